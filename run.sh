@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the program with the given files.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)"
+
+program=build/default/app/ryndesk
+if [[ ! -x "$program" ]]; then
+  echo "Ryndesk: the libraries are built; the desktop program itself is not built yet."
+  exit 0
+fi
+export GDK_BACKEND=x11
+exec "$program" "$@"
