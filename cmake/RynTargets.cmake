@@ -1,9 +1,10 @@
 # Helpers shared by every folder: static libraries from a glob, test executables per folder.
 include(GoogleTest)
 
-# A static library of every .cpp in the given folders.
+# A static library of every .cpp matching the patterns; an interface library while a folder
+# holds headers only.
 function(ryn_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;INCLUDE;LINK;PCH" ${ARGN})
   set(files "")
   foreach(pattern IN LISTS ARG_SOURCES)
     file(GLOB found CONFIGURE_DEPENDS ${pattern})
@@ -12,7 +13,14 @@ function(ryn_add_library name)
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER files EXCLUDE REGEX "${pattern}")
   endforeach()
+  if(NOT files)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_INCLUDE})
+    target_link_libraries(${name} INTERFACE ${ARG_LINK})
+    return()
+  endif()
   add_library(${name} STATIC ${files})
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
