@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 using namespace ulvo::logging;
@@ -165,15 +165,20 @@ TEST_F(LoggerTest, ConcurrentWritersProduceWholeRecordsInSequence)
 
     ASSERT_EQ(captured->records.size(), std::size_t(kThreads * kRecords));
     std::vector<int> next(kThreads, 0);
-    std::regex shape(R"((\d+) < [^<>]+ - \d+ > ~ <Info> :thread (\d) record (\d+) ([a-h]+))");
     for (std::size_t i = 0; i < captured->records.size(); ++i)
     {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(captured->records[i], m, shape)) << captured->records[i];
-        EXPECT_EQ(std::stoul(m[1]), i);
-        int t = std::stoi(m[2]);
-        EXPECT_EQ(std::stoi(m[3]), next[t]++);
-        EXPECT_EQ(m[4].str(), std::string(100, 'a' + t));
+        const std::string& record = captured->records[i];
+        ASSERT_THAT(
+            record,
+            MatchesRegex("[0-9]+ < [^<>]+ - [0-9]+ > ~ <Info> :thread [0-7] record [0-9]+ [a-h]{100}"));
+        unsigned long sequence = 0;
+        int t = 0;
+        int n = 0;
+        ASSERT_EQ(std::sscanf(record.c_str(), "%lu <", &sequence), 1);
+        ASSERT_EQ(std::sscanf(textOf(record).c_str(), "<Info> :thread %d record %d", &t, &n), 2);
+        EXPECT_EQ(sequence, i);
+        EXPECT_EQ(n, next[t]++);
+        EXPECT_THAT(record, testing::EndsWith(" " + std::string(100, 'a' + t)));
     }
 }
 
