@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <locale>
 
 using namespace ulvo;
 
@@ -51,6 +52,17 @@ void checkCases(std::initializer_list<Case<T>> cases, Convert convert)
 
 const wchar_t* kFortyOnes = L"1111111111111111111111111111111111111111";
 const wchar_t* kSeventyOnes = L"1111111111111111111111111111111111111111111111111111111111111111111111";
+
+// Sets the process's global C++ locale for one scope, as a desktop toolkit may.
+class GlobalLocale
+{
+public:
+    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(m_previous); }
+
+private:
+    std::locale m_previous;
+};
 
 } // namespace
 
@@ -181,14 +193,10 @@ TEST(StringToReal, DesktopLocaleDoesNotChangeNumbers)
         char do_thousands_sep() const override { return '.'; }
         std::string do_grouping() const override { return "\3"; }
     };
-    std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GermanPunctuation));
-    double real = String("1.5").toDouble();
-    float single = String("2,5").toFloat();
-    long long grouped = String("1.000").toInt64();
-    std::locale::global(previous);
-    EXPECT_EQ(real, 1.5);
-    EXPECT_EQ(single, 2.0f);
-    EXPECT_EQ(grouped, 1);
+    GlobalLocale german(std::locale(std::locale::classic(), new GermanPunctuation));
+    EXPECT_EQ(String("1.5").toDouble(), 1.5);
+    EXPECT_EQ(String("2,5").toFloat(), 2.0f);
+    EXPECT_EQ(String("1.000").toInt64(), 1);
 }
 
 TEST(FloorLog2, IndexOfTheHighestSetBit)

@@ -39,6 +39,17 @@ String thrownMessage(const std::function<void()>& convert)
     return "no exception";
 }
 
+// Sets the process's global C++ locale for one scope, as a desktop toolkit may.
+class GlobalLocale
+{
+public:
+    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(m_previous); }
+
+private:
+    std::locale m_previous;
+};
+
 } // namespace
 
 TEST(DetectBase, MarkersPrefixesAndSuffixes)
@@ -149,10 +160,8 @@ TEST(ParseInteger, DesktopLocaleDoesNotChangeNumbers)
         char do_thousands_sep() const override { return '.'; }
         std::string do_grouping() const override { return "\3"; }
     };
-    std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GermanPunctuation));
+    GlobalLocale german(std::locale(std::locale::classic(), new GermanPunctuation));
     bool ok = false;
-    int value = parseInteger("1.000", &ok, 10);
-    std::locale::global(previous);
+    EXPECT_EQ(parseInteger("1.000", &ok, 10), 1);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(value, 1);
 }
