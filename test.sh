@@ -7,13 +7,9 @@ cd "$(dirname "$0")"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
-run_tests() {
-  ctest --preset default -j "$(nproc)" "$@"
-}
-
+tests=(ctest --preset default -j "$(nproc)" "$@")
 if [[ -z "${DISPLAY:-}" ]]; then
-  export -f run_tests
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'run_tests "$@"' _ "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${tests[@]}"
 else
-  run_tests "$@"
+  "${tests[@]}"
 fi

@@ -1,9 +1,10 @@
 # Helpers shared by every folder: static libraries from a glob, test executables per folder.
 include(GoogleTest)
 
-# A static library of every .cpp in the given folders.
+# A static library of every .cpp matching the patterns; an interface library while a folder
+# holds headers only.
 function(ryn_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;INCLUDE;LINK;PCH" ${ARGN})
   set(files "")
   foreach(pattern IN LISTS ARG_SOURCES)
     file(GLOB found CONFIGURE_DEPENDS ${pattern})
@@ -12,7 +13,14 @@ function(ryn_add_library name)
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER files EXCLUDE REGEX "${pattern}")
   endforeach()
+  if(NOT files)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_INCLUDE})
+    target_link_libraries(${name} INTERFACE ${ARG_LINK})
+    return()
+  endif()
   add_library(${name} STATIC ${files})
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
@@ -21,7 +29,7 @@ endfunction()
 
 # One GoogleTest executable from the test_*.cpp files of a folder; nothing when there are none.
 function(ryn_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;LABELS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;LABELS;PCH;MAIN" ${ARGN})
   set(files "")
   foreach(pattern IN LISTS ARG_SOURCES)
     file(GLOB found CONFIGURE_DEPENDS ${pattern})
@@ -33,8 +41,11 @@ function(ryn_add_test_suite name)
   if(NOT files)
     return()
   endif()
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN GTest::gtest_main)
+  endif()
   add_executable(${name} ${files})
-  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock ${ARG_MAIN})
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
@@ -45,3 +56,6 @@ endfunction()
 # Toolkit and standard headers precompiled in every headless target.
 set(RYN_PCH_BASE <wx/string.h> <wx/arrstr.h> <string> <vector> <memory> <atomic> <mutex> <sstream>
     <functional> <algorithm> <cstdint> <stdexcept> <map> <unordered_map>)
+
+# Toolkit headers precompiled in every target that opens windows.
+set(RYN_PCH_GUI ${RYN_PCH_BASE} <wx/wx.h>)

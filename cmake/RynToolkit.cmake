@@ -14,6 +14,9 @@ function(ryn_wx_target name libs)
   foreach(flag IN LISTS cxxflags)
     if(flag MATCHES "^-I(.*)")
       list(APPEND includes "${CMAKE_MATCH_1}")
+    elseif(flag STREQUAL "-DwxUSE_GUI=0")
+      # Headless code simply includes no window headers; keeping the define would leak into
+      # every window target that links a headless library.
     elseif(flag MATCHES "^-D(.*)")
       list(APPEND defines "${CMAKE_MATCH_1}")
     else()
