@@ -49,10 +49,11 @@ TEST(String, NullAndInvalidNarrowTextNeverThrow)
 {
     EXPECT_TRUE(String(static_cast<const char*>(nullptr)).empty());
     EXPECT_TRUE(String(static_cast<const wchar_t*>(nullptr)).empty());
+    EXPECT_TRUE(String(static_cast<const wchar_t*>(nullptr), 4).empty());
     EXPECT_EQ(String("a\xFF"
                      "b"),
               L"a\uFFFDb");
-    EXPECT_EQ(String("\xF0\x9F"), L"\uFFFD\uFFFD");
+    EXPECT_EQ(String("\xF0\x9F"), L"\uFFFD"); // a truncated sequence is one bad character
 
     String assigned = L"x";
     assigned = static_cast<const wchar_t*>(nullptr);
