@@ -1,3 +1,5 @@
+#include "string_printer.h"
+
 #include <gtest/gtest.h>
 
 #include <locale>
@@ -9,15 +11,6 @@
 #include <os/codepage.h>
 
 #include "ulvo_string.h"
-
-namespace ulvo
-{
-// Failure messages show the text rather than its code points.
-[[maybe_unused]] static void PrintTo(const String& text, std::ostream* os)
-{
-    *os << '"' << toUtf8(text) << '"';
-}
-} // namespace ulvo
 
 namespace
 {
