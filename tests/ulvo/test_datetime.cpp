@@ -325,6 +325,17 @@ TEST(DateTimeParse, TextEndsAtItsFirstNul)
     EXPECT_TRUE(ok);
 }
 
+TEST(DateTimeParse, LongTextsAreMatchedWithoutDeepRecursion)
+{
+    const String spaced = String(L"4") + String(std::wstring(1000000, L' ')) + String(L"Jul 2021 13:45");
+    bool ok = false;
+    EXPECT_EQ(parseDayMonthYear(spaced, &ok).julianDay, kJul4_2021);
+    EXPECT_TRUE(ok);
+    const String longWord = String(L"4 ") + String(std::wstring(1000000, L'a')) + String(L" 2021");
+    EXPECT_EQ(parseDayMonthYear(longWord, &ok).julianDay, 0);
+    EXPECT_FALSE(ok);
+}
+
 TEST(DateTimeParse, IsoTexts)
 {
     const struct

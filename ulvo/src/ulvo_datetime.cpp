@@ -1,13 +1,15 @@
 #include "ulvo_datetime.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 #include <locale>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 #include <wchar.h>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
@@ -206,56 +208,84 @@ std::string narrowText(const String& text)
     return narrow;
 }
 
-std::regex classicRegex(const char* pattern)
+// The typed-date grammar, as a regular expression in the classic locale:
+//   day first:   (\d{1,2})S+(\w+)S+(\d{4})(?:S+(\d{1,2})T+(\d{1,2})(?:T+(\d{1,2}))?)?
+//   month first: (\w+)S+(\d{1,2})S+(\d{4})(?:S+(\d{1,2})T+(\d{1,2})(?:T+(\d{1,2}))?)?
+// with S = [,-\/\\\s] (comma to slash, backslash, white space) and T = [:\s], matched against the
+// whole text. No separator is a word character, so every field is a whole run of word characters
+// and the text can be matched run by run; a regex engine would recurse once per character.
+bool isWordCharacter(char c)
 {
-    std::regex expression;
-    expression.imbue(std::locale::classic());
-    expression.assign(pattern);
-    return expression;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-const std::regex& dayFirstPattern()
+bool isDateSeparator(char c)
 {
-    static const std::regex pattern = classicRegex(
-        R"((\d{1,2})[,-\/\\\s]+(\w+)[,-\/\\\s]+(\d{4})(?:[,-\/\\\s]+(\d{1,2})[:\s]+(\d{1,2})(?:[:\s]+(\d{1,2}))?)?)");
-    return pattern;
+    return (c >= ',' && c <= '/') || c == '\\' || detail::isAsciiSpace(static_cast<unsigned char>(c));
 }
 
-const std::regex& monthFirstPattern()
+bool isTimeSeparator(char c)
 {
-    static const std::regex pattern = classicRegex(
-        R"((\w+)[,-\/\\\s]+(\d{1,2})[,-\/\\\s]+(\d{4})(?:[,-\/\\\s]+(\d{1,2})[:\s]+(\d{1,2})(?:[:\s]+(\d{1,2}))?)?)");
-    return pattern;
+    return c == ':' || detail::isAsciiSpace(static_cast<unsigned char>(c));
 }
 
-// Decimal value of an optional group; a group that did not take part is 0.
-bool groupValue(const std::smatch& match, size_t group, int& value)
+bool isDigits(std::string_view field, size_t minimum, size_t maximum)
 {
-    value = 0;
-    if (!match[group].matched)
-        return true;
+    return field.length() >= minimum && field.length() <= maximum &&
+           std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The runs of word characters; false when the text starts or ends with a gap or a gap between two
+// runs is not made of the separators that belong there.
+bool splitFields(std::string_view text, std::vector<std::string_view>& fields)
+{
+    size_t i = 0;
+    while (i < text.length())
+    {
+        const size_t start = i;
+        while (i < text.length() && isWordCharacter(text[i]))
+            ++i;
+        if (i == start)
+            return false;
+        fields.push_back(text.substr(start, i - start));
+        if (i == text.length())
+            break;
+        // After day, month, year the separators of a date; between hour, minute and second those of a time.
+        const auto separator = fields.size() <= 3 ? isDateSeparator : isTimeSeparator;
+        const size_t gap = i;
+        while (i < text.length() && separator(text[i]))
+            ++i;
+        if (i == gap || i == text.length())
+            return false;
+    }
+    return fields.size() == 3 || fields.size() == 5 || fields.size() == 6;
+}
+
+int fieldValue(const std::vector<std::string_view>& fields, size_t index, bool& good)
+{
+    if (index >= fields.size())
+        return 0;
     bool ok = false;
-    value = parseInteger(String(match[group].str()), &ok, 10);
-    return ok;
+    const int value = parseInteger(String(std::string(fields[index])), &ok, 10);
+    good = good && ok;
+    return value;
 }
 
-DateTime parseWithMonthName(const String& text, const std::regex& pattern, size_t dayGroup, size_t monthGroup,
-                            bool* ok)
+DateTime parseWithMonthName(const String& text, size_t dayField, size_t monthField, bool* ok)
 {
     const std::string narrow = narrowText(text);
-    std::smatch match;
-    if (!std::regex_match(narrow, match, pattern))
+    std::vector<std::string_view> fields;
+    if (!splitFields(narrow, fields) || !isDigits(fields[dayField], 1, 2) || !isDigits(fields[2], 4, 4) ||
+        !std::all_of(fields.begin() + 3, fields.end(), [](std::string_view f) { return isDigits(f, 1, 2); }))
         return failed(ok);
-    int day = 0;
-    int year = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    if (!groupValue(match, dayGroup, day) || !groupValue(match, 3, year) || !groupValue(match, 4, hour) ||
-        !groupValue(match, 5, minute) || !groupValue(match, 6, second))
-        return failed(ok);
-    const int month = monthFromName(String(match[monthGroup].str()));
-    if (month == 0)
+    bool good = true;
+    const int day = fieldValue(fields, dayField, good);
+    const int year = fieldValue(fields, 2, good);
+    const int hour = fieldValue(fields, 3, good);
+    const int minute = fieldValue(fields, 4, good);
+    const int second = fieldValue(fields, 5, good);
+    const int month = monthFromName(String(std::string(fields[monthField])));
+    if (!good || month == 0)
         return failed(ok);
     try
     {
@@ -411,12 +441,12 @@ String formatSystemTime(const SYSTEMTIME& time, const char* pattern)
 
 DateTime parseDayMonthYear(const String& text, bool* ok)
 {
-    return parseWithMonthName(text, dayFirstPattern(), 1, 2, ok);
+    return parseWithMonthName(text, 0, 1, ok);
 }
 
 DateTime parseMonthDayYear(const String& text, bool* ok)
 {
-    return parseWithMonthName(text, monthFirstPattern(), 2, 1, ok);
+    return parseWithMonthName(text, 1, 0, ok);
 }
 
 DateTime parseIsoDateTime(const String& text, bool* ok)
