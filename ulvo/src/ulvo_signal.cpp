@@ -1,5 +1,7 @@
 #include "ulvo_signal.h"
 
+#include "ulvo_refcount.h"
+
 namespace ulvo
 {
 

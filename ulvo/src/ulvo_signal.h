@@ -3,7 +3,6 @@
 // Receivers are held through guarded pointers, so a destroyed receiver is simply never called again.
 // Not thread-safe: one thread at a time connects, disconnects and emits.
 #include "ulvo_guarded.h"
-#include "ulvo_refcount.h"
 
 #include <cstddef>
 #include <cstdint>
