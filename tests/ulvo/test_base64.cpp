@@ -1,0 +1,131 @@
+#include "ulvo_base64.h"
+#include "ulvo_exception.h"
+
+#include "tool_oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string encode(const std::string& bytes)
+{
+    return ulvo::base64Encode(bytes.data(), bytes.size());
+}
+
+std::string decode(const std::string& text)
+{
+    std::vector<std::uint8_t> bytes;
+    ulvo::base64Decode(text.data(), text.size(), bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// RFC 4648 section 10.
+TEST(Base64, Rfc4648Vectors)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& [bytes, text] : cases)
+    {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(encode(bytes), text);
+        EXPECT_EQ(decode(text), bytes);
+    }
+}
+
+// Every byte value, and each length of final group, against coreutils' base64.
+TEST(Base64, AllByteValuesMatchTheSystemTool)
+{
+    std::vector<std::uint8_t> bytes(256);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    rytest::TempFolder folder;
+    for (const std::size_t length : {254u, 255u, 256u})
+    {
+        SCOPED_TRACE(length);
+        const auto file = folder.write("data", bytes.data(), length);
+        const std::string expected = rytest::runCommand("base64 -w0 " + rytest::quoted(file));
+        EXPECT_EQ(ulvo::base64Encode(bytes.data(), length), expected);
+
+        ulvo::cbuffer<std::uint8_t> decoded;
+        ulvo::base64Decode(expected.data(), expected.size(), decoded);
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(decoded.begin(), decoded.end()),
+            std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+    }
+}
+
+TEST(Base64, EncoderCoreWritesNothingBeyondItsCharacters)
+{
+    std::string output(12, '#');
+    ulvo::base64Encode("fooba", 5, output.data());
+    EXPECT_EQ(output, "Zm9vYmE=####");
+    EXPECT_EQ(ulvo::base64EncodedLength(5), 8u);
+    EXPECT_EQ(ulvo::base64EncodedLength(6), 8u);
+    EXPECT_EQ(ulvo::base64EncodedLength(0), 0u);
+}
+
+TEST(Base64, EncodesIntoAByteBuffer)
+{
+    ulvo::cbuffer<std::uint8_t> output;
+    ulvo::base64Encode("foob", 4, output);
+    EXPECT_EQ(std::string(output.begin(), output.end()), "Zm9vYg==");
+}
+
+void expectBad(const std::string& text)
+{
+    SCOPED_TRACE(text);
+    try
+    {
+        decode(text);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ulvo::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "bad Base64 sequence");
+    }
+}
+
+TEST(Base64, RejectsAnythingOutsideTheAlphabet)
+{
+    for (const char* text : {"Zm9v\nYmFy", "Zm9v YmFy", "Zm9-", "Zm9_", "=m9v", "Z=9v", "Zm=v", "Zm9\xC3",
+                             "Zm9vY", "Zm9vYmF", "Zg="})
+        expectBad(text);
+}
+
+// Groups before the bad one stay decoded, and nothing beyond them is left in the buffer.
+TEST(Base64, FailureKeepsTheGroupsDecodedBefore)
+{
+    for (const std::string text : {"Zm9vYmFy!!!!", "Zm9vYmFyZm"})
+    {
+        SCOPED_TRACE(text);
+        std::vector<std::uint8_t> vectorOut(3, 'x');
+        EXPECT_THROW(ulvo::base64Decode(text.data(), text.size(), vectorOut), ulvo::Exception);
+        EXPECT_EQ(std::string(vectorOut.begin(), vectorOut.end()), "foobar");
+
+        ulvo::cbuffer<std::uint8_t> bufferOut;
+        EXPECT_THROW(ulvo::base64Decode(text.data(), text.size(), bufferOut), ulvo::Exception);
+        EXPECT_EQ(std::string(bufferOut.begin(), bufferOut.end()), "foobar");
+    }
+}
+
+TEST(Base64, DecodingReplacesTheBufferContents)
+{
+    std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ulvo::base64Decode("Zm8=", 4, bytes);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "fo");
+    ulvo::base64Decode("", 0, bytes);
+    EXPECT_TRUE(bytes.empty());
+}
+
+} // namespace
