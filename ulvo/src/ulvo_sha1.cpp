@@ -40,36 +40,24 @@ void Sha1::compress(const std::uint8_t* block)
         w[t] = std::rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
 
     std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3], e = m_state[4];
-    for (int t = 0; t < 80; ++t)
+    auto step = [&](std::uint32_t f, std::uint32_t k, std::uint32_t word)
     {
-        std::uint32_t f, k;
-        if (t < 20)
-        {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999;
-        }
-        else if (t < 40)
-        {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1;
-        }
-        else if (t < 60)
-        {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDC;
-        }
-        else
-        {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6;
-        }
-        const std::uint32_t temp = std::rotl(a, 5) + f + e + k + w[t];
+        const std::uint32_t temp = std::rotl(a, 5) + f + e + k + word;
         e = d;
         d = c;
         c = std::rotl(b, 30);
         b = a;
         a = temp;
-    }
+    };
+    int t = 0;
+    for (; t < 20; ++t)
+        step((b & c) | (~b & d), 0x5A827999, w[t]);
+    for (; t < 40; ++t)
+        step(b ^ c ^ d, 0x6ED9EBA1, w[t]);
+    for (; t < 60; ++t)
+        step((b & c) | (b & d) | (c & d), 0x8F1BBCDC, w[t]);
+    for (; t < 80; ++t)
+        step(b ^ c ^ d, 0xCA62C1D6, w[t]);
     m_state[0] += a;
     m_state[1] += b;
     m_state[2] += c;
