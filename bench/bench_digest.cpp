@@ -53,5 +53,3 @@ BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Gost94)->Arg(8192);
 BENCHMARK(crc32Buffer)->Arg(8192)->Arg(1 << 20);
 
 } // namespace
-
-BENCHMARK_MAIN();
