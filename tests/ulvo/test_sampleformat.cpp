@@ -224,6 +224,10 @@ TEST(SampleUnpacker, SwizzleShufflesAndZeroFills)
     EXPECT_EQ(SampleUnpacker(f).unpack(0x44332211), 0x00332200u);
     f.swizzle = parseSwizzle("0000");
     EXPECT_EQ(SampleUnpacker(f).unpack(0x44332211), 0x11111111u);
+    f.swizzle = 0xFFFFFFFFFFFF0A09; // source numbers are read from their low three bits
+    EXPECT_EQ(SampleUnpacker(f).unpack(0x44332211), 0x3322u);
+    f.swizzle = parseSwizzle("012");
+    EXPECT_EQ(SampleUnpacker(f).unpack(0x44332211), 0x112233u);
 }
 
 } // namespace

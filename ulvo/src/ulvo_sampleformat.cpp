@@ -118,12 +118,27 @@ SampleUnpacker::SampleUnpacker(const SampleFormat& format, unsigned frameSize)
         m_rightShift = static_cast<std::uint8_t>(-format.bitShift % 64);
     if (format.signedness == SampleFormat::Signedness::Signed)
         m_signBit = std::uint64_t(1) << (63 - std::countl_zero(m_mask));
-    if (m_swizzle == identitySwizzle)
-        m_shuffle = Shuffle::None;
-    else if (m_swizzle == __builtin_bswap64(identitySwizzle))
-        m_shuffle = Shuffle::Reverse;
-    else
-        m_shuffle = Shuffle::Slots;
+    prepareShuffle();
+}
+
+void SampleUnpacker::prepareShuffle()
+{
+    m_shuffle = m_swizzle == identitySwizzle ? Shuffle::None : Shuffle::Slots;
+    for (unsigned n = 2; n <= 8; ++n)
+    {
+        if (m_swizzle == swapLowSlots(identitySwizzle, n))
+        {
+            m_shuffle = Shuffle::Reverse;
+            m_reverseShift = static_cast<std::uint8_t>(64 - 8 * n);
+        }
+    }
+    for (unsigned k = 0; k < 8; ++k)
+    {
+        const std::uint8_t slot = slotOf(m_swizzle, k);
+        m_sourceShift[k] = static_cast<std::uint8_t>(8 * (slot & 7));
+        if (!(slot & 0x80))
+            m_usedSlots |= std::uint64_t(0xFF) << (8 * k);
+    }
 }
 
 } // namespace ulvo

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ulvo
 {
@@ -75,6 +76,8 @@ private:
         Slots
     };
 
+    void prepareShuffle();
+
     std::uint64_t shuffle(std::uint64_t raw) const
     {
         switch (m_shuffle)
@@ -82,7 +85,7 @@ private:
         case Shuffle::None:
             return raw;
         case Shuffle::Reverse:
-            return __builtin_bswap64(raw);
+            return __builtin_bswap64(raw) >> m_reverseShift;
         default:
             return shuffleSlots(raw);
         }
@@ -90,14 +93,14 @@ private:
 
     std::uint64_t shuffleSlots(std::uint64_t raw) const
     {
-        std::uint64_t result = 0;
-        for (unsigned k = 0; k < 8; ++k)
-        {
-            const unsigned slot = static_cast<unsigned>(m_swizzle >> (8 * k)) & 0xFF;
-            if (!(slot & 0x80))
-                result |= (raw >> (8 * (slot & 7)) & 0xFF) << (8 * k);
-        }
-        return result;
+        return shuffleSlots(raw, std::make_index_sequence<8>()) & m_usedSlots;
+    }
+
+    // Spelled out slot by slot: the shuffle runs once per sample.
+    template<std::size_t... k>
+    std::uint64_t shuffleSlots(std::uint64_t raw, std::index_sequence<k...>) const
+    {
+        return (((raw >> m_sourceShift[k] & 0xFF) << (8 * k)) | ...);
     }
 
     std::uint64_t m_swizzle = identitySwizzle;
@@ -106,6 +109,12 @@ private:
     std::uint8_t m_leftShift = 0;
     std::uint8_t m_rightShift = 0;
     Shuffle m_shuffle = Shuffle::None;
+    // A reversal of the lowest bytes: the full reversal shifted down over the unused ones.
+    std::uint8_t m_reverseShift = 0;
+    // The swizzle spelled out for the shuffle: the bit position of each slot's source byte, and
+    // all bits of the slots that take a byte.
+    std::uint8_t m_sourceShift[8] = {};
+    std::uint64_t m_usedSlots = 0;
 };
 
 } // namespace ulvo
