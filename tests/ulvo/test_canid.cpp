@@ -63,6 +63,8 @@ TEST(CanId, ParsesNumbersInTheMarkedOrStyledBase)
         {L"100h", kDecimal, 256},
         {L"1F", kHex, 0x1F},
         {L"7FF", kHex, 0x7FF},
+        {L"FF", kHex, 0xFF}, // no prefix: hexadecimal in the hexadecimal style, letter first or not
+        {L"abc", kHex, 0xABC},
         {L"0xFFFFFFF8", kHex, 0xFFFFFFF8},
         {L"4294967295", kDecimal, 0xFFFFFFFF},
         {L"0x0", kHex, 0},

@@ -58,8 +58,12 @@ std::uint32_t parseCanId(const String& text, CanIdStyle style, bool* ok)
 {
     int base = 0;
     const String digits = detectBase(text, base);
-    if (base == 10 && (style & kCanIdDecimal) == 0)
+    const bool hexStyle = (style & kCanIdDecimal) == 0;
+    if (base == 10 && hexStyle)
         return readValue(digits, 16, ok);
+    // Without a prefix "FF" is as hexadecimal as "1F" in the hexadecimal style.
+    if (base == 0 && hexStyle && !text.empty())
+        return readValue(text, 16, ok);
     return readValue(digits, base, ok);
 }
 
