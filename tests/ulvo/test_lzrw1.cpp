@@ -176,6 +176,11 @@ TEST(Lzrw1Test, ShortInputsDecodeToNothing)
     EXPECT_TRUE(decompress({0x80}, 0).empty());
     EXPECT_TRUE(decompress({0x40, 0x80, 0x00}, 10).empty());
     EXPECT_EQ(decompress({0x13, 0x00, 0x00, 'a'}, 10), bytesOf("a")) << "any flag but 0x80 is compressed";
+    Bytes fullGroup = {0x40, 0x00, 0x00};
+    for (int i = 0; i < 16; ++i)
+        fullGroup.push_back('a');
+    fullGroup.insert(fullGroup.end(), {0x00, 0x00});
+    EXPECT_EQ(decompress(fullGroup, 100), Bytes(16, 'a')) << "a last control word without items";
 }
 
 // The decoder meets hostile setup files: mutated and random streams must either decode within the

@@ -164,6 +164,8 @@ std::uint64_t lzrw1Decompress(const char* src, char* dst, std::uint64_t srcLen, 
             control = in[i] << 8 | in[i + 1];
             i += 2;
             bits = kGroupItems;
+            if (i == srcLen)
+                break;
         }
         if ((control & 0x8000) == 0)
         {
