@@ -132,27 +132,35 @@ void storeBlock(std::uint8_t* p, const Block& b)
         storeWord(p + 4 * i, b[i]);
 }
 
-// One round on the table rows; `shift` picks the column each row comes from (1 forward, 3 inverse).
-Block tableRound(const std::array<WordTable, 4>& table, const Block& s, const std::uint32_t* key, int shift)
+// One round on the table rows. The forward cipher takes row r of column c from column c + r, the
+// inverse cipher from column c - r; written out because this is the inner loop.
+Block forwardRound(const std::array<WordTable, 4>& t, const Block& s, const std::uint32_t* k)
 {
-    Block out;
-    for (int c = 0; c < 4; ++c)
-    {
-        out[c] = table[0][byteOf(s[c], 0)] ^ table[1][byteOf(s[(c + shift) % 4], 1)] ^
-                 table[2][byteOf(s[(c + 2 * shift) % 4], 2)] ^ table[3][byteOf(s[(c + 3 * shift) % 4], 3)] ^
-                 key[c];
-    }
-    return out;
+    return {
+        t[0][byteOf(s[0], 0)] ^ t[1][byteOf(s[1], 1)] ^ t[2][byteOf(s[2], 2)] ^ t[3][byteOf(s[3], 3)] ^ k[0],
+        t[0][byteOf(s[1], 0)] ^ t[1][byteOf(s[2], 1)] ^ t[2][byteOf(s[3], 2)] ^ t[3][byteOf(s[0], 3)] ^ k[1],
+        t[0][byteOf(s[2], 0)] ^ t[1][byteOf(s[3], 1)] ^ t[2][byteOf(s[0], 2)] ^ t[3][byteOf(s[1], 3)] ^ k[2],
+        t[0][byteOf(s[3], 0)] ^ t[1][byteOf(s[0], 1)] ^ t[2][byteOf(s[1], 2)] ^ t[3][byteOf(s[2], 3)] ^ k[3]};
 }
 
-Block lastRound(const std::array<std::uint8_t, 256>& box, const Block& s, const std::uint32_t* key, int shift)
+Block inverseRound(const std::array<WordTable, 4>& t, const Block& s, const std::uint32_t* k)
+{
+    return {
+        t[0][byteOf(s[0], 0)] ^ t[1][byteOf(s[3], 1)] ^ t[2][byteOf(s[2], 2)] ^ t[3][byteOf(s[1], 3)] ^ k[0],
+        t[0][byteOf(s[1], 0)] ^ t[1][byteOf(s[0], 1)] ^ t[2][byteOf(s[3], 2)] ^ t[3][byteOf(s[2], 3)] ^ k[1],
+        t[0][byteOf(s[2], 0)] ^ t[1][byteOf(s[1], 1)] ^ t[2][byteOf(s[0], 2)] ^ t[3][byteOf(s[3], 3)] ^ k[2],
+        t[0][byteOf(s[3], 0)] ^ t[1][byteOf(s[2], 1)] ^ t[2][byteOf(s[1], 2)] ^ t[3][byteOf(s[0], 3)] ^ k[3]};
+}
+
+// The last round has no MixColumns: the plain S-box (or its inverse) on the same byte pattern.
+Block lastRound(const std::array<std::uint8_t, 256>& box, const Block& s, const std::uint32_t* k, int shift)
 {
     Block out;
     for (int c = 0; c < 4; ++c)
     {
         out[c] = bytesToWord(box[byteOf(s[c], 0)], box[byteOf(s[(c + shift) % 4], 1)],
                              box[byteOf(s[(c + 2 * shift) % 4], 2)], box[byteOf(s[(c + 3 * shift) % 4], 3)]) ^
-                 key[c];
+                 k[c];
     }
     return out;
 }
@@ -163,7 +171,7 @@ Block encryptBlock(const AesContext& context, Block s)
     for (int c = 0; c < 4; ++c)
         s[c] ^= key[c];
     for (int round = 1; round < context.rounds; ++round)
-        s = tableRound(kTables.encrypt, s, key + 4 * round, 1);
+        s = forwardRound(kTables.encrypt, s, key + 4 * round);
     return lastRound(kTables.sbox, s, key + 4 * context.rounds, 1);
 }
 
@@ -173,7 +181,7 @@ Block decryptBlock(const AesContext& context, Block s)
     for (int c = 0; c < 4; ++c)
         s[c] ^= key[4 * context.rounds + c];
     for (int round = context.rounds - 1; round >= 1; --round)
-        s = tableRound(kTables.decrypt, s, key + 4 * round, 3);
+        s = inverseRound(kTables.decrypt, s, key + 4 * round);
     return lastRound(kTables.inverse, s, key, 3);
 }
 
