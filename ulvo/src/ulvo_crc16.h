@@ -1,12 +1,12 @@
 #pragma once
 // CRC-16/IBM-3740 (CCITT-FALSE): polynomial 0x1021, initial value 0xFFFF, no reflection, no final
 // XOR. Check value of "123456789": 0x29B1.
+#include "ulvo_string.h"
+
 #include <cstdint>
 
 namespace ulvo
 {
-
-class String;
 
 std::uint16_t crc16(const void* data, std::uint32_t len);
 std::uint16_t crc16Update(const std::uint8_t* data, std::uint32_t len, std::uint16_t crc);
