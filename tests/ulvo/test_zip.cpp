@@ -213,8 +213,9 @@ TEST_F(ZipReaderTest, LongNamesAndCommentsAreCut)
 
 TEST_F(ZipReaderTest, EmptyArchiveHasNoEntries)
 {
-    const std::string archive =
-        folder_.write("empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    std::string record(22, '\0');
+    record.replace(0, 4, "PK\x05\x06");
+    const std::string archive = folder_.write("empty.zip", record);
     ZipReader reader{String(archive)};
     ASSERT_TRUE(reader.isOpen());
     EXPECT_EQ(reader.entryCount(), 0u);
