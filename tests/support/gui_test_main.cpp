@@ -4,27 +4,12 @@
 #include <wx/init.h>
 
 #include <cstdlib>
-#include <cstring>
-
-namespace
-{
-
-bool onlyListing(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (onlyListing(argc, argv))
+    // Listing the tests needs no display.
+    if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     setenv("GDK_BACKEND", "x11", 1);
     wxApp::SetInstance(new wxApp());

@@ -122,7 +122,11 @@ String::String(const std::string& text) : wxString(toWideN(text.data(), text.siz
 
 String::String(const wchar_t* text) : wxString(text == nullptr ? L"" : text) {}
 
-String::String(const wchar_t* text, size_t length) : wxString(text == nullptr ? L"" : text, length) {}
+String::String(const wchar_t* text, size_t length)
+{
+    if (text != nullptr)
+        wxString::assign(text, length);
+}
 
 String::String(const wchar_t* first, const wchar_t* last) : wxString(first, last) {}
 

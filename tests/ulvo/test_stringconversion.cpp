@@ -1,0 +1,167 @@
+#include "ulvo_stringconversion.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <locale>
+
+using namespace ulvo;
+
+namespace
+{
+
+struct BaseCase
+{
+    const wchar_t* text;
+    int base;
+    const wchar_t* digits;
+};
+
+struct ParseCase
+{
+    const wchar_t* text;
+    int base;
+    int value;
+    bool ok;
+};
+
+String thrownMessage(const std::function<void()>& convert)
+{
+    try
+    {
+        convert();
+    }
+    catch (const BadStringConversion& e)
+    {
+        return e.message();
+    }
+    return "no exception";
+}
+
+// Sets the process's global C++ locale for one scope, as a desktop toolkit may.
+class GlobalLocale
+{
+public:
+    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(m_previous); }
+
+private:
+    std::locale m_previous;
+};
+
+} // namespace
+
+TEST(DetectBase, MarkersPrefixesAndSuffixes)
+{
+    const BaseCase cases[] = {
+        {L"0x1F", 16, L"1F"}, {L"0X1F", 16, L"1F"},
+        {L"$1F", 16, L"1F"},  {L"1Fh", 16, L"1F"},
+        {L"1FH", 10, L"1FH"}, {L"0b1", 2, L"1"},
+        {L"0B0", 2, L"0"},    {L"b1", 2, L"1"},
+        {L"B01", 2, L"01"},   {L"0b2", 10, L"0b2"},
+        {L"0b", 10, L"0b"},   {L"b2", 0, L""},
+        {L"bh", 16, L"b"},    {L"-12", 10, L"-12"},
+        {L"012", 10, L"012"}, {L" 12", 0, L""},
+        {L"", 0, L""},        {L"abc", 0, L""},
+        {L"$", 16, L""},      {L"0x", 16, L""},
+        {L"h", 16, L""},      {L"\U0001F600h", 16, L"\U0001F600"},
+        {L"\u0663", 0, L""},
+    };
+    for (const BaseCase& c : cases)
+    {
+        int base = -7;
+        EXPECT_EQ(detectBase(String(c.text), base), String(c.digits)) << String(c.text);
+        EXPECT_EQ(base, c.base) << String(c.text);
+        EXPECT_EQ(detectBase(String(c.text)), c.base) << String(c.text);
+        base = -7;
+        EXPECT_EQ(splitNumberPrefix(String(c.text), base), String(c.digits)) << String(c.text);
+        EXPECT_EQ(base, c.base) << String(c.text);
+    }
+}
+
+TEST(ParseInteger, GivenAndDetectedBases)
+{
+    const ParseCase cases[] = {
+        {L"0x1F", -1, 31, true},
+        {L"1Fh", -1, 31, true},
+        {L"$1f", -1, 31, true},
+        {L"b101", -1, 5, true},
+        {L"0b101", -1, 5, true},
+        {L"-12", -1, -12, true},
+        {L"012", -1, 12, true},
+        {L"12abc", 10, 12, true},
+        {L"  42", 10, 42, true},
+        {L"1.5", 10, 1, true},
+        {L"+7", 10, 7, true},
+        {L"2147483647", 10, INT_MAX, true},
+        {L"-2147483648", 10, INT_MIN, true},
+        {L"2147483648", 10, 0, false},
+        {L"99999999999", 10, 0, false},
+        {L"abc", 10, 0, false},
+        {L"ff", 16, 255, true},
+        {L"0xff", 16, 255, true},
+        {L"-1F", 16, -31, true},
+        {L"17", 8, 15, true},
+        {L"8", 8, 0, false},
+        {L"101", 2, 5, true},
+        {L"101 and more", 2, 5, true},
+        {L"1\t1", 2, 1, true},
+        {L"11111111111111111111111111111111", 2, -1, true},
+        {L"111111111111111111111111111111110", 2, -1, true},
+        {L"102", 2, 0, false},
+        {L"1\U0001F600", 2, 0, false},
+        {L" 101", 2, 0, false},
+        {L"abc", -1, 0, false},
+        {L"0xZZ", -1, 0, false},
+        {L"$", -1, 0, false},
+        {L"12", 5, 0, false},
+        {L"12", 0, 0, false},
+    };
+    for (const ParseCase& c : cases)
+    {
+        bool ok = !c.ok;
+        EXPECT_EQ(parseInteger(String(c.text), &ok, c.base), c.value) << String(c.text) << " base " << c.base;
+        EXPECT_EQ(ok, c.ok) << String(c.text) << " base " << c.base;
+    }
+}
+
+TEST(ParseInteger, EmptyTextGivesZeroAndLeavesTheFlag)
+{
+    for (bool before : {true, false})
+    {
+        bool ok = before;
+        EXPECT_EQ(parseInteger(String(), &ok, -1), 0);
+        EXPECT_EQ(ok, before);
+    }
+    EXPECT_EQ(parseInteger(String(), nullptr, 7), 0);
+}
+
+TEST(ParseInteger, FailuresWithoutAFlagThrowWithTheirMessage)
+{
+    EXPECT_EQ(thrownMessage([] { parseInteger("102", nullptr, 2); }),
+              String("Converting: \"102\" to type: int"));
+    EXPECT_EQ(thrownMessage([] { parseInteger("99999999999"); }),
+              String("Converting: \"99999999999\" to type: int"));
+    EXPECT_EQ(thrownMessage([] { parseInteger("0xZZ", nullptr, -1); }),
+              String("Converting: \"ZZ\" to type: int"));
+    EXPECT_EQ(thrownMessage([] { parseInteger("abc", nullptr, -1); }),
+              String("Unknown base (0) for conversion of \"\""));
+    EXPECT_EQ(thrownMessage([] { parseInteger("12", nullptr, 5); }),
+              String("Unknown base (5) for conversion of \"12\""));
+    EXPECT_EQ(parseInteger("0x1F", nullptr, -1), 31);
+}
+
+TEST(ParseInteger, DesktopLocaleDoesNotChangeNumbers)
+{
+    struct GermanPunctuation : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    GlobalLocale german(std::locale(std::locale::classic(), new GermanPunctuation));
+    bool ok = false;
+    EXPECT_EQ(parseInteger("1.000", &ok, 10), 1);
+    EXPECT_TRUE(ok);
+}
