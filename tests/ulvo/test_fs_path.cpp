@@ -80,12 +80,8 @@ TEST(FsPathTest, UncAndUrlTexts)
         bool unc;
         bool server;
     } unc[] = {
-        {L"\\\\server", true, true},
-        {L"\\\\server\\share", true, false},
-        {L"//server", true, true},
-        {L"//server/share", true, false},
-        {L"\\\\?\\server", true, true},
-        {L"/server", false, false},
+        {L"\\\\server", true, true},      {L"\\\\server\\share", true, false}, {L"//server", true, true},
+        {L"//server/share", true, false}, {L"\\\\?\\server", true, true},      {L"/server", false, false},
         {L"server", false, false},
     };
     for (const auto& c : unc)

@@ -78,12 +78,8 @@ TEST_F(FsQueryTest, KindsOfPaths)
         bool directory;
         bool regular;
     } cases[] = {
-        {"f.txt", true, false, true},
-        {"sub", true, true, false},
-        {"sub/", true, true, false},
-        {"link", true, false, true},
-        {"dangling", false, false, false},
-        {"missing", false, false, false},
+        {"f.txt", true, false, true}, {"sub", true, true, false},        {"sub/", true, true, false},
+        {"link", true, false, true},  {"dangling", false, false, false}, {"missing", false, false, false},
     };
     for (const auto& c : cases)
     {
