@@ -145,6 +145,14 @@ TEST_F(FsFileTest, FailedWritesLeaveTheOldFile)
     EXPECT_EQ(readBytes(folder_ / "old.txt"), "precious");
     EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "old.txt"}));
 
+    // A read-only file is not replaced, by a write or by a copy.
+    const std::string locked = folder_.write("locked.txt", "locked");
+    chmod(locked.c_str(), 0444);
+    EXPECT_EQ(writeError(path("locked.txt"), "x"), 5u);
+    EXPECT_FALSE(fs::copyFile(path("old.txt"), path("locked.txt"), true));
+    EXPECT_EQ(readBytes(locked), "locked");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "locked.txt", "old.txt"}));
+
     try
     {
         fs::writeTextFile(path("missing/t.txt"), "x");

@@ -120,6 +120,14 @@ public:
     explicit AtomicFile(const std::string& target)
         : target_(resolveLink(target)), temporary_(folderOf(target_) + "/.ulvo-save-XXXXXX")
     {
+        // A read-only file stays as it is, as it would on Windows.
+        struct stat st;
+        if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        {
+            error_ = platform::kErrorAccessDenied;
+            temporary_.clear();
+            return;
+        }
         fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
         if (!check(fd_ >= 0))
             temporary_.clear();
@@ -150,8 +158,7 @@ public:
             return false;
         const int closed = ::close(fd_);
         fd_ = -1;
-        if (!check(closed == 0) || !check(renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
-                                                    replace ? 0 : RENAME_NOREPLACE) == 0))
+        if (!check(closed == 0) || !check(putInPlace(replace)))
             return false;
         committed_ = true;
         syncFolder(folderOf(target_));
@@ -170,6 +177,19 @@ private:
             return path;
         const auto resolved = std::filesystem::weakly_canonical(path, ec);
         return ec ? path : resolved.string();
+    }
+
+    bool putInPlace(bool replace) const
+    {
+        if (replace)
+            return ::rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        // File systems without the no-replace rename still refuse a link over an existing name.
+        if (errno != EINVAL || ::link(temporary_.c_str(), target_.c_str()) != 0)
+            return false;
+        ::unlink(temporary_.c_str());
+        return true;
     }
 
     bool check(bool ok)
