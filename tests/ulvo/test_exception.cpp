@@ -1,6 +1,8 @@
 #include "ulvo_exception.h"
 #include "ulvo_logging.h"
 
+#include "memory_log.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,31 +16,11 @@ using ::testing::IsEmpty;
 namespace
 {
 
-class MemoryPolicy : public logging::LoggerPolicy
-{
-public:
-    explicit MemoryPolicy(std::shared_ptr<std::vector<std::string>> texts) : m_texts(std::move(texts)) {}
-    void write(const std::string& record) override
-    {
-        m_texts->push_back(record.substr(record.find(" > ~ ") + 5));
-    }
-    void flush() override {}
-
-private:
-    std::shared_ptr<std::vector<std::string>> m_texts;
-};
-
 // Installs a process-wide logger that keeps the level and text of every record.
 class LoggedExceptionTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        logging::installLogger(std::make_unique<logging::Logger>(std::make_unique<MemoryPolicy>(records)));
-    }
-    void TearDown() override { logging::removeLogger(); }
-
-    std::shared_ptr<std::vector<std::string>> records = std::make_shared<std::vector<std::string>>();
+    ulvo::testing::InstalledMemoryLog log;
 };
 
 } // namespace
@@ -46,13 +28,13 @@ protected:
 TEST_F(LoggedExceptionTest, MakingOneWritesOneErrorRecordCopiesWriteNone)
 {
     Exception original("File missing");
-    ASSERT_THAT(*records, ElementsAre("<Error> :ulvo::Exception: File missing"));
+    ASSERT_THAT(log.texts(), ElementsAre("<Error> :ulvo::Exception: File missing"));
 
     original.setDetail("in the project folder");
     Exception copy(original);
     Exception assigned("second");
     assigned = original;
-    EXPECT_EQ(records->size(), 2u);
+    EXPECT_EQ(log.texts().size(), 2u);
     EXPECT_STREQ(copy.what(), "File missing");
     EXPECT_EQ(copy.message(), String("File missing"));
     EXPECT_EQ(copy.detail(), String("in the project folder"));
@@ -69,7 +51,7 @@ TEST_F(LoggedExceptionTest, ThrowAndCatchLogOnlyTheConstruction)
     {
         EXPECT_EQ(caught.message(), String("Could not load help resource"));
     }
-    EXPECT_THAT(*records, ElementsAre("<Error> :ulvo::Exception: Could not load help resource"));
+    EXPECT_THAT(log.texts(), ElementsAre("<Error> :ulvo::Exception: Could not load help resource"));
 }
 
 TEST_F(LoggedExceptionTest, EveryMemberButInternalLogs)
@@ -88,14 +70,14 @@ TEST_F(LoggedExceptionTest, EveryMemberButInternalLogs)
     };
     for (const Case& c : cases)
     {
-        records->clear();
+        log.clear();
         c.make();
-        EXPECT_THAT(*records, ElementsAre(c.record));
+        EXPECT_THAT(log.texts(), ElementsAre(c.record));
     }
 
-    records->clear();
+    log.clear();
     InternalException internal("App pointer invalid");
-    EXPECT_THAT(*records, IsEmpty());
+    EXPECT_THAT(log.texts(), IsEmpty());
     EXPECT_STREQ(internal.what(), "App pointer invalid");
 }
 
@@ -104,7 +86,7 @@ TEST_F(LoggedExceptionTest, MessagesAreUtf8InWhatAndLog)
     Exception e("Datei fehlt: Größe \xF0\x9F\x93\x81");
     EXPECT_STREQ(e.what(), "Datei fehlt: Größe \xF0\x9F\x93\x81");
     EXPECT_EQ(e.message().length(), 20u);
-    EXPECT_THAT(*records, ElementsAre("<Error> :ulvo::Exception: Datei fehlt: Größe \xF0\x9F\x93\x81"));
+    EXPECT_THAT(log.texts(), ElementsAre("<Error> :ulvo::Exception: Datei fehlt: Größe \xF0\x9F\x93\x81"));
 }
 
 TEST(Exception, BeforeTheLogExistsNothingIsWritten)
@@ -152,6 +134,6 @@ TEST_F(LoggedExceptionTest, WinApiLeadingTextAndCodeSurviveACopy)
     EXPECT_EQ(copy.code(), 12029u);
     // The line breaks of the message stay inside the one record.
     EXPECT_THAT(
-        *records,
+        log.texts(),
         ElementsAre("<Error> :ulvo::Exception: Could not open the port\\r\\n\\r\\nWinHTTP Error: 12029"));
 }

@@ -1,4 +1,6 @@
 #include "ulvo_logging.h"
+
+#include "memory_log.h"
 #include "ulvo_string.h"
 
 #include <gmock/gmock.h>
@@ -17,22 +19,8 @@ using ::testing::MatchesRegex;
 namespace
 {
 
-struct Captured
-{
-    std::vector<std::string> records;
-    int flushes = 0;
-};
-
-class MemoryPolicy : public LoggerPolicy
-{
-public:
-    explicit MemoryPolicy(std::shared_ptr<Captured> captured) : m_captured(std::move(captured)) {}
-    void write(const std::string& record) override { m_captured->records.push_back(record); }
-    void flush() override { ++m_captured->flushes; }
-
-private:
-    std::shared_ptr<Captured> m_captured;
-};
+using Captured = ulvo::testing::CapturedLog;
+using MemoryPolicy = ulvo::testing::MemoryLogPolicy;
 
 // The part of a record after the clock fields.
 std::string textOf(const std::string& record)

@@ -1,0 +1,8 @@
+#include "ulvo_refcount.h"
+
+namespace ulvo
+{
+
+RCObject::~RCObject() = default;
+
+} // namespace ulvo
