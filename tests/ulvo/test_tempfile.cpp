@@ -1,8 +1,8 @@
+#include "memory_log.h"
 #include "string_printer.h"
 #include "test_fs_support.h"
 #include "ulvo_exception.h"
 #include "ulvo_fs.h"
-#include "ulvo_logging.h"
 #include "ulvo_tempfile.h"
 
 #include <gmock/gmock.h>
@@ -153,30 +153,9 @@ TEST(TempFileTest, CleanUpAtExitRemovesOnlyThePrivateFolder)
     EXPECT_EQ(testsupport::readBytes(outside), "keep");
 }
 
-class MemoryPolicy : public ulvo::logging::LoggerPolicy
-{
-public:
-    explicit MemoryPolicy(std::vector<std::string>& texts) : texts_(texts) {}
-    void write(const std::string& record) override
-    {
-        texts_.push_back(record.substr(record.find(" > ~ ") + 5));
-    }
-    void flush() override {}
-
-private:
-    std::vector<std::string>& texts_;
-};
-
 class DeleteOldFilesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ulvo::logging::installLogger(
-            std::make_unique<ulvo::logging::Logger>(std::make_unique<MemoryPolicy>(records_)));
-    }
-    void TearDown() override { ulvo::logging::removeLogger(); }
-
     std::string aged(const std::string& relative, long seconds)
     {
         const std::string path = folder_.write(relative, "x");
@@ -186,7 +165,7 @@ protected:
     }
 
     TempFolder folder_;
-    std::vector<std::string> records_;
+    ulvo::testing::InstalledMemoryLog log_;
 };
 
 TEST_F(DeleteOldFilesTest, DeletesMatchingFilesOlderThanSixtyDays)
@@ -205,7 +184,7 @@ TEST_F(DeleteOldFilesTest, DeletesMatchingFilesOlderThanSixtyDays)
     for (const char* kept : {"keep.xml", "new.xml", "old.txt", "sub/old.xml"})
         EXPECT_TRUE(std::filesystem::exists(folder_ / kept)) << kept;
     EXPECT_THAT(
-        records_,
+        log_.texts(),
         ElementsAre("<Info> :Deleting files older than 60days, matching pattern *.xml from folder " + root,
                     "<Info> :Delete old file: " + root + "/old.xml",
                     "<Info> :DeleteFilesOlderThanDays done."));
@@ -215,10 +194,11 @@ TEST_F(DeleteOldFilesTest, MissingFolderIsLoggedAsError)
 {
     const std::string missing = folder_ / "missing";
     ulvo::DeleteFilesOlderThanDays(missing.c_str(), "*.xml");
-    EXPECT_THAT(records_, ElementsAre("<Info> :Deleting files older than 60days, matching pattern *.xml from "
-                                      "folder " +
-                                          missing,
-                                      "<Error> :DeleteFilesOlderThanDays: Failed to get file list"));
+    EXPECT_THAT(log_.texts(),
+                ElementsAre("<Info> :Deleting files older than 60days, matching pattern *.xml from "
+                            "folder " +
+                                missing,
+                            "<Error> :DeleteFilesOlderThanDays: Failed to get file list"));
 }
 
 TEST(DeleteOldFilesWithoutLogTest, DeletesWithoutAProgramLog)
