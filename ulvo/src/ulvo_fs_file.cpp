@@ -31,17 +31,14 @@ public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { reset(); }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    // The result of close, which may report a delayed write error.
-    int reset()
-    {
-        const int result = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return result;
-    }
 
 private:
     int fd_;
