@@ -9,7 +9,7 @@ PACKAGES=(
   libboost-all-dev
   zlib1g-dev libminizip-dev liblzma-dev libxxhash-dev
   libagg-dev libfreetype-dev
-  libcurl4-openssl-dev libssl-dev openssl
+  libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   xz-utils openssl zip unzip

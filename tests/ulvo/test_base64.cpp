@@ -1,7 +1,7 @@
 #include "ulvo_base64.h"
 #include "ulvo_exception.h"
 
-#include "tool_oracle.h"
+#include "codec_test_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,15 @@
 
 namespace
 {
+
+// The standard output of a command line of fixed words and scratch paths; fails the test when the
+// command fails.
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    EXPECT_EQ(codectest::run(command, &output), 0) << command;
+    return output;
+}
 
 std::string encode(const std::string& bytes)
 {
@@ -49,12 +58,14 @@ TEST(Base64, AllByteValuesMatchTheSystemTool)
 {
     std::vector<std::uint8_t> bytes(256);
     std::iota(bytes.begin(), bytes.end(), 0);
-    rytest::TempFolder folder;
+    codectest::TempFolder folder;
     for (const std::size_t length : {254u, 255u, 256u})
     {
         SCOPED_TRACE(length);
-        const auto file = folder.write("data", bytes.data(), length);
-        const std::string expected = rytest::runCommand("base64 -w0 " + rytest::quoted(file));
+        const std::string file = folder / "data";
+        codectest::writeFile(file,
+                             std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+        const std::string expected = commandOutput("base64 -w0 " + codectest::quoted(file));
         EXPECT_EQ(ulvo::base64Encode(bytes.data(), length), expected);
 
         ulvo::cbuffer<std::uint8_t> decoded;

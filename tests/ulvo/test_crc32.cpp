@@ -1,11 +1,11 @@
 #include "ulvo_crc32.h"
 
-#include "tool_oracle.h"
+#include "codec_test_tools.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -34,14 +34,14 @@ TEST(Crc32, MatchesTheGzipTrailer)
     std::vector<std::uint8_t> data(100000);
     for (auto& b : data)
         b = static_cast<std::uint8_t>(engine());
-    rytest::TempFolder folder;
-    const auto file = folder.write("data", data.data(), data.size());
-    rytest::runCommand("gzip -k -n " + rytest::quoted(file));
+    codectest::TempFolder folder;
+    const std::string file = folder / "data";
+    codectest::writeFile(file, std::string(data.begin(), data.end()));
+    ASSERT_EQ(codectest::run("gzip -k -n " + codectest::quoted(file)), 0);
 
-    std::ifstream gz(file.string() + ".gz", std::ios::binary | std::ios::ate);
-    gz.seekg(-8, std::ios::end);
-    unsigned char trailer[4];
-    gz.read(reinterpret_cast<char*>(trailer), 4);
+    const std::string gz = codectest::readFile(file + ".gz");
+    ASSERT_GE(gz.size(), 8u);
+    const auto* trailer = reinterpret_cast<const unsigned char*>(gz.data() + gz.size() - 8);
     const std::uint32_t expected =
         trailer[0] | trailer[1] << 8 | trailer[2] << 16 | std::uint32_t(trailer[3]) << 24;
 

@@ -5,8 +5,8 @@
 #include "ulvo_stream.h"
 #include "ulvo_string.h"
 
+#include "codec_test_tools.h"
 #include "hex_text.h"
-#include "tool_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,14 @@
 
 namespace
 {
+
+// The digest a coreutils tool prints for a file, the first word of its answer.
+std::string toolDigest(const std::string& tool, const std::string& file)
+{
+    std::string output;
+    EXPECT_EQ(codectest::run(tool + " " + codectest::quoted(file), &output), 0) << tool;
+    return output.substr(0, output.find(' '));
+}
 
 using rytest::toHex;
 using ulvo::hash::Sha1;
@@ -134,20 +142,22 @@ TEST_F(StreamDigest, AskingBeyondTheEndRaisesTheReadError)
 
 TEST(FileHash, FileOverSixtyFourMiBMatchesTheSystemTools)
 {
-    rytest::TempFolder folder;
+    codectest::TempFolder folder;
     const std::vector<std::uint8_t> data = randomBytes((std::size_t(64) << 20) + 12345, 2);
-    const auto file = folder.write("big.bin", data.data(), data.size());
-    const ulvo::String path(file.string());
-    EXPECT_EQ(toHex(ulvo::FileHash::fileSha256(path)), rytest::toolDigest("sha256sum", file));
-    EXPECT_EQ(toHex(ulvo::FileHash::fileSha1(path)), rytest::toolDigest("sha1sum", file));
+    const std::string file = folder / "big.bin";
+    codectest::writeFile(file, std::string(data.begin(), data.end()));
+    const ulvo::String path(file);
+    EXPECT_EQ(toHex(ulvo::FileHash::fileSha256(path)), toolDigest("sha256sum", file));
+    EXPECT_EQ(toHex(ulvo::FileHash::fileSha1(path)), toolDigest("sha1sum", file));
 }
 
 TEST(FileHash, EmptyFileGivesTheDigestOfNoData)
 {
-    rytest::TempFolder folder;
-    const auto file = folder.write("empty", "", 0);
-    EXPECT_EQ(ulvo::FileHash::fileSha256(ulvo::String(file.string())), sha256Of(nullptr, 0));
-    EXPECT_EQ(ulvo::FileHash::fileSha1(ulvo::String(file.string())), sha1Of(nullptr, 0));
+    codectest::TempFolder folder;
+    const std::string file = folder / "empty";
+    codectest::writeFile(file, "");
+    EXPECT_EQ(ulvo::FileHash::fileSha256(ulvo::String(file)), sha256Of(nullptr, 0));
+    EXPECT_EQ(ulvo::FileHash::fileSha1(ulvo::String(file)), sha1Of(nullptr, 0));
 }
 
 // Files of the kernel's sysfs report a size of one page but hold a few bytes: as for a file cut
@@ -163,10 +173,10 @@ TEST(FileHash, FileEndingBeforeItsSizeRaisesTheReadError)
 
 TEST(FileHash, MissingFileRaisesTheOpenError)
 {
-    rytest::TempFolder folder;
+    codectest::TempFolder folder;
     try
     {
-        ulvo::FileHash::fileSha256(ulvo::String((folder.path() / "missing").string()));
+        ulvo::FileHash::fileSha256(ulvo::String(folder / "missing"));
         ADD_FAILURE() << "no exception";
     }
     catch (const ulvo::WinApiException& e)

@@ -1,8 +1,8 @@
 #include "ulvo_sha1.h"
 #include "ulvo_sha256.h"
 
+#include "codec_test_tools.h"
 #include "hex_text.h"
-#include "tool_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,15 @@
 
 namespace
 {
+
+// The standard output of a command line of fixed words and scratch paths; fails the test when the
+// command fails.
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    EXPECT_EQ(codectest::run(command, &output), 0) << command;
+    return output;
+}
 
 using rytest::fromHex;
 using rytest::toHex;
@@ -82,13 +91,18 @@ TEST(Sha, PublishedVectors)
 TEST(Sha, LengthsAroundTheBlockMatchTheSystemTools)
 {
     constexpr std::size_t kLongest = 130;
-    rytest::TempFolder folder;
+    codectest::TempFolder folder;
     const std::vector<std::uint8_t> data = randomBytes(kLongest, 1);
     std::string files;
     for (std::size_t length = 0; length <= kLongest; ++length)
-        files += " " + rytest::quoted(folder.write("data" + std::to_string(length), data.data(), length));
-    std::istringstream sha1Lines(rytest::runCommand("sha1sum" + files));
-    std::istringstream sha256Lines(rytest::runCommand("sha256sum" + files));
+    {
+        const std::string file = folder / ("data" + std::to_string(length));
+        codectest::writeFile(file,
+                             std::string(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length)));
+        files += " " + codectest::quoted(file);
+    }
+    std::istringstream sha1Lines(commandOutput("sha1sum" + files));
+    std::istringstream sha256Lines(commandOutput("sha256sum" + files));
 
     for (std::size_t length = 0; length <= kLongest; ++length)
     {
@@ -206,16 +220,17 @@ TEST(HmacSha256, Rfc4231Vectors)
 // Key lengths on both sides of the 64-byte block, against OpenSSL's command line.
 TEST(HmacSha256, KeyLengthsAroundTheBlockMatchOpenssl)
 {
-    rytest::TempFolder folder;
+    codectest::TempFolder folder;
     const std::vector<std::uint8_t> message = randomBytes(100, 3);
-    const auto file = folder.write("message", message.data(), message.size());
     const std::string text(message.begin(), message.end());
+    const std::string file = folder / "message";
+    codectest::writeFile(file, text);
     for (const std::size_t keyLength : {1u, 32u, 63u, 64u, 65u, 128u, 200u})
     {
         SCOPED_TRACE(keyLength);
         const std::vector<std::uint8_t> key = randomBytes(keyLength, 100 + static_cast<unsigned>(keyLength));
-        const std::string output = rytest::runCommand(
-            "openssl dgst -sha256 -mac HMAC -macopt hexkey:" + toHex(key) + " -r " + rytest::quoted(file));
+        const std::string output = commandOutput(
+            "openssl dgst -sha256 -mac HMAC -macopt hexkey:" + toHex(key) + " -r " + codectest::quoted(file));
         EXPECT_EQ(hmacHex(key, text), output.substr(0, 64));
     }
 }
