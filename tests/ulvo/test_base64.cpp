@@ -2,6 +2,8 @@
 #include "ulvo_exception.h"
 
 #include "codec_test_tools.h"
+#include "string_printer.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -93,25 +95,14 @@ TEST(Base64, EncodesIntoAByteBuffer)
     EXPECT_EQ(std::string(output.begin(), output.end()), "Zm9vYg==");
 }
 
-void expectBad(const std::string& text)
-{
-    SCOPED_TRACE(text);
-    try
-    {
-        decode(text);
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const ulvo::Exception& e)
-    {
-        EXPECT_STREQ(e.what(), "bad Base64 sequence");
-    }
-}
-
 TEST(Base64, RejectsAnythingOutsideTheAlphabet)
 {
     for (const char* text : {"Zm9v\nYmFy", "Zm9v YmFy", "Zm9-", "Zm9_", "=m9v", "Z=9v", "Zm=v", "Zm9\xC3",
                              "Zm9vY", "Zm9vYmF", "Zg="})
-        expectBad(text);
+    {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ulvo::testing::thrownMessage([&] { decode(text); }), ulvo::String("bad Base64 sequence"));
+    }
 }
 
 // Groups before the bad one stay decoded, and nothing beyond them is left in the buffer.
