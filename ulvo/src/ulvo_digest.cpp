@@ -16,7 +16,7 @@ constexpr std::size_t kStreamBufferSize = 8192;
 // Larger reads for whole files: fewer system calls, still a small fixed buffer.
 constexpr std::size_t kFileBufferSize = 1 << 20;
 // Read an existing file while others may read, write or delete it.
-constexpr std::uint32_t kReadSharedFlags = 20;
+constexpr std::uint32_t kReadSharedFlags = Win32File::kReadAlso | Win32File::kShared;
 
 template<class Consume>
 void readRange(TStream& stream, std::uint64_t length, std::size_t bufferSize, Consume&& consume)
