@@ -91,6 +91,7 @@ bool Lexer::readToken()
         while (isWhiteSpace(character()))
             advance();
         beginToken();
+        token().text.clear();
         if (atEndOfInput())
             return false;
         const char32_t c = character();
