@@ -371,7 +371,9 @@ TEST(JsonDocument, SurvivesHostileDocuments)
         JsonValue value(std::string("before"));
         const auto result = parse(value, text);
         if (result.code != 0)
+        {
             EXPECT_EQ(value, JsonValue("before")) << text;
+        }
     }
     for (const std::string& text : kRefused)
     {

@@ -93,7 +93,9 @@ TEST(JsonLexer, ClassifiesTokens)
         ASSERT_EQ(lexed.tokens.size(), 1u) << c.text;
         EXPECT_EQ(lexed.tokens[0].first, c.symbol) << c.text;
         if (c.symbol != StringLiteral)
+        {
             EXPECT_EQ(lexed.tokens[0].second, c.text);
+        }
     }
     const Lexed sequence = lex("1e-5,x 1+2");
     ASSERT_EQ(sequence.tokens.size(), 5u);
