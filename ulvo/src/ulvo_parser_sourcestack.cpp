@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace ulvo::parsers
 {
@@ -33,7 +34,7 @@ std::vector<std::string> splitName(const std::string& name)
         if (!isSeparator(c))
             part += c;
         else if (!part.empty())
-            parts.push_back(std::move(part)), part.clear();
+            parts.push_back(std::exchange(part, std::string()));
     }
     return parts;
 }
@@ -46,8 +47,6 @@ std::string sourceFolder(const std::string& name)
     return last == std::string::npos ? std::string() : name.substr(0, last);
 }
 
-// ".." behaves as the file system treats it: it stops at the root and at a drive, and climbs
-// above a relative folder.
 std::string resolveSourceName(const std::string& folder, const std::string& name)
 {
     if (isAbsoluteName(name))

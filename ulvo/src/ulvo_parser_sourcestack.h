@@ -20,8 +20,9 @@ inline constexpr char32_t kEndOfInclude = 3;
 // The folder part of a source name: up to the last slash or backslash; empty without one.
 std::string sourceFolder(const std::string& name);
 // `name` taken relative to `folder`. A name beginning with "/" or "\\", or with a colon before
-// its first separator, is kept as it is; otherwise its parts are applied to the folder's parts
-// ("." skipped, ".." dropping the last part while two or more are held) and joined with "/".
+// its first separator, is kept as it is; otherwise its parts are applied to the folder's parts and
+// joined with "/": "." is skipped, ".." climbs one folder as the file system does (never above the
+// root or a drive; above a relative folder it stays in the name).
 std::string resolveSourceName(const std::string& folder, const std::string& name);
 
 // Decodes one source's UTF-8 text one code point at a time.
