@@ -1,3 +1,4 @@
+#include "ulvo_parser_chars.h"
 #include "ulvo_parser_lexer.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +139,25 @@ TEST(ParserLexerBase, ThrowsTheExceptionOfTheCode)
     silent.reportHere("kept");
     EXPECT_EQ(silent.lastDiagnostic().message, "kept");
     EXPECT_FALSE(silent.isActive());
+}
+
+TEST(ParserCharacterClasses, Members)
+{
+    for (const char32_t c :
+         {9u, 13u, 32u, 160u, 0xFEFFu, 0x1680u, 0x2000u, 0x200Au, 0x202Fu, 0x205Fu, 0x3000u})
+        EXPECT_TRUE(isWhiteSpace(c)) << static_cast<unsigned>(c);
+    for (const char32_t c : {8u, 14u, 0x200Bu, 0x2060u, 0u})
+        EXPECT_FALSE(isWhiteSpace(c)) << static_cast<unsigned>(c);
+    EXPECT_FALSE(isAsciiSpace(160));
+    EXPECT_TRUE(isHexLetter(U'F'));
+    EXPECT_FALSE(isHexLetter(U'7'));
+    EXPECT_EQ(hexValue(U'b'), 11);
+    EXPECT_EQ(hexValue(U'9'), 9);
+    EXPECT_TRUE(inRange(U'q', 'a', 'z'));
+    EXPECT_FALSE(inRange(U'Q', 'a', 'z'));
+    EXPECT_EQ(toAscii(U'~'), U'~');
+    EXPECT_EQ(toAscii(0xE9), 255u);
+    EXPECT_EQ(toUcs2(0xFFFF), 0xFFFFu);
+    EXPECT_EQ(toUcs2(0x1F600), 0xFFFDu);
+    EXPECT_EQ(toUcs2(0xDC00), 0xFFFDu);
 }
