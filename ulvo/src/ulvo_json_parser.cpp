@@ -229,7 +229,7 @@ bool Parser::expectBeginObject()
 bool Parser::expectEndObject()
 {
     if (endObject())
-        return ok();
+        return true;
     expected(EndObject);
     return false;
 }
@@ -237,7 +237,7 @@ bool Parser::expectEndObject()
 bool Parser::expectEndArray()
 {
     if (endArray())
-        return ok();
+        return true;
     expected(EndArray);
     return false;
 }
