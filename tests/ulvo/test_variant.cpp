@@ -183,6 +183,22 @@ TEST(Variant, ToStringByKind)
     }
 }
 
+TEST(Variant, ColoursAndTheirText)
+{
+    using Colour = ColourRgba<unsigned char>;
+    const Colour colour{0x10, 0x20, 0x30, 0xFF};
+    const Variant value(colour);
+    EXPECT_EQ(String("#FF102030"), value.toString());
+    EXPECT_TRUE(Variant(value.toString()).toColour() == colour);
+    EXPECT_TRUE(Variant::fromUtf8("#FF102030").toColour() == colour);
+    EXPECT_TRUE(value.toColour() == colour);
+    // Six digits leave the alpha 0; text after the digits is ignored; no "#" gives 0.
+    EXPECT_TRUE(Variant("#102030").toColour() == (Colour{0x10, 0x20, 0x30, 0}));
+    EXPECT_TRUE(Variant("#102030zz").toColour() == (Colour{0x10, 0x20, 0x30, 0}));
+    EXPECT_TRUE(Variant("102030").toColour() == (Colour{0, 0, 0, 0}));
+    EXPECT_TRUE(Variant(0x80FF0000u).toColour() == (Colour{0xFF, 0, 0, 0x80}));
+}
+
 TEST(Variant, ToStringFailsForKindsWithoutText)
 {
     for (const Variant& value : {Variant(), Variant(gui::wx::Icon())})

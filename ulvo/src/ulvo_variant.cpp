@@ -276,30 +276,12 @@ Variant::Variant(const Variant& other) : kind_(Kind::Empty)
     copyFrom(other);
 }
 
-Variant::Variant(Variant&& other) noexcept
-    : kind_(std::exchange(other.kind_, Kind::Empty)), payload_(other.payload_)
-{
-    other.payload_.word = 0;
-}
-
 Variant& Variant::operator=(const Variant& other)
 {
     if (this != &other)
     {
         Variant copy(other);
         *this = std::move(copy);
-    }
-    return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept
-{
-    if (this != &other)
-    {
-        clear();
-        kind_ = std::exchange(other.kind_, Kind::Empty);
-        payload_ = other.payload_;
-        other.payload_.word = 0;
     }
     return *this;
 }
@@ -337,7 +319,7 @@ void Variant::copyFrom(const Variant& other)
     kind_ = other.kind_;
 }
 
-void Variant::clear()
+void Variant::release()
 {
     switch (kind_)
     {
@@ -366,8 +348,6 @@ void Variant::clear()
     default:
         break;
     }
-    kind_ = Kind::Empty;
-    payload_.word = 0;
 }
 
 void Variant::setWord(Kind kind, std::uint64_t word)
@@ -441,30 +421,23 @@ void Variant::setEmpty()
     clear();
 }
 
-bool Variant::isNumeric() const
-{
-    return kind_ >= Kind::Bool && kind_ <= Kind::Float;
-}
-
 String Variant::text() const
 {
     return kind_ == Kind::String ? *payload_.text : utf8Text(payload_.utf8->data(), payload_.utf8->size());
 }
 
-bool Variant::textForNumber(String& text) const
+std::optional<String> Variant::numberText() const
 {
     switch (kind_)
     {
     case Kind::String:
     case Kind::Utf8String:
-        text = this->text();
-        return true;
+        return text();
     case Kind::Bytes:
         // The ANSI code page, which is UTF-8 in this build.
-        text = String(std::string(payload_.bytes->begin(), payload_.bytes->end()).c_str());
-        return true;
+        return String(std::string(payload_.bytes->begin(), payload_.bytes->end()).c_str());
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -472,7 +445,6 @@ bool Variant::toBool(bool* ok) const
 {
     bool good = true;
     bool value = false;
-    String text;
     switch (kind_)
     {
     case Kind::Bool:
@@ -490,9 +462,9 @@ bool Variant::toBool(bool* ok) const
         value = toDouble() != 0.0; // NaN too
         break;
     default:
-        good = textForNumber(text);
-        if (good)
-            value = ulvo::toBool(text, &good);
+        good = false;
+        if (const auto text = numberText())
+            value = ulvo::toBool(*text, &good);
         break;
     }
     if (ok)
@@ -558,7 +530,6 @@ std::int32_t Variant::toInt(bool* ok) const
 {
     bool good = true;
     std::int32_t value = 0;
-    String text;
     switch (kind_)
     {
     case Kind::Double:
@@ -578,8 +549,8 @@ std::int32_t Variant::toInt(bool* ok) const
         break;
     default:
         good = false;
-        if (textForNumber(text))
-            value = text.toInt(&good, -1);
+        if (const auto text = numberText())
+            value = text->toInt(&good, -1);
         break;
     }
     if (ok)
@@ -591,7 +562,6 @@ std::uint32_t Variant::toUInt(bool* ok) const
 {
     bool good = true;
     std::uint32_t value = 0;
-    String text;
     switch (kind_)
     {
     case Kind::Double:
@@ -609,9 +579,9 @@ std::uint32_t Variant::toUInt(bool* ok) const
         break;
     default:
         good = false;
-        if (textForNumber(text))
+        if (const auto text = numberText())
         {
-            const unsigned long long parsed = text.toUInt64(&good, -1);
+            const unsigned long long parsed = text->toUInt64(&good, -1);
             good = good && parsed <= std::numeric_limits<std::uint32_t>::max();
             value = static_cast<std::uint32_t>(parsed);
         }
@@ -630,16 +600,17 @@ std::int64_t Variant::toInt64() const
         return truncated<std::int64_t>(payload_.real);
     case Kind::Float:
         return truncated<std::int64_t>(payload_.real32);
-    default:
-        break;
-    }
-    if (String text; textForNumber(text))
+    case Kind::String:
+    case Kind::Utf8String:
+    case Kind::Bytes:
     {
         bool good = false;
-        const long long value = text.toInt64(&good, -1);
+        const long long value = numberText()->toInt64(&good, -1);
         return good ? value : 0;
     }
-    return static_cast<std::int64_t>(toUInt64());
+    default:
+        return static_cast<std::int64_t>(toUInt64());
+    }
 }
 
 std::uint64_t Variant::toUInt64() const
@@ -668,23 +639,23 @@ std::uint64_t Variant::toUInt64() const
             return static_cast<std::uint64_t>(static_cast<std::int64_t>(real));
         return 0;
     }
-    default:
-        break;
-    }
-    if (String text; textForNumber(text))
+    case Kind::String:
+    case Kind::Utf8String:
+    case Kind::Bytes:
     {
         bool good = false;
-        const unsigned long long value = text.toUInt64(&good, -1);
+        const unsigned long long value = numberText()->toUInt64(&good, -1);
         return good ? value : 0;
     }
-    return 0;
+    default:
+        return 0;
+    }
 }
 
 double Variant::toDouble(bool* ok) const
 {
     bool good = true;
     double value = 0;
-    String text;
     switch (kind_)
     {
     case Kind::Double:
@@ -706,8 +677,8 @@ double Variant::toDouble(bool* ok) const
         break;
     default:
         good = false;
-        if (textForNumber(text))
-            value = text.toDouble(&good);
+        if (const auto text = numberText())
+            value = text->toDouble(&good);
         break;
     }
     if (ok)
@@ -719,10 +690,10 @@ float Variant::toFloat() const
 {
     if (kind_ == Kind::Float)
         return payload_.real32;
-    if (String text; textForNumber(text))
+    if (const auto text = numberText())
     {
         bool good = false;
-        const float value = text.toFloat(&good);
+        const float value = text->toFloat(&good);
         return good ? value : 0;
     }
     const double value = toDouble();

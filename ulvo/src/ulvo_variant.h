@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -122,13 +123,34 @@ public:
     static Variant hexInteger(std::uint32_t value);
 
     Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
+    Variant(Variant&& other) noexcept : kind_(other.kind_), payload_(other.payload_)
+    {
+        other.kind_ = Kind::Empty;
+        other.payload_.word = 0;
+    }
     Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this != &other)
+        {
+            clear();
+            kind_ = other.kind_;
+            payload_ = other.payload_;
+            other.kind_ = Kind::Empty;
+            other.payload_.word = 0;
+        }
+        return *this;
+    }
     ~Variant() { clear(); }
 
     // Releases the payload; the Variant becomes Empty.
-    void clear();
+    void clear()
+    {
+        if (kind_ >= Kind::String && kind_ <= Kind::List)
+            release();
+        kind_ = Kind::Empty;
+        payload_.word = 0;
+    }
 
     void setBool(bool value);
     void setInt32(std::int32_t value);
@@ -219,12 +241,15 @@ private:
     };
 
     Variant(Kind kind, ToolkitObject* object) noexcept : kind_(kind) { payload_.object = object; }
+    // The heap payload of kinds String to List.
+    void release();
     void setWord(Kind kind, std::uint64_t word);
     void copyFrom(const Variant& other);
     bool isText() const { return kind_ == Kind::String || kind_ == Kind::Utf8String; }
-    bool isNumeric() const;
+    bool isNumeric() const { return kind_ >= Kind::Bool && kind_ <= Kind::Float; }
     String text() const;
-    bool textForNumber(String& text) const;
+    // The text kinds as read for numbers and truth values.
+    std::optional<String> numberText() const;
     bool equalsOther(const Variant& other) const;
     bool appendJson(std::wstring& out) const;
     int compareOther(const Variant& other) const;
