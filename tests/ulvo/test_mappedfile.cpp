@@ -1,5 +1,7 @@
 #include "ulvo_mappedfile.h"
 
+#include "test_support.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,14 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace ulvo;
 using ::testing::HasSubstr;
+using ulvo::testing::thrownMessage;
 
 namespace
 {
@@ -59,20 +60,6 @@ protected:
         return count;
     }
 
-    template<class E>
-    static std::string errorOf(const std::function<void()>& action)
-    {
-        try
-        {
-            action();
-        }
-        catch (const E& error)
-        {
-            return toUtf8(error.message());
-        }
-        throw std::logic_error("expected exception not thrown");
-    }
-
     std::filesystem::path folder;
 };
 
@@ -98,7 +85,7 @@ TEST_F(MemoryMappedFileTest, ViewsStartAtTheGranularityAndEndAtTheFile)
     ASSERT_EQ(step, static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)));
     EXPECT_EQ(mapped.alignDown(step + 5), step);
     EXPECT_EQ(mapped.alignDown(step), step);
-    EXPECT_THAT(errorOf<InternalException>([&] { mapped.map(100, 10, false); }),
+    EXPECT_THAT(toUtf8(thrownMessage<InternalException>([&] { mapped.map(100, 10, false); })),
                 HasSubstr("MemoryMappedFile::map: Invalid offset alignment"));
 
     const auto* tail = static_cast<const std::uint8_t*>(mapped.map(2 * step, 0, false));
@@ -125,7 +112,8 @@ TEST_F(MemoryMappedFileTest, AnEmptyFileOpensButHasNothingToMap)
 {
     MemoryMappedFile mapped(make("empty.bin", 0));
     EXPECT_EQ(mapped.size(), 0u);
-    EXPECT_EQ(errorOf<Exception>([&] { mapped.mapAll(false); }), "MemoryMappedFile::map: File is zero size");
+    EXPECT_EQ(toUtf8(thrownMessage<Exception>([&] { mapped.mapAll(false); })),
+              "MemoryMappedFile::map: File is zero size");
 }
 
 TEST_F(MemoryMappedFileTest, UnmappingTwiceIsAnError)
@@ -137,7 +125,7 @@ TEST_F(MemoryMappedFileTest, UnmappingTwiceIsAnError)
     EXPECT_EQ(viewsOf(file), 1);
     mapped.unmap(view);
     EXPECT_EQ(viewsOf(file), 0);
-    EXPECT_EQ(errorOf<InternalException>([&] { mapped.unmap(view); }), "Address is not mapped");
+    EXPECT_EQ(toUtf8(thrownMessage<InternalException>([&] { mapped.unmap(view); })), "Address is not mapped");
 }
 
 TEST_F(MemoryMappedFileTest, ClosingReleasesEveryView)
@@ -152,7 +140,7 @@ TEST_F(MemoryMappedFileTest, ClosingReleasesEveryView)
     EXPECT_EQ(mapped.mapAll(false), nullptr);
     mapped.close();
     EXPECT_EQ(mapped.size(), 0u);
-    EXPECT_EQ(errorOf<InternalException>([&] { mapped.mapAll(false); }),
+    EXPECT_EQ(toUtf8(thrownMessage<InternalException>([&] { mapped.mapAll(false); })),
               "MemoryMappedFile::map: File is not open");
 }
 
@@ -188,7 +176,7 @@ TEST_F(MemoryMappedFileTest, ACopyOnWriteViewLeavesTheFileAlone)
 TEST_F(MemoryMappedFileTest, AMissingFileCannotBeOpened)
 {
     const std::string missing = (folder / "missing.bin").string();
-    EXPECT_THAT(errorOf<WinApiException>([&] { MemoryMappedFile mapped(missing); }),
+    EXPECT_THAT(toUtf8(thrownMessage<WinApiException>([&] { MemoryMappedFile mapped(missing); })),
                 HasSubstr("Failed to open file '" + missing + "'"));
     MemoryMappedFile mapped;
     EXPECT_THROW(mapped.open(missing), WinApiException);

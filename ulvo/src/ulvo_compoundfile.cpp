@@ -57,6 +57,33 @@ private:
     bool m_saved;
 };
 
+// Puts a value back as it was when it goes out of scope, unless told to keep the change: a
+// failed or raising read or seek leaves the stream where it stood.
+template<class T>
+class RestoreUnlessKept
+{
+public:
+    explicit RestoreUnlessKept(T& value) : m_value(value), m_saved(value) {}
+    ~RestoreUnlessKept()
+    {
+        if (!m_kept)
+            m_value = m_saved;
+    }
+    RestoreUnlessKept(const RestoreUnlessKept&) = delete;
+    RestoreUnlessKept& operator=(const RestoreUnlessKept&) = delete;
+
+    bool keep(bool ok)
+    {
+        m_kept = ok;
+        return ok;
+    }
+
+private:
+    T& m_value;
+    T m_saved;
+    bool m_kept = false;
+};
+
 } // namespace
 
 CompoundFileStream::CompoundFileStream(CompoundFile& file, std::uint64_t firstBlock, std::uint64_t size,
@@ -69,19 +96,8 @@ bool CompoundFileStream::read(void* dst, std::uint64_t length)
 {
     if (length == 0)
         return true;
-    const Cursor saved = m_cursor;
-    try
-    {
-        if (readCore(static_cast<std::uint8_t*>(dst), length))
-            return true;
-    }
-    catch (...)
-    {
-        m_cursor = saved;
-        throw;
-    }
-    m_cursor = saved;
-    return false;
+    RestoreUnlessKept restore(m_cursor);
+    return restore.keep(readCore(static_cast<std::uint8_t*>(dst), length));
 }
 
 bool CompoundFileStream::readCore(std::uint8_t* dst, std::uint64_t length)
@@ -92,10 +108,7 @@ bool CompoundFileStream::readCore(std::uint8_t* dst, std::uint64_t length)
         return false;
     while (length > 0)
     {
-        const std::uint64_t blockEnd = m_cursor.blockStart + m_blockSize;
-        if (m_cursor.filePosition > blockEnd)
-            return false;
-        const std::uint64_t room = blockEnd - m_cursor.filePosition;
+        const std::uint64_t room = m_cursor.blockStart + m_blockSize - m_cursor.filePosition;
         const std::uint64_t n = std::min(room, length);
         if (n > 0 && !m_file.readAt(m_cursor.filePosition, dst, n))
             return false;
@@ -131,19 +144,8 @@ bool CompoundFileStream::advance()
 
 bool CompoundFileStream::seek(std::uint64_t position)
 {
-    const Cursor saved = m_cursor;
-    try
-    {
-        if (seekCore(position))
-            return true;
-    }
-    catch (...)
-    {
-        m_cursor = saved;
-        throw;
-    }
-    m_cursor = saved;
-    return false;
+    RestoreUnlessKept restore(m_cursor);
+    return restore.keep(seekCore(position));
 }
 
 bool CompoundFileStream::seekCore(std::uint64_t position)
