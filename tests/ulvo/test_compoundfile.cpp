@@ -317,13 +317,13 @@ TEST_F(CompoundFileTest, TheBufferedReaderServesAnySplitOfTheStream)
         CompoundStreamReader reader(file.openStream(name));
         EXPECT_EQ(reader.streamSize(), expected.size);
         std::vector<std::uint8_t> out;
-        const std::size_t pieces[] = {1, 7, 4095, 1, 4097, 13, 3000};
+        const std::size_t splits[] = {1, 7, 4095, 1, 4097, 13, 3000};
         for (std::size_t i = 0; out.size() < expected.size; ++i)
         {
-            const std::size_t n = std::min(pieces[i % std::size(pieces)], expected.size - out.size());
-            std::vector<std::uint8_t> piece(n);
-            ASSERT_TRUE(reader.read(piece.data(), n)) << name << " at " << out.size();
-            out.insert(out.end(), piece.begin(), piece.end());
+            const std::size_t n = std::min(splits[i % std::size(splits)], expected.size - out.size());
+            std::vector<std::uint8_t> chunk(n);
+            ASSERT_TRUE(reader.read(chunk.data(), n)) << name << " at " << out.size();
+            out.insert(out.end(), chunk.begin(), chunk.end());
         }
         EXPECT_EQ(out, expected.content) << name;
         EXPECT_EQ(reader.position(), expected.size);
@@ -401,14 +401,14 @@ TEST_F(CompoundFileTest, RandomDamageGivesErrorsOnly)
             try
             {
                 CompoundStreamReader reader(candidate.openStream(entry.name));
-                std::vector<std::uint8_t> piece(4096);
-                for (int i = 0; i < 64 && reader.read(piece.data(), 1 + random() % piece.size()); ++i)
+                std::vector<std::uint8_t> chunk(4096);
+                for (int i = 0; i < 64 && reader.read(chunk.data(), 1 + random() % chunk.size()); ++i)
                 {
                 }
                 CompoundFileStream* direct = candidate.openStream(entry.name);
                 if (entry.size > 0)
                     direct->seek(random() % entry.size);
-                direct->read(piece.data(), 1 + random() % piece.size());
+                direct->read(chunk.data(), 1 + random() % chunk.size());
             }
             catch (const CompoundFileException& error)
             {
