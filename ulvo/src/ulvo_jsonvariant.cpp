@@ -1,7 +1,6 @@
 #include "ulvo_jsonvariant.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
