@@ -29,7 +29,8 @@ inline bool runEventLoopUntil(const std::function<bool()>& done,
     class Watch : public wxTimer
     {
     public:
-        Watch(wxEventLoopBase& loop, const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline)
+        Watch(wxEventLoopBase& loop, const std::function<bool()>& done,
+              std::chrono::steady_clock::time_point deadline)
             : loop_(loop), done_(done), deadline_(deadline)
         {
         }
@@ -47,8 +48,9 @@ inline bool runEventLoopUntil(const std::function<bool()>& done,
 
     if (done())
         return true;
-    // The application's own kind of loop: the console loop of wxBase.
-    const std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
+    // The application's own kind of loop: the console loop of wxBase. (wxTheApp would name the
+    // GUI application class, which a headless test does not link.)
+    const std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
     Watch watch(*loop, done, std::chrono::steady_clock::now() + limit);
     watch.Start(2);
     loop->Run();

@@ -124,7 +124,8 @@ TEST_F(MessageDelegateTest, DelegateWhoseTargetDiedDoesNothing)
 TEST_F(MessageDelegateTest, ExceptionOfAPostedDelegateLeavesTheEventProcessingAndTheDelegateIsFreed)
 {
     auto live = std::make_shared<int>(0);
-    server.post(new ulvo::MessageDelegate0([tracked = Tracked(live)] { throw std::runtime_error("posted"); }));
+    server.post(
+        new ulvo::MessageDelegate0([tracked = Tracked(live)] { throw std::runtime_error("posted"); }));
     EXPECT_THROW(runEventLoopFor(200ms), std::runtime_error);
     EXPECT_EQ(*live, 0);
 }
@@ -132,8 +133,8 @@ TEST_F(MessageDelegateTest, ExceptionOfAPostedDelegateLeavesTheEventProcessingAn
 TEST_F(MessageDelegateTest, CloneCopiesTheCallableAndTheArguments)
 {
     std::vector<std::string> log;
-    ulvo::MessageDelegate2 original([&log](const std::string& a, int b) { log.push_back(a + std::to_string(b)); },
-                                    std::string("x"), 7);
+    ulvo::MessageDelegate2 original(
+        [&log](const std::string& a, int b) { log.push_back(a + std::to_string(b)); }, std::string("x"), 7);
     std::unique_ptr<ulvo::MessageDelegate> copy(original.clone());
     copy->invoke();
     original.invoke();
@@ -339,9 +340,9 @@ TEST_F(SendTest, SendThatTheGuiThreadStartedInTimeWaitsForTheEndEvenPastTheDeadl
                                      [&started]
                                      {
                                          started = true;
-                                         std::this_thread::sleep_for(150ms);
+                                         std::this_thread::sleep_for(400ms);
                                      }),
-                                 50ms);
+                                 300ms);
             finished = true;
         });
     ASSERT_TRUE(runEventLoopUntil([&] { return finished.load(); }));

@@ -172,12 +172,9 @@ TEST(ThreadHooksTest, HooksRunOnTheWorkerAroundRunInNestedOrderAlsoWhenRunThrows
         events.push_back(std::move(event));
     };
     std::thread::id workerId;
-    const auto crash = ulvo::thread::addHooks([&] { record("install"); },
-                                              [&]
-                                              {
-                                                  record(std::this_thread::get_id() == workerId ? "uninstall"
-                                                                                                : "elsewhere");
-                                              });
+    const auto crash = ulvo::thread::addHooks(
+        [&] { record("install"); },
+        [&] { record(std::this_thread::get_id() == workerId ? "uninstall" : "elsewhere"); });
     const auto maths = ulvo::thread::addHooks(nullptr, [&] { record("release buffers"); });
 
     OneShot worker(
@@ -203,7 +200,8 @@ TEST(ThreadHooksTest, AThrowingHookIsLoggedAndTheOthersStillRun)
 {
     ulvo::testing::InstalledMemoryLog log;
     std::atomic<int> exits{0};
-    const auto failing = ulvo::thread::addHooks([] { throw std::runtime_error("no alternate stack"); }, nullptr);
+    const auto failing =
+        ulvo::thread::addHooks([] { throw std::runtime_error("no alternate stack"); }, nullptr);
     const auto counting = ulvo::thread::addHooks(nullptr, [&] { ++exits; });
     std::atomic<bool> ran{false};
     OneShot worker([&](OneShot&) { ran = true; });
@@ -291,7 +289,10 @@ TEST(RunnableThreadTest, ActiveDelegateExecutesTheRunnableInsteadOfIt)
         bool active = true;
         std::vector<int> executed;
         bool isActive() const override { return active; }
-        void execute(ulvo::Runnable& runnable) override { executed.push_back(static_cast<Job&>(runnable).id()); }
+        void execute(ulvo::Runnable& runnable) override
+        {
+            executed.push_back(static_cast<Job&>(runnable).id());
+        }
     } delegate;
     std::vector<int> done;
     std::atomic<int> deleted{0};
@@ -312,7 +313,9 @@ TEST(RunnableThreadTest, DestructionWaitsForTheRunningRunnableAndDeletesTheRestU
     class Slow : public ulvo::Runnable
     {
     public:
-        Slow(std::atomic<bool>& started, std::atomic<bool>& finished) : started_(started), finished_(finished) {}
+        Slow(std::atomic<bool>& started, std::atomic<bool>& finished) : started_(started), finished_(finished)
+        {
+        }
         void run() override
         {
             started_ = true;
