@@ -62,6 +62,19 @@ inline void runEventLoopFor(std::chrono::milliseconds span)
     runEventLoopUntil([] { return false; }, span);
 }
 
+// Hides the application for the scope, as before start-up or after shut-down.
+class WithoutApplication
+{
+public:
+    WithoutApplication() : app_(wxAppConsole::GetInstance()) { wxAppConsole::SetInstance(nullptr); }
+    ~WithoutApplication() { wxAppConsole::SetInstance(app_); }
+    WithoutApplication(const WithoutApplication&) = delete;
+    WithoutApplication& operator=(const WithoutApplication&) = delete;
+
+private:
+    wxAppConsole* app_;
+};
+
 // Base of suites that run the event loop.
 class ConsoleAppTest : public ::testing::Test
 {

@@ -97,4 +97,18 @@ TEST_F(GuiQueueTest, EmissionsAfterAThrowingSlotAreKeptForTheNextRun)
     EXPECT_EQ(log, std::vector<std::string>{"after"});
 }
 
+TEST_F(GuiQueueTest, PostWithoutAnApplicationIsReportedAndEmittedAfterTheNextPost)
+{
+    auto early = named("early");
+    auto later = named("later");
+    {
+        ulvo::testing::WithoutApplication hidden;
+        EXPECT_FALSE(App::postToGuiThread(*early));
+    }
+
+    EXPECT_TRUE(App::postToGuiThread(*later));
+    ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 2; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "later"}));
+}
+
 } // namespace

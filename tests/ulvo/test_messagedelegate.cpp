@@ -351,4 +351,21 @@ TEST_F(SendTest, SendThatTheGuiThreadStartedInTimeWaitsForTheEndEvenPastTheDeadl
     EXPECT_TRUE(result);
 }
 
+TEST_F(MessageDelegateTest, WithoutAnApplicationNothingCanBeDeliveredAndThatIsReported)
+{
+    auto live = std::make_shared<int>(0);
+    bool posted = true;
+    bool sent = true;
+    {
+        ulvo::testing::WithoutApplication hidden;
+        posted = server.post(new ulvo::MessageDelegate0([tracked = Tracked(live)] {}));
+        std::thread worker([&]
+                           { sent = server.send(new ulvo::MessageDelegate0([tracked = Tracked(live)] {})); });
+        worker.join();
+    }
+    EXPECT_FALSE(posted);
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(*live, 0);
+}
+
 } // namespace

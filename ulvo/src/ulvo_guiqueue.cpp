@@ -50,7 +50,7 @@ private:
 
     bool wake()
     {
-        if (!wxTheApp)
+        if (!wxAppConsole::GetInstance())
             return false;
         CallAfter(&GuiThreadQueue::runPosted);
         return true;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include <wx/app.h>
 #include <wx/thread.h>
 
 namespace ulvo
@@ -73,8 +74,24 @@ std::uint64_t MessageDelegateServer::enter(MessageDelegate* delegate, Waiter* wa
     return ticket;
 }
 
+namespace
+{
+
+// The toolkit drops events queued while no application exists.
+bool canQueue()
+{
+    return wxAppConsole::GetInstance() != nullptr;
+}
+
+} // namespace
+
 bool MessageDelegateServer::post(MessageDelegate* delegate)
 {
+    if (!canQueue())
+    {
+        delete delegate;
+        return false;
+    }
     std::uint64_t ticket = 0;
     {
         std::lock_guard lock(mutex_);
@@ -98,6 +115,11 @@ bool MessageDelegateServer::send(MessageDelegate* delegate, std::chrono::millise
         return true;
     }
 
+    if (!canQueue())
+    {
+        delete delegate;
+        return false;
+    }
     Waiter waiter;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);

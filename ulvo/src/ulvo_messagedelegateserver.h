@@ -27,12 +27,14 @@ public:
 
     static MessageDelegateServer& instance();
 
-    // Takes the delegate and queues it for the GUI thread; always true. Throws
-    // MessageDelegateServerCorruptedException for a delegate that is already queued.
+    // Takes the delegate and queues it for the GUI thread. False, the delegate deleted unrun,
+    // when no application exists to deliver it. Throws MessageDelegateServerCorruptedException
+    // for a delegate that is already queued.
     bool post(MessageDelegate* delegate);
     // Takes the delegate and runs it on the GUI thread, waiting for it. From a worker: false when
-    // the GUI thread did not start it within `timeout`; the delegate is then withdrawn, never to
-    // run. An exception thrown by the delegate is rethrown here, on the sender's thread.
+    // no application exists, or when the GUI thread did not start it within `timeout`; the
+    // delegate is then withdrawn, never to run. An exception thrown by the delegate is rethrown
+    // here, on the sender's thread.
     bool send(MessageDelegate* delegate, std::chrono::milliseconds timeout = sendDelegateTimeout);
 
     bool ProcessEvent(wxEvent& event) override;
