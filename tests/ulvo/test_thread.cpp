@@ -274,12 +274,13 @@ TEST(RunnableThreadTest, RunsQueuedRunnablesInOrderAndDeletesThoseItOwns)
         for (int i = 0; i < 5; ++i)
             queue.enqueue(new Job(done, i, &deleted));
         queue.enqueue(&kept);
-        waitFor([&] { return deleted == 5 && done.size() == 6; });
+        queue.enqueue(new Job(done, 100, &deleted));
+        waitFor([&] { return deleted == 6; });
         queue.stop();
         queue.waitIdle();
     }
-    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4, 99}));
-    EXPECT_EQ(deleted, 5);
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4, 99, 100}));
+    EXPECT_EQ(deleted, 6);
 }
 
 TEST(RunnableThreadTest, ActiveDelegateExecutesTheRunnableInsteadOfIt)

@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace ulvo
@@ -81,9 +82,10 @@ void Thread::stop()
 
 void Thread::joinAndRelease()
 {
+    if (worker_.load() == std::this_thread::get_id())
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
     if (thread_)
     {
-        // Joining the calling thread itself throws, and the thread stays ours.
         thread_->join();
         thread_.reset();
     }
@@ -97,6 +99,7 @@ void Thread::setName(const String& name)
 
 void Thread::threadMain(Thread* self)
 {
+    self->worker_.store(std::this_thread::get_id());
     thread::HookScope hooks;
     try
     {
@@ -107,6 +110,7 @@ void Thread::threadMain(Thread* self)
         thread::logCurrentException("Worker thread ended by an exception: ");
     }
     self->running_.store(false);
+    self->worker_.store(std::thread::id());
 }
 
 RunnableThread::~RunnableThread()

@@ -67,6 +67,8 @@ private:
 
     std::unique_ptr<std::thread> thread_;
     std::atomic<bool> running_{false};
+    // Set by the worker itself, so that it can tell a join of itself before `thread_` is stored.
+    std::atomic<std::thread::id> worker_{};
 };
 
 class Runnable;
