@@ -1,0 +1,113 @@
+#include "ulvo_textfit.h"
+
+#include "string_printer.h"
+
+#include <gtest/gtest.h>
+
+using namespace ulvo;
+
+namespace
+{
+
+// Every character, the ellipsis included, is 10 pixels wide.
+const TextWidth tenPerCharacter = [](const String& text) { return static_cast<int>(text.length()) * 10; };
+
+TEST(FitTextToWidth, CutsAndAppendsTheEllipsis)
+{
+    const struct
+    {
+        const wchar_t* text;
+        int width;
+        const wchar_t* fitted;
+    } cases[] = {
+        {L"abcdef", 60, L"abcdef"},
+        {L"abcdef", 100, L"abcdef"},
+        {L"abcdef", 59, L"abcd\u2026"},
+        {L"abcdef", 50, L"abcd\u2026"},
+        {L"abcdef", 20, L"a\u2026"},
+        {L"abcdef", 5, L"a\u2026"},
+        {L"abcdef", 3, L"a\u2026"},
+        {L"abcdef", 1, L"a"},
+        {L"abcdef", 0, L""},
+        {L"abcdef", -1, L""},
+        {L"", 50, L""},
+        {L"ab", 15, L"a\u2026"},
+        {L"x\U0001F600yz", 40, L"x\U0001F600yz"},
+        {L"x\U0001F600yz", 39, L"x\U0001F600\u2026"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(fitTextToWidth(String(c.text), c.width, tenPerCharacter), String(c.fitted))
+            << String(c.text) << " in " << c.width;
+    }
+}
+
+TEST(FitTextToWidth, InPlaceAndCopyingForms)
+{
+    const String original = L"abcdefgh";
+    EXPECT_EQ(fitTextToWidth(original, 50, tenPerCharacter), String(L"abcd\u2026"));
+    EXPECT_EQ(original, String(L"abcdefgh"));
+    String text = original;
+    fitTextToWidth(text, 50, tenPerCharacter);
+    EXPECT_EQ(text, String(L"abcd\u2026"));
+}
+
+TEST(FitPathToWidth, KeepsTheFirstFolderAndTheFileName)
+{
+    const String path = L"C:\\Data\\Logs\\2024\\run.log";
+    const struct
+    {
+        int width;
+        TrimSide side;
+        const wchar_t* fitted;
+    } cases[] = {
+        {250, TrimSide::End, L"C:\\Data\\Logs\\2024\\run.log"},
+        {1000, TrimSide::Start, L"C:\\Data\\Logs\\2024\\run.log"},
+        {160, TrimSide::End, L"C:\\Data\u2026\\run.log"},
+        {160, TrimSide::Start, L"C:\\\u20262024\\run.log"},
+        {130, TrimSide::End, L"C:\\D\u2026\\run.log"},
+        // Only the file name fits beside the ellipsis; the first folder is not kept.
+        {100, TrimSide::End, L"C\u2026\\run.log"},
+        // The file name does not fit; the first folder does.
+        {50, TrimSide::End, L"C:\\D\u2026"},
+        {50, TrimSide::Start, L"C:\\\u2026g"},
+        {5, TrimSide::End, L"\u2026"},
+        {-1, TrimSide::End, L""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(fitPathToWidth(path, c.width, tenPerCharacter, c.side), String(c.fitted)) << c.width;
+    }
+}
+
+TEST(FitPathToWidth, ForwardSlashesAndNoSeparator)
+{
+    EXPECT_EQ(fitPathToWidth(L"/home/user/data/file.txt", 150, tenPerCharacter, TrimSide::End),
+              String(L"/home\u2026/file.txt"));
+    EXPECT_EQ(fitPathToWidth(L"averyverylongname", 60, tenPerCharacter, TrimSide::End),
+              String(L"avery\u2026"));
+    EXPECT_EQ(fitPathToWidth(L"short", 60, tenPerCharacter, TrimSide::End), String(L"short"));
+}
+
+TEST(PercentEncode, UnreservedBytesStay)
+{
+    EXPECT_EQ(percentEncode("a b&c"), "a%20b%26c");
+    EXPECT_EQ(percentEncode("\xC3\xA9"), "%C3%A9");
+    EXPECT_EQ(percentEncode("A-Z_0.9~"), "A-Z_0.9~");
+    EXPECT_EQ(percentEncode(std::string("\0/?%", 4)), "%00%2F%3F%25");
+    EXPECT_EQ(percentEncode(""), "");
+}
+
+TEST(UrlEncode, EncodesTheUtf8Form)
+{
+    EXPECT_EQ(urlEncode(L"\u00E9t\u00E9 2024"), String("%C3%A9t%C3%A9%202024"));
+    EXPECT_EQ(urlEncode(L"\U0001F600"), String("%F0%9F%98%80"));
+}
+
+TEST(AppendEllipsis, AddsOneCharacter)
+{
+    EXPECT_EQ(appendEllipsis(L"Lap"), String(L"Lap\u2026"));
+    EXPECT_EQ(appendEllipsis(String()), String(L"\u2026"));
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// Path texts: splitting, joining and converting paths without touching the disk (unless said).
+// Paths are native POSIX paths split by the std::filesystem grammar, so a leading dot starts a
+// file name rather than an extension (".profile" has none).
+#include "ulvo_string.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ulvo::fs
+{
+
+String fileName(const String& path);
+std::wstring fileName(const std::wstring& path);
+// The file name without its last extension.
+String stem(const String& path);
+// The last extension with its dot, or empty.
+String extension(const String& path);
+String extensionWithoutDot(const String& path);
+// Compares `ext` (without dot) with the path's extension, ignoring ASCII case.
+bool hasExtension(const String& path, const String& ext);
+String parentPath(const String& path);
+String removeExtension(const String& path);
+// The file name without folder and without every extension ("a.tar.gz" gives "a").
+String baseName(const String& path);
+// `rel` appended to `dir` with a separator where needed; an absolute `rel` replaces `dir`.
+String join(const String& dir, const String& rel);
+bool isAbsolute(const String& path);
+// The path itself when it is a folder, else its parent. Touches the disk.
+String directoryOf(const String& path);
+// Native paths use "/" already; kept for callers written against Windows paths.
+String makePreferred(const String& path);
+// A Windows path found in a document, with "\" turned into "/"; nothing else is guessed.
+String fromWindowsPath(const String& path);
+// Complete against the current folder; ".." is kept.
+String absolutePath(const String& path);
+
+bool isUncPath(const String& text);
+// "\\server" or "//server" without a share.
+bool isUncServerName(const String& text);
+bool isFileUrl(const String& text);
+// The local path of a "file:" URL (no host or "localhost"), percent escapes decoded as UTF-8;
+// the empty text when it names no local path.
+String pathFromFileUrl(const String& url);
+// Trims the text and turns a file URL into its path.
+String toLocalPath(const String& text);
+
+// A path that does not exist yet, numbered before the extensions: "run.vmf" gives "run000.vmf",
+// "run7.vmf" gives "run008.vmf". Throws BadStringConversion when the trailing number of the
+// name does not fit a signed 32-bit integer.
+String makeUniquePath(const String& path);
+// "1.00 MB" or "1.00 GB".
+String sizeText(std::uint64_t bytes);
+
+} // namespace ulvo::fs

@@ -1,0 +1,77 @@
+#pragma once
+// Questions about files and folders. Failures are answered by the result (false, 0, the empty
+// text); only readModifiedTime and isEquivalent throw.
+#include "ulvo_string.h"
+
+#include <cstdint>
+
+namespace ulvo::fs
+{
+
+// Win32 attribute bits, as far as they exist here.
+inline constexpr std::uint32_t kAttributeReadOnly = 0x01;
+inline constexpr std::uint32_t kAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kAttributeNormal = 0x80;
+
+// File times are ticks of 100 ns since 1 January 1601 UTC.
+inline constexpr std::uint64_t kTicksPerDay = 864000000000ULL;
+inline constexpr std::uint64_t kTicksPerHour = 36000000000ULL;
+
+struct FileInfo
+{
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
+    // The birth time where the file system keeps one, else the last-write time.
+    std::uint64_t creationTime = 0;
+    std::uint64_t lastWriteTime = 0;
+    std::uint64_t lastAccessTime = 0;
+};
+
+struct DiskSpace
+{
+    std::uint64_t freeToCaller = 0;
+    std::uint64_t total = 0;
+    std::uint64_t totalFree = 0;
+};
+
+// Follows symbolic links; one trailing "/" is ignored. False, `out` untouched, on failure.
+bool getFileInfo(const String& path, FileInfo& out);
+bool exists(const String& path);
+bool directoryExists(const String& path);
+bool isDirectory(const String& path);
+bool isRegularFile(const String& path);
+// Read-only means the owner may not write.
+bool isReadOnly(const String& path);
+// Clears every write permission, or gives the owner write permission back.
+bool setReadOnly(const String& path, bool on);
+std::uint64_t fileSize(const String& path);
+std::uint64_t modifiedTime(const String& path);
+// Throws Exception "Cannot read file time of '%1'." when the path cannot be looked up.
+std::uint64_t readModifiedTime(const String& path);
+// Millisecond resolution.
+std::uint64_t nowFileTime();
+// Ticks since the last write; 0 for a time in the future. Throws as readModifiedTime.
+std::uint64_t fileAge(const String& path);
+std::uint64_t fileAgeDays(const String& path);
+std::uint64_t ticksToDays(std::uint64_t ticks);
+std::uint64_t ticksToHours(std::uint64_t ticks);
+// True only for an existing folder without entries.
+bool isFolderEmpty(const String& path);
+bool freeSpace(const String& folder, DiskSpace& out);
+bool freeSpace(const String& folder, std::uint64_t* freeToCaller = nullptr);
+// The DRIVE_* number of the mount holding the path; 0 for a relative path.
+std::uint32_t driveType(const String& path);
+// "/" for an absolute path, else empty.
+String rootPath(const String& path);
+bool isRoot(const String& path);
+bool rootExists(const String& path);
+// Both paths name the same file or folder; throws std::filesystem::filesystem_error when
+// neither exists.
+bool isEquivalent(const String& a, const String& b);
+// The same question without throwing: false when either path cannot be opened.
+bool isSameFile(const String& a, const String& b);
+// `path` is `folder` or lies inside it, checked on the disk by walking up the path's parents.
+// False when the folder does not exist.
+bool isInside(const String& folder, const String& path);
+
+} // namespace ulvo::fs

@@ -1,0 +1,49 @@
+#pragma once
+// GPS positions: the flat projection tracks are drawn and measured in, distance and bearing on the
+// sphere, and the degrees-minutes-seconds texts users read and type. Angles are in radians,
+// lengths in metres.
+#include "ulvo_string.h"
+
+namespace ulvo
+{
+
+// A geographic position (x longitude, y latitude, z altitude) or a projected point (x, y, and the
+// altitude carried through as z).
+struct GeoPointZ
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+namespace geo
+{
+
+// Used by the projection and by the distance.
+constexpr double sphereRadius = 6371072.0;
+
+// Spherical Mercator. A position with any NaN gives three NaNs; a latitude of exactly +-90 degrees
+// projects to an infinite y.
+GeoPointZ project(const GeoPointZ& position);
+GeoPointZ unproject(const GeoPointZ& point);
+
+// Haversine distance, with the altitude difference added in quadrature when the altitudes differ.
+double distance(const GeoPointZ& a, const GeoPointZ& b);
+// Initial great-circle course from a to b: 0 towards north, positive towards east.
+double bearing(const GeoPointZ& a, const GeoPointZ& b);
+
+// Degrees, minutes and seconds with an optional hemisphere letter anywhere ("N 51 30 26.64",
+// "51°30'26.64\"", "-51 30 0"), or one plain number of degrees. A letter of the other axis fails.
+bool parseLatitude(const String& text, double& radians);
+bool parseLongitude(const String& text, double& radians);
+
+// "51° 30'26.64\" N". The seconds are rounded to two decimals after the minutes are split off,
+// so a field can read "60.00". A value that is not finite gives the empty text.
+String formatLatitude(double radians);
+String formatLongitude(double radians);
+
+String latitudeLetter(double value);
+String longitudeLetter(double value);
+
+} // namespace geo
+} // namespace ulvo

@@ -1,0 +1,32 @@
+#include "ulvo_gui_textfit.h"
+
+#include <wx/dc.h>
+
+namespace ulvo
+{
+namespace
+{
+
+TextWidth widthOn(const wxDC& dc)
+{
+    return [&dc](const String& text) { return dc.GetTextExtent(text).GetWidth(); };
+}
+
+} // namespace
+
+void fitTextToWidth(String& text, int width, const wxDC& dc)
+{
+    fitTextToWidth(text, width, widthOn(dc));
+}
+
+String fitTextToWidth(const String& text, int width, const wxDC& dc)
+{
+    return fitTextToWidth(text, width, widthOn(dc));
+}
+
+String fitPathToWidth(const String& path, int width, const wxDC& dc, TrimSide side)
+{
+    return fitPathToWidth(path, width, widthOn(dc), side);
+}
+
+} // namespace ulvo
