@@ -149,7 +149,7 @@ protected:
 
 TEST_F(EmitLaterTest, EmissionsAreDeferredKeptInOrderAndCarryTheirOwnArgumentCopies)
 {
-    ulvo::Signal2<std::string, int> signal;
+    ulvo::Signal2<const std::string&, int> signal;
     signal.connect([this](const std::string& text, int n) { log.push_back(text + std::to_string(n)); });
     std::string text = "a";
     EXPECT_TRUE(ulvo::emitLater(signal, text, 1));
