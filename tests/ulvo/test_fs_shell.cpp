@@ -201,6 +201,7 @@ TEST_F(ShellTest, RefusedPlans)
         {"count mismatch", Op::Copy, {"src/a.txt", "src/b.txt", "file.txt"}, {"d1", "d2"}},
         {"same name twice", Op::Copy, {"src/a.txt", "other/a.txt"}, {"dest"}},
         {"folder into itself", Op::Copy, {"src"}, {"src/inner"}},
+        {"folder into itself by a detour", Op::Copy, {"other/../src"}, {"src/./inner"}},
         {"folder moved into itself", Op::Move, {"src"}, {"src"}},
         {"several into a file", Op::Move, {"src/a.txt", "src/b.txt"}, {"file.txt"}},
         {"rename to another folder", Op::Rename, {"src/a.txt"}, {"other/c.txt"}},
@@ -218,6 +219,9 @@ TEST_F(ShellTest, RefusedPlans)
                 d.find('/') == std::string::npos && c.op == Op::Rename ? text(d) : text(sandbox_ / d));
         EXPECT_FALSE(fs::shellFileOperation(c.op, sources, destinations)) << c.name;
     }
+    EXPECT_FALSE(fs::shellFileOperation(Op::Delete, {"/"}, {}));
+    EXPECT_FALSE(fs::recycleTree("/"));
+    EXPECT_THAT(calls("gio"), IsEmpty());
     for (const char* kept : {"src/a.txt", "src/b.txt", "other/a.txt", "file.txt"})
         EXPECT_TRUE(exists(kept)) << kept;
     for (const char* absent : {"dest", "d1", "src/inner", "src/src", "other/c.txt"})

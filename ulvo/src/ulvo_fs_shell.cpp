@@ -76,12 +76,12 @@ bool isInsideOrSame(const std::string& folder, const std::string& path)
     return path == folder || path.starts_with(folder + "/");
 }
 
-// Complete, without a trailing "/", in UTF-8; empty for an empty path.
+// Complete, without "." and ".." or a trailing "/", in UTF-8; empty for an empty path.
 std::string absoluteText(const String& path)
 {
     if (path.empty())
         return {};
-    std::string text = toUtf8(absolutePath(path));
+    std::string text = stdfs::path(toUtf8(absolutePath(path))).lexically_normal().string();
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return text;
@@ -139,15 +139,16 @@ std::string fileUri(const std::string& absolute)
     return uri;
 }
 
-// Where each source goes; false when a source is missing, the destinations do not fit the
-// sources, a target exists or a folder would go inside itself.
+// Where each source goes; false when a source is missing or the root, the destinations do not
+// fit the sources, a target exists or a folder would go inside itself.
 bool plan(ShellOperation operation, const std::vector<String>& sources,
           const std::vector<String>& destinations, std::vector<Step>& steps)
 {
     for (const String& source : sources)
     {
         const std::string from = absoluteText(source);
-        if (from.empty() || !present(from))
+        // The root is never an item to copy, move or delete.
+        if (from.empty() || from == "/" || !present(from))
             return false;
         steps.push_back({from, {}});
     }
@@ -172,7 +173,7 @@ bool plan(ShellOperation operation, const std::vector<String>& sources,
         if (destination.empty() || (intoFolder && present(destination) && !isDirectory(destinations.front())))
             return false;
         for (Step& step : steps)
-            step.to = intoFolder ? destination + "/" + nameOf(step.from) : destination;
+            step.to = intoFolder ? (stdfs::path(destination) / nameOf(step.from)).string() : destination;
     }
     else if (destinations.size() == steps.size())
     {
@@ -309,8 +310,8 @@ bool recycle(const String& path, bool tree)
 {
     try
     {
-        const std::string absolute = absoluteText(path);
-        return !absolute.empty() && present(absolute) && discard(absolute, tree);
+        std::vector<Step> steps;
+        return plan(ShellOperation::Delete, {path}, {}, steps) && discard(steps.front().from, tree);
     }
     catch (const std::exception&)
     {
