@@ -1,5 +1,7 @@
 #include "ulvo_expression.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,12 +18,6 @@ struct ExpressionCase
     const char* text;
     bool ok;
     double value;
-};
-
-class CommaDecimal : public std::numpunct<char>
-{
-protected:
-    char do_decimal_point() const override { return ','; }
 };
 
 TEST(EvaluateExpression, CasesWithInputTen)
@@ -130,10 +126,12 @@ TEST(ExpressionEvaluator, StartsAfreshOnEachText)
 // A desktop locale with a decimal comma must not change what a formula means.
 TEST(EvaluateExpression, DecimalPointWhateverTheLocale)
 {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
     double result = 0;
-    const bool ok = evaluateExpression(2, result, "x*1.25");
-    std::locale::global(previous);
+    bool ok = false;
+    {
+        ulvo::testing::GermanGlobalLocale german;
+        ok = evaluateExpression(2, result, "x*1.25");
+    }
     ASSERT_TRUE(ok);
     EXPECT_EQ(result, 2.5);
 }

@@ -2,6 +2,8 @@
 
 #include "string_printer.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,12 +42,6 @@ const GeoPointZ london = position(51.5074, -0.1278);
 const GeoPointZ paris = position(48.8566, 2.3522);
 const GeoPointZ sydney = position(-33.8688, 151.2093);
 const GeoPointZ santiago = position(-33.4489, -70.6693);
-
-class CommaDecimal : public std::numpunct<wchar_t>
-{
-protected:
-    wchar_t do_decimal_point() const override { return L','; }
-};
 
 TEST(GeoDistance, MatchesReferenceValuesOnTheSphere)
 {
@@ -217,11 +213,14 @@ TEST(GeoText, HemisphereLetters)
 // A desktop locale with a decimal comma must change neither the texts written nor those read.
 TEST(GeoText, ClassicLocaleWhateverTheDesktop)
 {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-    const String text = geo::formatLatitude(radians(51.5074));
+    String text;
     double value = 0;
-    const bool ok = geo::parseLatitude(L"51.5", value);
-    std::locale::global(previous);
+    bool ok = false;
+    {
+        ulvo::testing::GermanGlobalLocale german;
+        text = geo::formatLatitude(radians(51.5074));
+        ok = geo::parseLatitude(L"51.5", value);
+    }
     EXPECT_EQ(text, String(L"51\u00B0 30'26.64\" N"));
     ASSERT_TRUE(ok);
     EXPECT_NEAR(value, radians(51.5), 1e-15);

@@ -1,5 +1,7 @@
 #include "string_printer.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <locale>
@@ -526,22 +528,16 @@ TEST(String, ToStringPlain)
 }
 
 // A process locale with a decimal comma must not change the texts of numbers.
-struct CommaDecimal : std::numpunct<wchar_t>
-{
-    wchar_t do_decimal_point() const override { return L','; }
-    std::string do_grouping() const override { return "\3"; }
-    wchar_t do_thousands_sep() const override { return L'.'; }
-};
-
 TEST(String, RealTextsIgnoreGlobalLocale)
 {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-    String text;
-    text.setNum(1234.5, 'f', -1);
-    const String fixed = ulvo::toString(1234.5, 2);
-    const String general = ulvo::toString(1234.5);
-    const String integer = String::number(1234567, 8);
-    std::locale::global(previous);
+    String text, fixed, general, integer;
+    {
+        ulvo::testing::GermanGlobalLocale german;
+        text.setNum(1234.5, 'f', -1);
+        fixed = ulvo::toString(1234.5, 2);
+        general = ulvo::toString(1234.5);
+        integer = String::number(1234567, 8);
+    }
     EXPECT_EQ(text, L"1234.5");
     EXPECT_EQ(fixed, L"1234.5");
     EXPECT_EQ(general, L"1234.5");

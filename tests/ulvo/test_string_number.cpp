@@ -1,6 +1,8 @@
 #include "ulvo_string.h"
 #include "ulvo_stringconversion.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,19 +24,6 @@ struct Case
     bool ok;
 };
 
-String thrownMessage(const std::function<void()>& convert)
-{
-    try
-    {
-        convert();
-    }
-    catch (const BadStringConversion& e)
-    {
-        return e.message();
-    }
-    return "no exception";
-}
-
 template<class T, class Convert>
 void checkCases(std::initializer_list<Case<T>> cases, Convert convert)
 {
@@ -52,17 +41,6 @@ void checkCases(std::initializer_list<Case<T>> cases, Convert convert)
 
 const wchar_t* kFortyOnes = L"1111111111111111111111111111111111111111";
 const wchar_t* kSeventyOnes = L"1111111111111111111111111111111111111111111111111111111111111111111111";
-
-// Sets the process's global C++ locale for one scope, as a desktop toolkit may.
-class GlobalLocale
-{
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
-    ~GlobalLocale() { std::locale::global(m_previous); }
-
-private:
-    std::locale m_previous;
-};
 
 } // namespace
 
@@ -138,21 +116,23 @@ TEST(StringToInt, EmptyTextGivesZeroAndLeavesTheFlag)
 
 TEST(StringToInt, FailuresWithoutAFlagThrowWithTheirMessage)
 {
-    EXPECT_EQ(thrownMessage([] { String("x12").toInt(nullptr, 10); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("x12").toInt(nullptr, 10); }),
               String("Converting: \"x12\" to type: int"));
-    EXPECT_EQ(thrownMessage([] { String("102").toInt(nullptr, 2); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("102").toInt(nullptr, 2); }),
               String("Converting: \"102\" to type: int"));
-    EXPECT_EQ(thrownMessage([] { String("abc").toInt64(); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("abc").toInt64(); }),
               String("Converting: \"abc\" to type: long long"));
-    EXPECT_EQ(thrownMessage([] { String("-1").toUInt64(); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("-1").toUInt64(); }),
               String("Converting: \"-1\" to type: unsigned long long"));
-    EXPECT_EQ(thrownMessage([] { String("0xZZ").toInt(nullptr, -1); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("0xZZ").toInt(nullptr, -1); }),
               String("Converting: \"0xZZ\" to type: int"));
-    EXPECT_EQ(thrownMessage([] { String("e3").toDouble(); }), String("Converting: \"e3\" to type: double"));
-    EXPECT_EQ(thrownMessage([] { String("1e50").toFloat(); }), String("Converting: \"1e50\" to type: float"));
-    EXPECT_EQ(thrownMessage([] { String("x12").toInt(nullptr, -1); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("e3").toDouble(); }),
+              String("Converting: \"e3\" to type: double"));
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("1e50").toFloat(); }),
+              String("Converting: \"1e50\" to type: float"));
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("x12").toInt(nullptr, -1); }),
               String("Unknown base (0) for conversion of \"x12\""));
-    EXPECT_EQ(thrownMessage([] { String("12").toUInt64(nullptr, 7); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { String("12").toUInt64(nullptr, 7); }),
               String("Unknown base (7) for conversion of \"12\""));
 }
 
@@ -187,13 +167,7 @@ TEST(StringToReal, DecimalTextsInTheClassicLocale)
 
 TEST(StringToReal, DesktopLocaleDoesNotChangeNumbers)
 {
-    struct GermanPunctuation : std::numpunct<char>
-    {
-        char do_decimal_point() const override { return ','; }
-        char do_thousands_sep() const override { return '.'; }
-        std::string do_grouping() const override { return "\3"; }
-    };
-    GlobalLocale german(std::locale(std::locale::classic(), new GermanPunctuation));
+    ulvo::testing::GermanGlobalLocale german;
     EXPECT_EQ(String("1.5").toDouble(), 1.5);
     EXPECT_EQ(String("2,5").toFloat(), 2.0f);
     EXPECT_EQ(String("1.000").toInt64(), 1);

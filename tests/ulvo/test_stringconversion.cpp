@@ -1,5 +1,7 @@
 #include "ulvo_stringconversion.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -24,30 +26,6 @@ struct ParseCase
     int base;
     int value;
     bool ok;
-};
-
-String thrownMessage(const std::function<void()>& convert)
-{
-    try
-    {
-        convert();
-    }
-    catch (const BadStringConversion& e)
-    {
-        return e.message();
-    }
-    return "no exception";
-}
-
-// Sets the process's global C++ locale for one scope, as a desktop toolkit may.
-class GlobalLocale
-{
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
-    ~GlobalLocale() { std::locale::global(m_previous); }
-
-private:
-    std::locale m_previous;
 };
 
 } // namespace
@@ -139,28 +117,22 @@ TEST(ParseInteger, EmptyTextGivesZeroAndLeavesTheFlag)
 
 TEST(ParseInteger, FailuresWithoutAFlagThrowWithTheirMessage)
 {
-    EXPECT_EQ(thrownMessage([] { parseInteger("102", nullptr, 2); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { parseInteger("102", nullptr, 2); }),
               String("Converting: \"102\" to type: int"));
-    EXPECT_EQ(thrownMessage([] { parseInteger("99999999999"); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { parseInteger("99999999999"); }),
               String("Converting: \"99999999999\" to type: int"));
-    EXPECT_EQ(thrownMessage([] { parseInteger("0xZZ", nullptr, -1); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { parseInteger("0xZZ", nullptr, -1); }),
               String("Converting: \"ZZ\" to type: int"));
-    EXPECT_EQ(thrownMessage([] { parseInteger("abc", nullptr, -1); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { parseInteger("abc", nullptr, -1); }),
               String("Unknown base (0) for conversion of \"\""));
-    EXPECT_EQ(thrownMessage([] { parseInteger("12", nullptr, 5); }),
+    EXPECT_EQ(ulvo::testing::thrownMessage<BadStringConversion>([] { parseInteger("12", nullptr, 5); }),
               String("Unknown base (5) for conversion of \"12\""));
     EXPECT_EQ(parseInteger("0x1F", nullptr, -1), 31);
 }
 
 TEST(ParseInteger, DesktopLocaleDoesNotChangeNumbers)
 {
-    struct GermanPunctuation : std::numpunct<char>
-    {
-        char do_decimal_point() const override { return ','; }
-        char do_thousands_sep() const override { return '.'; }
-        std::string do_grouping() const override { return "\3"; }
-    };
-    GlobalLocale german(std::locale(std::locale::classic(), new GermanPunctuation));
+    ulvo::testing::GermanGlobalLocale german;
     bool ok = false;
     EXPECT_EQ(parseInteger("1.000", &ok, 10), 1);
     EXPECT_TRUE(ok);

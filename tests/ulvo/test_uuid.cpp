@@ -1,5 +1,7 @@
 #include "string_printer.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,19 +28,6 @@ Uuid withFirstByte(std::uint8_t first)
     Uuid uuid;
     uuid.data()[0] = first;
     return uuid;
-}
-
-String thrownMessage(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Exception& e)
-    {
-        return e.message();
-    }
-    return "no exception";
 }
 
 std::string packed(const Uuid& uuid)
@@ -96,7 +85,8 @@ TEST(Uuid, MalformedStandardTextsAreRefused)
         Uuid out = withFirstByte(7);
         EXPECT_FALSE(Uuid::tryParse(text, out)) << text;
         EXPECT_EQ(out, withFirstByte(7)) << text;
-        EXPECT_EQ(thrownMessage([&] { uuidFromString(text); }), L"Could not create UUID") << text;
+        EXPECT_EQ(ulvo::testing::thrownMessage([&] { uuidFromString(text); }), L"Could not create UUID")
+            << text;
     }
 }
 
@@ -132,7 +122,8 @@ TEST(Uuid, PackedText)
     EXPECT_EQ(odd.data()[3], 0x55);
     EXPECT_EQ(odd.data()[15], 0x00);
     for (const char* bad : {"33221100554477668899AABBCCDDEEF", "33221100554477668899AABBCCDDEEFF0", ""})
-        EXPECT_EQ(thrownMessage([&] { uuidFromPacked(bad); }), L"Invalid packed uuid string") << bad;
+        EXPECT_EQ(ulvo::testing::thrownMessage([&] { uuidFromPacked(bad); }), L"Invalid packed uuid string")
+            << bad;
 }
 
 TEST(Uuid, OrderingIsUnsignedByteWise)

@@ -1,0 +1,220 @@
+#include "ulvo_parser_lexer.h"
+
+#include "ulvo_stringconversion.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <optional>
+
+namespace ulvo::parsers
+{
+namespace
+{
+
+struct IntegerText
+{
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+};
+
+int digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (const char lower = static_cast<char>(c | 0x20); lower >= 'a' && lower <= 'z')
+        return lower - 'a' + 10;
+    return -1;
+}
+
+std::optional<IntegerText> readIntegerText(const std::string& text)
+{
+    IntegerText result;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        result.negative = text[i++] == '-';
+    unsigned base = 10;
+    if (text.size() - i >= 2 && text[i] == '0')
+    {
+        const char marker = static_cast<char>(text[i + 1] | 0x20);
+        base = marker == 'x' ? 16 : marker == 'b' ? 2 : marker == 'o' ? 8 : 10;
+        if (base != 10)
+            i += 2;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    for (; i < text.size(); ++i)
+    {
+        const int digit = digitValue(text[i]);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base ||
+            result.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / base)
+            return std::nullopt;
+        result.magnitude = result.magnitude * base + digit;
+    }
+    return result;
+}
+
+template<class T>
+T failed(bool* ok, const std::string& text, const char* type)
+{
+    if (!ok)
+        throw BadStringConversion::converting(fromUtf8(text.c_str()), type);
+    *ok = false;
+    return T();
+}
+
+template<class T>
+T succeeded(bool* ok, T value)
+{
+    if (ok)
+        *ok = true;
+    return value;
+}
+
+locale_t classicLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return locale;
+}
+
+} // namespace
+
+std::int64_t Token::toInteger(bool* ok) const
+{
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    const auto read = readIntegerText(text);
+    if (!read || read->magnitude > kLargest + (read->negative ? 1 : 0))
+        return failed<std::int64_t>(ok, text, "long long");
+    if (!read->negative)
+        return succeeded(ok, static_cast<std::int64_t>(read->magnitude));
+    return succeeded(ok, read->magnitude > kLargest ? std::numeric_limits<std::int64_t>::min()
+                                                    : -static_cast<std::int64_t>(read->magnitude));
+}
+
+std::uint64_t Token::toUInt64(bool* ok) const
+{
+    const auto read = readIntegerText(text);
+    if (!read || (read->negative && read->magnitude != 0))
+        return failed<std::uint64_t>(ok, text, "unsigned long long");
+    return succeeded(ok, read->magnitude);
+}
+
+double Token::toDouble(bool* ok) const
+{
+    const bool plain = !text.empty() && text.find_first_of("xX \t\n\v\f\r") == std::string::npos;
+    char* end = nullptr;
+    const double value = plain ? strtod_l(text.c_str(), &end, classicLocale()) : 0.0;
+    if (!plain || end != text.c_str() + text.size() || !std::isfinite(value))
+        return failed<double>(ok, text, "double");
+    return succeeded(ok, value);
+}
+
+LexerBase::LexerBase(SourceStack& source, Reporter* reporter)
+    : source_(source), reporter_(reporter), throwing_(reporter == nullptr)
+{
+    takeCharacter();
+}
+
+bool LexerBase::atEndOfInput() const
+{
+    return character_ == 0 && source_.atEnd();
+}
+
+// Takes the current character of the stack, passing over included sources that have ended.
+bool LexerBase::takeCharacter()
+{
+    while (source_.atEnd() && source_.depth() > 1)
+        source_.advance();
+    character_ = source_.currentCharacter();
+    characterStart_ = source_.currentCharacterStart();
+    characterEnd_ = source_.currentCharacterEnd();
+    return !atEndOfInput();
+}
+
+bool LexerBase::advance()
+{
+    source_.advance();
+    if (!pendingInclude_.empty())
+    {
+        const std::string name = std::move(pendingInclude_);
+        pendingInclude_.clear();
+        token_.text.clear();
+        if (const std::int32_t code = source_.include(name))
+            reportInclude(code, name);
+    }
+    return takeCharacter();
+}
+
+bool LexerBase::nextToken()
+{
+    previous_ = std::move(token_);
+    token_ = Token();
+    if (!active_)
+        return false;
+    beginToken();
+    if (atEndOfInput())
+        return false;
+    if (character_ == kEndOfInclude)
+    {
+        token_.symbol = kEndIncludeSymbol;
+        advance();
+        return true;
+    }
+    return readToken();
+}
+
+void LexerBase::beginToken()
+{
+    token_.view = SourceView(characterStart_, characterStart_);
+}
+
+void LexerBase::consume()
+{
+    const char* end = characterEnd_;
+    advance();
+    if (end && token_.view.first() && !std::less<const char*>()(end, token_.view.first()))
+        token_.view.setLast(end);
+}
+
+bool LexerBase::deliver(Diagnostic diagnostic)
+{
+    last_ = std::move(diagnostic);
+    active_ = false;
+    source_.reset();
+    takeCharacter();
+    if (reporter_)
+        reporter_->report(last_);
+    return throwing_;
+}
+
+void LexerBase::reportAt(const std::string& message, const SourceLocation& location)
+{
+    if (deliver(Diagnostic(std::string(message), kSyntaxError, location)))
+        throw SyntaxError(last_);
+}
+
+void LexerBase::reportHere(const std::string& message)
+{
+    reportAt(message, source_.location(characterStart_));
+}
+
+void LexerBase::report(const Diagnostic& diagnostic)
+{
+    if (!deliver(diagnostic))
+        return;
+    if (last_.code == kSyntaxError)
+        throw SyntaxError(last_);
+    if (last_.code == kIllegalIdentifier)
+        throw IllegalIdentifierError(last_);
+    throw ErrorException(last_);
+}
+
+void LexerBase::reportInclude(std::int32_t code, const std::string& name)
+{
+    const SourceLocation location = source_.location(characterStart_);
+    if (deliver(Diagnostic("including file: \"" + name + "\"", code, location)))
+        throw IncludeError(location, code, name);
+}
+
+} // namespace ulvo::parsers
