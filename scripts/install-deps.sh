@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   xz-utils openssl zip unzip python3
+  libxml2-utils libglib2.0-bin
 )
 
 missing=()
