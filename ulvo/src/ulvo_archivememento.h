@@ -19,7 +19,8 @@ public:
 
 protected:
     using Archive::Archive;
-    ArchiveMemento(const ArchiveMemento& other) : Archive(other), RCObject(other) {}
+    // The settings of another archive; streams are shared as an archive copy shares them.
+    explicit ArchiveMemento(const Archive& settings) : Archive(settings) {}
 };
 
 } // namespace ulvo
