@@ -1,5 +1,6 @@
 #include "ulvo_archive.h"
 #include "ulvo_archivememento.h"
+#include "ulvo_archivevalues.h"
 
 #include "ulvo_memorystream.h"
 #include "ulvo_narrowcast.h"
@@ -667,4 +668,29 @@ TEST(ArchiveCodePages, DecodeText)
     archive.readByteOrderMark();
     Archive::readStreamText(stream, out, archive.codePage());
     EXPECT_EQ(out, String(L"gr\u00FC\u00DF"));
+}
+
+TEST(ArchiveContext, ScopesPopOnlyTheirOwnEntry)
+{
+    struct Owner : GuardedObject
+    {
+    };
+    Owner project;
+    Owner view;
+    Archive archive(Archive::kLoading);
+    {
+        ArchiveContextScope outer(archive, &project);
+        {
+            ArchiveContextScope inner(archive, &view);
+            ASSERT_EQ(archive.context().size(), 2u);
+            EXPECT_EQ(archive.context().back().kind(), Variant::Kind::Address);
+            EXPECT_EQ(archive.context().back().toPointer(), static_cast<GuardedObject*>(&view));
+            EXPECT_TRUE(Archive(archive).context().empty());
+            // An entry someone left on top stays, and so does the inner scope's own below it.
+            archive.context().push_back(Variant(Variant::Address{0}));
+        }
+        EXPECT_EQ(archive.context().size(), 3u);
+        archive.context().resize(1);
+    }
+    EXPECT_TRUE(archive.context().empty());
 }

@@ -6,6 +6,7 @@
 #include "ulvo_storageerror.h"
 #include "ulvo_stringconversion.h"
 #include "ulvo_textconv.h"
+#include "ulvo_variant.h"
 
 #include "os/codepage.h"
 

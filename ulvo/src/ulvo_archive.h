@@ -23,6 +23,7 @@ namespace ulvo
 
 class ArchiveMemento;
 class TStream;
+class Variant;
 
 class Archive
 {
@@ -120,6 +121,10 @@ public:
     bool option() const { return m_option; }
     // Collects messages such as a file that could not be replaced.
     Signal<String>& messages() { return m_messages; }
+    // The owners of the objects being serialised, innermost last: toolkit windows (Variant kind
+    // 15) and guarded objects (kind 16), pushed by ArchiveContextScope. Copies start empty.
+    std::vector<Variant>& context() { return m_context; }
+    const std::vector<Variant>& context() const { return m_context; }
 
     // ArchiveException "Attempted to get invalid input stream" / "... output stream" without one.
     TStream& inputStream() const;
@@ -273,6 +278,7 @@ private:
     std::unique_ptr<TStream> m_ownedStream;
     String m_scratch;
     Signal<String> m_messages;
+    std::vector<Variant> m_context;
     bool m_wideText = false;
     bool m_option = true;
 };

@@ -264,6 +264,20 @@ bool Archive::ChildIterator::next()
     return true;
 }
 
+ArchiveContextScope::ArchiveContextScope(Archive& archive, Variant entry)
+    : m_archive(archive), m_entry(std::move(entry))
+{
+    m_archive.context().push_back(m_entry);
+}
+
+ArchiveContextScope::~ArchiveContextScope()
+{
+    std::vector<Variant>& stack = m_archive.context();
+    if (!stack.empty() && stack.back().kind() == m_entry.kind() &&
+        stack.back().toPointer() == m_entry.toPointer())
+        stack.pop_back();
+}
+
 void StringList::serialize(Archive& archive)
 {
     // Starts from the list's own text, so that a text missing on loading keeps the items.
