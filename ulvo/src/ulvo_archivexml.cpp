@@ -51,7 +51,7 @@ std::uint32_t probeWritable(const String& path)
     {
         if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && !(status.st_mode & S_IWUSR)))
             return platform::kErrorAccessDenied;
-        const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return platform::pathError(errno, target);
         ::close(fd);
@@ -278,8 +278,6 @@ DomXmlFormat ArchiveXmlCursor::layoutFormat(bool escape) const
     DomXmlFormat format;
     format.setEscape(escape);
     format.setLineBreaks(m_lineBreaks);
-    format.setIndentWidth(m_indentWidth);
-    format.setUseTabs(m_useTabs);
     return format;
 }
 
@@ -436,7 +434,6 @@ ArchiveXml::~ArchiveXml()
 void ArchiveXml::load()
 {
     openForReading(m_fileName);
-    m_cursor.setSourceName(m_fileName);
     try
     {
         readByteOrderMark();

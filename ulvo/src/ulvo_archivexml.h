@@ -50,10 +50,8 @@ public:
     void setEscapeText(bool escape) { m_builder.setEscapeText(escape); }
     void setPreserveWhitespace(bool preserve) { m_builder.setPreserveWhitespace(preserve); }
     void setLineBreaks(bool lineBreaks) { m_lineBreaks = lineBreaks; }
-    // The writing settings with this cursor's layout.
+    // The writing settings with this cursor's layout (indentation 4, tabs).
     DomXmlFormat layoutFormat(bool escape) const;
-    const String& sourceName() const { return m_sourceName; }
-    void setSourceName(const String& name) { m_sourceName = name; }
 
 private:
     bool missing() const { return m_missingDepth > 0; }
@@ -65,10 +63,7 @@ private:
     // Enters that failed and are not yet left; the read position is then the parent's.
     int m_missingDepth = 0;
     bool m_lineBreaks = false;
-    int m_indentWidth = 4;
-    bool m_useTabs = true;
     bool m_inCData = false;
-    String m_sourceName;
     bool m_reading = true;
 };
 
