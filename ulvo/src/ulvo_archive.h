@@ -239,8 +239,6 @@ protected:
     // Opens the file as the archive's own input; ArchiveInvalidFileException
     // "Failed to open "%1" for reading" when it cannot be opened.
     void openForReading(const String& path);
-    // The scratch text every text-form value passes through.
-    String& scratch() { return m_scratch; }
 
 private:
     template<class T>
