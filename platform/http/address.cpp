@@ -39,21 +39,29 @@ UrlHandle newUrl()
     return url;
 }
 
+// What precedes the first ":", lower-cased (ASCII only); empty without a ":".
+std::string schemeOf(const std::string& text)
+{
+    const std::size_t colon = text.find(':');
+    std::string scheme = text.substr(0, colon == std::string::npos ? 0 : colon);
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return scheme;
+}
+
 } // namespace
 
 std::uint32_t parseAddress(const std::string& text, Address& out)
 {
-    const UrlHandle url = newUrl();
-    const CURLUcode result =
-        curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE);
-    if (result == CURLUE_BAD_SCHEME || result == CURLUE_UNSUPPORTED_SCHEME || result == CURLUE_NO_SCHEME)
+    const std::string scheme = schemeOf(text);
+    if (scheme != "http" && scheme != "https")
         return kErrorUnrecognizedScheme;
-    if (result != CURLUE_OK)
+    const UrlHandle url = newUrl();
+    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_URLENCODE) != CURLUE_OK)
         return kErrorInvalidUrl;
     Address address;
-    address.scheme = part(url.get(), CURLUPART_SCHEME);
-    if (address.scheme != "http" && address.scheme != "https")
-        return kErrorUnrecognizedScheme;
+    address.scheme = scheme;
     address.host = part(url.get(), CURLUPART_HOST);
     const std::string port = part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     address.path = part(url.get(), CURLUPART_PATH);
@@ -65,6 +73,16 @@ std::uint32_t parseAddress(const std::string& text, Address& out)
         address.path = "/";
     out = std::move(address);
     return 0;
+}
+
+std::string resolveAddress(const std::string& base, const std::string& reference)
+{
+    const UrlHandle url = newUrl();
+    const unsigned int flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE;
+    if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), flags) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), flags) != CURLUE_OK)
+        return {};
+    return part(url.get(), CURLUPART_URL);
 }
 
 std::string composeAddress(const Address& address)

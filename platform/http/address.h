@@ -22,9 +22,13 @@ struct Address
     bool secure() const { return scheme == "https"; }
 };
 
-// Parses an absolute UTF-8 address. 0, kErrorUnrecognizedScheme when the scheme is missing or is
+// Parses an absolute UTF-8 address: 0, kErrorUnrecognizedScheme when the scheme is missing or is
 // neither http nor https, else kErrorInvalidUrl. A user name, password or fragment is dropped.
 std::uint32_t parseAddress(const std::string& text, Address& out);
+
+// `reference` (absolute or relative, as a Location header holds it) resolved against the
+// absolute `base`; empty when it cannot be resolved.
+std::string resolveAddress(const std::string& base, const std::string& reference);
 
 // The absolute address of the parts, port always written.
 std::string composeAddress(const Address& address);

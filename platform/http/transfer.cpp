@@ -10,6 +10,8 @@
 #include <new>
 #include <string_view>
 
+#include <strings.h>
+
 namespace platform::http
 {
 namespace
@@ -58,18 +60,20 @@ struct Transfer::Curl
 // The state of one request and its response.
 struct Transfer::Exchange
 {
-    Exchange(Receiver& receiver, CURL* easy, const std::atomic<bool>& cancelled)
-        : receiver(receiver), easy(easy), cancelled(cancelled)
+    Exchange(const std::string& url, Receiver& receiver, CURL* easy, const std::atomic<bool>& cancelled)
+        : url(url), receiver(receiver), easy(easy), cancelled(cancelled)
     {
     }
 
+    const std::string& url;
     Receiver& receiver;
     CURL* easy;
     const std::atomic<bool>& cancelled;
     HeaderList headers;
     // Whether the response is known to be the final one or a redirect.
     bool decided = false;
-    // Where a redirect leads; empty for the final response.
+    bool redirect = false;
+    // Where a redirect leads, resolved against `url`.
     std::string location;
     // A receiver call answered false.
     bool stopped = false;
@@ -78,16 +82,26 @@ struct Transfer::Exchange
     bool decide()
     {
         decided = true;
-        char* target = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr)
-        {
-            location = target;
-            return true;
-        }
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (isRedirect(status))
+        {
+            for (const auto& [name, value] : headers)
+            {
+                if (strcasecmp(name.c_str(), "Location") != 0)
+                    continue;
+                redirect = true;
+                location = resolveAddress(url, value);
+                return true;
+            }
+        }
         stopped = !receiver.onResponse(status, headers);
         return !stopped;
+    }
+
+    static bool isRedirect(long status)
+    {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     }
 
     void addHeaderLine(std::string_view line)
@@ -116,7 +130,7 @@ struct Transfer::Exchange
         const std::size_t length = size * count;
         if (!exchange.decided && !exchange.decide())
             return 0;
-        if (!exchange.location.empty())
+        if (exchange.redirect)
             return length; // the body of a redirect is not wanted
         if (!exchange.receiver.onBody(data, length))
         {
@@ -201,12 +215,12 @@ std::uint32_t Transfer::run(Receiver& receiver)
     {
         if (cancelled_.load())
             return kErrorOperationCancelled;
-        Exchange response(receiver, curl_->easy, cancelled_);
+        Exchange response(url, receiver, curl_->easy, cancelled_);
         if (const std::uint32_t code = exchange(url, response))
             return code;
         if (!response.decided && !response.decide())
             return kErrorOperationCancelled;
-        if (response.location.empty())
+        if (!response.redirect)
             return 0;
         Address next;
         if (hop == spec_.maxRedirects || parseAddress(response.location, next) != 0 ||
@@ -250,6 +264,9 @@ std::uint32_t Transfer::exchange(const std::string& url, Exchange& response)
     // Left the loop for a cancel, or a receiver call asked to stop.
     if (running != 0 || response.stopped)
         return kErrorOperationCancelled;
+    // The scheme was checked before: libcurl means a reply that is not HTTP (HTTP/0.9).
+    if (result == CURLE_UNSUPPORTED_PROTOCOL)
+        return kErrorInvalidServerResponse;
     return errorFromCurl(result);
 }
 

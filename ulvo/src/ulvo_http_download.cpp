@@ -36,6 +36,21 @@ Conversion conversionOf(const String& charset)
     return {platform::kCodePageAnsi, "ansi conversion"};
 }
 
+// Little-endian code units up to the first NUL; an odd last byte is dropped.
+String utf16LeToText(const char* bytes, std::size_t size)
+{
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+    {
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                static_cast<unsigned char>(bytes[i + 1]) << 8);
+        if (unit == 0)
+            break;
+        units.push_back(unit);
+    }
+    return String(platform::utf16ToWide(units.data(), units.size()));
+}
+
 } // namespace
 
 MemoryDownloadRequest::MemoryDownloadRequest(std::int64_t limit) : Request(body_), body_(limit) {}
@@ -57,9 +72,12 @@ String MemoryDownloadRequest::resultAsString() const
         logInfo(conversion.word);
         codePage = conversion.codePage;
     }
+    const auto* bytes = reinterpret_cast<const char*>(body_.data());
+    const auto size = static_cast<std::size_t>(body_.size());
+    if (codePage == platform::kCodePageUtf16)
+        return utf16LeToText(bytes, size);
     String text;
-    codePageToWide(codePage, text, reinterpret_cast<const char*>(body_.data()),
-                   static_cast<std::size_t>(body_.size()));
+    codePageToWide(codePage, text, bytes, size);
     return text;
 }
 
