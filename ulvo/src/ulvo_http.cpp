@@ -102,10 +102,7 @@ platform::http::TransferSpec transferSpec(const Session& session, const Connecti
     platform::http::TransferSpec spec;
     spec.url = platform::http::composeAddress(target);
     if (!options.acceptTypes.empty())
-    {
-        std::vector<String> types(options.acceptTypes.begin(), options.acceptTypes.end());
-        spec.headers.push_back(headerLine("Accept", String::join(types, ", ")));
-    }
+        spec.headers.push_back(headerLine("Accept", String::join(options.acceptTypes, ", ")));
     if (!options.referrer.empty())
         spec.headers.push_back(headerLine("Referer", options.referrer));
     // Lines are cut at every CR and LF, so no value can smuggle in a header of its own.
@@ -361,8 +358,11 @@ std::uint32_t Request::onHeadersAvailable(long status, const ResponseHeaders& he
         RecursiveLock::ScopedLock hold(lock_);
         statusCode_ = static_cast<int>(status);
         responseHeaders_ = headers;
+        // Absent or not a number: unknown, 0.
+        bool ok = false;
         const Result<String> length = queryHeader("Content-Length");
-        contentLength_ = length.hasValue() ? length.value().toUInt64(nullptr, 10) : 0;
+        const unsigned long long value = length.hasValue() ? length.value().toUInt64(&ok, 10) : 0;
+        contentLength_ = ok ? value : 0;
     }
     return status >= 200 && status <= 299 ? 0 : kErrorHttpStatus;
 }
