@@ -146,11 +146,11 @@ struct Transfer::Exchange
     }
 };
 
-Transfer::Transfer(TransferSpec spec) : spec_(std::move(spec))
+Transfer::Transfer(TransferSettings settings) : settings_(std::move(settings))
 {
     ensureLibrary();
     curl_ = std::make_unique<Curl>();
-    for (const std::string& line : spec_.headers)
+    for (const std::string& line : settings_.headers)
     {
         curl_slist* appended = curl_slist_append(curl_->headers, line.c_str());
         if (appended == nullptr)
@@ -164,15 +164,16 @@ Transfer::Transfer(TransferSpec spec) : spec_(std::move(spec))
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, kNoProxy);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, spec_.userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, curl_->headers);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                     spec_.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE,
-                     static_cast<long>(std::clamp<std::size_t>(spec_.bufferSize, 1024, CURL_MAX_READ_SIZE)));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(spec_.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(spec_.lowSpeedLimit));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(spec_.lowSpeedTime.count()));
+                     settings_.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(
+        easy, CURLOPT_BUFFERSIZE,
+        static_cast<long>(std::clamp<std::size_t>(settings_.bufferSize, 1024, CURL_MAX_READ_SIZE)));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(settings_.lowSpeedLimit));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.lowSpeedTime.count()));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onWrite);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -208,9 +209,9 @@ void Transfer::cancel()
 std::uint32_t Transfer::run(Receiver& receiver)
 {
     Address current;
-    if (parseAddress(spec_.url, current) != 0 || !mayRequest(current))
+    if (parseAddress(settings_.url, current) != 0 || !mayRequest(current))
         return kErrorUnrecognizedScheme;
-    std::string url = spec_.url;
+    std::string url = settings_.url;
     for (int hop = 0;; ++hop)
     {
         if (cancelled_.load())
@@ -223,7 +224,7 @@ std::uint32_t Transfer::run(Receiver& receiver)
         if (!response.redirect)
             return 0;
         Address next;
-        if (hop == spec_.maxRedirects || parseAddress(response.location, next) != 0 ||
+        if (hop == settings_.maxRedirects || parseAddress(response.location, next) != 0 ||
             !mayRedirect(current, next))
             return kErrorRedirectFailed;
         url = composeAddress(next);

@@ -16,7 +16,7 @@ namespace platform::http
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
-struct TransferSpec
+struct TransferSettings
 {
     // An absolute address that mayRequest accepts.
     std::string url;
@@ -24,7 +24,7 @@ struct TransferSpec
     std::vector<std::string> headers;
     std::string userAgent;
     bool http10 = false;
-    // The largest piece of body handed over at once (clipped to what libcurl allows).
+    // The largest block of body handed over at once (clipped to what libcurl allows).
     std::size_t bufferSize = 16384;
     std::chrono::milliseconds connectTimeout{30000};
     // The transfer ends with kErrorTimeout once fewer than `lowSpeedLimit` bytes per second
@@ -41,7 +41,7 @@ public:
     virtual ~Receiver() = default;
     // Status and headers of the final response, before any of its body; false ends the run.
     virtual bool onResponse(long status, const HeaderList& headers) = 0;
-    // The next piece of the body; false ends the run.
+    // The next block of the body; false ends the run.
     virtual bool onBody(const char* data, std::size_t length) = 0;
     // The last call of every run: 0 once the whole body arrived, else a WinHTTP error number
     // (kErrorOperationCancelled also after a call above answered false). True sends the same
@@ -53,7 +53,7 @@ class Transfer
 {
 public:
     // Throws std::bad_alloc when libcurl cannot make its handles.
-    explicit Transfer(TransferSpec spec);
+    explicit Transfer(TransferSettings settings);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -71,7 +71,7 @@ private:
     // One request and response: 0 when the response arrived whole.
     std::uint32_t exchange(const std::string& url, Exchange& exchange);
 
-    TransferSpec spec_;
+    TransferSettings settings_;
     std::unique_ptr<Curl> curl_;
     std::atomic<bool> cancelled_{false};
 };

@@ -89,8 +89,8 @@ std::string headerLine(const char* name, const String& value)
     return std::string(name) + ": " + toUtf8(value);
 }
 
-platform::http::TransferSpec transferSpec(const Session& session, const Connection& connection,
-                                          const Url& url, const RequestOptions& options)
+platform::http::TransferSettings transferSettings(const Session& session, const Connection& connection,
+                                                  const Url& url, const RequestOptions& options)
 {
     platform::http::Address target;
     target.scheme = connection.secure() ? "https" : "http";
@@ -99,25 +99,25 @@ platform::http::TransferSpec transferSpec(const Session& session, const Connecti
     target.path = toUtf8(url.urlPath());
     target.query = toUtf8(url.extraInfo().mid(1));
 
-    platform::http::TransferSpec spec;
-    spec.url = platform::http::composeAddress(target);
+    platform::http::TransferSettings settings;
+    settings.url = platform::http::composeAddress(target);
     if (!options.acceptTypes.empty())
-        spec.headers.push_back(headerLine("Accept", String::join(options.acceptTypes, ", ")));
+        settings.headers.push_back(headerLine("Accept", String::join(options.acceptTypes, ", ")));
     if (!options.referrer.empty())
-        spec.headers.push_back(headerLine("Referer", options.referrer));
+        settings.headers.push_back(headerLine("Referer", options.referrer));
     // Lines are cut at every CR and LF, so no value can smuggle in a header of its own.
     std::vector<String> lines;
     String::splitAtAny(lines, options.extraHeaders, L"\r\n");
     for (const String& line : lines)
         if (const String kept = trimmed(line); !kept.empty())
-            spec.headers.push_back(toUtf8(kept));
-    spec.userAgent = toUtf8(session.agent());
-    spec.http10 = options.httpVersion.toUpperAscii() == "HTTP/1.0";
-    spec.bufferSize = options.readBufferSize;
-    spec.connectTimeout = options.connectTimeout;
-    spec.lowSpeedLimit = options.lowSpeedLimit;
-    spec.lowSpeedTime = options.lowSpeedTime;
-    return spec;
+            settings.headers.push_back(toUtf8(kept));
+    settings.userAgent = toUtf8(session.agent());
+    settings.http10 = options.httpVersion.toUpperAscii() == "HTTP/1.0";
+    settings.bufferSize = options.readBufferSize;
+    settings.connectTimeout = options.connectTimeout;
+    settings.lowSpeedLimit = options.lowSpeedLimit;
+    settings.lowSpeedTime = options.lowSpeedTime;
+    return settings;
 }
 
 } // namespace
@@ -184,8 +184,8 @@ Connection::Connection(const Url& url) : host_(url.hostName()), port_(url.port()
 class Request::Worker final : public Thread, private platform::http::Receiver
 {
 public:
-    Worker(Request& request, platform::http::TransferSpec spec)
-        : request_(request), transfer_(std::move(spec))
+    Worker(Request& request, platform::http::TransferSettings settings)
+        : request_(request), transfer_(std::move(settings))
     {
     }
     ~Worker() override
@@ -279,7 +279,7 @@ std::uint32_t Request::prepare(const Url& url, const RequestOptions& options)
     }
     resends_ = 0;
     ended_ = false;
-    worker_ = std::make_unique<Worker>(*this, transferSpec(*session_, *connection_, url, options));
+    worker_ = std::make_unique<Worker>(*this, transferSettings(*session_, *connection_, url, options));
     return 0;
 }
 

@@ -102,7 +102,7 @@ struct RequestOptions
     std::vector<String> acceptTypes;
     // Header lines "Name: value", separated by CR LF.
     String extraHeaders;
-    // The largest piece of body handed to the sink at once.
+    // The largest block of body handed to the sink at once.
     std::uint32_t readBufferSize = 0x4000;
     std::chrono::milliseconds connectTimeout{30000};
     // The transfer ends with 12002 once fewer than `lowSpeedLimit` bytes per second arrived for
