@@ -1,10 +1,11 @@
 // Throughput of the codecs on logger-like data (text with repeats and noise): LZRW1 both ways,
-// .xz decoding against the xz tool, CRC-16, and AES-CBC both ways.
+// inflate, .xz decoding against the xz tool, CRC-16, and AES-CBC both ways.
 #include "ulvo_aes.h"
 #include "ulvo_crc16.h"
 #include "ulvo_lzma.h"
 #include "ulvo_lzrw1.h"
 #include "ulvo_memorystream.h"
+#include "ulvo_zip.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace
 {
@@ -78,6 +81,24 @@ const std::string& xzData()
     }();
     return packed;
 }
+
+void Inflate(benchmark::State& state)
+{
+    const std::string& data = megabyte();
+    std::vector<unsigned char> packed(compressBound(data.size()));
+    uLongf packedSize = packed.size();
+    if (compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(data.data()), data.size()) !=
+        Z_OK)
+        std::abort();
+    for (auto _ : state)
+    {
+        ulvo::cbuffer<unsigned char> out;
+        benchmark::DoNotOptimize(ulvo::inflateToBuffer(packed.data(), packedSize, out));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(data.size()));
+}
+BENCHMARK(Inflate)->Unit(benchmark::kMillisecond);
 
 constexpr std::int64_t kXzPlainSize = 8 << 20;
 

@@ -1,4 +1,5 @@
-// Throughput of the digests over buffers of a few sizes; SHA-256 is the one file checks wait for.
+// Throughput of the digests over buffers of a few sizes, and SHA-256 against the sha256sum tool;
+// SHA-256 is the one file checks wait for.
 #include "ulvo_crc32.h"
 #include "ulvo_gost.h"
 #include "ulvo_sha1.h"
@@ -7,6 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -51,5 +56,27 @@ BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Sha256)->Arg(64)->Arg(8192)->Arg(1 <<
 BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Sha1)->Arg(8192)->Arg(1 << 20);
 BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Gost94)->Arg(8192);
 BENCHMARK(crc32Buffer)->Arg(8192)->Arg(1 << 20);
+
+// The sha256sum tool over an 8 MiB file, process start included.
+void sha256sumTool(benchmark::State& state)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "ryn-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+        std::abort();
+    const std::string file = folder + "/data.bin";
+    const std::vector<std::uint8_t> data = payload(8 << 20);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    const std::string command = "sha256sum '" + file + "' > /dev/null";
+    for (auto _ : state)
+    {
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("sha256sum failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(data.size()));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(sha256sumTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -12,7 +12,8 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  xz-utils openssl zip unzip
+  xz-utils openssl zip unzip python3
+  libxml2-utils libglib2.0-bin
 )
 
 missing=()

@@ -1,0 +1,85 @@
+#pragma once
+// A headless toolkit application for tests that need the GUI thread's event loop: started once
+// per process on the calling (main) thread, plus a way to run its event loop for a while.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+namespace ulvo::testing
+{
+
+inline void ensureConsoleApp()
+{
+    static const bool started = wxInitialize();
+    ASSERT_TRUE(started);
+}
+
+// Runs an event loop until `done` answers true or `limit` has passed; answers `done`.
+inline bool runEventLoopUntil(const std::function<bool()>& done,
+                              std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    class Watch : public wxTimer
+    {
+    public:
+        Watch(wxEventLoopBase& loop, const std::function<bool()>& done,
+              std::chrono::steady_clock::time_point deadline)
+            : loop_(loop), done_(done), deadline_(deadline)
+        {
+        }
+        void Notify() override
+        {
+            if (done_() || std::chrono::steady_clock::now() >= deadline_)
+                loop_.Exit();
+        }
+
+    private:
+        wxEventLoopBase& loop_;
+        const std::function<bool()>& done_;
+        std::chrono::steady_clock::time_point deadline_;
+    };
+
+    if (done())
+        return true;
+    // The application's own kind of loop: the console loop of wxBase. (wxTheApp would name the
+    // GUI application class, which a headless test does not link.)
+    const std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+    Watch watch(*loop, done, std::chrono::steady_clock::now() + limit);
+    watch.Start(2);
+    loop->Run();
+    return done();
+}
+
+inline void runEventLoopFor(std::chrono::milliseconds span)
+{
+    runEventLoopUntil([] { return false; }, span);
+}
+
+// Hides the application for the scope, as before start-up or after shut-down.
+class WithoutApplication
+{
+public:
+    WithoutApplication() : app_(wxAppConsole::GetInstance()) { wxAppConsole::SetInstance(nullptr); }
+    ~WithoutApplication() { wxAppConsole::SetInstance(app_); }
+    WithoutApplication(const WithoutApplication&) = delete;
+    WithoutApplication& operator=(const WithoutApplication&) = delete;
+
+private:
+    wxAppConsole* app_;
+};
+
+// Base of suites that run the event loop.
+class ConsoleAppTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ensureConsoleApp(); }
+};
+
+} // namespace ulvo::testing

@@ -1,0 +1,230 @@
+#include "ulvo_pagestream.h"
+
+#include "ulvo_filestream.h"
+#include "ulvo_memorystream.h"
+
+#include "../fixtures/fixture_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace ulvo;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace
+{
+
+constexpr std::uint32_t kData = 2048;
+constexpr std::uint32_t kEcc = 64;
+constexpr std::uint32_t kPage = kData + kEcc;
+constexpr std::uint32_t kPages = 6;
+constexpr std::uint32_t kChunks = kData / 256;
+
+class Messages : public ECCStreamMessage
+{
+public:
+    void message(const String& text) override { texts.push_back(toUtf8(text)); }
+    std::vector<std::string> texts;
+};
+
+// Logger pages with their codes from the independent writer, and the clean data alone.
+class EccPageStreamTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new ulvo::testing::FixtureFolder;
+        ASSERT_TRUE(
+            folder->generate("ecc", {std::to_string(kData), std::to_string(kEcc), std::to_string(kPages)}));
+        cleanRaw = folder->bytes("pages.bin");
+        data = folder->bytes("pages.data");
+    }
+    static void TearDownTestSuite() { delete folder; }
+
+    void SetUp() override { ASSERT_EQ(raw.size(), std::size_t(kPage) * kPages); }
+
+    void flipData(std::vector<std::uint8_t>& image, std::uint32_t page, std::uint32_t chunk,
+                  unsigned bit) const
+    {
+        image[std::size_t(page) * kPage + chunk * 256 + bit / 8] ^=
+            static_cast<std::uint8_t>(1u << (bit % 8));
+    }
+    void flipCode(std::vector<std::uint8_t>& image, std::uint32_t page, std::uint32_t chunk,
+                  unsigned bit) const
+    {
+        image[std::size_t(page) * kPage + kData + chunk * 3 + bit / 8] ^=
+            static_cast<std::uint8_t>(1u << (bit % 8));
+    }
+
+    // Everything the stream delivers, or what it delivered before a read failed.
+    static std::vector<std::uint8_t> readAll(EccPageStream& stream, bool& ok)
+    {
+        std::vector<std::uint8_t> out(stream.dataSize());
+        ok = stream.read(out.data(), out.size());
+        return out;
+    }
+
+    static ulvo::testing::FixtureFolder* folder;
+    static std::vector<std::uint8_t> cleanRaw;
+    static std::vector<std::uint8_t> data;
+    // This test's copy of the pages, to damage at will.
+    std::vector<std::uint8_t> raw = cleanRaw;
+    Messages messages;
+};
+
+ulvo::testing::FixtureFolder* EccPageStreamTest::folder = nullptr;
+std::vector<std::uint8_t> EccPageStreamTest::cleanRaw;
+std::vector<std::uint8_t> EccPageStreamTest::data;
+
+TEST_F(EccPageStreamTest, CleanPagesFromAFileAreServedWithoutTheirCodes)
+{
+    TFileStream source(folder->path("pages.bin"), 21);
+    EccPageStream stream(source, kData, kEcc, 0, &messages);
+    EXPECT_EQ(stream.dataSize(), std::uint64_t(kData) * kPages);
+    bool ok = false;
+    EXPECT_EQ(readAll(stream, ok), data);
+    EXPECT_TRUE(ok);
+    EXPECT_THAT(messages.texts, IsEmpty());
+}
+
+// Each page carries one flipped bit in every one of its chunks, at a different bit each time.
+TEST_F(EccPageStreamTest, SingleBitErrorsInEveryChunkAreRepaired)
+{
+    for (std::uint32_t page = 0; page < kPages; ++page)
+    {
+        for (std::uint32_t chunk = 0; chunk < kChunks; ++chunk)
+            flipData(raw, page, chunk, (page * 331 + chunk * 257) % 2048);
+    }
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream stream(source, kData, kEcc, raw.size(), &messages);
+    bool ok = false;
+    EXPECT_EQ(readAll(stream, ok), data);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(messages.texts.size(), kPages);
+    EXPECT_EQ(messages.texts[3], "Page 3: recovered single bit corruption.");
+}
+
+// A damaged code byte in the first chunk does not stop the repair of the chunks after it.
+TEST_F(EccPageStreamTest, ADamagedCodeIsReportedAndThePageAccepted)
+{
+    flipCode(raw, 0, 0, 9);
+    flipCode(raw, 2, 3, 23);
+    flipData(raw, 2, kChunks - 1, 100);
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream stream(source, kData, kEcc, 0, &messages);
+    bool ok = false;
+    EXPECT_EQ(readAll(stream, ok), data);
+    EXPECT_TRUE(ok);
+    EXPECT_THAT(messages.texts, ElementsAre("Page 0: error-correction bytes damaged, data intact.",
+                                            "Page 2: recovered single bit corruption.",
+                                            "Page 2: error-correction bytes damaged, data intact."));
+}
+
+TEST_F(EccPageStreamTest, AnUncorrectableFirstPageStopsTheStream)
+{
+    flipData(raw, 0, 4, 10);
+    flipData(raw, 0, 4, 11);
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream stream(source, kData, kEcc, 0, &messages);
+    std::uint8_t byte;
+    EXPECT_FALSE(stream.read(&byte, 0));
+    EXPECT_FALSE(stream.read(&byte, 1));
+    EXPECT_EQ(toUtf8(stream.lastError()), "Page 0 corrupted.");
+    EXPECT_THAT(messages.texts, ElementsAre("Page 0 corrupted."));
+}
+
+// The damaged page is delivered as read, except for the chunks that could be repaired.
+TEST_F(EccPageStreamTest, AnUncorrectableLaterPageIsReportedAndDelivered)
+{
+    flipData(raw, 5, 1, 10);
+    flipData(raw, 5, 1, 900);
+    flipData(raw, 5, 6, 42);
+    std::vector<std::uint8_t> expected = data;
+    expected[5 * kData + 256 + 1] ^= 1 << 2;
+    expected[5 * kData + 256 + 112] ^= 1 << 4;
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream stream(source, kData, kEcc, 0, &messages);
+    bool ok = false;
+    EXPECT_EQ(readAll(stream, ok), expected);
+    EXPECT_TRUE(ok);
+    EXPECT_THAT(messages.texts, ElementsAre("Page 5: multiple bits corrupted, continuing."));
+    EXPECT_THAT(toUtf8(stream.lastError()), IsEmpty());
+}
+
+TEST_F(EccPageStreamTest, WithoutAListenerDamageAfterTheFirstPageIsAcceptedSilently)
+{
+    flipData(raw, 1, 0, 3);
+    flipData(raw, 2, 0, 3);
+    flipData(raw, 2, 0, 4);
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream stream(source, kData, kEcc, 0, nullptr);
+    bool ok = false;
+    readAll(stream, ok);
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(EccPageStreamTest, ReadingOnePageOfDataLeavesTheNextPageUnread)
+{
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream stream(source, kData, kEcc, 0, &messages);
+    std::vector<std::uint8_t> first(kData);
+    ASSERT_TRUE(stream.read(first.data(), first.size()));
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), data.begin()));
+    EXPECT_EQ(source.position(), std::int64_t(kPage));
+    std::uint8_t next;
+    ASSERT_TRUE(stream.read(&next, 1));
+    EXPECT_EQ(next, data[kData]);
+    EXPECT_EQ(source.position(), std::int64_t(2 * kPage));
+}
+
+TEST_F(EccPageStreamTest, WithoutCodesPagesPassUnchecked)
+{
+    // The same bytes read as pages of 1000 without codes; the last partial page does not count.
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream stream(source, 1000, 0, 0, &messages);
+    EXPECT_EQ(stream.dataSize(), 1000u * (raw.size() / 1000));
+    std::vector<std::uint8_t> out(stream.dataSize());
+    ASSERT_TRUE(stream.read(out.data(), out.size()));
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), raw.begin()));
+    std::uint8_t byte;
+    EXPECT_THROW(stream.read(&byte, 1), EReadError);
+}
+
+TEST_F(EccPageStreamTest, ASourceEndingInsideAPageRaisesItsReadError)
+{
+    TConstMemRefStream source(raw.data(), kPage + 100);
+    EccPageStream stream(source, kData, kEcc, 3 * kPage, &messages);
+    EXPECT_EQ(stream.dataSize(), 3u * kData);
+    std::vector<std::uint8_t> out(2 * kData);
+    EXPECT_THROW(stream.read(out.data(), out.size()), EReadError);
+}
+
+TEST(EccPageGeometryTest, PagesThatCannotHoldTheirCodesAreRefused)
+{
+    TConstMemRefStream source("", 0);
+    struct Case
+    {
+        std::uint32_t data;
+        std::uint32_t ecc;
+        bool valid;
+    };
+    const Case cases[] = {
+        {0, 0, false},  {0, 3, false},  {300, 6, false}, {512, 5, false},
+        {512, 6, true}, {300, 0, true}, {256, 3, true},  {2048, 64, true},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.valid)
+            EXPECT_NO_THROW(EccPageStream(source, c.data, c.ecc, 0, nullptr)) << c.data << "+" << c.ecc;
+        else
+            EXPECT_THROW(EccPageStream(source, c.data, c.ecc, 0, nullptr), Exception)
+                << c.data << "+" << c.ecc;
+    }
+}
+
+} // namespace

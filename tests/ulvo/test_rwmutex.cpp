@@ -1,0 +1,157 @@
+#include "ulvo_rwmutex.h"
+
+#include "memory_log.h"
+#include "string_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+void waitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i)
+        std::this_thread::sleep_for(1ms);
+}
+
+TEST(RwMutexTest, ThirtyTwoReadersHoldItTogetherAndAThirtyThirdWaits)
+{
+    ulvo::RwMutex mutex;
+    std::atomic<int> holding{0};
+    std::atomic<bool> release{false};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < ulvo::RwMutex::permits + 1; ++i)
+        readers.emplace_back(
+            [&]
+            {
+                ulvo::RwMutex::ReadLock lock(mutex);
+                ++holding;
+                while (!release)
+                    std::this_thread::sleep_for(1ms);
+            });
+    waitFor([&] { return holding == ulvo::RwMutex::permits; });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(holding, ulvo::RwMutex::permits);
+    release = true;
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(holding, ulvo::RwMutex::permits + 1);
+}
+
+TEST(RwMutexTest, WriterExcludesReadersAndOtherWriters)
+{
+    ulvo::RwMutex mutex;
+    int shared = 0;
+    std::atomic<int> readersInside{0};
+    std::atomic<bool> overlap{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 500; ++i)
+                {
+                    ulvo::RwMutex::WriteLock lock(mutex);
+                    if (readersInside != 0)
+                        overlap = true;
+                    const int seen = shared;
+                    std::this_thread::yield();
+                    shared = seen + 1;
+                }
+            });
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 500; ++i)
+                {
+                    ulvo::RwMutex::ReadLock lock(mutex);
+                    ++readersInside;
+                    std::this_thread::yield();
+                    --readersInside;
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(shared, 4 * 500);
+    EXPECT_FALSE(overlap);
+}
+
+TEST(RwMutexTest, EveryNestedLockOfAHolderThrowsAndKeepsTheFirstLock)
+{
+    ulvo::testing::InstalledMemoryLog quiet;
+    ulvo::RwMutex mutex;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Recursive lock of RwMutex in thread 0x%08X",
+                  static_cast<unsigned>(gettid()));
+
+    mutex.lockRead();
+    try
+    {
+        mutex.lockRead();
+        ADD_FAILURE() << "nested read lock";
+    }
+    catch (const ulvo::RwMutexRecursiveLockException& e)
+    {
+        EXPECT_EQ(ulvo::toUtf8(e.message()), expected);
+    }
+    EXPECT_THROW(mutex.lockWrite(), ulvo::RwMutexRecursiveLockException);
+    mutex.unlockRead();
+
+    mutex.lockWrite();
+    EXPECT_THROW(mutex.lockWrite(), ulvo::RwMutexRecursiveLockException);
+    EXPECT_THROW(mutex.lockRead(), ulvo::RwMutexRecursiveLockException);
+    mutex.unlockWrite();
+
+    // Everything was given back: another thread takes it exclusively.
+    std::thread other([&] { ulvo::RwMutex::WriteLock lock(mutex); });
+    other.join();
+}
+
+TEST(RwMutexTest, UpgradeWaitsForOtherReadersAndUnlockWriteFreesEverything)
+{
+    ulvo::RwMutex mutex;
+    std::atomic<bool> readerIn{false};
+    std::atomic<bool> readerOut{false};
+    std::thread reader(
+        [&]
+        {
+            ulvo::RwMutex::ReadLock lock(mutex);
+            readerIn = true;
+            std::this_thread::sleep_for(50ms);
+            readerOut = true;
+        });
+    waitFor([&] { return readerIn.load(); });
+    mutex.lockRead();
+    mutex.upgrade();
+    EXPECT_TRUE(readerOut);
+    mutex.unlockWrite();
+    reader.join();
+
+    std::vector<std::thread> readers;
+    std::atomic<int> inside{0};
+    for (int i = 0; i < ulvo::RwMutex::permits; ++i)
+        readers.emplace_back(
+            [&]
+            {
+                ulvo::RwMutex::ReadLock lock(mutex);
+                ++inside;
+                waitFor([&] { return inside == ulvo::RwMutex::permits; });
+            });
+    for (auto& r : readers)
+        r.join();
+    EXPECT_EQ(inside, ulvo::RwMutex::permits);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "ulvo_xmltokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+// Writes every event as "kind(range text)" into one trace.
+template<class Text>
+class Recorder : public ulvo::XmlTokenHandler
+{
+public:
+    explicit Recorder(const Text& input) : m_input(input) {}
+
+    void elementName(std::size_t b, std::size_t e) override { add("name", b, e); }
+    void attributeName(std::size_t b, std::size_t e) override { add("attr", b, e); }
+    void attributeValue(std::size_t b, std::size_t e) override { add("value", b, e); }
+    void elementEnd(std::size_t b, std::size_t e) override { add("end", b, e); }
+    void text(std::size_t b, std::size_t e) override { add("text", b, e); }
+    void cdata(std::size_t b, std::size_t e) override { add("cdata", b, e); }
+    void comment(std::size_t b, std::size_t e) override { add("comment", b, e); }
+    void instructionAttributeName(std::size_t b, std::size_t e) override { add("piattr", b, e); }
+    void instructionAttributeValue(std::size_t b, std::size_t e) override { add("pivalue", b, e); }
+
+    std::string trace;
+
+private:
+    void add(const char* kind, std::size_t b, std::size_t e)
+    {
+        trace += kind;
+        trace += '(';
+        for (std::size_t i = b; i < e; ++i)
+            trace += static_cast<char>(m_input[i]);
+        trace += ')';
+    }
+
+    const Text& m_input;
+};
+
+struct Result
+{
+    std::string trace;
+    // Position of the first rejected character, or -1.
+    long rejectedAt = -1;
+};
+
+template<class Tokenizer, class Text>
+Result tokenize(const Text& input)
+{
+    Recorder<Text> recorder(input);
+    Tokenizer tokenizer(recorder);
+    Result result;
+    for (std::size_t i = 0; i < input.size(); ++i)
+    {
+        if (tokenizer.feed(input[i], i) != 0)
+        {
+            result.rejectedAt = static_cast<long>(i);
+            break;
+        }
+    }
+    result.trace = recorder.trace;
+    return result;
+}
+
+Result bytes(const std::string& input)
+{
+    return tokenize<ulvo::XmlTokenizer>(input);
+}
+
+TEST(XmlTokenizer, EventTable)
+{
+    const struct
+    {
+        std::string input;
+        std::string trace;
+        long rejectedAt;
+    } cases[] = {
+        {"<a/>", "name(a)end()", -1},
+        {"<a b='1' c=\"x y\"/>", "name(a)attr(b)value(1)attr(c)value(x y)end()", -1},
+        {"<a b='1'c='2'>", "name(a)attr(b)value(1)attr(c)value(2)", -1},
+        {"<a b=''>", "name(a)attr(b)", -1},
+        {"<a b=c d='1'>", "name(a)attr(b)value(c)attr(d)value(1)", -1},
+        {"<a b=c>", "name(a)attr(b)", 6},
+        {"<a b='<&>'>", "name(a)attr(b)value(<&>)", -1},
+        {"<a>x &amp;amp; y</a >", "name(a)text(x &amp;amp; y)end(a)", -1},
+        {"<a> \n\t </a>", "name(a)end(a)", -1},
+        {"<a><!-- c - d --></a>", "name(a)comment( c - d )end(a)", -1},
+        {"<a><!----></a>", "name(a)comment()end(a)", -1},
+        {"<a><!-- x -- y --></a>", "name(a)", 12},
+        {"<a><![CDATA[x]]]>y<![CDATA[]]></a>", "name(a)cdata(x])text(y)cdata()end(a)", -1},
+        {"<a><![CDATA[>]>]]></a>", "name(a)cdata(>]>)end(a)", -1},
+        {"<a><![CDATX[", "name(a)", 11},
+        {"<?xml version=\"1.0\" encoding='UTF-8'?><a/>",
+         "piattr(version)pivalue(1.0)piattr(encoding)pivalue(UTF-8)name(a)end()", -1},
+        {"<?xml?><a/>", "", 6},
+        {"<!DOCTYPE a><a/>", "name(a)end()", -1},
+        {"<!DOCTYPE a [<!ENTITY e 'x'>]><a/>", "", 28},
+        {"<a></b><c/>", "name(a)end(b)name(c)end()", -1},
+        {"\xEF\xBB\xBF<a/>", "", 0},
+        {"< a/>", "", 1},
+        {"<a\xC3\xA9/>", "", 2},
+        {"</>", "", 2},
+    };
+    for (const auto& c : cases)
+    {
+        const Result result = bytes(c.input);
+        EXPECT_EQ(result.trace, c.trace) << c.input;
+        EXPECT_EQ(result.rejectedAt, c.rejectedAt) << c.input;
+    }
+}
+
+TEST(XmlTokenizer, WideNamesFollowTheXmlNameRules)
+{
+    const std::wstring input = L"<\u00E9l\u00E8ve \u03B1\u00B7-1='v'>\U0001F600</\u00E9l\u00E8ve>";
+    const auto result = tokenize<ulvo::WideXmlTokenizer>(input);
+    EXPECT_EQ(result.rejectedAt, -1);
+    EXPECT_EQ(result.trace.find("name("), 0u);
+    EXPECT_NE(result.trace.find("text("), std::string::npos);
+
+    EXPECT_EQ(tokenize<ulvo::WideXmlTokenizer>(std::wstring(L"<\u00B7a/>")).rejectedAt, 1);
+}
+
+TEST(XmlTokenizer, BetweenMarkupOnlyOutsideTags)
+{
+    ulvo::XmlTokenHandler ignore;
+    ulvo::XmlTokenizer tokenizer(ignore);
+    const std::string input = "<a>text<b";
+    std::string states;
+    for (std::size_t i = 0; i < input.size(); ++i)
+    {
+        tokenizer.feed(input[i], i);
+        states += tokenizer.betweenMarkup() ? '-' : 'M';
+    }
+    EXPECT_EQ(states, "MM-----MM");
+}
+
+} // namespace

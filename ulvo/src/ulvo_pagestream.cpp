@@ -1,0 +1,97 @@
+#include "ulvo_pagestream.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_pageecc.h"
+#include "ulvo_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ulvo
+{
+namespace
+{
+
+void checkGeometry(std::uint32_t dataSize, std::uint32_t eccSize)
+{
+    const bool wholeChunks = dataSize % kEccBlockSize == 0;
+    const bool roomForCodes = eccSize / kEccCodeSize >= dataSize / kEccBlockSize;
+    if (dataSize == 0 || (eccSize != 0 && !(wholeChunks && roomForCodes)))
+        throw Exception(
+            translate("Invalid page geometry: %0 data bytes and %1 error-correction bytes per page")
+                .arg(dataSize)
+                .arg(eccSize));
+}
+
+} // namespace
+
+EccPageStream::EccPageStream(TStream& source, std::uint32_t dataSize, std::uint32_t eccSize,
+                             std::uint64_t rawSize, ECCStreamMessage* listener)
+    : m_source(source), m_dataSize(dataSize), m_eccSize(eccSize), m_rawSize(rawSize), m_listener(listener)
+{
+    checkGeometry(dataSize, eccSize);
+    m_page.resize(std::size_t(dataSize) + eccSize);
+}
+
+bool EccPageStream::read(void* dst, std::size_t length)
+{
+    if (m_refused || (!m_loaded && !loadPage()))
+        return false;
+    auto* out = static_cast<std::uint8_t*>(dst);
+    while (length > 0)
+    {
+        if (m_position == m_dataSize && !loadPage())
+            return false;
+        const std::size_t n = std::min(length, m_dataSize - m_position);
+        std::memcpy(out, m_page.data() + m_position, n);
+        out += n;
+        m_position += n;
+        length -= n;
+    }
+    return true;
+}
+
+std::uint64_t EccPageStream::dataSize() const
+{
+    const std::uint64_t raw = m_rawSize ? m_rawSize : static_cast<std::uint64_t>(m_source.size());
+    return m_dataSize * (raw / m_page.size());
+}
+
+// Every chunk is checked and repaired, also after a bad one, so that a page delivered despite
+// damage carries every repair that was possible.
+bool EccPageStream::loadPage()
+{
+    m_source.read(m_page.data(), static_cast<std::int64_t>(m_page.size()));
+    if (m_eccSize != 0)
+    {
+        bool seen[kEccUncorrectable + 1] = {};
+        const std::uint8_t* codes = m_page.data() + m_dataSize;
+        for (std::uint32_t chunk = 0; chunk < m_dataSize / kEccBlockSize; ++chunk)
+            seen[correctBlock(m_page.data() + chunk * kEccBlockSize, codes + chunk * kEccCodeSize)] = true;
+        if (seen[kEccUncorrectable] && m_pageNumber == 0)
+        {
+            m_refused = true;
+            m_lastError = translate("Page 0 corrupted.");
+            report(m_lastError);
+            return false;
+        }
+        if (seen[kEccUncorrectable])
+            report(translate("Page %0: multiple bits corrupted, continuing.").arg(m_pageNumber));
+        else if (seen[kEccCorrected])
+            report(translate("Page %0: recovered single bit corruption.").arg(m_pageNumber));
+        if (seen[kEccCodeDamaged] && !seen[kEccUncorrectable])
+            report(translate("Page %0: error-correction bytes damaged, data intact.").arg(m_pageNumber));
+    }
+    m_position = 0;
+    m_loaded = true;
+    ++m_pageNumber;
+    return true;
+}
+
+void EccPageStream::report(const String& text) const
+{
+    if (m_listener)
+        m_listener->message(text);
+}
+
+} // namespace ulvo

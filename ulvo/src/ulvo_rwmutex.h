@@ -1,0 +1,78 @@
+#pragma once
+// The reader/writer lock of log data: 32 permits, a reader takes one and a writer all of them.
+// Not recursive in any combination: a thread that holds it and locks again gets an exception
+// instead of a deadlock.
+#include "ulvo_exception.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <semaphore>
+
+namespace ulvo
+{
+
+class RwMutexRecursiveLockException : public Exception
+{
+public:
+    explicit RwMutexRecursiveLockException(std::uint32_t threadId);
+};
+
+class RwMutex
+{
+public:
+    static constexpr int permits = 32;
+
+    RwMutex() = default;
+    RwMutex(const RwMutex&) = delete;
+    RwMutex& operator=(const RwMutex&) = delete;
+
+    void lockRead();
+    void unlockRead();
+    void lockWrite();
+    void unlockWrite();
+    // Turns the caller's shared lock into the exclusive one. Not atomic: the shared lock is given
+    // up first, so other writers may run in between. Released with unlockWrite.
+    void upgrade();
+
+    class ReadLock
+    {
+    public:
+        explicit ReadLock(RwMutex& mutex) : mutex_(mutex) { mutex.lockRead(); }
+        ~ReadLock() { mutex_.unlockRead(); }
+        ReadLock(const ReadLock&) = delete;
+        ReadLock& operator=(const ReadLock&) = delete;
+
+    private:
+        RwMutex& mutex_;
+    };
+
+    class WriteLock
+    {
+    public:
+        explicit WriteLock(RwMutex& mutex) : mutex_(mutex) { mutex.lockWrite(); }
+        ~WriteLock() { mutex_.unlockWrite(); }
+        WriteLock(const WriteLock&) = delete;
+        WriteLock& operator=(const WriteLock&) = delete;
+
+    private:
+        RwMutex& mutex_;
+    };
+
+private:
+    void throwIfHeld(std::uint32_t self) const;
+    void enterWriter(std::uint32_t self);
+    void claimSlot(std::uint32_t self) noexcept;
+    void releaseSlot(std::uint32_t self) noexcept;
+
+    std::counting_semaphore<permits> semaphore_{permits};
+    std::mutex writerSection_;
+    // Bookkeeping of the writer section; no operation tests it.
+    std::uint32_t ownerThread_ = 0;
+    std::int32_t ownerDepth_ = 0;
+    // The ids of the threads holding the lock; 0 is a free slot.
+    std::array<std::atomic<std::uint32_t>, permits> holders_{};
+};
+
+} // namespace ulvo

@@ -1,0 +1,161 @@
+#include "ulvo_xmlcursor.h"
+
+#include <algorithm>
+
+namespace ulvo
+{
+
+bool DomCursorLevel::findNext(const String& name)
+{
+    auto cached = std::find_if(nameCache.begin(), nameCache.end(),
+                               [&name](const auto& entry) { return entry.first == name; });
+    Position from = parent->children().begin();
+    if (cached != nameCache.end())
+    {
+        if (cached->second == end())
+        {
+            position = end();
+            return false;
+        }
+        from = std::next(cached->second);
+    }
+    position = std::find_if(from, end(),
+                            [&name](const std::unique_ptr<DomNode>& child)
+                            {
+                                const DomElement* element = child->asElement();
+                                return element != nullptr && element->name() == name;
+                            });
+    if (cached != nameCache.end())
+        cached->second = position;
+    else if (position != end())
+        nameCache.emplace_back(name, position);
+    return position != end();
+}
+
+void DomCursor::reset(Dom& document)
+{
+    m_levels.clear();
+    m_active = 0;
+    enter(document.root(), document.root().children().begin());
+}
+
+DomNode* DomCursor::current() const
+{
+    if (m_levels.empty())
+        return nullptr;
+    const DomCursorLevel& level = m_levels[m_active];
+    return level.position == level.end() ? nullptr : level.position->get();
+}
+
+DomComposite* DomCursor::currentComposite() const
+{
+    DomNode* node = current();
+    return node != nullptr ? node->asComposite() : nullptr;
+}
+
+void DomCursor::enter(DomComposite& composite, DomCursorLevel::Position position)
+{
+    DomCursorLevel level;
+    level.parent = &composite;
+    level.position = position;
+    if (!m_levels.empty())
+        ++m_active;
+    m_levels.push_back(std::move(level));
+}
+
+bool DomCursor::descend()
+{
+    if (m_levels.empty())
+        return false;
+    dropCachedLevels();
+    DomComposite* composite = currentComposite();
+    if (composite == nullptr)
+        return false;
+    enter(*composite, composite->children().begin());
+    return true;
+}
+
+bool DomCursor::descendToLast()
+{
+    if (m_levels.empty())
+        return false;
+    dropCachedLevels();
+    DomComposite* composite = currentComposite();
+    if (composite == nullptr || !composite->hasChildren())
+        return false;
+    enter(*composite, std::prev(composite->children().end()));
+    return true;
+}
+
+bool DomCursor::findChild(const String& name)
+{
+    if (hasCachedLevel())
+        ++m_active;
+    else if (!descend())
+        return false;
+    dropCachedLevels();
+    return m_levels[m_active].findNext(name);
+}
+
+bool DomCursor::nextChild()
+{
+    if (!hasCachedLevel())
+        return descend() && current() != nullptr;
+    ++m_active;
+    dropCachedLevels();
+    DomCursorLevel& level = m_levels[m_active];
+    if (level.position != level.end())
+        ++level.position;
+    return current() != nullptr;
+}
+
+void DomCursor::up()
+{
+    if (m_active == 0)
+        return;
+    m_levels.resize(m_active + 1);
+    --m_active;
+}
+
+bool DomCursor::descendAndFind(const String& name)
+{
+    return descend() && m_levels[m_active].findNext(name);
+}
+
+DomComposite* DomCursor::enteredElement() const
+{
+    return m_active == 0 ? nullptr : m_levels[m_active].parent;
+}
+
+bool DomCursor::samePosition(const DomCursor& other) const
+{
+    return current() == other.current();
+}
+
+DomNode* DomCursor::appendChild(std::unique_ptr<DomNode> node)
+{
+    DomComposite* composite = currentComposite();
+    if (composite == nullptr)
+        return nullptr;
+    dropCachedLevels();
+    DomNode* appended = composite->appendChild(std::move(node));
+    enter(*composite, std::prev(composite->children().end()));
+    return appended;
+}
+
+bool DomCursor::hasAttribute(const String& name) const
+{
+    bool found = false;
+    const DomNode* node = current();
+    if (node != nullptr)
+        node->attribute(name, &found);
+    return found;
+}
+
+bool DomCursor::hasChildElement(const String& name) const
+{
+    const DomComposite* composite = currentComposite();
+    return composite != nullptr && composite->firstChildElement(name) != nullptr;
+}
+
+} // namespace ulvo
