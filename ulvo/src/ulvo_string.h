@@ -15,6 +15,7 @@
 namespace ulvo
 {
 
+class Archive;
 class String;
 template<int N>
 class StringArg;
@@ -199,6 +200,8 @@ class StringList : public std::list<String>
 public:
     String toString() const;
     void fromString(const String& text);
+    // The text form at the archive's current position, read or written by its direction.
+    void serialize(Archive& archive);
 };
 
 // Output stream buffer that appends every character straight to its target.
