@@ -20,4 +20,10 @@ String joinNameList(const std::vector<String>& names);
 // space alone gives an empty name. False, `names` unchanged, beyond kNameListMaxNames names.
 bool splitNameList(const String& text, std::vector<String>& names);
 
+// The private form: a version (0) and the names, through a binary archive.
+std::string nameListBytes(const std::vector<String>& names);
+// Reads the private form. A later version is accepted and leaves `names` as they are; malformed
+// data and data beyond the bounds give false, also leaving them.
+bool readNameListBytes(const std::string& bytes, std::vector<String>& names);
+
 } // namespace ulvo
