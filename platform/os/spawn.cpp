@@ -21,12 +21,15 @@ namespace
 class SpawnSettings
 {
 public:
-    SpawnSettings()
+    explicit SpawnSettings(const SpawnOptions& options)
     {
         posix_spawn_file_actions_init(&actions_);
-        posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
+        addStream(options.input, 0, O_RDONLY);
+        addStream(options.output, 1, O_WRONLY);
+        addStream(options.error, 2, O_WRONLY);
         posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+        if (!options.folder.empty())
+            posix_spawn_file_actions_addchdir_np(&actions_, options.folder.c_str());
         posix_spawnattr_init(&attributes_);
         // The caller may block signals or ignore SIGPIPE; the helper starts from the defaults.
         sigset_t none;
@@ -37,7 +40,10 @@ public:
         sigaddset(&defaults, SIGCHLD);
         posix_spawnattr_setsigmask(&attributes_, &none);
         posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (options.newSession)
+            flags |= POSIX_SPAWN_SETSID;
+        posix_spawnattr_setflags(&attributes_, flags);
     }
     ~SpawnSettings()
     {
@@ -51,6 +57,14 @@ public:
     const posix_spawnattr_t* attributes() const { return &attributes_; }
 
 private:
+    void addStream(int source, int target, int mode)
+    {
+        if (source == kNullStream)
+            posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", mode, 0);
+        else if (source != kSharedStream)
+            posix_spawn_file_actions_adddup2(&actions_, source, target);
+    }
+
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
 };
@@ -79,7 +93,21 @@ ChildState collect(pid_t pid, int options, ProgramRun& run)
     return ChildState::Ended;
 }
 
-void reapLater(pid_t pid)
+} // namespace
+
+int spawnProgram(const std::vector<std::string>& arguments, const SpawnOptions& options, pid_t& pid)
+{
+    if (arguments.empty())
+        return EINVAL;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    SpawnSettings settings(options);
+    return posix_spawnp(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(), environ);
+}
+
+void reapInBackground(pid_t pid)
 {
     std::thread(
         [pid]
@@ -90,20 +118,11 @@ void reapLater(pid_t pid)
         .detach();
 }
 
-} // namespace
-
 ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds patience)
 {
     ProgramRun run;
-    if (arguments.empty())
-        return run;
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    SpawnSettings settings;
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(), environ) != 0)
+    if (spawnProgram(arguments, SpawnOptions(), pid) != 0)
         return run;
     run.started = true;
     if (patience == kWaitForever)
@@ -117,7 +136,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::mi
     {
         if (std::chrono::steady_clock::now() >= deadline)
         {
-            reapLater(pid);
+            reapInBackground(pid);
             break;
         }
         std::this_thread::sleep_for(pause);

@@ -1,0 +1,10 @@
+#pragma once
+// The process-wide start of libcurl.
+
+namespace platform::http
+{
+
+// Starts libcurl once per process; false when it could not start.
+bool ensureLibrary();
+
+} // namespace platform::http
