@@ -1,5 +1,7 @@
 #pragma once
 // Shared by the codec tests: a scratch folder and the Debian tools (xz, openssl) used as oracles.
+#include "scratch_folder.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,29 +14,7 @@
 namespace codectest
 {
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ulvo-codec-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch folder");
-        m_path = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempFolder = ulvo::testing::ScratchFolder;
 
 inline void writeFile(const std::string& path, const std::string& bytes)
 {

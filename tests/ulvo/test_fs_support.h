@@ -1,5 +1,7 @@
 #pragma once
 // Shared by the file-system tests: a scratch folder under /tmp and running a helper program.
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,40 +18,7 @@
 namespace testsupport
 {
 
-// A fresh folder under /tmp (never the user's home), removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = "/tmp/ulvo-test-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch folder");
-        path_ = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
-
-    // Writes `bytes` to the relative path, making its folders.
-    std::string write(const std::string& relative, const std::string& bytes = "") const
-    {
-        const std::filesystem::path file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file.string();
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = ulvo::testing::ScratchFolder;
 
 inline std::string readBytes(const std::string& path)
 {

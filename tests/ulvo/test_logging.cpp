@@ -1,6 +1,7 @@
 #include "ulvo_logging.h"
 
 #include "memory_log.h"
+#include "scratch_folder.h"
 #include "ulvo_string.h"
 
 #include <gmock/gmock.h>
@@ -34,20 +35,7 @@ std::string readFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ulvo-log-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    std::filesystem::path file(const char* name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempFolder = ulvo::testing::ScratchFolder;
 
 class LoggerTest : public ::testing::Test
 {
@@ -173,7 +161,7 @@ TEST_F(LoggerTest, ConcurrentWritersProduceWholeRecordsInSequence)
 TEST(FileLoggerPolicy, ErrorRecordReachesTheFileAtOnceOthersWhenClosed)
 {
     TempFolder folder;
-    auto path = folder.file("run.log");
+    auto path = std::filesystem::path(folder / "run.log");
     auto logger = std::make_unique<Logger>(std::make_unique<FileLoggerPolicy>(ulvo::String(path.c_str())));
 
     logger->write(Level::Error, "stored");
@@ -191,7 +179,7 @@ TEST(FileLoggerPolicy, ErrorRecordReachesTheFileAtOnceOthersWhenClosed)
 TEST(FileLoggerPolicy, StopsAtTheSizeLimitWithoutCuttingARecord)
 {
     TempFolder folder;
-    auto path = folder.file("full.log");
+    auto path = std::filesystem::path(folder / "full.log");
     std::string record(999, 'r');
     {
         FileLoggerPolicy policy(ulvo::String(path.c_str()));
@@ -218,7 +206,7 @@ TEST(FileLoggerPolicy, StopsAtTheSizeLimitWithoutCuttingARecord)
 TEST(FileLoggerPolicy, TruncatesAnExistingFile)
 {
     TempFolder folder;
-    auto path = folder.file("old.log");
+    auto path = std::filesystem::path(folder / "old.log");
     std::ofstream(path) << "old content that is longer than the record\n";
     {
         FileLoggerPolicy policy(ulvo::String(path.c_str()));
@@ -232,7 +220,7 @@ TEST(FileLoggerPolicy, UnopenableFileThrows)
     TempFolder folder;
     try
     {
-        FileLoggerPolicy policy(ulvo::String(folder.file("missing/run.log").c_str()));
+        FileLoggerPolicy policy(ulvo::String(std::filesystem::path(folder / "missing/run.log").c_str()));
         FAIL() << "no exception";
     }
     catch (const std::runtime_error& e)

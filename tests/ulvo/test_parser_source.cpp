@@ -3,6 +3,8 @@
 #include "ulvo_parser_sourcestack.h"
 #include "ulvo_parser_sourceview.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,28 +31,7 @@ std::string utf8(const std::vector<char>& content)
     return {content.begin(), content.end()};
 }
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ulvo-parser-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-
-    std::string write(const std::string& name, const std::string& content) const
-    {
-        const auto file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file.string();
-    }
-    std::string path(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = ulvo::testing::ScratchFolder;
 
 struct DecodeCase
 {
@@ -112,9 +93,9 @@ TEST(ParserSourceFile, RefusesWhatIsNotARegularReadableFile)
 {
     TempFolder folder;
     SourceFiles files;
-    EXPECT_EQ(files.load(folder.path("missing.json")).code, kFailedToOpenFile);
-    EXPECT_EQ(files.load(folder.path("")).code, kFailedToOpenFile);
-    const std::string fifo = folder.path("fifo");
+    EXPECT_EQ(files.load((folder / "missing.json")).code, kFailedToOpenFile);
+    EXPECT_EQ(files.load((folder / "")).code, kFailedToOpenFile);
+    const std::string fifo = (folder / "fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(files.load(fifo).code, kFailedToOpenFile);
 
@@ -300,9 +281,9 @@ TEST(ParserSourceStack, IncludesFilesRelativeToTheIncludingFile)
     EXPECT_EQ(stack.currentCharacter(), U'm');
 
     EXPECT_EQ(stack.includeRelative("../common/x.inc"), kNoError);
-    EXPECT_EQ(stack.currentSource()->name(), folder.path("common/x.inc"));
+    EXPECT_EQ(stack.currentSource()->name(), (folder / "common/x.inc"));
     EXPECT_EQ(stack.currentCharacter(), U'x');
-    EXPECT_TRUE(files->find(folder.path("common/x.inc")));
+    EXPECT_TRUE(files->find((folder / "common/x.inc")));
     EXPECT_EQ(stack.pushSource(bytes("q"))->name(), "source2");
 }
 
@@ -326,7 +307,7 @@ TEST(ParserSourceStack, RefusesIncludeCyclesAndDeepNesting)
     EXPECT_EQ(stack.currentCharacter(), U'b');
 
     SourceStack deep;
-    deep.pushSource(bytes("0"), folder.path("outer"));
+    deep.pushSource(bytes("0"), (folder / "outer"));
     for (int i = 0; i < static_cast<int>(kMaxIncludeDepth); ++i)
     {
         folder.write("n" + std::to_string(i), "n");
