@@ -6,9 +6,6 @@
 
 namespace ulvo
 {
-namespace
-{
-
 String describeWin32Error(std::uint32_t code)
 {
     std::string text = platform::win32ErrorText(code);
@@ -18,8 +15,6 @@ String describeWin32Error(std::uint32_t code)
         return translate("WinHTTP Error: %0").arg(code);
     return translate("WinApi Error: %0").arg(code);
 }
-
-} // namespace
 
 Exception::Exception(const String& message) : Exception(message, Unlogged{})
 {

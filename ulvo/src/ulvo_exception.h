@@ -66,6 +66,10 @@ public:
     using Exception::Exception;
 };
 
+// The system's text for a Win32-compatible error number, else "WinApi Error: %0" (or
+// "WinHTTP Error: %0" for 12000-12500).
+String describeWin32Error(std::uint32_t code);
+
 // A failed system call, described by its Win32-compatible error number.
 class WinApiException : public Exception
 {

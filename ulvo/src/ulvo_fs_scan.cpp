@@ -1,5 +1,7 @@
 #include "ulvo_fs_scan.h"
 
+#include "ulvo_exception.h"
+
 #include "ulvo_wildcard.h"
 
 #include "os/win32_error.h"
@@ -59,12 +61,10 @@ struct Scan
             report(translate("Folder not found \"%1\".\n").arg(folder));
             return Outcome::FolderMissing;
         }
-        const std::string text = platform::win32ErrorText(code);
-        const String description = text.empty() ? translate("WinApi Error: %0").arg(code) : String(text);
         report(translate("An error occurred whilst attempting to scan \"%1\".\nWin32 error (%2): %3")
                    .arg(folder)
                    .arg(code)
-                   .arg(description));
+                   .arg(describeWin32Error(code)));
         return Outcome::OtherError;
     }
 };
