@@ -28,6 +28,7 @@ function(ryn_add_library name)
 endfunction()
 
 # One GoogleTest executable from the test_*.cpp files of a folder; nothing when there are none.
+# Test files compile in batches: file-local helpers need names that cannot collide.
 function(ryn_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;LABELS;PCH;MAIN" ${ARGN})
   set(files "")
@@ -47,6 +48,7 @@ function(ryn_add_test_suite name)
   add_executable(${name} ${files})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock ${ARG_MAIN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
@@ -63,3 +65,29 @@ set(RYN_PCH_BASE <wx/string.h> <wx/arrstr.h> <string> <vector> <memory> <atomic>
 
 # Toolkit headers precompiled in every target that opens windows.
 set(RYN_PCH_GUI ${RYN_PCH_BASE} <wx/wx.h>)
+
+# Test targets add the test framework to their precompiled headers.
+set(RYN_PCH_TEST <gtest/gtest.h> <gmock/gmock.h> <filesystem> <fstream> <thread> <chrono>)
+
+# The headless precompiled header is built once and reused by every headless area.
+file(WRITE ${CMAKE_BINARY_DIR}/ryn_pch_base.cpp "")
+add_library(ryn_pch_base STATIC ${CMAKE_BINARY_DIR}/ryn_pch_base.cpp)
+target_link_libraries(ryn_pch_base PUBLIC wx::base)
+target_precompile_headers(ryn_pch_base PRIVATE ${RYN_PCH_BASE})
+
+# One area of the general library: a static library of the folder's sources, compiled in
+# batches, exporting the folder as its include path. PCH gui gives it the window headers.
+function(ryn_add_area name)
+  cmake_parse_arguments(ARG "" "SOURCES;PCH" "LINK" ${ARGN})
+  file(GLOB files CONFIGURE_DEPENDS ${ARG_SOURCES}/*.cpp)
+  set(target ulvo_${name})
+  add_library(${target} STATIC ${files})
+  target_include_directories(${target} PUBLIC ${ARG_SOURCES})
+  target_link_libraries(${target} PUBLIC ${ARG_LINK})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(ARG_PCH STREQUAL "gui")
+    target_precompile_headers(${target} PRIVATE ${RYN_PCH_GUI})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ryn_pch_base)
+  endif()
+endfunction()

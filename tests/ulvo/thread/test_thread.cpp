@@ -69,7 +69,7 @@ private:
     std::function<void(OneShot&)> body_;
 };
 
-void waitFor(const std::function<bool()>& done)
+void waitUntil(const std::function<bool()>& done)
 {
     for (int i = 0; i < 5000 && !done(); ++i)
         std::this_thread::sleep_for(1ms);
@@ -80,7 +80,7 @@ TEST(ThreadTest, StopWakesTheWorkerAndWaitsForItsEnd)
     Sleeper worker;
     worker.start();
     EXPECT_TRUE(worker.isRunning());
-    waitFor([&] { return worker.inRun.load(); });
+    waitUntil([&] { return worker.inRun.load(); });
     worker.stop();
     EXPECT_FALSE(worker.inRun);
     EXPECT_FALSE(worker.isRunning());
@@ -91,11 +91,11 @@ TEST(ThreadTest, StartWhileRunningStopsThePreviousRunFirst)
 {
     Sleeper worker;
     worker.start();
-    waitFor([&] { return worker.inRun.load(); });
+    waitUntil([&] { return worker.inRun.load(); });
     worker.start();
     EXPECT_EQ(worker.stopRequests, 1);
     EXPECT_TRUE(worker.isRunning());
-    waitFor([&] { return worker.runs == 2; });
+    waitUntil([&] { return worker.runs == 2; });
     EXPECT_EQ(worker.runs, 2);
 }
 
@@ -112,7 +112,7 @@ TEST(ThreadTest, RunThatReturnsClearsTheFlagAndTheWorkerCanStartAgain)
     std::atomic<int> runs{0};
     OneShot worker([&](OneShot&) { ++runs; });
     worker.start();
-    waitFor([&] { return runs == 1 && !worker.isRunning(); });
+    waitUntil([&] { return runs == 1 && !worker.isRunning(); });
     EXPECT_FALSE(worker.isRunning());
     worker.start();
     worker.joinAndRelease();
@@ -275,7 +275,7 @@ TEST(RunnableThreadTest, RunsQueuedRunnablesInOrderAndDeletesThoseItOwns)
             queue.enqueue(new Job(done, i, &deleted));
         queue.enqueue(&kept);
         queue.enqueue(new Job(done, 100, &deleted));
-        waitFor([&] { return deleted == 6; });
+        waitUntil([&] { return deleted == 6; });
         queue.stop();
         queue.waitIdle();
     }
@@ -300,10 +300,10 @@ TEST(RunnableThreadTest, ActiveDelegateExecutesTheRunnableInsteadOfIt)
     ulvo::RunnableThread queue;
     queue.enqueue(new Job(done, 1, &deleted, true, &delegate));
     queue.start();
-    waitFor([&] { return deleted == 1; });
+    waitUntil([&] { return deleted == 1; });
     delegate.active = false;
     queue.enqueue(new Job(done, 2, &deleted, true, &delegate));
-    waitFor([&] { return deleted == 2; });
+    waitUntil([&] { return deleted == 2; });
     queue.stop();
     EXPECT_EQ(delegate.executed, std::vector<int>{1});
     EXPECT_EQ(done, std::vector<int>{2});
@@ -338,7 +338,7 @@ TEST(RunnableThreadTest, DestructionWaitsForTheRunningRunnableAndDeletesTheRestU
         queue.enqueue(new Slow(started, finished));
         queue.enqueue(new Job(done, 1, &deleted));
         queue.enqueue(new Job(done, 2, &deleted));
-        waitFor([&] { return started.load(); });
+        waitUntil([&] { return started.load(); });
     }
     EXPECT_TRUE(finished);
     EXPECT_TRUE(done.empty());

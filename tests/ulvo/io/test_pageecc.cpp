@@ -1,6 +1,6 @@
 #include "ulvo_pageecc.h"
 
-#include "../fixtures/fixture_folder.h"
+#include "../../fixtures/fixture_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ulvo_filestream.h"
 #include "ulvo_memorystream.h"
 
-#include "../fixtures/fixture_folder.h"
+#include "../../fixtures/fixture_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

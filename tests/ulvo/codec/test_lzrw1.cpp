@@ -46,7 +46,7 @@ Bytes repeat(const std::string& piece, int times)
     return bytesOf(text);
 }
 
-Bytes randomBytes(std::size_t count, unsigned seed)
+Bytes randomInput(std::size_t count, unsigned seed)
 {
     std::mt19937 random(seed);
     Bytes bytes(count);
@@ -112,7 +112,7 @@ TEST(Lzrw1Test, KnownEncodings)
 
 TEST(Lzrw1Test, IncompressibleDataIsStoredBehindTheCopyFlag)
 {
-    const Bytes input = randomBytes(1000, 7);
+    const Bytes input = randomInput(1000, 7);
     const Bytes packed = compress(input);
     ASSERT_EQ(packed.size(), input.size() + 1);
     EXPECT_EQ(packed[0], 0x80);
@@ -124,7 +124,7 @@ TEST(Lzrw1Test, RoundTripsLargeInputsAndReusesTheCompressor)
 {
     ulvo::LZRW1Compressor compressor;
     for (const Bytes& input :
-         {textLike(200000, 1), Bytes(70000, 0), textLike(5000, 2), randomBytes(40000, 3)})
+         {textLike(200000, 1), Bytes(70000, 0), textLike(5000, 2), randomInput(40000, 3)})
     {
         Bytes packed(input.size() + 6);
         const auto n = compressor.compress(reinterpret_cast<const char*>(input.data()),
@@ -141,7 +141,7 @@ TEST(Lzrw1Test, RoundTripsLargeInputsAndReusesTheCompressor)
 TEST(Lzrw1Test, ExactCapacitySucceedsAndOneByteLessThrows)
 {
     for (const Bytes& input :
-         {repeat("abc", 18), Bytes(100, 'z'), bytesOf("hello world"), randomBytes(50, 4)})
+         {repeat("abc", 18), Bytes(100, 'z'), bytesOf("hello world"), randomInput(50, 4)})
     {
         const Bytes packed = compress(input);
         EXPECT_EQ(decompress(packed, input.size()), input);
@@ -194,7 +194,7 @@ TEST(Lzrw1Test, MutatedStreamsNeverOverrun)
     {
         Bytes packed = seeds[round % 3];
         if (round % 5 == 4)
-            packed = randomBytes(random() % 64, round);
+            packed = randomInput(random() % 64, round);
         const int flips = 1 + random() % 4;
         for (int i = 0; i < flips && !packed.empty(); ++i)
             packed[random() % packed.size()] = static_cast<unsigned char>(random());

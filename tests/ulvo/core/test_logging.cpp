@@ -86,7 +86,7 @@ TEST_F(LoggerTest, PiecesAndStringsAreWrittenAsUtf8)
     logger.write(Level::Error, "ulvo::Exception: ", ulvo::String("Fläche \xF0\x9F\x98\x80"));
     logger.write(Level::Info, "two ", "narrow");
     logger.write(Level::Info, ulvo::String("\xE2\x82\xAC"));
-    EXPECT_THAT(captured->records[0], testing::EndsWith("<Error> :ulvo::Exception: Fläche \xF0\x9F\x98\x80"));
+    EXPECT_THAT(captured->records[0], ::testing::EndsWith("<Error> :ulvo::Exception: Fläche \xF0\x9F\x98\x80"));
     EXPECT_EQ(textOf(captured->records[1]), "<Info> :two narrow");
     EXPECT_EQ(textOf(captured->records[2]), "<Info> :\xE2\x82\xAC");
 }
@@ -154,7 +154,7 @@ TEST_F(LoggerTest, ConcurrentWritersProduceWholeRecordsInSequence)
         ASSERT_EQ(std::sscanf(textOf(record).c_str(), "<Info> :thread %d record %d", &t, &n), 2);
         EXPECT_EQ(sequence, i);
         EXPECT_EQ(n, next[t]++);
-        EXPECT_THAT(record, testing::EndsWith(" " + std::string(100, 'a' + t)));
+        EXPECT_THAT(record, ::testing::EndsWith(" " + std::string(100, 'a' + t)));
     }
 }
 

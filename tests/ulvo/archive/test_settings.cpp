@@ -33,7 +33,7 @@ namespace
 {
 
 // Counts emissions for as long as it lives.
-struct Counter : ulvo::GuardedObject
+struct ChangeCounter : ulvo::GuardedObject
 {
     void watch(ulvo::Signal0& signal)
     {
@@ -74,7 +74,7 @@ protected:
 
     // Runs the GUI thread until the store has committed `n` times, then a little longer to
     // show that no further commit follows.
-    bool committed(Counter& changed, int n)
+    bool committed(ChangeCounter& changed, int n)
     {
         const bool reached = runEventLoopUntil([&] { return changed.count >= n; });
         runEventLoopFor(30ms);
@@ -119,10 +119,10 @@ TEST_F(SettingsTest, SetGetAndClearReportChangesAndRecordThem)
 
 TEST_F(SettingsTest, ABurstOfChangesCommitsOnceOnTheGuiThread)
 {
-    Counter broadcasts;
+    ChangeCounter broadcasts;
     broadcasts.watch(ulvo::gui::wx::SettingsChangedEvent::broadcast());
     Settings store;
-    Counter changed;
+    ChangeCounter changed;
     changed.watch(store.changed());
     for (int i = 0; i < 10; ++i)
         store.setValueForKey("key" + String(std::to_string(i)), Variant(i));
@@ -155,7 +155,7 @@ TEST_F(SettingsTest, CommitQueuedForADestroyedStoreDoesNothing)
 TEST_F(SettingsTest, StoreWithSavingDisabledNotifiesButWritesNothingAndStaysModified)
 {
     Settings store;
-    Counter changed;
+    ChangeCounter changed;
     changed.watch(store.changed());
     store.setSavingEnabled(false);
     store.setValueForKey("a", Variant(1));
@@ -330,7 +330,7 @@ TEST_F(SettingsTest, FailedCommitIsLoggedAndTheNextChangeSavesAgain)
     const std::string blocker = sandbox.root().write("blocker");
     const std::string path = blocker + "/user_settings.xml";
     Settings store(path);
-    Counter changed;
+    ChangeCounter changed;
     changed.watch(store.changed());
     store.setValueForKey("a", Variant(1));
     ASSERT_TRUE(committed(changed, 1));

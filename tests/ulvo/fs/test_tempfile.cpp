@@ -22,7 +22,7 @@ using ulvo::String;
 namespace fs = ulvo::fs;
 using ::testing::ElementsAre;
 
-std::string narrow(const String& text)
+std::string narrowPath(const String& text)
 {
     return ulvo::toUtf8(text);
 }
@@ -56,7 +56,7 @@ TEST(TempFileTest, PrivateFolderOfThisProcess)
     const char* base = std::getenv("TMPDIR");
     EXPECT_TRUE(ulvo::startsWith(folder, String(base && base[0] == '/' ? base : "/tmp") + "/ulvo-ryndesk-"));
     struct stat st;
-    ASSERT_EQ(lstat(narrow(folder).c_str(), &st), 0);
+    ASSERT_EQ(lstat(narrowPath(folder).c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(st.st_uid, geteuid());
@@ -75,7 +75,7 @@ TEST(TempFileTest, MakesUniqueEmptyPrivateFiles)
         EXPECT_EQ(fs::fileName(path).length(), 3u + 6u + 4u);
         EXPECT_EQ(fs::fileSize(path), 0u);
         EXPECT_TRUE(fs::isRegularFile(path));
-        EXPECT_EQ(modeOf(narrow(path)), 0600u);
+        EXPECT_EQ(modeOf(narrowPath(path)), 0600u);
         EXPECT_TRUE(fs::deleteFile(path));
     }
 
@@ -93,7 +93,7 @@ TEST(TempFileTest, FailuresThrowWithTheOperationsText)
     const String missing = String(folder.path().c_str()) + "/missing";
     const auto [code, message] = failure([&] { ulvo::GenerateTemporaryFileName("abc", missing); });
     EXPECT_EQ(code, 3u);
-    EXPECT_TRUE(ulvo::startsWith(message, "GenerateTemporaryFileName()\r\n\r\n")) << narrow(message);
+    EXPECT_TRUE(ulvo::startsWith(message, "GenerateTemporaryFileName()\r\n\r\n")) << narrowPath(message);
     EXPECT_GT(message.length(), 31u);
 
     EXPECT_EQ(failure([&] { ulvo::GenerateTemporaryFileName("a/b", folder.path().c_str()); }).first, 87u);
@@ -124,14 +124,14 @@ TEST(TempFileTest, CleanUpAtExitRemovesOnlyThePrivateFolder)
     {
         // Child side: fill the private folder, including links that lead outside it.
         const String folder = fs::tempPath();
-        std::ofstream(report) << narrow(folder);
+        std::ofstream(report) << narrowPath(folder);
         const String sub = fs::join(folder, "deep/er");
         fs::createDirectories(sub);
         ulvo::GenerateTemporaryFileNameSubDir("abc", "deep/er");
         const std::string outside = std::getenv("ULVO_TEMPFILE_OUTSIDE");
-        std::filesystem::create_symlink(outside, narrow(folder) + "link-to-file");
+        std::filesystem::create_symlink(outside, narrowPath(folder) + "link-to-file");
         std::filesystem::create_directory_symlink(std::filesystem::path(outside).parent_path(),
-                                                  narrow(folder) + "deep/link-to-folder");
+                                                  narrowPath(folder) + "deep/link-to-folder");
         return;
     }
     TempFolder folder;
@@ -140,7 +140,7 @@ TEST(TempFileTest, CleanUpAtExitRemovesOnlyThePrivateFolder)
     setenv("ULVO_TEMPFILE_CHILD", reportFile.c_str(), 1);
     setenv("ULVO_TEMPFILE_OUTSIDE", outside.c_str(), 1);
     const int status =
-        testsupport::runProgram({narrow(fs::executablePath()),
+        testsupport::runProgram({narrowPath(fs::executablePath()),
                                  "--gtest_filter=TempFileTest.CleanUpAtExitRemovesOnlyThePrivateFolder"},
                                 folder.path());
     unsetenv("ULVO_TEMPFILE_CHILD");

@@ -3,7 +3,7 @@
 #include "ulvo_compoundstreamreader.h"
 #include "ulvo_storageerror.h"
 
-#include "../fixtures/fixture_folder.h"
+#include "../../fixtures/fixture_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "ulvo_json.h"
 #include "ulvo_parser_lexer.h"
 #include "ulvo_parser_utf8.h"
+#include "ulvo_textconv.h"
 
 namespace ulvo
 {
@@ -29,11 +30,6 @@ bool isDigit(char c)
 bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // A \u escape takes any character as a digit; one that is not hexadecimal counts as 0.

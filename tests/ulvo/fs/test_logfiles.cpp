@@ -31,7 +31,7 @@ namespace stdfs = std::filesystem;
 
 constexpr std::uintmax_t kFourMiB = 4194304;
 
-String text(const std::string& path)
+String pathText(const std::string& path)
 {
     return ulvo::fromUtf8(path.c_str());
 }
@@ -93,7 +93,7 @@ TEST_F(LogFilesTest, UnusableFolderFailsToOpen)
     const std::string blocker = sandbox_.root().write("blocker");
     try
     {
-        logging::newLogFilePath(text(blocker + "/log"));
+        logging::newLogFilePath(pathText(blocker + "/log"));
         FAIL() << "no exception";
     }
     catch (const std::runtime_error& e)
@@ -131,7 +131,7 @@ TEST_F(LogFilesTest, DeletesOldAndLargeFiles)
     }
 
     ulvo::testing::InstalledMemoryLog log;
-    logging::deleteOldLogFiles(text(sandbox_ / "appdata/log"));
+    logging::deleteOldLogFiles(pathText(sandbox_ / "appdata/log"));
 
     std::vector<std::string> records = log.texts();
     ASSERT_GE(records.size(), 2u);
@@ -147,7 +147,7 @@ TEST_F(LogFilesTest, DeletesOldAndLargeFiles)
 TEST_F(LogFilesTest, UnlistableFolderIsReported)
 {
     ulvo::testing::InstalledMemoryLog log;
-    logging::deleteOldLogFiles(text(sandbox_ / "missing"));
+    logging::deleteOldLogFiles(pathText(sandbox_ / "missing"));
     EXPECT_THAT(log.texts(),
                 ElementsAre("<Info> :Deleting old log files...",
                             "<Error> :DeleteOldLogFiles: Failed to get file list", "<Info> :done."));

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-using namespace ulvo::parsers;
-using namespace ulvo::parsers::lang_jsonx;
+// Inside the namespace under test so that its names win over other lexers' names.
+namespace ulvo::parsers::lang_jsonx
+{
 
 namespace
 {
@@ -405,3 +406,5 @@ TEST(JsonParser, ThrowsWithoutAReporter)
     Parser lexing(other);
     EXPECT_THROW(lexing.start(), SyntaxError);
 }
+
+} // namespace ulvo::parsers::lang_jsonx

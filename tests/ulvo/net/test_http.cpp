@@ -449,7 +449,7 @@ TEST_F(HttpDownload, BodyTextConversionIsLogged)
     EXPECT_EQ(request.resultAsString(), "ok");
 
     EXPECT_THAT(log.texts(),
-                testing::ElementsAre("<Info> :resultAsString: charset: Utf-8", "<Info> :utf8 conversion"));
+                ::testing::ElementsAre("<Info> :resultAsString: charset: Utf-8", "<Info> :utf8 conversion"));
 }
 
 TEST_F(HttpDownload, SelfSignedCertificateFailsClosed)
@@ -486,7 +486,7 @@ TEST_F(HttpDownload, ExceptionInAHandlerEndsTheRequest)
 
     EXPECT_EQ(download(request, server.url("/")), (Error{14109, 0}));
 
-    EXPECT_THAT(log.texts(), testing::Contains(
+    EXPECT_THAT(log.texts(), ::testing::Contains(
                                  "<Error> :winhttp::staticCallback exception in callback: headers rejected"));
     EXPECT_EQ(request.body().size(), 0);
 }

@@ -60,7 +60,7 @@ String bodyOf(ArchiveXml& archive)
     return end == String::npos ? text : text.mid(end + 2);
 }
 
-struct Record
+struct XmlRecord
 {
     int number = 0;
     String name;
@@ -70,7 +70,7 @@ struct Record
         archive.namedValue(L"number", number);
         archive.serializeNamedText(L"name", name);
     }
-    bool operator==(const Record&) const = default;
+    bool operator==(const XmlRecord&) const = default;
 };
 
 // Every value kind once, under names and in children.
@@ -89,7 +89,7 @@ struct AllKinds
     std::vector<String> list;
     std::list<String> linked;
     std::map<String, String> map;
-    std::vector<Record> records;
+    std::vector<XmlRecord> records;
     std::vector<double> reals;
 
     void serialize(Archive& archive)
