@@ -11,7 +11,8 @@ namespace ulvo::testing
 {
 
 // One number per row. Column 0 shows the number, column 1 a second key that orders the rows
-// differently (unique for numbers below 1009); role 14 answers the shown number.
+// differently (unique for numbers below 1009), further columns the number / 10 (a key with
+// ties); role 14 answers the shown number.
 class NumberListModel : public Model
 {
 public:
@@ -84,10 +85,11 @@ public:
         remove(from, from);
         insert(to, {moved});
     }
+    // Every column of the row shows something derived from the number.
     void set(int row, int value)
     {
         m_values.at(static_cast<std::size_t>(row)) = value;
-        notifyChanged(ModelSelection(ModelIndex(row, 0)));
+        notifyChanged(ModelSelection(ModelIndex(row, -1)));
     }
     void replaceAll(std::vector<int> values)
     {
@@ -114,11 +116,13 @@ private:
     int cellNumber(const ModelIndex& index) const
     {
         const int number = value(index.row());
-        return index.column() == 1 ? secondKey(number) : number;
+        if (index.column() == 0)
+            return number;
+        return index.column() == 1 ? secondKey(number) : number / 10;
     }
 
     std::vector<int> m_values;
-    int m_columns = 2;
+    int m_columns = 3;
 };
 
 // An item of TextTreeModel; indexes of its children point at it.
@@ -225,11 +229,22 @@ public:
     // Announced as a removal and an insertion; the moved items arrive collapsed, as new ones do.
     void move(const Path& fromParent, int row, const Path& toParent, int toRow)
     {
-        RCPtr<TextTreeItem> item = itemAt(fromParent).children.at(static_cast<std::size_t>(row));
-        remove(fromParent, row, row);
-        collapseAll(*item);
-        adopt(itemAt(toParent), toRow, item);
-        emitRowsInserted(indexAt(toParent), toRow, toRow);
+        moveItem(fromParent, row, toParent, toRow, false);
+    }
+    // Moves the first item before the target (a row under the same parent may be one past the
+    // end), keeping what is expanded; `moved` names the item at its new place.
+    bool moveItems(int, const ModelIndex& target, const ModelSelection& items, ModelSelection* moved) override
+    {
+        const ModelIndex item = items.first();
+        if (!itemOf(item) || !target.isValid())
+            return false;
+        const Path from = pathOf(parent(item));
+        const Path to = pathOf(parent(target));
+        const int toRow = from == to && item.row() < target.row() ? target.row() - 1 : target.row();
+        moveItem(from, item.row(), to, toRow, true);
+        if (moved)
+            *moved = ModelSelection(index(toRow, 0, indexAt(to)));
+        return true;
     }
     void rename(const Path& path, const String& text)
     {
@@ -243,6 +258,22 @@ public:
     }
 
 private:
+    void moveItem(const Path& fromParent, int row, const Path& toParent, int toRow, bool keepExpansion)
+    {
+        RCPtr<TextTreeItem> item = itemAt(fromParent).children.at(static_cast<std::size_t>(row));
+        remove(fromParent, row, row);
+        if (!keepExpansion)
+            collapseAll(*item);
+        adopt(itemAt(toParent), toRow, item);
+        emitRowsInserted(indexAt(toParent), toRow, toRow);
+    }
+    Path pathOf(const ModelIndex& index) const
+    {
+        Path path;
+        for (ModelIndex at = index; at.isValid(); at = parent(at))
+            path.insert(path.begin(), at.row());
+        return path;
+    }
     TextTreeItem* itemOf(const ModelIndex& index) const
     {
         if (!index.isValid())

@@ -124,11 +124,11 @@ TEST(ForwardingModelProxy, PassesEveryNotificationAsItCame)
     source.insert(1, {7, 8});
     source.remove(0, 0);
     source.set(2, 9);
-    source.setColumnCount(3);
+    source.setColumnCount(4);
     source.setColumnCount(1);
 
     EXPECT_EQ(log.lines,
-              (Lines{"inserted 1-2", "removed 0-0", "changed 1", "columns inserted 2-2", "columns removed 1-2"}));
+              (Lines{"inserted 1-2", "removed 0-0", "changed 1", "columns inserted 3-3", "columns removed 1-3"}));
     EXPECT_EQ(proxy.text(proxy.index(2, 0), RoleText), "9");
 }
 

@@ -162,7 +162,7 @@ void ModelProxyHide::rowsChangedInSource()
 
 void ModelProxyHide::onSourceRowsInserted(const ModelIndex& parent, int first, int last)
 {
-    if (m_active && sourceModel())
+    if (isFiltering() && sourceModel())
         rowsChangedInSource();
     else
         emitRowsInserted(parent, first, last);
@@ -170,7 +170,7 @@ void ModelProxyHide::onSourceRowsInserted(const ModelIndex& parent, int first, i
 
 void ModelProxyHide::onSourceRowsRemoved(const ModelIndex& parent, int first, int last)
 {
-    if (m_active && sourceModel())
+    if (isFiltering() && sourceModel())
         rowsChangedInSource();
     else
         emitRowsRemoved(parent, first, last);
