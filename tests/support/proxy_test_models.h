@@ -54,7 +54,8 @@ public:
     bool setData(const ModelIndex& index, int role, const Variant& value) override
     {
         long number = 0;
-        if (role != RoleText || index.row() < 0 || index.row() > rowCount() || !value.toString().ToLong(&number))
+        if (role != RoleText || index.row() < 0 || index.row() > rowCount() ||
+            !value.toString().ToLong(&number))
             return false;
         if (index.row() == rowCount())
         {

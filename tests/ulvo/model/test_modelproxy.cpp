@@ -29,8 +29,10 @@ TEST(ModelProxy, UnbindingDisconnectsAnnouncesAndNotifiesOnce)
     IdentityBaseProxy proxy;
     proxy.setSourceModel(&source);
     std::vector<Model*> announced;
-    proxy.sourceModelChangedSignal().connect([&](Model* self, Model* newSource)
-                                             { announced = {self, newSource}; });
+    proxy.sourceModelChangedSignal().connect(
+        [&](Model* self, Model* newSource) {
+            announced = {self, newSource};
+        });
     ModelSignalLog log(proxy);
 
     proxy.setSourceModel(nullptr);
@@ -127,8 +129,8 @@ TEST(ForwardingModelProxy, PassesEveryNotificationAsItCame)
     source.setColumnCount(4);
     source.setColumnCount(1);
 
-    EXPECT_EQ(log.lines,
-              (Lines{"inserted 1-2", "removed 0-0", "changed 1", "columns inserted 3-3", "columns removed 1-3"}));
+    EXPECT_EQ(log.lines, (Lines{"inserted 1-2", "removed 0-0", "changed 1", "columns inserted 3-3",
+                                "columns removed 1-3"}));
     EXPECT_EQ(proxy.text(proxy.index(2, 0), RoleText), "9");
 }
 
@@ -154,11 +156,12 @@ TEST(ModelProxyGet, AnnouncesTheRowsOfANewSource)
     ModelProxyGet<NumberListModel> proxy;
     Lines order;
     proxy.sourceModelChangedSignal().connect([&](Model*, Model*) { order.push_back("source"); });
-    proxy.rowsInsertedSignal().connect([&](const ModelIndex& parent, int first, int last)
-                                       {
-                                           EXPECT_FALSE(parent.isValid());
-                                           order.push_back(std::to_string(first) + "-" + std::to_string(last));
-                                       });
+    proxy.rowsInsertedSignal().connect(
+        [&](const ModelIndex& parent, int first, int last)
+        {
+            EXPECT_FALSE(parent.isValid());
+            order.push_back(std::to_string(first) + "-" + std::to_string(last));
+        });
 
     proxy.setSourceModel(&numbers);
 

@@ -48,7 +48,8 @@ protected:
 TEST_F(HideProxyTest, FindsTheProxyRowOfASourceRow)
 {
     EXPECT_EQ(shownTexts(proxy), (std::vector<String>{"4", "7", "9"}));
-    const std::vector<std::pair<int, int>> cases{{-1, -1}, {-3, -3}, {7, 1}, {5, -1}, {4, 0}, {9, 2}, {10, -1}};
+    const std::vector<std::pair<int, int>> cases{{-1, -1}, {-3, -3}, {7, 1},  {5, -1},
+                                                 {4, 0},   {9, 2},   {10, -1}};
     for (const auto& [sourceRow, proxyRow] : cases)
         EXPECT_EQ(proxy.proxyRowOfSourceRow(sourceRow), proxyRow) << sourceRow;
     EXPECT_EQ(proxy.sourceRow(1), 7);

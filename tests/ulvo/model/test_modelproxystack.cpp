@@ -174,7 +174,8 @@ public:
     {
         StackCells cells;
         for (int value : m_root.values())
-            cells.push_back({String::Format("%d", value), String::Format("%d", NumberListModel::secondKey(value)),
+            cells.push_back({String::Format("%d", value),
+                             String::Format("%d", NumberListModel::secondKey(value)),
                              String::Format("%d", value / 10)});
         int columns = 3;
         for (std::size_t i = 0; i < m_layers.size(); ++i)
@@ -248,8 +249,8 @@ private:
     std::vector<std::unique_ptr<Model>> m_proxies;
 };
 
-void expectStackShows(Model& top, const Model& root, const StackCells& expected, const AnnouncedRowCount& announced,
-                      const std::string& step)
+void expectStackShows(Model& top, const Model& root, const StackCells& expected,
+                      const AnnouncedRowCount& announced, const std::string& step)
 {
     SCOPED_TRACE(step);
     ASSERT_EQ(top.rowCount(), static_cast<int>(expected.size()));
@@ -284,7 +285,10 @@ const std::vector<SourceStep>& numberSourceSteps()
 {
     static const std::vector<SourceStep> steps{
         {"insert first", [](NumberListModel& m) { m.insert(0, {5}); }},
-        {"insert three inside", [](NumberListModel& m) { m.insert(6, {30, 1, 19}); }},
+        {"insert three inside",
+         [](NumberListModel& m) {
+             m.insert(6, {30, 1, 19});
+         }},
         {"append", [](NumberListModel& m) { m.insert(m.rowCount(), {12}); }},
         {"remove first", [](NumberListModel& m) { m.remove(0, 0); }},
         {"remove three inside", [](NumberListModel& m) { m.remove(3, 5); }},
@@ -293,9 +297,15 @@ const std::vector<SourceStep>& numberSourceSteps()
         {"move up", [](NumberListModel& m) { m.move(9, 1); }},
         {"change a value", [](NumberListModel& m) { m.set(4, 40); }},
         {"change the first value", [](NumberListModel& m) { m.set(0, 3); }},
-        {"replace everything", [](NumberListModel& m) { m.replaceAll({6, 14, 22, 35, 28, 33}); }},
+        {"replace everything",
+         [](NumberListModel& m) {
+             m.replaceAll({6, 14, 22, 35, 28, 33});
+         }},
         {"remove all", [](NumberListModel& m) { m.remove(0, m.rowCount() - 1); }},
-        {"insert into the empty list", [](NumberListModel& m) { m.insert(0, {7, 13, 10}); }},
+        {"insert into the empty list",
+         [](NumberListModel& m) {
+             m.insert(0, {7, 13, 10});
+         }},
     };
     return steps;
 }
@@ -366,27 +376,40 @@ const std::vector<TreeStep>& treeSteps()
 {
     const auto expand = [](const char* text)
     { return [text](TextTreeModel&, ModelProxyTree& p) { p.expand(p.index(treeProxyRowOf(p, text), 0)); }; };
-    const auto collapse = [](const char* text)
-    { return [text](TextTreeModel&, ModelProxyTree& p) { p.collapse(p.index(treeProxyRowOf(p, text), 0)); }; };
+    const auto collapse = [](const char* text) {
+        return [text](TextTreeModel&, ModelProxyTree& p) { p.collapse(p.index(treeProxyRowOf(p, text), 0)); };
+    };
     static const std::vector<TreeStep> steps{
         {"expand a", expand("a")},
         {"expand a1", expand("a1")},
         {"expand c", expand("c")},
-        {"insert before a", [](TextTreeModel& t, ModelProxyTree&) { t.insert({}, 0, {"0", "00"}); }},
-        {"insert into a1", [](TextTreeModel& t, ModelProxyTree&) { t.insert({2, 0}, 1, {"a1m", "a1n"}); }},
+        {"insert before a",
+         [](TextTreeModel& t, ModelProxyTree&) {
+             t.insert({}, 0, {"0", "00"});
+         }},
+        {"insert into a1",
+         [](TextTreeModel& t, ModelProxyTree&) {
+             t.insert({2, 0}, 1, {"a1m", "a1n"});
+         }},
         {"insert below hidden b", [](TextTreeModel& t, ModelProxyTree&) { t.insert({3}, 0, {"b1"}); }},
         {"collapse a", collapse("a")},
         {"insert into a1 while a is collapsed",
-         [](TextTreeModel& t, ModelProxyTree&) { t.insert({2, 0}, 0, {"a1k"}); }},
+         [](TextTreeModel& t, ModelProxyTree&) {
+             t.insert({2, 0}, 0, {"a1k"});
+         }},
         {"expand a again", expand("a")},
-        {"remove from a1", [](TextTreeModel& t, ModelProxyTree&) { t.remove({2, 0}, 1, 2); }},
+        {"remove from a1",
+         [](TextTreeModel& t, ModelProxyTree&) {
+             t.remove({2, 0}, 1, 2);
+         }},
         {"remove a2", [](TextTreeModel& t, ModelProxyTree&) { t.remove({2}, 1, 1); }},
         {"expand b", expand("b")},
         {"remove the first two", [](TextTreeModel& t, ModelProxyTree&) { t.remove({}, 0, 1); }},
         {"move a1 under c", [](TextTreeModel& t, ModelProxyTree&) { t.move({0}, 0, {2}, 1); }},
         {"move c to the top", [](TextTreeModel& t, ModelProxyTree&) { t.move({}, 2, {}, 0); }},
         {"rename", [](TextTreeModel& t, ModelProxyTree&) { t.rename({1}, "A"); }},
-        {"toggle b", [](TextTreeModel&, ModelProxyTree& p) { p.toggleExpanded(p.index(treeProxyRowOf(p, "b"), 0)); }},
+        {"toggle b",
+         [](TextTreeModel&, ModelProxyTree& p) { p.toggleExpanded(p.index(treeProxyRowOf(p, "b"), 0)); }},
         {"expand all", [](TextTreeModel&, ModelProxyTree& p) { p.expandAll(true); }},
         {"remove an expanded subtree", [](TextTreeModel& t, ModelProxyTree&) { t.remove({}, 1, 1); }},
         {"reset", [](TextTreeModel& t, ModelProxyTree&) { t.resetAll(); }},
@@ -409,11 +432,13 @@ void expectTreeShows(const ModelProxyTree& proxy, const TextTreeModel& tree, con
         EXPECT_EQ(tree.text(item, RoleText), expected[static_cast<std::size_t>(row)]) << row;
         EXPECT_EQ(proxy.mapFromSource(item), shown) << row;
     }
-    std::sort(expected.begin(), expected.end(), [](const String& a, const String& b) { return compareNoCase(a, b) > 0; });
+    std::sort(expected.begin(), expected.end(),
+              [](const String& a, const String& b) { return compareNoCase(a, b) > 0; });
     ASSERT_EQ(sorted.rowCount(), static_cast<int>(expected.size()));
     EXPECT_EQ(announcedSorted.rows(), sorted.rowCount());
     for (int row = 0; row < sorted.rowCount(); ++row)
-        EXPECT_EQ(sorted.text(sorted.index(row, 0), RoleText), expected[static_cast<std::size_t>(row)]) << row;
+        EXPECT_EQ(sorted.text(sorted.index(row, 0), RoleText), expected[static_cast<std::size_t>(row)])
+            << row;
 }
 
 TEST(ModelProxyStack, TreeProxyFollowsEveryChange)

@@ -133,17 +133,17 @@ ModelSelection ModelProxyHide::mapSelectionToRoot(const ModelSelection& selectio
         return selection;
     if (!isFiltering())
         return source->mapSelectionToRoot(selection);
-    const ModelSelection mapped = mapSelectionEntries(
-        selection,
-        [this](const ModelIndex& index)
-        {
-            const int row = index.row();
-            if (row < 0)
-                return index;
-            if (static_cast<std::size_t>(row) >= m_rows.size())
-                return ModelIndex::invalid;
-            return ModelIndex(m_rows[static_cast<std::size_t>(row)], index.column());
-        });
+    const ModelSelection mapped =
+        mapSelectionEntries(selection,
+                            [this](const ModelIndex& index)
+                            {
+                                const int row = index.row();
+                                if (row < 0)
+                                    return index;
+                                if (static_cast<std::size_t>(row) >= m_rows.size())
+                                    return ModelIndex::invalid;
+                                return ModelIndex(m_rows[static_cast<std::size_t>(row)], index.column());
+                            });
     return source->mapSelectionToRoot(mapped);
 }
 

@@ -78,9 +78,10 @@ ModelIndex ModelProxyOrient::mapFromSource(const ModelIndex& index) const
         return index;
     const int row = isTransposed() ? index.column() : index.row();
     const int column = isTransposed() ? index.row() : index.column();
-    return this->index(mirroredOrientPosition(row, rowCount(ModelIndex::invalid), m_flags & kMirrorRows),
-                       mirroredOrientPosition(column, columnCount(ModelIndex::invalid), m_flags & kMirrorColumns),
-                       ModelIndex::invalid);
+    return this->index(
+        mirroredOrientPosition(row, rowCount(ModelIndex::invalid), m_flags & kMirrorRows),
+        mirroredOrientPosition(column, columnCount(ModelIndex::invalid), m_flags & kMirrorColumns),
+        ModelIndex::invalid);
 }
 
 ModelSelection ModelProxyOrient::mapSelectionToSource(const ModelSelection& selection) const

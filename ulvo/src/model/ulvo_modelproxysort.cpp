@@ -45,17 +45,18 @@ void ModelProxySort::ensureSorted() const
 
 void ModelProxySort::resort() const
 {
-    m_proxyRowsValid = false;
     const Model* source = sourceModel();
     if (!source)
     {
         m_rows.clear();
+        m_proxyRowsValid = false;
         return;
     }
     if (!isSorting())
         return;
     fitRowsToSource(source->rowCount(ModelIndex::invalid));
     sortRows(*source);
+    m_proxyRowsValid = false;
     m_sorted = true;
 }
 
@@ -98,31 +99,59 @@ void ModelProxySort::sortRows(const Model& source) const
         return;
     const int column = m_column;
     const bool descending = m_mode == ModelSortMode::Descending;
+    const auto order = [&source, column, descending](std::int32_t a, std::int32_t b)
+    {
+        const int order = source.compare(source.index(a, column, ModelIndex::invalid),
+                                         source.index(b, column, ModelIndex::invalid));
+        return descending ? -order : order;
+    };
+    if (!buildProxyRows())
+    {
+        stableSortRowMap(m_rows, [&order](std::int32_t a, std::int32_t b) { return order(a, b) < 0; });
+        return;
+    }
+    // Rows taken in source order and ordered by their sort value, then by their current place,
+    // come out as a stable sort of the current order would leave them; and each block then
+    // compares rows that lie close together in the source.
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        m_rows[row] = static_cast<std::int32_t>(row);
     stableSortRowMap(m_rows,
-                     [&source, column, descending](std::int32_t a, std::int32_t b)
+                     [this, &order](std::int32_t a, std::int32_t b)
                      {
-                         const int order = source.compare(source.index(a, column, ModelIndex::invalid),
-                                                          source.index(b, column, ModelIndex::invalid));
-                         return descending ? order > 0 : order < 0;
+                         const int byValue = order(a, b);
+                         if (byValue != 0)
+                             return byValue < 0;
+                         return m_proxyRows[static_cast<std::size_t>(a)] <
+                                m_proxyRows[static_cast<std::size_t>(b)];
                      });
+}
+
+bool ModelProxySort::buildProxyRows() const
+{
+    const std::size_t count = m_rows.size();
+    m_proxyRows.resize(count);
+    for (std::size_t row = 0; row < count; ++row)
+        m_proxyRows[row] = -1;
+    bool permutation = true;
+    for (std::size_t position = 0; position < count; ++position)
+    {
+        const std::int32_t row = m_rows[position];
+        if (row < 0 || static_cast<std::size_t>(row) >= count ||
+            m_proxyRows[static_cast<std::size_t>(row)] >= 0)
+        {
+            permutation = false;
+            continue;
+        }
+        m_proxyRows[static_cast<std::size_t>(row)] = static_cast<std::int32_t>(position);
+    }
+    m_proxyRowsValid = true;
+    return permutation;
 }
 
 int ModelProxySort::proxyRowOf(int sourceRow) const
 {
     if (!m_proxyRowsValid)
-    {
-        const std::size_t count = m_rows.size();
-        m_proxyRows.resize(count);
-        for (std::size_t row = 0; row < count; ++row)
-            m_proxyRows[row] = -1;
-        for (std::size_t position = 0; position < count; ++position)
-        {
-            const std::int32_t row = m_rows[position];
-            if (row >= 0 && static_cast<std::size_t>(row) < count)
-                m_proxyRows[static_cast<std::size_t>(row)] = static_cast<std::int32_t>(position);
-        }
-        m_proxyRowsValid = true;
-    }
+        buildProxyRows();
     if (sourceRow < 0 || static_cast<std::size_t>(sourceRow) >= m_proxyRows.size())
         return -1;
     return m_proxyRows[static_cast<std::size_t>(sourceRow)];
@@ -162,7 +191,8 @@ ModelIndex ModelProxySort::mapToSource(const ModelIndex& index) const
     ensureSorted();
     const int row = index.row();
     const bool inMap = row >= 0 && static_cast<std::size_t>(row) < m_rows.size();
-    return source->index(inMap ? m_rows[static_cast<std::size_t>(row)] : -1, index.column(), ModelIndex::invalid);
+    return source->index(inMap ? m_rows[static_cast<std::size_t>(row)] : -1, index.column(),
+                         ModelIndex::invalid);
 }
 
 ModelIndex ModelProxySort::mapFromSource(const ModelIndex& index) const

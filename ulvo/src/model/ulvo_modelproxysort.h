@@ -53,6 +53,9 @@ private:
     void resort() const;
     void fitRowsToSource(int sourceRows) const;
     void sortRows(const Model& source) const;
+    // Source row -> proxy row from the current order; false when that order is no permutation of
+    // the source rows (a policy may leave one).
+    bool buildProxyRows() const;
     // The proxy row of a top-level source row, -1 when there is none.
     int proxyRowOf(int sourceRow) const;
     void rowsChangedInSource();

@@ -25,8 +25,9 @@ constexpr ItemFlags kTreeProxyNoIndent = 0x10;
 
 ModelProxyTree::Node* ModelProxyTree::Node::child(int childRow) const
 {
-    const auto found = std::lower_bound(children.begin(), children.end(), childRow,
-                                        [](const std::unique_ptr<Node>& node, int r) { return node->row() < r; });
+    const auto found =
+        std::lower_bound(children.begin(), children.end(), childRow,
+                         [](const std::unique_ptr<Node>& node, int r) { return node->row() < r; });
     return found != children.end() && (*found)->row() == childRow ? found->get() : nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A stable sort of a row map that works block by block: each block is sorted on its own, then
-// runs are merged into a second segmented map, so no sort of any size needs one large buffer.
+// A stable sort of a row map that needs no large buffer: short runs are sorted in place, then
+// merged into a second segmented map and back.
 #include "ulvo_modelrowmap.h"
 
 #include <algorithm>
@@ -87,26 +87,29 @@ void mergeRowRuns(ModelRowMap& from, ModelRowMap& to, std::size_t first, std::si
 
 } // namespace rowsort
 
-// Sorts the entries of `rows` stably by `less` (called with two entries).
+// Sorts the entries of `rows` stably by `less` (called with two entries). Short runs are sorted
+// first, each while its entries are still in cache, then merged run by run.
 template<class Less>
 void stableSortRowMap(ModelRowMap& rows, Less less)
 {
+    constexpr std::size_t kRunLength = 16384;
     const std::size_t count = rows.size();
     if (count < 2)
         return;
     const std::size_t blockSize = rows.blockSize();
-    for (std::size_t first = 0; first < count; first += blockSize)
+    const std::size_t run = std::min(blockSize, kRunLength);
+    for (std::size_t first = 0; first < count; first += run)
     {
-        std::int32_t* block = rows.block(first / blockSize);
-        std::stable_sort(block, block + std::min(blockSize, count - first), less);
+        std::int32_t* entries = rows.block(first / blockSize) + first % blockSize;
+        std::stable_sort(entries, entries + std::min(run, count - first), less);
     }
-    if (count <= blockSize)
+    if (count <= run)
         return;
     ModelRowMap scratch(blockSize);
     scratch.resize(count);
     ModelRowMap* from = &rows;
     ModelRowMap* to = &scratch;
-    for (std::size_t width = blockSize; width < count; width *= 2)
+    for (std::size_t width = run; width < count; width *= 2)
     {
         for (std::size_t first = 0; first < count; first += 2 * width)
         {
