@@ -46,7 +46,13 @@ struct LapRecord
     std::int64_t segmentDuration(std::size_t index) const;
 };
 
-// Published like the marker list: built completely, then exchanged as a whole.
+// Published like the marker list: built completely, then exchanged as a whole. Names used
+// elsewhere for the same things:
+//   lapRange            -> range
+//   end time            -> duration
+//   revision            -> generation
+//   fastestInnerLap     -> fastestLap
+//   lapSplitRange, lapSplitTime -> LapRecord::segmentRange, LapRecord::segmentDuration
 class LogDataLapInfo : public ulvo::RCObject
 {
 public:
