@@ -217,3 +217,51 @@ TEST(UnitsModelTest, AddsQuantitiesAndCopiesThemDeeply)
     EXPECT_EQ(model.quantityAt(0).units[0].m, 7.0);
     EXPECT_NE(&model.quantityAt(0), &copy.quantityAt(0));
 }
+
+TEST(UnitQuantityModelTest, ListsItsUnitsAndAnnouncesRowChanges)
+{
+    UnitQuantity quantity(L"speed", L"Speed");
+    std::vector<std::string> events;
+    auto record = [&](const char* kind)
+    {
+        return [&events, kind](const ulvo::ModelIndex& parent, int first, int last)
+        {
+            events.push_back(std::string(kind) + (parent.isValid() ? " child " : " ") +
+                             std::to_string(first) + "-" + std::to_string(last));
+        };
+    };
+    quantity.rowsInsertedSignal().connect(record("inserted"));
+    quantity.rowsRemovedSignal().connect(record("removed"));
+    quantity.changedSignal().connect([&] { events.push_back("changed"); });
+
+    quantity.addUnit(unitsModelTestUnit(L"a"));
+    UnitDefinition user = unitsModelTestUnit(L"b");
+    user.userDefined = true;
+    user.displayUnit = L"b²";
+    quantity.addUnit(user);
+    quantity.removeUnitAt(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"inserted 0-0", "changed", "inserted 1-1", "changed"}));
+
+    const ulvo::ModelIndex second = quantity.index(1, 0);
+    EXPECT_EQ(quantity.rowCount(), 2);
+    EXPECT_EQ(quantity.rowCount(second), 0);
+    EXPECT_EQ(quantity.text(second, ulvo::RoleText), String(L"b long [b²]"));
+    EXPECT_EQ(quantity.text(second, ulvo::RoleToolTip), String(L"speed:b"));
+    EXPECT_EQ(quantity.text(second, UnitQuantity::kRoleUnitName), String(L"b"));
+    EXPECT_EQ(quantity.text(second, 7), String());
+    EXPECT_EQ(quantity.text(ulvo::ModelIndex(2, 0), ulvo::RoleText), String());
+    EXPECT_EQ(quantity.data(second, ulvo::RoleIcon).toIcon().name(), String(L"units-user.png"));
+    EXPECT_EQ(quantity.data(quantity.index(0, 0), ulvo::RoleIcon).toIcon().name(), String(L"units.png"));
+    EXPECT_EQ(quantity.data(second, ulvo::RoleText).kind(), ulvo::Variant::Kind::Empty);
+    EXPECT_EQ(quantity.flags(second), 5u);
+
+    UnitQuantity copy(quantity);
+    events.clear();
+    copy.removeUnitAt(0);
+    EXPECT_TRUE(events.empty());
+    quantity.removeUnitAt(0);
+    EXPECT_EQ(events, (std::vector<std::string>{"removed 0-0", "changed"}));
+
+    const UnitQuantity& predefined = *predefinedUnits().findQuantity(L"temperature");
+    EXPECT_EQ(predefined.text(predefined.index(0, 0), ulvo::RoleText), String(L"Celsius [°C]"));
+}

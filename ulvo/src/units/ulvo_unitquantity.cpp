@@ -1,6 +1,7 @@
 #include "ulvo_unitquantity.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_icon.h"
 #include "ulvo_linearmap.h"
 #include "ulvo_narrowcast.h"
 
@@ -51,10 +52,12 @@ UnitQuantity::UnitQuantity(const String& quantityId, const String& displayName)
 
 void UnitQuantity::addUnit(const UnitDefinition& unit)
 {
-    static_cast<void>(narrow_cast<int>(units.size() + 1));
+    const int row = narrow_cast<int>(units.size() + 1) - 1;
     UnitDefinition& added = units.emplace_back(unit);
     if (added.id.isSet())
         added.id.quantity = id;
+    emitRowsInserted(ModelIndex::invalid, row, row);
+    notifyAllChanged();
 }
 
 void UnitQuantity::removeUnitAt(int row)
@@ -62,6 +65,8 @@ void UnitQuantity::removeUnitAt(int row)
     if (row < 0 || row >= unitCount())
         return;
     units.erase(units.begin() + row);
+    emitRowsRemoved(ModelIndex::invalid, row, row);
+    notifyAllChanged();
 }
 
 bool UnitQuantity::removeUnit(const UnitDefinition& unit)
@@ -196,6 +201,50 @@ void UnitQuantity::serializeUnits(Archive& archive)
         archive.enterChild(L"unit");
         unit.serialize(archive);
     }
+}
+
+const UnitDefinition* UnitQuantity::unitAt(const ModelIndex& index) const
+{
+    if (index.node() || index.row() < 0 || index.row() >= unitCount())
+        return nullptr;
+    return &units[index.row()];
+}
+
+String UnitQuantity::text(const ModelIndex& index, int role) const
+{
+    const UnitDefinition* unit = unitAt(index);
+    if (!unit)
+        return String();
+    switch (role)
+    {
+    case RoleText:
+        return unit->longName + L" [" + unit->displayUnit + L"]";
+    case RoleToolTip:
+        return unit->id.toString();
+    case kRoleUnitName:
+        return unit->id.unit;
+    default:
+        return String();
+    }
+}
+
+Variant UnitQuantity::data(const ModelIndex& index, int role) const
+{
+    const UnitDefinition* unit = unitAt(index);
+    if (!unit || role != RoleIcon)
+        return Variant();
+    // Named only: the window code draws the themed picture of that name.
+    return Variant(gui::wx::Icon(nullptr, unit->userDefined ? L"units-user.png" : L"units.png"));
+}
+
+int UnitQuantity::rowCount(const ModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : unitCount();
+}
+
+ItemFlags UnitQuantity::flags(const ModelIndex&) const
+{
+    return ItemSelectable | ItemDefaultBit;
 }
 
 } // namespace ulvo::units

@@ -1,7 +1,9 @@
 #pragma once
 // A physical quantity (distance, speed ...) and its units, in the order users see them and every
 // lookup searches them. All lookups compare whole texts, case-sensitively, and answer a pointer
-// into the quantity (null when not found) that stays valid until the quantity changes.
+// into the quantity (null when not found) that stays valid until the quantity changes. The quantity
+// is also a one-column list model of its units.
+#include "ulvo_model.h"
 #include "ulvo_unitdefinition.h"
 
 #include <map>
@@ -23,11 +25,17 @@ public:
     String description;
 };
 
-class UnitQuantity : public UnitQuantityData
+class UnitQuantity : public Model, public UnitQuantityData
 {
 public:
+    // The unit's name (the unit text of its identifier).
+    static constexpr int kRoleUnitName = 17;
+
     UnitQuantity() = default;
     UnitQuantity(const String& quantityId, const String& displayName);
+    // The data only: the copy starts without listeners.
+    UnitQuantity(const UnitQuantity& other) : Model(), UnitQuantityData(other) {}
+    UnitQuantity& operator=(const UnitQuantity&) = delete;
 
     // The name, or the id when the name is empty.
     const String& displayText() const { return name.empty() ? id : name; }
@@ -59,6 +67,16 @@ public:
 
     // The "unit" children of the quantity element the caller entered; loading appends.
     void serializeUnits(Archive& archive);
+
+    // Role 5 "long name [display unit]", role 6 the identifier's text form, role 17 the name.
+    String text(const ModelIndex& index, int role) const override;
+    // Role 10: the icon of a user-defined or a predefined unit.
+    Variant data(const ModelIndex& index, int role) const override;
+    int rowCount(const ModelIndex& parent = ModelIndex::invalid) const override;
+    ItemFlags flags(const ModelIndex& index) const override;
+
+private:
+    const UnitDefinition* unitAt(const ModelIndex& index) const;
 };
 
 } // namespace ulvo::units
