@@ -1,5 +1,6 @@
 #pragma once
-// How a model that knows its element type orders a sorting proxy's rows.
+// How a sorting view asks a model to order the row numbers it keeps: the model knows its rows'
+// texts, the view only numbers them.
 #include "ulvo_modelrowmap.h"
 #include "ulvo_modelsortmode.h"
 
@@ -11,8 +12,9 @@ class Model;
 class ModelSortPolicy
 {
 public:
-    virtual ~ModelSortPolicy() = default;
-    // Reorders `rows` (row numbers of viewModel, the proxy's source) in place by the column.
+    virtual ~ModelSortPolicy();
+    // Reorders `rows`, row numbers of `viewModel`, by the column: ascending, descending, or
+    // unchanged for any other mode.
     virtual void sort(Model* viewModel, ModelRowMap& rows, int column, ModelSortMode mode) = 0;
 };
 
