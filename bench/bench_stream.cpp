@@ -6,12 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <optional>
@@ -182,6 +181,27 @@ void FileStreamBlocks(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kValues * 4);
 }
 BENCHMARK(FileStreamBlocks)->Arg(4096)->Arg(65536);
+
+// Every read a system call, as the file stream read before it had a buffer.
+void UnbufferedHolderBlocks(benchmark::State& state)
+{
+    std::vector<char> block(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        ulvo::Win32File file(valueFile().path(), 1 | 0x08000000);
+        std::uint64_t sum = 0;
+        for (std::int64_t left = kValues * 4; left > 0;)
+        {
+            const std::int64_t n = std::min<std::int64_t>(left, state.range(0));
+            file.read(block.data(), n);
+            sum += sumOfBlock(block, static_cast<std::size_t>(n));
+            left -= n;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * kValues * 4);
+}
+BENCHMARK(UnbufferedHolderBlocks)->Arg(4096)->Arg(65536);
 
 // The reference for FileStreamBlocks.
 void StdioBlocks(benchmark::State& state)

@@ -42,7 +42,7 @@ std::uint32_t base64Group(const char* quad)
            kBase64Decode.shifted[3][q[3]];
 }
 
-// A group ending in "=" or "==" (accepted in any group, as before); anything else outside the
+// A group ending in "=" or "==" (in any place of the text); anything else outside the
 // alphabet throws. Returns the number of bytes written (1 or 2).
 std::size_t decodePaddedQuad(const char* quad, std::uint8_t* out)
 {
