@@ -56,6 +56,10 @@ function(ryn_add_test_suite name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  if("gui" IN_LIST ARG_LABELS)
+    # Window tests share one X server, its clipboard and its focus: one at a time.
+    list(APPEND properties RESOURCE_LOCK x11_display)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
