@@ -164,11 +164,6 @@ bool isLowSurrogate(std::uint32_t value)
     return value >= 0xDC00 && value <= 0xDFFF;
 }
 
-std::wstring_view between(const String& text, std::size_t first, std::size_t last)
-{
-    return std::wstring_view(text.wc_str() + first, last - first);
-}
-
 } // namespace
 
 bool needsEntityEscape(wchar_t c)
@@ -226,25 +221,36 @@ String escapeEntities(const String& text, const wchar_t* keep)
     return result;
 }
 
-std::size_t appendReference(String& out, const String& text, std::size_t amp, std::size_t semicolon)
+std::size_t decodeReference(std::wstring_view text, std::size_t amp, std::size_t semicolon,
+                            wchar_t& character)
 {
     std::uint32_t value = 0;
-    if (!referenceValue(between(text, amp + 1, semicolon), value))
+    if (!referenceValue(text.substr(amp + 1, semicolon - amp - 1), value))
         return String::npos;
     std::size_t next = semicolon + 1;
     if (isHighSurrogate(value))
     {
         const std::size_t lowEnd = text.find(L';', next);
         std::uint32_t low = 0;
-        if (next >= text.length() || text[next] != L'&' || lowEnd == String::npos ||
-            !referenceValue(between(text, next + 1, lowEnd), low) || !isLowSurrogate(low))
+        if (next >= text.size() || text[next] != L'&' || lowEnd == std::wstring_view::npos ||
+            !referenceValue(text.substr(next + 1, lowEnd - next - 1), low) || !isLowSurrogate(low))
             return String::npos;
         value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
         next = lowEnd + 1;
     }
     else if (isLowSurrogate(value) || value > 0x10FFFF)
         return String::npos;
-    out += static_cast<wchar_t>(value);
+    character = static_cast<wchar_t>(value);
+    return next;
+}
+
+std::size_t appendReference(String& out, const String& text, std::size_t amp, std::size_t semicolon)
+{
+    wchar_t character = 0;
+    const std::size_t next =
+        decodeReference(std::wstring_view(text.wc_str(), text.length()), amp, semicolon, character);
+    if (next != String::npos)
+        out += character;
     return next;
 }
 
