@@ -67,6 +67,12 @@ std::size_t findXmlChar(std::wstring_view text, wchar_t c, std::size_t from, std
     return found != nullptr ? static_cast<std::size_t>(found - text.data()) : std::wstring_view::npos;
 }
 
+// "&cr;", "&lf;" and "&tab;" of older files.
+bool isOlderControlReference(std::wstring_view body, std::string_view name)
+{
+    return body.size() == name.size() && std::equal(name.begin(), name.end(), body.begin());
+}
+
 // Decodes the references of folded text in place, each once, left to right; answers the new
 // length. A reference never takes more room than its text, so writing stays behind reading.
 std::size_t decodeXmlReferences(wchar_t* text, std::size_t length)
@@ -99,11 +105,11 @@ std::size_t decodeXmlReferences(wchar_t* text, std::size_t length)
         const std::wstring_view body = folded.substr(amp + 1, semicolon - amp - 1);
         wchar_t decoded = 0;
         std::size_t next = semicolon + 1;
-        if (body == L"cr")
+        if (isOlderControlReference(body, "cr"))
             decoded = L'\r';
-        else if (body == L"lf")
+        else if (isOlderControlReference(body, "lf"))
             decoded = L'\n';
-        else if (body == L"tab")
+        else if (isOlderControlReference(body, "tab"))
             decoded = L'\t';
         else
             next = decodeReference(folded, amp, semicolon, decoded);

@@ -2,6 +2,7 @@
 
 #include "ulvo_stringconversion.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 #include <string>
@@ -138,6 +139,25 @@ bool readReferenceNumber(std::wstring_view digits, int base, std::uint32_t& valu
 }
 
 // The value a reference body stands for; it may be any 32-bit number, surrogates included.
+bool isEntityName(std::wstring_view body, std::string_view name)
+{
+    return body.size() == name.size() && std::equal(name.begin(), name.end(), body.begin());
+}
+
+// The markup entities are most of the named references in documents.
+std::uint32_t markupEntityValue(std::wstring_view body)
+{
+    if (isEntityName(body, "lt"))
+        return '<';
+    if (isEntityName(body, "gt"))
+        return '>';
+    if (isEntityName(body, "amp"))
+        return '&';
+    if (isEntityName(body, "quot"))
+        return '"';
+    return isEntityName(body, "apos") ? '\'' : 0;
+}
+
 bool referenceValue(std::wstring_view body, std::uint32_t& value)
 {
     if (!body.empty() && body.front() == L'#')
@@ -146,6 +166,9 @@ bool referenceValue(std::wstring_view body, std::uint32_t& value)
             return readReferenceNumber(body.substr(2), 16, value);
         return readReferenceNumber(body.substr(1), 10, value);
     }
+    value = markupEntityValue(body);
+    if (value != 0)
+        return true;
     const auto& names = nameMap();
     const auto found = names.find(body);
     if (found == names.end())
