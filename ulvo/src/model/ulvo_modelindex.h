@@ -12,7 +12,7 @@ class Model;
 // Roles are plain ints; models may answer roles of their own beside these.
 using ModelRole = int;
 
-enum : int
+enum ValueRole : int
 {
     RoleText = 5,
     RoleToolTip = 6,

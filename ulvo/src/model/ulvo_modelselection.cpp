@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace ulvo
@@ -16,6 +17,8 @@ namespace
 
 // Up to this many entries a scan is cheaper than building the coverage tables.
 constexpr std::size_t kSelectionScanLimit = 16;
+// Ranges beyond this many cells grow their tables as they fill.
+constexpr std::int64_t kSelectionLargestReservation = std::int64_t{1} << 24;
 
 bool selectionEntryCovers(const ModelIndex& entry, const ModelIndex& index)
 {
@@ -102,17 +105,20 @@ ModelIndex ModelSelection::at(int i) const
     return m_indexes[static_cast<std::size_t>(i)];
 }
 
-const ModelSelectionCoverage* ModelSelection::coverage() const
+ModelSelectionCoverage& ModelSelection::builtCoverage() const
 {
-    if (m_indexes.size() <= kSelectionScanLimit)
-        return nullptr;
     if (!m_coverage)
     {
         m_coverage = std::make_unique<ModelSelectionCoverage>();
         for (const ModelIndex& entry : m_indexes)
             m_coverage->insert(entry);
     }
-    return m_coverage.get();
+    return *m_coverage;
+}
+
+const ModelSelectionCoverage* ModelSelection::coverage() const
+{
+    return m_indexes.size() <= kSelectionScanLimit ? nullptr : &builtCoverage();
 }
 
 // Whether an entry's node other than the index's own could still equal it: only counted ones can.
@@ -267,8 +273,21 @@ void ModelSelection::forEachInRange(const ModelIndex& from, const ModelIndex& to
     }
 }
 
+// A large range would otherwise rebuild the coverage tables several times as they fill.
+void ModelSelection::prepareRange(const ModelIndex& from, const ModelIndex& to)
+{
+    const std::int64_t rows = std::abs(std::int64_t{from.row()} - to.row()) + 1;
+    const std::int64_t columns = std::abs(std::int64_t{from.column()} - to.column()) + 1;
+    const std::size_t cells =
+        static_cast<std::size_t>(std::min(rows * columns, kSelectionLargestReservation));
+    if (m_indexes.size() + cells <= kSelectionScanLimit)
+        return;
+    builtCoverage().reserve(cells, static_cast<std::size_t>(std::min(rows, kSelectionLargestReservation)));
+}
+
 bool ModelSelection::selectRange(const ModelIndex& from, const ModelIndex& to)
 {
+    prepareRange(from, to);
     bool added = false;
     forEachInRange(from, to, [&](int row, int column) { added |= addRangeIndex(ModelIndex(row, column)); });
     m_anchor = from;
@@ -278,6 +297,7 @@ bool ModelSelection::selectRange(const ModelIndex& from, const ModelIndex& to)
 
 bool ModelSelection::selectRange(const ModelIndex& from, const ModelIndex& to, const Model& model)
 {
+    prepareRange(from, to);
     bool added = false;
     forEachInRange(from, to,
                    [&](int row, int column)

@@ -84,11 +84,13 @@ private:
     static void forEachInRange(const ModelIndex& from, const ModelIndex& to, Visit visit);
     template<class Keep>
     bool keepOnly(Keep keep);
+    ModelSelectionCoverage& builtCoverage() const;
     const ModelSelectionCoverage* coverage() const;
     bool mayMatchOtherNode(const ModelIndex& index) const;
     bool isCovered(const ModelIndex& index) const;
     void append(const ModelIndex& index);
     bool addRangeIndex(const ModelIndex& index);
+    void prepareRange(const ModelIndex& from, const ModelIndex& to);
     void rebuildCoverage();
 
     std::deque<ModelIndex> m_indexes;

@@ -1,10 +1,11 @@
 #pragma once
-// Counts of a selection's entries by cell, by row, by column and by node, so that whether an
+// Counts of a selection's entries by cell, by row and by column, per node, so that whether an
 // entry covers an index is answered in constant time instead of by a scan of the entries.
 #include "ulvo_modelindex.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace ulvo
@@ -13,9 +14,10 @@ namespace ulvo
 class ModelSelectionCoverage
 {
 public:
+    // Room for `cells` more entries on `rows` more rows of the null node, made before a range is added.
+    void reserve(std::size_t cells, std::size_t rows);
     void insert(const ModelIndex& index);
     void erase(const ModelIndex& index);
-    void clear();
     // Whether an entry with an identical node covers the index.
     bool coversSameNode(const ModelIndex& index) const;
     // Whether an entry with an identical node equals the index.
@@ -24,43 +26,64 @@ public:
     std::size_t countedNodeEntries() const { return m_countedNodeEntries; }
 
 private:
-    enum class KeyKind : std::int32_t
+    // Open addressing over 64-bit keys whose high half picks a spot and whose low half is added
+    // to it: the cells of one row lie side by side, so a range walks the table in order.
+    class CountTable
     {
-        Cell,
-        Row,
-        Column,
-        Node,
-    };
-    struct Key
-    {
-        std::int32_t row;
-        std::int32_t column;
-        const void* node;
-        KeyKind kind;
-        bool operator==(const Key&) const = default;
-    };
-    struct Slot
-    {
-        Key key;
-        std::uint32_t count; // 0 = free
+    public:
+        std::uint32_t count(std::uint64_t key) const;
+        void increment(std::uint64_t key);
+        void decrement(std::uint64_t key);
+        void reserve(std::size_t keys);
+
+    private:
+        struct Slot
+        {
+            std::uint64_t key;
+            std::uint32_t count; // 0 = free
+        };
+        std::size_t home(std::uint64_t key) const;
+        std::size_t find(std::uint64_t key) const;
+        void eraseSlot(std::size_t slot);
+        void rehash(std::size_t slots);
+
+        std::vector<Slot> m_slots;
+        std::size_t m_used = 0;
     };
 
-    static Key cellKey(int row, int column, const void* node) { return {row, column, node, KeyKind::Cell}; }
-    static Key rowKey(int row, const void* node) { return {row, 0, node, KeyKind::Row}; }
-    static Key columnKey(int column, const void* node) { return {0, column, node, KeyKind::Column}; }
-    static Key nodeKey(const void* node) { return {0, 0, node, KeyKind::Node}; }
-    static std::size_t hashOf(const Key& key);
+    // The same for cells, which repeat only after bulk changes: a slot holds the key alone and
+    // repeats are counted aside, so the largest table takes half the memory.
+    class CellTable
+    {
+    public:
+        std::uint32_t count(std::uint64_t key) const;
+        void increment(std::uint64_t key);
+        void decrement(std::uint64_t key);
+        void reserve(std::size_t keys);
 
-    std::uint32_t countOf(const Key& key) const;
-    void increment(const Key& key);
-    void decrement(const Key& key);
-    std::size_t findSlot(const Key& key) const;
-    void eraseSlot(std::size_t slot);
-    void grow();
+    private:
+        std::size_t find(std::uint64_t key) const;
+        void eraseSlot(std::size_t slot);
+        void rehash(std::size_t slots);
+
+        std::vector<std::uint64_t> m_slots;
+        std::size_t m_used = 0;
+        std::unordered_map<std::uint64_t, std::uint32_t> m_repeats;
+    };
+
+    struct NodeCounts
+    {
+        CellTable cells;
+        CountTable rows;
+        CountTable columns;
+        std::size_t entries = 0;
+    };
+
+    const NodeCounts* countsOf(const void* node) const;
+    NodeCounts& countsFor(const void* node);
     void adjust(const ModelIndex& index, bool add);
 
-    std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
+    std::unordered_map<const void*, NodeCounts> m_nodes;
     std::size_t m_countedNodeEntries = 0;
 };
 
