@@ -23,6 +23,14 @@ int compareNoCase(const String& a, const String& b)
     return left.size() < right.size() ? -1 : 1;
 }
 
+std::wstring foldCaseForCompare(const String& text)
+{
+    std::wstring folded = text.ToStdWstring();
+    for (wchar_t& c : folded)
+        c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+    return folded;
+}
+
 namespace
 {
 

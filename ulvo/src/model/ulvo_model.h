@@ -10,12 +10,15 @@
 #include "ulvo_variant.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ulvo
 {
 
 // Three-way comparison ignoring case, over the whole length (embedded NULs included).
 int compareNoCase(const String& a, const String& b);
+// The text as compareNoCase sees it: two folded texts compare as their originals do.
+std::wstring foldCaseForCompare(const String& text);
 
 class Model : public RefCountedGuardedObject
 {
