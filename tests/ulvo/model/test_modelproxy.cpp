@@ -1,6 +1,7 @@
 #include "proxy_test_models.h"
 #include "test_models.h"
 #include "ulvo_modelproxy.h"
+#include "ulvo_modelproxytraits.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,55 @@ TEST(ModelProxyGet, AnnouncesTheRowsOfANewSource)
     EXPECT_EQ(order, (Lines{"source", "0-2"}));
     EXPECT_EQ(proxy.sourceModel(), &numbers);
     EXPECT_EQ(proxy.sourceModel()->value(2), 3);
+}
+
+struct ProxyGauge
+{
+    String name;
+    int reading = 0;
+};
+
+class ProxyGaugeTraits : public ModelTraits<ProxyGauge>
+{
+public:
+    ProxyGaugeTraits()
+    {
+        addColumn("Name").textFunction = [](const ProxyGauge& gauge) { return gauge.name; };
+    }
+};
+
+// Other columns over the same rows: the reading, then the name in brackets.
+class ProxyGaugeReadingTraits : public ModelTraits<ProxyGauge>
+{
+public:
+    ProxyGaugeReadingTraits()
+    {
+        addColumn("Reading").textFunction = [](const ProxyGauge& gauge)
+        { return String::Format("%d", gauge.reading); };
+        addColumn("Label").textFunction = [](const ProxyGauge& gauge) { return "[" + gauge.name + "]"; };
+    }
+};
+
+using ProxyGaugeModel = DequeModel<ProxyGauge, ProxyGaugeTraits>;
+
+TEST(ModelProxyTraits, ShowsTheSourceRowsThroughItsOwnColumns)
+{
+    ProxyGaugeModel gauges;
+    gauges.append({"oil", 80});
+    ModelProxyTraits<ProxyGaugeModel, ProxyGaugeReadingTraits> proxy;
+    proxy.setSourceModel(&gauges);
+    ModelSignalLog log(proxy);
+
+    gauges.append({"water", 90});
+
+    EXPECT_EQ(log.lines.front(), "inserted 1-1");
+    EXPECT_EQ(proxy.rowCount(), 2);
+    EXPECT_EQ(proxy.columnCount(), 2);
+    EXPECT_EQ(proxy.columnHeaderText(1), "Label");
+    EXPECT_EQ(proxy.text(proxy.index(1, 0), RoleText), "90");
+    EXPECT_EQ(proxy.text(proxy.index(1, 1), RoleText), "[water]");
+    EXPECT_TRUE(proxy.text(proxy.index(2, 0), RoleText).empty());
+    EXPECT_EQ(&proxy.elementFor(proxy.index(0, 0)), &gauges.element(0));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ulvo_model.h"
 
 #include <typeinfo>
+#include <utility>
 
 namespace ulvo
 {
@@ -91,11 +92,32 @@ public:
     void onSourceItemsChanged(const ModelSelection& items, const Model* origin) override;
 };
 
-// A forwarding proxy over one element-model type M, with typed access to it.
+namespace detail
+{
+// The row type of an element model; void for other models.
+template<class M>
+struct ModelProxyElement
+{
+    using type = void;
+};
+template<class M>
+requires requires
+{
+    typename M::Element;
+}
+struct ModelProxyElement<M>
+{
+    using type = typename M::Element;
+};
+} // namespace detail
+
+// A forwarding proxy over one element-model type M, with typed access to it and its rows.
 template<class M>
 class ModelProxyGet : public ForwardingModelProxy
 {
 public:
+    using Element = typename detail::ModelProxyElement<M>::type;
+
     ModelProxyGet() = default;
     ModelProxyGet(const ModelProxyGet& other) : ForwardingModelProxy(other), m_typed(other.m_typed) {}
 
@@ -109,6 +131,12 @@ public:
         ForwardingModelProxy::setSourceModel(source);
     }
     M* sourceModel() const override { return m_typed.get(); }
+    // The source's row of a valid index.
+    decltype(auto) elementFor(const ModelIndex& index) { return m_typed->element(index.row()); }
+    decltype(auto) elementFor(const ModelIndex& index) const
+    {
+        return std::as_const(*m_typed).element(index.row());
+    }
 
     // Views bound to the proxy learn the new source's rows.
     void sourceModelChanged(Model* newSource) override
