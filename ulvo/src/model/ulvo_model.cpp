@@ -387,6 +387,12 @@ ModelIndex Model::mapFromRoot(const ModelIndex& index) const
     return source ? mapFromSource(source->mapFromRoot(index)) : index;
 }
 
+void Model::setSelectionEnds(ModelSelection& selection, const ModelIndex& current, const ModelIndex& anchor)
+{
+    selection.m_current = current;
+    selection.m_anchor = anchor;
+}
+
 template<class Map>
 ModelSelection Model::mapEachIndex(const ModelSelection& selection, Map map) const
 {

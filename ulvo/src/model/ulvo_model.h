@@ -108,6 +108,10 @@ public:
     // Nested change notifications beyond this depth are dropped.
     static constexpr std::uint64_t kMaxNotificationDepth = 100;
 
+protected:
+    // Sets the two ends of a mapped selection without adding them as entries.
+    static void setSelectionEnds(ModelSelection& selection, const ModelIndex& current, const ModelIndex& anchor);
+
 private:
     void emitChanged(const ModelSelection& selection);
     template<class Map>
