@@ -85,6 +85,43 @@ const char* lineCommentEnd(const char* at, const char* end)
     return at;
 }
 
+constexpr std::array<Symbol, 128> kPunctuation = []
+{
+    std::array<Symbol, 128> symbols{};
+    symbols['{'] = BeginObject;
+    symbols['}'] = EndObject;
+    symbols['['] = BeginArray;
+    symbols[']'] = EndArray;
+    symbols[','] = Comma;
+    symbols[':'] = Colon;
+    return symbols;
+}();
+
+// Characters that continue a number after its leading digits: letters, digits, '.' and signs (the
+// signs only after an exponent mark).
+constexpr std::array<bool, 256> kNumberContinues = []
+{
+    std::array<bool, 256> continues{};
+    for (int c = 0; c < 256; ++c)
+        continues[c] = isLetter(static_cast<char32_t>(c)) || isDigit(static_cast<char32_t>(c)) || c == '.' ||
+                       c == '+' || c == '-';
+    return continues;
+}();
+
+// Whether a run of more than 19 decimal digits fits 64 bits.
+bool decimalFits(const char* first, const char* last)
+{
+    std::uint64_t value = 0;
+    for (; first != last; ++first)
+    {
+        const unsigned digit = static_cast<unsigned>(*first - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
 Symbol keywordSymbol(std::string_view text)
 {
     if (text == "true")
@@ -119,18 +156,11 @@ Lexer::Lexer(SourceStack& source, Reporter* reporter) : LexerBase(source, report
 
 bool Lexer::next(Lexeme& lexeme)
 {
+    if (isActive())
+        return scan(lexeme);
     lexeme.symbol = Undefined;
-    lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast =
-        isActive() ? characterPosition() : nullptr;
-    if (!isActive() || atEndOfInput())
-        return false;
-    if (character() == kEndOfInclude)
-    {
-        lexeme.symbol = EndInclude;
-        advance();
-        return true;
-    }
-    return scan(lexeme);
+    lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = nullptr;
+    return false;
 }
 
 bool Lexer::readToken()
@@ -140,11 +170,26 @@ bool Lexer::readToken()
     return read;
 }
 
+// Punctuation is read here; everything else goes to the scanners.
 bool Lexer::scan(Lexeme& lexeme)
 {
     lexeme.symbol = Undefined;
     lexeme.decimal = false;
     lexeme.magnitude = 0;
+    const char* const at = characterPosition();
+    lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = at;
+    if (character() < kPunctuation.size() && kPunctuation[character()] != Undefined)
+    {
+        lexeme.symbol = kPunctuation[character()];
+        lexeme.last = lexeme.textLast = at + 1;
+        skipTo(at + 1);
+        return true;
+    }
+    return scanOther(lexeme);
+}
+
+bool Lexer::scanOther(Lexeme& lexeme)
+{
     for (;;)
     {
         skipWhiteSpace();
@@ -152,6 +197,12 @@ bool Lexer::scan(Lexeme& lexeme)
         if (atEndOfInput())
             return false;
         const char32_t c = character();
+        if (c < kPunctuation.size() && kPunctuation[c] != Undefined)
+        {
+            finish(lexeme, characterPosition() + 1);
+            lexeme.symbol = kPunctuation[c];
+            return true;
+        }
         switch (c)
         {
         case U'#':
@@ -167,24 +218,6 @@ bool Lexer::scan(Lexeme& lexeme)
         case U'\'':
         case U'`':
             return scanString(lexeme);
-        case U'{':
-            scanOperator(lexeme, BeginObject);
-            return true;
-        case U'}':
-            scanOperator(lexeme, EndObject);
-            return true;
-        case U'[':
-            scanOperator(lexeme, BeginArray);
-            return true;
-        case U']':
-            scanOperator(lexeme, EndArray);
-            return true;
-        case U',':
-            scanOperator(lexeme, Comma);
-            return true;
-        case U':':
-            scanOperator(lexeme, Colon);
-            return true;
         default:
             break;
         }
@@ -402,43 +435,27 @@ void Lexer::scanNumber(Lexeme& lexeme)
     const char* const end = sourceEnd();
     const char* const digits = isSign(static_cast<unsigned char>(*first)) ? first + 1 : first;
     std::uint64_t magnitude = 0;
-    bool decimal = true;
     const char* at = digits;
     for (; at != end && isDigit(static_cast<unsigned char>(*at)); ++at)
-    {
-        const unsigned digit = static_cast<unsigned char>(*at) - '0';
-        decimal = decimal && magnitude <= (std::numeric_limits<std::uint64_t>::max() - digit) / 10;
-        magnitude = magnitude * 10 + digit;
-    }
-    decimal = decimal && at != digits;
+        magnitude = magnitude * 10 + static_cast<unsigned>(*at - '0');
+    // Up to 19 digits always fit.
+    bool decimal = at != digits && (at - digits < 20 || decimalFits(digits, at));
     bool baseMarker = false;
     bool fraction = false;
-    for (; at != end; ++at)
+    for (; at != end && kNumberContinues[static_cast<unsigned char>(*at)]; ++at)
     {
-        const auto c = static_cast<unsigned char>(*at);
-        if (isLetter(c))
-        {
-            const char lower = static_cast<char>(c | 0x20);
-            baseMarker = baseMarker || lower == 'x' || lower == 'b' || lower == 'o';
-            fraction = fraction || lower == 'e';
-        }
-        else if (c == '.')
-            fraction = true;
+        const char lower = static_cast<char>(*at | 0x20);
         // A sign only directly after an exponent mark.
-        else if (!isDigit(c) && (!isSign(c) || (at[-1] | 0x20) != 'e'))
+        if (isSign(static_cast<unsigned char>(*at)) && (at[-1] | 0x20) != 'e')
             break;
+        baseMarker = baseMarker || lower == 'x' || lower == 'b' || lower == 'o';
+        fraction = fraction || lower == 'e' || *at == '.';
         decimal = false;
     }
     finish(lexeme, at);
     lexeme.symbol = baseMarker || !fraction ? IntegerLiteral : DoubleLiteral;
     lexeme.decimal = decimal;
     lexeme.magnitude = decimal ? magnitude : 0;
-}
-
-void Lexer::scanOperator(Lexeme& lexeme, Symbol symbol)
-{
-    finish(lexeme, characterPosition() + 1);
-    lexeme.symbol = symbol;
 }
 
 void Lexer::scanUndefined(Lexeme& lexeme)

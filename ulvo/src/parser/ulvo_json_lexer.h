@@ -84,6 +84,7 @@ private:
     // The scanners read the bytes of the current source from the current character and move past
     // what they took.
     bool scan(Lexeme& lexeme);
+    bool scanOther(Lexeme& lexeme);
     void skipWhiteSpace();
     // False when a token (a comment, or a lone slash) is to be delivered.
     bool skipComment(Lexeme& lexeme);
@@ -93,7 +94,6 @@ private:
     bool readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart);
     void scanIdentifier(Lexeme& lexeme);
     void scanNumber(Lexeme& lexeme);
-    void scanOperator(Lexeme& lexeme, Symbol symbol);
     void scanUndefined(Lexeme& lexeme);
     // Moves past the token, which ends at `last`, with its own bytes as its text.
     void finish(Lexeme& lexeme, const char* last);

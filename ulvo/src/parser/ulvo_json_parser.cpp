@@ -66,22 +66,23 @@ void Parser::shift(bool record)
 
 void Parser::skipComma()
 {
-    if (ok() && !m_scopes.empty() && current().symbol == Comma)
+    if (m_depth != 0 && current().symbol == Comma && ok())
         shift(false);
 }
 
-void Parser::valueRead()
+void Parser::acceptValue()
 {
+    shift(true);
     m_keyPending = false;
     skipComma();
-    m_rootDone = m_scopes.empty();
+    m_rootDone = m_depth == 0;
 }
 
 bool Parser::open(Symbol symbol)
 {
     if (!readable() || current().symbol != symbol)
         return false;
-    if (m_scopes.size() >= kMaxNesting)
+    if (m_depth >= kMaxNesting)
     {
         m_lexer.reportAt(
             toUtf8(translate("Objects and arrays nested deeper than %0 levels.").arg(kMaxNesting)),
@@ -89,7 +90,10 @@ bool Parser::open(Symbol symbol)
         return false;
     }
     shift(true);
-    m_scopes.push_back(symbol == BeginObject);
+    const std::uint64_t bit = std::uint64_t(1) << (m_depth % 64);
+    std::uint64_t& word = m_scopes[m_depth / 64];
+    word = symbol == BeginObject ? word | bit : word & ~bit;
+    ++m_depth;
     m_keyPending = false;
     return true;
 }
@@ -99,7 +103,7 @@ bool Parser::close(Symbol symbol)
     if (!readable())
         return true;
     const bool object = symbol == EndObject;
-    if (m_scopes.empty() || m_scopes.back() != object)
+    if (m_depth == 0 || innermostIsObject() != object)
     {
         const char* message = object ? "endObject called when not within object scope"
                                      : "endArray called when not within array scope";
@@ -116,9 +120,9 @@ bool Parser::close(Symbol symbol)
         return false;
     shift(true);
     skipComma();
-    m_scopes.pop_back();
+    --m_depth;
     m_keyPending = false;
-    m_rootDone = m_scopes.empty();
+    m_rootDone = m_depth == 0;
     return true;
 }
 
@@ -165,8 +169,7 @@ bool Parser::readValueOf(Symbol symbol)
 {
     if (!readable() || !isScalar(symbol) || current().symbol != symbol)
         return false;
-    shift(true);
-    valueRead();
+    acceptValue();
     return true;
 }
 
@@ -182,18 +185,23 @@ bool Parser::readNumber()
 
 bool Parser::readValue()
 {
-    if (readable() && isScalar(current().symbol))
-        return readValueOf(static_cast<Symbol>(current().symbol));
+    if (!readable())
+        return false;
+    if (isScalar(current().symbol))
+    {
+        acceptValue();
+        return true;
+    }
     return beginArray() || beginObject();
 }
 
 // Iterative, so that the nesting of a document never deepens the call stack.
 bool Parser::skipValue()
 {
-    const std::size_t floor = m_scopes.size();
+    const std::size_t floor = m_depth;
     if (!readValue())
         return false;
-    while (ok() && m_scopes.size() > floor)
+    while (ok() && m_depth > floor)
     {
         if (inObject())
         {
@@ -263,7 +271,7 @@ bool Parser::expectEndArray()
 
 bool Parser::walk()
 {
-    if (m_scopes.empty())
+    if (m_depth == 0)
         return !m_rootDone && (following().isEnd() ? readValue() : beginObject() || beginArray());
     if (inObject())
         return (m_keyPending ? readValue() : readAnyKey()) || endObject();
@@ -277,7 +285,7 @@ bool Parser::step()
         return true;
     if (ok() && !current().isEnd())
         m_lexer.reportUnexpected<Symbol>(currentToken());
-    else if (ok() && !m_scopes.empty())
+    else if (ok() && m_depth != 0)
         m_lexer.reportAt(toUtf8(translate(inObject() ? "Unexpected end of input, expected }"
                                                      : "Unexpected end of input, expected ]")),
                          m_lexer.source().location(current().first));

@@ -4,9 +4,10 @@
 // error stops the parser: afterwards reads answer false and the end calls true.
 #include "ulvo_json_lexer.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace ulvo::parsers::lang_jsonx
 {
@@ -46,9 +47,9 @@ public:
     bool expectEndObject();
     bool expectEndArray();
 
-    bool inObject() const { return !m_scopes.empty() && m_scopes.back(); }
-    bool inArray() const { return !m_scopes.empty() && !m_scopes.back(); }
-    std::size_t depth() const { return m_scopes.size(); }
+    bool inObject() const { return m_depth != 0 && innermostIsObject(); }
+    bool inArray() const { return m_depth != 0 && !innermostIsObject(); }
+    std::size_t depth() const { return m_depth; }
 
     // One step of a generic walk: a scalar, a key, or a bracket.
     bool step();
@@ -70,10 +71,12 @@ private:
     const Lexeme& following() const { return m_lexemes[m_following]; }
     // The current lexeme as a token, for messages.
     Token currentToken() const;
+    bool innermostIsObject() const { return (m_scopes[(m_depth - 1) / 64] >> ((m_depth - 1) % 64)) & 1; }
     bool readable() const;
     void shift(bool record);
     void skipComma();
-    void valueRead();
+    // Accepts the current scalar.
+    void acceptValue();
     bool open(Symbol symbol);
     bool close(Symbol symbol);
     void expected(Symbol symbol);
@@ -89,7 +92,9 @@ private:
     // The last accepted token, filled from its lexeme when asked for.
     mutable Token m_last;
     mutable bool m_lastFilled = true;
-    std::vector<bool> m_scopes; // true for an object
+    // One bit per open container, set for an object.
+    std::array<std::uint64_t, kMaxNesting / 64> m_scopes{};
+    std::size_t m_depth = 0;
     bool m_keyPending = false;
     bool m_started = false;
     bool m_rootDone = false;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <locale.h>
 #include <optional>
+#include <utility>
 
 namespace ulvo::parsers
 {
@@ -118,6 +119,8 @@ LexerBase::LexerBase(SourceStack& source, Reporter* reporter)
 
 bool LexerBase::advance()
 {
+    if (std::exchange(m_cursorBehind, false))
+        m_source.moveWithinSource(m_characterStart);
     m_source.advance();
     if (!m_pendingInclude.empty())
     {
@@ -149,6 +152,7 @@ bool LexerBase::deliver(Diagnostic diagnostic)
 {
     m_last = std::move(diagnostic);
     m_active = false;
+    m_cursorBehind = false;
     m_source.reset();
     takeCharacter();
     if (m_reporter)

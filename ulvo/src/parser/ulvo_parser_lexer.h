@@ -132,18 +132,21 @@ protected:
     // text, not the mark of an ended include) up to the end of the current source, no include
     // pending.
     const char* sourceEnd() const { return m_sourceEnd; }
-    // Moves to a position in that range; the bytes passed are left out of the token.
+    // Moves to a position in that range; the bytes passed are left out of the token. Onto a
+    // character below 128 only the lexer moves; the source's cursor follows when it is next read.
     void skipTo(const char* position)
     {
-        const SourceCursor& cursor = m_source.moveWithinSource(position);
-        if (cursor.atEnd())
+        if (position != m_sourceEnd && static_cast<unsigned char>(*position) < 0x80)
         {
-            takeCharacter();
+            m_character = static_cast<unsigned char>(*position);
+            m_characterStart = position;
+            m_characterEnd = position + 1;
+            m_cursorBehind = true;
             return;
         }
-        m_character = cursor.current();
-        m_characterStart = cursor.currentStart();
-        m_characterEnd = cursor.position();
+        m_source.moveWithinSource(position);
+        m_cursorBehind = false;
+        takeCharacter();
     }
 
 private:
@@ -171,6 +174,8 @@ private:
     const char* m_characterStart = nullptr;
     const char* m_characterEnd = nullptr;
     const char* m_sourceEnd = nullptr;
+    // The source's cursor still lies before the current character, which is in its text.
+    bool m_cursorBehind = false;
     // The current and the previous token trade places at each step, so texts keep their storage
     // and tokens are never copied.
     Token m_tokens[2];

@@ -118,11 +118,7 @@ public:
     void reset();
     // Moves the current cursor to a position of its own text, up to its end; for lexers that
     // scan runs of bytes.
-    const SourceCursor& moveWithinSource(const char* position)
-    {
-        cursors_.back().moveTo(position);
-        return cursors_.back();
-    }
+    void moveWithinSource(const char* position) { cursors_.back().moveTo(position); }
 
     const SourceFile* currentSource() const { return cursors_.empty() ? nullptr : &cursors_.back().source(); }
     char32_t currentCharacter() const { return cursors_.empty() ? 0 : cursors_.back().current(); }
