@@ -76,11 +76,15 @@ target_link_libraries(ryn_pch_base PUBLIC wx::base)
 target_precompile_headers(ryn_pch_base PRIVATE ${RYN_PCH_BASE})
 
 # One area of the general library: a static library of the folder's sources, compiled in
-# batches, exporting the folder as its include path. PCH gui gives it the window headers.
+# batches, exporting the folder as its include path. PCH gui gives it the window headers. The
+# target is <PREFIX>_<name>, ulvo_<name> without a prefix.
 function(ryn_add_area name)
-  cmake_parse_arguments(ARG "" "SOURCES;PCH" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCES;PCH;PREFIX" "LINK" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${ARG_SOURCES}/*.cpp)
-  set(target ulvo_${name})
+  if(NOT ARG_PREFIX)
+    set(ARG_PREFIX ulvo)
+  endif()
+  set(target ${ARG_PREFIX}_${name})
   if(NOT files)
     # An area that holds no sources yet only passes its include path and links on.
     add_library(${target} INTERFACE)

@@ -12,19 +12,19 @@ using namespace ulvo;
 namespace
 {
 
-constexpr double pi = std::numbers::pi;
+constexpr double firPi = std::numbers::pi;
 
 // Textbook forms, written independently of the code under test.
 double blackman(std::size_t i, std::size_t n)
 {
     const double a0 = 0.42, a1 = 0.5, a2 = 0.08;
     const double x = static_cast<double>(i) / static_cast<double>(n - 1);
-    return a0 - a1 * std::cos(2 * pi * x) + a2 * std::cos(4 * pi * x);
+    return a0 - a1 * std::cos(2 * firPi * x) + a2 * std::cos(4 * firPi * x);
 }
 
 double hann(std::size_t i, std::size_t n)
 {
-    const double s = std::sin(pi * static_cast<double>(i) / static_cast<double>(n - 1));
+    const double s = std::sin(firPi * static_cast<double>(i) / static_cast<double>(n - 1));
     return s * s;
 }
 
@@ -32,7 +32,7 @@ double hann(std::size_t i, std::size_t n)
 double idealLowPass(double fc, double t)
 {
     const double x = 2 * fc * t;
-    return x == 0 ? 2 * fc : 2 * fc * std::sin(pi * x) / (pi * x);
+    return x == 0 ? 2 * fc : 2 * fc * std::sin(firPi * x) / (firPi * x);
 }
 
 std::vector<double> windowedLowPass(double fc, std::size_t n)

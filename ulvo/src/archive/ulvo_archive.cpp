@@ -734,6 +734,11 @@ void Archive::value(double& value)
     transferNumber(value);
 }
 
+void Archive::value(float& value)
+{
+    transferNumber(value);
+}
+
 void Archive::value(bool& value)
 {
     // Read directly, a bool has no default: an empty text is as unreadable as a wrong one.

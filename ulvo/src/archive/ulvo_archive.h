@@ -150,6 +150,7 @@ public:
     void value(unsigned int& value);
     void value(std::uint64_t& value);
     void value(double& value);
+    void value(float& value);
     void value(bool& value);
     void serializeInt64(std::int64_t& value);
     static Archive& saveInt(Archive& archive, const std::int32_t& value);

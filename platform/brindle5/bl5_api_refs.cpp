@@ -1,0 +1,210 @@
+// Exported bookmark and reference functions.
+#include "bl5_handles.h"
+#include "bl5_tree.h"
+#include "bl5_values.h"
+#include "bl5_vid.h"
+
+#include <cstring>
+
+namespace
+{
+
+std::uint16_t bl5SlotOf(const bl5::Item& reference)
+{
+    const bl5::Value* slot = reference.findValue(Brindle5::VID_REFERENCE_SLOT);
+    if (!slot || slot->bytes.size() != 2)
+        return 0;
+    std::uint16_t value = 0;
+    std::memcpy(&value, slot->bytes.data(), 2);
+    return value;
+}
+
+bl5::Item* bl5ReferenceItem(const bl5::Item* item, std::uint16_t slot)
+{
+    const bl5::Group* group = item->findGroup(Brindle5::TID_REFERENCE);
+    if (!group)
+        return nullptr;
+    for (bl5::Item* reference : group->items)
+        if (bl5SlotOf(*reference) == slot)
+            return reference;
+    return nullptr;
+}
+
+const bl5::Value* bl5KeyOf(const bl5::Item& reference)
+{
+    for (const bl5::Value& value : reference.values)
+        if (value.vid != Brindle5::VID_REFERENCE_SLOT)
+            return &value;
+    return nullptr;
+}
+
+// First item in document order under `scope` carrying the key, not entering `skip`.
+bl5::Item* bl5SearchScope(bl5::Item* scope, const bl5::Item* skip, const bl5::Value& key)
+{
+    std::vector<bl5::Item*> stack{scope};
+    while (!stack.empty())
+    {
+        bl5::Item* item = stack.back();
+        stack.pop_back();
+        if (item == skip)
+            continue;
+        if (item->tid != Brindle5::TID_REFERENCE && bl5::valuesEqual(item->findValue(key.vid), &key))
+            return item;
+        for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
+            for (auto child = (*group)->items.rbegin(); child != (*group)->items.rend(); ++child)
+                stack.push_back(*child);
+    }
+    return nullptr;
+}
+
+// Names resolve outward from the referring item: the nearest scope wins.
+bl5::Item* bl5Resolve(bl5::Item* item, const bl5::Item& reference)
+{
+    const bl5::Value* key = bl5KeyOf(reference);
+    if (!key)
+        return nullptr;
+    const bl5::Item* searched = nullptr;
+    for (bl5::Item* scope = item; scope; searched = scope, scope = scope->parent)
+        if (bl5::Item* found = bl5SearchScope(scope, searched, *key))
+            return found;
+    return nullptr;
+}
+
+int bl5RemoveReference(bl5::Item* item, std::uint16_t slot)
+{
+    bl5::Item* reference = bl5ReferenceItem(item, slot);
+    if (!reference)
+        return BL5_ERR_NOT_FOUND;
+    bl5::removeFromGroup(reference);
+    bl5::markDeleted(reference);
+    return BL5_OK;
+}
+
+} // namespace
+
+extern "C"
+{
+
+    int32_t BL5_createBookmark(BL5_Item item)
+    {
+        bl5::Item* node = bl5::readableNode(item);
+        if (!node)
+            return -1;
+        const std::int32_t id = node->session->nextBookmark++;
+        node->session->bookmarks[id] = node;
+        return id;
+    }
+
+    BL5_Item BL5_getBookmark(BL5_Session session, int32_t bookmark)
+    {
+        bl5::Session* owner = bl5::sessionOf(session);
+        if (!owner)
+            return nullptr;
+        const auto found = owner->bookmarks.find(bookmark);
+        if (found == owner->bookmarks.end() || found->second->deleted)
+            return nullptr;
+        return bl5::handleOf(found->second);
+    }
+
+    int BL5_removeBookmark(BL5_Session session, int32_t bookmark)
+    {
+        bl5::Session* owner = bl5::sessionOf(session);
+        if (!owner)
+            return BL5_ERR_INVALID_HANDLE;
+        return owner->setError(owner->bookmarks.erase(bookmark) ? BL5_OK : BL5_ERR_NOT_FOUND);
+    }
+
+    BL5_Item BL5_createReference(BL5_Item item, uint16_t slot, uint16_t keyVid, BL5_Item target)
+    {
+        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* to = bl5::readableNode(target);
+        if (!node || !to)
+            return nullptr;
+        if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->createReference)
+            return hook->createReference(hook->context, item, slot, keyVid, target);
+        if (to->session != node->session)
+        {
+            node->session->setError(BL5_ERR_OTHER_SESSION);
+            return nullptr;
+        }
+        const bl5::Value* key = to->findValue(keyVid);
+        if (!key || keyVid == Brindle5::VID_REFERENCE_SLOT)
+        {
+            node->session->setError(BL5_ERR_NOT_FOUND);
+            return nullptr;
+        }
+        const bl5::Value keyCopy = *key;
+        bl5RemoveReference(node, slot);
+        int result = bl5::appendChildren(node, Brindle5::TID_REFERENCE, 1);
+        if (result != BL5_OK)
+        {
+            node->session->setError(result);
+            return nullptr;
+        }
+        bl5::Item* reference = node->findGroup(Brindle5::TID_REFERENCE)->items.back();
+        std::string slotBytes(2, '\0');
+        std::memcpy(slotBytes.data(), &slot, 2);
+        bl5::storeValue(reference, Brindle5::VID_REFERENCE_SLOT, slotBytes);
+        reference->values.push_back(keyCopy);
+        node->session->setError(BL5_OK);
+        return bl5::handleOf(reference);
+    }
+
+    BL5_Item BL5_getReference(BL5_Item item, uint16_t slot)
+    {
+        bl5::Item* node = bl5::readableNode(item);
+        const bl5::Item* reference = node ? bl5ReferenceItem(node, slot) : nullptr;
+        return reference ? bl5::handleOf(bl5Resolve(node, *reference)) : nullptr;
+    }
+
+    uint16_t BL5_getReferenceVid(BL5_Item item, uint16_t slot)
+    {
+        bl5::Item* node = bl5::readableNode(item);
+        const bl5::Item* reference = node ? bl5ReferenceItem(node, slot) : nullptr;
+        const bl5::Value* key = reference ? bl5KeyOf(*reference) : nullptr;
+        return key ? key->vid : 0;
+    }
+
+    int BL5_removeReference(BL5_Item item, uint16_t slot)
+    {
+        bl5::Item* node = bl5::readableNode(item);
+        if (!node)
+            return BL5_ERR_INVALID_HANDLE;
+        if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->removeReference)
+            return hook->removeReference(hook->context, item, slot);
+        return node->session->setError(bl5RemoveReference(node, slot));
+    }
+
+    int BL5_findAllReferences(BL5_Item target, BL5_Item** list, int* count, BL5_Item scope)
+    {
+        bl5::Item* to = bl5::readableNode(target);
+        if (!to || !list || !count)
+            return BL5_ERR_INVALID_ARGUMENT;
+        bl5::Item* top = scope ? bl5::readableNode(scope) : to->session->root;
+        if (!top || top->session != to->session)
+            return to->session->setError(BL5_ERR_OTHER_SESSION);
+        auto& found = to->session->referenceList;
+        found.clear();
+        std::vector<bl5::Item*> stack{top};
+        while (!stack.empty())
+        {
+            bl5::Item* item = stack.back();
+            stack.pop_back();
+            if (item->tid == Brindle5::TID_REFERENCE && item->parent && bl5Resolve(item->parent, *item) == to)
+                found.push_back(bl5::handleOf(item));
+            for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
+                for (auto child = (*group)->items.rbegin(); child != (*group)->items.rend(); ++child)
+                    stack.push_back(*child);
+        }
+        *list = found.data();
+        *count = static_cast<int>(found.size());
+        return to->session->setError(BL5_OK);
+    }
+
+    BL5_Item BL5_getReferenceSubtree(BL5_Item item, uint16_t slot)
+    {
+        bl5::Item* node = bl5::readableNode(item);
+        return node ? bl5::handleOf(bl5ReferenceItem(node, slot)) : nullptr;
+    }
+
+} // extern "C"

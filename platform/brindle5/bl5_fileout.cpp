@@ -1,0 +1,138 @@
+#include "bl5_fileout.h"
+
+#include "bl5_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace bl5
+{
+namespace
+{
+
+constexpr std::size_t outputBufferSize = 1 << 20;
+
+bool writeAll(int descriptor, const char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t done = ::write(descriptor, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+std::string pathFromUtf16(const char16_t* path)
+{
+    return path ? utf16ToUtf8(path) : std::string();
+}
+
+FileOutput::FileOutput(int descriptor)
+    : m_descriptor(descriptor), m_full(XXH64_createState()), m_structure(XXH64_createState())
+{
+    m_buffer.reserve(outputBufferSize);
+    XXH64_reset(m_full, 0);
+    XXH64_reset(m_structure, 0);
+}
+
+FileOutput::~FileOutput()
+{
+    XXH64_freeState(m_full);
+    XXH64_freeState(m_structure);
+}
+
+bool FileOutput::write(const void* data, std::size_t size, bool payload)
+{
+    XXH64_update(m_full, data, size);
+    if (!payload)
+        XXH64_update(m_structure, data, size);
+    m_position += size;
+    if (m_buffer.size() + size > outputBufferSize)
+    {
+        if (!flush())
+            return false;
+        if (size >= outputBufferSize)
+            return writeAll(m_descriptor, static_cast<const char*>(data), size);
+    }
+    m_buffer.append(static_cast<const char*>(data), size);
+    return true;
+}
+
+bool FileOutput::flush()
+{
+    const bool written = writeAll(m_descriptor, m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+    return written;
+}
+
+AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {}
+
+AtomicFile::~AtomicFile()
+{
+    if (m_committed)
+        return;
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+bool AtomicFile::create()
+{
+    const std::size_t slash = m_target.rfind('/');
+    const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+    std::string pattern = folderOf(m_target) + "/." + name + ".XXXXXX";
+    m_descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (m_descriptor < 0)
+        return false;
+    m_temporary = pattern;
+    struct stat existing
+    {
+    };
+    mode_t mode = 0666;
+    if (::stat(m_target.c_str(), &existing) == 0)
+        mode = existing.st_mode & 07777;
+    else
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    return ::fchmod(m_descriptor, mode) == 0;
+}
+
+bool AtomicFile::commit()
+{
+    if (::fsync(m_descriptor) != 0 || ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        return false;
+    m_committed = true;
+    const int folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+} // namespace bl5

@@ -1,0 +1,29 @@
+#pragma once
+// Between handles and nodes. Every exported function resolves its handles here first.
+#include "bl5_model.h"
+
+namespace bl5
+{
+
+Session* sessionOf(BL5_Session handle);
+// The node of a live handle (possibly deleted or detached); null for a stale handle.
+Item* nodeOf(BL5_Item handle);
+// A node that is in its session's tree: neither it nor an ancestor is detached or deleted.
+Item* attachedNodeOf(BL5_Item handle);
+Group* groupOf(BL5_Group handle);
+// A value handle's item and value id.
+Item* nodeOfValue(BL5_Value handle, std::uint16_t& vid);
+
+BL5_Session handleOf(Session* session);
+BL5_Item handleOf(Item* item);
+BL5_Group handleOf(Group* group);
+BL5_Value valueHandleOf(Item* item, std::uint16_t vid);
+
+bool isAttached(const Item* item);
+// The hook when the session records undo; null otherwise.
+const BL5_UndoHook* recordingHook(const Item* item);
+const BL5_UndoHook* recordingHook(const Session* session);
+// Makes a node's subtree unreachable and frees its values; handles answer "deleted".
+void markDeleted(Item* item);
+
+} // namespace bl5

@@ -1,0 +1,136 @@
+#include "bl5_model.h"
+
+#include "bl5_slots.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace bl5
+{
+
+FileSource::~FileSource()
+{
+    ::close(m_descriptor);
+}
+
+bool FileSource::read(std::uint64_t offset, void* buffer, std::size_t size) const
+{
+    if (offset > m_size || size > m_size - offset)
+        return false;
+    auto* target = static_cast<char*>(buffer);
+    while (size > 0)
+    {
+        const ssize_t done = ::pread(m_descriptor, target, size, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        target += done;
+        offset += static_cast<std::uint64_t>(done);
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+Value* Item::findValue(std::uint16_t vid)
+{
+    for (Value& value : values)
+        if (value.vid == vid)
+            return &value;
+    return nullptr;
+}
+
+const Value* Item::findValue(std::uint16_t vid) const
+{
+    return const_cast<Item*>(this)->findValue(vid);
+}
+
+Group* Item::findGroup(std::uint16_t type) const
+{
+    for (const auto& group : groups)
+        if (group->tid == type)
+            return group.get();
+    return nullptr;
+}
+
+Group* Item::groupFor(std::uint16_t type)
+{
+    Group* group = findGroup(type);
+    if (!group)
+    {
+        groups.push_back(std::make_unique<Group>());
+        group = groups.back().get();
+        group->parent = this;
+        group->tid = type;
+    }
+    if (std::find(order.begin(), order.end(), group) == order.end())
+        order.push_back(group);
+    return group;
+}
+
+void Group::renumber()
+{
+    if (indexValid)
+        return;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->index = static_cast<std::uint32_t>(i);
+    indexValid = true;
+}
+
+Session::Session()
+{
+    resetTree();
+}
+
+Session::~Session()
+{
+    SlotTable::instance().release(ownedSlots);
+}
+
+Item* Session::newItem(Item* parent, std::uint16_t type)
+{
+    m_nodes.push_back(std::make_unique<Item>());
+    Item* item = m_nodes.back().get();
+    item->session = this;
+    item->parent = parent;
+    item->tid = type;
+    return item;
+}
+
+void Session::adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot)
+{
+    for (auto& node : m_nodes)
+    {
+        node->deleted = true;
+        node->values.clear();
+        node->order.clear();
+    }
+    for (auto& node : nodes)
+    {
+        node->session = this;
+        m_nodes.push_back(std::move(node));
+    }
+    nodes.clear();
+    root = newRoot;
+    bookmarks.clear();
+    streamSource.reset();
+}
+
+void Session::resetTree()
+{
+    std::vector<std::unique_ptr<Item>> fresh;
+    fresh.push_back(std::make_unique<Item>());
+    Item* newRoot = fresh.back().get();
+    adopt(fresh, newRoot);
+    fileType = BL5_FILE_TYPE_NONE;
+}
+
+int Session::setError(int code)
+{
+    m_lastError.store(code);
+    return code;
+}
+
+} // namespace bl5

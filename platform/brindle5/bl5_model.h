@@ -1,0 +1,127 @@
+#pragma once
+// The in-memory document: sessions own every item and group they ever made, so a handle of a
+// deleted item still points at a live (empty, deleted) node until its session goes.
+#include "brindle5.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace bl5
+{
+
+// A file the bytes of data values are read from with pread; closed with its last user.
+class FileSource
+{
+public:
+    FileSource(int descriptor, std::uint64_t size) : m_descriptor(descriptor), m_size(size) {}
+    ~FileSource();
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool read(std::uint64_t offset, void* buffer, std::size_t size) const;
+    std::uint64_t size() const { return m_size; }
+    int descriptor() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+    std::uint64_t m_size;
+};
+
+struct Value
+{
+    std::uint16_t vid = 0;
+    std::string bytes;
+    // Data kept on disk: its file, offset and size.
+    std::shared_ptr<const FileSource> file;
+    std::uint64_t fileOffset = 0;
+    std::uint32_t fileSize = 0;
+
+    std::uint64_t size() const { return file ? fileSize : bytes.size(); }
+    bool onDisk() const { return file != nullptr; }
+};
+
+class Session;
+struct Group;
+
+struct Item
+{
+    Session* session = nullptr;
+    Item* parent = nullptr;
+    // The group it belongs to; kept while detached so that restoring puts it back.
+    Group* group = nullptr;
+    std::uint16_t tid = 0;
+    bool detached = false;
+    bool deleted = false;
+    std::uint32_t index = 0;
+    std::atomic<std::uint64_t> handle{0};
+    std::vector<Value> values;
+    // Non-empty groups in their place order.
+    std::vector<Group*> order;
+    std::vector<std::unique_ptr<Group>> groups;
+    void* client = nullptr;
+    std::uint64_t recordSize = 0;
+
+    Value* findValue(std::uint16_t vid);
+    const Value* findValue(std::uint16_t vid) const;
+    Group* findGroup(std::uint16_t tid) const;
+    Group* groupFor(std::uint16_t tid);
+};
+
+struct Group
+{
+    Item* parent = nullptr;
+    std::uint16_t tid = 0;
+    std::vector<Item*> items;
+    bool indexValid = true;
+    std::atomic<std::uint64_t> handle{0};
+
+    void renumber();
+};
+
+// A reader of data values handed out by a session; it goes with its session.
+struct Stream
+{
+    Session* session = nullptr;
+};
+
+class Session
+{
+public:
+    Session();
+    ~Session();
+
+    std::atomic<std::uint64_t> handle{0};
+    std::atomic<int> references{0};
+    Item* root = nullptr;
+    std::uint16_t fileType = BL5_FILE_TYPE_NONE;
+    std::shared_ptr<const FileSource> streamSource;
+    bool undoEnabled = false;
+    const BL5_UndoHook* undoHook = nullptr;
+    std::unordered_map<std::int32_t, Item*> bookmarks;
+    std::int32_t nextBookmark = 1;
+    std::vector<BL5_Item> referenceList;
+    std::vector<std::unique_ptr<Stream>> streams;
+    std::vector<std::uint32_t> ownedSlots;
+    std::mutex slotsMutex;
+
+    Item* newItem(Item* parent, std::uint16_t tid);
+    // Takes over the nodes of `other` (a tree read for this session) and makes its root ours.
+    void adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot);
+    void resetTree();
+
+    int setError(int code);
+    int lastError() const { return m_lastError.load(); }
+
+    std::vector<std::unique_ptr<Item>>& nodes() { return m_nodes; }
+
+private:
+    std::vector<std::unique_ptr<Item>> m_nodes;
+    std::atomic<int> m_lastError{0};
+};
+
+} // namespace bl5

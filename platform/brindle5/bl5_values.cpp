@@ -1,0 +1,203 @@
+#include "bl5_values.h"
+
+#include "bl5_text.h"
+#include "bl5_vid.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace bl5
+{
+namespace
+{
+
+bool isIntegerType(int type)
+{
+    return type == Brindle5::TypeBool || type == Brindle5::TypeInt8 || type == Brindle5::TypeInt16 ||
+           type == Brindle5::TypeInt32 || type == Brindle5::TypeUInt64;
+}
+
+// Dropped high bytes must be a zero or a sign extension of the kept ones.
+bool fitsNarrowed(const unsigned char* bytes, std::uint32_t size, std::uint32_t width)
+{
+    const bool negative = (bytes[width - 1] & 0x80) != 0;
+    const bool zeros = std::all_of(bytes + width, bytes + size, [](unsigned char b) { return b == 0; });
+    const bool ones = std::all_of(bytes + width, bytes + size, [](unsigned char b) { return b == 0xFF; });
+    return zeros || (ones && negative);
+}
+
+} // namespace
+
+int storedForm(std::uint16_t vid, const void* data, std::uint32_t size, std::string& stored)
+{
+    const int type = Brindle5::valueTypeOf(vid);
+    if (type == Brindle5::TypeUnknown)
+        return BL5_ERR_UNKNOWN_VID;
+    if (!data && size > 0)
+        return BL5_ERR_INVALID_ARGUMENT;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const std::uint32_t width = Brindle5::fixedWidthOfType(type);
+    if (type == Brindle5::TypeNarrowText || type == Brindle5::TypeWideText)
+    {
+        if (size == 0 && data)
+            size = type == Brindle5::TypeNarrowText
+                       ? static_cast<std::uint32_t>(std::strlen(static_cast<const char*>(data)) + 1)
+                       : static_cast<std::uint32_t>(
+                             2 * std::char_traits<char16_t>::length(static_cast<const char16_t*>(data)) + 2);
+        if (size > (type == Brindle5::TypeNarrowText ? 0xFFu : 0xFFFFu))
+            return BL5_ERR_VALUE_TOO_WIDE;
+        stored.assign(reinterpret_cast<const char*>(bytes), size);
+        return BL5_OK;
+    }
+    if (type == Brindle5::TypeData)
+    {
+        stored.assign(reinterpret_cast<const char*>(bytes), size);
+        return BL5_OK;
+    }
+    if (size == 0)
+        size = width;
+    if (!data)
+        return BL5_ERR_INVALID_ARGUMENT;
+    if (size < width)
+        return BL5_ERR_INVALID_ARGUMENT;
+    if (size > width && !(isIntegerType(type) && fitsNarrowed(bytes, size, width)))
+        return BL5_ERR_VALUE_TOO_WIDE;
+    stored.assign(reinterpret_cast<const char*>(bytes), width);
+    return BL5_OK;
+}
+
+int storeData(Item* item, Value data)
+{
+    if (data.size() > 0xFFFFFFFFu)
+        return BL5_ERR_TOO_LARGE;
+    std::string length(4, '\0');
+    const auto size = static_cast<std::uint32_t>(data.size());
+    std::memcpy(length.data(), &size, 4);
+    if (Value* existing = item->findValue(Brindle5::VID_DATA_SIZE))
+        existing->bytes = length;
+    else
+    {
+        Value lengthValue;
+        lengthValue.vid = Brindle5::VID_DATA_SIZE;
+        lengthValue.bytes = length;
+        item->values.push_back(std::move(lengthValue));
+    }
+    data.vid = Brindle5::VID_DATA;
+    if (Value* existing = item->findValue(Brindle5::VID_DATA))
+        *existing = std::move(data);
+    else
+        item->values.push_back(std::move(data));
+    return BL5_OK;
+}
+
+int storeValue(Item* item, std::uint16_t vid, std::string stored)
+{
+    if (vid == Brindle5::VID_DATA)
+    {
+        Value data;
+        data.bytes = std::move(stored);
+        return storeData(item, std::move(data));
+    }
+    const Value* data = item->findValue(Brindle5::VID_DATA);
+    if (vid == Brindle5::VID_DATA_SIZE && data)
+    {
+        std::uint32_t length = 0;
+        std::memcpy(&length, stored.data(), 4);
+        if (length != data->size())
+            return BL5_ERR_INVALID_ARGUMENT;
+    }
+    if (Value* existing = item->findValue(vid))
+    {
+        existing->bytes = std::move(stored);
+        return BL5_OK;
+    }
+    Value value;
+    value.vid = vid;
+    value.bytes = std::move(stored);
+    item->values.push_back(std::move(value));
+    return BL5_OK;
+}
+
+bool readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::size_t size)
+{
+    if (offset > value.size() || size > value.size() - offset)
+        return false;
+    if (value.onDisk())
+        return value.file->read(value.fileOffset + offset, buffer, size);
+    if (size > 0)
+        std::memcpy(buffer, value.bytes.data() + offset, size);
+    return true;
+}
+
+bool readWholeValue(const Value& value, std::string& bytes)
+{
+    if (!value.onDisk())
+    {
+        bytes = value.bytes;
+        return true;
+    }
+    bytes.resize(value.fileSize);
+    return readValueBytes(value, 0, bytes.data(), bytes.size());
+}
+
+bool valueText(const Value& value, std::string& utf8)
+{
+    switch (Brindle5::valueTypeOf(value.vid))
+    {
+    case Brindle5::TypeNarrowText:
+        utf8 = decodeNarrow(value.bytes);
+        return true;
+    case Brindle5::TypeWideText:
+        utf8 = utf16ToUtf8(decodeWide(value.bytes));
+        return true;
+    case Brindle5::TypeText3:
+    case Brindle5::TypeVersion:
+        utf8 = cp1252ToUtf8(std::string_view(value.bytes).substr(0, value.bytes.find('\0')));
+        return true;
+    default:
+        return false;
+    }
+}
+
+int storedText(std::uint16_t vid, const std::string& utf8, std::string& stored)
+{
+    const int type = Brindle5::valueTypeOf(vid);
+    switch (type)
+    {
+    case Brindle5::TypeNarrowText:
+        stored = encodeNarrow(utf8);
+        return stored.size() <= 0xFF ? BL5_OK : BL5_ERR_VALUE_TOO_WIDE;
+    case Brindle5::TypeWideText:
+        stored = encodeWide(utf8ToUtf16(utf8));
+        return stored.size() <= 0xFFFF ? BL5_OK : BL5_ERR_VALUE_TOO_WIDE;
+    case Brindle5::TypeText3:
+    case Brindle5::TypeVersion:
+    {
+        const std::uint32_t width = Brindle5::fixedWidthOfType(type);
+        if (utf8.size() > width)
+            return BL5_ERR_VALUE_TOO_WIDE;
+        stored = utf8;
+        stored.resize(width, '\0');
+        return BL5_OK;
+    }
+    case Brindle5::TypeUnknown:
+        return BL5_ERR_UNKNOWN_VID;
+    default:
+        return BL5_ERR_WRONG_TYPE;
+    }
+}
+
+bool valuesEqual(const Value* a, const Value* b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->size() != b->size())
+        return false;
+    if (!a->onDisk() && !b->onDisk())
+        return a->bytes == b->bytes;
+    std::string left;
+    std::string right;
+    return readWholeValue(*a, left) && readWholeValue(*b, right) && left == right;
+}
+
+} // namespace bl5

@@ -1,0 +1,22 @@
+#pragma once
+// Value storage rules: widths by value id, texts, data values.
+#include "bl5_model.h"
+
+#include <string>
+
+namespace bl5
+{
+
+// The stored form of `size` bytes for a value id: narrowed when wider than the id's width and
+// the value fits, refused when it does not.
+int storedForm(std::uint16_t vid, const void* data, std::uint32_t size, std::string& stored);
+int storeValue(Item* item, std::uint16_t vid, std::string stored);
+int storeData(Item* item, Value data);
+bool readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::size_t size);
+bool readWholeValue(const Value& value, std::string& bytes);
+// The text of a value as UTF-8; false for ids that hold no text.
+bool valueText(const Value& value, std::string& utf8);
+int storedText(std::uint16_t vid, const std::string& utf8, std::string& stored);
+bool valuesEqual(const Value* a, const Value* b);
+
+} // namespace bl5

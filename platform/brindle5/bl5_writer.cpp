@@ -1,0 +1,177 @@
+#include "bl5_writer.h"
+
+#include "bl5_format.h"
+#include "bl5_vid.h"
+
+#include <algorithm>
+
+namespace bl5
+{
+namespace
+{
+
+// Bytes a value takes in the image after its id.
+std::uint64_t encodedValueSize(const Value& value)
+{
+    switch (Brindle5::valueTypeOf(value.vid))
+    {
+    case Brindle5::TypeNarrowText:
+        return 1 + value.size();
+    case Brindle5::TypeWideText:
+        return 2 + value.size();
+    default:
+        return value.size();
+    }
+}
+
+bool writesValue(const Item& item, const Value& value)
+{
+    return value.vid != Brindle5::VID_DATA_SIZE || !item.findValue(Brindle5::VID_DATA);
+}
+
+std::uint64_t contentSize(const Item& item)
+{
+    std::uint64_t size = 4 * item.order.size() + 2;
+    for (const Value& value : item.values)
+        if (writesValue(item, value))
+            size += 2 + encodedValueSize(value) + (value.vid == Brindle5::VID_DATA ? 6 : 0);
+    for (const Group* group : item.order)
+        for (const Item* child : group->items)
+            size += 4 + child->recordSize;
+    return size;
+}
+
+bool writeU16(ImageOutput& output, std::uint16_t v)
+{
+    std::string bytes;
+    putU16(bytes, v);
+    return output.write(bytes.data(), 2, false);
+}
+
+bool writeU32(ImageOutput& output, std::uint32_t v)
+{
+    std::string bytes;
+    putU32(bytes, v);
+    return output.write(bytes.data(), 4, false);
+}
+
+int writePayload(const Value& value, ImageOutput& output)
+{
+    if (!value.onDisk())
+        return output.write(value.bytes.data(), value.bytes.size(), true) ? BL5_OK : BL5_ERR_IO;
+    std::vector<char> buffer(std::min<std::size_t>(value.fileSize, 1 << 20));
+    for (std::uint64_t done = 0; done < value.fileSize;)
+    {
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), value.fileSize - done));
+        if (!value.file->read(value.fileOffset + done, buffer.data(), chunk))
+            return BL5_ERR_IO;
+        if (!output.write(buffer.data(), chunk, true))
+            return BL5_ERR_IO;
+        done += chunk;
+    }
+    return BL5_OK;
+}
+
+int writeValue(const Item& item, Value& value, ImageOutput& output, std::vector<WrittenData>* written)
+{
+    if (!writesValue(item, value))
+        return BL5_OK;
+    const int type = Brindle5::valueTypeOf(value.vid);
+    if (type == Brindle5::TypeData)
+    {
+        if (!writeU16(output, Brindle5::VID_DATA_SIZE) ||
+            !writeU32(output, static_cast<std::uint32_t>(value.size())))
+            return BL5_ERR_IO;
+    }
+    if (!writeU16(output, value.vid))
+        return BL5_ERR_IO;
+    if (type == Brindle5::TypeNarrowText)
+    {
+        const auto length = static_cast<unsigned char>(value.bytes.size());
+        if (!output.write(&length, 1, false))
+            return BL5_ERR_IO;
+    }
+    else if (type == Brindle5::TypeWideText &&
+             !writeU16(output, static_cast<std::uint16_t>(value.bytes.size())))
+        return BL5_ERR_IO;
+    if (type != Brindle5::TypeData)
+        return output.write(value.bytes.data(), value.bytes.size(), false) ? BL5_OK : BL5_ERR_IO;
+    if (written)
+        written->push_back({&value, output.position()});
+    return writePayload(value, output);
+}
+
+int writeItemHead(Item& item, ImageOutput& output, std::vector<WrittenData>* written)
+{
+    if (!writeU32(output, static_cast<std::uint32_t>(item.recordSize)))
+        return BL5_ERR_IO;
+    for (const Group* group : item.order)
+        if (!writeU16(output, group->tid) ||
+            !writeU16(output, static_cast<std::uint16_t>(group->items.size())))
+            return BL5_ERR_IO;
+    for (Value& value : item.values)
+    {
+        const int result = writeValue(item, value, output, written);
+        if (result != BL5_OK)
+            return result;
+    }
+    return writeU16(output, 0) ? BL5_OK : BL5_ERR_IO;
+}
+
+} // namespace
+
+int measureImage(Item* root, std::uint64_t& size)
+{
+    // Post-order without recursion: deep trees must not exhaust the stack.
+    std::vector<std::pair<Item*, bool>> stack{{root, false}};
+    while (!stack.empty())
+    {
+        auto [item, childrenDone] = stack.back();
+        stack.pop_back();
+        if (childrenDone)
+        {
+            item->recordSize = contentSize(*item);
+            if (item->recordSize > MaxRecordSize)
+                return BL5_ERR_TOO_LARGE;
+            continue;
+        }
+        stack.emplace_back(item, true);
+        for (const Group* group : item->order)
+        {
+            if (group->items.size() > MaxGroupCount)
+                return BL5_ERR_TOO_LARGE;
+            for (Item* child : group->items)
+                stack.emplace_back(child, false);
+        }
+    }
+    size = HeaderSize + root->recordSize;
+    return BL5_OK;
+}
+
+int writeImage(Item* root, ImageOutput& output, std::vector<WrittenData>* written)
+{
+    if (!output.write(ImageMagic, MagicSize, false))
+        return BL5_ERR_IO;
+    std::vector<Item*> stack{root};
+    while (!stack.empty())
+    {
+        Item* item = stack.back();
+        stack.pop_back();
+        const int result = writeItemHead(*item, output, written);
+        if (result != BL5_OK)
+            return result;
+        for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
+            for (auto child = (*group)->items.rbegin(); child != (*group)->items.rend(); ++child)
+                stack.push_back(*child);
+    }
+    return BL5_OK;
+}
+
+bool StringOutput::write(const void* data, std::size_t size, bool)
+{
+    text.append(static_cast<const char*>(data), size);
+    return true;
+}
+
+} // namespace bl5

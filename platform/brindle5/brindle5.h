@@ -1,0 +1,242 @@
+#pragma once
+// The storage library: sessions of typed item trees kept in the "BRINDLE v1.00 file" image.
+// Every function takes handles that may be stale: a handle of a deleted item, of another session
+// or of a released session answers null, 0 or an error code and never touches freed memory.
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C"
+{
+#endif
+
+    typedef struct BL5_SessionRec* BL5_Session;
+    typedef struct BL5_ItemRec* BL5_Item;
+    typedef struct BL5_GroupRec* BL5_Group;
+    typedef struct BL5_ValueRec* BL5_Value;
+    typedef struct BL5_StreamRec* BL5_Stream;
+
+    enum BL5_Error
+    {
+        BL5_OK = 0,
+        BL5_ERR_FAILED = 1,
+        BL5_ERR_BAD_MAGIC = 2,
+        BL5_ERR_TRUNCATED = 3,
+        BL5_ERR_SIZE_PAST_END = 4,
+        BL5_ERR_INVALID_HANDLE = 5,
+        BL5_ERR_UNKNOWN_VID = 6,
+        BL5_ERR_GROUP_COUNT = 7,
+        BL5_ERR_DATA_LENGTH = 8,
+        BL5_ERR_TEXT_PAST_RECORD = 9,
+        BL5_ERR_BAD_TRAILER = 10,
+        BL5_ERR_TOO_DEEP = 11,
+        BL5_ERR_IO = 12,
+        BL5_ERR_TOO_LARGE = 13,
+        BL5_ERR_WRONG_KEY = 14,
+        BL5_ERR_BUFFER_TOO_SMALL = 15,
+        BL5_ERR_VALUE_TOO_WIDE = 16,
+        BL5_ERR_NO_MEMORY = 17,
+        BL5_ERR_DETACHED = 18,
+        BL5_ERR_OTHER_SESSION = 19,
+        BL5_ERR_INVALID_ARGUMENT = 20,
+        BL5_ERR_NOT_FOUND = 21,
+        BL5_ERR_CORRUPT = 22,
+        BL5_ERR_WRONG_TYPE = 23
+    };
+
+    // Location kinds.
+    enum
+    {
+        BL5_LOCATION_SAVE_PATH = 2,   // save to (or open, or insert data from) a UTF-16 path
+        BL5_LOCATION_MEMORY = 8,      // a memory block of `size` bytes at `data`
+        BL5_LOCATION_OPEN_PATH = 34,  // open a UTF-16 path
+        BL5_LOCATION_OPEN_HANDLE = 36 // open an already open descriptor, passed in `data`
+    };
+
+    enum
+    {
+        BL5_FILE_TYPE_NONE = 0,
+        BL5_FILE_TYPE_PLAIN = 1,
+        BL5_FILE_TYPE_PROTECTED = 21
+    };
+
+    // Options: kind 2, a protection block of kind 3 (write the protected form when saving) and a key
+    // entry of kind 2 (the document key: stored as a salted hash on save, checked on open).
+    typedef struct BL5_ProtectionBlock
+    {
+        int32_t kind;
+        int32_t protectedForm;
+        int32_t reserved;
+        int32_t padding;
+    } BL5_ProtectionBlock;
+
+    typedef struct BL5_KeyEntry
+    {
+        int32_t kind;
+        uint32_t length;
+        const char* text;
+    } BL5_KeyEntry;
+
+    typedef struct BL5_Options
+    {
+        int32_t kind;
+        int32_t reserved;
+        BL5_ProtectionBlock protection;
+        BL5_KeyEntry key;
+    } BL5_Options;
+
+    // The 40-byte location record.
+    typedef struct BL5_Location
+    {
+        int32_t kind;
+        int32_t reserved0;
+        uint64_t size;
+        void* data; // memory, const char16_t* path, or (intptr_t) descriptor
+        uint64_t reserved1;
+        const BL5_Options* options;
+    } BL5_Location;
+
+    // The hook receives the 21 mutating calls while undo is on; it performs each itself (with undo
+    // switched off) and returns the call's result. Entry 0 is unused.
+    typedef struct BL5_UndoHook
+    {
+        void* context;
+        int (*none)(void* context);
+        int (*setValue)(void* context, BL5_Item item, uint16_t vid, const void* data, uint32_t size);
+        int (*setUtf8)(void* context, BL5_Item item, uint16_t vid, const char* text);
+        int (*setUtf16)(void* context, BL5_Item item, uint16_t vid, const char16_t* text);
+        int (*allocData)(void* context, BL5_Item item, uint64_t size);
+        int (*insertData)(void* context, BL5_Item item, const BL5_Location* location, int flags);
+        int (*deleteValue)(void* context, BL5_Item item, uint16_t vid);
+        int (*deleteItem)(void* context, BL5_Item item);
+        int (*deleteItems)(void* context, BL5_Item parent, uint16_t tid);
+        int (*moveItem)(void* context, BL5_Item item, int index);
+        int (*appendItems)(void* context, BL5_Item parent, uint16_t tid, int count);
+        BL5_Item (*copyItem)(void* context, BL5_Item item, BL5_Item newParent);
+        int (*copyContents)(void* context, BL5_Item source, BL5_Item destination);
+        int (*copyValues)(void* context, BL5_Item source, BL5_Item destination);
+        int (*copyValue)(void* context, uint16_t vid, BL5_Item source, BL5_Item destination);
+        int (*changeTid)(void* context, BL5_Item item, uint16_t tid);
+        BL5_Item (*createReference)(void* context, BL5_Item item, uint16_t slot, uint16_t keyVid,
+                                    BL5_Item target);
+        int (*removeReference)(void* context, BL5_Item item, uint16_t slot);
+        int (*writeValue)(void* context, BL5_Session session, BL5_Value value, uint64_t offset,
+                          const void* data, size_t size);
+        int (*detachItem)(void* context, BL5_Item item);
+        int (*restoreItem)(void* context, BL5_Item item);
+    } BL5_UndoHook;
+
+    const char* BL5_version(void);
+
+    // Sessions. A new session has a reference count of 0; it is freed when the count drops to 0.
+    BL5_Session BL5_newSession(void);
+    int BL5_addRefCount(BL5_Session session);
+    int BL5_remRefCount(BL5_Session session);
+    int BL5_open(BL5_Session session, const BL5_Location* location);
+    int BL5_save(BL5_Session session, const BL5_Location* location);
+    // Bytes a memory save with the location's options writes; 0 on failure.
+    uint64_t BL5_saveSize(BL5_Session session, const BL5_Location* location);
+    BL5_Item BL5_getRoot(BL5_Session session);
+    BL5_Session BL5_getItemSession(BL5_Item item);
+    uint16_t BL5_fileType(BL5_Session session);
+    int BL5_lastError(BL5_Session session);
+    // Plain ASCII; a constant text that stays valid.
+    const char* BL5_lastErrorString(BL5_Session session);
+    int BL5_setClientPtr(BL5_Item item, void* pointer);
+    void* BL5_getClientPtr(BL5_Item item);
+    int BL5_setGlobalTempDir(const char16_t* folder);
+    int BL5_isStreamed(BL5_Session session);
+    int BL5_moveToRam(BL5_Session session);
+    BL5_Stream BL5_createStream(BL5_Session session, const void* options);
+    int BL5_readStream(BL5_Stream stream, BL5_Value value, uint64_t offset, void* buffer, size_t size);
+    int BL5_destroyStream(BL5_Stream stream);
+
+    // Tree. Index 0xFFFF (or -1) names the last child of a type.
+    int BL5_getItemCount(BL5_Item parent, uint16_t tid);
+    BL5_Item BL5_getItem(BL5_Item parent, uint16_t tid, int index);
+    BL5_Item BL5_getParent(BL5_Item item);
+    // The type id (0 for the root or an invalid item) and, in `index`, the position among siblings.
+    uint16_t BL5_getTid(BL5_Item item, int32_t* index);
+    int BL5_appendItems(BL5_Item parent, uint16_t tid, int count);
+    int BL5_deleteItem(BL5_Item item);
+    int BL5_deleteItems(BL5_Item parent, uint16_t tid);
+    BL5_Item BL5_copyItem(BL5_Item item, BL5_Item newParent);
+    int BL5_copyContents(BL5_Item source, BL5_Item destination);
+    int BL5_moveItem(BL5_Item item, int index);
+    int BL5_changeTid(BL5_Item item, uint16_t tid);
+    int BL5_detachItem(BL5_Item item);
+    int BL5_restoreItem(BL5_Item item);
+    int BL5_isItemDetached(BL5_Item item);
+    BL5_Item BL5_findShallow(BL5_Item parent, uint16_t tid, uint16_t vid, const void* value);
+    BL5_Item BL5_findShallowUtf8(BL5_Item parent, uint16_t tid, uint16_t vid, const char* text);
+    BL5_Item BL5_findShallowUtf16(BL5_Item parent, uint16_t tid, uint16_t vid, const char16_t* text);
+
+    // Groups: the children of one type under one parent.
+    BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid);
+    int BL5_groupItemCount(BL5_Group group);
+    BL5_Item BL5_groupItem(BL5_Group group, int index);
+    uint16_t BL5_groupTid(BL5_Group group);
+    BL5_Item BL5_groupParentItem(BL5_Group group);
+    int BL5_groupIndex(BL5_Group group);
+    int BL5_moveGroupIndex(BL5_Group group, int place);
+    BL5_Group BL5_itemParentGroup(BL5_Item item);
+
+    // Lists: called with a null buffer they answer the count.
+    int BL5_getTypeList(BL5_Item item, uint16_t* buffer, int capacity);
+    int BL5_getValueList(BL5_Item item, uint16_t* buffer, int capacity);
+    uint16_t BL5_getTypeListItem(BL5_Item item, int index);
+    uint16_t BL5_getValueListItem(BL5_Item item, int index);
+
+    // Values. getValue answers the bytes copied; a buffer shorter than the value copies nothing and
+    // answers 0. setValue with size 0 takes the value id's own width.
+    int BL5_getValue(BL5_Item item, uint16_t vid, void* buffer, uint32_t size);
+    int BL5_setValue(BL5_Item item, uint16_t vid, const void* data, uint32_t size);
+    // Texts answer the units the text needs with its terminator (0: absent); the buffer is filled
+    // when it is large enough.
+    int BL5_getUtf8(BL5_Item item, uint16_t vid, char* buffer, int capacity);
+    int BL5_getUtf16(BL5_Item item, uint16_t vid, char16_t* buffer, int capacity);
+    int BL5_setUtf8(BL5_Item item, uint16_t vid, const char* text);
+    int BL5_setUtf16(BL5_Item item, uint16_t vid, const char16_t* text);
+    int BL5_deleteValue(BL5_Item item, uint16_t vid);
+    BL5_Value BL5_valueHandle(BL5_Item item, uint16_t vid);
+    uint32_t BL5_getValueSize(BL5_Item item, uint16_t vid);
+    // Null for data kept on disk; valid until the value changes.
+    const void* BL5_getValuePtr(BL5_Item item, uint16_t vid);
+    int BL5_copyValue(uint16_t vid, BL5_Item source, BL5_Item destination);
+    int BL5_copyValues(BL5_Item source, BL5_Item destination);
+    int BL5_isValueEqual(uint16_t vid, BL5_Item a, BL5_Item b);
+    int BL5_areValuesEqual(BL5_Item a, BL5_Item b);
+    int BL5_isVariableSize(uint16_t vid);
+    int BL5_isLongVariableSize(uint16_t vid);
+    int BL5_containsUtf8ForVid(BL5_Session session, uint16_t vid, const char* text);
+
+    // Data values: VID 1063, their length in VID 1066.
+    int BL5_allocData(BL5_Item item, uint64_t size);
+    int BL5_insertData(BL5_Item item, const BL5_Location* location, int flags);
+    int BL5_writeValue(BL5_Session session, BL5_Value value, uint64_t offset, const void* data, size_t size);
+    int BL5_readValue(BL5_Session session, BL5_Value value, uint64_t offset, void* buffer, size_t size);
+
+    // Bookmarks live while the session is open.
+    int32_t BL5_createBookmark(BL5_Item item);
+    BL5_Item BL5_getBookmark(BL5_Session session, int32_t bookmark);
+    int BL5_removeBookmark(BL5_Session session, int32_t bookmark);
+
+    // References: children of type 112 whose VID 1052 holds the slot and that carry the target's key.
+    BL5_Item BL5_createReference(BL5_Item item, uint16_t slot, uint16_t keyVid, BL5_Item target);
+    BL5_Item BL5_getReference(BL5_Item item, uint16_t slot);
+    uint16_t BL5_getReferenceVid(BL5_Item item, uint16_t slot);
+    int BL5_removeReference(BL5_Item item, uint16_t slot);
+    // The reference items under `scope` (the whole document when null) that lead to `target`; the
+    // list belongs to the session and lasts until its next call.
+    int BL5_findAllReferences(BL5_Item target, BL5_Item** list, int* count, BL5_Item scope);
+    // The reference item of a slot.
+    BL5_Item BL5_getReferenceSubtree(BL5_Item item, uint16_t slot);
+
+    int BL5_enableUndo(BL5_Session session, int on);
+    int BL5_isUndoEnabled(BL5_Session session);
+    // The hook stays the caller's; null removes it.
+    int BL5_setUndoHook(BL5_Session session, const BL5_UndoHook* hook);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,218 @@
+#include "bl5_test_support.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace
+{
+
+using bl5test::appendChild;
+using bl5test::ScopedSession;
+
+std::string bl5ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void bl5InsertBytes(BL5_Item item, const std::string& bytes)
+{
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_MEMORY;
+    location.size = bytes.size();
+    location.data = const_cast<char*>(bytes.data());
+    ASSERT_EQ(BL5_insertData(item, &location, 0), BL5_OK);
+}
+
+class Bl5Files : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("bl5_files_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+        m_path = (m_folder / "doc.bl5").string();
+    }
+    void TearDown() override
+    {
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    size_t fileCount() const
+    {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_folder), {}));
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_path;
+};
+
+TEST_F(Bl5Files, FailedSavesLeaveTheOldFileAndNoTemporary)
+{
+    ScopedSession session;
+    BL5_setUtf8(session.root(), 1002, "old");
+    ASSERT_EQ(bl5test::savePath(session.get(), m_path), BL5_OK);
+    const std::string before = bl5ReadFile(m_path);
+    bl5InsertBytes(appendChild(session.root(), 5), std::string(4 << 20, 'x'));
+
+    // A file-size limit hit half-way through the write.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = 1 << 20;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    EXPECT_EQ(bl5test::savePath(session.get(), m_path), BL5_ERR_IO);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(bl5ReadFile(m_path), before);
+    EXPECT_EQ(fileCount(), 1u);
+
+    if (::geteuid() != 0)
+    {
+        std::filesystem::permissions(m_folder,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_EQ(bl5test::savePath(session.get(), m_path), BL5_ERR_IO);
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
+        EXPECT_EQ(bl5ReadFile(m_path), before);
+        EXPECT_EQ(fileCount(), 1u);
+    }
+    EXPECT_EQ(bl5test::savePath(session.get(), (m_folder / "missing" / "doc.bl5").string()), BL5_ERR_IO);
+}
+
+TEST_F(Bl5Files, SavingOntoTheStreamedFileKeepsEveryReaderCorrect)
+{
+    ScopedSession source;
+    const std::string payload(1 << 20, 'p');
+    bl5InsertBytes(appendChild(source.root(), 5), payload);
+    ASSERT_EQ(bl5test::savePath(source.get(), m_path), BL5_OK);
+
+    ScopedSession streamed;
+    ASSERT_EQ(bl5test::openPath(streamed.get(), m_path), BL5_OK);
+    BL5_Item item = BL5_getItem(streamed.root(), 5, 0);
+    BL5_Stream stream = BL5_createStream(streamed.get(), nullptr);
+    BL5_setUtf8(BL5_getItem(streamed.root(), 5, 0), 1002, "renamed");
+    BL5_Item added = appendChild(streamed.root(), 5);
+    bl5InsertBytes(added, "fresh");
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_EQ(bl5test::savePath(streamed.get(), m_path), BL5_OK) << round;
+        std::string read(payload.size(), '\0');
+        ASSERT_EQ(BL5_readStream(stream, BL5_valueHandle(item, 1063), 0, read.data(), read.size()), BL5_OK);
+        EXPECT_EQ(read, payload);
+        EXPECT_EQ(bl5test::readAllValue(item, 1063), payload);
+    }
+    EXPECT_EQ(fileCount(), 1u);
+    ScopedSession reopened;
+    ASSERT_EQ(bl5test::openPath(reopened.get(), m_path), BL5_OK);
+    bl5test::expectSameTree(streamed.root(), reopened.root());
+    EXPECT_EQ(BL5_destroyStream(stream), BL5_OK);
+    EXPECT_EQ(BL5_destroyStream(stream), BL5_ERR_INVALID_HANDLE);
+}
+
+TEST_F(Bl5Files, DamagedFilesFailTheirIntegrityCheck)
+{
+    ScopedSession source;
+    BL5_setUtf8(source.root(), 1002, "checked");
+    ASSERT_EQ(bl5test::savePath(source.get(), m_path), BL5_OK);
+    std::string bytes = bl5ReadFile(m_path);
+    bytes[bytes.size() - 30] ^= 1;
+    std::ofstream(m_path, std::ios::binary) << bytes;
+    ScopedSession session;
+    EXPECT_EQ(bl5test::openPath(session.get(), m_path), BL5_ERR_BAD_TRAILER);
+    EXPECT_EQ(bl5test::openPath(session.get(), (m_folder / "none").string()), BL5_ERR_IO);
+}
+
+TEST_F(Bl5Files, ProtectedDocumentsAreUnreadableAndCheckTheirKey)
+{
+    ScopedSession source;
+    BL5_setUtf8(source.root(), 1002, "secret name");
+    bl5InsertBytes(appendChild(source.root(), 5), "secret data");
+    BL5_Options options{};
+    options.kind = 2;
+    options.protection = {3, 1, 0, 0};
+    options.key = {2, 4, "key1"};
+    ASSERT_EQ(bl5test::savePath(source.get(), m_path, &options), BL5_OK);
+    const std::string bytes = bl5ReadFile(m_path);
+    EXPECT_EQ(bytes.substr(0, 19), std::string("BRINDLE v1.00 file\x1A"));
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+
+    ScopedSession keyless;
+    ASSERT_EQ(bl5test::openPath(keyless.get(), m_path), BL5_OK);
+    EXPECT_EQ(BL5_fileType(keyless.get()), BL5_FILE_TYPE_PROTECTED);
+    bl5test::expectSameTree(source.root(), keyless.root());
+
+    BL5_Options wrong = options;
+    wrong.key = {2, 4, "key2"};
+    ScopedSession refused;
+    EXPECT_EQ(bl5test::openPath(refused.get(), m_path, &wrong), BL5_ERR_WRONG_KEY);
+    EXPECT_EQ(BL5_getTypeList(refused.root(), nullptr, 0), 0);
+
+    const std::vector<unsigned char> image = bl5test::saveToMemory(source.get(), &options);
+    ScopedSession fromMemory;
+    ASSERT_EQ(bl5test::openMemory(fromMemory.get(), image, &options), BL5_OK);
+    bl5test::expectSameTree(source.root(), fromMemory.root());
+    std::vector<unsigned char> tampered = image;
+    tampered[tampered.size() / 2] ^= 0x10;
+    ScopedSession damaged;
+    EXPECT_EQ(bl5test::openMemory(damaged.get(), tampered), BL5_ERR_CORRUPT);
+}
+
+// Readers of data values on eight threads while the owner walks the tree.
+TEST_F(Bl5Files, EightThreadsReadDataValuesWhileTheOwnerWalks)
+{
+    ScopedSession source;
+    for (int i = 0; i < 64; ++i)
+    {
+        BL5_Item item = appendChild(source.root(), 5);
+        bl5InsertBytes(item, std::string(64 << 10, static_cast<char>('A' + i % 26)));
+        bl5test::setNumber<uint32_t>(item, 10000, static_cast<uint32_t>(i));
+    }
+    ASSERT_EQ(bl5test::savePath(source.get(), m_path), BL5_OK);
+    ScopedSession session;
+    ASSERT_EQ(bl5test::openPath(session.get(), m_path), BL5_OK);
+    std::vector<BL5_Value> handles;
+    for (int i = 0; i < 64; ++i)
+        handles.push_back(BL5_valueHandle(BL5_getItem(session.root(), 5, i), 1063));
+
+    std::atomic<int> failures{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 8; ++t)
+        readers.emplace_back(
+            [&, t]
+            {
+                BL5_Stream stream = BL5_createStream(session.get(), nullptr);
+                std::vector<char> buffer(4096);
+                for (int round = 0; round < 400; ++round)
+                {
+                    const int i = (round * 7 + t) % 64;
+                    const uint64_t offset = static_cast<uint64_t>(round * 509) % ((64 << 10) - 4096);
+                    const int result =
+                        round % 2
+                            ? BL5_readStream(stream, handles[i], offset, buffer.data(), buffer.size())
+                            : BL5_readValue(session.get(), handles[i], offset, buffer.data(), buffer.size());
+                    if (result != BL5_OK || buffer[0] != 'A' + i % 26 || buffer[4095] != 'A' + i % 26)
+                        ++failures;
+                }
+            });
+    int sum = 0;
+    for (int walk = 0; walk < 200; ++walk)
+        for (int i = 0; i < BL5_getItemCount(session.root(), 5); ++i)
+            sum += static_cast<int>(bl5test::getNumber<uint32_t>(BL5_getItem(session.root(), 5, i), 10000));
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(sum, 200 * (63 * 64 / 2));
+}
+
+} // namespace

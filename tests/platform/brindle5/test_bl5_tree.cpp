@@ -1,0 +1,260 @@
+#include "bl5_test_support.h"
+
+namespace
+{
+
+using bl5test::appendChild;
+using bl5test::ScopedSession;
+
+TEST(Bl5Handles, StaleHandlesAnswerNothingAfterDeleteDetachAndRelease)
+{
+    BL5_Item child = nullptr;
+    BL5_Item grandChild = nullptr;
+    BL5_Session released = nullptr;
+    {
+        ScopedSession session;
+        released = session.get();
+        child = appendChild(session.root(), 5);
+        grandChild = appendChild(child, 6);
+        bl5test::setNumber<uint16_t>(grandChild, 8000, 7);
+        ASSERT_EQ(BL5_detachItem(child), BL5_OK);
+        EXPECT_TRUE(BL5_isItemDetached(child));
+        EXPECT_TRUE(BL5_isItemDetached(grandChild)) << "under a detached item";
+        EXPECT_EQ(bl5test::getNumber<uint16_t>(grandChild, 8000), 7) << "detached items stay readable";
+        EXPECT_EQ(BL5_getItemCount(session.root(), 5), 0);
+        ASSERT_EQ(BL5_restoreItem(child), BL5_OK);
+        EXPECT_FALSE(BL5_isItemDetached(grandChild));
+        ASSERT_EQ(BL5_deleteItem(child), BL5_OK);
+        EXPECT_TRUE(BL5_isItemDetached(grandChild));
+        EXPECT_EQ(BL5_setValue(grandChild, 8000, "\1\0", 2), BL5_ERR_INVALID_HANDLE);
+        EXPECT_EQ(BL5_getValueSize(grandChild, 8000), 0u);
+        EXPECT_EQ(BL5_restoreItem(child), BL5_ERR_INVALID_HANDLE);
+        EXPECT_EQ(BL5_deleteItem(session.root()), BL5_ERR_INVALID_ARGUMENT);
+    }
+    EXPECT_EQ(BL5_getRoot(released), nullptr);
+    EXPECT_EQ(BL5_lastError(released), BL5_ERR_INVALID_HANDLE);
+    EXPECT_EQ(BL5_getItemCount(child, 6), 0);
+    EXPECT_EQ(BL5_appendItems(child, 6, 1), BL5_ERR_INVALID_HANDLE);
+    EXPECT_TRUE(BL5_isItemDetached(child));
+    EXPECT_EQ(BL5_getItemSession(child), nullptr);
+    // A new session reusing the slots does not revive old handles.
+    ScopedSession next;
+    appendChild(next.root(), 5);
+    EXPECT_EQ(BL5_getParent(child), nullptr);
+    EXPECT_EQ(BL5_getTid(grandChild, nullptr), 0);
+    EXPECT_EQ(BL5_addRefCount(released), -1);
+}
+
+TEST(Bl5Handles, HandlesOfAnotherSessionAreRefused)
+{
+    ScopedSession a;
+    ScopedSession b;
+    BL5_Item item = appendChild(a.root(), 5);
+    BL5_allocData(item, 8);
+    BL5_Value value = BL5_valueHandle(item, 1063);
+    char buffer[8];
+    EXPECT_EQ(BL5_readValue(b.get(), value, 0, buffer, 8), BL5_ERR_OTHER_SESSION);
+    EXPECT_EQ(BL5_readValue(a.get(), value, 0, buffer, 8), BL5_OK);
+    EXPECT_EQ(BL5_createReference(appendChild(b.root(), 5), 1, 1002, item), nullptr);
+    EXPECT_EQ(BL5_readValue(a.get(), reinterpret_cast<BL5_Value>(uintptr_t{12345}), 0, buffer, 8),
+              BL5_ERR_INVALID_HANDLE);
+}
+
+TEST(Bl5Tree, IndexesMovesTypeChangesAndGroups)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    ASSERT_EQ(BL5_appendItems(root, 9, 3), BL5_OK);
+    ASSERT_EQ(BL5_appendItems(root, 4, 1), BL5_OK);
+    EXPECT_EQ(BL5_appendItems(root, 1000, 1), BL5_ERR_INVALID_ARGUMENT);
+    BL5_Item first = BL5_getItem(root, 9, 0);
+    BL5_Item last = BL5_getItem(root, 9, 0xFFFF);
+    EXPECT_EQ(BL5_getItem(root, 9, -1), last);
+    EXPECT_EQ(BL5_getItem(root, 9, 3), nullptr);
+    int32_t index = 0;
+    EXPECT_EQ(BL5_getTid(last, &index), 9);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(BL5_getTid(root, &index), 0);
+    EXPECT_EQ(index, -1);
+    ASSERT_EQ(BL5_moveItem(first, -1), BL5_OK);
+    BL5_getTid(first, &index);
+    EXPECT_EQ(index, 2);
+    ASSERT_EQ(BL5_moveItem(first, 0), BL5_OK);
+    EXPECT_EQ(BL5_getItem(root, 9, 0), first);
+
+    uint16_t types[4] = {};
+    ASSERT_EQ(BL5_getTypeList(root, types, 4), 2);
+    EXPECT_EQ(types[0], 9);
+    BL5_Group nines = BL5_getGroup(root, 9);
+    EXPECT_EQ(BL5_groupIndex(nines), 0);
+    ASSERT_EQ(BL5_moveGroupIndex(nines, 1), BL5_OK);
+    EXPECT_EQ(BL5_getTypeListItem(root, 0), 4);
+    EXPECT_EQ(BL5_groupParentItem(nines), root);
+    EXPECT_EQ(BL5_itemParentGroup(first), nines);
+    EXPECT_EQ(BL5_groupItem(nines, 0), first);
+
+    ASSERT_EQ(BL5_changeTid(first, 4), BL5_OK);
+    EXPECT_EQ(BL5_getItem(root, 4, 1), first);
+    EXPECT_EQ(BL5_getItemCount(root, 9), 2);
+
+    BL5_Item only = BL5_getItem(root, 4, 0);
+    BL5_Group fours = BL5_getGroup(root, 4);
+    ASSERT_EQ(BL5_deleteItems(root, 4), BL5_OK);
+    EXPECT_EQ(BL5_getGroup(root, 4), nullptr);
+    EXPECT_EQ(BL5_groupItemCount(fours), 0);
+    EXPECT_TRUE(BL5_isItemDetached(only));
+    EXPECT_EQ(BL5_getTypeList(root, nullptr, 0), 1);
+}
+
+TEST(Bl5Tree, DetachedItemsComeBackToTheirIndex)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    BL5_appendItems(root, 9, 3);
+    BL5_Item middle = BL5_getItem(root, 9, 1);
+    ASSERT_EQ(BL5_detachItem(middle), BL5_OK);
+    EXPECT_EQ(BL5_detachItem(middle), BL5_ERR_DETACHED);
+    int32_t index = -1;
+    EXPECT_EQ(BL5_getTid(middle, &index), 9);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(bl5test::saveToMemory(session.get()).size(), 19u + 4 + 4 + 2 + 2 * 6);
+    ASSERT_EQ(BL5_restoreItem(middle), BL5_OK);
+    EXPECT_EQ(BL5_getItem(root, 9, 1), middle);
+}
+
+TEST(Bl5Tree, CopiesAcrossSessionsAndIntoTheirOwnSubtree)
+{
+    ScopedSession source;
+    BL5_Item root = source.root();
+    BL5_setUtf8(root, 1002, "root");
+    BL5_Item a = appendChild(root, 5);
+    BL5_setUtf8(a, 1002, "a");
+    BL5_Item b = appendChild(a, 6);
+    BL5_allocData(b, 100);
+
+    BL5_Item copy = BL5_copyItem(a, b);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(BL5_getParent(copy), b);
+    EXPECT_EQ(BL5_getItemCount(BL5_getItem(copy, 6, 0), 5), 0) << "the copy holds the tree as it was";
+
+    ScopedSession target;
+    BL5_Item holder = appendChild(target.root(), 241);
+    EXPECT_EQ(BL5_copyItem(root, holder), holder);
+    char name[8];
+    BL5_getUtf8(holder, 1002, name, sizeof name);
+    EXPECT_STREQ(name, "root");
+    bl5test::expectSameTree(BL5_getItem(root, 5, 0), BL5_getItem(holder, 5, 0));
+
+    ScopedSession contents;
+    ASSERT_EQ(BL5_copyContents(root, contents.root()), BL5_OK);
+    bl5test::expectSameTree(root, contents.root());
+    EXPECT_TRUE(BL5_areValuesEqual(root, contents.root()));
+    EXPECT_TRUE(BL5_isValueEqual(1063, b, BL5_getItem(BL5_getItem(contents.root(), 5, 0), 6, 0)));
+    EXPECT_TRUE(BL5_containsUtf8ForVid(contents.get(), 1002, "a"));
+    EXPECT_FALSE(BL5_containsUtf8ForVid(contents.get(), 1002, "b"));
+}
+
+TEST(Bl5Tree, FindShallow)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    for (int i = 0; i < 3; ++i)
+    {
+        BL5_Item child = appendChild(root, 107);
+        bl5test::setNumber<uint16_t>(child, 1052, static_cast<uint16_t>(i));
+        BL5_setUtf16(child, 1002, i == 2 ? u"Speed" : u"Other");
+        BL5_setUtf16(child, 4000, i == 1 ? u"Wide" : u"x");
+    }
+    const uint16_t wanted = 1;
+    EXPECT_EQ(BL5_findShallow(root, 107, 1052, &wanted), BL5_getItem(root, 107, 1));
+    EXPECT_EQ(BL5_findShallow(root, 107, 1052, nullptr), BL5_getItem(root, 107, 0));
+    EXPECT_EQ(BL5_findShallowUtf8(root, 107, 1002, "Speed"), BL5_getItem(root, 107, 2));
+    EXPECT_EQ(BL5_findShallowUtf16(root, 107, 4000, u"Wide"), BL5_getItem(root, 107, 1));
+    EXPECT_EQ(BL5_findShallowUtf8(root, 107, 1002, "speed"), nullptr);
+}
+
+TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    BL5_Item outer = appendChild(root, 107);
+    BL5_setUtf8(outer, 1002, "Speed");
+    BL5_Item group = appendChild(root, 50);
+    BL5_Item inner = appendChild(group, 107);
+    BL5_setUtf8(inner, 1002, "Speed");
+    BL5_Item user = appendChild(group, 60);
+    BL5_Item farUser = appendChild(root, 60);
+
+    BL5_Item reference = BL5_createReference(user, 1, 1002, outer);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(BL5_getParent(reference), user);
+    EXPECT_EQ(BL5_getReference(user, 1), inner) << "the nearest scope wins";
+    EXPECT_EQ(BL5_getReferenceVid(user, 1), 1002);
+    ASSERT_NE(BL5_createReference(farUser, 3, 1002, inner), nullptr);
+    EXPECT_EQ(BL5_getReference(farUser, 3), outer) << "first in document order";
+    EXPECT_EQ(BL5_createReference(user, 2, 1003, outer), nullptr) << "the target has no such key";
+
+    BL5_Item* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(BL5_findAllReferences(outer, &list, &count, nullptr), BL5_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(BL5_getParent(list[0]), farUser);
+
+    const int32_t mark = BL5_createBookmark(inner);
+    appendChild(group, 107);
+    EXPECT_EQ(BL5_getBookmark(session.get(), mark), inner);
+    ASSERT_EQ(bl5test::savePath(session.get(), ::testing::TempDir() + "/bl5_refs.bl5"), BL5_OK);
+    EXPECT_EQ(BL5_getBookmark(session.get(), mark), inner) << "bookmarks live while the session is open";
+
+    ScopedSession loaded;
+    ASSERT_EQ(bl5test::openPath(loaded.get(), ::testing::TempDir() + "/bl5_refs.bl5"), BL5_OK);
+    BL5_Item loadedGroup = BL5_getItem(loaded.root(), 50, 0);
+    EXPECT_EQ(BL5_getReference(BL5_getItem(loadedGroup, 60, 0), 1), BL5_getItem(loadedGroup, 107, 0));
+    EXPECT_EQ(BL5_getReference(BL5_getItem(loaded.root(), 60, 0), 3), BL5_getItem(loaded.root(), 107, 0));
+
+    ASSERT_NE(BL5_createReference(user, 1, 1002, outer), nullptr);
+    EXPECT_EQ(BL5_getItemCount(user, 112), 1) << "a slot holds one reference";
+    EXPECT_EQ(BL5_removeReference(user, 1), BL5_OK);
+    EXPECT_EQ(BL5_getReference(user, 1), nullptr);
+    EXPECT_EQ(BL5_removeBookmark(session.get(), mark), BL5_OK);
+    EXPECT_EQ(BL5_getBookmark(session.get(), mark), nullptr);
+    EXPECT_EQ(BL5_createBookmark(nullptr), -1);
+}
+
+struct HookLog
+{
+    std::vector<std::string> calls;
+};
+
+TEST(Bl5Undo, MutationsGoThroughTheHookWhileUndoIsOn)
+{
+    ScopedSession session;
+    HookLog log;
+    BL5_UndoHook hook{};
+    hook.context = &log;
+    hook.setValue = [](void* context, BL5_Item item, uint16_t vid, const void* data, uint32_t size)
+    {
+        static_cast<HookLog*>(context)->calls.push_back("setValue");
+        BL5_Session owner = BL5_getItemSession(item);
+        BL5_enableUndo(owner, 0);
+        const int result = BL5_setValue(item, vid, data, size);
+        BL5_enableUndo(owner, 1);
+        return result;
+    };
+    hook.appendItems = [](void* context, BL5_Item, uint16_t, int)
+    {
+        static_cast<HookLog*>(context)->calls.push_back("appendItems");
+        return 77;
+    };
+    ASSERT_EQ(BL5_setUndoHook(session.get(), &hook), BL5_OK);
+    EXPECT_EQ(BL5_appendItems(session.root(), 5, 1), BL5_OK) << "undo is off";
+    ASSERT_EQ(BL5_enableUndo(session.get(), 1), BL5_OK);
+    EXPECT_TRUE(BL5_isUndoEnabled(session.get()));
+    EXPECT_EQ(bl5test::setNumber<uint16_t>(session.root(), 8000, 3), BL5_OK);
+    EXPECT_EQ(BL5_appendItems(session.root(), 5, 1), 77);
+    EXPECT_EQ(BL5_getItemCount(session.root(), 5), 1);
+    EXPECT_EQ(bl5test::getNumber<uint16_t>(session.root(), 8000), 3);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"setValue", "appendItems"}));
+}
+
+} // namespace

@@ -1,0 +1,8 @@
+#include "ulvo_modelsortpolicy.h"
+
+namespace ulvo
+{
+
+ModelSortPolicy::~ModelSortPolicy() = default;
+
+} // namespace ulvo

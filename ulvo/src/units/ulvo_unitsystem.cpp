@@ -1,0 +1,102 @@
+#include "ulvo_unitsystem.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_unitgraph.h"
+
+namespace ulvo::units
+{
+namespace
+{
+
+// The user quantities added to or replacing the predefined ones, in the order of `user`.
+void mergeUserQuantities(UnitsModel& merged, const UnitsModel& user)
+{
+    for (int row = 0; row < user.quantityCount(); ++row)
+    {
+        const UnitQuantity& quantity = user.quantityAt(row);
+        const int existing = merged.indexOfQuantity(quantity.id);
+        if (existing >= 0 && !quantity.override)
+        {
+            UnitQuantity& target = merged.quantityAt(existing);
+            for (const UnitDefinition& unit : quantity.units)
+                target.addUnit(unit);
+            continue;
+        }
+        if (existing >= 0)
+            merged.removeAt(existing);
+        merged.appendQuantity(quantity);
+    }
+}
+
+void dropQuantitiesWithoutRoot(UnitsModel& model)
+{
+    for (int row = model.quantityCount() - 1; row >= 0; --row)
+    {
+        if (!model.quantityAt(row).rootUnit())
+            model.removeAt(row);
+    }
+}
+
+void completeUnitSystemFactors(UnitsModel& merged, UnitsModel& user)
+{
+    for (int row = 0; row < merged.quantityCount(); ++row)
+    {
+        if (!merged.quantityAt(row).resolveFactors())
+            continue;
+        for (int userRow = 0; userRow < user.quantityCount(); ++userRow)
+        {
+            UnitQuantity& userQuantity = user.quantityAt(userRow);
+            if (const UnitQuantity* completed = merged.findQuantity(userQuantity.id))
+                userQuantity.adoptFactors(*completed);
+        }
+    }
+}
+
+} // namespace
+
+UnitSystem::UnitSystem()
+{
+    m_predefined = predefinedUnits();
+    m_effective = m_predefined;
+}
+
+void UnitSystem::setUserUnits(UnitsModel user)
+{
+    UnitsModel merged(m_predefined);
+    mergeUserQuantities(merged, user);
+    dropQuantitiesWithoutRoot(merged);
+    for (int row = 0; row < merged.quantityCount(); ++row)
+        UnitGraph check(merged.quantityAt(row));
+    completeUnitSystemFactors(merged, user);
+    m_user = std::move(user);
+    m_effective = std::move(merged);
+    m_changed();
+}
+
+UnitQuantity& UnitSystem::addPredefinedQuantity(const UnitQuantity& quantity)
+{
+    if (m_predefined.findQuantity(quantity.id))
+    {
+        throw Exception(
+            translate(L"Can't add predefined quantity (%0) - a default quantity of that type already exists.")
+                .arg(quantity.id));
+    }
+    return m_predefined.appendQuantity(quantity);
+}
+
+UnitQuantity* UnitSystem::predefinedQuantity(const String& id)
+{
+    return m_predefined.findQuantity(id);
+}
+
+std::shared_ptr<UnitSystem> makeUnitSystem()
+{
+    return std::make_shared<UnitSystem>();
+}
+
+std::shared_ptr<UnitSystem> copyUnitSystem(const UnitSystem& system)
+{
+    return std::make_shared<UnitSystem>(system);
+}
+
+} // namespace ulvo::units

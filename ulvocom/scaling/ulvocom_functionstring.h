@@ -1,0 +1,56 @@
+#pragma once
+// Tables that name values: single values and half-open ranges, or the nearest point, with an
+// error text for values that match nothing.
+#include "ulvocom_var.h"
+
+#include "ulvo_refcount.h"
+
+#include <vector>
+
+namespace ulvo
+{
+class Archive;
+}
+
+namespace ulvocom
+{
+
+class FunctionString : public ulvo::RCObject
+{
+public:
+    struct Entry
+    {
+        Var a;
+        // The excluded upper end of a range; not set for a single value.
+        Var b;
+        ulvo::String text;
+    };
+
+    FunctionString() = default;
+    // A copy starts with no references.
+    FunctionString(const FunctionString&) = default;
+
+    ulvo::String textFor(const Var& value) const;
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+    // Takes the entries over and sorts them by a.
+    void setEntries(std::vector<Entry> entries);
+    void sortEntries();
+    bool isRangeBased() const { return m_rangeBased; }
+    void setRangeBased(bool rangeBased) { m_rangeBased = rangeBased; }
+    const ulvo::String& errorText() const { return m_errorText; }
+    void setErrorText(const ulvo::String& text) { m_errorText = text; }
+
+    // Reading keeps the stored order.
+    void serialize(ulvo::Archive& archive);
+
+private:
+    ulvo::String rangeText(const Var& value) const;
+    ulvo::String pointText(const Var& value) const;
+
+    std::vector<Entry> m_entries;
+    bool m_rangeBased = false;
+    ulvo::String m_errorText;
+};
+
+} // namespace ulvocom

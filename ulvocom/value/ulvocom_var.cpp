@@ -1,0 +1,292 @@
+#include "ulvocom_var.h"
+#include "ulvocom_var_convert.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace ulvocom
+{
+namespace detail
+{
+
+std::int64_t trunc64(double value)
+{
+    constexpr double limit = 9223372036854775808.0;
+    if (!(value >= -limit && value < limit))
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
+std::int32_t trunc32(double value)
+{
+    constexpr double limit = 2147483648.0;
+    if (!(value >= -limit && value < limit))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+std::uint64_t unsigned64(double value)
+{
+    constexpr double high = 9223372036854775808.0;
+    constexpr std::uint64_t highBits = 1ull << 63;
+    if (std::isnan(value) || value >= 2.0 * high)
+        return highBits;
+    if (value >= high)
+        return static_cast<std::uint64_t>(value - high) + highBits;
+    return static_cast<std::uint64_t>(trunc64(value));
+}
+
+} // namespace detail
+
+namespace
+{
+
+std::uint64_t lowBytes(std::uint64_t value, std::uint32_t size)
+{
+    return size >= 8 ? value : value & ((1ull << (8 * size)) - 1);
+}
+
+std::uint64_t signExtend(std::uint64_t value, std::uint32_t size)
+{
+    if (size == 0 || size >= 8)
+        return value;
+    const unsigned shift = 64 - 8 * size;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value << shift) >> shift);
+}
+
+bool isConvertibleTarget(std::uint32_t type)
+{
+    switch (type)
+    {
+    case Var::kUndefined:
+    case Var::kU8:
+    case Var::kU16:
+    case Var::kU24:
+    case Var::kU32:
+    case Var::kU64:
+    case Var::kI8:
+    case Var::kI16:
+    case Var::kI24:
+    case Var::kI32:
+    case Var::kI64:
+    case Var::kBool:
+    case Var::kFloat:
+    case Var::kDouble:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Var Var::fromDouble(double value)
+{
+    return Var(std::bit_cast<std::uint64_t>(value), kDouble);
+}
+
+Var Var::fromFloat(float value)
+{
+    return Var(std::bit_cast<std::uint32_t>(value), kFloat);
+}
+
+Var Var::fromSigned(std::int64_t value, std::uint32_t type)
+{
+    return Var(static_cast<std::uint64_t>(value), type);
+}
+
+Var Var::fromUnsigned(std::uint64_t value, std::uint32_t type)
+{
+    return Var(value, type);
+}
+
+Var Var::nan()
+{
+    return Var(0x7FF8000000000000ull, kDouble);
+}
+
+double Var::toDouble() const
+{
+    if (m_type == kDouble)
+        return std::bit_cast<double>(m_payload);
+    if (m_type == kFloat)
+        return floatValue();
+    if (isSigned())
+        return static_cast<double>(signedPayload());
+    return static_cast<double>(m_payload);
+}
+
+float Var::floatValue() const
+{
+    return std::bit_cast<float>(static_cast<std::uint32_t>(m_payload));
+}
+
+void Var::setFloatBits(float value)
+{
+    m_payload = (m_payload & 0xFFFFFFFF00000000ull) | std::bit_cast<std::uint32_t>(value);
+}
+
+std::uint32_t Var::makeSigned()
+{
+    if (!isFloating() && !isComCode())
+        m_type |= kSignedBit;
+    return m_type;
+}
+
+bool Var::isNull() const
+{
+    return m_type == kUndefined || (isReal() && std::isnan(toDouble()));
+}
+
+bool Var::isSmallMagnitude() const
+{
+    return isFloating() || abs().m_payload < 0xFFFFFFFFFFFFull;
+}
+
+Var Var::maxOf(std::uint32_t type)
+{
+    switch (type)
+    {
+    case kU8:
+    case kU16:
+    case kU24:
+    case kU32:
+    case kComCode16:
+    case kComCode24:
+    case kComCode32:
+        return Var(lowBytes(~0ull, sizeOf(type)), type);
+    case kU64:
+        return Var(~0ull, type);
+    case kBool:
+        return Var(1, type);
+    case kFloat:
+        return Var(0x7F7FFFFF, type);
+    case kDouble:
+        return Var(0x7FEFFFFFFFFFFFFFull, type);
+    case kI8:
+    case kI16:
+    case kI24:
+    case kI32:
+    case kI64:
+        return Var(~0ull >> (65 - 8 * sizeOf(type)), type);
+    default:
+        return Var(0, type);
+    }
+}
+
+Var Var::minOf(std::uint32_t type)
+{
+    switch (type)
+    {
+    case kFloat:
+        return Var(0xFF7FFFFF, type);
+    case kDouble:
+        return Var(0xFFEFFFFFFFFFFFFFull, type);
+    case kI8:
+    case kI16:
+    case kI24:
+    case kI32:
+    case kI64:
+        return Var(~(~0ull >> (65 - 8 * sizeOf(type))), type);
+    default:
+        return Var(0, type);
+    }
+}
+
+void Var::convertTo(std::uint32_t target)
+{
+    if (target == m_type || !isConvertibleTarget(target))
+        return;
+    const bool real = isReal();
+    const double value = toDouble();
+    const std::uint32_t size = sizeOf(target);
+    switch (target)
+    {
+    case kUndefined:
+        break;
+    case kU8:
+    case kU16:
+    case kU24:
+    case kU32:
+        m_payload = lowBytes(real ? static_cast<std::uint64_t>(detail::trunc64(value)) : m_payload, size);
+        break;
+    case kU64:
+        m_payload = real ? detail::unsigned64(value) : m_payload;
+        break;
+    case kI8:
+    case kI16:
+    case kI32:
+    {
+        const std::int32_t v = real ? detail::trunc32(value) : static_cast<std::int32_t>(m_payload);
+        m_payload = signExtend(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)), size);
+        break;
+    }
+    case kI24:
+    {
+        // The sign comes from the 32-bit value, not from bit 23.
+        const std::int32_t v = real ? detail::trunc32(value) : static_cast<std::int32_t>(m_payload);
+        m_payload = (static_cast<std::uint64_t>(v) & 0xFFFFFF) | (v < 0 ? 0xFFFFFFFFFF000000ull : 0);
+        break;
+    }
+    case kI64:
+        m_payload = real ? static_cast<std::uint64_t>(detail::trunc64(value)) : m_payload;
+        break;
+    case kBool:
+        m_payload = m_payload != 0 ? 1 : 0;
+        break;
+    case kFloat:
+        setFloatBits(m_type == kDouble ? static_cast<float>(value)
+                     : isSigned()      ? static_cast<float>(signedPayload())
+                                       : static_cast<float>(m_payload));
+        break;
+    case kDouble:
+        m_payload = std::bit_cast<std::uint64_t>(value);
+        break;
+    }
+    m_type = target;
+}
+
+bool Var::narrowToInteger()
+{
+    for (const std::uint32_t type : {kI32, kU32, kI64, kU64})
+    {
+        Var narrowed = *this;
+        narrowed.convertTo(type);
+        if (narrowed == *this)
+        {
+            *this = narrowed;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool operator==(const Var& a, const Var& b)
+{
+    if (a.m_type == b.m_type)
+    {
+        if (a.m_type == Var::kDouble)
+            return a.toDouble() == b.toDouble();
+        if (a.m_type == Var::kFloat)
+            return a.floatValue() == b.floatValue();
+        return a.m_payload == b.m_payload;
+    }
+    if (a.isFloating() || b.isFloating())
+        return a.toDouble() == b.toDouble();
+    return a.m_payload == b.m_payload;
+}
+
+bool operator<(const Var& a, const Var& b)
+{
+    if (a.isFloating() || b.isFloating())
+        return a.toDouble() < b.toDouble();
+    constexpr std::uint64_t high = 1ull << 63;
+    if (a.isSigned() == b.isSigned())
+        return a.isSigned() ? a.signedPayload() < b.signedPayload() : a.m_payload < b.m_payload;
+    if (!a.isSigned())
+        return a.m_payload < high && a.signedPayload() < b.signedPayload();
+    return b.m_payload >= high || a.signedPayload() < b.signedPayload();
+}
+
+} // namespace ulvocom
