@@ -1,6 +1,9 @@
 // Throughput of the codecs on logger-like data (text with repeats and noise): LZRW1 both ways,
-// inflate, .xz decoding against the xz tool, CRC-16, and AES-CBC both ways.
+// inflate, .xz decoding against the xz tool, CRC-16, AES-CBC both ways against OpenSSL's EVP, and
+// Base64 decoding against EVP_DecodeBlock. Inputs and outputs are allocated once per benchmark and
+// reused by every iteration (warm heap).
 #include "ulvo_aes.h"
+#include "ulvo_base64.h"
 #include "ulvo_crc16.h"
 #include "ulvo_lzma.h"
 #include "ulvo_lzrw1.h"
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <openssl/evp.h>
 #include <zlib.h>
 
 namespace
@@ -191,5 +195,65 @@ void AesCbcDecrypt(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
 }
 BENCHMARK(AesCbcDecrypt)->Arg(0)->Arg(1);
+
+// The reference for AesCbcEncrypt and AesCbcDecrypt: a context keyed once, the chain continued.
+// Arguments: 0 for AES-128, 1 for AES-256; 1 to encrypt, 0 to decrypt.
+void EvpAesCbc(benchmark::State& state)
+{
+    const std::string& data = megabyte();
+    std::vector<std::uint8_t> key(32, 0x5A), iv(16, 0xA5), out(data.size());
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    const EVP_CIPHER* cipher = state.range(0) == 0 ? EVP_aes_128_cbc() : EVP_aes_256_cbc();
+    if (!EVP_CipherInit_ex(context, cipher, nullptr, key.data(), iv.data(), static_cast<int>(state.range(1))))
+        std::abort();
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    for (auto _ : state)
+    {
+        int written = 0;
+        if (!EVP_CipherUpdate(context, out.data(), &written,
+                              reinterpret_cast<const unsigned char*>(data.data()),
+                              static_cast<int>(data.size())))
+            std::abort();
+        benchmark::DoNotOptimize(out.data());
+    }
+    EVP_CIPHER_CTX_free(context);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
+}
+BENCHMARK(EvpAesCbc)->ArgsProduct({{0, 1}, {1, 0}});
+
+// One mebibyte of logger data as Base64 text.
+const std::string& base64Megabyte()
+{
+    static const std::string text = ulvo::base64Encode(megabyte().data(), megabyte().size());
+    return text;
+}
+
+void Base64Decode(benchmark::State& state)
+{
+    const std::string& text = base64Megabyte();
+    std::vector<std::uint8_t> out;
+    for (auto _ : state)
+    {
+        ulvo::base64Decode(text.data(), text.size(), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(Base64Decode);
+
+void EvpBase64Decode(benchmark::State& state)
+{
+    const std::string& text = base64Megabyte();
+    std::vector<std::uint8_t> out(text.size() / 4 * 3);
+    for (auto _ : state)
+    {
+        if (EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size())) < 0)
+            std::abort();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(EvpBase64Decode);
 
 } // namespace

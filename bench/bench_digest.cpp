@@ -1,11 +1,15 @@
-// Throughput of the digests over buffers of a few sizes, and SHA-256 against the sha256sum tool;
-// SHA-256 is the one file checks wait for.
+// Throughput of the digests over buffers of a few sizes, each beside its reference over the same
+// bytes: OpenSSL's EVP digests and HMAC, zlib's crc32, and the sha256sum tool. The data is made
+// once per benchmark and reused by every iteration (warm heap).
 #include "ulvo_crc32.h"
 #include "ulvo_gost.h"
 #include "ulvo_sha1.h"
 #include "ulvo_sha256.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -52,10 +56,70 @@ void crc32Buffer(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// The reference for hashBuffer: one EVP_Digest call, as OpenSSL's users write it.
+void evpDigestBuffer(benchmark::State& state, const EVP_MD* md)
+{
+    const std::vector<std::uint8_t> data = payload(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        if (!EVP_Digest(data.data(), data.size(), digest, nullptr, md, nullptr))
+            std::abort();
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+const std::vector<std::uint8_t> kHmacKey(32, 0x4B);
+
+// Key preparation included, as in the reference's one call.
+void hmacSha256Buffer(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> data = payload(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        const ulvo::hash::HmacSha256 hmac(kHmacKey.data(), kHmacKey.size());
+        ulvo::hash::Sha256 inner = hmac.start();
+        inner.update(data.data(), data.size());
+        ulvo::hash::Sha256::Digest mac;
+        hmac.finish(inner, mac.data());
+        benchmark::DoNotOptimize(mac);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void opensslHmacSha256Buffer(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> data = payload(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        unsigned char mac[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!HMAC(EVP_sha256(), kHmacKey.data(), static_cast<int>(kHmacKey.size()), data.data(), data.size(),
+                  mac, &length))
+            std::abort();
+        benchmark::DoNotOptimize(mac);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void zlibCrc32Buffer(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> data = payload(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc32_z(0, data.data(), data.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
 BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Sha256)->Arg(64)->Arg(8192)->Arg(1 << 20);
+BENCHMARK_CAPTURE(evpDigestBuffer, sha256, EVP_sha256())->Arg(64)->Arg(8192)->Arg(1 << 20);
 BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Sha1)->Arg(8192)->Arg(1 << 20);
+BENCHMARK_CAPTURE(evpDigestBuffer, sha1, EVP_sha1())->Arg(8192)->Arg(1 << 20);
+BENCHMARK(hmacSha256Buffer)->Arg(64)->Arg(1 << 20);
+BENCHMARK(opensslHmacSha256Buffer)->Arg(64)->Arg(1 << 20);
 BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Gost94)->Arg(8192);
 BENCHMARK(crc32Buffer)->Arg(8192)->Arg(1 << 20);
+BENCHMARK(zlibCrc32Buffer)->Arg(8192)->Arg(1 << 20);
 
 // The sha256sum tool over an 8 MiB file, process start included.
 void sha256sumTool(benchmark::State& state)

@@ -145,6 +145,30 @@ TEST(AesTest, Sp800_38aCbcExamples)
     }
 }
 
+// A copy taken in the middle of a chain continues it on its own, both ways.
+TEST(AesTest, ACopiedContextContinuesTheChain)
+{
+    const Bytes key(32, 7), iv(16, 9), plain(64, 0x42);
+    AesContext whole = context(key, iv);
+    const Bytes expected = encrypt(whole, plain);
+
+    AesContext first = context(key, iv);
+    encrypt(first, Bytes(plain.begin(), plain.begin() + 32));
+    AesContext copy = first;
+    EXPECT_EQ(encrypt(copy, Bytes(plain.begin() + 32, plain.end())),
+              Bytes(expected.begin() + 32, expected.end()));
+    EXPECT_EQ(encrypt(first, Bytes(plain.begin() + 32, plain.end())),
+              Bytes(expected.begin() + 32, expected.end()));
+
+    AesContext decryptor = context(key, iv);
+    Aes::prepareDecryption(decryptor);
+    decrypt(decryptor, Bytes(expected.begin(), expected.begin() + 16));
+    AesContext assigned;
+    assigned = decryptor;
+    EXPECT_EQ(decrypt(assigned, Bytes(expected.begin() + 16, expected.end())),
+              Bytes(plain.begin() + 16, plain.end()));
+}
+
 TEST(AesTest, PartialBlockIsRefusedBeforeAnythingIsWritten)
 {
     AesContext c = context(Bytes(16, 3), kZeroIv);

@@ -169,6 +169,33 @@ TEST(Sha, ResetStartsANewMessage)
     EXPECT_EQ(toHex(d256), sha256Hex("abc"));
 }
 
+// Copies carry the running state; a finished context starts the next message by itself.
+TEST(Sha, CopiesContinueOnTheirOwnAndFinalStartsAnew)
+{
+    const std::string message = std::string(100, 'x') + "tail";
+    Sha256 first;
+    first.update(message.data(), 100);
+    Sha256 copy = first;
+    first.update("spoiled", 7);
+    copy.update(message.data() + 100, 4);
+    Sha256::Digest digest;
+    copy.final(digest.data());
+    EXPECT_EQ(toHex(digest), sha256Hex(message));
+    copy.update("abc", 3);
+    copy.final(digest.data());
+    EXPECT_EQ(toHex(digest), sha256Hex("abc"));
+
+    Sha1 one;
+    one.update("ab", 2);
+    Sha1 other;
+    other = one;
+    one.update("x", 1);
+    other.update("c", 1);
+    Sha1::Digest d1;
+    other.final(d1.data());
+    EXPECT_EQ(toHex(d1), sha1Hex("abc"));
+}
+
 std::string hmacHex(const std::vector<std::uint8_t>& key, const std::string& message)
 {
     const HmacSha256 hmac(key.data(), key.size());

@@ -360,4 +360,197 @@ TEST_F(FileStreamTest, ReadFileTakesTheWholeFile)
     EXPECT_THROW(fs::readFile(path("missing.bin"), out), WinApiException);
 }
 
+// The buffer of the file stream: everything read, written, sized or positioned through it, by it
+// or by another descriptor, agrees with the file.
+class BufferedFileStreamTest : public FileStreamTest
+{
+protected:
+    static constexpr std::int64_t kBuffer = TFileStream::kBufferSize;
+
+    static std::string pattern(std::int64_t length)
+    {
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 7 + i / 251);
+        return bytes;
+    }
+
+    static std::string take(TStream& stream, std::int64_t count)
+    {
+        std::string out(static_cast<std::size_t>(count), '\0');
+        stream.read(out.data(), count);
+        return out;
+    }
+};
+
+TEST_F(BufferedFileStreamTest, ReadsAndSeeksAcrossTheBufferEdges)
+{
+    const std::string content = pattern(3 * kBuffer + 17);
+    TFileStream stream(make("a.bin", content), 1);
+    const struct
+    {
+        std::int64_t offset;
+        int origin;
+        std::int64_t count;
+    } steps[] = {
+        {0, 0, 4},               // fills the buffer
+        {kBuffer - 6, 0, 4},     // inside, up to 2 bytes before the edge
+        {0, 1, 8},               // across the edge
+        {-20, 1, 12},            // back across the edge
+        {-kBuffer / 2, 1, 3},    // far back, relative to the handed-out position
+        {-5, 2, 5},              // the last bytes
+        {1, 0, 2 * kBuffer + 3}, // rest of a buffer, then straight into the caller's memory
+        {-kBuffer, 1, kBuffer},  // exactly a buffer's worth
+        {kBuffer - 1, 0, 1},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.offset);
+        ASSERT_TRUE(stream.seek(step.offset, step.origin));
+        const std::int64_t at = stream.position();
+        EXPECT_EQ(take(stream, step.count), content.substr(static_cast<std::size_t>(at), step.count));
+        EXPECT_EQ(stream.position(), at + step.count);
+    }
+
+    // A refused seek keeps the position and the data after it.
+    EXPECT_FALSE(stream.seek(-kBuffer - 1, 1));
+    EXPECT_EQ(stream.position(), kBuffer);
+    EXPECT_EQ(take(stream, 4), content.substr(static_cast<std::size_t>(kBuffer), 4));
+}
+
+TEST_F(BufferedFileStreamTest, AShortReadAtTheEndMovesPastWhatWasThere)
+{
+    for (const std::int64_t length : {std::int64_t{3}, kBuffer + 3})
+    {
+        SCOPED_TRACE(length);
+        TFileStream stream(make("a.bin", pattern(length)), 1);
+        EXPECT_TRUE(stream.seek(length - 3, 0));
+        take(stream, 1);
+        try
+        {
+            take(stream, 4);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const EReadError& error)
+        {
+            EXPECT_EQ(error.code(), 30u);
+        }
+        EXPECT_EQ(stream.position(), length);
+    }
+}
+
+TEST_F(BufferedFileStreamTest, ReadsAndWritesInterleaveAtOnePosition)
+{
+    const std::string content = pattern(kBuffer + 100);
+    std::string expected = content;
+    TFileStream stream(make("a.bin", content), 3);
+    // Read ahead, then write: the write lands at the position, not after the read-ahead.
+    EXPECT_EQ(take(stream, 10), content.substr(0, 10));
+    stream.write("ABCD", 4);
+    expected.replace(10, 4, "ABCD");
+    EXPECT_EQ(stream.position(), 14);
+    // Written behind, then read: the read starts after the written bytes.
+    EXPECT_EQ(take(stream, 6), content.substr(14, 6));
+    stream.write("xy", 2);
+    expected.replace(20, 2, "xy");
+    EXPECT_TRUE(stream.seek(8, 0));
+    EXPECT_EQ(take(stream, 16), expected.substr(8, 16));
+
+    // Small writes around one larger than the buffer.
+    const std::string big = pattern(kBuffer + 5);
+    EXPECT_TRUE(stream.seek(50, 0));
+    stream.write("12", 2);
+    stream.write(big.data(), static_cast<std::int64_t>(big.size()));
+    stream.write("34", 2);
+    expected.replace(50, 2, "12");
+    expected.replace(52, big.size(), big);
+    expected.replace(52 + big.size(), 2, "34");
+    EXPECT_EQ(stream.position(), 54 + kBuffer + 5);
+    EXPECT_EQ(stream.size(), static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(contentOf(path("a.bin")), expected);
+}
+
+TEST_F(BufferedFileStreamTest, SizeAndPositionCountBufferedWrites)
+{
+    TFileStream stream(path("a.bin"), 8);
+    for (int i = 0; i < 10; ++i)
+        stream.write("ab", 2);
+    EXPECT_EQ(stream.position(), 20);
+    EXPECT_EQ(stream.size(), 20);
+    EXPECT_TRUE(stream.seek(30, 0));
+    stream.write("z", 1);
+    EXPECT_EQ(stream.position(), 31);
+    EXPECT_EQ(stream.size(), 31);
+    EXPECT_TRUE(stream.seek(-1, 2));
+    EXPECT_EQ(stream.position(), 30);
+    stream.close();
+    EXPECT_EQ(contentOf(path("a.bin")),
+              std::string(20, 'a').replace(1, 19, "bababababababababab") + std::string(10, '\0') + "z");
+}
+
+TEST_F(BufferedFileStreamTest, AnotherDescriptorSeesWhatWasWritten)
+{
+    TFileStream writer(path("a.bin"), 3);
+    writer.write("hello", 5);
+    writer.flush();
+    TFileStream reader(path("a.bin"), 20);
+    EXPECT_EQ(take(reader, 1), "h");
+    // The reader's read-ahead is dropped by its seek.
+    writer.seek(0, 0);
+    writer.write("J", 1);
+    writer.write(" world", 6);
+    EXPECT_EQ(writer.size(), 7);
+    EXPECT_TRUE(reader.seek(0, 0));
+    EXPECT_EQ(readAll(reader), "J world");
+
+    // A clone sees what its source wrote, and the source reads what the clone wrote.
+    writer.write("!", 1);
+    auto copy = writer.clone();
+    EXPECT_EQ(readAll(*copy), "J world!");
+    copy->write("?", 1);
+    copy->close();
+    EXPECT_EQ(take(writer, 1), "?");
+}
+
+TEST_F(BufferedFileStreamTest, TheHolderStandsAtTheStreamsPosition)
+{
+    TFileStream stream(make("a.bin", "0123456789"), 3);
+    take(stream, 2);
+    EXPECT_EQ(stream.file().position(), 2);
+    stream.write("ab", 2);
+    EXPECT_EQ(stream.file().size(), 10);
+    EXPECT_EQ(stream.file().position(), 4);
+    EXPECT_EQ(contentOf(path("a.bin")), "01ab456789");
+}
+
+// /dev/full takes the open and refuses every write, as a full disk does.
+TEST_F(BufferedFileStreamTest, WriteFailuresAreReportedWhereTheDataIsWritten)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    {
+        TFileStream stream("/dev/full", 2);
+        EXPECT_THROW(stream.write(pattern(kBuffer).data(), kBuffer), EWriteError);
+        stream.write("abc", 3);
+        try
+        {
+            stream.flush();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const EWriteError& error)
+        {
+            EXPECT_THAT(toUtf8(error.message()), StartsWith("Failed to write to stream: "));
+        }
+        // Reported once: the lost bytes are not written again.
+        EXPECT_NO_THROW(stream.size());
+        stream.write("abc", 3);
+        EXPECT_THROW(stream.size(), EWriteError);
+        stream.write("abc", 3);
+        EXPECT_THROW(stream.close(), EWriteError);
+        EXPECT_FALSE(stream.isOpen());
+    }
+    TFileStream dropped("/dev/full", 2);
+    dropped.write("abc", 3);
+}
+
 } // namespace

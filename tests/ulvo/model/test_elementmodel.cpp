@@ -18,7 +18,7 @@ using ulvo::String;
 using ulvo::Variant;
 using ulvo::testing::ModelSignalLog;
 
-struct Part
+struct Fitting
 {
     String name;
     int count = 0;
@@ -26,22 +26,23 @@ struct Part
 };
 
 // Columns: name (text, set through role 5), count (display value and a setter hook), tagged flags.
-class PartTraits : public ulvo::ModelTraits<Part>
+class FittingTraits : public ulvo::ModelTraits<Fitting>
 {
 public:
-    PartTraits()
+    FittingTraits()
     {
         Column& name = addColumn("Name");
-        name.tooltip = "The part's name";
+        name.tooltip = "The fitting's name";
         name.tag = 11;
-        name.textFunction = [](const Part& part) { return part.name; };
-        name.flagsFunction = [](const Part& part) {
-            return part.greyed ? ulvo::ItemFlags{ulvo::ItemSelectable | ulvo::ItemGreyed}
-                               : ulvo::ItemDefaultFlags;
-        };
-        name.setDataMap[ulvo::RoleText] = [](Part& part, const Variant& value)
+        name.textFunction = [](const Fitting& fitting) { return fitting.name; };
+        name.flagsFunction = [](const Fitting& fitting)
         {
-            part.name = value.toString();
+            return fitting.greyed ? ulvo::ItemFlags{ulvo::ItemSelectable | ulvo::ItemGreyed}
+                                  : ulvo::ItemDefaultFlags;
+        };
+        name.setDataMap[ulvo::RoleText] = [](Fitting& fitting, const Variant& value)
+        {
+            fitting.name = value.toString();
             return true;
         };
         name.headerDataHook = [](int role) { return role == 99 ? Variant(String("hooked")) : Variant(); };
@@ -49,20 +50,20 @@ public:
         Column& count = addColumn("Count");
         count.extraFlags = ulvo::ItemCheckable;
         count.bindValue(
-            ulvo::RoleDisplayValue, [](const Part& part) { return Variant(part.count); },
-            [](Part& part, const Variant& value)
+            ulvo::RoleDisplayValue, [](const Fitting& fitting) { return Variant(fitting.count); },
+            [](Fitting& fitting, const Variant& value)
             {
-                part.count = value.toInt();
+                fitting.count = value.toInt();
                 return true;
             });
-        count.dataHook = [](const Part& part, const ModelIndex& index, int role)
-        { return role == 50 ? Variant(index.row() * 1000 + part.count) : Variant(); };
-        count.roleValueMap[ulvo::RoleTextColour] = [](const Part& part, std::uint32_t& colour)
+        count.dataHook = [](const Fitting& fitting, const ModelIndex& index, int role)
+        { return role == 50 ? Variant(index.row() * 1000 + fitting.count) : Variant(); };
+        count.roleValueMap[ulvo::RoleTextColour] = [](const Fitting& fitting, std::uint32_t& colour)
         {
-            colour = static_cast<std::uint32_t>(part.count);
-            return part.count > 0;
+            colour = static_cast<std::uint32_t>(fitting.count);
+            return fitting.count > 0;
         };
-        count.textMap[40] = [](const Part& part) { return String::Format("%d pieces", part.count); };
+        count.textMap[40] = [](const Fitting& fitting) { return String::Format("%d pieces", fitting.count); };
         setColour(
             [](std::uint32_t& colour)
             {
@@ -71,26 +72,26 @@ public:
             });
     }
 
-    String getDisplayText(const Part& part, int column) const override
+    String getDisplayText(const Fitting& fitting, int column) const override
     {
-        return column == 0 ? part.name : String(String::Format("%d", part.count));
+        return column == 0 ? fitting.name : String(String::Format("%d", fitting.count));
     }
 };
 
-using PartModel = ulvo::DequeModel<Part, PartTraits>;
+using FittingModel = ulvo::DequeModel<Fitting, FittingTraits>;
 
-std::vector<std::string> partNames(const PartModel& model)
+std::vector<std::string> fittingNames(const FittingModel& model)
 {
     std::vector<std::string> names;
-    for (const Part& part : model.elements())
-        names.push_back(ulvo::toUtf8(part.name));
+    for (const Fitting& fitting : model.elements())
+        names.push_back(ulvo::toUtf8(fitting.name));
     return names;
 }
 
-void fillParts(PartModel& model, int count)
+void fillFittings(FittingModel& model, int count)
 {
     for (int i = 0; i < count; ++i)
-        model.append(Part{String::Format("p%d", i), i});
+        model.append(Fitting{String::Format("p%d", i), i});
 }
 
 ModelSelection rowSelection(std::initializer_list<int> rows)
@@ -103,9 +104,9 @@ ModelSelection rowSelection(std::initializer_list<int> rows)
 
 TEST(ElementModel, CellsComeFromTheColumnTable)
 {
-    PartModel model;
-    model.append(Part{"Bolt", 4});
-    model.append(Part{"Nut", 0, true});
+    FittingModel model;
+    model.append(Fitting{"Bolt", 4});
+    model.append(Fitting{"Nut", 0, true});
     EXPECT_EQ(2, model.rowCount());
     EXPECT_EQ(2, model.columnCount());
     EXPECT_EQ(String("Bolt"), model.text(ModelIndex(0, 0), ulvo::RoleText));
@@ -137,9 +138,9 @@ TEST(ElementModel, CellsComeFromTheColumnTable)
 
 TEST(ElementModel, Headers)
 {
-    PartModel model;
+    FittingModel model;
     EXPECT_EQ(String("Name"), model.columnHeaderData(ModelIndex(-1, 0), ulvo::RoleText).toString());
-    EXPECT_EQ(String("The part's name"),
+    EXPECT_EQ(String("The fitting's name"),
               model.columnHeaderData(ModelIndex(-1, 0), ulvo::RoleToolTip).toString());
     EXPECT_EQ(11, model.columnHeaderData(ModelIndex(-1, 0), ulvo::RoleColumnTag).toInt());
     EXPECT_EQ(Variant::Kind::Empty, model.columnHeaderData(ModelIndex(-1, 2), ulvo::RoleText).kind());
@@ -152,8 +153,8 @@ TEST(ElementModel, Headers)
 
 TEST(ElementModel, SetDataNotifiesTheCell)
 {
-    PartModel model;
-    fillParts(model, 2);
+    FittingModel model;
+    fillFittings(model, 2);
     std::vector<int> changedRows;
     model.changedSignal().connect([&](const ModelSelection& selection)
                                   { changedRows.push_back(selection.first().row()); });
@@ -166,14 +167,14 @@ TEST(ElementModel, SetDataNotifiesTheCell)
 
 TEST(ElementModel, WritingPastTheLastRowNeedsAPendingElement)
 {
-    PartModel model;
-    fillParts(model, 2);
+    FittingModel model;
+    fillFittings(model, 2);
     ModelSignalLog log(model);
     EXPECT_FALSE(model.setData(ModelIndex(2, 0), ulvo::RoleText, Variant(String("new"))));
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(2, model.rowCount());
 
-    model.setPendingElement(Part{"template", 7});
+    model.setPendingElement(Fitting{"template", 7});
     EXPECT_TRUE(model.setData(ModelIndex(2, 0), ulvo::RoleText, Variant(String("new"))));
     EXPECT_EQ((std::vector<std::string>{"inserted 2-2", "changed 0", "changed 1"}), log.lines);
     EXPECT_EQ(String("new"), model.element(2).name);
@@ -183,20 +184,20 @@ TEST(ElementModel, WritingPastTheLastRowNeedsAPendingElement)
 
 TEST(ElementModel, RemoveSelection)
 {
-    PartModel model;
-    fillParts(model, 10);
+    FittingModel model;
+    fillFittings(model, 10);
     ModelSignalLog log(model);
     EXPECT_TRUE(model.removeSelection(rowSelection({5, 2, 5, 7})));
     EXPECT_EQ((std::vector<std::string>{"removed 7-7", "removed 5-5", "removed 2-2", "changed 0"}),
               log.lines);
-    EXPECT_EQ((std::vector<std::string>{"p0", "p1", "p3", "p4", "p6", "p8", "p9"}), partNames(model));
+    EXPECT_EQ((std::vector<std::string>{"p0", "p1", "p3", "p4", "p6", "p8", "p9"}), fittingNames(model));
 
     EXPECT_TRUE(model.removeSelection(ModelSelection()));
     EXPECT_TRUE(model.removeSelection(rowSelection({0})));
     EXPECT_FALSE(model.removeSelection(rowSelection({40})));
     // Rows that no longer exist are passed over.
     EXPECT_TRUE(model.removeSelection(rowSelection({40, 0})));
-    EXPECT_EQ((std::vector<std::string>{"p3", "p4", "p6", "p8", "p9"}), partNames(model));
+    EXPECT_EQ((std::vector<std::string>{"p3", "p4", "p6", "p8", "p9"}), fittingNames(model));
     EXPECT_FALSE(model.removeRow(-1));
     EXPECT_FALSE(model.removeRow(5));
 }
@@ -223,11 +224,11 @@ TEST(ElementModel, MoveRowsOneStep)
     };
     for (const auto& c : cases)
     {
-        PartModel model;
-        fillParts(model, 6);
+        FittingModel model;
+        fillFittings(model, 6);
         ModelSignalLog log(model);
         EXPECT_EQ(c.moved, model.moveRows(rowSelection(c.rows), c.direction));
-        EXPECT_EQ(c.order, partNames(model));
+        EXPECT_EQ(c.order, fittingNames(model));
         EXPECT_EQ(c.moved ? 1u : 0u, log.lines.size());
     }
 }
@@ -250,50 +251,50 @@ TEST(ElementModel, MoveRowsTo)
     };
     for (const auto& c : cases)
     {
-        PartModel model;
-        fillParts(model, 10);
+        FittingModel model;
+        fillFittings(model, 10);
         EXPECT_EQ(c.first, model.moveRowsTo(rowSelection(c.rows), c.destination));
-        EXPECT_EQ(c.order, partNames(model));
+        EXPECT_EQ(c.order, fittingNames(model));
     }
 }
 
 TEST(ElementModel, ClearInsertAndAssign)
 {
-    PartModel model;
+    FittingModel model;
     ModelSignalLog log(model);
     model.clear();
     EXPECT_EQ((std::vector<std::string>{"changed 0"}), log.lines);
 
-    fillParts(model, 3);
-    model.insert(1, Part{"between"});
-    model.insert(17, Part{"last"});
-    model.insert(-1, Part{"end"});
-    EXPECT_EQ((std::vector<std::string>{"p0", "between", "p1", "p2", "last", "end"}), partNames(model));
+    fillFittings(model, 3);
+    model.insert(1, Fitting{"between"});
+    model.insert(17, Fitting{"last"});
+    model.insert(-1, Fitting{"end"});
+    EXPECT_EQ((std::vector<std::string>{"p0", "between", "p1", "p2", "last", "end"}), fittingNames(model));
     log.lines.clear();
     model.clear();
     EXPECT_EQ((std::vector<std::string>{"removed 0-5", "changed 0"}), log.lines);
 
-    fillParts(model, 4);
+    fillFittings(model, 4);
     log.lines.clear();
-    model.assign(std::vector<Part>{Part{"a"}, Part{"b"}});
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), partNames(model));
+    model.assign(std::vector<Fitting>{Fitting{"a"}, Fitting{"b"}});
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), fittingNames(model));
     EXPECT_EQ((std::vector<std::string>{"removed 0-3", "inserted 0-1", "changed 0"}), log.lines);
     log.lines.clear();
-    model.assign(std::vector<Part>{Part{"x"}, Part{"y"}, Part{"z"}});
-    EXPECT_EQ((std::vector<std::string>{"x", "y", "z"}), partNames(model));
+    model.assign(std::vector<Fitting>{Fitting{"x"}, Fitting{"y"}, Fitting{"z"}});
+    EXPECT_EQ((std::vector<std::string>{"x", "y", "z"}), fittingNames(model));
     EXPECT_EQ((std::vector<std::string>{"removed 0-1", "inserted 0-2", "changed 0"}), log.lines);
     EXPECT_FALSE(model.reservedQuery(-1, ModelIndex::invalid));
 }
 
 TEST(ElementModel, FindsByColumnZeroText)
 {
-    PartModel model;
-    fillParts(model, 4);
+    FittingModel model;
+    fillFittings(model, 4);
     EXPECT_TRUE(model.find("P2", ulvo::RoleText, false) == ModelIndex(2, 0));
     EXPECT_TRUE(model.find("P2", ulvo::RoleText, true) == ModelIndex::invalid);
 }
 
-std::vector<int> sortedRows(PartModel& model, ulvo::Model* view, int column, ulvo::ModelSortMode mode)
+std::vector<int> sortedRows(FittingModel& model, ulvo::Model* view, int column, ulvo::ModelSortMode mode)
 {
     ulvo::ModelRowMap rows(4);
     for (int row = 0; row < model.rowCount(); ++row)
@@ -304,9 +305,9 @@ std::vector<int> sortedRows(PartModel& model, ulvo::Model* view, int column, ulv
 
 TEST(ElementModel, SortPolicyOrdersByDisplayTextIgnoringCase)
 {
-    PartModel model;
+    FittingModel model;
     for (const char* name : {"beta", "Alpha", "gamma", "ALPHA", "Beta"})
-        model.append(Part{name});
+        model.append(Fitting{name});
     EXPECT_EQ((std::vector<int>{1, 3, 0, 4, 2}),
               sortedRows(model, &model, 0, ulvo::ModelSortMode::Ascending));
     EXPECT_EQ((std::vector<int>{2, 0, 4, 1, 3}),
@@ -345,28 +346,30 @@ TEST(ElementModel, SortingWithoutDisplayTextIsAnInternalError)
 }
 
 // Rows held by shared handles and kept in a vector.
-class SharedPartTraits : public ulvo::ModelTraits<std::shared_ptr<Part>>
+class SharedFittingTraits : public ulvo::ModelTraits<std::shared_ptr<Fitting>>
 {
 public:
-    SharedPartTraits()
+    SharedFittingTraits()
     {
-        addColumn("Name").textFunction = [](const std::shared_ptr<Part>& part) { return part->name; };
+        addColumn("Name").textFunction = [](const std::shared_ptr<Fitting>& fitting)
+        { return fitting->name; };
     }
 };
 
 TEST(ElementModel, RowsOfSharedHandlesInAVector)
 {
-    ulvo::RandomAccessModel<std::shared_ptr<Part>, std::vector<std::shared_ptr<Part>>, SharedPartTraits>
+    ulvo::RandomAccessModel<std::shared_ptr<Fitting>, std::vector<std::shared_ptr<Fitting>>,
+                            SharedFittingTraits>
         model;
-    auto part = std::make_shared<Part>(Part{"shared"});
-    model.append(part);
-    model.append(std::make_shared<Part>(Part{"other"}));
-    EXPECT_EQ(2, part.use_count());
+    auto fitting = std::make_shared<Fitting>(Fitting{"shared"});
+    model.append(fitting);
+    model.append(std::make_shared<Fitting>(Fitting{"other"}));
+    EXPECT_EQ(2, fitting.use_count());
     EXPECT_EQ(String("shared"), model.text(ModelIndex(0, 0), ulvo::RoleText));
     EXPECT_EQ(0, model.moveRowsTo(rowSelection({1}), 0));
     EXPECT_EQ(String("other"), model.text(ModelIndex(0, 0), ulvo::RoleText));
     model.clear();
-    EXPECT_EQ(1, part.use_count());
+    EXPECT_EQ(1, fitting.use_count());
 }
 
 } // namespace

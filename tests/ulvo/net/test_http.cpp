@@ -407,6 +407,17 @@ TEST_F(HttpDownload, FileIsCompleteAndClosedWhenFinishedArrives)
     std::filesystem::remove_all(folder);
 }
 
+// /dev/full refuses every write as a full disk does; the bytes written last fail the download too.
+TEST_F(HttpDownload, AFileThatCannotBeWrittenFailsTheDownload)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    LoopbackHttpServer server([](const SeenRequest&, HttpExchange& exchange)
+                              { exchange.respond(200, "tiny"); });
+    FileDownloadRequest request{String("/dev/full")};
+    EXPECT_EQ(download(request, server.url("/")), (Error{kErrorWriteToSink, 0}));
+}
+
 TEST_F(HttpDownload, BodyTextFollowsTheCharset)
 {
     struct Case

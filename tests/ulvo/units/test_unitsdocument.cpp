@@ -85,6 +85,11 @@ TEST(UnitsDocumentTest, ReadsBackWhatItWrote)
     relative.description = L"d";
     relative.attributes = {{L"k", L"v"}};
     quantity.addUnit(relative);
+    // Far below the archive's 14 decimals: it must not come back as an unknown scale.
+    UnitDefinition tiny = root;
+    tiny.id.unit = L"ly";
+    tiny.m = 1.05702341e-16;
+    quantity.addUnit(tiny);
     model.addQuantity(L"empty", L"");
     String written;
     model.toXml(written);
@@ -99,7 +104,8 @@ TEST(UnitsDocumentTest, ReadsBackWhatItWrote)
     EXPECT_TRUE(flow.override);
     EXPECT_EQ(flow.description, quantity.description);
     EXPECT_EQ(flow.attributes, quantity.attributes);
-    ASSERT_EQ(flow.unitCount(), 2);
+    ASSERT_EQ(flow.unitCount(), 3);
+    EXPECT_EQ(flow.units[2].m, 1.05702341e-16);
     // A unit without reference had its relative pair left out; it reads back unknown.
     EXPECT_EQ(flow.units[0].relM, 0.0);
     EXPECT_EQ(flow.units[0].m, 1.0);

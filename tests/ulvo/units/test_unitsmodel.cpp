@@ -265,3 +265,107 @@ TEST(UnitQuantityModelTest, ListsItsUnitsAndAnnouncesRowChanges)
     const UnitQuantity& predefined = *predefinedUnits().findQuantity(L"temperature");
     EXPECT_EQ(predefined.text(predefined.index(0, 0), ulvo::RoleText), String(L"Celsius [°C]"));
 }
+
+namespace
+{
+
+// The rows and notifications a model announces, in order.
+struct UnitsModelEvents
+{
+    explicit UnitsModelEvents(ulvo::Model& model)
+    {
+        model.rowsInsertedSignal().connect([this](const ulvo::ModelIndex&, int first, int last)
+                                           { log.push_back("inserted " + range(first, last)); });
+        model.rowsRemovedSignal().connect([this](const ulvo::ModelIndex&, int first, int last)
+                                          { log.push_back("removed " + range(first, last)); });
+        model.changedSignal().connect([this] { log.push_back("changed"); });
+    }
+
+    static std::string range(int first, int last)
+    {
+        return std::to_string(first) + "-" + std::to_string(last);
+    }
+
+    std::vector<std::string> log;
+};
+
+std::vector<String> quantityTextsOf(const UnitsModel& model)
+{
+    std::vector<String> texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts.push_back(model.text(model.index(row, 0), ulvo::RoleText));
+    return texts;
+}
+
+} // namespace
+
+TEST(UnitsModelTest, ListsQuantitiesByTheirDisplayText)
+{
+    UnitsModel model;
+    UnitsModelEvents events(model);
+    model.addQuantity(L"angle", L"");
+    model.addQuantity(L"area", L"Area");
+    EXPECT_EQ(events.log, (std::vector<std::string>{"inserted 0-0", "changed", "inserted 1-1", "changed"}));
+
+    EXPECT_EQ(model.columnCount(), 1);
+    EXPECT_EQ(quantityTextsOf(model), (std::vector<String>{L"angle", L"Area"}));
+    const ulvo::ModelIndex area = model.index(1, 0);
+    EXPECT_EQ(model.text(area, ulvo::RoleToolTip), String(L"Area"));
+    EXPECT_EQ(model.text(area, 17), String());
+    EXPECT_EQ(model.data(area, ulvo::RoleIcon).kind(), ulvo::Variant::Kind::Empty);
+    EXPECT_EQ(model.flags(area), 7u);
+    EXPECT_EQ(model.flags(ulvo::ModelIndex(2, 0)), 0u);
+    EXPECT_EQ(model.find(L"AREA", ulvo::RoleText, false).row(), 1);
+    EXPECT_FALSE(model.find(L"AREA", ulvo::RoleText, true).isValid());
+    EXPECT_EQ(model.find(L"angle", ulvo::RoleToolTip, true).row(), 0);
+
+    // Case is ignored: "angle" sorts before "Area", and an empty name sorts by the id.
+    model.addQuantity(L"b", L"aRea2");
+    ulvo::ModelRowMap rows;
+    for (int row : {1, 2, 0})
+        rows.push_back(row);
+    model.sort(nullptr, rows, 0, ulvo::ModelSortMode::Ascending);
+    EXPECT_EQ(std::vector<int>(rows.begin(), rows.end()), (std::vector<int>{0, 1, 2}));
+    model.sort(nullptr, rows, 0, ulvo::ModelSortMode::Descending);
+    EXPECT_EQ(std::vector<int>(rows.begin(), rows.end()), (std::vector<int>{2, 1, 0}));
+}
+
+TEST(UnitsModelTest, RowOperationsMoveWholeQuantities)
+{
+    UnitsModel model;
+    for (const wchar_t* id : {L"a", L"b", L"c", L"d"})
+        model.addQuantity(id, String());
+    UnitQuantity* c = model.findQuantity(L"c");
+    UnitsModelEvents events(model);
+    EXPECT_EQ(model.moveRowsTo(ulvo::ModelSelection(ulvo::ModelIndex(2, 0)), 0), 0);
+    EXPECT_EQ(quantityTextsOf(model), (std::vector<String>{L"c", L"a", L"b", L"d"}));
+    EXPECT_EQ(&model.quantityAt(0), c);
+    EXPECT_TRUE(model.moveRows(ulvo::ModelSelection(ulvo::ModelIndex(0, 0)), 1));
+    EXPECT_EQ(quantityTextsOf(model), (std::vector<String>{L"a", L"c", L"b", L"d"}));
+    EXPECT_TRUE(model.removeRow(1));
+    EXPECT_FALSE(model.removeRow(3));
+    EXPECT_EQ(quantityTextsOf(model), (std::vector<String>{L"a", L"b", L"d"}));
+    events.log.clear();
+    model.clear();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"removed 0-2", "changed"}));
+}
+
+TEST(UnitsModelTest, CopiesAndAssignmentsAreQuiet)
+{
+    UnitsModel source;
+    source.addQuantity(L"q", L"Q").addUnit(unitsModelTestUnit(L"u"));
+    UnitsModelEvents sourceEvents(source);
+    UnitsModel copy(source);
+    copy.addQuantity(L"r", L"R");
+    EXPECT_TRUE(sourceEvents.log.empty());
+
+    UnitsModel target;
+    target.addQuantity(L"old", L"");
+    UnitsModelEvents targetEvents(target);
+    target = copy;
+    EXPECT_TRUE(targetEvents.log.empty());
+    EXPECT_EQ(quantityTextsOf(target), (std::vector<String>{L"Q", L"R"}));
+    EXPECT_NE(&target.quantityAt(0), &copy.quantityAt(0));
+    target.removeRow(0);
+    EXPECT_EQ(targetEvents.log, (std::vector<std::string>{"removed 0-0", "changed"}));
+}

@@ -162,3 +162,28 @@ TEST(UnitSystemTest, CopiesStartWithTheSameListenersAndOwnModels)
     EXPECT_FALSE(source->findQuantity(L"extra"));
     EXPECT_EQ(source->user().quantityCount(), 0);
 }
+
+TEST(UnitSystemTest, AppliesUserUnitsWithOneNotice)
+{
+    UnitSystem system;
+    std::vector<std::string> rowEvents;
+    UnitsModel& effective = system.effective();
+    effective.rowsInsertedSignal().connect([&] { rowEvents.push_back("inserted"); });
+    effective.rowsRemovedSignal().connect([&] { rowEvents.push_back("removed"); });
+    effective.changedSignal().connect([&] { rowEvents.push_back("changed"); });
+    int changes = 0;
+    system.changed().connect([&] { ++changes; });
+    UnitsModel user;
+    user.addQuantity(L"extra", L"").addUnit(unitSystemTestUnit(L"x", 1.0));
+    system.setUserUnits(user);
+    EXPECT_TRUE(rowEvents.empty());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(system.effective().quantityCount(), 36);
+
+    int predefinedChanges = 0;
+    system.predefined().changedSignal().connect([&] { ++predefinedChanges; });
+    UnitQuantity light(L"light", L"");
+    light.addUnit(unitSystemTestUnit(L"lm", 1.0));
+    system.addPredefinedQuantity(light);
+    EXPECT_EQ(predefinedChanges, 1);
+}

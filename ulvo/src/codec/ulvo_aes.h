@@ -1,20 +1,49 @@
 #pragma once
-// AES-128 and AES-256 in CBC mode for logger data and setup files. Keys, IVs and padding belong to
-// the callers.
+// AES-128 and AES-256 in CBC mode for logger data and setup files, through OpenSSL's libcrypto.
+// Keys, IVs and padding belong to the callers.
 #include <array>
 #include <cstdint>
 
+struct evp_cipher_ctx_st;
+
 namespace ulvo::crypto
 {
+
+struct AesContext;
+
+namespace detail
+{
+
+// OpenSSL's cipher context, keyed for one direction on first use. A copy starts without one and
+// keys its own from the copied key.
+class AesCipherHandle
+{
+public:
+    AesCipherHandle() = default;
+    AesCipherHandle(const AesCipherHandle&) {}
+    AesCipherHandle& operator=(const AesCipherHandle&);
+    ~AesCipherHandle();
+
+    // The context keyed with the context's key for encryption or decryption.
+    evp_cipher_ctx_st* keyed(const AesContext& context, bool encrypt);
+    void reset();
+
+private:
+    evp_cipher_ctx_st* m_cipher = nullptr;
+    bool m_encrypt = false;
+};
+
+} // namespace detail
 
 struct AesContext
 {
     std::uint16_t rounds = 0;
     // Key length in 32-bit words.
     std::uint16_t keyWords = 0;
-    // Round keys as big-endian words; after prepareDecryption, those of the equivalent inverse cipher.
-    std::array<std::uint32_t, 60> schedule{};
+    std::array<std::uint8_t, 32> key{};
+    // The IV, then the last ciphertext block handled.
     std::array<std::uint8_t, 16> chain{};
+    detail::AesCipherHandle cipher;
 };
 
 class Aes
@@ -29,7 +58,7 @@ public:
     // len must be a multiple of 16 (throws InternalException otherwise); src and dst may be the
     // same buffer. The context keeps the last ciphertext block, so calls continue one chain.
     static void encryptCbc(AesContext& context, const void* src, void* dst, std::uint64_t len);
-    // Once, after init and before decryptCbc; the context can no longer encrypt.
+    // Once, after init and before decryptCbc: prepares the decryption key schedule.
     static void prepareDecryption(AesContext& context);
     static void decryptCbc(AesContext& context, const void* src, void* dst, std::uint64_t len);
 };

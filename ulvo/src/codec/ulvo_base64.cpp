@@ -10,51 +10,77 @@ namespace
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::uint8_t base64Value(char c)
+// Each character's six bits already shifted into their place in the group's 24 bits, per
+// position; characters outside the alphabet (and "=") set bit 24 in every table.
+struct Base64DecodeTables
 {
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<std::uint8_t>(c - 'A');
-    if (c >= 'a' && c <= 'z')
-        return static_cast<std::uint8_t>(c - 'a' + 26);
-    if (c >= '0' && c <= '9')
-        return static_cast<std::uint8_t>(c - '0' + 52);
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    throw Exception("bad Base64 sequence");
+    std::uint32_t shifted[4][256];
+};
+
+constexpr std::uint32_t kBase64Bad = 1u << 24;
+
+constexpr Base64DecodeTables makeBase64DecodeTables()
+{
+    Base64DecodeTables t{};
+    for (int position = 0; position < 4; ++position)
+    {
+        for (int c = 0; c < 256; ++c)
+            t.shifted[position][c] = kBase64Bad;
+        for (std::uint32_t value = 0; value < 64; ++value)
+            t.shifted[position][static_cast<unsigned char>(kAlphabet[value])] = value << (18 - 6 * position);
+    }
+    return t;
 }
 
-// Decodes four characters into `out`; returns the number of bytes written (1, 2 or 3).
-std::size_t decodeQuad(const char* quad, std::uint8_t* out)
+constexpr Base64DecodeTables kBase64Decode = makeBase64DecodeTables();
+
+// The 24 bits of four characters; bit 24 or above set when any is not in the alphabet.
+std::uint32_t base64Group(const char* quad)
 {
-    const bool lastPadded = quad[3] == '=';
-    const bool twoPadded = lastPadded && quad[2] == '=';
-    const std::uint8_t p = base64Value(quad[0]);
-    const std::uint8_t q = base64Value(quad[1]);
-    const std::uint8_t r = twoPadded ? 0 : base64Value(quad[2]);
-    const std::uint8_t s = lastPadded ? 0 : base64Value(quad[3]);
-    out[0] = static_cast<std::uint8_t>(p << 2 | q >> 4);
+    const auto* q = reinterpret_cast<const unsigned char*>(quad);
+    return kBase64Decode.shifted[0][q[0]] | kBase64Decode.shifted[1][q[1]] | kBase64Decode.shifted[2][q[2]] |
+           kBase64Decode.shifted[3][q[3]];
+}
+
+// A group ending in "=" or "==" (in any place of the text); anything else outside the
+// alphabet throws. Returns the number of bytes written (1 or 2).
+std::size_t decodePaddedQuad(const char* quad, std::uint8_t* out)
+{
+    const bool twoPadded = quad[2] == '=';
+    const char padded[4] = {quad[0], quad[1], twoPadded ? 'A' : quad[2], 'A'};
+    const std::uint32_t bits = base64Group(padded);
+    if (quad[3] != '=' || bits >= kBase64Bad)
+        throw Exception("bad Base64 sequence");
+    out[0] = static_cast<std::uint8_t>(bits >> 16);
     if (twoPadded)
         return 1;
-    out[1] = static_cast<std::uint8_t>(q << 4 | r >> 2);
-    if (lastPadded)
-        return 2;
-    out[2] = static_cast<std::uint8_t>(r << 6 | s);
-    return 3;
+    out[1] = static_cast<std::uint8_t>(bits >> 8);
+    return 2;
 }
 
 template<class Buffer>
 void decodeInto(const char* text, std::size_t length, Buffer& output)
 {
     output.resize(0);
-    output.resize(length);
+    output.resize(length / 4 * 3);
+    std::uint8_t* out = output.data();
     std::size_t produced = 0;
     try
     {
         std::size_t i = 0;
         for (; i + 4 <= length; i += 4)
-            produced += decodeQuad(text + i, output.data() + produced);
+        {
+            const std::uint32_t bits = base64Group(text + i);
+            if (bits >= kBase64Bad)
+            {
+                produced += decodePaddedQuad(text + i, out + produced);
+                continue;
+            }
+            out[produced] = static_cast<std::uint8_t>(bits >> 16);
+            out[produced + 1] = static_cast<std::uint8_t>(bits >> 8);
+            out[produced + 2] = static_cast<std::uint8_t>(bits);
+            produced += 3;
+        }
         if (i < length)
             throw Exception("bad Base64 sequence");
     }

@@ -1,6 +1,6 @@
 #pragma once
 // SHA-256 of FIPS 180-4 and HMAC-SHA-256 of RFC 2104.
-#include "ulvo_mdblock.h"
+#include "ulvo_evpdigest.h"
 
 #include <array>
 #include <cstddef>
@@ -15,29 +15,25 @@ public:
     static constexpr std::size_t kDigestSize = 32;
     using Digest = std::array<std::uint8_t, kDigestSize>;
 
-    Sha256() { reset(); }
+    Sha256() = default;
 
-    void reset();
-    void update(const void* data, std::size_t length);
-    // Writes the 32-byte digest; the context must be reset before it hashes another message.
-    void final(std::uint8_t* digest);
+    void reset() { m_digest.reset(); }
+    void update(const void* data, std::size_t length) { m_digest.update(data, length); }
+    // Writes the 32-byte digest; the context then starts a new message.
+    void final(std::uint8_t* digest) { m_digest.final(digest); }
 
 private:
     friend class HmacSha256;
-    using State = std::array<std::uint32_t, 8>;
 
-    // Continues a message whose first `bytesCounted` bytes left the chaining value `state`.
-    Sha256(const State& state, std::uint64_t bytesCounted);
+    // Continues the message that `running` has hashed so far.
+    explicit Sha256(const detail::EvpDigest& running) : m_digest(running) {}
 
-    static void compress(State& state, const std::uint8_t* block);
-
-    State m_state;
-    detail::MdBlock m_block;
+    detail::EvpDigest m_digest{detail::EvpDigest::Algorithm::Sha256};
 };
 
 void sha256(const void* data, std::size_t length, std::uint8_t* digest);
 
-// The key state of HMAC-SHA-256: the chaining values after the inner (key XOR 0x36) and the outer
+// The key state of HMAC-SHA-256: the hashes after the inner (key XOR 0x36) and the outer
 // (key XOR 0x5C) padded key blocks, so that every message costs only its own blocks.
 class HmacSha256
 {
@@ -53,8 +49,8 @@ public:
     void finish(Sha256& inner, std::uint8_t* mac) const;
 
 private:
-    Sha256::State m_inner;
-    Sha256::State m_outer;
+    detail::EvpDigest m_inner{detail::EvpDigest::Algorithm::Sha256};
+    detail::EvpDigest m_outer{detail::EvpDigest::Algorithm::Sha256};
 };
 
 } // namespace ulvo::hash

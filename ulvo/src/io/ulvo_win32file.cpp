@@ -17,9 +17,6 @@ namespace ulvo
 namespace
 {
 
-// Windows hands the count to the system as a 32-bit value; larger counts never complete.
-constexpr std::int64_t kMaxTransfer = 0xFFFFFFFF;
-
 struct Opened
 {
     int handle = Win32File::kInvalidHandle;
@@ -28,10 +25,21 @@ struct Opened
     ino_t inode = 0;
 };
 
+bool readAccess(std::uint32_t flags)
+{
+    return flags & (Win32File::kRead | Win32File::kReadAlso);
+}
+
+// Without read access the base access is write.
+bool writeAccess(std::uint32_t flags)
+{
+    return !readAccess(flags) || (flags & (Win32File::kWrite | Win32File::kCreate));
+}
+
 int posixFlags(std::uint32_t flags, bool reopen)
 {
-    const bool read = flags & (Win32File::kRead | Win32File::kReadAlso);
-    const bool write = !read || (flags & (Win32File::kWrite | Win32File::kCreate));
+    const bool read = readAccess(flags);
+    const bool write = writeAccess(flags);
     int result = O_CLOEXEC | (read && write ? O_RDWR : read ? O_RDONLY : O_WRONLY);
     if (flags & (Win32File::kTemporary | Win32File::kDeleteOnClose))
         result |= O_NOFOLLOW;
@@ -190,12 +198,17 @@ std::uint32_t Win32File::openCore(const String& path, std::uint32_t flags)
 
 void Win32File::read(void* dst, std::int64_t count)
 {
-    if (count < 0 || count > kMaxTransfer)
+    if (count < 0 || count > kMaxTransfer || readAtLeast(dst, count, count) < count)
         throw EReadError("Failed to read from stream: End of stream", kErrorReadFault);
+}
+
+std::int64_t Win32File::readAtLeast(void* dst, std::int64_t least, std::int64_t most)
+{
     auto* at = static_cast<char*>(dst);
-    while (count > 0)
+    std::int64_t done = 0;
+    while (done < least)
     {
-        const ssize_t n = ::read(m_handle, at, static_cast<std::size_t>(count));
+        const ssize_t n = ::read(m_handle, at + done, static_cast<std::size_t>(most - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -204,10 +217,10 @@ void Win32File::read(void* dst, std::int64_t count)
             throw EReadError("Failed to read from stream: " + systemText(code), code);
         }
         if (n == 0)
-            throw EReadError("Failed to read from stream: End of stream", kErrorReadFault);
-        at += n;
-        count -= n;
+            break;
+        done += n;
     }
+    return done;
 }
 
 void Win32File::write(const void* src, std::int64_t count)
@@ -250,6 +263,11 @@ int Win32File::writeSome(const void* src, std::uint32_t count)
         moved = ::write(m_handle, src, n);
     while (moved < 0 && errno == EINTR);
     return moved < 0 ? -1 : static_cast<int>(moved);
+}
+
+bool Win32File::writable() const
+{
+    return writeAccess(m_flags);
 }
 
 std::int64_t Win32File::size() const

@@ -25,6 +25,8 @@ public:
     static constexpr std::uint32_t kSequentialScan = 0x08000000;
 
     static constexpr int kInvalidHandle = -1;
+    // Windows hands the count to the system as a 32-bit value; larger counts never complete.
+    static constexpr std::int64_t kMaxTransfer = 0xFFFFFFFF;
 
     Win32File() = default;
     // Opens without keeping the path: a copy then finds the file through the descriptor.
@@ -43,6 +45,9 @@ public:
     // Exactly `count` bytes (short transfers are continued) or EReadError / EWriteError.
     void read(void* dst, std::int64_t count);
     void write(const void* src, std::int64_t count);
+    // Continues short transfers until `least` bytes arrived or the file ended, moving at most
+    // `most`: the number moved. Throws EReadError only when the system fails.
+    std::int64_t readAtLeast(void* dst, std::int64_t least, std::int64_t most);
     // One system call: the number of bytes moved, or -1 on failure. Never throws.
     int readSome(void* dst, std::uint32_t count);
     int writeSome(const void* src, std::uint32_t count);
@@ -58,6 +63,8 @@ public:
     bool setSize(std::uint64_t n);
     bool flush();
     bool isOpen() const { return m_handle != kInvalidHandle; }
+    // Whether the flags asked for write access (the descriptor then accepts writes).
+    bool writable() const;
     // A file opened with kDeleteOnClose is removed first, but only while its path still names it.
     void close();
 

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -337,22 +338,22 @@ public:
     bool reservedQuery(int, const ModelIndex&) override { return false; }
 
     // Orders the view's rows by this model's display texts of the column, ignoring case; rows the
-    // view cannot map into this model sort as empty texts.
+    // view cannot map into this model sort as empty texts. Each text is folded once, not per
+    // comparison.
     void sort(Model* viewModel, ModelRowMap& rows, int column, ModelSortMode mode) override
     {
         if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
             return;
-        std::vector<std::pair<String, ModelRowMap::value_type>> keyed;
+        std::vector<std::pair<std::wstring, ModelRowMap::value_type>> keyed;
         keyed.reserve(rows.size());
         for (const ModelRowMap::value_type row : rows)
-            keyed.emplace_back(sortText(viewModel, row, column), row);
-        const bool ascending = mode == ModelSortMode::Ascending;
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [ascending](const auto& a, const auto& b)
-                         {
-                             const int order = compareNoCase(a.first, b.first);
-                             return ascending ? order < 0 : order > 0;
-                         });
+            keyed.emplace_back(foldCaseForCompare(sortText(viewModel, row, column)), row);
+        if (mode == ModelSortMode::Ascending)
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        else
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& a, const auto& b) { return b.first < a.first; });
         std::size_t i = 0;
         for (const auto& entry : keyed)
             rows[i++] = entry.second;

@@ -23,6 +23,14 @@ int compareNoCase(const String& a, const String& b)
     return left.size() < right.size() ? -1 : 1;
 }
 
+std::wstring foldCaseForCompare(const String& text)
+{
+    std::wstring folded = text.ToStdWstring();
+    for (wchar_t& c : folded)
+        c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+    return folded;
+}
+
 namespace
 {
 
@@ -377,6 +385,12 @@ ModelIndex Model::mapFromRoot(const ModelIndex& index) const
 {
     const Model* source = sourceModel();
     return source ? mapFromSource(source->mapFromRoot(index)) : index;
+}
+
+void Model::setSelectionEnds(ModelSelection& selection, const ModelIndex& current, const ModelIndex& anchor)
+{
+    selection.m_current = current;
+    selection.m_anchor = anchor;
 }
 
 template<class Map>

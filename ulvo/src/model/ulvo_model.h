@@ -10,12 +10,15 @@
 #include "ulvo_variant.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ulvo
 {
 
 // Three-way comparison ignoring case, over the whole length (embedded NULs included).
 int compareNoCase(const String& a, const String& b);
+// The text as compareNoCase sees it: two folded texts compare as their originals do.
+std::wstring foldCaseForCompare(const String& text);
 
 class Model : public RefCountedGuardedObject
 {
@@ -104,6 +107,10 @@ public:
 
     // Nested change notifications beyond this depth are dropped.
     static constexpr std::uint64_t kMaxNotificationDepth = 100;
+
+protected:
+    // Sets the two ends of a mapped selection without adding them as entries.
+    static void setSelectionEnds(ModelSelection& selection, const ModelIndex& current, const ModelIndex& anchor);
 
 private:
     void emitChanged(const ModelSelection& selection);

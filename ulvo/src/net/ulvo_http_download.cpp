@@ -93,8 +93,18 @@ FileDownloadRequest::~FileDownloadRequest()
 
 void FileDownloadRequest::complete(const Error& error)
 {
-    file_.close();
-    Request::complete(error);
+    // The last buffered bytes reach the file here; losing them fails a download that succeeded.
+    Error result = error;
+    try
+    {
+        file_.close();
+    }
+    catch (const EWriteError&)
+    {
+        if (result.code == 0)
+            result = {kErrorWriteToSink, 0};
+    }
+    Request::complete(result);
 }
 
 } // namespace ulvo::winhttp

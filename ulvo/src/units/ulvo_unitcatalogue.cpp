@@ -408,7 +408,7 @@ void addCatalogueUnit(UnitQuantity& quantity, const CatalogueUnit& entry)
 
 void buildPredefinedUnits(UnitsModel& model)
 {
-    model = UnitsModel();
+    model.clear();
     for (const CatalogueQuantity& entry : kCatalogueQuantities)
     {
         UnitQuantity& quantity = model.addQuantity(entry.id, translate(entry.name));

@@ -6,56 +6,67 @@
 namespace ulvo::units
 {
 
-UnitsModel::UnitsModel(const UnitsModel& other)
+UnitQuantityFieldTraits::UnitQuantityFieldTraits()
 {
-    *this = other;
+    addColumn(String()).textFunction = [](const UnitQuantityPtr& quantity)
+    { return quantity->displayText(); };
+}
+
+String UnitQuantityFieldTraits::getDisplayText(const UnitQuantityPtr& quantity, int) const
+{
+    return quantity->displayText();
+}
+
+UnitsModel::UnitsModel(const UnitsModel& other) : RandomAccessModel()
+{
+    for (const UnitQuantityPtr& quantity : other.elements())
+        append(std::make_unique<UnitQuantity>(*quantity));
 }
 
 UnitsModel& UnitsModel::operator=(const UnitsModel& other)
 {
     if (this == &other)
         return *this;
-    std::vector<std::unique_ptr<UnitQuantity>> copies;
-    copies.reserve(other.m_quantities.size());
-    for (const auto& quantity : other.m_quantities)
-        copies.push_back(std::make_unique<UnitQuantity>(*quantity));
-    m_quantities = std::move(copies);
+    UnitsModel copy(other);
+    const SignalBlocker quietInserts(rowsInsertedSignal());
+    const SignalBlocker quietRemovals(rowsRemovedSignal());
+    const SignalBlocker quietChanges(changedSignal());
+    clear();
+    for (int row = 0; row < copy.count(); ++row)
+        append(std::move(copy.element(row)));
     return *this;
 }
 
 UnitQuantity& UnitsModel::addQuantity(const String& id, const String& name)
 {
-    return *m_quantities.emplace_back(std::make_unique<UnitQuantity>(id, name));
+    append(std::make_unique<UnitQuantity>(id, name));
+    return quantityAt(count() - 1);
 }
 
 UnitQuantity& UnitsModel::appendQuantity(const UnitQuantity& quantity)
 {
-    return *m_quantities.emplace_back(std::make_unique<UnitQuantity>(quantity));
-}
-
-void UnitsModel::removeAt(int row)
-{
-    m_quantities.erase(m_quantities.begin() + row);
+    append(std::make_unique<UnitQuantity>(quantity));
+    return quantityAt(count() - 1);
 }
 
 UnitQuantity* UnitsModel::findQuantity(const String& id)
 {
     const int row = indexOfQuantity(id);
-    return row < 0 ? nullptr : m_quantities[row].get();
+    return row < 0 ? nullptr : &quantityAt(row);
 }
 
 const UnitQuantity* UnitsModel::findQuantity(const String& id) const
 {
     const int row = indexOfQuantity(id);
-    return row < 0 ? nullptr : m_quantities[row].get();
+    return row < 0 ? nullptr : &quantityAt(row);
 }
 
 int UnitsModel::indexOfQuantity(const String& id) const
 {
-    for (size_t row = 0; row < m_quantities.size(); ++row)
+    for (int row = 0; row < count(); ++row)
     {
-        if (m_quantities[row]->id == id)
-            return static_cast<int>(row);
+        if (quantityAt(row).id == id)
+            return row;
     }
     return -1;
 }
@@ -138,7 +149,7 @@ void UnitsModel::quantitiesFor(const UnitID& unit, std::vector<String>& quantiti
         quantities.push_back(unit.quantity);
         return;
     }
-    for (const auto& quantity : m_quantities)
+    for (const UnitQuantityPtr& quantity : elements())
     {
         if (quantity->findUnit(unit))
             quantities.push_back(quantity->id);
@@ -205,8 +216,9 @@ void UnitsModel::serializeQuantities(Archive& archive)
             loadQuantity(archive);
         return;
     }
-    for (auto& quantity : m_quantities)
+    for (int row = 0; row < count(); ++row)
     {
+        UnitQuantity* quantity = &quantityAt(row);
         Archive::LeaveChildGuard leave(archive);
         archive.enterChild(L"quantity");
         archive.namedValue(L"id", quantity->id);

@@ -1,6 +1,8 @@
 #pragma once
 // An ordered list of quantities, each with its units, and the lookups across them. Quantity ids
-// need not be unique: every lookup answers the first match in list order.
+// need not be unique: every lookup answers the first match in list order. The list is also a
+// one-column model of the quantities' display texts.
+#include "ulvo_elementmodel.h"
 #include "ulvo_linearmap.h"
 #include "ulvo_unitquantity.h"
 
@@ -10,24 +12,33 @@
 namespace ulvo::units
 {
 
+using UnitQuantityPtr = std::unique_ptr<UnitQuantity>;
+
+// One column: the quantity's display text, for showing, identifying and sorting.
+class UnitQuantityFieldTraits : public ModelTraits<UnitQuantityPtr>
+{
+public:
+    UnitQuantityFieldTraits();
+    String getDisplayText(const UnitQuantityPtr& quantity, int column) const override;
+};
+
 class UnitsModel
+    : public RandomAccessModel<UnitQuantityPtr, std::vector<UnitQuantityPtr>, UnitQuantityFieldTraits>
 {
 public:
     UnitsModel() = default;
-    // Deep copies, in order; assignment replaces the whole list.
+    // Deep copies, in order, into a model without listeners.
     UnitsModel(const UnitsModel& other);
+    // Replaces the whole list without row notifications.
     UnitsModel& operator=(const UnitsModel& other);
-    UnitsModel(UnitsModel&&) noexcept = default;
-    UnitsModel& operator=(UnitsModel&&) noexcept = default;
 
-    int quantityCount() const { return static_cast<int>(m_quantities.size()); }
-    UnitQuantity& quantityAt(int row) { return *m_quantities[row]; }
-    const UnitQuantity& quantityAt(int row) const { return *m_quantities[row]; }
+    int quantityCount() const { return count(); }
+    UnitQuantity& quantityAt(int row) { return *element(row); }
+    const UnitQuantity& quantityAt(int row) const { return *element(row); }
 
-    // Always appends, also when the id is taken.
+    // Always appends, also when the id is taken; announces the row.
     UnitQuantity& addQuantity(const String& id, const String& name);
     UnitQuantity& appendQuantity(const UnitQuantity& quantity);
-    void removeAt(int row);
 
     UnitQuantity* findQuantity(const String& id);
     const UnitQuantity* findQuantity(const String& id) const;
@@ -61,8 +72,6 @@ public:
 private:
     void serializeQuantities(Archive& archive);
     void loadQuantity(Archive& archive);
-
-    std::vector<std::unique_ptr<UnitQuantity>> m_quantities;
 };
 
 // The process-wide predefined catalogue, built once on first use and never changed.

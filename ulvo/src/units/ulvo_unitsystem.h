@@ -28,6 +28,8 @@ public:
     UnitQuantity* predefinedQuantity(const String& id);
 
     const UnitsModel& effective() const { return m_effective; }
+    // For views that listen to it; changed only by setUserUnits.
+    UnitsModel& effective() { return m_effective; }
     UnitsModel& predefined() { return m_predefined; }
     const UnitsModel& predefined() const { return m_predefined; }
     const UnitsModel& user() const { return m_user; }

@@ -1,0 +1,248 @@
+#include "proxy_test_models.h"
+#include "test_models.h"
+#include "ulvo_modelproxysort.h"
+#include "ulvo_modelrowsort.h"
+#include "ulvo_modelsortpolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+namespace ulvo
+{
+namespace
+{
+
+using testing::ModelSignalLog;
+using testing::NumberListModel;
+using testing::TableModel;
+using Lines = std::vector<std::string>;
+
+// The source rows a sorting proxy shows, top to bottom.
+std::vector<int> sortedSourceRows(const ModelProxySort& proxy)
+{
+    std::vector<int> rows;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        rows.push_back(proxy.mapToSource(proxy.index(row, 0)).row());
+    return rows;
+}
+
+TableModel makeLetterTable(std::vector<Variant> letters)
+{
+    TableModel table(static_cast<int>(letters.size()), 1);
+    table.setSortValues(std::move(letters));
+    return table;
+}
+
+TEST(ModelProxySort, EqualRowsKeepTheOrderOfThePreviousSort)
+{
+    TableModel table = makeLetterTable({String("B"), String("A"), String("B"), String("A")});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&table);
+
+    proxy.setSort(0, ModelSortMode::Ascending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{1, 3, 0, 2}));
+    proxy.setSortMode(ModelSortMode::Descending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{0, 2, 1, 3}));
+    proxy.setSortMode(std::uint8_t{1});
+    EXPECT_EQ(proxy.sortMode(), ModelSortMode::Ascending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{1, 3, 0, 2}));
+}
+
+TEST(ModelProxySort, UnsortedIsTransparentForTreesAndNotifications)
+{
+    testing::TextTreeModel tree;
+    tree.insert({}, 0, {"a", "b"});
+    tree.insert({1}, 0, {"b1"});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&tree);
+    ModelSignalLog log(proxy);
+
+    const ModelIndex child = proxy.index(0, 0, proxy.index(1, 0));
+    EXPECT_EQ(proxy.text(child, RoleText), "b1");
+    EXPECT_EQ(proxy.parent(child), tree.indexAt({1}));
+    EXPECT_EQ(proxy.rowCount(proxy.index(1, 0)), 1);
+    tree.insert({1}, 1, {"b2", "b3"});
+    EXPECT_EQ(log.lines, Lines{"inserted 1-2"});
+}
+
+TEST(ModelProxySort, RowChangesWhileSortingResetAndSortAtTheNextRequest)
+{
+    NumberListModel numbers({30, 10, 20});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&numbers);
+    proxy.setSort(0, ModelSortMode::Ascending);
+    ModelSignalLog log(proxy);
+
+    numbers.insert(3, {15});
+    EXPECT_EQ(log.lines, (Lines{"reset", "changed 0"}));
+    // Found at its sorted place although nothing was asked since the insertion.
+    EXPECT_EQ(proxy.mapFromSource(numbers.index(3, 1)), ModelIndex(1, 1));
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{1, 3, 2, 0}));
+
+    numbers.remove(0, 0);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{0, 2, 1}));
+}
+
+TEST(ModelProxySort, RemovingTheLastRowKeepsTheOthersInTheirOrder)
+{
+    // Column 2 is the number / 10: all four rows tie, so only the previous order decides.
+    NumberListModel numbers({3, 1, 2, 0});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&numbers);
+    proxy.setSort(0, ModelSortMode::Ascending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{3, 1, 2, 0}));
+    proxy.setSort(2, ModelSortMode::Ascending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{3, 1, 2, 0}));
+
+    numbers.remove(3, 3);
+
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{1, 2, 0}));
+}
+
+TEST(ModelProxySort, ChangedItemsAreNamedAtTheirNewPlaces)
+{
+    NumberListModel numbers({10, 20, 30});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&numbers);
+    proxy.setSort(0, ModelSortMode::Descending);
+    std::vector<ModelIndex> named;
+    proxy.changedSignal().connect([&](const ModelSelection& items, const Model*)
+                                  { named.assign(items.begin(), items.end()); });
+
+    numbers.set(0, 40);
+
+    EXPECT_EQ(named, std::vector<ModelIndex>{ModelIndex(0, -1)});
+}
+
+TEST(ModelProxySort, ResetSourceIsSortedAgain)
+{
+    NumberListModel numbers({1, 2, 3});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&numbers);
+    proxy.setSort(0, ModelSortMode::Ascending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{0, 1, 2}));
+
+    numbers.replaceAll({9, 5, 7});
+
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{1, 2, 0}));
+}
+
+TEST(ModelProxySort, DeadSourceShowsNoRowsAndMapsNothing)
+{
+    auto numbers = std::make_unique<NumberListModel>(std::vector<int>{2, 1});
+    ModelProxySort proxy;
+    proxy.setSourceModel(numbers.get());
+    proxy.setSort(0, ModelSortMode::Ascending);
+    const ModelIndex sourceRow = numbers->index(0, 0);
+    proxy.ensureSorted();
+
+    numbers.reset();
+
+    EXPECT_EQ(proxy.rowCount(), 0);
+    EXPECT_FALSE(proxy.mapToSource(proxy.index(0, 0)).isValid());
+    EXPECT_FALSE(proxy.mapFromSource(sourceRow).isValid());
+}
+
+TEST(ModelProxySort, SelectionsMapThroughTheOrder)
+{
+    NumberListModel numbers({30, 10, 20});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&numbers);
+    proxy.setSort(0, ModelSortMode::Ascending);
+    ModelSelection selection;
+    selection.add(ModelIndex(0, 0));
+    selection.add(ModelIndex(2, 1));
+    selection.add(ModelIndex(5, 0));
+    selection.setCurrent(ModelIndex(1, 0));
+
+    const ModelSelection inSource = proxy.mapSelectionToRoot(selection);
+    EXPECT_EQ(std::vector<ModelIndex>(inSource.begin(), inSource.end()),
+              (std::vector<ModelIndex>{ModelIndex(1, 0), ModelIndex(0, 1), ModelIndex(2, 0)}));
+    EXPECT_EQ(inSource.current(), ModelIndex(2, 0));
+
+    const ModelSelection back = proxy.mapSelectionFromRoot(inSource);
+    EXPECT_EQ(std::vector<ModelIndex>(back.begin(), back.end()),
+              (std::vector<ModelIndex>{ModelIndex(0, 0), ModelIndex(2, 1), ModelIndex(1, 0)}));
+}
+
+// Orders by the number in reverse and records how it was called.
+class ReversingSortPolicy : public ModelSortPolicy
+{
+public:
+    void sort(Model* viewModel, ModelRowMap& rows, int column, ModelSortMode mode) override
+    {
+        calls.push_back({viewModel, column, mode});
+        std::reverse(rows.begin(), rows.end());
+    }
+
+    struct Call
+    {
+        Model* model;
+        int column;
+        ModelSortMode mode;
+    };
+    std::vector<Call> calls;
+};
+
+TEST(ModelProxySort, PolicyOrdersTheRowsWhileTheSourceLives)
+{
+    auto numbers = std::make_unique<NumberListModel>(std::vector<int>{1, 2, 3});
+    ReversingSortPolicy policy;
+    ModelProxySort proxy;
+    proxy.setSortPolicy(&policy);
+    proxy.setSourceModel(numbers.get());
+    proxy.setSort(1, ModelSortMode::Descending);
+
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(proxy.mapFromSource(numbers->index(2, 0)), ModelIndex(0, 0));
+    ASSERT_EQ(policy.calls.size(), 1u);
+    EXPECT_EQ(policy.calls[0].model, numbers.get());
+    EXPECT_EQ(policy.calls[0].column, 1);
+    EXPECT_EQ(policy.calls[0].mode, ModelSortMode::Descending);
+
+    numbers.reset();
+    proxy.invalidate();
+    proxy.ensureSorted();
+    EXPECT_EQ(policy.calls.size(), 1u);
+}
+
+TEST(ModelProxySort, CopyKeepsTheOrderAndTheSettings)
+{
+    NumberListModel numbers({3, 1, 2});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&numbers);
+    proxy.setSort(0, ModelSortMode::Descending);
+    proxy.ensureSorted();
+
+    const ModelProxySort copy(proxy);
+
+    EXPECT_EQ(copy.sortColumn(), 0);
+    EXPECT_EQ(copy.sortMode(), ModelSortMode::Descending);
+    EXPECT_EQ(sortedSourceRows(copy), (std::vector<int>{0, 2, 1}));
+}
+
+// Keys with many ties, so that a merge that takes from the wrong run shows.
+TEST(ModelRowSort, BlockwiseSortEqualsAStableSortOfTheWholeArray)
+{
+    for (std::size_t count : {0u, 1u, 3u, 4u, 5u, 8u, 9u, 16u, 17u, 63u, 1000u})
+    {
+        ModelRowMap rows(4);
+        rows.resize(count);
+        std::vector<std::int32_t> expected(count);
+        for (std::size_t i = 0; i < count; ++i)
+            rows[i] = expected[i] = static_cast<std::int32_t>((i * 7919) % count);
+        const auto byTens = [](std::int32_t a, std::int32_t b) { return a / 10 < b / 10; };
+
+        stableSortRowMap(rows, byTens);
+        std::stable_sort(expected.begin(), expected.end(), byTens);
+
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rows.begin(), rows.end())) << count;
+        EXPECT_EQ(rows.blockCount(), (count + 3) / 4) << count;
+    }
+}
+
+} // namespace
+} // namespace ulvo

@@ -1,0 +1,296 @@
+#include "ulvo_modelproxysort.h"
+
+#include "ulvo_modelrowsort.h"
+#include "ulvo_modelsortpolicy.h"
+
+namespace ulvo
+{
+
+ModelProxySort::ModelProxySort() = default;
+
+ModelProxySort::ModelProxySort(const ModelProxySort& other)
+    : ModelProxy(other), m_rows(other.m_rows), m_proxyRows(other.m_proxyRows), m_column(other.m_column),
+      m_mode(other.m_mode), m_policy(other.m_policy), m_sorted(other.m_sorted),
+      m_proxyRowsValid(other.m_proxyRowsValid)
+{
+}
+
+ModelProxySort::~ModelProxySort() = default;
+
+void ModelProxySort::setSort(int column, ModelSortMode mode)
+{
+    m_column = column;
+    m_mode = mode;
+    m_sorted = false;
+    notifyAllChanged();
+}
+
+void ModelProxySort::setSortMode(ModelSortMode mode)
+{
+    m_mode = mode;
+    m_sorted = false;
+    notifyAllChanged();
+}
+
+void ModelProxySort::setSortMode(std::uint8_t mode)
+{
+    setSortMode(static_cast<ModelSortMode>(mode));
+}
+
+void ModelProxySort::ensureSorted() const
+{
+    if (!m_sorted)
+        resort();
+}
+
+void ModelProxySort::resort() const
+{
+    const Model* source = sourceModel();
+    if (!source)
+    {
+        m_rows.clear();
+        m_proxyRowsValid = false;
+        return;
+    }
+    if (!isSorting())
+        return;
+    fitRowsToSource(source->rowCount(ModelIndex::invalid));
+    sortRows(*source);
+    m_proxyRowsValid = false;
+    m_sorted = true;
+}
+
+// New source rows join at the end in source order; entries past the source's end go. The order of
+// the rest is kept, so rows that compare equal stay where the previous sort put them.
+void ModelProxySort::fitRowsToSource(int sourceRows) const
+{
+    const std::size_t wanted = sourceRows > 0 ? static_cast<std::size_t>(sourceRows) : 0;
+    const std::size_t kept = m_rows.size();
+    if (wanted > kept)
+    {
+        m_rows.resize(wanted);
+        for (std::size_t row = kept; row < wanted; ++row)
+            m_rows[row] = static_cast<std::int32_t>(row);
+        return;
+    }
+    if (wanted == 0)
+    {
+        m_rows.clear();
+        return;
+    }
+    if (wanted < kept)
+    {
+        std::size_t out = 0;
+        for (std::size_t position = 0; position < kept; ++position)
+            if (m_rows[position] < sourceRows)
+                m_rows[out++] = m_rows[position];
+        m_rows.resize(out);
+    }
+}
+
+void ModelProxySort::sortRows(const Model& source) const
+{
+    if (m_policy)
+    {
+        m_policy->sort(sourceModel(), m_rows, m_column, m_mode);
+        return;
+    }
+    if (m_mode != ModelSortMode::Ascending && m_mode != ModelSortMode::Descending)
+        return;
+    const int column = m_column;
+    const bool descending = m_mode == ModelSortMode::Descending;
+    const auto order = [&source, column, descending](std::int32_t a, std::int32_t b)
+    {
+        const int order = source.compare(source.index(a, column, ModelIndex::invalid),
+                                         source.index(b, column, ModelIndex::invalid));
+        return descending ? -order : order;
+    };
+    if (!buildProxyRows())
+    {
+        stableSortRowMap(m_rows, [&order](std::int32_t a, std::int32_t b) { return order(a, b) < 0; });
+        return;
+    }
+    // Rows taken in source order and ordered by their sort value, then by their current place,
+    // come out as a stable sort of the current order would leave them; and each block then
+    // compares rows that lie close together in the source.
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        m_rows[row] = static_cast<std::int32_t>(row);
+    stableSortRowMap(m_rows,
+                     [this, &order](std::int32_t a, std::int32_t b)
+                     {
+                         const int byValue = order(a, b);
+                         if (byValue != 0)
+                             return byValue < 0;
+                         return m_proxyRows[static_cast<std::size_t>(a)] <
+                                m_proxyRows[static_cast<std::size_t>(b)];
+                     });
+}
+
+bool ModelProxySort::buildProxyRows() const
+{
+    const std::size_t count = m_rows.size();
+    m_proxyRows.resize(count);
+    for (std::size_t row = 0; row < count; ++row)
+        m_proxyRows[row] = -1;
+    bool permutation = true;
+    for (std::size_t position = 0; position < count; ++position)
+    {
+        const std::int32_t row = m_rows[position];
+        if (row < 0 || static_cast<std::size_t>(row) >= count ||
+            m_proxyRows[static_cast<std::size_t>(row)] >= 0)
+        {
+            permutation = false;
+            continue;
+        }
+        m_proxyRows[static_cast<std::size_t>(row)] = static_cast<std::int32_t>(position);
+    }
+    m_proxyRowsValid = true;
+    return permutation;
+}
+
+int ModelProxySort::proxyRowOf(int sourceRow) const
+{
+    if (!m_proxyRowsValid)
+        buildProxyRows();
+    if (sourceRow < 0 || static_cast<std::size_t>(sourceRow) >= m_proxyRows.size())
+        return -1;
+    return m_proxyRows[static_cast<std::size_t>(sourceRow)];
+}
+
+int ModelProxySort::rowCount(const ModelIndex& parent) const
+{
+    const Model* source = sourceModel();
+    if (!source || parent.isValid())
+        return ModelProxy::rowCount(parent);
+    return source->rowCount(ModelIndex::invalid);
+}
+
+int ModelProxySort::columnCount(const ModelIndex& parent) const
+{
+    const Model* source = sourceModel();
+    if (!source || parent.isValid())
+        return ModelProxy::columnCount(parent);
+    return source->columnCount(ModelIndex::invalid);
+}
+
+ModelIndex ModelProxySort::index(int row, int column, const ModelIndex& parent) const
+{
+    if (isSorting())
+        return parent.isValid() ? ModelIndex::invalid : ModelIndex(row, column);
+    const Model* source = sourceModel();
+    return source ? source->index(row, column, parent) : ModelIndex::invalid;
+}
+
+ModelIndex ModelProxySort::mapToSource(const ModelIndex& index) const
+{
+    const Model* source = sourceModel();
+    if (!source)
+        return ModelIndex::invalid;
+    if (!isSorting())
+        return index;
+    ensureSorted();
+    const int row = index.row();
+    const bool inMap = row >= 0 && static_cast<std::size_t>(row) < m_rows.size();
+    return source->index(inMap ? m_rows[static_cast<std::size_t>(row)] : -1, index.column(),
+                         ModelIndex::invalid);
+}
+
+ModelIndex ModelProxySort::mapFromSource(const ModelIndex& index) const
+{
+    const Model* source = sourceModel();
+    if (!source)
+        return ModelIndex::invalid;
+    if (!isSorting() || !index.isValid())
+        return index;
+    ensureSorted();
+    if (source->parent(index).isValid())
+        return ModelIndex::invalid;
+    const int row = proxyRowOf(index.row());
+    return row < 0 ? ModelIndex::invalid : ModelIndex(row, index.column());
+}
+
+ModelSelection ModelProxySort::mapSelectionFromRoot(const ModelSelection& selection) const
+{
+    const Model* source = sourceModel();
+    if (!source)
+        return selection;
+    const ModelSelection fromSource = source->mapSelectionFromRoot(selection);
+    if (!isSorting())
+        return fromSource;
+    return mapSelectionEntries(fromSource, [this](const ModelIndex& index) { return mapFromSource(index); });
+}
+
+ModelSelection ModelProxySort::mapSelectionToRoot(const ModelSelection& selection) const
+{
+    const Model* source = sourceModel();
+    if (!source)
+        return selection;
+    if (!isSorting())
+        return source->mapSelectionToRoot(selection);
+    ensureSorted();
+    const ModelSelection mapped = mapSelectionEntries(
+        selection,
+        [this, source](const ModelIndex& index)
+        {
+            const int row = index.row();
+            if (row < 0)
+                return index;
+            if (static_cast<std::size_t>(row) >= m_rows.size())
+                return ModelIndex::invalid;
+            return source->index(m_rows[static_cast<std::size_t>(row)], index.column(), ModelIndex::invalid);
+        });
+    return source->mapSelectionToRoot(mapped);
+}
+
+void ModelProxySort::sourceModelChanged(Model* newSource)
+{
+    m_sorted = false;
+    ModelProxy::sourceModelChanged(newSource);
+}
+
+void ModelProxySort::rowsChangedInSource()
+{
+    m_sorted = false;
+    reset();
+}
+
+void ModelProxySort::onSourceRowsInserted(const ModelIndex& parent, int first, int last)
+{
+    if (isSorting())
+        rowsChangedInSource();
+    else
+        emitRowsInserted(parent, first, last);
+}
+
+void ModelProxySort::onSourceRowsRemoved(const ModelIndex& parent, int first, int last)
+{
+    if (isSorting())
+        rowsChangedInSource();
+    else
+        emitRowsRemoved(parent, first, last);
+}
+
+void ModelProxySort::onSourceColumnsInserted(const ModelIndex& parent, int first, int last)
+{
+    emitColumnsInserted(parent, first, last);
+}
+
+void ModelProxySort::onSourceColumnsRemoved(const ModelIndex& parent, int first, int last)
+{
+    emitColumnsRemoved(parent, first, last);
+}
+
+// A reset source may hold other rows in the same number: the order must be rebuilt.
+void ModelProxySort::onSourceReset()
+{
+    m_sorted = false;
+    ModelProxy::onSourceReset();
+}
+
+void ModelProxySort::onSourceItemsChanged(const ModelSelection& items, const Model* origin)
+{
+    m_sorted = false;
+    ModelProxy::onSourceItemsChanged(items, origin);
+}
+
+} // namespace ulvo

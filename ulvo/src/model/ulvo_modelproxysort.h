@@ -1,0 +1,74 @@
+#pragma once
+// Shows the top-level rows of the source in the order of one column. The order is a permutation
+// of source rows, rebuilt lazily: changes only mark it stale, the next mapping sorts again.
+#include "ulvo_modelproxy.h"
+#include "ulvo_modelrowmap.h"
+#include "ulvo_modelsortmode.h"
+
+#include <cstdint>
+
+namespace ulvo
+{
+
+class ModelSortPolicy;
+
+class ModelProxySort : public ModelProxy
+{
+public:
+    ModelProxySort();
+    ModelProxySort(const ModelProxySort& other);
+    ~ModelProxySort() override;
+
+    // The receiver of a grid's sort request.
+    void setSort(int column, ModelSortMode mode);
+    void setSortMode(ModelSortMode mode);
+    // Zero-extended: true sorts ascending.
+    void setSortMode(std::uint8_t mode);
+    // Not owned; the installer keeps it alive for the proxy's lifetime.
+    void setSortPolicy(ModelSortPolicy* policy) { m_policy = policy; }
+    int sortColumn() const { return m_column; }
+    ModelSortMode sortMode() const { return m_mode; }
+
+    void ensureSorted() const;
+    void invalidate() const { m_sorted = false; }
+
+    int rowCount(const ModelIndex& parent = ModelIndex::invalid) const override;
+    int columnCount(const ModelIndex& parent = ModelIndex::invalid) const override;
+    ModelIndex index(int row, int column, const ModelIndex& parent = ModelIndex::invalid) const override;
+    ModelIndex mapToSource(const ModelIndex& index) const override;
+    ModelIndex mapFromSource(const ModelIndex& index) const override;
+    ModelSelection mapSelectionFromRoot(const ModelSelection& selection) const override;
+    ModelSelection mapSelectionToRoot(const ModelSelection& selection) const override;
+    void sourceModelChanged(Model* newSource) override;
+
+    void onSourceRowsInserted(const ModelIndex& parent, int first, int last) override;
+    void onSourceRowsRemoved(const ModelIndex& parent, int first, int last) override;
+    void onSourceColumnsInserted(const ModelIndex& parent, int first, int last) override;
+    void onSourceColumnsRemoved(const ModelIndex& parent, int first, int last) override;
+    void onSourceReset() override;
+    void onSourceItemsChanged(const ModelSelection& items, const Model* origin) override;
+
+private:
+    bool isSorting() const { return m_mode != ModelSortMode::None; }
+    void resort() const;
+    void fitRowsToSource(int sourceRows) const;
+    void sortRows(const Model& source) const;
+    // Source row -> proxy row from the current order; false when that order is no permutation of
+    // the source rows (a policy may leave one).
+    bool buildProxyRows() const;
+    // The proxy row of a top-level source row, -1 when there is none.
+    int proxyRowOf(int sourceRow) const;
+    void rowsChangedInSource();
+
+    // Sorting happens inside const mapping requests.
+    mutable ModelRowMap m_rows;
+    // Source row -> proxy row, built on first use after each sort.
+    mutable ModelRowMap m_proxyRows;
+    int m_column = 0;
+    ModelSortMode m_mode = ModelSortMode::None;
+    ModelSortPolicy* m_policy = nullptr;
+    mutable bool m_sorted = false;
+    mutable bool m_proxyRowsValid = false;
+};
+
+} // namespace ulvo
