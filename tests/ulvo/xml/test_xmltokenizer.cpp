@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,14 +70,16 @@ Result bytes(const std::string& input)
     return tokenize<ulvo::XmlTokenizer>(input);
 }
 
-TEST(XmlTokenizer, EventTable)
+struct EventCase
 {
-    const struct
-    {
-        std::string input;
-        std::string trace;
-        long rejectedAt;
-    } cases[] = {
+    std::string input;
+    std::string trace;
+    long rejectedAt;
+};
+
+const std::vector<EventCase>& eventCases()
+{
+    static const std::vector<EventCase> cases = {
         {"<a/>", "name(a)end()", -1},
         {"<a b='1' c=\"x y\"/>", "name(a)attr(b)value(1)attr(c)value(x y)end()", -1},
         {"<a b='1'c='2'>", "name(a)attr(b)value(1)attr(c)value(2)", -1},
@@ -103,12 +106,52 @@ TEST(XmlTokenizer, EventTable)
         {"<a\xC3\xA9/>", "", 2},
         {"</>", "", 2},
     };
-    for (const auto& c : cases)
+    return cases;
+}
+
+TEST(XmlTokenizer, EventTable)
+{
+    for (const auto& c : eventCases())
     {
         const Result result = bytes(c.input);
         EXPECT_EQ(result.trace, c.trace) << c.input;
         EXPECT_EQ(result.rejectedAt, c.rejectedAt) << c.input;
     }
+}
+
+// Runs of characters take the fast paths; a run may end anywhere inside a token.
+TEST(XmlTokenizer, RunsGiveTheSameEventsWhereverTheyAreCut)
+{
+    for (const auto& c : eventCases())
+    {
+        for (std::size_t cut = 0; cut <= c.input.size(); ++cut)
+        {
+            Recorder<std::string> recorder(c.input);
+            ulvo::XmlTokenizer tokenizer(recorder);
+            const char* text = c.input.data();
+            std::size_t accepted = tokenizer.feed(text, text + cut, 0);
+            if (accepted == cut)
+                accepted += tokenizer.feed(text + cut, text + c.input.size(), cut);
+            const long rejectedAt = accepted == c.input.size() ? -1 : static_cast<long>(accepted);
+            EXPECT_EQ(recorder.trace, c.trace) << c.input << " cut at " << cut;
+            EXPECT_EQ(rejectedAt, c.rejectedAt) << c.input << " cut at " << cut;
+        }
+    }
+}
+
+TEST(XmlTokenizer, PendingStartCoversWhatLaterEventsReport)
+{
+    const std::string input = "<abc x='12345'>text<!--note--><![CDATA[raw]]></abc>";
+    Recorder<std::string> recorder(input);
+    ulvo::XmlTokenizer tokenizer(recorder);
+    std::string pending;
+    for (std::size_t i = 0; i < input.size(); ++i)
+    {
+        tokenizer.feed(input[i], i);
+        const std::size_t start = tokenizer.pendingStart();
+        pending += start == std::string::npos ? '-' : static_cast<char>('0' + (i - start) % 10);
+    }
+    EXPECT_EQ(pending, "-012-0--01234--0123----012345----------01234---012-");
 }
 
 TEST(XmlTokenizer, WideNamesFollowTheXmlNameRules)

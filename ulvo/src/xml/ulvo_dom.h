@@ -161,6 +161,7 @@ public:
     using Attributes = std::vector<std::pair<String, String>>;
 
     explicit DomElement(const String& name) : DomComposite(Kind::Element), m_name(name) {}
+    DomElement(const wchar_t* name, std::size_t length) : DomComposite(Kind::Element), m_name(name, length) {}
     DomElement(const DomElement& other) = default;
 
     std::unique_ptr<DomNode> clone() const override;
@@ -172,6 +173,9 @@ public:
     const Attributes& attributes() const { return m_attributes; }
 
 private:
+    // The reader stores each attribute in place.
+    friend class DomXmlReader;
+
     String m_name;
     Attributes m_attributes;
 };
@@ -180,6 +184,7 @@ class DomText : public DomNode
 {
 public:
     explicit DomText(const String& text = String()) : DomNode(Kind::Text), m_text(text) {}
+    DomText(const wchar_t* text, std::size_t length) : DomNode(Kind::Text), m_text(text, length) {}
     DomText(const DomText& other) = default;
 
     std::unique_ptr<DomNode> clone() const override;
@@ -204,6 +209,7 @@ class DomCDATA : public DomNode
 {
 public:
     explicit DomCDATA(const String& text = String()) : DomNode(Kind::CData), m_text(text) {}
+    DomCDATA(const wchar_t* text, std::size_t length) : DomNode(Kind::CData), m_text(text, length) {}
     DomCDATA(const DomCDATA& other) = default;
 
     std::unique_ptr<DomNode> clone() const override;
@@ -221,6 +227,7 @@ class DomComment : public DomNode
 {
 public:
     explicit DomComment(const String& text = String()) : DomNode(Kind::Comment), m_text(text) {}
+    DomComment(const wchar_t* text, std::size_t length) : DomNode(Kind::Comment), m_text(text, length) {}
     DomComment(const DomComment& other) = default;
 
     std::unique_ptr<DomNode> clone() const override;

@@ -1,5 +1,7 @@
 #include "ulvo_domxml.h"
 
+#include "ulvo_decodingwindow.h"
+#include "ulvo_domxmlreader.h"
 #include "ulvo_encoding.h"
 #include "ulvo_entities.h"
 #include "ulvo_storageerror.h"
@@ -15,16 +17,8 @@ namespace ulvo
 namespace
 {
 
-// Deeper documents are refused: the writer and deep copies recurse once per level.
-constexpr int kMaxDepth = 1000;
-
 constexpr int kUtf8 = 65001;
 constexpr int kLatin1 = 28591;
-
-bool isXmlWhiteSpace(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
-}
 
 // The highest character the code page carries literally; higher ones become numeric references.
 std::uint32_t literalLimit(int codePage)
@@ -105,49 +99,6 @@ String escapeForXml(const String& text, bool attribute, std::uint32_t limit)
     }
     return markSpaces(escaped);
 }
-
-// Fills a tree from the events of the wide tokenizer over one text.
-class TreeReader : public XmlTokenHandler
-{
-public:
-    TreeReader(const String& text, DomBuilder& builder) : m_text(text), m_builder(builder) {}
-
-    void elementName(std::size_t b, std::size_t e) override
-    {
-        m_builder.openElement(range(b, e));
-        if (++m_depth > kMaxDepth)
-            m_tooDeep = true;
-    }
-    void attributeName(std::size_t b, std::size_t e) override
-    {
-        m_attribute = range(b, e);
-        m_builder.setAttribute(m_attribute, String());
-    }
-    void attributeValue(std::size_t b, std::size_t e) override
-    {
-        m_builder.setAttribute(m_attribute, range(b, e));
-    }
-    void elementEnd(std::size_t, std::size_t) override
-    {
-        m_builder.close();
-        --m_depth;
-    }
-    void text(std::size_t b, std::size_t e) override { m_builder.appendText(range(b, e)); }
-    void cdata(std::size_t b, std::size_t e) override { m_builder.appendCData(range(b, e)); }
-    void comment(std::size_t b, std::size_t e) override { m_builder.appendComment(range(b, e)); }
-
-    int depth() const { return m_depth; }
-    bool tooDeep() const { return m_tooDeep; }
-
-private:
-    String range(std::size_t b, std::size_t e) const { return String(m_text.wc_str() + b, e - b); }
-
-    const String& m_text;
-    DomBuilder& m_builder;
-    String m_attribute;
-    int m_depth = 0;
-    bool m_tooDeep = false;
-};
 
 // Collects the encoding of an XML declaration.
 class DeclarationReader : public XmlTokenHandler
@@ -401,19 +352,35 @@ DomXmlParseResult DomXmlFormat::readStream(Dom& document, std::istream& in)
     {
         DeclarationReader reader(declaration);
         XmlTokenizer tokenizer(reader);
-        for (std::size_t i = 0; i < declaration.size() && tokenizer.feed(declaration[i], i) == 0; ++i)
-        {
-        }
+        tokenizer.feed(declaration.data(), declaration.data() + declaration.size(), 0);
         if (reader.encoding() == "UTF-8")
             m_codePage = kUtf8;
         else if (reader.encoding() == "ISO-8859-1")
             m_codePage = kLatin1;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const String text = decodeMarkedText(static_cast<std::uint32_t>(m_codePage), bytes.data(), bytes.size());
-    if (text.empty())
+    DomXmlReader reader(document.document(), m_escape);
+    bool empty = true;
+    if (DecodingWindow::decodes(m_codePage))
+    {
+        DecodingWindow window(in, m_codePage);
+        while (window.next(reader.pendingStart()))
+        {
+            empty = empty && window.fresh() == window.end();
+            if (!reader.read(window.data(), window.position(), window.fresh(), window.end()))
+                break;
+        }
+    }
+    else
+    {
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const String text =
+            decodeMarkedText(static_cast<std::uint32_t>(m_codePage), bytes.data(), bytes.size());
+        empty = text.empty();
+        reader.read(text.wc_str(), 0, text.wc_str(), text.wc_str() + text.length());
+    }
+    if (empty)
         return DomXmlParseResult();
-    const DomXmlParseResult result = parseText(document, text);
+    const DomXmlParseResult result = reader.result();
     if (!result.ok && m_throwOnError)
         throw DomXmlException(result);
     return result;
@@ -421,32 +388,11 @@ DomXmlParseResult DomXmlFormat::readStream(Dom& document, std::istream& in)
 
 DomXmlParseResult DomXmlFormat::parseText(Dom& document, const String& text) const
 {
-    DomBuilder builder(document.document());
-    if (m_escape)
-        builder.setDecode(&DomXmlFormat::decodeText);
-    TreeReader reader(text, builder);
-    WideXmlTokenizer tokenizer(reader);
-    DomXmlParseResult position{false, 1, 0};
     if (text.empty())
-        return position;
-    const wchar_t* characters = text.wc_str();
-    for (std::size_t i = 0; i < text.length(); ++i)
-    {
-        const wchar_t c = characters[i];
-        if (tokenizer.feed(c, i) != 0 || reader.tooDeep())
-            return position;
-        if (c == L'\n')
-        {
-            ++position.line;
-            position.column = 0;
-        }
-        else if (c != L'\r')
-            ++position.column;
-    }
-    // A text that stops inside markup is cut off, even when no element is left open.
-    if (reader.depth() != 0 || !tokenizer.betweenMarkup())
-        return position;
-    return DomXmlParseResult();
+        return DomXmlParseResult{false, 1, 0};
+    DomXmlReader reader(document.document(), m_escape);
+    reader.read(text.wc_str(), 0, text.wc_str(), text.wc_str() + text.length());
+    return reader.result();
 }
 
 void DomXmlFormat::writeStream(const Dom& document, std::ostream& out) const
@@ -501,52 +447,9 @@ String DomXmlFormat::escapeXmlText(const String& text)
 
 String DomXmlFormat::decodeText(const String& text)
 {
-    String folded;
-    folded.reserve(text.length());
-    const wchar_t* characters = text.wc_str();
-    for (std::size_t i = 0; i < text.length(); ++i)
-    {
-        const wchar_t c = characters[i];
-        if (!isXmlWhiteSpace(c))
-            folded += c;
-        else if (folded.empty() || folded.Last() != L' ')
-            folded += L' ';
-    }
-    String result;
-    result.reserve(folded.length());
-    std::size_t position = 0;
-    std::size_t amp = 0;
-    while ((amp = folded.find(L'&', position)) != String::npos)
-    {
-        result.append(folded.wc_str() + position, amp - position);
-        const std::size_t semicolon = folded.find(L';', amp + 1);
-        const std::size_t nextAmp = folded.find(L'&', amp + 1);
-        if (semicolon == String::npos || nextAmp < semicolon)
-        {
-            // A lone "&" is a character, not the start of a reference.
-            result += L'&';
-            position = amp + 1;
-            continue;
-        }
-        const String body(folded, amp + 1, semicolon - amp - 1);
-        position = semicolon + 1;
-        if (body == "cr")
-            result += L'\r';
-        else if (body == "lf")
-            result += L'\n';
-        else if (body == "tab")
-            result += L'\t';
-        else
-        {
-            const std::size_t next = appendReference(result, folded, amp, semicolon);
-            if (next != String::npos)
-                position = next;
-            else
-                result.append(folded.wc_str() + amp, semicolon + 1 - amp);
-        }
-    }
-    result.append(folded.wc_str() + position, folded.length() - position);
-    return result;
+    std::wstring decoded;
+    decodeXmlText(text.wc_str(), text.length(), decoded);
+    return String(decoded.data(), decoded.size());
 }
 
 String writeDomXml(const Dom& document, const DomXmlFormat& format)

@@ -2,6 +2,7 @@
 
 #include "ulvo_stringconversion.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 #include <string>
@@ -138,6 +139,25 @@ bool readReferenceNumber(std::wstring_view digits, int base, std::uint32_t& valu
 }
 
 // The value a reference body stands for; it may be any 32-bit number, surrogates included.
+bool isEntityName(std::wstring_view body, std::string_view name)
+{
+    return body.size() == name.size() && std::equal(name.begin(), name.end(), body.begin());
+}
+
+// The markup entities are most of the named references in documents.
+std::uint32_t markupEntityValue(std::wstring_view body)
+{
+    if (isEntityName(body, "lt"))
+        return '<';
+    if (isEntityName(body, "gt"))
+        return '>';
+    if (isEntityName(body, "amp"))
+        return '&';
+    if (isEntityName(body, "quot"))
+        return '"';
+    return isEntityName(body, "apos") ? '\'' : 0;
+}
+
 bool referenceValue(std::wstring_view body, std::uint32_t& value)
 {
     if (!body.empty() && body.front() == L'#')
@@ -146,6 +166,9 @@ bool referenceValue(std::wstring_view body, std::uint32_t& value)
             return readReferenceNumber(body.substr(2), 16, value);
         return readReferenceNumber(body.substr(1), 10, value);
     }
+    value = markupEntityValue(body);
+    if (value != 0)
+        return true;
     const auto& names = nameMap();
     const auto found = names.find(body);
     if (found == names.end())
@@ -162,11 +185,6 @@ bool isHighSurrogate(std::uint32_t value)
 bool isLowSurrogate(std::uint32_t value)
 {
     return value >= 0xDC00 && value <= 0xDFFF;
-}
-
-std::wstring_view between(const String& text, std::size_t first, std::size_t last)
-{
-    return std::wstring_view(text.wc_str() + first, last - first);
 }
 
 } // namespace
@@ -226,25 +244,36 @@ String escapeEntities(const String& text, const wchar_t* keep)
     return result;
 }
 
-std::size_t appendReference(String& out, const String& text, std::size_t amp, std::size_t semicolon)
+std::size_t decodeReference(std::wstring_view text, std::size_t amp, std::size_t semicolon,
+                            wchar_t& character)
 {
     std::uint32_t value = 0;
-    if (!referenceValue(between(text, amp + 1, semicolon), value))
+    if (!referenceValue(text.substr(amp + 1, semicolon - amp - 1), value))
         return String::npos;
     std::size_t next = semicolon + 1;
     if (isHighSurrogate(value))
     {
         const std::size_t lowEnd = text.find(L';', next);
         std::uint32_t low = 0;
-        if (next >= text.length() || text[next] != L'&' || lowEnd == String::npos ||
-            !referenceValue(between(text, next + 1, lowEnd), low) || !isLowSurrogate(low))
+        if (next >= text.size() || text[next] != L'&' || lowEnd == std::wstring_view::npos ||
+            !referenceValue(text.substr(next + 1, lowEnd - next - 1), low) || !isLowSurrogate(low))
             return String::npos;
         value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
         next = lowEnd + 1;
     }
     else if (isLowSurrogate(value) || value > 0x10FFFF)
         return String::npos;
-    out += static_cast<wchar_t>(value);
+    character = static_cast<wchar_t>(value);
+    return next;
+}
+
+std::size_t appendReference(String& out, const String& text, std::size_t amp, std::size_t semicolon)
+{
+    wchar_t character = 0;
+    const std::size_t next =
+        decodeReference(std::wstring_view(text.wc_str(), text.length()), amp, semicolon, character);
+    if (next != String::npos)
+        out += character;
     return next;
 }
 

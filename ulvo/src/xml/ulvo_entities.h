@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace ulvo
 {
@@ -35,5 +36,8 @@ String unescapeEntities(const String& text);
 // them) gives one character. Answers the position after what was decoded, or npos, appending
 // nothing, when the reference names no character.
 std::size_t appendReference(String& out, const String& text, std::size_t amp, std::size_t semicolon);
+// As appendReference, over a view of the text; the character goes into `character`.
+std::size_t decodeReference(std::wstring_view text, std::size_t amp, std::size_t semicolon,
+                            wchar_t& character);
 
 } // namespace ulvo

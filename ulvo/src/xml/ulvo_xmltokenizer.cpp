@@ -1,5 +1,7 @@
 #include "ulvo_xmltokenizer.h"
 
+#include <array>
+
 namespace ulvo
 {
 namespace
@@ -11,24 +13,47 @@ bool isBlank(Char c)
     return c == Char(' ') || c == Char('\t') || c == Char('\n') || c == Char('\r');
 }
 
+// Name characters below 128, looked up rather than compared: names are most of what a tag holds.
+enum NameClass : unsigned char
+{
+    kNotName = 0,
+    kNameChar = 1,
+    kNameStart = 3,
+};
+
+constexpr std::array<unsigned char, 128> kAsciiNameClass = []
+{
+    std::array<unsigned char, 128> table{};
+    for (int c = 0; c < 128; ++c)
+    {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':')
+            table[c] = kNameStart;
+        else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            table[c] = kNameChar;
+    }
+    return table;
+}();
+
 bool isAsciiNameStart(unsigned long c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+    return kAsciiNameClass[c] == kNameStart;
 }
 
 bool isAsciiNameChar(unsigned long c)
 {
-    return isAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return kAsciiNameClass[c] != kNotName;
 }
 
 bool isNameStart(char c)
 {
-    return isAsciiNameStart(static_cast<unsigned char>(c));
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && isAsciiNameStart(u);
 }
 
 bool isNameChar(char c)
 {
-    return isAsciiNameChar(static_cast<unsigned char>(c));
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && isAsciiNameChar(u);
 }
 
 // NameStartChar of XML 1.0, fifth edition.
@@ -66,62 +91,44 @@ bool isMarkupSpecial(Char c)
 
 constexpr char kCdataKeyword[] = "CDATA[";
 
+template<class Char>
+const Char* skipBlanks(const Char* p, const Char* end)
+{
+    while (p != end && isBlank(*p))
+        ++p;
+    return p;
+}
+
+template<class Char>
+const Char* skipNameChars(const Char* p, const Char* end)
+{
+    while (p != end && isNameChar(*p))
+        ++p;
+    return p;
+}
+
 } // namespace
 
 template<class Char>
-int BasicXmlTokenizer<Char>::feed(Char c, std::size_t position)
+std::size_t BasicXmlTokenizer<Char>::feed(const Char* begin, const Char* end, std::size_t position)
 {
-    bool accepted = false;
-    switch (m_state)
+    m_begin = begin;
+    m_origin = position;
+    const Char* p = begin;
+    while (p != end)
     {
-    case State::Prolog:
-        accepted = isBlank(c) || c == Char('<');
-        if (c == Char('<'))
+        p = feedMarkup(p, end);
+        if (m_rejected || m_handlerRejected)
         {
-            m_returnState = State::Prolog;
-            m_state = State::TagOpen;
+            // Every event comes with the last character a step read.
+            if (!m_rejected)
+                --p;
+            m_rejected = false;
+            m_handlerRejected = false;
+            return static_cast<std::size_t>(p - begin);
         }
-        break;
-    case State::Content:
-    case State::Text:
-        accepted = feedContent(c, position);
-        break;
-    case State::TagOpen:
-    case State::ElementName:
-    case State::InTag:
-    case State::EmptyEnd:
-    case State::EndTagOpen:
-    case State::EndTagName:
-    case State::AfterEndName:
-    case State::Bang:
-    case State::Declaration:
-        accepted = feedTag(c, position);
-        break;
-    case State::AttrName:
-    case State::AfterName:
-    case State::AfterEquals:
-    case State::ValueStart:
-    case State::Value:
-    case State::UnquotedValue:
-        accepted = feedAttribute(c, position);
-        break;
-    case State::CommentOpen:
-    case State::CommentStart:
-    case State::Comment:
-    case State::CommentDash:
-    case State::CommentEnd:
-        accepted = feedComment(c, position);
-        break;
-    case State::CdataOpen:
-    case State::CdataStart:
-    case State::Cdata:
-        accepted = feedCdata(c, position);
-        break;
-    default:
-        accepted = feedInstruction(c, position);
-        break;
     }
-    return accepted ? 0 : 1;
+    return static_cast<std::size_t>(end - begin);
 }
 
 template<class Char>
@@ -131,306 +138,400 @@ bool BasicXmlTokenizer<Char>::betweenMarkup() const
 }
 
 template<class Char>
-bool BasicXmlTokenizer<Char>::feedTag(Char c, std::size_t position)
+std::size_t BasicXmlTokenizer<Char>::pendingStart() const
+{
+    switch (m_state)
+    {
+    case State::ElementName:
+    case State::AttrName:
+    case State::Value:
+    case State::UnquotedValue:
+    case State::EndTagName:
+    case State::Text:
+    case State::Comment:
+    case State::CommentDash:
+    case State::CommentEnd:
+    case State::Cdata:
+    case State::PiAttr:
+    case State::PiValue:
+        return m_mark;
+    default:
+        return std::string::npos;
+    }
+}
+
+template<class Char>
+const Char* BasicXmlTokenizer<Char>::feedMarkup(const Char* p, const Char* end)
+{
+    switch (m_state)
+    {
+    case State::Prolog:
+        p = skipBlanks(p, end);
+        if (p == end)
+            return p;
+        if (*p != Char('<'))
+            return refuse(p);
+        m_returnState = State::Prolog;
+        m_state = State::TagOpen;
+        return p + 1;
+    case State::Content:
+    case State::Text:
+        return feedText(p, end);
+    case State::TagOpen:
+    case State::ElementName:
+    case State::InTag:
+    case State::EmptyEnd:
+    case State::EndTagOpen:
+    case State::EndTagName:
+    case State::AfterEndName:
+    case State::Bang:
+    case State::Declaration:
+        return feedTag(p, end);
+    case State::AttrName:
+    case State::AfterName:
+    case State::AfterEquals:
+    case State::ValueStart:
+    case State::Value:
+    case State::UnquotedValue:
+        return feedAttribute(p, end);
+    case State::CommentOpen:
+    case State::CommentStart:
+    case State::Comment:
+    case State::CommentDash:
+    case State::CommentEnd:
+        return feedComment(p, end);
+    case State::CdataOpen:
+    case State::CdataStart:
+    case State::Cdata:
+        return feedCdata(p, end);
+    default:
+        return feedInstruction(p, end);
+    }
+}
+
+template<class Char>
+const Char* BasicXmlTokenizer<Char>::feedTag(const Char* p, const Char* end)
 {
     switch (m_state)
     {
     case State::TagOpen:
-        if (c == Char('/'))
+        if (*p == Char('/'))
             m_state = State::EndTagOpen;
-        else if (isNameStart(c))
+        else if (isNameStart(*p))
         {
-            m_mark = position;
+            m_mark = at(p);
             m_state = State::ElementName;
         }
-        else if (c == Char('?'))
+        else if (*p == Char('?'))
             m_state = State::PiOpen;
-        else if (c == Char('!'))
+        else if (*p == Char('!'))
             m_state = State::Bang;
         else
-            return false;
-        return true;
+            return refuse(p);
+        return p + 1;
     case State::ElementName:
-        if (isNameChar(c))
-            return true;
-        if (!isBlank(c) && c != Char('/') && c != Char('>'))
-            return false;
-        m_handler->elementName(m_mark, position);
-        m_state = isBlank(c) ? State::InTag : c == Char('/') ? State::EmptyEnd : State::Content;
-        return true;
+        p = skipNameChars(p, end);
+        if (p == end)
+            return p;
+        if (!isBlank(*p) && *p != Char('/') && *p != Char('>'))
+            return refuse(p);
+        m_handler->elementName(m_mark, at(p));
+        m_state = isBlank(*p) ? State::InTag : *p == Char('/') ? State::EmptyEnd : State::Content;
+        return p + 1;
     case State::InTag:
-        if (isNameChar(c))
+        p = skipBlanks(p, end);
+        if (p == end)
+            return p;
+        if (isNameChar(*p))
         {
-            m_mark = position;
+            m_mark = at(p);
             m_state = State::AttrName;
         }
-        else if (c == Char('/'))
+        else if (*p == Char('/'))
             m_state = State::EmptyEnd;
-        else if (c == Char('>'))
+        else if (*p == Char('>'))
             m_state = State::Content;
         else
-            return isBlank(c);
-        return true;
+            return refuse(p);
+        return p + 1;
     case State::EmptyEnd:
-        if (c != Char('>'))
-            return false;
-        m_handler->elementEnd(position, position);
+        if (*p != Char('>'))
+            return refuse(p);
+        m_handler->elementEnd(at(p), at(p));
         m_state = State::Content;
-        return true;
+        return p + 1;
     case State::EndTagOpen:
-        if (!isNameStart(c))
-            return false;
-        m_mark = position;
+        if (!isNameStart(*p))
+            return refuse(p);
+        m_mark = at(p);
         m_state = State::EndTagName;
-        return true;
+        return p + 1;
     case State::EndTagName:
-        if (isNameChar(c))
-            return true;
-        if (c != Char('>') && !isBlank(c))
-            return false;
-        m_handler->elementEnd(m_mark, position);
-        m_state = c == Char('>') ? State::Content : State::AfterEndName;
-        return true;
+        p = skipNameChars(p, end);
+        if (p == end)
+            return p;
+        if (*p != Char('>') && !isBlank(*p))
+            return refuse(p);
+        m_handler->elementEnd(m_mark, at(p));
+        m_state = *p == Char('>') ? State::Content : State::AfterEndName;
+        return p + 1;
     case State::AfterEndName:
-        if (c == Char('>'))
-            m_state = State::Content;
-        return c == Char('>') || isBlank(c);
+        p = skipBlanks(p, end);
+        if (p == end)
+            return p;
+        if (*p != Char('>'))
+            return refuse(p);
+        m_state = State::Content;
+        return p + 1;
     case State::Bang:
-        if (c == Char('-'))
+        if (*p == Char('-'))
             m_state = State::CommentOpen;
-        else if (c == Char('['))
+        else if (*p == Char('['))
         {
-            m_windowLength = 0;
+            m_keywordLength = 0;
             m_state = State::CdataOpen;
         }
-        else if (isNameStart(c))
+        else if (isNameStart(*p))
             m_state = State::Declaration;
         else
-            return false;
-        return true;
-    default: // Declaration: a document type declaration ends at its first ">".
-        if (c == Char('>'))
-            m_state = m_returnState;
-        return true;
+            return refuse(p);
+        return p + 1;
+    default:
+    {
+        // Declaration: a document type declaration ends at its first ">".
+        const Char* close = Traits::find(p, static_cast<std::size_t>(end - p), Char('>'));
+        if (close == nullptr)
+            return end;
+        m_state = m_returnState;
+        return close + 1;
+    }
     }
 }
 
 template<class Char>
-bool BasicXmlTokenizer<Char>::feedAttribute(Char c, std::size_t position)
+const Char* BasicXmlTokenizer<Char>::feedAttribute(const Char* p, const Char* end)
 {
     switch (m_state)
     {
     case State::AttrName:
-        if (isNameChar(c))
-            return true;
-        m_handler->attributeName(m_mark, position);
-        if (isBlank(c))
+        p = skipNameChars(p, end);
+        if (p == end)
+            return p;
+        m_handler->attributeName(m_mark, at(p));
+        if (isBlank(*p))
             m_state = State::AfterName;
-        else if (c == Char('='))
+        else if (*p == Char('='))
             m_state = State::AfterEquals;
         else
-            return false;
-        return true;
+            return refuse(p);
+        return p + 1;
     case State::AfterName:
+        p = skipBlanks(p, end);
+        if (p == end)
+            return p;
         // Any other character ends an attribute without a value and is consumed.
-        if (c == Char('='))
-            m_state = State::AfterEquals;
-        else if (!isBlank(c))
-            m_state = State::InTag;
-        return true;
+        m_state = *p == Char('=') ? State::AfterEquals : State::InTag;
+        return p + 1;
     case State::AfterEquals:
-        if (isQuote(c))
+        p = skipBlanks(p, end);
+        if (p == end)
+            return p;
+        if (isQuote(*p))
         {
-            m_quote = c;
+            m_quote = *p;
             m_state = State::ValueStart;
         }
-        else if (isMarkupSpecial(c))
-            return false;
-        else if (!isBlank(c))
+        else if (isMarkupSpecial(*p))
+            return refuse(p);
+        else
         {
-            m_mark = position;
+            m_mark = at(p);
             m_state = State::UnquotedValue;
         }
-        return true;
+        return p + 1;
     case State::ValueStart:
-        if (c == m_quote)
+        if (*p == m_quote)
             m_state = State::InTag;
         else
         {
-            m_mark = position;
+            m_mark = at(p);
             m_state = State::Value;
         }
-        return true;
+        return p + 1;
     case State::Value:
-        if (c == m_quote)
-        {
-            m_handler->attributeValue(m_mark, position);
-            m_state = State::InTag;
-        }
-        return true;
-    default: // UnquotedValue: ends at the first blank.
-        if (isMarkupSpecial(c))
-            return false;
-        if (isBlank(c))
-        {
-            m_handler->attributeValue(m_mark, position);
-            m_state = State::InTag;
-        }
-        return true;
-    }
-}
-
-template<class Char>
-void BasicXmlTokenizer<Char>::startText(Char c, std::size_t position)
-{
-    m_mark = position;
-    m_textHasContent = !isBlank(c);
-    m_state = State::Text;
-}
-
-template<class Char>
-bool BasicXmlTokenizer<Char>::feedContent(Char c, std::size_t position)
-{
-    if (c == Char('<'))
     {
-        if (m_state == State::Text && m_textHasContent)
-            m_handler->text(m_mark, position);
-        m_returnState = State::Content;
-        m_state = State::TagOpen;
+        const Char* quote = Traits::find(p, static_cast<std::size_t>(end - p), m_quote);
+        if (quote == nullptr)
+            return end;
+        m_handler->attributeValue(m_mark, at(quote));
+        m_state = State::InTag;
+        return quote + 1;
     }
-    else if (m_state == State::Content)
-        startText(c, position);
-    else if (!isBlank(c))
-        m_textHasContent = true;
-    return true;
+    default: // UnquotedValue: ends at the first blank.
+        for (; p != end; ++p)
+        {
+            if (isMarkupSpecial(*p))
+                return refuse(p);
+            if (isBlank(*p))
+            {
+                m_handler->attributeValue(m_mark, at(p));
+                m_state = State::InTag;
+                return p + 1;
+            }
+        }
+        return end;
+    }
 }
 
 template<class Char>
-bool BasicXmlTokenizer<Char>::feedComment(Char c, std::size_t position)
+const Char* BasicXmlTokenizer<Char>::feedText(const Char* p, const Char* end)
+{
+    if (m_state == State::Content)
+    {
+        if (*p == Char('<'))
+        {
+            m_returnState = State::Content;
+            m_state = State::TagOpen;
+            return p + 1;
+        }
+        m_mark = at(p);
+        m_textHasContent = false;
+        m_state = State::Text;
+    }
+    if (!m_textHasContent)
+    {
+        p = skipBlanks(p, end);
+        if (p == end)
+            return p;
+        m_textHasContent = *p != Char('<');
+    }
+    const Char* open = Traits::find(p, static_cast<std::size_t>(end - p), Char('<'));
+    if (open == nullptr)
+        return end;
+    if (m_textHasContent)
+        m_handler->text(m_mark, at(open));
+    m_returnState = State::Content;
+    m_state = State::TagOpen;
+    return open + 1;
+}
+
+template<class Char>
+const Char* BasicXmlTokenizer<Char>::feedComment(const Char* p, const Char* end)
 {
     switch (m_state)
     {
     case State::CommentOpen:
-        if (c != Char('-'))
-            return false;
+        if (*p != Char('-'))
+            return refuse(p);
         m_state = State::CommentStart;
-        return true;
+        return p + 1;
     case State::CommentStart:
-        m_mark = position;
+        m_mark = at(p);
+        m_state = State::Comment;
         [[fallthrough]];
     case State::Comment:
-        if (c == Char('-'))
-        {
-            m_markEnd = position;
-            m_state = State::CommentDash;
-        }
-        else
-            m_state = State::Comment;
-        return true;
+    {
+        const Char* dash = Traits::find(p, static_cast<std::size_t>(end - p), Char('-'));
+        if (dash == nullptr)
+            return end;
+        m_markEnd = at(dash);
+        m_state = State::CommentDash;
+        return dash + 1;
+    }
     case State::CommentDash:
-        m_state = c == Char('-') ? State::CommentEnd : State::Comment;
-        return true;
+        m_state = *p == Char('-') ? State::CommentEnd : State::Comment;
+        return p + 1;
     default: // CommentEnd: "--" must close the comment.
-        if (c != Char('>'))
-            return false;
+        if (*p != Char('>'))
+            return refuse(p);
         m_handler->comment(m_mark, m_markEnd);
         m_state = m_returnState;
-        return true;
+        return p + 1;
     }
 }
 
 template<class Char>
-bool BasicXmlTokenizer<Char>::feedCdata(Char c, std::size_t position)
+const Char* BasicXmlTokenizer<Char>::feedCdata(const Char* p, const Char* end)
 {
     switch (m_state)
     {
     case State::CdataOpen:
-        if (m_windowLength == 6)
-            return false;
-        m_window[m_windowLength++] = c;
-        for (int i = 0; i < m_windowLength; ++i)
+        m_keyword[m_keywordLength++] = *p;
+        for (int i = 0; i < m_keywordLength; ++i)
         {
-            if (m_window[i] != Char(kCdataKeyword[i]))
-                return m_windowLength < 6;
+            if (m_keyword[i] != Char(kCdataKeyword[i]))
+                return m_keywordLength < 6 ? p + 1 : refuse(p);
         }
-        if (m_windowLength == 6)
-        {
-            m_windowLength = 0;
+        if (m_keywordLength == 6)
             m_state = State::CdataStart;
-        }
-        return true;
+        return p + 1;
     case State::CdataStart:
-        m_mark = position;
-        m_markEnd = position;
-        m_windowLength = 0;
-        if (c == Char(']'))
-            m_window[m_windowLength++] = c;
+        m_mark = at(p);
+        m_brackets = 0;
         m_state = State::Cdata;
-        return true;
+        [[fallthrough]];
     default:
         break;
     }
-    // The window holds the last run of "]" and ">" (at most three), and the mark end its first
-    // position: where the closing "]]>" begins once the window reads so.
-    if (c != Char(']') && c != Char('>'))
+    // The section ends at the first "]]>".
+    for (; p != end; ++p)
     {
-        m_windowLength = 0;
-        return true;
+        if (m_brackets == 0)
+        {
+            p = Traits::find(p, static_cast<std::size_t>(end - p), Char(']'));
+            if (p == nullptr)
+                return end;
+        }
+        if (*p == Char(']'))
+            m_brackets = m_brackets < 2 ? m_brackets + 1 : 2;
+        else if (*p == Char('>') && m_brackets == 2)
+        {
+            m_handler->cdata(m_mark, at(p) - 2);
+            m_state = m_returnState;
+            return p + 1;
+        }
+        else
+            m_brackets = 0;
     }
-    if (m_windowLength == 0)
-        m_markEnd = position;
-    m_window[m_windowLength++] = c;
-    if (m_windowLength > 3)
-    {
-        m_window[0] = m_window[1];
-        m_window[1] = m_window[2];
-        m_window[2] = m_window[3];
-        m_windowLength = 3;
-        ++m_markEnd;
-    }
-    if (m_windowLength == 3 && m_window[0] == Char(']') && m_window[1] == Char(']') &&
-        m_window[2] == Char('>'))
-    {
-        m_handler->cdata(m_mark, m_markEnd);
-        m_windowLength = 0;
-        m_state = m_returnState;
-    }
-    return true;
+    return end;
 }
 
 template<class Char>
-bool BasicXmlTokenizer<Char>::feedInstruction(Char c, std::size_t position)
+const Char* BasicXmlTokenizer<Char>::feedInstruction(const Char* p, const Char* end)
 {
+    const Char c = *p;
     switch (m_state)
     {
     case State::PiOpen:
         if (!isNameStart(c))
-            return false;
+            return refuse(p);
         m_state = State::PiTarget;
-        return true;
+        return p + 1;
     case State::PiTarget:
         if (isBlank(c) || c == Char('?'))
             m_state = State::PiBody;
-        return isNameChar(c) || m_state == State::PiBody;
+        else if (!isNameChar(c))
+            return refuse(p);
+        return p + 1;
     case State::PiBody:
         if (isNameChar(c))
         {
-            m_mark = position;
+            m_mark = at(p);
             m_state = State::PiAttr;
         }
         else if (c == Char('?'))
             m_state = State::PiClose;
-        else
-            return isBlank(c);
-        return true;
+        else if (!isBlank(c))
+            return refuse(p);
+        return p + 1;
     case State::PiAttr:
         if (isNameChar(c))
-            return true;
+            return p + 1;
         if (c != Char('=') && !isBlank(c))
-            return false;
-        m_handler->instructionAttributeName(m_mark, position);
+            return refuse(p);
+        m_handler->instructionAttributeName(m_mark, at(p));
         m_state = c == Char('=') ? State::PiEquals : State::PiAfterName;
-        return true;
+        return p + 1;
     case State::PiAfterName:
     case State::PiEquals:
         if (m_state == State::PiAfterName && c == Char('='))
@@ -440,28 +541,28 @@ bool BasicXmlTokenizer<Char>::feedInstruction(Char c, std::size_t position)
             m_quote = c;
             m_state = State::PiValueStart;
         }
-        else
-            return isBlank(c);
-        return true;
+        else if (!isBlank(c))
+            return refuse(p);
+        return p + 1;
     case State::PiValueStart:
     case State::PiValue:
         if (c == Char('<'))
-            return false;
+            return refuse(p);
         if (c == m_quote)
         {
-            m_handler->instructionAttributeValue(m_state == State::PiValue ? m_mark : position, position);
+            m_handler->instructionAttributeValue(m_state == State::PiValue ? m_mark : at(p), at(p));
             m_state = State::PiBody;
         }
         else if (m_state == State::PiValueStart)
         {
-            m_mark = position;
+            m_mark = at(p);
             m_state = State::PiValue;
         }
-        return true;
+        return p + 1;
     default: // PiClose: anything up to ">" is skipped, and the document goes on as a prolog.
         if (c == Char('>'))
             m_state = State::Prolog;
-        return true;
+        return p + 1;
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// A character-at-a-time XML tokenizer. It checks the syntax and reports names, values, text runs,
-// CDATA sections and comments to its handler as position ranges of the caller's input; it decodes
-// no references and does not match end tags with start tags.
+// An XML tokenizer fed a character or a run of characters at a time. It checks the syntax and
+// reports names, values, text runs, CDATA sections and comments to its handler as position ranges
+// of the caller's input; it decodes no references and does not match end tags with start tags.
 #include <cstddef>
+#include <string>
 
 namespace ulvo
 {
@@ -37,9 +38,17 @@ public:
     explicit BasicXmlTokenizer(XmlTokenHandler& handler) : m_handler(&handler) {}
 
     // 0 when `c`, found at `position` in the input, is accepted; non-zero when it is rejected.
-    int feed(Char c, std::size_t position);
+    int feed(Char c, std::size_t position) { return feed(&c, &c + 1, position) == 1 ? 0 : 1; }
+    // Feeds [begin, end), whose first character is at `position`; answers how many characters were
+    // accepted before the first rejected one (all of them when none was).
+    std::size_t feed(const Char* begin, const Char* end, std::size_t position);
+    // Called by the handler during an event: the character being fed is rejected.
+    void reject() { m_handlerRejected = true; }
     // Outside any markup: before the first tag, or in character data.
     bool betweenMarkup() const;
+    // The first position a later event may still report (npos when none): a caller that feeds
+    // its input in pieces keeps the input from there on.
+    std::size_t pendingStart() const;
 
 private:
     enum class State
@@ -81,23 +90,40 @@ private:
         PiClose,
     };
 
-    bool feedTag(Char c, std::size_t position);
-    bool feedAttribute(Char c, std::size_t position);
-    bool feedContent(Char c, std::size_t position);
-    bool feedComment(Char c, std::size_t position);
-    bool feedCdata(Char c, std::size_t position);
-    bool feedInstruction(Char c, std::size_t position);
-    void startText(Char c, std::size_t position);
+    using Traits = std::char_traits<Char>;
+
+    // Each consumes one character or a run of them from `p` and answers where it stopped; null
+    // when the character at `p` is rejected.
+    const Char* feedMarkup(const Char* p, const Char* end);
+    const Char* feedTag(const Char* p, const Char* end);
+    const Char* feedAttribute(const Char* p, const Char* end);
+    const Char* feedText(const Char* p, const Char* end);
+    const Char* feedComment(const Char* p, const Char* end);
+    const Char* feedCdata(const Char* p, const Char* end);
+    const Char* feedInstruction(const Char* p, const Char* end);
+    const Char* refuse(const Char* p)
+    {
+        m_rejected = true;
+        return p;
+    }
+    std::size_t at(const Char* p) const { return m_origin + static_cast<std::size_t>(p - m_begin); }
 
     XmlTokenHandler* m_handler;
+    // Maps the characters of the current feed to positions.
+    const Char* m_begin = nullptr;
+    std::size_t m_origin = 0;
     State m_state = State::Prolog;
     State m_returnState = State::Prolog;
     std::size_t m_mark = 0;
     std::size_t m_markEnd = 0;
-    Char m_window[6] = {};
-    int m_windowLength = 0;
+    Char m_keyword[6] = {};
+    int m_keywordLength = 0;
+    // Consecutive "]" just read inside CDATA, at most two.
+    int m_brackets = 0;
     Char m_quote = 0;
     bool m_textHasContent = false;
+    bool m_rejected = false;
+    bool m_handlerRejected = false;
 };
 
 extern template class BasicXmlTokenizer<char>;

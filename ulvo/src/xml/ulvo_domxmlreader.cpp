@@ -1,0 +1,285 @@
+#include "ulvo_domxmlreader.h"
+
+#include "ulvo_entities.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string_view>
+
+namespace ulvo
+{
+namespace
+{
+
+// Deeper documents are refused: the writer and deep copies recurse once per level.
+constexpr int kMaxDepth = 1000;
+
+bool isXmlWhiteSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+}
+
+// Most texts and values have no reference and no white space to fold.
+bool decodesToItself(const wchar_t* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const wchar_t c = text[i];
+        if (c <= L'&' && (c == L'&' || c == L'\t' || c == L'\n' || c == L'\r' ||
+                          (c == L' ' && i > 0 && text[i - 1] == L' ')))
+            return false;
+    }
+    return true;
+}
+
+// Attribute names mostly differ in their length or first character.
+bool sameXmlName(const String& key, std::wstring_view name)
+{
+    if (key.length() != name.size())
+        return false;
+    const wchar_t* characters = key.wc_str();
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        if (characters[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
+// Line breaks and tabs become spaces and runs of spaces one space; answers the new length.
+std::size_t foldXmlWhiteSpace(const wchar_t* text, std::size_t length, wchar_t* out)
+{
+    wchar_t* written = out;
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const wchar_t c = text[i];
+        if (!isXmlWhiteSpace(c))
+            *written++ = c;
+        else if (written == out || written[-1] != L' ')
+            *written++ = L' ';
+    }
+    return static_cast<std::size_t>(written - out);
+}
+
+std::size_t findXmlChar(std::wstring_view text, wchar_t c, std::size_t from, std::size_t to)
+{
+    const wchar_t* found = std::wmemchr(text.data() + from, c, to - from);
+    return found != nullptr ? static_cast<std::size_t>(found - text.data()) : std::wstring_view::npos;
+}
+
+// "&cr;", "&lf;" and "&tab;" of older files.
+bool isOlderControlReference(std::wstring_view body, std::string_view name)
+{
+    return body.size() == name.size() && std::equal(name.begin(), name.end(), body.begin());
+}
+
+// Decodes the references of folded text in place, each once, left to right; answers the new
+// length. A reference never takes more room than its text, so writing stays behind reading.
+std::size_t decodeXmlReferences(wchar_t* text, std::size_t length)
+{
+    const std::wstring_view folded(text, length);
+    std::size_t read = 0;
+    std::size_t written = 0;
+    // The first ";" at or after `read`; found once for a run of "&" before it.
+    std::size_t semicolon = 0;
+    while (read < length)
+    {
+        const wchar_t c = text[read];
+        if (c != L'&')
+        {
+            text[written++] = c;
+            ++read;
+            continue;
+        }
+        const std::size_t amp = read;
+        if (semicolon != std::wstring_view::npos && semicolon <= amp)
+            semicolon = folded.find(L';', amp + 1);
+        // A lone "&" is a character, not the start of a reference.
+        if (semicolon == std::wstring_view::npos ||
+            findXmlChar(folded, L'&', amp + 1, semicolon) != folded.npos)
+        {
+            text[written++] = L'&';
+            ++read;
+            continue;
+        }
+        const std::wstring_view body = folded.substr(amp + 1, semicolon - amp - 1);
+        wchar_t decoded = 0;
+        std::size_t next = semicolon + 1;
+        if (isOlderControlReference(body, "cr"))
+            decoded = L'\r';
+        else if (isOlderControlReference(body, "lf"))
+            decoded = L'\n';
+        else if (isOlderControlReference(body, "tab"))
+            decoded = L'\t';
+        else
+            next = decodeReference(folded, amp, semicolon, decoded);
+        if (next != std::wstring_view::npos)
+        {
+            text[written++] = decoded;
+            read = next;
+        }
+        else
+        {
+            for (; read <= semicolon; ++read)
+                text[written++] = text[read];
+        }
+    }
+    return written;
+}
+
+} // namespace
+
+void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out)
+{
+    out.resize(length);
+    std::size_t folded = foldXmlWhiteSpace(text, length, out.data());
+    if (std::wmemchr(out.data(), L'&', folded) != nullptr)
+        folded = decodeXmlReferences(out.data(), folded);
+    out.resize(folded);
+}
+
+DomXmlReader::DomXmlReader(DomComposite& target, bool decode)
+    : m_tokenizer(*this), m_path(1, &target), m_decode(decode)
+{
+    // Room for most decoded texts, so that it is not grown text by text.
+    m_scratch.reserve(1024);
+}
+
+bool DomXmlReader::read(const wchar_t* window, std::size_t windowPosition, const wchar_t* begin,
+                        const wchar_t* end)
+{
+    m_window = window;
+    m_windowPosition = windowPosition;
+    const std::size_t position = windowPosition + static_cast<std::size_t>(begin - window);
+    const std::size_t accepted = m_tokenizer.feed(begin, end, position);
+    // Later windows need not hold what the attributes refer to.
+    storeAttributes();
+    countLines(begin, begin + accepted);
+    m_rejected = begin + accepted != end;
+    return !m_rejected;
+}
+
+DomXmlParseResult DomXmlReader::result() const
+{
+    if (m_rejected || m_depth != 0 || !m_tokenizer.betweenMarkup())
+        return DomXmlParseResult{false, m_line, m_column};
+    return DomXmlParseResult();
+}
+
+void DomXmlReader::countLines(const wchar_t* begin, const wchar_t* end)
+{
+    std::size_t lines = 0;
+    for (const wchar_t* p = begin; p != end; ++p)
+        lines += *p == L'\n';
+    const wchar_t* lineStart = end;
+    while (lineStart != begin && lineStart[-1] != L'\n')
+        --lineStart;
+    std::size_t returns = 0;
+    for (const wchar_t* p = lineStart; p != end; ++p)
+        returns += *p == L'\r';
+    if (lines > 0)
+    {
+        m_line += static_cast<std::int32_t>(lines);
+        m_column = 0;
+    }
+    m_column += static_cast<std::int32_t>(static_cast<std::size_t>(end - lineStart) - returns);
+}
+
+std::wstring_view DomXmlReader::stored(std::size_t begin, std::size_t end)
+{
+    const wchar_t* text = at(begin);
+    const std::size_t length = end - begin;
+    if (!m_decode || decodesToItself(text, length))
+        return std::wstring_view(text, length);
+    decodeXmlText(text, length, m_scratch);
+    return m_scratch;
+}
+
+void DomXmlReader::storeAttributes()
+{
+    if (m_pending.empty())
+        return;
+    // Attributes come only between an element's name and the end of its tag.
+    DomElement::Attributes& attributes = m_path.back()->asElement()->m_attributes;
+    attributes.reserve(attributes.size() + m_pending.size());
+    for (const PendingAttribute& pending : m_pending)
+    {
+        const std::wstring_view name(at(pending.name), pending.nameEnd - pending.name);
+        const std::wstring_view value = stored(pending.value, pending.valueEnd);
+        const auto existing =
+            std::find_if(attributes.begin(), attributes.end(),
+                         [name](const auto& attribute) { return sameXmlName(attribute.first, name); });
+        if (existing != attributes.end())
+        {
+            existing->second.assign(value.data(), value.size());
+            m_lastValue = &existing->second;
+        }
+        else
+            m_lastValue =
+                &attributes
+                     .emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
+                                   std::forward_as_tuple(value.data(), value.size()))
+                     .second;
+    }
+    m_pending.clear();
+}
+
+void DomXmlReader::elementName(std::size_t begin, std::size_t end)
+{
+    storeAttributes();
+    m_path.push_back(m_path.back()->appendChild(new DomElement(at(begin), end - begin)));
+    if (++m_depth > kMaxDepth)
+        m_tokenizer.reject();
+}
+
+void DomXmlReader::attributeName(std::size_t begin, std::size_t end)
+{
+    m_pending.push_back(PendingAttribute{begin, end, end, end});
+}
+
+void DomXmlReader::attributeValue(std::size_t begin, std::size_t end)
+{
+    if (!m_pending.empty())
+    {
+        m_pending.back().value = begin;
+        m_pending.back().valueEnd = end;
+        return;
+    }
+    // The name came in an earlier window, where the attribute was stored without its value.
+    const std::wstring_view text = stored(begin, end);
+    m_lastValue->assign(text.data(), text.size());
+}
+
+void DomXmlReader::elementEnd(std::size_t, std::size_t)
+{
+    storeAttributes();
+    if (m_path.size() > 1)
+        m_path.pop_back();
+    --m_depth;
+}
+
+void DomXmlReader::text(std::size_t begin, std::size_t end)
+{
+    storeAttributes();
+    const std::wstring_view text = stored(begin, end);
+    m_path.back()->appendChild(new DomText(text.data(), text.size()));
+}
+
+void DomXmlReader::cdata(std::size_t begin, std::size_t end)
+{
+    storeAttributes();
+    DomComposite& parent = *m_path.back();
+    DomCDATA* last = parent.hasChildren() ? parent.children().back()->asCDATA() : nullptr;
+    if (last != nullptr)
+        last->appendText(String(at(begin), end - begin));
+    else
+        parent.appendChild(new DomCDATA(at(begin), end - begin));
+}
+
+void DomXmlReader::comment(std::size_t begin, std::size_t end)
+{
+    storeAttributes();
+    m_path.back()->appendChild(new DomComment(at(begin), end - begin));
+}
+
+} // namespace ulvo

@@ -1,0 +1,73 @@
+#pragma once
+// The reader behind DomXmlFormat: builds a tree from the tokenizer's events over text that comes
+// whole or in windows, taking names and values straight from the text into their nodes.
+#include "ulvo_dom.h"
+#include "ulvo_domxml.h"
+#include "ulvo_xmltokenizer.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ulvo
+{
+
+// DomXmlFormat::decodeText over [text, text + length), into `out` (replaced).
+void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out);
+
+class DomXmlReader : private XmlTokenHandler
+{
+public:
+    // Appends below `target`; with `decode`, texts and attribute values are decoded.
+    DomXmlReader(DomComposite& target, bool decode);
+
+    // Reads [begin, end), the next characters of the document. `window` is where the document's
+    // position `windowPosition` lies; it must hold everything from pendingStart() on. False once a
+    // character is rejected.
+    bool read(const wchar_t* window, std::size_t windowPosition, const wchar_t* begin, const wchar_t* end);
+    // The first position later events may still need (npos: none).
+    std::size_t pendingStart() const { return m_tokenizer.pendingStart(); }
+    // After the last read: fails at the rejected character, or after the last one when the text
+    // stops inside markup or an element.
+    DomXmlParseResult result() const;
+
+private:
+    struct PendingAttribute
+    {
+        std::size_t name;
+        std::size_t nameEnd;
+        std::size_t value;
+        std::size_t valueEnd;
+    };
+
+    void elementName(std::size_t begin, std::size_t end) override;
+    void attributeName(std::size_t begin, std::size_t end) override;
+    void attributeValue(std::size_t begin, std::size_t end) override;
+    void elementEnd(std::size_t begin, std::size_t end) override;
+    void text(std::size_t begin, std::size_t end) override;
+    void cdata(std::size_t begin, std::size_t end) override;
+    void comment(std::size_t begin, std::size_t end) override;
+
+    const wchar_t* at(std::size_t position) const { return m_window + (position - m_windowPosition); }
+    // Attributes wait until their tag is read, so that each element reserves its list once.
+    void storeAttributes();
+    // The text or value as stored: decoded when needed into the scratch buffer, else in place.
+    std::wstring_view stored(std::size_t begin, std::size_t end);
+    void countLines(const wchar_t* begin, const wchar_t* end);
+
+    WideXmlTokenizer m_tokenizer;
+    std::vector<DomComposite*> m_path;
+    std::vector<PendingAttribute> m_pending;
+    std::wstring m_scratch;
+    // The value of the attribute stored last, until a later one is.
+    String* m_lastValue = nullptr;
+    const wchar_t* m_window = nullptr;
+    std::size_t m_windowPosition = 0;
+    bool m_decode;
+    bool m_rejected = false;
+    int m_depth = 0;
+    std::int32_t m_line = 1;
+    std::int32_t m_column = 0;
+};
+
+} // namespace ulvo
