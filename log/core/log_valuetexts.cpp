@@ -5,6 +5,7 @@
 #include "ulvo_logging.h"
 #include "ulvo_stringconversion.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include "ulvo_variant.h"
 
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <string>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 using ryn::LogTimeParts;
 using ryn::TimeValue;
@@ -28,7 +29,7 @@ ParsedLogTime parsedLogTime(const wchar_t* text)
     return parsed;
 }
 
-std::wstring partsText(std::int64_t time, int decimals)
+std::wstring logTimePartsText(std::int64_t time, int decimals)
 {
     LogTimeParts parts;
     LogTimeParts::fromNanoseconds(time, parts);
@@ -67,14 +68,14 @@ TEST(LogTimeParts, SplitAndCompose)
 
 TEST(LogTimeParts, TextForm)
 {
-    EXPECT_EQ(partsText(5 * kSecond, 0), L"00:05");
-    EXPECT_EQ(partsText(3723 * kSecond, 0), L"1:02:03");
-    EXPECT_EQ(partsText(86404 * kSecond, 0), L"1d0:00:04");
-    EXPECT_EQ(partsText(1500000000, 3), L"00:01.500");
-    EXPECT_EQ(partsText(1, 6), L"00:00.000000");
-    EXPECT_EQ(partsText(999999999, 6), L"00:00.999999");
-    EXPECT_EQ(partsText(123456789, 12), L"00:00.123456789000");
-    EXPECT_EQ(partsText(-61 * kSecond, 0), L"-01:01");
+    EXPECT_EQ(logTimePartsText(5 * kSecond, 0), L"00:05");
+    EXPECT_EQ(logTimePartsText(3723 * kSecond, 0), L"1:02:03");
+    EXPECT_EQ(logTimePartsText(86404 * kSecond, 0), L"1d0:00:04");
+    EXPECT_EQ(logTimePartsText(1500000000, 3), L"00:01.500");
+    EXPECT_EQ(logTimePartsText(1, 6), L"00:00.000000");
+    EXPECT_EQ(logTimePartsText(999999999, 6), L"00:00.999999");
+    EXPECT_EQ(logTimePartsText(123456789, 12), L"00:00.123456789000");
+    EXPECT_EQ(logTimePartsText(-61 * kSecond, 0), L"-01:01");
     ulvo::String text;
     LogTimeParts parts;
     parts.seconds = 4;
@@ -164,4 +165,34 @@ TEST(LogValueTexts, LogTimeForms)
     ryn::parseLogTime(L"1:x", &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(ryn::parseLogTime(ryn::formatLogTime(TimeValue(3723250000001), -1), &ok), 3723250000001);
+}
+
+TEST(LogTimeParts, TextFormParsesBackAndHostileTextsStayBounded)
+{
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<std::int64_t> times(0, std::numeric_limits<std::int64_t>::max());
+    for (int i = 0; i < 2000; ++i)
+    {
+        const std::int64_t time = times(random) >> (i % 60);
+        const std::wstring text = logTimePartsText(time, 9);
+        const ParsedLogTime parsed = parsedLogTime(text.c_str());
+        ASSERT_EQ(parsed.result.error, 0) << text;
+        EXPECT_EQ(parsed.parts.toNanoseconds(), time) << text;
+    }
+    const wchar_t alphabet[] = L"0123456789.:d -x";
+    std::uniform_int_distribution<int> letter(0, 15);
+    std::uniform_int_distribution<int> length(0, 40);
+    for (int i = 0; i < 5000; ++i)
+    {
+        std::wstring text(static_cast<size_t>(length(random)), L' ');
+        for (wchar_t& c : text)
+            c = alphabet[letter(random)];
+        const ParsedLogTime parsed = parsedLogTime(text.c_str());
+        EXPECT_GE(parsed.result.position, -1);
+        EXPECT_LT(parsed.result.position, static_cast<std::int32_t>(text.size()));
+        if (parsed.result.error == 0)
+        {
+            EXPECT_GE(parsed.parts.toNanoseconds(), 0) << text;
+        }
+    }
 }

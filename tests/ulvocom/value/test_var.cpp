@@ -25,13 +25,13 @@ Var varI(std::int64_t value, std::uint32_t type)
     return Var::fromSigned(value, type);
 }
 
-Var converted(Var value, std::uint32_t type)
+Var varConverted(Var value, std::uint32_t type)
 {
     value.convertTo(type);
     return value;
 }
 
-std::wstring textOf(const Var& value, int radix)
+std::wstring varRadixText(const Var& value, int radix)
 {
     ulvo::String text;
     value.toString(text, radix);
@@ -45,7 +45,7 @@ std::wstring varTextOf(const Var& value)
     return text.ToStdWstring();
 }
 
-void expectSame(const Var& actual, std::uint32_t type, std::uint64_t payload)
+void expectVar(const Var& actual, std::uint32_t type, std::uint64_t payload)
 {
     EXPECT_EQ(actual.type(), type);
     EXPECT_EQ(actual.payload(), payload);
@@ -81,29 +81,29 @@ TEST(VarConvert, TargetsFollowTheirTables)
         {varU(~0ull, Var::kU64), Var::kDouble, std::bit_cast<std::uint64_t>(two64)},
     };
     for (const Case& c : cases)
-        expectSame(converted(c.source, c.target), c.target, c.payload);
+        expectVar(varConverted(c.source, c.target), c.target, c.payload);
 }
 
 TEST(VarConvert, FloatKeepsHighBytesAndUnknownTargetsChangeNothing)
 {
-    const Var value = converted(varU(0xDEADBEEF00000003ull, Var::kU8), Var::kFloat);
+    const Var value = varConverted(varU(0xDEADBEEF00000003ull, Var::kU8), Var::kFloat);
     EXPECT_EQ(value.payload() >> 32, 0xDEADBEEFull);
     EXPECT_EQ(value.floatValue(),
               std::bit_cast<float>(std::uint32_t{0}) + static_cast<float>(0xDEADBEEF00000003ull));
-    EXPECT_TRUE(value == converted(varU(0xDEADBEEF00000003ull, Var::kU8), Var::kFloat));
+    EXPECT_TRUE(value == varConverted(varU(0xDEADBEEF00000003ull, Var::kU8), Var::kFloat));
     EXPECT_TRUE(Var::fromFloat(1.5f) ==
                 Var(0xFFFFFFFF00000000ull | std::bit_cast<std::uint32_t>(1.5f), Var::kFloat));
-    expectSame(converted(varU(7, Var::kU32), 99), Var::kU32, 7);
+    expectVar(varConverted(varU(7, Var::kU32), 99), Var::kU32, 7);
 }
 
 TEST(VarConvert, NarrowToIntegerTakesTheFirstExactType)
 {
     Var three = Var::fromDouble(3.0);
     EXPECT_TRUE(three.narrowToInteger());
-    expectSame(three, Var::kI32, 3);
+    expectVar(three, Var::kI32, 3);
     Var big = Var::fromDouble(5e9);
     EXPECT_TRUE(big.narrowToInteger());
-    expectSame(big, Var::kI64, 5000000000ull);
+    expectVar(big, Var::kI64, 5000000000ull);
     Var half = Var::fromDouble(2.5);
     EXPECT_FALSE(half.narrowToInteger());
     EXPECT_EQ(half.type(), Var::kDouble);
@@ -126,9 +126,9 @@ TEST(VarCompare, AcrossTypes)
 TEST(VarArithmetic, ResultTypesFollowTheOperands)
 {
     const Var sum = varU(200, Var::kU8) + varU(100, Var::kU8);
-    expectSame(sum, Var::kU8, 300);
-    EXPECT_EQ(textOf(sum, 10), L"300");
-    EXPECT_EQ(textOf(sum, 16), L"0x2C");
+    expectVar(sum, Var::kU8, 300);
+    EXPECT_EQ(varRadixText(sum, 10), L"300");
+    EXPECT_EQ(varRadixText(sum, 16), L"0x2C");
 
     const Var mixed = varU(7, Var::kU32) + Var::fromFloat(0.5f);
     EXPECT_EQ(mixed.type(), Var::kFloat);
@@ -141,63 +141,63 @@ TEST(VarArithmetic, ResultTypesFollowTheOperands)
 
     EXPECT_EQ((varI(-7, Var::kI32) / varI(2, Var::kI32)).signedPayload(), -3);
     EXPECT_EQ((varI(-8, Var::kI32) / varU(2, Var::kU32)).payload(), (0ull - 8) / 2);
-    expectSame(varU(9, Var::kU32) / varU(0, Var::kU32), Var::kU32, 0);
-    expectSame(varI(std::numeric_limits<std::int64_t>::min(), Var::kI64) / varI(-1, Var::kI64), Var::kI64,
-               1ull << 63);
-    expectSame(varU(0x1234, Var::kComCode16) + varU(1, Var::kU8), Var::kU16, 0x1235);
+    expectVar(varU(9, Var::kU32) / varU(0, Var::kU32), Var::kU32, 0);
+    expectVar(varI(std::numeric_limits<std::int64_t>::min(), Var::kI64) / varI(-1, Var::kI64), Var::kI64,
+              1ull << 63);
+    expectVar(varU(0x1234, Var::kComCode16) + varU(1, Var::kU8), Var::kU16, 0x1235);
 }
 
 TEST(VarArithmetic, NegateAbsAndShifts)
 {
-    expectSame(varU(5, Var::kU8).negate(), Var::kI8, 0 - 5ull);
-    expectSame(varU(1, Var::kBool).negate(), 145, ~0ull);
+    expectVar(varU(5, Var::kU8).negate(), Var::kI8, 0 - 5ull);
+    expectVar(varU(1, Var::kBool).negate(), 145, ~0ull);
     EXPECT_EQ(Var::fromDouble(2.0).negate().toDouble(), -2.0);
     EXPECT_EQ(Var::fromFloat(-2.0f).abs().floatValue(), 2.0f);
-    expectSame(varI(-9, Var::kI32).abs(), Var::kI32, 9);
-    expectSame(varI(std::numeric_limits<std::int64_t>::min(), Var::kI64).abs(), Var::kI64, 1ull << 63);
-    expectSame(varI(-8, Var::kI32) >> 1, Var::kI32, 0 - 4ull);
-    expectSame(varU(0x80, Var::kU8) >> 65, Var::kU8, 0x40);
-    expectSame(varU(1, Var::kU8) << 64, Var::kU8, 1);
+    expectVar(varI(-9, Var::kI32).abs(), Var::kI32, 9);
+    expectVar(varI(std::numeric_limits<std::int64_t>::min(), Var::kI64).abs(), Var::kI64, 1ull << 63);
+    expectVar(varI(-8, Var::kI32) >> 1, Var::kI32, 0 - 4ull);
+    expectVar(varU(0x80, Var::kU8) >> 65, Var::kU8, 0x40);
+    expectVar(varU(1, Var::kU8) << 64, Var::kU8, 1);
 }
 
 TEST(VarArithmetic, AbsDifference)
 {
-    expectSame(Var::absDifference(varI(-5, Var::kI16), varI(7, Var::kI32)), Var::kI64, 12);
-    expectSame(Var::absDifference(varI(-5, Var::kI32), varU(7, Var::kU64)), Var::kU64, 12);
-    expectSame(Var::absDifference(varI(5, Var::kI32), varU(7, Var::kU64)), Var::kU64, 2);
-    expectSame(Var::absDifference(varU(3, Var::kU16), varI(-4, Var::kI8)), Var::kU16, 7);
-    expectSame(Var::absDifference(varU(3, Var::kU16), varU(10, Var::kU16)), Var::kU16, 7);
+    expectVar(Var::absDifference(varI(-5, Var::kI16), varI(7, Var::kI32)), Var::kI64, 12);
+    expectVar(Var::absDifference(varI(-5, Var::kI32), varU(7, Var::kU64)), Var::kU64, 12);
+    expectVar(Var::absDifference(varI(5, Var::kI32), varU(7, Var::kU64)), Var::kU64, 2);
+    expectVar(Var::absDifference(varU(3, Var::kU16), varI(-4, Var::kI8)), Var::kU16, 7);
+    expectVar(Var::absDifference(varU(3, Var::kU16), varU(10, Var::kU16)), Var::kU16, 7);
     EXPECT_EQ(Var::absDifference(varU(3, Var::kU16), Var::fromDouble(0.5)).toDouble(), 2.5);
 }
 
 TEST(VarArithmetic, AdjustByStaysInRange)
 {
-    expectSame(varU(253, Var::kU8).adjustBy(5), Var::kU8, 255);
-    expectSame(varI(-127, Var::kI8).adjustBy(-3), Var::kI8, 0 - 128ull);
-    expectSame(varU(2, Var::kU8).adjustBy(-3), Var::kU8, 0);
-    expectSame(varI(std::numeric_limits<std::int64_t>::max() - 1, Var::kI64)
-                   .adjustBy(std::numeric_limits<std::int64_t>::max()),
-               Var::kI64, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
-    expectSame(varU(~0ull - 1, Var::kU64).adjustBy(std::numeric_limits<std::int64_t>::min()), Var::kU64,
-               ~0ull - 1 - (1ull << 63));
+    expectVar(varU(253, Var::kU8).adjustBy(5), Var::kU8, 255);
+    expectVar(varI(-127, Var::kI8).adjustBy(-3), Var::kI8, 0 - 128ull);
+    expectVar(varU(2, Var::kU8).adjustBy(-3), Var::kU8, 0);
+    expectVar(varI(std::numeric_limits<std::int64_t>::max() - 1, Var::kI64)
+                  .adjustBy(std::numeric_limits<std::int64_t>::max()),
+              Var::kI64, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    expectVar(varU(~0ull - 1, Var::kU64).adjustBy(std::numeric_limits<std::int64_t>::min()), Var::kU64,
+              ~0ull - 1 - (1ull << 63));
     EXPECT_EQ(Var::fromDouble(50.0).adjustBy(10).toDouble(), 55.0);
-    expectSame(varU(0x1234, Var::kComCode16).adjustBy(3), Var::kComCode16, 0x1234);
+    expectVar(varU(0x1234, Var::kComCode16).adjustBy(3), Var::kComCode16, 0x1234);
 }
 
 TEST(VarArithmetic, LimitsOfTypes)
 {
-    expectSame(Var::maxOf(Var::kU24), Var::kU24, 16777215);
-    expectSame(Var::minOf(Var::kI24), Var::kI24, 0 - 8388608ull);
-    expectSame(Var::maxOf(Var::kI64), Var::kI64, ~0ull >> 1);
-    expectSame(Var::maxOf(Var::kFloat), Var::kFloat, 0x7F7FFFFF);
-    expectSame(Var::minOf(Var::kDouble), Var::kDouble, 0xFFEFFFFFFFFFFFFFull);
-    expectSame(Var::maxOf(5), 5, 0);
+    expectVar(Var::maxOf(Var::kU24), Var::kU24, 16777215);
+    expectVar(Var::minOf(Var::kI24), Var::kI24, 0 - 8388608ull);
+    expectVar(Var::maxOf(Var::kI64), Var::kI64, ~0ull >> 1);
+    expectVar(Var::maxOf(Var::kFloat), Var::kFloat, 0x7F7FFFFF);
+    expectVar(Var::minOf(Var::kDouble), Var::kDouble, 0xFFEFFFFFFFFFFFFFull);
+    expectVar(Var::maxOf(5), 5, 0);
 }
 
 TEST(VarInterpolate, IntegerAndRealPaths)
 {
-    expectSame(Var::interpolate(varU(100, Var::kU64), varU(0, Var::kU64), 0.25), Var::kU64, 75);
-    expectSame(Var::interpolate(varI(-100, Var::kI64), varI(100, Var::kI64), 0.75), Var::kI64, 50);
+    expectVar(Var::interpolate(varU(100, Var::kU64), varU(0, Var::kU64), 0.25), Var::kU64, 75);
+    expectVar(Var::interpolate(varI(-100, Var::kI64), varI(100, Var::kI64), 0.75), Var::kI64, 50);
     const Var real = Var::interpolate(varU(0, Var::kU8), varU(10, Var::kU8), 0.5);
     EXPECT_EQ(real.type(), Var::kDouble);
     EXPECT_EQ(real.toDouble(), 5.0);
@@ -224,13 +224,13 @@ TEST(VarInterpolate, FractionInvertsInterpolate)
 
 TEST(VarText, RadixForms)
 {
-    EXPECT_EQ(textOf(varI(-2, Var::kI16), 16), L"0xFFFE");
-    EXPECT_EQ(textOf(varU(10, Var::kU32), 16), L"0x0000000A");
-    EXPECT_EQ(textOf(varU(5, Var::kU8), 2), L"0b00000101");
-    EXPECT_EQ(textOf(Var(), 16), L"0x");
-    EXPECT_EQ(textOf(varI(-2, Var::kI16), 10), L"-2");
-    EXPECT_EQ(textOf(Var::fromDouble(1.0), 16), L"0x3FF0000000000000");
-    EXPECT_EQ(textOf(varU(5, Var::kU8), 8), L"");
+    EXPECT_EQ(varRadixText(varI(-2, Var::kI16), 16), L"0xFFFE");
+    EXPECT_EQ(varRadixText(varU(10, Var::kU32), 16), L"0x0000000A");
+    EXPECT_EQ(varRadixText(varU(5, Var::kU8), 2), L"0b00000101");
+    EXPECT_EQ(varRadixText(Var(), 16), L"0x");
+    EXPECT_EQ(varRadixText(varI(-2, Var::kI16), 10), L"-2");
+    EXPECT_EQ(varRadixText(Var::fromDouble(1.0), 16), L"0x3FF0000000000000");
+    EXPECT_EQ(varRadixText(varU(5, Var::kU8), 8), L"");
     EXPECT_EQ(varTextOf(Var::fromDouble(1.5)), L"1.5");
     EXPECT_EQ(varTextOf(Var::fromDouble(2.0)), L"2");
     EXPECT_EQ(Var(10, Var::kU32).toTypedText(), L"@4u:10");
@@ -243,24 +243,24 @@ TEST(VarText, RadixForms)
 
 TEST(VarText, FromText)
 {
-    expectSame(Var::fromText(L"0x10"), Var::kU32, 16);
-    expectSame(Var::fromText(L"0x1FFFFFFFF"), Var::kU64, 0x1FFFFFFFFull);
-    expectSame(Var::fromText(L"12"), Var::kDouble, std::bit_cast<std::uint64_t>(12.0));
-    expectSame(Var::fromText(L"-3.5"), Var::kDouble, std::bit_cast<std::uint64_t>(-3.5));
-    expectSame(Var::fromText(L"281474976710656"), Var::kU64, 281474976710656ull);
-    expectSame(Var::fromText(L"-281474976710656"), Var::kI64, 0 - 281474976710656ull);
-    expectSame(Var::fromText(L"-281474976710655"), Var::kDouble,
-               std::bit_cast<std::uint64_t>(-281474976710655.0));
-    expectSame(Var::fromText(L"@2i:-5"), Var::kI16, 0 - 5ull);
-    expectSame(Var::fromText(L"@5i:1"), Var::kUndefined, 0);
-    expectSame(Var::fromText(L"@"), Var::kUndefined, 0);
-    expectSame(Var::fromText(L"@4x:7"), Var::kUndefined, 7);
-    expectSame(Var::fromText(L""), Var::kUndefined, 0);
-    expectSame(Var::fromText(L"hello"), Var::kUndefined, 0);
+    expectVar(Var::fromText(L"0x10"), Var::kU32, 16);
+    expectVar(Var::fromText(L"0x1FFFFFFFF"), Var::kU64, 0x1FFFFFFFFull);
+    expectVar(Var::fromText(L"12"), Var::kDouble, std::bit_cast<std::uint64_t>(12.0));
+    expectVar(Var::fromText(L"-3.5"), Var::kDouble, std::bit_cast<std::uint64_t>(-3.5));
+    expectVar(Var::fromText(L"281474976710656"), Var::kU64, 281474976710656ull);
+    expectVar(Var::fromText(L"-281474976710656"), Var::kI64, 0 - 281474976710656ull);
+    expectVar(Var::fromText(L"-281474976710655"), Var::kDouble,
+              std::bit_cast<std::uint64_t>(-281474976710655.0));
+    expectVar(Var::fromText(L"@2i:-5"), Var::kI16, 0 - 5ull);
+    expectVar(Var::fromText(L"@5i:1"), Var::kUndefined, 0);
+    expectVar(Var::fromText(L"@"), Var::kUndefined, 0);
+    expectVar(Var::fromText(L"@4x:7"), Var::kUndefined, 7);
+    expectVar(Var::fromText(L""), Var::kUndefined, 0);
+    expectVar(Var::fromText(L"hello"), Var::kUndefined, 0);
     bool ok = true;
-    expectSame(Var::fromTextAs(L"zz", Var::kI32, &ok), Var::kI32, 0);
+    expectVar(Var::fromTextAs(L"zz", Var::kI32, &ok), Var::kI32, 0);
     EXPECT_FALSE(ok);
-    expectSame(Var::fromTextAs(L"0b101", Var::kDouble, &ok), Var::kDouble, 5);
+    expectVar(Var::fromTextAs(L"0b101", Var::kDouble, &ok), Var::kDouble, 5);
     EXPECT_TRUE(ok);
 }
 
@@ -293,11 +293,11 @@ TEST(VarVariant, MapsBothWays)
     EXPECT_EQ(varU(1ull << 40, Var::kU64).toVariant().toUInt64(), 1ull << 40);
     EXPECT_EQ(varU(1, Var::kBool).toVariant().kind(), ulvo::Variant::Kind::Bool);
     EXPECT_EQ(Var().toVariant().kind(), ulvo::Variant::Kind::Empty);
-    expectSame(Var::fromVariant(ulvo::Variant(std::int32_t{-1})), Var::kU32, 0xFFFFFFFF);
-    expectSame(Var::fromVariant(ulvo::Variant(std::int64_t{-1})), Var::kU64, ~0ull);
-    expectSame(Var::fromVariant(ulvo::Variant(true)), Var::kBool, 1);
+    expectVar(Var::fromVariant(ulvo::Variant(std::int32_t{-1})), Var::kU32, 0xFFFFFFFF);
+    expectVar(Var::fromVariant(ulvo::Variant(std::int64_t{-1})), Var::kU64, ~0ull);
+    expectVar(Var::fromVariant(ulvo::Variant(true)), Var::kBool, 1);
     EXPECT_EQ(Var::fromVariant(ulvo::Variant(2.5f)).floatValue(), 2.5f);
-    expectSame(Var::fromVariant(ulvo::Variant(ulvo::String(L"x"))), Var::kUndefined, 0);
+    expectVar(Var::fromVariant(ulvo::Variant(ulvo::String(L"x"))), Var::kUndefined, 0);
 }
 
 TEST(VarCodes, KindCodesAndByteOrder)
