@@ -426,6 +426,11 @@ String Variant::text() const
     return kind_ == Kind::String ? *payload_.text : utf8Text(payload_.utf8->data(), payload_.utf8->size());
 }
 
+ByteVector Variant::toBytes() const
+{
+    return kind_ == Kind::Bytes ? *payload_.bytes : ByteVector();
+}
+
 std::optional<String> Variant::numberText() const
 {
     switch (kind_)

@@ -185,6 +185,8 @@ public:
     gui::wx::Icon toIcon() const;
     bool toIcon(gui::wx::Icon& icon) const;
     void* toPointer() const;
+    // The bytes of a byte-array Variant; empty for every other kind.
+    ByteVector toBytes() const;
     template<class T = wxBitmap>
     requires std::same_as<T, wxBitmap> T toBitmap()
     const;

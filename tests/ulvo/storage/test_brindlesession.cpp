@@ -1,0 +1,93 @@
+#include "ulvo_brindleerror.h"
+#include "ulvo_brindleitem.h"
+#include "ulvo_brindlesession.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace
+{
+
+BL5_Location brindleMemoryLocation(std::vector<unsigned char>& bytes)
+{
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_MEMORY;
+    location.size = bytes.size();
+    location.data = bytes.data();
+    return location;
+}
+
+TEST(BrindleSession, CloseTwiceAndReuseForAnotherDocument)
+{
+    Brindle5::Session session;
+    BL5_Session first = session.handle();
+    ASSERT_NE(first, nullptr);
+    BL5_setUtf8(BL5_getRoot(first), 1002, "saved");
+    BL5_Location query{};
+    std::vector<unsigned char> image(BL5_saveSize(first, &query));
+    EXPECT_EQ(session.save(brindleMemoryLocation(image)), BL5_OK);
+
+    session.create();
+    EXPECT_EQ(BL5_getRoot(first), nullptr) << "create released the old session";
+    EXPECT_EQ(session.open(brindleMemoryLocation(image)), BL5_OK);
+    std::string name;
+    EXPECT_TRUE(Brindle5::Item::getUtf8(BL5_getRoot(session.handle()), 1002, name));
+    EXPECT_EQ(name, "saved");
+    session.close();
+    session.close();
+    EXPECT_EQ(session.handle(), nullptr);
+}
+
+TEST(BrindleSession, RefusedOpenLeavesAFreshEmptySession)
+{
+    Brindle5::LegacySession session;
+    BL5_Item oldRoot = session.root();
+    Brindle5::Item::appendItem(oldRoot, 5);
+    std::vector<unsigned char> garbage = {'n', 'o', 't', ' ', 'a', ' ', 'd', 'o', 'c'};
+    const int result = session.open(brindleMemoryLocation(garbage));
+    EXPECT_EQ(result, BL5_ERR_BAD_MAGIC);
+    const BrindleError error(session.handle());
+    EXPECT_EQ(error.code(), BL5_ERR_BAD_MAGIC);
+    EXPECT_EQ(error.message(), ulvo::String("Brindle Error: Not a BRINDLE document"));
+    const BrindleError copy(error);
+    EXPECT_EQ(copy.code(), error.code());
+    EXPECT_EQ(copy.message(), error.message());
+
+    ASSERT_NE(session.handle(), nullptr);
+    EXPECT_EQ(session.root(), BL5_getRoot(session.handle()));
+    EXPECT_NE(session.root(), oldRoot);
+    EXPECT_EQ(BL5_getItemCount(session.root(), 5), 0);
+    EXPECT_NE(Brindle5::Item::appendItem(session.root(), 5), nullptr);
+
+    session.close();
+    EXPECT_EQ(session.root(), nullptr);
+}
+
+TEST(BrindleItem, TextsAreReadWholeAndTheVersionIsRefused)
+{
+    Brindle5::Session session;
+    BL5_Item root = BL5_getRoot(session.handle());
+    std::u16string longText(3000, u'x');
+    longText[2999] = u'✓';
+    BL5_setUtf16(root, 4000, longText.c_str());
+    std::u16string read;
+    EXPECT_TRUE(Brindle5::Item::getUtf16(root, 4000, read));
+    EXPECT_EQ(read, longText);
+    BL5_setUtf16(root, 4001, u"");
+    EXPECT_TRUE(Brindle5::Item::getUtf16(root, 4001, read));
+    EXPECT_TRUE(read.empty());
+    EXPECT_FALSE(Brindle5::Item::getUtf16(root, 4002, read));
+    EXPECT_THROW(Brindle5::Item::getUtf16(root, 1003, read), std::domain_error);
+    std::string narrow;
+    EXPECT_THROW(Brindle5::Item::getUtf8(root, 1003, narrow), std::domain_error);
+
+    ulvo::String text = "unchanged";
+    EXPECT_FALSE(Brindle5::Item::readUtf16(root, 4002, text));
+    EXPECT_EQ(text, ulvo::String("unchanged"));
+    BL5_setUtf8(root, 1002, "Grüße 𝄞");
+    EXPECT_TRUE(Brindle5::Item::readUtf16(root, 1002, text));
+    EXPECT_EQ(Brindle5::toUtf16(text), u"Grüße 𝄞");
+}
+
+} // namespace
