@@ -622,3 +622,50 @@ TEST(JsonValueModel, EqualityComparesFormsAndBits)
     EXPECT_FALSE(parsed("{\"a\":1,\"b\":2}") == parsed("{\"b\":2,\"a\":1}"));
     EXPECT_FALSE(parsed("[1,2]") == parsed("[1]"));
 }
+
+TEST(JsonDocument, CommentsMayFollowTheRoot)
+{
+    for (const std::string text :
+         {"[1] // tail", "[1] # tail", "[1] /* tail */", "[1] /* open", "42 // c", "{} # a\n/* b */ // c\n"})
+    {
+        JsonValue value;
+        const auto result = parse(value, text);
+        EXPECT_EQ(result.code, 0) << text << ": " << result.message;
+        EXPECT_NE(value.kind(), Kind::None) << text;
+    }
+    JsonValue value;
+    const auto result = parse(value, "[1] /* tail */ 2");
+    EXPECT_EQ(result.code, 1001);
+    EXPECT_EQ(result.message, "Unexpected symbol: IntegerLiteral \"2\".");
+    EXPECT_EQ(result.location.column, 16);
+}
+
+TEST(JsonValueModel, ToTextReplacesTheOutput)
+{
+    for (const JsonValue& value : {JsonValue(), JsonValue(7), JsonValue("s"), JsonValue(Kind::Array)})
+    {
+        std::string out = "before";
+        value.toText(out);
+        std::string fresh;
+        value.toText(fresh);
+        EXPECT_EQ(out, fresh);
+    }
+}
+
+// Numbers take the lexer's value for plain digits and a general conversion for the rest.
+TEST(JsonDocument, NumbersAtTheEdgesOfTheirForms)
+{
+    const JsonValue value = parsed("[18446744073709551615, -9223372036854775808, 00000000000000000000042, "
+                                   "+7, 0x10, 1e-400, +1.5, 4.9e-324, -0]");
+    const JsonValue::ArrayType& numbers = value.asArray();
+    EXPECT_EQ(numbers[0].asUInt64(), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(numbers[1].asInt64(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(numbers[2].asUInt64(), 42u);
+    EXPECT_EQ(numbers[3].asUInt64(), 7u);
+    EXPECT_EQ(numbers[4].asUInt64(), 16u);
+    EXPECT_EQ(numbers[5].asDouble(), 0.0);
+    EXPECT_EQ(numbers[6].asDouble(), 1.5);
+    EXPECT_EQ(numbers[7].asDouble(), 4.9e-324);
+    EXPECT_EQ(numbers[8].asInt64(), 0);
+    EXPECT_EQ(sizeof(JsonValue), 16u);
+}

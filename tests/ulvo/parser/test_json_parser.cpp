@@ -352,6 +352,16 @@ TEST_F(ParserFixture, StepRefusesContentAfterTheRoot)
     EXPECT_EQ(lastMessage(), "Unexpected symbol: BeginArray \"[\".");
 }
 
+TEST_F(ParserFixture, StepAcceptsCommentsAfterTheRoot)
+{
+    Parser& parser = parse("[1] // tail\n# more\n/* and more */");
+    int steps = 0;
+    while (parser.step())
+        ++steps;
+    EXPECT_EQ(steps, 3);
+    EXPECT_TRUE(reporter_.ok());
+}
+
 TEST_F(ParserFixture, SkipsValuesOfAnyDepth)
 {
     std::string deep =

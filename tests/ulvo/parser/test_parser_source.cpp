@@ -329,3 +329,26 @@ TEST(ParserSourceStack, ResetLeavesTheOutermostSourceAtItsEnd)
     EXPECT_EQ(stack.currentSource()->name(), "outer");
     EXPECT_FALSE(stack.advance());
 }
+
+TEST(ParserSourceStack, ReadsACallersTextInPlace)
+{
+    const std::string text = "ab\ncd";
+    SourceStack stack;
+    const auto file = stack.pushSourceInPlace(text.data(), text.data() + text.size(), "view");
+    EXPECT_EQ(file->begin(), text.data());
+    EXPECT_TRUE(file->content().empty());
+    std::string read;
+    do
+        read += static_cast<char>(stack.currentCharacter());
+    while (stack.advance());
+    EXPECT_EQ(read, text);
+    const SourceLocation location = stack.location(text.data() + 4);
+    EXPECT_EQ(location.file, "view");
+    EXPECT_EQ(location.line, 2);
+    EXPECT_EQ(location.column, 2);
+
+    // An empty text still gets a position of its own.
+    const auto empty = stack.pushSourceInPlace(text.data(), text.data(), "empty");
+    EXPECT_NE(empty->begin(), text.data());
+    EXPECT_EQ(empty->begin(), empty->end());
+}

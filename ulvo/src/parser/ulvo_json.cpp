@@ -7,6 +7,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace ulvo
 {
@@ -79,6 +81,33 @@ void appendQuoted(const std::string& text, std::string& out)
     out += '"';
 }
 
+void appendScalarText(const JsonValue& value, std::string& out)
+{
+    switch (value.kind())
+    {
+    case Kind::None:
+        break;
+    case Kind::Null:
+        out += "null";
+        break;
+    case Kind::Boolean:
+        out += value.asBool() ? "true" : "false";
+        break;
+    case Kind::Number:
+        appendNumber(value, out);
+        break;
+    case Kind::String:
+        out += value.asString();
+        break;
+    case Kind::Array:
+        out += "array";
+        break;
+    case Kind::Object:
+        out += "object";
+        break;
+    }
+}
+
 void write(const JsonValue& value, std::string& out);
 
 void write(const JsonObject& object, std::string& out)
@@ -105,7 +134,7 @@ void write(const JsonValue& value, std::string& out)
         [[fallthrough]];
     case Kind::Null:
     case Kind::Boolean:
-        value.toText(out);
+        appendScalarText(value, out);
         break;
     case Kind::String:
         appendQuoted(value.asString(), out);
@@ -130,19 +159,179 @@ void write(const JsonValue& value, std::string& out)
 
 } // namespace
 
-JsonValue::JsonValue(bool value) : kind_(Kind::Boolean), payload_(std::uint64_t(value)) {}
-
-JsonValue::JsonValue(double value) : kind_(Kind::Number), payload_(std::bit_cast<std::uint64_t>(value)) {}
-
-JsonValue::JsonValue(const char* text) : kind_(Kind::String), payload_(std::string(text)) {}
-
-JsonValue::JsonValue(const std::string& text) : kind_(Kind::String), payload_(text) {}
-
-JsonValue::JsonValue(std::string&& text) : kind_(Kind::String), payload_(std::move(text)) {}
-
-JsonValue::JsonValue(const JsonObject& object)
-    : kind_(Kind::Object), payload_(std::make_unique<JsonObject>(object))
+// The tree is built bottom-up: finished values wait on one stack and member names on another
+// until their container closes, which then takes them in one allocation of the exact size.
+class JsonValue::Builder
 {
+public:
+    // Takes the token the walk has just accepted, which lies `offset` bytes into the text.
+    void take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset);
+    // The document once the walk has ended without error; null when it held no value.
+    JsonValue root();
+
+private:
+    struct Open
+    {
+        std::size_t firstValue;
+        std::size_t firstName;
+        std::uint32_t offset;
+        bool object;
+    };
+
+    void close();
+    void closeObject(JsonValue& container, std::size_t firstValue, std::size_t firstName);
+    void setInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser);
+    void setDouble(JsonValue& value, parsers::lang_jsonx::Parser& parser);
+    static void reportNumber(parsers::lang_jsonx::Parser& parser, const char* message);
+
+    std::vector<JsonValue> m_values;
+    std::vector<std::string> m_names;
+    std::vector<Open> m_open;
+};
+
+void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset)
+{
+    using namespace parsers::lang_jsonx;
+    const Lexeme& token = parser.lastLexeme();
+    switch (token.symbol)
+    {
+    case BeginObject:
+    case BeginArray:
+        m_open.push_back({m_values.size(), m_names.size(), offset, token.symbol == BeginObject});
+        return;
+    case EndObject:
+    case EndArray:
+        close();
+        return;
+    case Key:
+        m_names.emplace_back(token.text());
+        return;
+    default:
+        break;
+    }
+    JsonValue& value = m_values.emplace_back();
+    switch (token.symbol)
+    {
+    case IntegerLiteral:
+        setInteger(value, parser);
+        break;
+    case DoubleLiteral:
+        setDouble(value, parser);
+        break;
+    case StringLiteral:
+    case Identifier:
+        value = JsonValue(std::string(token.text()));
+        break;
+    case True:
+    case False:
+        value = JsonValue(token.symbol == True);
+        break;
+    case Null:
+        value.m_kind = static_cast<std::uint8_t>(Kind::Null);
+        break;
+    default:
+        throw JsonUnhandledValueType();
+    }
+    value.m_offset = offset;
+}
+
+void JsonValue::Builder::close()
+{
+    const Open open = m_open.back();
+    m_open.pop_back();
+    JsonValue container;
+    const auto first = m_values.begin() + static_cast<std::ptrdiff_t>(open.firstValue);
+    if (open.object)
+        closeObject(container, open.firstValue, open.firstName);
+    else
+        container.makeArray().assign(std::make_move_iterator(first), std::make_move_iterator(m_values.end()));
+    container.m_offset = open.offset;
+    m_values.erase(first, m_values.end());
+    m_values.push_back(std::move(container));
+}
+
+void JsonValue::Builder::closeObject(JsonValue& container, std::size_t firstValue, std::size_t firstName)
+{
+    JsonObject::Members& members = container.makeObject().members();
+    members.reserve(m_values.size() - firstValue);
+    for (std::size_t i = firstValue, name = firstName; i < m_values.size(); ++i, ++name)
+        members.emplace_back(std::move(m_names[name]), std::move(m_values[i]));
+    m_names.erase(m_names.begin() + static_cast<std::ptrdiff_t>(firstName), m_names.end());
+}
+
+// Plain decimal digits come with the value the lexer read; other texts are converted by base.
+void JsonValue::Builder::setInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser)
+{
+    const parsers::lang_jsonx::Lexeme& lexeme = parser.lastLexeme();
+    constexpr std::uint64_t kLowest = std::uint64_t(1) << 63;
+    const bool negative = lexeme.text().starts_with('-');
+    bool converted = true;
+    if (lexeme.decimal && !negative)
+        value.setUnsigned(lexeme.magnitude);
+    else if (lexeme.decimal)
+    {
+        converted = lexeme.magnitude <= kLowest;
+        value.setSigned(lexeme.magnitude == kLowest ? std::numeric_limits<std::int64_t>::min()
+                                                    : -static_cast<std::int64_t>(lexeme.magnitude));
+    }
+    else if (negative)
+        value.setSigned(parser.last().toInteger(&converted));
+    else
+        value.setUnsigned(parser.last().toUInt64(&converted));
+    value.m_kind = static_cast<std::uint8_t>(Kind::Number);
+    if (!converted)
+        reportNumber(parser, "Failed to parse integer value %0");
+}
+
+void JsonValue::Builder::setDouble(JsonValue& value, parsers::lang_jsonx::Parser& parser)
+{
+    const std::string_view text = parser.lastLexeme().text();
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    bool converted = error == std::errc() && end == text.data() + text.size() && std::isfinite(number);
+    // What from_chars leaves (a leading plus, underflow) goes to the general conversion.
+    if (!converted)
+        number = parser.last().toDouble(&converted);
+    value = JsonValue(number);
+    if (!converted)
+        reportNumber(parser, "Failed to parse double value %0");
+}
+
+void JsonValue::Builder::reportNumber(parsers::lang_jsonx::Parser& parser, const char* message)
+{
+    parser.reportAtLast(toUtf8(translate(message).arg(fromUtf8(parser.last().text.c_str()))));
+}
+
+JsonValue JsonValue::Builder::root()
+{
+    return m_values.empty() ? JsonValue(Kind::Null) : std::move(m_values.back());
+}
+
+JsonValue::JsonValue(bool value) : m_kind(static_cast<std::uint8_t>(Kind::Boolean))
+{
+    m_payload.bits = value;
+}
+
+JsonValue::JsonValue(double value) : m_kind(static_cast<std::uint8_t>(Kind::Number))
+{
+    m_payload.bits = std::bit_cast<std::uint64_t>(value);
+}
+
+JsonValue::JsonValue(const char* text) : JsonValue(std::string(text)) {}
+
+JsonValue::JsonValue(const std::string& text) : m_kind(static_cast<std::uint8_t>(Kind::String))
+{
+    m_payload.text = new std::string(text);
+}
+
+JsonValue::JsonValue(std::string&& text) : m_kind(static_cast<std::uint8_t>(Kind::String))
+{
+    m_payload.text = new std::string(std::move(text));
+}
+
+JsonValue::JsonValue(const JsonObject& object) : m_kind(static_cast<std::uint8_t>(Kind::Object))
+{
+    m_payload.object = new JsonObject(object);
 }
 
 JsonValue::JsonValue(Kind kind)
@@ -153,7 +342,7 @@ JsonValue::JsonValue(Kind kind)
     case Kind::Null:
     case Kind::Boolean:
     case Kind::Number:
-        kind_ = kind;
+        m_kind = static_cast<std::uint8_t>(kind);
         break;
     case Kind::String:
         makeString();
@@ -169,29 +358,28 @@ JsonValue::JsonValue(Kind kind)
     }
 }
 
-JsonValue::JsonValue(const JsonValue& other) : kind_(other.kind_), form_(other.form_), offset_(other.offset_)
+JsonValue::JsonValue(const JsonValue& other)
+    : m_kind(other.m_kind), m_form(other.m_form), m_offset(other.m_offset), m_payload(other.m_payload)
 {
-    switch (other.payload_.index())
+    switch (other.kind())
     {
-    case 0:
-        payload_ = std::get<0>(other.payload_);
+    case Kind::String:
+        m_payload.text = new std::string(*other.m_payload.text);
         break;
-    case 1:
-        payload_ = std::get<1>(other.payload_);
+    case Kind::Array:
+        m_payload.array = new ArrayType(*other.m_payload.array);
         break;
-    case 2:
-        payload_ = std::make_unique<ArrayType>(*std::get<2>(other.payload_));
+    case Kind::Object:
+        m_payload.object = new JsonObject(*other.m_payload.object);
         break;
-    case 3:
-        payload_ = std::make_unique<JsonObject>(*std::get<3>(other.payload_));
+    default:
         break;
     }
 }
 
 JsonValue::JsonValue(JsonValue&& other) noexcept
-    : kind_(other.kind_), form_(other.form_), offset_(other.offset_), payload_(std::move(other.payload_))
+    : m_kind(other.m_kind), m_form(other.m_form), m_offset(other.m_offset), m_payload(other.release())
 {
-    other.clear();
 }
 
 JsonValue& JsonValue::operator=(const JsonValue& other)
@@ -206,161 +394,170 @@ JsonValue& JsonValue::operator=(JsonValue&& other) noexcept
     if (this != &other)
     {
         // The source may live inside this value's payload: take it before releasing ours.
-        auto payload = std::move(other.payload_);
-        kind_ = other.kind_;
-        form_ = other.form_;
-        offset_ = other.offset_;
-        other.clear();
-        payload_ = std::move(payload);
+        const Kind oldKind = kind();
+        const Payload oldPayload = m_payload;
+        m_kind = other.m_kind;
+        m_form = other.m_form;
+        m_offset = other.m_offset;
+        m_payload = other.release();
+        destroy(oldKind, oldPayload);
     }
     return *this;
 }
 
-JsonValue::~JsonValue() = default;
+JsonValue::~JsonValue()
+{
+    destroy(kind(), m_payload);
+}
+
+JsonValue::Payload JsonValue::release() noexcept
+{
+    const Payload payload = m_payload;
+    m_kind = static_cast<std::uint8_t>(Kind::None);
+    m_form = static_cast<std::uint8_t>(NumberForm::Double);
+    m_payload.bits = 0;
+    return payload;
+}
+
+void JsonValue::destroy(Kind kind, Payload payload) noexcept
+{
+    switch (kind)
+    {
+    case Kind::String:
+        delete payload.text;
+        break;
+    case Kind::Array:
+        delete payload.array;
+        break;
+    case Kind::Object:
+        delete payload.object;
+        break;
+    default:
+        break;
+    }
+}
 
 void JsonValue::clear()
 {
-    kind_ = Kind::None;
-    form_ = NumberForm::Double;
-    payload_ = std::uint64_t(0);
+    const Kind oldKind = kind();
+    destroy(oldKind, release());
 }
 
 void JsonValue::setSigned(std::int64_t value)
 {
-    form_ = NumberForm::Signed;
-    payload_ = static_cast<std::uint64_t>(value);
+    m_form = static_cast<std::uint8_t>(NumberForm::Signed);
+    m_payload.bits = static_cast<std::uint64_t>(value);
 }
 
 void JsonValue::setUnsigned(std::uint64_t value)
 {
-    form_ = NumberForm::Unsigned;
-    payload_ = value;
+    m_form = static_cast<std::uint8_t>(NumberForm::Unsigned);
+    m_payload.bits = value;
 }
 
-std::uint64_t JsonValue::bits() const
+void JsonValue::requireKind(Kind kind) const
 {
-    return std::get<std::uint64_t>(payload_);
+    if (this->kind() != kind)
+        throw JsonInvalidType();
 }
 
 void JsonValue::requireNumber(NumberForm form) const
 {
-    if (kind_ != Kind::Number || form_ != form)
+    if (kind() != Kind::Number || numberForm() != form)
         throw JsonInvalidType();
 }
 
 bool JsonValue::asBool() const
 {
-    if (kind_ != Kind::Boolean)
-        throw JsonInvalidType();
-    return bits() != 0;
+    requireKind(Kind::Boolean);
+    return m_payload.bits != 0;
 }
 
 std::int64_t JsonValue::asInt64() const
 {
     requireNumber(NumberForm::Signed);
-    return static_cast<std::int64_t>(bits());
+    return static_cast<std::int64_t>(m_payload.bits);
 }
 
 std::uint64_t JsonValue::asUInt64() const
 {
     requireNumber(NumberForm::Unsigned);
-    return bits();
+    return m_payload.bits;
 }
 
 double JsonValue::asDouble() const
 {
     requireNumber(NumberForm::Double);
-    return std::bit_cast<double>(bits());
+    return std::bit_cast<double>(m_payload.bits);
 }
 
 const std::string& JsonValue::asString() const
 {
-    if (kind_ != Kind::String)
-        throw JsonInvalidType();
-    return std::get<std::string>(payload_);
+    requireKind(Kind::String);
+    return *m_payload.text;
 }
 
 std::string& JsonValue::asString()
 {
-    if (kind_ != Kind::String)
-        throw JsonInvalidType();
-    return std::get<std::string>(payload_);
+    requireKind(Kind::String);
+    return *m_payload.text;
 }
 
 JsonValue::ArrayType& JsonValue::asArray()
 {
-    if (kind_ != Kind::Array)
-        throw JsonInvalidType();
-    return *std::get<std::unique_ptr<ArrayType>>(payload_);
+    requireKind(Kind::Array);
+    return *m_payload.array;
 }
 
 const JsonValue::ArrayType& JsonValue::asArray() const
 {
-    if (kind_ != Kind::Array)
-        throw JsonInvalidType();
-    return *std::get<std::unique_ptr<ArrayType>>(payload_);
+    requireKind(Kind::Array);
+    return *m_payload.array;
 }
 
 JsonObject& JsonValue::asObject()
 {
-    if (kind_ != Kind::Object)
-        throw JsonInvalidType();
-    return *std::get<std::unique_ptr<JsonObject>>(payload_);
+    requireKind(Kind::Object);
+    return *m_payload.object;
 }
 
 const JsonObject& JsonValue::asObject() const
 {
-    if (kind_ != Kind::Object)
-        throw JsonInvalidType();
-    return *std::get<std::unique_ptr<JsonObject>>(payload_);
+    requireKind(Kind::Object);
+    return *m_payload.object;
 }
 
 std::string& JsonValue::makeString()
 {
+    auto* text = new std::string();
     clear();
-    kind_ = Kind::String;
-    return payload_.emplace<std::string>();
+    m_kind = static_cast<std::uint8_t>(Kind::String);
+    m_payload.text = text;
+    return *text;
 }
 
 JsonValue::ArrayType& JsonValue::makeArray()
 {
+    auto* array = new ArrayType();
     clear();
-    kind_ = Kind::Array;
-    return *payload_.emplace<std::unique_ptr<ArrayType>>(std::make_unique<ArrayType>());
+    m_kind = static_cast<std::uint8_t>(Kind::Array);
+    m_payload.array = array;
+    return *array;
 }
 
 JsonObject& JsonValue::makeObject()
 {
+    auto* object = new JsonObject();
     clear();
-    kind_ = Kind::Object;
-    return *payload_.emplace<std::unique_ptr<JsonObject>>(std::make_unique<JsonObject>());
+    m_kind = static_cast<std::uint8_t>(Kind::Object);
+    m_payload.object = object;
+    return *object;
 }
 
 void JsonValue::toText(std::string& out) const
 {
-    switch (kind_)
-    {
-    case Kind::None:
-        break;
-    case Kind::Null:
-        out += "null";
-        break;
-    case Kind::Boolean:
-        out += asBool() ? "true" : "false";
-        break;
-    case Kind::Number:
-        appendNumber(*this, out);
-        break;
-    case Kind::String:
-        out += asString();
-        break;
-    case Kind::Array:
-        out += "array";
-        break;
-    case Kind::Object:
-        out += "object";
-        break;
-    }
+    out.clear();
+    appendScalarText(*this, out);
 }
 
 std::string JsonValue::toString() const
@@ -372,20 +569,20 @@ std::string JsonValue::toString() const
 
 bool JsonValue::operator==(const JsonValue& other) const
 {
-    if (kind_ != other.kind_)
+    if (m_kind != other.m_kind)
         return false;
-    switch (kind_)
+    switch (kind())
     {
     case Kind::Boolean:
-        return bits() == other.bits();
+        return m_payload.bits == other.m_payload.bits;
     case Kind::Number:
-        return form_ == other.form_ && bits() == other.bits();
+        return m_form == other.m_form && m_payload.bits == other.m_payload.bits;
     case Kind::String:
-        return asString() == other.asString();
+        return *m_payload.text == *other.m_payload.text;
     case Kind::Array:
-        return asArray() == other.asArray();
+        return *m_payload.array == *other.m_payload.array;
     case Kind::Object:
-        return asObject() == other.asObject();
+        return *m_payload.object == *other.m_payload.object;
     default:
         return true;
     }
@@ -393,114 +590,45 @@ bool JsonValue::operator==(const JsonValue& other) const
 
 parsers::Diagnostic JsonValue::parse(const char* begin, const char* end)
 {
-    using namespace parsers::lang_jsonx;
     parsers::SourceStack source;
-    const char* const start = source.pushSource(begin, end, std::string())->begin();
-    Parser parser(source);
+    const char* const start = source.pushSourceInPlace(begin, end, std::string())->begin();
+    parsers::lang_jsonx::Parser parser(source);
     parser.setThrowing(false);
-
-    JsonValue root(Kind::Null);
-    std::vector<JsonValue*> open{&root};
-    // The value a new token fills: a new element when the innermost container is an array.
-    const auto target = [&open]() -> JsonValue&
-    {
-        if (open.back()->kind_ == Kind::Array)
-            open.push_back(&open.back()->asArray().emplace_back(Kind::Null));
-        return *open.back();
-    };
-    const auto fail = [&parser](const char* message, const std::string& text)
-    { parser.reportAtLast(toUtf8(translate(message).arg(fromUtf8(text.c_str())))); };
+    Builder builder;
     while (parser.step())
-    {
-        const parsers::Token& token = parser.last();
-        const auto offset = static_cast<std::uint32_t>(token.position() - start);
-        switch (token.symbol)
-        {
-        case BeginObject:
-        case BeginArray:
-        {
-            JsonValue& container = target();
-            token.symbol == BeginObject ? (void)container.makeObject() : (void)container.makeArray();
-            container.offset_ = offset;
-            continue;
-        }
-        case EndObject:
-        case EndArray:
-            open.pop_back();
-            continue;
-        case Key:
-            open.push_back(&open.back()->asObject().add(token.text, JsonValue(Kind::Null)));
-            continue;
-        default:
-            break;
-        }
-        JsonValue& value = target();
-        bool converted = true;
-        switch (token.symbol)
-        {
-        case IntegerLiteral:
-            if (token.text.starts_with('-'))
-                value.setSigned(token.toInteger(&converted));
-            else
-                value.setUnsigned(token.toUInt64(&converted));
-            value.kind_ = Kind::Number;
-            if (!converted)
-                fail("Failed to parse integer value %0", token.text);
-            break;
-        case DoubleLiteral:
-            value = JsonValue(token.toDouble(&converted));
-            if (!converted)
-                fail("Failed to parse double value %0", token.text);
-            break;
-        case StringLiteral:
-        case Identifier:
-            value = JsonValue(token.text);
-            break;
-        case True:
-        case False:
-            value = JsonValue(token.symbol == True);
-            break;
-        case Null:
-            value = JsonValue(Kind::Null);
-            break;
-        default:
-            throw JsonUnhandledValueType();
-        }
-        value.offset_ = offset;
-        open.pop_back();
-    }
+        builder.take(parser, static_cast<std::uint32_t>(parser.lastLexeme().first - start));
     if (parser.lastError().code == parsers::kNoError)
-        *this = std::move(root);
+        *this = builder.root();
     return parser.lastError();
 }
 
 JsonValue* JsonObject::find(std::string_view name)
 {
     const auto found = findMember(name);
-    return found == members_.end() ? nullptr : &found->second;
+    return found == m_members.end() ? nullptr : &found->second;
 }
 
 const JsonValue* JsonObject::find(std::string_view name) const
 {
     const auto found = findMember(name);
-    return found == members_.end() ? nullptr : &found->second;
+    return found == m_members.end() ? nullptr : &found->second;
 }
 
 JsonObject::Members::iterator JsonObject::findMember(std::string_view name)
 {
-    return std::find_if(members_.begin(), members_.end(),
+    return std::find_if(m_members.begin(), m_members.end(),
                         [name](const Member& m) { return m.first == name; });
 }
 
 JsonObject::Members::const_iterator JsonObject::findMember(std::string_view name) const
 {
-    return std::find_if(members_.begin(), members_.end(),
+    return std::find_if(m_members.begin(), m_members.end(),
                         [name](const Member& m) { return m.first == name; });
 }
 
 JsonValue& JsonObject::add(std::string name, JsonValue value)
 {
-    return members_.emplace_back(std::move(name), std::move(value)).second;
+    return m_members.emplace_back(std::move(name), std::move(value)).second;
 }
 
 parsers::Diagnostic JsonObject::parse(const char* begin, const char* end)
@@ -512,7 +640,7 @@ parsers::Diagnostic JsonObject::parse(const char* begin, const char* end)
     if (document.kind() != JsonValue::Kind::Object)
         return parsers::Diagnostic(toUtf8(translate("JSON does not specify an object at the document root.")),
                                    parsers::kRequiredObject, parsers::SourceLocation());
-    members_ = std::move(document.asObject().members_);
+    m_members = std::move(document.asObject().m_members);
     return result;
 }
 
@@ -522,5 +650,7 @@ std::string JsonObject::toString() const
     write(*this, out);
     return out;
 }
+
+static_assert(sizeof(JsonValue) == 16);
 
 } // namespace ulvo

@@ -5,12 +5,10 @@
 
 #include <concepts>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace ulvo
@@ -51,6 +49,8 @@ public:
 
 class JsonObject;
 
+// Sixteen bytes: the kind, the number form and the source offset, then the number's bits or a
+// pointer to the string, array or object the value owns.
 class JsonValue
 {
 public:
@@ -76,7 +76,7 @@ public:
     JsonValue(bool value);
     // Signed integers take the signed form, unsigned ones the unsigned form.
     template<std::integral T>
-    JsonValue(T value) : kind_(Kind::Number)
+    JsonValue(T value) : m_kind(static_cast<std::uint8_t>(Kind::Number))
     {
         if constexpr (std::is_signed_v<T>)
             setSigned(value);
@@ -97,10 +97,10 @@ public:
     JsonValue& operator=(JsonValue&& other) noexcept;
     ~JsonValue();
 
-    Kind kind() const { return kind_; }
-    NumberForm numberForm() const { return form_; }
+    Kind kind() const { return static_cast<Kind>(m_kind); }
+    NumberForm numberForm() const { return static_cast<NumberForm>(m_form); }
     // Byte offset of the token the value was read from; 0 for values built in code.
-    std::uint32_t sourceOffset() const { return offset_; }
+    std::uint32_t sourceOffset() const { return m_offset; }
 
     void clear();
 
@@ -120,8 +120,8 @@ public:
     ArrayType& makeArray();
     JsonObject& makeObject();
 
-    // The scalar text: "" for kind None, "null", "true", "false", the string's bytes, "array",
-    // "object", or the number's shortest text.
+    // Replaces `out` by the scalar text: "" for kind None, "null", "true", "false", the string's
+    // bytes, "array", "object", or the number's shortest text.
     void toText(std::string& out) const;
     // Compact JSON. Throws JsonUnhandledType for kind None and JsonInvalidNumber for NaN and
     // infinities.
@@ -135,16 +135,28 @@ public:
     parsers::Diagnostic parse(const char* begin, const char* end);
 
 private:
+    class Builder;
+
+    union Payload
+    {
+        std::uint64_t bits;
+        std::string* text;
+        ArrayType* array;
+        JsonObject* object;
+    };
+
     void setSigned(std::int64_t value);
     void setUnsigned(std::uint64_t value);
-    std::uint64_t bits() const;
+    void requireKind(Kind kind) const;
     void requireNumber(NumberForm form) const;
+    // Hands the payload over, leaving this value of kind None with its offset.
+    Payload release() noexcept;
+    static void destroy(Kind kind, Payload payload) noexcept;
 
-    Kind kind_ = Kind::None;
-    NumberForm form_ = NumberForm::Double;
-    std::uint32_t offset_ = 0;
-    std::variant<std::uint64_t, std::string, std::unique_ptr<ArrayType>, std::unique_ptr<JsonObject>>
-        payload_;
+    std::uint8_t m_kind = 0;
+    std::uint8_t m_form = 0;
+    std::uint32_t m_offset = 0;
+    Payload m_payload{0};
 };
 
 class JsonObject
@@ -163,10 +175,10 @@ public:
     // Appends without looking for a member of the same name.
     JsonValue& add(std::string name, JsonValue value);
 
-    Members& members() { return members_; }
-    const Members& members() const { return members_; }
-    std::size_t size() const { return members_.size(); }
-    bool empty() const { return members_.empty(); }
+    Members& members() { return m_members; }
+    const Members& members() const { return m_members; }
+    std::size_t size() const { return m_members.size(); }
+    bool empty() const { return m_members.empty(); }
 
     bool operator==(const JsonObject& other) const = default;
 
@@ -177,7 +189,7 @@ public:
     std::string toString() const;
 
 private:
-    Members members_;
+    Members m_members;
 };
 
 } // namespace ulvo

@@ -4,30 +4,14 @@
 #include "ulvo_parser_symbols.h"
 #include "ulvo_parser_utf8.h"
 
-#include <functional>
+#include <array>
+#include <limits>
+#include <utility>
 
 namespace ulvo::parsers::lang_jsonx
 {
 namespace
 {
-
-const Trie& keywords()
-{
-    static const Trie trie{{"true", True}, {"false", False}, {"null", Null}};
-    return trie;
-}
-
-const Trie& operators()
-{
-    static const Trie trie{{"{", BeginObject}, {"}", EndObject}, {"[", BeginArray},
-                           {"]", EndArray},    {",", Comma},     {":", Colon}};
-    return trie;
-}
-
-bool isQuote(char32_t c)
-{
-    return c == U'"' || c == U'\'' || c == U'`';
-}
 
 bool startsIdentifier(char32_t c)
 {
@@ -63,11 +47,88 @@ void put(char32_t c, std::string& text, char32_t& high)
         encodeUtf8(isLowSurrogate(c) ? kReplacementCharacter : c, text);
 }
 
-Symbol numberSymbol(const std::string& text)
+// Bytes that end a run of string text taken as it is: quotes, backslash, line ends and the bytes
+// of characters from U+0080 up.
+constexpr std::array<bool, 256> kStringRunStops = []
 {
-    if (text.find_first_of("xXbBoO") != std::string::npos)
-        return IntegerLiteral;
-    return text.find_first_of(".eE") != std::string::npos ? DoubleLiteral : IntegerLiteral;
+    std::array<bool, 256> stops{};
+    for (std::size_t byte = 0x80; byte < stops.size(); ++byte)
+        stops[byte] = true;
+    for (const char c : {'"', '\'', '`', '\\', '\n', '\r'})
+        stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
+
+const char* stringRunEnd(const char* at, const char* end)
+{
+    while (at != end && !kStringRunStops[static_cast<unsigned char>(*at)])
+        ++at;
+    return at;
+}
+
+// Just after the "*/" that closes a block comment whose text starts at `at`; the end of input for
+// one left open.
+const char* blockCommentEnd(const char* at, const char* end)
+{
+    for (; at != end; ++at)
+    {
+        if (*at == '*' && at + 1 != end && at[1] == '/')
+            return at + 2;
+    }
+    return end;
+}
+
+const char* lineCommentEnd(const char* at, const char* end)
+{
+    while (at != end && !isLineBreak(static_cast<unsigned char>(*at)))
+        ++at;
+    return at;
+}
+
+constexpr std::array<Symbol, 128> kPunctuation = []
+{
+    std::array<Symbol, 128> symbols{};
+    symbols['{'] = BeginObject;
+    symbols['}'] = EndObject;
+    symbols['['] = BeginArray;
+    symbols[']'] = EndArray;
+    symbols[','] = Comma;
+    symbols[':'] = Colon;
+    return symbols;
+}();
+
+// Characters that continue a number after its leading digits: letters, digits, '.' and signs (the
+// signs only after an exponent mark).
+constexpr std::array<bool, 256> kNumberContinues = []
+{
+    std::array<bool, 256> continues{};
+    for (int c = 0; c < 256; ++c)
+        continues[c] = isLetter(static_cast<char32_t>(c)) || isDigit(static_cast<char32_t>(c)) || c == '.' ||
+                       c == '+' || c == '-';
+    return continues;
+}();
+
+// Whether a run of more than 19 decimal digits fits 64 bits.
+bool decimalFits(const char* first, const char* last)
+{
+    std::uint64_t value = 0;
+    for (; first != last; ++first)
+    {
+        const unsigned digit = static_cast<unsigned>(*first - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+Symbol keywordSymbol(std::string_view text)
+{
+    if (text == "true")
+        return True;
+    if (text == "false")
+        return False;
+    return text == "null" ? Null : Identifier;
 }
 
 } // namespace
@@ -82,126 +143,229 @@ const std::string& symbolName(Symbol symbol)
     return names[symbol];
 }
 
+void Lexeme::fill(Token& token) const
+{
+    token.symbol = symbol;
+    token.view = SourceView(first, last);
+    token.text.assign(textFirst, textLast);
+    token.decimal = decimal;
+    token.magnitude = magnitude;
+}
+
 Lexer::Lexer(SourceStack& source, Reporter* reporter) : LexerBase(source, reporter) {}
+
+bool Lexer::next(Lexeme& lexeme)
+{
+    if (isActive())
+        return scan(lexeme);
+    lexeme.symbol = Undefined;
+    lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = nullptr;
+    return false;
+}
 
 bool Lexer::readToken()
 {
+    const bool read = scan(m_scanned);
+    m_scanned.fill(token());
+    return read;
+}
+
+// Punctuation is read here; everything else goes to the scanners.
+bool Lexer::scan(Lexeme& lexeme)
+{
+    lexeme.symbol = Undefined;
+    lexeme.decimal = false;
+    lexeme.magnitude = 0;
+    const char* const at = characterPosition();
+    lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = at;
+    if (character() < kPunctuation.size() && kPunctuation[character()] != Undefined)
+    {
+        lexeme.symbol = kPunctuation[character()];
+        lexeme.last = lexeme.textLast = at + 1;
+        skipTo(at + 1);
+        return true;
+    }
+    return scanOther(lexeme);
+}
+
+bool Lexer::scanOther(Lexeme& lexeme)
+{
     for (;;)
     {
-        while (isWhiteSpace(character()))
-            advance();
-        beginToken();
-        token().text.clear();
+        skipWhiteSpace();
+        lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = characterPosition();
         if (atEndOfInput())
             return false;
         const char32_t c = character();
-        if (c == U'#' || c == U'/')
+        if (c < kPunctuation.size() && kPunctuation[c] != Undefined)
         {
-            if (skipComment())
+            finish(lexeme, characterPosition() + 1);
+            lexeme.symbol = kPunctuation[c];
+            return true;
+        }
+        switch (c)
+        {
+        case U'#':
+        case U'/':
+            if (skipComment(lexeme))
                 continue;
             return true;
-        }
-        if (c == kEndOfInclude)
-        {
-            token().symbol = EndInclude;
+        case kEndOfInclude:
+            lexeme.symbol = EndInclude;
             advance();
             return true;
+        case U'"':
+        case U'\'':
+        case U'`':
+            return scanString(lexeme);
+        default:
+            break;
         }
-        if (isQuote(c))
-            return readString();
         if (startsIdentifier(c))
-            readIdentifier();
+            scanIdentifier(lexeme);
         else if (isDigit(c) || isSign(c))
-            readNumber();
+            scanNumber(lexeme);
         else
-            readOperator();
+            scanUndefined(lexeme);
         return true;
     }
 }
 
-bool Lexer::skipComment()
+void Lexer::finish(Lexeme& lexeme, const char* last)
 {
-    if (character() == U'#')
-        readLineComment();
-    else
+    lexeme.last = lexeme.textLast = last;
+    skipTo(last);
+}
+
+void Lexer::skipWhiteSpace()
+{
+    const char32_t c = character();
+    if ((c > U' ' && c < 0x80) || !isWhiteSpace(c))
+        return;
+    const char* at = characterPosition();
+    const char* const end = sourceEnd();
+    while (at != end)
     {
-        consume();
-        if (character() == U'/')
-            readLineComment();
-        else if (character() == U'*')
-            readBlockComment();
-        else
+        if (static_cast<unsigned char>(*at) < 0x80)
         {
-            token().symbol = Undefined;
-            token().text = token().view.text();
-            return false;
+            if (!isAsciiSpace(static_cast<unsigned char>(*at)))
+                break;
+            ++at;
+            continue;
         }
-    }
-    token().symbol = Comment;
-    token().text = token().view.text();
-    return skipComments_;
-}
-
-void Lexer::readLineComment()
-{
-    while (!atEndOfInput() && !isLineBreak(character()))
-        consume();
-}
-
-void Lexer::readBlockComment()
-{
-    consume();
-    while (!atEndOfInput())
-    {
-        const bool star = character() == U'*';
-        consume();
-        if (star && character() == U'/')
-        {
-            consume();
-            return;
-        }
-    }
-}
-
-bool Lexer::readString()
-{
-    const char32_t quote = character();
-    token().symbol = StringLiteral;
-    consume();
-    std::string& text = token().text;
-    char32_t high = 0;
-    while (!atEndOfInput())
-    {
-        const char32_t c = character();
-        if (c == quote)
-        {
-            consume();
+        const char* next = at;
+        if (!isWhiteSpace(decodeUtf8(next, end)))
             break;
-        }
-        if (quote != U'`' && c == U'\n')
-            return fail(translate("Newline character encountered in non-backtick delimited string."));
-        if (quote != U'`' && c == U'\r')
-            return fail(translate("Carriage return character encountered in non-backtick delimited string."));
-        consume();
-        if (c == U'\\')
-        {
-            if (!readEscape(text, high))
-                return false;
-        }
-        else if (c != U'\r')
-            put(c, text, high);
+        at = next;
     }
-    if (high != 0)
-        encodeUtf8(kReplacementCharacter, text);
+    skipTo(at);
+}
+
+bool Lexer::skipComment(Lexeme& lexeme)
+{
+    const char* const first = characterPosition();
+    const char* const end = sourceEnd();
+    const bool slash = *first == '/';
+    if (slash && (first + 1 == end || (first[1] != '/' && first[1] != '*')))
+    {
+        scanUndefined(lexeme);
+        return false;
+    }
+    finish(lexeme, slash && first[1] == '*' ? blockCommentEnd(first + 2, end) : lineCommentEnd(first, end));
+    // A skipped comment leaves no symbol, so that the end of input after it is a plain end.
+    if (m_skipComments)
+        return true;
+    lexeme.symbol = Comment;
+    return false;
+}
+
+// The text of a string with nothing to decode is the bytes between its quotes.
+bool Lexer::scanString(Lexeme& lexeme)
+{
+    lexeme.symbol = StringLiteral;
+    const char quote = static_cast<char>(character());
+    const char* const end = sourceEnd();
+    const char* const inside = characterPosition() + 1;
+    const char* at = stringRunEnd(inside, end);
+    // Quotes of the other kinds are plain text.
+    while (at != end && *at != quote && (*at == '"' || *at == '\'' || *at == '`'))
+        at = stringRunEnd(at + 1, end);
+    if (at != end && *at != quote)
+        return decodeString(lexeme, at, quote);
+    lexeme.textFirst = inside;
+    lexeme.textLast = at;
+    lexeme.last = at == end ? end : at + 1;
+    skipTo(lexeme.last);
     return true;
 }
 
-bool Lexer::readEscape(std::string& text, char32_t& high)
+bool Lexer::decodeString(Lexeme& lexeme, const char* at, char quote)
 {
-    if (atEndOfInput())
+    const char* const end = sourceEnd();
+    std::string& text = lexeme.decoded;
+    text.assign(characterPosition() + 1, at);
+    char32_t high = 0;
+    while (at != end)
+    {
+        const char* const run = at;
+        at = stringRunEnd(at, end);
+        if (at != run)
+        {
+            if (std::exchange(high, 0) != 0)
+                encodeUtf8(kReplacementCharacter, text);
+            text.append(run, at);
+            continue;
+        }
+        const char c = *at;
+        if (c == quote)
+        {
+            ++at;
+            break;
+        }
+        if (c == '\\')
+        {
+            if (!readEscape(at, text, high, lexeme.first))
+                return false;
+        }
+        else if (c == '\n' || c == '\r')
+        {
+            if (quote != '`')
+                return fail(
+                    c == '\n'
+                        ? translate("Newline character encountered in non-backtick delimited string.")
+                        : translate(
+                              "Carriage return character encountered in non-backtick delimited string."),
+                    lexeme.first);
+            // Backtick strings keep their line feeds and drop their carriage returns.
+            if (c == '\n')
+                put(U'\n', text, high);
+            ++at;
+        }
+        else if (static_cast<unsigned char>(c) < 0x80)
+        {
+            put(static_cast<unsigned char>(c), text, high);
+            ++at;
+        }
+        else
+            put(decodeUtf8(at, end), text, high);
+    }
+    if (high != 0)
+        encodeUtf8(kReplacementCharacter, text);
+    lexeme.textFirst = text.data();
+    lexeme.textLast = text.data() + text.size();
+    lexeme.last = at;
+    skipTo(at);
+    return true;
+}
+
+bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart)
+{
+    const char* const end = sourceEnd();
+    // A backslash at the end of input ends the string.
+    if (++at == end)
         return true;
-    const char32_t c = character();
-    consume();
+    const char32_t c =
+        static_cast<unsigned char>(*at) < 0x80 ? static_cast<unsigned char>(*at++) : decodeUtf8(at, end);
     switch (c)
     {
     case U'b':
@@ -228,21 +392,20 @@ bool Lexer::readEscape(std::string& text, char32_t& high)
     case U'\n':
         return true;
     case U'\r':
-        if (character() == U'\n')
+        if (at != end && *at == '\n')
         {
-            consume();
+            ++at;
             return true;
         }
         break;
     case U'u':
     {
         char32_t value = 0;
-        for (int digit = 0; digit < 4; ++digit)
+        for (int digit = 0; digit < 4; ++digit, ++at)
         {
-            if (!isHexDigit(character()))
-                return fail(translate("Escape sequence \\u expected 4 hexadecimal digits."));
-            value = value << 4 | static_cast<char32_t>(hexValue(character()));
-            consume();
+            if (at == end || !isHexDigit(static_cast<unsigned char>(*at)))
+                return fail(translate("Escape sequence \\u expected 4 hexadecimal digits."), tokenStart);
+            value = value << 4 | static_cast<char32_t>(hexValue(static_cast<unsigned char>(*at)));
         }
         put(value, text, high);
         return true;
@@ -250,50 +413,62 @@ bool Lexer::readEscape(std::string& text, char32_t& high)
     default:
         break;
     }
-    return fail(translate("Unknown escape sequence \\%0.").arg(String(std::wstring(1, wchar_t(toAscii(c))))));
+    return fail(translate("Unknown escape sequence \\%0.").arg(String(std::wstring(1, wchar_t(toAscii(c))))),
+                tokenStart);
 }
 
-void Lexer::readIdentifier()
+void Lexer::scanIdentifier(Lexeme& lexeme)
 {
-    while (continuesIdentifier(character()))
-        consume();
-    Token& token = this->token();
-    token.text = token.view.text();
-    const auto keyword = keywords().longestMatch(token.text.data(), token.text.data() + token.text.size());
-    token.symbol =
-        keyword && keyword->end == token.text.data() + token.text.size() ? keyword->symbol : Identifier;
+    const char* const first = characterPosition();
+    const char* const end = sourceEnd();
+    const char* at = first + 1;
+    while (at != end && continuesIdentifier(static_cast<unsigned char>(*at)))
+        ++at;
+    finish(lexeme, at);
+    lexeme.symbol = keywordSymbol(std::string_view(first, static_cast<std::size_t>(at - first)));
 }
 
-void Lexer::readNumber()
+// One pass finds the number's end, its symbol and, for plain decimal digits, its value.
+void Lexer::scanNumber(Lexeme& lexeme)
 {
-    char32_t previous = character();
-    consume();
-    for (char32_t c = character();; c = character())
+    const char* const first = characterPosition();
+    const char* const end = sourceEnd();
+    const char* const digits = isSign(static_cast<unsigned char>(*first)) ? first + 1 : first;
+    std::uint64_t magnitude = 0;
+    const char* at = digits;
+    for (; at != end && isDigit(static_cast<unsigned char>(*at)); ++at)
+        magnitude = magnitude * 10 + static_cast<unsigned>(*at - '0');
+    // Up to 19 digits always fit.
+    bool decimal = at != digits && (at - digits < 20 || decimalFits(digits, at));
+    bool baseMarker = false;
+    bool fraction = false;
+    for (; at != end && kNumberContinues[static_cast<unsigned char>(*at)]; ++at)
     {
-        const bool exponentSign = isSign(c) && (previous == U'e' || previous == U'E');
-        if (!isDigit(c) && !isLetter(c) && c != U'.' && !exponentSign)
+        const char lower = static_cast<char>(*at | 0x20);
+        // A sign only directly after an exponent mark.
+        if (isSign(static_cast<unsigned char>(*at)) && (at[-1] | 0x20) != 'e')
             break;
-        previous = c;
-        consume();
+        baseMarker = baseMarker || lower == 'x' || lower == 'b' || lower == 'o';
+        fraction = fraction || lower == 'e' || *at == '.';
+        decimal = false;
     }
-    token().text = token().view.text();
-    token().symbol = numberSymbol(token().text);
+    finish(lexeme, at);
+    lexeme.symbol = baseMarker || !fraction ? IntegerLiteral : DoubleLiteral;
+    lexeme.decimal = decimal;
+    lexeme.magnitude = decimal ? magnitude : 0;
 }
 
-void Lexer::readOperator()
+void Lexer::scanUndefined(Lexeme& lexeme)
 {
-    const char* end = source().currentSource()->end();
-    const auto match = operators().longestMatch(characterPosition(), end);
-    token().symbol = match ? match->symbol : Undefined;
-    consume();
-    while (match && !atEndOfInput() && std::less<const char*>()(characterPosition(), match->end))
-        consume();
-    token().text = token().view.text();
+    const char* const first = characterPosition();
+    const char* next = first;
+    decodeUtf8(next, sourceEnd());
+    finish(lexeme, next);
 }
 
-bool Lexer::fail(const String& message)
+bool Lexer::fail(const String& message, const char* tokenStart)
 {
-    reportAt(toUtf8(message), source().location(token().position()));
+    reportAt(toUtf8(message), source().location(tokenStart));
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ulvo::parsers::lang_jsonx
 {
@@ -41,31 +42,65 @@ enum Symbol : std::int32_t
 
 const std::string& symbolName(Symbol symbol);
 
-class Lexer : public LexerBase
+// A token as the lexer finds it, before any text is copied out of the source: the parser works on
+// these and fills a Token only for what its callers look at.
+struct Lexeme
+{
+    Symbol symbol = Undefined;
+    const char* first = nullptr;
+    const char* last = nullptr;
+    // The token's text: its own bytes, the bytes between a string's quotes, or `decoded` for a
+    // string with escapes or characters that needed decoding.
+    const char* textFirst = nullptr;
+    const char* textLast = nullptr;
+    std::string decoded;
+    // As in Token.
+    bool decimal = false;
+    std::uint64_t magnitude = 0;
+
+    bool isEnd() const { return symbol == Undefined && first == last; }
+    std::string_view text() const { return {textFirst, static_cast<std::size_t>(textLast - textFirst)}; }
+    // Copies it all into the token, reusing the token's storage.
+    void fill(Token& token) const;
+};
+
+class Lexer final : public LexerBase
 {
 public:
     Lexer(SourceStack& source, Reporter* reporter);
 
     Symbol symbol() const { return static_cast<Symbol>(token().symbol); }
-    bool skipsComments() const { return skipComments_; }
-    void setSkipComments(bool skip) { skipComments_ = skip; }
+    bool skipsComments() const { return m_skipComments; }
+    void setSkipComments(bool skip) { m_skipComments = skip; }
+
+    // The next token as a lexeme, leaving token() alone; false when inactive or at the end of
+    // input, where the lexeme is the end.
+    bool next(Lexeme& lexeme);
 
 protected:
     bool readToken() override;
 
 private:
-    // False when a comment token is to be delivered.
-    bool skipComment();
-    void readLineComment();
-    void readBlockComment();
-    bool readString();
-    bool readEscape(std::string& text, char32_t& high);
-    void readIdentifier();
-    void readNumber();
-    void readOperator();
-    bool fail(const String& message);
+    // The scanners read the bytes of the current source from the current character and move past
+    // what they took.
+    bool scan(Lexeme& lexeme);
+    bool scanOther(Lexeme& lexeme);
+    void skipWhiteSpace();
+    // False when a token (a comment, or a lone slash) is to be delivered.
+    bool skipComment(Lexeme& lexeme);
+    bool scanString(Lexeme& lexeme);
+    bool decodeString(Lexeme& lexeme, const char* at, char quote);
+    // Reads the escape whose backslash `at` points to and moves `at` past it; false after an error.
+    bool readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart);
+    void scanIdentifier(Lexeme& lexeme);
+    void scanNumber(Lexeme& lexeme);
+    void scanUndefined(Lexeme& lexeme);
+    // Moves past the token, which ends at `last`, with its own bytes as its text.
+    void finish(Lexeme& lexeme, const char* last);
+    bool fail(const String& message, const char* tokenStart);
 
-    bool skipComments_ = true;
+    bool m_skipComments = true;
+    Lexeme m_scanned;
 };
 
 } // namespace ulvo::parsers::lang_jsonx

@@ -12,66 +12,89 @@ bool isScalar(std::int32_t symbol)
     return (symbol >= IntegerLiteral && symbol <= Identifier) || (symbol >= True && symbol <= Null);
 }
 
-bool isEnd(const Token& token)
-{
-    return token.symbol == Undefined && token.view.empty();
-}
-
 } // namespace
 
-Parser::Parser(SourceStack& source, Reporter* reporter) : lexer_(source, reporter) {}
+Parser::Parser(SourceStack& source, Reporter* reporter) : m_lexer(source, reporter) {}
 
 void Parser::start()
 {
-    if (started_)
+    if (m_started)
         return;
-    started_ = true;
-    lexer_.nextToken();
-    lexer_.nextToken();
+    m_started = true;
+    m_lexer.next(m_lexemes[m_current]);
+    m_lexer.next(m_lexemes[m_following]);
+}
+
+const Token& Parser::last() const
+{
+    if (!m_lastFilled)
+    {
+        lastLexeme().fill(m_last);
+        m_lastFilled = true;
+    }
+    return m_last;
+}
+
+Token Parser::currentToken() const
+{
+    Token token;
+    current().fill(token);
+    return token;
 }
 
 bool Parser::readable() const
 {
-    if (!started_)
+    if (!m_started)
         throw std::logic_error("Must call start() on the JSON parser");
     return ok();
 }
 
-// The parser's current token is the lexer's previous one; the lexer's own is the lookahead.
+// Accepting the current token makes its slot the kept one; the next token goes into the slot
+// that is left.
 void Parser::shift(bool record)
 {
     if (record)
-        last_ = std::move(lexer_.previousToken());
-    lexer_.nextToken();
+    {
+        m_kept = m_current;
+        m_lastFilled = false;
+    }
+    const unsigned free = 3 - m_following - m_kept;
+    m_current = m_following;
+    m_following = free;
+    m_lexer.next(m_lexemes[free]);
 }
 
 void Parser::skipComma()
 {
-    if (ok() && !scopes_.empty() && current().symbol == Comma)
+    if (m_depth != 0 && current().symbol == Comma && ok())
         shift(false);
 }
 
-void Parser::valueRead()
+void Parser::acceptValue()
 {
-    keyPending_ = false;
+    shift(true);
+    m_keyPending = false;
     skipComma();
-    rootDone_ = scopes_.empty();
+    m_rootDone = m_depth == 0;
 }
 
 bool Parser::open(Symbol symbol)
 {
     if (!readable() || current().symbol != symbol)
         return false;
-    if (scopes_.size() >= kMaxNesting)
+    if (m_depth >= kMaxNesting)
     {
-        lexer_.reportAt(
+        m_lexer.reportAt(
             toUtf8(translate("Objects and arrays nested deeper than %0 levels.").arg(kMaxNesting)),
-            lexer_.source().location(current().position()));
+            m_lexer.source().location(current().first));
         return false;
     }
     shift(true);
-    scopes_.push_back(symbol == BeginObject);
-    keyPending_ = false;
+    const std::uint64_t bit = std::uint64_t(1) << (m_depth % 64);
+    std::uint64_t& word = m_scopes[m_depth / 64];
+    word = symbol == BeginObject ? word | bit : word & ~bit;
+    ++m_depth;
+    m_keyPending = false;
     return true;
 }
 
@@ -80,26 +103,26 @@ bool Parser::close(Symbol symbol)
     if (!readable())
         return true;
     const bool object = symbol == EndObject;
-    if (scopes_.empty() || scopes_.back() != object)
+    if (m_depth == 0 || innermostIsObject() != object)
     {
         const char* message = object ? "endObject called when not within object scope"
                                      : "endArray called when not within array scope";
-        lexer_.reportAt(toUtf8(translate(message)), lexer_.source().location(current().position()));
+        m_lexer.reportAt(toUtf8(translate(message)), m_lexer.source().location(current().first));
         return false;
     }
     const bool closing = current().symbol == symbol;
-    if (keyPending_ && (closing || (current().symbol == Comma && following().symbol == symbol)))
+    if (m_keyPending && (closing || (current().symbol == Comma && following().symbol == symbol)))
     {
-        lexer_.reportUnexpected<Symbol>(current());
+        m_lexer.reportUnexpected<Symbol>(currentToken());
         return false;
     }
     if (!closing)
         return false;
     shift(true);
     skipComma();
-    scopes_.pop_back();
-    keyPending_ = false;
-    rootDone_ = scopes_.empty();
+    --m_depth;
+    m_keyPending = false;
+    m_rootDone = m_depth == 0;
     return true;
 }
 
@@ -131,23 +154,22 @@ bool Parser::readAnyKey()
     if ((symbol != StringLiteral && symbol != Identifier) || following().symbol != Colon)
         return false;
     shift(true);
-    last_.symbol = Key;
+    m_lexemes[m_kept].symbol = Key;
     shift(false);
-    keyPending_ = true;
+    m_keyPending = true;
     return true;
 }
 
 bool Parser::readKey(const std::string& name)
 {
-    return readable() && current().text == name && readAnyKey();
+    return readable() && current().text() == name && readAnyKey();
 }
 
 bool Parser::readValueOf(Symbol symbol)
 {
     if (!readable() || !isScalar(symbol) || current().symbol != symbol)
         return false;
-    shift(true);
-    valueRead();
+    acceptValue();
     return true;
 }
 
@@ -163,22 +185,27 @@ bool Parser::readNumber()
 
 bool Parser::readValue()
 {
-    if (readable() && isScalar(current().symbol))
-        return readValueOf(static_cast<Symbol>(current().symbol));
+    if (!readable())
+        return false;
+    if (isScalar(current().symbol))
+    {
+        acceptValue();
+        return true;
+    }
     return beginArray() || beginObject();
 }
 
 // Iterative, so that the nesting of a document never deepens the call stack.
 bool Parser::skipValue()
 {
-    const std::size_t floor = scopes_.size();
+    const std::size_t floor = m_depth;
     if (!readValue())
         return false;
-    while (ok() && scopes_.size() > floor)
+    while (ok() && m_depth > floor)
     {
         if (inObject())
         {
-            if (keyPending_ ? readValue() : readAnyKey())
+            if (m_keyPending ? readValue() : readAnyKey())
                 continue;
             expectEndObject();
         }
@@ -191,7 +218,7 @@ bool Parser::skipValue()
 void Parser::expected(Symbol symbol)
 {
     if (ok())
-        lexer_.reportExpected(symbol, current());
+        m_lexer.reportExpected(symbol, currentToken());
 }
 
 bool Parser::expectValue()
@@ -244,10 +271,10 @@ bool Parser::expectEndArray()
 
 bool Parser::walk()
 {
-    if (scopes_.empty())
-        return !rootDone_ && (isEnd(following()) ? readValue() : beginObject() || beginArray());
+    if (m_depth == 0)
+        return !m_rootDone && (following().isEnd() ? readValue() : beginObject() || beginArray());
     if (inObject())
-        return (keyPending_ ? readValue() : readAnyKey()) || endObject();
+        return (m_keyPending ? readValue() : readAnyKey()) || endObject();
     return readValue() || endArray();
 }
 
@@ -256,24 +283,25 @@ bool Parser::step()
     start();
     if (ok() && walk() && ok())
         return true;
-    if (ok() && !isEnd(current()))
-        lexer_.reportUnexpected<Symbol>(current());
-    else if (ok() && !scopes_.empty())
-        lexer_.reportAt(toUtf8(translate(inObject() ? "Unexpected end of input, expected }"
-                                                    : "Unexpected end of input, expected ]")),
-                        lexer_.source().location(current().position()));
-    last_ = Token();
+    if (ok() && !current().isEnd())
+        m_lexer.reportUnexpected<Symbol>(currentToken());
+    else if (ok() && m_depth != 0)
+        m_lexer.reportAt(toUtf8(translate(inObject() ? "Unexpected end of input, expected }"
+                                                     : "Unexpected end of input, expected ]")),
+                         m_lexer.source().location(current().first));
+    m_lexemes[m_kept] = Lexeme();
+    m_lastFilled = false;
     return false;
 }
 
 SourceLocation Parser::lastLocation() const
 {
-    return lexer_.source().location(last_.position());
+    return m_lexer.source().location(lastLexeme().first);
 }
 
 void Parser::reportAtLast(const std::string& message)
 {
-    lexer_.reportAt(message, lastLocation());
+    m_lexer.reportAt(message, lastLocation());
 }
 
 } // namespace ulvo::parsers::lang_jsonx

@@ -4,9 +4,10 @@
 // error stops the parser: afterwards reads answer false and the end calls true.
 #include "ulvo_json_lexer.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace ulvo::parsers::lang_jsonx
 {
@@ -20,7 +21,7 @@ public:
     // Without a reporter errors are thrown.
     explicit Parser(SourceStack& source, Reporter* reporter = nullptr);
 
-    void setThrowing(bool throwing) { lexer_.setThrowing(throwing); }
+    void setThrowing(bool throwing) { m_lexer.setThrowing(throwing); }
     // Reads the first two tokens; every other call but the scope queries needs it first.
     void start();
 
@@ -46,41 +47,57 @@ public:
     bool expectEndObject();
     bool expectEndArray();
 
-    bool inObject() const { return !scopes_.empty() && scopes_.back(); }
-    bool inArray() const { return !scopes_.empty() && !scopes_.back(); }
-    std::size_t depth() const { return scopes_.size(); }
+    bool inObject() const { return m_depth != 0 && innermostIsObject(); }
+    bool inArray() const { return m_depth != 0 && !innermostIsObject(); }
+    std::size_t depth() const { return m_depth; }
 
     // One step of a generic walk: a scalar, a key, or a bracket.
     bool step();
 
     // What the last successful call consumed; a key has the symbol Key.
-    const Token& last() const { return last_; }
-    Symbol lastSymbol() const { return static_cast<Symbol>(last_.symbol); }
+    const Token& last() const;
+    // The same before its text is copied out.
+    const Lexeme& lastLexeme() const { return m_lexemes[m_kept]; }
+    Symbol lastSymbol() const { return lastLexeme().symbol; }
     SourceLocation lastLocation() const;
     // Reports a syntax error at the last accepted token.
     void reportAtLast(const std::string& message);
 
-    bool ok() const { return lexer_.isActive(); }
-    const Diagnostic& lastError() const { return lexer_.lastDiagnostic(); }
+    bool ok() const { return m_lexer.isActive(); }
+    const Diagnostic& lastError() const { return m_lexer.lastDiagnostic(); }
 
 private:
-    const Token& current() const { return lexer_.previousToken(); }
-    const Token& following() const { return lexer_.token(); }
+    const Lexeme& current() const { return m_lexemes[m_current]; }
+    const Lexeme& following() const { return m_lexemes[m_following]; }
+    // The current lexeme as a token, for messages.
+    Token currentToken() const;
+    bool innermostIsObject() const { return (m_scopes[(m_depth - 1) / 64] >> ((m_depth - 1) % 64)) & 1; }
     bool readable() const;
     void shift(bool record);
     void skipComma();
-    void valueRead();
+    // Accepts the current scalar.
+    void acceptValue();
     bool open(Symbol symbol);
     bool close(Symbol symbol);
     void expected(Symbol symbol);
     bool walk();
 
-    Lexer lexer_;
-    Token last_;
-    std::vector<bool> scopes_; // true for an object
-    bool keyPending_ = false;
-    bool started_ = false;
-    bool rootDone_ = false;
+    Lexer m_lexer;
+    // The current token, the one after it and the last accepted one; each step reads into the
+    // slot that is neither of the first two nor the last accepted.
+    Lexeme m_lexemes[3];
+    unsigned m_current = 0;
+    unsigned m_following = 1;
+    unsigned m_kept = 2;
+    // The last accepted token, filled from its lexeme when asked for.
+    mutable Token m_last;
+    mutable bool m_lastFilled = true;
+    // One bit per open container, set for an object.
+    std::array<std::uint64_t, kMaxNesting / 64> m_scopes{};
+    std::size_t m_depth = 0;
+    bool m_keyPending = false;
+    bool m_started = false;
+    bool m_rootDone = false;
 };
 
 } // namespace ulvo::parsers::lang_jsonx

@@ -7,6 +7,7 @@
 #include <limits>
 #include <locale.h>
 #include <optional>
+#include <utility>
 
 namespace ulvo::parsers
 {
@@ -111,108 +112,79 @@ double Token::toDouble(bool* ok) const
 }
 
 LexerBase::LexerBase(SourceStack& source, Reporter* reporter)
-    : source_(source), reporter_(reporter), throwing_(reporter == nullptr)
+    : m_source(source), m_reporter(reporter), m_throwing(reporter == nullptr)
 {
     takeCharacter();
 }
 
-bool LexerBase::atEndOfInput() const
-{
-    return character_ == 0 && source_.atEnd();
-}
-
-// Takes the current character of the stack, passing over included sources that have ended.
-bool LexerBase::takeCharacter()
-{
-    while (source_.atEnd() && source_.depth() > 1)
-        source_.advance();
-    character_ = source_.currentCharacter();
-    characterStart_ = source_.currentCharacterStart();
-    characterEnd_ = source_.currentCharacterEnd();
-    return !atEndOfInput();
-}
-
 bool LexerBase::advance()
 {
-    source_.advance();
-    if (!pendingInclude_.empty())
+    if (std::exchange(m_cursorBehind, false))
+        m_source.moveWithinSource(m_characterStart);
+    m_source.advance();
+    if (!m_pendingInclude.empty())
     {
-        const std::string name = std::move(pendingInclude_);
-        pendingInclude_.clear();
-        token_.text.clear();
-        if (const std::int32_t code = source_.include(name))
+        const std::string name = std::move(m_pendingInclude);
+        m_pendingInclude.clear();
+        token().text.clear();
+        if (const std::int32_t code = m_source.include(name))
             reportInclude(code, name);
     }
     return takeCharacter();
 }
 
-bool LexerBase::nextToken()
+bool LexerBase::readEndOfInclude()
 {
-    previous_ = std::move(token_);
-    token_ = Token();
-    if (!active_)
-        return false;
-    beginToken();
-    if (atEndOfInput())
-        return false;
-    if (character_ == kEndOfInclude)
-    {
-        token_.symbol = kEndIncludeSymbol;
-        advance();
-        return true;
-    }
-    return readToken();
-}
-
-void LexerBase::beginToken()
-{
-    token_.view = SourceView(characterStart_, characterStart_);
+    token().symbol = kEndIncludeSymbol;
+    advance();
+    return true;
 }
 
 void LexerBase::consume()
 {
-    const char* end = characterEnd_;
+    const char* end = m_characterEnd;
     advance();
-    if (end && token_.view.first() && !std::less<const char*>()(end, token_.view.first()))
-        token_.view.setLast(end);
+    if (end && token().view.first() && !std::less<const char*>()(end, token().view.first()))
+        token().view.setLast(end);
 }
 
 bool LexerBase::deliver(Diagnostic diagnostic)
 {
-    last_ = std::move(diagnostic);
-    active_ = false;
-    source_.reset();
+    m_last = std::move(diagnostic);
+    m_active = false;
+    m_cursorBehind = false;
+    m_source.reset();
     takeCharacter();
-    if (reporter_)
-        reporter_->report(last_);
-    return throwing_;
+    if (m_reporter)
+        m_reporter->report(m_last);
+    return m_throwing;
 }
 
 void LexerBase::reportAt(const std::string& message, const SourceLocation& location)
 {
     if (deliver(Diagnostic(std::string(message), kSyntaxError, location)))
-        throw SyntaxError(last_);
+        throw SyntaxError(m_last);
 }
 
 void LexerBase::reportHere(const std::string& message)
 {
-    reportAt(message, source_.location(characterStart_));
+    reportAt(message, m_source.location(m_characterStart));
 }
 
 void LexerBase::report(const Diagnostic& diagnostic)
 {
     if (!deliver(diagnostic))
         return;
-    if (last_.code == kSyntaxError)
-        throw SyntaxError(last_);
-    if (last_.code == kIllegalIdentifier)
-        throw IllegalIdentifierError(last_);
-    throw ErrorException(last_);
+    if (m_last.code == kSyntaxError)
+        throw SyntaxError(m_last);
+    if (m_last.code == kIllegalIdentifier)
+        throw IllegalIdentifierError(m_last);
+    throw ErrorException(m_last);
 }
 
 void LexerBase::reportInclude(std::int32_t code, const std::string& name)
 {
-    const SourceLocation location = source_.location(characterStart_);
+    const SourceLocation location = m_source.location(m_characterStart);
     if (deliver(Diagnostic("including file: \"" + name + "\"", code, location)))
         throw IncludeError(location, code, name);
 }

@@ -21,6 +21,10 @@ struct Token
     SourceView view;
     // The decoded text (UTF-8) of a string literal; the token's own text otherwise.
     std::string text;
+    // Set by lexers that read a number's value while scanning it: the text is an optional sign and
+    // decimal digits, and `magnitude` is their value (which fits 64 bits).
+    bool decimal = false;
+    std::uint64_t magnitude = 0;
 
     const char* position() const { return view.first(); }
 
@@ -31,6 +35,15 @@ struct Token
     std::uint64_t toUInt64(bool* ok = nullptr) const;
     // The whole text as a finite double in the classic locale; failure as above.
     double toDouble(bool* ok = nullptr) const;
+    // Empties the token, keeping the text's storage.
+    void reset()
+    {
+        symbol = 0;
+        view = SourceView();
+        text.clear();
+        decimal = false;
+        magnitude = 0;
+    }
 };
 
 class LexerBase
@@ -44,27 +57,39 @@ public:
 
     // Opens a pending include, then moves to the next character; false at the end of all input.
     bool advance();
-    // Moves the current token into the previous one and reads the next; false when inactive or at
-    // the end of input.
-    bool nextToken();
+    // Makes the current token the previous one and reads the next; false when inactive or at the
+    // end of input.
+    bool nextToken()
+    {
+        m_current ^= 1;
+        token().reset();
+        if (!m_active)
+            return false;
+        beginToken();
+        if (atEndOfInput())
+            return false;
+        if (m_character == kEndOfInclude)
+            return readEndOfInclude();
+        return readToken();
+    }
 
-    Token& token() { return token_; }
-    const Token& token() const { return token_; }
-    Token& previousToken() { return previous_; }
-    const Token& previousToken() const { return previous_; }
-    char32_t character() const { return character_; }
-    const char* characterPosition() const { return characterStart_; }
-    bool atEndOfInput() const;
-    SourceStack& source() { return source_; }
-    const SourceStack& source() const { return source_; }
+    Token& token() { return m_tokens[m_current]; }
+    const Token& token() const { return m_tokens[m_current]; }
+    Token& previousToken() { return m_tokens[m_current ^ 1]; }
+    const Token& previousToken() const { return m_tokens[m_current ^ 1]; }
+    char32_t character() const { return m_character; }
+    const char* characterPosition() const { return m_characterStart; }
+    bool atEndOfInput() const { return m_character == 0 && m_source.atEnd(); }
+    SourceStack& source() { return m_source; }
+    const SourceStack& source() const { return m_source; }
 
-    bool isActive() const { return active_; }
-    bool isThrowing() const { return throwing_; }
-    void setThrowing(bool throwing) { throwing_ = throwing; }
-    const Diagnostic& lastDiagnostic() const { return last_; }
+    bool isActive() const { return m_active; }
+    bool isThrowing() const { return m_throwing; }
+    void setThrowing(bool throwing) { m_throwing = throwing; }
+    const Diagnostic& lastDiagnostic() const { return m_last; }
 
     // The include is opened by the next advance, after the current character.
-    void setPendingInclude(std::string name) { pendingInclude_ = std::move(name); }
+    void setPendingInclude(std::string name) { m_pendingInclude = std::move(name); }
 
     // Syntax errors (code 1000).
     void reportAt(const std::string& message, const SourceLocation& location);
@@ -77,7 +102,7 @@ public:
     template<class Symbol>
     void reportUnexpected(const Token& found)
     {
-        const SourceLocation location = source_.location(found.position());
+        const SourceLocation location = m_source.location(found.position());
         const auto symbol = static_cast<Symbol>(found.symbol);
         if (deliver(Diagnostic(unexpectedSymbolMessage(symbolName(symbol), found.text), kUnexpectedSymbol,
                                location)))
@@ -87,7 +112,7 @@ public:
     template<class Symbol>
     void reportExpected(Symbol expected, const Token& found)
     {
-        const SourceLocation location = source_.location(found.position());
+        const SourceLocation location = m_source.location(found.position());
         const auto symbol = static_cast<Symbol>(found.symbol);
         if (deliver(Diagnostic(expectedSymbolMessage(symbolName(expected), symbolName(symbol), found.text),
                                kUnexpectedSymbol, location)))
@@ -99,27 +124,64 @@ protected:
     virtual bool readToken() = 0;
 
     // Starts the token's text range at the current character.
-    void beginToken();
+    void beginToken() { token().view = SourceView(m_characterStart, m_characterStart); }
     // Adds the current character to the token's text range and advances.
     void consume();
 
+    // Byte runs, for lexers that scan them: from the current character (when it was read from the
+    // text, not the mark of an ended include) up to the end of the current source, no include
+    // pending.
+    const char* sourceEnd() const { return m_sourceEnd; }
+    // Moves to a position in that range; the bytes passed are left out of the token. Onto a
+    // character below 128 only the lexer moves; the source's cursor follows when it is next read.
+    void skipTo(const char* position)
+    {
+        if (position != m_sourceEnd && static_cast<unsigned char>(*position) < 0x80)
+        {
+            m_character = static_cast<unsigned char>(*position);
+            m_characterStart = position;
+            m_characterEnd = position + 1;
+            m_cursorBehind = true;
+            return;
+        }
+        m_source.moveWithinSource(position);
+        m_cursorBehind = false;
+        takeCharacter();
+    }
+
 private:
-    bool takeCharacter();
+    bool readEndOfInclude();
+    bool takeCharacter()
+    {
+        // Included sources that have ended are passed over.
+        while (m_source.atEnd() && m_source.depth() > 1)
+            m_source.advance();
+        m_character = m_source.currentCharacter();
+        m_characterStart = m_source.currentCharacterStart();
+        m_characterEnd = m_source.currentCharacterEnd();
+        m_sourceEnd = m_source.currentSourceEnd();
+        return !atEndOfInput();
+    }
     // The report step: keeps the diagnostic, stops the input, hands it to the reporter. True when
     // the caller must throw.
     bool deliver(Diagnostic diagnostic);
 
-    SourceStack& source_;
-    Reporter* reporter_;
-    bool throwing_;
-    bool active_ = true;
-    char32_t character_ = 0;
-    const char* characterStart_ = nullptr;
-    const char* characterEnd_ = nullptr;
-    Token token_;
-    Token previous_;
-    std::string pendingInclude_;
-    Diagnostic last_;
+    SourceStack& m_source;
+    Reporter* m_reporter;
+    bool m_throwing;
+    bool m_active = true;
+    char32_t m_character = 0;
+    const char* m_characterStart = nullptr;
+    const char* m_characterEnd = nullptr;
+    const char* m_sourceEnd = nullptr;
+    // The source's cursor still lies before the current character, which is in its text.
+    bool m_cursorBehind = false;
+    // The current and the previous token trade places at each step, so texts keep their storage
+    // and tokens are never copied.
+    Token m_tokens[2];
+    unsigned m_current = 0;
+    std::string m_pendingInclude;
+    Diagnostic m_last;
 };
 
 } // namespace ulvo::parsers

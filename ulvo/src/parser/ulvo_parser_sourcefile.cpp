@@ -148,11 +148,18 @@ SourceFile::SourceFile(std::string name, std::vector<char> content)
     ensureData();
 }
 
+SourceFile::SourceFile(std::string name, const char* first, const char* last)
+    : name_(std::move(name)), begin_(first), end_(last)
+{
+}
+
 // Every file gets storage of its own, so that even an empty one has a position no other holds.
 void SourceFile::ensureData()
 {
     if (content_.data() == nullptr)
         content_.reserve(1);
+    begin_ = content_.data();
+    end_ = content_.data() + content_.size();
 }
 
 bool SourceFile::contains(const char* position) const
@@ -166,9 +173,9 @@ const std::vector<std::size_t>& SourceFile::lineStarts() const
     if (lineStarts_.empty())
     {
         lineStarts_.push_back(0);
-        for (std::size_t i = 0; i < content_.size(); ++i)
-            if (content_[i] == '\n')
-                lineStarts_.push_back(i + 1);
+        for (const char* at = begin_; at != end_; ++at)
+            if (*at == '\n')
+                lineStarts_.push_back(static_cast<std::size_t>(at - begin_) + 1);
     }
     return lineStarts_;
 }
@@ -286,6 +293,14 @@ SourceFiles::Loaded SourceFiles::load(const std::string& name)
 std::shared_ptr<SourceFile> SourceFiles::add(std::vector<char> bytes, std::string name)
 {
     files_.push_back(std::make_shared<SourceFile>(std::move(name), std::move(bytes)));
+    return files_.back();
+}
+
+std::shared_ptr<SourceFile> SourceFiles::addInPlace(const char* first, const char* last, std::string name)
+{
+    if (first == last)
+        return add({}, std::move(name));
+    files_.push_back(std::make_shared<SourceFile>(std::move(name), first, last));
     return files_.back();
 }
 

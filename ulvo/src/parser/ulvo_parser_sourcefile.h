@@ -34,11 +34,15 @@ public:
     };
 
     explicit SourceFile(std::string name, std::vector<char> content = {});
+    // Over a non-empty text that the caller keeps alive and unchanged while the file is used,
+    // without copying it.
+    SourceFile(std::string name, const char* first, const char* last);
 
     const std::string& name() const { return name_; }
+    // The bytes the file holds; empty for a text it reads in place.
     const std::vector<char>& content() const { return content_; }
-    const char* begin() const { return content_.data(); }
-    const char* end() const { return content_.data() + content_.size(); }
+    const char* begin() const { return begin_; }
+    const char* end() const { return end_; }
     // Whether the position lies in the content or right after its last byte.
     bool contains(const char* position) const;
 
@@ -64,6 +68,8 @@ private:
 
     std::string name_;
     std::vector<char> content_;
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
     Decoder decoder_ = Decoder::PassThrough;
     mutable std::vector<std::size_t> lineStarts_;
 };
@@ -82,6 +88,9 @@ public:
     Loaded load(const std::string& name);
     // Appends a source whose content is `bytes`, taken as UTF-8.
     std::shared_ptr<SourceFile> add(std::vector<char> bytes, std::string name);
+    // Appends a source that reads the caller's text in place (copied when empty); the text must
+    // outlive every use of the collection.
+    std::shared_ptr<SourceFile> addInPlace(const char* first, const char* last, std::string name);
     std::shared_ptr<SourceFile> find(const std::string& name) const;
     std::shared_ptr<SourceFile> fileAt(const char* position) const;
 

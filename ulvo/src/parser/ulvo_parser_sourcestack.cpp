@@ -1,7 +1,6 @@
 #include "ulvo_parser_sourcestack.h"
 
 #include "ulvo_parser_sourceview.h"
-#include "ulvo_parser_utf8.h"
 
 #include <algorithm>
 #include <functional>
@@ -77,20 +76,12 @@ SourceCursor::SourceCursor(const SourceFile& source)
     advance();
 }
 
-bool SourceCursor::advance()
-{
-    start_ = position_;
-    current_ = position_ == end_ ? 0 : decodeUtf8(position_, end_);
-    return position_ != end_ || current_ != 0;
-}
-
 bool SourceCursor::seekIfInside(const char* position)
 {
     const std::less<const char*> before;
     if (before(position, source_->begin()) || !before(position, end_))
         return false;
-    position_ = position;
-    advance();
+    moveTo(position);
     return true;
 }
 
@@ -183,6 +174,12 @@ std::shared_ptr<SourceFile> SourceStack::pushSource(const char* first, const cha
     return pushSource(first, last, generatedName());
 }
 
+std::shared_ptr<SourceFile> SourceStack::pushSourceInPlace(const char* first, const char* last,
+                                                           std::string name)
+{
+    return push(files_->addInPlace(first, last, std::move(name)));
+}
+
 std::shared_ptr<SourceFile> SourceStack::addSource(std::vector<char> bytes, const std::string& name)
 {
     return name.empty() ? pushSource(std::move(bytes)) : pushSource(std::move(bytes), name);
@@ -219,37 +216,12 @@ bool SourceStack::advance()
     return true;
 }
 
-bool SourceStack::atEnd() const
-{
-    return cursors_.empty() || cursors_.back().atEnd();
-}
-
 void SourceStack::reset()
 {
     if (cursors_.empty())
         return;
     cursors_.erase(cursors_.begin() + 1, cursors_.end());
     cursors_.front().moveToEnd();
-}
-
-const SourceFile* SourceStack::currentSource() const
-{
-    return cursors_.empty() ? nullptr : &cursors_.back().source();
-}
-
-char32_t SourceStack::currentCharacter() const
-{
-    return cursors_.empty() ? 0 : cursors_.back().current();
-}
-
-const char* SourceStack::currentCharacterStart() const
-{
-    return cursors_.empty() ? nullptr : cursors_.back().currentStart();
-}
-
-const char* SourceStack::currentCharacterEnd() const
-{
-    return cursors_.empty() ? nullptr : cursors_.back().position();
 }
 
 } // namespace ulvo::parsers

@@ -2,6 +2,7 @@
 // The character input of the definition-file lexers: a stack of cursors over the sources of one
 // collection, the innermost include on top.
 #include "ulvo_parser_sourcefile.h"
+#include "ulvo_parser_utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,23 @@ public:
     explicit SourceCursor(const SourceFile& source);
 
     // Moves to the next character; false once the text is exhausted (the character is then 0).
-    bool advance();
+    bool advance()
+    {
+        start_ = position_;
+        if (position_ == end_)
+            current_ = 0;
+        else if (static_cast<unsigned char>(*position_) < 0x80)
+            current_ = static_cast<unsigned char>(*position_++);
+        else
+            current_ = decodeUtf8(position_, end_);
+        return position_ != end_ || current_ != 0;
+    }
+    // Moves to a position of the text, up to its end, without checking it.
+    void moveTo(const char* position)
+    {
+        position_ = position;
+        advance();
+    }
     // Moves to a position inside the text; false, changing nothing, for any other position.
     bool seekIfInside(const char* position);
     // Back to the current character's start, with U+0003 standing in for it until the next
@@ -46,6 +63,7 @@ public:
     const char* currentStart() const { return start_; }
     // Where the current character ends: the next byte to decode.
     const char* position() const { return position_; }
+    const char* end() const { return end_; }
     const SourceFile& source() const { return *source_; }
 
 private:
@@ -81,6 +99,8 @@ public:
     std::shared_ptr<SourceFile> pushSource(std::vector<char>&& bytes);
     std::shared_ptr<SourceFile> pushSource(const char* first, const char* last, std::string name);
     std::shared_ptr<SourceFile> pushSource(const char* first, const char* last);
+    // The same over text read in place, which must outlive every use of the collection.
+    std::shared_ptr<SourceFile> pushSourceInPlace(const char* first, const char* last, std::string name);
     // An empty name here means a generated one.
     std::shared_ptr<SourceFile> addSource(std::vector<char> bytes, const std::string& name = {});
 
@@ -93,14 +113,25 @@ public:
     // U+0003 becomes current, unless the includer has nothing left. False at the end of input.
     bool advance();
     // Whether the current cursor's text is exhausted; true without a cursor.
-    bool atEnd() const;
+    bool atEnd() const { return cursors_.empty() || cursors_.back().atEnd(); }
     // Drops every include and moves the outermost cursor to its end.
     void reset();
+    // Moves the current cursor to a position of its own text, up to its end; for lexers that
+    // scan runs of bytes.
+    void moveWithinSource(const char* position) { cursors_.back().moveTo(position); }
 
-    const SourceFile* currentSource() const;
-    char32_t currentCharacter() const;
-    const char* currentCharacterStart() const;
-    const char* currentCharacterEnd() const;
+    const SourceFile* currentSource() const { return cursors_.empty() ? nullptr : &cursors_.back().source(); }
+    char32_t currentCharacter() const { return cursors_.empty() ? 0 : cursors_.back().current(); }
+    const char* currentCharacterStart() const
+    {
+        return cursors_.empty() ? nullptr : cursors_.back().currentStart();
+    }
+    const char* currentCharacterEnd() const
+    {
+        return cursors_.empty() ? nullptr : cursors_.back().position();
+    }
+    // Where the current cursor's text ends; null without a cursor.
+    const char* currentSourceEnd() const { return cursors_.empty() ? nullptr : cursors_.back().end(); }
     std::size_t depth() const { return cursors_.size(); }
 
 private:

@@ -2,21 +2,12 @@
 
 #include "ulvo_exception.h"
 
-#include <functional>
-
 namespace ulvo::parsers
 {
 
-SourceView::SourceView(const char* first, const char* last) : first_(first), last_(first)
+void SourceView::throwInvalidRange()
 {
-    setLast(last);
-}
-
-void SourceView::setLast(const char* last)
-{
-    if (std::less<const char*>()(last, first_))
-        throw InternalException(translate("SourceView::setLast: invalid range"));
-    last_ = last;
+    throw InternalException(translate("SourceView::setLast: invalid range"));
 }
 
 } // namespace ulvo::parsers
