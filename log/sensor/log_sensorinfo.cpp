@@ -1,0 +1,343 @@
+#include "log_sensorinfo.h"
+
+#include "ulvo_stringarg.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace ryn
+{
+
+namespace
+{
+
+std::uint64_t sensorLowBytesMask(int bytes)
+{
+    if (bytes >= 8)
+        return ~std::uint64_t{0};
+    return bytes <= 0 ? 0 : (std::uint64_t{1} << (8 * bytes)) - 1;
+}
+
+// Sets every bit above `bit` when `bit` is set; leaves the value alone otherwise.
+std::uint64_t sensorSignFill(std::uint64_t value, int bit)
+{
+    if (bit >= 63 || ((value >> bit) & 1) == 0)
+        return value;
+    return value | (~std::uint64_t{0} << bit);
+}
+
+// The low `bits` bits, sign-extended from their top bit or zero-extended.
+std::uint64_t sensorWiden(std::uint64_t value, int bits, bool isSigned)
+{
+    if (bits >= 64)
+        return value;
+    const std::uint64_t low = value & ((std::uint64_t{1} << bits) - 1);
+    return isSigned ? sensorSignFill(low, bits - 1) : low;
+}
+
+std::uint64_t sensorReverseBytes(std::uint64_t value, int bytes)
+{
+    std::uint64_t reversed = 0;
+    for (int i = 0; i < bytes; ++i)
+        reversed |= ((value >> (8 * i)) & 0xFF) << (8 * (bytes - 1 - i));
+    return reversed;
+}
+
+bool sensorReversibleWidth(int bytes)
+{
+    return bytes == 2 || bytes == 3 || bytes == 4 || bytes == 8;
+}
+
+int sensorTopBit(std::uint64_t mask)
+{
+    return 63 - std::countl_zero(mask);
+}
+
+// NaN becomes 0 and out-of-range values saturate: a cast would be undefined.
+std::int64_t sensorTruncate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value < -9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
+std::uint32_t sensorDecodedType(int bytes, bool isSigned)
+{
+    std::uint32_t type = ulvocom::Var::kU64;
+    if (bytes <= 2)
+        type = static_cast<std::uint32_t>(bytes);
+    else if (bytes <= 4)
+        type = ulvocom::Var::kU32;
+    return isSigned ? ulvocom::Var::signedType(type) : type;
+}
+
+} // namespace
+
+LogSensorInfo::LogSensorInfo(const LogSensorInfo& other)
+    : ulvo::RCObject(), LogSensorInfoMixin(other), byteSelect(other.byteSelect), name(other.name),
+      description(other.description), size(other.size), bitmask(other.bitmask), min(other.min),
+      max(other.max), scaling(other.scaling), flags(other.flags), typeCode(other.typeCode),
+      table(other.table), textTable(other.textTable), kindParameter(other.kindParameter),
+      storageType(other.storageType), storageSubType(other.storageSubType), formatText(other.formatText),
+      mathFunction(other.mathFunction), resampleMs(other.resampleMs)
+{
+}
+
+LogSensorInfo* LogSensorInfo::clone() const
+{
+    return new LogSensorInfo(*this);
+}
+
+double LogSensorInfo::byteSelectFactor() const
+{
+    return hasByteSelect() ? std::ldexp(1.0, byteSelect - 1) : 1.0;
+}
+
+void LogSensorInfo::setSigned(bool isSigned)
+{
+    flags = isSigned ? (flags | kSigned) : (flags & ~kSigned);
+    if (typeCode == 0)
+        return;
+    if (!ulvocom::Var::isFloating(typeCode))
+        typeCode = isSigned ? (typeCode | ulvocom::Var::kSignedBit) : (typeCode & ~ulvocom::Var::kSignedBit);
+    flags = ulvocom::Var::isSigned(typeCode) ? (flags | kSigned) : (flags & ~kSigned);
+}
+
+void LogSensorInfo::setMathFunction(const ulvo::String& text)
+{
+    if (text != mathFunction)
+        mathFunction = text;
+}
+
+ulvo::String LogSensorInfo::kindName() const
+{
+    if (flags & kKindScalar)
+        return L"Scalar";
+    if (flags & kKindTable)
+        return L"Table";
+    if (bitmask != 0)
+        return L"Bitmask";
+    if (flags & kKindIntegrator)
+        return L"Integrator";
+    if (flags & kKindFunctionText)
+        return L"FunctionText";
+    if (flags & kKindEcuString)
+        return L"ECUString";
+    if (flags & kKindBitString)
+        return L"BitString";
+    if (flags & kKindMaths)
+        return L"Maths";
+    return L"Unknown";
+}
+
+ulvo::String LogSensorInfo::endianText() const
+{
+    if ((flags & kEndianGiven) == 0)
+        return L"-";
+    return ulvo::translate((flags & kEndianSwap) ? L"Swap" : L"Retain");
+}
+
+std::vector<ulvo::String> LogSensorInfo::endianChoices()
+{
+    return {L"-", ulvo::translate(L"Swap"), ulvo::translate(L"Retain")};
+}
+
+std::uint64_t LogSensorInfo::swapBytes(std::uint64_t raw, int size) const
+{
+    if (!swapsBytes() || !sensorReversibleWidth(size))
+        return raw;
+    return sensorReverseBytes(raw, size);
+}
+
+std::uint64_t LogSensorInfo::selectByte(std::uint64_t raw) const
+{
+    if (byteSelect == 0)
+        return sensorWiden(raw, 16, isSigned());
+    if (hasByteSelect())
+        return sensorWiden(raw >> (byteSelect - 1), 8, isSigned());
+    return raw;
+}
+
+std::uint64_t LogSensorInfo::extendToSize(std::uint64_t raw, int size) const
+{
+    if (size < 1 || size > 8)
+        return 0;
+    return sensorWiden(raw, 8 * size, isSigned());
+}
+
+std::uint64_t LogSensorInfo::maskAndExtend(std::uint64_t raw, int size) const
+{
+    return extendToSize(raw & bitmask, size);
+}
+
+std::int64_t LogSensorInfo::rawToInteger(std::uint64_t raw, int size) const
+{
+    std::uint64_t value = swapBytes(raw, size);
+    if (size == 2)
+        value = selectByte(value);
+    if (bitmask == 0)
+        return static_cast<std::int64_t>(extendToSize(value, size));
+    value = extendToSize(value, size) & bitmask;
+    if (isSigned())
+        value = sensorSignFill(value, sensorTopBit(bitmask));
+    return static_cast<std::int64_t>(value);
+}
+
+double LogSensorInfo::rawToDouble(std::uint64_t raw, int size) const
+{
+    return scaleDouble(static_cast<double>(rawToInteger(raw, size)));
+}
+
+ulvocom::Var LogSensorInfo::scaleAndLookUp(const ulvocom::Var& value) const
+{
+    const ulvocom::Var scaled = scaling.evaluate(value);
+    return hasTable() ? table.toReal(scaled) : scaled;
+}
+
+double LogSensorInfo::scaleDouble(double x) const
+{
+    return scaleAndLookUp(ulvocom::Var::fromDouble(x)).toDouble();
+}
+
+// Applies the mask to one value and extends the sign from the mask's top bit.
+ulvocom::Var LogSensorInfo::maskedWithSign(const ulvocom::Var& value, int top) const
+{
+    std::uint64_t payload = value.payload();
+    std::uint32_t type = value.type();
+    if (value.isFloating())
+    {
+        const bool real = type == ulvocom::Var::kDouble || type == ulvocom::Var::kFloat;
+        payload = real ? static_cast<std::uint64_t>(sensorTruncate(value.toDouble())) : payload;
+        type = ulvocom::Var::kI64;
+    }
+    payload &= bitmask;
+    if (isSigned())
+        payload = sensorSignFill(payload, top);
+    return ulvocom::Var(payload, type);
+}
+
+ulvocom::Var LogSensorInfo::scaleValue(const ulvocom::Var& value) const
+{
+    if (bitmask == 0)
+        return scaleAndLookUp(value);
+    return scaleAndLookUp(maskedWithSign(value, sensorTopBit(bitmask)));
+}
+
+ulvocom::Var LogSensorInfo::unscaleValue(const ulvocom::Var& value, int size) const
+{
+    ulvocom::Var raw = hasTable() ? table.toRaw(value) : value;
+    if (!scaling.isIdentity())
+        raw = scaling.evaluateInverse(raw);
+    if (bitmask != 0 || byteSelect != kNoByteSelect)
+    {
+        std::uint32_t type = size == 1 ? ulvocom::Var::kU8 : ulvocom::Var::kU64;
+        if (isSigned())
+            type =
+                size == 1 ? ulvocom::Var::kI8 : (byteSelect != 0 ? ulvocom::Var::kI64 : ulvocom::Var::kI16);
+        raw.convertTo(type);
+        if (bitmask != 0)
+            raw = ulvocom::Var(raw.payload() & bitmask, raw.type());
+    }
+    if (!raw.isFloating() && hasByteSelect() && size != 1)
+        raw = ulvocom::Var(raw.payload() << (byteSelect - 1), raw.type());
+    return raw;
+}
+
+void LogSensorInfo::applyInPlace(std::span<ulvocom::Var> values, int bitWidth) const
+{
+    const int top = bitmask != 0 ? sensorTopBit(bitmask) : 0;
+    const bool identity = scaling.isIdentity();
+    for (ulvocom::Var& element : values)
+    {
+        if (bitmask != 0 && element.isFloating())
+        {
+            element = maskedWithSign(element, top);
+        }
+        else if (bitmask != 0)
+        {
+            std::uint64_t payload = element.payload() & bitmask;
+            std::uint32_t type = element.type();
+            if (isSigned())
+            {
+                if ((type & (ulvocom::Var::kFloatBit | ulvocom::Var::kComCodeBit)) == 0)
+                    type |= ulvocom::Var::kSignedBit;
+                payload = sensorSignFill(payload, top);
+            }
+            else if (ulvocom::Var::isSigned(type) && bitWidth >= 1)
+            {
+                payload = sensorSignFill(payload, std::min(bitWidth, 64) - 1);
+            }
+            element = ulvocom::Var(payload, type);
+        }
+        if (!identity)
+            element = scaling.evaluate(element);
+        if (hasTable())
+            element = table.toReal(element);
+    }
+}
+
+void LogSensorInfo::decodeFloatWords(std::span<const std::uint64_t> rawWords, int width,
+                                     std::span<ulvocom::Var> out) const
+{
+    const std::uint64_t low = sensorLowBytesMask(width);
+    const std::uint64_t mask = bitmask != 0 ? (bitmask & low) : low;
+    const bool swap = swapsBytes();
+    const std::uint32_t type = width == 4 ? ulvocom::Var::kFloat : ulvocom::Var::kDouble;
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        std::uint64_t word = rawWords[i] & low;
+        if (swap)
+            word = sensorReverseBytes(word, width);
+        out[i] = scaleAndLookUp(ulvocom::Var(word & mask, type));
+    }
+}
+
+void LogSensorInfo::decodeIntegerWords(std::span<const std::uint64_t> rawWords, int width,
+                                       std::span<ulvocom::Var> out) const
+{
+    const std::uint64_t low = sensorLowBytesMask(width);
+    const std::uint64_t mask = bitmask != 0 ? (bitmask & low) : low;
+    const bool isSignedSensor = isSigned();
+    const bool swap = swapsBytes() && sensorReversibleWidth(width);
+    // Selectors above 127 read as negative: they keep the whole word.
+    const auto selector = static_cast<std::int8_t>(byteSelect);
+    const bool select = width == 2 && selector > 0 && selector < 10;
+    const std::uint32_t type = sensorDecodedType(width, isSignedSensor);
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        std::uint64_t word = rawWords[i] & low;
+        if (swap)
+            word = sensorReverseBytes(word, width);
+        if (select)
+            word = sensorWiden(word >> (selector - 1), 8, isSignedSensor) & low;
+        word = sensorWiden(word & mask, 8 * width, isSignedSensor);
+        out[i] = scaleAndLookUp(ulvocom::Var(word, type));
+    }
+}
+
+void LogSensorInfo::convertRawWords(std::span<const std::uint64_t> rawWords, std::uint64_t rawSize,
+                                    std::int32_t rawType, std::span<ulvocom::Var> out) const
+{
+    out = out.first(std::min(out.size(), rawWords.size()));
+    if (rawType == kRawFloat || rawType == kRawDouble)
+    {
+        decodeFloatWords(rawWords, rawType == kRawFloat ? 4 : 8, out);
+    }
+    else if (rawSize >= 1 && rawSize <= 8)
+    {
+        decodeIntegerWords(rawWords, static_cast<int>(rawSize), out);
+    }
+    else
+    {
+        // Leftover values of an earlier block would pass for this block's samples.
+        for (ulvocom::Var& value : out)
+            value = ulvocom::Var();
+    }
+}
+
+} // namespace ryn

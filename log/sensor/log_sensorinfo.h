@@ -1,0 +1,120 @@
+#pragma once
+// How the raw numbers recorded for one channel become engineering values: byte order, byte
+// selection, mask, sign, rational scaling and an optional breakpoint table. Shared by reference
+// count; every conversion is const so one description serves several reading threads.
+#include "ulvocom_functionstring.h"
+#include "ulvocom_functiontable.h"
+#include "ulvocom_rationalfunction.h"
+#include "ulvocom_var.h"
+
+#include "ulvo_refcount.h"
+#include "ulvo_string.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ryn
+{
+
+// Kept apart so that the description's plain fields carry no virtual operations.
+class LogSensorInfoMixin
+{
+};
+
+class LogSensorInfo : public ulvo::RCObject, public LogSensorInfoMixin
+{
+public:
+    static constexpr std::uint32_t kSigned = 0x1;
+    static constexpr std::uint32_t kKindScalar = 0x2;
+    static constexpr std::uint32_t kKindRational = 0x4;
+    static constexpr std::uint32_t kKindIntegrator = 0x8;
+    static constexpr std::uint32_t kKindBitmask = 0x10;
+    static constexpr std::uint32_t kKindTable = 0x20;
+    static constexpr std::uint32_t kKindFunctionText = 0x40;
+    static constexpr std::uint32_t kKindEcuString = 0x80;
+    static constexpr std::uint32_t kKindBitString = 0x100;
+    static constexpr std::uint32_t kKindMaths = 0x200;
+    static constexpr std::uint32_t kEndianGiven = 0x400;
+    static constexpr std::uint32_t kEndianSwap = 0x800;
+    static constexpr std::uint32_t kAutoRange = 0x1000;
+    static constexpr std::uint32_t kResample = 0x2000;
+    static constexpr std::uint32_t kStoredReciprocal = 0x4000;
+
+    static constexpr std::uint32_t kNoBookmark = 0xFFFFFFFF;
+    static constexpr std::uint8_t kNoByteSelect = 10;
+
+    // Raw types of a block that hold IEEE floats; every other code takes the integer path.
+    static constexpr std::int32_t kRawFloat = 0x44;
+    static constexpr std::int32_t kRawDouble = 0x48;
+
+    LogSensorInfo() = default;
+    // The bookmark names the item this object was read from, so a copy has none.
+    LogSensorInfo(const LogSensorInfo& other);
+    LogSensorInfo& operator=(const LogSensorInfo&) = delete;
+    ~LogSensorInfo() override = default;
+
+    virtual LogSensorInfo* clone() const;
+
+    bool hasErrorText() const { return (flags & kKindTable) != 0 && !table.errorText().empty(); }
+    bool hasByteSelect() const { return byteSelect >= 1 && byteSelect <= 9; }
+    bool swapsBytes() const { return (flags & (kEndianGiven | kEndianSwap)) == (kEndianGiven | kEndianSwap); }
+    bool isSigned() const { return (flags & kSigned) != 0; }
+    bool hasTable() const { return (flags & kKindTable) != 0; }
+    double byteSelectFactor() const;
+
+    void setSigned(bool isSigned);
+    void setMathFunction(const ulvo::String& text);
+
+    ulvo::String kindName() const;
+    ulvo::String endianText() const;
+    static std::vector<ulvo::String> endianChoices();
+
+    std::uint64_t swapBytes(std::uint64_t raw, int size) const;
+    std::uint64_t selectByte(std::uint64_t raw) const;
+    std::uint64_t extendToSize(std::uint64_t raw, int size) const;
+    std::uint64_t maskAndExtend(std::uint64_t raw, int size) const;
+    std::int64_t rawToInteger(std::uint64_t raw, int size) const;
+    double rawToDouble(std::uint64_t raw, int size) const;
+    double scaleDouble(double x) const;
+    ulvocom::Var scaleValue(const ulvocom::Var& value) const;
+    ulvocom::Var unscaleValue(const ulvocom::Var& value, int size) const;
+
+    // Masks, signs, scales and looks up values a channel's own decoding already produced;
+    // bitWidth is the width of the block's raw samples.
+    void applyInPlace(std::span<ulvocom::Var> values, int bitWidth) const;
+    // Decodes raw words of `rawSize` bytes (the low bytes of each word) into `out`, one per word,
+    // then scales them. A size outside 1 to 8 leaves nothing readable: every value is invalid.
+    void convertRawWords(std::span<const std::uint64_t> rawWords, std::uint64_t rawSize, std::int32_t rawType,
+                         std::span<ulvocom::Var> out) const;
+
+    std::uint32_t bookmark = kNoBookmark;
+    std::uint8_t byteSelect = kNoByteSelect;
+    ulvo::String name;
+    ulvo::String description;
+    std::int32_t size = 2;
+    std::uint64_t bitmask = 0;
+    double min = 0.0;
+    double max = 0.0;
+    ulvocom::RationalFunction scaling;
+    std::uint32_t flags = kAutoRange;
+    std::uint32_t typeCode = 0;
+    ulvocom::FunctionTable table;
+    ulvocom::FunctionString textTable;
+    std::int16_t kindParameter = 0;
+    std::uint16_t storageType = 0;
+    std::uint32_t storageSubType = 0xFFFFFFFF;
+    ulvo::String formatText;
+    ulvo::String mathFunction;
+    double resampleMs = 0.0;
+
+private:
+    ulvocom::Var scaleAndLookUp(const ulvocom::Var& value) const;
+    ulvocom::Var maskedWithSign(const ulvocom::Var& value, int top) const;
+    void decodeFloatWords(std::span<const std::uint64_t> rawWords, int width,
+                          std::span<ulvocom::Var> out) const;
+    void decodeIntegerWords(std::span<const std::uint64_t> rawWords, int width,
+                            std::span<ulvocom::Var> out) const;
+};
+
+} // namespace ryn
