@@ -61,12 +61,6 @@ ModelIndex& ModelIndex::operator=(ModelIndex&& other) noexcept
     return *this;
 }
 
-void ModelIndex::releaseNode() noexcept
-{
-    if (holdsReference() && m_node)
-        m_node->releaseRef();
-}
-
 void ModelIndex::setRow(int row, const Model* model)
 {
     if (row == m_row)

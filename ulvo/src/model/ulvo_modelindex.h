@@ -87,7 +87,12 @@ private:
     {
         return static_cast<std::uint32_t>(column) & kColumnMask;
     }
-    void releaseNode() noexcept;
+    // Inline: indexes without a node are made and dropped in every comparison of a sort.
+    void releaseNode() noexcept
+    {
+        if (holdsReference() && m_node)
+            m_node->releaseRef();
+    }
 
     std::int32_t m_row = -1;
     std::uint32_t m_column = kColumnMask;
