@@ -66,6 +66,18 @@ std::int64_t sensorTruncate(double value)
     return static_cast<std::int64_t>(value);
 }
 
+// Reals truncate towards zero; from 2^63 up they still fit the unsigned key.
+std::uint64_t sensorBitStringKey(const ulvocom::Var& value)
+{
+    const bool real = value.type() == ulvocom::Var::kDouble || value.type() == ulvocom::Var::kFloat;
+    if (!real)
+        return value.payload();
+    const double number = value.toDouble();
+    if (number >= 9223372036854775808.0)
+        return number >= 18446744073709551616.0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(number);
+    return static_cast<std::uint64_t>(sensorTruncate(number));
+}
+
 std::uint32_t sensorDecodedType(int bytes, bool isSigned)
 {
     std::uint32_t type = ulvocom::Var::kU64;
@@ -82,9 +94,10 @@ LogSensorInfo::LogSensorInfo(const LogSensorInfo& other)
     : ulvo::RCObject(), LogSensorInfoMixin(other), byteSelect(other.byteSelect), name(other.name),
       description(other.description), size(other.size), bitmask(other.bitmask), min(other.min),
       max(other.max), scaling(other.scaling), flags(other.flags), typeCode(other.typeCode),
-      table(other.table), textTable(other.textTable), kindParameter(other.kindParameter),
-      storageType(other.storageType), storageSubType(other.storageSubType), formatText(other.formatText),
-      mathFunction(other.mathFunction), resampleMs(other.resampleMs)
+      table(other.table), textTable(other.textTable), bitStrings(other.bitStrings),
+      kindParameter(other.kindParameter), storageType(other.storageType),
+      storageSubType(other.storageSubType), formatText(other.formatText), mathFunction(other.mathFunction),
+      unit(other.unit), resampleMs(other.resampleMs)
 {
 }
 
@@ -145,6 +158,26 @@ ulvo::String LogSensorInfo::endianText() const
 std::vector<ulvo::String> LogSensorInfo::endianChoices()
 {
     return {L"-", ulvo::translate(L"Swap"), ulvo::translate(L"Retain")};
+}
+
+bool LogSensorInfo::valueText(const ulvocom::Var& value, ulvo::String& text) const
+{
+    if (value.type() == ulvocom::Var::kUndefined && hasErrorText())
+    {
+        text = table.errorText();
+        return true;
+    }
+    if (flags & kKindBitString)
+    {
+        bitStrings.text(sensorBitStringKey(value), text);
+        return true;
+    }
+    if (flags & kKindFunctionText)
+    {
+        text = textTable.textFor(value);
+        return true;
+    }
+    return false;
 }
 
 std::uint64_t LogSensorInfo::swapBytes(std::uint64_t raw, int size) const

@@ -7,8 +7,10 @@
 #include "ulvocom_rationalfunction.h"
 #include "ulvocom_var.h"
 
+#include "ulvo_bitstring.h"
 #include "ulvo_refcount.h"
 #include "ulvo_string.h"
+#include "ulvo_unitid.h"
 
 #include <cstdint>
 #include <span>
@@ -69,6 +71,9 @@ public:
     ulvo::String kindName() const;
     ulvo::String endianText() const;
     static std::vector<ulvo::String> endianChoices();
+    // True when `text` became a label (error, bit-string or value-to-text entry); otherwise the
+    // text is left for the caller's number format.
+    bool valueText(const ulvocom::Var& value, ulvo::String& text) const;
 
     std::uint64_t swapBytes(std::uint64_t raw, int size) const;
     std::uint64_t selectByte(std::uint64_t raw) const;
@@ -101,11 +106,13 @@ public:
     std::uint32_t typeCode = 0;
     ulvocom::FunctionTable table;
     ulvocom::FunctionString textTable;
+    ulvo::BitString bitStrings;
     std::int16_t kindParameter = 0;
     std::uint16_t storageType = 0;
     std::uint32_t storageSubType = 0xFFFFFFFF;
     ulvo::String formatText;
     ulvo::String mathFunction;
+    ulvo::units::UnitID unit;
     double resampleMs = 0.0;
 
 private:

@@ -247,3 +247,33 @@ TEST(LogSensorInfoState, SignKindsEndianAndCopies)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(LogSensorInfoState, ValueTextLabels)
+{
+    ryn::LogSensorInfo sensor;
+    ulvo::String text = L"kept";
+    EXPECT_FALSE(sensor.valueText(ulvocom::Var(), text));
+    EXPECT_EQ(text, ulvo::String(L"kept"));
+
+    sensor.flags |= ryn::LogSensorInfo::kKindTable;
+    sensor.table.setErrorText(L"open circuit");
+    EXPECT_TRUE(sensor.valueText(ulvocom::Var(), text));
+    EXPECT_EQ(text, ulvo::String(L"open circuit"));
+
+    ryn::LogSensorInfo bits;
+    bits.flags |= ryn::LogSensorInfo::kKindBitString;
+    bits.bitStrings.append({1, 0x8000000000000000, L"top"});
+    bits.bitStrings.append({2, 0x2, L"two"});
+    bits.bitStrings.sortItems();
+    EXPECT_TRUE(bits.valueText(ulvocom::Var::fromDouble(9223372036854775808.0), text));
+    EXPECT_EQ(text, ulvo::String(L"top"));
+    EXPECT_TRUE(bits.valueText(ulvocom::Var::fromDouble(2.9), text));
+    EXPECT_EQ(text, ulvo::String(L"two"));
+    EXPECT_TRUE(bits.valueText(ulvocom::Var::fromDouble(0.0), text));
+    EXPECT_EQ(text, ulvo::String());
+}
+
+} // namespace
