@@ -152,6 +152,10 @@ TEST_F(Bl5RoundTrip, TextsKeepTheirFormAndTheNarrowLimitIsEnforced)
     EXPECT_EQ(wide[0], 0) << "a short buffer is left alone";
     EXPECT_EQ(BL5_getUtf16(root, 2001, wide, 8), 6);
     EXPECT_EQ(std::u16string(wide), u"café€");
+    // A byte the code page leaves undefined must not end the text early.
+    ASSERT_EQ(BL5_setValue(root, 2001, "a\x81z", 4), BL5_OK);
+    ASSERT_EQ(BL5_getUtf8(root, 2001, text, sizeof text), 5);
+    EXPECT_STREQ(text, "a\xC2\x81z");
     EXPECT_EQ(BL5_getUtf8(root, 2999, text, sizeof text), 0);
 }
 
