@@ -158,7 +158,8 @@ TEST(LogDataFutureTest, HoldersLettingGoDuringDeliveryGiveEachRecordBackOnce)
 
     EXPECT_EQ(lateCallbacks.load(), 0);
     EXPECT_EQ(pool.freeCount(), pool.recordCount());
-    EXPECT_LE(pool.recordCount(), std::size_t(kRequesters));
+    // One live request per requester, and the one the loader may still be delivering.
+    EXPECT_LE(pool.recordCount(), std::size_t(kRequesters + 1));
 }
 
 } // namespace
