@@ -2,13 +2,19 @@
 // The storage undo hook: every mutating call of a session whose undo is on becomes one undoable
 // command in an undo handler, and listeners hear of every change it makes, undoes or redoes.
 #include "brindle5/brindle5.h"
+#include "ulvo_brindlesession.h"
+#include "ulvo_guarded.h"
 #include "ulvo_undohandler.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Brindle5
 {
+
+class UndoCmd;
 
 // Items first to last (inclusive) of one group.
 struct ItemRange
@@ -54,7 +60,8 @@ public:
     virtual int copyValues(BL5_Item source, BL5_Item destination) = 0;
     virtual int copyValue(std::uint16_t vid, BL5_Item source, BL5_Item destination) = 0;
     virtual int changeTid(BL5_Item item, std::uint16_t tid) = 0;
-    virtual BL5_Item createReference(BL5_Item item, std::uint16_t slot, std::uint16_t keyVid, BL5_Item target) = 0;
+    virtual BL5_Item createReference(BL5_Item item, std::uint16_t slot, std::uint16_t keyVid,
+                                     BL5_Item target) = 0;
     virtual int removeReference(BL5_Item item, std::uint16_t slot) = 0;
     virtual int writeValue(BL5_Session session, BL5_Value value, std::uint64_t offset, const void* data,
                            std::size_t size) = 0;
@@ -79,20 +86,22 @@ private:
     bool m_wasOn;
 };
 
-class Undo final : public IUndoHook
+class Undo final : public IUndoHook, public ulvo::GuardedObject
 {
 public:
     Undo();
-    ~Undo();
+    // Clears the handler: its steps refer to this hook.
+    ~Undo() override;
     Undo(const Undo&) = delete;
     Undo& operator=(const Undo&) = delete;
 
+    // The handler must outlive the hook or be unset first.
     void setUndoHandler(ulvo::UndoHandler* handler) { m_handler = handler; }
     ulvo::UndoHandler* undoHandler() const { return m_handler; }
-    // Moves the hook to another session. The handler's steps refer to the items of the session they
-    // were recorded in, so a different session (or a reopened one) clears the handler.
-    void setSession(BL5_Session session);
-    BL5_Session session() const { return m_session; }
+    // The hook follows the session's handle: when the session is replaced (another session, a
+    // reopen, a close) the steps recorded refer to items that are gone, so the handler is cleared.
+    void setSession(Session* session);
+    Session* session() const { return m_session.get(); }
     void addListener(UndoListener* listener);
     void removeListener(UndoListener* listener);
     std::uint64_t getRevision() const;
@@ -124,7 +133,8 @@ public:
     int copyValues(BL5_Item source, BL5_Item destination) override;
     int copyValue(std::uint16_t vid, BL5_Item source, BL5_Item destination) override;
     int changeTid(BL5_Item item, std::uint16_t tid) override;
-    BL5_Item createReference(BL5_Item item, std::uint16_t slot, std::uint16_t keyVid, BL5_Item target) override;
+    BL5_Item createReference(BL5_Item item, std::uint16_t slot, std::uint16_t keyVid,
+                             BL5_Item target) override;
     int removeReference(BL5_Item item, std::uint16_t slot) override;
     int writeValue(BL5_Session session, BL5_Value value, std::uint64_t offset, const void* data,
                    std::size_t size) override;
@@ -135,15 +145,20 @@ private:
     template<class Call>
     void notify(Call call);
     bool isRecording() const;
-    // Runs `forward` when not recording, else builds the command and offers it to the handler.
-    template<class Result, class Forward, class Build>
-    Result perform(Forward forward, Build build);
+    void followSession();
+    // Runs `forward` when not recording, else builds the command and offers it to the handler;
+    // either way with the session's undo switched off.
+    template<class Forward, class Build>
+    auto perform(Forward forward, Build build) -> decltype(forward());
+    void offer(std::unique_ptr<UndoCmd> command);
 
     ulvo::UndoHandler* m_handler = nullptr;
-    BL5_Session m_session = nullptr;
+    ulvo::GuardedPtr<Session> m_session;
     int m_notifying = 0;
     std::vector<UndoListener*> m_listeners;
     bool m_destroyed = false;
+    // The library session the table is installed on.
+    BL5_Session m_installed = nullptr;
     BL5_UndoHook m_table{};
 };
 
