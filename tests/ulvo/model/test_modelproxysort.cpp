@@ -168,6 +168,58 @@ TEST(ModelProxySort, SelectionsMapThroughTheOrder)
               (std::vector<ModelIndex>{ModelIndex(0, 0), ModelIndex(2, 1), ModelIndex(1, 0)}));
 }
 
+// Top-level indexes of a tree carry a node, which the comparison needs to find the text.
+TEST(ModelProxySort, SortsTreeRowsByTheSourcesOwnIndexes)
+{
+    testing::TextTreeModel tree;
+    tree.insert({}, 0, {"b", "a", "B"});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&tree);
+
+    proxy.setSort(0, ModelSortMode::Ascending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(tree.text(proxy.mapToSource(proxy.index(0, 0)), RoleText), "a");
+    proxy.setSortMode(ModelSortMode::Descending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{0, 2, 1}));
+}
+
+// Successive sorts by columns with few distinct values: the column 2 sorts tie nearly every row
+// (all of them for the second list), and each sort must equal a stable sort of the order before.
+TEST(ModelProxySort, SuccessiveSortsEqualStableSortsOfThePreviousOrder)
+{
+    const std::vector<std::pair<int, ModelSortMode>> sorts = {
+        {2, ModelSortMode::Ascending},  {0, ModelSortMode::Descending}, {2, ModelSortMode::Descending},
+        {1, ModelSortMode::Ascending},  {2, ModelSortMode::Ascending},  {0, ModelSortMode::Ascending},
+        {2, ModelSortMode::Descending},
+    };
+    for (const int distinctValues : {300, 10})
+    {
+        std::vector<int> values(3000);
+        for (std::size_t row = 0; row < values.size(); ++row)
+            values[row] = static_cast<int>(row * 7919 % 3001) % distinctValues;
+        NumberListModel numbers(values);
+        ModelProxySort proxy;
+        proxy.setSourceModel(&numbers);
+        std::vector<int> expected(values.size());
+        std::iota(expected.begin(), expected.end(), 0);
+
+        for (const auto& [column, mode] : sorts)
+        {
+            const auto key = [&numbers, column = column](int row)
+            {
+                const int value = numbers.value(row);
+                return column == 0 ? value : column == 1 ? NumberListModel::secondKey(value) : value / 10;
+            };
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&key, mode = mode](int a, int b) {
+                                 return mode == ModelSortMode::Ascending ? key(a) < key(b) : key(a) > key(b);
+                             });
+            proxy.setSort(column, mode);
+            EXPECT_EQ(sortedSourceRows(proxy), expected) << distinctValues << " " << column;
+        }
+    }
+}
+
 // Orders by the number in reverse and records how it was called.
 class ReversingSortPolicy : public ModelSortPolicy
 {

@@ -53,6 +53,8 @@ private:
     void resort() const;
     void fitRowsToSource(int sourceRows) const;
     void sortRows(const Model& source) const;
+    template<class IndexOf>
+    void sortPermutation(const Model& source, bool descending, const IndexOf& indexOf) const;
     // Source row -> proxy row from the current order; false when that order is no permutation of
     // the source rows (a policy may leave one).
     bool buildProxyRows() const;
