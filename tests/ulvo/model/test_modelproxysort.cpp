@@ -1,8 +1,10 @@
+#include "memory_settings.h"
 #include "proxy_test_models.h"
 #include "test_models.h"
 #include "ulvo_modelproxysort.h"
 #include "ulvo_modelrowsort.h"
 #include "ulvo_modelsortpolicy.h"
+#include "ulvo_settingsproperty.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,62 @@ TEST(ModelProxySort, CopyKeepsTheOrderAndTheSettings)
     EXPECT_EQ(copy.sortColumn(), 0);
     EXPECT_EQ(copy.sortMode(), ModelSortMode::Descending);
     EXPECT_EQ(sortedSourceRows(copy), (std::vector<int>{0, 2, 1}));
+}
+
+TEST(ModelProxySort, SavedStateLoadsIntoAnotherProxyOnce)
+{
+    NumberListModel numbers({3, 1, 2});
+    ModelProxySort saved;
+    saved.setSourceModel(&numbers);
+    saved.setSort(2, ModelSortMode::Descending);
+    testing::MemorySettingsStore store;
+    saved.stateSetting("Dialog/sort")->save(store);
+    const String text = store.values.at("Dialog/sort").toString();
+    EXPECT_NE(text.Find("<sorting col=\"2\" mode=\"2\""), wxNOT_FOUND) << text;
+
+    ModelProxySort loaded;
+    loaded.setSourceModel(&numbers);
+    ModelSignalLog log(loaded);
+    const auto property = loaded.stateSetting("Dialog/sort");
+    property->load(store);
+    EXPECT_EQ(loaded.sortColumn(), 2);
+    EXPECT_EQ(loaded.sortMode(), ModelSortMode::Descending);
+    EXPECT_EQ(log.lines, Lines{"changed 0"});
+    property->load(store);
+    EXPECT_EQ(log.lines, Lines{"changed 0"});
+}
+
+// Texts that cannot be read, or lack a value, leave the state as far as they do not name it.
+TEST(ModelProxySort, StateTextsThatSayLessChangeLess)
+{
+    const struct
+    {
+        const char* stored;
+        int column;
+        ModelSortMode mode;
+    } cases[] = {
+        {nullptr, 1, ModelSortMode::Ascending},
+        {"not xml at all", 1, ModelSortMode::Ascending},
+        {"<other col=\"3\" mode=\"2\"/>", 1, ModelSortMode::Ascending},
+        {"<sorting mode=\"2\"/>", 1, ModelSortMode::Descending},
+        {"<sorting col=\"0\"/>", 0, ModelSortMode::Ascending},
+        {"<sorting col=\"4\" mode=\"x\"/>", 1, ModelSortMode::Ascending},
+    };
+    for (const auto& c : cases)
+    {
+        NumberListModel numbers({3, 1, 2});
+        ModelProxySort proxy;
+        proxy.setSourceModel(&numbers);
+        proxy.setSort(1, ModelSortMode::Ascending);
+        testing::MemorySettingsStore store;
+        if (c.stored)
+            store.values["k"] = Variant(String(c.stored));
+
+        proxy.stateSetting("k")->load(store);
+
+        EXPECT_EQ(proxy.sortColumn(), c.column) << (c.stored ? c.stored : "missing");
+        EXPECT_EQ(proxy.sortMode(), c.mode) << (c.stored ? c.stored : "missing");
+    }
 }
 
 // Keys with many ties, so that a merge that takes from the wrong run shows.

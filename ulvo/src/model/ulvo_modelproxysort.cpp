@@ -1,8 +1,10 @@
 #include "ulvo_modelproxysort.h"
 
+#include "ulvo_archivexml.h"
 #include "ulvo_modelrowindexes.h"
 #include "ulvo_modelrowsort.h"
 #include "ulvo_modelsortpolicy.h"
+#include "ulvo_settingsproperty.h"
 
 #include <algorithm>
 #include <array>
@@ -40,6 +42,59 @@ void ModelProxySort::setSortMode(ModelSortMode mode)
 void ModelProxySort::setSortMode(std::uint8_t mode)
 {
     setSortMode(static_cast<ModelSortMode>(mode));
+}
+
+std::shared_ptr<SettingsProperty> ModelProxySort::stateSetting(const String& key)
+{
+    return std::make_shared<SettingsPropertyLambda>(
+        key, [this] { return Variant(stateText()); },
+        [this](const Variant& value) { applyStateText(value.toString()); });
+}
+
+String ModelProxySort::stateText() const
+{
+    try
+    {
+        ArchiveXml archive(Archive::kSaving);
+        int column = m_column;
+        int mode = static_cast<int>(m_mode);
+        {
+            const Archive::LeaveChildGuard leave(archive);
+            archive.enterChild(L"sorting");
+            archive.namedValue(L"col", column);
+            archive.namedValue(L"mode", mode);
+        }
+        String text;
+        archive.toString(text, false);
+        return text;
+    }
+    catch (const std::exception&)
+    {
+        return String();
+    }
+}
+
+void ModelProxySort::applyStateText(const String& text)
+{
+    int column = m_column;
+    int mode = static_cast<int>(m_mode);
+    try
+    {
+        ArchiveXml archive(Archive::kLoading);
+        archive.fromString(text);
+        const Archive::LeaveChildGuard leave(archive);
+        if (!archive.enterChild(L"sorting"))
+            return;
+        archive.namedValue(L"col", column);
+        archive.namedValue(L"mode", mode);
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
+    if (column == m_column && mode == static_cast<int>(m_mode))
+        return;
+    setSort(column, static_cast<ModelSortMode>(mode));
 }
 
 void ModelProxySort::ensureSorted() const
