@@ -7,9 +7,12 @@ namespace ulvo::parsers::lang_jsonx
 namespace
 {
 
+constexpr std::uint32_t kScalarSymbols = 1u << IntegerLiteral | 1u << DoubleLiteral | 1u << StringLiteral |
+                                         1u << Identifier | 1u << True | 1u << False | 1u << Null;
+
 bool isScalar(std::int32_t symbol)
 {
-    return (symbol >= IntegerLiteral && symbol <= Identifier) || (symbol >= True && symbol <= Null);
+    return (kScalarSymbols >> (static_cast<std::uint32_t>(symbol) & 31) & 1) != 0;
 }
 
 } // namespace
@@ -42,76 +45,47 @@ Token Parser::currentToken() const
     return token;
 }
 
-bool Parser::readable() const
+void Parser::throwNotStarted()
 {
-    if (!m_started)
-        throw std::logic_error("Must call start() on the JSON parser");
-    return ok();
-}
-
-// Accepting the current token makes its slot the kept one; the next token goes into the slot
-// that is left.
-void Parser::shift(bool record)
-{
-    if (record)
-    {
-        m_kept = m_current;
-        m_lastFilled = false;
-    }
-    const unsigned free = 3 - m_following - m_kept;
-    m_current = m_following;
-    m_following = free;
-    m_lexer.next(m_lexemes[free]);
-}
-
-void Parser::skipComma()
-{
-    if (m_depth != 0 && current().symbol == Comma && ok())
-        shift(false);
-}
-
-void Parser::acceptValue()
-{
-    shift(true);
-    m_keyPending = false;
-    skipComma();
-    m_rootDone = m_depth == 0;
+    throw std::logic_error("Must call start() on the JSON parser");
 }
 
 bool Parser::open(Symbol symbol)
 {
-    if (!readable() || current().symbol != symbol)
+    if (current().symbol != symbol)
         return false;
-    if (m_depth >= kMaxNesting)
+    if (m_depth >= kMaxNesting) [[unlikely]]
     {
-        m_lexer.reportAt(
-            toUtf8(translate("Objects and arrays nested deeper than %0 levels.").arg(kMaxNesting)),
-            m_lexer.source().location(current().first));
+        reportNesting();
         return false;
     }
     shift(true);
+    const bool object = symbol == BeginObject;
     const std::uint64_t bit = std::uint64_t(1) << (m_depth % 64);
     std::uint64_t& word = m_scopes[m_depth / 64];
-    word = symbol == BeginObject ? word | bit : word & ~bit;
+    word = object ? word | bit : word & ~bit;
     ++m_depth;
+    m_innermostObject = object;
     m_keyPending = false;
     return true;
 }
 
+void Parser::reportNesting()
+{
+    m_lexer.reportAt(toUtf8(translate("Objects and arrays nested deeper than %0 levels.").arg(kMaxNesting)),
+                     m_lexer.source().location(current().first));
+}
+
 bool Parser::close(Symbol symbol)
 {
-    if (!readable())
-        return true;
     const bool object = symbol == EndObject;
-    if (m_depth == 0 || innermostIsObject() != object)
+    if (m_depth == 0 || m_innermostObject != object) [[unlikely]]
     {
-        const char* message = object ? "endObject called when not within object scope"
-                                     : "endArray called when not within array scope";
-        m_lexer.reportAt(toUtf8(translate(message)), m_lexer.source().location(current().first));
+        reportScope(object);
         return false;
     }
     const bool closing = current().symbol == symbol;
-    if (m_keyPending && (closing || (current().symbol == Comma && following().symbol == symbol)))
+    if (m_keyPending && (closing || (current().symbol == Comma && following().symbol == symbol))) [[unlikely]]
     {
         m_lexer.reportUnexpected<Symbol>(currentToken());
         return false;
@@ -121,35 +95,41 @@ bool Parser::close(Symbol symbol)
     shift(true);
     skipComma();
     --m_depth;
+    m_innermostObject = m_depth != 0 && scopeIsObject(m_depth);
     m_keyPending = false;
     m_rootDone = m_depth == 0;
     return true;
 }
 
+void Parser::reportScope(bool object)
+{
+    const char* message = object ? "endObject called when not within object scope"
+                                 : "endArray called when not within array scope";
+    m_lexer.reportAt(toUtf8(translate(message)), m_lexer.source().location(current().first));
+}
+
 bool Parser::beginObject()
 {
-    return open(BeginObject);
+    return readable() && open(BeginObject);
 }
 
 bool Parser::beginArray()
 {
-    return open(BeginArray);
+    return readable() && open(BeginArray);
 }
 
 bool Parser::endObject()
 {
-    return close(EndObject);
+    return !readable() || close(EndObject);
 }
 
 bool Parser::endArray()
 {
-    return close(EndArray);
+    return !readable() || close(EndArray);
 }
 
-bool Parser::readAnyKey()
+bool Parser::takeKey()
 {
-    if (!readable())
-        return false;
     const std::int32_t symbol = current().symbol;
     if ((symbol != StringLiteral && symbol != Identifier) || following().symbol != Colon)
         return false;
@@ -160,9 +140,14 @@ bool Parser::readAnyKey()
     return true;
 }
 
+bool Parser::readAnyKey()
+{
+    return readable() && takeKey();
+}
+
 bool Parser::readKey(const std::string& name)
 {
-    return readable() && current().text() == name && readAnyKey();
+    return readable() && current().text() == name && takeKey();
 }
 
 bool Parser::readValueOf(Symbol symbol)
@@ -183,16 +168,19 @@ bool Parser::readNumber()
     return readValueOf(IntegerLiteral) || readValueOf(DoubleLiteral);
 }
 
-bool Parser::readValue()
+bool Parser::takeValue()
 {
-    if (!readable())
-        return false;
     if (isScalar(current().symbol))
     {
         acceptValue();
         return true;
     }
-    return beginArray() || beginObject();
+    return open(BeginArray) || open(BeginObject);
+}
+
+bool Parser::readValue()
+{
+    return readable() && takeValue();
 }
 
 // Iterative, so that the nesting of a document never deepens the call stack.
@@ -203,13 +191,13 @@ bool Parser::skipValue()
         return false;
     while (ok() && m_depth > floor)
     {
-        if (inObject())
+        if (m_innermostObject)
         {
-            if (m_keyPending ? readValue() : readAnyKey())
+            if (m_keyPending ? takeValue() : takeKey())
                 continue;
             expectEndObject();
         }
-        else if (!readValue())
+        else if (!takeValue())
             expectEndArray();
     }
     return ok();
@@ -271,18 +259,30 @@ bool Parser::expectEndArray()
 
 bool Parser::walk()
 {
-    if (m_depth == 0)
-        return !m_rootDone && (following().isEnd() ? readValue() : beginObject() || beginArray());
-    if (inObject())
-        return (m_keyPending ? readValue() : readAnyKey()) || endObject();
-    return readValue() || endArray();
+    if (m_depth == 0) [[unlikely]]
+        return walkRoot();
+    // A read that failed with an error leaves the end call out, as the end calls do while inert.
+    if (m_innermostObject)
+        return (m_keyPending ? takeValue() : takeKey()) || !ok() || close(EndObject);
+    return takeValue() || !ok() || close(EndArray);
+}
+
+bool Parser::walkRoot()
+{
+    return !m_rootDone && (following().isEnd() ? takeValue() : open(BeginObject) || open(BeginArray));
 }
 
 bool Parser::step()
 {
-    start();
-    if (ok() && walk() && ok())
+    if (!m_started) [[unlikely]]
+        start();
+    if (ok() && walk() && ok()) [[likely]]
         return true;
+    return stepFailed();
+}
+
+bool Parser::stepFailed()
+{
     if (ok() && !current().isEnd())
         m_lexer.reportUnexpected<Symbol>(currentToken());
     else if (ok() && m_depth != 0)

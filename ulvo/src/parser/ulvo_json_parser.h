@@ -47,8 +47,8 @@ public:
     bool expectEndObject();
     bool expectEndArray();
 
-    bool inObject() const { return m_depth != 0 && innermostIsObject(); }
-    bool inArray() const { return m_depth != 0 && !innermostIsObject(); }
+    bool inObject() const { return m_depth != 0 && m_innermostObject; }
+    bool inArray() const { return m_depth != 0 && !m_innermostObject; }
     std::size_t depth() const { return m_depth; }
 
     // One step of a generic walk: a scalar, a key, or a bracket.
@@ -71,16 +71,55 @@ private:
     const Lexeme& following() const { return m_lexemes[m_following]; }
     // The current lexeme as a token, for messages.
     Token currentToken() const;
-    bool innermostIsObject() const { return (m_scopes[(m_depth - 1) / 64] >> ((m_depth - 1) % 64)) & 1; }
-    bool readable() const;
-    void shift(bool record);
-    void skipComma();
+    bool scopeIsObject(std::size_t depth) const
+    {
+        return (m_scopes[(depth - 1) / 64] >> ((depth - 1) % 64)) & 1;
+    }
+    bool readable() const
+    {
+        if (!m_started) [[unlikely]]
+            throwNotStarted();
+        return ok();
+    }
+    [[noreturn]] static void throwNotStarted();
+    // Accepting the current token makes its slot the kept one; the next token goes into the slot
+    // that is left.
+    void shift(bool record)
+    {
+        if (record)
+        {
+            m_kept = m_current;
+            m_lastFilled = false;
+        }
+        const unsigned free = 3 - m_following - m_kept;
+        m_current = m_following;
+        m_following = free;
+        m_lexer.next(m_lexemes[free]);
+    }
+    void skipComma()
+    {
+        if (m_depth != 0 && current().symbol == Comma && ok())
+            shift(false);
+    }
     // Accepts the current scalar.
-    void acceptValue();
+    void acceptValue()
+    {
+        shift(true);
+        m_keyPending = false;
+        skipComma();
+        m_rootDone = m_depth == 0;
+    }
+    // The reads without the check that the parser is started and still reading.
+    bool takeValue();
+    bool takeKey();
     bool open(Symbol symbol);
     bool close(Symbol symbol);
+    void reportNesting();
+    void reportScope(bool object);
     void expected(Symbol symbol);
     bool walk();
+    bool walkRoot();
+    bool stepFailed();
 
     Lexer m_lexer;
     // The current token, the one after it and the last accepted one; each step reads into the
@@ -95,6 +134,8 @@ private:
     // One bit per open container, set for an object.
     std::array<std::uint64_t, kMaxNesting / 64> m_scopes{};
     std::size_t m_depth = 0;
+    // The kind of the innermost open container, kept beside the bits for the common question.
+    bool m_innermostObject = false;
     bool m_keyPending = false;
     bool m_started = false;
     bool m_rootDone = false;
