@@ -182,6 +182,33 @@ void Lexeme::fill(Token& token) const
 
 Lexer::Lexer(SourceStack& source, Reporter* reporter) : LexerBase(source, reporter) {}
 
+// One pass finds the number's end, its symbol and, for plain decimal digits, its value.
+inline void Lexer::scanNumber(Lexeme& lexeme, const char* first)
+{
+    const char* const end = sourceEnd();
+    const char* const digits = isSign(static_cast<unsigned char>(*first)) ? first + 1 : first;
+    std::uint64_t magnitude = 0;
+    const char* at = digits;
+    for (unsigned digit = 0; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) < 10; ++at)
+        magnitude = magnitude * 10 + digit;
+    if (at != end && kNumberContinues[static_cast<unsigned char>(*at)])
+        return scanNumberTail(lexeme, at);
+    // Up to 19 digits always fit.
+    const bool decimal = at != digits && (at - digits < 20 || decimalFits(digits, at));
+    finish(lexeme, at);
+    lexeme.symbol = IntegerLiteral;
+    lexeme.decimal = decimal;
+    lexeme.magnitude = decimal ? magnitude : 0;
+}
+
+void Lexer::scanNumberTail(Lexeme& lexeme, const char* at)
+{
+    Symbol symbol = IntegerLiteral;
+    finish(lexeme, numberTailEnd(at, sourceEnd(), symbol));
+    lexeme.symbol = symbol;
+    lexeme.decimal = false;
+}
+
 // The common tokens are read here from the bytes after any ASCII white space; the rest, and
 // anything that is not plain ASCII, goes through scanOther.
 bool Lexer::scan(Lexeme& lexeme)
@@ -488,31 +515,6 @@ void Lexer::scanIdentifier(Lexeme& lexeme, const char* first)
         ++at;
     finish(lexeme, at);
     lexeme.symbol = keywordSymbol(std::string_view(first, static_cast<std::size_t>(at - first)));
-}
-
-// One pass finds the number's end, its symbol and, for plain decimal digits, its value.
-void Lexer::scanNumber(Lexeme& lexeme, const char* first)
-{
-    const char* const end = sourceEnd();
-    const char* const digits = isSign(static_cast<unsigned char>(*first)) ? first + 1 : first;
-    std::uint64_t magnitude = 0;
-    const char* at = digits;
-    for (unsigned digit = 0; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) < 10; ++at)
-        magnitude = magnitude * 10 + digit;
-    if (at != end && kNumberContinues[static_cast<unsigned char>(*at)])
-    {
-        Symbol symbol = IntegerLiteral;
-        finish(lexeme, numberTailEnd(at, end, symbol));
-        lexeme.symbol = symbol;
-        lexeme.decimal = false;
-        return;
-    }
-    // Up to 19 digits always fit.
-    const bool decimal = at != digits && (at - digits < 20 || decimalFits(digits, at));
-    finish(lexeme, at);
-    lexeme.symbol = IntegerLiteral;
-    lexeme.decimal = decimal;
-    lexeme.magnitude = decimal ? magnitude : 0;
 }
 
 void Lexer::scanUndefined(Lexeme& lexeme)

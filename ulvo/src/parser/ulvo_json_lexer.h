@@ -121,6 +121,8 @@ private:
     bool readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart);
     void scanIdentifier(Lexeme& lexeme, const char* first);
     void scanNumber(Lexeme& lexeme, const char* first);
+    // The rest of a number whose leading digits end at `at`, where a character continues it.
+    void scanNumberTail(Lexeme& lexeme, const char* at);
     void scanUndefined(Lexeme& lexeme);
     // Moves past the token, which ends at `last`, with its own bytes as its text.
     void finish(Lexeme& lexeme, const char* last)

@@ -50,7 +50,7 @@ void Parser::throwNotStarted()
     throw std::logic_error("Must call start() on the JSON parser");
 }
 
-bool Parser::open(Symbol symbol)
+inline bool Parser::open(Symbol symbol)
 {
     if (current().symbol != symbol)
         return false;
@@ -76,7 +76,7 @@ void Parser::reportNesting()
                      m_lexer.source().location(current().first));
 }
 
-bool Parser::close(Symbol symbol)
+inline bool Parser::close(Symbol symbol)
 {
     const bool object = symbol == EndObject;
     if (m_depth == 0 || m_innermostObject != object) [[unlikely]]
@@ -128,7 +128,7 @@ bool Parser::endArray()
     return !readable() || close(EndArray);
 }
 
-bool Parser::takeKey()
+inline bool Parser::takeKey()
 {
     const std::int32_t symbol = current().symbol;
     if ((symbol != StringLiteral && symbol != Identifier) || following().symbol != Colon)
@@ -168,7 +168,7 @@ bool Parser::readNumber()
     return readValueOf(IntegerLiteral) || readValueOf(DoubleLiteral);
 }
 
-bool Parser::takeValue()
+inline bool Parser::takeValue()
 {
     if (isScalar(current().symbol))
     {
@@ -257,7 +257,7 @@ bool Parser::expectEndArray()
     return false;
 }
 
-bool Parser::walk()
+inline bool Parser::walk()
 {
     if (m_depth == 0) [[unlikely]]
         return walkRoot();
