@@ -145,7 +145,7 @@ extern "C"
         std::string slotBytes(2, '\0');
         std::memcpy(slotBytes.data(), &slot, 2);
         bl5::storeValue(reference, Brindle5::VID_REFERENCE_SLOT, slotBytes);
-        reference->values.push_back(keyCopy);
+        reference->putValue(keyCopy);
         node->session->setError(BL5_OK);
         return bl5::handleOf(reference);
     }
