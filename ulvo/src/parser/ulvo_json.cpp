@@ -20,6 +20,64 @@ namespace
 using Kind = JsonValue::Kind;
 using NumberForm = JsonValue::NumberForm;
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Digits from `at` added to `significand`, counting them; the count goes on past 19 digits but the
+// significand stops.
+const char* readJsonDigits(const char* at, const char* end, std::uint64_t& significand, int& digits)
+{
+    for (unsigned digit = 0; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) < 10; ++at)
+    {
+        if (++digits <= 19)
+            significand = significand * 10 + digit;
+    }
+    return at;
+}
+
+// The text [-]digits[.digits][e[+|-]digits] as a double when its significand fits 53 bits and its
+// power of ten is exact: one multiplication or division then rounds correctly. False otherwise.
+bool readExactJsonDouble(std::string_view text, double& number)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    at += negative ? 1 : 0;
+    std::uint64_t significand = 0;
+    int digits = 0;
+    at = readJsonDigits(at, end, significand, digits);
+    int exponent = 0;
+    if (at != end && *at == '.')
+    {
+        const int whole = digits;
+        at = readJsonDigits(at + 1, end, significand, digits);
+        exponent = whole - digits;
+    }
+    if (digits == 0 || digits > 19)
+        return false;
+    if (at != end && (*at | 0x20) == 'e')
+    {
+        const bool negativeExponent = ++at != end && *at == '-';
+        at += at != end && (*at == '-' || *at == '+') ? 1 : 0;
+        const char* const first = at;
+        int power = 0;
+        for (; at != end && at - first < 4 && static_cast<unsigned char>(*at) - 0x30u < 10; ++at)
+            power = power * 10 + (*at - '0');
+        if (at == first)
+            return false;
+        exponent += negativeExponent ? -power : power;
+    }
+    if (at != end || significand > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+        return false;
+    const double value = static_cast<double>(significand);
+    const double scaled =
+        exponent < 0 ? value / kExactPowersOfTen[-exponent] : value * kExactPowersOfTen[exponent];
+    number = negative ? -scaled : scaled;
+    return true;
+}
+
 void appendNumber(const JsonValue& value, std::string& out)
 {
     char text[32];
@@ -168,6 +226,7 @@ class JsonValue::Builder
 public:
     // Takes the token the walk has just accepted, which lies `offset` bytes into the text.
     void take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset);
+    void takeOther(parsers::lang_jsonx::Parser& parser, std::uint32_t offset);
     // The document once the walk has ended without error; null when it held no value.
     JsonValue root();
 
@@ -195,7 +254,6 @@ private:
     void closeObject();
     void pushContainer(Kind kind, Payload payload, std::uint32_t offset);
     void setInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser);
-    void setOtherInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser);
     void setDouble(JsonValue& value, parsers::lang_jsonx::Parser& parser);
     static void reportNumber(parsers::lang_jsonx::Parser& parser, const char* message);
 
@@ -210,7 +268,34 @@ private:
     std::vector<Open> m_open;
 };
 
-void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset)
+// The common tokens are taken here, in the walk's loop; the rest allocate or convert.
+inline void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset)
+{
+    using namespace parsers::lang_jsonx;
+    const Lexeme& token = parser.lastLexeme();
+    switch (token.symbol)
+    {
+    case Key:
+        addName(token);
+        return;
+    case IntegerLiteral:
+        if (token.decimal && *token.textFirst != '-')
+            return push(Kind::Number, offset).setUnsigned(token.magnitude);
+        break;
+    case True:
+    case False:
+        push(Kind::Boolean, offset).m_payload.bits = token.symbol == True;
+        return;
+    case Null:
+        push(Kind::Null, offset);
+        return;
+    default:
+        break;
+    }
+    takeOther(parser, offset);
+}
+
+void JsonValue::Builder::takeOther(parsers::lang_jsonx::Parser& parser, std::uint32_t offset)
 {
     using namespace parsers::lang_jsonx;
     const Lexeme& token = parser.lastLexeme();
@@ -226,9 +311,6 @@ void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::uint32_t
     case EndArray:
         closeArray();
         return;
-    case Key:
-        addName(token);
-        return;
     case IntegerLiteral:
         setInteger(push(Kind::Number, offset), parser);
         return;
@@ -243,13 +325,6 @@ void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::uint32_t
         value.m_kind = static_cast<std::uint8_t>(Kind::String);
         return;
     }
-    case True:
-    case False:
-        push(Kind::Boolean, offset).m_payload.bits = token.symbol == True;
-        return;
-    case Null:
-        push(Kind::Null, offset);
-        return;
     default:
         throw JsonUnhandledValueType();
     }
@@ -334,17 +409,9 @@ void JsonValue::Builder::pushContainer(Kind kind, Payload payload, std::uint32_t
     push(kind, offset).m_payload = payload;
 }
 
-// Plain decimal digits come with the value the lexer read; other texts are converted by base.
-inline void JsonValue::Builder::setInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser)
-{
-    const parsers::lang_jsonx::Lexeme& lexeme = parser.lastLexeme();
-    if (lexeme.decimal && *lexeme.textFirst != '-')
-        value.setUnsigned(lexeme.magnitude);
-    else
-        setOtherInteger(value, parser);
-}
-
-void JsonValue::Builder::setOtherInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser)
+// Plain decimal digits come with the value the lexer read (unsigned ones are taken in the walk);
+// other texts are converted by base.
+void JsonValue::Builder::setInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser)
 {
     const parsers::lang_jsonx::Lexeme& lexeme = parser.lastLexeme();
     constexpr std::uint64_t kLowest = std::uint64_t(1) << 63;
@@ -368,8 +435,12 @@ void JsonValue::Builder::setDouble(JsonValue& value, parsers::lang_jsonx::Parser
 {
     const std::string_view text = parser.lastLexeme().text();
     double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    bool converted = error == std::errc() && end == text.data() + text.size() && std::isfinite(number);
+    bool converted = readExactJsonDouble(text, number);
+    if (!converted)
+    {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        converted = error == std::errc() && end == text.data() + text.size() && std::isfinite(number);
+    }
     // What from_chars leaves (a leading plus, underflow) goes to the general conversion.
     if (!converted)
         number = parser.last().toDouble(&converted);
@@ -504,18 +575,6 @@ void JsonValue::clear()
 {
     const Kind oldKind = kind();
     destroy(oldKind, release());
-}
-
-void JsonValue::setSigned(std::int64_t value)
-{
-    m_form = static_cast<std::uint8_t>(NumberForm::Signed);
-    m_payload.bits = static_cast<std::uint64_t>(value);
-}
-
-void JsonValue::setUnsigned(std::uint64_t value)
-{
-    m_form = static_cast<std::uint8_t>(NumberForm::Unsigned);
-    m_payload.bits = value;
 }
 
 void JsonValue::requireKind(Kind kind) const

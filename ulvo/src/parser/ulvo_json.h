@@ -153,8 +153,16 @@ private:
         JsonObject* object;
     };
 
-    void setSigned(std::int64_t value);
-    void setUnsigned(std::uint64_t value);
+    void setSigned(std::int64_t value)
+    {
+        m_form = static_cast<std::uint8_t>(NumberForm::Signed);
+        m_payload.bits = static_cast<std::uint64_t>(value);
+    }
+    void setUnsigned(std::uint64_t value)
+    {
+        m_form = static_cast<std::uint8_t>(NumberForm::Unsigned);
+        m_payload.bits = value;
+    }
     void requireKind(Kind kind) const;
     void requireNumber(NumberForm form) const;
     // Hands the payload over, leaving this value of kind None with its offset.

@@ -34,7 +34,7 @@ bool isLowSurrogate(char32_t c)
 }
 
 // A high surrogate waits for its low half; anything else after it turns it into U+FFFD.
-void put(char32_t c, std::string& text, char32_t& high)
+void putCodePoint(char32_t c, std::string& text, char32_t& high)
 {
     if (high != 0 && isLowSurrogate(c))
         c = 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00);
@@ -45,6 +45,17 @@ void put(char32_t c, std::string& text, char32_t& high)
         high = c;
     else
         encodeUtf8(isLowSurrogate(c) ? kReplacementCharacter : c, text);
+}
+
+// The common characters, below U+0800 with no surrogate waiting, are encoded here.
+inline void put(char32_t c, std::string& text, char32_t& high)
+{
+    if (high != 0 || c >= 0x800)
+        return putCodePoint(c, text, high);
+    if (c < 0x80)
+        return text.push_back(static_cast<char>(c));
+    text.push_back(static_cast<char>(0xC0 | c >> 6));
+    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
 }
 
 // Bytes that end a run of string text taken as it is: quotes, backslash, line ends and the bytes
@@ -448,7 +459,7 @@ bool Lexer::decodeString(Lexeme& lexeme, const char* at, char quote)
     return true;
 }
 
-bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart)
+inline bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart)
 {
     const char* const end = sourceEnd();
     // A backslash at the end of input ends the string.
@@ -494,7 +505,7 @@ bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const
         for (int digit = 0; digit < 4; ++digit, ++at)
         {
             if (at == end || !isHexDigit(static_cast<unsigned char>(*at)))
-                return fail(translate("Escape sequence \\u expected 4 hexadecimal digits."), tokenStart);
+                return failHexEscape(tokenStart);
             value = value << 4 | static_cast<char32_t>(hexValue(static_cast<unsigned char>(*at)));
         }
         put(value, text, high);
@@ -503,6 +514,16 @@ bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const
     default:
         break;
     }
+    return failEscape(c, tokenStart);
+}
+
+bool Lexer::failHexEscape(const char* tokenStart)
+{
+    return fail(translate("Escape sequence \\u expected 4 hexadecimal digits."), tokenStart);
+}
+
+bool Lexer::failEscape(char32_t c, const char* tokenStart)
+{
     return fail(translate("Unknown escape sequence \\%0.").arg(String(std::wstring(1, wchar_t(toAscii(c))))),
                 tokenStart);
 }

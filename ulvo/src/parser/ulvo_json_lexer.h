@@ -131,6 +131,8 @@ private:
         skipTo(last);
     }
     bool fail(const String& message, const char* tokenStart);
+    bool failHexEscape(const char* tokenStart);
+    bool failEscape(char32_t c, const char* tokenStart);
 
     bool m_skipComments = true;
     Lexeme m_scanned;
