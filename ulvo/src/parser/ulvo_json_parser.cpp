@@ -4,18 +4,6 @@
 
 namespace ulvo::parsers::lang_jsonx
 {
-namespace
-{
-
-constexpr std::uint32_t kScalarSymbols = 1u << IntegerLiteral | 1u << DoubleLiteral | 1u << StringLiteral |
-                                         1u << Identifier | 1u << True | 1u << False | 1u << Null;
-
-bool isScalar(std::int32_t symbol)
-{
-    return (kScalarSymbols >> (static_cast<std::uint32_t>(symbol) & 31) & 1) != 0;
-}
-
-} // namespace
 
 Parser::Parser(SourceStack& source, Reporter* reporter) : m_lexer(source, reporter) {}
 
@@ -50,55 +38,15 @@ void Parser::throwNotStarted()
     throw std::logic_error("Must call start() on the JSON parser");
 }
 
-inline bool Parser::open(Symbol symbol)
-{
-    if (current().symbol != symbol)
-        return false;
-    if (m_depth >= kMaxNesting) [[unlikely]]
-    {
-        reportNesting();
-        return false;
-    }
-    shift(true);
-    const bool object = symbol == BeginObject;
-    const std::uint64_t bit = std::uint64_t(1) << (m_depth % 64);
-    std::uint64_t& word = m_scopes[m_depth / 64];
-    word = object ? word | bit : word & ~bit;
-    ++m_depth;
-    m_innermostObject = object;
-    m_keyPending = false;
-    return true;
-}
-
 void Parser::reportNesting()
 {
     m_lexer.reportAt(toUtf8(translate("Objects and arrays nested deeper than %0 levels.").arg(kMaxNesting)),
                      m_lexer.source().location(current().first));
 }
 
-inline bool Parser::close(Symbol symbol)
+void Parser::reportUnexpectedCurrent()
 {
-    const bool object = symbol == EndObject;
-    if (m_depth == 0 || m_innermostObject != object) [[unlikely]]
-    {
-        reportScope(object);
-        return false;
-    }
-    const bool closing = current().symbol == symbol;
-    if (m_keyPending && (closing || (current().symbol == Comma && following().symbol == symbol))) [[unlikely]]
-    {
-        m_lexer.reportUnexpected<Symbol>(currentToken());
-        return false;
-    }
-    if (!closing)
-        return false;
-    shift(true);
-    skipComma();
-    --m_depth;
-    m_innermostObject = m_depth != 0 && scopeIsObject(m_depth);
-    m_keyPending = false;
-    m_rootDone = m_depth == 0;
-    return true;
+    m_lexer.reportUnexpected<Symbol>(currentToken());
 }
 
 void Parser::reportScope(bool object)
@@ -128,18 +76,6 @@ bool Parser::endArray()
     return !readable() || close(EndArray);
 }
 
-inline bool Parser::takeKey()
-{
-    const std::int32_t symbol = current().symbol;
-    if ((symbol != StringLiteral && symbol != Identifier) || following().symbol != Colon)
-        return false;
-    shift(true);
-    m_lexemes[m_kept].symbol = Key;
-    shift(false);
-    m_keyPending = true;
-    return true;
-}
-
 bool Parser::readAnyKey()
 {
     return readable() && takeKey();
@@ -152,7 +88,7 @@ bool Parser::readKey(const std::string& name)
 
 bool Parser::readValueOf(Symbol symbol)
 {
-    if (!readable() || !isScalar(symbol) || current().symbol != symbol)
+    if (!readable() || !isScalarSymbol(symbol) || current().symbol != symbol)
         return false;
     acceptValue();
     return true;
@@ -166,16 +102,6 @@ bool Parser::readNull()
 bool Parser::readNumber()
 {
     return readValueOf(IntegerLiteral) || readValueOf(DoubleLiteral);
-}
-
-inline bool Parser::takeValue()
-{
-    if (isScalar(current().symbol))
-    {
-        acceptValue();
-        return true;
-    }
-    return open(BeginArray) || open(BeginObject);
 }
 
 bool Parser::readValue()
@@ -257,34 +183,15 @@ bool Parser::expectEndArray()
     return false;
 }
 
-inline bool Parser::walk()
-{
-    if (m_depth == 0) [[unlikely]]
-        return walkRoot();
-    // A read that failed with an error leaves the end call out, as the end calls do while inert.
-    if (m_innermostObject)
-        return (m_keyPending ? takeValue() : takeKey()) || !ok() || close(EndObject);
-    return takeValue() || !ok() || close(EndArray);
-}
-
 bool Parser::walkRoot()
 {
     return !m_rootDone && (following().isEnd() ? takeValue() : open(BeginObject) || open(BeginArray));
 }
 
-bool Parser::step()
-{
-    if (!m_started) [[unlikely]]
-        start();
-    if (ok() && walk() && ok()) [[likely]]
-        return true;
-    return stepFailed();
-}
-
 bool Parser::stepFailed()
 {
     if (ok() && !current().isEnd())
-        m_lexer.reportUnexpected<Symbol>(currentToken());
+        reportUnexpectedCurrent();
     else if (ok() && m_depth != 0)
         m_lexer.reportAt(toUtf8(translate(inObject() ? "Unexpected end of input, expected }"
                                                      : "Unexpected end of input, expected ]")),

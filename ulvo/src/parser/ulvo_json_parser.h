@@ -75,6 +75,12 @@ private:
     {
         return (m_scopes[(depth - 1) / 64] >> ((depth - 1) % 64)) & 1;
     }
+    static constexpr bool isScalarSymbol(std::int32_t symbol)
+    {
+        constexpr std::uint32_t kScalars = 1u << IntegerLiteral | 1u << DoubleLiteral | 1u << StringLiteral |
+                                           1u << Identifier | 1u << True | 1u << False | 1u << Null;
+        return (kScalars >> (static_cast<std::uint32_t>(symbol) & 31) & 1) != 0;
+    }
     bool readable() const
     {
         if (!m_started) [[unlikely]]
@@ -115,6 +121,7 @@ private:
     bool open(Symbol symbol);
     bool close(Symbol symbol);
     void reportNesting();
+    void reportUnexpectedCurrent();
     void reportScope(bool object);
     void expected(Symbol symbol);
     bool walk();
@@ -140,5 +147,92 @@ private:
     bool m_started = false;
     bool m_rootDone = false;
 };
+
+// The walk's steps are read in line, so that a caller's loop over them keeps its state at hand.
+inline bool Parser::open(Symbol symbol)
+{
+    if (current().symbol != symbol)
+        return false;
+    if (m_depth >= kMaxNesting) [[unlikely]]
+    {
+        reportNesting();
+        return false;
+    }
+    shift(true);
+    const bool object = symbol == BeginObject;
+    const std::uint64_t bit = std::uint64_t(1) << (m_depth % 64);
+    std::uint64_t& word = m_scopes[m_depth / 64];
+    word = object ? word | bit : word & ~bit;
+    ++m_depth;
+    m_innermostObject = object;
+    m_keyPending = false;
+    return true;
+}
+
+inline bool Parser::close(Symbol symbol)
+{
+    const bool object = symbol == EndObject;
+    if (m_depth == 0 || m_innermostObject != object) [[unlikely]]
+    {
+        reportScope(object);
+        return false;
+    }
+    const bool closing = current().symbol == symbol;
+    if (m_keyPending && (closing || (current().symbol == Comma && following().symbol == symbol))) [[unlikely]]
+    {
+        reportUnexpectedCurrent();
+        return false;
+    }
+    if (!closing)
+        return false;
+    shift(true);
+    skipComma();
+    --m_depth;
+    m_innermostObject = m_depth != 0 && scopeIsObject(m_depth);
+    m_keyPending = false;
+    m_rootDone = m_depth == 0;
+    return true;
+}
+
+inline bool Parser::takeKey()
+{
+    const std::int32_t symbol = current().symbol;
+    if ((symbol != StringLiteral && symbol != Identifier) || following().symbol != Colon)
+        return false;
+    shift(true);
+    m_lexemes[m_kept].symbol = Key;
+    shift(false);
+    m_keyPending = true;
+    return true;
+}
+
+inline bool Parser::takeValue()
+{
+    if (isScalarSymbol(current().symbol))
+    {
+        acceptValue();
+        return true;
+    }
+    return open(BeginArray) || open(BeginObject);
+}
+
+inline bool Parser::walk()
+{
+    if (m_depth == 0) [[unlikely]]
+        return walkRoot();
+    // A read that failed with an error leaves the end call out, as the end calls do while inert.
+    if (m_innermostObject)
+        return (m_keyPending ? takeValue() : takeKey()) || !ok() || close(EndObject);
+    return takeValue() || !ok() || close(EndArray);
+}
+
+inline bool Parser::step()
+{
+    if (!m_started) [[unlikely]]
+        start();
+    if (ok() && walk() && ok()) [[likely]]
+        return true;
+    return stepFailed();
+}
 
 } // namespace ulvo::parsers::lang_jsonx
