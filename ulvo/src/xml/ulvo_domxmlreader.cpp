@@ -13,6 +13,8 @@ namespace
 
 // Deeper documents are refused: the writer and deep copies recurse once per level.
 constexpr int kMaxDepth = 1000;
+// Beyond this many attributes an element's names are looked up by hash.
+constexpr std::size_t kAttributesComparedInTurn = 16;
 
 bool isXmlWhiteSpace(wchar_t c)
 {
@@ -27,20 +29,6 @@ bool decodesToItself(const wchar_t* text, std::size_t length)
         const wchar_t c = text[i];
         if (c <= L'&' && (c == L'&' || c == L'\t' || c == L'\n' || c == L'\r' ||
                           (c == L' ' && i > 0 && text[i - 1] == L' ')))
-            return false;
-    }
-    return true;
-}
-
-// Attribute names mostly differ in their length or first character.
-bool sameXmlName(const String& key, std::wstring_view name)
-{
-    if (key.length() != name.size())
-        return false;
-    const wchar_t* characters = key.wc_str();
-    for (std::size_t i = 0; i < name.size(); ++i)
-    {
-        if (characters[i] != name[i])
             return false;
     }
     return true;
@@ -139,10 +127,15 @@ void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out)
 }
 
 DomXmlReader::DomXmlReader(DomComposite& target, bool decode)
-    : m_tokenizer(*this), m_path(1, &target), m_decode(decode)
+    : m_tokenizer(*this), m_arena(DomArena::create()), m_path(1, &target), m_decode(decode)
 {
     // Room for most decoded texts, so that it is not grown text by text.
     m_scratch.reserve(1024);
+}
+
+DomXmlReader::~DomXmlReader()
+{
+    m_arena->letGo();
 }
 
 bool DomXmlReader::read(const wchar_t* window, std::size_t windowPosition, const wchar_t* begin,
@@ -195,39 +188,85 @@ std::wstring_view DomXmlReader::stored(std::size_t begin, std::size_t end)
     return m_scratch;
 }
 
+const DomPackedText* DomXmlReader::internedName(std::wstring_view name)
+{
+    // Direct-mapped: a name met again mostly finds itself, and a miss only packs another copy.
+    std::size_t hash = name.size();
+    for (const wchar_t c : name)
+        hash = hash * 31 + static_cast<std::size_t>(c);
+    const std::size_t slot = hash % m_names.size();
+    const DomPackedText* known = m_names[slot];
+    if (known != nullptr && known->equals(name.data(), name.size()))
+        return known;
+    auto* added =
+        ::new (m_arena->allocate(sizeof(DomPackedText), alignof(DomPackedText))) DomPackedText(packed(name));
+    m_names[slot] = added;
+    return added;
+}
+
+DomElement::PackedAttribute* DomXmlReader::sameAttribute(DomElement::PackedAttributes& attributes,
+                                                         std::wstring_view name)
+{
+    if (attributes.count <= kAttributesComparedInTurn)
+    {
+        for (DomElement::PackedAttribute& attribute : attributes)
+        {
+            if (attribute.name->equals(name.data(), name.size()))
+                return &attribute;
+        }
+        return nullptr;
+    }
+    if (m_attributeIndex.empty())
+    {
+        for (std::size_t i = 0; i < attributes.count; ++i)
+        {
+            const String known = attributes.begin()[i].name->toString();
+            m_attributeIndex.try_emplace(std::wstring(known.wc_str(), known.length()), i);
+        }
+    }
+    const auto [entry, added] = m_attributeIndex.try_emplace(std::wstring(name), attributes.count);
+    return added ? nullptr : attributes.begin() + entry->second;
+}
+
 void DomXmlReader::storeAttributes()
 {
     if (m_pending.empty())
         return;
-    // Attributes come only between an element's name and the end of its tag.
-    DomElement::Attributes& attributes = m_path.back()->asElement()->m_attributes;
-    attributes.reserve(attributes.size() + m_pending.size());
+    // Attributes come only between an element's name and the end of its tag; a tag cut by the end
+    // of a window already holds some.
+    using Attribute = DomElement::PackedAttribute;
+    using Attributes = DomElement::PackedAttributes;
+    DomElement& element = *m_path.back()->asElement();
+    const std::size_t had = element.m_packed != nullptr ? element.m_packed->count : 0;
+    auto* attributes =
+        ::new (m_arena->allocate(sizeof(Attributes) + sizeof(Attribute) * (had + m_pending.size()),
+                                 alignof(Attributes))) Attributes{had};
+    if (had != 0)
+        std::copy_n(element.m_packed->begin(), had, attributes->begin());
     for (const PendingAttribute& pending : m_pending)
     {
         const std::wstring_view name(at(pending.name), pending.nameEnd - pending.name);
-        const std::wstring_view value = stored(pending.value, pending.valueEnd);
-        const auto existing =
-            std::find_if(attributes.begin(), attributes.end(),
-                         [name](const auto& attribute) { return sameXmlName(attribute.first, name); });
-        if (existing != attributes.end())
+        const DomPackedText value = packed(stored(pending.value, pending.valueEnd));
+        m_lastAttribute = sameAttribute(*attributes, name);
+        if (m_lastAttribute == nullptr)
         {
-            existing->second.assign(value.data(), value.size());
-            m_lastValue = &existing->second;
+            m_lastAttribute = attributes->end();
+            ++attributes->count;
+            m_lastAttribute->name = internedName(name);
         }
-        else
-            m_lastValue =
-                &attributes
-                     .emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
-                                   std::forward_as_tuple(value.data(), value.size()))
-                     .second;
+        m_lastAttribute->value = value;
     }
+    element.m_packed = attributes;
     m_pending.clear();
 }
 
 void DomXmlReader::elementName(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.push_back(m_path.back()->appendChild(new DomElement(at(begin), end - begin)));
+    m_attributeIndex.clear();
+    DomElement* element =
+        m_arena->make<DomElement>(DomValue(*internedName(std::wstring_view(at(begin), end - begin))));
+    m_path.push_back(m_path.back()->appendChild(element));
     if (++m_depth > kMaxDepth)
         m_tokenizer.reject();
 }
@@ -246,8 +285,7 @@ void DomXmlReader::attributeValue(std::size_t begin, std::size_t end)
         return;
     }
     // The name came in an earlier window, where the attribute was stored without its value.
-    const std::wstring_view text = stored(begin, end);
-    m_lastValue->assign(text.data(), text.size());
+    m_lastAttribute->value = packed(stored(begin, end));
 }
 
 void DomXmlReader::elementEnd(std::size_t, std::size_t)
@@ -261,8 +299,7 @@ void DomXmlReader::elementEnd(std::size_t, std::size_t)
 void DomXmlReader::text(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    const std::wstring_view text = stored(begin, end);
-    m_path.back()->appendChild(new DomText(text.data(), text.size()));
+    m_path.back()->appendChild(m_arena->make<DomText>(DomValue(packed(stored(begin, end)))));
 }
 
 void DomXmlReader::cdata(std::size_t begin, std::size_t end)
@@ -273,13 +310,15 @@ void DomXmlReader::cdata(std::size_t begin, std::size_t end)
     if (last != nullptr)
         last->appendText(String(at(begin), end - begin));
     else
-        parent.appendChild(new DomCDATA(at(begin), end - begin));
+        parent.appendChild(
+            m_arena->make<DomCDATA>(DomValue(packed(std::wstring_view(at(begin), end - begin)))));
 }
 
 void DomXmlReader::comment(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.back()->appendChild(new DomComment(at(begin), end - begin));
+    m_path.back()->appendChild(
+        m_arena->make<DomComment>(DomValue(packed(std::wstring_view(at(begin), end - begin)))));
 }
 
 } // namespace ulvo

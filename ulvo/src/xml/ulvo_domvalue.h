@@ -1,0 +1,70 @@
+#pragma once
+// The texts of document nodes. The reader keeps them packed in its pages, each character one,
+// two or four bytes wide as the widest of the text needs; a text becomes a String of its own only
+// when asked for by reference or changed.
+#include "ulvo_string.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace ulvo
+{
+
+struct DomPackedText
+{
+    // The width a text of these characters needs: 1, 2 or 4.
+    static unsigned widthFor(const wchar_t* text, std::size_t length);
+    // Writes the characters into `out`, `width` bytes each.
+    static void pack(const wchar_t* text, std::size_t length, unsigned width, void* out);
+
+    unsigned width() const { return 1u << widthShift; }
+    void setWidth(unsigned width) { widthShift = width == 1 ? 0 : width == 2 ? 1 : 2; }
+    wchar_t at(std::size_t index) const;
+    String toString() const;
+    void appendTo(String& out) const;
+    bool equals(const wchar_t* text, std::size_t size) const;
+
+    const void* data = nullptr;
+    std::uint64_t length : 62 = 0;
+    std::uint64_t widthShift : 2 = 0;
+};
+
+class DomValue
+{
+public:
+    DomValue() = default;
+    explicit DomValue(const DomPackedText& packed) : m_text(packed) {}
+    explicit DomValue(const String& text) { box(new String(text)); }
+    DomValue(const wchar_t* text, std::size_t length) { box(new String(text, length)); }
+    // The copy has a String of its own.
+    DomValue(const DomValue& other) { box(new String(other.copy())); }
+    DomValue(DomValue&& other) noexcept : m_text(std::exchange(other.m_text, DomPackedText())) {}
+    DomValue& operator=(const DomValue&) = delete;
+    ~DomValue() { delete boxed(); }
+
+    // Lives as long as the value and follows its changes.
+    const String& string() const;
+    // Leaves a packed text packed.
+    String copy() const;
+    void appendTo(String& out) const;
+    bool equals(const String& text) const;
+
+    void assign(const String& text);
+    void append(const String& text);
+    void clear() { assign(String()); }
+
+private:
+    // The width mark of a text that is a String of its own, which `data` then points to.
+    static constexpr unsigned kBoxed = 3;
+
+    String* boxed() const
+    {
+        return m_text.widthShift == kBoxed ? static_cast<String*>(const_cast<void*>(m_text.data)) : nullptr;
+    }
+    void box(String* text) const;
+
+    mutable DomPackedText m_text;
+};
+
+} // namespace ulvo
