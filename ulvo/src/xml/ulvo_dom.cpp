@@ -64,10 +64,32 @@ void DomNode::operator delete(DomNode* node, std::destroying_delete_t)
 
 DomArena* DomNode::destroy(DomNode* node)
 {
-    DomArena* arena = node->m_pageOffset != 0 ? DomArena::of(*node) : nullptr;
-    node->~DomNode();
-    if (arena == nullptr)
+    if (node->m_pageOffset == 0)
+    {
+        node->~DomNode();
         ::operator delete(node);
+        return nullptr;
+    }
+    DomArena* arena = DomArena::of(*node);
+    // The reader makes nodes of these classes only, so their destructors need no virtual call.
+    switch (node->m_kind)
+    {
+    case Kind::Element:
+        static_cast<DomElement*>(node)->DomElement::~DomElement();
+        break;
+    case Kind::Text:
+        static_cast<DomText*>(node)->DomText::~DomText();
+        break;
+    case Kind::CData:
+        static_cast<DomCDATA*>(node)->DomCDATA::~DomCDATA();
+        break;
+    case Kind::Comment:
+        static_cast<DomComment*>(node)->DomComment::~DomComment();
+        break;
+    default:
+        node->~DomNode();
+        break;
+    }
     return arena;
 }
 
@@ -91,6 +113,8 @@ DomComposite::~DomComposite()
 
 void DomComposite::destroyChildren()
 {
+    if (m_firstChild == nullptr)
+        return;
     // The pending nodes are chained through their links; each composite's children join the end.
     DomNode* last = lastChild();
     DomNode* pending = std::exchange(m_firstChild, nullptr);

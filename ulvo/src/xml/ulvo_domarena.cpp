@@ -12,14 +12,7 @@ namespace
 constexpr std::size_t kFirstPageBytes = 8 * 1024;
 constexpr std::size_t kLargestPageBytes = 64 * 1024;
 static_assert(kLargestPageBytes <= 0x10000, "a node's offset in its page has 16 bits");
-// Larger texts get blocks of their own, so that a page never wastes more than this at its end.
-constexpr std::size_t kLargestInPage = kLargestPageBytes / 8;
 constexpr std::uint64_t kHeldCount = std::uint64_t(1) << 62;
-
-std::size_t alignedUp(std::size_t value, std::size_t alignment)
-{
-    return (value + alignment - 1) & ~(alignment - 1);
-}
 
 } // namespace
 
@@ -76,26 +69,12 @@ void DomArena::adopt(DomNode& node)
     ++m_made;
 }
 
-void* DomArena::allocate(std::size_t size, std::size_t alignment)
+void* DomArena::allocateElsewhere(std::size_t size, std::size_t alignment)
 {
     if (size > kLargestInPage)
         return allocateBlock(size);
-    char* place = alignedCursor(alignment);
-    if (place == nullptr || static_cast<std::size_t>(m_end - m_cursor) < size + (place - m_cursor))
-    {
-        newPage(size + alignment);
-        place = alignedCursor(alignment);
-    }
-    m_cursor = place + size;
-    return place;
-}
-
-char* DomArena::alignedCursor(std::size_t alignment) const
-{
-    if (m_cursor == nullptr)
-        return nullptr;
-    const auto at = reinterpret_cast<std::uintptr_t>(m_cursor);
-    return m_cursor + (alignedUp(at, alignment) - at);
+    newPage(size + alignment);
+    return allocate(size, alignment);
 }
 
 void* DomArena::allocateBlock(std::size_t size)
@@ -118,9 +97,8 @@ void DomArena::newPage(std::size_t atLeast)
     m_nextPageSize = std::min(m_nextPageSize * 2, kLargestPageBytes);
 }
 
-DomPackedText DomArena::pack(const wchar_t* text, std::size_t length)
+DomPackedText DomArena::pack(const wchar_t* text, std::size_t length, unsigned width)
 {
-    const unsigned width = DomPackedText::widthFor(text, length);
     void* place = allocate(length * width, width);
     DomPackedText::pack(text, length, width, place);
     DomPackedText packed;

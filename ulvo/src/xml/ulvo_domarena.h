@@ -35,9 +35,24 @@ public:
         adopt(*node);
         return node;
     }
-    // A copy of the text in the pages.
-    DomPackedText pack(const wchar_t* text, std::size_t length);
-    void* allocate(std::size_t size, std::size_t alignment);
+    // A copy of the text in the pages, with the width it needs when known.
+    DomPackedText pack(const wchar_t* text, std::size_t length)
+    {
+        return pack(text, length, DomPackedText::widthFor(text, length));
+    }
+    DomPackedText pack(const wchar_t* text, std::size_t length, unsigned width);
+    void* allocate(std::size_t size, std::size_t alignment)
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(m_cursor);
+        // Alignments are powers of two.
+        const std::size_t skip = (0 - at) & (alignment - 1);
+        if (m_cursor == nullptr || size > kLargestInPage ||
+            static_cast<std::size_t>(m_end - m_cursor) < skip + size)
+            return allocateElsewhere(size, alignment);
+        char* place = m_cursor + skip;
+        m_cursor = place + size;
+        return place;
+    }
 
     // The arena of a node made by make.
     static DomArena* of(const DomNode& node);
@@ -52,8 +67,11 @@ private:
     ~DomArena();
 
     void adopt(DomNode& node);
+    // Larger texts get blocks of their own, so that a page never wastes more than this at its end.
+    static constexpr std::size_t kLargestInPage = 8 * 1024;
+
+    void* allocateElsewhere(std::size_t size, std::size_t alignment);
     void* allocateBlock(std::size_t size);
-    char* alignedCursor(std::size_t alignment) const;
     void newPage(std::size_t atLeast);
 
     Page* m_page = nullptr;

@@ -33,7 +33,7 @@ void widenUnitsInto(const void* data, std::size_t length, String& out)
 }
 
 template<class Unit>
-bool sameUnits(const void* data, const wchar_t* text, std::size_t length)
+bool sameUnitsOf(const void* data, const wchar_t* text, std::size_t length)
 {
     const auto* units = static_cast<const Unit*>(data);
     for (std::size_t i = 0; i < length; ++i)
@@ -48,11 +48,10 @@ bool sameUnits(const void* data, const wchar_t* text, std::size_t length)
 
 unsigned DomPackedText::widthFor(const wchar_t* text, std::size_t length)
 {
-    // The or of all characters bounds the widest; wchar_t is signed, so a negative one needs 4.
     std::uint32_t bits = 0;
     for (std::size_t i = 0; i < length; ++i)
         bits |= static_cast<std::uint32_t>(text[i]);
-    return bits < 0x100 ? 1 : bits < 0x10000 ? 2 : 4;
+    return widthOf(bits);
 }
 
 void DomPackedText::pack(const wchar_t* text, std::size_t length, unsigned width, void* out)
@@ -93,15 +92,10 @@ void DomPackedText::appendTo(String& out) const
         out.append(static_cast<const wchar_t*>(data), length);
 }
 
-bool DomPackedText::equals(const wchar_t* text, std::size_t size) const
+bool DomPackedText::sameUnits(const wchar_t* text) const
 {
-    if (size != length)
-        return false;
-    if (widthShift == 0)
-        return sameUnits<std::uint8_t>(data, text, size);
-    if (widthShift == 1)
-        return sameUnits<std::uint16_t>(data, text, size);
-    return sameUnits<wchar_t>(data, text, size);
+    return widthShift == 1 ? sameUnitsOf<std::uint16_t>(data, text, length)
+                           : sameUnitsOf<wchar_t>(data, text, length);
 }
 
 void DomValue::box(String* text) const

@@ -15,6 +15,8 @@ struct DomPackedText
 {
     // The width a text of these characters needs: 1, 2 or 4.
     static unsigned widthFor(const wchar_t* text, std::size_t length);
+    // The same from all its characters or-ed; wchar_t is signed, so a negative one needs 4.
+    static unsigned widthOf(std::uint32_t bits) { return bits < 0x100 ? 1 : bits < 0x10000 ? 2 : 4; }
     // Writes the characters into `out`, `width` bytes each.
     static void pack(const wchar_t* text, std::size_t length, unsigned width, void* out);
 
@@ -23,11 +25,28 @@ struct DomPackedText
     wchar_t at(std::size_t index) const;
     String toString() const;
     void appendTo(String& out) const;
-    bool equals(const wchar_t* text, std::size_t size) const;
+    bool equals(const wchar_t* text, std::size_t size) const
+    {
+        return size == length && (widthShift == 0 ? sameBytes(text) : sameUnits(text));
+    }
 
     const void* data = nullptr;
     std::uint64_t length : 62 = 0;
+    // 0 to 2; DomValue marks its own String with 3.
     std::uint64_t widthShift : 2 = 0;
+
+private:
+    bool sameBytes(const wchar_t* text) const
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            if (bytes[i] != text[i])
+                return false;
+        }
+        return true;
+    }
+    bool sameUnits(const wchar_t* text) const;
 };
 
 class DomValue

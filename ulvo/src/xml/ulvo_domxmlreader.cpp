@@ -21,17 +21,29 @@ bool isXmlWhiteSpace(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
 }
 
-// Most texts and values have no reference and no white space to fold.
-bool decodesToItself(const wchar_t* text, std::size_t length)
+// What storing a text needs to know, found in one pass: whether decoding leaves it as it is (most
+// texts and values have no reference and no white space to fold), and its characters or-ed.
+struct XmlTextScan
 {
+    bool plain;
+    std::uint32_t bits;
+};
+
+XmlTextScan scanXmlText(const wchar_t* text, std::size_t length)
+{
+    constexpr std::uint64_t kDecoded = (1ull << L'&') | (1ull << L'\t') | (1ull << L'\n') | (1ull << L'\r');
+    XmlTextScan scan{true, 0};
+    wchar_t previous = 0;
     for (std::size_t i = 0; i < length; ++i)
     {
         const wchar_t c = text[i];
-        if (c <= L'&' && (c == L'&' || c == L'\t' || c == L'\n' || c == L'\r' ||
-                          (c == L' ' && i > 0 && text[i - 1] == L' ')))
-            return false;
+        const auto code = static_cast<std::uint32_t>(c);
+        scan.bits |= code;
+        if (code < 64 && (((kDecoded >> code) & 1) != 0 || (c == L' ' && previous == L' ')))
+            scan.plain = false;
+        previous = c;
     }
-    return true;
+    return scan;
 }
 
 // Line breaks and tabs become spaces and runs of spaces one space; answers the new length.
@@ -161,9 +173,19 @@ DomXmlParseResult DomXmlReader::result() const
 
 void DomXmlReader::countLines(const wchar_t* begin, const wchar_t* end)
 {
+    // Counted in 32 bits a chunk at a time, which the compiler turns into vector code.
+    constexpr std::size_t kChunk = 1 << 20;
     std::size_t lines = 0;
-    for (const wchar_t* p = begin; p != end; ++p)
-        lines += *p == L'\n';
+    for (const wchar_t* chunk = begin; chunk != end;)
+    {
+        const wchar_t* chunkEnd =
+            chunk + std::min<std::size_t>(kChunk, static_cast<std::size_t>(end - chunk));
+        std::uint32_t chunkLines = 0;
+        for (const wchar_t* p = chunk; p != chunkEnd; ++p)
+            chunkLines += *p == L'\n' ? 1 : 0;
+        lines += chunkLines;
+        chunk = chunkEnd;
+    }
     const wchar_t* lineStart = end;
     while (lineStart != begin && lineStart[-1] != L'\n')
         --lineStart;
@@ -178,22 +200,25 @@ void DomXmlReader::countLines(const wchar_t* begin, const wchar_t* end)
     m_column += static_cast<std::int32_t>(static_cast<std::size_t>(end - lineStart) - returns);
 }
 
-std::wstring_view DomXmlReader::stored(std::size_t begin, std::size_t end)
+DomPackedText DomXmlReader::packedValue(std::size_t begin, std::size_t end)
 {
     const wchar_t* text = at(begin);
     const std::size_t length = end - begin;
-    if (!m_decode || decodesToItself(text, length))
-        return std::wstring_view(text, length);
+    if (!m_decode)
+        return packed(std::wstring_view(text, length));
+    const XmlTextScan scan = scanXmlText(text, length);
+    if (scan.plain)
+        return m_arena->pack(text, length, DomPackedText::widthOf(scan.bits));
     decodeXmlText(text, length, m_scratch);
-    return m_scratch;
+    return packed(m_scratch);
 }
 
 const DomPackedText* DomXmlReader::internedName(std::wstring_view name)
 {
     // Direct-mapped: a name met again mostly finds itself, and a miss only packs another copy.
-    std::size_t hash = name.size();
-    for (const wchar_t c : name)
-        hash = hash * 31 + static_cast<std::size_t>(c);
+    const auto hash = name.size() * 131 + static_cast<std::size_t>(name.front()) * 31 +
+                      static_cast<std::size_t>(name[name.size() / 2]) * 7 +
+                      static_cast<std::size_t>(name.back());
     const std::size_t slot = hash % m_names.size();
     const DomPackedText* known = m_names[slot];
     if (known != nullptr && known->equals(name.data(), name.size()))
@@ -246,7 +271,7 @@ void DomXmlReader::storeAttributes()
     for (const PendingAttribute& pending : m_pending)
     {
         const std::wstring_view name(at(pending.name), pending.nameEnd - pending.name);
-        const DomPackedText value = packed(stored(pending.value, pending.valueEnd));
+        const DomPackedText value = packedValue(pending.value, pending.valueEnd);
         m_lastAttribute = sameAttribute(*attributes, name);
         if (m_lastAttribute == nullptr)
         {
@@ -285,7 +310,7 @@ void DomXmlReader::attributeValue(std::size_t begin, std::size_t end)
         return;
     }
     // The name came in an earlier window, where the attribute was stored without its value.
-    m_lastAttribute->value = packed(stored(begin, end));
+    m_lastAttribute->value = packedValue(begin, end);
 }
 
 void DomXmlReader::elementEnd(std::size_t, std::size_t)
@@ -299,7 +324,7 @@ void DomXmlReader::elementEnd(std::size_t, std::size_t)
 void DomXmlReader::text(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.back()->appendChild(m_arena->make<DomText>(DomValue(packed(stored(begin, end)))));
+    m_path.back()->appendChild(m_arena->make<DomText>(DomValue(packedValue(begin, end))));
 }
 
 void DomXmlReader::cdata(std::size_t begin, std::size_t end)

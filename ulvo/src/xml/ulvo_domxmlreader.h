@@ -62,8 +62,8 @@ private:
     // The attribute of that name, else null.
     DomElement::PackedAttribute* sameAttribute(DomElement::PackedAttributes& attributes,
                                                std::wstring_view name);
-    // The text or value as stored: decoded when needed into the scratch buffer, else in place.
-    std::wstring_view stored(std::size_t begin, std::size_t end);
+    // A text or value packed as stored: decoded first when that changes it.
+    DomPackedText packedValue(std::size_t begin, std::size_t end);
     DomPackedText packed(std::wstring_view text) { return m_arena->pack(text.data(), text.size()); }
     void countLines(const wchar_t* begin, const wchar_t* end);
 
