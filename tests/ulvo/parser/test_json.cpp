@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -668,4 +671,37 @@ TEST(JsonDocument, NumbersAtTheEdgesOfTheirForms)
     EXPECT_EQ(numbers[7].asDouble(), 4.9e-324);
     EXPECT_EQ(numbers[8].asInt64(), 0);
     EXPECT_EQ(sizeof(JsonValue), 16u);
+}
+
+TEST(JsonDocument, DecimalTextsReadAsTheNearestDouble)
+{
+    // Inside and just outside the range read by one exact multiplication or division.
+    const char* texts[] = {"0.1",
+                           "-0.0",
+                           "4.35",
+                           "123.456e-5",
+                           "1e22",
+                           "1e23",
+                           "1e-22",
+                           "1e-23",
+                           "0.000001",
+                           "3E+2",
+                           "-5e-1",
+                           "2.5E0",
+                           "9007199254740992.0",
+                           "9007199254740993.0",
+                           "1234567890123456789.0",
+                           "12345678901234567890.5",
+                           "0.30000000000000004",
+                           "1.7976931348623157e308",
+                           "2.2250738585072014e-308",
+                           "1e0009"};
+    for (const char* text : texts)
+    {
+        const JsonValue value = parsed(std::string("[") + text + "]");
+        double expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        const double read = value.asArray()[0].asDouble();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
 }

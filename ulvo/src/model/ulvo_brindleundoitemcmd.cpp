@@ -69,14 +69,22 @@ int brindleRestoreAllOrNone(const std::vector<BL5_Item>& items)
     return BL5_OK;
 }
 
-// Deletes for good, last to first, with the session's undo off; the hook being destroyed keeps them.
+// Detached itself, not only below a detached item.
+bool brindleIsOutOfItsGroup(BL5_Item item)
+{
+    std::int32_t index = -1;
+    return BL5_getTid(item, &index) != 0 && BL5_groupItem(BL5_itemParentGroup(item), index) != item;
+}
+
+// Deletes for good, last to first, with the session's undo off, those items still out of the
+// tree: a later edit may have put one back. The hook being destroyed keeps them all.
 void brindleDeleteForGood(const Undo& hook, const std::vector<BL5_Item>& items)
 {
     if (hook.isDestroyed() || items.empty())
         return;
     UndoSuspension suspension(BL5_getItemSession(items.front()));
     for (auto item = items.rbegin(); item != items.rend(); ++item)
-        if (*item)
+        if (*item && brindleIsOutOfItsGroup(*item))
             BL5_deleteItem(*item);
 }
 
@@ -96,23 +104,24 @@ std::uint16_t brindleSlotOf(BL5_Item reference)
 
 } // namespace
 
-BL5_Item findReferenceItem(BL5_Item item, std::uint16_t slot)
+std::vector<BL5_Item> findReferenceItems(BL5_Item item, std::uint16_t slot)
 {
+    std::vector<BL5_Item> references;
     const int count = BL5_getItemCount(item, TID_REFERENCE);
     for (int i = 0; i < count; ++i)
     {
         BL5_Item reference = BL5_getItem(item, TID_REFERENCE, i);
         if (brindleSlotOf(reference) == slot)
-            return reference;
+            references.push_back(reference);
     }
-    return nullptr;
+    return references;
 }
 
+// The group's place is kept even while other items hold it there: moving it back is then a no-op.
 void ItemPlace::capture(BL5_Item item)
 {
     BL5_getTid(item, &m_index);
-    BL5_Group group = BL5_itemParentGroup(item);
-    m_groupPlace = BL5_groupItemCount(group) == 1 ? BL5_groupIndex(group) : -1;
+    m_groupPlace = BL5_groupIndex(BL5_itemParentGroup(item));
 }
 
 int ItemPlace::restore(BL5_Item item) const
@@ -123,6 +132,38 @@ int ItemPlace::restore(BL5_Item item) const
     if (result == BL5_OK && m_groupPlace != -1)
         result = BL5_moveGroupIndex(BL5_itemParentGroup(item), m_groupPlace);
     return result;
+}
+
+PlacedItems::PlacedItems(std::vector<BL5_Item> items) : m_items(std::move(items)), m_places(m_items.size())
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_places[i].capture(m_items[i]);
+}
+
+int PlacedItems::detach() const
+{
+    return brindleDetachAllOrNone(m_items);
+}
+
+int PlacedItems::restore() const
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+    {
+        const int result = m_places[i].restore(m_items[i]);
+        if (result == BL5_OK)
+            continue;
+        for (std::size_t j = i; j-- > 0;)
+            BL5_detachItem(m_items[j]);
+        return result;
+    }
+    return BL5_OK;
+}
+
+void PlacedItems::notify(Undo& hook, bool inserted) const
+{
+    for (BL5_Item item : m_items)
+        inserted ? hook.notifyItemsInserted(brindleRangeOf(item))
+                 : hook.notifyItemsRemoved(brindleRangeOf(item));
 }
 
 UndoCmdDeleteItem::UndoCmdDeleteItem(Undo& hook, BL5_Item item) : UndoCmd(hook, item)
@@ -177,29 +218,37 @@ ulvo::String UndoCmdDetachItem::text() const
     return ulvo::translate("Detach Item (%0)").arg(tidText(brindleTidOf(m_item)));
 }
 
+namespace
+{
+
+std::vector<BL5_Item> brindleGroupItems(BL5_Group group, int first, int last)
+{
+    std::vector<BL5_Item> items;
+    for (int i = first; i <= last; ++i)
+        items.push_back(BL5_groupItem(group, i));
+    return items;
+}
+
+} // namespace
+
 UndoCmdDeleteItems::UndoCmdDeleteItems(Undo& hook, BL5_Item parent, std::uint16_t tid) : UndoCmd(hook, parent)
 {
     BL5_Group group = BL5_getGroup(parent, tid);
-    const int count = BL5_groupItemCount(group);
-    m_range = {group, 0, count - 1};
-    m_groupPlace = group ? BL5_groupIndex(group) : -1;
-    for (int i = 0; i < count; ++i)
-        m_items.push_back(BL5_groupItem(group, i));
-    m_result = brindleDetachAllOrNone(m_items);
-    if (m_result == BL5_OK && !m_items.empty())
+    m_range = {group, 0, BL5_groupItemCount(group) - 1};
+    m_items = PlacedItems(brindleGroupItems(group, m_range.first, m_range.last));
+    m_result = m_items.detach();
+    if (m_result == BL5_OK && !m_items.isEmpty())
         m_hook.notifyItemsRemoved(m_range);
 }
 
 void UndoCmdDeleteItems::redoChange()
 {
-    requireLibraryResult(m_item, brindleDetachAllOrNone(m_items));
+    requireLibraryResult(m_item, m_items.detach());
 }
 
 void UndoCmdDeleteItems::undoChange()
 {
-    requireLibraryResult(m_item, brindleRestoreAllOrNone(m_items));
-    if (m_groupPlace != -1)
-        BL5_moveGroupIndex(m_range.group, m_groupPlace);
+    requireLibraryResult(m_item, m_items.restore());
 }
 
 ulvo::String UndoCmdDeleteItems::text() const
@@ -251,17 +300,16 @@ UndoCmdAppendItems::UndoCmdAppendItems(Undo& hook, BL5_Item parent, std::uint16_
 
 UndoCmdAppendItems::~UndoCmdAppendItems()
 {
-    brindleDeleteForGood(m_hook, m_detached);
+    brindleDeleteForGood(m_hook, m_detached.items());
 }
 
 void UndoCmdAppendItems::undoChange()
 {
-    if (!m_detached.empty())
+    if (!m_detached.isEmpty())
         throw ulvo::InternalException(
             ulvo::translate("UndoCmdAppendItems: Expected detach list to be empty"));
-    std::vector<BL5_Item> items;
-    for (int i = m_range.first; i <= m_range.last; ++i)
-        items.push_back(BL5_groupItem(m_range.group, i));
+    PlacedItems placed(brindleGroupItems(m_range.group, m_range.first, m_range.last));
+    const std::vector<BL5_Item>& items = placed.items();
     std::vector<BL5_Item> detached;
     bool failed = false;
     for (std::size_t i = items.size(); i-- > 0;)
@@ -285,13 +333,13 @@ void UndoCmdAppendItems::undoChange()
         brindleRestoreAllOrNone(detached);
         throw ulvo::Exception(ulvo::translate("Could not undo: %0").arg(text()));
     }
-    m_detached = std::move(items);
+    m_detached = std::move(placed);
 }
 
 void UndoCmdAppendItems::redoChange()
 {
-    requireLibraryResult(m_item, brindleRestoreAllOrNone(m_detached));
-    m_detached.clear();
+    requireLibraryResult(m_item, m_detached.restore());
+    m_detached = PlacedItems();
 }
 
 ulvo::String UndoCmdAppendItems::text() const
@@ -312,17 +360,18 @@ UndoCmdCopyItem::UndoCmdCopyItem(Undo& hook, BL5_Item item, BL5_Item newParent) 
 
 UndoCmdCopyItem::~UndoCmdCopyItem()
 {
-    if (m_result == BL5_OK && BL5_isItemDetached(m_copy))
+    if (m_result == BL5_OK)
         brindleDeleteForGood(m_hook, {m_copy});
 }
 
 void UndoCmdCopyItem::redoChange()
 {
-    requireLibraryResult(m_copy, BL5_restoreItem(m_copy));
+    requireLibraryResult(m_copy, m_copyPlace.restore(m_copy));
 }
 
 void UndoCmdCopyItem::undoChange()
 {
+    m_copyPlace.capture(m_copy);
     requireLibraryResult(m_copy, BL5_detachItem(m_copy));
 }
 
@@ -357,7 +406,7 @@ UndoCmdCopyContents::UndoCmdCopyContents(Undo& hook, BL5_Item source, BL5_Item d
         return;
     }
     m_values.notify(m_hook, destination);
-    notifyRanges(&Undo::notifyItemsInserted);
+    notifyRanges(true);
 }
 
 // The source's children are listed before any is copied: the destination may be the source itself.
@@ -394,38 +443,38 @@ void UndoCmdCopyContents::copyChildren(BL5_Item source)
 
 UndoCmdCopyContents::~UndoCmdCopyContents()
 {
-    if (!m_copies.empty() && BL5_isItemDetached(m_copies.front()))
-        brindleDeleteForGood(m_hook, m_copies);
+    brindleDeleteForGood(m_hook, m_copies);
 }
 
 void UndoCmdCopyContents::redoChange()
 {
-    requireLibraryResult(m_item, brindleRestoreAllOrNone(m_copies));
+    requireLibraryResult(m_item, m_detached.restore());
     m_values.exchange(m_item);
 }
 
 void UndoCmdCopyContents::undoChange()
 {
-    requireLibraryResult(m_item, brindleDetachAllOrNone(m_copies));
+    m_detached = PlacedItems(m_copies);
+    requireLibraryResult(m_item, m_detached.detach());
     m_values.exchange(m_item);
 }
 
 void UndoCmdCopyContents::notifyRedone()
 {
     m_values.notify(m_hook, m_item);
-    notifyRanges(&Undo::notifyItemsInserted);
+    notifyRanges(true);
 }
 
 void UndoCmdCopyContents::notifyUndone()
 {
     m_values.notify(m_hook, m_item);
-    notifyRanges(&Undo::notifyItemsRemoved);
+    notifyRanges(false);
 }
 
-void UndoCmdCopyContents::notifyRanges(void (Undo::*call)(const ItemRange&))
+void UndoCmdCopyContents::notifyRanges(bool inserted)
 {
     for (const ItemRange& range : m_ranges)
-        (m_hook.*call)(range);
+        inserted ? m_hook.notifyItemsInserted(range) : m_hook.notifyItemsRemoved(range);
 }
 
 ulvo::String UndoCmdCopyContents::text() const
@@ -466,30 +515,25 @@ ulvo::String UndoCmdChangeTid::text() const
 
 UndoCmdCreateReference::UndoCmdCreateReference(Undo& hook, BL5_Item item, std::uint16_t slot,
                                                std::uint16_t keyVid, BL5_Item target)
-    : UndoCmd(hook, item)
+    : UndoCmd(hook, item), m_replaced(findReferenceItems(item, slot))
 {
-    m_replaced = findReferenceItem(item, slot);
-    if (m_replaced)
-    {
-        m_replacedPlace.capture(m_replaced);
-        BL5_detachItem(m_replaced);
-    }
+    m_result = m_replaced.detach();
+    if (m_result != BL5_OK)
+        return;
     m_reference = BL5_createReference(item, slot, keyVid, target);
     if (!brindleIsLive(m_reference))
     {
         m_result = brindleFailureOf(item);
-        if (m_replaced)
-            m_replacedPlace.restore(m_replaced);
+        m_replaced.restore();
         return;
     }
-    if (m_replaced)
-        m_hook.notifyItemsRemoved(brindleRangeOf(m_replaced));
+    m_replaced.notify(m_hook, false);
     m_hook.notifyItemsInserted(brindleRangeOf(m_reference));
 }
 
 UndoCmdCreateReference::~UndoCmdCreateReference()
 {
-    if (m_result == BL5_OK && BL5_isItemDetached(m_reference))
+    if (m_result == BL5_OK)
         brindleDeleteForGood(m_hook, {m_reference});
 }
 
@@ -500,30 +544,27 @@ bool UndoCmdCreateReference::hasEffect() const
 
 void UndoCmdCreateReference::redoChange()
 {
-    if (brindleIsLive(m_replaced))
-        requireLibraryResult(m_replaced, BL5_detachItem(m_replaced));
-    requireLibraryResult(m_reference, BL5_restoreItem(m_reference));
+    requireLibraryResult(m_item, m_replaced.detach());
+    requireLibraryResult(m_reference, m_referencePlace.restore(m_reference));
 }
 
 void UndoCmdCreateReference::undoChange()
 {
+    m_referencePlace.capture(m_reference);
     requireLibraryResult(m_reference, BL5_detachItem(m_reference));
-    if (m_replaced)
-        requireLibraryResult(m_replaced, m_replacedPlace.restore(m_replaced));
+    requireLibraryResult(m_item, m_replaced.restore());
 }
 
 void UndoCmdCreateReference::notifyRedone()
 {
-    if (m_replaced)
-        m_hook.notifyItemsRemoved(brindleRangeOf(m_replaced));
+    m_replaced.notify(m_hook, false);
     m_hook.notifyItemsInserted(brindleRangeOf(m_reference));
 }
 
 void UndoCmdCreateReference::notifyUndone()
 {
     m_hook.notifyItemsRemoved(brindleRangeOf(m_reference));
-    if (m_replaced)
-        m_hook.notifyItemsInserted(brindleRangeOf(m_replaced));
+    m_replaced.notify(m_hook, true);
 }
 
 ulvo::String UndoCmdCreateReference::text() const
@@ -532,38 +573,36 @@ ulvo::String UndoCmdCreateReference::text() const
 }
 
 UndoCmdRemoveReference::UndoCmdRemoveReference(Undo& hook, BL5_Item item, std::uint16_t slot)
-    : UndoCmd(hook, item)
+    : UndoCmd(hook, item), m_references(findReferenceItems(item, slot))
 {
-    m_reference = findReferenceItem(item, slot);
-    if (!m_reference)
+    if (m_references.isEmpty())
     {
         m_result = BL5_removeReference(item, slot);
         return;
     }
-    m_place.capture(m_reference);
-    m_result = BL5_detachItem(m_reference);
+    m_result = m_references.detach();
     if (m_result == BL5_OK)
-        m_hook.notifyItemsRemoved(brindleRangeOf(m_reference));
+        m_references.notify(m_hook, false);
 }
 
 void UndoCmdRemoveReference::redoChange()
 {
-    requireLibraryResult(m_reference, BL5_detachItem(m_reference));
+    requireLibraryResult(m_item, m_references.detach());
 }
 
 void UndoCmdRemoveReference::undoChange()
 {
-    requireLibraryResult(m_reference, m_place.restore(m_reference));
+    requireLibraryResult(m_item, m_references.restore());
 }
 
 void UndoCmdRemoveReference::notifyRedone()
 {
-    m_hook.notifyItemsRemoved(brindleRangeOf(m_reference));
+    m_references.notify(m_hook, false);
 }
 
 void UndoCmdRemoveReference::notifyUndone()
 {
-    m_hook.notifyItemsInserted(brindleRangeOf(m_reference));
+    m_references.notify(m_hook, true);
 }
 
 ulvo::String UndoCmdRemoveReference::text() const
@@ -580,11 +619,12 @@ UndoCmdRestoreItem::UndoCmdRestoreItem(Undo& hook, BL5_Item item) : UndoCmd(hook
 
 void UndoCmdRestoreItem::redoChange()
 {
-    requireLibraryResult(m_item, BL5_restoreItem(m_item));
+    requireLibraryResult(m_item, m_place.restore(m_item));
 }
 
 void UndoCmdRestoreItem::undoChange()
 {
+    m_place.capture(m_item);
     requireLibraryResult(m_item, BL5_detachItem(m_item));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The structure commands of the storage undo hook. Items taken out of the tree are detached, never
 // deleted, so undo can put them back; only the commands that made items delete them for good, when
-// they are destroyed while undone.
+// they are destroyed while undone. Items always go back to the index and group place taken when
+// they left: the library's own memory of a detached item's index changes when a later edit
+// restores it elsewhere.
 #include "ulvo_brindleundocmd.h"
 
 #include <cstdint>
@@ -11,7 +13,7 @@ namespace Brindle5
 {
 
 // Where a detached item goes back: its index, and its group's place among the parent's groups
-// when it was the group's only item (the group leaves the parent's order with it).
+// (the group leaves the parent's order with its last item).
 class ItemPlace
 {
 public:
@@ -23,6 +25,26 @@ public:
 private:
     std::int32_t m_index = -1;
     int m_groupPlace = -1;
+};
+
+// Items taken out of the tree together and put back where they were, all or none.
+class PlacedItems
+{
+public:
+    // Captures the places while the items are in the tree.
+    explicit PlacedItems(std::vector<BL5_Item> items = {});
+    // Last to first.
+    int detach() const;
+    // First to last.
+    int restore() const;
+    // Tells of the items as inserted, or as removed.
+    void notify(Undo& hook, bool inserted) const;
+    bool isEmpty() const { return m_items.empty(); }
+    const std::vector<BL5_Item>& items() const { return m_items; }
+
+private:
+    std::vector<BL5_Item> m_items;
+    std::vector<ItemPlace> m_places;
 };
 
 class UndoCmdDeleteItem : public UndoCmd
@@ -53,7 +75,7 @@ class UndoCmdDeleteItems : public UndoCmd
 {
 public:
     UndoCmdDeleteItems(Undo& hook, BL5_Item parent, std::uint16_t tid);
-    bool hasEffect() const override { return !m_items.empty(); }
+    bool hasEffect() const override { return !m_items.isEmpty(); }
     ulvo::String text() const override;
 
 protected:
@@ -64,8 +86,7 @@ protected:
 
 private:
     ItemRange m_range;
-    int m_groupPlace = -1;
-    std::vector<BL5_Item> m_items;
+    PlacedItems m_items;
 };
 
 class UndoCmdMoveItem : public UndoCmd
@@ -105,7 +126,7 @@ protected:
 private:
     std::uint16_t m_tid;
     ItemRange m_range;
-    std::vector<BL5_Item> m_detached;
+    PlacedItems m_detached;
 };
 
 class UndoCmdCopyItem : public UndoCmd
@@ -126,6 +147,7 @@ protected:
 
 private:
     BL5_Item m_copy = nullptr;
+    ItemPlace m_copyPlace;
 };
 
 class UndoCmdCopyContents : public UndoCmd
@@ -144,10 +166,11 @@ protected:
 
 private:
     void copyChildren(BL5_Item source);
-    void notifyRanges(void (Undo::*call)(const ItemRange&));
+    void notifyRanges(bool inserted);
 
     SavedValues m_values;
     std::vector<BL5_Item> m_copies;
+    PlacedItems m_detached;
     std::vector<ItemRange> m_ranges;
 };
 
@@ -175,7 +198,7 @@ private:
 class UndoCmdCreateReference : public UndoCmd
 {
 public:
-    // A failed creation puts the replaced reference back.
+    // A failed creation puts the replaced references back.
     UndoCmdCreateReference(Undo& hook, BL5_Item item, std::uint16_t slot, std::uint16_t keyVid,
                            BL5_Item target);
     ~UndoCmdCreateReference() override;
@@ -190,9 +213,9 @@ protected:
     void notifyUndone() override;
 
 private:
-    BL5_Item m_replaced = nullptr;
-    ItemPlace m_replacedPlace;
+    PlacedItems m_replaced;
     BL5_Item m_reference = nullptr;
+    ItemPlace m_referencePlace;
 };
 
 class UndoCmdRemoveReference : public UndoCmd
@@ -200,7 +223,7 @@ class UndoCmdRemoveReference : public UndoCmd
 public:
     // Without such a reference the result is the library's own.
     UndoCmdRemoveReference(Undo& hook, BL5_Item item, std::uint16_t slot);
-    bool hasEffect() const override { return m_reference != nullptr; }
+    bool hasEffect() const override { return !m_references.isEmpty(); }
     ulvo::String text() const override;
 
 protected:
@@ -210,8 +233,7 @@ protected:
     void notifyUndone() override;
 
 private:
-    BL5_Item m_reference = nullptr;
-    ItemPlace m_place;
+    PlacedItems m_references;
 };
 
 class UndoCmdRestoreItem : public UndoCmd
@@ -225,10 +247,13 @@ protected:
     void undoChange() override;
     void notifyRedone() override;
     void notifyUndone() override;
+
+private:
+    ItemPlace m_place;
 };
 
-// The attached reference child (TID 112) of `item` whose slot value (VID 1052) is `slot`; null
-// when none.
-BL5_Item findReferenceItem(BL5_Item item, std::uint16_t slot);
+// The reference children (TID 112) of `item` whose slot value (VID 1052) is `slot`, in order:
+// copies can put more than one in a slot.
+std::vector<BL5_Item> findReferenceItems(BL5_Item item, std::uint16_t slot);
 
 } // namespace Brindle5

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <tuple>
 
 namespace ulvo
 {
@@ -17,6 +19,64 @@ namespace
 
 using Kind = JsonValue::Kind;
 using NumberForm = JsonValue::NumberForm;
+
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Digits from `at` added to `significand`, counting them; the count goes on past 19 digits but the
+// significand stops.
+const char* readJsonDigits(const char* at, const char* end, std::uint64_t& significand, int& digits)
+{
+    for (unsigned digit = 0; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) < 10; ++at)
+    {
+        if (++digits <= 19)
+            significand = significand * 10 + digit;
+    }
+    return at;
+}
+
+// The text [-]digits[.digits][e[+|-]digits] as a double when its significand fits 53 bits and its
+// power of ten is exact: one multiplication or division then rounds correctly. False otherwise.
+bool readExactJsonDouble(std::string_view text, double& number)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    at += negative ? 1 : 0;
+    std::uint64_t significand = 0;
+    int digits = 0;
+    at = readJsonDigits(at, end, significand, digits);
+    int exponent = 0;
+    if (at != end && *at == '.')
+    {
+        const int whole = digits;
+        at = readJsonDigits(at + 1, end, significand, digits);
+        exponent = whole - digits;
+    }
+    if (digits == 0 || digits > 19)
+        return false;
+    if (at != end && (*at | 0x20) == 'e')
+    {
+        const bool negativeExponent = ++at != end && *at == '-';
+        at += at != end && (*at == '-' || *at == '+') ? 1 : 0;
+        const char* const first = at;
+        int power = 0;
+        for (; at != end && at - first < 4 && static_cast<unsigned char>(*at) - 0x30u < 10; ++at)
+            power = power * 10 + (*at - '0');
+        if (at == first)
+            return false;
+        exponent += negativeExponent ? -power : power;
+    }
+    if (at != end || significand > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+        return false;
+    const double value = static_cast<double>(significand);
+    const double scaled =
+        exponent < 0 ? value / kExactPowersOfTen[-exponent] : value * kExactPowersOfTen[exponent];
+    number = negative ? -scaled : scaled;
+    return true;
+}
 
 void appendNumber(const JsonValue& value, std::string& out)
 {
@@ -166,6 +226,7 @@ class JsonValue::Builder
 public:
     // Takes the token the walk has just accepted, which lies `offset` bytes into the text.
     void take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset);
+    void takeOther(parsers::lang_jsonx::Parser& parser, std::uint32_t offset);
     // The document once the walk has ended without error; null when it held no value.
     JsonValue root();
 
@@ -174,22 +235,67 @@ private:
     {
         std::size_t firstValue;
         std::size_t firstName;
+        std::size_t firstDecodedByte;
         std::uint32_t offset;
-        bool object;
+    };
+    // A member name in the text, or, when `text` is null, in the decoded names from `decodedAt`.
+    struct Name
+    {
+        const char* text;
+        std::size_t size;
+        std::size_t decodedAt;
     };
 
-    void close();
-    void closeObject(JsonValue& container, std::size_t firstValue, std::size_t firstName);
+    JsonValue& push(Kind kind, std::uint32_t offset);
+    void growValues();
+    void addName(const parsers::lang_jsonx::Lexeme& token);
+    void growNames();
+    void closeArray();
+    void closeObject();
+    void pushContainer(Kind kind, Payload payload, std::uint32_t offset);
     void setInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser);
     void setDouble(JsonValue& value, parsers::lang_jsonx::Parser& parser);
     static void reportNumber(parsers::lang_jsonx::Parser& parser, const char* message);
 
+    // Stacks kept at their full size, so that a push neither constructs nor grows in line: the
+    // values above the count are empty, as taking a value into its container leaves it.
     std::vector<JsonValue> m_values;
-    std::vector<std::string> m_names;
+    std::size_t m_valueCount = 0;
+    std::vector<Name> m_names;
+    std::size_t m_nameCount = 0;
+    // Names that escapes or encoding changed, which the lexer does not keep.
+    std::string m_decodedNames;
     std::vector<Open> m_open;
 };
 
-void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset)
+// The common tokens are taken here, in the walk's loop; the rest allocate or convert.
+inline void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset)
+{
+    using namespace parsers::lang_jsonx;
+    const Lexeme& token = parser.lastLexeme();
+    switch (token.symbol)
+    {
+    case Key:
+        addName(token);
+        return;
+    case IntegerLiteral:
+        if (token.decimal && *token.textFirst != '-')
+            return push(Kind::Number, offset).setUnsigned(token.magnitude);
+        break;
+    case True:
+    case False:
+        push(Kind::Boolean, offset).m_payload.bits = token.symbol == True;
+        return;
+    case Null:
+        push(Kind::Null, offset);
+        return;
+    default:
+        break;
+    }
+    takeOther(parser, offset);
+}
+
+void JsonValue::Builder::takeOther(parsers::lang_jsonx::Parser& parser, std::uint32_t offset)
 {
     using namespace parsers::lang_jsonx;
     const Lexeme& token = parser.lastLexeme();
@@ -197,78 +303,121 @@ void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::uint32_t
     {
     case BeginObject:
     case BeginArray:
-        m_open.push_back({m_values.size(), m_names.size(), offset, token.symbol == BeginObject});
+        m_open.push_back({m_valueCount, m_nameCount, m_decodedNames.size(), offset});
         return;
     case EndObject:
+        closeObject();
+        return;
     case EndArray:
-        close();
+        closeArray();
         return;
-    case Key:
-        m_names.emplace_back(token.text());
-        return;
-    default:
-        break;
-    }
-    JsonValue& value = m_values.emplace_back();
-    switch (token.symbol)
-    {
     case IntegerLiteral:
-        setInteger(value, parser);
-        break;
+        setInteger(push(Kind::Number, offset), parser);
+        return;
     case DoubleLiteral:
-        setDouble(value, parser);
-        break;
+        setDouble(push(Kind::Number, offset), parser);
+        return;
     case StringLiteral:
     case Identifier:
-        value = JsonValue(std::string(token.text()));
-        break;
-    case True:
-    case False:
-        value = JsonValue(token.symbol == True);
-        break;
-    case Null:
-        value.m_kind = static_cast<std::uint8_t>(Kind::Null);
-        break;
+    {
+        JsonValue& value = push(Kind::None, offset);
+        value.m_payload.text = new std::string(token.text());
+        value.m_kind = static_cast<std::uint8_t>(Kind::String);
+        return;
+    }
     default:
         throw JsonUnhandledValueType();
     }
-    value.m_offset = offset;
 }
 
-void JsonValue::Builder::close()
+inline JsonValue& JsonValue::Builder::push(Kind kind, std::uint32_t offset)
+{
+    if (m_valueCount == m_values.size()) [[unlikely]]
+        growValues();
+    JsonValue& value = m_values[m_valueCount++];
+    value.m_kind = static_cast<std::uint8_t>(kind);
+    value.m_offset = offset;
+    return value;
+}
+
+void JsonValue::Builder::growValues()
+{
+    m_values.resize(std::max<std::size_t>(64, m_values.size() * 2));
+}
+
+inline void JsonValue::Builder::addName(const parsers::lang_jsonx::Lexeme& token)
+{
+    if (m_nameCount == m_names.size()) [[unlikely]]
+        growNames();
+    Name& name = m_names[m_nameCount++];
+    const std::string_view text = token.text();
+    name.size = text.size();
+    if (text.data() != token.decoded.data())
+    {
+        name.text = text.data();
+        return;
+    }
+    name.text = nullptr;
+    name.decodedAt = m_decodedNames.size();
+    m_decodedNames.append(text);
+}
+
+void JsonValue::Builder::growNames()
+{
+    m_names.resize(std::max<std::size_t>(64, m_names.size() * 2));
+}
+
+void JsonValue::Builder::closeArray()
 {
     const Open open = m_open.back();
     m_open.pop_back();
-    JsonValue container;
     const auto first = m_values.begin() + static_cast<std::ptrdiff_t>(open.firstValue);
-    if (open.object)
-        closeObject(container, open.firstValue, open.firstName);
-    else
-        container.makeArray().assign(std::make_move_iterator(first), std::make_move_iterator(m_values.end()));
-    container.m_offset = open.offset;
-    m_values.erase(first, m_values.end());
-    m_values.push_back(std::move(container));
+    const auto last = m_values.begin() + static_cast<std::ptrdiff_t>(m_valueCount);
+    auto array = std::make_unique<ArrayType>(std::make_move_iterator(first), std::make_move_iterator(last));
+    m_valueCount = open.firstValue;
+    Payload payload{};
+    payload.array = array.get();
+    pushContainer(Kind::Array, payload, open.offset);
+    array.release();
 }
 
-void JsonValue::Builder::closeObject(JsonValue& container, std::size_t firstValue, std::size_t firstName)
+void JsonValue::Builder::closeObject()
 {
-    JsonObject::Members& members = container.makeObject().members();
-    members.reserve(m_values.size() - firstValue);
-    for (std::size_t i = firstValue, name = firstName; i < m_values.size(); ++i, ++name)
-        members.emplace_back(std::move(m_names[name]), std::move(m_values[i]));
-    m_names.erase(m_names.begin() + static_cast<std::ptrdiff_t>(firstName), m_names.end());
+    const Open open = m_open.back();
+    m_open.pop_back();
+    auto object = std::make_unique<JsonObject>();
+    JsonObject::Members& members = object->members();
+    members.reserve(m_valueCount - open.firstValue);
+    for (std::size_t i = open.firstValue, name = open.firstName; i < m_valueCount; ++i, ++name)
+    {
+        const Name& pending = m_names[name];
+        const char* const text = pending.text ? pending.text : m_decodedNames.data() + pending.decodedAt;
+        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(text, pending.size),
+                             std::forward_as_tuple(std::move(m_values[i])));
+    }
+    m_valueCount = open.firstValue;
+    m_nameCount = open.firstName;
+    m_decodedNames.resize(open.firstDecodedByte);
+    Payload payload{};
+    payload.object = object.get();
+    pushContainer(Kind::Object, payload, open.offset);
+    object.release();
 }
 
-// Plain decimal digits come with the value the lexer read; other texts are converted by base.
+void JsonValue::Builder::pushContainer(Kind kind, Payload payload, std::uint32_t offset)
+{
+    push(kind, offset).m_payload = payload;
+}
+
+// Plain decimal digits come with the value the lexer read (unsigned ones are taken in the walk);
+// other texts are converted by base.
 void JsonValue::Builder::setInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser)
 {
     const parsers::lang_jsonx::Lexeme& lexeme = parser.lastLexeme();
     constexpr std::uint64_t kLowest = std::uint64_t(1) << 63;
-    const bool negative = lexeme.text().starts_with('-');
+    const bool negative = *lexeme.textFirst == '-';
     bool converted = true;
-    if (lexeme.decimal && !negative)
-        value.setUnsigned(lexeme.magnitude);
-    else if (lexeme.decimal)
+    if (lexeme.decimal)
     {
         converted = lexeme.magnitude <= kLowest;
         value.setSigned(lexeme.magnitude == kLowest ? std::numeric_limits<std::int64_t>::min()
@@ -278,7 +427,6 @@ void JsonValue::Builder::setInteger(JsonValue& value, parsers::lang_jsonx::Parse
         value.setSigned(parser.last().toInteger(&converted));
     else
         value.setUnsigned(parser.last().toUInt64(&converted));
-    value.m_kind = static_cast<std::uint8_t>(Kind::Number);
     if (!converted)
         reportNumber(parser, "Failed to parse integer value %0");
 }
@@ -287,12 +435,17 @@ void JsonValue::Builder::setDouble(JsonValue& value, parsers::lang_jsonx::Parser
 {
     const std::string_view text = parser.lastLexeme().text();
     double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    bool converted = error == std::errc() && end == text.data() + text.size() && std::isfinite(number);
+    bool converted = readExactJsonDouble(text, number);
+    if (!converted)
+    {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        converted = error == std::errc() && end == text.data() + text.size() && std::isfinite(number);
+    }
     // What from_chars leaves (a leading plus, underflow) goes to the general conversion.
     if (!converted)
         number = parser.last().toDouble(&converted);
-    value = JsonValue(number);
+    value.m_form = static_cast<std::uint8_t>(NumberForm::Double);
+    value.m_payload.bits = std::bit_cast<std::uint64_t>(number);
     if (!converted)
         reportNumber(parser, "Failed to parse double value %0");
 }
@@ -304,7 +457,7 @@ void JsonValue::Builder::reportNumber(parsers::lang_jsonx::Parser& parser, const
 
 JsonValue JsonValue::Builder::root()
 {
-    return m_values.empty() ? JsonValue(Kind::Null) : std::move(m_values.back());
+    return m_valueCount == 0 ? JsonValue(Kind::Null) : std::move(m_values[m_valueCount - 1]);
 }
 
 JsonValue::JsonValue(bool value) : m_kind(static_cast<std::uint8_t>(Kind::Boolean))
@@ -377,11 +530,6 @@ JsonValue::JsonValue(const JsonValue& other)
     }
 }
 
-JsonValue::JsonValue(JsonValue&& other) noexcept
-    : m_kind(other.m_kind), m_form(other.m_form), m_offset(other.m_offset), m_payload(other.release())
-{
-}
-
 JsonValue& JsonValue::operator=(const JsonValue& other)
 {
     if (this != &other)
@@ -403,20 +551,6 @@ JsonValue& JsonValue::operator=(JsonValue&& other) noexcept
         destroy(oldKind, oldPayload);
     }
     return *this;
-}
-
-JsonValue::~JsonValue()
-{
-    destroy(kind(), m_payload);
-}
-
-JsonValue::Payload JsonValue::release() noexcept
-{
-    const Payload payload = m_payload;
-    m_kind = static_cast<std::uint8_t>(Kind::None);
-    m_form = static_cast<std::uint8_t>(NumberForm::Double);
-    m_payload.bits = 0;
-    return payload;
 }
 
 void JsonValue::destroy(Kind kind, Payload payload) noexcept
@@ -441,18 +575,6 @@ void JsonValue::clear()
 {
     const Kind oldKind = kind();
     destroy(oldKind, release());
-}
-
-void JsonValue::setSigned(std::int64_t value)
-{
-    m_form = static_cast<std::uint8_t>(NumberForm::Signed);
-    m_payload.bits = static_cast<std::uint64_t>(value);
-}
-
-void JsonValue::setUnsigned(std::uint64_t value)
-{
-    m_form = static_cast<std::uint8_t>(NumberForm::Unsigned);
-    m_payload.bits = value;
 }
 
 void JsonValue::requireKind(Kind kind) const

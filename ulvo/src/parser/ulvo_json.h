@@ -92,10 +92,18 @@ public:
     explicit JsonValue(Kind kind);
 
     JsonValue(const JsonValue& other);
-    JsonValue(JsonValue&& other) noexcept;
+    JsonValue(JsonValue&& other) noexcept
+        : m_kind(other.m_kind), m_form(other.m_form), m_offset(other.m_offset), m_payload(other.release())
+    {
+    }
     JsonValue& operator=(const JsonValue& other);
     JsonValue& operator=(JsonValue&& other) noexcept;
-    ~JsonValue();
+    // Scalars own nothing; only strings, arrays and objects need the call.
+    ~JsonValue()
+    {
+        if (m_kind > static_cast<std::uint8_t>(Kind::Number))
+            destroy(kind(), m_payload);
+    }
 
     Kind kind() const { return static_cast<Kind>(m_kind); }
     NumberForm numberForm() const { return static_cast<NumberForm>(m_form); }
@@ -145,12 +153,27 @@ private:
         JsonObject* object;
     };
 
-    void setSigned(std::int64_t value);
-    void setUnsigned(std::uint64_t value);
+    void setSigned(std::int64_t value)
+    {
+        m_form = static_cast<std::uint8_t>(NumberForm::Signed);
+        m_payload.bits = static_cast<std::uint64_t>(value);
+    }
+    void setUnsigned(std::uint64_t value)
+    {
+        m_form = static_cast<std::uint8_t>(NumberForm::Unsigned);
+        m_payload.bits = value;
+    }
     void requireKind(Kind kind) const;
     void requireNumber(NumberForm form) const;
     // Hands the payload over, leaving this value of kind None with its offset.
-    Payload release() noexcept;
+    Payload release() noexcept
+    {
+        const Payload payload = m_payload;
+        m_kind = static_cast<std::uint8_t>(Kind::None);
+        m_form = static_cast<std::uint8_t>(NumberForm::Double);
+        m_payload.bits = 0;
+        return payload;
+    }
     static void destroy(Kind kind, Payload payload) noexcept;
 
     std::uint8_t m_kind = 0;

@@ -34,7 +34,7 @@ bool isLowSurrogate(char32_t c)
 }
 
 // A high surrogate waits for its low half; anything else after it turns it into U+FFFD.
-void put(char32_t c, std::string& text, char32_t& high)
+void putCodePoint(char32_t c, std::string& text, char32_t& high)
 {
     if (high != 0 && isLowSurrogate(c))
         c = 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00);
@@ -45,6 +45,17 @@ void put(char32_t c, std::string& text, char32_t& high)
         high = c;
     else
         encodeUtf8(isLowSurrogate(c) ? kReplacementCharacter : c, text);
+}
+
+// The common characters, below U+0800 with no surrogate waiting, are encoded here.
+inline void put(char32_t c, std::string& text, char32_t& high)
+{
+    if (high != 0 || c >= 0x800)
+        return putCodePoint(c, text, high);
+    if (c < 0x80)
+        return text.push_back(static_cast<char>(c));
+    text.push_back(static_cast<char>(0xC0 | c >> 6));
+    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
 }
 
 // Bytes that end a run of string text taken as it is: quotes, backslash, line ends and the bytes
@@ -85,18 +96,6 @@ const char* lineCommentEnd(const char* at, const char* end)
     return at;
 }
 
-constexpr std::array<Symbol, 128> kPunctuation = []
-{
-    std::array<Symbol, 128> symbols{};
-    symbols['{'] = BeginObject;
-    symbols['}'] = EndObject;
-    symbols['['] = BeginArray;
-    symbols[']'] = EndArray;
-    symbols[','] = Comma;
-    symbols[':'] = Colon;
-    return symbols;
-}();
-
 // Characters that continue a number after its leading digits: letters, digits, '.' and signs (the
 // signs only after an exponent mark).
 constexpr std::array<bool, 256> kNumberContinues = []
@@ -120,6 +119,46 @@ bool decimalFits(const char* first, const char* last)
         value = value * 10 + digit;
     }
     return true;
+}
+
+const char* digitsEnd(const char* at, const char* end)
+{
+    while (at != end && isDigit(static_cast<unsigned char>(*at)))
+        ++at;
+    return at;
+}
+
+// The end of a number whose leading digits end at `at`, where a character continues it, and its
+// symbol.
+const char* numberTailEnd(const char* at, const char* end, Symbol& symbol)
+{
+    // The usual shape first: a fraction and an exponent of plain digits.
+    const char* plain = *at == '.' ? digitsEnd(at + 1, end) : at;
+    if (plain != end && (*plain | 0x20) == 'e')
+    {
+        ++plain;
+        if (plain != end && isSign(static_cast<unsigned char>(*plain)))
+            ++plain;
+        plain = digitsEnd(plain, end);
+    }
+    if (plain != at && (plain == end || !kNumberContinues[static_cast<unsigned char>(*plain)]))
+    {
+        symbol = DoubleLiteral;
+        return plain;
+    }
+    bool baseMarker = false;
+    bool fraction = false;
+    for (; at != end && kNumberContinues[static_cast<unsigned char>(*at)]; ++at)
+    {
+        const char lower = static_cast<char>(*at | 0x20);
+        // A sign only directly after an exponent mark.
+        if (isSign(static_cast<unsigned char>(*at)) && (at[-1] | 0x20) != 'e')
+            break;
+        baseMarker = baseMarker || lower == 'x' || lower == 'b' || lower == 'o';
+        fraction = fraction || lower == 'e' || *at == '.';
+    }
+    symbol = baseMarker || !fraction ? IntegerLiteral : DoubleLiteral;
+    return at;
 }
 
 Symbol keywordSymbol(std::string_view text)
@@ -148,44 +187,108 @@ void Lexeme::fill(Token& token) const
     token.symbol = symbol;
     token.view = SourceView(first, last);
     token.text.assign(textFirst, textLast);
-    token.decimal = decimal;
-    token.magnitude = magnitude;
+    token.decimal = decimal && symbol == IntegerLiteral;
+    token.magnitude = token.decimal ? magnitude : 0;
 }
 
 Lexer::Lexer(SourceStack& source, Reporter* reporter) : LexerBase(source, reporter) {}
 
-bool Lexer::next(Lexeme& lexeme)
+// One pass finds the number's end, its symbol and, for plain decimal digits, its value.
+inline void Lexer::scanNumber(Lexeme& lexeme, const char* first)
 {
-    if (isActive())
-        return scan(lexeme);
-    lexeme.symbol = Undefined;
-    lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = nullptr;
-    return false;
+    const char* const end = sourceEnd();
+    const char* const digits = isSign(static_cast<unsigned char>(*first)) ? first + 1 : first;
+    std::uint64_t magnitude = 0;
+    const char* at = digits;
+    for (unsigned digit = 0; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) < 10; ++at)
+        magnitude = magnitude * 10 + digit;
+    if (at != end && kNumberContinues[static_cast<unsigned char>(*at)])
+        return scanNumberTail(lexeme, at);
+    // Up to 19 digits always fit.
+    const bool decimal = at != digits && (at - digits < 20 || decimalFits(digits, at));
+    finish(lexeme, at);
+    lexeme.symbol = IntegerLiteral;
+    lexeme.decimal = decimal;
+    lexeme.magnitude = decimal ? magnitude : 0;
+}
+
+void Lexer::scanNumberTail(Lexeme& lexeme, const char* at)
+{
+    Symbol symbol = IntegerLiteral;
+    finish(lexeme, numberTailEnd(at, sourceEnd(), symbol));
+    lexeme.symbol = symbol;
+    lexeme.decimal = false;
+}
+
+// The common tokens are read here from the bytes after any ASCII white space; the rest, and
+// anything that is not plain ASCII, goes through scanOther.
+bool Lexer::scan(Lexeme& lexeme)
+{
+    if (!isActive()) [[unlikely]]
+    {
+        lexeme.symbol = Undefined;
+        lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = nullptr;
+        return false;
+    }
+    const char* at = characterPosition();
+    char32_t c = character();
+    const bool spaced = c == U' ' || c == U'\n' || c == U'\r' || c == U'\t';
+    if (spaced)
+    {
+        const char* const end = sourceEnd();
+        do
+            ++at;
+        while (at != end && isAsciiSpace(static_cast<unsigned char>(*at)));
+        c = at == end ? 0 : static_cast<unsigned char>(*at);
+    }
+    lexeme.first = lexeme.textFirst = at;
+    switch (c)
+    {
+    case U'{':
+    case U'}':
+    case U'[':
+    case U']':
+    case U',':
+    case U':':
+        lexeme.symbol = kPunctuation[c];
+        finish(lexeme, at + 1);
+        return true;
+    case U'"':
+    case U'\'':
+    case U'`':
+        return scanString(lexeme, at);
+    case U'+':
+    case U'-':
+    case U'0':
+    case U'1':
+    case U'2':
+    case U'3':
+    case U'4':
+    case U'5':
+    case U'6':
+    case U'7':
+    case U'8':
+    case U'9':
+        scanNumber(lexeme, at);
+        return true;
+    default:
+        break;
+    }
+    if (c < 0x80 && c > U' ' && startsIdentifier(c))
+    {
+        scanIdentifier(lexeme, at);
+        return true;
+    }
+    if (spaced)
+        skipTo(at);
+    return scanOther(lexeme);
 }
 
 bool Lexer::readToken()
 {
-    const bool read = scan(m_scanned);
+    const bool read = next(m_scanned);
     m_scanned.fill(token());
     return read;
-}
-
-// Punctuation is read here; everything else goes to the scanners.
-bool Lexer::scan(Lexeme& lexeme)
-{
-    lexeme.symbol = Undefined;
-    lexeme.decimal = false;
-    lexeme.magnitude = 0;
-    const char* const at = characterPosition();
-    lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = at;
-    if (character() < kPunctuation.size() && kPunctuation[character()] != Undefined)
-    {
-        lexeme.symbol = kPunctuation[character()];
-        lexeme.last = lexeme.textLast = at + 1;
-        skipTo(at + 1);
-        return true;
-    }
-    return scanOther(lexeme);
 }
 
 bool Lexer::scanOther(Lexeme& lexeme)
@@ -193,13 +296,15 @@ bool Lexer::scanOther(Lexeme& lexeme)
     for (;;)
     {
         skipWhiteSpace();
-        lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = characterPosition();
+        const char* const at = characterPosition();
+        lexeme.symbol = Undefined;
+        lexeme.first = lexeme.last = lexeme.textFirst = lexeme.textLast = at;
         if (atEndOfInput())
             return false;
         const char32_t c = character();
         if (c < kPunctuation.size() && kPunctuation[c] != Undefined)
         {
-            finish(lexeme, characterPosition() + 1);
+            finish(lexeme, at + 1);
             lexeme.symbol = kPunctuation[c];
             return true;
         }
@@ -217,24 +322,18 @@ bool Lexer::scanOther(Lexeme& lexeme)
         case U'"':
         case U'\'':
         case U'`':
-            return scanString(lexeme);
+            return scanString(lexeme, at);
         default:
             break;
         }
         if (startsIdentifier(c))
-            scanIdentifier(lexeme);
+            scanIdentifier(lexeme, at);
         else if (isDigit(c) || isSign(c))
-            scanNumber(lexeme);
+            scanNumber(lexeme, at);
         else
             scanUndefined(lexeme);
         return true;
     }
-}
-
-void Lexer::finish(Lexeme& lexeme, const char* last)
-{
-    lexeme.last = lexeme.textLast = last;
-    skipTo(last);
 }
 
 void Lexer::skipWhiteSpace()
@@ -280,12 +379,12 @@ bool Lexer::skipComment(Lexeme& lexeme)
 }
 
 // The text of a string with nothing to decode is the bytes between its quotes.
-bool Lexer::scanString(Lexeme& lexeme)
+bool Lexer::scanString(Lexeme& lexeme, const char* first)
 {
     lexeme.symbol = StringLiteral;
-    const char quote = static_cast<char>(character());
+    const char quote = *first;
     const char* const end = sourceEnd();
-    const char* const inside = characterPosition() + 1;
+    const char* const inside = first + 1;
     const char* at = stringRunEnd(inside, end);
     // Quotes of the other kinds are plain text.
     while (at != end && *at != quote && (*at == '"' || *at == '\'' || *at == '`'))
@@ -302,8 +401,10 @@ bool Lexer::scanString(Lexeme& lexeme)
 bool Lexer::decodeString(Lexeme& lexeme, const char* at, char quote)
 {
     const char* const end = sourceEnd();
+    // A string that fails is an empty token at its start.
+    lexeme.last = lexeme.textLast = lexeme.first;
     std::string& text = lexeme.decoded;
-    text.assign(characterPosition() + 1, at);
+    text.assign(lexeme.first + 1, at);
     char32_t high = 0;
     while (at != end)
     {
@@ -358,7 +459,7 @@ bool Lexer::decodeString(Lexeme& lexeme, const char* at, char quote)
     return true;
 }
 
-bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart)
+inline bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart)
 {
     const char* const end = sourceEnd();
     // A backslash at the end of input ends the string.
@@ -404,7 +505,7 @@ bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const
         for (int digit = 0; digit < 4; ++digit, ++at)
         {
             if (at == end || !isHexDigit(static_cast<unsigned char>(*at)))
-                return fail(translate("Escape sequence \\u expected 4 hexadecimal digits."), tokenStart);
+                return failHexEscape(tokenStart);
             value = value << 4 | static_cast<char32_t>(hexValue(static_cast<unsigned char>(*at)));
         }
         put(value, text, high);
@@ -413,49 +514,28 @@ bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const
     default:
         break;
     }
+    return failEscape(c, tokenStart);
+}
+
+bool Lexer::failHexEscape(const char* tokenStart)
+{
+    return fail(translate("Escape sequence \\u expected 4 hexadecimal digits."), tokenStart);
+}
+
+bool Lexer::failEscape(char32_t c, const char* tokenStart)
+{
     return fail(translate("Unknown escape sequence \\%0.").arg(String(std::wstring(1, wchar_t(toAscii(c))))),
                 tokenStart);
 }
 
-void Lexer::scanIdentifier(Lexeme& lexeme)
+void Lexer::scanIdentifier(Lexeme& lexeme, const char* first)
 {
-    const char* const first = characterPosition();
     const char* const end = sourceEnd();
     const char* at = first + 1;
     while (at != end && continuesIdentifier(static_cast<unsigned char>(*at)))
         ++at;
     finish(lexeme, at);
     lexeme.symbol = keywordSymbol(std::string_view(first, static_cast<std::size_t>(at - first)));
-}
-
-// One pass finds the number's end, its symbol and, for plain decimal digits, its value.
-void Lexer::scanNumber(Lexeme& lexeme)
-{
-    const char* const first = characterPosition();
-    const char* const end = sourceEnd();
-    const char* const digits = isSign(static_cast<unsigned char>(*first)) ? first + 1 : first;
-    std::uint64_t magnitude = 0;
-    const char* at = digits;
-    for (; at != end && isDigit(static_cast<unsigned char>(*at)); ++at)
-        magnitude = magnitude * 10 + static_cast<unsigned>(*at - '0');
-    // Up to 19 digits always fit.
-    bool decimal = at != digits && (at - digits < 20 || decimalFits(digits, at));
-    bool baseMarker = false;
-    bool fraction = false;
-    for (; at != end && kNumberContinues[static_cast<unsigned char>(*at)]; ++at)
-    {
-        const char lower = static_cast<char>(*at | 0x20);
-        // A sign only directly after an exponent mark.
-        if (isSign(static_cast<unsigned char>(*at)) && (at[-1] | 0x20) != 'e')
-            break;
-        baseMarker = baseMarker || lower == 'x' || lower == 'b' || lower == 'o';
-        fraction = fraction || lower == 'e' || *at == '.';
-        decimal = false;
-    }
-    finish(lexeme, at);
-    lexeme.symbol = baseMarker || !fraction ? IntegerLiteral : DoubleLiteral;
-    lexeme.decimal = decimal;
-    lexeme.magnitude = decimal ? magnitude : 0;
 }
 
 void Lexer::scanUndefined(Lexeme& lexeme)

@@ -4,15 +4,6 @@
 
 namespace ulvo::parsers::lang_jsonx
 {
-namespace
-{
-
-bool isScalar(std::int32_t symbol)
-{
-    return (symbol >= IntegerLiteral && symbol <= Identifier) || (symbol >= True && symbol <= Null);
-}
-
-} // namespace
 
 Parser::Parser(SourceStack& source, Reporter* reporter) : m_lexer(source, reporter) {}
 
@@ -42,132 +33,62 @@ Token Parser::currentToken() const
     return token;
 }
 
-bool Parser::readable() const
+void Parser::throwNotStarted()
 {
-    if (!m_started)
-        throw std::logic_error("Must call start() on the JSON parser");
-    return ok();
+    throw std::logic_error("Must call start() on the JSON parser");
 }
 
-// Accepting the current token makes its slot the kept one; the next token goes into the slot
-// that is left.
-void Parser::shift(bool record)
+void Parser::reportNesting()
 {
-    if (record)
-    {
-        m_kept = m_current;
-        m_lastFilled = false;
-    }
-    const unsigned free = 3 - m_following - m_kept;
-    m_current = m_following;
-    m_following = free;
-    m_lexer.next(m_lexemes[free]);
+    m_lexer.reportAt(toUtf8(translate("Objects and arrays nested deeper than %0 levels.").arg(kMaxNesting)),
+                     m_lexer.source().location(current().first));
 }
 
-void Parser::skipComma()
+void Parser::reportUnexpectedCurrent()
 {
-    if (m_depth != 0 && current().symbol == Comma && ok())
-        shift(false);
+    m_lexer.reportUnexpected<Symbol>(currentToken());
 }
 
-void Parser::acceptValue()
+void Parser::reportScope(bool object)
 {
-    shift(true);
-    m_keyPending = false;
-    skipComma();
-    m_rootDone = m_depth == 0;
-}
-
-bool Parser::open(Symbol symbol)
-{
-    if (!readable() || current().symbol != symbol)
-        return false;
-    if (m_depth >= kMaxNesting)
-    {
-        m_lexer.reportAt(
-            toUtf8(translate("Objects and arrays nested deeper than %0 levels.").arg(kMaxNesting)),
-            m_lexer.source().location(current().first));
-        return false;
-    }
-    shift(true);
-    const std::uint64_t bit = std::uint64_t(1) << (m_depth % 64);
-    std::uint64_t& word = m_scopes[m_depth / 64];
-    word = symbol == BeginObject ? word | bit : word & ~bit;
-    ++m_depth;
-    m_keyPending = false;
-    return true;
-}
-
-bool Parser::close(Symbol symbol)
-{
-    if (!readable())
-        return true;
-    const bool object = symbol == EndObject;
-    if (m_depth == 0 || innermostIsObject() != object)
-    {
-        const char* message = object ? "endObject called when not within object scope"
-                                     : "endArray called when not within array scope";
-        m_lexer.reportAt(toUtf8(translate(message)), m_lexer.source().location(current().first));
-        return false;
-    }
-    const bool closing = current().symbol == symbol;
-    if (m_keyPending && (closing || (current().symbol == Comma && following().symbol == symbol)))
-    {
-        m_lexer.reportUnexpected<Symbol>(currentToken());
-        return false;
-    }
-    if (!closing)
-        return false;
-    shift(true);
-    skipComma();
-    --m_depth;
-    m_keyPending = false;
-    m_rootDone = m_depth == 0;
-    return true;
+    const char* message = object ? "endObject called when not within object scope"
+                                 : "endArray called when not within array scope";
+    m_lexer.reportAt(toUtf8(translate(message)), m_lexer.source().location(current().first));
 }
 
 bool Parser::beginObject()
 {
-    return open(BeginObject);
+    return readable() && open(BeginObject);
 }
 
 bool Parser::beginArray()
 {
-    return open(BeginArray);
+    return readable() && open(BeginArray);
 }
 
 bool Parser::endObject()
 {
-    return close(EndObject);
+    return !readable() || close(EndObject);
 }
 
 bool Parser::endArray()
 {
-    return close(EndArray);
+    return !readable() || close(EndArray);
 }
 
 bool Parser::readAnyKey()
 {
-    if (!readable())
-        return false;
-    const std::int32_t symbol = current().symbol;
-    if ((symbol != StringLiteral && symbol != Identifier) || following().symbol != Colon)
-        return false;
-    shift(true);
-    m_lexemes[m_kept].symbol = Key;
-    shift(false);
-    m_keyPending = true;
-    return true;
+    return readable() && takeKey();
 }
 
 bool Parser::readKey(const std::string& name)
 {
-    return readable() && current().text() == name && readAnyKey();
+    return readable() && current().text() == name && takeKey();
 }
 
 bool Parser::readValueOf(Symbol symbol)
 {
-    if (!readable() || !isScalar(symbol) || current().symbol != symbol)
+    if (!readable() || !isScalarSymbol(symbol) || current().symbol != symbol)
         return false;
     acceptValue();
     return true;
@@ -185,14 +106,7 @@ bool Parser::readNumber()
 
 bool Parser::readValue()
 {
-    if (!readable())
-        return false;
-    if (isScalar(current().symbol))
-    {
-        acceptValue();
-        return true;
-    }
-    return beginArray() || beginObject();
+    return readable() && takeValue();
 }
 
 // Iterative, so that the nesting of a document never deepens the call stack.
@@ -203,13 +117,13 @@ bool Parser::skipValue()
         return false;
     while (ok() && m_depth > floor)
     {
-        if (inObject())
+        if (m_innermostObject)
         {
-            if (m_keyPending ? readValue() : readAnyKey())
+            if (m_keyPending ? takeValue() : takeKey())
                 continue;
             expectEndObject();
         }
-        else if (!readValue())
+        else if (!takeValue())
             expectEndArray();
     }
     return ok();
@@ -269,22 +183,15 @@ bool Parser::expectEndArray()
     return false;
 }
 
-bool Parser::walk()
+bool Parser::walkRoot()
 {
-    if (m_depth == 0)
-        return !m_rootDone && (following().isEnd() ? readValue() : beginObject() || beginArray());
-    if (inObject())
-        return (m_keyPending ? readValue() : readAnyKey()) || endObject();
-    return readValue() || endArray();
+    return !m_rootDone && (following().isEnd() ? takeValue() : open(BeginObject) || open(BeginArray));
 }
 
-bool Parser::step()
+bool Parser::stepFailed()
 {
-    start();
-    if (ok() && walk() && ok())
-        return true;
     if (ok() && !current().isEnd())
-        m_lexer.reportUnexpected<Symbol>(currentToken());
+        reportUnexpectedCurrent();
     else if (ok() && m_depth != 0)
         m_lexer.reportAt(toUtf8(translate(inObject() ? "Unexpected end of input, expected }"
                                                      : "Unexpected end of input, expected ]")),

@@ -133,6 +133,13 @@ bool LexerBase::advance()
     return takeCharacter();
 }
 
+void LexerBase::moveSourceTo(const char* position)
+{
+    m_source.moveWithinSource(position);
+    m_cursorBehind = false;
+    takeCharacter();
+}
+
 bool LexerBase::readEndOfInclude()
 {
     token().symbol = kEndIncludeSymbol;

@@ -144,12 +144,11 @@ protected:
             m_cursorBehind = true;
             return;
         }
-        m_source.moveWithinSource(position);
-        m_cursorBehind = false;
-        takeCharacter();
+        moveSourceTo(position);
     }
 
 private:
+    void moveSourceTo(const char* position);
     bool readEndOfInclude();
     bool takeCharacter()
     {
