@@ -2,6 +2,8 @@
 // How the raw numbers recorded for one channel become engineering values: byte order, byte
 // selection, mask, sign, rational scaling and an optional breakpoint table. Shared by reference
 // count; every conversion is const so one description serves several reading threads.
+#include "log_packedvar.h"
+
 #include "ulvocom_functionstring.h"
 #include "ulvocom_functiontable.h"
 #include "ulvocom_rationalfunction.h"
@@ -16,8 +18,15 @@
 #include <span>
 #include <vector>
 
+namespace ulvo
+{
+class Archive;
+}
+
 namespace ryn
 {
+
+class SampleBlock;
 
 // Kept apart so that the description's plain fields carry no virtual operations.
 class LogSensorInfoMixin
@@ -88,10 +97,17 @@ public:
     // Masks, signs, scales and looks up values a channel's own decoding already produced;
     // bitWidth is the width of the block's raw samples.
     void applyInPlace(std::span<ulvocom::Var> values, int bitWidth) const;
+    void applyInPlace(std::span<PackedVar> values, int bitWidth) const;
     // Decodes raw words of `rawSize` bytes (the low bytes of each word) into `out`, one per word,
     // then scales them. A size outside 1 to 8 leaves nothing readable: every value is invalid.
     void convertRawWords(std::span<const std::uint64_t> rawWords, std::uint64_t rawSize, std::int32_t rawType,
                          std::span<ulvocom::Var> out) const;
+    // Converts a block's raw samples into its values: record fields and raw words through the
+    // block's own decoding and then this sensor, other raw types through convertRawWords.
+    void convertRawSamples(SampleBlock& block) const;
+
+    // The archive form, both directions.
+    void serialize(ulvo::Archive& archive);
 
     std::uint32_t bookmark = kNoBookmark;
     std::uint8_t byteSelect = kNoByteSelect;

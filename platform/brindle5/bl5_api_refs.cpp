@@ -70,13 +70,18 @@ bl5::Item* bl5Resolve(bl5::Item* item, const bl5::Item& reference)
     return nullptr;
 }
 
+// Copies can leave a slot with several references: the slot is emptied whole, so that creating
+// one leaves exactly one.
 int bl5RemoveReference(bl5::Item* item, std::uint16_t slot)
 {
     bl5::Item* reference = bl5ReferenceItem(item, slot);
     if (!reference)
         return BL5_ERR_NOT_FOUND;
-    bl5::removeFromGroup(reference);
-    bl5::markDeleted(reference);
+    for (; reference; reference = bl5ReferenceItem(item, slot))
+    {
+        bl5::removeFromGroup(reference);
+        bl5::markDeleted(reference);
+    }
     return BL5_OK;
 }
 
@@ -145,7 +150,7 @@ extern "C"
         std::string slotBytes(2, '\0');
         std::memcpy(slotBytes.data(), &slot, 2);
         bl5::storeValue(reference, Brindle5::VID_REFERENCE_SLOT, slotBytes);
-        reference->values.push_back(keyCopy);
+        reference->putValue(keyCopy);
         node->session->setError(BL5_OK);
         return bl5::handleOf(reference);
     }

@@ -173,10 +173,19 @@ extern "C"
             return hook->moveItem(hook->context, item, index);
         if (!node->parent || node->detached)
             return bl5Mutated(node, BL5_ERR_DETACHED);
+        // Within the group: taking out its only item would also move the group to the end.
         bl5::Group* group = node->group;
-        bl5::removeFromGroup(node);
-        const std::size_t place = index < 0 ? group->items.size() : static_cast<std::size_t>(index);
-        bl5::insertIntoGroup(node, group, place);
+        group->renumber();
+        auto& items = group->items;
+        const auto from = items.begin() + static_cast<std::ptrdiff_t>(node->index);
+        const std::size_t last = items.size() - 1;
+        const auto to = items.begin() +
+                        static_cast<std::ptrdiff_t>(index < 0 ? last : std::min<std::size_t>(index, last));
+        if (from < to)
+            std::rotate(from, from + 1, to + 1);
+        else
+            std::rotate(to, from, from + 1);
+        group->indexValid = false;
         return bl5Mutated(node, BL5_OK);
     }
 

@@ -181,10 +181,7 @@ extern "C"
             return BL5_deleteValue(destination, vid);
         if (vid == Brindle5::VID_DATA)
             return bl5Result(to, bl5::storeData(to, *value));
-        if (bl5::Value* existing = to->findValue(vid))
-            *existing = *value;
-        else
-            to->values.push_back(*value);
+        to->putValue(*value);
         return bl5Result(to, BL5_OK);
     }
 

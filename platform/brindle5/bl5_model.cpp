@@ -34,12 +34,29 @@ bool FileSource::read(std::uint64_t offset, void* buffer, std::size_t size) cons
     return true;
 }
 
+namespace
+{
+
+std::vector<Value>::iterator bl5ValuePlace(std::vector<Value>& values, std::uint16_t vid)
+{
+    return std::lower_bound(values.begin(), values.end(), vid,
+                            [](const Value& value, std::uint16_t wanted) { return value.vid < wanted; });
+}
+
+} // namespace
+
 Value* Item::findValue(std::uint16_t vid)
 {
-    for (Value& value : values)
-        if (value.vid == vid)
-            return &value;
-    return nullptr;
+    const auto place = bl5ValuePlace(values, vid);
+    return place != values.end() && place->vid == vid ? &*place : nullptr;
+}
+
+Value& Item::putValue(Value value)
+{
+    const auto place = bl5ValuePlace(values, value.vid);
+    if (place != values.end() && place->vid == value.vid)
+        return *place = std::move(value);
+    return *values.insert(place, std::move(value));
 }
 
 const Value* Item::findValue(std::uint16_t vid) const

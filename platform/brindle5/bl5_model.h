@@ -68,6 +68,9 @@ struct Item
 
     Value* findValue(std::uint16_t vid);
     const Value* findValue(std::uint16_t vid) const;
+    // Replaces the value of the same id or inserts it at its place: values are kept in value-id
+    // order, so the saved image does not depend on the order of edits (nor of undo and redo).
+    Value& putValue(Value value);
     Group* findGroup(std::uint16_t tid) const;
     Group* groupFor(std::uint16_t tid);
 };

@@ -111,7 +111,7 @@ int ImageReader::readValue(ReaderFrame& frame, std::uint16_t vid, std::uint32_t&
         pending = getU32(reinterpret_cast<const unsigned char*>(value.bytes.data()));
         hasPending = true;
     }
-    frame.item->values.push_back(std::move(value));
+    frame.item->putValue(std::move(value));
     return BL5_OK;
 }
 

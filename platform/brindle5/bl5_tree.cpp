@@ -104,13 +104,7 @@ int copyAllValues(const Item* source, Item* destination)
     if (source == destination)
         return BL5_OK;
     for (const Value& value : source->values)
-    {
-        Value* target = destination->findValue(value.vid);
-        if (target)
-            *target = value;
-        else
-            destination->values.push_back(value);
-    }
+        destination->putValue(value);
     return BL5_OK;
 }
 

@@ -73,20 +73,12 @@ int storeData(Item* item, Value data)
     std::string length(4, '\0');
     const auto size = static_cast<std::uint32_t>(data.size());
     std::memcpy(length.data(), &size, 4);
-    if (Value* existing = item->findValue(Brindle5::VID_DATA_SIZE))
-        existing->bytes = length;
-    else
-    {
-        Value lengthValue;
-        lengthValue.vid = Brindle5::VID_DATA_SIZE;
-        lengthValue.bytes = length;
-        item->values.push_back(std::move(lengthValue));
-    }
+    Value lengthValue;
+    lengthValue.vid = Brindle5::VID_DATA_SIZE;
+    lengthValue.bytes = length;
+    item->putValue(std::move(lengthValue));
     data.vid = Brindle5::VID_DATA;
-    if (Value* existing = item->findValue(Brindle5::VID_DATA))
-        *existing = std::move(data);
-    else
-        item->values.push_back(std::move(data));
+    item->putValue(std::move(data));
     return BL5_OK;
 }
 
@@ -106,15 +98,10 @@ int storeValue(Item* item, std::uint16_t vid, std::string stored)
         if (length != data->size())
             return BL5_ERR_INVALID_ARGUMENT;
     }
-    if (Value* existing = item->findValue(vid))
-    {
-        existing->bytes = std::move(stored);
-        return BL5_OK;
-    }
     Value value;
     value.vid = vid;
     value.bytes = std::move(stored);
-    item->values.push_back(std::move(value));
+    item->putValue(std::move(value));
     return BL5_OK;
 }
 

@@ -98,6 +98,11 @@ std::string configHome()
     return baseFolder("XDG_CONFIG_HOME", "/.config");
 }
 
+std::string cacheHome()
+{
+    return baseFolder("XDG_CACHE_HOME", "/.cache");
+}
+
 std::string firstDataDir()
 {
     std::istringstream entries(variable("XDG_DATA_DIRS"));

@@ -15,6 +15,9 @@ std::string dataHome();
 // $XDG_CONFIG_HOME when it is absolute, else ~/.config; empty without a home folder.
 std::string configHome();
 
+// $XDG_CACHE_HOME when it is absolute, else ~/.cache; empty without a home folder.
+std::string cacheHome();
+
 // The first absolute entry of $XDG_DATA_DIRS, else /usr/local/share.
 std::string firstDataDir();
 

@@ -216,4 +216,45 @@ TEST(Bl5Values, ShortBuffersReadNothingAndDataLimitsAreChecked)
     EXPECT_EQ(BL5_valueHandle(root, 1066), nullptr);
 }
 
+// Undo puts a deleted value back with a later edit: the image must not depend on edit order.
+TEST(Bl5Values, KeptInValueIdOrderWhateverTheOrderOfEdits)
+{
+    ScopedSession forward;
+    ScopedSession backward;
+    const uint16_t vids[] = {1002, 1063, 1066, 8000, 10000, 13500};
+    for (BL5_Item item : {forward.root(), appendChild(forward.root(), 7)})
+    {
+        BL5_setUtf8(item, 1002, "name");
+        BL5_allocData(item, 3);
+        bl5test::setNumber<uint16_t>(item, 8000, 1);
+        bl5test::setNumber<uint32_t>(item, 10000, 2);
+        bl5test::setNumber<uint64_t>(item, 13500, 3);
+    }
+    for (BL5_Item item : {backward.root(), appendChild(backward.root(), 7)})
+    {
+        bl5test::setNumber<uint64_t>(item, 13500, 3);
+        bl5test::setNumber<uint32_t>(item, 10000, 2);
+        bl5test::setNumber<uint16_t>(item, 8000, 1);
+        BL5_allocData(item, 3);
+        BL5_setUtf8(item, 1002, "name");
+    }
+    ASSERT_EQ(BL5_getValueList(backward.root(), nullptr, 0), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(BL5_getValueListItem(backward.root(), i), vids[i]);
+    const std::vector<unsigned char> image = bl5test::saveToMemory(forward.get());
+    EXPECT_EQ(bl5test::saveToMemory(backward.get()), image);
+
+    BL5_deleteValue(forward.root(), 8000);
+    bl5test::setNumber<uint16_t>(forward.root(), 8000, 1);
+    BL5_Item child = BL5_getItem(forward.root(), 7, 0);
+    BL5_copyValue(10000, backward.root(), child);
+    BL5_deleteValue(child, 1002);
+    BL5_copyValues(backward.root(), child);
+    EXPECT_EQ(bl5test::saveToMemory(forward.get()), image) << "a value deleted and set again keeps its place";
+
+    ScopedSession reopened;
+    ASSERT_EQ(bl5test::openMemory(reopened.get(), image), BL5_OK);
+    EXPECT_EQ(bl5test::saveToMemory(reopened.get()), image);
+}
+
 } // namespace

@@ -106,6 +106,25 @@ TEST(Bl5Tree, IndexesMovesTypeChangesAndGroups)
     EXPECT_EQ(BL5_getTypeList(root, nullptr, 0), 1);
 }
 
+TEST(Bl5Tree, MovesStayWithinTheGroupAndKeepTheGroupsInPlace)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    ASSERT_EQ(BL5_appendItems(root, 4, 1), BL5_OK);
+    ASSERT_EQ(BL5_appendItems(root, 9, 3), BL5_OK);
+    ASSERT_EQ(BL5_moveItem(BL5_getItem(root, 4, 0), 0), BL5_OK);
+    EXPECT_EQ(BL5_getTypeListItem(root, 0), 4) << "the only item of a group moved onto itself";
+    BL5_Item first = BL5_getItem(root, 9, 0);
+    BL5_Item last = BL5_getItem(root, 9, 2);
+    ASSERT_EQ(BL5_moveItem(first, 7), BL5_OK);
+    int32_t index = -1;
+    BL5_getTid(first, &index);
+    EXPECT_EQ(index, 2) << "an index past the end is the end";
+    ASSERT_EQ(BL5_moveItem(last, 0), BL5_OK);
+    EXPECT_EQ(BL5_getItem(root, 9, 0), last);
+    EXPECT_EQ(BL5_getItem(root, 9, 2), first);
+}
+
 TEST(Bl5Tree, DetachedItemsComeBackToTheirIndex)
 {
     ScopedSession session;
@@ -214,8 +233,15 @@ TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)
 
     ASSERT_NE(BL5_createReference(user, 1, 1002, outer), nullptr);
     EXPECT_EQ(BL5_getItemCount(user, 112), 1) << "a slot holds one reference";
+    ASSERT_NE(BL5_copyItem(BL5_getReferenceSubtree(user, 1), user), nullptr);
+    ASSERT_EQ(BL5_getItemCount(user, 112), 2) << "a copy shares the slot";
+    ASSERT_NE(BL5_createReference(user, 1, 1002, outer), nullptr);
+    EXPECT_EQ(BL5_getItemCount(user, 112), 1) << "creating empties the whole slot";
+    ASSERT_NE(BL5_copyItem(BL5_getReferenceSubtree(user, 1), user), nullptr);
     EXPECT_EQ(BL5_removeReference(user, 1), BL5_OK);
+    EXPECT_EQ(BL5_getItemCount(user, 112), 0);
     EXPECT_EQ(BL5_getReference(user, 1), nullptr);
+    EXPECT_EQ(BL5_removeReference(user, 1), BL5_ERR_NOT_FOUND);
     EXPECT_EQ(BL5_removeBookmark(session.get(), mark), BL5_OK);
     EXPECT_EQ(BL5_getBookmark(session.get(), mark), nullptr);
     EXPECT_EQ(BL5_createBookmark(nullptr), -1);

@@ -11,9 +11,9 @@
 namespace
 {
 
-using Bytes = ulvo::cbuffer<unsigned char>;
+using ByteBuffer = ulvo::cbuffer<unsigned char>;
 
-void fill(Bytes& buffer, std::size_t count)
+void fill(ByteBuffer& buffer, std::size_t count)
 {
     buffer.resize(count);
     std::iota(buffer.begin(), buffer.end(), static_cast<unsigned char>(0));
@@ -21,7 +21,7 @@ void fill(Bytes& buffer, std::size_t count)
 
 TEST(CbufferTest, ResizeAllocatesExactlyAndShrinkingKeepsTheFirstElements)
 {
-    Bytes buffer;
+    ByteBuffer buffer;
     fill(buffer, 10);
     EXPECT_EQ(buffer.capacity(), 10u);
     const unsigned char* storage = buffer.data();
@@ -38,7 +38,7 @@ TEST(CbufferTest, ResizeAllocatesExactlyAndShrinkingKeepsTheFirstElements)
 
 TEST(CbufferTest, ReserveIsExactAndKeepsTheElements)
 {
-    Bytes buffer;
+    ByteBuffer buffer;
     fill(buffer, 5);
     buffer.reserve(3);
     EXPECT_EQ(buffer.capacity(), 5u);
@@ -56,7 +56,7 @@ TEST(CbufferTest, AppendGrowsToTwiceTheCapacityOrTheNewCount)
     };
     for (const Case& c : {Case{10, 200}, Case{100, 200}, Case{300, 400}})
     {
-        Bytes buffer;
+        ByteBuffer buffer;
         fill(buffer, 100);
         const std::vector<unsigned char> tail(c.appended, 0xAB);
         buffer.append(tail.data(), tail.data() + tail.size());
@@ -70,7 +70,7 @@ TEST(CbufferTest, AppendGrowsToTwiceTheCapacityOrTheNewCount)
 
 TEST(CbufferTest, AppendOfAnEmptyOrReversedRangeDoesNothing)
 {
-    Bytes buffer;
+    ByteBuffer buffer;
     const unsigned char bytes[] = {1, 2, 3};
     buffer.append(bytes, bytes);
     buffer.append(bytes + 3, bytes);
@@ -80,7 +80,7 @@ TEST(CbufferTest, AppendOfAnEmptyOrReversedRangeDoesNothing)
 
 TEST(CbufferTest, AppendOfItsOwnElementsSurvivesTheReallocation)
 {
-    Bytes buffer;
+    ByteBuffer buffer;
     fill(buffer, 4);
     buffer.append(buffer.begin() + 1, buffer.end());
     EXPECT_EQ(std::vector<unsigned char>(buffer.begin(), buffer.end()),

@@ -18,10 +18,10 @@ namespace
 {
 
 // 100 ns ticks since 1601-01-01 UTC, computed with Python's datetime.
-constexpr std::uint64_t kJan5_2024 = 133489191072500000;  // 2024-01-05 09:05:07.250 UTC
+constexpr std::uint64_t kFileTimeJan5_2024 = 133489191072500000; // 2024-01-05 09:05:07.250 UTC
 constexpr std::uint64_t kMar28_2021 = 132613686000000000; // 2021-03-28 01:30:00 UTC, summer time in Berlin
 constexpr std::int64_t kJulianJan5_2024 = 2460315;
-constexpr std::int64_t kSecond = 1000000000;
+constexpr std::int64_t kConvertSecond = 1000000000;
 
 bool sameFields(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {
@@ -61,7 +61,7 @@ private:
 
 TEST(SystemTimeRecords, FromFileTimesWithoutDayOfWeek)
 {
-    EXPECT_TRUE(sameFields(toSystemTime(kJan5_2024), {2024, 1, 0, 5, 9, 5, 7, 250}));
+    EXPECT_TRUE(sameFields(toSystemTime(kFileTimeJan5_2024), {2024, 1, 0, 5, 9, 5, 7, 250}));
     EXPECT_TRUE(sameFields(toSystemTime(1), {1601, 1, 0, 1, 0, 0, 0, 0}));
     EXPECT_TRUE(sameFields(toSystemTime(0), {}));
     EXPECT_TRUE(sameFields(toSystemTime(0x8000000000000000ull), {}));
@@ -92,7 +92,7 @@ TEST(ToolkitDates, FieldsAreLocalBothWays)
     const EnvironmentScope zone("TZ", "America/New_York");
     DateTime v;
     v.julianDay = kJulianJan5_2024;
-    v.timeOfDay = (9 * 3600 + 5 * 60 + 7) * kSecond + 250999999;
+    v.timeOfDay = (9 * 3600 + 5 * 60 + 7) * kConvertSecond + 250999999;
     const wxDateTime wx = toWxDateTime(v);
     ASSERT_TRUE(wx.IsValid());
     const wxDateTime::Tm local = wx.GetTm(wxDateTime::Local);
@@ -107,7 +107,7 @@ TEST(ToolkitDates, FieldsAreLocalBothWays)
 
     const DateTime back = fromWxDateTime(wx);
     EXPECT_EQ(back.julianDay, kJulianJan5_2024);
-    EXPECT_EQ(back.timeOfDay, (9 * 3600 + 5 * 60 + 7) * kSecond + 250000000);
+    EXPECT_EQ(back.timeOfDay, (9 * 3600 + 5 * 60 + 7) * kConvertSecond + 250000000);
 }
 
 TEST(ToolkitDates, InvalidToolkitDateRaisesTheMonthError)
@@ -128,7 +128,7 @@ TEST(FileTimeText, ShortDateAndTimeWithoutSecondsInTheUserLocale)
 {
     const EnvironmentScope zone("TZ", "Europe/Berlin");
     const EnvironmentScope language("LC_ALL", "C");
-    EXPECT_EQ(fileTimeText(kJan5_2024), L"01/05/24 10:05");
+    EXPECT_EQ(fileTimeText(kFileTimeJan5_2024), L"01/05/24 10:05");
     EXPECT_EQ(fileTimeText(kMar28_2021), L"03/28/21 03:30");
     EXPECT_EQ(fileTimeText(0x8000000000000000ull), L"");
 }

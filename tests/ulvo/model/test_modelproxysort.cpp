@@ -1,8 +1,10 @@
+#include "memory_settings.h"
 #include "proxy_test_models.h"
 #include "test_models.h"
 #include "ulvo_modelproxysort.h"
 #include "ulvo_modelrowsort.h"
 #include "ulvo_modelsortpolicy.h"
+#include "ulvo_settingsproperty.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,58 @@ TEST(ModelProxySort, SelectionsMapThroughTheOrder)
               (std::vector<ModelIndex>{ModelIndex(0, 0), ModelIndex(2, 1), ModelIndex(1, 0)}));
 }
 
+// Top-level indexes of a tree carry a node, which the comparison needs to find the text.
+TEST(ModelProxySort, SortsTreeRowsByTheSourcesOwnIndexes)
+{
+    testing::TextTreeModel tree;
+    tree.insert({}, 0, {"b", "a", "B"});
+    ModelProxySort proxy;
+    proxy.setSourceModel(&tree);
+
+    proxy.setSort(0, ModelSortMode::Ascending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(tree.text(proxy.mapToSource(proxy.index(0, 0)), RoleText), "a");
+    proxy.setSortMode(ModelSortMode::Descending);
+    EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{0, 2, 1}));
+}
+
+// Successive sorts by columns with few distinct values: the column 2 sorts tie nearly every row
+// (all of them for the second list), and each sort must equal a stable sort of the order before.
+TEST(ModelProxySort, SuccessiveSortsEqualStableSortsOfThePreviousOrder)
+{
+    const std::vector<std::pair<int, ModelSortMode>> sorts = {
+        {2, ModelSortMode::Ascending},  {0, ModelSortMode::Descending}, {2, ModelSortMode::Descending},
+        {1, ModelSortMode::Ascending},  {2, ModelSortMode::Ascending},  {0, ModelSortMode::Ascending},
+        {2, ModelSortMode::Descending},
+    };
+    for (const int distinctValues : {300, 10})
+    {
+        std::vector<int> values(3000);
+        for (std::size_t row = 0; row < values.size(); ++row)
+            values[row] = static_cast<int>(row * 7919 % 3001) % distinctValues;
+        NumberListModel numbers(values);
+        ModelProxySort proxy;
+        proxy.setSourceModel(&numbers);
+        std::vector<int> expected(values.size());
+        std::iota(expected.begin(), expected.end(), 0);
+
+        for (const auto& [column, mode] : sorts)
+        {
+            const auto key = [&numbers, column = column](int row)
+            {
+                const int value = numbers.value(row);
+                return column == 0 ? value : column == 1 ? NumberListModel::secondKey(value) : value / 10;
+            };
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&key, mode = mode](int a, int b) {
+                                 return mode == ModelSortMode::Ascending ? key(a) < key(b) : key(a) > key(b);
+                             });
+            proxy.setSort(column, mode);
+            EXPECT_EQ(sortedSourceRows(proxy), expected) << distinctValues << " " << column;
+        }
+    }
+}
+
 // Orders by the number in reverse and records how it was called.
 class ReversingSortPolicy : public ModelSortPolicy
 {
@@ -222,6 +276,62 @@ TEST(ModelProxySort, CopyKeepsTheOrderAndTheSettings)
     EXPECT_EQ(copy.sortColumn(), 0);
     EXPECT_EQ(copy.sortMode(), ModelSortMode::Descending);
     EXPECT_EQ(sortedSourceRows(copy), (std::vector<int>{0, 2, 1}));
+}
+
+TEST(ModelProxySort, SavedStateLoadsIntoAnotherProxyOnce)
+{
+    NumberListModel numbers({3, 1, 2});
+    ModelProxySort saved;
+    saved.setSourceModel(&numbers);
+    saved.setSort(2, ModelSortMode::Descending);
+    testing::MemorySettingsStore store;
+    saved.stateSetting("Dialog/sort")->save(store);
+    const String text = store.values.at("Dialog/sort").toString();
+    EXPECT_NE(text.Find("<sorting col=\"2\" mode=\"2\""), wxNOT_FOUND) << text;
+
+    ModelProxySort loaded;
+    loaded.setSourceModel(&numbers);
+    ModelSignalLog log(loaded);
+    const auto property = loaded.stateSetting("Dialog/sort");
+    property->load(store);
+    EXPECT_EQ(loaded.sortColumn(), 2);
+    EXPECT_EQ(loaded.sortMode(), ModelSortMode::Descending);
+    EXPECT_EQ(log.lines, Lines{"changed 0"});
+    property->load(store);
+    EXPECT_EQ(log.lines, Lines{"changed 0"});
+}
+
+// Texts that cannot be read, or lack a value, leave the state as far as they do not name it.
+TEST(ModelProxySort, StateTextsThatSayLessChangeLess)
+{
+    const struct
+    {
+        const char* stored;
+        int column;
+        ModelSortMode mode;
+    } cases[] = {
+        {nullptr, 1, ModelSortMode::Ascending},
+        {"not xml at all", 1, ModelSortMode::Ascending},
+        {"<other col=\"3\" mode=\"2\"/>", 1, ModelSortMode::Ascending},
+        {"<sorting mode=\"2\"/>", 1, ModelSortMode::Descending},
+        {"<sorting col=\"0\"/>", 0, ModelSortMode::Ascending},
+        {"<sorting col=\"4\" mode=\"x\"/>", 1, ModelSortMode::Ascending},
+    };
+    for (const auto& c : cases)
+    {
+        NumberListModel numbers({3, 1, 2});
+        ModelProxySort proxy;
+        proxy.setSourceModel(&numbers);
+        proxy.setSort(1, ModelSortMode::Ascending);
+        testing::MemorySettingsStore store;
+        if (c.stored)
+            store.values["k"] = Variant(String(c.stored));
+
+        proxy.stateSetting("k")->load(store);
+
+        EXPECT_EQ(proxy.sortColumn(), c.column) << (c.stored ? c.stored : "missing");
+        EXPECT_EQ(proxy.sortMode(), c.mode) << (c.stored ? c.stored : "missing");
+    }
 }
 
 // Keys with many ties, so that a merge that takes from the wrong run shows.

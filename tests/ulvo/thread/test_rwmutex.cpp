@@ -155,3 +155,24 @@ TEST(RwMutexTest, UpgradeWaitsForOtherReadersAndUnlockWriteFreesEverything)
 }
 
 } // namespace
+
+TEST(RwMutexTest, OnlyTheWritingThreadSeesItselfAsWriter)
+{
+    ulvo::RwMutex mutex;
+    EXPECT_FALSE(mutex.isWriteHeldByCurrentThread());
+
+    mutex.lockRead();
+    EXPECT_FALSE(mutex.isWriteHeldByCurrentThread());
+    mutex.upgrade();
+    EXPECT_TRUE(mutex.isWriteHeldByCurrentThread());
+    EXPECT_EQ(mutex.writerThread(), static_cast<std::uint32_t>(gettid()));
+
+    bool otherSeesItself = true;
+    std::thread other([&] { otherSeesItself = mutex.isWriteHeldByCurrentThread(); });
+    other.join();
+    EXPECT_FALSE(otherSeesItself);
+
+    mutex.unlockWrite();
+    EXPECT_FALSE(mutex.isWriteHeldByCurrentThread());
+    EXPECT_EQ(mutex.writerThread(), 0u);
+}

@@ -83,6 +83,15 @@ public:
     // Returns the value before the decrement.
     T decrement() noexcept { return value_.fetch_sub(1, std::memory_order_seq_cst); }
     T read() const noexcept { return value_.load(std::memory_order_seq_cst); }
+    // For weak links: a count that reached 0 stays there.
+    bool incrementIfNotZero() noexcept
+    {
+        T current = value_.load(std::memory_order_seq_cst);
+        while (current != 0)
+            if (value_.compare_exchange_weak(current, current + 1, std::memory_order_seq_cst))
+                return true;
+        return false;
+    }
 
 private:
     std::atomic<T> value_;

@@ -30,6 +30,9 @@ public:
         }
     }
     int refCount() const noexcept { return refs_.read(); }
+    // A new reference unless the last one is already gone (the object is being destroyed); only
+    // safe while something keeps the memory itself alive, such as a weak link's own lock.
+    bool addRefIfAlive() const noexcept { return refs_.incrementIfNotZero(); }
 
 protected:
     RCObjectBase() noexcept = default;

@@ -7,6 +7,7 @@
 #include "ulvo_fieldtraits.h"
 #include "ulvo_guarded.h"
 #include "ulvo_model.h"
+#include "ulvo_modelrowsort.h"
 #include "ulvo_modelsortpolicy.h"
 #include "ulvo_narrowcast.h"
 
@@ -339,24 +340,28 @@ public:
 
     // Orders the view's rows by this model's display texts of the column, ignoring case; rows the
     // view cannot map into this model sort as empty texts. Each text is folded once, not per
-    // comparison.
+    // comparison. Texts and the order are kept in segments, so millions of rows need no single
+    // large allocation.
     void sort(Model* viewModel, ModelRowMap& rows, int column, ModelSortMode mode) override
     {
         if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
             return;
-        std::vector<std::pair<std::wstring, ModelRowMap::value_type>> keyed;
-        keyed.reserve(rows.size());
+        std::deque<std::wstring> texts;
         for (const ModelRowMap::value_type row : rows)
-            keyed.emplace_back(foldCaseForCompare(sortText(viewModel, row, column)), row);
+            texts.push_back(foldCaseForCompare(sortText(viewModel, row, column)));
+        const auto textAt = [&texts](ModelRowMap::value_type position) -> const std::wstring&
+        { return texts[static_cast<std::size_t>(position)]; };
+        ModelRowMap order(rows.blockSize());
+        order.resize(rows.size());
+        for (std::size_t position = 0; position < order.size(); ++position)
+            order[position] = static_cast<ModelRowMap::value_type>(position);
         if (mode == ModelSortMode::Ascending)
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            stableSortRowMap(order, [&textAt](auto a, auto b) { return textAt(a) < textAt(b); });
         else
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto& a, const auto& b) { return b.first < a.first; });
-        std::size_t i = 0;
-        for (const auto& entry : keyed)
-            rows[i++] = entry.second;
+            stableSortRowMap(order, [&textAt](auto a, auto b) { return textAt(b) < textAt(a); });
+        for (std::size_t position = 0; position < order.size(); ++position)
+            order[position] = rows[static_cast<std::size_t>(order[position])];
+        rows.swap(order);
     }
 
 private:

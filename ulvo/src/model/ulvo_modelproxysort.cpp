@@ -1,7 +1,14 @@
 #include "ulvo_modelproxysort.h"
 
+#include "ulvo_archivexml.h"
+#include "ulvo_modelrowindexes.h"
 #include "ulvo_modelrowsort.h"
 #include "ulvo_modelsortpolicy.h"
+#include "ulvo_settingsproperty.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace ulvo
 {
@@ -35,6 +42,59 @@ void ModelProxySort::setSortMode(ModelSortMode mode)
 void ModelProxySort::setSortMode(std::uint8_t mode)
 {
     setSortMode(static_cast<ModelSortMode>(mode));
+}
+
+std::shared_ptr<SettingsProperty> ModelProxySort::stateSetting(const String& key)
+{
+    return std::make_shared<SettingsPropertyLambda>(
+        key, [this] { return Variant(stateText()); },
+        [this](const Variant& value) { applyStateText(value.toString()); });
+}
+
+String ModelProxySort::stateText() const
+{
+    try
+    {
+        ArchiveXml archive(Archive::kSaving);
+        int column = m_column;
+        int mode = static_cast<int>(m_mode);
+        {
+            const Archive::LeaveChildGuard leave(archive);
+            archive.enterChild(L"sorting");
+            archive.namedValue(L"col", column);
+            archive.namedValue(L"mode", mode);
+        }
+        String text;
+        archive.toString(text, false);
+        return text;
+    }
+    catch (const std::exception&)
+    {
+        return String();
+    }
+}
+
+void ModelProxySort::applyStateText(const String& text)
+{
+    int column = m_column;
+    int mode = static_cast<int>(m_mode);
+    try
+    {
+        ArchiveXml archive(Archive::kLoading);
+        archive.fromString(text);
+        const Archive::LeaveChildGuard leave(archive);
+        if (!archive.enterChild(L"sorting"))
+            return;
+        archive.namedValue(L"col", column);
+        archive.namedValue(L"mode", mode);
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
+    if (column == m_column && mode == static_cast<int>(m_mode))
+        return;
+    setSort(column, static_cast<ModelSortMode>(mode));
 }
 
 void ModelProxySort::ensureSorted() const
@@ -88,6 +148,72 @@ void ModelProxySort::fitRowsToSource(int sourceRows) const
     }
 }
 
+namespace
+{
+
+// Sorts `rows` stably by one `compare` of the source per comparison; `indexOf` gives the source's
+// index of a row. True when any two rows compared equal.
+template<class IndexOf>
+bool sortRowsBySourceCompare(ModelRowMap& rows, const Model& source, bool descending, const IndexOf& indexOf)
+{
+    bool tied = false;
+    stableSortRowMap(rows,
+                     [&](std::int32_t a, std::int32_t b)
+                     {
+                         const int order = source.compare(indexOf(a), indexOf(b));
+                         tied |= order == 0;
+                         return descending ? order > 0 : order < 0;
+                     });
+    return tied;
+}
+
+// Orders the entries [first, last) of `rows` by their place in the previous order. Most runs of
+// equal rows are short and sorted beside their places; a long one turns each row into its
+// previous place, sorts those in place and turns them back into rows.
+void orderRowsByPreviousPlace(ModelRowMap& rows, std::size_t first, std::size_t last,
+                              const ModelRowMap& previousPlace, const ModelRowMap& previousRows)
+{
+    constexpr std::size_t kShortRun = 16;
+    const auto placeOf = [&previousPlace](std::int32_t row)
+    { return previousPlace[static_cast<std::size_t>(row)]; };
+    if (last - first <= kShortRun)
+    {
+        std::array<std::pair<std::int32_t, std::int32_t>, kShortRun> placed;
+        const auto placedEnd = placed.begin() + static_cast<std::ptrdiff_t>(last - first);
+        for (std::size_t position = first; position < last; ++position)
+            placed[position - first] = {placeOf(rows[position]), rows[position]};
+        std::sort(placed.begin(), placedEnd);
+        for (std::size_t position = first; position < last; ++position)
+            rows[position] = placed[position - first].second;
+        return;
+    }
+    for (std::size_t position = first; position < last; ++position)
+        rows[position] = placeOf(rows[position]);
+    std::sort(rows.begin() + static_cast<std::ptrdiff_t>(first),
+              rows.begin() + static_cast<std::ptrdiff_t>(last));
+    for (std::size_t position = first; position < last; ++position)
+        rows[position] = previousRows[static_cast<std::size_t>(rows[position])];
+}
+
+// Puts each run of neighbours that compare equal in the order they had before.
+template<class IndexOf>
+void orderTiesByPreviousPlace(ModelRowMap& rows, const ModelRowMap& previousPlace,
+                              const ModelRowMap& previousRows, const Model& source, const IndexOf& indexOf)
+{
+    const std::size_t count = rows.size();
+    std::size_t first = 0;
+    for (std::size_t next = 1; next <= count; ++next)
+    {
+        if (next < count && source.compare(indexOf(rows[next - 1]), indexOf(rows[next])) == 0)
+            continue;
+        if (next - first > 1)
+            orderRowsByPreviousPlace(rows, first, next, previousPlace, previousRows);
+        first = next;
+    }
+}
+
+} // namespace
+
 void ModelProxySort::sortRows(const Model& source) const
 {
     if (m_policy)
@@ -99,31 +225,40 @@ void ModelProxySort::sortRows(const Model& source) const
         return;
     const int column = m_column;
     const bool descending = m_mode == ModelSortMode::Descending;
-    const auto order = [&source, column, descending](std::int32_t a, std::int32_t b)
-    {
-        const int order = source.compare(source.index(a, column, ModelIndex::invalid),
-                                         source.index(b, column, ModelIndex::invalid));
-        return descending ? -order : order;
-    };
     if (!buildProxyRows())
     {
-        stableSortRowMap(m_rows, [&order](std::int32_t a, std::int32_t b) { return order(a, b) < 0; });
+        stableSortRowMap(m_rows,
+                         [&source, column, descending](std::int32_t a, std::int32_t b)
+                         {
+                             const int order = source.compare(source.index(a, column, ModelIndex::invalid),
+                                                              source.index(b, column, ModelIndex::invalid));
+                             return descending ? order > 0 : order < 0;
+                         });
         return;
     }
-    // Rows taken in source order and ordered by their sort value, then by their current place,
-    // come out as a stable sort of the current order would leave them; and each block then
-    // compares rows that lie close together in the source.
-    for (std::size_t row = 0; row < m_rows.size(); ++row)
-        m_rows[row] = static_cast<std::int32_t>(row);
-    stableSortRowMap(m_rows,
-                     [this, &order](std::int32_t a, std::int32_t b)
-                     {
-                         const int byValue = order(a, b);
-                         if (byValue != 0)
-                             return byValue < 0;
-                         return m_proxyRows[static_cast<std::size_t>(a)] <
-                                m_proxyRows[static_cast<std::size_t>(b)];
-                     });
+    // The source's indexes are asked once per row, not twice per comparison.
+    const ModelRowIndexes indexes(source, m_rows.size(), column);
+    if (indexes.plain())
+        sortPermutation(source, descending, [column](std::int32_t row) { return ModelIndex(row, column); });
+    else
+        sortPermutation(source, descending,
+                        [&indexes](std::int32_t row) -> const ModelIndex& { return indexes[row]; });
+}
+
+// Rows taken in source order are sorted by value, then rows of equal value are put in their
+// previous order: the result is what a stable sort of the previous order gives. Sorting in
+// source order compares rows that lie close together in the source; breaking ties during the
+// sort instead would look up previous places all over memory.
+template<class IndexOf>
+void ModelProxySort::sortPermutation(const Model& source, bool descending, const IndexOf& indexOf) const
+{
+    ModelRowMap order(m_rows.blockSize());
+    order.resize(m_rows.size());
+    for (std::size_t row = 0; row < order.size(); ++row)
+        order[row] = static_cast<std::int32_t>(row);
+    if (sortRowsBySourceCompare(order, source, descending, indexOf))
+        orderTiesByPreviousPlace(order, m_proxyRows, m_rows, source, indexOf);
+    m_rows.swap(order);
 }
 
 bool ModelProxySort::buildProxyRows() const

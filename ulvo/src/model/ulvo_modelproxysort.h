@@ -6,11 +6,13 @@
 #include "ulvo_modelsortmode.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ulvo
 {
 
 class ModelSortPolicy;
+class SettingsProperty;
 
 class ModelProxySort : public ModelProxy
 {
@@ -31,6 +33,10 @@ public:
 
     void ensureSorted() const;
     void invalidate() const { m_sorted = false; }
+
+    // Keeps the sort column and mode under the key as a text; the property must not outlive the
+    // proxy.
+    std::shared_ptr<SettingsProperty> stateSetting(const String& key);
 
     int rowCount(const ModelIndex& parent = ModelIndex::invalid) const override;
     int columnCount(const ModelIndex& parent = ModelIndex::invalid) const override;
@@ -53,12 +59,18 @@ private:
     void resort() const;
     void fitRowsToSource(int sourceRows) const;
     void sortRows(const Model& source) const;
+    template<class IndexOf>
+    void sortPermutation(const Model& source, bool descending, const IndexOf& indexOf) const;
     // Source row -> proxy row from the current order; false when that order is no permutation of
     // the source rows (a policy may leave one).
     bool buildProxyRows() const;
     // The proxy row of a top-level source row, -1 when there is none.
     int proxyRowOf(int sourceRow) const;
     void rowsChangedInSource();
+    // The column and mode as an XML text; empty when it cannot be made.
+    String stateText() const;
+    // Takes the column and mode of such a text; anything unreadable changes nothing.
+    void applyStateText(const String& text);
 
     // Sorting happens inside const mapping requests.
     mutable ModelRowMap m_rows;

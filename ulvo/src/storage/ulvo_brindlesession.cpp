@@ -1,5 +1,7 @@
 #include "ulvo_brindlesession.h"
 
+#include <utility>
+
 namespace Brindle5
 {
 
@@ -20,14 +22,16 @@ void Session::createSession()
         throw Exception("Failed to create session");
     BL5_addRefCount(handle);
     m_handle = handle;
+    m_handleChanged();
 }
 
 void Session::close()
 {
     if (!m_handle)
         return;
-    BL5_remRefCount(m_handle);
-    m_handle = nullptr;
+    BL5_Session old = std::exchange(m_handle, nullptr);
+    m_handleChanged();
+    BL5_remRefCount(old);
 }
 
 void Session::create()

@@ -2,6 +2,7 @@
 // The program's owner of one storage-library session. The wrapper holds exactly one library
 // reference on its handle.
 #include "brindle5/brindle5.h"
+#include "ulvo_signal.h"
 
 #include <stdexcept>
 #include <string>
@@ -16,9 +17,12 @@ public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
-class Session
+// Guarded so that those who follow its handle (the undo hook) can tell when it is gone.
+class Session : public ulvo::GuardedObject
 {
 public:
+    using HandleSignal = ulvo::Signal<>;
+
     Session();
     virtual ~Session();
     Session(const Session&) = delete;
@@ -30,11 +34,15 @@ public:
     virtual int save(const BL5_Location& location);
 
     BL5_Session handle() const { return m_handle; }
+    // Emitted when the handle has become null, before the old session is released, and when a
+    // new handle has been made.
+    HandleSignal& handleChanged() { return m_handleChanged; }
 
 private:
     void createSession();
 
     BL5_Session m_handle = nullptr;
+    HandleSignal m_handleChanged;
 };
 
 // Value access on the session's current item; no state of its own.

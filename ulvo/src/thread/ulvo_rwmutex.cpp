@@ -48,7 +48,7 @@ void RwMutex::unlockWrite()
     releaseSlot(currentThreadId());
     semaphore_.release(permits);
     if (ownerDepth_-- == 1)
-        ownerThread_ = 0;
+        ownerThread_.store(0, std::memory_order_release);
     writerSection_.unlock();
 }
 
@@ -58,6 +58,11 @@ void RwMutex::upgrade()
     releaseSlot(self);
     semaphore_.release();
     enterWriter(self);
+}
+
+bool RwMutex::isWriteHeldByCurrentThread() const noexcept
+{
+    return ownerThread_.load(std::memory_order_acquire) == currentThreadId();
 }
 
 void RwMutex::throwIfHeld(std::uint32_t self) const
@@ -73,7 +78,7 @@ void RwMutex::enterWriter(std::uint32_t self)
     // hold part of the permits.
     writerSection_.lock();
     ++ownerDepth_;
-    ownerThread_ = self;
+    ownerThread_.store(self, std::memory_order_release);
     for (int taken = 0; taken < permits; ++taken)
         semaphore_.acquire();
     claimSlot(self);

@@ -36,6 +36,12 @@ public:
     // up first, so other writers may run in between. Released with unlockWrite.
     void upgrade();
 
+    // Whether the calling thread is the writer; for callers that must not take locks ranked
+    // before this one while it is held.
+    bool isWriteHeldByCurrentThread() const noexcept;
+    // The kernel thread id of the writer, 0 while there is none.
+    std::uint32_t writerThread() const noexcept { return ownerThread_.load(std::memory_order_acquire); }
+
     class ReadLock
     {
     public:
@@ -68,8 +74,8 @@ private:
 
     std::counting_semaphore<permits> semaphore_{permits};
     std::mutex writerSection_;
-    // Bookkeeping of the writer section; no operation tests it.
-    std::uint32_t ownerThread_ = 0;
+    // Written by the writer inside the writer section, read by any thread.
+    std::atomic<std::uint32_t> ownerThread_{0};
     std::int32_t ownerDepth_ = 0;
     // The ids of the threads holding the lock; 0 is a free slot.
     std::array<std::atomic<std::uint32_t>, permits> holders_{};

@@ -1,0 +1,25 @@
+#pragma once
+// Short texts built from channel definitions: bit-string format names, logging conditions and
+// plain value texts.
+#include "ulvocom_var.h"
+
+#include "ulvo_string.h"
+
+#include <cstdint>
+
+namespace ryn
+{
+
+class LogChannelInfo;
+
+// Formats of a logger bit string, by the low byte of the code; other codes in decimal.
+ulvo::String bitStringName(std::uint32_t code);
+// "%0 %1 %2" of the operand, comparator and threshold; empty without a channel.
+ulvo::String conditionText(const LogChannelInfo* channel, std::int32_t comparator, double threshold,
+                           std::uint64_t mask);
+// "invalid", "-∞", "∞" or fixed notation; a negative count gives up to ten trimmed decimals.
+ulvo::String valueText(const ulvocom::Var& value, int decimals);
+// As valueText with an explicit plus sign.
+ulvo::String signedValueText(const ulvocom::Var& value, int decimals);
+
+} // namespace ryn

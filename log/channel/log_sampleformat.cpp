@@ -1,0 +1,109 @@
+#include "log_sampleformat.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace ryn
+{
+
+namespace
+{
+
+std::uint64_t formatLowBits(unsigned bits)
+{
+    return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+}
+
+std::uint64_t formatShiftLeft(std::uint64_t value, int count)
+{
+    return count < 0 || count >= 64 ? 0 : value << count;
+}
+
+std::uint64_t formatShiftRight(std::uint64_t value, int count)
+{
+    return count < 0 || count >= 64 ? 0 : value >> count;
+}
+
+// The first `bytes` control bytes reversed; the ones above them give 0.
+std::uint64_t formatReverseLowControls(std::uint64_t controls, unsigned bytes)
+{
+    std::uint64_t out = ~std::uint64_t(0);
+    for (unsigned k = 0; k < bytes; ++k)
+    {
+        const std::uint64_t control = (controls >> (8 * (bytes - 1 - k))) & 0xFF;
+        out &= ~(std::uint64_t(0xFF) << (8 * k));
+        out |= control << (8 * k);
+    }
+    return out;
+}
+
+} // namespace
+
+ulvo::String SampleFormat::swizzleText() const
+{
+    return ulvo::String(ulvo::formatSwizzle(swizzle));
+}
+
+void SampleFormat::setSwizzleText(const ulvo::String& text)
+{
+    swizzle = ulvo::parseSwizzle(ulvo::toUtf8(text));
+}
+
+DecodeStep SampleFormat::buildStep(std::uint32_t rawSize, std::uint32_t inputWidth) const
+{
+    // Records wider than a word are read a word at a time.
+    const unsigned b = std::min<std::uint32_t>(rawSize, 8);
+    unsigned w = inputWidth != 0 ? std::min<std::uint32_t>(inputWidth, 8) : b;
+    DecodeStep step;
+    if (swizzle != ulvo::noSwizzle)
+    {
+        step.shuffle = swizzle;
+    }
+    else if (byteMask != 0)
+    {
+        step.shuffle = ulvo::swizzleFromByteMask(byteMask);
+        w = 8;
+    }
+    const bool swap = endian == ulvo::EndianSwap::Swap;
+    if (swap)
+        step.shuffle = w == 8 ? __builtin_bswap64(step.shuffle) : formatReverseLowControls(step.shuffle, b);
+
+    int lowest = 0;
+    if (bitLength > 0)
+    {
+        int start = bitStart;
+        if (swap)
+        {
+            const int swapped = (start & 7) - (start & ~7) + 56;
+            start = w >= 8 ? swapped : swapped + 8 * static_cast<int>(w) - 64;
+        }
+        step.mask = formatShiftLeft(formatLowBits(bitLength), start);
+        if (bitMask != 0)
+            step.mask &= bitMask;
+        lowest = start;
+    }
+    else if (bitMask != 0)
+    {
+        step.mask = bitMask;
+        lowest = std::countr_zero(bitMask);
+    }
+    else if (arithmetic == ulvo::Arithmetic::Signed || bitShift != 0)
+    {
+        step.mask = formatLowBits(8 * b);
+    }
+
+    const int d = bitShift - lowest;
+    step.shiftLeft = static_cast<std::uint8_t>(std::clamp(d, 0, 64));
+    step.shiftRight = static_cast<std::uint8_t>(std::clamp(-d, 0, 64));
+    if (arithmetic == ulvo::Arithmetic::Signed)
+    {
+        const std::uint64_t g = formatShiftLeft(formatShiftRight(step.mask, step.shiftRight), step.shiftLeft);
+        if (g != 0)
+            step.signBit = std::uint64_t(1) << (63 - std::countl_zero(g));
+        else
+            step.emptyField = 1;
+    }
+    return step;
+}
+
+} // namespace ryn

@@ -1,0 +1,242 @@
+#include "log_limitscache.h"
+
+#include "os/xdg.h"
+#include "ulvo_fs_file.h"
+#include "ulvo_fs_query.h"
+
+#include <xxhash.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sys/stat.h>
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr std::size_t kLimitsCacheHeaderBytes = 16;
+// Limits, mean, deviation, decimals, entry count and bucket size after the signature.
+constexpr std::size_t kLimitsCacheTrailerBytes = 44;
+constexpr std::size_t kLimitsCacheNamePrefixBytes = 100;
+
+std::string limitsCacheHashText(const std::string& bytes)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(XXH64(bytes.data(), bytes.size(), 0)));
+    return text;
+}
+
+// The same file under every spelling of the log's path.
+std::string canonicalLogPath(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        canonical = std::filesystem::absolute(path, error).lexically_normal();
+    return canonical.string();
+}
+
+// Each missing folder from the cache home down is made readable by the user alone.
+bool makeLimitsCacheFolders(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    if (folder.has_parent_path() && folder.parent_path() != folder &&
+        !makeLimitsCacheFolders(folder.parent_path()))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+class LimitsCacheWriter
+{
+public:
+    template<class T>
+    void put(T value)
+    {
+        static_assert(std::endian::native == std::endian::little);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + sizeof value);
+    }
+    void putBytes(const void* data, std::size_t count)
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+    }
+    std::vector<std::uint8_t>& bytes() { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+class LimitsCacheReader
+{
+public:
+    explicit LimitsCacheReader(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+
+    template<class T>
+    T take()
+    {
+        T value{};
+        std::memcpy(&value, m_bytes.data() + m_at, sizeof value);
+        m_at += sizeof value;
+        return value;
+    }
+    const std::uint8_t* skip(std::size_t count)
+    {
+        const std::uint8_t* at = m_bytes.data() + m_at;
+        m_at += count;
+        return at;
+    }
+    std::size_t remaining() const { return m_bytes.size() - m_at; }
+
+private:
+    const std::vector<std::uint8_t>& m_bytes;
+    std::size_t m_at = 0;
+};
+
+} // namespace
+
+ulvo::String LimitsCacheFile::folderFor(const ulvo::String& logPath)
+{
+    const std::string home = platform::cacheHome();
+    if (logPath.empty() || home.empty())
+        return {};
+    const std::string hash = limitsCacheHashText(canonicalLogPath(ulvo::toUtf8(logPath)));
+    return ulvo::fromUtf8((home + "/ulvo/ryndesk/limits/" + hash).c_str());
+}
+
+ulvo::String LimitsCacheFile::fileNameFor(const ulvo::String& channelName)
+{
+    const std::string name = ulvo::toUtf8(channelName);
+    std::string prefix;
+    for (std::size_t at = 0; at < name.size();)
+    {
+        std::size_t length = 1;
+        while (at + length < name.size() && (static_cast<unsigned char>(name[at + length]) & 0xC0) == 0x80)
+            ++length;
+        if (prefix.size() + length > kLimitsCacheNamePrefixBytes)
+            break;
+        const char c = name[at];
+        const bool forbidden = length == 1 && (std::strchr("\"*/:<>?\\|", c) != nullptr || c < 0x20);
+        prefix += forbidden ? std::string("_") : name.substr(at, length);
+        at += length;
+    }
+    return ulvo::fromUtf8((prefix + "-" + limitsCacheHashText(name)).c_str());
+}
+
+ulvo::String LimitsCacheFile::pathFor(const ulvo::String& logPath, const ulvo::String& channelName)
+{
+    const ulvo::String folder = folderFor(logPath);
+    return folder.empty() ? folder : folder + "/" + fileNameFor(channelName);
+}
+
+std::vector<std::uint8_t> LimitsCacheFile::encode(const LimitsCacheRecord& record)
+{
+    LimitsCacheWriter out;
+    out.put(record.stamp);
+    out.put(kFormatMarker);
+    out.put(static_cast<std::uint32_t>(record.signature.size()));
+    out.putBytes(record.signature.data(), record.signature.size());
+    out.put(record.low);
+    out.put(record.high);
+    out.put(record.mean);
+    out.put(record.deviation);
+    out.put(record.decimals);
+    out.put(static_cast<std::uint32_t>(record.envelope.size()));
+    out.put(record.bucketSize);
+    out.putBytes(record.envelope.data(), record.envelope.size() * sizeof(EnvelopeEntry));
+    return std::move(out.bytes());
+}
+
+LimitsCacheLoad LimitsCacheFile::decode(const std::vector<std::uint8_t>& bytes, std::uint64_t stamp,
+                                        const std::string& signature, LimitsCacheRecord& out)
+{
+    if (bytes.size() < kLimitsCacheHeaderBytes - 4)
+        return LimitsCacheLoad::Unusable;
+    LimitsCacheReader in(bytes);
+    const auto fileStamp = in.take<std::uint64_t>();
+    if (in.take<std::uint32_t>() != kFormatMarker || fileStamp != stamp)
+        return LimitsCacheLoad::Obsolete;
+    if (in.remaining() < 4)
+        return LimitsCacheLoad::Unusable;
+    const auto signatureBytes = in.take<std::uint32_t>();
+    if (signatureBytes > kMaxSignatureBytes || signatureBytes > in.remaining())
+        return LimitsCacheLoad::Unusable;
+    const std::uint8_t* stored = in.skip(signatureBytes);
+    if (signatureBytes != signature.size() || std::memcmp(stored, signature.data(), signatureBytes) != 0)
+        return LimitsCacheLoad::Unusable;
+    if (in.remaining() < kLimitsCacheTrailerBytes)
+        return LimitsCacheLoad::Unusable;
+
+    LimitsCacheRecord record;
+    record.stamp = fileStamp;
+    record.signature = signature;
+    record.low = in.take<double>();
+    record.high = in.take<double>();
+    record.mean = in.take<double>();
+    record.deviation = in.take<double>();
+    record.decimals = in.take<std::int32_t>();
+    const auto entries = in.take<std::uint32_t>();
+    record.bucketSize = in.take<std::uint32_t>();
+    if (entries > kMaxEntries || entries > in.remaining() / sizeof(EnvelopeEntry))
+        return LimitsCacheLoad::Unusable;
+    record.envelope.resize(entries);
+    std::memcpy(record.envelope.data(), in.skip(entries * sizeof(EnvelopeEntry)),
+                entries * sizeof(EnvelopeEntry));
+    out = std::move(record);
+    return LimitsCacheLoad::Loaded;
+}
+
+bool LimitsCacheFile::write(const ulvo::String& path, const LimitsCacheRecord& record)
+{
+    try
+    {
+        const std::filesystem::path target(ulvo::toUtf8(path));
+        if (path.empty() || !makeLimitsCacheFolders(target.parent_path()))
+            return false;
+        const std::vector<std::uint8_t> bytes = encode(record);
+        ulvo::fs::writeFile(path, bytes.data(), bytes.size());
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        // A cache that cannot be written is computed again next time.
+        return false;
+    }
+}
+
+LimitsCacheLoad LimitsCacheFile::read(const ulvo::String& path, std::uint64_t stamp,
+                                      const std::string& signature, LimitsCacheRecord& out)
+{
+    if (path.empty() || !ulvo::fs::isRegularFile(path))
+        return LimitsCacheLoad::Unusable;
+    if (stamp == 0)
+    {
+        ulvo::fs::deleteFile(path);
+        return LimitsCacheLoad::Obsolete;
+    }
+    ulvo::fs::touch(path);
+    constexpr std::uint64_t largest = kLimitsCacheHeaderBytes + kMaxSignatureBytes +
+                                      kLimitsCacheTrailerBytes +
+                                      std::uint64_t(kMaxEntries) * sizeof(EnvelopeEntry);
+    const std::uint64_t size = ulvo::fs::fileSize(path);
+    std::vector<std::uint8_t> bytes(std::min(size, largest));
+    std::ifstream in(ulvo::toUtf8(path), std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return LimitsCacheLoad::Unusable;
+    const LimitsCacheLoad result = decode(bytes, stamp, signature, out);
+    if (result == LimitsCacheLoad::Obsolete)
+        ulvo::fs::deleteFile(path);
+    return result;
+}
+
+} // namespace ryn

@@ -1,0 +1,115 @@
+#pragma once
+// The statistics of a channel's values gathered in one streaming pass: limits, mean, standard
+// deviation, the decimal places the values need, and the envelope of minimum and maximum per
+// bucket of samples that draws a long trace at low zoom.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace ryn
+{
+
+// Finds how many decimal places (up to 8) a series of values needs.
+class DecimalsDetector
+{
+public:
+    void add(double x);
+    // -1 when the values need more than 8 places or are too small to tell.
+    std::int32_t result() const { return m_divisor > 1 ? static_cast<std::int32_t>(m_decimals) : -1; }
+
+private:
+    std::uint32_t m_decimals = 0;
+    double m_last = 0.0;
+    std::uint32_t m_divisor = 100000000;
+};
+
+// Running mean and deviation (Welford) of the non-NaN values, with their decimals.
+struct LimitStatistics
+{
+    std::int64_t count = 0;
+    double mean = 0.0;
+    double stdDev = 0.0;
+    double sumSquares = 0.0;
+    DecimalsDetector decimals;
+
+    void add(double x);
+    // Merges the count, mean and squared deviations of a group of values (Chan et al.).
+    void merge(std::int64_t groupCount, double groupMean, double groupSquares);
+    double deviation() const;
+};
+
+using LimitsRange = std::pair<double, double>;
+
+inline constexpr double kLargestDouble = std::numeric_limits<double>::max();
+
+// A flat range gets room around its value so that a trace of it is drawn inside the view.
+LimitsRange widenDegenerateRange(LimitsRange range);
+
+// One envelope entry: the centre of a bucket's values and half their spread; {NaN, 0} when the
+// bucket held no finite value.
+struct EnvelopeEntry
+{
+    float centre = std::numeric_limits<float>::quiet_NaN();
+    float half = 0.0f;
+
+    static EnvelopeEntry ofBucket(double low, double high);
+};
+static_assert(sizeof(EnvelopeEntry) == 8);
+
+// The largest of 256, 128, 64, 32, 16 and 8 samples per bucket that gives at least 1024 buckets;
+// 0 (no envelope) for fewer than 8184 samples.
+std::uint32_t envelopeBucketSize(std::uint64_t sampleCount);
+std::uint64_t envelopeEntryCount(std::uint64_t sampleCount, std::uint32_t bucketSize);
+
+// Limits as views get them: the range in output units, ascending, with room around a flat one.
+struct LimitsResult
+{
+    LimitsRange range;
+    double mean = 0.0;
+    double deviation = 0.0;
+    std::int32_t decimals = -1;
+};
+
+// One pass over a channel's values in order, block after block.
+class LimitsPass
+{
+public:
+    // With `autoRange` the limits and statistics are gathered; with a bucket size the envelope.
+    LimitsPass(bool autoRange, std::uint32_t bucketSize, std::uint64_t sampleCount);
+
+    void add(std::span<const double> values);
+    // Closes the bucket in progress, possibly empty, as the last entry.
+    void finish();
+
+    // The smallest and largest finite values; low > high while none was seen.
+    LimitsRange rawRange() const { return {m_low, m_high}; }
+    bool hasFiniteValue() const { return m_low <= m_high; }
+    // The range mapped through value x factor + offset. Without a finite value the result
+    // says "no data": an empty range (0, 0) and decimals -1.
+    LimitsResult result(double factor, double offset) const;
+    LimitStatistics& statistics() { return m_statistics; }
+    const LimitStatistics& statistics() const { return m_statistics; }
+    std::uint32_t bucketSize() const { return m_bucketSize; }
+    std::vector<EnvelopeEntry>& envelope() { return m_envelope; }
+
+private:
+    void addStatistics(std::span<const double> values);
+    void addWelfordOneByOne(std::span<const double> values);
+    void addBuckets(std::span<const double> values);
+    void closeBucket();
+
+    bool m_autoRange;
+    std::uint32_t m_bucketSize;
+    double m_low = kLargestDouble;
+    double m_high = -kLargestDouble;
+    LimitStatistics m_statistics;
+    double m_bucketLow = kLargestDouble;
+    double m_bucketHigh = -kLargestDouble;
+    std::uint32_t m_bucketFill = 0;
+    std::vector<EnvelopeEntry> m_envelope;
+};
+
+} // namespace ryn

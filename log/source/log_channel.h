@@ -1,0 +1,247 @@
+#pragma once
+// The one interface through which every channel of a log is read: logged, fixed-rate, internal,
+// maths, derived, proxy and null channels. A channel is counted, holds its definition behind a
+// copy-on-write shared pointer, keeps a value index and a plotting envelope, and forwards change
+// notifications to its data source.
+//
+// Other code knows some of these operations by other names:
+//   indexNearValue -> lookupValueIndex     info, getInfo -> getInfo
+//   needsUpdate    -> isStale              update -> refresh
+//   hasSamples     -> hasData              decodeBlock -> convertRaw
+//   unitsModel     -> getUnitSystem        revision -> changeCounter
+//   invalid/abort flag -> isDetached/detach
+#include "log_lockorder.h"
+#include "log_sourcelink.h"
+
+#include "setup_lograte.h"
+#include "ulvo_refcount.h"
+#include "ulvo_string.h"
+#include "ulvo_unitid.h"
+#include "ulvo_uuid.h"
+#include "ulvocom_var.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace ulvo::units
+{
+class UnitSystem;
+}
+
+namespace ryn
+{
+
+class LogChannelInfo;
+class LogChannelInfoLink;
+class LogDataSource;
+class SampleBlock;
+class Layer;
+
+using LogChannelInfoPtr = std::shared_ptr<LogChannelInfo>;
+using LayerList = std::vector<std::shared_ptr<Layer>>;
+
+// The result of compiling a channel; the two integers belong to maths channels.
+struct MathStatus
+{
+    bool ok = true;
+    std::int32_t first = 0;
+    std::int32_t second = 1;
+    ulvo::String message;
+};
+
+// One bucket of the plotting envelope: centre of the bucket's value range and half its width;
+// NaN and 0 for a bucket without valid values.
+struct EnvelopeEntry
+{
+    float centre;
+    float halfWidth;
+};
+
+struct ChannelEnvelope
+{
+    std::uint64_t bucketSize = 0;
+    std::int32_t revision = 1;
+    std::vector<EnvelopeEntry> entries;
+};
+
+struct ValueIndexEntry
+{
+    ulvocom::Var value;
+    std::uint64_t index = 0;
+};
+
+using ValueIndex = std::vector<ValueIndexEntry>;
+
+// The recursive lock of a channel with its holder, so that the data source can tell who holds it.
+class ChannelMutex
+{
+public:
+    void lock();
+    void unlock() noexcept;
+    std::uint32_t owner() const noexcept { return m_owner.load(std::memory_order_relaxed); }
+    std::uint32_t depth() const noexcept { return m_depth; }
+
+private:
+    std::recursive_mutex m_mutex;
+    std::atomic<std::uint32_t> m_owner{0};
+    std::uint32_t m_depth = 0;
+};
+
+class LogChannelBase : public ulvo::RCObject
+{
+public:
+    ~LogChannelBase() override;
+
+    // The channel lock. Throws LockOrderException ("Lock ordering violation") when the calling
+    // thread writes the owning source: channel locks come before the source's lock.
+    void lock();
+    void unlock() noexcept;
+    const ulvo::Uuid& identity() const { return m_identity; }
+
+    // The current definition; definitions are never changed once installed.
+    LogChannelInfoPtr getInfo() const;
+
+protected:
+    LogChannelBase(LogChannelInfoPtr info, SourceLink owner);
+
+    // Replaces the definition under the definition lock; the old one is released by the caller.
+    LogChannelInfoPtr exchangeInfo(LogChannelInfoPtr info);
+    const SourceLink& owningSource() const { return m_owner; }
+
+private:
+    ChannelMutex m_channelLock;
+    SourceLink m_owner;
+    ulvo::Uuid m_identity;
+    mutable std::mutex m_infoLock;
+    LogChannelInfoPtr m_info;
+};
+
+// Scope holder of a channel lock.
+class ChannelLock
+{
+public:
+    explicit ChannelLock(LogChannelBase& channel) : m_channel(channel) { channel.lock(); }
+    ~ChannelLock() { m_channel.unlock(); }
+    ChannelLock(const ChannelLock&) = delete;
+    ChannelLock& operator=(const ChannelLock&) = delete;
+
+private:
+    LogChannelBase& m_channel;
+};
+
+class LogChannel : public LogChannelBase
+{
+public:
+    ~LogChannel() override = 0;
+
+    // Delivers up to the block's capacity (its count) from its first index; `nextIndex` receives
+    // the index after the last sample delivered.
+    virtual std::uint64_t readSamples(SampleBlock& block, std::uint64_t* nextIndex) = 0;
+    virtual bool findSampleIndex(std::int64_t time, std::uint64_t* index) = 0;
+    virtual std::int64_t getSampleTime(std::uint64_t index) = 0;
+    // The sample index of the last tabled value not above `key`, clamped to the first entry;
+    // 0 without a table.
+    virtual std::uint64_t lookupValueIndex(const ulvocom::Var& key);
+    virtual MathStatus compile();
+    virtual bool isStale();
+    virtual bool hasData() = 0;
+    // Answers whether this channel followed the change of `changed`.
+    virtual bool onChannelChanged(LogChannel* changed) = 0;
+    virtual bool refresh();
+    virtual bool onLapsChanged();
+    virtual void computeLimits();
+    virtual std::int64_t getEndTime() = 0;
+    virtual bool getStoredRange(std::uint64_t* first, std::uint64_t* second) = 0;
+    // Both texts receive the definition's error text, or its base's when that is empty.
+    virtual void getStatus(ulvo::String& text, ulvo::String& secondText, MathStatus& status);
+    virtual void releaseProgram();
+    virtual bool isMaths() = 0;
+    virtual void setLayers(const LayerList& layers, const std::uint32_t* revision);
+    virtual void resetProgram();
+    virtual void notifyUnitsChanged();
+    // Also drops the value index: it was built from the old values.
+    virtual void notifyChannelChanged();
+    virtual void notifyLimitsChanged();
+    virtual void notifyPeakDataChanged();
+    virtual std::uint32_t compiledRevision();
+    virtual bool onLogLoaded();
+    virtual void collectDependencies(std::vector<ulvo::RCPtr<LogChannel>>& channels);
+
+    // Installs a new definition and counts the change.
+    void setInfo(LogChannelInfoPtr info);
+    std::uint32_t changeCounter() const { return m_changeCounter.load(std::memory_order_acquire); }
+    ulvo::String getName() const;
+    ulvo::String name() const { return getName(); }
+    // The source while it lives; null for channels without one and after it went.
+    ulvo::RCPtr<LogDataSource> getSource() const { return pinSource(m_source); }
+    const SourceLink& sourceLink() const { return m_source; }
+    // "~{" and the 32 upper-case hexadecimal digits of the identity; empty for the nil identity.
+    ulvo::String identityName() const;
+    LogRate getDataType() const;
+    bool isConstant() const;
+    std::uint64_t sampleCount() const;
+    // Converts the raw bytes of a block into values through the definition.
+    void convertRaw(SampleBlock& block) const;
+    // The unit system of the log file's maths information, else a default one.
+    std::shared_ptr<ulvo::units::UnitSystem> getUnitSystem() const;
+    // The link that definitions derived from this channel's definition follow.
+    const std::shared_ptr<LogChannelInfoLink>& infoLink() const { return m_infoLink; }
+
+    bool isDetached() const { return m_detached.load(std::memory_order_acquire) != 0; }
+    void detach() { m_detached.store(1, std::memory_order_release); }
+
+    // Copy-on-write setters: false, and no notification, when nothing changes.
+    bool setZeroOffset(bool channelSetting, bool globalSetting);
+    bool resetInterpolation();
+    bool setInterpolation(std::int32_t mode);
+    bool setDisplayUnits(const ulvo::units::UnitID& units);
+    bool setSourceUnits(const ulvo::units::UnitID& units);
+    bool setDisplayUnitsIfNone(const ulvo::units::UnitID& units);
+    bool setUserBaseUnits(const ulvo::units::UnitID& units, std::pair<double, double> scaleAndOffset);
+    // Sets the distance-channel flag without counting a change.
+    void markAsDistanceChannel();
+    // Binds a copy of the definition's base to the definition of `base`.
+    void rebaseDefinition(LogChannel& base);
+
+    // Marks the definition as wanting its limits first and moves the channel to the front of the
+    // limits queue.
+    void requestLimits();
+    // Hz for a fixed rate, 0 for an Off rate, -1 otherwise; std::domain_error for a fixed period
+    // not above 0.
+    double sampleRate() const;
+
+    std::uint64_t envelopeBucketSize();
+    std::int32_t envelopeRevision();
+    std::uint64_t readEnvelope(std::uint64_t first, EnvelopeEntry* out, std::uint64_t count);
+    // Swaps bucket size and entries with `envelope`, which receives the old ones and the old
+    // revision; the channel's revision goes one up.
+    void setEnvelope(ChannelEnvelope& envelope);
+    // Without a lock: maths channels call it while they recompile.
+    void clearEnvelope();
+    void setValueIndex(ValueIndex& index);
+
+    void queueLimits();
+    void cancelLimits();
+
+protected:
+    LogChannel(LogChannelInfoPtr info, LogDataSource* source);
+
+private:
+    template<class Change>
+    bool changeInfo(Change&& change);
+
+    std::atomic<std::uint8_t> m_detached{0};
+    std::atomic<std::uint32_t> m_changeCounter{0};
+    SourceLink m_source;
+    std::shared_ptr<LogChannelInfoLink> m_infoLink;
+    ValueIndex m_valueIndex;
+    ChannelEnvelope m_envelope;
+};
+
+using LogChannelPtr = ulvo::RCPtr<LogChannel>;
+
+} // namespace ryn

@@ -1,0 +1,67 @@
+#include "log_lockorder.h"
+
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ryn
+{
+
+LockOrderException::LockOrderException() : ulvo::Exception(ulvo::translate("Lock ordering violation")) {}
+
+#ifndef NDEBUG
+namespace lockorder
+{
+
+namespace
+{
+
+struct HeldLockEntry
+{
+    LockRank rank;
+    const void* object;
+};
+
+std::vector<HeldLockEntry>& heldLocksOfThisThread()
+{
+    thread_local std::vector<HeldLockEntry> held;
+    return held;
+}
+
+} // namespace
+
+void acquire(LockRank rank, const void* object)
+{
+    auto& held = heldLocksOfThisThread();
+    const bool reentry = std::any_of(held.begin(), held.end(),
+                                     [&](const HeldLockEntry& entry) { return entry.object == object; });
+    if (!reentry)
+        for (const HeldLockEntry& entry : held)
+            if (entry.rank >= rank)
+                throw LockOrderException();
+    held.push_back({rank, object});
+}
+
+void release(LockRank rank, const void* object) noexcept
+{
+    auto& held = heldLocksOfThisThread();
+    for (auto entry = held.rbegin(); entry != held.rend(); ++entry)
+    {
+        if (entry->object == object && entry->rank == rank)
+        {
+            held.erase(std::next(entry).base());
+            return;
+        }
+    }
+}
+
+int heldCount() noexcept
+{
+    return static_cast<int>(heldLocksOfThisThread().size());
+}
+
+} // namespace lockorder
+#endif
+
+} // namespace ryn

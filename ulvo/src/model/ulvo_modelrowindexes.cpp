@@ -1,0 +1,26 @@
+#include "ulvo_modelrowindexes.h"
+
+#include "ulvo_model.h"
+
+namespace ulvo
+{
+
+ModelRowIndexes::ModelRowIndexes(const Model& source, std::size_t rows, int column)
+{
+    const std::size_t firstKept = firstRowWithOwnIndex(source, rows, column);
+    for (std::size_t row = 0; row < rows && firstKept < rows; ++row)
+        m_indexes.push_back(row < firstKept
+                                ? ModelIndex(static_cast<int>(row), column)
+                                : source.index(static_cast<int>(row), column, ModelIndex::invalid));
+}
+
+std::size_t ModelRowIndexes::firstRowWithOwnIndex(const Model& source, std::size_t rows, int column)
+{
+    for (std::size_t row = 0; row < rows; ++row)
+        if (!(source.index(static_cast<int>(row), column, ModelIndex::invalid) ==
+              ModelIndex(static_cast<int>(row), column)))
+            return row;
+    return rows;
+}
+
+} // namespace ulvo
