@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   xz-utils openssl zip unzip python3
   libxml2-utils libglib2.0-bin
-  libpugixml-dev rapidjson-dev units xclip
+  libpugixml-dev rapidjson-dev units xclip rhash
 )
 
 missing=()

@@ -31,7 +31,8 @@ float layoutHalfToFloat(std::uint16_t half)
     const int exponent = (half >> 10) & 0x1F;
     std::uint32_t mantissa = half & 0x3FFu;
     if (exponent == 0x1F)
-        return std::bit_cast<float>(sign | 0x7F800000u | (mantissa << 13));
+        return mantissa != 0 ? std::numeric_limits<float>::quiet_NaN()
+                             : std::bit_cast<float>(sign | 0x7F800000u);
     if (exponent != 0)
         return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(exponent + 112) << 23) |
                                     (mantissa << 13));

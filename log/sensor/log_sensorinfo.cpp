@@ -341,6 +341,9 @@ void LogSensorInfo::decodeIntegerWords(std::span<const std::uint64_t> rawWords, 
     const auto selector = static_cast<std::int8_t>(byteSelect);
     const bool select = width == 2 && selector > 0 && selector < 10;
     const std::uint32_t type = sensorDecodedType(width, isSignedSensor);
+    // A plain linear scaling in doubles is applied here, once decided for the whole run.
+    double gain = 1.0, offset = 0.0;
+    const bool plainLinear = !hasTable() && scaling.linearInDoubles(gain, offset);
     for (std::size_t i = 0; i < out.size(); ++i)
     {
         std::uint64_t word = rawWords[i] & low;
@@ -349,6 +352,13 @@ void LogSensorInfo::decodeIntegerWords(std::span<const std::uint64_t> rawWords, 
         if (select)
             word = sensorWiden(word >> (selector - 1), 8, isSignedSensor) & low;
         word = sensorWiden(word & mask, 8 * width, isSignedSensor);
+        if (plainLinear)
+        {
+            const double value = isSignedSensor ? static_cast<double>(static_cast<std::int64_t>(word))
+                                                : static_cast<double>(word);
+            out[i] = ulvocom::Var(std::bit_cast<std::uint64_t>(gain * value + offset), ulvocom::Var::kDouble);
+            continue;
+        }
         out[i] = scaleAndLookUp(ulvocom::Var(word, type));
     }
 }

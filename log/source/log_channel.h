@@ -10,6 +10,7 @@
 //   hasSamples     -> hasData              decodeBlock -> convertRaw
 //   unitsModel     -> getUnitSystem        revision -> changeCounter
 //   invalid/abort flag -> isDetached/detach
+#include "log_limitstatistics.h"
 #include "log_lockorder.h"
 #include "log_sourcelink.h"
 
@@ -51,14 +52,6 @@ struct MathStatus
     std::int32_t first = 0;
     std::int32_t second = 1;
     ulvo::String message;
-};
-
-// One bucket of the plotting envelope: centre of the bucket's value range and half its width;
-// NaN and 0 for a bucket without valid values.
-struct EnvelopeEntry
-{
-    float centre;
-    float halfWidth;
 };
 
 struct ChannelEnvelope
@@ -108,7 +101,7 @@ public:
 protected:
     LogChannelBase(LogChannelInfoPtr info, SourceLink owner);
 
-    // Replaces the definition under the definition lock; the old one is released by the caller.
+    // Swaps the definition pointer; the old one is released by the caller, outside any lock.
     LogChannelInfoPtr exchangeInfo(LogChannelInfoPtr info);
     const SourceLink& owningSource() const { return m_owner; }
 
@@ -116,8 +109,8 @@ private:
     ChannelMutex m_channelLock;
     SourceLink m_owner;
     ulvo::Uuid m_identity;
-    mutable std::mutex m_infoLock;
-    LogChannelInfoPtr m_info;
+    // The definition lock: a pointer copy or swap, nothing else, so it may be read under any lock.
+    std::atomic<LogChannelInfoPtr> m_info;
 };
 
 // Scope holder of a channel lock.
@@ -160,7 +153,7 @@ public:
     virtual void getStatus(ulvo::String& text, ulvo::String& secondText, MathStatus& status);
     virtual void releaseProgram();
     virtual bool isMaths() = 0;
-    virtual void setLayers(const LayerList& layers, const std::uint32_t* revision);
+    virtual void setLayers(const LayerList& layers, std::int32_t layerIndex);
     virtual void resetProgram();
     virtual void notifyUnitsChanged();
     // Also drops the value index: it was built from the old values.

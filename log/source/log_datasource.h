@@ -38,11 +38,6 @@ namespace ulvo::units
 class UnitSystem;
 }
 
-namespace ulvocom
-{
-class EcuIdentity;
-}
-
 namespace ryn
 {
 
@@ -140,7 +135,7 @@ public:
     virtual void prioritiseLimits(LogChannel* channel);
 
     virtual bool convertToVmf(vmf::File& file) = 0;
-    virtual ulvo::RCPtr<LoggerSetup> getLoggerSetup() = 0;
+    virtual std::shared_ptr<LoggerSetup> getLoggerSetup() = 0;
     virtual bool exportRange(const LogExportRequest& request, const ProgressReport& progress,
                              const std::atomic<bool>& keepGoing) = 0;
     virtual ulvo::String getFileExtension() = 0;
@@ -156,7 +151,6 @@ public:
     virtual bool acceptsCalibration();
     virtual bool loadCalibration(const ulvo::String& first, ulvo::String* second);
     virtual bool saveAs(const ulvo::String& path, ulvo::String* error);
-    virtual ulvocom::EcuIdentity getEcuIdentity();
     virtual SetupAclInterface* getAccessControl();
 
     // Called under the write lock by open: the format opens the file and fills `state` through

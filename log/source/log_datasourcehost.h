@@ -7,19 +7,12 @@
 //   notifyChannelChanged -> channelChanged   notifyBaseUnitsChanged -> unitsChanged
 //   notifyLimitsChanged -> limitsChanged     notifyPeakDataChanged -> peakDataChanged
 //   getCachedMathInfo -> mathInfo            getLapInfo -> lapInfo
-//   getFileName -> displayName               threadOpenOrt -> openOrt
-#include "ulvo_guarded.h"
+//   getFileName -> displayName
 #include "ulvo_refcount.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
 #include <vector>
-
-namespace ulvocom
-{
-class EcuIdentity;
-class Ort;
-} // namespace ulvocom
 
 namespace ryn
 {
@@ -55,8 +48,6 @@ public:
     virtual ulvo::RCPtrConst<MathInfo> mathInfo() = 0;
     virtual ulvo::RCPtr<LogDataLapInfo> lapInfo() = 0;
     virtual ulvo::String displayName() = 0;
-    // Opened on the main thread while the caller waits; null when nothing matches.
-    virtual ulvo::RefCountedGuardedPtr<ulvocom::Ort> openOrt(const ulvocom::EcuIdentity& identity) = 0;
 };
 
 } // namespace ryn

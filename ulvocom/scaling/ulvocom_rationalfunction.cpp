@@ -2,6 +2,8 @@
 
 #include "ulvo_exception.h"
 
+#include <bit>
+#include <cmath>
 #include <limits>
 
 namespace ulvocom
@@ -71,8 +73,63 @@ RationalFunction RationalFunction::fromCoefficients(const Var& a, const Var& b, 
     return function;
 }
 
+namespace
+{
+
+// A plain number as Var::toDouble reads it; false for every other type.
+bool plainNumberAsDouble(const Var& x, double& out)
+{
+    switch (x.type())
+    {
+    case Var::kU8:
+    case Var::kU16:
+    case Var::kU24:
+    case Var::kU32:
+    case Var::kU64:
+        out = static_cast<double>(x.payload());
+        return true;
+    case Var::kI8:
+    case Var::kI16:
+    case Var::kI24:
+    case Var::kI32:
+    case Var::kI64:
+        out = static_cast<double>(x.signedPayload());
+        return true;
+    case Var::kFloat:
+        out = std::bit_cast<float>(static_cast<std::uint32_t>(x.payload()));
+        return true;
+    case Var::kDouble:
+        out = std::bit_cast<double>(x.payload());
+        return true;
+    default:
+        return false;
+    }
+}
+
+double payloadAsDouble(const Var& value)
+{
+    return std::bit_cast<double>(value.payload());
+}
+
+} // namespace
+
+bool RationalFunction::linearInDoubles(double& gain, double& offset) const
+{
+    if (!(m_a.type() == Var::kDouble && m_b.type() == Var::kDouble && m_c.type() == Var::kDouble &&
+          m_d.type() == Var::kDouble && payloadAsDouble(m_c) == 0.0 && payloadAsDouble(m_d) == 1.0))
+        return false;
+    gain = payloadAsDouble(m_a);
+    offset = payloadAsDouble(m_b);
+    return true;
+}
+
 Var RationalFunction::evaluate(const Var& x) const
 {
+    // Sensors scale every sample: a linear function in doubles over a finite number takes the
+    // same steps in plain doubles (a product, then a sum) without the typed arithmetic.
+    double value, gain, offset;
+    if (plainNumberAsDouble(x, value) && std::isfinite(value) && linearInDoubles(gain, offset))
+        return Var(std::bit_cast<std::uint64_t>(gain * value + offset), Var::kDouble);
     const Var denominator = m_c * x + m_d;
     if (rationalIsZero(denominator))
         return Var::fromDouble(std::numeric_limits<double>::infinity());

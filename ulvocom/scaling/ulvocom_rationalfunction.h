@@ -43,6 +43,9 @@ public:
     bool isLinear() const;
     bool isReciprocal() const;
     bool hasLinearForm() const { return isLinear() || isReciprocal(); }
+    // m·x + c with all four coefficients doubles (rm 0, rc 1): gives m and c, so that callers
+    // scaling many finite numbers can skip the typed arithmetic with the same result.
+    bool linearInDoubles(double& gain, double& offset) const;
 
     // Throws ulvo::Exception for a reciprocal.
     LinearScale toLinearScale() const;

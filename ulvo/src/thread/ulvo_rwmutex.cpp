@@ -10,9 +10,11 @@ namespace ulvo
 namespace
 {
 
+// gettid is a system call; readers take the lock once per block, so the id is kept per thread.
 std::uint32_t currentThreadId() noexcept
 {
-    return static_cast<std::uint32_t>(gettid());
+    thread_local const std::uint32_t id = static_cast<std::uint32_t>(gettid());
+    return id;
 }
 
 } // namespace

@@ -1,0 +1,318 @@
+#include "log_datasource.h"
+
+#include "log_channelinfo.h"
+#include "log_limitsscheduler.h"
+#include "log_mathinfo.h"
+
+#include "ulvo_stringarg.h"
+#include "ulvo_unitsystem.h"
+
+#include <algorithm>
+
+namespace ryn
+{
+
+namespace
+{
+
+std::atomic<LimitsScheduler*> installedLimitsScheduler{nullptr};
+
+// The first UTF-16 code unit of a character, so supplementary characters sort as their
+// surrogates do.
+std::uint32_t leadingUtf16Unit(wchar_t c)
+{
+    const auto code = static_cast<std::uint32_t>(c);
+    return code >= 0x10000 ? 0xD800 + ((code - 0x10000) >> 10) : code;
+}
+
+} // namespace
+
+void installLimitsScheduler(LimitsScheduler* scheduler)
+{
+    installedLimitsScheduler.store(scheduler, std::memory_order_release);
+}
+
+LimitsScheduler* limitsScheduler()
+{
+    return installedLimitsScheduler.load(std::memory_order_acquire);
+}
+
+bool ChannelNameLess::operator()(const ulvo::String& a, const ulvo::String& b) const
+{
+    const std::size_t n = std::min(a.length(), b.length());
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const wchar_t ca = a[i], cb = b[i];
+        if (ca == cb)
+            continue;
+        const std::uint32_t ua = leadingUtf16Unit(ca), ub = leadingUtf16Unit(cb);
+        return ua != ub ? ua < ub : static_cast<std::uint32_t>(ca) < static_cast<std::uint32_t>(cb);
+    }
+    return a.length() < b.length();
+}
+
+SourceWriteLock::SourceWriteLock(const LogDataSource& source) : m_mutex(source.mutex())
+{
+    lockorder::acquire(LockRank::SourceData, &m_mutex);
+    try
+    {
+        m_mutex.lockWrite();
+    }
+    catch (...)
+    {
+        lockorder::release(LockRank::SourceData, &m_mutex);
+        throw;
+    }
+}
+
+SourceWriteLock::~SourceWriteLock()
+{
+    m_mutex.unlockWrite();
+    lockorder::release(LockRank::SourceData, &m_mutex);
+}
+
+SourceReadLock::SourceReadLock(const LogDataSource& source) : m_mutex(source.mutex())
+{
+    lockorder::acquire(LockRank::SourceData, &m_mutex);
+    try
+    {
+        m_mutex.lockRead();
+    }
+    catch (...)
+    {
+        lockorder::release(LockRank::SourceData, &m_mutex);
+        throw;
+    }
+}
+
+SourceReadLock::~SourceReadLock()
+{
+    m_mutex.unlockRead();
+    lockorder::release(LockRank::SourceData, &m_mutex);
+}
+
+LogDataSource::LogDataSource(LogDataSourceHost* host)
+    : m_host(host), m_anchor(std::make_shared<SourceAnchor>(this)), m_channels(createChannelsState())
+{
+}
+
+LogDataSource::~LogDataSource()
+{
+    m_anchor->clear();
+}
+
+void LogDataSource::onFinalRelease()
+{
+    detachChannels();
+    m_aborted.store(true, std::memory_order_release);
+}
+
+void LogDataSource::notifyChannelChanged(LogChannel* channel)
+{
+    for (const LogChannelPtr& each : loadChannelsState()->all)
+        each->onChannelChanged(channel);
+    if (m_host)
+        m_host->channelChanged(channel);
+}
+
+void LogDataSource::notifyUnitsChanged(LogChannel* channel)
+{
+    for (const LogChannelPtr& each : loadChannelsState()->all)
+        each->onChannelChanged(channel);
+    if (m_host)
+        m_host->unitsChanged();
+}
+
+void LogDataSource::notifyLimitsChanged(LogChannel*)
+{
+    if (m_host)
+        m_host->limitsChanged();
+}
+
+void LogDataSource::notifyPeakDataChanged(LogChannel* channel)
+{
+    if (m_host)
+        m_host->peakDataChanged(channel);
+}
+
+void LogDataSource::prioritiseLimits(LogChannel* channel)
+{
+    if (LimitsScheduler* scheduler = limitsScheduler())
+        scheduler->prioritise(channel);
+}
+
+void LogDataSource::queueLimits(LogChannel* channel)
+{
+    SourceWriteLock guard(*this);
+    queueLimitsIfAllowed(channel);
+}
+
+void LogDataSource::cancelLimits(LogChannel* channel)
+{
+    SourceWriteLock guard(*this);
+    if (LimitsScheduler* scheduler = limitsScheduler())
+        scheduler->remove(channel);
+}
+
+void LogDataSource::queueLimitsIfAllowed(LogChannel* channel)
+{
+    if (!m_open || !(isActive() || !m_activationEnabled))
+        return;
+    if (LimitsScheduler* scheduler = limitsScheduler())
+        scheduler->enqueue(channel);
+}
+
+bool LogDataSource::needsLimits()
+{
+    const StateConstPtr state = loadChannelsState();
+    return std::any_of(state->byName.begin(), state->byName.end(),
+                       [](const auto& entry)
+                       {
+                           const LogChannelInfoPtr info = entry.second->getInfo();
+                           return info && !(info->dataLimitsMin < info->dataLimitsMax);
+                       });
+}
+
+bool LogDataSource::isEcuLog()
+{
+    return false;
+}
+
+bool LogDataSource::hasZorAzainition()
+{
+    return false;
+}
+
+bool LogDataSource::hasCalibration()
+{
+    return false;
+}
+
+bool LogDataSource::acceptsCalibration()
+{
+    return false;
+}
+
+bool LogDataSource::loadCalibration(const ulvo::String&, ulvo::String*)
+{
+    return false;
+}
+
+bool LogDataSource::saveAs(const ulvo::String& path, ulvo::String* error)
+{
+    return save(error, path);
+}
+
+SetupAclInterface* LogDataSource::getAccessControl()
+{
+    return nullptr;
+}
+
+void LogDataSource::onActiveChanged(bool) {}
+
+void LogDataSource::onStreamCachingChanged(bool) {}
+
+LogChannelPtr LogDataSource::findChannel(const ulvo::String& name) const
+{
+    const StateConstPtr state = loadChannelsState();
+    const auto found = state->byName.find(name);
+    return found == state->byName.end() ? nullptr : found->second;
+}
+
+LogChannelPtr LogDataSource::findChannelById(const ulvo::Uuid& id) const
+{
+    const StateConstPtr state = loadChannelsState();
+    const auto found = state->byId.find(id);
+    return found == state->byId.end() ? nullptr : found->second;
+}
+
+ulvo::String LogDataSource::findChannelByNames(const std::vector<ulvo::String>& names) const
+{
+    const StateConstPtr state = loadChannelsState();
+    for (const ulvo::String& wanted : names)
+        for (const ulvo::String& name : state->names)
+            if (name.CmpNoCase(wanted) == 0)
+                return name;
+    return ulvo::String();
+}
+
+LogChannelPtr LogDataSource::findFirstChannel(const std::vector<ulvo::String>& names) const
+{
+    const ulvo::String name = findChannelByNames(names);
+    return name.empty() ? nullptr : findChannel(name);
+}
+
+void LogDataSource::getChannelNames(std::vector<ulvo::String>& names) const
+{
+    names = loadChannelsState()->names;
+}
+
+void LogDataSource::getChannels(std::vector<LogChannelPtr>& channels) const
+{
+    const StateConstPtr state = loadChannelsState();
+    for (const auto& entry : state->byName)
+        channels.emplace_back(entry.second);
+}
+
+void LogDataSource::getChannelInfos(std::vector<LogChannelInfoPtr>& infos) const
+{
+    const StateConstPtr state = loadChannelsState();
+    for (const auto& entry : state->byName)
+        infos.push_back(entry.second->getInfo());
+}
+
+std::int64_t LogDataSource::getBasePeriod() const
+{
+    return loadChannelsState()->basePeriod;
+}
+
+LogChannelPtr LogDataSource::getFastestChannel() const
+{
+    return loadChannelsState()->fastestChannel;
+}
+
+LogChannelPtr LogDataSource::getDistanceChannel() const
+{
+    return loadChannelsState()->distanceChannel;
+}
+
+ulvo::String LogDataSource::getDisplayName() const
+{
+    return m_host ? m_host->displayName() : ulvo::String();
+}
+
+std::shared_ptr<ulvo::units::UnitSystem> LogDataSource::getUnitSystem() const
+{
+    if (m_host)
+        if (const ulvo::RCPtrConst<MathInfo> info = m_host->mathInfo(); info && info->unitSystem)
+            return info->unitSystem;
+    return ulvo::units::makeUnitSystem();
+}
+
+LogDataSource::StatePtr LogDataSource::createChannelsState()
+{
+    return StatePtr(new ChannelsStateImpl());
+}
+
+LogDataSource::StateConstPtr LogDataSource::loadChannelsState() const
+{
+    std::lock_guard<std::mutex> guard(m_snapshotLock);
+    return StateConstPtr(m_channels.get());
+}
+
+LogDataSource::StatePtr LogDataSource::copyChannelsState() const
+{
+    const StateConstPtr current = loadChannelsState();
+    return StatePtr(new ChannelsStateImpl(*current));
+}
+
+void LogDataSource::publishChannelsState(StatePtr state)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_snapshotLock);
+        m_channels.swap(state);
+    }
+    // The previous state goes here, outside the short lock.
+}
+
+} // namespace ryn

@@ -1,0 +1,154 @@
+#include "log_internalchannel.h"
+
+#include "log_channelinfo.h"
+#include "log_datasource.h"
+#include "log_fixedrate.h"
+#include "log_sampleblock.h"
+
+#include <algorithm>
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr std::int64_t kInternalNsPerSecond = 1000000000;
+
+LogChannelInfoPtr internalChannelDefinition(LogDataSource* source, const wchar_t* name, std::int64_t period)
+{
+    LogChannelInfoPtr info = LogChannelInfo::create();
+    info->name = name;
+    info->flags = LogChannelFlags::fromWord(0x10);
+    info->setRawType(static_cast<std::int32_t>(ulvocom::Var::kDouble));
+    info->setSensor(ulvo::RCPtr<LogSensorInfo>(new LogSensorInfo()));
+    info->logRate = LogRate(LogRate::Kind::Fixed, ulvo::Rational(period, kInternalNsPerSecond));
+    LogDataSourceInfo sourceInfo;
+    if (source)
+        source->getInfo(sourceInfo);
+    info->setSampleCount(
+        period > 0 && sourceInfo.duration > 0 ? static_cast<std::uint64_t>(sourceInfo.duration / period) : 0);
+    return info;
+}
+
+} // namespace
+
+InternalChannel::InternalChannel(LogDataSource* source, LogChannelInfoPtr info)
+    : LogChannel(std::move(info), source)
+{
+}
+
+bool InternalChannel::hasData()
+{
+    return sampleCount() != 0;
+}
+
+bool InternalChannel::onChannelChanged(LogChannel*)
+{
+    return false;
+}
+
+std::int64_t InternalChannel::getEndTime()
+{
+    const LogDataSourcePtr source = getSource();
+    const ulvo::RCPtr<LogDataLapInfo> laps = source ? source->getLapInfo() : nullptr;
+    return laps ? laps->range(-1).second : 0;
+}
+
+bool InternalChannel::getStoredRange(std::uint64_t*, std::uint64_t*)
+{
+    return false;
+}
+
+InternalChannelFixedRate::InternalChannelFixedRate(LogDataSource* source, const wchar_t* name,
+                                                   std::int64_t period)
+    : InternalChannel(source, internalChannelDefinition(source, name, period)), m_period(period),
+      m_sampleCount(sampleCount())
+{
+}
+
+std::uint64_t InternalChannelFixedRate::readSamples(SampleBlock& block, std::uint64_t* nextIndex)
+{
+    if (nextIndex)
+        *nextIndex = block.firstIndex;
+    const std::uint64_t first = block.firstIndex;
+    const std::uint64_t count = sampleCount();
+    const LogDataSourcePtr source = getSource();
+    const auto start = fixedrate::timeOfIndex(first, m_period);
+    if (!source || first >= count || !start)
+        return 0;
+    std::uint64_t n = std::min({count - first, block.count, static_cast<std::uint64_t>(block.values.size())});
+    // The last time must fit as well, so the loop below never overflows.
+    if (!fixedrate::timeOfIndex(first + n, m_period))
+        return 0;
+    const ulvo::RCPtr<LogDataLapInfo> laps = source->getLapInfo();
+    const bool withTimes = !block.times.empty();
+    if (withTimes)
+        n = std::min<std::uint64_t>(n, block.times.size());
+    std::int64_t time = *start;
+    for (std::uint64_t i = 0; i < n; ++i, time += m_period)
+    {
+        if (withTimes)
+            block.times[i] = time;
+        block.values[i] = PackedVar(sampleValue(time, laps.get()));
+    }
+    return n;
+}
+
+bool InternalChannelFixedRate::findSampleIndex(std::int64_t time, std::uint64_t* index)
+{
+    return fixedrate::indexOfTime(time, m_period, m_sampleCount, index);
+}
+
+std::int64_t InternalChannelFixedRate::getSampleTime(std::uint64_t index)
+{
+    return fixedrate::timeOfIndexSaturated(index, m_period);
+}
+
+std::int64_t InternalChannelFixedRate::getEndTime()
+{
+    return fixedrate::timeOfIndexSaturated(m_sampleCount, m_period);
+}
+
+bool InternalChannelFixedRate::isMaths()
+{
+    return false;
+}
+
+InternalChannelTime::InternalChannelTime(LogDataSource* source, std::int64_t period)
+    : InternalChannelFixedRate(source, L":Time", period)
+{
+}
+
+ulvocom::Var InternalChannelTime::sampleValue(std::int64_t time, const LogDataLapInfo*) const
+{
+    return ulvocom::Var::fromDouble(static_cast<double>(time) / 1e9);
+}
+
+InternalChannelLapTime::InternalChannelLapTime(LogDataSource* source, std::int64_t period)
+    : InternalChannelFixedRate(source, L":LapTime", period)
+{
+}
+
+ulvocom::Var InternalChannelLapTime::sampleValue(std::int64_t time, const LogDataLapInfo* laps) const
+{
+    if (!laps)
+        return ulvocom::Var::fromDouble(static_cast<double>(time) / 1e9);
+    const int lap = laps->lapAt(time);
+    if (lap < 0 || static_cast<std::size_t>(lap) >= laps->laps.size())
+        return ulvocom::Var::fromDouble(0.0);
+    return ulvocom::Var::fromDouble(static_cast<double>(time - laps->laps[lap].start) / 1e9);
+}
+
+InternalChannelLap::InternalChannelLap(LogDataSource* source, std::int64_t period)
+    : InternalChannelFixedRate(source, L":Lap", period)
+{
+}
+
+ulvocom::Var InternalChannelLap::sampleValue(std::int64_t time, const LogDataLapInfo* laps) const
+{
+    const std::int64_t lap = laps ? laps->lapAt(time) : -1;
+    return ulvocom::Var::fromSigned(lap, ulvocom::Var::kI32);
+}
+
+} // namespace ryn

@@ -1,0 +1,78 @@
+#pragma once
+// The channels every data source offers without storing them: ":Time" (seconds since the start
+// of the log), ":LapTime" (seconds since the start of the current lap) and ":Lap" (the current
+// lap number), computed from the sample index and the laps of the log at one fixed period.
+#include "log_channel.h"
+
+#include <cstdint>
+
+namespace ryn
+{
+
+class LogDataLapInfo;
+
+class InternalChannel : public LogChannel
+{
+public:
+    bool hasData() override;
+    bool onChannelChanged(LogChannel* changed) override;
+    // The end of the whole log as its laps give it; 0 without laps.
+    std::int64_t getEndTime() override;
+    bool getStoredRange(std::uint64_t* first, std::uint64_t* second) override;
+
+protected:
+    InternalChannel(LogDataSource* source, LogChannelInfoPtr info);
+};
+
+class InternalChannelFixedRate : public InternalChannel
+{
+public:
+    // Reads from the definition's current sample count, values from sampleValue.
+    std::uint64_t readSamples(SampleBlock& block, std::uint64_t* nextIndex) override;
+    bool findSampleIndex(std::int64_t time, std::uint64_t* index) override;
+    std::int64_t getSampleTime(std::uint64_t index) override;
+    std::int64_t getEndTime() override;
+    bool isMaths() override;
+
+    std::int64_t period() const { return m_period; }
+
+protected:
+    // The definition of an internal channel of `name` at period `period` ns.
+    InternalChannelFixedRate(LogDataSource* source, const wchar_t* name, std::int64_t period);
+
+    // The value at time `time`; `laps` is the source's lap information taken once per read.
+    virtual ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const = 0;
+
+private:
+    std::int64_t m_period;
+    std::uint64_t m_sampleCount;
+};
+
+class InternalChannelTime : public InternalChannelFixedRate
+{
+public:
+    InternalChannelTime(LogDataSource* source, std::int64_t period);
+
+private:
+    ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const override;
+};
+
+class InternalChannelLapTime : public InternalChannelFixedRate
+{
+public:
+    InternalChannelLapTime(LogDataSource* source, std::int64_t period);
+
+private:
+    ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const override;
+};
+
+class InternalChannelLap : public InternalChannelFixedRate
+{
+public:
+    InternalChannelLap(LogDataSource* source, std::int64_t period);
+
+private:
+    ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const override;
+};
+
+} // namespace ryn

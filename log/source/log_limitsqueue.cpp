@@ -1,0 +1,197 @@
+#include "log_limitsqueue.h"
+
+#include "log_lockorder.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace ryn
+{
+
+std::size_t LimitsQueue::poolSizeFor(unsigned processors)
+{
+    return processors == 0 ? 2 : std::min<std::size_t>(2 * std::size_t(processors), 16);
+}
+
+LimitsQueue::LimitsQueue(std::size_t poolSize) : m_slots(poolSize) {}
+
+LimitsQueue::~LimitsQueue()
+{
+    shutdown();
+}
+
+LimitsQueue& LimitsQueue::instance()
+{
+    // Never destroyed: workers may still run while static objects go.
+    static LimitsQueue* queue = new LimitsQueue(poolSizeFor(std::thread::hardware_concurrency()));
+    return *queue;
+}
+
+void LimitsQueue::start()
+{
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    m_enabled = true;
+}
+
+void LimitsQueue::shutdown()
+{
+    std::vector<std::unique_ptr<LimitsThread>> workers;
+    std::deque<LimitThreadTaskPtr> dropped;
+    {
+        RankedLock hold(m_mutex, LockRank::LimitsQueue);
+        m_enabled = false;
+        dropped.swap(m_queue);
+        for (auto& slot : m_slots)
+            workers.push_back(std::move(slot));
+    }
+    // Outside the lock: a worker finishing a job calls back into the queue.
+    for (auto& worker : workers)
+    {
+        if (worker)
+            worker->requestStop();
+    }
+    workers.clear();
+}
+
+void LimitsQueue::enqueue(LimitThreadTaskPtr job)
+{
+    std::vector<LimitThreadTaskPtr> retired;
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    if (!m_enabled || !job)
+        return;
+    const void* subject = job->subject();
+    retire(subject);
+    if (job->wantsPeakData())
+        m_queue.push_front(std::move(job));
+    else
+        m_queue.push_back(std::move(job));
+    stopWorkers(subject);
+    dispatch();
+    retired.swap(m_retired);
+}
+
+void LimitsQueue::prioritise(const void* subject)
+{
+    std::vector<LimitThreadTaskPtr> retired;
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    if (!m_enabled)
+        return;
+    auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                              [&](const LimitThreadTaskPtr& queued) { return queued->subject() == subject; });
+    if (found != m_queue.end() && found != m_queue.begin())
+    {
+        LimitThreadTaskPtr job = std::move(*found);
+        m_queue.erase(found);
+        m_queue.push_front(std::move(job));
+    }
+    dispatch();
+    retired.swap(m_retired);
+}
+
+void LimitsQueue::remove(const void* subject)
+{
+    std::vector<LimitThreadTaskPtr> retired;
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    if (!m_enabled)
+        return;
+    retire(subject);
+    stopWorkers(subject);
+    dispatch();
+    retired.swap(m_retired);
+}
+
+void LimitsQueue::workerFinished()
+{
+    std::vector<LimitThreadTaskPtr> retired;
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    if (!m_enabled)
+        return;
+    dispatch();
+    retired.swap(m_retired);
+}
+
+void LimitsQueue::retire(const void* subject)
+{
+    for (auto job = m_queue.begin(); job != m_queue.end();)
+    {
+        if ((*job)->subject() == subject)
+        {
+            m_retired.push_back(std::move(*job));
+            job = m_queue.erase(job);
+        }
+        else
+        {
+            ++job;
+        }
+    }
+}
+
+std::vector<const void*> LimitsQueue::queuedSubjects() const
+{
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    std::vector<const void*> subjects;
+    for (const LimitThreadTaskPtr& job : m_queue)
+        subjects.push_back(job->subject());
+    return subjects;
+}
+
+void LimitsQueue::stopWorkers(const void* subject)
+{
+    for (auto& worker : m_slots)
+    {
+        if (worker && worker->isComputing(subject))
+            m_retired.push_back(worker->cancel());
+    }
+}
+
+void LimitsQueue::dropFinishedAtFront()
+{
+    while (!m_queue.empty() && m_queue.front()->isFinished())
+    {
+        m_retired.push_back(std::move(m_queue.front()));
+        m_queue.pop_front();
+    }
+}
+
+LimitsThread* LimitsQueue::chooseWorker()
+{
+    LimitsThread* idle = nullptr;
+    for (auto& slot : m_slots)
+    {
+        if (!slot)
+        {
+            slot = std::make_unique<LimitsThread>(*this);
+            slot->start();
+            return slot.get();
+        }
+        if (!slot->isBusy())
+            idle = slot.get();
+    }
+    return idle;
+}
+
+void LimitsQueue::dispatch()
+{
+    dropFinishedAtFront();
+    if (m_queue.empty())
+        return;
+    // Peak data a view waits for runs alone.
+    if (!m_queue.front()->wantsPeakData() &&
+        std::any_of(m_slots.begin(), m_slots.end(),
+                    [](const auto& worker) { return worker && worker->isComputingPeakData(); }))
+        return;
+    for (std::size_t round = 0; round < m_slots.size() && !m_queue.empty(); ++round)
+    {
+        LimitsThread* worker = chooseWorker();
+        if (!worker)
+            return;
+        dropFinishedAtFront();
+        if (m_queue.empty())
+            return;
+        LimitThreadTaskPtr job = std::move(m_queue.front());
+        m_queue.pop_front();
+        worker->post(std::move(job));
+    }
+}
+
+} // namespace ryn

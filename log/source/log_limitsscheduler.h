@@ -1,0 +1,25 @@
+#pragma once
+// The process-wide background computation of channel limits as data sources reach it. The
+// limits queue installs itself at start and removes itself at shutdown; while none is installed
+// sources queue nothing.
+namespace ryn
+{
+
+class LogChannel;
+
+class LimitsScheduler
+{
+public:
+    virtual ~LimitsScheduler() = default;
+    virtual void enqueue(LogChannel* channel) = 0;
+    // Moves the channel's queued job to the front.
+    virtual void prioritise(LogChannel* channel) = 0;
+    // Drops the channel's queued job and stops a worker computing it.
+    virtual void remove(LogChannel* channel) = 0;
+};
+
+// Null to uninstall.
+void installLimitsScheduler(LimitsScheduler* scheduler);
+LimitsScheduler* limitsScheduler();
+
+} // namespace ryn

@@ -1,0 +1,186 @@
+#include "fake_log_source.h"
+#include "log_datachannel.h"
+#include "log_internalchannel.h"
+#include "memory_log.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+
+ryn::LogChannelInfoPtr fixedRateDefinitionOf(std::int64_t period, std::uint64_t count)
+{
+    auto info = ryn::LogChannelInfo::create();
+    info->name = L"Fixed";
+    info->logRate = ryn::LogRate(ryn::LogRate::Kind::Fixed, ulvo::Rational(period, 1000000000));
+    info->setSampleCount(count);
+    return info;
+}
+
+ryn::SampleBlock blockFrom(std::uint64_t first, std::uint64_t capacity, bool withTimes)
+{
+    ryn::SampleBlock block;
+    block.resize(capacity, withTimes);
+    block.firstIndex = first;
+    return block;
+}
+
+TEST(FixedRateChannelTest, IndexOfTimeTruncatesTowardZeroAndStopsAtTheCount)
+{
+    ryn::LogChannelPtr channel(
+        new ryn::LogDataChannelFixedRate(nullptr, fixedRateDefinitionOf(10000000, 100), 0));
+    const struct
+    {
+        std::int64_t time;
+        bool found;
+        std::uint64_t index;
+    } cases[] = {{0, true, 0},
+                 {9999999, true, 0},
+                 {990000000, true, 99},
+                 {1000000000, false, 0},
+                 {-1, true, 0},
+                 {-10000000, false, 0},
+                 {std::numeric_limits<std::int64_t>::min(), false, 0}};
+    for (const auto& c : cases)
+    {
+        std::uint64_t index = 12345;
+        EXPECT_EQ(channel->findSampleIndex(c.time, &index), c.found) << c.time;
+        if (c.found)
+        {
+            EXPECT_EQ(index, c.index) << c.time;
+        }
+    }
+    EXPECT_EQ(channel->getSampleTime(7), 70000000);
+    EXPECT_EQ(channel->getEndTime(), 1000000000);
+    // Products that leave 64 bits saturate instead of wrapping round.
+    EXPECT_EQ(channel->getSampleTime(std::numeric_limits<std::uint64_t>::max() / 2),
+              std::numeric_limits<std::int64_t>::max());
+}
+
+TEST(FixedRateChannelTest, VariableRateDefinitionsAreRefused)
+{
+    ulvo::testing::InstalledMemoryLog quiet;
+    auto variable = fixedRateDefinitionOf(1000000, 5);
+    variable->logRate = ryn::LogRate(ryn::LogRate::Kind::Variable, ulvo::Rational(1, 1));
+    try
+    {
+        ryn::LogChannelPtr channel(new ryn::LogDataChannelFixedRate(nullptr, variable, 0));
+        ADD_FAILURE() << "a variable rate was accepted";
+    }
+    catch (const ulvo::Exception& e)
+    {
+        EXPECT_EQ(e.message(), "LogDataChannelFixedRate: Variable rate channel.");
+    }
+    EXPECT_THROW(ryn::LogChannelPtr(new ryn::NullChannel(variable)), ulvo::Exception);
+}
+
+TEST(NullChannelTest, DeliversUnsetValuesWithTheirTimesUpToTheCount)
+{
+    ryn::LogChannelPtr channel(new ryn::NullChannel(fixedRateDefinitionOf(1000, 5)));
+    ryn::SampleBlock block = blockFrom(3, 10, true);
+    block.values.assign(10, ryn::PackedVar(ulvocom::Var::fromDouble(1.0)));
+    std::uint64_t next = 0;
+    ASSERT_EQ(channel->readSamples(block, &next), 2u);
+    EXPECT_EQ(next, 5u);
+    EXPECT_EQ(block.times[0], 3000);
+    EXPECT_EQ(block.times[1], 4000);
+    for (const ryn::PackedVar& value : block.values)
+        EXPECT_FALSE(value.isValid());
+
+    ryn::SampleBlock beyond = blockFrom(5, 4, false);
+    EXPECT_EQ(channel->readSamples(beyond, &next), 0u);
+    EXPECT_EQ(next, 5u);
+
+    std::uint64_t first = 1, second = 1;
+    EXPECT_TRUE(channel->getStoredRange(&first, &second));
+    EXPECT_EQ(first + second, 0u);
+
+    // An index whose time leaves 64 bits delivers nothing.
+    ryn::LogChannelPtr huge(new ryn::NullChannel(fixedRateDefinitionOf(1000000000, ~std::uint64_t(0))));
+    ryn::SampleBlock far = blockFrom(std::uint64_t(1) << 62, 4, true);
+    EXPECT_EQ(huge->readSamples(far, &next), 0u);
+}
+
+class InternalChannelTest : public ::testing::Test
+{
+protected:
+    ulvo::RCPtr<ryn::testing::FakeLogSource> openWithLapMarkers(std::vector<std::int64_t> lapTimes)
+    {
+        ulvo::RCPtr<ryn::testing::FakeLogSource> source(new ryn::testing::FakeLogSource());
+        source->setDuration(100000000000);
+        std::deque<ryn::Marker> markers;
+        for (std::int64_t time : lapTimes)
+        {
+            ryn::Marker marker(ryn::MarkerType::Beacon, time);
+            marker.beacon = 1;
+            markers.push_back(marker);
+        }
+        source->setFileMarkers(markers);
+        source->setFileLapBeacon(1);
+        ulvo::String error;
+        EXPECT_TRUE(source->open(L"fake", &error));
+        return source;
+    }
+
+    static ulvocom::Var valueAt(const ryn::LogChannelPtr& channel, std::uint64_t index)
+    {
+        ryn::SampleBlock block = blockFrom(index, 1, true);
+        std::uint64_t next = 0;
+        EXPECT_EQ(channel->readSamples(block, &next), 1u);
+        return block.values[0].toVar();
+    }
+};
+
+TEST_F(InternalChannelTest, TimeCountsSecondsAtTheBasePeriod)
+{
+    ulvo::RCPtr<ryn::testing::FakeLogSource> source(new ryn::testing::FakeLogSource());
+    source->setDuration(2500000000);
+    ulvo::String error;
+    ASSERT_TRUE(source->open(L"fake", &error));
+    const ryn::LogChannelPtr time = source->findChannel(L":Time");
+    EXPECT_EQ(time->sampleCount(), 2500u);
+    EXPECT_DOUBLE_EQ(valueAt(time, 1234).toDouble(), 1.234);
+    EXPECT_TRUE(time->getInfo()->flags.internal);
+
+    ryn::SampleBlock atEnd = blockFrom(2500, 4, false);
+    std::uint64_t next = 0;
+    EXPECT_EQ(time->readSamples(atEnd, &next), 0u);
+    std::uint64_t index = 0;
+    EXPECT_FALSE(time->findSampleIndex(2500000000, &index));
+}
+
+TEST_F(InternalChannelTest, LapAndLapTimeFollowTheLapsOfTheLog)
+{
+    // Beacon markers at 10 s and 70 s: laps from 0, 10 s and 70 s.
+    auto source = openWithLapMarkers({10000000000, 70000000000});
+    const ryn::LogChannelPtr lap = source->findChannel(L":Lap");
+    const ryn::LogChannelPtr lapTime = source->findChannel(L":LapTime");
+    const struct
+    {
+        std::uint64_t index;
+        std::int64_t lap;
+        double lapTime;
+    } cases[] = {{5000, 0, 5.0}, {10000, 1, 0.0}, {75000, 2, 5.0}};
+    for (const auto& c : cases)
+    {
+        const ulvocom::Var lapValue = valueAt(lap, c.index);
+        EXPECT_EQ(lapValue.type(), ulvocom::Var::kI32);
+        EXPECT_EQ(lapValue.signedPayload(), c.lap) << c.index;
+        EXPECT_DOUBLE_EQ(valueAt(lapTime, c.index).toDouble(), c.lapTime) << c.index;
+    }
+}
+
+TEST_F(InternalChannelTest, WithoutLapInformationLapIsMinusOneAndLapTimeIsTime)
+{
+    ryn::testing::RecordingSourceHost host; // hands out no laps
+    ulvo::RCPtr<ryn::testing::FakeLogSource> source(new ryn::testing::FakeLogSource(&host));
+    source->setDuration(1000000000);
+    ulvo::String error;
+    ASSERT_TRUE(source->open(L"fake", &error));
+    EXPECT_EQ(valueAt(source->findChannel(L":Lap"), 500).signedPayload(), -1);
+    EXPECT_DOUBLE_EQ(valueAt(source->findChannel(L":LapTime"), 500).toDouble(), 0.5);
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+#include "fake_log_source.h"
+#include "log_datachannel.h"
+#include "log_datasourceglobal.h"
+#include "log_internalchannel.h"
+#include "log_limitsscheduler.h"
+#include "memory_log.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using ryn::testing::fakeFixedRateChannel;
+using ryn::testing::FakeLogSource;
+using ryn::testing::fakeVariableRateChannel;
+
+ulvo::RCPtr<FakeLogSource> openedSourceOf(std::vector<ryn::testing::FakeChannelData> channels,
+                                          ryn::LogDataSourceHost* host = nullptr)
+{
+    ulvo::RCPtr<FakeLogSource> source(new FakeLogSource(host));
+    source->setDuration(2500000000);
+    for (auto& channel : channels)
+        source->addChannelData(std::move(channel));
+    ulvo::String error;
+    EXPECT_TRUE(source->open(L"fake", &error)) << error;
+    return source;
+}
+
+TEST(DataSourceTest, OpeningBuildsInternalAndLoggedChannelsByTheirRates)
+{
+    auto zeroRate = fakeFixedRateChannel(L"ZeroRate", 0, {1.0});
+    zeroRate.period = 0;
+    auto empty = fakeFixedRateChannel(L"Empty", 1000000, {});
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 10000000, {1, 2, 3}),
+                                  fakeVariableRateChannel(L"Gear", {0, 5, 9}, {1, 2, 3}), empty});
+    const auto state = source->loadChannelsState();
+    ASSERT_EQ(state->internal.size(), 3u);
+    EXPECT_EQ(state->internal[0]->getName(), ":Time");
+    EXPECT_EQ(state->internal[2]->getName(), ":Lap");
+    ASSERT_EQ(state->logged.size(), 2u) << "a definition without samples makes no channel";
+    EXPECT_NE(dynamic_cast<ryn::LogDataChannelFixedRate*>(state->logged[0].get()), nullptr);
+    EXPECT_EQ(dynamic_cast<ryn::LogDataChannelFixedRate*>(state->logged[1].get()), nullptr);
+    EXPECT_EQ(source->getBasePeriod(), 10000000);
+    EXPECT_EQ(source->getFastestChannel(), state->logged[0]);
+    EXPECT_TRUE(source->isOpen());
+    EXPECT_EQ(source->path(), "fake");
+}
+
+TEST(DataSourceTest, OpeningTwiceOrFailingLeavesTheSourceAsItWas)
+{
+    ulvo::testing::InstalledMemoryLog quiet;
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 10000000, {1, 2, 3})});
+    ulvo::String error;
+    EXPECT_FALSE(source->open(L"other", &error));
+    EXPECT_EQ(error, "File is already open.");
+    EXPECT_EQ(source->path(), "fake");
+    EXPECT_TRUE(source->findChannel(L"Speed"));
+
+    ulvo::RCPtr<FakeLogSource> failing(new FakeLogSource());
+    failing->failOpenWith(L"Invalid log file format.");
+    EXPECT_FALSE(failing->open(L"bad", &error));
+    EXPECT_EQ(error, "Invalid log file format.");
+    EXPECT_FALSE(failing->isOpen());
+    EXPECT_TRUE(failing->loadChannelsState()->all.empty());
+
+    ulvo::RCPtr<FakeLogSource> throwing(new FakeLogSource());
+    throwing->throwOnOpen(true);
+    EXPECT_THROW(throwing->open(L"bad", &error), ulvo::Exception);
+    EXPECT_FALSE(throwing->isOpen());
+    throwing->throwOnOpen(false);
+    EXPECT_TRUE(throwing->open(L"good", &error)) << "a failed open leaves the source closed";
+}
+
+TEST(DataSourceTest, NamesSortByCodeUnitsForLookupAndWithoutCaseForLists)
+{
+    // U+1F600 is stored as surrogates, which sort below U+FFFD in UTF-16 units.
+    auto source = openedSourceOf(
+        {fakeFixedRateChannel(L"speed", 1000000, {1}), fakeFixedRateChannel(L"Speed", 1000000, {1}),
+         fakeFixedRateChannel(L"\U0001F600", 1000000, {1}), fakeFixedRateChannel(L"\uFFFD", 1000000, {1})});
+    EXPECT_EQ(source->findChannel(L"speed")->getName(), "speed");
+    EXPECT_EQ(source->findChannel(L"Speed")->getName(), "Speed");
+    EXPECT_FALSE(source->findChannel(L"SPEED"));
+    EXPECT_EQ(source->findChannelByNames({L"nothing", L"SPEED"}).CmpNoCase(L"speed"), 0);
+    EXPECT_EQ(source->findFirstChannel({L"SPEED"})->getName().CmpNoCase(L"speed"), 0);
+
+    const auto state = source->loadChannelsState();
+    std::vector<ulvo::String> keys;
+    for (const auto& entry : state->byName)
+        if (!entry.first.StartsWith(L"~{") && !entry.first.StartsWith(L":"))
+            keys.push_back(entry.first);
+    const std::vector<ulvo::String> expected{L"Speed", L"speed", L"\U0001F600", L"\uFFFD"};
+    EXPECT_EQ(keys, expected);
+
+    std::vector<ulvo::String> names;
+    source->getChannelNames(names);
+    const auto lower = std::find(names.begin(), names.end(), ulvo::String(L"speed"));
+    const auto upper = std::find(names.begin(), names.end(), ulvo::String(L"Speed"));
+    ASSERT_NE(lower, names.end());
+    ASSERT_NE(upper, names.end());
+    EXPECT_EQ(std::abs(lower - upper), 1) << "names that differ in case sit side by side";
+}
+
+TEST(DataSourceTest, EveryChannelIsReachableByItsIdentityNameAndListedOncePerKey)
+{
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1})});
+    const ryn::LogChannelPtr speed = source->findChannel(L"Speed");
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->identityName().length(), 34u);
+    EXPECT_EQ(source->findChannel(speed->identityName()), speed);
+    EXPECT_EQ(source->findChannelById(speed->identity()), speed);
+
+    std::vector<ryn::LogChannelPtr> channels;
+    source->getChannels(channels);
+    EXPECT_EQ(std::count(channels.begin(), channels.end(), speed), 2);
+    EXPECT_EQ(channels.size(), 2 * source->loadChannelsState()->all.size());
+}
+
+TEST(DataSourceTest, FastestChannelTiesGoToTheFirstNameAndVariableRatesGiveOneMillisecond)
+{
+    auto tied = openedSourceOf(
+        {fakeFixedRateChannel(L"B", 5000000, {1, 2}), fakeFixedRateChannel(L"A", 5000000, {1, 2})});
+    EXPECT_EQ(tied->getFastestChannel()->getName(), "A");
+
+    auto variable = openedSourceOf({fakeVariableRateChannel(L"Gear", {0, 5}, {1, 2})});
+    EXPECT_EQ(variable->getBasePeriod(), 1000000);
+    EXPECT_FALSE(variable->getFastestChannel());
+}
+
+TEST(DataSourceTest, ReadersKeepTheirSnapshotWhileRunTimeChannelsComeAndGo)
+{
+    ryn::testing::RecordingSourceHost host;
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})}, &host);
+    const auto before = source->loadChannelsState();
+
+    auto definition = ryn::LogChannelInfo::create();
+    definition->name = L"Added";
+    definition->logRate = ryn::LogRate(ryn::LogRate::Kind::Fixed, ulvo::Rational(1, 1000));
+    definition->setSampleCount(4);
+    ryn::LogChannelPtr added(new ryn::NullChannel(definition));
+    source->addChannel(added);
+    source->addChannel(added);
+    EXPECT_EQ(host.channelsChangedCount, 2);
+    EXPECT_EQ(source->loadChannelsState()->added.size(), 1u);
+    EXPECT_EQ(source->findChannel(L"Added"), added);
+    EXPECT_FALSE(before->byName.count(L"Added")) << "an old snapshot never changes";
+
+    source->removeChannel(added);
+    EXPECT_TRUE(added->isDetached());
+    EXPECT_FALSE(source->findChannel(L"Added"));
+    EXPECT_EQ(host.channelsChangedCount, 3);
+}
+
+TEST(DataSourceTest, ClosingDetachesEveryChannelAndTheLastReleaseToo)
+{
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    const ryn::LogChannelPtr speed = source->findChannel(L"Speed");
+    source->close();
+    EXPECT_TRUE(speed->isDetached());
+    EXPECT_FALSE(source->isOpen());
+    EXPECT_EQ(source->closeCount(), 1);
+
+    auto released = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    const ryn::LogChannelPtr kept = released->findChannel(L"Speed");
+    released.reset();
+    EXPECT_TRUE(kept->isDetached());
+    // The source is gone: the channel reads nothing instead of following a dangling pointer.
+    EXPECT_FALSE(kept->getSource());
+    ryn::SampleBlock block;
+    block.firstIndex = 0;
+    block.resize(2, false);
+    std::uint64_t next = 99;
+    EXPECT_EQ(kept->readSamples(block, &next), 0u);
+    EXPECT_EQ(next, 0u);
+}
+
+TEST(DataSourceTest, ActivationFollowsTheRequestOnlyWhileItIsEnabled)
+{
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    source->setActivationEnabled(false);
+    source->setActive(false);
+    EXPECT_TRUE(source->isActive());
+    EXPECT_TRUE(source->activeChanges.empty());
+
+    source->setActivationEnabled(true);
+    source->setActive(false);
+    EXPECT_FALSE(source->isActive());
+    source->setActive(true);
+    EXPECT_EQ(source->activeChanges, (std::vector<bool>{false, true}));
+}
+
+TEST(DataSourceTest, NotificationsReachEveryChannelAndThenTheHost)
+{
+    ryn::testing::RecordingSourceHost host;
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})}, &host);
+    const ryn::LogChannelPtr speed = source->findChannel(L"Speed");
+    EXPECT_TRUE(speed->setInterpolation(1));
+    EXPECT_EQ(host.changedChannels, std::vector<ryn::LogChannel*>{speed.get()});
+    EXPECT_TRUE(speed->setDisplayUnits(ulvo::units::UnitID(L"km/h", L"speed")));
+    EXPECT_EQ(host.unitsChangedCount, 1);
+    EXPECT_EQ(source->getDisplayName(), "fake log");
+}
+
+class RecordingLimitsScheduler : public ryn::LimitsScheduler
+{
+public:
+    RecordingLimitsScheduler() { ryn::installLimitsScheduler(this); }
+    ~RecordingLimitsScheduler() override { ryn::installLimitsScheduler(nullptr); }
+    void enqueue(ryn::LogChannel* channel) override { queued.push_back(channel); }
+    void prioritise(ryn::LogChannel* channel) override { prioritised.push_back(channel); }
+    void remove(ryn::LogChannel* channel) override { removed.push_back(channel); }
+
+    std::vector<ryn::LogChannel*> queued, prioritised, removed;
+};
+
+TEST(DataSourceTest, LimitsAreQueuedForOpenSourcesThatAreActiveOrCannotBeDeactivated)
+{
+    RecordingLimitsScheduler scheduler;
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    const auto all = source->loadChannelsState()->all;
+    EXPECT_EQ(scheduler.queued.size(), all.size());
+
+    source->setActive(false);
+    EXPECT_EQ(scheduler.removed.size(), all.size());
+    scheduler.queued.clear();
+    source->queueLimits(all.front().get());
+    EXPECT_TRUE(scheduler.queued.empty()) << "an inactive source queues nothing";
+    source->setActivationEnabled(false);
+    source->queueLimits(all.front().get());
+    EXPECT_EQ(scheduler.queued.size(), 1u);
+
+    const ryn::LogChannelPtr speed = source->findChannel(L"Speed");
+    speed->requestLimits();
+    speed->requestLimits();
+    EXPECT_TRUE(speed->getInfo()->flags.priority);
+    EXPECT_EQ(speed->changeCounter(), 1u) << "the flag is set once";
+    EXPECT_EQ(scheduler.prioritised.size(), 2u) << "but the channel moves to the front each time";
+
+    source->close();
+    scheduler.queued.clear();
+    source->queueLimits(all.front().get());
+    EXPECT_TRUE(scheduler.queued.empty()) << "a closed source queues nothing";
+}
+
+TEST(GlobalDataSourceTest, OpensWithAnythingHoldsOnlyInternalChannelsAndRefusesToSave)
+{
+    ulvo::RCPtr<ryn::LogDataSourceGlobal> source(new ryn::LogDataSourceGlobal(nullptr));
+    EXPECT_TRUE(source->isGlobal());
+    ulvo::String error = L"stale";
+    ASSERT_TRUE(source->open(L"", &error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(source->getMarkerInfo()->markers.empty());
+    EXPECT_EQ(source->loadChannelsState()->all.size(), 3u);
+
+    EXPECT_FALSE(source->save(&error, L"x"));
+    EXPECT_EQ(error, "Cannot save global maths data source");
+    EXPECT_FALSE(source->saveAs(L"x", nullptr));
+
+    ryn::LogDataSourceInfo info;
+    source->readInfo(info);
+    EXPECT_EQ(info.channelCount, 0u);
+    EXPECT_EQ(info.duration, 0);
+    EXPECT_EQ(info.lapBeacon, 255);
+    EXPECT_EQ(info.mathsAllowed, 1);
+
+    ryn::SampleBlock block;
+    std::uint64_t next = 7;
+    EXPECT_EQ(source->readSamples(12, block, &next), 0u);
+    EXPECT_EQ(next, 0u);
+}
+
+} // namespace

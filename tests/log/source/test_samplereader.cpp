@@ -1,0 +1,237 @@
+#include "fake_log_source.h"
+#include "log_channelsamplereader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using ryn::testing::fakeFixedRateChannel;
+using ryn::testing::fakeVariableRateChannel;
+
+constexpr std::int64_t kReaderSecond = 1000000000;
+
+// Counts the reads of the channel it wraps, to show which steps read again.
+class CountingFakeSource : public ryn::testing::FakeLogSource
+{
+public:
+    std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
+                              std::uint64_t* nextIndex) override
+    {
+        ++reads;
+        return FakeLogSource::readSamples(channelIndex, block, nextIndex);
+    }
+    int reads = 0;
+};
+
+class SampleReaderTest : public ::testing::Test
+{
+protected:
+    ryn::LogChannelPtr channelOf(ryn::testing::FakeChannelData data)
+    {
+        source = new CountingFakeSource();
+        source->setDuration(100 * kReaderSecond);
+        ulvo::String name = data.name;
+        source->addChannelData(std::move(data));
+        ulvo::String error;
+        EXPECT_TRUE(source->open(L"fake", &error));
+        source->reads = 0;
+        return source->findChannel(name);
+    }
+
+    ulvo::RCPtr<CountingFakeSource> source;
+};
+
+TEST_F(SampleReaderTest, AChannelStartingLateShowsAPlaceholderAtTimeZero)
+{
+    ryn::ChannelSampleReader reader(
+        channelOf(fakeVariableRateChannel(L"Late", {2 * kReaderSecond, 3 * kReaderSecond}, {10, 20})), 4);
+    EXPECT_EQ(reader.sampleCount(), 3u);
+    reader.seekIndex(0);
+    ASSERT_TRUE(reader.isValid());
+    EXPECT_TRUE(std::isnan(reader.currentAsReal()));
+    EXPECT_EQ(reader.currentTime(), 0);
+    reader.seekIndex(1);
+    EXPECT_EQ(reader.currentAsReal(), 10.0);
+    EXPECT_EQ(reader.currentTime(), 2 * kReaderSecond);
+
+    for (auto mode : {ryn::LCInterpolation::Linear, ryn::LCInterpolation::Hold})
+    {
+        reader.setInterpolationOverride(static_cast<std::int32_t>(mode));
+        EXPECT_TRUE(std::isnan(reader.valueAtTime(kReaderSecond).toDouble()));
+    }
+    reader.setInterpolationOverride(static_cast<std::int32_t>(ryn::LCInterpolation::Linear));
+    EXPECT_DOUBLE_EQ(reader.valueAtTime(2500000000).toDouble(), 15.0);
+}
+
+TEST_F(SampleReaderTest, VariableRateValuesAtTimes)
+{
+    // Sample 2 repeats the time of sample 1 and is skipped as an interpolation partner.
+    ryn::ChannelSampleReader reader(
+        channelOf(fakeVariableRateChannel(L"Gear", {0, kReaderSecond, kReaderSecond, 3 * kReaderSecond},
+                                          {0, 10, 99, 30})),
+        2);
+    reader.setInterpolationOverride(static_cast<std::int32_t>(ryn::LCInterpolation::Linear));
+    const struct
+    {
+        std::int64_t time;
+        double linear;
+        double hold;
+    } cases[] = {
+        {500000000, 5.0, 0.0},
+        {kReaderSecond, 10.0, 10.0},
+        {2 * kReaderSecond, 64.5, 99.0},
+        {50 * kReaderSecond, 30.0, 30.0}, // after the last sample: the last value whatever the mode
+    };
+    for (const auto& c : cases)
+    {
+        reader.setInterpolationOverride(static_cast<std::int32_t>(ryn::LCInterpolation::Linear));
+        EXPECT_DOUBLE_EQ(reader.valueAtTime(c.time).toDouble(), c.linear) << c.time;
+        reader.setInterpolationOverride(static_cast<std::int32_t>(ryn::LCInterpolation::Hold));
+        EXPECT_DOUBLE_EQ(reader.valueAtTime(c.time).toDouble(), c.hold) << c.time;
+    }
+}
+
+TEST_F(SampleReaderTest, BeforeTheFirstSampleHoldGivesItAndLinearExtrapolates)
+{
+    ryn::ChannelSampleReader reader(
+        channelOf(fakeVariableRateChannel(L"Early", {-2 * kReaderSecond, 0, kReaderSecond}, {0, 10, 20})), 8);
+    EXPECT_TRUE(reader.seekTime(-5 * kReaderSecond));
+    EXPECT_EQ(reader.absoluteIndex(), 0u);
+    reader.setInterpolationOverride(static_cast<std::int32_t>(ryn::LCInterpolation::Hold));
+    EXPECT_DOUBLE_EQ(reader.valueAtTime(-4 * kReaderSecond).toDouble(), 0.0);
+    reader.setInterpolationOverride(static_cast<std::int32_t>(ryn::LCInterpolation::Linear));
+    EXPECT_DOUBLE_EQ(reader.valueAtTime(-4 * kReaderSecond).toDouble(), -10.0);
+}
+
+TEST_F(SampleReaderTest, FixedRateTimesBeyondTheDataGiveNothing)
+{
+    ryn::ChannelSampleReader reader(
+        channelOf(fakeFixedRateChannel(L"Speed", kReaderSecond / 10, {1, 2, 3, 4})), 2);
+    EXPECT_EQ(reader.valueAtTime(4 * kReaderSecond / 10).type(), 0u);
+    EXPECT_EQ(reader.valueAtTime(-1).type(), 0u);
+    EXPECT_FALSE(reader.isValid());
+    reader.setInterpolationOverride(static_cast<std::int32_t>(ryn::LCInterpolation::Linear));
+    EXPECT_DOUBLE_EQ(reader.valueAtTime(kReaderSecond / 4).toDouble(), 3.5);
+    EXPECT_EQ(reader.currentTime(), 3 * kReaderSecond / 10);
+    EXPECT_TRUE(reader.seekLast());
+    EXPECT_EQ(reader.currentAsReal(), 4.0);
+}
+
+TEST_F(SampleReaderTest, AConstantChannelAnswersItsOneValueEverywhere)
+{
+    ryn::ChannelSampleReader reader(channelOf(fakeFixedRateChannel(L"Mass", kReaderSecond, {750})), 16);
+    EXPECT_TRUE(reader.seekTime(0));
+    EXPECT_FALSE(reader.seekTime(5 * kReaderSecond));
+    EXPECT_DOUBLE_EQ(reader.valueAtTime(5 * kReaderSecond).toDouble(), 750.0);
+    reader.seekIndex(42);
+    ASSERT_TRUE(reader.isValid());
+    EXPECT_EQ(reader.currentAsReal(), 750.0);
+}
+
+TEST_F(SampleReaderTest, SteppingBackAcrossABlockReadsOnceAndForwardAgainReadsNothing)
+{
+    std::vector<double> values(40);
+    for (int i = 0; i < 40; ++i)
+        values[i] = i;
+    ryn::ChannelSampleReader reader(channelOf(fakeFixedRateChannel(L"Ramp", 1000, values)), 10);
+    reader.seekIndex(20);
+    EXPECT_EQ(source->reads, 1);
+    reader.seekIndex(19);
+    reader.seekIndex(15);
+    EXPECT_EQ(source->reads, 2) << "the preceding block is read once";
+    EXPECT_EQ(reader.currentAsReal(), 15.0);
+    reader.seekIndex(20);
+    EXPECT_EQ(source->reads, 2) << "the spare block comes back";
+    EXPECT_EQ(reader.currentAsReal(), 20.0);
+
+    // A sequential pass walks every sample once.
+    reader.rewind();
+    double sum = 0;
+    for (; reader.isValid(); reader.next())
+        sum += reader.currentAsReal();
+    EXPECT_EQ(sum, 780.0);
+}
+
+TEST_F(SampleReaderTest, BlockWiseScanSeesEverySampleOnce)
+{
+    std::vector<double> values(1000, 1.0);
+    ryn::ChannelSampleReader reader(channelOf(fakeFixedRateChannel(L"Ones", 1000, values)), 64);
+    reader.rewind();
+    std::uint64_t seen = 0;
+    do
+        seen += reader.block().count;
+    while (reader.nextBlock());
+    EXPECT_EQ(seen, 1000u);
+    EXPECT_FALSE(reader.isValid());
+}
+
+TEST_F(SampleReaderTest, TransformsGiveDoublesAndKeepTypesOtherwise)
+{
+    ryn::testing::FakeChannelData counts;
+    counts.name = L"Count";
+    counts.period = 1000;
+    counts.values = {ryn::PackedVar(ulvocom::Var::fromSigned(-3, ulvocom::Var::kI32)), ryn::PackedVar()};
+    ryn::ChannelSampleReader reader(channelOf(counts), 8);
+    reader.rewind();
+    EXPECT_EQ(reader.currentValue().type(), ulvocom::Var::kI32);
+    reader.setLinearTransform(2.0, 1.0);
+    EXPECT_EQ(reader.currentValue().type(), ulvocom::Var::kDouble);
+    EXPECT_EQ(reader.currentAsReal(), -5.0);
+    reader.next();
+    EXPECT_TRUE(std::isnan(reader.currentAsReal())) << "an unset sample stays unset";
+}
+
+TEST_F(SampleReaderTest, RawWordsAreDecodedThroughTheSensorWithTheirTimes)
+{
+    ryn::testing::FakeChannelData words;
+    words.name = L"Words";
+    words.rawType = static_cast<std::int32_t>(ulvocom::Var::kU16);
+    words.rawBytes = {10, 0, 20, 0, 0xFF, 0xFF};
+    words.times = {0, 5, 9};
+    words.sensor = new ryn::LogSensorInfo();
+    words.sensor->flags |= ryn::LogSensorInfo::kKindRational;
+    words.sensor->scaling =
+        ulvocom::RationalFunction(ulvocom::Var::fromDouble(0.5), ulvocom::Var::fromDouble(1.0));
+    ryn::ChannelSampleReader reader(channelOf(words), 2);
+    reader.rewind();
+    std::vector<std::pair<std::int64_t, double>> read;
+    for (; reader.isValid(); reader.next())
+        read.emplace_back(reader.currentTime(), reader.currentAsReal());
+    EXPECT_EQ(read, (std::vector<std::pair<std::int64_t, double>>{{0, 6.0}, {5, 11.0}, {9, 32768.5}}));
+}
+
+TEST_F(SampleReaderTest, AReplacedDefinitionIsSeenAtTheNextLookup)
+{
+    const ryn::LogChannelPtr channel = channelOf(fakeFixedRateChannel(L"Speed", kReaderSecond, {0, 10, 20}));
+    ryn::ChannelSampleReader reader(channel, 8);
+    reader.setInterpolationOverride(ryn::ChannelSampleReader::kNoOverride);
+    EXPECT_EQ(reader.interpolation(), ryn::LCInterpolation::Hold);
+    EXPECT_DOUBLE_EQ(reader.valueAtTime(kReaderSecond / 2).toDouble(), 0.0);
+    channel->setInterpolation(static_cast<std::int32_t>(ryn::LCInterpolation::Linear));
+    EXPECT_DOUBLE_EQ(reader.valueAtTime(kReaderSecond / 2).toDouble(), 5.0);
+}
+
+TEST_F(SampleReaderTest, ConvertsIntoOtherUnitsAndSwapsWhole)
+{
+    auto data = fakeFixedRateChannel(L"Distance", kReaderSecond, {1, 2});
+    const ryn::LogChannelPtr channel = channelOf(data);
+    channel->setSourceUnits(ulvo::units::UnitID(L"km", L"distance"));
+    ryn::ChannelSampleReader reader(channel, 8);
+    EXPECT_TRUE(reader.convertToUnits(ulvo::units::UnitID(L"m", L"distance")));
+    reader.rewind();
+    EXPECT_DOUBLE_EQ(reader.currentAsReal(), 1000.0);
+    EXPECT_FALSE(reader.convertToUnits(ulvo::units::UnitID(L"s", L"time")));
+    EXPECT_DOUBLE_EQ(reader.multiplier(), 1000.0);
+
+    ryn::ChannelSampleReader unbound;
+    EXPECT_FALSE(unbound.seekTime(0));
+    EXPECT_TRUE(std::isnan(unbound.currentAsReal()));
+    unbound.swap(reader);
+    EXPECT_FALSE(reader.channel());
+    EXPECT_DOUBLE_EQ(unbound.currentAsReal(), 1000.0);
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#pragma once
+// An in-memory data source for tests: channels at a fixed rate (times from the index) or with
+// stored times, typed values or raw words, markers and a duration, all set before opening.
+// Reads copy whole runs, so it also serves as the fast source of benchmarks.
+#include "log_channelinfo.h"
+#include "log_datasource.h"
+#include "log_mathinfo.h"
+#include "log_sampleblock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace ryn::testing
+{
+
+struct FakeChannelData
+{
+    ulvo::String name;
+    // Nanoseconds between samples; 0 for a channel with stored times.
+    std::int64_t period = 0;
+    std::vector<std::int64_t> times;
+    std::vector<PackedVar> values;
+    // Raw words of `rawType` when not empty; the definition then decodes them.
+    std::int32_t rawType = static_cast<std::int32_t>(ulvocom::Var::kDouble);
+    std::vector<std::uint8_t> rawBytes;
+    ulvo::RCPtr<LogSensorInfo> sensor;
+
+    std::uint64_t sampleCount() const
+    {
+        if (!rawBytes.empty())
+            return rawBytes.size() / LogChannelInfo::rawSizeOf(rawType);
+        return values.size();
+    }
+};
+
+inline FakeChannelData fakeFixedRateChannel(const ulvo::String& name, std::int64_t period,
+                                            const std::vector<double>& values)
+{
+    FakeChannelData data;
+    data.name = name;
+    data.period = period;
+    for (double value : values)
+        data.values.emplace_back(ulvocom::Var::fromDouble(value));
+    return data;
+}
+
+inline FakeChannelData fakeVariableRateChannel(const ulvo::String& name, std::vector<std::int64_t> times,
+                                               const std::vector<double>& values)
+{
+    FakeChannelData data;
+    data.name = name;
+    data.times = std::move(times);
+    for (double value : values)
+        data.values.emplace_back(ulvocom::Var::fromDouble(value));
+    return data;
+}
+
+class FakeLogSource : public LogDataSource
+{
+public:
+    explicit FakeLogSource(LogDataSourceHost* host = nullptr) : LogDataSource(host) {}
+    ~FakeLogSource() override = default;
+
+    // Before open.
+    void addChannelData(FakeChannelData data) { m_data.push_back(std::move(data)); }
+    void setDuration(std::int64_t duration) { m_duration = duration; }
+    void setFileMarkers(std::deque<Marker> markers) { m_fileMarkers = std::move(markers); }
+    void setFileLapBeacon(std::uint8_t beacon) { m_fileLapBeacon = beacon; }
+    void failOpenWith(const ulvo::String& message) { m_failure = message; }
+    void throwOnOpen(bool doThrow) { m_throwOnOpen = doThrow; }
+
+    // The definition made for channel `index` by open.
+    const LogChannelInfoPtr& definition(std::size_t index) const { return m_definitions.at(index); }
+    int closeCount() const { return m_closeCount; }
+    std::vector<bool> activeChanges;
+
+    bool isStreamed() override { return false; }
+    void getNotesText(ulvo::String& text) override { text = m_notes; }
+    void getNotesXml(ulvo::String& text) override { text.clear(); }
+    void setNotesText(const ulvo::String& text) override { m_notes = text; }
+    void setNotesXml(const ulvo::String&) override {}
+    void setLoggerVersion(const std::string&) override {}
+    void setLoggerSerial(const std::string&) override {}
+    bool save(ulvo::String* error, const ulvo::String& path) override
+    {
+        savedTo = path;
+        if (error)
+            *error = L"saved";
+        return true;
+    }
+    ulvo::String savedTo;
+    void updateChannelInfo(LogChannelInfoPtr) override {}
+
+    std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
+                              std::uint64_t* nextIndex) override
+    {
+        const FakeChannelData& data = m_data.at(channelIndex);
+        const std::uint64_t total = data.sampleCount();
+        const std::uint64_t first = block.firstIndex;
+        if (nextIndex)
+            *nextIndex = first;
+        if (first >= total)
+            return 0;
+        const std::uint64_t n = std::min(block.count, total - first);
+        if (!data.rawBytes.empty() && !block.rawBytes.empty())
+        {
+            const std::uint64_t stride = LogChannelInfo::rawSizeOf(data.rawType);
+            std::memcpy(block.rawBytes.data(), data.rawBytes.data() + first * stride,
+                        std::min<std::uint64_t>(n * stride, block.rawBytes.size()));
+        }
+        else if (data.rawBytes.empty())
+        {
+            std::memcpy(static_cast<void*>(block.values.data()), data.values.data() + first,
+                        n * sizeof(PackedVar));
+        }
+        if (!block.times.empty() && data.period == 0 && first < data.times.size())
+            std::memcpy(block.times.data(), data.times.data() + first,
+                        std::min<std::uint64_t>({n, block.times.size(), data.times.size() - first}) *
+                            sizeof(std::int64_t));
+        else if (!block.times.empty())
+            for (std::uint64_t i = 0; i < n && i < block.times.size(); ++i)
+                block.times[i] = timeOf(data, first + i);
+        if (nextIndex)
+            *nextIndex = first + n;
+        return n;
+    }
+
+    bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override
+    {
+        const FakeChannelData& data = m_data.at(channelIndex);
+        const std::uint64_t total = data.sampleCount();
+        if (data.period > 0)
+        {
+            const std::int64_t q = time / data.period;
+            if (q < 0 || static_cast<std::uint64_t>(q) >= total)
+                return false;
+            *index = static_cast<std::uint64_t>(q);
+            return true;
+        }
+        const auto after = std::upper_bound(data.times.begin(), data.times.end(), time);
+        if (after == data.times.begin())
+            return false;
+        *index = static_cast<std::uint64_t>(after - data.times.begin()) - 1;
+        return true;
+    }
+
+    std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) override
+    {
+        return timeOf(m_data.at(channelIndex), sampleIndex);
+    }
+
+    bool getStoredRange(LogChannel&, std::uint64_t*, std::uint64_t*) override { return false; }
+    std::int64_t getEndTime(LogChannel&) override { return m_duration; }
+    bool convertToVmf(vmf::File&) override { return false; }
+    std::shared_ptr<LoggerSetup> getLoggerSetup() override { return nullptr; }
+    bool exportRange(const LogExportRequest&, const ProgressReport&, const std::atomic<bool>&) override
+    {
+        return false;
+    }
+    ulvo::String getFileExtension() override { return L".fake"; }
+
+    bool openImpl(const ulvo::String&, ulvo::String& error, ChannelsStateImpl& state) override
+    {
+        if (m_throwOnOpen)
+            throw ulvo::Exception(L"fake open failed");
+        if (!m_failure.empty())
+        {
+            error = m_failure;
+            return false;
+        }
+        m_definitions.clear();
+        for (const FakeChannelData& data : m_data)
+            m_definitions.push_back(makeDefinition(data));
+        m_lapBeacon = m_fileLapBeacon;
+        m_savedLapBeacon = m_fileLapBeacon;
+        m_savedMarkers = m_fileMarkers;
+        ulvo::RCPtr<LogDataMarkerInfo> markers(new LogDataMarkerInfo());
+        markers->markers = m_fileMarkers;
+        recomputeMarkerTimes(markers->markers);
+        publishMarkers(std::move(markers));
+        buildChannelTables(state);
+        rebuildIndexes(state);
+        buildLaps();
+        return true;
+    }
+
+    void closeImpl() override { ++m_closeCount; }
+
+    void getInfo(LogDataSourceInfo& info) override
+    {
+        info.channelCount = m_definitions.size();
+        info.mathsCount = 0;
+        info.duration = m_duration;
+        info.lapBeacon = m_lapBeacon;
+    }
+
+    LogChannelInfoPtr getChannelInfo(std::uint64_t index) override
+    {
+        return index < m_definitions.size() ? m_definitions[index] : nullptr;
+    }
+    LogChannelInfoPtr getMathsInfo(std::uint64_t) override { return nullptr; }
+    void onActiveChanged(bool active) override { activeChanges.push_back(active); }
+
+private:
+    static std::int64_t timeOf(const FakeChannelData& data, std::uint64_t index)
+    {
+        if (data.period > 0)
+            return static_cast<std::int64_t>(index) * data.period;
+        return index < data.times.size() ? data.times[index] : 0;
+    }
+
+    static LogChannelInfoPtr makeDefinition(const FakeChannelData& data)
+    {
+        LogChannelInfoPtr info = LogChannelInfo::create();
+        info->name = data.name;
+        info->setRawType(data.rawType);
+        info->flags.decodeRaw = data.rawBytes.empty() ? 0 : 1;
+        info->logRate = data.period > 0
+                            ? LogRate(LogRate::Kind::Fixed, ulvo::Rational(data.period, 1000000000))
+                            : LogRate(LogRate::Kind::Variable, ulvo::Rational(1, 1));
+        info->setSampleCount(data.sampleCount());
+        if (data.sensor)
+            info->setSensor(data.sensor);
+        return info;
+    }
+
+    std::vector<FakeChannelData> m_data;
+    std::vector<LogChannelInfoPtr> m_definitions;
+    std::int64_t m_duration = 0;
+    std::deque<Marker> m_fileMarkers;
+    std::uint8_t m_fileLapBeacon = 0;
+    ulvo::String m_failure;
+    bool m_throwOnOpen = false;
+    int m_closeCount = 0;
+    ulvo::String m_notes;
+};
+
+// A host that records what its source tells it.
+class RecordingSourceHost : public LogDataSourceHost
+{
+public:
+    ulvo::RCPtrConst<MathInfo> getMathInfo() override { return nullptr; }
+    void collectLogFiles(std::vector<LogFile*>&) override {}
+    ulvo::Signal<>& mathInfoChanged() override { return m_mathInfoChanged; }
+    void* settingsBlock() override { return nullptr; }
+    void channelsChanged() override { ++channelsChangedCount; }
+    void channelChanged(LogChannel* channel) override { changedChannels.push_back(channel); }
+    void unitsChanged() override { ++unitsChangedCount; }
+    void limitsChanged() override { ++limitsChangedCount; }
+    void peakDataChanged(LogChannel* channel) override { peakDataChannels.push_back(channel); }
+    ulvo::RCPtrConst<MathInfo> mathInfo() override { return nullptr; }
+    ulvo::RCPtr<LogDataLapInfo> lapInfo() override { return laps; }
+    ulvo::String displayName() override { return L"fake log"; }
+
+    int channelsChangedCount = 0;
+    int unitsChangedCount = 0;
+    int limitsChangedCount = 0;
+    std::vector<LogChannel*> changedChannels;
+    std::vector<LogChannel*> peakDataChannels;
+    ulvo::RCPtr<LogDataLapInfo> laps;
+
+private:
+    ulvo::Signal<> m_mathInfoChanged;
+};
+
+} // namespace ryn::testing
