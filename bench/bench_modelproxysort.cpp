@@ -1,7 +1,9 @@
 // A sorting proxy ordering a million rows, beside std::stable_sort of the same keys in a plain
 // vector (the reference) and of row numbers compared through the keys (what any view-side sort
 // of a model must do). Keys are integers, or texts compared ignoring case as most tables of the
-// program sort. Every round sorts freshly shuffled keys.
+// program sort, by the model's compare or by an element model's sort policy. Every round sorts
+// freshly shuffled keys.
+#include "ulvo_elementmodel.h"
 #include "ulvo_modelproxysort.h"
 
 #include <benchmark/benchmark.h>
@@ -196,5 +198,41 @@ void SortingProxyTextKeys(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(SortingProxyTextKeys)->Unit(benchmark::kMillisecond);
+
+// One text per row of an element model, shown as it is.
+class BenchTextTraits : public ulvo::ModelTraits<ulvo::String>
+{
+public:
+    BenchTextTraits()
+    {
+        addColumn("Name").textFunction = [](const ulvo::String& text) { return text; };
+    }
+    ulvo::String getDisplayText(const ulvo::String& text, int) const override { return text; }
+};
+
+using BenchTextElementModel = ulvo::DequeModel<ulvo::String, BenchTextTraits>;
+
+void SortingProxyElementModelTextKeys(benchmark::State& state)
+{
+    std::vector<ulvo::String> texts = makeTextKeys();
+    BenchTextElementModel model;
+    model.assign(texts);
+    ulvo::ModelProxySort proxy;
+    proxy.setSourceModel(&model);
+    proxy.setSortPolicy(&model);
+    proxy.setSort(0, ulvo::ModelSortMode::Ascending);
+    std::mt19937 random(11);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::shuffle(texts.begin(), texts.end(), random);
+        model.assign(texts);
+        state.ResumeTiming();
+        proxy.ensureSorted();
+    }
+    benchmark::DoNotOptimize(proxy.mapToSource(proxy.index(0, 0)));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(SortingProxyElementModelTextKeys)->Unit(benchmark::kMillisecond);
 
 } // namespace
