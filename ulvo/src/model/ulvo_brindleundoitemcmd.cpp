@@ -159,10 +159,11 @@ int PlacedItems::restore() const
     return BL5_OK;
 }
 
-void PlacedItems::notify(Undo& hook, void (Undo::*call)(const ItemRange&)) const
+void PlacedItems::notify(Undo& hook, bool inserted) const
 {
     for (BL5_Item item : m_items)
-        (hook.*call)(brindleRangeOf(item));
+        inserted ? hook.notifyItemsInserted(brindleRangeOf(item))
+                 : hook.notifyItemsRemoved(brindleRangeOf(item));
 }
 
 UndoCmdDeleteItem::UndoCmdDeleteItem(Undo& hook, BL5_Item item) : UndoCmd(hook, item)
@@ -405,7 +406,7 @@ UndoCmdCopyContents::UndoCmdCopyContents(Undo& hook, BL5_Item source, BL5_Item d
         return;
     }
     m_values.notify(m_hook, destination);
-    notifyRanges(&Undo::notifyItemsInserted);
+    notifyRanges(true);
 }
 
 // The source's children are listed before any is copied: the destination may be the source itself.
@@ -461,19 +462,19 @@ void UndoCmdCopyContents::undoChange()
 void UndoCmdCopyContents::notifyRedone()
 {
     m_values.notify(m_hook, m_item);
-    notifyRanges(&Undo::notifyItemsInserted);
+    notifyRanges(true);
 }
 
 void UndoCmdCopyContents::notifyUndone()
 {
     m_values.notify(m_hook, m_item);
-    notifyRanges(&Undo::notifyItemsRemoved);
+    notifyRanges(false);
 }
 
-void UndoCmdCopyContents::notifyRanges(void (Undo::*call)(const ItemRange&))
+void UndoCmdCopyContents::notifyRanges(bool inserted)
 {
     for (const ItemRange& range : m_ranges)
-        (m_hook.*call)(range);
+        inserted ? m_hook.notifyItemsInserted(range) : m_hook.notifyItemsRemoved(range);
 }
 
 ulvo::String UndoCmdCopyContents::text() const
@@ -526,7 +527,7 @@ UndoCmdCreateReference::UndoCmdCreateReference(Undo& hook, BL5_Item item, std::u
         m_replaced.restore();
         return;
     }
-    m_replaced.notify(m_hook, &Undo::notifyItemsRemoved);
+    m_replaced.notify(m_hook, false);
     m_hook.notifyItemsInserted(brindleRangeOf(m_reference));
 }
 
@@ -556,14 +557,14 @@ void UndoCmdCreateReference::undoChange()
 
 void UndoCmdCreateReference::notifyRedone()
 {
-    m_replaced.notify(m_hook, &Undo::notifyItemsRemoved);
+    m_replaced.notify(m_hook, false);
     m_hook.notifyItemsInserted(brindleRangeOf(m_reference));
 }
 
 void UndoCmdCreateReference::notifyUndone()
 {
     m_hook.notifyItemsRemoved(brindleRangeOf(m_reference));
-    m_replaced.notify(m_hook, &Undo::notifyItemsInserted);
+    m_replaced.notify(m_hook, true);
 }
 
 ulvo::String UndoCmdCreateReference::text() const
@@ -581,7 +582,7 @@ UndoCmdRemoveReference::UndoCmdRemoveReference(Undo& hook, BL5_Item item, std::u
     }
     m_result = m_references.detach();
     if (m_result == BL5_OK)
-        m_references.notify(m_hook, &Undo::notifyItemsRemoved);
+        m_references.notify(m_hook, false);
 }
 
 void UndoCmdRemoveReference::redoChange()
@@ -596,12 +597,12 @@ void UndoCmdRemoveReference::undoChange()
 
 void UndoCmdRemoveReference::notifyRedone()
 {
-    m_references.notify(m_hook, &Undo::notifyItemsRemoved);
+    m_references.notify(m_hook, false);
 }
 
 void UndoCmdRemoveReference::notifyUndone()
 {
-    m_references.notify(m_hook, &Undo::notifyItemsInserted);
+    m_references.notify(m_hook, true);
 }
 
 ulvo::String UndoCmdRemoveReference::text() const

@@ -37,7 +37,8 @@ public:
     int detach() const;
     // First to last.
     int restore() const;
-    void notify(Undo& hook, void (Undo::*call)(const ItemRange&)) const;
+    // Tells of the items as inserted, or as removed.
+    void notify(Undo& hook, bool inserted) const;
     bool isEmpty() const { return m_items.empty(); }
     const std::vector<BL5_Item>& items() const { return m_items; }
 
@@ -165,7 +166,7 @@ protected:
 
 private:
     void copyChildren(BL5_Item source);
-    void notifyRanges(void (Undo::*call)(const ItemRange&));
+    void notifyRanges(bool inserted);
 
     SavedValues m_values;
     std::vector<BL5_Item> m_copies;

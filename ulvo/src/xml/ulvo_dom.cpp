@@ -1,6 +1,8 @@
 #include "ulvo_dom.h"
 
-#include <algorithm>
+#include "ulvo_domarena.h"
+
+#include <limits>
 #include <stdexcept>
 
 namespace ulvo
@@ -21,7 +23,75 @@ std::vector<String> pathParts(const String& path)
     return parts;
 }
 
+// Nodes of an arena go back to it in runs: neighbours in a tree mostly share their arena.
+class DomArenaReleases
+{
+public:
+    DomArenaReleases() = default;
+    DomArenaReleases(const DomArenaReleases&) = delete;
+    DomArenaReleases& operator=(const DomArenaReleases&) = delete;
+    ~DomArenaReleases() { flush(); }
+
+    void add(DomArena* arena)
+    {
+        if (arena != m_arena)
+        {
+            flush();
+            m_arena = arena;
+        }
+        ++m_count;
+    }
+
+private:
+    void flush()
+    {
+        if (m_count != 0)
+            m_arena->release(m_count);
+        m_count = 0;
+    }
+
+    DomArena* m_arena = nullptr;
+    std::uint64_t m_count = 0;
+};
+
 } // namespace
+
+void DomNode::operator delete(DomNode* node, std::destroying_delete_t)
+{
+    if (DomArena* arena = destroy(node))
+        arena->release(1);
+}
+
+DomArena* DomNode::destroy(DomNode* node)
+{
+    if (node->m_pageOffset == 0)
+    {
+        node->~DomNode();
+        ::operator delete(node);
+        return nullptr;
+    }
+    DomArena* arena = DomArena::of(*node);
+    // The reader makes nodes of these classes only, so their destructors need no virtual call.
+    switch (node->m_kind)
+    {
+    case Kind::Element:
+        static_cast<DomElement*>(node)->DomElement::~DomElement();
+        break;
+    case Kind::Text:
+        static_cast<DomText*>(node)->DomText::~DomText();
+        break;
+    case Kind::CData:
+        static_cast<DomCDATA*>(node)->DomCDATA::~DomCDATA();
+        break;
+    case Kind::Comment:
+        static_cast<DomComment*>(node)->DomComment::~DomComment();
+        break;
+    default:
+        node->~DomNode();
+        break;
+    }
+    return arena;
+}
 
 const String& DomNode::attribute(const String& name, bool* found) const
 {
@@ -30,59 +100,9 @@ const String& DomNode::attribute(const String& name, bool* found) const
     return emptyText();
 }
 
-DomComposite* DomNode::asComposite()
-{
-    return m_kind == Kind::Root || m_kind == Kind::Element ? static_cast<DomComposite*>(this) : nullptr;
-}
-
-const DomComposite* DomNode::asComposite() const
-{
-    return const_cast<DomNode*>(this)->asComposite();
-}
-
-DomElement* DomNode::asElement()
-{
-    return m_kind == Kind::Element ? static_cast<DomElement*>(this) : nullptr;
-}
-
-const DomElement* DomNode::asElement() const
-{
-    return const_cast<DomNode*>(this)->asElement();
-}
-
-DomText* DomNode::asText()
-{
-    return m_kind == Kind::Text ? static_cast<DomText*>(this) : nullptr;
-}
-
-const DomText* DomNode::asText() const
-{
-    return const_cast<DomNode*>(this)->asText();
-}
-
-DomCDATA* DomNode::asCDATA()
-{
-    return m_kind == Kind::CData ? static_cast<DomCDATA*>(this) : nullptr;
-}
-
-const DomCDATA* DomNode::asCDATA() const
-{
-    return const_cast<DomNode*>(this)->asCDATA();
-}
-
-DomComment* DomNode::asComment()
-{
-    return m_kind == Kind::Comment ? static_cast<DomComment*>(this) : nullptr;
-}
-
-const DomComment* DomNode::asComment() const
-{
-    return const_cast<DomNode*>(this)->asComment();
-}
-
 DomComposite::DomComposite(const DomComposite& other) : DomNode(other)
 {
-    for (const auto& child : other.m_children)
+    for (DomNode* child = other.m_firstChild; child != nullptr; child = child->m_next)
         appendNode(child->clone());
 }
 
@@ -93,67 +113,119 @@ DomComposite::~DomComposite()
 
 void DomComposite::destroyChildren()
 {
-    Children pending;
-    pending.splice(pending.end(), m_children);
-    while (!pending.empty())
+    if (m_firstChild == nullptr)
+        return;
+    // The pending nodes are chained through their links; each composite's children join the end.
+    DomNode* last = lastChild();
+    DomNode* pending = std::exchange(m_firstChild, nullptr);
+    m_childCount = 0;
+    DomArenaReleases releases;
+    while (pending != nullptr)
     {
-        const std::unique_ptr<DomNode> node = std::move(pending.front());
-        pending.pop_front();
-        if (DomComposite* composite = node->asComposite())
-            pending.splice(pending.end(), composite->m_children);
+        DomNode* node = pending;
+        DomComposite* composite = node->asComposite();
+        if (composite != nullptr && composite->m_firstChild != nullptr)
+        {
+            last->m_next = composite->m_firstChild;
+            last = composite->lastChild();
+            composite->m_firstChild = nullptr;
+            composite->m_childCount = 0;
+        }
+        pending = node->m_next;
+        if (DomArena* arena = destroy(node))
+            releases.add(arena);
     }
 }
 
 void DomComposite::appendNode(std::unique_ptr<DomNode> node)
 {
-    if (m_children.size() >= m_children.max_size())
+    if (m_childCount == std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("list too long");
-    DomNode* raw = node.get();
-    m_children.push_back(std::move(node));
-    raw->m_parent = this;
+    link(node.release(), nullptr);
 }
 
-DomComposite::Children::const_iterator DomComposite::find(const DomNode* node) const
+void DomComposite::link(DomNode* node, DomNode* before)
 {
-    return std::find_if(m_children.begin(), m_children.end(),
-                        [node](const std::unique_ptr<DomNode>& child) { return child.get() == node; });
+    node->m_parent = this;
+    node->m_next = before;
+    if (m_firstChild == nullptr)
+    {
+        node->m_previous = node;
+        m_firstChild = node;
+    }
+    else if (before == nullptr)
+    {
+        DomNode* last = lastChild();
+        node->m_previous = last;
+        last->m_next = node;
+        m_firstChild->m_previous = node;
+    }
+    else
+    {
+        node->m_previous = before->m_previous;
+        if (before == m_firstChild)
+            m_firstChild = node;
+        else
+            before->m_previous->m_next = node;
+        before->m_previous = node;
+    }
+    ++m_childCount;
+}
+
+void DomComposite::unlink(DomNode* node)
+{
+    DomNode* next = node->m_next;
+    DomNode* previous = node->m_previous;
+    if (node == m_firstChild)
+        m_firstChild = next;
+    else
+        previous->m_next = next;
+    if (next != nullptr)
+        next->m_previous = previous;
+    else if (m_firstChild != nullptr)
+        m_firstChild->m_previous = previous;
+    node->m_previous = nullptr;
+    node->m_next = nullptr;
+    node->m_parent = nullptr;
+    --m_childCount;
 }
 
 DomComposite::ChildIterator DomComposite::insertBefore(const DomNode* existing, DomNode* node)
 {
-    const auto position = find(existing);
-    if (position == m_children.end())
-        return m_children.end();
-    std::unique_ptr<DomNode> owned(node);
-    const auto inserted = m_children.insert(position, std::move(owned));
-    node->m_parent = this;
-    return inserted;
+    if (!isChild(existing))
+        return children().end();
+    if (m_childCount == std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("list too long");
+    link(node, const_cast<DomNode*>(existing));
+    return children().at(node);
 }
 
 void DomComposite::removeChild(const DomNode* node)
 {
-    const auto position = find(node);
-    if (position != m_children.end())
-        m_children.erase(position);
+    if (!isChild(node))
+        return;
+    DomNode* child = const_cast<DomNode*>(node);
+    unlink(child);
+    delete child;
 }
 
 std::unique_ptr<DomNode> DomComposite::takeChild(const DomNode* node)
 {
-    const auto position = find(node);
-    if (position == m_children.end())
+    if (!isChild(node))
         return nullptr;
-    const ChildIterator mutablePosition = m_children.erase(position, position);
-    std::unique_ptr<DomNode> taken = std::move(*mutablePosition);
-    m_children.erase(mutablePosition);
-    taken->m_parent = nullptr;
-    return taken;
+    DomNode* child = const_cast<DomNode*>(node);
+    unlink(child);
+    return std::unique_ptr<DomNode>(child);
 }
 
 DomNode* DomComposite::childAt(std::uint64_t index)
 {
-    if (index >= m_children.size())
+    if (index >= m_childCount)
         return nullptr;
-    return std::next(m_children.begin(), static_cast<std::ptrdiff_t>(index))->get();
+    DomNode* child = m_firstChild;
+    for (; index != 0; --index)
+        child = child->m_next;
+    return child;
 }
 
 const DomNode* DomComposite::childAt(std::uint64_t index) const
@@ -163,16 +235,20 @@ const DomNode* DomComposite::childAt(std::uint64_t index) const
 
 int DomComposite::indexOf(const DomNode* node) const
 {
-    const auto position = find(node);
-    return position == m_children.end() ? -1 : static_cast<int>(std::distance(m_children.begin(), position));
+    if (!isChild(node))
+        return -1;
+    int index = 0;
+    for (const DomNode* child = m_firstChild; child != node; child = child->m_next)
+        ++index;
+    return index;
 }
 
 DomElement* DomComposite::firstChildElement(const String& name)
 {
-    for (const auto& child : m_children)
+    for (DomNode* child = m_firstChild; child != nullptr; child = child->m_next)
     {
         DomElement* element = child->asElement();
-        if (element != nullptr && element->name() == name)
+        if (element != nullptr && element->hasName(name))
             return element;
     }
     return nullptr;
@@ -213,10 +289,11 @@ DomElement* DomComposite::findOrCreatePath(const String& path)
 
 void DomComposite::swapChildren(DomComposite& other)
 {
-    m_children.swap(other.m_children);
-    for (const auto& child : m_children)
+    std::swap(m_firstChild, other.m_firstChild);
+    std::swap(m_childCount, other.m_childCount);
+    for (DomNode* child = m_firstChild; child != nullptr; child = child->m_next)
         child->m_parent = this;
-    for (const auto& child : other.m_children)
+    for (DomNode* child = other.m_firstChild; child != nullptr; child = child->m_next)
         child->m_parent = &other;
 }
 
@@ -235,23 +312,58 @@ std::unique_ptr<DomNode> DomElement::clone() const
     return std::make_unique<DomElement>(*this);
 }
 
+DomElement::DomElement(const DomElement& other) : DomComposite(other), m_name(other.m_name)
+{
+    if (other.m_attributes)
+        m_attributes = std::make_unique<Attributes>(*other.m_attributes);
+    else if (other.m_packed != nullptr)
+        m_attributes = unpack(*other.m_packed);
+}
+
+std::unique_ptr<DomElement::Attributes> DomElement::unpack(PackedAttributes& packed)
+{
+    auto attributes = std::make_unique<Attributes>();
+    attributes->reserve(packed.count);
+    for (const PackedAttribute& attribute : packed)
+        attributes->emplace_back(attribute.name->toString(), attribute.value.toString());
+    return attributes;
+}
+
+DomElement::Attributes& DomElement::unpackedAttributes() const
+{
+    if (!m_attributes)
+        m_attributes = m_packed != nullptr ? unpack(*m_packed) : std::make_unique<Attributes>();
+    return *m_attributes;
+}
+
 const String& DomElement::attribute(const String& name, bool* found) const
 {
-    for (const auto& [key, value] : m_attributes)
+    // A look-up that finds nothing leaves packed attributes packed.
+    std::size_t index = 0;
+    if (m_attributes)
     {
-        if (key == name)
-        {
-            if (found != nullptr)
-                *found = true;
-            return value;
-        }
+        while (index < m_attributes->size() && (*m_attributes)[index].first != name)
+            ++index;
+        if (index == m_attributes->size())
+            return DomNode::attribute(name, found);
     }
-    return DomNode::attribute(name, found);
+    else
+    {
+        const std::size_t count = m_packed != nullptr ? m_packed->count : 0;
+        while (index < count && !m_packed->begin()[index].name->equals(name.wc_str(), name.length()))
+            ++index;
+        if (index == count)
+            return DomNode::attribute(name, found);
+    }
+    if (found != nullptr)
+        *found = true;
+    return unpackedAttributes()[index].second;
 }
 
 void DomElement::setAttribute(const String& name, const String& value)
 {
-    for (auto& [key, existing] : m_attributes)
+    Attributes& attributes = unpackedAttributes();
+    for (auto& [key, existing] : attributes)
     {
         if (key == name)
         {
@@ -259,7 +371,7 @@ void DomElement::setAttribute(const String& name, const String& value)
             return;
         }
     }
-    m_attributes.emplace_back(name, value);
+    attributes.emplace_back(name, value);
 }
 
 std::unique_ptr<DomNode> DomText::clone() const

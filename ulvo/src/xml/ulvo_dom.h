@@ -1,20 +1,25 @@
 #pragma once
 // The program's XML document model: a reference-counted document owning a tree of elements, texts,
 // CDATA sections and comments. Trees are used by one thread at a time; only the document's count
-// is atomic.
+// is atomic. Nodes the reader makes lie in its arena with their texts packed; like any other node
+// they may be taken out, moved to another tree or deleted on their own.
+#include "ulvo_domvalue.h"
 #include "ulvo_refcount.h"
 #include "ulvo_string.h"
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
-#include <list>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace ulvo
 {
 
+class DomArena;
 class DomComposite;
 class DomElement;
 class DomText;
@@ -25,7 +30,7 @@ struct DomXmlParseResult;
 class DomNode
 {
 public:
-    enum class Kind
+    enum class Kind : std::uint8_t
     {
         Root,
         Element,
@@ -36,6 +41,8 @@ public:
 
     virtual ~DomNode() = default;
     DomNode& operator=(const DomNode&) = delete;
+    // A node the reader made goes back to its arena.
+    void operator delete(DomNode* node, std::destroying_delete_t);
 
     Kind kind() const { return m_kind; }
     // The composite that owns the node; null while it is in no tree.
@@ -68,17 +75,103 @@ protected:
     DomNode(const DomNode& other) : m_kind(other.m_kind) {}
 
 private:
+    friend class DomArena;
+    friend class DomChildList;
     friend class DomComposite;
 
-    Kind m_kind;
+    // Destroys the node and frees it, unless it lies in an arena: then that is answered, and the
+    // caller releases it there.
+    static DomArena* destroy(DomNode* node);
+
     DomComposite* m_parent = nullptr;
+    // The previous sibling; the first child's is the last child.
+    DomNode* m_previous = nullptr;
+    DomNode* m_next = nullptr;
+    // From the start of its arena page, at most 64 KiB; 0 for a node of its own.
+    std::uint16_t m_pageOffset = 0;
+    // Last, so that derived classes may put small members into the padding after it.
+    Kind m_kind;
+};
+
+// A child as its list gives it: the owned node, used like a pointer.
+class DomChild
+{
+public:
+    DomChild(DomNode* node = nullptr) : m_node(node) {}
+
+    DomNode* get() const { return m_node; }
+    DomNode* operator->() const { return m_node; }
+    DomNode& operator*() const { return *m_node; }
+    explicit operator bool() const { return m_node != nullptr; }
+    friend bool operator==(const DomChild&, const DomChild&) = default;
+
+private:
+    DomNode* m_node;
+};
+
+// The children of a composite in document order, linked through the nodes themselves.
+class DomChildList
+{
+public:
+    class iterator
+    {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = DomChild;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const DomChild*;
+        using reference = const DomChild&;
+
+        iterator() = default;
+
+        reference operator*() const { return m_child; }
+        pointer operator->() const { return &m_child; }
+        iterator& operator++();
+        iterator operator++(int)
+        {
+            const iterator before = *this;
+            ++*this;
+            return before;
+        }
+        // From the end to the last child.
+        iterator& operator--();
+        iterator operator--(int)
+        {
+            const iterator before = *this;
+            --*this;
+            return before;
+        }
+        friend bool operator==(const iterator&, const iterator&) = default;
+
+    private:
+        friend class DomChildList;
+
+        iterator(DomNode* node, const DomComposite* owner) : m_child(node), m_owner(owner) {}
+
+        DomChild m_child;
+        const DomComposite* m_owner = nullptr;
+    };
+    using const_iterator = iterator;
+
+    explicit DomChildList(const DomComposite& owner) : m_owner(&owner) {}
+
+    iterator begin() const;
+    iterator end() const { return iterator(nullptr, m_owner); }
+    iterator at(DomNode* child) const { return iterator(child, m_owner); }
+    DomChild front() const;
+    DomChild back() const;
+    std::uint64_t size() const;
+    bool empty() const { return size() == 0; }
+
+private:
+    const DomComposite* m_owner;
 };
 
 // A node with an ordered list of owned children.
 class DomComposite : public DomNode
 {
 public:
-    using Children = std::list<std::unique_ptr<DomNode>>;
+    using Children = DomChildList;
     using ChildIterator = Children::iterator;
 
     ~DomComposite() override;
@@ -125,25 +218,64 @@ public:
     // Exchanges the complete child lists; every moved child then points at its new parent.
     void swapChildren(DomComposite& other);
 
-    Children& children() { return m_children; }
-    const Children& children() const { return m_children; }
-    std::uint64_t childCount() const { return m_children.size(); }
+    // A view of the children, valid while the composite lives.
+    Children children() const { return Children(*this); }
+    std::uint64_t childCount() const { return m_childCount; }
 
     void clear() override;
-    bool hasChildren() const override { return !m_children.empty(); }
+    bool hasChildren() const override { return m_childCount != 0; }
 
 protected:
     explicit DomComposite(Kind kind) : DomNode(kind) {}
     DomComposite(const DomComposite& other);
 
 private:
+    friend class DomChildList;
+
     void appendNode(std::unique_ptr<DomNode> node);
     // Without recursion, so that a deep tree cannot exhaust the stack.
     void destroyChildren();
-    Children::const_iterator find(const DomNode* node) const;
+    bool isChild(const DomNode* node) const { return node != nullptr && node->parent() == this; }
+    DomNode* lastChild() const { return m_firstChild != nullptr ? m_firstChild->m_previous : nullptr; }
+    void link(DomNode* node, DomNode* before);
+    void unlink(DomNode* node);
 
-    Children m_children;
+    // First, into the padding of the node.
+    std::uint32_t m_childCount = 0;
+    DomNode* m_firstChild = nullptr;
 };
+
+inline DomChildList::iterator& DomChildList::iterator::operator++()
+{
+    m_child = m_child->m_next;
+    return *this;
+}
+
+inline DomChildList::iterator& DomChildList::iterator::operator--()
+{
+    m_child = m_child ? m_child->m_previous : m_owner->lastChild();
+    return *this;
+}
+
+inline DomChildList::iterator DomChildList::begin() const
+{
+    return iterator(m_owner->m_firstChild, m_owner);
+}
+
+inline DomChild DomChildList::front() const
+{
+    return m_owner->m_firstChild;
+}
+
+inline DomChild DomChildList::back() const
+{
+    return m_owner->lastChild();
+}
+
+inline std::uint64_t DomChildList::size() const
+{
+    return m_owner->m_childCount;
+}
 
 // A composite that is no element: the top of a document and its document node.
 class DomRoot : public DomComposite
@@ -162,22 +294,47 @@ public:
 
     explicit DomElement(const String& name) : DomComposite(Kind::Element), m_name(name) {}
     DomElement(const wchar_t* name, std::size_t length) : DomComposite(Kind::Element), m_name(name, length) {}
-    DomElement(const DomElement& other) = default;
+    DomElement(const DomElement& other);
 
     std::unique_ptr<DomNode> clone() const override;
 
-    const String& name() const { return m_name; }
+    const String& name() const { return m_name.string(); }
+    // Compares without making a String of a packed name.
+    bool hasName(const String& name) const { return m_name.equals(name); }
     const String& attribute(const String& name, bool* found = nullptr) const override;
     // An existing attribute of that name keeps its place; a new one goes last.
     void setAttribute(const String& name, const String& value);
-    const Attributes& attributes() const { return m_attributes; }
+    const Attributes& attributes() const { return unpackedAttributes(); }
 
 private:
-    // The reader stores each attribute in place.
+    friend class DomArena;
     friend class DomXmlReader;
+    friend class DomXmlWriter;
 
-    String m_name;
-    Attributes m_attributes;
+    // Names recur, so the reader packs each once and points at it.
+    struct PackedAttribute
+    {
+        const DomPackedText* name;
+        DomPackedText value;
+    };
+    // An arena block: the count, then that many attributes.
+    struct PackedAttributes
+    {
+        PackedAttribute* begin() { return reinterpret_cast<PackedAttribute*>(this + 1); }
+        PackedAttribute* end() { return begin() + count; }
+
+        std::size_t count;
+    };
+
+    explicit DomElement(DomValue&& name) : DomComposite(Kind::Element), m_name(std::move(name)) {}
+    static std::unique_ptr<Attributes> unpack(PackedAttributes& packed);
+    // The attributes as Strings from now on.
+    Attributes& unpackedAttributes() const;
+
+    DomValue m_name;
+    // As the reader stored them in its arena, until they are asked for by reference or changed.
+    PackedAttributes* m_packed = nullptr;
+    mutable std::unique_ptr<Attributes> m_attributes;
 };
 
 class DomText : public DomNode
@@ -190,8 +347,8 @@ public:
     std::unique_ptr<DomNode> clone() const override;
     void clear() override { m_text.clear(); }
 
-    const String& text() const { return m_text; }
-    void setText(const String& text) { m_text = text; }
+    const String& text() const { return m_text.string(); }
+    void setText(const String& text) { m_text.assign(text); }
     // Written as stored, white space included, instead of escaped.
     bool verbatim() const { return m_verbatim; }
     void setVerbatim(bool verbatim) { m_verbatim = verbatim; }
@@ -200,9 +357,15 @@ public:
     void setEscaped(bool escaped) { m_escaped = escaped; }
 
 private:
-    String m_text;
+    friend class DomArena;
+    friend class DomXmlWriter;
+
+    explicit DomText(DomValue&& text) : DomNode(Kind::Text), m_text(std::move(text)) {}
+
+    // First, into the padding of the node.
     bool m_verbatim = false;
     bool m_escaped = true;
+    DomValue m_text;
 };
 
 class DomCDATA : public DomNode
@@ -215,12 +378,17 @@ public:
     std::unique_ptr<DomNode> clone() const override;
     void clear() override { m_text.clear(); }
 
-    const String& text() const { return m_text; }
-    void setText(const String& text) { m_text = text; }
-    void appendText(const String& text) { m_text += text; }
+    const String& text() const { return m_text.string(); }
+    void setText(const String& text) { m_text.assign(text); }
+    void appendText(const String& text) { m_text.append(text); }
 
 private:
-    String m_text;
+    friend class DomArena;
+    friend class DomXmlWriter;
+
+    explicit DomCDATA(DomValue&& text) : DomNode(Kind::CData), m_text(std::move(text)) {}
+
+    DomValue m_text;
 };
 
 class DomComment : public DomNode
@@ -233,11 +401,15 @@ public:
     std::unique_ptr<DomNode> clone() const override;
     void clear() override { m_text.clear(); }
 
-    const String& text() const { return m_text; }
-    void setText(const String& text) { m_text = text; }
+    const String& text() const { return m_text.string(); }
+    void setText(const String& text) { m_text.assign(text); }
 
 private:
-    String m_text;
+    friend class DomArena;
+
+    explicit DomComment(DomValue&& text) : DomNode(Kind::Comment), m_text(std::move(text)) {}
+
+    DomValue m_text;
 };
 
 // A document: its root holds exactly one child, the document node, whose children are the
@@ -275,5 +447,55 @@ private:
 };
 
 using DomPtr = RCPtr<Dom>;
+
+inline DomComposite* DomNode::asComposite()
+{
+    return m_kind == Kind::Root || m_kind == Kind::Element ? static_cast<DomComposite*>(this) : nullptr;
+}
+
+inline const DomComposite* DomNode::asComposite() const
+{
+    return const_cast<DomNode*>(this)->asComposite();
+}
+
+inline DomElement* DomNode::asElement()
+{
+    return m_kind == Kind::Element ? static_cast<DomElement*>(this) : nullptr;
+}
+
+inline const DomElement* DomNode::asElement() const
+{
+    return const_cast<DomNode*>(this)->asElement();
+}
+
+inline DomText* DomNode::asText()
+{
+    return m_kind == Kind::Text ? static_cast<DomText*>(this) : nullptr;
+}
+
+inline const DomText* DomNode::asText() const
+{
+    return const_cast<DomNode*>(this)->asText();
+}
+
+inline DomCDATA* DomNode::asCDATA()
+{
+    return m_kind == Kind::CData ? static_cast<DomCDATA*>(this) : nullptr;
+}
+
+inline const DomCDATA* DomNode::asCDATA() const
+{
+    return const_cast<DomNode*>(this)->asCDATA();
+}
+
+inline DomComment* DomNode::asComment()
+{
+    return m_kind == Kind::Comment ? static_cast<DomComment*>(this) : nullptr;
+}
+
+inline const DomComment* DomNode::asComment() const
+{
+    return const_cast<DomNode*>(this)->asComment();
+}
 
 } // namespace ulvo

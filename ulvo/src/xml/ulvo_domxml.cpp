@@ -266,14 +266,17 @@ private:
     {
         indentation();
         m_out += L'<';
-        m_out += element.name();
-        for (const auto& [name, value] : element.attributes())
+        // Packed names and values stay packed: writing a document read does not grow it.
+        element.m_name.appendTo(m_out);
+        if (element.m_attributes)
         {
-            m_out += L' ';
-            m_out += name;
-            m_out += L"=\"";
-            m_out += escape(value, true);
-            m_out += L'"';
+            for (const auto& [name, value] : *element.m_attributes)
+                attribute(name, value);
+        }
+        else if (element.m_packed != nullptr)
+        {
+            for (const auto& packed : *element.m_packed)
+                attribute(packed.name->toString(), packed.value.toString());
         }
         if (!element.hasChildren())
         {
@@ -304,18 +307,27 @@ private:
             }
         }
         m_out += L"</";
-        m_out += element.name();
+        element.m_name.appendTo(m_out);
         m_out += L'>';
+    }
+
+    void attribute(const String& name, const String& value)
+    {
+        m_out += L' ';
+        m_out += name;
+        m_out += L"=\"";
+        m_out += escape(value, true);
+        m_out += L'"';
     }
 
     String text(const DomText& node) const
     {
-        return node.verbatim() || !node.escaped() ? node.text() : escape(node.text(), false);
+        return node.verbatim() || !node.escaped() ? node.m_text.copy() : escape(node.m_text.copy(), false);
     }
 
     void cdata(const DomCDATA& node)
     {
-        String text = node.text();
+        String text = node.m_text.copy();
         text.Replace(L"]]>", L"]]]]><![CDATA[>");
         m_out += L"<![CDATA[";
         m_out += text;

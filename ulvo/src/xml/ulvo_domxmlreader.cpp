@@ -13,37 +13,37 @@ namespace
 
 // Deeper documents are refused: the writer and deep copies recurse once per level.
 constexpr int kMaxDepth = 1000;
+// Beyond this many attributes an element's names are looked up by hash.
+constexpr std::size_t kAttributesComparedInTurn = 16;
 
 bool isXmlWhiteSpace(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
 }
 
-// Most texts and values have no reference and no white space to fold.
-bool decodesToItself(const wchar_t* text, std::size_t length)
+// What storing a text needs to know, found in one pass: whether decoding leaves it as it is (most
+// texts and values have no reference and no white space to fold), and its characters or-ed.
+struct XmlTextScan
 {
+    bool plain;
+    std::uint32_t bits;
+};
+
+XmlTextScan scanXmlText(const wchar_t* text, std::size_t length)
+{
+    constexpr std::uint64_t kDecoded = (1ull << L'&') | (1ull << L'\t') | (1ull << L'\n') | (1ull << L'\r');
+    XmlTextScan scan{true, 0};
+    wchar_t previous = 0;
     for (std::size_t i = 0; i < length; ++i)
     {
         const wchar_t c = text[i];
-        if (c <= L'&' && (c == L'&' || c == L'\t' || c == L'\n' || c == L'\r' ||
-                          (c == L' ' && i > 0 && text[i - 1] == L' ')))
-            return false;
+        const auto code = static_cast<std::uint32_t>(c);
+        scan.bits |= code;
+        if (code < 64 && (((kDecoded >> code) & 1) != 0 || (c == L' ' && previous == L' ')))
+            scan.plain = false;
+        previous = c;
     }
-    return true;
-}
-
-// Attribute names mostly differ in their length or first character.
-bool sameXmlName(const String& key, std::wstring_view name)
-{
-    if (key.length() != name.size())
-        return false;
-    const wchar_t* characters = key.wc_str();
-    for (std::size_t i = 0; i < name.size(); ++i)
-    {
-        if (characters[i] != name[i])
-            return false;
-    }
-    return true;
+    return scan;
 }
 
 // Line breaks and tabs become spaces and runs of spaces one space; answers the new length.
@@ -53,7 +53,7 @@ std::size_t foldXmlWhiteSpace(const wchar_t* text, std::size_t length, wchar_t* 
     for (std::size_t i = 0; i < length; ++i)
     {
         const wchar_t c = text[i];
-        if (!isXmlWhiteSpace(c))
+        if (c > L' ' || !isXmlWhiteSpace(c))
             *written++ = c;
         else if (written == out || written[-1] != L' ')
             *written++ = L' ';
@@ -139,10 +139,15 @@ void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out)
 }
 
 DomXmlReader::DomXmlReader(DomComposite& target, bool decode)
-    : m_tokenizer(*this), m_path(1, &target), m_decode(decode)
+    : m_tokenizer(*this), m_arena(DomArena::create()), m_path(1, &target), m_decode(decode)
 {
     // Room for most decoded texts, so that it is not grown text by text.
     m_scratch.reserve(1024);
+}
+
+DomXmlReader::~DomXmlReader()
+{
+    m_arena->letGo();
 }
 
 bool DomXmlReader::read(const wchar_t* window, std::size_t windowPosition, const wchar_t* begin,
@@ -168,9 +173,19 @@ DomXmlParseResult DomXmlReader::result() const
 
 void DomXmlReader::countLines(const wchar_t* begin, const wchar_t* end)
 {
+    // Counted in 32 bits a chunk at a time, which the compiler turns into vector code.
+    constexpr std::size_t kChunk = 1 << 20;
     std::size_t lines = 0;
-    for (const wchar_t* p = begin; p != end; ++p)
-        lines += *p == L'\n';
+    for (const wchar_t* chunk = begin; chunk != end;)
+    {
+        const wchar_t* chunkEnd =
+            chunk + std::min<std::size_t>(kChunk, static_cast<std::size_t>(end - chunk));
+        std::uint32_t chunkLines = 0;
+        for (const wchar_t* p = chunk; p != chunkEnd; ++p)
+            chunkLines += *p == L'\n' ? 1 : 0;
+        lines += chunkLines;
+        chunk = chunkEnd;
+    }
     const wchar_t* lineStart = end;
     while (lineStart != begin && lineStart[-1] != L'\n')
         --lineStart;
@@ -185,49 +200,98 @@ void DomXmlReader::countLines(const wchar_t* begin, const wchar_t* end)
     m_column += static_cast<std::int32_t>(static_cast<std::size_t>(end - lineStart) - returns);
 }
 
-std::wstring_view DomXmlReader::stored(std::size_t begin, std::size_t end)
+DomPackedText DomXmlReader::packedValue(std::size_t begin, std::size_t end)
 {
     const wchar_t* text = at(begin);
     const std::size_t length = end - begin;
-    if (!m_decode || decodesToItself(text, length))
-        return std::wstring_view(text, length);
+    if (!m_decode)
+        return packed(std::wstring_view(text, length));
+    const XmlTextScan scan = scanXmlText(text, length);
+    if (scan.plain)
+        return m_arena->pack(text, length, DomPackedText::widthOf(scan.bits));
     decodeXmlText(text, length, m_scratch);
-    return m_scratch;
+    return packed(m_scratch);
+}
+
+const DomPackedText* DomXmlReader::internedName(std::wstring_view name)
+{
+    // Direct-mapped: a name met again mostly finds itself, and a miss only packs another copy.
+    const auto hash = name.size() * 131 + static_cast<std::size_t>(name.front()) * 31 +
+                      static_cast<std::size_t>(name[name.size() / 2]) * 7 +
+                      static_cast<std::size_t>(name.back());
+    const std::size_t slot = hash % m_names.size();
+    const DomPackedText* known = m_names[slot];
+    if (known != nullptr && known->equals(name.data(), name.size()))
+        return known;
+    auto* added =
+        ::new (m_arena->allocate(sizeof(DomPackedText), alignof(DomPackedText))) DomPackedText(packed(name));
+    m_names[slot] = added;
+    return added;
+}
+
+DomElement::PackedAttribute* DomXmlReader::sameAttribute(DomElement::PackedAttributes& attributes,
+                                                         std::wstring_view name)
+{
+    if (attributes.count <= kAttributesComparedInTurn)
+    {
+        for (DomElement::PackedAttribute& attribute : attributes)
+        {
+            if (attribute.name->equals(name.data(), name.size()))
+                return &attribute;
+        }
+        return nullptr;
+    }
+    if (m_attributeIndex.empty())
+    {
+        for (std::size_t i = 0; i < attributes.count; ++i)
+        {
+            const String known = attributes.begin()[i].name->toString();
+            m_attributeIndex.try_emplace(std::wstring(known.wc_str(), known.length()), i);
+        }
+    }
+    const auto [entry, added] = m_attributeIndex.try_emplace(std::wstring(name), attributes.count);
+    return added ? nullptr : attributes.begin() + entry->second;
 }
 
 void DomXmlReader::storeAttributes()
 {
     if (m_pending.empty())
         return;
-    // Attributes come only between an element's name and the end of its tag.
-    DomElement::Attributes& attributes = m_path.back()->asElement()->m_attributes;
-    attributes.reserve(attributes.size() + m_pending.size());
+    // Attributes come only between an element's name and the end of its tag; a tag cut by the end
+    // of a window already holds some.
+    using Attribute = DomElement::PackedAttribute;
+    using Attributes = DomElement::PackedAttributes;
+    DomElement& element = *m_path.back()->asElement();
+    const std::size_t had = element.m_packed != nullptr ? element.m_packed->count : 0;
+    auto* attributes =
+        ::new (m_arena->allocate(sizeof(Attributes) + sizeof(Attribute) * (had + m_pending.size()),
+                                 alignof(Attributes))) Attributes{had};
+    if (had != 0)
+        std::copy_n(element.m_packed->begin(), had, attributes->begin());
     for (const PendingAttribute& pending : m_pending)
     {
         const std::wstring_view name(at(pending.name), pending.nameEnd - pending.name);
-        const std::wstring_view value = stored(pending.value, pending.valueEnd);
-        const auto existing =
-            std::find_if(attributes.begin(), attributes.end(),
-                         [name](const auto& attribute) { return sameXmlName(attribute.first, name); });
-        if (existing != attributes.end())
+        const DomPackedText value = packedValue(pending.value, pending.valueEnd);
+        m_lastAttribute = sameAttribute(*attributes, name);
+        if (m_lastAttribute == nullptr)
         {
-            existing->second.assign(value.data(), value.size());
-            m_lastValue = &existing->second;
+            m_lastAttribute = attributes->end();
+            ++attributes->count;
+            m_lastAttribute->name = internedName(name);
         }
-        else
-            m_lastValue =
-                &attributes
-                     .emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
-                                   std::forward_as_tuple(value.data(), value.size()))
-                     .second;
+        m_lastAttribute->value = value;
     }
+    element.m_packed = attributes;
     m_pending.clear();
 }
 
 void DomXmlReader::elementName(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.push_back(m_path.back()->appendChild(new DomElement(at(begin), end - begin)));
+    m_attributeIndex.clear();
+    DomElement* element =
+        m_arena->make<DomElement>(DomValue(*internedName(std::wstring_view(at(begin), end - begin))));
+    m_path.push_back(m_path.back()->appendChild(element));
     if (++m_depth > kMaxDepth)
         m_tokenizer.reject();
 }
@@ -246,8 +310,7 @@ void DomXmlReader::attributeValue(std::size_t begin, std::size_t end)
         return;
     }
     // The name came in an earlier window, where the attribute was stored without its value.
-    const std::wstring_view text = stored(begin, end);
-    m_lastValue->assign(text.data(), text.size());
+    m_lastAttribute->value = packedValue(begin, end);
 }
 
 void DomXmlReader::elementEnd(std::size_t, std::size_t)
@@ -261,8 +324,7 @@ void DomXmlReader::elementEnd(std::size_t, std::size_t)
 void DomXmlReader::text(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    const std::wstring_view text = stored(begin, end);
-    m_path.back()->appendChild(new DomText(text.data(), text.size()));
+    m_path.back()->appendChild(m_arena->make<DomText>(DomValue(packedValue(begin, end))));
 }
 
 void DomXmlReader::cdata(std::size_t begin, std::size_t end)
@@ -273,13 +335,15 @@ void DomXmlReader::cdata(std::size_t begin, std::size_t end)
     if (last != nullptr)
         last->appendText(String(at(begin), end - begin));
     else
-        parent.appendChild(new DomCDATA(at(begin), end - begin));
+        parent.appendChild(
+            m_arena->make<DomCDATA>(DomValue(packed(std::wstring_view(at(begin), end - begin)))));
 }
 
 void DomXmlReader::comment(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.back()->appendChild(new DomComment(at(begin), end - begin));
+    m_path.back()->appendChild(
+        m_arena->make<DomComment>(DomValue(packed(std::wstring_view(at(begin), end - begin)))));
 }
 
 } // namespace ulvo

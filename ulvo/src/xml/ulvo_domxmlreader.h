@@ -1,12 +1,15 @@
 #pragma once
 // The reader behind DomXmlFormat: builds a tree from the tokenizer's events over text that comes
-// whole or in windows, taking names and values straight from the text into their nodes.
+// whole or in windows, packing names and values straight from the text into an arena of its own.
 #include "ulvo_dom.h"
+#include "ulvo_domarena.h"
 #include "ulvo_domxml.h"
 #include "ulvo_xmltokenizer.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ulvo
@@ -20,6 +23,9 @@ class DomXmlReader : private XmlTokenHandler
 public:
     // Appends below `target`; with `decode`, texts and attribute values are decoded.
     DomXmlReader(DomComposite& target, bool decode);
+    DomXmlReader(const DomXmlReader&) = delete;
+    DomXmlReader& operator=(const DomXmlReader&) = delete;
+    ~DomXmlReader() override;
 
     // Reads [begin, end), the next characters of the document. `window` is where the document's
     // position `windowPosition` lies; it must hold everything from pendingStart() on. False once a
@@ -51,16 +57,27 @@ private:
     const wchar_t* at(std::size_t position) const { return m_window + (position - m_windowPosition); }
     // Attributes wait until their tag is read, so that each element reserves its list once.
     void storeAttributes();
-    // The text or value as stored: decoded when needed into the scratch buffer, else in place.
-    std::wstring_view stored(std::size_t begin, std::size_t end);
+    // Element and attribute names, each packed once while it recurs.
+    const DomPackedText* internedName(std::wstring_view name);
+    // The attribute of that name, else null.
+    DomElement::PackedAttribute* sameAttribute(DomElement::PackedAttributes& attributes,
+                                               std::wstring_view name);
+    // A text or value packed as stored: decoded first when that changes it.
+    DomPackedText packedValue(std::size_t begin, std::size_t end);
+    DomPackedText packed(std::wstring_view text) { return m_arena->pack(text.data(), text.size()); }
     void countLines(const wchar_t* begin, const wchar_t* end);
 
     WideXmlTokenizer m_tokenizer;
+    DomArena* m_arena;
     std::vector<DomComposite*> m_path;
     std::vector<PendingAttribute> m_pending;
     std::wstring m_scratch;
-    // The value of the attribute stored last, until a later one is.
-    String* m_lastValue = nullptr;
+    // The attribute stored last, until a later one is.
+    DomElement::PackedAttribute* m_lastAttribute = nullptr;
+    // The positions of an element's attribute names, once it has so many that comparing each new
+    // name with all of them would take long.
+    std::unordered_map<std::wstring, std::size_t> m_attributeIndex;
+    std::array<const DomPackedText*, 256> m_names{};
     const wchar_t* m_window = nullptr;
     std::size_t m_windowPosition = 0;
     bool m_decode;

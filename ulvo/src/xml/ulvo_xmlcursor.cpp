@@ -20,10 +20,10 @@ bool DomCursorLevel::findNext(const String& name)
         from = std::next(cached->second);
     }
     position = std::find_if(from, end(),
-                            [&name](const std::unique_ptr<DomNode>& child)
+                            [&name](const DomChild& child)
                             {
                                 const DomElement* element = child->asElement();
-                                return element != nullptr && element->name() == name;
+                                return element != nullptr && element->hasName(name);
                             });
     if (cached != nameCache.end())
         cached->second = position;

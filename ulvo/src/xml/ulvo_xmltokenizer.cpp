@@ -99,6 +99,21 @@ const Char* skipBlanks(const Char* p, const Char* end)
     return p;
 }
 
+// The character, or null. Values and texts are mostly short: a few characters are compared in
+// turn before the library's search takes over.
+template<class Char>
+const Char* findXmlChar(const Char* p, const Char* end, Char c)
+{
+    for (int i = 0; i < 16; ++i, ++p)
+    {
+        if (p == end)
+            return nullptr;
+        if (*p == c)
+            return p;
+    }
+    return std::char_traits<Char>::find(p, static_cast<std::size_t>(end - p), c);
+}
+
 template<class Char>
 const Char* skipNameChars(const Char* p, const Char* end)
 {
@@ -215,6 +230,8 @@ const Char* BasicXmlTokenizer<Char>::feedTag(const Char* p, const Char* end)
     switch (m_state)
     {
     case State::TagOpen:
+        if (const Char* after = feedWholeTag(p, end))
+            return after;
         if (*p == Char('/'))
             m_state = State::EndTagOpen;
         else if (isNameStart(*p))
@@ -306,6 +323,95 @@ const Char* BasicXmlTokenizer<Char>::feedTag(const Char* p, const Char* end)
         return close + 1;
     }
     }
+}
+
+template<class Char>
+const Char* BasicXmlTokenizer<Char>::feedWholeTag(const Char* p, const Char* end)
+{
+    if (isNameStart(*p))
+        return feedWholeStartTag(p, end);
+    return *p == Char('/') ? feedWholeEndTag(p, end) : nullptr;
+}
+
+template<class Char>
+const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char* end)
+{
+    struct Attribute
+    {
+        const Char* name;
+        const Char* nameEnd;
+        const Char* value;
+        const Char* valueEnd;
+    };
+    // Tags with more attributes, unquoted values or blanks around "=" take the states.
+    constexpr int kMostAttributes = 32;
+    Attribute attributes[kMostAttributes];
+    int count = 0;
+    const Char* nameEnd = skipNameChars(p + 1, end);
+    if (nameEnd == end || (!isBlank(*nameEnd) && *nameEnd != Char('/') && *nameEnd != Char('>')))
+        return nullptr;
+    const Char* q = nameEnd;
+    while (true)
+    {
+        q = skipBlanks(q, end);
+        if (q == end)
+            return nullptr;
+        if (*q == Char('>'))
+            break;
+        if (*q == Char('/'))
+        {
+            if (q + 1 == end || q[1] != Char('>'))
+                return nullptr;
+            break;
+        }
+        if (!isNameChar(*q) || count == kMostAttributes)
+            return nullptr;
+        Attribute& attribute = attributes[count++];
+        attribute.name = q;
+        q = skipNameChars(q + 1, end);
+        if (q == end || *q != Char('=') || q + 1 == end || !isQuote(q[1]))
+            return nullptr;
+        attribute.nameEnd = q;
+        attribute.value = q + 2;
+        attribute.valueEnd = findXmlChar(attribute.value, end, q[1]);
+        if (attribute.valueEnd == nullptr)
+            return nullptr;
+        q = attribute.valueEnd + 1;
+    }
+    // The events as the states would give them; after one the handler rejects, the step that read
+    // its last character ends.
+    m_state = State::Content;
+    m_handler->elementName(at(p), at(nameEnd));
+    if (m_handlerRejected)
+        return nameEnd + 1;
+    for (int i = 0; i < count; ++i)
+    {
+        const Attribute& attribute = attributes[i];
+        m_handler->attributeName(at(attribute.name), at(attribute.nameEnd));
+        if (m_handlerRejected)
+            return attribute.nameEnd + 1;
+        if (attribute.value != attribute.valueEnd)
+            m_handler->attributeValue(at(attribute.value), at(attribute.valueEnd));
+        if (m_handlerRejected)
+            return attribute.valueEnd + 1;
+    }
+    if (*q == Char('>'))
+        return q + 1;
+    m_handler->elementEnd(at(q + 1), at(q + 1));
+    return q + 2;
+}
+
+template<class Char>
+const Char* BasicXmlTokenizer<Char>::feedWholeEndTag(const Char* p, const Char* end)
+{
+    if (p + 1 == end || !isNameStart(p[1]))
+        return nullptr;
+    const Char* nameEnd = skipNameChars(p + 2, end);
+    if (nameEnd == end || *nameEnd != Char('>'))
+        return nullptr;
+    m_state = State::Content;
+    m_handler->elementEnd(at(p + 1), at(nameEnd));
+    return nameEnd + 1;
 }
 
 template<class Char>
@@ -405,7 +511,7 @@ const Char* BasicXmlTokenizer<Char>::feedText(const Char* p, const Char* end)
             return p;
         m_textHasContent = *p != Char('<');
     }
-    const Char* open = Traits::find(p, static_cast<std::size_t>(end - p), Char('<'));
+    const Char* open = findXmlChar(p, end, Char('<'));
     if (open == nullptr)
         return end;
     if (m_textHasContent)

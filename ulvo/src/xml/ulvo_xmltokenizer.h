@@ -96,6 +96,11 @@ private:
     // when the character at `p` is rejected.
     const Char* feedMarkup(const Char* p, const Char* end);
     const Char* feedTag(const Char* p, const Char* end);
+    // A whole, plain start or end tag from just after its "<", read in one go; null, with nothing
+    // reported, for a tag the input does not hold whole or that needs the states.
+    const Char* feedWholeTag(const Char* p, const Char* end);
+    const Char* feedWholeStartTag(const Char* p, const Char* end);
+    const Char* feedWholeEndTag(const Char* p, const Char* end);
     const Char* feedAttribute(const Char* p, const Char* end);
     const Char* feedText(const Char* p, const Char* end);
     const Char* feedComment(const Char* p, const Char* end);

@@ -1,0 +1,88 @@
+#pragma once
+// Pages of memory for the nodes and texts the reader builds, so that a document takes a few large
+// blocks instead of one per node and text. An arena lives until its holder has let go of it and
+// the last of its nodes is deleted, wherever in which tree that node has gone meanwhile.
+#include "ulvo_domvalue.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace ulvo
+{
+
+class DomNode;
+
+class DomArena
+{
+public:
+    // A new arena, held by the caller until letGo.
+    static DomArena* create();
+    DomArena(const DomArena&) = delete;
+    DomArena& operator=(const DomArena&) = delete;
+
+    // Only the holder makes nodes and texts, and then lets go; the nodes keep the arena.
+    void letGo();
+
+    // Constructs a node in a page; deleting the node hands it back to the arena.
+    template<class T, class... Args>
+    T* make(Args&&... args)
+    {
+        void* place = allocate(sizeof(T), alignof(T));
+        T* node = ::new (place) T(std::forward<Args>(args)...);
+        adopt(*node);
+        return node;
+    }
+    // A copy of the text in the pages, with the width it needs when known.
+    DomPackedText pack(const wchar_t* text, std::size_t length)
+    {
+        return pack(text, length, DomPackedText::widthFor(text, length));
+    }
+    DomPackedText pack(const wchar_t* text, std::size_t length, unsigned width);
+    void* allocate(std::size_t size, std::size_t alignment)
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(m_cursor);
+        // Alignments are powers of two.
+        const std::size_t skip = (0 - at) & (alignment - 1);
+        if (m_cursor == nullptr || size > kLargestInPage ||
+            static_cast<std::size_t>(m_end - m_cursor) < skip + size)
+            return allocateElsewhere(size, alignment);
+        char* place = m_cursor + skip;
+        m_cursor = place + size;
+        return place;
+    }
+
+    // The arena of a node made by make.
+    static DomArena* of(const DomNode& node);
+    // `count` of the arena's nodes were destroyed.
+    void release(std::uint64_t count);
+
+private:
+    struct Page;
+    struct Block;
+
+    DomArena() = default;
+    ~DomArena();
+
+    void adopt(DomNode& node);
+    // Larger texts get blocks of their own, so that a page never wastes more than this at its end.
+    static constexpr std::size_t kLargestInPage = 8 * 1024;
+
+    void* allocateElsewhere(std::size_t size, std::size_t alignment);
+    void* allocateBlock(std::size_t size);
+    void newPage(std::size_t atLeast);
+
+    Page* m_page = nullptr;
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
+    Block* m_blocks = nullptr;
+    std::size_t m_nextPageSize;
+    // Only the holder's thread counts made nodes; destroyed ones are taken off the shared count,
+    // which starts high enough never to reach zero while the holder holds on.
+    std::uint64_t m_made = 0;
+    std::atomic<std::uint64_t> m_count;
+};
+
+} // namespace ulvo

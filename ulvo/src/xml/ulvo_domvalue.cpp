@@ -1,0 +1,150 @@
+#include "ulvo_domvalue.h"
+
+#include <algorithm>
+
+namespace ulvo
+{
+namespace
+{
+
+template<class Unit>
+void packUnits(const wchar_t* text, std::size_t length, void* out)
+{
+    auto* units = static_cast<Unit*>(out);
+    for (std::size_t i = 0; i < length; ++i)
+        units[i] = static_cast<Unit>(text[i]);
+}
+
+template<class Unit>
+void widenUnitsInto(const void* data, std::size_t length, String& out)
+{
+    // Widened through a small buffer: the String grows once per chunk, never per character.
+    constexpr std::size_t kChunk = 256;
+    wchar_t chunk[kChunk];
+    const auto* units = static_cast<const Unit*>(data);
+    for (std::size_t done = 0; done < length;)
+    {
+        const std::size_t count = std::min(kChunk, length - done);
+        for (std::size_t i = 0; i < count; ++i)
+            chunk[i] = static_cast<wchar_t>(units[done + i]);
+        out.append(chunk, count);
+        done += count;
+    }
+}
+
+template<class Unit>
+bool sameUnitsOf(const void* data, const wchar_t* text, std::size_t length)
+{
+    const auto* units = static_cast<const Unit*>(data);
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (static_cast<wchar_t>(units[i]) != text[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+unsigned DomPackedText::widthFor(const wchar_t* text, std::size_t length)
+{
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        bits |= static_cast<std::uint32_t>(text[i]);
+    return widthOf(bits);
+}
+
+void DomPackedText::pack(const wchar_t* text, std::size_t length, unsigned width, void* out)
+{
+    if (width == 1)
+        packUnits<std::uint8_t>(text, length, out);
+    else if (width == 2)
+        packUnits<std::uint16_t>(text, length, out);
+    else
+        packUnits<wchar_t>(text, length, out);
+}
+
+wchar_t DomPackedText::at(std::size_t index) const
+{
+    if (widthShift == 0)
+        return static_cast<const std::uint8_t*>(data)[index];
+    if (widthShift == 1)
+        return static_cast<const std::uint16_t*>(data)[index];
+    return static_cast<const wchar_t*>(data)[index];
+}
+
+String DomPackedText::toString() const
+{
+    if (widthShift == 2)
+        return String(static_cast<const wchar_t*>(data), length);
+    String out;
+    appendTo(out);
+    return out;
+}
+
+void DomPackedText::appendTo(String& out) const
+{
+    if (widthShift == 0)
+        widenUnitsInto<std::uint8_t>(data, length, out);
+    else if (widthShift == 1)
+        widenUnitsInto<std::uint16_t>(data, length, out);
+    else
+        out.append(static_cast<const wchar_t*>(data), length);
+}
+
+bool DomPackedText::sameUnits(const wchar_t* text) const
+{
+    return widthShift == 1 ? sameUnitsOf<std::uint16_t>(data, text, length)
+                           : sameUnitsOf<wchar_t>(data, text, length);
+}
+
+void DomValue::box(String* text) const
+{
+    m_text.data = text;
+    m_text.length = 0;
+    m_text.widthShift = kBoxed;
+}
+
+const String& DomValue::string() const
+{
+    if (String* text = boxed())
+        return *text;
+    box(new String(m_text.toString()));
+    return *boxed();
+}
+
+String DomValue::copy() const
+{
+    const String* text = boxed();
+    return text != nullptr ? *text : m_text.toString();
+}
+
+void DomValue::appendTo(String& out) const
+{
+    if (const String* text = boxed())
+        out += *text;
+    else
+        m_text.appendTo(out);
+}
+
+bool DomValue::equals(const String& text) const
+{
+    const String* own = boxed();
+    return own != nullptr ? *own == text : m_text.equals(text.wc_str(), text.length());
+}
+
+void DomValue::assign(const String& text)
+{
+    if (String* own = boxed())
+        *own = text;
+    else
+        box(new String(text));
+}
+
+void DomValue::append(const String& text)
+{
+    string();
+    *boxed() += text;
+}
+
+} // namespace ulvo
