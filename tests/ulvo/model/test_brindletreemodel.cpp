@@ -2,6 +2,8 @@
 #include "ulvo_brindlesession.h"
 #include "ulvo_brindletreemodel.h"
 
+#include "brindle_undo_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -193,6 +195,35 @@ TEST_F(BrindleTreeModelTest, DeleteSelectedItemsSkipsDetachedItems)
     EXPECT_EQ(BL5_getItemCount(a, 20), 1);
     EXPECT_EQ(BL5_restoreItem(b), BL5_OK) << "a detached item stays restorable";
     EXPECT_EQ(BL5_getItemCount(root, 10), 2);
+}
+
+class BrindleTreeModelUndoTest : public ulvo::testing::BrindleUndoFixture
+{
+};
+
+TEST_F(BrindleTreeModelUndoTest, DeletedSelectionsAreRecordedAndUndone)
+{
+    BL5_Item a = nullptr, a1 = nullptr, b = nullptr;
+    unrecorded(
+        [&]
+        {
+            a = Brindle5::Item::appendItem(root(), 10);
+            a1 = Brindle5::Item::appendItem(a, 20);
+            b = Brindle5::Item::appendItem(root(), 10);
+        });
+    AllItemsTreeModel model;
+    model.setRoot(root());
+    BrindleItemSelection selection;
+    for (BL5_Item item : {a, a1, b})
+        selection.addItem(item);
+    model.deleteSelectedItems(selection);
+    EXPECT_EQ(BL5_getItemCount(root(), 10), 0);
+    EXPECT_EQ(history.count(), 2) << "a1 went with a and is not deleted again";
+    history.undo();
+    history.undo();
+    EXPECT_EQ(BL5_getItem(root(), 10, 0), a);
+    EXPECT_EQ(BL5_getItem(a, 20, 0), a1);
+    EXPECT_EQ(BL5_getItem(root(), 10, 1), b);
 }
 
 TEST_F(BrindleTreeModelTest, SelectionsAndItemSelectionsConvert)
