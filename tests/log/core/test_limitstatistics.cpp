@@ -31,6 +31,10 @@ TEST(DecimalsDetectorTest, FindsThePlacesTheValuesNeed)
         for (double x : c.values)
             detector.add(x);
         EXPECT_EQ(detector.result(), c.decimals) << testing::PrintToString(c.values);
+        ryn::DecimalsDetector blockwise;
+        blockwise.addBlock(std::vector<double>(2, 7.0));
+        blockwise.addBlock(c.values);
+        EXPECT_EQ(blockwise.result(), c.decimals) << "block " << testing::PrintToString(c.values);
     }
 }
 
@@ -145,7 +149,8 @@ TEST(LimitsPassTest, AgreesWithTheOneValueAtATimeReference)
         const std::vector<std::uint8_t> envelope = folder.bytes(name + ".env");
         ASSERT_EQ(pass.envelope().size(), expected.entries);
         ASSERT_EQ(envelope.size(), expected.entries * sizeof(ryn::EnvelopeEntry));
-        EXPECT_EQ(std::memcmp(pass.envelope().data(), envelope.data(), envelope.size()), 0);
+        if (!envelope.empty())
+            EXPECT_EQ(std::memcmp(pass.envelope().data(), envelope.data(), envelope.size()), 0);
     }
     EXPECT_GE(seen, 13);
 }
