@@ -51,11 +51,17 @@ public:
     std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
                               std::uint64_t* nextIndex) override
     {
+        // Past the first two reads (the job has published once by then) a paused source waits.
+        const int read = ++reads;
+        while (paused.load() && read > 2)
+            std::this_thread::sleep_for(1ms);
         if (slow.load())
             std::this_thread::sleep_for(1ms);
         return FakeLogSource::readSamples(channelIndex, block, nextIndex);
     }
     std::atomic<bool> slow{false};
+    std::atomic<bool> paused{false};
+    std::atomic<int> reads{0};
 };
 
 class ChannelLimitsTest : public testing::Test
@@ -245,11 +251,19 @@ TEST_F(ChannelLimitsTest, StoppedMidJobPublishesNothingFinal)
     ryn::LogChannelPtr channel =
         openChannel(fakeFixedRateChannel(L"Long", kLimitsMillisecond, rampWithNaNs(300'000)));
     m_source->slow = true;
+    m_source->paused = true;
     m_queue.start();
     channel->queueLimits();
     ASSERT_TRUE(waitForChannelLimits(
         [&] { return channel->getInfo()->dataLimitsMin < channel->getInfo()->dataLimitsMax; }));
+    std::thread release(
+        [&]
+        {
+            std::this_thread::sleep_for(20ms);
+            m_source->paused = false;
+        });
     m_queue.shutdown();
+    release.join();
     EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
     EXPECT_EQ(channel->envelopeBucketSize(), 0u);
     EXPECT_FALSE(std::filesystem::exists(
@@ -261,12 +275,17 @@ TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
     ryn::LogChannelPtr channel =
         openChannel(fakeFixedRateChannel(L"Gone", kLimitsMillisecond, rampWithNaNs(300'000)));
     m_source->slow = true;
+    m_source->paused = true;
     m_queue.start();
     channel->queueLimits();
     ASSERT_TRUE(waitForChannelLimits(
         [&] { return channel->getInfo()->dataLimitsMin < channel->getInfo()->dataLimitsMax; }));
     channel->cancelLimits();
-    std::this_thread::sleep_for(50ms);
+    const int readsAtCancel = m_source->reads.load();
+    m_source->paused = false;
+    std::this_thread::sleep_for(100ms);
+    // The job sees the cancel before its next read: a job that went on reads a block each few ms.
+    EXPECT_LE(m_source->reads.load() - readsAtCancel, 1);
     EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
     EXPECT_EQ(channel->envelopeBucketSize(), 0u);
 }
