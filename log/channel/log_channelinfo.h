@@ -316,6 +316,8 @@ public:
     RawSampleLayout getSampleLayout() const;
 
     // Maths and adjustment settings.
+    // A fresh definition becomes a maths definition: doubles, a default sensor, no rate yet.
+    void initMaths();
     void assignMathsSettings(const LogChannelInfo& other);
     ulvo::String buildAdjustmentScript() const;
 

@@ -328,6 +328,14 @@ void LogChannelInfo::updateFormatter()
         formatter = nullptr;
 }
 
+void LogChannelInfo::initMaths()
+{
+    flags.maths = 1;
+    setRawType(static_cast<std::int32_t>(Var::kDouble));
+    m_sensor = new LogSensorInfo();
+    logRate = LogRate(LogRate::Kind::Undefined);
+}
+
 void LogChannelInfo::assignMathsSettings(const LogChannelInfo& other)
 {
     units = other.units;

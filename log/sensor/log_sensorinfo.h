@@ -4,6 +4,8 @@
 // count; every conversion is const so one description serves several reading threads.
 #include "log_packedvar.h"
 
+#include "brindle5/brindle5.h"
+
 #include "ulvocom_functionstring.h"
 #include "ulvocom_functiontable.h"
 #include "ulvocom_rationalfunction.h"
@@ -22,6 +24,12 @@ namespace ulvo
 {
 class Archive;
 }
+
+namespace ulvocom
+{
+class EcuObject;
+struct EcuDataRef;
+} // namespace ulvocom
 
 namespace ryn
 {
@@ -60,6 +68,10 @@ public:
     static constexpr std::int32_t kRawDouble = 0x48;
 
     LogSensorInfo() = default;
+    // The description of an ECU definition object.
+    explicit LogSensorInfo(const ulvocom::EcuObject& object);
+    // Bytes of an ECU object that a logger records: the byte selection and scaling follow them.
+    LogSensorInfo(const ulvocom::EcuDataRef& logged, const ulvocom::EcuObject& object);
     // The bookmark names the item this object was read from, so a copy has none.
     LogSensorInfo(const LogSensorInfo& other);
     LogSensorInfo& operator=(const LogSensorInfo&) = delete;
@@ -108,6 +120,14 @@ public:
 
     // The archive form, both directions.
     void serialize(ulvo::Archive& archive);
+    // A sensor item of a storage document; false for an item of no sensor kind or an unreadable
+    // maths item.
+    bool readBrindle(BL5_Item item);
+    // Throws ulvo::Exception when a scaling other than a rational one has no linear form.
+    bool writeBrindle(BL5_Item item) const;
+
+    void setByteSelectFromLogEntry(const ulvocom::EcuDataRef& logged, const ulvocom::EcuObject& object);
+    void adaptToEcuLog(const ulvocom::EcuObject& object, std::int16_t shift);
 
     std::uint32_t bookmark = kNoBookmark;
     std::uint8_t byteSelect = kNoByteSelect;

@@ -115,15 +115,6 @@ bool LogChannel::onLapsChanged()
     return false;
 }
 
-// The statistics pass and the limits cache arrive with the limits queue; until then a channel
-// computes nothing and finds no cache.
-void LogChannel::computeLimits() {}
-
-bool LogChannel::onLogLoaded()
-{
-    return false;
-}
-
 void LogChannel::getStatus(ulvo::String& text, ulvo::String& secondText, MathStatus& status)
 {
     // Definitions carry no error text of their own; maths channels report theirs.

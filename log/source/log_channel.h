@@ -220,6 +220,15 @@ public:
     void queueLimits();
     void cancelLimits();
 
+    // Stores limits (low, high), mean, deviation and decimals in a new definition; the limits
+    // become the data limits only when `final`. True, with limits-changed sent after the lock,
+    // when any of them differs from what the definition holds.
+    bool setLimits(std::pair<double, double> limits, double mean, double deviation, std::int32_t decimals,
+                   bool final);
+    // Writes the definition's statistics and the envelope to the channel's limits cache file of
+    // the log; nothing for maths channels, logs without a path, and when writing fails.
+    void saveLimitsCache();
+
 protected:
     LogChannel(LogChannelInfoPtr info, LogDataSource* source);
 

@@ -1,5 +1,6 @@
 #include "log_limitsqueue.h"
 
+#include "log_channellimits.h"
 #include "log_lockorder.h"
 
 #include <algorithm>
@@ -29,12 +30,23 @@ LimitsQueue& LimitsQueue::instance()
 
 void LimitsQueue::start()
 {
+    {
+        RankedLock hold(m_mutex, LockRank::LimitsQueue);
+        m_enabled = true;
+    }
+    installLimitsScheduler(this);
+}
+
+bool LimitsQueue::isEnabled() const
+{
     RankedLock hold(m_mutex, LockRank::LimitsQueue);
-    m_enabled = true;
+    return m_enabled;
 }
 
 void LimitsQueue::shutdown()
 {
+    if (limitsScheduler() == this)
+        installLimitsScheduler(nullptr);
     std::vector<std::unique_ptr<LimitsThread>> workers;
     std::deque<LimitThreadTaskPtr> dropped;
     {
@@ -124,6 +136,23 @@ void LimitsQueue::retire(const void* subject)
             ++job;
         }
     }
+}
+
+void LimitsQueue::enqueue(LogChannel* channel)
+{
+    // The job registers a visible task: none is made for a queue that would drop it.
+    if (channel && isEnabled())
+        enqueue(std::make_shared<ChannelLimitsJob>(LogChannelPtr(channel)));
+}
+
+void LimitsQueue::prioritise(LogChannel* channel)
+{
+    prioritise(static_cast<const void*>(channel));
+}
+
+void LimitsQueue::remove(LogChannel* channel)
+{
+    remove(static_cast<const void*>(channel));
 }
 
 std::vector<const void*> LimitsQueue::queuedSubjects() const

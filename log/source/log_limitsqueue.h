@@ -1,6 +1,7 @@
 #pragma once
 // The one process-wide queue of limits jobs of all open logs and its pool of workers. It runs
 // between an explicit start and shutdown; no thread is joined during static destruction.
+#include "log_limitsscheduler.h"
 #include "log_limitsthread.h"
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 namespace ryn
 {
 
-class LimitsQueue
+class LimitsQueue : public LimitsScheduler
 {
 public:
     // Twice the processors, at least 2 and at most 16.
@@ -20,14 +21,15 @@ public:
 
     explicit LimitsQueue(std::size_t poolSize);
     // Shuts down first.
-    ~LimitsQueue();
+    ~LimitsQueue() override;
     LimitsQueue(const LimitsQueue&) = delete;
     LimitsQueue& operator=(const LimitsQueue&) = delete;
 
     // The process-wide queue, never destroyed.
     static LimitsQueue& instance();
 
-    // Every operation does nothing before start and after shutdown.
+    // Every operation does nothing before start and after shutdown. Data sources reach the
+    // queue that started last.
     void start();
     // Drops the queued jobs, stops every worker at its next block boundary and joins it.
     void shutdown();
@@ -39,6 +41,12 @@ public:
     // From a worker's thread after each pass of its loop.
     void workerFinished();
 
+    // The data sources' side: one limits job per channel.
+    void enqueue(LogChannel* channel) override;
+    void prioritise(LogChannel* channel) override;
+    void remove(LogChannel* channel) override;
+
+    bool isEnabled() const;
     std::size_t poolSize() const { return m_slots.size(); }
     // The channels of the queued jobs, front first.
     std::vector<const void*> queuedSubjects() const;

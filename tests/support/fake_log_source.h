@@ -115,8 +115,12 @@ public:
             std::memcpy(static_cast<void*>(block.values.data()), data.values.data() + first,
                         n * sizeof(PackedVar));
         }
-        if (!block.times.empty())
-            for (std::uint64_t i = 0; i < n; ++i)
+        if (!block.times.empty() && data.period == 0 && first < data.times.size())
+            std::memcpy(block.times.data(), data.times.data() + first,
+                        std::min<std::uint64_t>({n, block.times.size(), data.times.size() - first}) *
+                            sizeof(std::int64_t));
+        else if (!block.times.empty())
+            for (std::uint64_t i = 0; i < n && i < block.times.size(); ++i)
                 block.times[i] = timeOf(data, first + i);
         if (nextIndex)
             *nextIndex = first + n;

@@ -200,7 +200,8 @@ TEST(ChannelInfo, DecimalPlaces)
         EXPECT_EQ(info->decimalPlaces(), c.expected) << c.resolution << " " << c.gain;
     }
     const LogChannelInfo::Ptr maths = LogChannelInfo::create();
-    maths->flags.maths = 1;
+    maths->initMaths();
+    EXPECT_EQ(maths->rawSize(), 8u);
     EXPECT_EQ(maths->decimalPlaces(), 2);
 }
 

@@ -2,6 +2,7 @@
 #include "log_datachannel.h"
 #include "log_datasourceglobal.h"
 #include "log_internalchannel.h"
+#include "log_limitsscheduler.h"
 #include "memory_log.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,47 @@ TEST(DataSourceTest, NotificationsReachEveryChannelAndThenTheHost)
     EXPECT_TRUE(speed->setDisplayUnits(ulvo::units::UnitID(L"km/h", L"speed")));
     EXPECT_EQ(host.unitsChangedCount, 1);
     EXPECT_EQ(source->getDisplayName(), "fake log");
+}
+
+class RecordingLimitsScheduler : public ryn::LimitsScheduler
+{
+public:
+    RecordingLimitsScheduler() { ryn::installLimitsScheduler(this); }
+    ~RecordingLimitsScheduler() override { ryn::installLimitsScheduler(nullptr); }
+    void enqueue(ryn::LogChannel* channel) override { queued.push_back(channel); }
+    void prioritise(ryn::LogChannel* channel) override { prioritised.push_back(channel); }
+    void remove(ryn::LogChannel* channel) override { removed.push_back(channel); }
+
+    std::vector<ryn::LogChannel*> queued, prioritised, removed;
+};
+
+TEST(DataSourceTest, LimitsAreQueuedForOpenSourcesThatAreActiveOrCannotBeDeactivated)
+{
+    RecordingLimitsScheduler scheduler;
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    const auto all = source->loadChannelsState()->all;
+    EXPECT_EQ(scheduler.queued.size(), all.size());
+
+    source->setActive(false);
+    EXPECT_EQ(scheduler.removed.size(), all.size());
+    scheduler.queued.clear();
+    source->queueLimits(all.front().get());
+    EXPECT_TRUE(scheduler.queued.empty()) << "an inactive source queues nothing";
+    source->setActivationEnabled(false);
+    source->queueLimits(all.front().get());
+    EXPECT_EQ(scheduler.queued.size(), 1u);
+
+    const ryn::LogChannelPtr speed = source->findChannel(L"Speed");
+    speed->requestLimits();
+    speed->requestLimits();
+    EXPECT_TRUE(speed->getInfo()->flags.priority);
+    EXPECT_EQ(speed->changeCounter(), 1u) << "the flag is set once";
+    EXPECT_EQ(scheduler.prioritised.size(), 2u) << "but the channel moves to the front each time";
+
+    source->close();
+    scheduler.queued.clear();
+    source->queueLimits(all.front().get());
+    EXPECT_TRUE(scheduler.queued.empty()) << "a closed source queues nothing";
 }
 
 TEST(GlobalDataSourceTest, OpensWithAnythingHoldsOnlyInternalChannelsAndRefusesToSave)

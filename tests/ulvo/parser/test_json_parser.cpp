@@ -1,8 +1,10 @@
+#include "ulvo_json.h"
 #include "ulvo_json_parser.h"
 #include "ulvo_stringconversion.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -415,6 +417,76 @@ TEST(JsonParser, ThrowsWithoutAReporter)
     other.pushSource(bad.data(), bad.data() + bad.size(), "bad.json");
     Parser lexing(other);
     EXPECT_THROW(lexing.start(), SyntaxError);
+}
+
+// Random edits of small documents, each read from a buffer of exactly its size so that a read past
+// the end shows under the address sanitizer. Every token lies inside the text in order, every read
+// ends with a value or a diagnostic, and a value read back from its own JSON text is read again.
+TEST(JsonParser, MutatedDocumentsEndCleanly)
+{
+    const std::string seeds[] = {
+        R"({"name":"Channel \"1\" \u00e9t\u00e9","id":12,"scale":0.001,"offset":-1.5e-3,"on":true,)"
+        R"("s":[1,2,3],"u":null})",
+        "// c\n{ bare: 'x', `b`: `two\r\nlines`, hex: 0x1F, n: [1 2 3,], e: 1e+5, $i-d.x: id } # tail",
+        "[\"\\uD83D\\uDE00\", \"\\uD83D\", 'a\"b', -0, +7, 12345678901234567890, \"\xC3\xA9\", /* c */ "
+        "2.5E-3]",
+    };
+    const std::string alphabet = "{}[],:\"'`\\/#*-+.0123456789eExbou \n\r\t\xC3\xA9\xFF\x03";
+    std::mt19937 random(2206);
+    const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    for (int round = 0; round < 4000; ++round)
+    {
+        std::string text = seeds[round % std::size(seeds)];
+        for (std::size_t edit = pick(4) + 1; edit > 0; --edit)
+        {
+            const std::size_t at = pick(text.size() + 1);
+            const char c = alphabet[pick(alphabet.size())];
+            if (at == text.size() || pick(3) == 0)
+                text.insert(at, 1, c);
+            else if (pick(2) == 0)
+                text.erase(at, 1);
+            else
+                text[at] = c;
+        }
+        if (round % 4 == 0)
+            text.resize(pick(text.size() + 1));
+        const std::vector<char> bytes(text.begin(), text.end());
+        const char* const first = bytes.data();
+        const char* const last = first + bytes.size();
+
+        SourceStack tokens;
+        tokens.pushSourceInPlace(first, last, "m.json");
+        ListReporter lexerReports;
+        Lexer lexer(tokens, &lexerReports);
+        const char* previous = first;
+        while (lexer.nextToken())
+        {
+            const SourceView& view = lexer.token().view;
+            EXPECT_TRUE(view.first() >= previous && view.first() <= view.last() && view.last() <= last)
+                << text;
+            previous = view.last();
+        }
+
+        SourceStack skipped;
+        skipped.pushSourceInPlace(first, last, "m.json");
+        ListReporter parserReports;
+        Parser parser(skipped, &parserReports);
+        parser.start();
+        EXPECT_NO_THROW(parser.skipValue()) << text;
+
+        JsonValue value;
+        Diagnostic result;
+        EXPECT_NO_THROW(result = value.parse(first, last)) << text;
+        EXPECT_TRUE(result.code == kNoError || result.code == kSyntaxError ||
+                    result.code == kUnexpectedSymbol)
+            << text;
+        if (result.code != kNoError)
+            continue;
+        const std::string written = value.toString();
+        JsonValue again;
+        EXPECT_EQ(again.parse(written.data(), written.data() + written.size()).code, kNoError) << written;
+        EXPECT_EQ(again.kind(), value.kind()) << written;
+    }
 }
 
 } // namespace ulvo::parsers::lang_jsonx

@@ -139,6 +139,54 @@ TEST(XmlTokenizer, RunsGiveTheSameEventsWhereverTheyAreCut)
     }
 }
 
+// Refuses the character that completes its n-th event.
+class RefusingHandler : public ulvo::XmlTokenHandler
+{
+public:
+    RefusingHandler(int refused) : m_refused(refused) {}
+
+    void elementName(std::size_t, std::size_t) override { count(); }
+    void attributeName(std::size_t, std::size_t) override { count(); }
+    void attributeValue(std::size_t, std::size_t) override { count(); }
+    void elementEnd(std::size_t, std::size_t) override { count(); }
+
+    ulvo::XmlTokenizer* tokenizer = nullptr;
+
+private:
+    void count()
+    {
+        if (++m_events == m_refused)
+            tokenizer->reject();
+    }
+
+    int m_refused;
+    int m_events = 0;
+};
+
+std::size_t acceptedUntilRefused(const std::string& input, int refused, bool whole)
+{
+    RefusingHandler handler(refused);
+    ulvo::XmlTokenizer tokenizer(handler);
+    handler.tokenizer = &tokenizer;
+    if (whole)
+        return tokenizer.feed(input.data(), input.data() + input.size(), 0);
+    for (std::size_t i = 0; i < input.size(); ++i)
+    {
+        if (tokenizer.feed(input[i], i) != 0)
+            return i;
+    }
+    return input.size();
+}
+
+// A tag read whole stops at the character a character-by-character reading stops at.
+TEST(XmlTokenizer, HandlerRefusalsStopWholeTagsAtTheSameCharacter)
+{
+    const std::string input = "<a b='1' c=\"\" d='xy'/><e f='2'></e>";
+    for (int refused = 1; refused <= 10; ++refused)
+        EXPECT_EQ(acceptedUntilRefused(input, refused, true), acceptedUntilRefused(input, refused, false))
+            << "event " << refused;
+}
+
 TEST(XmlTokenizer, PendingStartCoversWhatLaterEventsReport)
 {
     const std::string input = "<abc x='12345'>text<!--note--><![CDATA[raw]]></abc>";

@@ -212,6 +212,14 @@ void orderTiesByPreviousPlace(ModelRowMap& rows, const ModelRowMap& previousPlac
     }
 }
 
+bool isIdentityRowMap(const ModelRowMap& rows)
+{
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        if (rows[position] != static_cast<std::int32_t>(position))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void ModelProxySort::sortRows(const Model& source) const
@@ -256,7 +264,8 @@ void ModelProxySort::sortPermutation(const Model& source, bool descending, const
     order.resize(m_rows.size());
     for (std::size_t row = 0; row < order.size(); ++row)
         order[row] = static_cast<std::int32_t>(row);
-    if (sortRowsBySourceCompare(order, source, descending, indexOf))
+    // From the source order (the first sort, say) rows of equal value are already in order.
+    if (sortRowsBySourceCompare(order, source, descending, indexOf) && !isIdentityRowMap(m_rows))
         orderTiesByPreviousPlace(order, m_proxyRows, m_rows, source, indexOf);
     m_rows.swap(order);
 }

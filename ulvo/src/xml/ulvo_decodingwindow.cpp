@@ -15,13 +15,22 @@ constexpr int kUtf8CodePage = 65001;
 constexpr int kLatin1CodePage = 28591;
 constexpr wchar_t kReplacementCharacter = 0xFFFD;
 
-bool hasNoHighBit(const unsigned char* bytes)
+// Widens 16 ASCII bytes at once; false, writing nothing, when one of them is not ASCII. The bytes
+// are copied first: output and input could otherwise overlap as far as the compiler knows, and it
+// would widen them one at a time.
+bool widenAsciiBlock(const unsigned char* bytes, wchar_t* out)
 {
+    unsigned char block[16];
+    std::memcpy(block, bytes, 16);
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    std::memcpy(&first, bytes, 8);
-    std::memcpy(&second, bytes + 8, 8);
-    return ((first | second) & 0x8080808080808080u) == 0;
+    std::memcpy(&first, block, 8);
+    std::memcpy(&second, block + 8, 8);
+    if (((first | second) & 0x8080808080808080u) != 0)
+        return false;
+    for (int k = 0; k < 16; ++k)
+        out[k] = static_cast<wchar_t>(block[k]);
+    return true;
 }
 
 // Decodes s[0, n) into `out`; answers the bytes used. A sequence cut by the end is left for the
@@ -33,10 +42,10 @@ std::size_t decodeUtf8Piece(const unsigned char* s, std::size_t n, bool last, wc
     std::size_t i = 0;
     while (i < n)
     {
-        for (; i + 16 <= n && hasNoHighBit(s + i); i += 16, w += 16)
+        while (i + 16 <= n && widenAsciiBlock(s + i, w))
         {
-            for (int k = 0; k < 16; ++k)
-                w[k] = static_cast<wchar_t>(s[i + k]);
+            i += 16;
+            w += 16;
         }
         if (i == n)
             break;

@@ -53,7 +53,7 @@ std::size_t foldXmlWhiteSpace(const wchar_t* text, std::size_t length, wchar_t* 
     for (std::size_t i = 0; i < length; ++i)
     {
         const wchar_t c = text[i];
-        if (!isXmlWhiteSpace(c))
+        if (c > L' ' || !isXmlWhiteSpace(c))
             *written++ = c;
         else if (written == out || written[-1] != L' ')
             *written++ = L' ';

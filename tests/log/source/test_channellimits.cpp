@@ -1,0 +1,274 @@
+#include "fake_log_source.h"
+#include "log_channelinfo.h"
+#include "log_channellimits.h"
+#include "log_limitscache.h"
+#include "log_limitsqueue.h"
+#include "scratch_folder.h"
+
+#include "ulvo_fs_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using ryn::testing::fakeFixedRateChannel;
+
+constexpr std::int64_t kLimitsMillisecond = 1000000;
+
+bool waitForChannelLimits(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+std::vector<double> rampWithNaNs(std::size_t count)
+{
+    std::vector<double> values(count);
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = i % 97 == 0 ? NAN : static_cast<double>(i % 1000) * 0.25;
+    return values;
+}
+
+// Each read takes a while, so that a job over a few hundred blocks is still running when the
+// test stops or cancels it.
+class SlowFakeLogSource : public ryn::testing::FakeLogSource
+{
+public:
+    using FakeLogSource::FakeLogSource;
+    std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
+                              std::uint64_t* nextIndex) override
+    {
+        if (slow.load())
+            std::this_thread::sleep_for(1ms);
+        return FakeLogSource::readSamples(channelIndex, block, nextIndex);
+    }
+    std::atomic<bool> slow{false};
+};
+
+class ChannelLimitsTest : public testing::Test
+{
+protected:
+    ChannelLimitsTest()
+    {
+        const char* old = std::getenv("XDG_CACHE_HOME");
+        m_hadCacheHome = old != nullptr;
+        m_oldCacheHome = old ? old : "";
+        ::setenv("XDG_CACHE_HOME", (m_scratch.path() / "cache").c_str(), 1);
+        m_logPath = m_scratch.write("run.vmf", "log");
+    }
+    ~ChannelLimitsTest() override
+    {
+        m_queue.shutdown();
+        if (m_hadCacheHome)
+            ::setenv("XDG_CACHE_HOME", m_oldCacheHome.c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+
+    // Opened before the queue starts, so that the test decides when jobs run.
+    ryn::LogChannelPtr openChannel(ryn::testing::FakeChannelData data)
+    {
+        m_source = new SlowFakeLogSource(&m_host);
+        const ulvo::String name = data.name;
+        m_source->addChannelData(std::move(data));
+        ulvo::String error;
+        EXPECT_TRUE(m_source->open(ulvo::fromUtf8(m_logPath.c_str()), &error));
+        return m_source->findChannel(name);
+    }
+
+    template<class Edit>
+    void editDefinition(const ryn::LogChannelPtr& channel, Edit edit)
+    {
+        ryn::LogChannelInfoPtr copy = ryn::LogChannelInfo::clone(*channel->getInfo());
+        edit(*copy);
+        channel->setInfo(copy);
+    }
+
+    // Until the job wrote the channel's cache file, its last step.
+    void computeInBackground(const ryn::LogChannelPtr& channel)
+    {
+        m_queue.start();
+        const std::string cache = ulvo::toUtf8(
+            ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), channel->getName()));
+        std::filesystem::remove(cache);
+        channel->queueLimits();
+        ASSERT_TRUE(waitForChannelLimits([&] { return std::filesystem::exists(cache); }));
+    }
+
+    ulvo::testing::ScratchFolder m_scratch;
+    std::string m_logPath;
+    std::string m_oldCacheHome;
+    bool m_hadCacheHome = false;
+    ryn::testing::RecordingSourceHost m_host;
+    ulvo::RCPtr<SlowFakeLogSource> m_source;
+    ryn::LimitsQueue m_queue{2};
+};
+
+TEST_F(ChannelLimitsTest, BackgroundJobPublishesFinalLimitsEnvelopeAndCache)
+{
+    const std::vector<double> values = rampWithNaNs(8184);
+    ryn::LogChannelPtr channel = openChannel(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+    computeInBackground(channel);
+
+    const ryn::LogChannelInfoPtr info = channel->getInfo();
+    double sum = 0;
+    int count = 0;
+    for (double x : values)
+    {
+        if (!std::isnan(x))
+        {
+            sum += x;
+            ++count;
+        }
+    }
+    EXPECT_TRUE(ryn::hasDataLimits(*info));
+    EXPECT_EQ(std::make_pair(info->dataLimitsMin, info->dataLimitsMax), std::make_pair(0.0, 249.75));
+    EXPECT_EQ(std::make_pair(info->autoLimitsMin, info->autoLimitsMax), std::make_pair(0.0, 249.75));
+    EXPECT_EQ(info->decimalPlacesSetting, 2);
+    EXPECT_NEAR(info->limitsExtra, sum / count, 1e-9);
+    EXPECT_GT(m_host.limitsChangedCount, 0);
+    EXPECT_EQ(channel->envelopeBucketSize(), 8u);
+    ryn::EnvelopeEntry first[2];
+    ASSERT_EQ(channel->readEnvelope(0, first, 2), 2u);
+    // Bucket 0 holds a NaN, then 0.25 to 1.75.
+    EXPECT_EQ(first[0].centre, 1.0f);
+    EXPECT_EQ(first[0].half, 0.75f);
+
+    // A second log object over the same file takes limits and envelope from the cache.
+    ryn::LogChannelPtr again = openChannel(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+    ASSERT_TRUE(again->onLogLoaded());
+    const ryn::LogChannelInfoPtr cached = again->getInfo();
+    EXPECT_EQ(cached->dataLimitsMin, 0.0);
+    EXPECT_EQ(cached->dataLimitsMax, 249.75);
+    EXPECT_FALSE(ryn::hasDataLimits(*cached));
+    EXPECT_EQ(again->envelopeBucketSize(), 8u);
+}
+
+TEST_F(ChannelLimitsTest, ATouchedLogDropsItsCacheFile)
+{
+    ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Flat", kLimitsMillisecond, std::vector<double>(100, 5.0)));
+    computeInBackground(channel);
+    const ryn::LogChannelInfoPtr info = channel->getInfo();
+    EXPECT_EQ(std::make_pair(info->dataLimitsMin, info->dataLimitsMax), std::make_pair(4.0, 6.0));
+    EXPECT_EQ(info->limitsExtra, 5.0);
+    EXPECT_EQ(info->resolution, 0.0);
+
+    const ulvo::String cache = ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), L"Flat");
+    ASSERT_TRUE(std::filesystem::exists(ulvo::toUtf8(cache)));
+    std::filesystem::last_write_time(m_logPath, std::filesystem::last_write_time(m_logPath) + 1h);
+    EXPECT_FALSE(channel->onLogLoaded());
+    EXPECT_FALSE(std::filesystem::exists(ulvo::toUtf8(cache)));
+}
+
+TEST_F(ChannelLimitsTest, WithoutAutoRangeTheFixedRangeIsFinalAndOnlyTheEnvelopeIsBuilt)
+{
+    ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Fixed", kLimitsMillisecond, rampWithNaNs(9000)));
+    editDefinition(channel,
+                   [](ryn::LogChannelInfo& info)
+                   {
+                       info.flags.autoRange = 0;
+                       info.rangeMin = 3;
+                       info.rangeMax = 3;
+                   });
+    computeInBackground(channel);
+    const ryn::LogChannelInfoPtr info = channel->getInfo();
+    EXPECT_EQ(std::make_pair(info->autoLimitsMin, info->autoLimitsMax), std::make_pair(2.0, 4.0));
+    EXPECT_EQ(info->limitsExtra, 0.0);
+    EXPECT_EQ(channel->envelopeBucketSize(), 8u);
+}
+
+TEST_F(ChannelLimitsTest, NoFiniteValueGivesNoDataLimits)
+{
+    ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Broken", kLimitsMillisecond, std::vector<double>(50, INFINITY)));
+    m_queue.start();
+    channel->queueLimits();
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] {
+            return channel->getInfo()->decimalPlacesSetting == -1 &&
+                   std::isnan(channel->getInfo()->limitsExtra);
+        }));
+    const ryn::LogChannelInfoPtr info = channel->getInfo();
+    EXPECT_FALSE(ryn::hasDataLimits(*info));
+    EXPECT_GE(info->dataLimitsMin, info->dataLimitsMax);
+}
+
+TEST_F(ChannelLimitsTest, SetLimitsReportsAChangeWhenAnyFieldDiffers)
+{
+    ryn::LogChannelPtr channel = openChannel(fakeFixedRateChannel(L"S", kLimitsMillisecond, {1.0}));
+    EXPECT_TRUE(channel->setLimits({0, 10}, 5, 1, 2, false));
+    EXPECT_FALSE(channel->setLimits({0, 10}, 5, 1, 2, false));
+    EXPECT_TRUE(channel->setLimits({0, 10}, 5, 1, 2, true));
+    EXPECT_FALSE(channel->setLimits({0, 10}, 5, 1, 2, true));
+    EXPECT_TRUE(channel->setLimits({0, 10}, 5, 1, 3, true));
+    EXPECT_TRUE(channel->setLimits({0, 10}, NAN, 1, 3, true));
+    EXPECT_TRUE(channel->setLimits({0, 10}, NAN, 1, 3, true));
+}
+
+TEST_F(ChannelLimitsTest, ComputeLimitsRunsOnlyForAutoRangeChannelsWithoutDataLimits)
+{
+    ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Sync", kLimitsMillisecond, {2, 4, 4, 4, 5, 5, 7, 9}));
+    editDefinition(channel, [](ryn::LogChannelInfo& info) { info.flags.autoRange = 0; });
+    channel->computeLimits();
+    EXPECT_EQ(channel->getInfo()->limitsExtra, 0.0);
+
+    editDefinition(channel, [](ryn::LogChannelInfo& info) { info.flags.autoRange = 1; });
+    channel->computeLimits();
+    ryn::LogChannelInfoPtr info = channel->getInfo();
+    EXPECT_EQ(std::make_pair(info->autoLimitsMin, info->autoLimitsMax), std::make_pair(2.0, 9.0));
+    EXPECT_DOUBLE_EQ(info->limitsExtra, 5.0);
+    EXPECT_DOUBLE_EQ(info->resolution, 2.0);
+
+    editDefinition(channel, [](ryn::LogChannelInfo& info) { info.autoLimitsMax = 100; });
+    channel->computeLimits();
+    EXPECT_EQ(channel->getInfo()->autoLimitsMax, 100.0);
+}
+
+TEST_F(ChannelLimitsTest, StoppedMidJobPublishesNothingFinal)
+{
+    ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Long", kLimitsMillisecond, rampWithNaNs(300'000)));
+    m_source->slow = true;
+    m_queue.start();
+    channel->queueLimits();
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] { return channel->getInfo()->dataLimitsMin < channel->getInfo()->dataLimitsMax; }));
+    m_queue.shutdown();
+    EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
+    EXPECT_EQ(channel->envelopeBucketSize(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(
+        ulvo::toUtf8(ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), L"Long"))));
+}
+
+TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
+{
+    ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Gone", kLimitsMillisecond, rampWithNaNs(300'000)));
+    m_source->slow = true;
+    m_queue.start();
+    channel->queueLimits();
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] { return channel->getInfo()->dataLimitsMin < channel->getInfo()->dataLimitsMax; }));
+    channel->cancelLimits();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
+    EXPECT_EQ(channel->envelopeBucketSize(), 0u);
+}
+
+} // namespace
