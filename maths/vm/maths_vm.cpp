@@ -151,8 +151,6 @@ MathValue MathVM::resolveLaneRaw(MathValue value, std::int64_t lane)
 
 void MathVM::resolve(MathRegister& reg)
 {
-    if (reg.uniform && reg.lanes[0].isNumber())
-        return;
     // A uniform reference to one variable takes the variable's whole register, flag and all.
     for (std::size_t step = 0; reg.uniform && step <= m_variables.size() + m_arguments.size(); ++step)
     {
@@ -187,44 +185,42 @@ void MathVM::castBool(MathRegister& reg)
 void MathVM::castInt(MathRegister& reg)
 {
     resolve(reg);
-    if (!(reg.uniform && reg.lanes[0].tag == MathOp::Int))
-        for (std::int64_t k = 0; k < reg.count; ++k)
-        {
-            MathValue& lane = reg.lanes[k];
-            requireMathNumber(lane, "castInt: invalid argument type.");
-            if (lane.tag == MathOp::Real)
-                lane.payload = static_cast<std::uint64_t>(mathTruncate(lane.asReal()));
-            lane.tag = MathOp::Int;
-        }
+    // Lanes are converted one by one: a flag left by per-lane balancing may be stale.
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        MathValue& lane = reg.lanes[k];
+        requireMathNumber(lane, "castInt: invalid argument type.");
+        if (lane.tag == MathOp::Real)
+            lane.payload = static_cast<std::uint64_t>(mathTruncate(lane.asReal()));
+        lane.tag = MathOp::Int;
+    }
     reg.uniform = true;
 }
 
 void MathVM::castUInt(MathRegister& reg)
 {
     resolve(reg);
-    if (!(reg.uniform && reg.lanes[0].tag == MathOp::UInt))
-        for (std::int64_t k = 0; k < reg.count; ++k)
-        {
-            MathValue& lane = reg.lanes[k];
-            requireMathNumber(lane, "castInt: invalid argument type.");
-            if (lane.tag == MathOp::Real)
-                lane.payload = mathTruncateUnsigned(lane.asReal());
-            lane.tag = MathOp::UInt;
-        }
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        MathValue& lane = reg.lanes[k];
+        requireMathNumber(lane, "castInt: invalid argument type.");
+        if (lane.tag == MathOp::Real)
+            lane.payload = mathTruncateUnsigned(lane.asReal());
+        lane.tag = MathOp::UInt;
+    }
     reg.uniform = true;
 }
 
 void MathVM::castReal(MathRegister& reg)
 {
     resolve(reg);
-    if (!(reg.uniform && reg.lanes[0].tag == MathOp::Real))
-        for (std::int64_t k = 0; k < reg.count; ++k)
-        {
-            MathValue& lane = reg.lanes[k];
-            requireMathNumber(lane, "castReal: invalid argument type.");
-            lane.payload = std::bit_cast<std::uint64_t>(mathToReal(lane));
-            lane.tag = MathOp::Real;
-        }
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        MathValue& lane = reg.lanes[k];
+        requireMathNumber(lane, "castReal: invalid argument type.");
+        lane.payload = std::bit_cast<std::uint64_t>(mathToReal(lane));
+        lane.tag = MathOp::Real;
+    }
     reg.uniform = true;
 }
 
