@@ -1,5 +1,6 @@
 #include "maths_program.h"
 
+#include "maths_optimizer.h"
 #include "maths_vm.h"
 #include "ulvo_stringarg.h"
 
@@ -56,16 +57,19 @@ int MathProgram::getArity(const MathInstruction& instruction)
     throw MathVMException(ulvo::translate("MathProgram::getArity unhandled instruction type"));
 }
 
-void MathProgram::link()
+void MathProgram::link(bool optimize)
 {
     m_linked = false;
     // The run loop has no end check: the last instruction must stop it.
     if (m_instructions.empty() || m_instructions.back().kind != MathOp::EndOfProgram)
         append(MathOp::EndOfProgram);
-    for (MathInstruction& instruction : m_instructions)
-    {
+    for (const MathInstruction& instruction : m_instructions)
         if (instruction.kind == MathOp::CompileError && instruction.payload < m_compileErrors.size())
             throw MathVMException(m_compileErrors[instruction.payload]);
+    if (optimize)
+        MathOptimizer::optimize(m_instructions);
+    for (MathInstruction& instruction : m_instructions)
+    {
         if (instruction.kind == MathOp::Call)
             throw MathVMException(ulvo::translate("Unresolved function call"));
         instruction.handler = MathVM::handlerFor(instruction.kind);

@@ -32,8 +32,9 @@ public:
     // Operands an instruction pops.
     static int getArity(const MathInstruction& instruction);
 
-    // Binds every instruction's handler; raises the first recorded build error it meets.
-    void link();
+    // Folds constants (unless told not to) and binds every instruction's handler; raises the
+    // first recorded build error it meets.
+    void link(bool optimize = true);
     bool isLinked() const { return m_linked; }
 
 private:

@@ -73,8 +73,11 @@ void MathVM::execute(MathRegister& result, MathProgram& program, std::int64_t la
         result.count = laneCount;
         return;
     }
+    const MathRegister& last = top();
     resolve(top());
-    result = top();
+    std::copy_n(last.lanes.begin(), laneCount, result.lanes.begin());
+    result.count = laneCount;
+    result.uniform = last.uniform;
 }
 
 void MathVM::push(const MathRegister& reg)
@@ -149,7 +152,7 @@ MathValue MathVM::resolveLaneRaw(MathValue value, std::int64_t lane)
     return value;
 }
 
-void MathVM::resolve(MathRegister& reg)
+void MathVM::followUniformVariable(MathRegister& reg)
 {
     // A uniform reference to one variable takes the variable's whole register, flag and all.
     for (std::size_t step = 0; reg.uniform && step <= m_variables.size() + m_arguments.size(); ++step)
@@ -161,6 +164,11 @@ void MathVM::resolve(MathRegister& reg)
         std::copy_n(source.lanes.begin(), reg.count, reg.lanes.begin());
         reg.uniform = source.uniform;
     }
+}
+
+void MathVM::resolve(MathRegister& reg)
+{
+    followUniformVariable(reg);
     for (std::int64_t k = 0; k < reg.count; ++k)
         if (reg.lanes[k].isReference())
             reg.lanes[k] = resolveLane(reg.lanes[k], k);
@@ -168,10 +176,12 @@ void MathVM::resolve(MathRegister& reg)
 
 void MathVM::castBool(MathRegister& reg)
 {
-    resolve(reg);
+    followUniformVariable(reg);
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
         MathValue& lane = reg.lanes[k];
+        if (lane.isReference())
+            lane = resolveLane(lane, k);
         requireMathNumber(lane, "castBool: invalid argument type.");
         bool truth = lane.payload != 0;
         if (lane.tag == MathOp::Real)
@@ -184,11 +194,15 @@ void MathVM::castBool(MathRegister& reg)
 
 void MathVM::castInt(MathRegister& reg)
 {
-    resolve(reg);
+    followUniformVariable(reg);
     // Lanes are converted one by one: a flag left by per-lane balancing may be stale.
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
         MathValue& lane = reg.lanes[k];
+        if (lane.tag == MathOp::Int)
+            continue;
+        if (lane.isReference())
+            lane = resolveLane(lane, k);
         requireMathNumber(lane, "castInt: invalid argument type.");
         if (lane.tag == MathOp::Real)
             lane.payload = static_cast<std::uint64_t>(mathTruncate(lane.asReal()));
@@ -199,10 +213,14 @@ void MathVM::castInt(MathRegister& reg)
 
 void MathVM::castUInt(MathRegister& reg)
 {
-    resolve(reg);
+    followUniformVariable(reg);
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
         MathValue& lane = reg.lanes[k];
+        if (lane.tag == MathOp::UInt)
+            continue;
+        if (lane.isReference())
+            lane = resolveLane(lane, k);
         requireMathNumber(lane, "castInt: invalid argument type.");
         if (lane.tag == MathOp::Real)
             lane.payload = mathTruncateUnsigned(lane.asReal());
@@ -213,10 +231,14 @@ void MathVM::castUInt(MathRegister& reg)
 
 void MathVM::castReal(MathRegister& reg)
 {
-    resolve(reg);
+    followUniformVariable(reg);
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
         MathValue& lane = reg.lanes[k];
+        if (lane.tag == MathOp::Real)
+            continue;
+        if (lane.isReference())
+            lane = resolveLane(lane, k);
         requireMathNumber(lane, "castReal: invalid argument type.");
         lane.payload = std::bit_cast<std::uint64_t>(mathToReal(lane));
         lane.tag = MathOp::Real;

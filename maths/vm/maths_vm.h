@@ -53,6 +53,7 @@ public:
 
 private:
     // The number a reference lane stands for, at lane k's sample.
+    void followUniformVariable(MathRegister& reg);
     MathValue resolveLane(MathValue value, std::int64_t lane);
     MathValue resolveLaneRaw(MathValue value, std::int64_t lane);
     const MathRegister& referencedRegister(const MathValue& value) const;

@@ -189,7 +189,7 @@ TEST(MathVM, MixedLanesConvertEachByItsOwnTag)
 TEST(MathVM, AssignmentsStoreThroughVariables)
 {
     VmScript copy;
-    copy.var("a").i(5).op(MathOp::Assign).var("b").var("a").op(MathOp::Assign).op(MathOp::Stop);
+    copy.var("a").i(5).op(MathOp::Assign).var("b").var("a").op(MathOp::Assign);
     copy.run(4);
     // b receives a's number, not a reference to a.
     EXPECT_EQ(copy.vm.variables()[1].lanes[3], vmInt(5));
@@ -286,14 +286,14 @@ TEST(MathVM, InvalidLaneTagsAreRejectedByEachCast)
                           Case{MathOp::MultiplyConst, "castReal: invalid argument type."}})
     {
         VmScript script;
-        script.var("a").var("b").i(1).op(MathOp::Assign).op(MathOp::Stop);
+        script.var("a").var("b").i(1).op(MathOp::Assign);
         script.run();
         script.program.instructions().clear();
         script.var("a").op(c.op);
         EXPECT_EQ(vmMessage(script), c.message);
     }
     VmScript raw;
-    raw.var("a").var("b").i(1).op(MathOp::Assign).op(MathOp::Stop);
+    raw.var("a").var("b").i(1).op(MathOp::Assign);
     raw.run();
     raw.program.instructions().clear();
     raw.var("a").i(1).op(MathOp::BitOr);

@@ -67,7 +67,8 @@ void appendOracleToken(ryn::MathProgram& program, const std::string& token)
     else if (token[0] == 'C')
     {
         const std::size_t at = token.find('@');
-        program.append(oracleOps().at(token.substr(1, at - 1)), std::stoull(token.substr(at + 1), nullptr, 16));
+        program.append(oracleOps().at(token.substr(1, at - 1)),
+                       std::stoull(token.substr(at + 1), nullptr, 16));
     }
     else
         program.append(oracleOps().at(token));
@@ -77,6 +78,7 @@ struct OracleCase
 {
     std::string text;
     ryn::MathProgram program;
+    ryn::MathProgram folded;
     std::vector<MathValue> expected;
 };
 
@@ -104,11 +106,14 @@ TEST(MathVMOracle, RandomProgramsMatchTheLaneByLaneReference)
             appendOracleToken(c.program, token);
         while (words >> token)
             c.expected.push_back(oracleValue(token));
-        c.program.link();
+        c.folded = c.program;
+        c.program.link(false);
+        c.folded.link();
     }
     ASSERT_EQ(cases.size(), 400u);
 
-    // Whole blocks, single lanes and random sizes from random starts give the same lanes.
+    // Whole blocks, single lanes and random sizes from random starts give the same lanes, with
+    // constants folded or not.
     std::mt19937 random(7);
     ryn::MathVM vm;
     vm.arguments().resize(1);
@@ -116,17 +121,23 @@ TEST(MathVMOracle, RandomProgramsMatchTheLaneByLaneReference)
         for (int trial = 0; trial < 4; ++trial)
         {
             const int start = trial == 0 ? 0 : static_cast<int>(random() % 64);
-            const int count = trial == 0 ? 64 : trial == 1 ? 1 : 1 + static_cast<int>(random() % (64 - start));
+            const int count = trial == 0   ? 64
+                              : trial == 1 ? 1
+                                           : 1 + static_cast<int>(random() % (64 - start));
             ryn::MathRegister& arg = vm.arguments()[0];
             arg.count = count;
             std::copy_n(argLanes.begin() + start, count, arg.lanes.begin());
-            ryn::MathRegister result;
-            vm.execute(result, c.program, count);
-            ASSERT_EQ(result.count, count);
-            for (int k = 0; k < count; ++k)
+            for (ryn::MathProgram* program : {&c.program, &c.folded})
             {
-                ASSERT_EQ(result.lanes[k].tag, c.expected[start + k].tag) << c.text << " lane " << start + k;
-                ASSERT_EQ(result.lanes[k].payload, c.expected[start + k].payload) << c.text << " lane " << start + k;
+                ryn::MathRegister result;
+                vm.execute(result, *program, count);
+                ASSERT_EQ(result.count, count);
+                for (int k = 0; k < count; ++k)
+                {
+                    const MathValue& want = c.expected[start + k];
+                    ASSERT_EQ(result.lanes[k].tag, want.tag) << c.text << " lane " << start + k;
+                    ASSERT_EQ(result.lanes[k].payload, want.payload) << c.text << " lane " << start + k;
+                }
             }
         }
 }
