@@ -6,6 +6,51 @@
 namespace ryn
 {
 
+namespace
+{
+
+// Nearest integer, ties to even, for 0 <= v < 2^51: adding and taking away 1.5 x 2^52 leaves the
+// rounded value. Plain arithmetic, so that loops over it vectorise.
+inline double roundSmallNonNegative(double v)
+{
+    constexpr double shifter = 6755399441055744.0;
+    return (v + shifter) - shifter;
+}
+
+// Whether every value of the block needs no more places than `divisor` allows: the test of add,
+// written so that it vectorises (no calls, no conversions, no early exit). NaN and infinities
+// pass here; add skips them too. A value too small to tell fails, so that add sees it.
+bool decimalsFitBlock(std::span<const double> values, std::uint32_t divisor)
+{
+    constexpr double kExact = 2251799813685248.0; // 2^51: no fraction from here on
+    const double inverse = 1.0 / divisor;
+    bool misfit = false;
+    for (double x : values)
+    {
+        const double a = std::fabs(x);
+        const bool small = a < kExact;
+        const double rounded = roundSmallNonNegative(small ? a : 0.0);
+        const double whole = rounded > a ? rounded - 1.0 : rounded;
+        const double f = small ? roundSmallNonNegative((a - whole) * 1e8) : 0.0;
+        // f is a whole number below 2^27: a multiple of the divisor gives a whole quotient, any
+        // other f a fraction of at least 1e-8 away from one.
+        const double q = f * inverse;
+        misfit |= std::fabs(q - roundSmallNonNegative(q)) > 1e-9;
+        misfit |= a > 1e-12 && a < 1e-8;
+    }
+    return !misfit;
+}
+
+} // namespace
+
+void DecimalsDetector::addBlock(std::span<const double> values)
+{
+    if (m_divisor <= 1 || decimalsFitBlock(values, m_divisor))
+        return;
+    for (double x : values)
+        add(x);
+}
+
 void DecimalsDetector::add(double x)
 {
     if (m_divisor <= 1 || x == m_last || std::isnan(x))
@@ -131,33 +176,61 @@ void LimitsPass::add(std::span<const double> values)
 
 void LimitsPass::addStatistics(std::span<const double> values)
 {
-    // Written as plain loops over the block so that the compiler can vectorise them; NaN and
-    // infinities fail both range tests.
-    double low = m_low;
-    double high = m_high;
-    double sum = 0.0;
-    std::int64_t count = 0;
-    for (double x : values)
+    // Plain loops over the block with four running lanes, so that the compiler can vectorise
+    // them; NaN and infinities fail both range tests.
+    constexpr std::size_t lanes = 4;
+    double low[lanes], high[lanes], sums[lanes], counts[lanes];
+    for (std::size_t lane = 0; lane < lanes; ++lane)
     {
-        low = (x < low && x >= -kLargestDouble) ? x : low;
-        high = (x > high && x <= kLargestDouble) ? x : high;
-        const bool number = x == x;
-        sum += number ? x : 0.0;
-        count += number ? 1 : 0;
+        low[lane] = m_low;
+        high[lane] = m_high;
+        sums[lane] = 0.0;
+        counts[lane] = 0.0;
     }
-    m_low = low;
-    m_high = high;
+    const auto accumulate = [&](std::size_t lane, double x)
+    {
+        low[lane] = (x < low[lane] && x >= -kLargestDouble) ? x : low[lane];
+        high[lane] = (x > high[lane] && x <= kLargestDouble) ? x : high[lane];
+        const bool number = x == x;
+        sums[lane] += number ? x : 0.0;
+        counts[lane] += number ? 1.0 : 0.0;
+    };
+    const std::size_t whole = values.size() / lanes * lanes;
+    for (std::size_t i = 0; i < whole; i += lanes)
+    {
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            accumulate(lane, values[i + lane]);
+    }
+    for (std::size_t i = whole; i < values.size(); ++i)
+        accumulate(0, values[i]);
+    double sum = 0.0;
+    double count = 0.0;
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+    {
+        m_low = std::min(m_low, low[lane]);
+        m_high = std::max(m_high, high[lane]);
+        sum += sums[lane];
+        count += counts[lane];
+    }
 
     if (std::isfinite(sum))
     {
-        const double groupMean = count > 0 ? sum / static_cast<double>(count) : 0.0;
-        double squares = 0.0;
-        for (double x : values)
+        const double groupMean = count > 0 ? sum / count : 0.0;
+        double squares[lanes] = {};
+        const auto square = [&](std::size_t lane, double x)
         {
             const double d = x == x ? x - groupMean : 0.0;
-            squares += d * d;
+            squares[lane] += d * d;
+        };
+        for (std::size_t i = 0; i < whole; i += lanes)
+        {
+            for (std::size_t lane = 0; lane < lanes; ++lane)
+                square(lane, values[i + lane]);
         }
-        m_statistics.merge(count, groupMean, squares);
+        for (std::size_t i = whole; i < values.size(); ++i)
+            square(0, values[i]);
+        m_statistics.merge(static_cast<std::int64_t>(count), groupMean,
+                           (squares[0] + squares[1]) + (squares[2] + squares[3]));
     }
     else
     {
@@ -165,8 +238,7 @@ void LimitsPass::addStatistics(std::span<const double> values)
         // at a time leads it.
         addWelfordOneByOne(values);
     }
-    for (double x : values)
-        m_statistics.decimals.add(x);
+    m_statistics.decimals.addBlock(values);
 }
 
 void LimitsPass::addWelfordOneByOne(std::span<const double> values)

@@ -17,6 +17,9 @@ class DecimalsDetector
 {
 public:
     void add(double x);
+    // As add for each value; blocks that need no more places than found so far cost one quick
+    // pass. The result does not depend on the order of the values.
+    void addBlock(std::span<const double> values);
     // -1 when the values need more than 8 places or are too small to tell.
     std::int32_t result() const { return m_divisor > 1 ? static_cast<std::int32_t>(m_decimals) : -1; }
 

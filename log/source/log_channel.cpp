@@ -172,6 +172,11 @@ void LogChannel::setInfo(LogChannelInfoPtr info)
     m_changeCounter.fetch_add(1, std::memory_order_acq_rel);
 }
 
+ulvo::RCPtr<LogDataSource> LogChannel::getSource() const
+{
+    return pinSource(m_source);
+}
+
 ulvo::String LogChannel::getName() const
 {
     const LogChannelInfoPtr info = getInfo();

@@ -170,7 +170,7 @@ public:
     ulvo::String getName() const;
     ulvo::String name() const { return getName(); }
     // The source while it lives; null for channels without one and after it went.
-    ulvo::RCPtr<LogDataSource> getSource() const { return pinSource(m_source); }
+    ulvo::RCPtr<LogDataSource> getSource() const;
     const SourceLink& sourceLink() const { return m_source; }
     // "~{" and the 32 upper-case hexadecimal digits of the identity; empty for the nil identity.
     ulvo::String identityName() const;

@@ -20,6 +20,7 @@
 #include "log_sourceinfo.h"
 #include "log_sourcelink.h"
 
+#include "ulvo_datetime.h"
 #include "ulvo_refcount.h"
 #include "ulvo_rwmutex.h"
 #include "ulvo_string.h"
@@ -144,6 +145,10 @@ public:
     virtual void cancelLimits(LogChannel* channel);
     // Whether any named channel has no data limits yet.
     virtual bool needsLimits();
+    // "logged" of the notes; zero without notes text.
+    virtual ulvo::DateTime getLoggedDate();
+    // "logged", else "created", else the file's last write; zero without notes text.
+    virtual ulvo::DateTime getLogDate();
 
     virtual bool isEcuLog();
     virtual bool hasZorAzainition();

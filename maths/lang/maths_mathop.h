@@ -1,5 +1,6 @@
 #pragma once
-// The maths engine's operation codes. Codes 25 to 32 are also the type tags of values.
+// The maths machine's operation codes; 25 to 32 double as value type tags. The numbers are stored
+// in programs and syntax trees, so they never change.
 #include <cstdint>
 
 namespace ryn
@@ -61,6 +62,9 @@ enum class MathOp : std::int32_t
     BeginLayer = 51,
     EndLayer = 52,
     EndOfProgram = 53,
+    // Syntax trees only: the root made by the setup compiler, and a channel read raw.
+    Root = 54,
+    RawChannel = 55,
 };
 
 } // namespace ryn

@@ -78,9 +78,9 @@ public:
 
     bool isStreamed() override { return false; }
     void getNotesText(ulvo::String& text) override { text = m_notes; }
-    void getNotesXml(ulvo::String& text) override { text.clear(); }
+    void getNotesXml(ulvo::String& text) override { text = m_notesXml; }
     void setNotesText(const ulvo::String& text) override { m_notes = text; }
-    void setNotesXml(const ulvo::String&) override {}
+    void setNotesXml(const ulvo::String& text) override { m_notesXml = text; }
     void setLoggerVersion(const std::string&) override {}
     void setLoggerSerial(const std::string&) override {}
     bool save(ulvo::String* error, const ulvo::String& path) override
@@ -235,6 +235,7 @@ private:
     bool m_throwOnOpen = false;
     int m_closeCount = 0;
     ulvo::String m_notes;
+    ulvo::String m_notesXml;
 };
 
 // A host that records what its source tells it.

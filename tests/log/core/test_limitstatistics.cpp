@@ -31,6 +31,10 @@ TEST(DecimalsDetectorTest, FindsThePlacesTheValuesNeed)
         for (double x : c.values)
             detector.add(x);
         EXPECT_EQ(detector.result(), c.decimals) << testing::PrintToString(c.values);
+        ryn::DecimalsDetector blockwise;
+        blockwise.addBlock(std::vector<double>(2, 7.0));
+        blockwise.addBlock(c.values);
+        EXPECT_EQ(blockwise.result(), c.decimals) << "block " << testing::PrintToString(c.values);
     }
 }
 

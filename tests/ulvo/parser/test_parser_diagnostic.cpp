@@ -39,6 +39,8 @@ TEST(ParserDiagnostic, ErrorNamesAndLocatedTexts)
     EXPECT_STREQ(errorName(3010), "Required object");
     EXPECT_STREQ(errorName(3011), "Illegal identifier");
     EXPECT_STREQ(errorName(4007), "Invalid format string");
+    EXPECT_STREQ(errorName(4008), "Ignored IF_DATA");
+    EXPECT_STREQ(errorName(4009), "Invalid String Length");
     EXPECT_STREQ(errorName(1234), "Error");
 
     EXPECT_EQ(formatLocated(at("a.json", 3, 7), "x"), "a.json (3,7): x");

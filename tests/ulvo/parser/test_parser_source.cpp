@@ -352,3 +352,19 @@ TEST(ParserSourceStack, ReadsACallersTextInPlace)
     EXPECT_NE(empty->begin(), text.data());
     EXPECT_EQ(empty->begin(), empty->end());
 }
+
+TEST(ParserSourceStack, DroppingIncludesResumesTheRootWhereItStood)
+{
+    SourceStack stack;
+    stack.pushSource(bytes("ab"), "outer");
+    stack.advance();
+    stack.pushSource(bytes("xy"), "inner");
+    stack.pushSource(bytes("z"), "innermost");
+    stack.dropIncludes();
+    EXPECT_EQ(stack.depth(), 1u);
+    EXPECT_EQ(readAll(stack), U"b");
+
+    SourceStack empty;
+    empty.dropIncludes();
+    EXPECT_EQ(empty.depth(), 0u);
+}

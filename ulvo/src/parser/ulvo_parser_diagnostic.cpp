@@ -91,6 +91,10 @@ const char* errorName(std::int32_t code)
         return "System constant not defined";
     case 4007:
         return "Invalid format string";
+    case 4008:
+        return "Ignored IF_DATA";
+    case 4009:
+        return "Invalid String Length";
     default:
         return "Error";
     }

@@ -224,4 +224,10 @@ void SourceStack::reset()
     cursors_.front().moveToEnd();
 }
 
+void SourceStack::dropIncludes()
+{
+    if (cursors_.size() > 1)
+        cursors_.erase(cursors_.begin() + 1, cursors_.end());
+}
+
 } // namespace ulvo::parsers

@@ -116,6 +116,9 @@ public:
     bool atEnd() const { return cursors_.empty() || cursors_.back().atEnd(); }
     // Drops every include and moves the outermost cursor to its end.
     void reset();
+    // Drops every include and leaves the outermost cursor where it is, so that reading resumes
+    // after the outermost open include.
+    void dropIncludes();
     // Moves the current cursor to a position of its own text, up to its end; for lexers that
     // scan runs of bytes.
     void moveWithinSource(const char* position) { cursors_.back().moveTo(position); }

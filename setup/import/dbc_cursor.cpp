@@ -1,0 +1,218 @@
+#include "dbc_cursor.h"
+
+#include "dbc_text.h"
+#include "sdb_number.h"
+
+namespace sdb::dbc
+{
+
+namespace
+{
+
+bool isDbcIdentifierChar(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    // Bytes above 0x7F belong to names so UTF-8 names stay whole.
+    if (isBlank(c))
+        return false;
+    if (byte <= 0x20 || byte >= 0x7F)
+        return true;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+} // namespace
+
+void Cursor::skipBlanks()
+{
+    while (m_position < m_text.size() && isBlank(m_text[m_position]))
+        ++m_position;
+}
+
+bool Cursor::literal(std::string_view characters)
+{
+    if (m_text.substr(m_position, characters.size()) != characters)
+        return false;
+    m_position += characters.size();
+    return true;
+}
+
+bool Cursor::literalAfterBlanks(char character)
+{
+    const std::size_t start = m_position;
+    skipBlanks();
+    if (peek() == character && !atEnd())
+    {
+        ++m_position;
+        return true;
+    }
+    m_position = start;
+    return false;
+}
+
+bool Cursor::identifier(std::string& out)
+{
+    skipBlanks();
+    const std::size_t start = m_position;
+    while (m_position < m_text.size() && isDbcIdentifierChar(m_text[m_position]))
+        ++m_position;
+    out.assign(m_text.substr(start, m_position - start));
+    repairTextEncoding(out);
+    return m_position > start;
+}
+
+std::vector<std::string> Cursor::identifierList(bool blankSeparated)
+{
+    std::vector<std::string> list;
+    std::string name;
+    while (identifier(name))
+    {
+        list.push_back(name);
+        const std::size_t after = m_position;
+        if (literalAfterBlanks(','))
+            continue;
+        if (!blankSeparated)
+        {
+            m_position = after;
+            break;
+        }
+    }
+    return list;
+}
+
+bool Cursor::quoted(std::string& out)
+{
+    skipBlanks();
+    out.clear();
+    if (peek() != '"' || atEnd())
+        return false;
+    const std::size_t start = ++m_position;
+    bool escapedQuote = false;
+    bool marked = false;
+    for (; m_position < m_text.size(); ++m_position)
+    {
+        const char c = m_text[m_position];
+        if (marked)
+        {
+            escapedQuote = escapedQuote || c == '"';
+            marked = false;
+        }
+        else if (c == '\\')
+            marked = true;
+        else if (c == '"')
+            break;
+    }
+    out.assign(m_text.substr(start, m_position - start));
+    if (atEnd())
+        return false;
+    ++m_position;
+    if (escapedQuote)
+        unescape(out);
+    repairTextEncoding(out);
+    return true;
+}
+
+void Cursor::unescape(std::string& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\\')
+        {
+            result += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            break;
+        switch (text[i])
+        {
+        case '"':
+        case '\\':
+            result += text[i];
+            break;
+        case 't':
+            result += '\t';
+            break;
+        case 'r':
+            result += '\r';
+            break;
+        case 'n':
+            result += '\n';
+            break;
+        default:
+            break;
+        }
+    }
+    text = std::move(result);
+}
+
+bool Cursor::unsignedValue(std::uint32_t& out)
+{
+    skipBlanks();
+    const std::size_t start = m_position;
+    std::uint32_t value = 0;
+    while (m_position < m_text.size() && m_text[m_position] >= '0' && m_text[m_position] <= '9')
+        value = value * 10u + static_cast<std::uint32_t>(m_text[m_position++] - '0');
+    if (m_position == start)
+        return false;
+    out = value;
+    return true;
+}
+
+bool Cursor::unsigned16(std::uint16_t& out)
+{
+    std::uint32_t value = 0;
+    if (!unsignedValue(value))
+        return false;
+    if (value > 0xFFFFu)
+        throw narrow_cast_error("narrow_cast<uint16_t>(uint32_t) failed");
+    out = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+bool Cursor::signedValue(std::int64_t& out)
+{
+    skipBlanks();
+    const std::size_t start = m_position;
+    bool negative = false;
+    if (peek() == '-' || peek() == '+')
+        negative = m_text[m_position++] == '-';
+    const std::size_t digits = m_position;
+    std::uint64_t value = 0;
+    while (m_position < m_text.size() && m_text[m_position] >= '0' && m_text[m_position] <= '9')
+        value = value * 10u + static_cast<std::uint64_t>(m_text[m_position++] - '0');
+    if (m_position == digits)
+    {
+        m_position = start;
+        return false;
+    }
+    out = static_cast<std::int64_t>(negative ? 0 - value : value);
+    return true;
+}
+
+bool Cursor::real(double& out)
+{
+    skipBlanks();
+    const std::size_t start = m_position;
+    while (m_position < m_text.size() && isRealRunChar(m_text[m_position]))
+        ++m_position;
+    if (m_position == start)
+        return false;
+    out = convertCReal(m_text.substr(start, m_position - start));
+    return true;
+}
+
+bool Cursor::bareWord(std::string& out)
+{
+    skipBlanks();
+    const std::size_t start = m_position;
+    while (m_position < m_text.size() && !isBlank(m_text[m_position]) && m_text[m_position] != ';')
+        ++m_position;
+    if (m_position == start)
+        return false;
+    out.assign(m_text.substr(start, m_position - start));
+    repairTextEncoding(out);
+    return true;
+}
+
+} // namespace sdb::dbc

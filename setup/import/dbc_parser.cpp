@@ -1,0 +1,527 @@
+#include "dbc_parser.h"
+
+#include "dbc_index.h"
+#include "dbc_membuf.h"
+
+#include <cstring>
+#include <iterator>
+#include <optional>
+
+namespace sdb::dbc
+{
+
+namespace
+{
+
+// The keyword at the start of the line followed by a blank, or by ":" when `colon` allows it.
+bool dbcLineStartsWith(std::string_view line, std::string_view keyword, bool colon = false)
+{
+    if (line.size() <= keyword.size() || line.substr(0, keyword.size()) != keyword)
+        return false;
+    const char next = line[keyword.size()];
+    return isBlank(next) || (colon && next == ':');
+}
+
+std::string_view withoutLeadingBlanks(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    return line.substr(i);
+}
+
+// The object keyword of an attribute statement; the cursor stays when there is none.
+std::optional<std::string> readDbcObjectKeyword(Cursor& cursor)
+{
+    const std::size_t start = cursor.position();
+    std::string word;
+    if (cursor.identifier(word) && (word == "BO_" || word == "SG_" || word == "BU_"))
+        return word;
+    cursor.setPosition(start);
+    return std::nullopt;
+}
+
+std::string readWholeStream(std::istream& stream)
+{
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+Parser::Parser(Database& database, std::istream& stream) : m_database(database), m_stream(stream) {}
+
+bool Parser::run()
+{
+    if (!m_stream || !m_stream.rdbuf())
+        return false;
+    // Memory input is read in place; other streams are read once into a buffer.
+    if (auto* memory = dynamic_cast<membuf*>(m_stream.rdbuf()))
+    {
+        if (!readLines(memory->remaining()))
+            return false;
+    }
+    else
+    {
+        const std::string text = readWholeStream(m_stream);
+        if (!readLines(text))
+            return false;
+    }
+    resolve();
+    return true;
+}
+
+bool Parser::readLines(std::string_view text)
+{
+    std::size_t position = 0;
+    while (position < text.size())
+    {
+        const void* found = std::memchr(text.data() + position, '\n', text.size() - position);
+        const std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+        const std::string_view line = text.substr(position, end - position);
+        std::size_t next = end + 1;
+        if (dbcLineStartsWith(line, "CM_"))
+        {
+            if (!readComment(text, position, next))
+                return false;
+        }
+        else
+            readStatement(line);
+        position = next;
+    }
+    return true;
+}
+
+bool Parser::readComment(std::string_view text, std::size_t lineStart, std::size_t& next)
+{
+    bool quoted = false;
+    bool protectedChar = false;
+    std::size_t i = lineStart;
+    for (; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (protectedChar)
+            protectedChar = false;
+        else if (quoted && c == '\\')
+            protectedChar = true;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == ';' && !quoted)
+            break;
+    }
+    if (i == text.size())
+        return false;
+    const void* found = std::memchr(text.data() + i, '\n', text.size() - i);
+    const std::size_t end =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    next = end + 1;
+    readComment(text.substr(lineStart, end - lineStart));
+    return true;
+}
+
+void Parser::readStatement(std::string_view line)
+{
+    if (line.starts_with("BU_:"))
+        readNodeList(line);
+    else if (line.starts_with("BS_:"))
+        return;
+    else if (dbcLineStartsWith(line, "BO_", true))
+        readFrame(line);
+    else if (dbcLineStartsWith(withoutLeadingBlanks(line), "SG_", true))
+        readSignal(withoutLeadingBlanks(line));
+    else if (dbcLineStartsWith(line, "SIG_VALTYPE_"))
+        readSignalValueType(line);
+    else if (dbcLineStartsWith(line, "VAL_"))
+        readValueDescriptions(line);
+    else if (dbcLineStartsWith(line, "BA_", true))
+        readAttributeValue(line);
+    else if (dbcLineStartsWith(line, "BA_DEF_DEF_"))
+        readAttributeDefault(line);
+    else if (dbcLineStartsWith(line, "BA_DEF_"))
+        readAttributeDefinition(line);
+}
+
+Network& Parser::currentNetwork()
+{
+    if (!m_network)
+        m_network = m_database.createNetwork();
+    return *m_network;
+}
+
+void Parser::readComment(std::string_view statement)
+{
+    Cursor cursor(statement.substr(4));
+    CommentRecord& record = m_comments.emplace_back();
+    cursor.skipBlanks();
+    std::string object;
+    if (cursor.peek() != '"' && cursor.identifier(object))
+    {
+        if (object == "BO_")
+            record.object = CommentObject::Frame;
+        else if (object == "SG_")
+            record.object = CommentObject::Signal;
+        else if (object == "BU_")
+            record.object = CommentObject::Node;
+        else
+            record.object = CommentObject::Unsupported;
+        const bool hasId = record.object == CommentObject::Frame || record.object == CommentObject::Signal;
+        if (hasId && !cursor.signedValue(record.frameId))
+            return;
+        if (record.object == CommentObject::Signal || record.object == CommentObject::Node)
+            cursor.identifier(record.name);
+    }
+    cursor.quoted(record.text);
+}
+
+void Parser::readNodeList(std::string_view line)
+{
+    Cursor cursor(line.substr(4));
+    // Node lists are blank-separated in most files: every name is kept.
+    currentNetwork().setNodeNames(cursor.identifierList(true));
+}
+
+void Parser::readFrame(std::string_view line)
+{
+    Cursor cursor(line.substr(3));
+    cursor.literal(":");
+    std::uint32_t id = 0;
+    cursor.unsignedValue(id);
+    std::string name;
+    cursor.identifier(name);
+    std::uint16_t dlc = 0;
+    std::string transmitter;
+    // A blank before the colon still reads the DLC and the transmitter.
+    if (cursor.literalAfterBlanks(':'))
+    {
+        cursor.unsigned16(dlc);
+        cursor.identifier(transmitter);
+    }
+    m_frame = currentNetwork().createFrame();
+    m_frame->setName(name);
+    m_frame->setId(id);
+    m_frame->setDlc(dlc);
+    m_frame->setTransmitter(transmitter);
+}
+
+void Parser::readSignal(std::string_view line)
+{
+    // Without a frame the signal has no place; it is skipped.
+    if (!m_frame)
+        return;
+    Cursor cursor(line.substr(3));
+    cursor.literal(":");
+    SignalSpec spec;
+    cursor.identifier(spec.name);
+    cursor.skipBlanks();
+    bool readRest = true;
+    if (cursor.literal("M"))
+    {
+        spec.setFlag(SignalSpec::Multiplexor, true);
+        cursor.skipBlanks();
+    }
+    else if (cursor.literal("m"))
+    {
+        spec.setFlag(SignalSpec::Multiplexed, true);
+        cursor.unsignedValue(spec.multiplexerValue);
+        // Combined multiplexing ("m3M") is not read.
+        readRest = cursor.peek() != 'M';
+        cursor.skipBlanks();
+    }
+    if (readRest)
+    {
+        cursor.literal(":");
+        cursor.skipBlanks();
+        cursor.unsigned16(spec.startBit);
+        if (cursor.literal("|"))
+            cursor.unsigned16(spec.bitLength);
+        cursor.skipBlanks();
+        if (cursor.literal("@"))
+        {
+            std::uint32_t order = 0;
+            cursor.unsignedValue(order);
+            spec.setFlag(SignalSpec::BigEndian, order == 0);
+            if (!cursor.atEnd())
+            {
+                spec.setFlag(SignalSpec::IsSigned, cursor.peek() == '-');
+                cursor.setPosition(cursor.position() + 1);
+            }
+        }
+        cursor.skipBlanks();
+        if (cursor.literal("("))
+        {
+            cursor.real(spec.factor);
+            cursor.skipBlanks();
+            cursor.literal(",");
+            cursor.real(spec.offset);
+            cursor.skipBlanks();
+            cursor.literal(")");
+        }
+        cursor.skipBlanks();
+        if (cursor.literal("["))
+        {
+            cursor.real(spec.minimum);
+            cursor.skipBlanks();
+            cursor.literal("|");
+            cursor.real(spec.maximum);
+            cursor.skipBlanks();
+            cursor.literal("]");
+        }
+        cursor.skipBlanks();
+        cursor.quoted(spec.unit);
+        spec.receivers = cursor.identifierList();
+    }
+    m_frame->createSignal()->setSpec(spec);
+}
+
+void Parser::readSignalValueType(std::string_view line)
+{
+    Cursor cursor(line.substr(12));
+    ValueTypeRecord record;
+    cursor.unsignedValue(record.frameId);
+    cursor.identifier(record.signalName);
+    if (!cursor.literalAfterBlanks(':'))
+        return;
+    std::uint32_t type = 0;
+    cursor.unsignedValue(type);
+    record.valueType = static_cast<std::uint8_t>(type == 1 || type == 2 ? type : 0);
+    m_valueTypes.push_back(std::move(record));
+}
+
+void Parser::readValueDescriptions(std::string_view line)
+{
+    Cursor cursor(line.substr(4));
+    ValueDescriptionRecord& record = m_valueDescriptions.emplace_back();
+    cursor.unsignedValue(record.frameId);
+    cursor.identifier(record.signalName);
+    cursor.skipBlanks();
+    ValueDescription pair;
+    std::int64_t value = 0;
+    // Negative values are read too: signed signals describe them.
+    while (cursor.signedValue(value) && cursor.quoted(pair.text))
+    {
+        pair.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+        record.descriptions.push_back(pair);
+        if (cursor.literalAfterBlanks(';'))
+            break;
+    }
+}
+
+void Parser::readAttributeValue(std::string_view line)
+{
+    Cursor cursor(line.substr(3));
+    cursor.literal(":");
+    AttributeRecord record;
+    cursor.quoted(record.attributeName);
+    cursor.skipBlanks();
+    if (const auto object = readDbcObjectKeyword(cursor))
+    {
+        if (*object == "BO_")
+        {
+            record.objectKind = AttributeDefinition::FrameObject;
+            if (!cursor.signedValue(record.frameId))
+                return;
+        }
+        else if (*object == "SG_")
+        {
+            record.objectKind = AttributeDefinition::SignalObject;
+            if (!cursor.signedValue(record.frameId))
+                cursor.identifier(record.nodeName);
+            cursor.identifier(record.signalName);
+        }
+        else
+        {
+            record.objectKind = AttributeDefinition::NodeObject;
+            if (!cursor.identifier(record.nodeName))
+                return;
+        }
+    }
+    cursor.skipBlanks();
+    if (cursor.peek() == '"')
+        cursor.quoted(record.valueText);
+    else
+        cursor.bareWord(record.valueText);
+    if (!cursor.literalAfterBlanks(';'))
+        return;
+    if (record.attributeName == "DBName")
+        m_dbName = record.valueText;
+    m_attributes.push_back(std::move(record));
+}
+
+void Parser::readAttributeDefault(std::string_view line)
+{
+    Cursor cursor(line.substr(11));
+    std::string name;
+    if (!cursor.quoted(name))
+        return;
+    AttributeDefinition* definition = m_database.findAttributeDefinition(name);
+    if (!definition)
+        return;
+    AttributeValue value;
+    value.kind = definition->defaultValue().kind;
+    bool read = false;
+    switch (value.kind)
+    {
+    case AttributeValue::Integer:
+        read = cursor.signedValue(value.integer);
+        break;
+    case AttributeValue::Float:
+        read = cursor.real(value.real);
+        break;
+    case AttributeValue::Enumeration:
+        // An unquoted enumeration default turns the definition into a string definition.
+        value.kind = AttributeValue::String;
+        read = cursor.identifier(value.text);
+        break;
+    default:
+        value.kind = AttributeValue::String;
+        read = cursor.quoted(value.text);
+        break;
+    }
+    if (read)
+        definition->setDefaultValue(std::move(value));
+}
+
+void Parser::readAttributeDefinition(std::string_view line)
+{
+    Cursor cursor(line.substr(7));
+    int objectKind = AttributeDefinition::DatabaseObject;
+    if (const auto object = readDbcObjectKeyword(cursor))
+        objectKind = *object == "BO_"   ? AttributeDefinition::FrameObject
+                     : *object == "SG_" ? AttributeDefinition::SignalObject
+                                        : AttributeDefinition::NodeObject;
+    std::string name;
+    if (!cursor.quoted(name))
+        return;
+    std::string type;
+    cursor.identifier(type);
+    AttributeRange range;
+    std::vector<std::string> texts;
+    int valueKind = AttributeValue::String;
+    if (type == "INT")
+    {
+        valueKind = AttributeValue::Integer;
+        if (!cursor.signedValue(range.integerMinimum) || !cursor.signedValue(range.integerMaximum))
+            return;
+    }
+    else if (type == "FLOAT")
+    {
+        valueKind = range.kind = AttributeValue::Float;
+        if (!cursor.real(range.realMinimum) || !cursor.real(range.realMaximum))
+            return;
+    }
+    else if (type == "ENUM")
+    {
+        valueKind = AttributeValue::Enumeration;
+        std::string text;
+        while (cursor.quoted(text))
+        {
+            texts.push_back(text);
+            if (!cursor.literal(","))
+                break;
+        }
+    }
+    else if (type != "STRING")
+        return;
+    auto definition = std::make_unique<AttributeDefinition>(std::move(name), objectKind, valueKind);
+    definition->setRange(range);
+    definition->setEnumTexts(std::move(texts));
+    m_database.addAttributeDefinition(std::move(definition));
+}
+
+void Parser::resolve()
+{
+    if (m_network)
+        m_network->setName(m_dbName);
+    resolveValueTypes();
+    if (!m_network)
+        return;
+    const NetworkIndex index(*m_network);
+    resolveValueDescriptions(index);
+    resolveAttributes(index);
+    resolveComments(index);
+}
+
+void Parser::resolveValueTypes()
+{
+    if (m_valueTypes.empty())
+        return;
+    for (std::size_t n = 0; n < m_database.networkCount(); ++n)
+    {
+        const NetworkIndex index(*m_database.network(n));
+        for (const auto& record : m_valueTypes)
+            if (Frame* frame = index.frame(record.frameId))
+                if (Signal* signal = index.signal(frame, record.signalName))
+                    signal->spec().valueType = record.valueType;
+    }
+}
+
+void Parser::resolveValueDescriptions(const NetworkIndex& index)
+{
+    for (auto& record : m_valueDescriptions)
+        if (Frame* frame = index.frame(record.frameId))
+            if (Signal* signal = index.signal(frame, record.signalName))
+                signal->spec().valueDescriptions = std::move(record.descriptions);
+}
+
+Frame* Parser::frameById(const NetworkIndex& index, std::int64_t id) const
+{
+    return id < 0 ? nullptr : index.frame(static_cast<std::uint32_t>(id));
+}
+
+void Parser::resolveAttributes(const NetworkIndex& index)
+{
+    std::unordered_map<std::string_view, AttributeDefinition*> definitions;
+    for (std::size_t i = 0; i < m_database.attributeDefinitionCount(); ++i)
+        definitions.emplace(m_database.attributeDefinition(i)->name(), m_database.attributeDefinition(i));
+    for (const auto& record : m_attributes)
+    {
+        const auto found = definitions.find(record.attributeName);
+        if (found == definitions.end())
+            continue;
+        const AttributeDefinition* definition = found->second;
+        AttributeValue value = definition->convert(record.valueText);
+        const int kind = record.objectKind != 0 ? record.objectKind : definition->objectKind();
+        Frame* frame = frameById(index, record.frameId);
+        AttributeList* list = nullptr;
+        if (kind == AttributeDefinition::FrameObject && frame)
+            list = &frame->attributes();
+        else if (kind == AttributeDefinition::NodeObject)
+        {
+            if (Node* node = m_network->findNode(record.nodeName))
+                list = &node->attributes();
+        }
+        else if (kind == AttributeDefinition::SignalObject)
+        {
+            Signal* signal = frame ? index.signal(frame, record.signalName) : index.signal(record.signalName);
+            if (signal)
+                list = &signal->attributes();
+        }
+        else if (kind == AttributeDefinition::DatabaseObject)
+            list = &m_database.attributes();
+        if (list)
+            list->set(definition, std::move(value));
+    }
+}
+
+void Parser::resolveComments(const NetworkIndex& index)
+{
+    for (const auto& record : m_comments)
+    {
+        if (record.object == CommentObject::General)
+        {
+            m_database.setComment(record.text);
+            continue;
+        }
+        if (record.object != CommentObject::Frame && record.object != CommentObject::Signal)
+            continue;
+        Frame* frame = frameById(index, record.frameId);
+        if (!frame)
+            continue;
+        if (record.object == CommentObject::Frame)
+            frame->setComment(record.text);
+        else if (Signal* signal = index.signal(frame, record.name))
+            signal->setComment(record.text);
+    }
+}
+
+} // namespace sdb::dbc

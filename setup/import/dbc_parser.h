@@ -1,0 +1,93 @@
+#pragma once
+// One pass of the DBC reader over a text: statements line by line, references resolved at the end.
+#include "dbc_cursor.h"
+#include "sdb_database.h"
+
+#include <istream>
+
+namespace sdb::dbc
+{
+
+class NetworkIndex;
+
+class Parser
+{
+public:
+    Parser(Database& database, std::istream& stream);
+
+    // False when the stream cannot be read or a comment is not terminated.
+    bool run();
+
+private:
+    enum class CommentObject
+    {
+        General,
+        Frame,
+        Signal,
+        Node,
+        Unsupported,
+    };
+
+    struct ValueTypeRecord
+    {
+        std::uint32_t frameId = 0;
+        std::string signalName;
+        std::uint8_t valueType = 0;
+    };
+    struct ValueDescriptionRecord
+    {
+        std::uint32_t frameId = 0;
+        std::string signalName;
+        std::vector<ValueDescription> descriptions;
+    };
+    struct CommentRecord
+    {
+        CommentObject object = CommentObject::General;
+        std::int64_t frameId = -1;
+        std::string name;
+        std::string text;
+    };
+    struct AttributeRecord
+    {
+        int objectKind = AttributeDefinition::DatabaseObject;
+        std::int64_t frameId = -1;
+        std::string attributeName;
+        std::string valueText;
+        std::string nodeName;
+        std::string signalName;
+    };
+
+    bool readLines(std::string_view text);
+    // False when the text ends inside the comment; `next` moves past the lines used.
+    bool readComment(std::string_view text, std::size_t lineStart, std::size_t& next);
+    void readStatement(std::string_view line);
+    void readComment(std::string_view statement);
+    void readNodeList(std::string_view line);
+    void readFrame(std::string_view line);
+    void readSignal(std::string_view line);
+    void readSignalValueType(std::string_view line);
+    void readValueDescriptions(std::string_view line);
+    void readAttributeValue(std::string_view line);
+    void readAttributeDefault(std::string_view line);
+    void readAttributeDefinition(std::string_view line);
+    Network& currentNetwork();
+
+    void resolve();
+    void resolveValueTypes();
+    void resolveValueDescriptions(const NetworkIndex& index);
+    void resolveAttributes(const NetworkIndex& index);
+    void resolveComments(const NetworkIndex& index);
+    Frame* frameById(const NetworkIndex& index, std::int64_t id) const;
+
+    Database& m_database;
+    std::istream& m_stream;
+    Network* m_network = nullptr;
+    Frame* m_frame = nullptr;
+    std::string m_dbName;
+    std::vector<ValueTypeRecord> m_valueTypes;
+    std::vector<ValueDescriptionRecord> m_valueDescriptions;
+    std::vector<CommentRecord> m_comments;
+    std::vector<AttributeRecord> m_attributes;
+};
+
+} // namespace sdb::dbc
