@@ -190,8 +190,9 @@ LimitsCacheLoad LimitsCacheFile::decode(const std::vector<std::uint8_t>& bytes, 
     if (entries > kMaxEntries || entries > in.remaining() / sizeof(EnvelopeEntry))
         return LimitsCacheLoad::Unusable;
     record.envelope.resize(entries);
-    std::memcpy(record.envelope.data(), in.skip(entries * sizeof(EnvelopeEntry)),
-                entries * sizeof(EnvelopeEntry));
+    if (entries > 0)
+        std::memcpy(record.envelope.data(), in.skip(entries * sizeof(EnvelopeEntry)),
+                    entries * sizeof(EnvelopeEntry));
     out = std::move(record);
     return LimitsCacheLoad::Loaded;
 }

@@ -149,7 +149,8 @@ TEST(LimitsPassTest, AgreesWithTheOneValueAtATimeReference)
         const std::vector<std::uint8_t> envelope = folder.bytes(name + ".env");
         ASSERT_EQ(pass.envelope().size(), expected.entries);
         ASSERT_EQ(envelope.size(), expected.entries * sizeof(ryn::EnvelopeEntry));
-        EXPECT_EQ(std::memcmp(pass.envelope().data(), envelope.data(), envelope.size()), 0);
+        if (!envelope.empty())
+            EXPECT_EQ(std::memcmp(pass.envelope().data(), envelope.data(), envelope.size()), 0);
     }
     EXPECT_GE(seen, 13);
 }

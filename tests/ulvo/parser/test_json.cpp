@@ -705,3 +705,80 @@ TEST(JsonDocument, DecimalTextsReadAsTheNearestDouble)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected)) << text;
     }
 }
+
+namespace
+{
+
+// Offsets are not part of equality, so they are compared on their own, member by member.
+void expectSameOffsets(const JsonValue& got, const JsonValue& expected, const std::string& text)
+{
+    EXPECT_EQ(got.sourceOffset(), expected.sourceOffset()) << text;
+    if (got.kind() == Kind::Array && expected.kind() == Kind::Array &&
+        got.asArray().size() == expected.asArray().size())
+    {
+        for (std::size_t i = 0; i < got.asArray().size(); ++i)
+            expectSameOffsets(got.asArray()[i], expected.asArray()[i], text);
+    }
+    if (got.kind() == Kind::Object && expected.kind() == Kind::Object &&
+        got.asObject().size() == expected.asObject().size())
+    {
+        for (std::size_t i = 0; i < got.asObject().size(); ++i)
+            expectSameOffsets(got.asObject().members()[i].second, expected.asObject().members()[i].second,
+                              text);
+    }
+}
+
+} // namespace
+
+// A trailing comment takes a document off the plain JSON path, so each text is read both ways:
+// values, forms, offsets and diagnostics must agree.
+TEST(JsonDocument, PlainJsonReadsAsTheRelaxedLanguageReadsIt)
+{
+    const std::string texts[] = {
+        "{\"a\": {\"b\": [1, -2, 3.5, true, false, null, {}, []]}, \"c\": \"d\"}",
+        " \t\r\n[ [ ] , { } , [[[\"deep\"]]] ]\n",
+        "\"root\"",
+        "-0",
+        "[0123, -0, 1844674407370955161, -9223372036854775808, 9223372036854775807]",
+        "[18446744073709551615, 9223372036854775808]",
+        "[-9223372036854775809, 12345678901234567890, 123456789012345678901]",
+        "[1.5e-3, 1E+2, -0.0, 5e-324, 0.1e1, 123456789012345678901.5]",
+        "[1e400]",
+        "[2e-400]",
+        "[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u0000\\u0041\\u00e9\\u20AC\", \"tab\there\"]",
+        "{\"n\\u00e4me\": 1, \"plain\": 2, \"\\\"q\\\"\": {\"x\\ty\": 3}}",
+        "{\"caf\xC3\xA9\": \"\xE2\x82\xAC \xF0\x9D\x84\x9E\\n\"}",
+        "[\"\xC3\x28\", \"\xED\xA0\x80\", \"\xEF\xBF\xBD\", \"\xC0\x80\"]",
+        "[\"\\ud834\\udd1e\", \"\\udd1e\", \"\\ud834x\"]",
+        "['single', `back`, \"it's\"]",
+        "{a: 1, \"b\": 2,}",
+        "[1, 2,]",
+        "[1 2]",
+        "[1., .5, +1, 0x1F, 1e, 1e+]",
+        "[true1, nul, falsey]",
+        "\xEF\xBB\xBF[1]",
+        "[1]\f",
+        "[\"line\nbreak\"]",
+        "[\"\\x\"]",
+        "[\"\\u12\"]",
+        "{\"a\" 1}",
+        "{\"a\": }",
+        "[1] 2",
+        "[1}",
+        "{\"a\": 1]",
+        "",
+        "   ",
+    };
+    for (const std::string& text : texts)
+    {
+        JsonValue plain;
+        JsonValue relaxed;
+        const auto plainResult = parse(plain, text);
+        const auto relaxedResult = parse(relaxed, text + "\n// tail");
+        EXPECT_EQ(plainResult.code, relaxedResult.code) << text;
+        EXPECT_EQ(plainResult.message, relaxedResult.message) << text;
+        EXPECT_EQ(plainResult.location.offset, relaxedResult.location.offset) << text;
+        EXPECT_EQ(plain, relaxed) << text;
+        expectSameOffsets(plain, relaxed, text);
+    }
+}

@@ -2,8 +2,10 @@
 
 #include "ulvo_json_parser.h"
 #include "ulvo_parser_sourcestack.h"
+#include "ulvo_parser_utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -76,6 +78,51 @@ bool readExactJsonDouble(std::string_view text, double& number)
         exponent < 0 ? value / kExactPowersOfTen[-exponent] : value * kExactPowersOfTen[exponent];
     number = negative ? -scaled : scaled;
     return true;
+}
+
+// Where a strict number or literal may end: white space, a comma, a closing bracket or the end.
+bool endsStrictJsonToken(const char* at, const char* end)
+{
+    if (at == end)
+        return true;
+    switch (*at)
+    {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ',':
+    case ']':
+    case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* skipStrictJsonSpace(const char* at, const char* end)
+{
+    while (at != end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
+        ++at;
+    return at;
+}
+
+// Bytes that end a run of plain text in a double-quoted string.
+constexpr std::array<bool, 256> kStrictJsonStringStops = []
+{
+    std::array<bool, 256> stops{};
+    for (std::size_t byte = 0x80; byte < stops.size(); ++byte)
+        stops[byte] = true;
+    for (const char c : {'"', '\\', '\n', '\r'})
+        stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
+
+const char* strictJsonRunEnd(const char* at, const char* end)
+{
+    while (at != end && !kStrictJsonStringStops[static_cast<unsigned char>(*at)])
+        ++at;
+    return at;
 }
 
 void appendNumber(const JsonValue& value, std::string& out)
@@ -224,6 +271,10 @@ void write(const JsonValue& value, std::string& out)
 class JsonValue::Builder
 {
 public:
+    // Strict JSON, what documents usually hold, read straight from the bytes. False for anything
+    // else (relaxed syntax, numbers that need the general conversion, errors): the builder is then
+    // dropped and the general walk reads the text again, so its results and messages hold.
+    bool readStrict(const char* begin, const char* end);
     // Takes the token the walk has just accepted, which lies `offset` bytes into the text.
     void take(parsers::lang_jsonx::Parser& parser, std::uint32_t offset);
     void takeOther(parsers::lang_jsonx::Parser& parser, std::uint32_t offset);
@@ -237,6 +288,7 @@ private:
         std::size_t firstName;
         std::size_t firstDecodedByte;
         std::uint32_t offset;
+        bool object;
     };
     // A member name in the text, or, when `text` is null, in the decoded names from `decodedAt`.
     struct Name
@@ -247,15 +299,29 @@ private:
     };
 
     JsonValue& push(Kind kind, std::uint32_t offset);
+    void pushString(std::string_view text, std::uint32_t offset);
     void growValues();
-    void addName(const parsers::lang_jsonx::Lexeme& token);
+    void addName(std::string_view text, bool decoded);
     void growNames();
+    void open(bool object, std::uint32_t offset);
     void closeArray();
     void closeObject();
     void pushContainer(Kind kind, Payload payload, std::uint32_t offset);
     void setInteger(JsonValue& value, parsers::lang_jsonx::Parser& parser);
     void setDouble(JsonValue& value, parsers::lang_jsonx::Parser& parser);
     static void reportNumber(parsers::lang_jsonx::Parser& parser, const char* message);
+
+    // The strict reader's steps: each returns the position after what it read, or null to give up.
+    const char* readStrictValue(const char* at);
+    const char* readStrictAfterValue(const char* at);
+    const char* readStrictName(const char* at);
+    const char* readStrictString(const char* at, std::string_view& text);
+    const char* decodeStrictString(const char* inside, const char* at, std::string_view& text);
+    const char* readStrictEscape(const char* at);
+    const char* readStrictNumber(const char* at);
+    const char* readStrictDouble(const char* first, const char* at);
+    const char* readStrictLiteral(const char* at, std::string_view literal, Kind kind, bool truth);
+    std::uint32_t strictOffset(const char* at) const { return static_cast<std::uint32_t>(at - m_begin); }
 
     // Stacks kept at their full size, so that a push neither constructs nor grows in line: the
     // values above the count are empty, as taking a value into its container leaves it.
@@ -266,6 +332,10 @@ private:
     // Names that escapes or encoding changed, which the lexer does not keep.
     std::string m_decodedNames;
     std::vector<Open> m_open;
+    // The strict reader's text and the decoded form of its last string with escapes.
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
+    std::string m_decoded;
 };
 
 // The common tokens are taken here, in the walk's loop; the rest allocate or convert.
@@ -276,7 +346,7 @@ inline void JsonValue::Builder::take(parsers::lang_jsonx::Parser& parser, std::u
     switch (token.symbol)
     {
     case Key:
-        addName(token);
+        addName(token.text(), token.text().data() == token.decoded.data());
         return;
     case IntegerLiteral:
         if (token.decimal && *token.textFirst != '-')
@@ -303,7 +373,7 @@ void JsonValue::Builder::takeOther(parsers::lang_jsonx::Parser& parser, std::uin
     {
     case BeginObject:
     case BeginArray:
-        m_open.push_back({m_valueCount, m_nameCount, m_decodedNames.size(), offset});
+        open(token.symbol == BeginObject, offset);
         return;
     case EndObject:
         closeObject();
@@ -319,12 +389,8 @@ void JsonValue::Builder::takeOther(parsers::lang_jsonx::Parser& parser, std::uin
         return;
     case StringLiteral:
     case Identifier:
-    {
-        JsonValue& value = push(Kind::None, offset);
-        value.m_payload.text = new std::string(token.text());
-        value.m_kind = static_cast<std::uint8_t>(Kind::String);
+        pushString(token.text(), offset);
         return;
-    }
     default:
         throw JsonUnhandledValueType();
     }
@@ -345,14 +411,21 @@ void JsonValue::Builder::growValues()
     m_values.resize(std::max<std::size_t>(64, m_values.size() * 2));
 }
 
-inline void JsonValue::Builder::addName(const parsers::lang_jsonx::Lexeme& token)
+inline void JsonValue::Builder::pushString(std::string_view text, std::uint32_t offset)
+{
+    JsonValue& value = push(Kind::None, offset);
+    value.m_payload.text = new std::string(text);
+    value.m_kind = static_cast<std::uint8_t>(Kind::String);
+}
+
+// A decoded name is copied, as the text it lies in is reused for the next one.
+inline void JsonValue::Builder::addName(std::string_view text, bool decoded)
 {
     if (m_nameCount == m_names.size()) [[unlikely]]
         growNames();
     Name& name = m_names[m_nameCount++];
-    const std::string_view text = token.text();
     name.size = text.size();
-    if (text.data() != token.decoded.data())
+    if (!decoded)
     {
         name.text = text.data();
         return;
@@ -365,6 +438,11 @@ inline void JsonValue::Builder::addName(const parsers::lang_jsonx::Lexeme& token
 void JsonValue::Builder::growNames()
 {
     m_names.resize(std::max<std::size_t>(64, m_names.size() * 2));
+}
+
+inline void JsonValue::Builder::open(bool object, std::uint32_t offset)
+{
+    m_open.push_back({m_valueCount, m_nameCount, m_decodedNames.size(), offset, object});
 }
 
 void JsonValue::Builder::closeArray()
@@ -453,6 +531,254 @@ void JsonValue::Builder::setDouble(JsonValue& value, parsers::lang_jsonx::Parser
 void JsonValue::Builder::reportNumber(parsers::lang_jsonx::Parser& parser, const char* message)
 {
     parser.reportAtLast(toUtf8(translate(message).arg(fromUtf8(parser.last().text.c_str()))));
+}
+
+bool JsonValue::Builder::readStrict(const char* begin, const char* end)
+{
+    m_begin = begin;
+    m_end = end;
+    const char* at = readStrictValue(skipStrictJsonSpace(begin, end));
+    while (at)
+    {
+        at = skipStrictJsonSpace(at, m_end);
+        if (m_open.empty())
+            return at == m_end;
+        at = readStrictAfterValue(at);
+    }
+    return false;
+}
+
+// A comma and the next member or element, or the closing bracket of the innermost container.
+const char* JsonValue::Builder::readStrictAfterValue(const char* at)
+{
+    if (at == m_end)
+        return nullptr;
+    const bool object = m_open.back().object;
+    if (*at == ',')
+    {
+        const char* const next = skipStrictJsonSpace(at + 1, m_end);
+        return object ? readStrictName(next) : readStrictValue(next);
+    }
+    if (*at != (object ? '}' : ']'))
+        return nullptr;
+    if (object)
+        closeObject();
+    else
+        closeArray();
+    return at + 1;
+}
+
+const char* JsonValue::Builder::readStrictValue(const char* at)
+{
+    if (at == m_end)
+        return nullptr;
+    std::string_view text;
+    switch (*at)
+    {
+    case '{':
+    case '[':
+    {
+        const bool object = *at == '{';
+        if (m_open.size() >= parsers::lang_jsonx::kMaxNesting)
+            return nullptr;
+        open(object, strictOffset(at));
+        const char* const inside = skipStrictJsonSpace(at + 1, m_end);
+        if (inside != m_end && *inside == (object ? '}' : ']'))
+            return inside;
+        return object ? readStrictName(inside) : readStrictValue(inside);
+    }
+    case '"':
+    {
+        const char* const next = readStrictString(at, text);
+        if (next)
+            pushString(text, strictOffset(at));
+        return next;
+    }
+    case 't':
+        return readStrictLiteral(at, "true", Kind::Boolean, true);
+    case 'f':
+        return readStrictLiteral(at, "false", Kind::Boolean, false);
+    case 'n':
+        return readStrictLiteral(at, "null", Kind::Null, false);
+    default:
+        return readStrictNumber(at);
+    }
+}
+
+// A member name, its colon and the value after it.
+const char* JsonValue::Builder::readStrictName(const char* at)
+{
+    std::string_view text;
+    if (at == m_end || *at != '"' || !(at = readStrictString(at, text)))
+        return nullptr;
+    at = skipStrictJsonSpace(at, m_end);
+    if (at == m_end || *at != ':')
+        return nullptr;
+    addName(text, text.data() == m_decoded.data());
+    return readStrictValue(skipStrictJsonSpace(at + 1, m_end));
+}
+
+// The text between the quotes, as it stands or decoded.
+const char* JsonValue::Builder::readStrictString(const char* at, std::string_view& text)
+{
+    const char* const inside = at + 1;
+    at = strictJsonRunEnd(inside, m_end);
+    if (at == m_end)
+        return nullptr;
+    if (*at != '"')
+        return decodeStrictString(inside, at, text);
+    text = std::string_view(inside, static_cast<std::size_t>(at - inside));
+    return at + 1;
+}
+
+const char* JsonValue::Builder::decodeStrictString(const char* inside, const char* at, std::string_view& text)
+{
+    m_decoded.assign(inside, at);
+    while (at && at != m_end && *at != '"')
+    {
+        if (*at == '\\')
+            at = readStrictEscape(at + 1);
+        else if (*at == '\n' || *at == '\r')
+            return nullptr;
+        else if (!kStrictJsonStringStops[static_cast<unsigned char>(*at)])
+        {
+            const char* const run = at;
+            at = strictJsonRunEnd(at, m_end);
+            m_decoded.append(run, at);
+        }
+        else
+        {
+            // Well-formed UTF-8 is kept as it stands; the rest is the general walk's to replace.
+            const char* next = at;
+            if (parsers::decodeUtf8(next, m_end) == parsers::kReplacementCharacter)
+                return nullptr;
+            m_decoded.append(at, next);
+            at = next;
+        }
+    }
+    if (!at || at == m_end)
+        return nullptr;
+    text = m_decoded;
+    return at + 1;
+}
+
+// The escape after a backslash; surrogates and the relaxed escapes give up.
+const char* JsonValue::Builder::readStrictEscape(const char* at)
+{
+    if (at == m_end)
+        return nullptr;
+    switch (*at)
+    {
+    case 'b':
+        m_decoded += '\b';
+        return at + 1;
+    case 'f':
+        m_decoded += '\f';
+        return at + 1;
+    case 'n':
+        m_decoded += '\n';
+        return at + 1;
+    case 'r':
+        m_decoded += '\r';
+        return at + 1;
+    case 't':
+        m_decoded += '\t';
+        return at + 1;
+    case '"':
+    case '/':
+    case '\\':
+        m_decoded += *at;
+        return at + 1;
+    case 'u':
+        break;
+    default:
+        return nullptr;
+    }
+    if (m_end - at < 5)
+        return nullptr;
+    char32_t value = 0;
+    for (const char* digit = at + 1; digit != at + 5; ++digit)
+    {
+        if (!parsers::isHexDigit(static_cast<unsigned char>(*digit)))
+            return nullptr;
+        value = value << 4 | static_cast<char32_t>(parsers::hexValue(static_cast<unsigned char>(*digit)));
+    }
+    if (value >= 0xD800 && value <= 0xDFFF)
+        return nullptr;
+    parsers::encodeUtf8(value, m_decoded);
+    return at + 5;
+}
+
+// Decimal integers of up to 19 digits, and decimal fractions and exponents.
+const char* JsonValue::Builder::readStrictNumber(const char* at)
+{
+    const char* const first = at;
+    const bool negative = *at == '-';
+    at += negative ? 1 : 0;
+    const char* const digits = at;
+    std::uint64_t magnitude = 0;
+    for (unsigned digit = 0; at != m_end && (digit = static_cast<unsigned char>(*at) - 0x30u) < 10; ++at)
+        magnitude = magnitude * 10 + digit;
+    if (at == digits)
+        return nullptr;
+    if (at != m_end && (*at == '.' || (*at | 0x20) == 'e'))
+        return readStrictDouble(first, at);
+    constexpr std::uint64_t kLowest = std::uint64_t(1) << 63;
+    if (at - digits > 19 || (negative && magnitude > kLowest) || !endsStrictJsonToken(at, m_end))
+        return nullptr;
+    JsonValue& value = push(Kind::Number, strictOffset(first));
+    if (!negative)
+        value.setUnsigned(magnitude);
+    else
+        value.setSigned(magnitude == kLowest ? std::numeric_limits<std::int64_t>::min()
+                                             : -static_cast<std::int64_t>(magnitude));
+    return at;
+}
+
+// The fraction and exponent from `at`, converted as the general walk converts them.
+const char* JsonValue::Builder::readStrictDouble(const char* first, const char* at)
+{
+    if (*at == '.')
+    {
+        const char* const fraction = ++at;
+        while (at != m_end && static_cast<unsigned char>(*at) - 0x30u < 10)
+            ++at;
+        if (at == fraction)
+            return nullptr;
+    }
+    if (at != m_end && (*at | 0x20) == 'e')
+    {
+        if (++at != m_end && (*at == '+' || *at == '-'))
+            ++at;
+        const char* const power = at;
+        while (at != m_end && static_cast<unsigned char>(*at) - 0x30u < 10)
+            ++at;
+        if (at == power)
+            return nullptr;
+    }
+    if (!endsStrictJsonToken(at, m_end))
+        return nullptr;
+    double number = 0;
+    if (!readExactJsonDouble(std::string_view(first, static_cast<std::size_t>(at - first)), number))
+    {
+        const auto [last, error] = std::from_chars(first, at, number);
+        if (error != std::errc() || last != at || !std::isfinite(number))
+            return nullptr;
+    }
+    JsonValue& value = push(Kind::Number, strictOffset(first));
+    value.m_form = static_cast<std::uint8_t>(NumberForm::Double);
+    value.m_payload.bits = std::bit_cast<std::uint64_t>(number);
+    return at;
+}
+
+const char* JsonValue::Builder::readStrictLiteral(const char* at, std::string_view literal, Kind kind,
+                                                  bool truth)
+{
+    if (static_cast<std::size_t>(m_end - at) < literal.size() ||
+        std::string_view(at, literal.size()) != literal || !endsStrictJsonToken(at + literal.size(), m_end))
+        return nullptr;
+    push(kind, strictOffset(at)).m_payload.bits = truth;
+    return at + literal.size();
 }
 
 JsonValue JsonValue::Builder::root()
@@ -712,6 +1038,14 @@ bool JsonValue::operator==(const JsonValue& other) const
 
 parsers::Diagnostic JsonValue::parse(const char* begin, const char* end)
 {
+    {
+        Builder strict;
+        if (strict.readStrict(begin, end))
+        {
+            *this = strict.root();
+            return parsers::Diagnostic();
+        }
+    }
     parsers::SourceStack source;
     const char* const start = source.pushSourceInPlace(begin, end, std::string())->begin();
     parsers::lang_jsonx::Parser parser(source);
