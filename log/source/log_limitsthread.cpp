@@ -111,7 +111,9 @@ LimitThreadTaskPtr LimitsThread::waitForJob()
     LimitsWorkerLock hold(m_mutex);
     if (!m_job)
     {
-        m_busy = false;
+        // A job cancelled before it ran: going idle goes through finishJob, which tells the queue.
+        if (m_busy)
+            return nullptr;
         if (isRunning())
             m_wakeup.wait(hold.held());
     }

@@ -228,7 +228,9 @@ TEST(A2lSources, IncludeErrorsResumeInTheRootFile)
         EXPECT_EQ(lexA2lFile(main, &reporter), c.tokens) << c.text;
         ASSERT_EQ(reporter.ok() ? 0 : reporter.diagnostics().front().code, c.code) << c.text;
         if (c.code != 0)
+        {
             EXPECT_EQ(reporter.diagnostics().front().message, c.message);
+        }
     }
 }
 

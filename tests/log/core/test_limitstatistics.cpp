@@ -150,7 +150,9 @@ TEST(LimitsPassTest, AgreesWithTheOneValueAtATimeReference)
         ASSERT_EQ(pass.envelope().size(), expected.entries);
         ASSERT_EQ(envelope.size(), expected.entries * sizeof(ryn::EnvelopeEntry));
         if (!envelope.empty())
+        {
             EXPECT_EQ(std::memcmp(pass.envelope().data(), envelope.data(), envelope.size()), 0);
+        }
     }
     EXPECT_GE(seen, 13);
 }

@@ -1,5 +1,7 @@
 #include "dbc_reader.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -296,23 +298,17 @@ TEST(DbcReader, Windows1252TextsBecomeUtf8)
 
 TEST(DbcReader, FilesAndStreams)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("dbc_reader_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto path = folder / "crlf.dbc";
-    std::ofstream(path, std::ios::binary)
-        << "BO_ 1 F: 8 N\r\nCM_ BO_ 1 \"two\r\nlines\";\r\nBA_ \"DBName\" \"Bus\";\r\n";
-    const auto database = sdb::dbc::load(path);
+    const ulvo::testing::ScratchFolder scratch;
+    const auto database = sdb::dbc::load(scratch.write(
+        "crlf.dbc", "BO_ 1 F: 8 N\r\nCM_ BO_ 1 \"two\r\nlines\";\r\nBA_ \"DBName\" \"Bus\";\r\n"));
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(database->network(0)->frame(0)->comment(), "two\nlines");
     EXPECT_EQ(database->network(0)->name(), "Bus");
 
-    std::ofstream(folder / "open.dbc") << "CM_ \"never closed\n";
-    EXPECT_EQ(sdb::dbc::load(folder / "open.dbc"), nullptr);
-    EXPECT_EQ(sdb::dbc::load(folder / "missing.dbc"), nullptr);
-    EXPECT_EQ(sdb::dbc::load(folder), nullptr);
-    std::ofstream(folder / "big.dbc") << "BO_ 1 F: 99999 N\n";
-    EXPECT_THROW(sdb::dbc::load(folder / "big.dbc"), sdb::narrow_cast_error);
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(sdb::dbc::load(scratch.write("open.dbc", "CM_ \"never closed\n")), nullptr);
+    EXPECT_EQ(sdb::dbc::load(scratch / "missing.dbc"), nullptr);
+    EXPECT_EQ(sdb::dbc::load(scratch.path()), nullptr);
+    EXPECT_THROW(sdb::dbc::load(scratch.write("big.dbc", "BO_ 1 F: 99999 N\n")), sdb::narrow_cast_error);
 
     auto streamed = sdb::Database::create();
     std::istringstream stream("BO_ 7 F: 8 N\n");

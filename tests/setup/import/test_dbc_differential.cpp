@@ -1,0 +1,145 @@
+// Our reader against python3-canmatrix over generated files. Where the two read the same text
+// differently by design, both sides are brought to one form (the deviation list):
+// - canmatrix drops the placeholder node Vector__XXX as transmitter and receiver; we keep it.
+// - canmatrix keeps only the 29 identifier bits and an extended flag; we keep bit 31 in the id.
+// - value types 1 and 2 are both "float" to canmatrix.
+// - canmatrix adds the nodes of BO_TX_BU_ lists to a frame's transmitters; we read only BO_.
+#include "dbc_reader.h"
+
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace
+{
+
+std::string dbcFixturePath(const std::string& name)
+{
+    const char* folder = std::getenv("RYN_TEST_FIXTURES");
+    return std::string(folder ? folder : "tests/fixtures") + "/" + name;
+}
+
+std::string withoutPlaceholderNodes(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const auto& name : names)
+        if (name != "Vector__XXX")
+            joined += (joined.empty() ? "" : ",") + name;
+    return joined;
+}
+
+std::string canmatrixReal(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+std::string escapedDbcComment(const std::string& text)
+{
+    std::string result;
+    for (const char c : text)
+        result += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : std::string(1, c);
+    return result;
+}
+
+void dumpDbcSignal(const sdb::Signal& signal, std::uint32_t id, std::vector<std::string>& lines)
+{
+    const sdb::SignalSpec& spec = signal.spec();
+    const std::string mux = spec.multiplexor()   ? "M"
+                            : spec.multiplexed() ? "m" + std::to_string(spec.multiplexerValue)
+                                                 : "-";
+    std::ostringstream line;
+    line << "S " << id << ' ' << spec.name << ' ' << spec.startBit << ' ' << spec.bitLength << ' '
+         << !spec.bigEndian() << ' ' << spec.isSigned() << ' ' << canmatrixReal(spec.factor) << ' '
+         << canmatrixReal(spec.offset) << ' ' << canmatrixReal(spec.minimum) << ' '
+         << canmatrixReal(spec.maximum) << ' ' << spec.unit << ' ' << withoutPlaceholderNodes(spec.receivers)
+         << ' ' << mux;
+    lines.push_back(line.str());
+    if (!spec.comment.empty())
+        lines.push_back("C " + std::to_string(id) + ' ' + spec.name + ' ' + escapedDbcComment(spec.comment));
+    if (!spec.valueDescriptions.empty())
+    {
+        std::map<std::int32_t, std::string> sorted;
+        for (const auto& description : spec.valueDescriptions)
+            sorted.emplace(description.value, description.text);
+        std::string pairs;
+        for (const auto& [value, text] : sorted)
+            pairs += (pairs.empty() ? "" : ";") + std::to_string(value) + "=" + text;
+        lines.push_back("V " + std::to_string(id) + ' ' + spec.name + ' ' + pairs);
+    }
+    if (spec.valueType != 0)
+        lines.push_back("T " + std::to_string(id) + ' ' + spec.name);
+}
+
+std::vector<std::string> dumpDbcNetwork(const sdb::Network& network)
+{
+    std::vector<std::string> lines;
+    for (std::size_t f = 0; f < network.frameCount(); ++f)
+    {
+        const sdb::Frame& frame = *network.frame(f);
+        const std::uint32_t id = frame.id() & 0x1FFFFFFFu;
+        const std::string transmitter = frame.transmitter() == "Vector__XXX" ? "" : frame.transmitter();
+        lines.push_back("F " + std::to_string(id) + ' ' + std::to_string(frame.id() >> 31) + ' ' +
+                        frame.name() + ' ' + std::to_string(frame.dlc()) + ' ' + transmitter);
+        if (!frame.comment().empty())
+            lines.push_back("C " + std::to_string(id) + " - " + escapedDbcComment(frame.comment()));
+        for (std::size_t s = 0; s < frame.signalCount(); ++s)
+            dumpDbcSignal(*frame.signal(s), id, lines);
+    }
+    return lines;
+}
+
+std::vector<std::string> readDbcDumpLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream stream(path);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(DbcDifferential, AgreesWithCanmatrixOnGeneratedFiles)
+{
+    const std::string dump = dbcFixturePath("dbc_canmatrix_dump.py");
+    if (std::system(("/usr/bin/python3 -c 'import canmatrix' >/dev/null 2>&1")) != 0)
+        GTEST_SKIP() << "python3-canmatrix is not installed";
+    const ulvo::testing::ScratchFolder scratch;
+    for (int seed = 1; seed <= 4; ++seed)
+    {
+        const std::string dbc = scratch / ("g" + std::to_string(seed) + ".dbc");
+        const std::string theirs = scratch / ("g" + std::to_string(seed) + ".txt");
+        const std::string make = "python3 " + dbcFixturePath("make_dbc.py") + " " + dbc + " --seed " +
+                                 std::to_string(seed) + " --frames " + std::to_string(10 * seed) +
+                                 " --signals " + std::to_string(60 * seed);
+        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        ASSERT_EQ(
+            std::system(("/usr/bin/python3 " + dump + " " + dbc + " >" + theirs + " 2>/dev/null").c_str()),
+            0);
+
+        const auto database = sdb::dbc::load(dbc);
+        ASSERT_NE(database, nullptr);
+        auto ours = dumpDbcNetwork(*database->network(0));
+        auto expected = readDbcDumpLines(theirs);
+        std::sort(ours.begin(), ours.end());
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> onlyOurs, onlyTheirs;
+        std::set_difference(ours.begin(), ours.end(), expected.begin(), expected.end(),
+                            std::back_inserter(onlyOurs));
+        std::set_difference(expected.begin(), expected.end(), ours.begin(), ours.end(),
+                            std::back_inserter(onlyTheirs));
+        EXPECT_GT(ours.size(), 100u);
+        for (std::size_t i = 0; i < std::min<std::size_t>(onlyOurs.size(), 10); ++i)
+            ADD_FAILURE() << "seed " << seed << " ours only: " << onlyOurs[i];
+        for (std::size_t i = 0; i < std::min<std::size_t>(onlyTheirs.size(), 10); ++i)
+            ADD_FAILURE() << "seed " << seed << " canmatrix only: " << onlyTheirs[i];
+    }
+}
