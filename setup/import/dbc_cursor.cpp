@@ -86,6 +86,16 @@ bool Cursor::quoted(std::string& out)
     if (peek() != '"' || atEnd())
         return false;
     const std::size_t start = ++m_position;
+    // Most texts hold no backslash: the closing quote is the next one.
+    const std::size_t quote = m_text.find('"', start);
+    if (quote != std::string_view::npos &&
+        m_text.substr(start, quote - start).find('\\') == std::string_view::npos)
+    {
+        out.assign(m_text.substr(start, quote - start));
+        m_position = quote + 1;
+        repairTextEncoding(out);
+        return true;
+    }
     bool escapedQuote = false;
     bool marked = false;
     for (; m_position < m_text.size(); ++m_position)

@@ -5,6 +5,12 @@ namespace sdb::dbc
 
 NetworkIndex::NetworkIndex(const Network& network)
 {
+    std::size_t signals = 0;
+    for (std::size_t f = 0; f < network.frameCount(); ++f)
+        signals += network.frame(f)->signalCount();
+    m_frames.reserve(network.frameCount());
+    m_frameSignals.reserve(signals);
+    m_signals.reserve(signals);
     for (std::size_t f = 0; f < network.frameCount(); ++f)
     {
         Frame* frame = network.frame(f);

@@ -100,6 +100,18 @@ bool Parser::readComment(std::string_view text, std::size_t lineStart, std::size
     for (; i < text.size(); ++i)
     {
         const char c = text[i];
+        if (quoted && !protectedChar)
+        {
+            // Jump to the closing quote when no backslash comes before it.
+            const std::size_t quote = text.find('"', i);
+            if (quote != std::string_view::npos &&
+                text.substr(i, quote - i).find('\\') == std::string_view::npos)
+            {
+                quoted = false;
+                i = quote;
+                continue;
+            }
+        }
         if (protectedChar)
             protectedChar = false;
         else if (quoted && c == '\\')
