@@ -16,6 +16,7 @@ PACKAGES=(
   libxml2-utils libglib2.0-bin
   libpugixml-dev rapidjson-dev units xclip rhash
   python3-canmatrix
+  libmuparser-dev
 )
 
 missing=()

@@ -1,0 +1,322 @@
+#include "maths_vm.h"
+
+#include "maths_convert.h"
+#include "ulvo_stringarg.h"
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr std::size_t kMathStackLimit = 511;
+constexpr std::size_t kMathStackGrowth = 32;
+// Script variables are capped at 64; an index beyond that is a malformed program.
+constexpr std::uint64_t kMathVariableLimit = 64;
+
+[[noreturn]] void raiseMathVM(const char* message)
+{
+    throw MathVMException(ulvo::translate(message));
+}
+
+void requireMathNumber(const MathValue& value, const char* message)
+{
+    if (!value.isNumber())
+        raiseMathVM(message);
+}
+
+// Clears the program when a run ends, also through an exception.
+class MathRunScope
+{
+public:
+    explicit MathRunScope(MathProgram*& program) : m_program(program) {}
+    ~MathRunScope() { m_program = nullptr; }
+    MathRunScope(const MathRunScope&) = delete;
+    MathRunScope& operator=(const MathRunScope&) = delete;
+
+private:
+    MathProgram*& m_program;
+};
+
+} // namespace
+
+MathVM::MathVM(const MathVM& other)
+    : m_stackPointer(0), m_blockLength(other.m_blockLength), m_layersUsed(other.m_layersUsed),
+      m_variables(other.m_variables), m_arguments(other.m_arguments)
+{
+    for (const auto& reg : other.m_stack)
+        m_stack.push_back(std::make_unique<MathRegister>(*reg));
+}
+
+void MathVM::execute(MathRegister& result, MathProgram& program, std::int64_t laneCount)
+{
+    if (laneCount < 1 || laneCount > kMathLanes)
+        throw ulvo::InternalException("MathVM::execute: block length out of range");
+    if (!program.isLinked())
+        raiseMathVM("Unhandled Instruction.");
+    MathRunScope scope(m_program);
+    m_program = &program;
+    m_layersUsed = program.usesLayers();
+    m_blockLength = laneCount;
+    if (m_stack.empty())
+        for (std::size_t i = 0; i < kMathStackGrowth; ++i)
+            m_stack.push_back(std::make_unique<MathRegister>());
+    m_layerFrames.clear();
+    m_currentLayer = 0;
+    m_stackPointer = 0;
+    for (const MathInstruction* instruction = program.instructions().data();; ++instruction)
+        if (!instruction->handler(*this, *instruction))
+            break;
+    if (m_stackPointer == 0)
+    {
+        result = MathRegister{};
+        result.count = laneCount;
+        return;
+    }
+    const MathRegister& last = top();
+    resolve(top());
+    std::copy_n(last.lanes.begin(), laneCount, result.lanes.begin());
+    result.count = laneCount;
+    result.uniform = last.uniform;
+}
+
+void MathVM::push(const MathRegister& reg)
+{
+    nextFree() = reg;
+}
+
+void MathVM::pushOperand(const MathValue& value)
+{
+    MathRegister& reg = nextFree();
+    reg.count = m_blockLength;
+    reg.uniform = true;
+    std::fill_n(reg.lanes.begin(), m_blockLength, value);
+}
+
+MathRegister& MathVM::pushReserved()
+{
+    MathRegister& reg = nextFree();
+    reg.count = m_blockLength;
+    return reg;
+}
+
+MathRegister& MathVM::nextFree()
+{
+    if (m_stackPointer >= kMathStackLimit)
+        raiseMathVM("Stack overflow error");
+    if (m_stackPointer == m_stack.size())
+        for (std::size_t i = 0; i < kMathStackGrowth; ++i)
+            m_stack.push_back(std::make_unique<MathRegister>());
+    return *m_stack[m_stackPointer++];
+}
+
+const MathRegister& MathVM::referencedRegister(const MathValue& value) const
+{
+    if (value.tag == MathOp::Variable)
+    {
+        if (value.payload >= m_variables.size())
+        {
+            const ulvo::String name = m_program ? m_program->variableName(value.payload) : ulvo::String();
+            throw MathVMException(ulvo::translate("Variable '%0' does not have a value").arg(name));
+        }
+        return m_variables[value.payload];
+    }
+    if (value.payload >= m_arguments.size())
+        throw MathVMException(ulvo::translate("Variable '%0' does not have a value")
+                                  .arg(ulvo::String("$") + ulvo::String(std::to_string(value.payload))));
+    return m_arguments[value.payload];
+}
+
+MathValue MathVM::resolveLane(MathValue value, std::int64_t lane)
+{
+    // Host-supplied arguments may point at each other; a chain longer than all of them loops.
+    for (std::size_t step = 0; step <= m_variables.size() + m_arguments.size(); ++step)
+    {
+        if (value.tag == MathOp::Variable || value.tag == MathOp::Argument)
+        {
+            value = referencedRegister(value).lanes[lane];
+            continue;
+        }
+        if (value.tag == MathOp::ChannelRef || value.tag == MathOp::Channel)
+            raiseMathVM("Unhandled Instruction.");
+        return value;
+    }
+    raiseMathVM("Variable '%0' does not have a value");
+}
+
+MathValue MathVM::resolveLaneRaw(MathValue value, std::int64_t lane)
+{
+    value = resolveLane(value, lane);
+    if (value.tag == MathOp::Real)
+        return MathValue{MathOp::Int, static_cast<std::uint64_t>(mathTruncate(value.asReal())), value.extra};
+    return value;
+}
+
+void MathVM::followUniformVariable(MathRegister& reg)
+{
+    // A uniform reference to one variable takes the variable's whole register, flag and all.
+    for (std::size_t step = 0; reg.uniform && step <= m_variables.size() + m_arguments.size(); ++step)
+    {
+        const MathValue& first = reg.lanes[0];
+        if (first.tag != MathOp::Variable && first.tag != MathOp::Argument)
+            break;
+        const MathRegister& source = referencedRegister(first);
+        std::copy_n(source.lanes.begin(), reg.count, reg.lanes.begin());
+        reg.uniform = source.uniform;
+    }
+}
+
+void MathVM::resolve(MathRegister& reg)
+{
+    followUniformVariable(reg);
+    for (std::int64_t k = 0; k < reg.count; ++k)
+        if (reg.lanes[k].isReference())
+            reg.lanes[k] = resolveLane(reg.lanes[k], k);
+}
+
+void MathVM::castBool(MathRegister& reg)
+{
+    followUniformVariable(reg);
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        MathValue& lane = reg.lanes[k];
+        if (lane.isReference())
+            lane = resolveLane(lane, k);
+        requireMathNumber(lane, "castBool: invalid argument type.");
+        bool truth = lane.payload != 0;
+        if (lane.tag == MathOp::Real)
+            truth = !(std::fabs(lane.asReal()) < 1.0);
+        lane.tag = MathOp::Int;
+        lane.payload = truth ? 1 : 0;
+    }
+    reg.uniform = true;
+}
+
+void MathVM::castInt(MathRegister& reg)
+{
+    followUniformVariable(reg);
+    // Lanes are converted one by one: a flag left by per-lane balancing may be stale.
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        MathValue& lane = reg.lanes[k];
+        if (lane.tag == MathOp::Int)
+            continue;
+        if (lane.isReference())
+            lane = resolveLane(lane, k);
+        requireMathNumber(lane, "castInt: invalid argument type.");
+        if (lane.tag == MathOp::Real)
+            lane.payload = static_cast<std::uint64_t>(mathTruncate(lane.asReal()));
+        lane.tag = MathOp::Int;
+    }
+    reg.uniform = true;
+}
+
+void MathVM::castUInt(MathRegister& reg)
+{
+    followUniformVariable(reg);
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        MathValue& lane = reg.lanes[k];
+        if (lane.tag == MathOp::UInt)
+            continue;
+        if (lane.isReference())
+            lane = resolveLane(lane, k);
+        requireMathNumber(lane, "castInt: invalid argument type.");
+        if (lane.tag == MathOp::Real)
+            lane.payload = mathTruncateUnsigned(lane.asReal());
+        lane.tag = MathOp::UInt;
+    }
+    reg.uniform = true;
+}
+
+void MathVM::castReal(MathRegister& reg)
+{
+    followUniformVariable(reg);
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        MathValue& lane = reg.lanes[k];
+        if (lane.tag == MathOp::Real)
+            continue;
+        if (lane.isReference())
+            lane = resolveLane(lane, k);
+        requireMathNumber(lane, "castReal: invalid argument type.");
+        lane.payload = std::bit_cast<std::uint64_t>(mathToReal(lane));
+        lane.tag = MathOp::Real;
+    }
+    reg.uniform = true;
+}
+
+void MathVM::castRaw(MathRegister& reg)
+{
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        MathValue& lane = reg.lanes[k];
+        lane = resolveLaneRaw(lane, k);
+        requireMathNumber(lane, "castRaw: invalid argument type.");
+    }
+}
+
+void MathVM::assign(const MathRegister& target, MathRegister& value)
+{
+    for (std::int64_t k = 0; k < target.count; ++k)
+    {
+        if (target.lanes[k].tag != MathOp::Variable)
+            raiseMathVM("operator=: assignment to a non-variable is not allowed.");
+        MathValue stored = value.lanes[k];
+        if (stored.tag == MathOp::Variable)
+            stored = resolveLane(stored, k);
+        storeVariable(target.lanes[k], k, stored);
+    }
+}
+
+void MathVM::storeVariable(const MathValue& target, std::int64_t lane, const MathValue& value)
+{
+    if (target.tag != MathOp::Variable || target.payload >= kMathVariableLimit)
+        raiseMathVM("Internal error: assigning to non-variable.");
+    if (target.payload >= m_variables.size())
+        m_variables.resize(target.payload + 1);
+    MathRegister& reg = m_variables[target.payload];
+    reg.lanes[lane] = value;
+    reg.count = m_blockLength;
+}
+
+void MathVM::beginLayer()
+{
+    MathRegister& reg = top();
+    castInt(reg);
+    LayerFrame& frame = m_layerFrames.emplace_back();
+    frame.count = reg.count;
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        const std::int64_t layer = reg.lanes[k].asInt();
+        // Numbers beyond the 32-bit range name no layer either; keep them out of range.
+        frame.layers[k] =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(layer, INT32_MIN + 1, INT32_MAX) - 1);
+    }
+    pop();
+}
+
+void MathVM::endLayer()
+{
+    resolve(top());
+    if (!m_layerFrames.empty())
+        m_layerFrames.pop_back();
+    if (m_layerFrames.empty())
+        m_currentLayer = 0;
+}
+
+std::int32_t MathVM::selectLaneLayer(std::int64_t lane)
+{
+    const std::int32_t layer = m_layerFrames.empty() ? 0 : m_layerFrames.back().layers[lane];
+    if (layer == m_currentLayer)
+        return layer;
+    const std::int64_t shown = std::int64_t{layer} + 1;
+    if (layer < 0)
+        throw MathVMException(ulvo::translate("Invalid layer '%0'.").arg(shown));
+    if (m_program && layer >= m_program->layerCount())
+        throw MathVMException(ulvo::translate("Invalid layer: '%0'").arg(shown));
+    m_currentLayer = layer;
+    return layer;
+}
+
+} // namespace ryn

@@ -1,0 +1,79 @@
+#pragma once
+// The maths virtual machine: runs a linked program over a block of 1 to 64 consecutive samples,
+// one dispatch per instruction, and leaves one register of results.
+#include "maths_program.h"
+#include "maths_value.h"
+
+#include <memory>
+#include <vector>
+
+namespace ryn
+{
+
+class MathVM
+{
+public:
+    MathVM() = default;
+    MathVM(const MathVM& other);
+    MathVM& operator=(const MathVM&) = delete;
+
+    // Runs the whole program for one block and copies its result into `result`.
+    void execute(MathRegister& result, MathProgram& program, std::int64_t laneCount);
+
+    static MathHandler handlerFor(MathOp kind);
+
+    // Arguments ($0, $1, ...) the host supplies before a run.
+    std::vector<MathRegister>& arguments() { return m_arguments; }
+    const std::vector<MathRegister>& variables() const { return m_variables; }
+
+    // Stack access for operations and function implementations.
+    void push(const MathRegister& reg);
+    void pushOperand(const MathValue& value);
+    MathRegister& pushReserved();
+    MathRegister& top() { return *m_stack[m_stackPointer - 1]; }
+    MathRegister& below() { return *m_stack[m_stackPointer - 2]; }
+    void pop() { --m_stackPointer; }
+    std::int64_t blockLength() const { return m_blockLength; }
+
+    void resolve(MathRegister& reg);
+    void castBool(MathRegister& reg);
+    void castInt(MathRegister& reg);
+    void castUInt(MathRegister& reg);
+    void castReal(MathRegister& reg);
+    void castRaw(MathRegister& reg);
+
+    // Stores lane by lane through the variable references of `target`.
+    void assign(const MathRegister& target, MathRegister& value);
+    void storeVariable(const MathValue& target, std::int64_t lane, const MathValue& value);
+
+    // Layers selected by BeginLayer; makes lane k's layer current and returns its index.
+    void beginLayer();
+    void endLayer();
+    std::int32_t selectLaneLayer(std::int64_t lane);
+
+private:
+    // The number a reference lane stands for, at lane k's sample.
+    void followUniformVariable(MathRegister& reg);
+    MathValue resolveLane(MathValue value, std::int64_t lane);
+    MathValue resolveLaneRaw(MathValue value, std::int64_t lane);
+    const MathRegister& referencedRegister(const MathValue& value) const;
+    MathRegister& nextFree();
+
+    struct LayerFrame
+    {
+        std::int64_t count = 0;
+        std::array<std::int32_t, kMathLanes> layers{};
+    };
+
+    std::vector<std::unique_ptr<MathRegister>> m_stack;
+    std::size_t m_stackPointer = 0;
+    std::vector<LayerFrame> m_layerFrames;
+    std::int64_t m_blockLength = 1;
+    MathProgram* m_program = nullptr;
+    bool m_layersUsed = false;
+    std::int32_t m_currentLayer = 0;
+    std::vector<MathRegister> m_variables;
+    std::vector<MathRegister> m_arguments;
+};
+
+} // namespace ryn
