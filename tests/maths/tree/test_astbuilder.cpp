@@ -1,9 +1,11 @@
 #include "math_tree_dump.h"
 #include "maths_astbuilder.h"
 #include "maths_mathparser.h"
+#include "maths_treewriter.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,46 @@ TEST(AstBuilderTest, ScriptsNestedTooDeeplyAreRefusedAtTheFirstLevelTooMany)
     const std::wstring script = std::wstring(depth, L'(') + L"1" + std::wstring(depth, L')');
     EXPECT_EQ(astBuildOutcome(script), "!256,1 Expression nested too deeply");
     EXPECT_EQ(astBuildOutcome(std::wstring(depth, L'-') + L"1"), "!256,1 Expression nested too deeply");
+}
+
+TEST(AstBuilderTest, RandomScriptsLeaveErrorsInsideTheTextAndTreesTheWriterCanWalk)
+{
+    static const std::vector<std::wstring> fragments = {
+        L"$1",   L"$65",  L"$x", L"'A'", L"[m]", L"2", L"0x1F",   L"PI", L"nope", L"sin(",
+        L"max(", L"foo(", L"(",  L")",   L",",   L"+", L"-",      L"*",  L"**",   L"%",
+        L"=",    L"<<=",  L"!",  L"~",   L";",   L" ", L"layer(", L"x"};
+    std::mt19937 random(18);
+    int parsed = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::wstring script;
+        for (int n = 1 + random() % 16; n > 0; --n)
+            script += fragments[random() % fragments.size()];
+        AstTree tree;
+        tree.setChannelNamesAllowed(random() % 2);
+        AstBuilder builder(tree, random() % 2);
+        const ryn::MathCompileStatus status = ryn::parseMathText(script, builder, nullptr, nullptr);
+        if (!status.ok)
+            continue;
+        ++parsed;
+        for (const auto& error : tree.errors())
+        {
+            const bool underflow = error.position == -1 && error.length == 0;
+            ASSERT_TRUE(underflow ||
+                        (error.position >= 0 &&
+                         static_cast<std::size_t>(error.position + error.length) <= script.size()))
+                << ulvo::toUtf8(script);
+        }
+        ulvo::String text;
+        try
+        {
+            ryn::printSyntaxTree(tree, text, nullptr);
+        }
+        catch (const ulvo::Exception&)
+        {
+        }
+    }
+    EXPECT_GT(parsed, 500);
 }
 
 TEST(AstTreeTest, AttachTakesWhatTheStackHolds)
