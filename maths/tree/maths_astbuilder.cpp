@@ -1,5 +1,6 @@
 #include "maths_astbuilder.h"
 
+#include "maths_constant.h"
 #include "maths_legacykeywords.h"
 #include "maths_program.h"
 #include "ulvo_stringarg.h"
@@ -89,10 +90,17 @@ void AstBuilder::addFunction(const ulvo::String& name, int argumentCount, int po
     m_tree.attach(m_tree.createNode(MathOp::Call, count, name), count);
 }
 
-void AstBuilder::addConstant(const ulvo::String& name, int position, const MathInfo* info)
+void AstBuilder::addConstant(const ulvo::String& name, int position, const MathInfo*)
 {
-    // TODO constants
-    addNameError(position, name, ulvo::translate(L"Undefined constant: '%0'.").arg(name));
+    const MathConstant* constant = findMathConstant(name);
+    if (!constant)
+    {
+        addNameError(position, name, ulvo::translate(L"Undefined constant: '%0'.").arg(name));
+        return;
+    }
+    const MathOp kind = constant->value.tag;
+    m_tree.pushLeaf(kind == MathOp::Int || kind == MathOp::UInt ? kind : MathOp::Real,
+                    constant->value.payload);
 }
 
 void AstBuilder::addNameError(int position, const ulvo::String& name, const ulvo::String& message)

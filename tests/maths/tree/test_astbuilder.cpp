@@ -2,6 +2,7 @@
 #include "maths_astbuilder.h"
 #include "maths_mathparser.h"
 #include "maths_treewriter.h"
+#include "ulvo_exception.h"
 
 #include <gtest/gtest.h>
 
