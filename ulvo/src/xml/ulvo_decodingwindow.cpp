@@ -76,7 +76,8 @@ DecodingWindow::DecodingWindow(std::istream& in, int codePage, std::size_t piece
 }
 
 DecodingWindow::DecodingWindow(const wchar_t* text, std::size_t length, std::size_t pieceCharacters)
-    : m_source(Source::Wide), m_wide(text), m_wideLeft(length), m_piece(std::max<std::size_t>(pieceCharacters, 1))
+    : m_source(Source::Wide), m_wide(text), m_wideLeft(length),
+      m_piece(std::max<std::size_t>(pieceCharacters, 1))
 {
 }
 
@@ -113,7 +114,8 @@ bool DecodingWindow::nextUtf8()
     // Read straight behind what is kept and checked there: valid text is never copied.
     const std::size_t wanted = m_piece - m_carried;
     char* out = reinterpret_cast<char*>(reserve(wanted)) + m_carried;
-    const auto got = std::max<std::streamsize>(m_in->rdbuf()->sgetn(out, static_cast<std::streamsize>(wanted)), 0);
+    const auto got =
+        std::max<std::streamsize>(m_in->rdbuf()->sgetn(out, static_cast<std::streamsize>(wanted)), 0);
     m_ended = static_cast<std::size_t>(got) < wanted;
     const std::size_t count = m_carried + static_cast<std::size_t>(got);
     if (count == 0)

@@ -110,21 +110,25 @@ DomPackedText DomArena::pack(const wchar_t* text, std::size_t length, unsigned w
     return packed;
 }
 
+DomPackedText DomArena::packAscii(const char8_t* text, std::size_t length)
+{
+    void* place = allocate(length, 1);
+    std::memcpy(place, text, length);
+    DomPackedText packed;
+    packed.data = place;
+    packed.length = length;
+    return packed;
+}
+
 DomPackedText DomArena::packUtf8(const char8_t* text, std::size_t length)
 {
     // Most texts are ASCII, and then their bytes are their one-byte units.
     std::uint8_t high = 0;
     for (std::size_t i = 0; i < length; ++i)
         high |= text[i];
-    DomPackedText packed;
-    packed.length = length;
     if (high < 0x80)
-    {
-        void* place = allocate(length, 1);
-        std::memcpy(place, text, length);
-        packed.data = place;
-        return packed;
-    }
+        return packAscii(text, length);
+    DomPackedText packed;
     const XmlUtf8Measure measure = measureXmlUtf8(text, length);
     const unsigned width = DomPackedText::widthOf(measure.bits);
     void* place = allocate(measure.characters * width, width);

@@ -21,20 +21,48 @@ bool isXmlWhiteSpace(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
 }
 
-// Whether decoding leaves the text as it is: most texts and values have no reference and no white
-// space to fold.
-bool isPlainXmlText(const char8_t* text, std::size_t length)
+// What storing a text needs to know, found in one pass: whether decoding leaves it as it is (most
+// texts and values have no reference and no white space to fold), and whether it is ASCII.
+struct XmlTextScan
 {
-    constexpr std::uint64_t kDecoded = (1ull << '&') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
-    char8_t previous = 0;
-    for (std::size_t i = 0; i < length; ++i)
+    bool plain;
+    bool ascii;
+};
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+
+// 0x80 in each byte of `word` that is zero, nothing elsewhere.
+std::uint64_t zeroBytesOf(std::uint64_t word)
+{
+    const std::uint64_t low = (word & (0x7F * kEveryByte)) + 0x7F * kEveryByte;
+    return ~(low | word | (0x7F * kEveryByte));
+}
+
+// Eight bytes at a time. Any control character, not only the white space that decoding folds,
+// counts as changed: decoding keeps the others, so treating them as changed costs time only.
+XmlTextScan scanXmlText(const char8_t* text, std::size_t length)
+{
+    std::uint64_t high = 0;
+    std::uint64_t changed = 0;
+    std::uint64_t spaceBefore = 0;
+    for (std::size_t i = 0; i < length; i += 8)
     {
-        const char8_t c = text[i];
-        if (c < 64 && (((kDecoded >> c) & 1) != 0 || (c == ' ' && previous == ' ')))
-            return false;
-        previous = c;
+        std::uint64_t word = 0;
+        if (i + 8 <= length)
+            std::memcpy(&word, text + i, 8);
+        else
+        {
+            // The last word is padded with letters.
+            for (std::size_t k = 8; k-- > 0;)
+                word = (word << 8) | (i + k < length ? text[i + k] : 'a');
+        }
+        high |= word;
+        const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
+        changed |= zeroBytesOf(word & (0xE0 * kEveryByte)) | zeroBytesOf(word ^ ('&' * kEveryByte)) |
+                   (spaces & ((spaces << 8) | spaceBefore));
+        spaceBefore = spaces >> 56;
     }
-    return true;
+    return XmlTextScan{changed == 0, (high & (0x80 * kEveryByte)) == 0};
 }
 
 // Decodes the text into `out` (replaced) with line breaks and tabs as spaces and runs of spaces as
@@ -234,8 +262,11 @@ DomPackedText DomXmlReader::packedValue(std::size_t begin, std::size_t end)
 {
     const char8_t* text = at(begin);
     const std::size_t length = end - begin;
-    if (!m_decode || isPlainXmlText(text, length))
+    if (!m_decode)
         return m_arena->packUtf8(text, length);
+    const XmlTextScan scan = scanXmlText(text, length);
+    if (scan.plain)
+        return scan.ascii ? m_arena->packAscii(text, length) : m_arena->packUtf8(text, length);
     std::size_t decoded = 0;
     if (foldXmlUtf8(text, length, m_scratch))
         decoded = decodeXmlReferences(m_scratch.data(), m_scratch.size());

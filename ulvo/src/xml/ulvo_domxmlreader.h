@@ -59,7 +59,10 @@ private:
     void storeAttributes();
     // A text or value packed as stored: decoded first when that changes it.
     DomPackedText packedValue(std::size_t begin, std::size_t end);
-    DomPackedText packed(std::size_t begin, std::size_t end) { return m_arena->packUtf8(at(begin), end - begin); }
+    DomPackedText packed(std::size_t begin, std::size_t end)
+    {
+        return m_arena->packUtf8(at(begin), end - begin);
+    }
     void countLines(const char8_t* begin, const char8_t* end);
 
     Utf8XmlTokenizer m_tokenizer;

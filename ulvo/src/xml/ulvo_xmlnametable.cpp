@@ -71,9 +71,7 @@ bool sameXmlName(const char8_t* a, const char8_t* b, std::size_t length)
 
 } // namespace
 
-XmlNameTable::XmlNameTable(DomArena& arena) : m_arena(&arena), m_entries(kFirstNameSlots)
-{
-}
+XmlNameTable::XmlNameTable(DomArena& arena) : m_arena(&arena), m_entries(kFirstNameSlots) {}
 
 XmlNameTable::Entry& XmlNameTable::intern(const char8_t* name, std::size_t length)
 {

@@ -2,7 +2,9 @@
 
 #include "ulvo_xmlutf8.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 namespace ulvo
@@ -402,7 +404,31 @@ const Char* BasicXmlTokenizer<Char>::feedWholeTag(const Char* p, const Char* end
 {
     if (nameStartAt(p) != 0)
         return feedWholeStartTag(p, end);
-    return *p == Char('/') ? feedWholeEndTag(p, end) : nullptr;
+    if (*p == Char('/'))
+        return feedWholeEndTag(p, end);
+    return *p == Char('!') ? feedWholeMarkupOpen(p, end) : nullptr;
+}
+
+template<class Char>
+const Char* BasicXmlTokenizer<Char>::feedWholeMarkupOpen(const Char* p, const Char* end)
+{
+    const auto holds = [p, end](const char* text)
+    {
+        const std::size_t length = std::strlen(text);
+        return static_cast<std::size_t>(end - p) >= length &&
+               std::equal(text, text + length, p, [](char a, Char b) { return Char(a) == b; });
+    };
+    if (holds("!--"))
+    {
+        m_state = State::CommentStart;
+        return p + 3;
+    }
+    if (holds("![CDATA["))
+    {
+        m_state = State::CdataStart;
+        return p + 8;
+    }
+    return nullptr;
 }
 
 template<class Char>

@@ -103,6 +103,8 @@ private:
     const Char* feedWholeTag(const Char* p, const Char* end);
     const Char* feedWholeStartTag(const Char* p, const Char* end);
     const Char* feedWholeEndTag(const Char* p, const Char* end);
+    // "<!--" and "<![CDATA[" from just after the "<".
+    const Char* feedWholeMarkupOpen(const Char* p, const Char* end);
     const Char* feedAttribute(const Char* p, const Char* end);
     const Char* feedText(const Char* p, const Char* end);
     const Char* feedComment(const Char* p, const Char* end);
