@@ -92,15 +92,14 @@ void AstBuilder::addFunction(const ulvo::String& name, int argumentCount, int po
 
 void AstBuilder::addConstant(const ulvo::String& name, int position, const MathInfo*)
 {
+    // A text constant has no value a tree can hold.
     const MathConstant* constant = findMathConstant(name);
-    if (!constant)
+    if (!constant || !constant->value.isNumber())
     {
         addNameError(position, name, ulvo::translate(L"Undefined constant: '%0'.").arg(name));
         return;
     }
-    const MathOp kind = constant->value.tag;
-    m_tree.pushLeaf(kind == MathOp::Int || kind == MathOp::UInt ? kind : MathOp::Real,
-                    constant->value.payload);
+    m_tree.pushLeaf(constant->value.tag, constant->value.payload);
 }
 
 void AstBuilder::addNameError(int position, const ulvo::String& name, const ulvo::String& message)
