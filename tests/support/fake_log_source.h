@@ -4,7 +4,7 @@
 // Reads copy whole runs, so it also serves as the fast source of benchmarks.
 #include "log_channelinfo.h"
 #include "log_datasource.h"
-#include "log_mathinfo.h"
+#include "maths_mathinfo.h"
 #include "log_sampleblock.h"
 
 #include <algorithm>
