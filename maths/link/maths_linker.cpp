@@ -102,6 +102,8 @@ bool MathProgramLinker::bindChannels()
     {
         if (instruction.kind == MathOp::BeginLayer)
             m_link.flags().usesDistance = m_link.flags().usesLayers = true;
+        if (const MathFunction* function = MathProgram::calledFunction(instruction))
+            noteFunctionFlags(function->flags);
         if (instruction.kind == MathOp::Argument && base)
         {
             // An adjustment script's argument is the channel it adjusts.
@@ -147,6 +149,16 @@ bool MathProgramLinker::bindChannelReference(MathInstruction& instruction)
         instruction.payload = reinterpret_cast<std::uint64_t>(reader);
     }
     return true;
+}
+
+void MathProgramLinker::noteFunctionFlags(std::int32_t functionFlags)
+{
+    MathLinkFlags& flags = m_link.flags();
+    flags.needsTimeBase |= (functionFlags & MathFunction::NeedsTimeBase) != 0;
+    flags.needsHistory |= (functionFlags & MathFunction::NeedsHistory) != 0;
+    flags.usesLaps |= (functionFlags & MathFunction::NeedsLaps) != 0;
+    flags.usesDistance |= (functionFlags & MathFunction::NeedsDistance) != 0;
+    flags.usesFilters |= (functionFlags & MathFunction::IsFilter) != 0;
 }
 
 void MathProgramLinker::considerTimeBase(ChannelSampleReader& reader)

@@ -23,6 +23,7 @@ public:
 private:
     bool bindChannelReference(MathInstruction& instruction);
     void considerTimeBase(ChannelSampleReader& reader);
+    void noteFunctionFlags(std::int32_t functionFlags);
     const ulvo::units::UnitDefinition* unitOfReader(ChannelSampleReader& reader) const;
     std::vector<const ulvo::units::UnitDefinition*> unitsOfReference(const MathInstruction& instruction);
     // Factor and offset from `source` to `target`; 1 and 0 without a source unit.

@@ -3,6 +3,7 @@
 // into, the errors recorded while building, and once linked to channels, the access through which
 // the machine reads them. The parser fills it directly through the builder operations.
 #include "maths_channelaccess.h"
+#include "maths_function.h"
 #include "maths_mathbuilder.h"
 #include "maths_mathinfo.h"
 #include "maths_value.h"
@@ -97,6 +98,8 @@ public:
 
     // Operands an instruction pops.
     static int getArity(const MathInstruction& instruction);
+    // The record a Call instruction names; null for other kinds.
+    static const MathFunction* calledFunction(const MathInstruction& instruction);
 
     // Folds constants (unless told not to) and binds every instruction's handler; raises the
     // first recorded build error it meets.

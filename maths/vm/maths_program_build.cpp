@@ -6,34 +6,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <numbers>
 
 namespace ryn
 {
 
 namespace
 {
-
-struct BuiltinMathConstant
-{
-    const wchar_t* name;
-    MathOp kind;
-    std::uint64_t value;
-};
-
-const BuiltinMathConstant* findBuiltinMathConstant(const ulvo::String& name)
-{
-    static const BuiltinMathConstant table[] = {
-        {L"PI", MathOp::Real, std::bit_cast<std::uint64_t>(std::numbers::pi)},
-        {L"PHI", MathOp::Real, std::bit_cast<std::uint64_t>(std::numbers::phi)},
-        {L"E", MathOp::Real, std::bit_cast<std::uint64_t>(std::numbers::e)},
-        {L"true", MathOp::Int, 1},
-        {L"false", MathOp::Int, 0},
-    };
-    const auto found = std::find_if(std::begin(table), std::end(table),
-                                    [&](const BuiltinMathConstant& entry) { return name == entry.name; });
-    return found == std::end(table) ? nullptr : found;
-}
 
 std::int32_t mathNameLength(const ulvo::String& name)
 {
@@ -113,18 +91,46 @@ void MathProgram::addArgument(const ulvo::String&, int index, int, const MathInf
     append(MathOp::Argument, static_cast<std::uint64_t>(static_cast<std::int64_t>(index)));
 }
 
-void MathProgram::addFunction(const ulvo::String& name, int argumentCount, int position, const MathInfo*)
+void MathProgram::addFunction(const ulvo::String& name, int argumentCount, int position, const MathInfo* info)
 {
     m_calledFunctions.insert(name);
-    recordError(position, mathNameLength(name), ulvo::translate("Undefined function: '%0'.").arg(name));
-    (void)argumentCount;
+    MathFunctionLookupReport report;
+    const MathFunction* function =
+        info && info->functions ? info->functions->findFunction(name, argumentCount, &report) : nullptr;
+    if (function)
+    {
+        append(MathOp::Call, reinterpret_cast<std::uint64_t>(function),
+               static_cast<std::uint32_t>(argumentCount));
+        return;
+    }
+    ulvo::String message;
+    if (report.nameNotFound)
+        message = ulvo::translate("Undefined function: '%0'.").arg(name);
+    else if (report.smallestArity == report.largestArity)
+        message = ulvo::translate("Invalid number of arguments for function: '%0'. %1 expected.")
+                      .arg(name)
+                      .arg(std::int64_t{report.smallestArity});
+    else
+        message =
+            ulvo::translate("Invalid number of arguments for function: '%0'. Between %1 and %2 arguments "
+                            "expected.")
+                .arg(name)
+                .arg(std::int64_t{report.smallestArity})
+                .arg(std::int64_t{report.largestArity});
+    recordError(position, mathNameLength(name), message);
 }
 
-void MathProgram::addConstant(const ulvo::String& name, int position, const MathInfo*)
+void MathProgram::addConstant(const ulvo::String& name, int position, const MathInfo* info)
 {
-    if (const BuiltinMathConstant* constant = findBuiltinMathConstant(name))
+    const MathConstant* constant = nullptr;
+    if (info && !info->constants.empty())
+        constant =
+            findMathConstant(info->constants.data(), info->constants.data() + info->constants.size(), name);
+    if (!constant)
+        constant = findMathConstant(name);
+    if (constant && constant->value.isNumber())
     {
-        append(constant->kind, constant->value);
+        append(constant->value.tag, constant->value.payload, constant->value.extra);
         return;
     }
     recordError(position, mathNameLength(name), ulvo::translate("Undefined constant: '%0'.").arg(name));

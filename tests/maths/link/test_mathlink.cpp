@@ -110,6 +110,32 @@ TEST(MathLink, TheTimeBaseFollowsTheBestSampledChannel)
     EXPECT_EQ(runLinkedBlock(faster, 9, 3), (std::vector<double>{10, 12, 13}));
 }
 
+// A function that needs a time base: each lane's time in seconds.
+bool linkLaneSeconds(ryn::MathVM& vm, const ryn::MathInstruction&)
+{
+    ryn::MathRegister& out = vm.pushReserved();
+    for (std::int64_t k = 0; k < out.count; ++k)
+        out.lanes[k] = ryn::MathValue::ofReal(static_cast<double>(vm.laneTime(k)) / kLinkSecond);
+    out.uniform = false;
+    return true;
+}
+
+TEST(MathLink, AFunctionNeedingATimeBaseGetsTheBestSampledLoggedChannel)
+{
+    auto source = ryn::testing::openFakeSource(
+        {fakeFixedRateChannel(L"A", kLinkSecond / 10, linkRampValues(1, 4)),
+         fakeFixedRateChannel(L"B", kLinkSecond / 100, linkRampValues(0, 40)), fakeConstantChannel(L"C", 7)});
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    ulvo::RCPtr<ryn::ConstMathFunctionModel> functions(new ryn::ConstMathFunctionModel());
+    functions->append(ulvo::RCPtrConst<ryn::MathFunction>(
+        new ryn::MathFunction(L"now", L"now()", &linkLaneSeconds, 0, ryn::MathFunction::NeedsTimeBase, L"")));
+    info->functions = functions;
+    ryn::MathProgram program =
+        ryn::testing::linkedScript(L"now() * 100", {ryn::makeLayerRecord(source)}, info);
+    EXPECT_EQ(ryn::mathChannelLink(program)->timeBaseChannel()->name(), L"B");
+    EXPECT_EQ(runLinkedBlock(program, 5, 2), (std::vector<double>{5, 6}));
+}
+
 TEST(MathLink, ChannelsOfEveryStoredType)
 {
     auto source = ryn::testing::openFakeSource(

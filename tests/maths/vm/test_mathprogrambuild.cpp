@@ -37,10 +37,27 @@ std::string builtErrors(const ryn::MathProgram& program)
     return text;
 }
 
+ulvo::RCPtrConst<ryn::MathFunction> buildFunction(const char* name, std::int32_t arity)
+{
+    return ulvo::RCPtrConst<ryn::MathFunction>(new ryn::MathFunction(name, name, nullptr, arity, L""));
+}
+
+// Units, a constant of its own that hides a built-in one, and functions by argument count.
 ulvo::RCPtrConst<ryn::MathInfo> buildUnitsInfo()
 {
     ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
     info->unitSystem = ulvo::units::makeUnitSystem();
+    info->constants.emplace_back(L"E", std::int64_t{5});
+    info->constants.emplace_back(L"gee", 9.81);
+    ulvo::RCPtr<ryn::ConstMathFunctionModel> functions(new ryn::ConstMathFunctionModel());
+    functions->append(buildFunction("two", 2));
+    functions->append(buildFunction("odd", 1));
+    functions->append(buildFunction("odd", 3));
+    functions->append(buildFunction("any", -1));
+    ulvo::RCPtr<ryn::MathFunction> off(new ryn::MathFunction(L"off", L"off", nullptr, 0, L""));
+    off->enabled = false;
+    functions->append(ulvo::RCPtrConst<ryn::MathFunction>(off.get()));
+    info->functions = functions;
     return info;
 }
 
@@ -67,6 +84,13 @@ TEST(MathProgramBuild, ScriptsBuildTheirInstructionsAndRecordErrors)
         {L"foo(1) + bar", false, "27:1.000000 1:0 1:1 6:0 53:0",
          "0+3 Undefined function: 'foo'. | 9+3 Undefined constant: 'bar'."},
         {L"layer(2) 'A'", false, "27:2.000000 51:0 28:0 52:0 53:0", ""},
+        {L"E + gee", true, "25:5 27:9.810000 6:0 53:0", ""},
+        {L"PHI", true, "27:1.618034 53:0", ""},
+        {L"two(1)", true, "27:1.000000 1:0 53:0",
+         "0+3 Invalid number of arguments for function: 'two'. 2 expected."},
+        {L"1 + odd(1, 2)", true, "27:1.000000 27:1.000000 27:2.000000 1:0 6:0 53:0",
+         "4+3 Invalid number of arguments for function: 'odd'. Between 1 and 3 arguments expected."},
+        {L"off()", true, "1:0 53:0", "0+3 Undefined function: 'off'."},
     };
     for (const auto& row : rows)
     {
@@ -96,6 +120,23 @@ TEST(MathProgramBuild, NamesArgumentsAndVariablesStartAfreshWithEachParse)
     EXPECT_EQ(program.variableNames(), (std::vector<ulvo::String>{L"$y"}));
     EXPECT_TRUE(program.callsFunction(L"foo"));
     EXPECT_TRUE(program.usesLayers());
+}
+
+TEST(MathProgramBuild, CallsNameTheFunctionFoundForTheirArgumentCount)
+{
+    const auto info = buildUnitsInfo();
+    ryn::MathProgram program(info);
+    ASSERT_TRUE(
+        ryn::parseMathText(L"odd(two(1, 2), any(), 3) + any(1, 2, 3, 4)", program, nullptr, info.get()).ok);
+    EXPECT_EQ(program.compileErrorCount(), 0u);
+    std::vector<std::pair<std::string, std::uint64_t>> calls;
+    for (const ryn::MathInstruction& instruction : program.instructions())
+        if (const ryn::MathFunction* function = ryn::MathProgram::calledFunction(instruction))
+            calls.emplace_back(function->name.ToStdString() + "/" + std::to_string(function->arity),
+                               instruction.extra);
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::uint64_t>>{
+                         {"two/2", 2}, {"any/-1", 0}, {"odd/3", 3}, {"any/-1", 4}}));
+    EXPECT_TRUE(program.callsFunction(L"odd"));
 }
 
 TEST(MathProgramBuild, AtMostSixtyFourNamedVariables)
