@@ -32,6 +32,8 @@ public:
     MathRegister& pushReserved();
     MathRegister& top() { return *m_stack[m_stackPointer - 1]; }
     MathRegister& below() { return *m_stack[m_stackPointer - 2]; }
+    // Depth 0 is the top register.
+    MathRegister& fromTop(std::size_t depth) { return *m_stack[m_stackPointer - 1 - depth]; }
     void pop() { --m_stackPointer; }
     std::int64_t blockLength() const { return m_blockLength; }
 
