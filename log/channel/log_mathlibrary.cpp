@@ -46,6 +46,13 @@ const MathFunction* MathLibrary::findFunction(const ulvo::Uuid& uuid) const
     return found == m_functions.end() ? nullptr : &*found;
 }
 
+void MathLibrary::appendFunctionsTo(
+    ulvo::DequeModel<ulvo::RCPtrConst<MathFunction>, MathFunctionModelTraits>& model) const
+{
+    for (const MathFunction& function : m_functions)
+        model.append(ulvo::RCPtrConst<MathFunction>(new MathFunction(function)));
+}
+
 LogChannelInfo::Ptr MathLibrary::findChannel(const ulvo::Uuid& guid) const
 {
     const auto found =

@@ -2,6 +2,7 @@
 // A maths library: a name, an identifier, its maths channel definitions (shared) and its
 // functions (owned values). Searches are one pass from the front; the first match wins.
 #include "log_channelinfo.h"
+#include "maths_functionmodel.h"
 
 #include "ulvo_string.h"
 #include "ulvo_uuid.h"
@@ -17,17 +18,6 @@ class Archive;
 
 namespace ryn
 {
-
-// A maths function record of a library, matched by its identifier.
-struct MathFunction
-{
-    ulvo::Uuid uuid{true};
-    ulvo::String name;
-    std::int32_t arity = 0;
-    ulvo::String spec;
-    ulvo::String description;
-    bool enabled = true;
-};
 
 class MathLibrary
 {
@@ -52,6 +42,9 @@ public:
     void addFunction(const MathFunction& function);
 
     const MathFunction* findFunction(const ulvo::Uuid& uuid) const;
+    // Appends a copy of every function, in library order; copies share their lookup tables.
+    void
+    appendFunctionsTo(ulvo::DequeModel<ulvo::RCPtrConst<MathFunction>, MathFunctionModelTraits>& model) const;
     LogChannelInfo::Ptr findChannel(const ulvo::Uuid& guid) const;
     bool containsChannel(const LogChannelInfo::Ptr& info) const;
     void eraseChannel(const LogChannelInfo::Ptr& info);

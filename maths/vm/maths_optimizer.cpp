@@ -65,7 +65,7 @@ private:
         else if (isOptimizerBinary(kind))
             binary(kind);
         else if (kind == MathOp::Call)
-            collapse(MathProgram::getArity(m_code[m_current]));
+            call();
         else if (kind == MathOp::ScaleUnits)
             unary();
         else if (kind == MathOp::ScaleUnitsByLayer)
@@ -148,8 +148,33 @@ private:
         return true;
     }
 
+    // A pure function of constants is called now; one that gives no number stays a call.
+    void call()
+    {
+        const auto operands = static_cast<std::size_t>(MathProgram::getArity(m_code[m_current]));
+        const MathFunction* function = MathProgram::calledFunction(m_code[m_current]);
+        bool constant = function && function->implementation && function->isPure();
+        for (std::size_t depth = 0; constant && depth < operands; ++depth)
+            constant = top(depth).constant;
+        if (constant)
+        {
+            const MathValue value = evaluate(operands);
+            if (value.isNumber())
+                return replaceByPush(operands, value);
+        }
+        collapse(operands);
+    }
+
     // Runs the operands' pushes and the operation on the machine and keeps one push of the result.
     void fold(std::size_t operands)
+    {
+        const MathValue value = evaluate(operands);
+        if (!value.isNumber())
+            throw MathVMException(ulvo::translate("Optimizer: unexpected fold of non-const result."));
+        replaceByPush(operands, value);
+    }
+
+    MathValue evaluate(std::size_t operands)
     {
         const std::size_t first = m_current - operands;
         for (std::size_t depth = 0; depth < operands; ++depth)
@@ -161,9 +186,12 @@ private:
         program.link(false);
         MathRegister result;
         m_vm.execute(result, program, 1);
-        const MathValue value = result.lanes[0];
-        if (!value.isNumber())
-            throw MathVMException(ulvo::translate("Optimizer: unexpected fold of non-const result."));
+        return result.lanes[0];
+    }
+
+    void replaceByPush(std::size_t operands, const MathValue& value)
+    {
+        const std::size_t first = m_current - operands;
         MathInstruction& push = m_code[first];
         push = MathInstruction{};
         push.kind = value.tag;

@@ -9,6 +9,19 @@
 namespace ryn
 {
 
+namespace
+{
+
+MathHandler boundImplementation(const MathInstruction& call)
+{
+    const MathFunction* function = MathProgram::calledFunction(call);
+    if (!function || !function->implementation)
+        throw MathVMException(ulvo::translate("Unresolved function call"));
+    return function->implementation;
+}
+
+} // namespace
+
 void MathProgram::append(MathOp kind, std::uint64_t payload, std::uint64_t extra)
 {
     MathInstruction instruction;
@@ -57,6 +70,13 @@ int MathProgram::getArity(const MathInstruction& instruction)
     throw MathVMException(ulvo::translate("MathProgram::getArity unhandled instruction type"));
 }
 
+const MathFunction* MathProgram::calledFunction(const MathInstruction& instruction)
+{
+    if (instruction.kind != MathOp::Call)
+        return nullptr;
+    return reinterpret_cast<const MathFunction*>(static_cast<std::uintptr_t>(instruction.payload));
+}
+
 void MathProgram::link(bool optimize)
 {
     m_linked = false;
@@ -70,9 +90,9 @@ void MathProgram::link(bool optimize)
         MathOptimizer::optimize(m_instructions);
     for (MathInstruction& instruction : m_instructions)
     {
-        if (instruction.kind == MathOp::Call)
-            throw MathVMException(ulvo::translate("Unresolved function call"));
         instruction.handler = MathVM::handlerFor(instruction.kind);
+        if (instruction.kind == MathOp::Call)
+            instruction.handler = boundImplementation(instruction);
         instruction.reserved = 0;
     }
     m_linked = true;

@@ -1,6 +1,7 @@
 #pragma once
 // A compiled maths program: its instructions (ending with EndOfProgram), the names of its script
 // variables and the messages of errors recorded while building.
+#include "maths_function.h"
 #include "maths_value.h"
 #include "ulvo_string.h"
 
@@ -31,6 +32,8 @@ public:
 
     // Operands an instruction pops.
     static int getArity(const MathInstruction& instruction);
+    // The record a Call instruction names; null for other kinds.
+    static const MathFunction* calledFunction(const MathInstruction& instruction);
 
     // Folds constants (unless told not to) and binds every instruction's handler; raises the
     // first recorded build error it meets.

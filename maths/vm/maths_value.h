@@ -3,6 +3,7 @@
 // the instruction record.
 #include "maths_mathop.h"
 #include "ulvo_exception.h"
+#include "ulvo_stringarg.h"
 
 #include <array>
 #include <bit>
@@ -18,6 +19,16 @@ class MathVMException : public ulvo::Exception
 {
 public:
     using ulvo::Exception::Exception;
+};
+
+// A function given an argument it cannot take.
+class MathVMInvalidArgument : public MathVMException
+{
+public:
+    explicit MathVMInvalidArgument(const ulvo::String& function)
+        : MathVMException(ulvo::translate("Invalid argument passed to %0").arg(function))
+    {
+    }
 };
 
 struct MathValue

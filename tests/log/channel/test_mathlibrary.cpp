@@ -35,6 +35,37 @@ TEST(MathLibrary, FunctionsAreFoundByIdentifierFirstMatchFirst)
     EXPECT_EQ(library.findFunction(ulvo::Uuid(true)), nullptr);
 }
 
+TEST(MathLibrary, ExportedFunctionsFollowTheRowsAsCopiesSharingTheirTables)
+{
+    MathLibrary library;
+    ryn::ConstMathFunctionModel model;
+    model.append(ulvo::RCPtrConst<ryn::MathFunction>(new ryn::MathFunction));
+    library.appendFunctionsTo(model);
+    EXPECT_EQ(model.count(), 1);
+
+    for (const wchar_t* name : {L"boost", L"trim", L"gain"})
+    {
+        ryn::MathFunction function;
+        function.name = name;
+        function.arity = 2;
+        function.lookupTable = new ryn::MathLookupTable;
+        library.addFunction(function);
+    }
+    library.appendFunctionsTo(model);
+    ASSERT_EQ(model.count(), 4);
+    for (int row = 1; row < 4; ++row)
+    {
+        const ryn::MathFunction& listed = library.functions()[static_cast<std::size_t>(row - 1)];
+        const ryn::MathFunction* exported = model.element(row).get();
+        EXPECT_NE(exported, &listed);
+        EXPECT_EQ(exported->name, listed.name);
+        EXPECT_EQ(exported->uuid, listed.uuid);
+        EXPECT_EQ(exported->lookupTable, listed.lookupTable);
+        EXPECT_EQ(exported->refCount(), 1);
+    }
+    EXPECT_EQ(model.findFunction(L"gain", 2), model.element(3).get());
+}
+
 TEST(MathLibrary, IdentityAgainstIdentifier)
 {
     MathLibrary library;
