@@ -3,7 +3,9 @@
 #include "a2l_errors.h"
 #include "ulvo_parser_utf8.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace A2L
 {
@@ -166,11 +168,13 @@ Lexer::Lexer(SourceReader& reader, Mode mode, Reporter* reporter)
 void Lexer::next()
 {
     m_text = m_lookText;
+    m_raw = m_lookRaw;
     std::swap(m_value, m_lookValue);
     if (m_running && scan())
         return;
     m_lookKind = Symbol::undefined;
     m_lookText = SourceView();
+    m_lookRaw = SourceView();
     m_lookValue.clear();
 }
 
@@ -237,9 +241,11 @@ bool Lexer::scan()
     const char32_t c = current();
     if (c == 0)
         return false;
+    const char* rawStart = position();
     if (c == kEndOfIncludeMark)
     {
         scanEndOfInclude();
+        m_lookRaw = m_lookText;
         return true;
     }
     if (m_includeFlag)
@@ -247,7 +253,10 @@ bool Lexer::scan()
         while (current() < 0x80 && isA2lSpace(static_cast<unsigned char>(current())))
             advance();
         scanIncludePath();
-        return m_lookKind == Symbol::include_path || scan();
+        if (m_lookKind != Symbol::include_path)
+            return scan();
+        setLookAheadRaw(rawStart);
+        return true;
     }
     if (c < 0x80 && isA2lSpace(static_cast<unsigned char>(c)))
         scanWhitespace();
@@ -261,7 +270,19 @@ bool Lexer::scan()
         scanNumber();
     else
         scanPunctuation();
+    setLookAheadRaw(rawStart);
     return true;
+}
+
+void Lexer::setLookAheadRaw(const char* rawStart)
+{
+    // A report while scanning may have dropped the include being read: the raw text then ends
+    // with the token's text.
+    const char* stop = position();
+    const Source* source = m_reader.stack().currentSource();
+    if (source == nullptr || !source->contains(rawStart) || std::less<const char*>()(stop, rawStart))
+        stop = std::max(m_lookText.last(), rawStart, std::less<const char*>());
+    m_lookRaw = SourceView(rawStart, stop);
 }
 
 void Lexer::openPendingInclude()

@@ -41,6 +41,9 @@ public:
     const std::string& lookAheadValue() const { return m_lookValue; }
     const SourceView& text() const { return m_text; }
     const std::string& value() const { return m_value; }
+    // Every byte the current token was scanned from: slashes, quotes, comment text and the blanks
+    // before an include path included, so that tokens laid end to end give back their source.
+    const SourceView& raw() const { return m_raw; }
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
@@ -49,6 +52,7 @@ public:
 
 private:
     bool scan();
+    void setLookAheadRaw(const char* rawStart);
     void openPendingInclude();
     void scanEndOfInclude();
     void scanIncludePath();
@@ -81,6 +85,8 @@ private:
     std::string m_lookValue;
     SourceView m_text;
     std::string m_value;
+    SourceView m_lookRaw;
+    SourceView m_raw;
 };
 
 } // namespace A2L

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ryn
 {
@@ -9,9 +10,10 @@ namespace ryn
 namespace
 {
 
-// Nearest integer, ties to even, for 0 <= v < 2^51: adding and taking away 1.5 x 2^52 leaves the
+// Nearest integer, ties to even, for |v| < 2^51: adding and taking away 1.5 x 2^52 leaves the
 // rounded value. Plain arithmetic, so that loops over it vectorise.
-inline double roundSmallNonNegative(double v)
+template<class T>
+inline T roundSmall(T v)
 {
     constexpr double shifter = 6755399441055744.0;
     return (v + shifter) - shifter;
@@ -29,16 +31,269 @@ bool decimalsFitBlock(std::span<const double> values, std::uint32_t divisor)
     {
         const double a = std::fabs(x);
         const bool small = a < kExact;
-        const double rounded = roundSmallNonNegative(small ? a : 0.0);
+        const double rounded = roundSmall(small ? a : 0.0);
         const double whole = rounded > a ? rounded - 1.0 : rounded;
-        const double f = small ? roundSmallNonNegative((a - whole) * 1e8) : 0.0;
+        const double f = small ? roundSmall((a - whole) * 1e8) : 0.0;
         // f is a whole number below 2^27: a multiple of the divisor gives a whole quotient, any
         // other f a fraction of at least 1e-8 away from one.
         const double q = f * inverse;
-        misfit |= std::fabs(q - roundSmallNonNegative(q)) > 1e-9;
+        misfit |= std::fabs(q - roundSmall(q)) > 1e-9;
         misfit |= a > 1e-12 && a < 1e-8;
     }
     return !misfit;
+}
+
+// Four running lanes: value i of a block goes to lane i % 4 and the values after its last whole
+// group of four to lane 0. The sums have always been taken in this order, so results do not
+// depend on the vector width. The lanes are two pairs, each one SSE2 register.
+using LimitsPair = double __attribute__((vector_size(2 * sizeof(double))));
+constexpr std::size_t kLimitsLanes = 4;
+constexpr std::size_t kLimitsPairs = 2;
+
+struct LimitsLanes
+{
+    LimitsPair pair[kLimitsPairs];
+
+    static LimitsLanes all(double x) { return {{LimitsPair{x, x}, LimitsPair{x, x}}}; }
+    double operator[](std::size_t lane) const { return pair[lane / 2][lane % 2]; }
+    // The values after the last whole group of four go to lane 0.
+    double& tail() { return pair[0][0]; }
+};
+
+inline LimitsPair loadLimitsPair(const double* at)
+{
+    LimitsPair values;
+    std::memcpy(&values, at, sizeof values);
+    return values;
+}
+
+// The comparisons keep the running value when x is NaN.
+template<class T>
+inline T keepLower(T x, T low)
+{
+    return x < low ? x : low;
+}
+
+template<class T>
+inline T keepHigher(T x, T high)
+{
+    return x > high ? x : high;
+}
+
+// Values at and beyond 2^25 may carry a fraction that a product with the scale rounds away.
+constexpr double kWholeScaleBound = 33554432.0;
+
+// The square of how far t lies from the nearest whole number, for |t| < 2^51; NaN for NaN and
+// infinities.
+template<class T>
+inline T squaredDistanceFromWhole(T t)
+{
+    const T distance = t - roundSmall(t);
+    return distance * distance;
+}
+
+// One look at each value of a block: the smallest and largest value per lane (infinities
+// included, NaN skipped), the plain sum per lane (NaN when the lane held a NaN) and, with
+// decimals, the largest squared distance of value x scale from a whole number (NaN skipped).
+struct LimitsBlockScan
+{
+    LimitsLanes low;
+    LimitsLanes high;
+    LimitsLanes sum;
+    LimitsLanes unfit;
+};
+
+template<bool withDecimals>
+LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale)
+{
+    LimitsLanes low = LimitsLanes::all(kLargestDouble);
+    LimitsLanes high = LimitsLanes::all(-kLargestDouble);
+    LimitsLanes sum = LimitsLanes::all(0.0);
+    LimitsLanes unfit = LimitsLanes::all(0.0);
+    const LimitsPair scales{scale, scale};
+    const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
+    for (std::size_t i = 0; i < whole; i += kLimitsLanes)
+    {
+        for (std::size_t p = 0; p < kLimitsPairs; ++p)
+        {
+            const LimitsPair x = loadLimitsPair(values.data() + i + 2 * p);
+            low.pair[p] = keepLower(x, low.pair[p]);
+            high.pair[p] = keepHigher(x, high.pair[p]);
+            sum.pair[p] += x;
+            if constexpr (withDecimals)
+                unfit.pair[p] = keepHigher(squaredDistanceFromWhole(x * scales), unfit.pair[p]);
+        }
+    }
+    for (std::size_t i = whole; i < values.size(); ++i)
+    {
+        const double x = values[i];
+        low.tail() = keepLower(x, low.tail());
+        high.tail() = keepHigher(x, high.tail());
+        sum.tail() += x;
+        if constexpr (withDecimals)
+            unfit.tail() = keepHigher(squaredDistanceFromWhole(x * scale), unfit.tail());
+    }
+    return {low, high, sum, unfit};
+}
+
+bool limitsLanesHoldInfinity(const LimitsLanes& low, const LimitsLanes& high)
+{
+    bool infinite = false;
+    for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
+        infinite |= low[lane] < -kLargestDouble || high[lane] > kLargestDouble;
+    return infinite;
+}
+
+bool limitsLanesHoldNaN(const LimitsLanes& sums)
+{
+    bool nan = false;
+    for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
+        nan |= std::isnan(sums[lane]);
+    return nan;
+}
+
+// The lanes' first smallest and largest in lane order, as one pass over the values keeps them.
+LimitsRange firstRangeOfLanes(const LimitsLanes& low, const LimitsLanes& high)
+{
+    LimitsRange range{low[0], high[0]};
+    for (std::size_t lane = 1; lane < kLimitsLanes; ++lane)
+    {
+        range.first = keepLower(low[lane], range.first);
+        range.second = keepHigher(high[lane], range.second);
+    }
+    return range;
+}
+
+// The lanes' smallest and largest finite values, for blocks that hold an infinity.
+void finiteLimitsLanes(std::span<const double> values, LimitsLanes& low, LimitsLanes& high)
+{
+    double lows[kLimitsLanes], highs[kLimitsLanes];
+    std::fill_n(lows, kLimitsLanes, kLargestDouble);
+    std::fill_n(highs, kLimitsLanes, -kLargestDouble);
+    const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        const double x = values[i];
+        const std::size_t lane = i < whole ? i % kLimitsLanes : 0;
+        lows[lane] = (x < lows[lane] && x >= -kLargestDouble) ? x : lows[lane];
+        highs[lane] = (x > highs[lane] && x <= kLargestDouble) ? x : highs[lane];
+    }
+    for (std::size_t p = 0; p < kLimitsPairs; ++p)
+    {
+        low.pair[p] = LimitsPair{lows[2 * p], lows[2 * p + 1]};
+        high.pair[p] = LimitsPair{highs[2 * p], highs[2 * p + 1]};
+    }
+}
+
+// The lanes' sums of the values that are not NaN; returns their count.
+double numberLimitsSums(std::span<const double> values, LimitsLanes& sums)
+{
+    sums = LimitsLanes::all(0.0);
+    LimitsLanes counts = LimitsLanes::all(0.0);
+    const LimitsPair zero{};
+    const LimitsPair one{1.0, 1.0};
+    const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
+    for (std::size_t i = 0; i < whole; i += kLimitsLanes)
+    {
+        for (std::size_t p = 0; p < kLimitsPairs; ++p)
+        {
+            const LimitsPair x = loadLimitsPair(values.data() + i + 2 * p);
+            sums.pair[p] += x == x ? x : zero;
+            counts.pair[p] += x == x ? one : zero;
+        }
+    }
+    for (std::size_t i = whole; i < values.size(); ++i)
+    {
+        const double x = values[i];
+        sums.tail() += x == x ? x : 0.0;
+        counts.tail() += x == x ? 1.0 : 0.0;
+    }
+    double count = 0.0;
+    for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
+        count += counts[lane];
+    return count;
+}
+
+// The squared deviations from the block's mean of the values that are not NaN; `masked` when
+// the block holds a NaN.
+template<bool masked>
+double limitsSquares(std::span<const double> values, double mean)
+{
+    LimitsLanes squares = LimitsLanes::all(0.0);
+    const LimitsPair means{mean, mean};
+    const LimitsPair zero{};
+    const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
+    for (std::size_t i = 0; i < whole; i += kLimitsLanes)
+    {
+        for (std::size_t p = 0; p < kLimitsPairs; ++p)
+        {
+            const LimitsPair x = loadLimitsPair(values.data() + i + 2 * p);
+            LimitsPair d = x - means;
+            if constexpr (masked)
+                d = x == x ? d : zero;
+            squares.pair[p] += d * d;
+        }
+    }
+    for (std::size_t i = whole; i < values.size(); ++i)
+    {
+        const double x = values[i];
+        const double d = x == x ? x - mean : 0.0;
+        squares.tail() += d * d;
+    }
+    return (squares[0] + squares[1]) + (squares[2] + squares[3]);
+}
+
+// A block's count, mean and squared deviations, for merging into the running statistics. Not
+// finite when infinities (or a sum too large for a double) make the running mean the one that
+// one value at a time leads.
+struct LimitsBlockMoments
+{
+    bool finite = false;
+    std::int64_t count = 0;
+    double mean = 0.0;
+    double squares = 0.0;
+};
+
+LimitsBlockMoments limitsBlockMoments(std::span<const double> values, LimitsLanes sums, bool masked)
+{
+    double count = static_cast<double>(values.size());
+    if (masked)
+        count = numberLimitsSums(values, sums);
+    double sum = 0.0;
+    for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
+        sum += sums[lane];
+    if (!std::isfinite(sum))
+        return {};
+    const double mean = count > 0 ? sum / count : 0.0;
+    return {true, static_cast<std::int64_t>(count), mean,
+            masked ? limitsSquares<true>(values, mean) : limitsSquares<false>(values, mean)};
+}
+
+// Whether the scan shows that every value needs no more places than the detector found: all
+// products whole and the finite values below the bound, or no finite value at all.
+bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange)
+{
+    bool whole = true;
+    for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
+        whole &= unfit[lane] == 0.0;
+    const auto [low, high] = finiteRange;
+    return whole && (low > high || (low > -kWholeScaleBound && high < kWholeScaleBound));
+}
+
+// The first smallest and largest finite value of a run of values, as one pass keeps them;
+// (largest, -largest) when it holds none.
+LimitsRange finiteLimitsRange(std::span<const double> values)
+{
+    const LimitsBlockScan scan = scanLimitsBlock<false>(values, 0.0);
+    if (!limitsLanesHoldInfinity(scan.low, scan.high))
+        return firstRangeOfLanes(scan.low, scan.high);
+    LimitsRange range{kLargestDouble, -kLargestDouble};
+    for (double x : values)
+    {
+        range.first = (x < range.first && x >= -kLargestDouble) ? x : range.first;
+        range.second = (x > range.second && x <= kLargestDouble) ? x : range.second;
+    }
+    return range;
 }
 
 } // namespace
@@ -176,69 +431,30 @@ void LimitsPass::add(std::span<const double> values)
 
 void LimitsPass::addStatistics(std::span<const double> values)
 {
-    // Plain loops over the block with four running lanes, so that the compiler can vectorise
-    // them; NaN and infinities fail both range tests.
-    constexpr std::size_t lanes = 4;
-    double low[lanes], high[lanes], sums[lanes], counts[lanes];
-    for (std::size_t lane = 0; lane < lanes; ++lane)
-    {
-        low[lane] = m_low;
-        high[lane] = m_high;
-        sums[lane] = 0.0;
-        counts[lane] = 0.0;
-    }
-    const auto accumulate = [&](std::size_t lane, double x)
-    {
-        low[lane] = (x < low[lane] && x >= -kLargestDouble) ? x : low[lane];
-        high[lane] = (x > high[lane] && x <= kLargestDouble) ? x : high[lane];
-        const bool number = x == x;
-        sums[lane] += number ? x : 0.0;
-        counts[lane] += number ? 1.0 : 0.0;
-    };
-    const std::size_t whole = values.size() / lanes * lanes;
-    for (std::size_t i = 0; i < whole; i += lanes)
-    {
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-            accumulate(lane, values[i + lane]);
-    }
-    for (std::size_t i = whole; i < values.size(); ++i)
-        accumulate(0, values[i]);
-    double sum = 0.0;
-    double count = 0.0;
-    for (std::size_t lane = 0; lane < lanes; ++lane)
+    DecimalsDetector& decimals = m_statistics.decimals;
+    const double scale = decimals.wholeScale();
+    const LimitsBlockScan scan =
+        scale > 0 ? scanLimitsBlock<true>(values, scale) : scanLimitsBlock<false>(values, 0.0);
+    const bool infinite = limitsLanesHoldInfinity(scan.low, scan.high);
+    LimitsLanes low = scan.low;
+    LimitsLanes high = scan.high;
+    if (infinite)
+        finiteLimitsLanes(values, low, high);
+    for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
     {
         m_low = std::min(m_low, low[lane]);
         m_high = std::max(m_high, high[lane]);
-        sum += sums[lane];
-        count += counts[lane];
     }
 
-    if (std::isfinite(sum))
-    {
-        const double groupMean = count > 0 ? sum / count : 0.0;
-        double squares[lanes] = {};
-        const auto square = [&](std::size_t lane, double x)
-        {
-            const double d = x == x ? x - groupMean : 0.0;
-            squares[lane] += d * d;
-        };
-        for (std::size_t i = 0; i < whole; i += lanes)
-        {
-            for (std::size_t lane = 0; lane < lanes; ++lane)
-                square(lane, values[i + lane]);
-        }
-        for (std::size_t i = whole; i < values.size(); ++i)
-            square(0, values[i]);
-        m_statistics.merge(static_cast<std::int64_t>(count), groupMean,
-                           (squares[0] + squares[1]) + (squares[2] + squares[3]));
-    }
+    // A NaN leaves its lane's plain sum NaN: only then are the sums taken again without them.
+    const LimitsBlockMoments moments =
+        limitsBlockMoments(values, scan.sum, infinite || limitsLanesHoldNaN(scan.sum));
+    if (moments.finite)
+        m_statistics.merge(moments.count, moments.mean, moments.squares);
     else
-    {
-        // Infinities (or a sum too large for a double) take the running mean where one value
-        // at a time leads it.
         addWelfordOneByOne(values);
-    }
-    m_statistics.decimals.addBlock(values);
+    if (scale > 0 && !wholeAtScale(scan.unfit, firstRangeOfLanes(low, high)))
+        decimals.addBlock(values);
 }
 
 void LimitsPass::addWelfordOneByOne(std::span<const double> values)
@@ -253,15 +469,9 @@ void LimitsPass::addBuckets(std::span<const double> values)
     while (at < values.size())
     {
         const std::size_t take = std::min<std::size_t>(m_bucketSize - m_bucketFill, values.size() - at);
-        double low = m_bucketLow;
-        double high = m_bucketHigh;
-        for (double x : values.subspan(at, take))
-        {
-            low = (x < low && x >= -kLargestDouble) ? x : low;
-            high = (x > high && x <= kLargestDouble) ? x : high;
-        }
-        m_bucketLow = low;
-        m_bucketHigh = high;
+        const LimitsRange range = finiteLimitsRange(values.subspan(at, take));
+        m_bucketLow = keepLower(range.first, m_bucketLow);
+        m_bucketHigh = keepHigher(range.second, m_bucketHigh);
         m_bucketFill += static_cast<std::uint32_t>(take);
         at += take;
         if (m_bucketFill == m_bucketSize)

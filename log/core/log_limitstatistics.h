@@ -20,13 +20,18 @@ public:
     // As add for each value; blocks that need no more places than found so far cost one quick
     // pass. The result does not depend on the order of the values.
     void addBlock(std::span<const double> values);
+    // 10 to the power of the places found so far: a value below 2^25 in magnitude whose product
+    // with it is a whole double needs no more places. 0 once the result can no longer change.
+    double wholeScale() const { return m_divisor > 1 ? static_cast<double>(kNoPlaces / m_divisor) : 0.0; }
     // -1 when the values need more than 8 places or are too small to tell.
     std::int32_t result() const { return m_divisor > 1 ? static_cast<std::int32_t>(m_decimals) : -1; }
 
 private:
+    static constexpr std::uint32_t kNoPlaces = 100000000;
+
     std::uint32_t m_decimals = 0;
     double m_last = 0.0;
-    std::uint32_t m_divisor = 100000000;
+    std::uint32_t m_divisor = kNoPlaces;
 };
 
 // Running mean and deviation (Welford) of the non-NaN values, with their decimals.

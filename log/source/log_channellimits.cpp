@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ryn
@@ -63,8 +64,19 @@ void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& 
     const SampleBlock& block = reader.block();
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(block.count, block.values.size()));
     out.resize(count);
+    // Blocks of doubles, by far the most common, are copied without a look at each type.
+    const PackedVar* items = block.values.data();
+    double* doubles = out.data();
+    std::uint8_t otherTypes = 0;
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = packedAsDouble(block.values[i]);
+    {
+        otherTypes |= items[i].type ^ kPackedDouble;
+        std::memcpy(doubles + i, items[i].bytes, sizeof(double));
+    }
+    if (otherTypes == 0)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        doubles[i] = packedAsDouble(items[i]);
 }
 
 bool LogChannel::setLimits(std::pair<double, double> limits, double mean, double deviation,

@@ -1,4 +1,5 @@
 #include "maths_builtinfunctions.h"
+#include "maths_mathfunctions.h"
 
 #include "maths_vm.h"
 
@@ -18,6 +19,11 @@ bool mathLayerCall(MathVM&, const MathInstruction&)
 
 void registerMathFunctions(MathFunctionBindings& bindings)
 {
+    registerRealMathFunctions(bindings);
+    registerArithmeticMathFunctions(bindings);
+    registerCanMathFunctions(bindings);
+    registerBitMathFunctions(bindings);
+    registerSensorMathFunctions(bindings);
     bindings.emplace("layer(expr1) expr2", &mathLayerCall);
 }
 

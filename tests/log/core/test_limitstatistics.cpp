@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace
@@ -172,6 +174,186 @@ TEST(LimitsPassTest, ResultIsMappedOrderedAndWithoutAutoRangeOnlyTheEnvelopeIsBu
     EXPECT_EQ(envelopeOnly.statistics().count, 0);
     ASSERT_EQ(envelopeOnly.envelope().size(), 1u);
     EXPECT_EQ(envelopeOnly.envelope()[0].centre, 2.5f);
+}
+
+// The pass as it was first written, one value at a time within each block: four lanes by index,
+// the values after the last group of four in lane 0, each block's sums merged into the running
+// statistics; every value fed to the decimals detector; buckets closed in order.
+struct PlainLimitsReference
+{
+    double low = ryn::kLargestDouble;
+    double high = -ryn::kLargestDouble;
+    ryn::LimitStatistics statistics;
+    std::vector<ryn::EnvelopeEntry> envelope;
+    double bucketLow = ryn::kLargestDouble;
+    double bucketHigh = -ryn::kLargestDouble;
+    std::uint32_t fill = 0;
+
+    static bool finite(double x) { return x >= -ryn::kLargestDouble && x <= ryn::kLargestDouble; }
+
+    void addStatistics(std::span<const double> values)
+    {
+        double lows[4], highs[4], sums[4] = {}, counts[4] = {}, squares[4] = {};
+        std::fill_n(lows, 4, low);
+        std::fill_n(highs, 4, high);
+        const std::size_t whole = values.size() / 4 * 4;
+        const auto laneOf = [whole](std::size_t i) { return i < whole ? i % 4 : 0; };
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            const double x = values[i];
+            const std::size_t lane = laneOf(i);
+            lows[lane] = x < lows[lane] && finite(x) ? x : lows[lane];
+            highs[lane] = x > highs[lane] && finite(x) ? x : highs[lane];
+            sums[lane] += std::isnan(x) ? 0.0 : x;
+            counts[lane] += std::isnan(x) ? 0.0 : 1.0;
+        }
+        double sum = 0.0, count = 0.0;
+        for (std::size_t lane = 0; lane < 4; ++lane)
+        {
+            low = std::min(low, lows[lane]);
+            high = std::max(high, highs[lane]);
+            sum += sums[lane];
+            count += counts[lane];
+        }
+        if (std::isfinite(sum))
+        {
+            const double mean = count > 0 ? sum / count : 0.0;
+            for (std::size_t i = 0; i < values.size(); ++i)
+            {
+                const double d = std::isnan(values[i]) ? 0.0 : values[i] - mean;
+                squares[laneOf(i)] += d * d;
+            }
+            statistics.merge(static_cast<std::int64_t>(count), mean,
+                             (squares[0] + squares[1]) + (squares[2] + squares[3]));
+        }
+        else
+        {
+            for (double x : values)
+                statistics.add(x);
+        }
+        for (double x : values)
+            statistics.decimals.add(x);
+    }
+
+    void addBuckets(std::span<const double> values, std::uint32_t bucketSize)
+    {
+        for (double x : values)
+        {
+            bucketLow = x < bucketLow && finite(x) ? x : bucketLow;
+            bucketHigh = x > bucketHigh && finite(x) ? x : bucketHigh;
+            if (++fill == bucketSize)
+                closeBucket();
+        }
+    }
+
+    void closeBucket()
+    {
+        envelope.push_back(ryn::EnvelopeEntry::ofBucket(bucketLow, bucketHigh));
+        bucketLow = ryn::kLargestDouble;
+        bucketHigh = -ryn::kLargestDouble;
+        fill = 0;
+    }
+};
+
+// Random series in runs of a few kinds each: noisy values of 0 to 3 places, NaN, infinities,
+// constants, signed zeros, places near and beyond the quick decimals test's bound, many places,
+// and values too small to tell.
+std::vector<double> randomLimitsSeries(std::mt19937_64& random, std::size_t count)
+{
+    std::uniform_int_distribution<int> kinds(0, 9);
+    const int seriesKinds[] = {kinds(random), kinds(random), kinds(random)};
+    std::uniform_int_distribution<std::size_t> runs(1, 700);
+    std::normal_distribution<double> noise(50.0, 400.0);
+    std::vector<double> values;
+    while (values.size() < count)
+    {
+        const int kind = seriesKinds[random() % 3];
+        const double scale = std::pow(10, random() % 4);
+        const double constant = std::round(noise(random));
+        for (std::size_t n = runs(random); n > 0 && values.size() < count; --n)
+        {
+            const double x = noise(random);
+            switch (kind)
+            {
+            case 0:
+                values.push_back(NAN);
+                break;
+            case 1:
+                values.push_back(random() % 2 ? INFINITY : -INFINITY);
+                break;
+            case 2:
+                values.push_back(constant);
+                break;
+            case 3:
+                values.push_back(random() % 2 ? 0.0 : -0.0);
+                break;
+            case 4:
+                values.push_back(std::round(x * scale) / scale + 33554000.0);
+                break;
+            case 5:
+                values.push_back(std::round(x * scale) / scale + 3e9);
+                break;
+            case 6:
+                values.push_back(random() % 1000 ? std::round(x) : x / 3);
+                break;
+            case 7:
+                values.push_back(random() % 1000 ? std::round(x) : 5e-10);
+                break;
+            default:
+                values.push_back(std::round(x * scale) / scale);
+                break;
+            }
+        }
+    }
+    return values;
+}
+
+void expectSameBits(double actual, double expected, const char* what)
+{
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected))
+        << what << " " << actual << " vs " << expected;
+}
+
+TEST(LimitsPassTest, MatchesThePlainPassBitForBitOverRandomSeriesAndBlockSizes)
+{
+    std::mt19937_64 random(20261218);
+    const std::size_t blockSizes[] = {1, 3, 7, 300, 512, 513, 1024, 2047};
+    const std::uint32_t bucketSizes[] = {0, 8, 16, 256};
+    for (int round = 0; round < 60; ++round)
+    {
+        const std::vector<double> values = randomLimitsSeries(random, 1 + random() % 20000);
+        const std::uint32_t bucketSize = bucketSizes[round % 4];
+        const bool autoRange = round % 5 != 4;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << values.size() << " values");
+
+        ryn::LimitsPass pass(autoRange, bucketSize, values.size());
+        PlainLimitsReference reference;
+        for (std::size_t at = 0; at < values.size();)
+        {
+            const std::size_t take = std::min(blockSizes[random() % 8], values.size() - at);
+            const std::span<const double> block = std::span(values).subspan(at, take);
+            pass.add(block);
+            if (autoRange)
+                reference.addStatistics(block);
+            if (bucketSize != 0)
+                reference.addBuckets(block, bucketSize);
+            at += take;
+        }
+        pass.finish();
+        if (bucketSize != 0)
+            reference.closeBucket();
+
+        expectSameBits(pass.rawRange().first, reference.low, "low");
+        expectSameBits(pass.rawRange().second, reference.high, "high");
+        EXPECT_EQ(pass.statistics().count, reference.statistics.count);
+        expectSameBits(pass.statistics().mean, reference.statistics.mean, "mean");
+        expectSameBits(pass.statistics().sumSquares, reference.statistics.sumSquares, "squares");
+        EXPECT_EQ(pass.statistics().decimals.result(), reference.statistics.decimals.result());
+        ASSERT_EQ(pass.envelope().size(), reference.envelope.size());
+        EXPECT_EQ(std::memcmp(pass.envelope().data(), reference.envelope.data(),
+                              reference.envelope.size() * sizeof(ryn::EnvelopeEntry)),
+                  0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,222 @@
+#include "a2l_document.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace A2L
+{
+namespace
+{
+
+constexpr std::size_t kA2lTokenChunk = 4096;
+
+void appendA2lQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void appendA2lTokenByKind(std::string& out, const Token& token)
+{
+    switch (token.kind())
+    {
+    case Symbol::begin:
+        out += "/begin";
+        break;
+    case Symbol::end:
+        out += "/end";
+        break;
+    case Symbol::include:
+        out += "/include";
+        break;
+    case Symbol::string:
+        appendA2lQuoted(out, token.text());
+        break;
+    case Symbol::include_path:
+        out += '"';
+        out += token.text();
+        out += '"';
+        break;
+    case Symbol::block_comment:
+    case Symbol::line_comment:
+    case Symbol::end_include:
+        break;
+    default:
+        if (token.kind() >= Symbol::semicolon && token.kind() <= Symbol::tilde)
+            out += to_string(token.kind());
+        else
+            out += token.text();
+    }
+}
+
+} // namespace
+
+Document::Document() = default;
+
+Document::~Document() = default;
+
+void Document::clear()
+{
+    m_chunks.clear();
+    m_chunkUsed = 0;
+    m_free = nullptr;
+    m_head = m_tail = nullptr;
+    m_count = 0;
+}
+
+Token* Document::allocate()
+{
+    if (m_free)
+    {
+        Token* token = m_free;
+        m_free = token->m_next;
+        *token = Token();
+        return token;
+    }
+    if (m_chunks.empty() || m_chunkUsed == kA2lTokenChunk)
+    {
+        m_chunks.push_back(std::make_unique<Token[]>(kA2lTokenChunk));
+        m_chunkUsed = 0;
+    }
+    return &m_chunks.back()[m_chunkUsed++];
+}
+
+void Document::link(Token* token, Token* before)
+{
+    token->m_next = before;
+    token->m_prev = before ? before->m_prev : m_tail;
+    (token->m_prev ? token->m_prev->m_next : m_head) = token;
+    (before ? before->m_prev : m_tail) = token;
+    ++m_count;
+}
+
+Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView& view,
+                            const std::string& value)
+{
+    Token* token = allocate();
+    token->m_kind = static_cast<std::uint8_t>(kind);
+    token->m_raw = raw.first();
+    token->m_rawSize = static_cast<std::uint32_t>(raw.size());
+    const std::less<const char*> before;
+    const bool viewInRaw =
+        raw.first() && !before(view.first(), raw.first()) && !before(raw.last(), view.last());
+    const bool comment = kind == Symbol::block_comment || kind == Symbol::line_comment;
+    if (!comment && kind != Symbol::include_path && viewInRaw && view.first() - raw.first() <= 0xFF &&
+        raw.last() - view.last() <= 0xFF)
+    {
+        token->m_lead = static_cast<std::uint8_t>(view.first() - raw.first());
+        token->m_trail = static_cast<std::uint8_t>(raw.last() - view.last());
+    }
+    else if (!comment && !viewInRaw)
+    {
+        // Without source bytes around it the view itself is what was read.
+        token->m_raw = view.first();
+        token->m_rawSize = static_cast<std::uint32_t>(view.size());
+    }
+    if (kind == Symbol::include_path || (kind == Symbol::string && value != token->text()))
+        token->m_text = std::make_unique<std::string>(value);
+    link(token, nullptr);
+    return token;
+}
+
+Token* Document::insertBefore(Token* before, Symbol kind, std::string_view text)
+{
+    Token* token = allocate();
+    token->m_kind = static_cast<std::uint8_t>(kind);
+    if (!text.empty() || kind == Symbol::string)
+        token->m_text = std::make_unique<std::string>(text);
+    link(token, before);
+    return token;
+}
+
+Token* Document::remove(Token* token)
+{
+    Token* next = token->m_next;
+    (token->m_prev ? token->m_prev->m_next : m_head) = next;
+    (next ? next->m_prev : m_tail) = token->m_prev;
+    --m_count;
+    *token = Token();
+    token->m_next = m_free;
+    m_free = token;
+    return next;
+}
+
+std::int32_t Document::loadRoot(const std::string& path)
+{
+    // Tokens point into the sources.
+    clear();
+    m_sources.clear();
+    return m_sources.open(path).code;
+}
+
+void Document::detectNewline()
+{
+    for (const Token* token = m_head; token; token = token->m_next)
+    {
+        if (token->kind() != Symbol::whitespace)
+            continue;
+        const std::string_view text = token->text();
+        const auto cr = text.find('\r');
+        const auto lf = text.find('\n');
+        if (cr == std::string_view::npos && lf == std::string_view::npos)
+            continue;
+        if (cr == std::string_view::npos)
+            m_newline = "\n";
+        else
+            m_newline = lf == cr + 1 ? "\r\n" : "\r";
+        return;
+    }
+}
+
+EnumTable* Document::findEnumClass(std::string_view name) const
+{
+    const auto found =
+        std::lower_bound(m_enumClasses.begin(), m_enumClasses.end(), name,
+                         [](const EnumClass& entry, std::string_view text) { return entry.name < text; });
+    return found != m_enumClasses.end() && found->name == name ? found->table : nullptr;
+}
+
+std::string Document::render() const
+{
+    const Source* root = m_sources.size() > 0 ? &m_sources[0] : nullptr;
+    std::string out;
+    bool inRoot = true;
+    for (const Token* token = m_head; token; token = token->m_next)
+    {
+        // A token made by the writer belongs to the file of the read token before it.
+        if (token->m_raw)
+            inRoot = root && root->contains(token->m_raw);
+        if (!inRoot)
+            continue;
+        if (token->edited())
+            appendA2lTokenByKind(out, *token);
+        else
+            out.append(token->rawFirst(), token->rawLast());
+    }
+    return out;
+}
+
+} // namespace A2L

@@ -1,0 +1,82 @@
+#include "maths_loggerscript.h"
+
+#include "maths_astbuilder.h"
+#include "ulvo_stringarg.h"
+
+#include <utility>
+
+namespace ryn
+{
+
+namespace
+{
+
+MathCompileStatus loggerScriptFailure(const ulvo::String& message)
+{
+    MathCompileStatus status;
+    status.ok = false;
+    status.message = message;
+    return status;
+}
+
+} // namespace
+
+LoggerMathsScript::LoggerMathsScript(std::string channelName) : m_channelName(std::move(channelName))
+{
+    m_tree.setChannelNamesAllowed(true);
+}
+
+MathCompileStatus LoggerMathsScript::parse(const ulvo::String& script, const MathInfo* context)
+{
+    m_root = nullptr;
+    m_tokens.clear();
+    m_referencedChannels.clear();
+    m_valueChannels.clear();
+    m_rawChannels.clear();
+    BrindleMath::AstBuilder builder(m_tree);
+    MathCompileStatus status = parseMathText(script, builder, &m_tokens, context);
+    // What the tree could not hold (units, named variables...) fails the script as a syntax
+    // error does: the tree would be missing an operand.
+    if (status.ok && !m_tree.errors().empty())
+        status = m_tree.errors().front();
+    if (!status.ok)
+    {
+        status.message +=
+            ulvo::translate(L", while parsing channel: ") + ulvo::fromUtf8(m_channelName.c_str());
+        return status;
+    }
+    if (m_tree.stack().empty())
+        return loggerScriptFailure(ulvo::translate(L"No AST root"));
+    m_root = m_tree.createNode(MathOp::Root);
+    m_tree.attach(m_root, m_tree.stack().size());
+    return collectChannelReferences(m_root);
+}
+
+MathCompileStatus LoggerMathsScript::collectChannelReferences(BrindleMath::AstNode* node)
+{
+    // Its own stack, in the order a recursive walk would take: a raw call marks its first
+    // argument before that argument is visited.
+    std::vector<BrindleMath::AstNode*> pending = {node};
+    while (!pending.empty())
+    {
+        BrindleMath::AstNode* next = pending.back();
+        pending.pop_back();
+        if (next->kind == MathOp::ChannelRef || next->kind == MathOp::RawChannel)
+        {
+            const std::string name = ulvo::toUtf8(next->name);
+            m_referencedChannels.insert(name);
+            (next->kind == MathOp::ChannelRef ? m_valueChannels : m_rawChannels).insert(name);
+        }
+        else if (next->kind == MathOp::Call && next->name == L"raw")
+        {
+            if (next->children.empty())
+                return loggerScriptFailure(ulvo::translate(L"raw() called without any arguments"));
+            if (next->children.front()->kind == MathOp::ChannelRef)
+                next->children.front()->kind = MathOp::RawChannel;
+        }
+        pending.insert(pending.end(), next->children.rbegin(), next->children.rend());
+    }
+    return {};
+}
+
+} // namespace ryn
