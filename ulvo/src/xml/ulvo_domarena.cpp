@@ -1,8 +1,10 @@
 #include "ulvo_domarena.h"
 
 #include "ulvo_dom.h"
+#include "ulvo_xmlutf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ulvo
 {
@@ -104,6 +106,40 @@ DomPackedText DomArena::pack(const wchar_t* text, std::size_t length, unsigned w
     DomPackedText packed;
     packed.data = place;
     packed.length = length;
+    packed.setWidth(width);
+    return packed;
+}
+
+DomPackedText DomArena::packAscii(const char8_t* text, std::size_t length)
+{
+    void* place = allocate(length, 1);
+    std::memcpy(place, text, length);
+    DomPackedText packed;
+    packed.data = place;
+    packed.length = length;
+    return packed;
+}
+
+DomPackedText DomArena::packUtf8(const char8_t* text, std::size_t length)
+{
+    // Most texts are ASCII, and then their bytes are their one-byte units.
+    std::uint8_t high = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        high |= text[i];
+    if (high < 0x80)
+        return packAscii(text, length);
+    DomPackedText packed;
+    const XmlUtf8Measure measure = measureXmlUtf8(text, length);
+    const unsigned width = DomPackedText::widthOf(measure.bits);
+    void* place = allocate(measure.characters * width, width);
+    if (width == 1)
+        decodeXmlUtf8Units(text, length, static_cast<std::uint8_t*>(place));
+    else if (width == 2)
+        decodeXmlUtf8Units(text, length, static_cast<std::uint16_t*>(place));
+    else
+        decodeXmlUtf8Units(text, length, static_cast<wchar_t*>(place));
+    packed.data = place;
+    packed.length = measure.characters;
     packed.setWidth(width);
     return packed;
 }
