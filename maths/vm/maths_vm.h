@@ -53,9 +53,22 @@ public:
     void endLayer();
     std::int32_t selectLaneLayer(std::int64_t lane);
 
+    // The block: its first sample of the time base and that sample's time.
+    std::int64_t blockStartIndex() const { return m_blockStartIndex; }
+    std::int64_t blockStartTime() const { return m_blockStartTime; }
+    // Moves the time base to a sample and the block with it; false without one or past the end.
+    bool seekSample(std::int64_t index);
+    // Lane k's time in the main layer, and in the layer current for the lane.
+    std::int64_t laneTime(std::int64_t lane);
+    std::int64_t mappedLaneTime(std::int64_t lane);
+    std::int64_t timeAtSample(std::int64_t index);
+
 private:
     // The number a reference lane stands for, at lane k's sample.
     void followUniformVariable(MathRegister& reg);
+    // A uniform register naming one channel, read by index where the channel allows it.
+    void readUniformChannel(MathRegister& reg);
+    MathValue readChannelLane(const MathValue& value, std::int64_t lane, bool raw);
     MathValue resolveLane(MathValue value, std::int64_t lane);
     MathValue resolveLaneRaw(MathValue value, std::int64_t lane);
     const MathRegister& referencedRegister(const MathValue& value) const;
@@ -72,6 +85,9 @@ private:
     std::vector<LayerFrame> m_layerFrames;
     std::int64_t m_blockLength = 1;
     MathProgram* m_program = nullptr;
+    MathChannelAccess* m_channels = nullptr;
+    std::int64_t m_blockStartIndex = 0;
+    std::int64_t m_blockStartTime = 0;
     bool m_layersUsed = false;
     std::int32_t m_currentLayer = 0;
     std::vector<MathRegister> m_variables;
