@@ -306,4 +306,29 @@ double MathChannelLink::layerDistanceAt(std::int64_t time)
     return layerState(m_current).distance.valueAtTime(time);
 }
 
+double MathChannelLink::lapStartDistance(std::size_t lap)
+{
+    return lapDistance(lap, false);
+}
+
+double MathChannelLink::lapEndDistance(std::size_t lap)
+{
+    return lapDistance(lap, true);
+}
+
+double MathChannelLink::lapDistance(std::size_t lap, bool end)
+{
+    MathLayerState& state = layerState(m_current);
+    MathLayerRecord& record = state.record;
+    std::vector<double>& cache = end ? record.lapEndDistances : record.lapStartDistances;
+    if (!record.laps || lap >= record.laps->laps.size() || lap >= cache.size())
+        return 0.0;
+    if (cache[lap] < 0.0)
+    {
+        const LapRecord& found = record.laps->laps[lap];
+        cache[lap] = state.distance.valueAtTime(end ? found.end : found.start);
+    }
+    return cache[lap];
+}
+
 } // namespace ryn

@@ -100,9 +100,13 @@ public:
     void resetReaders();
     // The current layer's distance at a time of that layer.
     double layerDistanceAt(std::int64_t time);
+    // The current layer's distance where a lap starts or ends, computed once; 0 beyond its laps.
+    double lapStartDistance(std::size_t lap);
+    double lapEndDistance(std::size_t lap);
 
 private:
     ChannelSampleReader& readerOf(const MathValue& reference);
+    double lapDistance(std::size_t lap, bool end);
 
     std::vector<MathLayerState> m_layers;
     std::vector<ulvo::String> m_names;

@@ -346,6 +346,31 @@ TEST_F(MathLayerTest, LayersPlacedByDistance)
     EXPECT_EQ(runLinkedBlock(offset, 0, 3), (std::vector<double>{102, 102, 103}));
 }
 
+TEST_F(MathLayerTest, LapDistancesComeFromTheLayersDistanceChannel)
+{
+    std::vector<ryn::MathLayerRecord> records = layers(0);
+    ulvo::RCPtr<ryn::LogDataLapInfo> laps(new ryn::LogDataLapInfo());
+    laps->laps.resize(2);
+    laps->laps[0].start = 2 * kLinkSecond;
+    laps->laps[0].end = laps->laps[1].start = 5 * kLinkSecond;
+    laps->laps[1].end = 9 * kLinkSecond;
+    for (ryn::MathLayerRecord& record : records)
+    {
+        record.laps = laps;
+        record.lapStartDistances.assign(2, -1.0);
+        record.lapEndDistances.assign(2, -1.0);
+    }
+    ryn::MathProgram program = ryn::testing::linkedScript(L"layer(2) 'A'", records);
+    ryn::MathChannelLink& link = *ryn::mathChannelLink(program);
+    EXPECT_EQ(link.lapStartDistance(0), 20.0);
+    EXPECT_EQ(link.lapEndDistance(1), 90.0);
+    EXPECT_EQ(link.lapStartDistance(2), 0.0);
+    link.selectLayer(1);
+    EXPECT_EQ(link.lapStartDistance(1), 100.0);
+    EXPECT_EQ(link.layerDistanceAt(3 * kLinkSecond), 60.0);
+    EXPECT_EQ(link.layerState(1).record.lapStartDistances, (std::vector<double>{-1.0, 100.0}));
+}
+
 TEST_F(MathLayerTest, LayerNumbersOutsideTheRecordsFailWhenRun)
 {
     const struct
