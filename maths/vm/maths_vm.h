@@ -63,12 +63,29 @@ public:
     std::int64_t mappedLaneTime(std::int64_t lane);
     std::int64_t timeAtSample(std::int64_t index);
 
+    // Lane k's place in its layer, at t = mappedLaneTime(k): distance, lap and the times and
+    // distances relative to them. Without a time base or channels every time is 0, every
+    // distance 0 and there are no laps.
+    double distanceAt(std::int64_t lane);
+    std::int64_t lapIndexAt(std::int64_t lane);
+    std::int64_t lapStartTime(std::int64_t lane);
+    std::int64_t lapEndTime(std::int64_t lane);
+    double lapStartDistance(std::int64_t lane);
+    double lapEndDistance(std::int64_t lane);
+    std::int64_t timeInLap(std::int64_t lane);
+    double distanceInLap(std::int64_t lane);
+    double layerDistance(std::int64_t lane);
+    std::int64_t layerTime(std::int64_t lane);
+    bool isLapStart(std::int64_t lane);
+
 private:
     // The number a reference lane stands for, at lane k's sample.
     void followUniformVariable(MathRegister& reg);
     // A uniform register naming one channel, read by index where the channel allows it.
     void readUniformChannel(MathRegister& reg);
     MathValue readChannelLane(const MathValue& value, std::int64_t lane, bool raw);
+    // The lap holding lane k's time, the layer selected; false without laps.
+    bool laneLap(std::int64_t lane, MathLap& lap);
     MathValue resolveLane(MathValue value, std::int64_t lane);
     MathValue resolveLaneRaw(MathValue value, std::int64_t lane);
     const MathRegister& referencedRegister(const MathValue& value) const;
