@@ -22,9 +22,22 @@ public:
 
     static MathHandler handlerFor(MathOp kind);
 
+    // Runs instructions first to last of the running program for a block of that many lanes from
+    // the time base's current sample; false when an operation stopped the range. Reaching
+    // EndOfProgram raises "Unexpected program termination".
+    bool runRange(const MathArgumentSpan& span, std::int64_t laneCount);
+    // runRange, then the top register popped into `destination`.
+    bool runRangeAndPop(const MathArgumentSpan& span, MathRegister& destination, std::int64_t laneCount);
+    // The program being run; null between runs.
+    MathProgram* program() const { return m_program; }
+
     // Arguments ($0, $1, ...) the host supplies before a run.
     std::vector<MathRegister>& arguments() { return m_arguments; }
     const std::vector<MathRegister>& variables() const { return m_variables; }
+    // Around an argument range run at another sample: the script's variables come back as they
+    // were, also when an exception passes.
+    void saveVariables() { m_savedVariables.push_back(m_variables); }
+    void restoreVariables();
 
     // Stack access for operations and function implementations.
     void push(const MathRegister& reg);
@@ -108,7 +121,20 @@ private:
     bool m_layersUsed = false;
     std::int32_t m_currentLayer = 0;
     std::vector<MathRegister> m_variables;
+    std::vector<std::vector<MathRegister>> m_savedVariables;
     std::vector<MathRegister> m_arguments;
+};
+
+class MathVariableScope
+{
+public:
+    explicit MathVariableScope(MathVM& vm) : m_vm(vm) { vm.saveVariables(); }
+    ~MathVariableScope() { m_vm.restoreVariables(); }
+    MathVariableScope(const MathVariableScope&) = delete;
+    MathVariableScope& operator=(const MathVariableScope&) = delete;
+
+private:
+    MathVM& m_vm;
 };
 
 } // namespace ryn

@@ -136,6 +136,87 @@ TEST(MathLink, AFunctionNeedingATimeBaseGetsTheBestSampledLoggedChannel)
     EXPECT_EQ(runLinkedBlock(program, 5, 2), (std::vector<double>{5, 6}));
 }
 
+// prev(x): x one sample earlier, by running the call's argument code there; NaN at sample 0.
+// prev(x, 1) runs the whole program instead, which must not reach its end.
+bool linkPreviousSample(ryn::MathVM& vm, const ryn::MathInstruction& call)
+{
+    ryn::MathProgram& program = *vm.program();
+    const std::size_t at = static_cast<std::size_t>(&call - program.instructions().data());
+    std::optional<ryn::MathArgumentSpan> span = program.argumentSpan(at);
+    if (call.extra == 2)
+    {
+        span = program.argumentSpan(0);
+        span->last += 1;
+        vm.pop();
+    }
+    ryn::MathRegister& arg = vm.top();
+    const std::int64_t start = vm.blockStartIndex();
+    const std::int64_t lanes = arg.count;
+    ryn::MathRegister earlier;
+    ryn::MathVariableScope variables(vm);
+    for (std::int64_t k = 0; k < lanes; ++k)
+    {
+        ryn::MathValue value = ryn::MathValue::ofReal(std::numeric_limits<double>::quiet_NaN());
+        if (start + k > 0 && vm.seekSample(start + k - 1))
+        {
+            ryn::MathRegister one;
+            if (!vm.runRangeAndPop(*span, one, 1))
+                return false;
+            vm.castReal(one);
+            value = one.lanes[0];
+        }
+        earlier.lanes[k] = value;
+    }
+    vm.seekSample(start);
+    std::copy_n(earlier.lanes.begin(), lanes, arg.lanes.begin());
+    arg.uniform = false;
+    return true;
+}
+
+TEST(MathLink, HistoryFunctionsRerunTheirArgumentsAtOtherSamples)
+{
+    auto source = ryn::testing::openFakeSource({fakeFixedRateChannel(L"A", kLinkSecond, {1, 2, 4, 8, 16})});
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    ulvo::RCPtr<ryn::ConstMathFunctionModel> functions(new ryn::ConstMathFunctionModel());
+    for (std::int32_t arity : {1, 2})
+        functions->append(ulvo::RCPtrConst<ryn::MathFunction>(
+            new ryn::MathFunction(L"prev", L"prev(x)", &linkPreviousSample, arity,
+                                  ryn::MathFunction::NeedsHistory | ryn::MathFunction::NeedsTimeBase, L"")));
+    info->functions = functions;
+    const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+    ryn::MathProgram program = ryn::testing::linkedScript(L"'A' + prev('A' * 2 + 1) * 10", layers, info);
+    // 'A', 'A' * 2 + 1 (Channel, MultiplyConst, AddConst), the call.
+    const std::optional<ryn::MathArgumentSpan> span = program.argumentSpan(4);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->first, 1u);
+    EXPECT_EQ(span->last, 3u);
+    const std::vector<double> lanes = runLinkedBlock(program, 0, 5);
+    EXPECT_TRUE(std::isnan(lanes[0]));
+    EXPECT_EQ(std::vector<double>(lanes.begin() + 1, lanes.end()), (std::vector<double>{32, 54, 98, 186}));
+    EXPECT_EQ(runLinkedBlock(program, 3, 1), (std::vector<double>{98}));
+    // The assignment inside the argument, run again at the earlier sample, leaves the variable as
+    // this sample set it: 400 + 200 + 400 (without the scope 200 three times).
+    ryn::MathProgram assigning =
+        ryn::testing::linkedScript(L"($v = 'A') + prev($v = 'A' * 100) + $v", layers, info);
+    EXPECT_EQ(runLinkedBlock(assigning, 2, 1), (std::vector<double>{1000}));
+    ASSERT_TRUE(program.clone()->argumentSpan(4));
+    EXPECT_EQ(program.clone()->argumentSpan(4)->first, 1u);
+
+    ryn::MathProgram whole = ryn::testing::linkedScript(L"prev('A', 1)", layers, info);
+    ryn::MathVM vm;
+    ryn::MathRegister result;
+    ASSERT_TRUE(whole.seekTimeBase(1));
+    try
+    {
+        vm.execute(result, whole, 1);
+        ADD_FAILURE() << "ran to the end";
+    }
+    catch (const ryn::MathVMException& error)
+    {
+        EXPECT_EQ(error.message(), L"Unexpected program termination");
+    }
+}
+
 TEST(MathLink, ChannelsOfEveryStoredType)
 {
     auto source = ryn::testing::openFakeSource(
