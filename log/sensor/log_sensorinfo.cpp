@@ -1,5 +1,7 @@
 #include "log_sensorinfo.h"
 
+#include "log_userformatter.h"
+
 #include "ulvo_stringarg.h"
 
 #include <bit>
@@ -96,8 +98,8 @@ LogSensorInfo::LogSensorInfo(const LogSensorInfo& other)
       max(other.max), scaling(other.scaling), flags(other.flags), typeCode(other.typeCode),
       table(other.table), textTable(other.textTable), bitStrings(other.bitStrings),
       kindParameter(other.kindParameter), storageType(other.storageType),
-      storageSubType(other.storageSubType), formatText(other.formatText), mathFunction(other.mathFunction),
-      unit(other.unit), resampleMs(other.resampleMs)
+      storageSubType(other.storageSubType), formatText(other.formatText), formatter(other.formatter),
+      mathFunction(other.mathFunction), unit(other.unit), resampleMs(other.resampleMs)
 {
 }
 
@@ -125,6 +127,11 @@ void LogSensorInfo::setMathFunction(const ulvo::String& text)
 {
     if (text != mathFunction)
         mathFunction = text;
+}
+
+void LogSensorInfo::updateFormatter()
+{
+    formatter = formatText.empty() ? nullptr : ulvo::RCPtr<Formatter>(new UserFormatter(formatText));
 }
 
 ulvo::String LogSensorInfo::kindName() const

@@ -2,6 +2,7 @@
 // How the raw numbers recorded for one channel become engineering values: byte order, byte
 // selection, mask, sign, rational scaling and an optional breakpoint table. Shared by reference
 // count; every conversion is const so one description serves several reading threads.
+#include "log_formatter.h"
 #include "log_packedvar.h"
 
 #include "brindle5/brindle5.h"
@@ -88,6 +89,8 @@ public:
 
     void setSigned(bool isSigned);
     void setMathFunction(const ulvo::String& text);
+    // Whoever changes formatText calls this: a formatter of the text, none for an empty one.
+    void updateFormatter();
 
     ulvo::String kindName() const;
     ulvo::String endianText() const;
@@ -147,6 +150,7 @@ public:
     std::uint16_t storageType = 0;
     std::uint32_t storageSubType = 0xFFFFFFFF;
     ulvo::String formatText;
+    ulvo::RCPtr<Formatter> formatter;
     ulvo::String mathFunction;
     ulvo::units::UnitID unit;
     double resampleMs = 0.0;

@@ -349,6 +349,7 @@ bool LogSensorInfo::readBrindle(BL5_Item item)
     description = storageText(item, kVidDescription);
     unit = ulvo::units::UnitID(storageText(item, kVidUnit));
     formatText = storageText(item, kVidFormat);
+    updateFormatter();
     flags = storageReadOr<std::uint8_t>(item, kVidReciprocal, 0) ? flags | kStoredReciprocal
                                                                  : flags & ~kStoredReciprocal;
     byteSelect = storageReadOr<std::uint8_t>(item, kVidByteSelect, 0);
