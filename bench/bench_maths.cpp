@@ -1,14 +1,17 @@
 // The maths machine against muParser on the same 10-node expression, (x + 1) * (x - 2) + x * 3,
 // over 2048 samples: the machine in 32 blocks of 64 lanes, muParser one evaluation per sample
-// and in its bulk mode. Items are samples, so the reports compare as time per sample.
+// and in its bulk mode; and the built-in sin(x) against the C library's sin on the same samples.
+// Items are samples, so the reports compare as time per sample.
 // The toolkit's flags select wide strings; the Debian muParser is built narrow.
 #undef _UNICODE
 #include <muParser.h>
 
+#include "maths_builtinfunctions.h"
 #include "maths_vm.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -45,11 +48,20 @@ ryn::MathProgram benchProgram()
     return program;
 }
 
-void BM_MathVMExecute(benchmark::State& state)
+ryn::MathProgram benchSineProgram()
+{
+    ryn::MathProgram program;
+    program.append(ryn::MathOp::Argument, 0);
+    const ryn::MathFunction* sine = ryn::builtinMathFunctionModel()->findFunction("sin", 1);
+    program.append(ryn::MathOp::Call, reinterpret_cast<std::uintptr_t>(sine), 1);
+    program.link();
+    return program;
+}
+
+void runMathVMBench(benchmark::State& state, ryn::MathProgram program)
 {
     const std::vector<double> x = benchInputs();
     std::vector<double> out(kBenchSamples);
-    ryn::MathProgram program = benchProgram();
     ryn::MathVM vm;
     vm.arguments().resize(1);
     ryn::MathRegister& arg = vm.arguments()[0];
@@ -69,7 +81,32 @@ void BM_MathVMExecute(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBenchSamples);
 }
+
+void BM_MathVMExecute(benchmark::State& state)
+{
+    runMathVMBench(state, benchProgram());
+}
 BENCHMARK(BM_MathVMExecute);
+
+void BM_MathVMSine(benchmark::State& state)
+{
+    runMathVMBench(state, benchSineProgram());
+}
+BENCHMARK(BM_MathVMSine);
+
+void BM_LibmSine(benchmark::State& state)
+{
+    const std::vector<double> x = benchInputs();
+    std::vector<double> out(kBenchSamples);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBenchSamples; ++i)
+            out[i] = std::sin(x[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchSamples);
+}
+BENCHMARK(BM_LibmSine);
 
 void BM_MuParserEval(benchmark::State& state)
 {
