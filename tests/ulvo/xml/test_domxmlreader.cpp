@@ -338,6 +338,56 @@ TEST(DomXmlReader, ValuesDecodeWhereverTheirSpecialCharactersLie)
     }
 }
 
+// Random values of references, white space and loose "&" and ";" read as the decoding of the
+// format decodes them.
+TEST(DomXmlReader, RandomValuesReadAsDecoded)
+{
+    const char* const pieces[] = {
+        "&",
+        ";",
+        "&amp;",
+        "&lt;",
+        "&#x41;",
+        "&#65;",
+        "&#xD83D;",
+        "&#xDE00;",
+        "&#x20;",
+        " ",
+        "  ",
+        "\t",
+        "\r\n",
+        "&lt",
+        "x",
+        "\xC3\xA9",
+        "&cr;",
+        "&lf;",
+        "&tab;",
+        "&nbsp;",
+        "&#x 41;",
+        "&unknown;",
+        "&\xC3\xA9;",
+        "&#x110000;",
+        "&#;",
+        "&euro;",
+        "&#x1F600;",
+        "&#-1;",
+        "&#x0000000000000000000000000000000041;",
+    };
+    std::mt19937 random(20261218);
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string value;
+        const int count = std::uniform_int_distribution<int>(1, 8)(random);
+        for (int k = 0; k < count; ++k)
+            value += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        Dom dom;
+        ASSERT_TRUE(readBytes(dom, "<e v='" + value + "'/>").ok) << value;
+        EXPECT_EQ(dom.document().childAt(0)->asElement()->attribute("v"),
+                  ulvo::DomXmlFormat::decodeText(String::FromUTF8(value.data(), value.size())))
+            << value;
+    }
+}
+
 // Names that share their start, their end or all but one character stay apart, however many
 // there are.
 TEST(DomXmlReader, ManyNamesStayApart)

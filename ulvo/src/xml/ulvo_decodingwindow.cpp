@@ -86,7 +86,8 @@ bool DecodingWindow::next(std::size_t keep)
     if (m_ended)
         return false;
     const std::size_t dropped = keep == std::string::npos ? m_length : std::min(keep - m_position, m_length);
-    std::memmove(m_text.data(), m_text.data() + dropped, m_length - dropped + m_carried);
+    if (const std::size_t kept = m_length - dropped + m_carried; kept != 0)
+        std::memmove(m_text.data(), m_text.data() + dropped, kept);
     m_length -= dropped;
     m_position += dropped;
     m_fresh = m_length;

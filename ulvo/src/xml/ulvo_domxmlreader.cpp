@@ -4,6 +4,7 @@
 #include "ulvo_xmlutf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
@@ -52,9 +53,19 @@ XmlTextScan scanXmlText(const char8_t* text, std::size_t length)
             std::memcpy(&word, text + i, 8);
         else
         {
-            // The last word is padded with letters.
-            for (std::size_t k = 8; k-- > 0;)
-                word = (word << 8) | (i + k < length ? text[i + k] : 'a');
+            // The last bytes, padded with letters.
+            const std::size_t rest = length - i;
+            if (length >= 8)
+            {
+                std::memcpy(&word, text + length - 8, 8);
+                word >>= 8 * (8 - rest);
+            }
+            else
+            {
+                for (std::size_t k = rest; k-- > 0;)
+                    word = (word << 8) | text[i + k];
+            }
+            word |= ('a' * kEveryByte) << (8 * rest);
         }
         high |= word;
         const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
@@ -195,6 +206,113 @@ std::size_t decodeXmlReferences(wchar_t* text, std::size_t length)
     return written;
 }
 
+// decodeXmlText straight from UTF-8 in one pass: folding and references at once. False, with
+// `out` undefined, for what it leaves to decodeXmlText: references with white space or other than
+// ASCII in them, or numeric ones that name no character by themselves (surrogate pairs among them).
+bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& out, std::uint32_t& bits)
+{
+    constexpr std::size_t kLongestBody = 32;
+    bits = 0;
+    out.resize(length);
+    wchar_t* const start = out.data();
+    wchar_t* written = start;
+    // Folding looks at what was read, not at what references gave.
+    bool afterSpace = false;
+    const char8_t* const end = text + length;
+    // The first ";" at or after the "&" being read; found once for a run of "&" before it.
+    const char8_t* semicolon = text;
+    for (const char8_t* p = text; p != end;)
+    {
+        if (end - p >= 8)
+        {
+            // The bytes before the first one decoding may change, eight at a time; the output has
+            // room for eight more, since it never outgrows what was read.
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
+            const std::uint64_t changed =
+                (word & (0x80 * kEveryByte)) | zeroBytesOf(word & (0xE0 * kEveryByte)) |
+                zeroBytesOf(word ^ ('&' * kEveryByte)) | (spaces & ((spaces << 8) | (afterSpace ? 0x80 : 0)));
+            for (int k = 0; k < 8; ++k)
+                written[k] = p[k];
+            const auto kept = changed == 0 ? 8u : static_cast<unsigned>(std::countr_zero(changed)) / 8;
+            written += kept;
+            p += kept;
+            if (kept != 0)
+                afterSpace = p[-1] == ' ';
+            if (kept == 8 || p == end)
+                continue;
+        }
+        const char8_t c = *p;
+        if (c >= 0x80)
+        {
+            std::uint32_t code = 0;
+            p += decodeXmlUtf8(p, code);
+            *written++ = static_cast<wchar_t>(code);
+            bits |= code;
+            afterSpace = false;
+            continue;
+        }
+        if (c != '&')
+        {
+            ++p;
+            if (c > ' ' || !isXmlWhiteSpace(c))
+                *written++ = c;
+            else if (!afterSpace)
+                *written++ = L' ';
+            afterSpace = c <= ' ' && isXmlWhiteSpace(c);
+            continue;
+        }
+        afterSpace = false;
+        if (semicolon != nullptr && semicolon <= p)
+            semicolon =
+                static_cast<const char8_t*>(std::memchr(p + 1, ';', static_cast<std::size_t>(end - p - 1)));
+        const auto bodyLength = semicolon != nullptr ? static_cast<std::size_t>(semicolon - p - 1) : 0;
+        // A lone "&" is a character, not the start of a reference.
+        if (semicolon == nullptr || std::memchr(p + 1, '&', bodyLength) != nullptr)
+        {
+            *written++ = L'&';
+            ++p;
+            continue;
+        }
+        if (bodyLength > kLongestBody)
+            return false;
+        wchar_t reference[kLongestBody + 2];
+        reference[0] = L'&';
+        for (std::size_t i = 1; i <= bodyLength; ++i)
+        {
+            if (p[i] <= ' ' || p[i] >= 0x80)
+                return false;
+            reference[i] = p[i];
+        }
+        reference[bodyLength + 1] = L';';
+        const std::wstring_view whole(reference, bodyLength + 2);
+        const std::wstring_view body = whole.substr(1, bodyLength);
+        wchar_t decoded = 0;
+        std::size_t next = whole.size();
+        if (isOlderControlReference(body, "cr"))
+            decoded = L'\r';
+        else if (isOlderControlReference(body, "lf"))
+            decoded = L'\n';
+        else if (isOlderControlReference(body, "tab"))
+            decoded = L'\t';
+        else
+            next = decodeReference(whole, 0, bodyLength + 1, decoded);
+        if (next != std::wstring_view::npos)
+        {
+            *written++ = decoded;
+            bits |= static_cast<std::uint32_t>(decoded);
+        }
+        else if (body.front() == L'#')
+            return false;
+        else
+            written = std::copy(whole.begin(), whole.end(), written);
+        p = semicolon + 1;
+    }
+    out.resize(static_cast<std::size_t>(written - start));
+    return true;
+}
+
 } // namespace
 
 void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out)
@@ -267,6 +385,9 @@ DomPackedText DomXmlReader::packedValue(std::size_t begin, std::size_t end)
     const XmlTextScan scan = scanXmlText(text, length);
     if (scan.plain)
         return scan.ascii ? m_arena->packAscii(text, length) : m_arena->packUtf8(text, length);
+    std::uint32_t bits = 0;
+    if (decodeXmlUtf8Text(text, length, m_scratch, bits))
+        return m_arena->pack(m_scratch.data(), m_scratch.size(), DomPackedText::widthOf(bits));
     std::size_t decoded = 0;
     if (foldXmlUtf8(text, length, m_scratch))
         decoded = decodeXmlReferences(m_scratch.data(), m_scratch.size());

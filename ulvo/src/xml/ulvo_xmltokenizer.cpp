@@ -39,6 +39,16 @@ constexpr std::array<unsigned char, 128> kAsciiNameClass = []
     return table;
 }();
 
+// The same for the bytes of UTF-8 text, with kNameStart marking those that start a sequence to
+// decode.
+constexpr std::array<unsigned char, 256> kUtf8NameByte = []
+{
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = c < 128 ? (kAsciiNameClass[c] != kNotName ? kNameChar : kNotName) : kNameStart;
+    return table;
+}();
+
 bool isAsciiNameStart(unsigned long c)
 {
     return kAsciiNameClass[c] == kNameStart;
@@ -170,9 +180,9 @@ const Char* skipNameChars(const Char* p, const Char* end)
         // ASCII runs in a tight loop; other characters decoded one at a time.
         while (true)
         {
-            while (p != end && *p < 0x80 && isAsciiNameChar(*p))
+            while (p != end && kUtf8NameByte[*p] == kNameChar)
                 ++p;
-            if (p == end || *p < 0x80)
+            if (p == end || kUtf8NameByte[*p] == kNotName)
                 return p;
             const std::size_t units = nameCharAt(p);
             if (units == 0)
