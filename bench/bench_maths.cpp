@@ -1,14 +1,20 @@
 // The maths machine against muParser on the same 10-node expression, (x + 1) * (x - 2) + x * 3,
 // over 2048 samples: the machine in 32 blocks of 64 lanes, muParser one evaluation per sample
-// and in its bulk mode. Items are samples, so the reports compare as time per sample.
+// and in its bulk mode; and the built-in sin(x) against the C library's sin on the same samples.
+// Items are samples, so the reports compare as time per sample.
+// Compiling a script of 200 characters (parse, build, link to the channels of a log) is measured
+// beside muParser parsing the same expression with variables for the channels.
 // The toolkit's flags select wide strings; the Debian muParser is built narrow.
 #undef _UNICODE
 #include <muParser.h>
 
+#include "fake_math_channels.h"
+#include "maths_builtinfunctions.h"
 #include "maths_vm.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -45,11 +51,20 @@ ryn::MathProgram benchProgram()
     return program;
 }
 
-void BM_MathVMExecute(benchmark::State& state)
+ryn::MathProgram benchSineProgram()
+{
+    ryn::MathProgram program;
+    program.append(ryn::MathOp::Argument, 0);
+    const ryn::MathFunction* sine = ryn::builtinMathFunctionModel()->findFunction("sin", 1);
+    program.append(ryn::MathOp::Call, reinterpret_cast<std::uintptr_t>(sine), 1);
+    program.link();
+    return program;
+}
+
+void runMathVMBench(benchmark::State& state, ryn::MathProgram program)
 {
     const std::vector<double> x = benchInputs();
     std::vector<double> out(kBenchSamples);
-    ryn::MathProgram program = benchProgram();
     ryn::MathVM vm;
     vm.arguments().resize(1);
     ryn::MathRegister& arg = vm.arguments()[0];
@@ -69,7 +84,32 @@ void BM_MathVMExecute(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBenchSamples);
 }
+
+void BM_MathVMExecute(benchmark::State& state)
+{
+    runMathVMBench(state, benchProgram());
+}
 BENCHMARK(BM_MathVMExecute);
+
+void BM_MathVMSine(benchmark::State& state)
+{
+    runMathVMBench(state, benchSineProgram());
+}
+BENCHMARK(BM_MathVMSine);
+
+void BM_LibmSine(benchmark::State& state)
+{
+    const std::vector<double> x = benchInputs();
+    std::vector<double> out(kBenchSamples);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBenchSamples; ++i)
+            out[i] = std::sin(x[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchSamples);
+}
+BENCHMARK(BM_LibmSine);
 
 void BM_MuParserEval(benchmark::State& state)
 {
@@ -107,5 +147,52 @@ void BM_MuParserBulk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBenchSamples);
 }
 BENCHMARK(BM_MuParserBulk);
+
+// 200 characters: eleven channel reads, a unit suffix, comparisons and constants.
+constexpr const wchar_t* kBenchScript =
+    L"('Speed' [km/h] * 2 + 'Throttle' * 0.5 - 'RPM' / 60) * ('Gear' >= 2) + ('Brake' > 10) * "
+    L"('Speed' - 'Speed2') / 3.6 + 'Lat' * 'Lat' + 'Long' * 'Long' - ('RPM' - 7500) * 0.001 + 1.5 + "
+    L"'Steer' / 12.50625";
+constexpr const char* kBenchMuScript =
+    "(Speed * 1 * 2 + Throttle * 0.5 - RPM / 60) * (Gear >= 2) + (Brake > 10) * "
+    "(Speed - Speed2) / 3.6 + Lat * Lat + Long * Long - (RPM - 7500) * 0.001 + 1.5 + "
+    "Steer / 12.50625";
+const char* const kBenchChannels[] = {"Speed",  "Throttle", "RPM",  "Gear", "Brake",
+                                      "Speed2", "Lat",      "Long", "Steer"};
+
+void BM_MathCompileScript(benchmark::State& state)
+{
+    std::vector<ryn::testing::FakeChannelData> channels;
+    for (const char* name : kBenchChannels)
+        channels.push_back(
+            ryn::testing::fakeFixedRateChannel(name, 10000000, std::vector<double>(1000, 1.0)));
+    channels[0].units = ulvo::units::UnitID(L"m/s");
+    const ulvo::RCPtr<ryn::testing::FakeLogSource> source = ryn::testing::openFakeSource(std::move(channels));
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    info->unitSystem = ulvo::units::makeUnitSystem();
+    const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+    const ulvo::String script(kBenchScript);
+    for (auto _ : state)
+    {
+        ryn::MathProgram program(info);
+        ryn::parseMathText(script, program, nullptr, info.get());
+        benchmark::DoNotOptimize(ryn::linkMathProgram(program, layers, nullptr, 0));
+    }
+}
+BENCHMARK(BM_MathCompileScript);
+
+void BM_MuParserCompileScript(benchmark::State& state)
+{
+    std::vector<double> values(std::size(kBenchChannels), 1.0);
+    for (auto _ : state)
+    {
+        mu::Parser parser;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            parser.DefineVar(kBenchChannels[i], &values[i]);
+        parser.SetExpr(kBenchMuScript);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+}
+BENCHMARK(BM_MuParserCompileScript);
 
 } // namespace

@@ -1,8 +1,8 @@
 // A sorting proxy ordering a million rows, beside std::stable_sort of the same keys in a plain
 // vector (the reference) and of row numbers compared through the keys (what any view-side sort
-// of a model must do). Keys are integers, or texts compared ignoring case as most tables of the
-// program sort, by the model's compare or by an element model's sort policy. Every round sorts
-// freshly shuffled keys.
+// of a model must do). Keys are integers, measurements (doubles), or texts compared ignoring case
+// as most tables of the program sort, by the model's compare or by an element model's sort
+// policy. Every round sorts freshly shuffled keys.
 #include "ulvo_elementmodel.h"
 #include "ulvo_modelproxysort.h"
 
@@ -29,13 +29,23 @@ std::vector<std::int32_t> makeKeys()
     return values;
 }
 
-// A flat model of integer keys. With `ownCompare` it compares its keys itself, as models that
+std::vector<double> makeRealKeys()
+{
+    std::mt19937 random(7);
+    std::normal_distribution<double> keys(20.0, 15.0);
+    std::vector<double> values(kRows);
+    for (double& value : values)
+        value = keys(random);
+    return values;
+}
+
+// A flat model of number keys. With `ownCompare` it compares its keys itself, as models that
 // know their data do; otherwise the model base compares the sort values (role 14) it answers.
+template<class Key>
 class BenchKeyModel : public ulvo::Model
 {
 public:
-    BenchKeyModel(std::vector<std::int32_t> keys, bool ownCompare)
-        : m_keys(std::move(keys)), m_ownCompare(ownCompare)
+    BenchKeyModel(std::vector<Key> keys, bool ownCompare) : m_keys(std::move(keys)), m_ownCompare(ownCompare)
     {
     }
 
@@ -59,19 +69,19 @@ public:
     {
         if (!m_ownCompare)
             return Model::compare(a, b);
-        const std::int32_t x = m_keys[static_cast<std::size_t>(a.row())];
-        const std::int32_t y = m_keys[static_cast<std::size_t>(b.row())];
+        const Key x = m_keys[static_cast<std::size_t>(a.row())];
+        const Key y = m_keys[static_cast<std::size_t>(b.row())];
         return (x > y) - (x < y);
     }
 
 private:
-    std::vector<std::int32_t> m_keys;
+    std::vector<Key> m_keys;
     bool m_ownCompare;
 };
 
-void StableSortKeys(benchmark::State& state)
+template<class Key>
+void StableSortKeys(benchmark::State& state, std::vector<Key> keys)
 {
-    std::vector<std::int32_t> keys = makeKeys();
     std::mt19937 random(11);
     for (auto _ : state)
     {
@@ -83,7 +93,8 @@ void StableSortKeys(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(StableSortKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StableSortKeys, Integers, makeKeys())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StableSortKeys, Reals, makeRealKeys())->Unit(benchmark::kMillisecond);
 
 void StableSortRowsByKey(benchmark::State& state)
 {
@@ -106,9 +117,10 @@ void StableSortRowsByKey(benchmark::State& state)
 BENCHMARK(StableSortRowsByKey)->Unit(benchmark::kMillisecond);
 
 // Argument: 1 when the model compares its keys itself, 0 through the sort values.
-void SortingProxy(benchmark::State& state)
+template<class Key>
+void SortingProxy(benchmark::State& state, std::vector<Key> keys)
 {
-    BenchKeyModel model(makeKeys(), state.range(0) != 0);
+    BenchKeyModel<Key> model(std::move(keys), state.range(0) != 0);
     ulvo::ModelProxySort proxy;
     proxy.setSourceModel(&model);
     proxy.setSort(0, ulvo::ModelSortMode::Ascending);
@@ -123,7 +135,8 @@ void SortingProxy(benchmark::State& state)
     benchmark::DoNotOptimize(proxy.mapToSource(proxy.index(0, 0)));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(SortingProxy)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SortingProxy, Integers, makeKeys())->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SortingProxy, Reals, makeRealKeys())->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 std::vector<ulvo::String> makeTextKeys()
 {

@@ -229,6 +229,17 @@ std::string Float<T>::numberText() const
             return formatA2lHex(bits, 16);
         }
     }
+    return shortestRealText(value);
+}
+
+namespace
+{
+
+template<class T>
+std::string shortestA2lRealText(T value)
+{
+    if (!std::isfinite(value))
+        throw InternalError("a real that is not finite cannot be written");
     constexpr int kGeneralDigits = 6;
     for (int precision = std::max(kGeneralDigits, shortestA2lDigits(value));; ++precision)
     {
@@ -236,6 +247,18 @@ std::string Float<T>::numberText() const
         if (readsBackAsA2lReal(text, value) || precision >= std::numeric_limits<T>::max_digits10)
             return text;
     }
+}
+
+} // namespace
+
+std::string shortestRealText(double value)
+{
+    return shortestA2lRealText(value);
+}
+
+std::string shortestRealText(float value)
+{
+    return shortestA2lRealText(value);
 }
 
 template class Integer<signed char>;

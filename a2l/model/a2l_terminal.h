@@ -80,6 +80,11 @@ extern template class Integer<std::uint64_t>;
 extern template class Float<float>;
 extern template class Float<double>;
 
+// The shortest text in the layout of C's %g, with at least the 6 significant digits %g gives,
+// that reads back as the value. InternalError for NaN and infinity.
+std::string shortestRealText(double value);
+std::string shortestRealText(float value);
+
 class String : public Terminal
 {
 public:

@@ -285,6 +285,11 @@ public:
     int decimalPlaces() const;
     int computeDecimalPlaces() const;
     void resetDecimalPlaces() { m_cachedDecimalPlaces.store(-1, std::memory_order_relaxed); }
+    // For definitions whose values are known to be whole numbers.
+    void setCachedDecimalPlaces(int places)
+    {
+        m_cachedDecimalPlaces.store(places, std::memory_order_relaxed);
+    }
 
     // Values and texts.
     ulvocom::Var convertValue(const ulvocom::Var& raw) const;

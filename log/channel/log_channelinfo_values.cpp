@@ -1,5 +1,6 @@
 #include "log_channelinfo.h"
 #include "log_channeltexts.h"
+#include "log_userformatter.h"
 
 #include "log_valuetexts.h"
 
@@ -322,10 +323,7 @@ ulvo::String LogChannelInfo::typeText() const
 
 void LogChannelInfo::updateFormatter()
 {
-    // User format texts are compiled by the display-format code, which installs the formatter;
-    // without a text there is none.
-    if (formatText.empty())
-        formatter = nullptr;
+    formatter = formatText.empty() ? nullptr : ulvo::RCPtr<Formatter>(new UserFormatter(formatText));
 }
 
 void LogChannelInfo::initMaths()

@@ -1,5 +1,7 @@
 #include "log_sensorinfo.h"
 
+#include "log_userformatter.h"
+
 #include "ulvo_stringarg.h"
 
 #include <bit>
@@ -96,8 +98,9 @@ LogSensorInfo::LogSensorInfo(const LogSensorInfo& other)
       max(other.max), scaling(other.scaling), flags(other.flags), typeCode(other.typeCode),
       table(other.table), textTable(other.textTable), bitStrings(other.bitStrings),
       kindParameter(other.kindParameter), storageType(other.storageType),
-      storageSubType(other.storageSubType), formatText(other.formatText), mathFunction(other.mathFunction),
-      unit(other.unit), resampleMs(other.resampleMs)
+      storageSubType(other.storageSubType), formatText(other.formatText), formatter(other.formatter),
+      mathFunction(other.mathFunction), mathTokens(other.mathTokens), unit(other.unit),
+      resampleMs(other.resampleMs)
 {
 }
 
@@ -123,8 +126,15 @@ void LogSensorInfo::setSigned(bool isSigned)
 
 void LogSensorInfo::setMathFunction(const ulvo::String& text)
 {
-    if (text != mathFunction)
-        mathFunction = text;
+    if (text == mathFunction)
+        return;
+    mathFunction = text;
+    mathTokens = MathTokenList();
+}
+
+void LogSensorInfo::updateFormatter()
+{
+    formatter = formatText.empty() ? nullptr : ulvo::RCPtr<Formatter>(new UserFormatter(formatText));
 }
 
 ulvo::String LogSensorInfo::kindName() const

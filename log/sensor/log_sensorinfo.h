@@ -2,6 +2,8 @@
 // How the raw numbers recorded for one channel become engineering values: byte order, byte
 // selection, mask, sign, rational scaling and an optional breakpoint table. Shared by reference
 // count; every conversion is const so one description serves several reading threads.
+#include "log_formatter.h"
+#include "log_mathtokenlist.h"
 #include "log_packedvar.h"
 
 #include "brindle5/brindle5.h"
@@ -87,7 +89,10 @@ public:
     double byteSelectFactor() const;
 
     void setSigned(bool isSigned);
+    // A different script drops the token form it was made from.
     void setMathFunction(const ulvo::String& text);
+    // Whoever changes formatText calls this: a formatter of the text, none for an empty one.
+    void updateFormatter();
 
     ulvo::String kindName() const;
     ulvo::String endianText() const;
@@ -147,7 +152,9 @@ public:
     std::uint16_t storageType = 0;
     std::uint32_t storageSubType = 0xFFFFFFFF;
     ulvo::String formatText;
+    ulvo::RCPtr<Formatter> formatter;
     ulvo::String mathFunction;
+    MathTokenList mathTokens;
     ulvo::units::UnitID unit;
     double resampleMs = 0.0;
 

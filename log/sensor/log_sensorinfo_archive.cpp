@@ -110,6 +110,7 @@ void LogSensorInfo::serialize(ulvo::Archive& archive)
         flags = present ? (flags | kEndianGiven) : (flags & ~kEndianGiven);
         if (present)
             flags = swap ? flags | kEndianSwap : flags & ~kEndianSwap;
+        updateFormatter();
         if (archive.enterChild(L"scalar"))
             sensorArchiveScalar(archive, scaling);
         archive.leaveChild();

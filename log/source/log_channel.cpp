@@ -2,7 +2,7 @@
 
 #include "log_channelinfo.h"
 #include "log_datasource.h"
-#include "log_mathinfo.h"
+#include "maths_mathinfo.h"
 
 #include "ulvo_unitsystem.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace ryn
 {
@@ -443,6 +444,7 @@ ulvocom::Var ChannelSampleReader::valueAtTime(std::int64_t time)
         return ulvocom::Var();
     }
     const std::int64_t t0 = currentTime();
+    const std::uint64_t i0 = absoluteIndex();
     const ulvocom::Var a = currentValue();
     if (t0 == time)
         return a;
@@ -460,9 +462,100 @@ ulvocom::Var ChannelSampleReader::valueAtTime(std::int64_t time)
     const ulvocom::Var b = currentValue();
     if (t1 == time)
         return b;
-    if (interpolation() == LCInterpolation::Hold)
+    return interpolateBetween(time, a, t0, i0, b, t1, absoluteIndex());
+}
+
+ulvocom::Var ChannelSampleReader::interpolateBetween(std::int64_t time, const ulvocom::Var& a,
+                                                     std::int64_t t0, std::uint64_t i0, const ulvocom::Var& b,
+                                                     std::int64_t t1, std::uint64_t i1)
+{
+    const LCInterpolation mode = interpolation();
+    if (mode == LCInterpolation::Hold)
         return time < t1 ? a : b;
-    return ulvocom::Var::interpolate(a, b, exactTimeFraction(time - t0, t1 - t0));
+    const double f = exactTimeFraction(time - t0, t1 - t0);
+    if (mode == LCInterpolation::Cosine)
+        return ulvocom::Var::interpolate(a, b, (1.0 - std::cos(f * std::numbers::pi)) * 0.5);
+    if (mode == LCInterpolation::Cubic)
+        return ulvocom::Var::fromDouble(cubicBetween(f, a.toDouble(), b.toDouble(), t0, i0, t1, i1));
+    return ulvocom::Var::interpolate(a, b, f);
+}
+
+double ChannelSampleReader::cubicBetween(double f, double y0, double y1, std::int64_t t0, std::uint64_t i0,
+                                         std::int64_t t1, std::uint64_t i1)
+{
+    next();
+    const double y2 = currentAsReal();
+    const std::int64_t t2 = isValid() ? currentTime() : t1;
+    seekIndex(i0 == 0 ? 0 : i0 - 1);
+    const double ym1 = currentAsReal();
+    const std::int64_t tm1 = currentTime();
+    seekIndex(i1);
+    if (m_rate.kind() == LogRate::Kind::Fixed || m_constant)
+    {
+        const double a0 = y2 - y1 - ym1 + y0;
+        const double a1 = ym1 - y0 - a0;
+        const double a2 = y1 - ym1;
+        return ((a0 * f + a1) * f + a2) * f + y0;
+    }
+    const double r1 = exactTimeFraction(t0 - tm1, t1 - t0);
+    const double r2 = exactTimeFraction(t2 - t1, t1 - t0);
+    const double m0 = (y1 - ym1) / (1.0 + r1);
+    const double m1 = (y2 - y0) / (1.0 + r2);
+    const double c2 = 3.0 * (y1 - y0 - m0) - (m1 - m0);
+    const double c3 = ((m1 - m0) - 2.0 * c2) / 3.0;
+    return ((c3 * f + c2) * f + m0) * f + y0;
+}
+
+std::int64_t ChannelSampleReader::indexAtTime(std::int64_t time)
+{
+    checkRevision();
+    if (m_rate.kind() == LogRate::Kind::Fixed)
+    {
+        if (m_period <= 0)
+            return -1;
+        return std::max<std::int64_t>(0, (time - m_firstTime) / m_period);
+    }
+    if (m_rate.kind() == LogRate::Kind::Constant || m_rate.kind() == LogRate::Kind::Undefined || !m_channel)
+        return -1;
+    if (m_placeholder && time < m_firstTime)
+        return 0;
+    std::uint64_t index = 0;
+    m_channel->findSampleIndex(time, &index);
+    return static_cast<std::int64_t>(index) + (m_placeholder ? 1 : 0);
+}
+
+double ChannelSampleReader::sampleRate()
+{
+    checkRevision();
+    if (m_rate.kind() == LogRate::Kind::Undefined)
+        return -1.0;
+    if (m_constant)
+        return 0.0;
+    if (m_period != 0)
+        return 1.0 / (static_cast<double>(m_period) / 1e9);
+    return m_rate.kind() == LogRate::Kind::Off ? 0.0 : -1.0;
+}
+
+ulvocom::Var ChannelSampleReader::rawValue() const
+{
+    if (!isValid() || m_position >= m_block.count || !m_block.hasAccessor() || !m_info)
+        return ulvocom::Var();
+    return m_info->rawValue(m_block.rawValueAt(m_position));
+}
+
+std::uint32_t ChannelSampleReader::sampleType() const
+{
+    if (!m_info)
+        return 0;
+    const std::int32_t output = m_block.layout().outputType;
+    return static_cast<std::uint32_t>(output != 0 ? output : m_info->rawType());
+}
+
+void ChannelSampleReader::clear()
+{
+    clearBlocks();
+    m_block.firstIndex = kNoIndex;
+    m_position = 0;
 }
 
 LCInterpolation ChannelSampleReader::interpolation()

@@ -71,8 +71,25 @@ public:
     // NaN while invalid; the stored item when the transform is the identity, else a double.
     ulvocom::Var currentValue() const;
     double currentAsReal() const;
-    // An empty value when there is no sample at or before the time.
+    // The current sample as logged, through the sensor's mask and sign; empty without raw bytes.
+    ulvocom::Var rawValue() const;
+    // The type code of the values read: 72 double, 68 float, 0x80 set for signed; 0 without.
+    std::uint32_t sampleType() const;
+    // An empty value when there is no sample at or before the time; the reader is left on the
+    // later of the two samples it interpolated between.
     ulvocom::Var valueAtTime(std::int64_t time);
+
+    // Neither moves the reader. An index of a fixed-rate channel has no upper bound; -1 for a
+    // constant or undefined rate.
+    std::int64_t timeAtIndex(std::uint64_t index);
+    std::int64_t indexAtTime(std::int64_t time);
+    // Samples per second; 0 for a constant channel, -1 for an undefined rate or no channel.
+    double sampleRate();
+    bool isConstantChannel() const { return m_constant; }
+    const LogRate& rate() const { return m_rate; }
+    std::int64_t period() const { return m_period; }
+    // Frees both blocks' buffers; the reader is invalid until it seeks again.
+    void clear();
 
     LCInterpolation interpolation();
     void setInterpolationOverride(std::int32_t mode) { m_interpolationOverride = mode; }
@@ -88,7 +105,12 @@ private:
     void checkRevision();
     void refreshInfo();
     void emptyTiming();
-    std::int64_t timeAtIndex(std::uint64_t index);
+    // The value between the samples at t0 and t1 (indexes i0 and i1, the reader on i1).
+    ulvocom::Var interpolateBetween(std::int64_t time, const ulvocom::Var& a, std::int64_t t0,
+                                    std::uint64_t i0, const ulvocom::Var& b, std::int64_t t1,
+                                    std::uint64_t i1);
+    double cubicBetween(double f, double y0, double y1, std::int64_t t0, std::uint64_t i0, std::int64_t t1,
+                        std::uint64_t i1);
     bool seekFixedRateTime(std::int64_t time);
     bool seekStoredTime(std::int64_t time);
     double transformedReal(const PackedVar& item) const;

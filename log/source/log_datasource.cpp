@@ -2,7 +2,7 @@
 
 #include "log_channelinfo.h"
 #include "log_limitsscheduler.h"
-#include "log_mathinfo.h"
+#include "maths_mathinfo.h"
 
 #include "ulvo_stringarg.h"
 #include "ulvo_unitsystem.h"

@@ -3,9 +3,11 @@
 #include "log_channelinfo.h"
 #include "log_datasource.h"
 #include "log_fixedrate.h"
+#include "log_internalformatters.h"
 #include "log_sampleblock.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ryn
 {
@@ -28,6 +30,16 @@ LogChannelInfoPtr internalChannelDefinition(LogDataSource* source, const wchar_t
         source->getInfo(sourceInfo);
     info->setSampleCount(
         period > 0 && sourceInfo.duration > 0 ? static_cast<std::uint64_t>(sourceInfo.duration / period) : 0);
+    info->formatText.clear();
+    if (std::wstring_view(name) == L":Lap")
+    {
+        info->formatter = new LapFormatter();
+        info->setCachedDecimalPlaces(0);
+    }
+    else
+    {
+        info->formatter = new TimeFormatter();
+    }
     return info;
 }
 

@@ -29,20 +29,28 @@ void requireMathNumber(const MathValue& value, const char* message)
 class MathRunScope
 {
 public:
-    explicit MathRunScope(MathProgram*& program) : m_program(program) {}
-    ~MathRunScope() { m_program = nullptr; }
+    MathRunScope(MathProgram*& program, MathChannelAccess*& channels)
+        : m_program(program), m_channels(channels)
+    {
+    }
+    ~MathRunScope()
+    {
+        m_program = nullptr;
+        m_channels = nullptr;
+    }
     MathRunScope(const MathRunScope&) = delete;
     MathRunScope& operator=(const MathRunScope&) = delete;
 
 private:
     MathProgram*& m_program;
+    MathChannelAccess*& m_channels;
 };
 
 } // namespace
 
 MathVM::MathVM(const MathVM& other)
     : m_stackPointer(0), m_blockLength(other.m_blockLength), m_layersUsed(other.m_layersUsed),
-      m_variables(other.m_variables), m_arguments(other.m_arguments)
+      m_variables(other.m_variables), m_savedVariables(other.m_savedVariables), m_arguments(other.m_arguments)
 {
     for (const auto& reg : other.m_stack)
         m_stack.push_back(std::make_unique<MathRegister>(*reg));
@@ -54,15 +62,21 @@ void MathVM::execute(MathRegister& result, MathProgram& program, std::int64_t la
         throw ulvo::InternalException("MathVM::execute: block length out of range");
     if (!program.isLinked())
         raiseMathVM("Unhandled Instruction.");
-    MathRunScope scope(m_program);
+    MathRunScope scope(m_program, m_channels);
     m_program = &program;
+    m_channels = program.channelAccess();
     m_layersUsed = program.usesLayers();
     m_blockLength = laneCount;
+    const bool timed = m_channels && m_channels->hasTimeBase();
+    m_blockStartIndex = timed ? m_channels->timeBaseIndex() : 0;
+    m_blockStartTime = timed ? m_channels->timeBaseTime() : 0;
     if (m_stack.empty())
         for (std::size_t i = 0; i < kMathStackGrowth; ++i)
             m_stack.push_back(std::make_unique<MathRegister>());
     m_layerFrames.clear();
     m_currentLayer = 0;
+    if (m_channels)
+        m_channels->selectLayer(0);
     m_stackPointer = 0;
     for (const MathInstruction* instruction = program.instructions().data();; ++instruction)
         if (!instruction->handler(*this, *instruction))
@@ -78,6 +92,50 @@ void MathVM::execute(MathRegister& result, MathProgram& program, std::int64_t la
     std::copy_n(last.lanes.begin(), laneCount, result.lanes.begin());
     result.count = laneCount;
     result.uniform = last.uniform;
+}
+
+bool MathVM::runRange(const MathArgumentSpan& span, std::int64_t laneCount)
+{
+    if (!m_program || span.last >= m_program->instructions().size() || laneCount < 1 ||
+        laneCount > kMathLanes)
+        throw ulvo::InternalException("MathVM::runRange: no such range");
+    const std::int64_t savedLength = m_blockLength;
+    m_blockLength = laneCount;
+    const bool timed = m_channels && m_channels->hasTimeBase();
+    m_blockStartIndex = timed ? m_channels->timeBaseIndex() : 0;
+    m_blockStartTime = timed ? m_channels->timeBaseTime() : 0;
+    const MathInstruction* code = m_program->instructions().data();
+    for (std::size_t i = span.first; i <= span.last; ++i)
+    {
+        if (code[i].handler(*this, code[i]))
+            continue;
+        m_blockLength = savedLength;
+        if (code[i].kind == MathOp::EndOfProgram)
+            raiseMathVM("Unexpected program termination");
+        return false;
+    }
+    m_blockLength = savedLength;
+    return true;
+}
+
+bool MathVM::runRangeAndPop(const MathArgumentSpan& span, MathRegister& destination, std::int64_t laneCount)
+{
+    const std::size_t depth = m_stackPointer;
+    const bool ran = runRange(span, laneCount);
+    if (m_stackPointer > depth)
+    {
+        destination = top();
+        pop();
+    }
+    return ran;
+}
+
+void MathVM::restoreVariables()
+{
+    if (m_savedVariables.empty())
+        return;
+    m_variables = std::move(m_savedVariables.back());
+    m_savedVariables.pop_back();
 }
 
 void MathVM::push(const MathRegister& reg)
@@ -138,15 +196,30 @@ MathValue MathVM::resolveLane(MathValue value, std::int64_t lane)
             continue;
         }
         if (value.tag == MathOp::ChannelRef || value.tag == MathOp::Channel)
-            raiseMathVM("Unhandled Instruction.");
+            return readChannelLane(value, lane, false);
         return value;
     }
     raiseMathVM("Variable '%0' does not have a value");
 }
 
+MathValue MathVM::readChannelLane(const MathValue& value, std::int64_t lane, bool raw)
+{
+    if (!m_channels)
+        raiseMathVM("Failure to get channel from non-channel instruction");
+    const std::int64_t time = mappedLaneTime(lane);
+    return raw ? m_channels->channelRawValue(value, time) : m_channels->channelValue(value, time);
+}
+
 MathValue MathVM::resolveLaneRaw(MathValue value, std::int64_t lane)
 {
-    value = resolveLane(value, lane);
+    for (std::size_t step = 0; (value.tag == MathOp::Variable || value.tag == MathOp::Argument) &&
+                               step <= m_variables.size() + m_arguments.size();
+         ++step)
+        value = referencedRegister(value).lanes[lane];
+    if (value.tag == MathOp::ChannelRef || value.tag == MathOp::Channel)
+        value = readChannelLane(value, lane, true);
+    else
+        value = resolveLane(value, lane);
     if (value.tag == MathOp::Real)
         return MathValue{MathOp::Int, static_cast<std::uint64_t>(mathTruncate(value.asReal())), value.extra};
     return value;
@@ -164,6 +237,42 @@ void MathVM::followUniformVariable(MathRegister& reg)
         std::copy_n(source.lanes.begin(), reg.count, reg.lanes.begin());
         reg.uniform = source.uniform;
     }
+    readUniformChannel(reg);
+}
+
+void MathVM::readUniformChannel(MathRegister& reg)
+{
+    const MathValue first = reg.lanes[0];
+    if (!reg.uniform || m_layersUsed || !m_channels || reg.count == 0 ||
+        (first.tag != MathOp::ChannelRef && first.tag != MathOp::Channel))
+        return;
+    m_channels->readChannelBlock(first, reg, m_blockStartIndex, m_blockStartTime);
+}
+
+bool MathVM::seekSample(std::int64_t index)
+{
+    if (!m_channels || !m_channels->hasTimeBase() || !m_channels->seekTimeBase(index))
+        return false;
+    m_blockStartIndex = index;
+    m_blockStartTime = m_channels->timeBaseTime();
+    return true;
+}
+
+std::int64_t MathVM::timeAtSample(std::int64_t index)
+{
+    return m_channels && m_channels->hasTimeBase() ? m_channels->timeAtSample(index) : 0;
+}
+
+std::int64_t MathVM::laneTime(std::int64_t lane)
+{
+    return lane == 0 ? m_blockStartTime : timeAtSample(m_blockStartIndex + lane);
+}
+
+std::int64_t MathVM::mappedLaneTime(std::int64_t lane)
+{
+    const std::int64_t time = laneTime(lane);
+    const std::int32_t layer = m_layersUsed ? selectLaneLayer(lane) : 0;
+    return layer == 0 || !m_channels ? time : m_channels->mapTime(time, layer);
 }
 
 void MathVM::resolve(MathRegister& reg)
@@ -248,6 +357,7 @@ void MathVM::castReal(MathRegister& reg)
 
 void MathVM::castRaw(MathRegister& reg)
 {
+    // Raw reads follow each lane's own sample; only variables are followed as a whole.
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
         MathValue& lane = reg.lanes[k];
@@ -301,8 +411,12 @@ void MathVM::endLayer()
     resolve(top());
     if (!m_layerFrames.empty())
         m_layerFrames.pop_back();
-    if (m_layerFrames.empty())
+    if (m_layerFrames.empty() && m_currentLayer != 0)
+    {
+        if (m_program)
+            m_program->selectLayer(0);
         m_currentLayer = 0;
+    }
 }
 
 std::int32_t MathVM::selectLaneLayer(std::int64_t lane)
@@ -310,11 +424,8 @@ std::int32_t MathVM::selectLaneLayer(std::int64_t lane)
     const std::int32_t layer = m_layerFrames.empty() ? 0 : m_layerFrames.back().layers[lane];
     if (layer == m_currentLayer)
         return layer;
-    const std::int64_t shown = std::int64_t{layer} + 1;
-    if (layer < 0)
-        throw MathVMException(ulvo::translate("Invalid layer '%0'.").arg(shown));
-    if (m_program && layer >= m_program->layerCount())
-        throw MathVMException(ulvo::translate("Invalid layer: '%0'").arg(shown));
+    if (m_program)
+        m_program->selectLayer(layer);
     m_currentLayer = layer;
     return layer;
 }

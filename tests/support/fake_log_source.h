@@ -4,8 +4,8 @@
 // Reads copy whole runs, so it also serves as the fast source of benchmarks.
 #include "log_channelinfo.h"
 #include "log_datasource.h"
-#include "log_mathinfo.h"
 #include "log_sampleblock.h"
+#include "maths_mathinfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +26,7 @@ struct FakeChannelData
     std::int32_t rawType = static_cast<std::int32_t>(ulvocom::Var::kDouble);
     std::vector<std::uint8_t> rawBytes;
     ulvo::RCPtr<LogSensorInfo> sensor;
+    ulvo::units::UnitID units;
 
     std::uint64_t sampleCount() const
     {
@@ -68,6 +69,8 @@ public:
     void setDuration(std::int64_t duration) { m_duration = duration; }
     void setFileMarkers(std::deque<Marker> markers) { m_fileMarkers = std::move(markers); }
     void setFileLapBeacon(std::uint8_t beacon) { m_fileLapBeacon = beacon; }
+    // The channel of that name becomes the log's distance channel.
+    void setDistanceChannelName(const ulvo::String& name) { m_distanceName = name; }
     void failOpenWith(const ulvo::String& message) { m_failure = message; }
     void throwOnOpen(bool doThrow) { m_throwOnOpen = doThrow; }
 
@@ -182,6 +185,8 @@ public:
         publishMarkers(std::move(markers));
         buildChannelTables(state);
         rebuildIndexes(state);
+        if (const auto found = state.byName.find(m_distanceName); found != state.byName.end())
+            state.distanceChannel = LogChannelPtr(found->second);
         buildLaps();
         return true;
     }
@@ -223,6 +228,7 @@ private:
         info->setSampleCount(data.sampleCount());
         if (data.sensor)
             info->setSensor(data.sensor);
+        info->units = data.units;
         return info;
     }
 
@@ -231,6 +237,7 @@ private:
     std::int64_t m_duration = 0;
     std::deque<Marker> m_fileMarkers;
     std::uint8_t m_fileLapBeacon = 0;
+    ulvo::String m_distanceName;
     ulvo::String m_failure;
     bool m_throwOnOpen = false;
     int m_closeCount = 0;

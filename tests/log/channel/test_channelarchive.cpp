@@ -276,3 +276,28 @@ TEST(ChannelArchive, DigestIsGost94OfTheUtf16Settings)
 }
 
 } // namespace
+
+namespace
+{
+
+// The formatter follows the format text through loading and through maths settings taken over.
+TEST(ChannelArchive, FormatTextBuildsTheFormatterThatShowsValues)
+{
+    const LogChannelInfo::Ptr info = loadedChannel(
+        LR"(<channel src_name="W"><output name="A" format_str="###.##"/><output name="B"/></channel>)");
+    ASSERT_EQ(info->derived().size(), 2u);
+    LogChannelInfo& formatted = *info->derived()[0];
+    ASSERT_TRUE(formatted.formatter);
+    EXPECT_EQ(formatted.formatValue(ulvocom::Var::fromDouble(3.14159), 5), L"3.14");
+    EXPECT_FALSE(info->derived()[1]->formatter);
+
+    const LogChannelInfo::Ptr other = LogChannelInfo::create();
+    other->formatText = L"X";
+    formatted.assignMathsSettings(*other);
+    EXPECT_EQ(formatted.formatValue(ulvocom::Var::fromUnsigned(255), 0), L"0xff");
+    formatted.assignMathsSettings(*LogChannelInfo::create());
+    EXPECT_FALSE(formatted.formatter);
+    EXPECT_EQ(formatted.formatValue(ulvocom::Var::fromDouble(3.14159), 1), L"3.1");
+}
+
+} // namespace

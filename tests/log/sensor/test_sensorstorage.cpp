@@ -169,3 +169,28 @@ TEST_F(SensorStorage, WrapperKeepsItsDataInAChild)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SensorStorage, FormatTextBuildsTheFormatterAndCopiesShareIt)
+{
+    LogSensorInfo sensor;
+    sensor.flags |= LogSensorInfo::kKindScalar;
+    sensor.formatText = L"#.#";
+    const BL5_Item stored = item(101);
+    sensor.writeBrindle(stored);
+    const LogSensorInfo back = read(stored);
+    ASSERT_TRUE(back.formatter);
+    ulvo::String text;
+    EXPECT_TRUE(back.formatter->format(Var::fromDouble(2.26), text));
+    EXPECT_EQ(text, L"2.3");
+    const ulvo::RCPtr<LogSensorInfo> copy(back.clone());
+    EXPECT_EQ(copy->formatter.get(), back.formatter.get());
+
+    sensor.formatText.clear();
+    sensor.writeBrindle(stored);
+    EXPECT_FALSE(read(stored).formatter);
+}
+
+} // namespace

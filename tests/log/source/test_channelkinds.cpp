@@ -172,6 +172,32 @@ TEST_F(InternalChannelTest, LapAndLapTimeFollowTheLapsOfTheLog)
     }
 }
 
+TEST_F(InternalChannelTest, TimesShowAsLogTimesAndLapsByName)
+{
+    auto source = openWithLapMarkers({10000000000});
+    const ryn::LogChannelInfoPtr time = source->findChannel(L":Time")->getInfo();
+    const ryn::LogChannelInfoPtr lapTime = source->findChannel(L":LapTime")->getInfo();
+    const ryn::LogChannelInfoPtr lap = source->findChannel(L":Lap")->getInfo();
+    EXPECT_EQ(time->formatValue(ulvocom::Var::fromDouble(5.5), 1), L"00:05.500");
+    EXPECT_EQ(lapTime->formatValue(ulvocom::Var::fromDouble(-1.5), 1), L"-00:01.500");
+    // Seconds beyond the range of nanoseconds and NaN still give a text.
+    EXPECT_FALSE(time->formatValue(ulvocom::Var::fromDouble(1e300), 1).empty());
+    EXPECT_FALSE(time->formatValue(ulvocom::Var::fromDouble(NAN), 1).empty());
+    const struct
+    {
+        ulvocom::Var value;
+        const wchar_t* text;
+    } laps[] = {{ulvocom::Var::fromSigned(-1, ulvocom::Var::kI32), L"Lap ?"},
+                {ulvocom::Var::fromSigned(0, ulvocom::Var::kI32), L"Out Lap"},
+                {ulvocom::Var::fromDouble(3.9), L"Lap 3"},
+                {ulvocom::Var::fromDouble(NAN), L"Lap ?"},
+                {ulvocom::Var::fromDouble(1e12), L"Lap 2147483647"},
+                {ulvocom::Var::fromUnsigned(0x100000002ull), L"Lap 2"}};
+    for (const auto& c : laps)
+        EXPECT_EQ(lap->formatValue(c.value, 2), c.text) << ulvo::toUtf8(c.text);
+    EXPECT_EQ(lap->decimalPlaces(), 0);
+}
+
 TEST_F(InternalChannelTest, WithoutLapInformationLapIsMinusOneAndLapTimeIsTime)
 {
     ryn::testing::RecordingSourceHost host; // hands out no laps

@@ -270,8 +270,7 @@ TEST_F(ChannelLimitsTest, StoppedMidJobPublishesNothingFinal)
         ulvo::toUtf8(ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), L"Long"))));
 }
 
-// Off until a cancel reaches a running job: the job currently runs to its end.
-TEST_F(ChannelLimitsTest, DISABLED_ARemovedChannelsJobIsAbandoned)
+TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
 {
     ryn::LogChannelPtr channel =
         openChannel(fakeFixedRateChannel(L"Gone", kLimitsMillisecond, rampWithNaNs(300'000)));

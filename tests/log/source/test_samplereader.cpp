@@ -201,6 +201,70 @@ TEST_F(SampleReaderTest, RawWordsAreDecodedThroughTheSensorWithTheirTimes)
     for (; reader.isValid(); reader.next())
         read.emplace_back(reader.currentTime(), reader.currentAsReal());
     EXPECT_EQ(read, (std::vector<std::pair<std::int64_t, double>>{{0, 6.0}, {5, 11.0}, {9, 32768.5}}));
+    reader.seekIndex(2);
+    EXPECT_EQ(reader.rawValue().payload(), 0xFFFFu);
+    EXPECT_EQ(reader.valueAtTime(5).toDouble(), 11.0);
+}
+
+TEST_F(SampleReaderTest, CosineAndCubicInterpolation)
+{
+    const auto setMode = [](ryn::ChannelSampleReader& reader, ryn::LCInterpolation mode)
+    { reader.setInterpolationOverride(static_cast<std::int32_t>(mode)); };
+    // Fixed rate: squares 0, 1, 4, 9, 16 one second apart.
+    ryn::ChannelSampleReader fixed(channelOf(fakeFixedRateChannel(L"Sq", kReaderSecond, {0, 1, 4, 9, 16})),
+                                   2);
+    setMode(fixed, ryn::LCInterpolation::Cosine);
+    EXPECT_NEAR(fixed.valueAtTime(kReaderSecond / 4).toDouble(), (1 - std::cos(std::acos(-1.0) / 4)) / 2,
+                1e-15);
+    setMode(fixed, ryn::LCInterpolation::Cubic);
+    // Between 1 and 4 with neighbours 0 and 9: 6f^3 - 7f^2 + 4f + 1 at one half.
+    EXPECT_DOUBLE_EQ(fixed.valueAtTime(3 * kReaderSecond / 2).toDouble(), 2.0);
+    EXPECT_EQ(fixed.currentTime(), 2 * kReaderSecond);
+    // First interval: the missing previous sample is sample 0 itself; last interval: NaN.
+    EXPECT_DOUBLE_EQ(fixed.valueAtTime(kReaderSecond / 2).toDouble(), 3.0 * 0.125 - 3.0 * 0.25 + 0.5);
+    EXPECT_TRUE(std::isnan(fixed.valueAtTime(7 * kReaderSecond / 2).toDouble()));
+
+    // Uneven times along a straight line: the time-weighted slopes keep it straight.
+    ryn::ChannelSampleReader uneven(
+        channelOf(fakeVariableRateChannel(L"Line", {0, kReaderSecond, 4 * kReaderSecond, 5 * kReaderSecond},
+                                          {0, 2, 8, 10})),
+        2);
+    setMode(uneven, ryn::LCInterpolation::Cubic);
+    for (std::int64_t t : {kReaderSecond + 1, 2 * kReaderSecond, 3 * kReaderSecond + 7})
+        EXPECT_NEAR(uneven.valueAtTime(t).toDouble(), 2.0 * static_cast<double>(t) / kReaderSecond, 1e-12)
+            << t;
+}
+
+TEST_F(SampleReaderTest, TimesIndexesAndRatesWithoutMoving)
+{
+    ryn::ChannelSampleReader fixed(channelOf(fakeFixedRateChannel(L"Fast", kReaderSecond / 100, {1, 2, 3})),
+                                   2);
+    EXPECT_EQ(fixed.timeAtIndex(7), 7 * kReaderSecond / 100);
+    EXPECT_EQ(fixed.indexAtTime(kReaderSecond), 100);
+    EXPECT_EQ(fixed.indexAtTime(-kReaderSecond), 0);
+    EXPECT_DOUBLE_EQ(fixed.sampleRate(), 100.0);
+    EXPECT_FALSE(fixed.isValid());
+    fixed.seekIndex(1);
+    ASSERT_TRUE(fixed.isValid());
+    fixed.clear();
+    EXPECT_FALSE(fixed.isValid());
+    fixed.seekIndex(2);
+    EXPECT_EQ(fixed.currentAsReal(), 3.0);
+
+    // Each channel below comes from a new source, which ends the one before.
+    ryn::ChannelSampleReader late(
+        channelOf(fakeVariableRateChannel(L"Late", {2 * kReaderSecond, 3 * kReaderSecond}, {10, 20})), 4);
+    EXPECT_EQ(late.indexAtTime(kReaderSecond), 0);
+    EXPECT_EQ(late.indexAtTime(2 * kReaderSecond + 1), 1);
+    EXPECT_EQ(late.indexAtTime(9 * kReaderSecond), 2);
+    EXPECT_EQ(late.timeAtIndex(0), 0);
+    EXPECT_EQ(late.timeAtIndex(2), 3 * kReaderSecond);
+    EXPECT_EQ(late.sampleRate(), -1.0);
+
+    ryn::ChannelSampleReader constant(channelOf(fakeFixedRateChannel(L"Mass", kReaderSecond, {750})), 16);
+    EXPECT_EQ(constant.sampleRate(), 0.0);
+    EXPECT_EQ(constant.indexAtTime(kReaderSecond), -1);
+    EXPECT_EQ(ryn::ChannelSampleReader().sampleRate(), -1.0);
 }
 
 TEST_F(SampleReaderTest, AReplacedDefinitionIsSeenAtTheNextLookup)

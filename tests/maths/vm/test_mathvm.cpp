@@ -22,7 +22,7 @@ struct VmScript
     VmScript& i(std::int64_t v) { return op(MathOp::Int, static_cast<std::uint64_t>(v)); }
     VmScript& u(std::uint64_t v) { return op(MathOp::UInt, v); }
     VmScript& r(double v) { return op(MathOp::Real, std::bit_cast<std::uint64_t>(v)); }
-    VmScript& var(const char* name) { return op(MathOp::Variable, program.addVariable(name)); }
+    VmScript& var(const char* name) { return op(MathOp::Variable, program.internVariable(name)); }
     VmScript& op(MathOp kind, std::uint64_t payload = 0)
     {
         program.append(kind, payload);
@@ -226,7 +226,7 @@ TEST(MathVM, VariablesKeepTheirValuesBetweenRuns)
     script.var("x").i(1).op(MathOp::AssignAdd);
     script.vm.arguments().clear();
     ryn::MathProgram init;
-    init.append(MathOp::Variable, init.addVariable("x"));
+    init.append(MathOp::Variable, init.internVariable("x"));
     init.append(MathOp::Int, 10);
     init.append(MathOp::Assign);
     init.link();

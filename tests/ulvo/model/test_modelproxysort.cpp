@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <numeric>
+#include <random>
 
 namespace ulvo
 {
@@ -218,6 +223,183 @@ TEST(ModelProxySort, SuccessiveSortsEqualStableSortsOfThePreviousOrder)
                              });
             proxy.setSort(column, mode);
             EXPECT_EQ(sortedSourceRows(proxy), expected) << distinctValues << " " << column;
+        }
+    }
+}
+
+// Two columns of sort values. `Offered` answers them and compares as the model base does;
+// `Hidden` keeps them to itself and compares them the same way, so that a sorting proxy can only
+// sort it through compare; `Reversed` answers them but compares them the other way round.
+class SortValueModel : public Model
+{
+public:
+    enum class Comparing
+    {
+        Offered,
+        Hidden,
+        Reversed,
+    };
+    using Row = std::array<Variant, 2>;
+
+    explicit SortValueModel(Comparing comparing) : m_comparing(comparing) {}
+
+    int rowCount(const ModelIndex& parent = ModelIndex::invalid) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const ModelIndex& = ModelIndex::invalid) const override { return 2; }
+    Variant data(const ModelIndex& index, int role) const override
+    {
+        if (role != RoleSortValue || m_comparing == Comparing::Hidden || !isValid(index))
+            return Variant();
+        return value(index);
+    }
+    int compare(const ModelIndex& a, const ModelIndex& b) const override
+    {
+        ++compareCalls;
+        switch (m_comparing)
+        {
+        case Comparing::Offered:
+            return Model::compare(a, b);
+        case Comparing::Reversed:
+            return -Model::compare(a, b);
+        default:
+            break;
+        }
+        const Variant& left = value(a);
+        if (left.kind() == Variant::Kind::Empty || left.kind() == Variant::Kind::Null)
+            return compareNoCase(text(a, RoleText), text(b, RoleText));
+        return left.compare(value(b));
+    }
+
+    void append(const std::vector<Row>& rows)
+    {
+        const int first = rowCount();
+        m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+        emitRowsInserted(ModelIndex::invalid, first, rowCount() - 1);
+    }
+    void set(int row, int column, const Variant& value)
+    {
+        m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = value;
+        notifyAllChanged();
+    }
+    const Variant& value(const ModelIndex& index) const
+    {
+        return m_rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    }
+
+    mutable int compareCalls = 0;
+
+private:
+    Comparing m_comparing;
+    std::vector<Row> m_rows;
+};
+
+// Sort values of many kinds and ties, sorted by turns and changed between the sorts: a proxy that
+// reads numbers as keys must order exactly as one that can only call compare, and, where compare
+// is an order, as a stable sort of the previous order; rows joining sort after the others.
+TEST(ModelProxySort, NumberSortValuesOrderAsCompareDoes)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* name;
+        std::function<Variant(std::mt19937&)> value;
+        bool keyed;   // sorted without a compare per comparison
+        bool ordered; // compare is a strict weak order
+    } cases[] = {
+        {"integer ties",
+         [](std::mt19937& random)
+         {
+             const int value = static_cast<int>(random() % 8) - 3;
+             return random() % 2 ? Variant(value) : Variant(static_cast<std::int64_t>(value));
+         },
+         true, true},
+        {"reals with NaN, infinities and both zeros",
+         [=](std::mt19937& random)
+         {
+             const double reals[] = {nan, -infinity, infinity, -0.0, 0.0, -1.5, 1.5, 2.0};
+             const std::size_t pick = random() % 10;
+             return pick < 8 ? Variant(reals[pick]) : Variant(static_cast<int>(pick) - 8);
+         },
+         true, true},
+        {"integers beyond 2^53 beside reals",
+         [](std::mt19937& random)
+         {
+             return random() % 2 ? Variant((std::int64_t{1} << 60) + static_cast<std::int64_t>(random() % 3))
+                                 : Variant(static_cast<double>(random() % 3));
+         },
+         false, true},
+        {"nulls among numbers",
+         [](std::mt19937& random)
+         {
+             Variant value(static_cast<int>(random() % 4));
+             if (random() % 5 == 0)
+                 value.setNull();
+             return value;
+         },
+         false, false},
+    };
+    const std::vector<std::pair<int, ModelSortMode>> sorts = {
+        {0, ModelSortMode::Ascending}, {1, ModelSortMode::Descending}, {0, ModelSortMode::Descending},
+        {1, ModelSortMode::Ascending}, {0, ModelSortMode::Ascending},  {1, ModelSortMode::Descending},
+    };
+    using Comparing = SortValueModel::Comparing;
+    for (const auto& c : cases)
+    {
+        std::mt19937 random(3);
+        const auto makeRows = [&](int count)
+        {
+            std::vector<SortValueModel::Row> rows(static_cast<std::size_t>(count));
+            for (SortValueModel::Row& row : rows)
+                row = {c.value(random), c.value(random)};
+            return rows;
+        };
+        SortValueModel offered(Comparing::Offered);
+        SortValueModel hidden(Comparing::Hidden);
+        SortValueModel reversed(Comparing::Reversed);
+        std::array<SortValueModel*, 3> models = {&offered, &hidden, &reversed};
+        std::array<ModelProxySort, 3> proxies;
+        std::array<std::vector<int>, 3> expected;
+        for (std::size_t i = 0; i < models.size(); ++i)
+            proxies[i].setSourceModel(models[i]);
+
+        for (std::size_t step = 0; step < sorts.size(); ++step)
+        {
+            const std::vector<SortValueModel::Row> joining = makeRows(step == 0 ? 400 : 25);
+            const int changedRow = static_cast<int>(random() % 100);
+            const Variant changedValue = c.value(random);
+            const auto [column, mode] = sorts[step];
+            for (std::size_t i = 0; i < models.size(); ++i)
+            {
+                if (step > 0)
+                    models[i]->set(changedRow, 0, changedValue);
+                models[i]->append(joining);
+                for (int row = static_cast<int>(expected[i].size()); row < models[i]->rowCount(); ++row)
+                    expected[i].push_back(row);
+                const bool descending = (mode == ModelSortMode::Descending) != (i == 2);
+                std::stable_sort(expected[i].begin(), expected[i].end(),
+                                 [&, column = column](int a, int b)
+                                 {
+                                     const int order = offered.value(ModelIndex(a, column))
+                                                           .compare(offered.value(ModelIndex(b, column)));
+                                     return descending ? order > 0 : order < 0;
+                                 });
+                models[i]->compareCalls = 0;
+                proxies[i].setSort(column, mode);
+                proxies[i].ensureSorted();
+            }
+
+            const std::vector<int> shown = sortedSourceRows(proxies[0]);
+            EXPECT_EQ(shown, sortedSourceRows(proxies[1])) << c.name << " " << step;
+            if (c.ordered)
+            {
+                EXPECT_EQ(shown, expected[0]) << c.name << " " << step;
+                EXPECT_EQ(sortedSourceRows(proxies[2]), expected[2]) << c.name << " " << step;
+            }
+            if (c.keyed)
+                EXPECT_LT(offered.compareCalls, offered.rowCount()) << c.name << " " << step;
         }
     }
 }

@@ -154,6 +154,32 @@ TEST(RwMutexTest, UpgradeWaitsForOtherReadersAndUnlockWriteFreesEverything)
     EXPECT_EQ(inside, ulvo::RwMutex::permits);
 }
 
+// A reader that locks once per block must not keep a waiting writer out until it stops.
+TEST(RwMutexTest, AWaitingWriterGetsInBeforeAReaderLocksAgain)
+{
+    ulvo::RwMutex mutex;
+    std::atomic<int> reads{0};
+    std::atomic<bool> stop{false};
+    std::thread reader(
+        [&]
+        {
+            for (int i = 0; i < 2000 && !stop; ++i)
+            {
+                ulvo::RwMutex::ReadLock lock(mutex);
+                ++reads;
+                std::this_thread::sleep_for(200us);
+            }
+        });
+    waitFor([&] { return reads >= 3; });
+    const int before = reads;
+    mutex.lockWrite();
+    const int after = reads;
+    mutex.unlockWrite();
+    stop = true;
+    reader.join();
+    EXPECT_LE(after - before, 1);
+}
+
 } // namespace
 
 TEST(RwMutexTest, OnlyTheWritingThreadSeesItselfAsWriter)

@@ -189,4 +189,238 @@ TEST(DomXmlReader, MutatedDocumentsReadTheSameInPieces)
     }
 }
 
+// The stream read with the format's code page, never throwing.
+DomXmlParseResult readBytes(Dom& dom, const std::string& bytes, int codePage = 65001)
+{
+    std::istringstream in(bytes);
+    ulvo::DomXmlFormat format;
+    format.setThrowOnError(false);
+    format.setCodePage(codePage);
+    return format.readStream(dom, in);
+}
+
+std::string utf16Bytes(const std::wstring& text, bool bigEndian)
+{
+    std::string bytes;
+    for (const wchar_t c : text)
+    {
+        const auto code = static_cast<std::uint32_t>(c);
+        std::vector<std::uint16_t> units;
+        if (code >= 0x10000)
+            units = {static_cast<std::uint16_t>(0xD800 + ((code - 0x10000) >> 10)),
+                     static_cast<std::uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF))};
+        else
+            units = {static_cast<std::uint16_t>(code)};
+        for (const std::uint16_t unit : units)
+        {
+            const char high = static_cast<char>(unit >> 8);
+            const char low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+    }
+    return bytes;
+}
+
+// One document in every encoding the reader takes gives the same tree as the decoded text.
+TEST(DomXmlReader, EveryEncodingGivesTheSameTree)
+{
+    const std::wstring text =
+        L"<caf\u00E9 \u00E9t\u00E9='\u00FF &#xE9; \u20AC \U0001F600' \u03B1\u00B7-1=\"x\">"
+        L"\u4E2D\u6587 \U00010348 &amp; \u00E9<\u00E9l\u00E8ve/><!--\u20AC-->"
+        L"<![CDATA[\U0001F600]]></caf\u00E9>";
+    Dom expected;
+    ASSERT_TRUE(parseWhole(expected, String(text)).ok);
+    const std::string utf8 = String(text).utf8_string();
+    for (const std::size_t piece : {std::size_t(4), std::size_t(5), std::size_t(7), std::size_t(64 * 1024)})
+    {
+        Dom pieces;
+        EXPECT_TRUE(readInPieces(pieces, utf8, piece).ok) << piece;
+        EXPECT_EQ(dumpReaderTree(pieces), dumpReaderTree(expected)) << piece;
+    }
+    const struct
+    {
+        std::string bytes;
+        int codePage;
+    } encodings[] = {
+        {utf8, 65001},
+        {utf16Bytes(text, false), 1200},
+        {utf16Bytes(text, true), 1201},
+    };
+    for (const auto& encoding : encodings)
+    {
+        Dom dom;
+        EXPECT_TRUE(readBytes(dom, encoding.bytes, encoding.codePage).ok) << encoding.codePage;
+        EXPECT_EQ(dumpReaderTree(dom), dumpReaderTree(expected)) << encoding.codePage;
+    }
+
+    // Latin-1 carries only the characters up to U+00FF.
+    const std::wstring latin = L"<caf\u00E9 \u00E9t\u00E9='\u00FF \u00A0'>\u00C0 \u00E9<\u00F8/></caf\u00E9>";
+    std::string latinBytes;
+    for (const wchar_t c : latin)
+        latinBytes += static_cast<char>(c);
+    Dom latinExpected;
+    ASSERT_TRUE(parseWhole(latinExpected, String(latin)).ok);
+    Dom latinRead;
+    EXPECT_TRUE(readBytes(latinRead, latinBytes, 28591).ok);
+    EXPECT_EQ(dumpReaderTree(latinRead), dumpReaderTree(latinExpected));
+}
+
+// Invalid UTF-8 becomes U+FFFD as the code-page conversions make it, in names too (U+FFFD is a
+// name character), and errors count characters, not bytes.
+TEST(DomXmlReader, InvalidUtf8AndErrorPositions)
+{
+    const struct
+    {
+        std::string bytes;
+        std::wstring tree;
+        bool ok;
+        int line;
+        int column;
+    } cases[] = {
+        {"<a\xE2\x82>\xFF</a\xE2\x82>", L"(0(0(1a\uFFFD(2\uFFFD))))", true, 0, 0},
+        {"<a>\xED\xA0\x80\xC0\xAF</a>", L"(0(0(1a(2\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD))))", true, 0, 0},
+        {"<a v='\xF4\x90\x80\x80'/>", L"(0(0(1a v=\uFFFD\uFFFD\uFFFD\uFFFD)))", true, 0, 0},
+        {"<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a><", L"(0(0(1a(2\u00E9\u20AC\U0001F600))))", false, 1,
+         11},
+        {"<\xC3\xA9 x='\xFF'>\r\n\xE2\x82\xAC<<", L"(0(0(1\u00E9 x=\uFFFD(2 \u20AC))))", false, 2, 2},
+        {"<\xCC\x80/>", L"(0(0))", false, 1, 1},
+        {"<a>\xF0\x9F", L"(0(0(1a)))", false, 1, 4},
+        {"\xEF\xBB\xBF<a/>", L"(0(0))", false, 1, 0},
+        {"<a><![\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x", L"(0(0(1a)))", false, 1, 11},
+    };
+    for (const auto& c : cases)
+    {
+        for (const std::size_t piece : {std::size_t(4), std::size_t(64 * 1024)})
+        {
+            Dom dom;
+            const DomXmlParseResult result = readInPieces(dom, c.bytes, piece);
+            expectSameResult(result, DomXmlParseResult{c.ok, c.line, c.column}, c.bytes);
+            EXPECT_EQ(dumpReaderTree(dom), c.tree) << c.bytes;
+        }
+    }
+}
+
+// Wide text keeps every character, also those UTF-8 has no place for.
+TEST(DomXmlReader, WideTextKeepsEveryCharacter)
+{
+    std::wstring odd = L"a";
+    for (const std::uint32_t code :
+         {0xD800u, 0xDFFFu, 0xFFFEu, 0x10FFFFu, 0x110000u, 0x7FFFFFFFu, 0xFFFFFFFFu})
+        odd += static_cast<wchar_t>(code);
+    Dom dom;
+    ASSERT_TRUE(parseWhole(dom, String(L"<e v='" + odd + L"'>" + odd + L"<!--" + odd + L"--></e>")).ok);
+    EXPECT_EQ(dumpReaderTree(dom), L"(0(0(1e v=" + odd + L"(2" + odd + L")(4" + odd + L"))))");
+    // Those that are no name characters are refused in names at their place.
+    const DomXmlParseResult refused = parseWhole(dom, String(L"<e" + odd + L"/>"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.column, 3);
+}
+
+// Values are stored as they are only when decoding would not change them; a reference, a control
+// character or two spaces anywhere, eight-byte words apart or across them, are decoded.
+TEST(DomXmlReader, ValuesDecodeWhereverTheirSpecialCharactersLie)
+{
+    const std::string specials[] = {"  ", "\t", "\n", "\r", "&amp;", "&#x41;", "\x01", "\xC3\xA9", " "};
+    for (const std::string& special : specials)
+    {
+        for (std::size_t at = 0; at < 18; ++at)
+        {
+            const std::string value = std::string(at, 'x') + special + std::string(at % 5, 'y');
+            Dom dom;
+            ASSERT_TRUE(readBytes(dom, "<e v='" + value + "'>" + value + "</e>").ok) << value;
+            const String expected =
+                ulvo::DomXmlFormat::decodeText(String::FromUTF8(value.data(), value.size()));
+            const ulvo::DomElement& e = *dom.document().childAt(0)->asElement();
+            EXPECT_EQ(e.attribute("v"), expected) << value;
+            if (e.hasChildren())
+                EXPECT_EQ(e.childAt(0)->asText()->text(), expected) << value;
+        }
+    }
+}
+
+// Random values of references, white space and loose "&" and ";" read as the decoding of the
+// format decodes them.
+TEST(DomXmlReader, RandomValuesReadAsDecoded)
+{
+    const char* const pieces[] = {
+        "&",
+        ";",
+        "&amp;",
+        "&lt;",
+        "&#x41;",
+        "&#65;",
+        "&#xD83D;",
+        "&#xDE00;",
+        "&#x20;",
+        " ",
+        "  ",
+        "\t",
+        "\r\n",
+        "&lt",
+        "x",
+        "\xC3\xA9",
+        "&cr;",
+        "&lf;",
+        "&tab;",
+        "&nbsp;",
+        "&#x 41;",
+        "&unknown;",
+        "&\xC3\xA9;",
+        "&#x110000;",
+        "&#;",
+        "&euro;",
+        "&#x1F600;",
+        "&#-1;",
+        "&#x0000000000000000000000000000000041;",
+    };
+    std::mt19937 random(20261218);
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string value;
+        const int count = std::uniform_int_distribution<int>(1, 8)(random);
+        for (int k = 0; k < count; ++k)
+            value += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        Dom dom;
+        ASSERT_TRUE(readBytes(dom, "<e v='" + value + "'/>").ok) << value;
+        EXPECT_EQ(dom.document().childAt(0)->asElement()->attribute("v"),
+                  ulvo::DomXmlFormat::decodeText(String::FromUTF8(value.data(), value.size())))
+            << value;
+    }
+}
+
+// Names that share their start, their end or all but one character stay apart, however many
+// there are.
+TEST(DomXmlReader, ManyNamesStayApart)
+{
+    std::vector<std::string> names;
+    for (std::size_t length = 1; length <= 20; ++length)
+    {
+        const std::string base(length, 'n');
+        names.push_back(base);
+        for (std::size_t at = 0; at < length; ++at)
+        {
+            std::string changed = base;
+            changed[at] = 'm';
+            names.push_back(changed);
+        }
+    }
+    std::string bytes = "<root>";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        bytes += "<" + names[i] + " " + names[i] + "='" + std::to_string(i) + "' " +
+                 names[(i + 1) % names.size()] + "='next'/>";
+    bytes += "</root>";
+    Dom dom;
+    ASSERT_TRUE(readBytes(dom, bytes).ok);
+    const ulvo::DomComposite& root = *dom.document().childAt(0)->asComposite();
+    ASSERT_EQ(root.childCount(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const ulvo::DomElement& e = *root.childAt(i)->asElement();
+        EXPECT_EQ(e.name(), String(names[i]));
+        const ulvo::DomElement::Attributes expected = {{names[i], std::to_string(i)},
+                                                       {names[(i + 1) % names.size()], "next"}};
+        EXPECT_EQ(e.attributes(), expected) << names[i];
+    }
+}
+
 } // namespace

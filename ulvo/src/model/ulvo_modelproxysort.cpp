@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <utility>
 
 namespace ulvo
@@ -212,6 +213,60 @@ void orderTiesByPreviousPlace(ModelRowMap& rows, const ModelRowMap& previousPlac
     }
 }
 
+// Whether `compare` orders each pair of neighbours in the key order as their keys do. For a
+// comparison that is a strict weak order (what any stable sort needs) that means it orders every
+// pair of rows as their keys do.
+template<class IndexOf>
+bool comparesAsRowKeys(const ModelRowKeySort& keys, const Model& source, bool descending,
+                       const IndexOf& indexOf)
+{
+    for (std::size_t position = 0; position + 1 < keys.size(); ++position)
+    {
+        const int order = source.compare(indexOf(keys.row(position)), indexOf(keys.row(position + 1)));
+        const bool agrees = keys.tiesWithNext(position) ? order == 0 : descending ? order > 0 : order < 0;
+        if (!agrees)
+            return false;
+    }
+    return true;
+}
+
+// Sorts `rows` stably by the source's sort values, each read once, when all are numbers and
+// `compare` orders the rows as they do; then compare is asked once per row, not once per
+// comparison of the sort. False, leaving `rows` as they were, otherwise: the caller sorts through
+// compare, which also meets any failure the way a sort through compare alone would.
+template<class IndexOf>
+bool sortRowsByNumberKeys(ModelRowMap& rows, ModelRowKeySort& keys, const Model& source, bool descending,
+                          const IndexOf& indexOf)
+{
+    try
+    {
+        keys.start(descending);
+        for (std::size_t position = 0; position < rows.size(); ++position)
+            if (!keys.add(source.data(indexOf(rows[position]), RoleSortValue)))
+                return false;
+        keys.sort(rows);
+        if (!comparesAsRowKeys(keys, source, descending, indexOf))
+            return false;
+        for (std::size_t position = 0; position < rows.size(); ++position)
+            rows[position] = keys.row(position);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+// Every entry names a row below the count: each has a place in a map of rows by row.
+bool entriesBelowCount(const ModelRowMap& rows)
+{
+    const auto count = static_cast<std::int64_t>(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        if (rows[position] < 0 || rows[position] >= count)
+            return false;
+    return true;
+}
+
 bool isIdentityRowMap(const ModelRowMap& rows)
 {
     for (std::size_t position = 0; position < rows.size(); ++position)
@@ -233,27 +288,37 @@ void ModelProxySort::sortRows(const Model& source) const
         return;
     const int column = m_column;
     const bool descending = m_mode == ModelSortMode::Descending;
-    if (!buildProxyRows())
-    {
-        stableSortRowMap(m_rows,
-                         [&source, column, descending](std::int32_t a, std::int32_t b)
-                         {
-                             const int order = source.compare(source.index(a, column, ModelIndex::invalid),
-                                                              source.index(b, column, ModelIndex::invalid));
-                             return descending ? order > 0 : order < 0;
-                         });
-        return;
-    }
     // The source's indexes are asked once per row, not twice per comparison.
     const ModelRowIndexes indexes(source, m_rows.size(), column);
     if (indexes.plain())
-        sortPermutation(source, descending, [column](std::int32_t row) { return ModelIndex(row, column); });
+        sortByColumn(source, descending, [column](std::int32_t row) { return ModelIndex(row, column); });
     else
-        sortPermutation(source, descending,
-                        [&indexes](std::int32_t row) -> const ModelIndex& { return indexes[row]; });
+        sortByColumn(source, descending,
+                     [&indexes](std::int32_t row) -> const ModelIndex& { return indexes[row]; });
 }
 
-// Rows taken in source order are sorted by value, then rows of equal value are put in their
+// Numeric sort values are sorted as keys where compare agrees with them. An order that is no
+// permutation of the source rows (a policy may leave one) is sorted as it is.
+template<class IndexOf>
+void ModelProxySort::sortByColumn(const Model& source, bool descending, const IndexOf& indexOf) const
+{
+    if (entriesBelowCount(m_rows) && sortRowsByNumberKeys(m_rows, m_keySort, source, descending, indexOf))
+        return;
+    if (buildProxyRows())
+    {
+        sortPermutation(source, descending, indexOf);
+        return;
+    }
+    stableSortRowMap(m_rows,
+                     [&source, column = m_column, descending](std::int32_t a, std::int32_t b)
+                     {
+                         const int order = source.compare(source.index(a, column, ModelIndex::invalid),
+                                                          source.index(b, column, ModelIndex::invalid));
+                         return descending ? order > 0 : order < 0;
+                     });
+}
+
+// Rows taken in source order are sorted by compare, then rows of equal value are put in their
 // previous order: the result is what a stable sort of the previous order gives. Sorting in
 // source order compares rows that lie close together in the source; breaking ties during the
 // sort instead would look up previous places all over memory.

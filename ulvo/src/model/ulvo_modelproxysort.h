@@ -2,6 +2,7 @@
 // Shows the top-level rows of the source in the order of one column. The order is a permutation
 // of source rows, rebuilt lazily: changes only mark it stale, the next mapping sorts again.
 #include "ulvo_modelproxy.h"
+#include "ulvo_modelrowkeysort.h"
 #include "ulvo_modelrowmap.h"
 #include "ulvo_modelsortmode.h"
 
@@ -60,6 +61,8 @@ private:
     void fitRowsToSource(int sourceRows) const;
     void sortRows(const Model& source) const;
     template<class IndexOf>
+    void sortByColumn(const Model& source, bool descending, const IndexOf& indexOf) const;
+    template<class IndexOf>
     void sortPermutation(const Model& source, bool descending, const IndexOf& indexOf) const;
     // Source row -> proxy row from the current order; false when that order is no permutation of
     // the source rows (a policy may leave one).
@@ -76,6 +79,8 @@ private:
     mutable ModelRowMap m_rows;
     // Source row -> proxy row, built on first use after each sort.
     mutable ModelRowMap m_proxyRows;
+    // Sorts by numeric sort values; its memory is kept for the next sort.
+    mutable ModelRowKeySort m_keySort;
     int m_column = 0;
     ModelSortMode m_mode = ModelSortMode::None;
     ModelSortPolicy* m_policy = nullptr;

@@ -17,9 +17,12 @@ ModelRowIndexes::ModelRowIndexes(const Model& source, std::size_t rows, int colu
 std::size_t ModelRowIndexes::firstRowWithOwnIndex(const Model& source, std::size_t rows, int column)
 {
     for (std::size_t row = 0; row < rows; ++row)
-        if (!(source.index(static_cast<int>(row), column, ModelIndex::invalid) ==
-              ModelIndex(static_cast<int>(row), column)))
+    {
+        // What == ModelIndex(row, column) tells, without a call per row.
+        const ModelIndex index = source.index(static_cast<int>(row), column, ModelIndex::invalid);
+        if (index.node() || index.row() != static_cast<int>(row) || index.column() != column)
             return row;
+    }
     return rows;
 }
 

@@ -3,12 +3,12 @@
 // Not recursive in any combination: a thread that holds it and locks again gets an exception
 // instead of a deadlock.
 #include "ulvo_exception.h"
+#include "ulvo_fifosemaphore.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <semaphore>
 
 namespace ulvo
 {
@@ -72,7 +72,8 @@ private:
     void claimSlot(std::uint32_t self) noexcept;
     void releaseSlot(std::uint32_t self) noexcept;
 
-    std::counting_semaphore<permits> semaphore_{permits};
+    // Waiters take permits in the order they came, so a collecting writer gets the next one.
+    FifoSemaphore semaphore_{permits};
     std::mutex writerSection_;
     // Written by the writer inside the writer section, read by any thread.
     std::atomic<std::uint32_t> ownerThread_{0};

@@ -1,5 +1,7 @@
 #include "ulvo_decodingwindow.h"
 
+#include "ulvo_xmlutf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,99 +15,51 @@ namespace
 
 constexpr int kUtf8CodePage = 65001;
 constexpr int kLatin1CodePage = 28591;
-constexpr wchar_t kReplacementCharacter = 0xFFFD;
+constexpr char8_t kReplacementCharacter[] = {0xEF, 0xBF, 0xBD};
 
-// Widens 16 ASCII bytes at once; false, writing nothing, when one of them is not ASCII. The bytes
-// are copied first: output and input could otherwise overlap as far as the compiler knows, and it
-// would widen them one at a time.
-bool widenAsciiBlock(const unsigned char* bytes, wchar_t* out)
+// True when the 16 bytes are all ASCII.
+bool isAsciiBlock(const unsigned char* bytes)
 {
-    unsigned char block[16];
-    std::memcpy(block, bytes, 16);
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    std::memcpy(&first, block, 8);
-    std::memcpy(&second, block + 8, 8);
-    if (((first | second) & 0x8080808080808080u) != 0)
-        return false;
-    for (int k = 0; k < 16; ++k)
-        out[k] = static_cast<wchar_t>(block[k]);
-    return true;
+    std::memcpy(&first, bytes, 8);
+    std::memcpy(&second, bytes + 8, 8);
+    return ((first | second) & 0x8080808080808080u) == 0;
 }
 
-// Decodes s[0, n) into `out`; answers the bytes used. A sequence cut by the end is left for the
-// next piece unless this is the last one.
-std::size_t decodeUtf8Piece(const unsigned char* s, std::size_t n, bool last, wchar_t* out,
-                            std::size_t& written)
+// The sequence at s[0], a byte of 128 or more, as the code-page conversions see it: its length
+// when it is valid, 0 when the end of the n bytes cuts it, and minus the bytes that become one
+// U+FFFD when it is invalid.
+int utf8SequenceAt(const unsigned char* s, std::size_t n)
 {
-    wchar_t* w = out;
-    std::size_t i = 0;
-    while (i < n)
+    const unsigned char lead = s[0];
+    int need = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        need = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
     {
-        while (i + 16 <= n && widenAsciiBlock(s + i, w))
-        {
-            i += 16;
-            w += 16;
-        }
-        if (i == n)
-            break;
-        const unsigned char b0 = s[i];
-        if (b0 < 0x80)
-        {
-            *w++ = static_cast<wchar_t>(b0);
-            ++i;
-            continue;
-        }
-        int need = 0;
-        char32_t cp = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF)
-        {
-            need = 1;
-            cp = b0 & 0x1F;
-        }
-        else if (b0 >= 0xE0 && b0 <= 0xEF)
-        {
-            need = 2;
-            cp = b0 & 0x0F;
-            lo = b0 == 0xE0 ? 0xA0 : 0x80;
-            hi = b0 == 0xED ? 0x9F : 0xBF;
-        }
-        else if (b0 >= 0xF0 && b0 <= 0xF4)
-        {
-            need = 3;
-            cp = b0 & 0x07;
-            lo = b0 == 0xF0 ? 0x90 : 0x80;
-            hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        }
-        else
-        {
-            *w++ = kReplacementCharacter;
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < need; ++k, ++j)
-        {
-            if (j >= n && !last)
-            {
-                written = static_cast<std::size_t>(w - out);
-                return i;
-            }
-            if (j >= n || s[j] < (k == 0 ? lo : 0x80) || s[j] > (k == 0 ? hi : 0xBF))
-            {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (s[j] & 0x3F);
-        }
-        *w++ = ok ? static_cast<wchar_t>(cp) : kReplacementCharacter;
-        i = j;
+        need = 2;
+        lo = lead == 0xE0 ? 0xA0 : 0x80;
+        hi = lead == 0xED ? 0x9F : 0xBF;
     }
-    written = static_cast<std::size_t>(w - out);
-    return n;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        need = 3;
+        lo = lead == 0xF0 ? 0x90 : 0x80;
+        hi = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    else
+        return -1;
+    for (int k = 1; k <= need; ++k)
+    {
+        if (static_cast<std::size_t>(k) >= n)
+            return 0;
+        if (s[k] < (k == 1 ? lo : 0x80) || s[k] > (k == 1 ? hi : 0xBF))
+            return -k;
+    }
+    return need + 1;
 }
 
 } // namespace
@@ -116,7 +70,14 @@ bool DecodingWindow::decodes(int codePage)
 }
 
 DecodingWindow::DecodingWindow(std::istream& in, int codePage, std::size_t pieceBytes)
-    : m_in(in), m_utf8(codePage == kUtf8CodePage), m_bytes(std::max<std::size_t>(pieceBytes, 4))
+    : m_source(codePage == kUtf8CodePage ? Source::Utf8 : Source::Latin1), m_in(&in),
+      m_piece(std::max<std::size_t>(pieceBytes, 4))
+{
+}
+
+DecodingWindow::DecodingWindow(const wchar_t* text, std::size_t length, std::size_t pieceCharacters)
+    : m_source(Source::Wide), m_wide(text), m_wideLeft(length),
+      m_piece(std::max<std::size_t>(pieceCharacters, 1))
 {
 }
 
@@ -125,33 +86,157 @@ bool DecodingWindow::next(std::size_t keep)
     if (m_ended)
         return false;
     const std::size_t dropped = keep == std::string::npos ? m_length : std::min(keep - m_position, m_length);
-    std::copy(m_text.begin() + static_cast<std::ptrdiff_t>(dropped),
-              m_text.begin() + static_cast<std::ptrdiff_t>(m_length), m_text.begin());
+    if (const std::size_t kept = m_length - dropped + m_carried; kept != 0)
+        std::memmove(m_text.data(), m_text.data() + dropped, kept);
     m_length -= dropped;
     m_position += dropped;
     m_fresh = m_length;
+    switch (m_source)
+    {
+    case Source::Utf8:
+        return nextUtf8();
+    case Source::Latin1:
+        return nextLatin1();
+    default:
+        return nextWide();
+    }
+}
 
-    const auto wanted = static_cast<std::streamsize>(m_bytes.size() - m_carried);
-    const std::streamsize got = m_in.rdbuf()->sgetn(m_bytes.data() + m_carried, wanted);
-    const std::size_t count = m_carried + static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
-    m_ended = got < wanted;
+char8_t* DecodingWindow::reserve(std::size_t more)
+{
+    const std::size_t needed = m_length + m_carried + more;
+    if (m_text.size() < needed)
+        m_text.resize(std::max(needed, m_text.size() * 2));
+    return m_text.data() + m_length;
+}
+
+bool DecodingWindow::nextUtf8()
+{
+    // Read straight behind what is kept and checked there: valid text is never copied.
+    const std::size_t wanted = m_piece - m_carried;
+    char* out = reinterpret_cast<char*>(reserve(wanted)) + m_carried;
+    const auto got =
+        std::max<std::streamsize>(m_in->rdbuf()->sgetn(out, static_cast<std::streamsize>(wanted)), 0);
+    m_ended = static_cast<std::size_t>(got) < wanted;
+    const std::size_t count = m_carried + static_cast<std::size_t>(got);
     if (count == 0)
         return false;
-    // A byte never gives more than one character.
-    if (m_text.size() < m_length + count)
-        m_text.resize(m_length + count);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_bytes.data());
-    wchar_t* out = m_text.data() + m_length;
-    std::size_t written = count;
-    std::size_t used = count;
-    if (m_utf8)
-        used = decodeUtf8Piece(bytes, count, m_ended, out, written);
-    else
-        std::copy(bytes, bytes + count, out);
-    m_carried = count - used;
-    std::copy(m_bytes.begin() + static_cast<std::ptrdiff_t>(used),
-              m_bytes.begin() + static_cast<std::ptrdiff_t>(count), m_bytes.begin());
-    m_length += written;
+    m_carried = 0;
+    checkUtf8(count);
+    return true;
+}
+
+void DecodingWindow::checkUtf8(std::size_t count)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(m_text.data() + m_length);
+    std::size_t i = 0;
+    while (i < count)
+    {
+        while (i + 16 <= count && isAsciiBlock(s + i))
+            i += 16;
+        if (i == count)
+            break;
+        if (s[i] < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        const int sequence = utf8SequenceAt(s + i, count - i);
+        if (sequence > 0)
+        {
+            i += static_cast<std::size_t>(sequence);
+            continue;
+        }
+        if (sequence == 0 && !m_ended)
+            break;
+        // From the first invalid sequence on, the text is written again with replacements.
+        m_bytes.assign(s + i, s + count);
+        m_length += i;
+        const auto* raw = reinterpret_cast<const unsigned char*>(m_bytes.data());
+        const std::size_t n = m_bytes.size();
+        char8_t* w = reserve(3 * n);
+        std::size_t j = 0;
+        while (j < n)
+        {
+            const int next = raw[j] < 0x80 ? 1 : utf8SequenceAt(raw + j, n - j);
+            if (next > 0)
+            {
+                std::memcpy(w, raw + j, static_cast<std::size_t>(next));
+                w += next;
+                j += static_cast<std::size_t>(next);
+                continue;
+            }
+            if (next == 0 && !m_ended)
+                break;
+            std::memcpy(w, kReplacementCharacter, 3);
+            w += 3;
+            j += next == 0 ? n - j : static_cast<std::size_t>(-next);
+        }
+        m_length = static_cast<std::size_t>(w - m_text.data());
+        m_carried = n - j;
+        std::memcpy(w, raw + j, m_carried);
+        return;
+    }
+    m_length += i;
+    m_carried = count - i;
+}
+
+bool DecodingWindow::nextLatin1()
+{
+    m_bytes.resize(m_piece);
+    const auto got = std::max<std::streamsize>(
+        m_in->rdbuf()->sgetn(m_bytes.data(), static_cast<std::streamsize>(m_piece)), 0);
+    const auto count = static_cast<std::size_t>(got);
+    m_ended = count < m_piece;
+    if (count == 0)
+        return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(m_bytes.data());
+    char8_t* w = reserve(2 * count);
+    for (std::size_t i = 0; i < count;)
+    {
+        if (i + 16 <= count && isAsciiBlock(s + i))
+        {
+            std::memcpy(w, s + i, 16);
+            w += 16;
+            i += 16;
+            continue;
+        }
+        w += encodeXmlUtf8(s[i++], w);
+    }
+    m_length = static_cast<std::size_t>(w - m_text.data());
+    return true;
+}
+
+bool DecodingWindow::nextWide()
+{
+    const std::size_t count = std::min(m_piece, m_wideLeft);
+    m_ended = count == m_wideLeft;
+    if (count == 0)
+        return false;
+    const wchar_t* s = m_wide;
+    m_wide += count;
+    m_wideLeft -= count;
+    char8_t* w = reserve(7 * count);
+    for (std::size_t i = 0; i < count;)
+    {
+        if (i + 16 <= count)
+        {
+            // Narrowed sixteen at a time while they are ASCII, which the compiler does in vector code.
+            std::uint32_t bits = 0;
+            for (int k = 0; k < 16; ++k)
+                bits |= static_cast<std::uint32_t>(s[i + k]);
+            if (bits < 0x80)
+            {
+                for (int k = 0; k < 16; ++k)
+                    w[k] = static_cast<char8_t>(s[i + k]);
+                w += 16;
+                i += 16;
+                continue;
+            }
+        }
+        w += encodeXmlUtf8(static_cast<std::uint32_t>(s[i++]), w);
+    }
+    m_length = static_cast<std::size_t>(w - m_text.data());
     return true;
 }
 

@@ -41,6 +41,10 @@ public:
         return pack(text, length, DomPackedText::widthFor(text, length));
     }
     DomPackedText pack(const wchar_t* text, std::size_t length, unsigned width);
+    // The same from the reader's UTF-8 text (ulvo_xmlutf8.h).
+    DomPackedText packUtf8(const char8_t* text, std::size_t length);
+    // The same from ASCII bytes.
+    DomPackedText packAscii(const char8_t* text, std::size_t length);
     void* allocate(std::size_t size, std::size_t alignment)
     {
         const auto at = reinterpret_cast<std::uintptr_t>(m_cursor);

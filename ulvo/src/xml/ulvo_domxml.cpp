@@ -143,6 +143,19 @@ std::string readDeclaration(std::istream& in)
     return std::string();
 }
 
+// Feeds the reader the window's pieces; answers whether the text was empty.
+bool readDomXmlWindow(DomXmlReader& reader, DecodingWindow& window)
+{
+    bool empty = true;
+    while (window.next(reader.pendingStart()))
+    {
+        empty = empty && window.fresh() == window.end();
+        if (!reader.read(window.data(), window.position(), window.fresh(), window.end()))
+            break;
+    }
+    return empty;
+}
+
 } // namespace
 
 DomXmlException::DomXmlException(const DomXmlParseResult& result)
@@ -375,20 +388,15 @@ DomXmlParseResult DomXmlFormat::readStream(Dom& document, std::istream& in)
     if (DecodingWindow::decodes(m_codePage))
     {
         DecodingWindow window(in, m_codePage);
-        while (window.next(reader.pendingStart()))
-        {
-            empty = empty && window.fresh() == window.end();
-            if (!reader.read(window.data(), window.position(), window.fresh(), window.end()))
-                break;
-        }
+        empty = readDomXmlWindow(reader, window);
     }
     else
     {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const String text =
             decodeMarkedText(static_cast<std::uint32_t>(m_codePage), bytes.data(), bytes.size());
-        empty = text.empty();
-        reader.read(text.wc_str(), 0, text.wc_str(), text.wc_str() + text.length());
+        DecodingWindow window(text.wc_str(), text.length());
+        empty = readDomXmlWindow(reader, window);
     }
     if (empty)
         return DomXmlParseResult();
@@ -403,7 +411,8 @@ DomXmlParseResult DomXmlFormat::parseText(Dom& document, const String& text) con
     if (text.empty())
         return DomXmlParseResult{false, 1, 0};
     DomXmlReader reader(document.document(), m_escape);
-    reader.read(text.wc_str(), 0, text.wc_str(), text.wc_str() + text.length());
+    DecodingWindow window(text.wc_str(), text.length());
+    readDomXmlWindow(reader, window);
     return reader.result();
 }
 

@@ -1,8 +1,11 @@
 #include "ulvo_domxmlreader.h"
 
 #include "ulvo_entities.h"
+#include "ulvo_xmlutf8.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cwchar>
 #include <string_view>
 
@@ -13,8 +16,6 @@ namespace
 
 // Deeper documents are refused: the writer and deep copies recurse once per level.
 constexpr int kMaxDepth = 1000;
-// Beyond this many attributes an element's names are looked up by hash.
-constexpr std::size_t kAttributesComparedInTurn = 16;
 
 bool isXmlWhiteSpace(wchar_t c)
 {
@@ -22,28 +23,106 @@ bool isXmlWhiteSpace(wchar_t c)
 }
 
 // What storing a text needs to know, found in one pass: whether decoding leaves it as it is (most
-// texts and values have no reference and no white space to fold), and its characters or-ed.
+// texts and values have no reference and no white space to fold), and whether it is ASCII.
 struct XmlTextScan
 {
     bool plain;
-    std::uint32_t bits;
+    bool ascii;
 };
 
-XmlTextScan scanXmlText(const wchar_t* text, std::size_t length)
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+
+// 0x80 in each byte of `word` that is zero, nothing elsewhere.
+std::uint64_t zeroBytesOf(std::uint64_t word)
 {
-    constexpr std::uint64_t kDecoded = (1ull << L'&') | (1ull << L'\t') | (1ull << L'\n') | (1ull << L'\r');
-    XmlTextScan scan{true, 0};
-    wchar_t previous = 0;
-    for (std::size_t i = 0; i < length; ++i)
+    const std::uint64_t low = (word & (0x7F * kEveryByte)) + 0x7F * kEveryByte;
+    return ~(low | word | (0x7F * kEveryByte));
+}
+
+// Eight bytes at a time. Any control character, not only the white space that decoding folds,
+// counts as changed: decoding keeps the others, so treating them as changed costs time only.
+XmlTextScan scanXmlText(const char8_t* text, std::size_t length)
+{
+    std::uint64_t high = 0;
+    std::uint64_t changed = 0;
+    std::uint64_t spaceBefore = 0;
+    for (std::size_t i = 0; i < length; i += 8)
     {
-        const wchar_t c = text[i];
-        const auto code = static_cast<std::uint32_t>(c);
-        scan.bits |= code;
-        if (code < 64 && (((kDecoded >> code) & 1) != 0 || (c == L' ' && previous == L' ')))
-            scan.plain = false;
-        previous = c;
+        std::uint64_t word = 0;
+        if (i + 8 <= length)
+            std::memcpy(&word, text + i, 8);
+        else
+        {
+            // The last bytes, padded with letters.
+            const std::size_t rest = length - i;
+            if (length >= 8)
+            {
+                std::memcpy(&word, text + length - 8, 8);
+                word >>= 8 * (8 - rest);
+            }
+            else
+            {
+                for (std::size_t k = rest; k-- > 0;)
+                    word = (word << 8) | text[i + k];
+            }
+            word |= ('a' * kEveryByte) << (8 * rest);
+        }
+        high |= word;
+        const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
+        changed |= zeroBytesOf(word & (0xE0 * kEveryByte)) | zeroBytesOf(word ^ ('&' * kEveryByte)) |
+                   (spaces & ((spaces << 8) | spaceBefore));
+        spaceBefore = spaces >> 56;
     }
-    return scan;
+    return XmlTextScan{changed == 0, (high & (0x80 * kEveryByte)) == 0};
+}
+
+// Decodes the text into `out` (replaced) with line breaks and tabs as spaces and runs of spaces as
+// one; answers whether it holds an "&".
+bool foldXmlUtf8(const char8_t* text, std::size_t length, std::wstring& out)
+{
+    // A character never takes fewer bytes than one.
+    out.resize(length);
+    wchar_t* const start = out.data();
+    wchar_t* written = start;
+    bool hasReference = false;
+    for (const char8_t* end = text + length; text != end;)
+    {
+        const char8_t c = *text;
+        if (c >= 0x80)
+        {
+            std::uint32_t code = 0;
+            text += decodeXmlUtf8(text, code);
+            *written++ = static_cast<wchar_t>(code);
+            continue;
+        }
+        ++text;
+        if (c > ' ' || !isXmlWhiteSpace(c))
+        {
+            hasReference = hasReference || c == '&';
+            *written++ = c;
+        }
+        else if (written == start || written[-1] != L' ')
+            *written++ = L' ';
+    }
+    out.resize(static_cast<std::size_t>(written - start));
+    return hasReference;
+}
+
+// The line feeds of [begin, end), counted in 8 bits a chunk at a time, which the compiler turns
+// into vector code.
+std::size_t countXmlLineFeeds(const char8_t* begin, const char8_t* end)
+{
+    std::size_t lines = 0;
+    while (begin != end)
+    {
+        const std::size_t chunk = std::min<std::size_t>(255, static_cast<std::size_t>(end - begin));
+        std::uint8_t chunkLines = 0;
+        for (std::size_t i = 0; i < chunk; ++i)
+            chunkLines += begin[i] == '\n' ? 1 : 0;
+        lines += chunkLines;
+        begin += chunk;
+    }
+    return lines;
 }
 
 // Line breaks and tabs become spaces and runs of spaces one space; answers the new length.
@@ -127,6 +206,113 @@ std::size_t decodeXmlReferences(wchar_t* text, std::size_t length)
     return written;
 }
 
+// decodeXmlText straight from UTF-8 in one pass: folding and references at once. False, with
+// `out` undefined, for what it leaves to decodeXmlText: references with white space or other than
+// ASCII in them, or numeric ones that name no character by themselves (surrogate pairs among them).
+bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& out, std::uint32_t& bits)
+{
+    constexpr std::size_t kLongestBody = 32;
+    bits = 0;
+    out.resize(length);
+    wchar_t* const start = out.data();
+    wchar_t* written = start;
+    // Folding looks at what was read, not at what references gave.
+    bool afterSpace = false;
+    const char8_t* const end = text + length;
+    // The first ";" at or after the "&" being read; found once for a run of "&" before it.
+    const char8_t* semicolon = text;
+    for (const char8_t* p = text; p != end;)
+    {
+        if (end - p >= 8)
+        {
+            // The bytes before the first one decoding may change, eight at a time; the output has
+            // room for eight more, since it never outgrows what was read.
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
+            const std::uint64_t changed =
+                (word & (0x80 * kEveryByte)) | zeroBytesOf(word & (0xE0 * kEveryByte)) |
+                zeroBytesOf(word ^ ('&' * kEveryByte)) | (spaces & ((spaces << 8) | (afterSpace ? 0x80 : 0)));
+            for (int k = 0; k < 8; ++k)
+                written[k] = p[k];
+            const auto kept = changed == 0 ? 8u : static_cast<unsigned>(std::countr_zero(changed)) / 8;
+            written += kept;
+            p += kept;
+            if (kept != 0)
+                afterSpace = p[-1] == ' ';
+            if (kept == 8 || p == end)
+                continue;
+        }
+        const char8_t c = *p;
+        if (c >= 0x80)
+        {
+            std::uint32_t code = 0;
+            p += decodeXmlUtf8(p, code);
+            *written++ = static_cast<wchar_t>(code);
+            bits |= code;
+            afterSpace = false;
+            continue;
+        }
+        if (c != '&')
+        {
+            ++p;
+            if (c > ' ' || !isXmlWhiteSpace(c))
+                *written++ = c;
+            else if (!afterSpace)
+                *written++ = L' ';
+            afterSpace = c <= ' ' && isXmlWhiteSpace(c);
+            continue;
+        }
+        afterSpace = false;
+        if (semicolon != nullptr && semicolon <= p)
+            semicolon =
+                static_cast<const char8_t*>(std::memchr(p + 1, ';', static_cast<std::size_t>(end - p - 1)));
+        const auto bodyLength = semicolon != nullptr ? static_cast<std::size_t>(semicolon - p - 1) : 0;
+        // A lone "&" is a character, not the start of a reference.
+        if (semicolon == nullptr || std::memchr(p + 1, '&', bodyLength) != nullptr)
+        {
+            *written++ = L'&';
+            ++p;
+            continue;
+        }
+        if (bodyLength > kLongestBody)
+            return false;
+        wchar_t reference[kLongestBody + 2];
+        reference[0] = L'&';
+        for (std::size_t i = 1; i <= bodyLength; ++i)
+        {
+            if (p[i] <= ' ' || p[i] >= 0x80)
+                return false;
+            reference[i] = p[i];
+        }
+        reference[bodyLength + 1] = L';';
+        const std::wstring_view whole(reference, bodyLength + 2);
+        const std::wstring_view body = whole.substr(1, bodyLength);
+        wchar_t decoded = 0;
+        std::size_t next = whole.size();
+        if (isOlderControlReference(body, "cr"))
+            decoded = L'\r';
+        else if (isOlderControlReference(body, "lf"))
+            decoded = L'\n';
+        else if (isOlderControlReference(body, "tab"))
+            decoded = L'\t';
+        else
+            next = decodeReference(whole, 0, bodyLength + 1, decoded);
+        if (next != std::wstring_view::npos)
+        {
+            *written++ = decoded;
+            bits |= static_cast<std::uint32_t>(decoded);
+        }
+        else if (body.front() == L'#')
+            return false;
+        else
+            written = std::copy(whole.begin(), whole.end(), written);
+        p = semicolon + 1;
+    }
+    out.resize(static_cast<std::size_t>(written - start));
+    return true;
+}
+
 } // namespace
 
 void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out)
@@ -139,7 +325,7 @@ void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out)
 }
 
 DomXmlReader::DomXmlReader(DomComposite& target, bool decode)
-    : m_tokenizer(*this), m_arena(DomArena::create()), m_path(1, &target), m_decode(decode)
+    : m_tokenizer(*this), m_arena(DomArena::create()), m_names(*m_arena), m_path(1, &target), m_decode(decode)
 {
     // Room for most decoded texts, so that it is not grown text by text.
     m_scratch.reserve(1024);
@@ -150,8 +336,8 @@ DomXmlReader::~DomXmlReader()
     m_arena->letGo();
 }
 
-bool DomXmlReader::read(const wchar_t* window, std::size_t windowPosition, const wchar_t* begin,
-                        const wchar_t* end)
+bool DomXmlReader::read(const char8_t* window, std::size_t windowPosition, const char8_t* begin,
+                        const char8_t* end)
 {
     m_window = window;
     m_windowPosition = windowPosition;
@@ -171,86 +357,43 @@ DomXmlParseResult DomXmlReader::result() const
     return DomXmlParseResult();
 }
 
-void DomXmlReader::countLines(const wchar_t* begin, const wchar_t* end)
+void DomXmlReader::countLines(const char8_t* begin, const char8_t* end)
 {
-    // Counted in 32 bits a chunk at a time, which the compiler turns into vector code.
-    constexpr std::size_t kChunk = 1 << 20;
-    std::size_t lines = 0;
-    for (const wchar_t* chunk = begin; chunk != end;)
-    {
-        const wchar_t* chunkEnd =
-            chunk + std::min<std::size_t>(kChunk, static_cast<std::size_t>(end - chunk));
-        std::uint32_t chunkLines = 0;
-        for (const wchar_t* p = chunk; p != chunkEnd; ++p)
-            chunkLines += *p == L'\n' ? 1 : 0;
-        lines += chunkLines;
-        chunk = chunkEnd;
-    }
-    const wchar_t* lineStart = end;
-    while (lineStart != begin && lineStart[-1] != L'\n')
+    const std::size_t lines = countXmlLineFeeds(begin, end);
+    const char8_t* lineStart = end;
+    while (lineStart != begin && lineStart[-1] != '\n')
         --lineStart;
-    std::size_t returns = 0;
-    for (const wchar_t* p = lineStart; p != end; ++p)
-        returns += *p == L'\r';
+    // Columns count characters: every byte but carriage returns and the further bytes of a
+    // sequence.
+    std::size_t characters = 0;
+    for (const char8_t* p = lineStart; p != end; ++p)
+        characters += *p != '\r' && (*p & 0xC0) != 0x80 ? 1 : 0;
     if (lines > 0)
     {
         m_line += static_cast<std::int32_t>(lines);
         m_column = 0;
     }
-    m_column += static_cast<std::int32_t>(static_cast<std::size_t>(end - lineStart) - returns);
+    m_column += static_cast<std::int32_t>(characters);
 }
 
 DomPackedText DomXmlReader::packedValue(std::size_t begin, std::size_t end)
 {
-    const wchar_t* text = at(begin);
+    const char8_t* text = at(begin);
     const std::size_t length = end - begin;
     if (!m_decode)
-        return packed(std::wstring_view(text, length));
+        return m_arena->packUtf8(text, length);
     const XmlTextScan scan = scanXmlText(text, length);
     if (scan.plain)
-        return m_arena->pack(text, length, DomPackedText::widthOf(scan.bits));
-    decodeXmlText(text, length, m_scratch);
-    return packed(m_scratch);
-}
-
-const DomPackedText* DomXmlReader::internedName(std::wstring_view name)
-{
-    // Direct-mapped: a name met again mostly finds itself, and a miss only packs another copy.
-    const auto hash = name.size() * 131 + static_cast<std::size_t>(name.front()) * 31 +
-                      static_cast<std::size_t>(name[name.size() / 2]) * 7 +
-                      static_cast<std::size_t>(name.back());
-    const std::size_t slot = hash % m_names.size();
-    const DomPackedText* known = m_names[slot];
-    if (known != nullptr && known->equals(name.data(), name.size()))
-        return known;
-    auto* added =
-        ::new (m_arena->allocate(sizeof(DomPackedText), alignof(DomPackedText))) DomPackedText(packed(name));
-    m_names[slot] = added;
-    return added;
-}
-
-DomElement::PackedAttribute* DomXmlReader::sameAttribute(DomElement::PackedAttributes& attributes,
-                                                         std::wstring_view name)
-{
-    if (attributes.count <= kAttributesComparedInTurn)
-    {
-        for (DomElement::PackedAttribute& attribute : attributes)
-        {
-            if (attribute.name->equals(name.data(), name.size()))
-                return &attribute;
-        }
-        return nullptr;
-    }
-    if (m_attributeIndex.empty())
-    {
-        for (std::size_t i = 0; i < attributes.count; ++i)
-        {
-            const String known = attributes.begin()[i].name->toString();
-            m_attributeIndex.try_emplace(std::wstring(known.wc_str(), known.length()), i);
-        }
-    }
-    const auto [entry, added] = m_attributeIndex.try_emplace(std::wstring(name), attributes.count);
-    return added ? nullptr : attributes.begin() + entry->second;
+        return scan.ascii ? m_arena->packAscii(text, length) : m_arena->packUtf8(text, length);
+    std::uint32_t bits = 0;
+    if (decodeXmlUtf8Text(text, length, m_scratch, bits))
+        return m_arena->pack(m_scratch.data(), m_scratch.size(), DomPackedText::widthOf(bits));
+    std::size_t decoded = 0;
+    if (foldXmlUtf8(text, length, m_scratch))
+        decoded = decodeXmlReferences(m_scratch.data(), m_scratch.size());
+    else
+        decoded = m_scratch.size();
+    return m_arena->pack(m_scratch.data(), decoded);
 }
 
 void DomXmlReader::storeAttributes()
@@ -270,14 +413,17 @@ void DomXmlReader::storeAttributes()
         std::copy_n(element.m_packed->begin(), had, attributes->begin());
     for (const PendingAttribute& pending : m_pending)
     {
-        const std::wstring_view name(at(pending.name), pending.nameEnd - pending.name);
         const DomPackedText value = packedValue(pending.value, pending.valueEnd);
-        m_lastAttribute = sameAttribute(*attributes, name);
-        if (m_lastAttribute == nullptr)
+        XmlNameTable::Entry& name = m_names.intern(at(pending.name), pending.nameEnd - pending.name);
+        if (name.owner == m_element)
+            m_lastAttribute = attributes->begin() + name.index;
+        else
         {
+            name.owner = m_element;
+            name.index = attributes->count;
             m_lastAttribute = attributes->end();
             ++attributes->count;
-            m_lastAttribute->name = internedName(name);
+            m_lastAttribute->name = name.packed;
         }
         m_lastAttribute->value = value;
     }
@@ -288,9 +434,8 @@ void DomXmlReader::storeAttributes()
 void DomXmlReader::elementName(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_attributeIndex.clear();
-    DomElement* element =
-        m_arena->make<DomElement>(DomValue(*internedName(std::wstring_view(at(begin), end - begin))));
+    ++m_element;
+    DomElement* element = m_arena->make<DomElement>(DomValue(*m_names.intern(at(begin), end - begin).packed));
     m_path.push_back(m_path.back()->appendChild(element));
     if (++m_depth > kMaxDepth)
         m_tokenizer.reject();
@@ -333,17 +478,18 @@ void DomXmlReader::cdata(std::size_t begin, std::size_t end)
     DomComposite& parent = *m_path.back();
     DomCDATA* last = parent.hasChildren() ? parent.children().back()->asCDATA() : nullptr;
     if (last != nullptr)
-        last->appendText(String(at(begin), end - begin));
+    {
+        decodeXmlUtf8(at(begin), end - begin, m_wide);
+        last->appendText(String(m_wide.data(), m_wide.size()));
+    }
     else
-        parent.appendChild(
-            m_arena->make<DomCDATA>(DomValue(packed(std::wstring_view(at(begin), end - begin)))));
+        parent.appendChild(m_arena->make<DomCDATA>(DomValue(packed(begin, end))));
 }
 
 void DomXmlReader::comment(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.back()->appendChild(
-        m_arena->make<DomComment>(DomValue(packed(std::wstring_view(at(begin), end - begin)))));
+    m_path.back()->appendChild(m_arena->make<DomComment>(DomValue(packed(begin, end))));
 }
 
 } // namespace ulvo

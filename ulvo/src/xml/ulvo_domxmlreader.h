@@ -1,15 +1,15 @@
 #pragma once
-// The reader behind DomXmlFormat: builds a tree from the tokenizer's events over text that comes
-// whole or in windows, packing names and values straight from the text into an arena of its own.
+// The reader behind DomXmlFormat: builds a tree from the tokenizer's events over UTF-8 text
+// (ulvo_xmlutf8.h) that comes in windows, packing names and values straight from the text into an
+// arena of its own.
 #include "ulvo_dom.h"
 #include "ulvo_domarena.h"
 #include "ulvo_domxml.h"
+#include "ulvo_xmlnametable.h"
 #include "ulvo_xmltokenizer.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace ulvo
@@ -30,7 +30,7 @@ public:
     // Reads [begin, end), the next characters of the document. `window` is where the document's
     // position `windowPosition` lies; it must hold everything from pendingStart() on. False once a
     // character is rejected.
-    bool read(const wchar_t* window, std::size_t windowPosition, const wchar_t* begin, const wchar_t* end);
+    bool read(const char8_t* window, std::size_t windowPosition, const char8_t* begin, const char8_t* end);
     // The first position later events may still need (npos: none).
     std::size_t pendingStart() const { return m_tokenizer.pendingStart(); }
     // After the last read: fails at the rejected character, or after the last one when the text
@@ -54,31 +54,29 @@ private:
     void cdata(std::size_t begin, std::size_t end) override;
     void comment(std::size_t begin, std::size_t end) override;
 
-    const wchar_t* at(std::size_t position) const { return m_window + (position - m_windowPosition); }
+    const char8_t* at(std::size_t position) const { return m_window + (position - m_windowPosition); }
     // Attributes wait until their tag is read, so that each element reserves its list once.
     void storeAttributes();
-    // Element and attribute names, each packed once while it recurs.
-    const DomPackedText* internedName(std::wstring_view name);
-    // The attribute of that name, else null.
-    DomElement::PackedAttribute* sameAttribute(DomElement::PackedAttributes& attributes,
-                                               std::wstring_view name);
     // A text or value packed as stored: decoded first when that changes it.
     DomPackedText packedValue(std::size_t begin, std::size_t end);
-    DomPackedText packed(std::wstring_view text) { return m_arena->pack(text.data(), text.size()); }
-    void countLines(const wchar_t* begin, const wchar_t* end);
+    DomPackedText packed(std::size_t begin, std::size_t end)
+    {
+        return m_arena->packUtf8(at(begin), end - begin);
+    }
+    void countLines(const char8_t* begin, const char8_t* end);
 
-    WideXmlTokenizer m_tokenizer;
+    Utf8XmlTokenizer m_tokenizer;
     DomArena* m_arena;
+    XmlNameTable m_names;
     std::vector<DomComposite*> m_path;
     std::vector<PendingAttribute> m_pending;
+    std::wstring m_wide;
     std::wstring m_scratch;
     // The attribute stored last, until a later one is.
     DomElement::PackedAttribute* m_lastAttribute = nullptr;
-    // The positions of an element's attribute names, once it has so many that comparing each new
-    // name with all of them would take long.
-    std::unordered_map<std::wstring, std::size_t> m_attributeIndex;
-    std::array<const DomPackedText*, 256> m_names{};
-    const wchar_t* m_window = nullptr;
+    // Counts the elements, so that the name table knows which names the current one has taken.
+    std::uint64_t m_element = 0;
+    const char8_t* m_window = nullptr;
     std::size_t m_windowPosition = 0;
     bool m_decode;
     bool m_rejected = false;

@@ -1,6 +1,11 @@
 #include "ulvo_xmltokenizer.h"
 
+#include "ulvo_xmlutf8.h"
+
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 namespace ulvo
 {
@@ -31,6 +36,16 @@ constexpr std::array<unsigned char, 128> kAsciiNameClass = []
         else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
             table[c] = kNameChar;
     }
+    return table;
+}();
+
+// The same for the bytes of UTF-8 text, with kNameStart marking those that start a sequence to
+// decode.
+constexpr std::array<unsigned char, 256> kUtf8NameByte = []
+{
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = c < 128 ? (kAsciiNameClass[c] != kNotName ? kNameChar : kNotName) : kNameStart;
     return table;
 }();
 
@@ -114,12 +129,73 @@ const Char* findXmlChar(const Char* p, const Char* end, Char c)
     return std::char_traits<Char>::find(p, static_cast<std::size_t>(end - p), c);
 }
 
+// The units of the character at `p`: more than one only for a UTF-8 sequence, which always lies
+// whole before `end`.
+template<class Char>
+std::size_t characterAt(const Char* p)
+{
+    if constexpr (std::is_same_v<Char, char8_t>)
+        return xmlUtf8Length(*p);
+    else
+        return 1;
+}
+
+// The units of the character at `p` when it may start a name, else 0.
+template<class Char>
+std::size_t nameStartAt(const Char* p)
+{
+    if constexpr (std::is_same_v<Char, char8_t>)
+    {
+        if (*p < 0x80)
+            return isAsciiNameStart(*p) ? 1 : 0;
+        std::uint32_t code = 0;
+        const unsigned length = decodeXmlUtf8(p, code);
+        return isNameStart(static_cast<wchar_t>(code)) ? length : 0;
+    }
+    else
+        return isNameStart(*p) ? 1 : 0;
+}
+
+// The units of the character at `p` when it may be part of a name, else 0.
+template<class Char>
+std::size_t nameCharAt(const Char* p)
+{
+    if constexpr (std::is_same_v<Char, char8_t>)
+    {
+        if (*p < 0x80)
+            return isAsciiNameChar(*p) ? 1 : 0;
+        std::uint32_t code = 0;
+        const unsigned length = decodeXmlUtf8(p, code);
+        return isNameChar(static_cast<wchar_t>(code)) ? length : 0;
+    }
+    else
+        return isNameChar(*p) ? 1 : 0;
+}
+
 template<class Char>
 const Char* skipNameChars(const Char* p, const Char* end)
 {
-    while (p != end && isNameChar(*p))
-        ++p;
-    return p;
+    if constexpr (std::is_same_v<Char, char8_t>)
+    {
+        // ASCII runs in a tight loop; other characters decoded one at a time.
+        while (true)
+        {
+            while (p != end && kUtf8NameByte[*p] == kNameChar)
+                ++p;
+            if (p == end || kUtf8NameByte[*p] == kNotName)
+                return p;
+            const std::size_t units = nameCharAt(p);
+            if (units == 0)
+                return p;
+            p += units;
+        }
+    }
+    else
+    {
+        while (p != end && isNameChar(*p))
+            ++p;
+        return p;
+    }
 }
 
 } // namespace
@@ -234,10 +310,11 @@ const Char* BasicXmlTokenizer<Char>::feedTag(const Char* p, const Char* end)
             return after;
         if (*p == Char('/'))
             m_state = State::EndTagOpen;
-        else if (isNameStart(*p))
+        else if (const std::size_t units = nameStartAt(p))
         {
             m_mark = at(p);
             m_state = State::ElementName;
+            return p + units;
         }
         else if (*p == Char('?'))
             m_state = State::PiOpen;
@@ -259,12 +336,13 @@ const Char* BasicXmlTokenizer<Char>::feedTag(const Char* p, const Char* end)
         p = skipBlanks(p, end);
         if (p == end)
             return p;
-        if (isNameChar(*p))
+        if (const std::size_t units = nameCharAt(p))
         {
             m_mark = at(p);
             m_state = State::AttrName;
+            return p + units;
         }
-        else if (*p == Char('/'))
+        if (*p == Char('/'))
             m_state = State::EmptyEnd;
         else if (*p == Char('>'))
             m_state = State::Content;
@@ -278,11 +356,14 @@ const Char* BasicXmlTokenizer<Char>::feedTag(const Char* p, const Char* end)
         m_state = State::Content;
         return p + 1;
     case State::EndTagOpen:
-        if (!isNameStart(*p))
+    {
+        const std::size_t units = nameStartAt(p);
+        if (units == 0)
             return refuse(p);
         m_mark = at(p);
         m_state = State::EndTagName;
-        return p + 1;
+        return p + units;
+    }
     case State::EndTagName:
         p = skipNameChars(p, end);
         if (p == end)
@@ -308,8 +389,11 @@ const Char* BasicXmlTokenizer<Char>::feedTag(const Char* p, const Char* end)
             m_keywordLength = 0;
             m_state = State::CdataOpen;
         }
-        else if (isNameStart(*p))
+        else if (const std::size_t units = nameStartAt(p))
+        {
             m_state = State::Declaration;
+            return p + units;
+        }
         else
             return refuse(p);
         return p + 1;
@@ -328,9 +412,33 @@ const Char* BasicXmlTokenizer<Char>::feedTag(const Char* p, const Char* end)
 template<class Char>
 const Char* BasicXmlTokenizer<Char>::feedWholeTag(const Char* p, const Char* end)
 {
-    if (isNameStart(*p))
+    if (nameStartAt(p) != 0)
         return feedWholeStartTag(p, end);
-    return *p == Char('/') ? feedWholeEndTag(p, end) : nullptr;
+    if (*p == Char('/'))
+        return feedWholeEndTag(p, end);
+    return *p == Char('!') ? feedWholeMarkupOpen(p, end) : nullptr;
+}
+
+template<class Char>
+const Char* BasicXmlTokenizer<Char>::feedWholeMarkupOpen(const Char* p, const Char* end)
+{
+    const auto holds = [p, end](const char* text)
+    {
+        const std::size_t length = std::strlen(text);
+        return static_cast<std::size_t>(end - p) >= length &&
+               std::equal(text, text + length, p, [](char a, Char b) { return Char(a) == b; });
+    };
+    if (holds("!--"))
+    {
+        m_state = State::CommentStart;
+        return p + 3;
+    }
+    if (holds("![CDATA["))
+    {
+        m_state = State::CdataStart;
+        return p + 8;
+    }
+    return nullptr;
 }
 
 template<class Char>
@@ -347,7 +455,7 @@ const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char
     constexpr int kMostAttributes = 32;
     Attribute attributes[kMostAttributes];
     int count = 0;
-    const Char* nameEnd = skipNameChars(p + 1, end);
+    const Char* nameEnd = skipNameChars(p + nameStartAt(p), end);
     if (nameEnd == end || (!isBlank(*nameEnd) && *nameEnd != Char('/') && *nameEnd != Char('>')))
         return nullptr;
     const Char* q = nameEnd;
@@ -364,11 +472,11 @@ const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char
                 return nullptr;
             break;
         }
-        if (!isNameChar(*q) || count == kMostAttributes)
+        if (nameCharAt(q) == 0 || count == kMostAttributes)
             return nullptr;
         Attribute& attribute = attributes[count++];
         attribute.name = q;
-        q = skipNameChars(q + 1, end);
+        q = skipNameChars(q, end);
         if (q == end || *q != Char('=') || q + 1 == end || !isQuote(q[1]))
             return nullptr;
         attribute.nameEnd = q;
@@ -404,9 +512,9 @@ const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char
 template<class Char>
 const Char* BasicXmlTokenizer<Char>::feedWholeEndTag(const Char* p, const Char* end)
 {
-    if (p + 1 == end || !isNameStart(p[1]))
+    if (p + 1 == end || nameStartAt(p + 1) == 0)
         return nullptr;
-    const Char* nameEnd = skipNameChars(p + 2, end);
+    const Char* nameEnd = skipNameChars(p + 1 + nameStartAt(p + 1), end);
     if (nameEnd == end || *nameEnd != Char('>'))
         return nullptr;
     m_state = State::Content;
@@ -437,7 +545,7 @@ const Char* BasicXmlTokenizer<Char>::feedAttribute(const Char* p, const Char* en
             return p;
         // Any other character ends an attribute without a value and is consumed.
         m_state = *p == Char('=') ? State::AfterEquals : State::InTag;
-        return p + 1;
+        return p + characterAt(p);
     case State::AfterEquals:
         p = skipBlanks(p, end);
         if (p == end)
@@ -562,15 +670,19 @@ const Char* BasicXmlTokenizer<Char>::feedCdata(const Char* p, const Char* end)
     switch (m_state)
     {
     case State::CdataOpen:
-        m_keyword[m_keywordLength++] = *p;
+    {
+        // A character of several units is one that the keyword does not hold.
+        const std::size_t units = characterAt(p);
+        m_keyword[m_keywordLength++] = units == 1 ? *p : Char(0);
         for (int i = 0; i < m_keywordLength; ++i)
         {
             if (m_keyword[i] != Char(kCdataKeyword[i]))
-                return m_keywordLength < 6 ? p + 1 : refuse(p);
+                return m_keywordLength < 6 ? p + units : refuse(p);
         }
         if (m_keywordLength == 6)
             m_state = State::CdataStart;
         return p + 1;
+    }
     case State::CdataStart:
         m_mark = at(p);
         m_brackets = 0;
@@ -609,30 +721,37 @@ const Char* BasicXmlTokenizer<Char>::feedInstruction(const Char* p, const Char* 
     switch (m_state)
     {
     case State::PiOpen:
-        if (!isNameStart(c))
+    {
+        const std::size_t units = nameStartAt(p);
+        if (units == 0)
             return refuse(p);
         m_state = State::PiTarget;
-        return p + 1;
+        return p + units;
+    }
     case State::PiTarget:
         if (isBlank(c) || c == Char('?'))
+        {
             m_state = State::PiBody;
-        else if (!isNameChar(c))
-            return refuse(p);
-        return p + 1;
+            return p + 1;
+        }
+        if (const std::size_t units = nameCharAt(p))
+            return p + units;
+        return refuse(p);
     case State::PiBody:
-        if (isNameChar(c))
+        if (const std::size_t units = nameCharAt(p))
         {
             m_mark = at(p);
             m_state = State::PiAttr;
+            return p + units;
         }
-        else if (c == Char('?'))
+        if (c == Char('?'))
             m_state = State::PiClose;
         else if (!isBlank(c))
             return refuse(p);
         return p + 1;
     case State::PiAttr:
-        if (isNameChar(c))
-            return p + 1;
+        if (const std::size_t units = nameCharAt(p))
+            return p + units;
         if (c != Char('=') && !isBlank(c))
             return refuse(p);
         m_handler->instructionAttributeName(m_mark, at(p));
@@ -673,6 +792,7 @@ const Char* BasicXmlTokenizer<Char>::feedInstruction(const Char* p, const Char* 
 }
 
 template class BasicXmlTokenizer<char>;
+template class BasicXmlTokenizer<char8_t>;
 template class BasicXmlTokenizer<wchar_t>;
 
 } // namespace ulvo

@@ -29,15 +29,17 @@ public:
     virtual void instructionAttributeValue(std::size_t begin, std::size_t end) {}
 };
 
-// Char is char for bytes (bytes of 128 and above never belong to a name) or wchar_t for code
-// points (names follow the XML 1.0 name productions).
+// Char is char for bytes (bytes of 128 and above never belong to a name), char8_t for the reader's
+// UTF-8 text (ulvo_xmlutf8.h) or wchar_t for code points; in the last two, names follow the XML 1.0
+// name productions.
 template<class Char>
 class BasicXmlTokenizer
 {
 public:
     explicit BasicXmlTokenizer(XmlTokenHandler& handler) : m_handler(&handler) {}
 
-    // 0 when `c`, found at `position` in the input, is accepted; non-zero when it is rejected.
+    // 0 when `c`, found at `position` in the input, is accepted; non-zero when it is rejected. Not
+    // for UTF-8 text, whose characters may take several units.
     int feed(Char c, std::size_t position) { return feed(&c, &c + 1, position) == 1 ? 0 : 1; }
     // Feeds [begin, end), whose first character is at `position`; answers how many characters were
     // accepted before the first rejected one (all of them when none was).
@@ -101,6 +103,8 @@ private:
     const Char* feedWholeTag(const Char* p, const Char* end);
     const Char* feedWholeStartTag(const Char* p, const Char* end);
     const Char* feedWholeEndTag(const Char* p, const Char* end);
+    // "<!--" and "<![CDATA[" from just after the "<".
+    const Char* feedWholeMarkupOpen(const Char* p, const Char* end);
     const Char* feedAttribute(const Char* p, const Char* end);
     const Char* feedText(const Char* p, const Char* end);
     const Char* feedComment(const Char* p, const Char* end);
@@ -132,11 +136,14 @@ private:
 };
 
 extern template class BasicXmlTokenizer<char>;
+extern template class BasicXmlTokenizer<char8_t>;
 extern template class BasicXmlTokenizer<wchar_t>;
 
 // The byte tokenizer of SVG pictures and other UTF-8 or ASCII markup.
 using XmlTokenizer = BasicXmlTokenizer<char>;
-// The tokenizer of the XML document reader, fed with decoded text.
+// The tokenizer of the XML document reader.
+using Utf8XmlTokenizer = BasicXmlTokenizer<char8_t>;
+// The tokenizer of decoded text.
 using WideXmlTokenizer = BasicXmlTokenizer<wchar_t>;
 
 } // namespace ulvo

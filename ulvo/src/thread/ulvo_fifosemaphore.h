@@ -1,0 +1,32 @@
+#pragma once
+// A counting semaphore that serves its waiters in the order they came, handing a released permit
+// to the first of them. std::counting_semaphore lets the thread that released a permit take it
+// straight back, which starves a writer of RwMutex behind a reader that locks once per block.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace ulvo
+{
+
+class FifoSemaphore
+{
+public:
+    explicit FifoSemaphore(std::int32_t permits) : m_free(permits) {}
+    FifoSemaphore(const FifoSemaphore&) = delete;
+    FifoSemaphore& operator=(const FifoSemaphore&) = delete;
+
+    // One permit, after every caller that started waiting earlier.
+    void acquire();
+    void release(std::int32_t permits = 1);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_turn;
+    std::int32_t m_free;
+    // Tickets of waiting callers: m_serving is the first in line, m_nextTicket the next to come.
+    std::uint64_t m_nextTicket = 0;
+    std::uint64_t m_serving = 0;
+};
+
+} // namespace ulvo

@@ -1,0 +1,133 @@
+#include "ulvo_xmlnametable.h"
+
+#include "ulvo_domarena.h"
+
+#include <cstring>
+#include <new>
+
+namespace ulvo
+{
+namespace
+{
+
+constexpr std::size_t kFirstNameSlots = 256;
+
+constexpr std::uint64_t kNameHashFactor = 0x9E3779B97F4A7C15u;
+
+std::uint64_t loadNameWord(const char8_t* bytes)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+std::uint32_t loadNameHalfWord(const char8_t* bytes)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+std::uint64_t mixNameWord(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * kNameHashFactor;
+    return hash ^ (hash >> 29);
+}
+
+// Names are short: they are hashed a word at a time, the last word overlapping the one before.
+std::uint32_t hashXmlName(const char8_t* name, std::size_t length)
+{
+    std::uint64_t hash = length * kNameHashFactor;
+    if (length >= 8)
+    {
+        for (std::size_t i = 0; i + 8 < length; i += 8)
+            hash = mixNameWord(hash, loadNameWord(name + i));
+        hash = mixNameWord(hash, loadNameWord(name + length - 8));
+    }
+    else if (length >= 4)
+        hash = mixNameWord(hash, (std::uint64_t(loadNameHalfWord(name)) << 32) |
+                                     loadNameHalfWord(name + length - 4));
+    else
+        hash = mixNameWord(hash, name[0] | (name[length / 2] << 8) | (name[length - 1] << 16));
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+bool sameXmlName(const char8_t* a, const char8_t* b, std::size_t length)
+{
+    if (length >= 8)
+    {
+        for (std::size_t i = 0; i + 8 < length; i += 8)
+        {
+            if (loadNameWord(a + i) != loadNameWord(b + i))
+                return false;
+        }
+        return loadNameWord(a + length - 8) == loadNameWord(b + length - 8);
+    }
+    if (length >= 4)
+        return loadNameHalfWord(a) == loadNameHalfWord(b) &&
+               loadNameHalfWord(a + length - 4) == loadNameHalfWord(b + length - 4);
+    return std::memcmp(a, b, length) == 0;
+}
+
+} // namespace
+
+XmlNameTable::XmlNameTable(DomArena& arena) : m_arena(&arena), m_entries(kFirstNameSlots) {}
+
+XmlNameTable::Entry& XmlNameTable::intern(const char8_t* name, std::size_t length)
+{
+    const std::uint32_t hash = hashXmlName(name, length);
+    const std::size_t mask = m_entries.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
+    {
+        Entry& entry = m_entries[slot];
+        if (entry.bytes == nullptr)
+            return add(slot, name, length, hash);
+        if (entry.hash == hash && entry.length == length && sameXmlName(entry.bytes, name, length))
+            return entry;
+    }
+}
+
+XmlNameTable::Entry& XmlNameTable::add(std::size_t slot, const char8_t* name, std::size_t length,
+                                       std::uint32_t hash)
+{
+    // At most half full, so that probes stay short.
+    if (2 * (m_used + 1) > m_entries.size())
+    {
+        grow();
+        return intern(name, length);
+    }
+    ++m_used;
+    Entry& entry = m_entries[slot];
+    auto* packed = ::new (m_arena->allocate(sizeof(DomPackedText), alignof(DomPackedText)))
+        DomPackedText(m_arena->packUtf8(name, length));
+    entry.packed = packed;
+    entry.length = length;
+    entry.hash = hash;
+    if (packed->width() == 1 && packed->length == length)
+        entry.bytes = static_cast<const char8_t*>(packed->data);
+    else
+    {
+        auto* bytes = static_cast<char8_t*>(m_arena->allocate(length, 1));
+        std::memcpy(bytes, name, length);
+        entry.bytes = bytes;
+    }
+    return entry;
+}
+
+void XmlNameTable::grow()
+{
+    std::vector<Entry> old(m_entries.size() * 2);
+    old.swap(m_entries);
+    const std::size_t mask = m_entries.size() - 1;
+    for (const Entry& entry : old)
+    {
+        if (entry.bytes == nullptr)
+            continue;
+        std::size_t slot = entry.hash & mask;
+        while (m_entries[slot].bytes != nullptr)
+            slot = (slot + 1) & mask;
+        m_entries[slot] = entry;
+    }
+}
+
+} // namespace ulvo
