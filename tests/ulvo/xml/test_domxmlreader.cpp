@@ -333,7 +333,9 @@ TEST(DomXmlReader, ValuesDecodeWhereverTheirSpecialCharactersLie)
             const ulvo::DomElement& e = *dom.document().childAt(0)->asElement();
             EXPECT_EQ(e.attribute("v"), expected) << value;
             if (e.hasChildren())
+            {
                 EXPECT_EQ(e.childAt(0)->asText()->text(), expected) << value;
+            }
         }
     }
 }
