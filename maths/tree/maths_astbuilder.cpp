@@ -2,6 +2,7 @@
 
 #include "maths_constant.h"
 #include "maths_legacykeywords.h"
+#include "maths_mathinfo.h"
 #include "maths_program.h"
 #include "ulvo_stringarg.h"
 
@@ -90,17 +91,21 @@ void AstBuilder::addFunction(const ulvo::String& name, int argumentCount, int po
     m_tree.attach(m_tree.createNode(MathOp::Call, count, name), count);
 }
 
-void AstBuilder::addConstant(const ulvo::String& name, int position, const MathInfo*)
+void AstBuilder::addConstant(const ulvo::String& name, int position, const MathInfo* info)
 {
-    const MathConstant* constant = findMathConstant(name);
+    const MathConstant* constant = nullptr;
+    if (info)
+        constant =
+            findMathConstant(info->constants.data(), info->constants.data() + info->constants.size(), name);
     if (!constant)
+        constant = findMathConstant(name);
+    // A text constant has no value a tree can hold.
+    if (!constant || !constant->value.isNumber())
     {
         addNameError(position, name, ulvo::translate(L"Undefined constant: '%0'.").arg(name));
         return;
     }
-    const MathOp kind = constant->value.tag;
-    m_tree.pushLeaf(kind == MathOp::Int || kind == MathOp::UInt ? kind : MathOp::Real,
-                    constant->value.payload);
+    m_tree.pushLeaf(constant->value.tag, constant->value.payload);
 }
 
 void AstBuilder::addNameError(int position, const ulvo::String& name, const ulvo::String& message)

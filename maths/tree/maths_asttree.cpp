@@ -72,12 +72,19 @@ void AstTree::attachWithoutPush(AstNode* node, std::size_t count)
 
 void AstTree::addError(int position, int length, const ulvo::String& message)
 {
-    MathCompileStatus error;
-    error.ok = false;
-    error.position = position;
-    error.length = length;
-    error.message = message;
-    m_errors.push_back(error);
+    m_errors.push_back({false, position, length, message});
+}
+
+MathCompileStatus AstTree::status() const
+{
+    MathCompileStatus status;
+    if (m_errors.empty())
+        return status;
+    status.ok = false;
+    status.position = m_errors.front().position;
+    status.length = m_errors.front().length;
+    status.message = m_errors.front().message;
+    return status;
 }
 
 bool AstTree::isConstant(const AstNode* node)

@@ -3,6 +3,7 @@
 // tree owns its nodes; a stack holds the operands not yet attached to a parent.
 #include "maths_mathop.h"
 #include "maths_mathparser.h"
+#include "maths_program.h"
 #include "ulvo_string.h"
 
 #include <bit>
@@ -48,7 +49,9 @@ public:
 
     std::vector<AstNode*>& stack() { return m_stack; }
     const std::vector<AstNode*>& stack() const { return m_stack; }
-    const std::vector<MathCompileStatus>& errors() const { return m_errors; }
+    const std::vector<MathCompileError>& errors() const { return m_errors; }
+    // Ok, or the first error recorded.
+    MathCompileStatus status() const;
     const std::deque<AstNode>& nodes() const { return m_nodes; }
     // -1 while no argument is used.
     std::int64_t highestArgument() const { return m_highestArgument; }
@@ -61,7 +64,7 @@ private:
     // A deque never moves its elements, so node pointers stay valid while it grows.
     std::deque<AstNode> m_nodes;
     std::vector<AstNode*> m_stack;
-    std::vector<MathCompileStatus> m_errors;
+    std::vector<MathCompileError> m_errors;
     std::int64_t m_highestArgument = -1;
     std::set<std::int64_t> m_argumentsUsed;
     bool m_channelNamesAllowed = false;

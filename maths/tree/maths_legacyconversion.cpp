@@ -326,9 +326,7 @@ MathCompileStatus LegacyMathsConversion::parse(const std::vector<LegacyMathsToke
         m_tree.addError(static_cast<int>(error.position), 1,
                         ulvo::translate(L"Expression nested too deeply"));
     }
-    if (m_tree.errors().empty())
-        return {};
-    return m_tree.errors().front();
+    return m_tree.status();
 }
 
 void LegacyMathsConversion::write(ulvo::String& output, const std::vector<ulvo::String>* inputNames) const

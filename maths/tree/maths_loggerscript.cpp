@@ -37,8 +37,8 @@ MathCompileStatus LoggerMathsScript::parse(const ulvo::String& script, const Mat
     MathCompileStatus status = parseMathText(script, builder, &m_tokens, context);
     // What the tree could not hold (units, named variables...) fails the script as a syntax
     // error does: the tree would be missing an operand.
-    if (status.ok && !m_tree.errors().empty())
-        status = m_tree.errors().front();
+    if (status.ok)
+        status = m_tree.status();
     if (!status.ok)
     {
         status.message +=

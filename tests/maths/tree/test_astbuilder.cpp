@@ -1,5 +1,6 @@
 #include "math_tree_dump.h"
 #include "maths_astbuilder.h"
+#include "maths_mathinfo.h"
 #include "maths_mathparser.h"
 #include "maths_treewriter.h"
 #include "ulvo_exception.h"
@@ -77,6 +78,21 @@ TEST(AstBuilderTest, BuildsTreesAndRecordsWhatTheyCannotHold)
     };
     for (const AstBuildCase& c : cases)
         EXPECT_EQ(astBuildOutcome(c.script, c.options), c.outcome) << ulvo::toUtf8(c.script);
+}
+
+TEST(AstBuilderTest, ConstantsOfTheMathsInformationComeFirst)
+{
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    info->constants = {ryn::MathConstant(L"PI", std::int64_t{3}), ryn::MathConstant(L"Gain", 0.5)};
+    ryn::MathConstant label;
+    label.name = L"Label";
+    label.text = L"text";
+    info->constants.push_back(label);
+    AstTree tree;
+    AstBuilder builder(tree);
+    ASSERT_TRUE(ryn::parseMathText(L"PI * Gain + E + Label", builder, nullptr, info.get()).ok);
+    EXPECT_EQ(ryn::test::dumpAstTree(tree), "(op6 (op6 (op8 i3 0.5) 2.718281828459045)) !16,5 Undefined "
+                                            "constant: 'Label'. !-1,0 Stack underflow");
 }
 
 TEST(AstBuilderTest, EveryParseStartsFromAnEmptyTreeAndTracksArguments)

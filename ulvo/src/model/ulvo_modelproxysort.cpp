@@ -257,6 +257,16 @@ bool sortRowsByNumberKeys(ModelRowMap& rows, ModelRowKeySort& keys, const Model&
     }
 }
 
+// Every entry names a row below the count: each has a place in a map of rows by row.
+bool entriesBelowCount(const ModelRowMap& rows)
+{
+    const auto count = static_cast<std::int64_t>(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        if (rows[position] < 0 || rows[position] >= count)
+            return false;
+    return true;
+}
+
 bool isIdentityRowMap(const ModelRowMap& rows)
 {
     for (std::size_t position = 0; position < rows.size(); ++position)
@@ -278,36 +288,43 @@ void ModelProxySort::sortRows(const Model& source) const
         return;
     const int column = m_column;
     const bool descending = m_mode == ModelSortMode::Descending;
-    if (!buildProxyRows())
-    {
-        stableSortRowMap(m_rows,
-                         [&source, column, descending](std::int32_t a, std::int32_t b)
-                         {
-                             const int order = source.compare(source.index(a, column, ModelIndex::invalid),
-                                                              source.index(b, column, ModelIndex::invalid));
-                             return descending ? order > 0 : order < 0;
-                         });
-        return;
-    }
     // The source's indexes are asked once per row, not twice per comparison.
     const ModelRowIndexes indexes(source, m_rows.size(), column);
     if (indexes.plain())
-        sortPermutation(source, descending, [column](std::int32_t row) { return ModelIndex(row, column); });
+        sortByColumn(source, descending, [column](std::int32_t row) { return ModelIndex(row, column); });
     else
-        sortPermutation(source, descending,
-                        [&indexes](std::int32_t row) -> const ModelIndex& { return indexes[row]; });
+        sortByColumn(source, descending,
+                     [&indexes](std::int32_t row) -> const ModelIndex& { return indexes[row]; });
 }
 
-// Numeric sort values are sorted as keys where compare agrees with them. Otherwise rows taken in
-// source order are sorted by compare, then rows of equal value are put in their previous order:
-// the result is what a stable sort of the previous order gives. Sorting in source order compares
-// rows that lie close together in the source; breaking ties during the sort instead would look
-// up previous places all over memory.
+// Numeric sort values are sorted as keys where compare agrees with them. An order that is no
+// permutation of the source rows (a policy may leave one) is sorted as it is.
+template<class IndexOf>
+void ModelProxySort::sortByColumn(const Model& source, bool descending, const IndexOf& indexOf) const
+{
+    if (entriesBelowCount(m_rows) && sortRowsByNumberKeys(m_rows, m_keySort, source, descending, indexOf))
+        return;
+    if (buildProxyRows())
+    {
+        sortPermutation(source, descending, indexOf);
+        return;
+    }
+    stableSortRowMap(m_rows,
+                     [&source, column = m_column, descending](std::int32_t a, std::int32_t b)
+                     {
+                         const int order = source.compare(source.index(a, column, ModelIndex::invalid),
+                                                          source.index(b, column, ModelIndex::invalid));
+                         return descending ? order > 0 : order < 0;
+                     });
+}
+
+// Rows taken in source order are sorted by compare, then rows of equal value are put in their
+// previous order: the result is what a stable sort of the previous order gives. Sorting in
+// source order compares rows that lie close together in the source; breaking ties during the
+// sort instead would look up previous places all over memory.
 template<class IndexOf>
 void ModelProxySort::sortPermutation(const Model& source, bool descending, const IndexOf& indexOf) const
 {
-    if (sortRowsByNumberKeys(m_rows, m_keySort, source, descending, indexOf))
-        return;
     ModelRowMap order(m_rows.blockSize());
     order.resize(m_rows.size());
     for (std::size_t row = 0; row < order.size(); ++row)

@@ -61,6 +61,8 @@ private:
     void fitRowsToSource(int sourceRows) const;
     void sortRows(const Model& source) const;
     template<class IndexOf>
+    void sortByColumn(const Model& source, bool descending, const IndexOf& indexOf) const;
+    template<class IndexOf>
     void sortPermutation(const Model& source, bool descending, const IndexOf& indexOf) const;
     // Source row -> proxy row from the current order; false when that order is no permutation of
     // the source rows (a policy may leave one).

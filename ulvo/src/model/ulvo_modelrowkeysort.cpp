@@ -102,7 +102,8 @@ bool ModelRowKeySort::keyOf(const Variant& value, std::uint64_t& key)
     case Variant::Kind::Bool:
     case Variant::Kind::Int32:
     case Variant::Kind::Int64:
-        return integerKey(value.toInt64(), key);
+        // toUInt64 gives these sign-extended; toInt64 would only call it.
+        return integerKey(static_cast<std::int64_t>(value.toUInt64()), key);
     case Variant::Kind::UInt32:
     case Variant::Kind::UInt64:
     {
