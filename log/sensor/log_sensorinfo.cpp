@@ -99,7 +99,8 @@ LogSensorInfo::LogSensorInfo(const LogSensorInfo& other)
       table(other.table), textTable(other.textTable), bitStrings(other.bitStrings),
       kindParameter(other.kindParameter), storageType(other.storageType),
       storageSubType(other.storageSubType), formatText(other.formatText), formatter(other.formatter),
-      mathFunction(other.mathFunction), unit(other.unit), resampleMs(other.resampleMs)
+      mathFunction(other.mathFunction), mathTokens(other.mathTokens), unit(other.unit),
+      resampleMs(other.resampleMs)
 {
 }
 
@@ -125,8 +126,10 @@ void LogSensorInfo::setSigned(bool isSigned)
 
 void LogSensorInfo::setMathFunction(const ulvo::String& text)
 {
-    if (text != mathFunction)
-        mathFunction = text;
+    if (text == mathFunction)
+        return;
+    mathFunction = text;
+    mathTokens = MathTokenList();
 }
 
 void LogSensorInfo::updateFormatter()

@@ -3,6 +3,7 @@
 // selection, mask, sign, rational scaling and an optional breakpoint table. Shared by reference
 // count; every conversion is const so one description serves several reading threads.
 #include "log_formatter.h"
+#include "log_mathtokenlist.h"
 #include "log_packedvar.h"
 
 #include "brindle5/brindle5.h"
@@ -88,6 +89,7 @@ public:
     double byteSelectFactor() const;
 
     void setSigned(bool isSigned);
+    // A different script drops the token form it was made from.
     void setMathFunction(const ulvo::String& text);
     // Whoever changes formatText calls this: a formatter of the text, none for an empty one.
     void updateFormatter();
@@ -152,6 +154,7 @@ public:
     ulvo::String formatText;
     ulvo::RCPtr<Formatter> formatter;
     ulvo::String mathFunction;
+    MathTokenList mathTokens;
     ulvo::units::UnitID unit;
     double resampleMs = 0.0;
 

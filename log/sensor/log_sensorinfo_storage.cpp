@@ -112,6 +112,22 @@ ulvo::String storageText(BL5_Item item, std::uint16_t vid)
     return text;
 }
 
+// A formula that does not convert leaves the sensor without a script; its tokens stay and are
+// written back unchanged.
+ulvo::String storageScriptOf(const MathTokenList& tokens)
+{
+    ulvo::String script;
+    try
+    {
+        tokens.toScript(script);
+    }
+    catch (const ulvo::Exception&)
+    {
+        return {};
+    }
+    return script;
+}
+
 std::uint32_t storageKindOf(std::uint16_t storageType)
 {
     const auto found =
@@ -408,6 +424,8 @@ bool LogSensorInfo::readBrindle(BL5_Item item)
         if (BL5_valueHandle(data, kVidUnreadableMaths))
             return false;
         mathFunction = storageText(data, kVidMathFunction);
+        if (mathTokens.readBrindle(data) && mathFunction.empty())
+            mathFunction = storageScriptOf(mathTokens);
         break;
     default:
         break;
@@ -457,7 +475,8 @@ bool LogSensorInfo::writeBrindle(BL5_Item item) const
         storageWrite(item, kVidKindParameter, kindParameter);
     else if (flags & kKindMaths)
     {
-        BL5_deleteItems(item, kTidEntry);
+        if (!mathTokens.hasTokens())
+            BL5_deleteItems(item, kTidEntry);
         storageWriteTextOrDelete(item, kVidMathFunction, mathFunction);
     }
     if (typeCode != 0)

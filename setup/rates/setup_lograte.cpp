@@ -211,4 +211,38 @@ kps::TimeBase::Nanoseconds kps::TimeBase::toNanoseconds() const
             ulvo::Rational::multiply(ulvo::Rational(offsetNumerator, offsetDenominator), perSecond)};
 }
 
+namespace
+{
+
+constexpr std::uint16_t kVidTimeScaleNum = 13508;
+constexpr std::uint16_t kVidTimeScaleDen = 13509;
+constexpr std::uint16_t kVidTimeOffsetNum = 13510;
+constexpr std::uint16_t kVidTimeOffsetDen = 13511;
+
+void readTimeBaseValue(BL5_Item item, std::uint16_t vid, std::int64_t& value)
+{
+    std::int64_t stored = 0;
+    if (BL5_getValue(item, vid, &stored, sizeof stored) == static_cast<int>(sizeof stored))
+        value = stored;
+}
+
+} // namespace
+
+void kps::TimeBase::read(BL5_Item item)
+{
+    *this = TimeBase();
+    readTimeBaseValue(item, kVidTimeScaleNum, scaleNumerator);
+    readTimeBaseValue(item, kVidTimeScaleDen, scaleDenominator);
+    readTimeBaseValue(item, kVidTimeOffsetNum, offsetNumerator);
+    readTimeBaseValue(item, kVidTimeOffsetDen, offsetDenominator);
+}
+
+void kps::TimeBase::write(BL5_Item item) const
+{
+    BL5_setValue(item, kVidTimeScaleNum, &scaleNumerator, sizeof scaleNumerator);
+    BL5_setValue(item, kVidTimeScaleDen, &scaleDenominator, sizeof scaleDenominator);
+    BL5_setValue(item, kVidTimeOffsetNum, &offsetNumerator, sizeof offsetNumerator);
+    BL5_setValue(item, kVidTimeOffsetDen, &offsetDenominator, sizeof offsetDenominator);
+}
+
 } // namespace ryn

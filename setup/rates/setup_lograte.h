@@ -2,6 +2,7 @@
 // The rate at which a channel, input or record is logged: a kind and an exact period in seconds.
 #include "log_timevalue.h"
 
+#include "brindle5/brindle5.h"
 #include "ulvo_rational.h"
 #include "ulvo_string.h"
 
@@ -82,6 +83,9 @@ struct TimeBase
     };
     // Scale and offset each multiplied by 1000000000/1.
     Nanoseconds toNanoseconds() const;
+    // A value counts only when it is stored with exactly 8 bytes; otherwise its default stays.
+    void read(BL5_Item item);
+    void write(BL5_Item item) const;
 };
 
 } // namespace kps

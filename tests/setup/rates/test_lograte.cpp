@@ -1,11 +1,13 @@
 #include "setup_lograte.h"
 
+#include "ulvo_brindleitem.h"
 #include "ulvo_narrowcast.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 using ryn::LogRate;
@@ -94,4 +96,27 @@ TEST(LogRate, TimeBaseInNanoseconds)
     EXPECT_EQ(nanoseconds.scale.numerator(), 1000000);
     EXPECT_EQ(nanoseconds.scale.denominator(), 1);
     EXPECT_EQ(nanoseconds.offset.numerator(), 1500000000);
+}
+
+TEST(LogRate, TimeBaseStorageRoundTripsAndAbsentValuesGiveDefaults)
+{
+    BL5_Session session = BL5_newSession();
+    BL5_addRefCount(session);
+    const BL5_Item item = Brindle5::Item::appendItem(BL5_getRoot(session), 250);
+    const ryn::kps::TimeBase written{7, -1000, -3, 2};
+    written.write(item);
+    ryn::kps::TimeBase read{9, 9, 9, 9};
+    read.read(item);
+    EXPECT_EQ(
+        std::tie(read.scaleNumerator, read.scaleDenominator, read.offsetNumerator, read.offsetDenominator),
+        std::make_tuple(7, -1000, -3, 2));
+
+    // An absent value gives the default, not what the object held.
+    BL5_deleteValue(item, 13508);
+    BL5_deleteValue(item, 13511);
+    read.read(item);
+    EXPECT_EQ(
+        std::tie(read.scaleNumerator, read.scaleDenominator, read.offsetNumerator, read.offsetDenominator),
+        std::make_tuple(1, -1000, -3, 1));
+    BL5_remRefCount(session);
 }
