@@ -93,29 +93,30 @@ struct MathLanes
     std::array<MathOp, kMathLanes> tags{};
     std::array<std::uint64_t, kMathLanes> extras{};
 
-    // Writes values lane after lane, as std::copy_n into the lanes expects.
-    class Writer
+    // Steps through the lanes, reading and writing each as a value (std::copy_n in and out).
+    class Iterator
     {
     public:
-        using iterator_category = std::output_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = MathValue;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
         using reference = MathLaneRef;
 
-        Writer(MathLanes& lanes, std::size_t index) : m_lanes(&lanes), m_index(index) {}
+        Iterator(MathLanes& lanes, std::size_t index) : m_lanes(&lanes), m_index(index) {}
         MathLaneRef operator*() const { return (*m_lanes)[m_index]; }
-        Writer& operator++()
+        Iterator& operator++()
         {
             ++m_index;
             return *this;
         }
-        Writer operator++(int)
+        Iterator operator++(int)
         {
-            Writer before = *this;
+            Iterator before = *this;
             ++m_index;
             return before;
         }
+        bool operator==(const Iterator& other) const = default;
 
     private:
         MathLanes* m_lanes;
@@ -124,7 +125,7 @@ struct MathLanes
 
     MathLaneRef operator[](std::size_t k) { return {tags[k], payloads[k], extras[k]}; }
     MathValue operator[](std::size_t k) const { return {tags[k], payloads[k], extras[k]}; }
-    Writer begin() { return Writer(*this, 0); }
+    Iterator begin() { return Iterator(*this, 0); }
 
     void fill(std::int64_t count, const MathValue& value);
     void copyFrom(const MathLanes& other, std::int64_t count);

@@ -27,8 +27,10 @@ TEST(MathLanes, LanesReadAndWriteWholeValuesThroughTheirFieldArrays)
 
     const std::vector<MathValue> values{MathValue::ofInt(-1), MathValue::ofUInt(2), reference};
     std::copy_n(values.begin(), values.size(), reg.lanes.begin());
+    MathRegister copy;
+    std::copy_n(reg.lanes.begin(), values.size(), copy.lanes.begin());
     for (std::size_t k = 0; k < values.size(); ++k)
-        EXPECT_EQ(reg.lanes[k], values[k]) << k;
+        EXPECT_EQ(copy.lanes[k], values[k]) << k;
 }
 
 TEST(MathLanes, TagChecksLookOnlyAtTheLanesInUse)
