@@ -2,10 +2,13 @@
 // over 2048 samples: the machine in 32 blocks of 64 lanes, muParser one evaluation per sample
 // and in its bulk mode; and the built-in sin(x) against the C library's sin on the same samples.
 // Items are samples, so the reports compare as time per sample.
+// Compiling a script of 200 characters (parse, build, link to the channels of a log) is measured
+// beside muParser parsing the same expression with variables for the channels.
 // The toolkit's flags select wide strings; the Debian muParser is built narrow.
 #undef _UNICODE
 #include <muParser.h>
 
+#include "fake_math_channels.h"
 #include "maths_builtinfunctions.h"
 #include "maths_vm.h"
 
@@ -144,5 +147,52 @@ void BM_MuParserBulk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBenchSamples);
 }
 BENCHMARK(BM_MuParserBulk);
+
+// 200 characters: eleven channel reads, a unit suffix, comparisons and constants.
+constexpr const wchar_t* kBenchScript =
+    L"('Speed' [km/h] * 2 + 'Throttle' * 0.5 - 'RPM' / 60) * ('Gear' >= 2) + ('Brake' > 10) * "
+    L"('Speed' - 'Speed2') / 3.6 + 'Lat' * 'Lat' + 'Long' * 'Long' - ('RPM' - 7500) * 0.001 + 1.5 + "
+    L"'Steer' / 12.50625";
+constexpr const char* kBenchMuScript =
+    "(Speed * 1 * 2 + Throttle * 0.5 - RPM / 60) * (Gear >= 2) + (Brake > 10) * "
+    "(Speed - Speed2) / 3.6 + Lat * Lat + Long * Long - (RPM - 7500) * 0.001 + 1.5 + "
+    "Steer / 12.50625";
+const char* const kBenchChannels[] = {"Speed",  "Throttle", "RPM",  "Gear", "Brake",
+                                      "Speed2", "Lat",      "Long", "Steer"};
+
+void BM_MathCompileScript(benchmark::State& state)
+{
+    std::vector<ryn::testing::FakeChannelData> channels;
+    for (const char* name : kBenchChannels)
+        channels.push_back(
+            ryn::testing::fakeFixedRateChannel(name, 10000000, std::vector<double>(1000, 1.0)));
+    channels[0].units = ulvo::units::UnitID(L"m/s");
+    const ulvo::RCPtr<ryn::testing::FakeLogSource> source = ryn::testing::openFakeSource(std::move(channels));
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    info->unitSystem = ulvo::units::makeUnitSystem();
+    const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+    const ulvo::String script(kBenchScript);
+    for (auto _ : state)
+    {
+        ryn::MathProgram program(info);
+        ryn::parseMathText(script, program, nullptr, info.get());
+        benchmark::DoNotOptimize(ryn::linkMathProgram(program, layers, nullptr, 0));
+    }
+}
+BENCHMARK(BM_MathCompileScript);
+
+void BM_MuParserCompileScript(benchmark::State& state)
+{
+    std::vector<double> values(std::size(kBenchChannels), 1.0);
+    for (auto _ : state)
+    {
+        mu::Parser parser;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            parser.DefineVar(kBenchChannels[i], &values[i]);
+        parser.SetExpr(kBenchMuScript);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+}
+BENCHMARK(BM_MuParserCompileScript);
 
 } // namespace

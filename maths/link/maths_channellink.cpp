@@ -306,4 +306,45 @@ double MathChannelLink::layerDistanceAt(std::int64_t time)
     return layerState(m_current).distance.valueAtTime(time);
 }
 
+bool MathChannelLink::lapAt(std::int64_t time, MathLap& lap)
+{
+    const ulvo::RCPtr<LogDataLapInfo>& laps = layerState(m_current).record.laps;
+    if (!laps || laps->laps.empty())
+        return false;
+    const std::vector<LapRecord>& records = laps->laps;
+    const auto after =
+        std::upper_bound(records.begin(), records.end(), time,
+                         [](std::int64_t t, const LapRecord& record) { return t < record.start; });
+    const auto index = after == records.begin() ? 0 : (after - records.begin()) - 1;
+    lap.index = index;
+    lap.start = records[static_cast<std::size_t>(index)].start;
+    lap.end = records[static_cast<std::size_t>(index)].end;
+    return true;
+}
+
+double MathChannelLink::lapStartDistance(std::size_t lap)
+{
+    return lapDistance(lap, false);
+}
+
+double MathChannelLink::lapEndDistance(std::size_t lap)
+{
+    return lapDistance(lap, true);
+}
+
+double MathChannelLink::lapDistance(std::size_t lap, bool end)
+{
+    MathLayerState& state = layerState(m_current);
+    MathLayerRecord& record = state.record;
+    std::vector<double>& cache = end ? record.lapEndDistances : record.lapStartDistances;
+    if (!record.laps || lap >= record.laps->laps.size() || lap >= cache.size())
+        return 0.0;
+    if (cache[lap] < 0.0)
+    {
+        const LapRecord& found = record.laps->laps[lap];
+        cache[lap] = state.distance.valueAtTime(end ? found.end : found.start);
+    }
+    return cache[lap];
+}
+
 } // namespace ryn

@@ -67,6 +67,13 @@ public:
     void selectLayer(std::int32_t layer) override;
     std::int64_t mapTime(std::int64_t time, std::int32_t layer) override;
 
+    double distanceAt(std::int64_t time) override { return layerDistanceAt(time); }
+    bool lapAt(std::int64_t time, MathLap& lap) override;
+    double lapStartDistance(std::size_t lap) override;
+    double lapEndDistance(std::size_t lap) override;
+    std::int64_t layerTimeOrigin() override { return layerState(m_current).record.timeOrigin; }
+    double layerDistanceOffset() override { return layerState(m_current).record.distanceOffset; }
+
     std::int32_t layerCount() const { return static_cast<std::int32_t>(m_layers.size()); }
     std::int32_t currentLayer() const { return m_current; }
     MathLayerState& layerState(std::int32_t layer) { return m_layers.at(static_cast<std::size_t>(layer)); }
@@ -103,6 +110,7 @@ public:
 
 private:
     ChannelSampleReader& readerOf(const MathValue& reference);
+    double lapDistance(std::size_t lap, bool end);
 
     std::vector<MathLayerState> m_layers;
     std::vector<ulvo::String> m_names;

@@ -11,6 +11,14 @@
 namespace ryn
 {
 
+// A lap of a layer: its place in the lap table and its span in nanoseconds.
+struct MathLap
+{
+    std::int64_t index = -1;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
 class MathChannelAccess
 {
 public:
@@ -42,6 +50,18 @@ public:
     virtual void selectLayer(std::int32_t layer) = 0;
     // A time of the main layer as the same place in `layer`.
     virtual std::int64_t mapTime(std::int64_t time, std::int32_t layer) = 0;
+
+    // The current layer's distance in metres at a time of that layer; 0 without a distance channel.
+    virtual double distanceAt(std::int64_t time) = 0;
+    // The current layer's lap holding a time: the last that starts at or before it, else the
+    // first; false without laps.
+    virtual bool lapAt(std::int64_t time, MathLap& lap) = 0;
+    // The current layer's distance where a lap starts or ends; 0 beyond its laps.
+    virtual double lapStartDistance(std::size_t lap) = 0;
+    virtual double lapEndDistance(std::size_t lap) = 0;
+    // The current layer's placement.
+    virtual std::int64_t layerTimeOrigin() = 0;
+    virtual double layerDistanceOffset() = 0;
 };
 
 } // namespace ryn

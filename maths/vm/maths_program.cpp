@@ -127,7 +127,38 @@ void MathProgram::link(bool optimize)
             instruction.handler = boundImplementation(instruction);
         instruction.reserved = 0;
     }
+    recordArgumentSpans();
     m_linked = true;
+}
+
+void MathProgram::recordArgumentSpans()
+{
+    m_argumentSpans.clear();
+    if (m_instructions.size() > 1)
+        m_argumentSpans[0] = {0, m_instructions.size() - 2};
+    for (std::size_t call = 0; call < m_instructions.size(); ++call)
+    {
+        const MathFunction* function = calledFunction(m_instructions[call]);
+        const auto count = static_cast<std::int64_t>(static_cast<std::uint32_t>(m_instructions[call].extra));
+        if (!function || (function->flags & MathFunction::NeedsHistory) == 0 || function->arity == 0 ||
+            count == 0)
+            continue;
+        // Walking back, each instruction gives one value and asks for its operands.
+        std::int64_t need = count;
+        std::size_t first = call;
+        while (need > 0 && first > 0)
+            need += getArity(m_instructions[--first]) - 1;
+        if (need == 0)
+            m_argumentSpans[call] = {first, call - 1};
+    }
+}
+
+std::optional<MathArgumentSpan> MathProgram::argumentSpan(std::size_t instruction) const
+{
+    const auto found = m_argumentSpans.find(instruction);
+    if (found == m_argumentSpans.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::int64_t MathProgram::timeBaseSampleCount() const
@@ -154,8 +185,8 @@ MathProgram::MathProgram(const MathProgram& other)
     : m_instructions(other.m_instructions), m_unitTexts(other.m_unitTexts),
       m_variableNames(other.m_variableNames), m_argumentMap(other.m_argumentMap), m_names(other.m_names),
       m_compileErrors(other.m_compileErrors), m_calledFunctions(other.m_calledFunctions),
-      m_info(other.m_info), m_script(other.m_script), m_linked(other.m_linked),
-      m_usesLayers(other.m_usesLayers), m_layerCount(other.m_layerCount)
+      m_argumentSpans(other.m_argumentSpans), m_info(other.m_info), m_script(other.m_script),
+      m_linked(other.m_linked), m_usesLayers(other.m_usesLayers), m_layerCount(other.m_layerCount)
 {
     // Scalings point into the copy's own lists.
     std::unordered_map<std::uint64_t, const double*> moved;

@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct MathCompileError
     std::int32_t position = 0;
     std::int32_t length = 0;
     ulvo::String message;
+};
+
+struct MathArgumentSpan
+{
+    std::size_t first = 0;
+    std::size_t last = 0;
 };
 
 class MathProgram : public IMathProgramBuilder
@@ -106,6 +113,10 @@ public:
     void link(bool optimize = true);
     bool isLinked() const { return m_linked; }
 
+    // First and last instruction of the argument code a history function's call re-runs at other
+    // samples; for instruction 0, the whole program without its EndOfProgram. Set by `link`.
+    std::optional<MathArgumentSpan> argumentSpan(std::size_t instruction) const;
+
     // Channels, time base and layers once linked to log files; null for a program that reads none.
     MathChannelAccess* channelAccess() const { return m_channels.get(); }
     void setChannelAccess(std::unique_ptr<MathChannelAccess> access) { m_channels = std::move(access); }
@@ -119,6 +130,7 @@ public:
 
 private:
     void recordError(std::int32_t position, std::int32_t length, const ulvo::String& message);
+    void recordArgumentSpans();
 
     std::vector<MathInstruction> m_instructions;
     std::vector<ulvo::String> m_unitTexts;
@@ -129,6 +141,7 @@ private:
     std::list<std::array<double, 2>> m_unitConversions;
     std::list<std::vector<double>> m_layerConversions;
     std::set<ulvo::String> m_calledFunctions;
+    std::map<std::size_t, MathArgumentSpan> m_argumentSpans;
     std::unique_ptr<MathChannelAccess> m_channels;
     ulvo::RCPtrConst<MathInfo> m_info;
     ulvo::String m_script;

@@ -50,7 +50,7 @@ private:
 
 MathVM::MathVM(const MathVM& other)
     : m_stackPointer(0), m_blockLength(other.m_blockLength), m_layersUsed(other.m_layersUsed),
-      m_variables(other.m_variables), m_arguments(other.m_arguments)
+      m_variables(other.m_variables), m_savedVariables(other.m_savedVariables), m_arguments(other.m_arguments)
 {
     for (const auto& reg : other.m_stack)
         m_stack.push_back(std::make_unique<MathRegister>(*reg));
@@ -92,6 +92,50 @@ void MathVM::execute(MathRegister& result, MathProgram& program, std::int64_t la
     std::copy_n(last.lanes.begin(), laneCount, result.lanes.begin());
     result.count = laneCount;
     result.uniform = last.uniform;
+}
+
+bool MathVM::runRange(const MathArgumentSpan& span, std::int64_t laneCount)
+{
+    if (!m_program || span.last >= m_program->instructions().size() || laneCount < 1 ||
+        laneCount > kMathLanes)
+        throw ulvo::InternalException("MathVM::runRange: no such range");
+    const std::int64_t savedLength = m_blockLength;
+    m_blockLength = laneCount;
+    const bool timed = m_channels && m_channels->hasTimeBase();
+    m_blockStartIndex = timed ? m_channels->timeBaseIndex() : 0;
+    m_blockStartTime = timed ? m_channels->timeBaseTime() : 0;
+    const MathInstruction* code = m_program->instructions().data();
+    for (std::size_t i = span.first; i <= span.last; ++i)
+    {
+        if (code[i].handler(*this, code[i]))
+            continue;
+        m_blockLength = savedLength;
+        if (code[i].kind == MathOp::EndOfProgram)
+            raiseMathVM("Unexpected program termination");
+        return false;
+    }
+    m_blockLength = savedLength;
+    return true;
+}
+
+bool MathVM::runRangeAndPop(const MathArgumentSpan& span, MathRegister& destination, std::int64_t laneCount)
+{
+    const std::size_t depth = m_stackPointer;
+    const bool ran = runRange(span, laneCount);
+    if (m_stackPointer > depth)
+    {
+        destination = top();
+        pop();
+    }
+    return ran;
+}
+
+void MathVM::restoreVariables()
+{
+    if (m_savedVariables.empty())
+        return;
+    m_variables = std::move(m_savedVariables.back());
+    m_savedVariables.pop_back();
 }
 
 void MathVM::push(const MathRegister& reg)

@@ -22,9 +22,22 @@ public:
 
     static MathHandler handlerFor(MathOp kind);
 
+    // Runs instructions first to last of the running program for a block of that many lanes from
+    // the time base's current sample; false when an operation stopped the range. Reaching
+    // EndOfProgram raises "Unexpected program termination".
+    bool runRange(const MathArgumentSpan& span, std::int64_t laneCount);
+    // runRange, then the top register popped into `destination`.
+    bool runRangeAndPop(const MathArgumentSpan& span, MathRegister& destination, std::int64_t laneCount);
+    // The program being run; null between runs.
+    MathProgram* program() const { return m_program; }
+
     // Arguments ($0, $1, ...) the host supplies before a run.
     std::vector<MathRegister>& arguments() { return m_arguments; }
     const std::vector<MathRegister>& variables() const { return m_variables; }
+    // Around an argument range run at another sample: the script's variables come back as they
+    // were, also when an exception passes.
+    void saveVariables() { m_savedVariables.push_back(m_variables); }
+    void restoreVariables();
 
     // Stack access for operations and function implementations.
     void push(const MathRegister& reg);
@@ -63,12 +76,29 @@ public:
     std::int64_t mappedLaneTime(std::int64_t lane);
     std::int64_t timeAtSample(std::int64_t index);
 
+    // Lane k's place in its layer, at t = mappedLaneTime(k): distance, lap and the times and
+    // distances relative to them. Without a time base or channels every time is 0, every
+    // distance 0 and there are no laps.
+    double distanceAt(std::int64_t lane);
+    std::int64_t lapIndexAt(std::int64_t lane);
+    std::int64_t lapStartTime(std::int64_t lane);
+    std::int64_t lapEndTime(std::int64_t lane);
+    double lapStartDistance(std::int64_t lane);
+    double lapEndDistance(std::int64_t lane);
+    std::int64_t timeInLap(std::int64_t lane);
+    double distanceInLap(std::int64_t lane);
+    double layerDistance(std::int64_t lane);
+    std::int64_t layerTime(std::int64_t lane);
+    bool isLapStart(std::int64_t lane);
+
 private:
     // The number a reference lane stands for, at lane k's sample.
     void followUniformVariable(MathRegister& reg);
     // A uniform register naming one channel, read by index where the channel allows it.
     void readUniformChannel(MathRegister& reg);
     MathValue readChannelLane(const MathValue& value, std::int64_t lane, bool raw);
+    // The lap holding lane k's time, the layer selected; false without laps.
+    bool laneLap(std::int64_t lane, MathLap& lap);
     MathValue resolveLane(MathValue value, std::int64_t lane);
     MathValue resolveLaneRaw(MathValue value, std::int64_t lane);
     const MathRegister& referencedRegister(const MathValue& value) const;
@@ -91,7 +121,20 @@ private:
     bool m_layersUsed = false;
     std::int32_t m_currentLayer = 0;
     std::vector<MathRegister> m_variables;
+    std::vector<std::vector<MathRegister>> m_savedVariables;
     std::vector<MathRegister> m_arguments;
+};
+
+class MathVariableScope
+{
+public:
+    explicit MathVariableScope(MathVM& vm) : m_vm(vm) { vm.saveVariables(); }
+    ~MathVariableScope() { m_vm.restoreVariables(); }
+    MathVariableScope(const MathVariableScope&) = delete;
+    MathVariableScope& operator=(const MathVariableScope&) = delete;
+
+private:
+    MathVM& m_vm;
 };
 
 } // namespace ryn

@@ -5,7 +5,7 @@
 #include "maths_linker.h"
 #include "maths_mathparser.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace ryn::testing
 {
@@ -44,19 +44,22 @@ inline ulvo::RCPtr<FakeLogSource> openFakeSource(std::vector<FakeChannelData> ch
     for (FakeChannelData& data : channels)
         source->addChannelData(std::move(data));
     ulvo::String error;
-    EXPECT_TRUE(source->open(L"fake", &error)) << error;
+    if (!source->open(L"fake", &error))
+        throw std::runtime_error("fake source: " + error.ToStdString());
     return source;
 }
 
-// Parses and links a script whose text must be free of errors; the main layer is `sources[0]`.
+// Parses and links a script whose text must be free of errors; throws otherwise.
 inline MathProgram linkedScript(const ulvo::String& script, const std::vector<MathLayerRecord>& layers,
                                 ulvo::RCPtrConst<MathInfo> info = nullptr, LogChannel* owner = nullptr,
                                 int layerMode = 0)
 {
     MathProgram program(info);
     const MathCompileStatus status = parseMathText(script, program, nullptr, info.get());
-    EXPECT_TRUE(status.ok) << status.message;
-    EXPECT_TRUE(linkMathProgram(program, layers, owner, layerMode));
+    if (!status.ok)
+        throw std::runtime_error("parse: " + status.message.ToStdString());
+    if (!linkMathProgram(program, layers, owner, layerMode))
+        throw std::runtime_error("a channel did not compile");
     return program;
 }
 

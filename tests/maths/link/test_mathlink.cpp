@@ -136,6 +136,87 @@ TEST(MathLink, AFunctionNeedingATimeBaseGetsTheBestSampledLoggedChannel)
     EXPECT_EQ(runLinkedBlock(program, 5, 2), (std::vector<double>{5, 6}));
 }
 
+// prev(x): x one sample earlier, by running the call's argument code there; NaN at sample 0.
+// prev(x, 1) runs the whole program instead, which must not reach its end.
+bool linkPreviousSample(ryn::MathVM& vm, const ryn::MathInstruction& call)
+{
+    ryn::MathProgram& program = *vm.program();
+    const std::size_t at = static_cast<std::size_t>(&call - program.instructions().data());
+    std::optional<ryn::MathArgumentSpan> span = program.argumentSpan(at);
+    if (call.extra == 2)
+    {
+        span = program.argumentSpan(0);
+        span->last += 1;
+        vm.pop();
+    }
+    ryn::MathRegister& arg = vm.top();
+    const std::int64_t start = vm.blockStartIndex();
+    const std::int64_t lanes = arg.count;
+    ryn::MathRegister earlier;
+    ryn::MathVariableScope variables(vm);
+    for (std::int64_t k = 0; k < lanes; ++k)
+    {
+        ryn::MathValue value = ryn::MathValue::ofReal(std::numeric_limits<double>::quiet_NaN());
+        if (start + k > 0 && vm.seekSample(start + k - 1))
+        {
+            ryn::MathRegister one;
+            if (!vm.runRangeAndPop(*span, one, 1))
+                return false;
+            vm.castReal(one);
+            value = one.lanes[0];
+        }
+        earlier.lanes[k] = value;
+    }
+    vm.seekSample(start);
+    std::copy_n(earlier.lanes.begin(), lanes, arg.lanes.begin());
+    arg.uniform = false;
+    return true;
+}
+
+TEST(MathLink, HistoryFunctionsRerunTheirArgumentsAtOtherSamples)
+{
+    auto source = ryn::testing::openFakeSource({fakeFixedRateChannel(L"A", kLinkSecond, {1, 2, 4, 8, 16})});
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    ulvo::RCPtr<ryn::ConstMathFunctionModel> functions(new ryn::ConstMathFunctionModel());
+    for (std::int32_t arity : {1, 2})
+        functions->append(ulvo::RCPtrConst<ryn::MathFunction>(
+            new ryn::MathFunction(L"prev", L"prev(x)", &linkPreviousSample, arity,
+                                  ryn::MathFunction::NeedsHistory | ryn::MathFunction::NeedsTimeBase, L"")));
+    info->functions = functions;
+    const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+    ryn::MathProgram program = ryn::testing::linkedScript(L"'A' + prev('A' * 2 + 1) * 10", layers, info);
+    // 'A', 'A' * 2 + 1 (Channel, MultiplyConst, AddConst), the call.
+    const std::optional<ryn::MathArgumentSpan> span = program.argumentSpan(4);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->first, 1u);
+    EXPECT_EQ(span->last, 3u);
+    const std::vector<double> lanes = runLinkedBlock(program, 0, 5);
+    EXPECT_TRUE(std::isnan(lanes[0]));
+    EXPECT_EQ(std::vector<double>(lanes.begin() + 1, lanes.end()), (std::vector<double>{32, 54, 98, 186}));
+    EXPECT_EQ(runLinkedBlock(program, 3, 1), (std::vector<double>{98}));
+    // The assignment inside the argument, run again at the earlier sample, leaves the variable as
+    // this sample set it: 400 + 200 + 400 (without the scope 200 three times).
+    ryn::MathProgram assigning =
+        ryn::testing::linkedScript(L"($v = 'A') + prev($v = 'A' * 100) + $v", layers, info);
+    EXPECT_EQ(runLinkedBlock(assigning, 2, 1), (std::vector<double>{1000}));
+    ASSERT_TRUE(program.clone()->argumentSpan(4));
+    EXPECT_EQ(program.clone()->argumentSpan(4)->first, 1u);
+
+    ryn::MathProgram whole = ryn::testing::linkedScript(L"prev('A', 1)", layers, info);
+    ryn::MathVM vm;
+    ryn::MathRegister result;
+    ASSERT_TRUE(whole.seekTimeBase(1));
+    try
+    {
+        vm.execute(result, whole, 1);
+        ADD_FAILURE() << "ran to the end";
+    }
+    catch (const ryn::MathVMException& error)
+    {
+        EXPECT_EQ(error.message(), L"Unexpected program termination");
+    }
+}
+
 TEST(MathLink, ChannelsOfEveryStoredType)
 {
     auto source = ryn::testing::openFakeSource(
@@ -346,6 +427,132 @@ TEST_F(MathLayerTest, LayersPlacedByDistance)
     EXPECT_EQ(runLinkedBlock(offset, 0, 3), (std::vector<double>{102, 102, 103}));
 }
 
+TEST_F(MathLayerTest, LapDistancesComeFromTheLayersDistanceChannel)
+{
+    std::vector<ryn::MathLayerRecord> records = layers(0);
+    ulvo::RCPtr<ryn::LogDataLapInfo> laps(new ryn::LogDataLapInfo());
+    laps->laps.resize(2);
+    laps->laps[0].start = 2 * kLinkSecond;
+    laps->laps[0].end = laps->laps[1].start = 5 * kLinkSecond;
+    laps->laps[1].end = 9 * kLinkSecond;
+    for (ryn::MathLayerRecord& record : records)
+    {
+        record.laps = laps;
+        record.lapStartDistances.assign(2, -1.0);
+        record.lapEndDistances.assign(2, -1.0);
+    }
+    ryn::MathProgram program = ryn::testing::linkedScript(L"layer(2) 'A'", records);
+    ryn::MathChannelLink& link = *ryn::mathChannelLink(program);
+    EXPECT_EQ(link.lapStartDistance(0), 20.0);
+    EXPECT_EQ(link.lapEndDistance(1), 90.0);
+    EXPECT_EQ(link.lapStartDistance(2), 0.0);
+    link.selectLayer(1);
+    EXPECT_EQ(link.lapStartDistance(1), 100.0);
+    EXPECT_EQ(link.layerDistanceAt(3 * kLinkSecond), 60.0);
+    EXPECT_EQ(link.layerState(1).record.lapStartDistances, (std::vector<double>{-1.0, 100.0}));
+}
+
+// ctx(n): the lane context the machine answers, selected by n; times in seconds.
+bool linkLaneContext(ryn::MathVM& vm, const ryn::MathInstruction&)
+{
+    ryn::MathRegister& arg = vm.top();
+    vm.castInt(arg);
+    const auto seconds = [](std::int64_t ns) { return static_cast<double>(ns) / kLinkSecond; };
+    for (std::int64_t k = 0; k < arg.count; ++k)
+    {
+        double value = 0;
+        switch (arg.lanes[k].asInt())
+        {
+        case 0:
+            value = static_cast<double>(vm.lapIndexAt(k));
+            break;
+        case 1:
+            value = seconds(vm.lapStartTime(k));
+            break;
+        case 2:
+            value = seconds(vm.timeInLap(k));
+            break;
+        case 3:
+            value = vm.distanceAt(k);
+            break;
+        case 4:
+            value = vm.lapStartDistance(k);
+            break;
+        case 5:
+            value = vm.distanceInLap(k);
+            break;
+        case 6:
+            value = vm.isLapStart(k) ? 1 : 0;
+            break;
+        case 7:
+            value = seconds(vm.lapEndTime(k));
+            break;
+        case 8:
+            value = vm.lapEndDistance(k);
+            break;
+        case 9:
+            value = seconds(vm.layerTime(k));
+            break;
+        default:
+            value = vm.layerDistance(k);
+        }
+        arg.lanes[k] = ryn::MathValue::ofReal(value);
+    }
+    arg.uniform = false;
+    return true;
+}
+
+TEST_F(MathLayerTest, LanesKnowTheirLapsDistancesAndLayerTimes)
+{
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    ulvo::RCPtr<ryn::ConstMathFunctionModel> functions(new ryn::ConstMathFunctionModel());
+    functions->append(ulvo::RCPtrConst<ryn::MathFunction>(new ryn::MathFunction(
+        L"ctx", L"ctx(n)", &linkLaneContext, 1,
+        ryn::MathFunction::NeedsTimeBase | ryn::MathFunction::NeedsLaps | ryn::MathFunction::NeedsDistance,
+        L"")));
+    info->functions = functions;
+    std::vector<ryn::MathLayerRecord> records = layers(3 * kLinkSecond);
+    records[1].timeOrigin = kLinkSecond;
+    records[1].laps = nullptr;
+    ulvo::RCPtr<ryn::LogDataLapInfo> laps(new ryn::LogDataLapInfo());
+    laps->laps.resize(2);
+    laps->laps[0].start = 2 * kLinkSecond;
+    laps->laps[0].end = laps->laps[1].start = 5 * kLinkSecond;
+    laps->laps[1].end = 9 * kLinkSecond;
+    records[0].laps = laps;
+    records[0].lapStartDistances.assign(2, -1.0);
+    records[0].lapEndDistances.assign(2, -1.0);
+    const struct
+    {
+        const wchar_t* script;
+        std::vector<double> lanes; // samples 0 to 9, one second apart
+    } rows[] = {
+        {L"ctx(0)", {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
+        {L"ctx(1)", {2, 2, 2, 2, 2, 5, 5, 5, 5, 5}},
+        {L"ctx(2)", {-2, -1, 0, 1, 2, 0, 1, 2, 3, 4}},
+        {L"ctx(3)", {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        {L"ctx(4)", {20, 20, 20, 20, 20, 50, 50, 50, 50, 50}},
+        {L"ctx(5)", {-20, -10, 0, 10, 20, 0, 10, 20, 30, 40}},
+        // The first sample counts as a lap start, and so does one whose predecessor lies before
+        // its lap, even the first lap.
+        {L"ctx(6)", {1, 1, 1, 0, 0, 1, 0, 0, 0, 0}},
+        {L"ctx(7)", {5, 5, 5, 5, 5, 9, 9, 9, 9, 9}},
+        {L"ctx(8)", {50, 50, 50, 50, 50, 90, 90, 90, 90, 90}},
+        {L"ctx(9)", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // In layer 2, three seconds on, with its time origin at one second.
+        {L"layer(2) ctx(9)", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {L"layer(2) ctx(10)", {60, 80, 100, 120, 140, 160, 180, 180, 180, 180}},
+        // A layer without a lap table has no laps.
+        {L"layer(2) ctx(0)", std::vector<double>(10, -1)},
+        {L"layer(2) ctx(6)", std::vector<double>(10, 0)},
+    };
+    for (const auto& row : rows)
+    {
+        ryn::MathProgram program = ryn::testing::linkedScript(row.script, records, info);
+        EXPECT_EQ(runLinkedBlock(program, 0, 10), row.lanes) << ulvo::String(row.script);
+    }
+}
+
 TEST_F(MathLayerTest, LayerNumbersOutsideTheRecordsFailWhenRun)
 {
     const struct
@@ -376,6 +583,52 @@ TEST_F(MathLayerTest, LayerNumbersOutsideTheRecordsFailWhenRun)
     withoutDistance.distanceOffset = 5;
     EXPECT_EQ(linkFailure(L"layer(2) 'A'", {ryn::makeLayerRecord(main), withoutDistance}),
               L"Invalid distance channel on layer 2");
+}
+
+// A channel whose own compile fails until it is told otherwise, as a maths channel's may.
+class LinkPendingChannel : public ryn::NullChannel
+{
+public:
+    explicit LinkPendingChannel(ryn::LogChannelInfoPtr info) : NullChannel(std::move(info)) {}
+    ryn::MathStatus compile() override
+    {
+        ryn::MathStatus status;
+        status.ok = ready;
+        return status;
+    }
+    bool isStale() override { return !ready; }
+    bool ready = false;
+};
+
+TEST(MathLink, AChannelThatCannotCompileYetLeavesTheProgramUnlinked)
+{
+    auto source = ryn::testing::openFakeSource({fakeFixedRateChannel(L"A", kLinkSecond, {1, 2})});
+    ryn::LogChannelInfoPtr info = ryn::LogChannelInfo::create();
+    info->name = L"Pending";
+    info->logRate = ryn::LogRate(ryn::LogRate::Kind::Fixed, ulvo::Rational(1, 1));
+    info->setSampleCount(2);
+    ulvo::RCPtr<LinkPendingChannel> pending(new LinkPendingChannel(info));
+    source->addChannel(ryn::LogChannelPtr(pending.get()));
+    const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+
+    ryn::MathProgram program;
+    ASSERT_TRUE(ryn::parseMathText(L"'A' + 'Pending'", program, nullptr, nullptr).ok);
+    EXPECT_FALSE(ryn::linkMathProgram(program, layers, nullptr, 0));
+    EXPECT_FALSE(program.isLinked());
+    EXPECT_EQ(program.instructions().front().kind, ryn::MathOp::ChannelRef);
+
+    pending->ready = true;
+    ASSERT_TRUE(ryn::linkMathProgram(program, layers, nullptr, 0));
+    ryn::MathChannelLink& link = *ryn::mathChannelLink(program);
+    EXPECT_TRUE(link.sourcesReady());
+    EXPECT_TRUE(link.readsChannel(pending.get()));
+    std::vector<ryn::LogChannelPtr> bound;
+    link.boundChannels(bound);
+    ASSERT_EQ(bound.size(), 2u);
+    EXPECT_EQ(bound[0]->name(), L"A");
+    EXPECT_EQ(link.channelNames(), (std::set<ulvo::String>{L"A", L"Pending"}));
+    pending->ready = false;
+    EXPECT_FALSE(link.sourcesReady());
 }
 
 TEST(MathLink, AClonedProgramReadsThroughReadersOfItsOwn)
