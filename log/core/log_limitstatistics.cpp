@@ -103,37 +103,69 @@ struct LimitsBlockScan
     LimitsLanes unfit;
 };
 
+// Scans the values [at, end) of a block into `scan` and their own smallest and largest per lane
+// into `low` and `high`; `at` is a multiple of four or the block's tail.
 template<bool withDecimals>
-LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale)
+void scanLimitsRun(std::span<const double> values, std::size_t at, std::size_t end, double scale,
+                   LimitsBlockScan& scan, LimitsLanes& low, LimitsLanes& high)
 {
-    LimitsLanes low = LimitsLanes::all(kLargestDouble);
-    LimitsLanes high = LimitsLanes::all(-kLargestDouble);
-    LimitsLanes sum = LimitsLanes::all(0.0);
-    LimitsLanes unfit = LimitsLanes::all(0.0);
     const LimitsPair scales{scale, scale};
     const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
-    for (std::size_t i = 0; i < whole; i += kLimitsLanes)
+    const std::size_t groupsEnd = std::min(end, whole);
+    for (std::size_t i = at; i < groupsEnd; i += kLimitsLanes)
     {
         for (std::size_t p = 0; p < kLimitsPairs; ++p)
         {
             const LimitsPair x = loadLimitsPair(values.data() + i + 2 * p);
             low.pair[p] = keepLower(x, low.pair[p]);
             high.pair[p] = keepHigher(x, high.pair[p]);
-            sum.pair[p] += x;
+            scan.sum.pair[p] += x;
             if constexpr (withDecimals)
-                unfit.pair[p] = keepHigher(squaredDistanceFromWhole(x * scales), unfit.pair[p]);
+                scan.unfit.pair[p] = keepHigher(squaredDistanceFromWhole(x * scales), scan.unfit.pair[p]);
         }
     }
-    for (std::size_t i = whole; i < values.size(); ++i)
+    for (std::size_t i = std::max(at, whole); i < end; ++i)
     {
         const double x = values[i];
         low.tail() = keepLower(x, low.tail());
         high.tail() = keepHigher(x, high.tail());
-        sum.tail() += x;
+        scan.sum.tail() += x;
         if constexpr (withDecimals)
-            unfit.tail() = keepHigher(squaredDistanceFromWhole(x * scale), unfit.tail());
+            scan.unfit.tail() = keepHigher(squaredDistanceFromWhole(x * scale), scan.unfit.tail());
     }
-    return {low, high, sum, unfit};
+}
+
+// Scans a block in runs: the first `firstRun` values, then `run` values each (both multiples of
+// four when there is more than one run). Each run's own lanes go to `onRun` and are folded into
+// the block's, which keeps the first smallest and largest of each lane as one pass would.
+template<bool withDecimals, class RunSink>
+LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale, std::size_t firstRun,
+                                std::size_t run, RunSink&& onRun)
+{
+    LimitsBlockScan scan{LimitsLanes::all(kLargestDouble), LimitsLanes::all(-kLargestDouble),
+                         LimitsLanes::all(0.0), LimitsLanes::all(0.0)};
+    for (std::size_t at = 0, end = std::min(firstRun, values.size()); at < values.size();
+         at = end, end = std::min(end + run, values.size()))
+    {
+        LimitsLanes low = LimitsLanes::all(kLargestDouble);
+        LimitsLanes high = LimitsLanes::all(-kLargestDouble);
+        scanLimitsRun<withDecimals>(values, at, end, scale, scan, low, high);
+        for (std::size_t p = 0; p < kLimitsPairs; ++p)
+        {
+            scan.low.pair[p] = keepLower(low.pair[p], scan.low.pair[p]);
+            scan.high.pair[p] = keepHigher(high.pair[p], scan.high.pair[p]);
+        }
+        onRun(values.subspan(at, end - at), low, high);
+    }
+    return scan;
+}
+
+template<bool withDecimals>
+LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale)
+{
+    return scanLimitsBlock<withDecimals>(
+        values, scale, values.size(), values.size(),
+        [](std::span<const double>, const LimitsLanes&, const LimitsLanes&) {});
 }
 
 bool limitsLanesHoldInfinity(const LimitsLanes& low, const LimitsLanes& high)
@@ -280,13 +312,12 @@ bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange)
     return whole && (low > high || (low > -kWholeScaleBound && high < kWholeScaleBound));
 }
 
-// The first smallest and largest finite value of a run of values, as one pass keeps them;
-// (largest, -largest) when it holds none.
-LimitsRange finiteLimitsRange(std::span<const double> values)
+// The first smallest and largest finite value of a run of values from its lanes, as one pass
+// keeps them; (largest, -largest) when it holds none.
+LimitsRange finiteRangeOfRun(std::span<const double> values, const LimitsLanes& low, const LimitsLanes& high)
 {
-    const LimitsBlockScan scan = scanLimitsBlock<false>(values, 0.0);
-    if (!limitsLanesHoldInfinity(scan.low, scan.high))
-        return firstRangeOfLanes(scan.low, scan.high);
+    if (!limitsLanesHoldInfinity(low, high))
+        return firstRangeOfLanes(low, high);
     LimitsRange range{kLargestDouble, -kLargestDouble};
     for (double x : values)
     {
@@ -423,18 +454,29 @@ LimitsPass::LimitsPass(bool autoRange, std::uint32_t bucketSize, std::uint64_t s
 
 void LimitsPass::add(std::span<const double> values)
 {
+    // Buckets that start on a group of four are gathered in the same pass as the statistics.
+    const bool bucketsInScan = m_autoRange && m_bucketSize != 0 && m_bucketSize % kLimitsLanes == 0 &&
+                               m_bucketFill % kLimitsLanes == 0;
     if (m_autoRange)
-        addStatistics(values);
-    if (m_bucketSize != 0)
+        addStatistics(values, bucketsInScan);
+    if (m_bucketSize != 0 && !bucketsInScan)
         addBuckets(values);
 }
 
-void LimitsPass::addStatistics(std::span<const double> values)
+void LimitsPass::addStatistics(std::span<const double> values, bool withBuckets)
 {
     DecimalsDetector& decimals = m_statistics.decimals;
     const double scale = decimals.wholeScale();
-    const LimitsBlockScan scan =
-        scale > 0 ? scanLimitsBlock<true>(values, scale) : scanLimitsBlock<false>(values, 0.0);
+    const std::size_t firstRun = withBuckets ? m_bucketSize - m_bucketFill : values.size();
+    const std::size_t run = withBuckets ? m_bucketSize : values.size();
+    const auto onRun = [this, withBuckets](std::span<const double> runValues, const LimitsLanes& low,
+                                           const LimitsLanes& high)
+    {
+        if (withBuckets)
+            addBucketRange(finiteRangeOfRun(runValues, low, high), runValues.size());
+    };
+    const LimitsBlockScan scan = scale > 0 ? scanLimitsBlock<true>(values, scale, firstRun, run, onRun)
+                                           : scanLimitsBlock<false>(values, scale, firstRun, run, onRun);
     const bool infinite = limitsLanesHoldInfinity(scan.low, scan.high);
     LimitsLanes low = scan.low;
     LimitsLanes high = scan.high;
@@ -468,15 +510,21 @@ void LimitsPass::addBuckets(std::span<const double> values)
     std::size_t at = 0;
     while (at < values.size())
     {
-        const std::size_t take = std::min<std::size_t>(m_bucketSize - m_bucketFill, values.size() - at);
-        const LimitsRange range = finiteLimitsRange(values.subspan(at, take));
-        m_bucketLow = keepLower(range.first, m_bucketLow);
-        m_bucketHigh = keepHigher(range.second, m_bucketHigh);
-        m_bucketFill += static_cast<std::uint32_t>(take);
-        at += take;
-        if (m_bucketFill == m_bucketSize)
-            closeBucket();
+        const std::span<const double> run =
+            values.subspan(at, std::min<std::size_t>(m_bucketSize - m_bucketFill, values.size() - at));
+        const LimitsBlockScan scan = scanLimitsBlock<false>(run, 0.0);
+        addBucketRange(finiteRangeOfRun(run, scan.low, scan.high), run.size());
+        at += run.size();
     }
+}
+
+void LimitsPass::addBucketRange(LimitsRange range, std::size_t count)
+{
+    m_bucketLow = keepLower(range.first, m_bucketLow);
+    m_bucketHigh = keepHigher(range.second, m_bucketHigh);
+    m_bucketFill += static_cast<std::uint32_t>(count);
+    if (m_bucketFill == m_bucketSize)
+        closeBucket();
 }
 
 void LimitsPass::closeBucket()

@@ -104,9 +104,11 @@ public:
     std::vector<EnvelopeEntry>& envelope() { return m_envelope; }
 
 private:
-    void addStatistics(std::span<const double> values);
+    void addStatistics(std::span<const double> values, bool withBuckets);
     void addWelfordOneByOne(std::span<const double> values);
     void addBuckets(std::span<const double> values);
+    // Adds the finite range of the next `count` values to the bucket in progress.
+    void addBucketRange(LimitsRange range, std::size_t count);
     void closeBucket();
 
     bool m_autoRange;

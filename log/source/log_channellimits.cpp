@@ -68,6 +68,7 @@ void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& 
     const PackedVar* items = block.values.data();
     double* doubles = out.data();
     std::uint8_t otherTypes = 0;
+#pragma GCC unroll 4
     for (std::size_t i = 0; i < count; ++i)
     {
         otherTypes |= items[i].type ^ kPackedDouble;

@@ -333,7 +333,9 @@ TEST(DomXmlReader, ValuesDecodeWhereverTheirSpecialCharactersLie)
             const ulvo::DomElement& e = *dom.document().childAt(0)->asElement();
             EXPECT_EQ(e.attribute("v"), expected) << value;
             if (e.hasChildren())
+            {
                 EXPECT_EQ(e.childAt(0)->asText()->text(), expected) << value;
+            }
         }
     }
 }
@@ -385,6 +387,32 @@ TEST(DomXmlReader, RandomValuesReadAsDecoded)
         EXPECT_EQ(dom.document().childAt(0)->asElement()->attribute("v"),
                   ulvo::DomXmlFormat::decodeText(String::FromUTF8(value.data(), value.size())))
             << value;
+    }
+}
+
+// Elements of one name mostly repeat the attribute names of the one before; a name given twice
+// still replaces the first value wherever the names part from those before, also in a tag cut by
+// the end of a piece.
+TEST(DomXmlReader, AttributesRepeatedAfterElementsOfTheSameName)
+{
+    const std::string bytes = "<r><e a='1' b='2' c='3'/><e a='4' b='5' a='6' c='7'/><e b='8' a='9' b='10'/>"
+                              "<e a='1' b='2' c='3' d='4' c='5' a='6'/><e a='x' a='y'/></r>";
+    using Attributes = ulvo::DomElement::Attributes;
+    const Attributes expected[] = {
+        {{"a", "1"}, {"b", "2"}, {"c", "3"}},
+        {{"a", "6"}, {"b", "5"}, {"c", "7"}},
+        {{"b", "10"}, {"a", "9"}},
+        {{"a", "6"}, {"b", "2"}, {"c", "5"}, {"d", "4"}},
+        {{"a", "y"}},
+    };
+    for (const std::size_t piece : {std::size_t(4), std::size_t(9), std::size_t(64 * 1024)})
+    {
+        Dom dom;
+        ASSERT_TRUE(readInPieces(dom, bytes, piece).ok);
+        const ulvo::DomComposite& root = *dom.document().childAt(0)->asComposite();
+        ASSERT_EQ(root.childCount(), std::size(expected));
+        for (std::size_t i = 0; i < std::size(expected); ++i)
+            EXPECT_EQ(root.childAt(i)->asElement()->attributes(), expected[i]) << i << " " << piece;
     }
 }
 

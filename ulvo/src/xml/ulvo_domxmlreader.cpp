@@ -414,28 +414,64 @@ void DomXmlReader::storeAttributes()
     for (const PendingAttribute& pending : m_pending)
     {
         const DomPackedText value = packedValue(pending.value, pending.valueEnd);
-        XmlNameTable::Entry& name = m_names.intern(at(pending.name), pending.nameEnd - pending.name);
-        if (name.owner == m_element)
+        bool repeated = false;
+        XmlName& name = nameToStore(attributes->count, pending, *attributes, repeated);
+        if (repeated)
             m_lastAttribute = attributes->begin() + name.index;
         else
         {
-            name.owner = m_element;
-            name.index = attributes->count;
             m_lastAttribute = attributes->end();
             ++attributes->count;
-            m_lastAttribute->name = name.packed;
+            m_lastAttribute->name = &name.packed;
         }
         m_lastAttribute->value = value;
     }
     element.m_packed = attributes;
+    m_elementName->attributes = attributes;
     m_pending.clear();
+}
+
+XmlName& DomXmlReader::nameToStore(std::size_t index, const PendingAttribute& pending,
+                                   DomElement::PackedAttributes& stored, bool& repeated)
+{
+    const char8_t* bytes = at(pending.name);
+    const std::size_t length = pending.nameEnd - pending.name;
+    using Attributes = DomElement::PackedAttributes;
+    auto* before = static_cast<Attributes*>(const_cast<void*>(m_elementName->attributes));
+    if (m_namedAsBefore && before != nullptr && before != &stored && index < before->count)
+    {
+        XmlName& expected = XmlName::of(before->begin()[index].name);
+        if (expected.is(bytes, length))
+            return expected;
+    }
+    if (m_namedAsBefore)
+    {
+        // From here on names are looked up, and those stored so far must be known to repeat.
+        m_namedAsBefore = false;
+        for (std::size_t i = 0; i < stored.count; ++i)
+        {
+            XmlName& known = XmlName::of(stored.begin()[i].name);
+            known.owner = m_element;
+            known.index = i;
+        }
+    }
+    XmlName& name = m_names.intern(bytes, length);
+    repeated = name.owner == m_element;
+    if (!repeated)
+    {
+        name.owner = m_element;
+        name.index = index;
+    }
+    return name;
 }
 
 void DomXmlReader::elementName(std::size_t begin, std::size_t end)
 {
     storeAttributes();
     ++m_element;
-    DomElement* element = m_arena->make<DomElement>(DomValue(*m_names.intern(at(begin), end - begin).packed));
+    m_namedAsBefore = true;
+    m_elementName = &m_names.intern(at(begin), end - begin);
+    DomElement* element = m_arena->make<DomElement>(DomValue(m_elementName->packed));
     m_path.push_back(m_path.back()->appendChild(element));
     if (++m_depth > kMaxDepth)
         m_tokenizer.reject();

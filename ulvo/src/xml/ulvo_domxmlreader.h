@@ -57,6 +57,10 @@ private:
     const char8_t* at(std::size_t position) const { return m_window + (position - m_windowPosition); }
     // Attributes wait until their tag is read, so that each element reserves its list once.
     void storeAttributes();
+    // The name of the attribute that goes at `index`, which repeats the one already there when
+    // `repeated` is set.
+    XmlName& nameToStore(std::size_t index, const PendingAttribute& pending,
+                         DomElement::PackedAttributes& stored, bool& repeated);
     // A text or value packed as stored: decoded first when that changes it.
     DomPackedText packedValue(std::size_t begin, std::size_t end);
     DomPackedText packed(std::size_t begin, std::size_t end)
@@ -74,8 +78,12 @@ private:
     std::wstring m_scratch;
     // The attribute stored last, until a later one is.
     DomElement::PackedAttribute* m_lastAttribute = nullptr;
-    // Counts the elements, so that the name table knows which names the current one has taken.
+    // Counts the elements, so that the names know which of them the current one has taken.
     std::uint64_t m_element = 0;
+    XmlName* m_elementName = nullptr;
+    // While the current element's attribute names are those of the last element of its name, in
+    // that order, they need no look-up: they cannot repeat.
+    bool m_namedAsBefore = true;
     const char8_t* m_window = nullptr;
     std::size_t m_windowPosition = 0;
     bool m_decode;

@@ -66,14 +66,26 @@ bool sameXmlName(const char8_t* a, const char8_t* b, std::size_t length)
     if (length >= 4)
         return loadNameHalfWord(a) == loadNameHalfWord(b) &&
                loadNameHalfWord(a + length - 4) == loadNameHalfWord(b + length - 4);
-    return std::memcmp(a, b, length) == 0;
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 XmlNameTable::XmlNameTable(DomArena& arena) : m_arena(&arena), m_entries(kFirstNameSlots) {}
 
-XmlNameTable::Entry& XmlNameTable::intern(const char8_t* name, std::size_t length)
+bool XmlName::is(const char8_t* name, std::size_t length) const
+{
+    // Only ASCII names are packed as their bytes; others are never taken for these.
+    return packed.length == length && packed.widthShift == 0 &&
+           sameXmlName(static_cast<const char8_t*>(packed.data), name, length);
+}
+
+XmlName& XmlNameTable::intern(const char8_t* name, std::size_t length)
 {
     const std::uint32_t hash = hashXmlName(name, length);
     const std::size_t mask = m_entries.size() - 1;
@@ -83,12 +95,11 @@ XmlNameTable::Entry& XmlNameTable::intern(const char8_t* name, std::size_t lengt
         if (entry.bytes == nullptr)
             return add(slot, name, length, hash);
         if (entry.hash == hash && entry.length == length && sameXmlName(entry.bytes, name, length))
-            return entry;
+            return *entry.name;
     }
 }
 
-XmlNameTable::Entry& XmlNameTable::add(std::size_t slot, const char8_t* name, std::size_t length,
-                                       std::uint32_t hash)
+XmlName& XmlNameTable::add(std::size_t slot, const char8_t* name, std::size_t length, std::uint32_t hash)
 {
     // At most half full, so that probes stay short.
     if (2 * (m_used + 1) > m_entries.size())
@@ -98,9 +109,10 @@ XmlNameTable::Entry& XmlNameTable::add(std::size_t slot, const char8_t* name, st
     }
     ++m_used;
     Entry& entry = m_entries[slot];
-    auto* packed = ::new (m_arena->allocate(sizeof(DomPackedText), alignof(DomPackedText)))
-        DomPackedText(m_arena->packUtf8(name, length));
-    entry.packed = packed;
+    auto* added = ::new (m_arena->allocate(sizeof(XmlName), alignof(XmlName))) XmlName;
+    added->packed = m_arena->packUtf8(name, length);
+    const DomPackedText* packed = &added->packed;
+    entry.name = added;
     entry.length = length;
     entry.hash = hash;
     if (packed->width() == 1 && packed->length == length)
@@ -111,7 +123,7 @@ XmlNameTable::Entry& XmlNameTable::add(std::size_t slot, const char8_t* name, st
         std::memcpy(bytes, name, length);
         entry.bytes = bytes;
     }
-    return entry;
+    return *added;
 }
 
 void XmlNameTable::grow()

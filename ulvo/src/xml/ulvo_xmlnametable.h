@@ -12,27 +12,43 @@ namespace ulvo
 
 class DomArena;
 
+// A name as the reader keeps it, in its arena.
+struct XmlName
+{
+    // First: nodes point at it, and the name is found again from there.
+    DomPackedText packed;
+    // The element whose attributes last took the name (0: none), and its place among them.
+    std::uint64_t owner = 0;
+    std::size_t index = 0;
+    // The attributes the last element of this name had, as the reader stored them.
+    const void* attributes = nullptr;
+
+    static XmlName& of(const DomPackedText* packed)
+    {
+        return *reinterpret_cast<XmlName*>(const_cast<DomPackedText*>(packed));
+    }
+    // Whether these are the name's UTF-8 bytes.
+    bool is(const char8_t* name, std::size_t length) const;
+};
+
 class XmlNameTable
 {
 public:
+    explicit XmlNameTable(DomArena& arena);
+
+    // The name (not empty), added when new.
+    XmlName& intern(const char8_t* name, std::size_t length);
+
+private:
     struct Entry
     {
         const char8_t* bytes = nullptr;
         std::size_t length = 0;
         std::uint32_t hash = 0;
-        const DomPackedText* packed = nullptr;
-        // The element whose attributes last took the name (0: none), and its place among them.
-        std::uint64_t owner = 0;
-        std::size_t index = 0;
+        XmlName* name = nullptr;
     };
 
-    explicit XmlNameTable(DomArena& arena);
-
-    // The entry of the name (not empty), added when new; valid until the next call.
-    Entry& intern(const char8_t* name, std::size_t length);
-
-private:
-    Entry& add(std::size_t slot, const char8_t* name, std::size_t length, std::uint32_t hash);
+    XmlName& add(std::size_t slot, const char8_t* name, std::size_t length, std::uint32_t hash);
     void grow();
 
     DomArena* m_arena;
