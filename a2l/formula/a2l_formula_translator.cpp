@@ -53,7 +53,7 @@ std::string FormulaTranslator::translate()
 void FormulaTranslator::copyUpTo(const char* position)
 {
     if (position && m_copyStart && m_copyStart < position)
-        m_output.append(m_copyStart, position);
+        m_output.append(m_copyStart, static_cast<std::size_t>(position - m_copyStart));
 }
 
 void FormulaTranslator::emit(Symbol kind, std::string_view text)

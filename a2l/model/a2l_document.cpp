@@ -8,8 +8,6 @@ namespace A2L
 namespace
 {
 
-constexpr std::size_t kA2lTokenChunk = 4096;
-
 void appendA2lQuoted(std::string& out, std::string_view text)
 {
     out += '"';
@@ -80,28 +78,9 @@ Document::~Document() = default;
 
 void Document::clear()
 {
-    m_chunks.clear();
-    m_chunkUsed = 0;
-    m_free = nullptr;
+    m_tokens.clear();
     m_head = m_tail = nullptr;
     m_count = 0;
-}
-
-Token* Document::allocate()
-{
-    if (m_free)
-    {
-        Token* token = m_free;
-        m_free = token->m_next;
-        *token = Token();
-        return token;
-    }
-    if (m_chunks.empty() || m_chunkUsed == kA2lTokenChunk)
-    {
-        m_chunks.push_back(std::make_unique<Token[]>(kA2lTokenChunk));
-        m_chunkUsed = 0;
-    }
-    return &m_chunks.back()[m_chunkUsed++];
 }
 
 void Document::link(Token* token, Token* before)
@@ -116,7 +95,7 @@ void Document::link(Token* token, Token* before)
 Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView& view,
                             const std::string& value)
 {
-    Token* token = allocate();
+    Token* token = m_tokens.allocate();
     token->m_kind = static_cast<std::uint8_t>(kind);
     token->m_raw = raw.first();
     token->m_rawSize = static_cast<std::uint32_t>(raw.size());
@@ -144,7 +123,7 @@ Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView
 
 Token* Document::insertBefore(Token* before, Symbol kind, std::string_view text)
 {
-    Token* token = allocate();
+    Token* token = m_tokens.allocate();
     token->m_kind = static_cast<std::uint8_t>(kind);
     if (!text.empty() || kind == Symbol::string)
         token->m_text = std::make_unique<std::string>(text);
@@ -158,9 +137,7 @@ Token* Document::remove(Token* token)
     (token->m_prev ? token->m_prev->m_next : m_head) = next;
     (next ? next->m_prev : m_tail) = token->m_prev;
     --m_count;
-    *token = Token();
-    token->m_next = m_free;
-    m_free = token;
+    m_tokens.release(token);
     return next;
 }
 
@@ -202,20 +179,43 @@ EnumTable* Document::findEnumClass(std::string_view name) const
 std::string Document::render() const
 {
     const Source* root = m_sources.size() > 0 ? &m_sources[0] : nullptr;
+    const char* rootFirst = root ? root->begin() : nullptr;
+    const char* rootLast = root ? root->end() : nullptr;
+    const std::less_equal<const char*> notAfter;
     std::string out;
+    out.reserve(static_cast<std::size_t>(rootLast - rootFirst));
+    // Tokens read one after the other are copied as one run of source bytes.
+    const char* runFirst = nullptr;
+    const char* runLast = nullptr;
+    const auto flush = [&]
+    {
+        if (runFirst)
+            out.append(runFirst, static_cast<std::size_t>(runLast - runFirst));
+        runFirst = runLast = nullptr;
+    };
     bool inRoot = true;
     for (const Token* token = m_head; token; token = token->m_next)
     {
         // A token made by the writer belongs to the file of the read token before it.
         if (token->m_raw)
-            inRoot = root && root->contains(token->m_raw);
+            inRoot = root && notAfter(rootFirst, token->m_raw) && notAfter(token->m_raw, rootLast);
         if (!inRoot)
             continue;
         if (token->edited())
+        {
+            flush();
             appendA2lTokenByKind(out, *token);
+        }
+        else if (runFirst && token->rawFirst() == runLast)
+            runLast = token->rawLast();
         else
-            out.append(token->rawFirst(), token->rawLast());
+        {
+            flush();
+            runFirst = token->rawFirst();
+            runLast = token->rawLast();
+        }
     }
+    flush();
     return out;
 }
 

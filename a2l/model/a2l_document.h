@@ -5,6 +5,7 @@
 #include "a2l_enum_table.h"
 #include "a2l_source.h"
 #include "a2l_token.h"
+#include "a2l_token_arena.h"
 #include "ulvo_parser_sourceview.h"
 
 #include <cstddef>
@@ -72,15 +73,12 @@ private:
         EnumTable* table;
     };
 
-    Token* allocate();
     void link(Token* token, Token* before);
 
     Token* m_head = nullptr;
     Token* m_tail = nullptr;
     std::size_t m_count = 0;
-    std::vector<std::unique_ptr<Token[]>> m_chunks;
-    std::size_t m_chunkUsed = 0;
-    Token* m_free = nullptr;
+    TokenArena m_tokens;
 
     ThrowingReporter m_throwingReporter;
     Reporter* m_reporter = &m_throwingReporter;

@@ -50,6 +50,7 @@ public:
 
 private:
     friend class Document;
+    friend class TokenArena;
 
     Token* m_prev = nullptr;
     Token* m_next = nullptr;

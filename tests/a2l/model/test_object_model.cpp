@@ -3,6 +3,7 @@
 #include "a2l_model_text.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 // A small family of keyword classes laid out like the real ones, under real keyword codes.
 namespace
@@ -409,4 +410,48 @@ TEST(A2lObjectModel, ModelsBuiltInCodeAreLaidOutByKind)
     ObjTestModule unnamed(nullptr);
     ulvo::testing::A2lModelText empty;
     EXPECT_THROW(empty.write(unnamed), A2L::IllegalIdentifierError);
+}
+
+TEST(A2lObjectModel, CutAndGarbledTextsEndWithA2lErrorsOnly)
+{
+    const std::string text = "/begin MODULE M \"m\" /* c */\n  DISCRETE\n  /begin HEADER \"h\\t\"\n"
+                             "    MAX_REFRESH 0x1 10 PROJECT_NO P.x[1]\n  /end HEADER\n  MATRIX_DIM 1 2 3\n"
+                             "  /begin DISCRETE /end DISCRETE MATRIX_DIM 4\n/end MODULE\n";
+    std::vector<std::string> inputs;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut)
+        inputs.push_back(text.substr(0, cut));
+    std::mt19937 random(97);
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string garbled = text;
+        for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits)
+            garbled[random() % garbled.size()] = " \"/{}0x-.eAZ\\"[random() % 13];
+        inputs.push_back(std::move(garbled));
+    }
+    for (const auto& input : inputs)
+    {
+        // Every report recorded: the parse must end, and writing either works or refuses.
+        ulvo::testing::A2lModelText model(input);
+        ObjTestModule module(nullptr);
+        model.parse(module);
+        try
+        {
+            model.write(module);
+        }
+        catch (const A2L::Error&)
+        {
+        }
+        // The first error thrown.
+        ulvo::testing::A2lModelText strict(input);
+        A2L::ThrowingReporter throwing;
+        strict.document().setReporter(&throwing);
+        ObjTestModule again(nullptr);
+        try
+        {
+            strict.parse(again);
+        }
+        catch (const A2L::ReporterError&)
+        {
+        }
+    }
 }

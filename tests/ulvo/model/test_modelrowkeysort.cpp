@@ -28,22 +28,18 @@ Variant nullKeySortValue()
     return value;
 }
 
-// The rows in the order a stable sort by Variant::compare gives, rows[i] holding values[i].
+// `rows` in the order a stable sort by Variant::compare of their values gives.
 std::vector<std::int32_t> rowsInCompareOrder(const std::vector<Variant>& values,
-                                             const std::vector<std::int32_t>& rows, bool descending)
+                                             std::vector<std::int32_t> rows, bool descending)
 {
-    std::vector<std::size_t> positions(values.size());
-    std::iota(positions.begin(), positions.end(), 0);
-    std::stable_sort(positions.begin(), positions.end(),
-                     [&](std::size_t a, std::size_t b)
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](std::int32_t a, std::int32_t b)
                      {
-                         const int order = values[a].compare(values[b]);
+                         const int order =
+                             values[static_cast<std::size_t>(a)].compare(values[static_cast<std::size_t>(b)]);
                          return descending ? order > 0 : order < 0;
                      });
-    std::vector<std::int32_t> sorted;
-    for (std::size_t position : positions)
-        sorted.push_back(rows[position]);
-    return sorted;
+    return rows;
 }
 
 struct KeySortCase
@@ -113,17 +109,18 @@ TEST(ModelRowKeySort, OrdersRowsAsAStableSortByCompare)
         for (const bool descending : {false, true})
         {
             std::vector<Variant> values;
-            std::vector<std::int32_t> rows(300);
+            keys.start(descending);
+            for (std::size_t row = 0; row < 300; ++row)
+            {
+                values.push_back(c.value(random, row));
+                ASSERT_TRUE(keys.add(values.back())) << c.name << " " << row;
+            }
+            std::vector<std::int32_t> rows(values.size());
             std::iota(rows.begin(), rows.end(), 0);
             std::shuffle(rows.begin(), rows.end(), random);
             ModelRowMap rowMap(16);
-            keys.start(descending);
-            for (std::size_t position = 0; position < rows.size(); ++position)
-            {
-                values.push_back(c.value(random, position));
-                ASSERT_TRUE(keys.add(values.back())) << c.name << " " << position;
-                rowMap.push_back(rows[position]);
-            }
+            for (const std::int32_t row : rows)
+                rowMap.push_back(row);
 
             keys.sort(rowMap);
 
@@ -134,15 +131,10 @@ TEST(ModelRowKeySort, OrdersRowsAsAStableSortByCompare)
                 ASSERT_EQ(keys.row(position), expected[position])
                     << c.name << " " << descending << " " << position;
                 if (position + 1 < expected.size())
-                {
-                    const auto valueOf = [&](std::int32_t row) {
-                        return values[static_cast<std::size_t>(std::find(rows.begin(), rows.end(), row) -
-                                                               rows.begin())];
-                    };
                     EXPECT_EQ(keys.tiesWithNext(position),
-                              valueOf(expected[position]).compare(valueOf(expected[position + 1])) == 0)
+                              values[static_cast<std::size_t>(expected[position])].compare(
+                                  values[static_cast<std::size_t>(expected[position + 1])]) == 0)
                         << c.name << " " << position;
-                }
             }
         }
 }

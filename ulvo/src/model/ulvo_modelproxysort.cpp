@@ -241,8 +241,9 @@ bool sortRowsByNumberKeys(ModelRowMap& rows, ModelRowKeySort& keys, const Model&
     try
     {
         keys.start(descending);
-        for (std::size_t position = 0; position < rows.size(); ++position)
-            if (!keys.add(source.data(indexOf(rows[position]), RoleSortValue)))
+        // In source order: models answer neighbouring rows fastest.
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (!keys.add(source.data(indexOf(static_cast<std::int32_t>(row)), RoleSortValue)))
                 return false;
         keys.sort(rows);
         if (!comparesAsRowKeys(keys, source, descending, indexOf))

@@ -84,6 +84,9 @@ void ModelRowKeySort::start(bool descending)
     m_least = std::numeric_limits<std::uint64_t>::max();
     m_greatest = 0;
     m_reals = false;
+    // The scratch blocks of a sort of close keys held that sort's keys: they take the new ones.
+    if (m_keyOfRow.capacity() < m_scratch.capacity())
+        m_keyOfRow.swap(m_scratch);
 }
 
 bool ModelRowKeySort::add(const Variant& value)
@@ -136,13 +139,13 @@ bool ModelRowKeySort::integerKey(std::int64_t value, std::uint64_t& key) const
 bool ModelRowKeySort::integersToReals()
 {
     for (std::size_t position = 0; position < m_count; ++position)
-        if (!isExactAsReal(integerOfRowKey(m_entries[position] ^ m_flip)))
+        if (!isExactAsReal(integerOfRowKey(m_keyOfRow[position] ^ m_flip)))
             return false;
     m_least = ~std::uint64_t{0};
     m_greatest = 0;
     for (std::size_t position = 0; position < m_count; ++position)
     {
-        std::uint64_t& key = m_entries[position];
+        std::uint64_t& key = m_keyOfRow[position];
         key = realRowKey(static_cast<double>(integerOfRowKey(key ^ m_flip))) ^ m_flip;
         m_least = std::min(m_least, key);
         m_greatest = std::max(m_greatest, key);
@@ -156,6 +159,7 @@ void ModelRowKeySort::sort(const ModelRowMap& rows)
 {
     const std::uint64_t span = m_greatest - m_least;
     const bool wide = m_count > 0 && span > std::numeric_limits<std::uint32_t>::max();
+    m_entries.reserve(m_count);
     if (wide)
     {
         sortWideKeys(rows);
@@ -163,8 +167,12 @@ void ModelRowKeySort::sort(const ModelRowMap& rows)
     else
     {
         for (std::size_t position = 0; position < m_count; ++position)
-            m_entries[position] =
-                (m_entries[position] - m_least) << 32 | static_cast<std::uint32_t>(rows[position]);
+        {
+            const auto row = static_cast<std::uint32_t>(rows[position]);
+            m_entries[position] = (m_keyOfRow[row] - m_least) << 32 | row;
+        }
+        // The keys are read: their blocks serve as scratch.
+        m_scratch.swap(m_keyOfRow);
         sortRange(0, m_count, static_cast<unsigned>(std::bit_width(span)));
         markTies(0, m_count);
     }
@@ -175,13 +183,10 @@ void ModelRowKeySort::sort(const ModelRowMap& rows)
 
 void ModelRowKeySort::sortWideKeys(const ModelRowMap& rows)
 {
-    m_keyOfRow.reserve(m_count);
     for (std::size_t position = 0; position < m_count; ++position)
     {
-        const std::uint64_t key = m_entries[position] - m_least;
         const auto row = static_cast<std::uint32_t>(rows[position]);
-        m_keyOfRow[row] = key;
-        m_entries[position] = (key >> 32) << 32 | row;
+        m_entries[position] = ((m_keyOfRow[row] - m_least) >> 32) << 32 | row;
     }
     sortRange(0, m_count, static_cast<unsigned>(std::bit_width((m_greatest - m_least) >> 32)));
     std::size_t first = 0;
@@ -194,7 +199,7 @@ void ModelRowKeySort::sortWideKeys(const ModelRowMap& rows)
             for (std::size_t position = first; position < next; ++position)
             {
                 const auto row = static_cast<std::uint32_t>(m_entries[position]);
-                m_entries[position] = m_keyOfRow[row] << 32 | row;
+                m_entries[position] = (m_keyOfRow[row] - m_least) << 32 | row;
             }
             sortRange(first, next, 32);
             markTies(first, next);

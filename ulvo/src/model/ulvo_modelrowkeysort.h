@@ -31,12 +31,12 @@ public:
     // Forgets the keys of an earlier sort. Descending keys are stored reversed, so that the sort
     // itself is always ascending.
     void start(bool descending);
-    // Appends the sort value of the next row. False, adding nothing, when the value is no number
-    // or no key can order it with the numbers before: integers beyond 2^53 beside fractional
-    // numbers, or unsigned integers beyond the signed range.
+    // Appends the sort value of the next row, rows counting from 0. False, adding nothing, when
+    // the value is no number or no key can order it with the numbers before: integers beyond 2^53
+    // beside fractional numbers, or unsigned integers beyond the signed range.
     bool add(const Variant& value);
-    // Orders the rows the values were added for: `rows` holds one per value in that order, each a
-    // different row below size().
+    // Orders the rows by their keys; rows of equal keys keep their order in `rows`, which holds
+    // size() entries, each a row below size().
     void sort(const ModelRowMap& rows);
 
     std::size_t size() const { return m_count; }
@@ -77,10 +77,10 @@ private:
     bool integersToReals();
     void append(std::uint64_t key)
     {
-        if (m_count == m_entries.capacity())
-            m_entries.reserve(m_count + 1);
+        if (m_count == m_keyOfRow.capacity())
+            m_keyOfRow.reserve(m_count + 1);
         key ^= m_flip;
-        m_entries[m_count++] = key;
+        m_keyOfRow[m_count++] = key;
         m_least = key < m_least ? key : m_least;
         m_greatest = key > m_greatest ? key : m_greatest;
     }
@@ -99,11 +99,11 @@ private:
     static constexpr std::uint64_t kRowBits = 0x7FFFFFFF;
     static constexpr std::uint64_t kTiesWithNext = 0x80000000;
 
-    // While adding, the keys; after a sort, each entry holds a key part in its high half, the row
-    // in its low half, and whether the next entry's key is the same.
+    // After a sort, each entry holds a key part in its high half, the row in its low half, and
+    // whether the next entry's key is the same.
     Blocks m_entries;
     Blocks m_scratch;
-    // For keys spanning 2^32 or more: each row's whole key less the least key.
+    // Each row's key, as added; kept after the sort only for keys spanning 2^32 or more.
     Blocks m_keyOfRow;
     std::size_t m_count = 0;
     std::uint64_t m_flip = 0;
