@@ -1,6 +1,6 @@
 // The background limits job over one channel of 10 M samples from the in-memory data source,
-// per sample, beside a plain read of the same channel in blocks of 2048: the statistics and the
-// envelope should cost at most as much again as the read itself.
+// per sample, beside a plain read of the same channel in blocks of 2048 (and of the job's 1024 and
+// 512): the statistics and the envelope should cost at most as much again as the read itself.
 #include "fake_log_source.h"
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
@@ -46,13 +46,13 @@ LimitsBenchSource& limitsBenchSource()
     return opened;
 }
 
-// The reference: every block read, its last value looked at.
+// The reference: every block read, its last value looked at; the argument is the block size.
 void BM_LimitsReferenceRawRead(benchmark::State& state)
 {
     const ryn::LogChannelPtr channel = limitsBenchSource().channel;
     for (auto _ : state)
     {
-        ryn::ChannelSampleReader reader(channel, kLimitsBenchBlock);
+        ryn::ChannelSampleReader reader(channel, static_cast<std::uint64_t>(state.range(0)));
         reader.rewind();
         double sum = 0;
         do
@@ -85,7 +85,11 @@ void BM_LimitsJobWithEnvelope(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLimitsBenchSamples));
 }
 
-BENCHMARK(BM_LimitsReferenceRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitsReferenceRawRead)
+    ->Arg(kLimitsBenchBlock)
+    ->Arg(1024)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitsJobWithEnvelope)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

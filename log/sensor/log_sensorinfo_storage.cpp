@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 namespace ryn
@@ -273,6 +274,15 @@ bool storageReadStrings(BL5_Item item, ulvocom::FunctionString& strings)
     return true;
 }
 
+// The 16-bit form of a raw value: its whole part, wrapped to 16 bits. Converting a real outside
+// the target's range directly is undefined.
+std::uint16_t storageLow16(double raw)
+{
+    if (!(std::abs(raw) < 9.2e18))
+        return 0;
+    return static_cast<std::uint16_t>(static_cast<std::int64_t>(raw));
+}
+
 void storageWriteStrings(BL5_Item item, const ulvocom::FunctionString& strings)
 {
     storageWriteTextOrDelete(item, kVidText, strings.errorText());
@@ -280,7 +290,7 @@ void storageWriteStrings(BL5_Item item, const ulvocom::FunctionString& strings)
     for (const ulvocom::FunctionString::Entry& entry : strings.entries())
     {
         const BL5_Item point = Brindle5::Item::appendItem(item, kTidPoint);
-        storageWrite(point, kVidRaw16, static_cast<std::uint16_t>(entry.a.toDouble()));
+        storageWrite(point, kVidRaw16, storageLow16(entry.a.toDouble()));
         storageWrite(point, kVidRawReal, entry.a.toDouble());
         if (entry.b.type() != 0)
             storageWrite(point, kVidReal, entry.b.toDouble());

@@ -105,10 +105,13 @@ std::int64_t ChannelValueMapper::timeAtValue(double value)
             return t;
         if (value < v)
         {
-            if (value < previous)
+            // Also when the previous value is NaN: there is nothing to interpolate from.
+            if (!(value >= previous))
                 return result;
             const double span = static_cast<double>(t - result);
-            return result + static_cast<std::int64_t>(std::trunc((value - previous) / (v - previous) * span));
+            const double step = std::trunc((value - previous) / (v - previous) * span);
+            // An infinite previous value gives no finite step, and converting NaN is undefined.
+            return std::isfinite(step) ? result + static_cast<std::int64_t>(step) : result;
         }
         m_searchReader.next();
         result = t;

@@ -29,7 +29,7 @@ bool callMathAbs(MathVM& vm, const MathInstruction&)
     vm.resolve(reg);
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
-        MathValue& lane = reg.lanes[k];
+        auto lane = reg.lanes[k];
         lane.payload = absPayload(reg.uniform ? reg.lanes[0].tag : lane.tag, lane.payload);
     }
     return true;
@@ -178,7 +178,7 @@ bool callMathIf(MathVM& vm, const MathInstruction&)
     vm.resolve(x);
     for (std::int64_t k = 0; k < x.count; ++k)
     {
-        MathValue& lane = x.lanes[k];
+        auto lane = x.lanes[k];
         if (lane.tag == MathOp::Real)
             lane = args[lane.asReal() != 0.0 ? 1 : 2].lanes[k];
         else if (lane.tag == MathOp::Int || lane.tag == MathOp::UInt)

@@ -96,7 +96,7 @@ bool callMathComplement(MathVM& vm, const MathInstruction&)
     {
         const std::uint64_t width = args[1].lanes[k].payload;
         const std::uint64_t signBit = ((width - 1) & 255) & 63;
-        MathValue& lane = args[0].lanes[k];
+        auto lane = args[0].lanes[k];
         if ((lane.payload >> signBit) & 1)
             lane.payload |= ~widthMask(width);
         lane.tag = MathOp::Int;
@@ -112,7 +112,7 @@ bool callMathReinterpret(MathVM& vm, const MathInstruction&)
     vm.castRaw(reg);
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
-        MathValue& lane = reg.lanes[k];
+        auto lane = reg.lanes[k];
         if constexpr (Single)
             lane.payload = std::bit_cast<std::uint64_t>(
                 static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(lane.payload))));

@@ -62,17 +62,53 @@ MathChannelLink* mathChannelLink(const MathProgram& program)
     return dynamic_cast<MathChannelLink*>(program.channelAccess());
 }
 
+namespace
+{
+
+// The program as built, put back when linking does not finish, so that it can be linked again.
+class MathLinkRollback
+{
+public:
+    explicit MathLinkRollback(MathProgram& program)
+        : m_program(program), m_instructions(program.instructions()), m_names(program.names())
+    {
+    }
+    ~MathLinkRollback()
+    {
+        if (m_done)
+            return;
+        m_program.instructions() = std::move(m_instructions);
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            m_program.setName(i, m_names[i]);
+        m_program.setChannelAccess(nullptr);
+    }
+    MathLinkRollback(const MathLinkRollback&) = delete;
+    MathLinkRollback& operator=(const MathLinkRollback&) = delete;
+
+    void commit() { m_done = true; }
+
+private:
+    MathProgram& m_program;
+    std::vector<MathInstruction> m_instructions;
+    std::vector<ulvo::String> m_names;
+    bool m_done = false;
+};
+
+} // namespace
+
 bool linkMathProgram(MathProgram& program, const std::vector<MathLayerRecord>& layers, LogChannel* owner,
                      int layerMode)
 {
+    if (program.channelAccess())
+        throw ulvo::InternalException("linkMathProgram: the program is linked to channels already");
     if (layers.empty())
         raiseLinkError(ulvo::translate("Invalid layer: '%0'").arg(std::int64_t{1}));
     // The script's own recorded faults come before anything the logs could say.
     if (program.compileErrorCount() != 0)
         raiseLinkError(program.compileError(0).message);
+    MathLinkRollback rollback(program);
     auto owned = std::make_unique<MathChannelLink>(layers, program.names(), owner);
     MathChannelLink& link = *owned;
-    // A failure leaves the program half-linked; its caller discards it.
     program.setChannelAccess(std::move(owned));
     program.setLayerCount(static_cast<std::int32_t>(layers.size()));
     link.flags().alignByDistance = layerMode == kMathLayersByDistance;
@@ -89,6 +125,7 @@ bool linkMathProgram(MathProgram& program, const std::vector<MathLayerRecord>& l
     link.rewindTimeBase();
     linker.convertUnits();
     program.link(true);
+    rollback.commit();
     return true;
 }
 

@@ -12,7 +12,8 @@ namespace ryn
 constexpr int kMathLayersByDistance = 1;
 
 // False when a channel the script reads could not be compiled (the owner tries again later);
-// raises MathVMException for every other failure. `owner` may be null.
+// raises MathVMException for every other failure. Either way the program is left as built, ready
+// to be linked again. `owner` may be null.
 bool linkMathProgram(MathProgram& program, const std::vector<MathLayerRecord>& layers, LogChannel* owner,
                      int layerMode);
 

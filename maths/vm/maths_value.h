@@ -7,7 +7,9 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace ryn
 {
@@ -57,9 +59,83 @@ struct MathValue
 
 constexpr int kMathLanes = 64;
 
+// One lane of a register read and written as a value; its fields live in the register's arrays.
+struct MathLaneRef
+{
+    MathOp& tag;
+    std::uint64_t& payload;
+    std::uint64_t& extra;
+
+    operator MathValue() const { return {tag, payload, extra}; }
+    MathLaneRef& operator=(const MathValue& value)
+    {
+        tag = value.tag;
+        payload = value.payload;
+        extra = value.extra;
+        return *this;
+    }
+    // Assigns the other lane's value; a lane never rebinds.
+    MathLaneRef& operator=(const MathLaneRef& other) { return *this = static_cast<MathValue>(other); }
+
+    std::int64_t asInt() const { return static_cast<std::int64_t>(payload); }
+    std::uint64_t asUInt() const { return payload; }
+    double asReal() const { return std::bit_cast<double>(payload); }
+    bool isNumber() const { return static_cast<MathValue>(*this).isNumber(); }
+    bool isReference() const { return static_cast<MathValue>(*this).isReference(); }
+    bool operator==(const MathValue& value) const { return static_cast<MathValue>(*this) == value; }
+};
+
+// The 64 lanes of a register as one array per field, so that operations on the payloads of lanes
+// of one tag run as plain loops over doubles or integers.
+struct MathLanes
+{
+    std::array<std::uint64_t, kMathLanes> payloads{};
+    std::array<MathOp, kMathLanes> tags{};
+    std::array<std::uint64_t, kMathLanes> extras{};
+
+    // Steps through the lanes, reading and writing each as a value (std::copy_n in and out).
+    class Iterator
+    {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = MathValue;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = MathLaneRef;
+
+        Iterator(MathLanes& lanes, std::size_t index) : m_lanes(&lanes), m_index(index) {}
+        MathLaneRef operator*() const { return (*m_lanes)[m_index]; }
+        Iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const Iterator& other) const = default;
+
+    private:
+        MathLanes* m_lanes;
+        std::size_t m_index;
+    };
+
+    MathLaneRef operator[](std::size_t k) { return {tags[k], payloads[k], extras[k]}; }
+    MathValue operator[](std::size_t k) const { return {tags[k], payloads[k], extras[k]}; }
+    Iterator begin() { return Iterator(*this, 0); }
+
+    void fill(std::int64_t count, const MathValue& value);
+    void copyFrom(const MathLanes& other, std::int64_t count);
+    // True when each of the first `count` lanes has the tag.
+    bool allTagged(std::int64_t count, MathOp tag) const;
+};
+
 struct MathRegister
 {
-    std::array<MathValue, kMathLanes> lanes{};
+    MathLanes lanes;
     std::int64_t count = 0;
     bool uniform = false;
 

@@ -19,6 +19,21 @@ constexpr std::uint64_t kMathVariableLimit = 64;
     throw MathVMException(ulvo::translate(message));
 }
 
+bool isMathReferenceTag(MathOp tag)
+{
+    return tag == MathOp::ChannelRef || tag == MathOp::Channel || tag == MathOp::Variable ||
+           tag == MathOp::Argument;
+}
+
+bool hasMathReference(const MathLanes& lanes, std::int64_t count)
+{
+    // No early exit, so that the scan runs as one vector loop.
+    unsigned found = 0;
+    for (std::int64_t k = 0; k < count; ++k)
+        found |= isMathReferenceTag(lanes.tags[k]) ? 1u : 0u;
+    return found != 0;
+}
+
 void requireMathNumber(const MathValue& value, const char* message)
 {
     if (!value.isNumber())
@@ -89,7 +104,7 @@ void MathVM::execute(MathRegister& result, MathProgram& program, std::int64_t la
     }
     const MathRegister& last = top();
     resolve(top());
-    std::copy_n(last.lanes.begin(), laneCount, result.lanes.begin());
+    result.lanes.copyFrom(last.lanes, laneCount);
     result.count = laneCount;
     result.uniform = last.uniform;
 }
@@ -148,7 +163,7 @@ void MathVM::pushOperand(const MathValue& value)
     MathRegister& reg = nextFree();
     reg.count = m_blockLength;
     reg.uniform = true;
-    std::fill_n(reg.lanes.begin(), m_blockLength, value);
+    reg.lanes.fill(m_blockLength, value);
 }
 
 MathRegister& MathVM::pushReserved()
@@ -230,11 +245,11 @@ void MathVM::followUniformVariable(MathRegister& reg)
     // A uniform reference to one variable takes the variable's whole register, flag and all.
     for (std::size_t step = 0; reg.uniform && step <= m_variables.size() + m_arguments.size(); ++step)
     {
-        const MathValue& first = reg.lanes[0];
+        const MathValue first = reg.lanes[0];
         if (first.tag != MathOp::Variable && first.tag != MathOp::Argument)
             break;
         const MathRegister& source = referencedRegister(first);
-        std::copy_n(source.lanes.begin(), reg.count, reg.lanes.begin());
+        reg.lanes.copyFrom(source.lanes, reg.count);
         reg.uniform = source.uniform;
     }
     readUniformChannel(reg);
@@ -278,17 +293,27 @@ std::int64_t MathVM::mappedLaneTime(std::int64_t lane)
 void MathVM::resolve(MathRegister& reg)
 {
     followUniformVariable(reg);
+    if (!hasMathReference(reg.lanes, reg.count))
+        return;
     for (std::int64_t k = 0; k < reg.count; ++k)
-        if (reg.lanes[k].isReference())
+        if (isMathReferenceTag(reg.lanes.tags[k]))
             reg.lanes[k] = resolveLane(reg.lanes[k], k);
 }
 
 void MathVM::castBool(MathRegister& reg)
 {
     followUniformVariable(reg);
+    if (reg.lanes.allTagged(reg.count, MathOp::Real))
+    {
+        reg.uniform = true;
+        for (std::int64_t k = 0; k < reg.count; ++k)
+            reg.lanes.payloads[k] = std::fabs(std::bit_cast<double>(reg.lanes.payloads[k])) < 1.0 ? 0 : 1;
+        std::fill_n(reg.lanes.tags.begin(), reg.count, MathOp::Int);
+        return;
+    }
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
-        MathValue& lane = reg.lanes[k];
+        auto lane = reg.lanes[k];
         if (lane.isReference())
             lane = resolveLane(lane, k);
         requireMathNumber(lane, "castBool: invalid argument type.");
@@ -304,10 +329,15 @@ void MathVM::castBool(MathRegister& reg)
 void MathVM::castInt(MathRegister& reg)
 {
     followUniformVariable(reg);
-    // Lanes are converted one by one: a flag left by per-lane balancing may be stale.
+    // Lanes are checked one by one: a flag left by per-lane balancing may be stale.
+    if (reg.lanes.allTagged(reg.count, MathOp::Int))
+    {
+        reg.uniform = true;
+        return;
+    }
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
-        MathValue& lane = reg.lanes[k];
+        auto lane = reg.lanes[k];
         if (lane.tag == MathOp::Int)
             continue;
         if (lane.isReference())
@@ -323,9 +353,14 @@ void MathVM::castInt(MathRegister& reg)
 void MathVM::castUInt(MathRegister& reg)
 {
     followUniformVariable(reg);
+    if (reg.lanes.allTagged(reg.count, MathOp::UInt))
+    {
+        reg.uniform = true;
+        return;
+    }
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
-        MathValue& lane = reg.lanes[k];
+        auto lane = reg.lanes[k];
         if (lane.tag == MathOp::UInt)
             continue;
         if (lane.isReference())
@@ -341,9 +376,14 @@ void MathVM::castUInt(MathRegister& reg)
 void MathVM::castReal(MathRegister& reg)
 {
     followUniformVariable(reg);
+    if (reg.lanes.allTagged(reg.count, MathOp::Real))
+    {
+        reg.uniform = true;
+        return;
+    }
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
-        MathValue& lane = reg.lanes[k];
+        auto lane = reg.lanes[k];
         if (lane.tag == MathOp::Real)
             continue;
         if (lane.isReference())
@@ -360,7 +400,7 @@ void MathVM::castRaw(MathRegister& reg)
     // Raw reads follow each lane's own sample; only variables are followed as a whole.
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
-        MathValue& lane = reg.lanes[k];
+        auto lane = reg.lanes[k];
         lane = resolveLaneRaw(lane, k);
         requireMathNumber(lane, "castRaw: invalid argument type.");
     }

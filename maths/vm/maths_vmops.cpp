@@ -41,9 +41,15 @@ bool opMathNegate(MathVM& vm, const MathInstruction&)
 {
     MathRegister& x = vm.top();
     vm.resolve(x);
+    if (x.lanes.allTagged(x.count, MathOp::Real))
+    {
+        for (std::int64_t k = 0; k < x.count; ++k)
+            x.lanes.payloads[k] ^= std::uint64_t{1} << 63;
+        return true;
+    }
     for (std::int64_t k = 0; k < x.count; ++k)
     {
-        MathValue& lane = x.lanes[k];
+        auto lane = x.lanes[k];
         if (lane.tag == MathOp::Real)
             lane.payload ^= std::uint64_t{1} << 63;
         else if (lane.tag == MathOp::Int || lane.tag == MathOp::UInt)
@@ -59,7 +65,7 @@ bool opMathNot(MathVM& vm, const MathInstruction&)
     MathRegister& x = vm.top();
     vm.castBool(x);
     for (std::int64_t k = 0; k < x.count; ++k)
-        x.lanes[k].payload ^= 1;
+        x.lanes.payloads[k] ^= 1;
     return true;
 }
 
@@ -68,7 +74,7 @@ bool opMathBitNot(MathVM& vm, const MathInstruction&)
     MathRegister& x = vm.top();
     vm.castUInt(x);
     for (std::int64_t k = 0; k < x.count; ++k)
-        x.lanes[k].payload = ~x.lanes[k].payload;
+        x.lanes.payloads[k] = ~x.lanes.payloads[k];
     return true;
 }
 
@@ -80,8 +86,10 @@ bool opMathRealBinary(MathVM& vm, Fn fn)
     MathRegister& a = vm.below();
     vm.castReal(a);
     vm.castReal(b);
+    std::uint64_t* __restrict x = a.lanes.payloads.data();
+    const std::uint64_t* __restrict y = b.lanes.payloads.data();
     for (std::int64_t k = 0; k < a.count; ++k)
-        a.lanes[k].payload = std::bit_cast<std::uint64_t>(fn(a.lanes[k].asReal(), b.lanes[k].asReal()));
+        x[k] = std::bit_cast<std::uint64_t>(fn(std::bit_cast<double>(x[k]), std::bit_cast<double>(y[k])));
     vm.pop();
     return true;
 }
@@ -93,11 +101,11 @@ bool opMathCompare(MathVM& vm, Fn fn)
     MathRegister& a = vm.below();
     vm.castReal(a);
     vm.castReal(b);
+    std::uint64_t* __restrict x = a.lanes.payloads.data();
+    const std::uint64_t* __restrict y = b.lanes.payloads.data();
     for (std::int64_t k = 0; k < a.count; ++k)
-    {
-        a.lanes[k].payload = fn(a.lanes[k].asReal(), b.lanes[k].asReal()) ? 1 : 0;
-        a.lanes[k].tag = MathOp::Int;
-    }
+        x[k] = fn(std::bit_cast<double>(x[k]), std::bit_cast<double>(y[k])) ? 1 : 0;
+    std::fill_n(a.lanes.tags.begin(), a.count, MathOp::Int);
     vm.pop();
     return true;
 }
@@ -110,7 +118,7 @@ bool opMathLogical(MathVM& vm, Fn fn)
     vm.castBool(a);
     vm.castBool(b);
     for (std::int64_t k = 0; k < a.count; ++k)
-        a.lanes[k].payload = fn(a.lanes[k].payload != 0, b.lanes[k].payload != 0) ? 1 : 0;
+        a.lanes.payloads[k] = fn(a.lanes.payloads[k] != 0, b.lanes.payloads[k] != 0) ? 1 : 0;
     vm.pop();
     return true;
 }
@@ -126,7 +134,8 @@ bool opMathBitwise(MathVM& vm, Fn fn)
     vm.castInt(a);
     vm.castInt(b);
     for (std::int64_t k = 0; k < a.count; ++k)
-        a.lanes[k].payload = static_cast<std::uint64_t>(fn(a.lanes[k].asInt(), b.lanes[k].asInt()));
+        a.lanes.payloads[k] = static_cast<std::uint64_t>(fn(static_cast<std::int64_t>(a.lanes.payloads[k]),
+                                                            static_cast<std::int64_t>(b.lanes.payloads[k])));
     vm.pop();
     return true;
 }
@@ -145,13 +154,13 @@ void balanceMathLanes(MathVM& vm, MathRegister& a, MathRegister& b)
     }
     for (std::int64_t k = 0; k < a.count; ++k)
     {
-        MathValue& x = a.lanes[k];
-        MathValue& y = b.lanes[k];
+        auto x = a.lanes[k];
+        auto y = b.lanes[k];
         if (!x.isNumber() || !y.isNumber() || x.tag == y.tag)
             continue;
         if (x.tag == MathOp::Real || y.tag == MathOp::Real)
         {
-            MathValue& integer = x.tag == MathOp::Real ? y : x;
+            auto& integer = x.tag == MathOp::Real ? y : x;
             integer.payload = std::bit_cast<std::uint64_t>(mathToReal(integer));
             integer.tag = MathOp::Real;
         }
@@ -172,8 +181,8 @@ bool opMathModulo(MathVM& vm, const MathInstruction&)
     balanceMathLanes(vm, a, b);
     for (std::int64_t k = 0; k < a.count; ++k)
     {
-        MathValue& x = a.lanes[k];
-        const MathValue& y = b.lanes[k];
+        auto x = a.lanes[k];
+        const MathValue y = b.lanes[k];
         if (!x.isNumber() || x.tag != y.tag)
             raiseMathOp("castInt: invalid argument type.");
         if (x.tag == MathOp::Real)
@@ -194,8 +203,9 @@ bool opMathConst(MathVM& vm, const MathInstruction& instruction, Fn fn)
     MathRegister& x = vm.top();
     vm.castReal(x);
     const double c = instruction.constant();
+    std::uint64_t* payloads = x.lanes.payloads.data();
     for (std::int64_t k = 0; k < x.count; ++k)
-        x.lanes[k].payload = std::bit_cast<std::uint64_t>(fn(c, x.lanes[k].asReal()));
+        payloads[k] = std::bit_cast<std::uint64_t>(fn(c, std::bit_cast<double>(payloads[k])));
     return true;
 }
 
@@ -256,8 +266,11 @@ bool opMathScaleUnits(MathVM& vm, const MathInstruction& instruction)
     const auto* scale = reinterpret_cast<const double*>(instruction.payload);
     if (!scale)
         return true;
+    const double factor = scale[0];
+    const double offset = scale[1];
+    std::uint64_t* payloads = x.lanes.payloads.data();
     for (std::int64_t k = 0; k < x.count; ++k)
-        x.lanes[k].payload = std::bit_cast<std::uint64_t>(x.lanes[k].asReal() * scale[0] + scale[1]);
+        payloads[k] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(payloads[k]) * factor + offset);
     return true;
 }
 

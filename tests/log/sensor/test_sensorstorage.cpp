@@ -194,3 +194,28 @@ TEST_F(SensorStorage, FormatTextBuildsTheFormatterAndCopiesShareIt)
 }
 
 } // namespace
+
+namespace
+{
+
+// The 16-bit copy of each raw value wraps its whole part; the full value is kept beside it.
+TEST_F(SensorStorage, ValueTextEntriesKeepTheirRawValuesAndA16BitCopy)
+{
+    LogSensorInfo sensor;
+    sensor.flags |= LogSensorInfo::kKindFunctionText;
+    sensor.textTable.setEntries({{Var::fromDouble(-1.5), Var(), L"below"},
+                                 {Var::fromDouble(70000.0), Var::fromDouble(70010.0), L"high"},
+                                 {Var::fromDouble(1e300), Var(), L"huge"}});
+    const BL5_Item stored = item(132);
+    sensor.writeBrindle(stored);
+    const std::uint16_t expected16[] = {0xFFFF, 70000 & 0xFFFF, 0};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(get<std::uint16_t>(BL5_getItem(stored, 108, i), 1025), expected16[i]) << i;
+    const LogSensorInfo back = read(stored);
+    ASSERT_EQ(back.textTable.entries().size(), 3u);
+    EXPECT_EQ(back.textTable.entries()[1].a.toDouble(), 70000.0);
+    EXPECT_EQ(back.textTable.entries()[1].b.toDouble(), 70010.0);
+    EXPECT_EQ(back.textTable.entries()[2].text, L"huge");
+}
+
+} // namespace

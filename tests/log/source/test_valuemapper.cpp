@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 
@@ -60,6 +63,21 @@ TEST_F(ValueMapperTest, MapsTimesToMetresAndMetresBackToTimes)
     EXPECT_EQ(mapper.timeAtValue(-5.0), 0) << "below the first value: its time";
     EXPECT_DOUBLE_EQ(mapper.valueAtTime(kMapperSecond / 2), 5.0);
     EXPECT_DOUBLE_EQ(mapper.valueAtTime(60 * kMapperSecond), 60.0) << "after the end: the last value";
+}
+
+// Invalid or infinite distances leave nothing to interpolate from: the time of the sample before.
+TEST_F(ValueMapperTest, ANonFiniteSampleBeforeTheCrossingGivesItsTime)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const std::vector<double>& kilometres :
+         {std::vector<double>{0.0, NAN, 0.03}, std::vector<double>{-inf, 0.03},
+          std::vector<double>{0.0, -inf, 0.03}})
+    {
+        ryn::ChannelValueMapper mapper;
+        mapper.setChannel(distanceOf(kilometres));
+        const std::int64_t before = static_cast<std::int64_t>(kilometres.size() - 2) * kMapperSecond;
+        EXPECT_EQ(mapper.timeAtValue(20.0), before) << kilometres[kilometres.size() - 2];
+    }
 }
 
 TEST_F(ValueMapperTest, ReferenceValuesAreCachedPerOffsetAndAlignmentShiftsTimes)

@@ -585,6 +585,52 @@ TEST_F(MathLayerTest, LayerNumbersOutsideTheRecordsFailWhenRun)
               L"Invalid distance channel on layer 2");
 }
 
+// A channel whose own compile fails until it is told otherwise, as a maths channel's may.
+class LinkPendingChannel : public ryn::NullChannel
+{
+public:
+    explicit LinkPendingChannel(ryn::LogChannelInfoPtr info) : NullChannel(std::move(info)) {}
+    ryn::MathStatus compile() override
+    {
+        ryn::MathStatus status;
+        status.ok = ready;
+        return status;
+    }
+    bool isStale() override { return !ready; }
+    bool ready = false;
+};
+
+TEST(MathLink, AChannelThatCannotCompileYetLeavesTheProgramUnlinked)
+{
+    auto source = ryn::testing::openFakeSource({fakeFixedRateChannel(L"A", kLinkSecond, {1, 2})});
+    ryn::LogChannelInfoPtr info = ryn::LogChannelInfo::create();
+    info->name = L"Pending";
+    info->logRate = ryn::LogRate(ryn::LogRate::Kind::Fixed, ulvo::Rational(1, 1));
+    info->setSampleCount(2);
+    ulvo::RCPtr<LinkPendingChannel> pending(new LinkPendingChannel(info));
+    source->addChannel(ryn::LogChannelPtr(pending.get()));
+    const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+
+    ryn::MathProgram program;
+    ASSERT_TRUE(ryn::parseMathText(L"'A' + 'Pending'", program, nullptr, nullptr).ok);
+    EXPECT_FALSE(ryn::linkMathProgram(program, layers, nullptr, 0));
+    EXPECT_FALSE(program.isLinked());
+    EXPECT_EQ(program.instructions().front().kind, ryn::MathOp::ChannelRef);
+
+    pending->ready = true;
+    ASSERT_TRUE(ryn::linkMathProgram(program, layers, nullptr, 0));
+    ryn::MathChannelLink& link = *ryn::mathChannelLink(program);
+    EXPECT_TRUE(link.sourcesReady());
+    EXPECT_TRUE(link.readsChannel(pending.get()));
+    std::vector<ryn::LogChannelPtr> bound;
+    link.boundChannels(bound);
+    ASSERT_EQ(bound.size(), 2u);
+    EXPECT_EQ(bound[0]->name(), L"A");
+    EXPECT_EQ(link.channelNames(), (std::set<ulvo::String>{L"A", L"Pending"}));
+    pending->ready = false;
+    EXPECT_FALSE(link.sourcesReady());
+}
+
 TEST(MathLink, AClonedProgramReadsThroughReadersOfItsOwn)
 {
     auto source = ryn::testing::openFakeSource(

@@ -27,6 +27,20 @@ bool isAsciiBlock(const unsigned char* bytes)
     return ((first | second) & 0x8080808080808080u) == 0;
 }
 
+bool isAsciiWideBlock(const wchar_t* text)
+{
+    std::uint32_t bits = 0;
+    for (int k = 0; k < 16; ++k)
+        bits |= static_cast<std::uint32_t>(text[k]);
+    return bits < 0x80;
+}
+
+void narrowAscii(const wchar_t* text, std::size_t length, char8_t* out)
+{
+    for (std::size_t k = 0; k < length; ++k)
+        out[k] = static_cast<char8_t>(text[k]);
+}
+
 // The sequence at s[0], a byte of 128 or more, as the code-page conversions see it: its length
 // when it is valid, 0 when the end of the n bytes cuts it, and minus the bytes that become one
 // U+FFFD when it is invalid.
@@ -219,22 +233,16 @@ bool DecodingWindow::nextWide()
     char8_t* w = reserve(7 * count);
     for (std::size_t i = 0; i < count;)
     {
-        if (i + 16 <= count)
-        {
-            // Narrowed sixteen at a time while they are ASCII, which the compiler does in vector code.
-            std::uint32_t bits = 0;
-            for (int k = 0; k < 16; ++k)
-                bits |= static_cast<std::uint32_t>(s[i + k]);
-            if (bits < 0x80)
-            {
-                for (int k = 0; k < 16; ++k)
-                    w[k] = static_cast<char8_t>(s[i + k]);
-                w += 16;
-                i += 16;
-                continue;
-            }
-        }
-        w += encodeXmlUtf8(static_cast<std::uint32_t>(s[i++]), w);
+        // The ASCII run from here, found and then narrowed sixteen at a time in vector code.
+        std::size_t run = i;
+        while (run + 16 <= count && isAsciiWideBlock(s + run))
+            run += 16;
+        narrowAscii(s + i, run - i, w);
+        w += run - i;
+        i = run;
+        const std::size_t stop = std::min(count, i + 16);
+        for (; i < stop; ++i)
+            w += encodeXmlUtf8(static_cast<std::uint32_t>(s[i]), w);
     }
     m_length = static_cast<std::size_t>(w - m_text.data());
     return true;
