@@ -61,6 +61,8 @@ void writeAmlSymbol(Context& context, Symbol kind, std::int32_t separatorBefore,
 {
     context.setSeparator(separatorBefore);
     context.writeSymbol(kind, separatorAfter);
+    // A symbol passed over leaves the same separator for what follows as a new one.
+    context.setSeparator(separatorAfter);
 }
 
 const char* amlStructKeyword(AmlKind kind)
@@ -420,7 +422,10 @@ void AmlEnumerator::writeNode(Context& context)
     writeTerminator(context);
 }
 
-std::unique_ptr<AmlValueBase> AmlValueBase::create(Object* parent, std::string_view keyword)
+namespace
+{
+
+std::unique_ptr<AmlValueBase> makeAmlValue(Object* parent, std::string_view keyword)
 {
     if (keyword == "char")
         return std::make_unique<AmlValue<Integer<signed char>>>(parent);
@@ -443,6 +448,17 @@ std::unique_ptr<AmlValueBase> AmlValueBase::create(Object* parent, std::string_v
     if (keyword == "double")
         return std::make_unique<AmlValue<Float<double>>>(parent);
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<AmlValueBase> AmlValueBase::create(Object* parent, std::string_view keyword)
+{
+    auto node = makeAmlValue(parent, keyword);
+    // A node made in code writes its keyword; one read keeps the token.
+    if (node)
+        node->typeName.setText(keyword);
+    return node;
 }
 
 void AmlValueBase::writeNode(Context& context)

@@ -191,3 +191,25 @@ TEST_F(AmlInstances, RepeatedFlagsAndWrappedTagsAreRead)
 }
 
 } // namespace
+
+TEST(AmlDeclarationsWriting, ChangedDeclarationsAreWrittenAndReadBack)
+{
+    IfDataModuleText text(kSmallA2ml, true);
+    A2L::AmlClass& root = text.module.a2ml->root;
+    A2L::AmlClass& pair = *root.children.at(1);
+    pair.append(A2L::AmlValueBase::create(&pair, "ulong"));
+    auto& mode = static_cast<A2L::AmlEnumerator&>(*root.children.at(4));
+    mode.enumerators.at(1)->hasValue = false;
+    const std::string written = text.write();
+
+    IfDataModuleText again(written.substr(written.find("/begin A2ML"),
+                                          written.find("/end A2ML") + 9 - written.find("/begin A2ML")),
+                           true);
+    A2L::AmlClass& reread = again.module.a2ml->root;
+    ASSERT_EQ(reread.children.size(), 6u);
+    ASSERT_EQ(reread.children[1]->children.size(), 3u);
+    EXPECT_EQ(reread.children[1]->children[2]->typeName.text(), "ulong");
+    auto& rereadMode = static_cast<A2L::AmlEnumerator&>(*reread.children[4]);
+    EXPECT_FALSE(rereadMode.enumerators.at(1)->hasValue);
+    EXPECT_EQ(*rereadMode.enumDefinition->find("C"), 2);
+}

@@ -220,5 +220,26 @@ TEST(ModelProxyTraits, ShowsTheSourceRowsThroughItsOwnColumns)
     EXPECT_EQ(&proxy.elementFor(proxy.index(0, 0)), &gauges.element(0));
 }
 
+TEST(RandomAccessModelProxy, RemovesTheSourceRowAndRefusesAnotherModelType)
+{
+    ProxyGaugeModel gauges;
+    gauges.append({"oil", 80});
+    gauges.append({"water", 90});
+    RandomAccessModelProxy<ProxyGaugeModel, ProxyGaugeReadingTraits> proxy;
+    EXPECT_FALSE(proxy.removeRow(0));
+    proxy.setSourceModel(&gauges);
+    ModelSignalLog log(proxy);
+
+    EXPECT_TRUE(proxy.removeRow(0));
+    EXPECT_FALSE(proxy.removeRow(5));
+
+    EXPECT_EQ(log.lines.front(), "removed 0-0");
+    ASSERT_EQ(gauges.count(), 1);
+    EXPECT_EQ(proxy.text(proxy.index(0, 1), RoleText), "[water]");
+    NumberListModel numbers({1});
+    EXPECT_THROW(proxy.setSourceModel(&numbers), std::bad_cast);
+    EXPECT_EQ(proxy.sourceModel(), nullptr);
+}
+
 } // namespace
 } // namespace ulvo
