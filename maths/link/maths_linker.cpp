@@ -3,6 +3,7 @@
 #include "log_channelinfo.h"
 #include "ulvo_stringarg.h"
 
+#include <bit>
 #include <cmath>
 
 namespace ryn
@@ -124,6 +125,7 @@ bool linkMathProgram(MathProgram& program, const std::vector<MathLayerRecord>& l
                          program.instructions().size() > 32;
     link.rewindTimeBase();
     linker.convertUnits();
+    linker.readConstantChannels();
     program.link(true);
     rollback.commit();
     return true;
@@ -186,6 +188,25 @@ bool MathProgramLinker::bindChannelReference(MathInstruction& instruction)
         instruction.payload = reinterpret_cast<std::uint64_t>(reader);
     }
     return true;
+}
+
+// After the unit pass, so that the value keeps its channel's unit, and before the optimizer,
+// which folds what a constant channel feeds.
+void MathProgramLinker::readConstantChannels()
+{
+    for (MathInstruction& instruction : m_program.instructions())
+    {
+        if (instruction.kind != MathOp::Channel)
+            continue;
+        auto* reader =
+            reinterpret_cast<ChannelSampleReader*>(static_cast<std::uintptr_t>(instruction.payload));
+        if (!reader->isConstantChannel())
+            continue;
+        reader->seekIndex(0);
+        instruction.kind = MathOp::Real;
+        instruction.payload = std::bit_cast<std::uint64_t>(reader->currentAsReal());
+        instruction.extra = 0;
+    }
 }
 
 void MathProgramLinker::noteFunctionFlags(std::int32_t functionFlags)

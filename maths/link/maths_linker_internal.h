@@ -19,6 +19,7 @@ public:
     void resampleIfAsked();
     void chooseTimeBaseIfNeeded();
     void convertUnits();
+    void readConstantChannels();
 
 private:
     bool bindChannelReference(MathInstruction& instruction);

@@ -1,5 +1,6 @@
 #include "fake_math_channels.h"
 #include "log_channelinfo.h"
+#include "maths_builtinfunctions.h"
 #include "maths_vm.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,34 @@ TEST(MathLink, UnitSuffixesConvertFromTheChannelsUnits)
     EXPECT_EQ(values(L"('A' + 'Plain') [km/h]"), (std::vector<double>{72, 144}));
     EXPECT_EQ(values(L"'Plain' [km/h]"), (std::vector<double>{10, 20}));
     EXPECT_EQ(values(L"('A' [km/h]) [m/s]"), (std::vector<double>{10, 20}));
+}
+
+TEST(MathLink, ConstantChannelsFoldWithTheirUnits)
+{
+    auto source = ryn::testing::openFakeSource(
+        {withUnits(fakeConstantChannel(L"C", 10), L"m/s"), fakeFixedRateChannel(L"A", kLinkSecond, {1, 2})});
+    const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+    const struct
+    {
+        const wchar_t* script;
+        double folded;
+    } rows[] = {
+        {L"'C' [km/h]", 36}, {L"'C' * 2", 20}, {L"sqrt('C' * 10) + 1", 11}, {L"('C' + 6) [km/h]", 57.6}};
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo(*linkUnitsInfo()));
+    info->functions = ryn::builtinMathFunctionModel();
+    for (const auto& row : rows)
+    {
+        ryn::MathProgram program = ryn::testing::linkedScript(row.script, layers, info);
+        const std::vector<ryn::MathInstruction>& code = program.instructions();
+        ASSERT_EQ(code.size(), 2u) << row.script;
+        EXPECT_EQ(code[0].kind, ryn::MathOp::Real) << row.script;
+        EXPECT_DOUBLE_EQ(code[0].constant(), row.folded) << row.script;
+    }
+    // Beside a sampled channel the constant still folds into the one-operand form.
+    ryn::MathProgram mixed = ryn::testing::linkedScript(L"'A' * 'C'", layers, linkUnitsInfo());
+    EXPECT_EQ(mixed.instructions().size(), 3u);
+    EXPECT_EQ(mixed.instructions()[1].kind, ryn::MathOp::MultiplyConst);
+    EXPECT_EQ(runLinkedBlock(mixed, 0, 2), (std::vector<double>{10, 20}));
 }
 
 TEST(MathLink, FailuresCarryThePartsMessages)
