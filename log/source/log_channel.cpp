@@ -125,6 +125,8 @@ void LogChannel::getStatus(ulvo::String& text, ulvo::String& secondText, MathSta
 
 void LogChannel::releaseProgram() {}
 
+void LogChannel::setMathContext(const ulvo::RCPtrConst<MathInfo>&) {}
+
 void LogChannel::setLayers(const LayerList&, std::int32_t) {}
 
 void LogChannel::resetProgram() {}

@@ -41,6 +41,7 @@ class LogChannelInfoLink;
 class LogDataSource;
 class SampleBlock;
 class Layer;
+class MathInfo;
 
 using LogChannelInfoPtr = std::shared_ptr<LogChannelInfo>;
 using LayerList = std::vector<std::shared_ptr<Layer>>;
@@ -152,6 +153,8 @@ public:
     // Both texts receive the definition's error text, or its base's when that is empty.
     virtual void getStatus(ulvo::String& text, ulvo::String& secondText, MathStatus& status);
     virtual void releaseProgram();
+    // Maths channels keep the log file's maths context; the others have no use for it.
+    virtual void setMathContext(const ulvo::RCPtrConst<MathInfo>& context);
     virtual bool isMaths() = 0;
     virtual void setLayers(const LayerList& layers, std::int32_t layerIndex);
     virtual void resetProgram();

@@ -203,6 +203,11 @@ bool LogDataSource::saveAs(const ulvo::String& path, ulvo::String* error)
     return save(error, path);
 }
 
+ulvocom::EcuIdentity LogDataSource::getEcuIdentity()
+{
+    return {};
+}
+
 SetupAclInterface* LogDataSource::getAccessControl()
 {
     return nullptr;

@@ -25,6 +25,7 @@
 #include "ulvo_rwmutex.h"
 #include "ulvo_string.h"
 #include "ulvo_uuid.h"
+#include "ulvocom_ecuidentity.h"
 
 #include <atomic>
 #include <cstdint>
@@ -157,6 +158,8 @@ public:
     virtual bool loadCalibration(const ulvo::String& first, ulvo::String* second);
     virtual bool saveAs(const ulvo::String& path, ulvo::String* error);
     virtual SetupAclInterface* getAccessControl();
+    // The ECU that recorded the log; empty for formats that record none.
+    virtual ulvocom::EcuIdentity getEcuIdentity();
 
     // Called under the write lock by open: the format opens the file and fills `state` through
     // buildChannelTables and rebuildIndexes, publishes markers and builds laps.
