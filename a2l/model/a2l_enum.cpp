@@ -83,6 +83,9 @@ void BuiltInEnum::write(Context& context)
     if (!firstToken && text().empty())
         throw EnumValueNotSet(std::string(className()));
     context.writeTerminal(*this, Symbol::ident, text(), Context::kNewLine);
+    // A value changed in code replaces the word read; otherwise the edit would be lost on saving.
+    if (firstToken && !text().empty() && !firstToken->equals(text()))
+        firstToken->setText(text());
 }
 
 Enum::Enum(Object* parent, const EnumTable& table)
@@ -124,6 +127,12 @@ void Enum::parse(Context& context)
 void Enum::write(Context& context)
 {
     context.writeTerminal(*this, Symbol::ident, firstToken ? std::string_view() : text(), separatorAfter);
+    // An entry changed in code replaces the word read, unless that word names the same number.
+    if (!firstToken || !enumDefinition || !entry)
+        return;
+    const std::int32_t* read = enumDefinition->find(firstToken->text());
+    if (!read || *read != *entry)
+        firstToken->setText(value().text);
 }
 
 Enum::Value Enum::value() const

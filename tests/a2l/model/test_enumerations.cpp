@@ -47,13 +47,20 @@ TEST(A2lEnumerations, BuiltInTextAndWriting)
     type.value = 3;
     EXPECT_EQ(type.text(), "UWORD");
 
-    // An unknown word read from the file is written back as it was, also after a change.
+    // An unknown word read from the file is written back as it was until the value is changed.
     ulvo::testing::A2lModelText model("MIDDLE_ENDIAN\n");
     A2L::ByteOrder order(nullptr);
     model.parse(order);
     EXPECT_EQ(model.codes(), std::vector<std::int32_t>{2003});
-    order.value = 2;
     EXPECT_EQ(model.write(order), "MIDDLE_ENDIAN\n");
+    order.value = 2;
+    EXPECT_EQ(model.write(order), std::string(order.text()) + "\n");
+
+    ulvo::testing::A2lModelText known("UBYTE\n");
+    A2L::DataType changed(nullptr);
+    known.parse(changed);
+    changed.value = 3;
+    EXPECT_EQ(known.write(changed), "UWORD\n");
 
     A2L::MONOTONY_Monotony monotony(nullptr);
     monotony.value = 5;
@@ -112,6 +119,8 @@ TEST(A2lEnumerations, DeclaredEnumerationsReadAgainstTheirTable)
     EXPECT_EQ(value.value().number, 1);
     EXPECT_EQ(value.text(), "B");
     EXPECT_EQ(model.write(value), "C");
+    value.entry = table.find("A");
+    EXPECT_EQ(model.write(value), "A");
 
     ulvo::testing::A2lModelText wrong("D");
     A2L::Enum invalid(nullptr, table);
