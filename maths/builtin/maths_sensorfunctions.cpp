@@ -2,7 +2,9 @@
 #include "maths_mathfunctions.h"
 #include "maths_rotation.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace ryn
 {
@@ -127,12 +129,69 @@ bool callMathHaversineMetres(MathVM& vm, const MathInstruction&)
     return args.popAllButFirst();
 }
 
+using MathGeoPoint = std::array<double, 2>;
+
+// The call's longitude and latitude one sample before the block, from its arguments run there.
+bool haversinePointBefore(MathVM& vm, std::size_t call, std::int64_t start, MathGeoPoint& point)
+{
+    const std::optional<MathArgumentSpan> span = vm.program()->argumentSpan(call);
+    if (!span || !vm.seekSample(start - 1))
+        return false;
+    bool ran = false;
+    {
+        MathVariableScope variables(vm);
+        MathRegister limit;
+        ran = vm.runRangeAndPop(*span, limit, 1);
+        if (ran)
+            for (std::size_t i = 2; i-- > 0;)
+            {
+                vm.castReal(vm.top());
+                point[i] = vm.top().lanes[0].asReal();
+                vm.pop();
+            }
+    }
+    vm.seekSample(start);
+    return ran;
+}
+
+// Each lane's step from the sample before; the state carries the last point to the next block so
+// that only a block out of order runs the arguments again.
+bool callMathHaversineDelta(MathVM& vm, const MathInstruction& call)
+{
+    MathCallArguments args(vm, 3);
+    args.castAllReal();
+    MathProgram& program = *vm.program();
+    const auto at = static_cast<std::size_t>(&call - program.instructions().data());
+    CallSiteState& state = program.callSiteState(at);
+    const std::int64_t start = vm.blockStartIndex();
+    MathRegister& lon = args[0];
+    const MathRegister& lat = args[1];
+    const MathRegister& limit = args[2];
+    MathGeoPoint previous{lon.lanes[0].asReal(), lat.lanes[0].asReal()};
+    if (start != 0 && start == state.lastIndex + 1)
+        previous = state.lastValues;
+    else if (start != 0 && !haversinePointBefore(vm, at, start, previous))
+        return false;
+    for (std::int64_t k = 0; k < lon.count; ++k)
+    {
+        const MathGeoPoint here{lon.lanes[k].asReal(), lat.lanes[k].asReal()};
+        const double d = haversineMetres(previous[0], previous[1], here[0], here[1]);
+        lon.lanes[k] = MathValue::ofReal(d > limit.lanes[k].asReal() ? 0.0 : d);
+        previous = here;
+    }
+    lon.uniform = false;
+    state.lastIndex = start + lon.count - 1;
+    state.lastValues = previous;
+    return args.popAllButFirst();
+}
+
 } // namespace
 
 void registerSensorMathFunctions(MathFunctionBindings& bindings)
 {
     bindings.insert({
         {"gps_haversine_metres(lon1, lat1, lon2, lat2)", &callMathHaversineMetres},
+        {"gps_haversine_delta(lon, lat, limit)", &callMathHaversineDelta},
         {"noise(x)", &callMathNoise<uniformNoise>},
         {"noise_gaussian(x)", &callMathNoise<gaussianNoise>},
         {"g_correct_x(x, y, z, cx, cy, cz, r)", &callMathGCorrect<&MathVector3::x>},

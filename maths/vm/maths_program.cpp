@@ -128,6 +128,7 @@ void MathProgram::link(bool optimize)
         instruction.reserved = 0;
     }
     recordArgumentSpans();
+    m_callSiteStates.clear();
     m_linked = true;
 }
 

@@ -2,6 +2,7 @@
 // A compiled maths program: its instructions (ending with EndOfProgram) and the tables they point
 // into, the errors recorded while building, and once linked to channels, the access through which
 // the machine reads them. The parser fills it directly through the builder operations.
+#include "maths_callsitestate.h"
 #include "maths_channelaccess.h"
 #include "maths_function.h"
 #include "maths_mathbuilder.h"
@@ -116,6 +117,9 @@ public:
     // First and last instruction of the argument code a history function's call re-runs at other
     // samples; for instruction 0, the whole program without its EndOfProgram. Set by `link`.
     std::optional<MathArgumentSpan> argumentSpan(std::size_t instruction) const;
+    // The state of the call at that instruction, made empty on first use. Linking and copying
+    // start every call site afresh.
+    CallSiteState& callSiteState(std::size_t instruction) { return m_callSiteStates[instruction]; }
 
     // Channels, time base and layers once linked to log files; null for a program that reads none.
     MathChannelAccess* channelAccess() const { return m_channels.get(); }
@@ -142,6 +146,7 @@ private:
     std::list<std::vector<double>> m_layerConversions;
     std::set<ulvo::String> m_calledFunctions;
     std::map<std::size_t, MathArgumentSpan> m_argumentSpans;
+    std::map<std::size_t, CallSiteState> m_callSiteStates;
     std::unique_ptr<MathChannelAccess> m_channels;
     ulvo::RCPtrConst<MathInfo> m_info;
     ulvo::String m_script;

@@ -222,9 +222,9 @@ TEST(BuiltinMathFunctions, ContextHistoryAndFilterEntriesAreUnresolvedUntilBound
         if (entry.implementation)
             continue;
         ++unresolved;
-        EXPECT_TRUE(!entry.isPure() || entry.name == L"gps_haversine_delta") << entry.spec;
+        EXPECT_FALSE(entry.isPure()) << entry.spec;
     }
-    EXPECT_EQ(unresolved, 122u - 70u);
+    EXPECT_EQ(unresolved, 122u - 71u);
 }
 
 } // namespace

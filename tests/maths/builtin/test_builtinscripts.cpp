@@ -96,7 +96,7 @@ TEST(BuiltinMathScripts, ScriptsCallTheBuiltinsAsWrittenAndFolded)
         {L"atanh(invalid())", "Invalid value passed to atanh function"},
         {L"atanh(1)", "R:inf"},
         {L"integrate(1)", "Unresolved function call"},
-        {L"gps_haversine_delta(0, 0, 1)", "Unresolved function call"},
+        {L"gps_haversine_delta(0, 0, 1)", "R:0"},
     };
     for (const auto& row : rows)
         for (const bool optimize : {false, true})
