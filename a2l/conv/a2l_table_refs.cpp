@@ -15,10 +15,4 @@ const Layout& STATUS_STRING_REF::layout()
     return layout;
 }
 
-const Layout& REF_UNIT::layout()
-{
-    static const Layout layout = Layout::simple(kTypeCode, {param<&REF_UNIT::unitName>()});
-    return layout;
-}
-
 } // namespace A2L

@@ -1,6 +1,7 @@
 #pragma once
-// The references of a conversion method to its tables and to its unit.
+// The references of a conversion method to its tables; REF_UNIT belongs to the units.
 #include "a2l_layout.h"
+#include "a2l_units.h"
 
 namespace A2L
 {
@@ -25,17 +26,6 @@ public:
     static const Layout& layout();
 
     Identifier tableName{this};
-};
-
-class REF_UNIT : public LaidOut<REF_UNIT, Tagged>
-{
-public:
-    static constexpr std::uint16_t kTypeCode = Code::REF_UNIT;
-
-    explicit REF_UNIT(Object* parent) : LaidOut(parent) {}
-    static const Layout& layout();
-
-    Identifier unitName{this};
 };
 
 } // namespace A2L
