@@ -28,9 +28,10 @@ const Layout& GROUP::layout()
 {
     static const Layout layout =
         Layout::block(kTypeCode, {param<&GROUP::name>(), param<&GROUP::longIdentifier>()},
-                      {A2L::member<&GROUP::functionList>(), A2L::member<&GROUP::ifData>(),
-                       A2L::member<&GROUP::refCharacteristic>(), A2L::member<&GROUP::refMeasurement>(),
-                       A2L::member<&GROUP::root>(), A2L::member<&GROUP::subGroup>()});
+                      {A2L::member<&GROUP::annotation>(), A2L::member<&GROUP::functionList>(),
+                       A2L::member<&GROUP::ifData>(), A2L::member<&GROUP::refCharacteristic>(),
+                       A2L::member<&GROUP::refMeasurement>(), A2L::member<&GROUP::root>(),
+                       A2L::member<&GROUP::subGroup>()});
     return layout;
 }
 
@@ -38,11 +39,11 @@ const Layout& FUNCTION::layout()
 {
     static const Layout layout =
         Layout::block(kTypeCode, {param<&FUNCTION::name>(), param<&FUNCTION::longIdentifier>()},
-                      {A2L::member<&FUNCTION::arComponent>(), A2L::member<&FUNCTION::defCharacteristic>(),
-                       A2L::member<&FUNCTION::functionVersion>(), A2L::member<&FUNCTION::ifData>(),
-                       A2L::member<&FUNCTION::inMeasurement>(), A2L::member<&FUNCTION::locMeasurement>(),
-                       A2L::member<&FUNCTION::outMeasurement>(), A2L::member<&FUNCTION::refCharacteristic>(),
-                       A2L::member<&FUNCTION::subFunction>()});
+                      {A2L::member<&FUNCTION::annotation>(), A2L::member<&FUNCTION::arComponent>(),
+                       A2L::member<&FUNCTION::defCharacteristic>(), A2L::member<&FUNCTION::functionVersion>(),
+                       A2L::member<&FUNCTION::ifData>(), A2L::member<&FUNCTION::inMeasurement>(),
+                       A2L::member<&FUNCTION::locMeasurement>(), A2L::member<&FUNCTION::outMeasurement>(),
+                       A2L::member<&FUNCTION::refCharacteristic>(), A2L::member<&FUNCTION::subFunction>()});
     return layout;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The structuring blocks of a module: groups of objects, functional units and measurement frames,
 // with the keywords that only stand inside them.
+#include "a2l_annotation.h"
 #include "a2l_if_data.h"
 #include "a2l_layout.h"
 #include "a2l_name_lists.h"
@@ -60,6 +61,7 @@ public:
 
     Identifier name{this};
     String longIdentifier{this};
+    List<ANNOTATION> annotation{this};
     Ptr<FUNCTION_LIST> functionList{this};
     List<IF_DATA> ifData{this};
     Ptr<REF_CHARACTERISTIC> refCharacteristic{this};
@@ -78,6 +80,7 @@ public:
 
     Identifier name{this};
     String longIdentifier{this};
+    List<ANNOTATION> annotation{this};
     Ptr<AR_COMPONENT> arComponent{this};
     Ptr<DEF_CHARACTERISTIC> defCharacteristic{this};
     Ptr<FUNCTION_VERSION> functionVersion{this};

@@ -28,7 +28,8 @@ std::string groupsTestSummary(const A2L::GROUP& group)
     return std::string(group.name.text()) + " \"" + std::string(group.longIdentifier.text()) + "\"" +
            groupsTestList("FL", group.functionList) + groupsTestList("RC", group.refCharacteristic) +
            groupsTestList("RM", group.refMeasurement) + (group.root ? " ROOT" : "") +
-           groupsTestList("SG", group.subGroup) + " IF" + std::to_string(group.ifData.size());
+           groupsTestList("SG", group.subGroup) + " IF" + std::to_string(group.ifData.size()) + " AN" +
+           std::to_string(group.annotation.size());
 }
 
 std::string groupsTestSummary(const A2L::FUNCTION& function)
@@ -91,7 +92,8 @@ TEST(A2lGroups, MembersAndTypeFields)
     A2L::GROUP group(nullptr);
     EXPECT_EQ(group.type & 0xFFFF, 0x5017u);
     EXPECT_EQ(group.member(1), &group.longIdentifier);
-    EXPECT_EQ(group.member(A2L::kOptionalMember + 4), &group.root);
+    EXPECT_EQ(group.member(A2L::kOptionalMember), &group.annotation);
+    EXPECT_EQ(group.member(A2L::kOptionalMember + 5), &group.root);
     EXPECT_EQ(group.root.type >> 16, 0x406Bu);
     A2L::FRAME frame(nullptr);
     EXPECT_EQ(frame.member(3), &frame.rate);
@@ -110,28 +112,31 @@ TEST(A2lGroups, MembersAndTypeFields)
 TEST(A2lGroups, Examples)
 {
     const std::vector<GroupsTestCase> groups = {
-        {"/begin GROUP G \"g\" ROOT /begin SUB_GROUP A B /end SUB_GROUP /end GROUP",
+        {"/begin GROUP G \"g\" /begin ANNOTATION /end ANNOTATION ROOT /begin SUB_GROUP A B /end SUB_GROUP "
+         "/begin ANNOTATION ANNOTATION_LABEL \"l\" /end ANNOTATION /end GROUP",
          {},
-         "G \"g\" ROOT SG: A B IF0"},
-        {"/begin GROUP G \"\" ROOT ROOT /end GROUP", {3009}, "G \"\" ROOT IF0"},
-        {"/begin GROUP G \"\" /begin REF_MEASUREMENT /end REF_MEASUREMENT /end GROUP", {}, "G \"\" RM: IF0"},
+         "G \"g\" ROOT SG: A B IF0 AN2"},
+        {"/begin GROUP G \"\" ROOT ROOT /end GROUP", {3009}, "G \"\" ROOT IF0 AN0"},
+        {"/begin GROUP G \"\" /begin REF_MEASUREMENT /end REF_MEASUREMENT /end GROUP",
+         {},
+         "G \"\" RM: IF0 AN0"},
         // A name list without its "/end" takes a following keyword as one more name.
         {"/begin GROUP G \"\" /begin REF_CHARACTERISTIC c1 ROOT /end REF_CHARACTERISTIC /end GROUP",
          {},
-         "G \"\" RC: c1 ROOT IF0"},
+         "G \"\" RC: c1 ROOT IF0 AN0"},
         {"/begin GROUP G \"\" /begin FUNCTION_LIST f /end FUNCTION_LIST /begin IF_DATA X 1 /end IF_DATA "
          "/begin IF_DATA Y /end IF_DATA /end GROUP",
          {},
-         "G \"\" FL: f IF2"},
+         "G \"\" FL: f IF2 AN0"},
         // The file ends inside a name list, right after a group's members, and before a comment.
-        {"/begin GROUP G \"\" /begin REF_MEASUREMENT m1 m2", {1001}, "G \"\" RM: m1 m2 IF0"},
-        {"/begin GROUP G \"\" ROOT", {}, "G \"\" ROOT IF0"},
-        {"/begin GROUP G \"\" ROOT\n/* c */", {1001}, "G \"\" ROOT IF0"},
+        {"/begin GROUP G \"\" /begin REF_MEASUREMENT m1 m2", {1001}, "G \"\" RM: m1 m2 IF0 AN0"},
+        {"/begin GROUP G \"\" ROOT", {}, "G \"\" ROOT IF0 AN0"},
+        {"/begin GROUP G \"\" ROOT\n/* c */", {1001}, "G \"\" ROOT IF0 AN0"},
         {"/begin GROUP G \"\" /begin REF_MEASUREMENT m 1 /end REF_MEASUREMENT /end GROUP",
          {1001, 1001, 1001, 1001},
-         "G \"\" RM: m IF0"},
-        {"/begin GROUP \"g\" /end GROUP", {1001}, " \"g\" IF0"},
-        {"/begin GROUP G \"\" UNKNOWN /end GROUP", {1001, 3005}, "G \"\" IF0"},
+         "G \"\" RM: m IF0 AN0"},
+        {"/begin GROUP \"g\" /end GROUP", {1001}, " \"g\" IF0 AN0"},
+        {"/begin GROUP G \"\" UNKNOWN /end GROUP", {1001, 3005}, "G \"\" IF0 AN0"},
     };
     for (const auto& c : groups)
         groupsTestExpectParses<A2L::GROUP>(c);
@@ -211,6 +216,8 @@ TEST(A2lGroups, UnchangedBlocksWriteBackInAnyMemberOrder)
         "ROOT // top",
         "/begin SUB_GROUP s /end SUB_GROUP",
         "/begin IF_DATA Y \"y\" /end IF_DATA",
+        "/begin ANNOTATION ANNOTATION_ORIGIN \"o\" /end ANNOTATION",
+        "/begin ANNOTATION /end ANNOTATION",
     };
     std::mt19937 random(11);
     for (int round = 0; round < 20; ++round)
@@ -258,7 +265,7 @@ TEST(A2lGroups, ChangedBlocksWriteTextThatReadsBackEqual)
     A2L::GROUP copy(nullptr);
     EXPECT_EQ(reread.parse(copy), 0) << written;
     EXPECT_EQ(groupsTestSummary(copy), groupsTestSummary(group)) << written;
-    EXPECT_EQ(groupsTestSummary(copy), "Renamed \"g\" FL: RM: m ROOT SG: a b IF0");
+    EXPECT_EQ(groupsTestSummary(copy), "Renamed \"g\" FL: RM: m ROOT SG: a b IF0 AN0");
     EXPECT_EQ(model.write(group), written);
 }
 
