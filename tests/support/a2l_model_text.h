@@ -6,6 +6,8 @@
 #include "a2l_token_list_builder.h"
 #include "ulvo_parser_diagnostic.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -58,5 +60,37 @@ private:
     A2L::Document m_document;
     bool m_built = false;
 };
+
+// A text, the codes parsing it reports and the summary of the object read from it.
+struct A2lParseCase
+{
+    std::string text;
+    std::vector<std::int32_t> codes;
+    std::string summary;
+};
+
+template<class T, class Summary>
+void expectA2lParses(const A2lParseCase& c, Summary summarise)
+{
+    A2lModelText model(c.text);
+    T object(nullptr);
+    model.parse(object);
+    std::string reports;
+    for (const auto& report : model.diagnostics())
+        reports += std::to_string(report.code) + " " + report.message + "\n";
+    EXPECT_EQ(model.codes(), c.codes) << c.text << "\n" << reports;
+    EXPECT_EQ(summarise(object), c.summary) << c.text;
+}
+
+// Parses the text without a report and writes it back unchanged.
+template<class T>
+void expectA2lWritesBack(const std::string& text)
+{
+    A2lModelText model(text);
+    T object(nullptr);
+    model.parse(object);
+    EXPECT_EQ(model.codes(), std::vector<std::int32_t>{}) << text;
+    EXPECT_EQ(model.write(object), text);
+}
 
 } // namespace ulvo::testing

@@ -86,35 +86,12 @@ std::string convTestSummary(const A2L::COMPU_VTAB_RANGE& table)
     return text + convTestDefaults(table.defaultValue);
 }
 
-struct ConvTestCase
-{
-    std::string text;
-    std::vector<std::int32_t> codes;
-    std::string summary;
-};
+using ConvTestCase = ulvo::testing::A2lParseCase;
 
 template<class T>
 void convTestExpectParses(const ConvTestCase& c)
 {
-    ulvo::testing::A2lModelText model(c.text);
-    T object(nullptr);
-    model.parse(object);
-    std::string reports;
-    for (const auto& report : model.diagnostics())
-        reports += std::to_string(report.code) + " " + report.message + "\n";
-    EXPECT_EQ(model.codes(), c.codes) << c.text << "\n" << reports;
-    EXPECT_EQ(convTestSummary(object), c.summary) << c.text;
-}
-
-// Parses, checks nothing was reported, and writes back unchanged.
-template<class T>
-void convTestExpectWritesBack(const std::string& text)
-{
-    ulvo::testing::A2lModelText model(text);
-    T object(nullptr);
-    model.parse(object);
-    EXPECT_EQ(model.codes(), std::vector<std::int32_t>{}) << text;
-    EXPECT_EQ(model.write(object), text);
+    ulvo::testing::expectA2lParses<T>(c, [](const T& object) { return convTestSummary(object); });
 }
 
 } // namespace
@@ -274,7 +251,7 @@ TEST(A2lConversions, UnchangedBlocksWriteBackInAnyMemberOrder)
         std::string text = "/begin COMPU_METHOD CM \"long\"\n  RAT_FUNC \"%8.3\" \"\"";
         for (const auto& member : order)
             text += "\n  " + member;
-        convTestExpectWritesBack<A2L::COMPU_METHOD>(text + "\n/end COMPU_METHOD\n");
+        ulvo::testing::expectA2lWritesBack<A2L::COMPU_METHOD>(text + "\n/end COMPU_METHOD\n");
     }
     // A dropped duplicate keeps its tokens.
     ulvo::testing::A2lModelText model("/begin COMPU_METHOD CM \"\" FORM \"\" \"\" /begin FORMULA \"a\" /end "
@@ -284,13 +261,15 @@ TEST(A2lConversions, UnchangedBlocksWriteBackInAnyMemberOrder)
     EXPECT_EQ(model.write(method), "/begin COMPU_METHOD CM \"\" FORM \"\" \"\" /begin FORMULA \"a\" /end "
                                    "FORMULA /begin FORMULA \"b\" /end FORMULA /end COMPU_METHOD");
 
-    convTestExpectWritesBack<A2L::COMPU_TAB>(
+    ulvo::testing::expectA2lWritesBack<A2L::COMPU_TAB>(
         "/begin COMPU_TAB T \"\" TAB_INTP 9\n  0x1F 1.0 2 3\n"
         "  DEFAULT_VALUE_NUMERIC 0.50 DEFAULT_VALUE \"d\"\n/end COMPU_TAB");
-    convTestExpectWritesBack<A2L::COMPU_VTAB>("/begin COMPU_VTAB V \"\" TAB_VERB 1 0 \"a\" 1 \"b\"\n"
-                                              "  DEFAULT_VALUE \"d\" /end COMPU_VTAB");
-    convTestExpectWritesBack<A2L::COMPU_VTAB_RANGE>("/begin COMPU_VTAB_RANGE\n  R \"\"\n  0 /* none */\n"
-                                                    "/end COMPU_VTAB_RANGE");
+    ulvo::testing::expectA2lWritesBack<A2L::COMPU_VTAB>(
+        "/begin COMPU_VTAB V \"\" TAB_VERB 1 0 \"a\" 1 \"b\"\n"
+        "  DEFAULT_VALUE \"d\" /end COMPU_VTAB");
+    ulvo::testing::expectA2lWritesBack<A2L::COMPU_VTAB_RANGE>(
+        "/begin COMPU_VTAB_RANGE\n  R \"\"\n  0 /* none */\n"
+        "/end COMPU_VTAB_RANGE");
 }
 
 TEST(A2lConversions, ChangedBlocksWriteTextThatReadsBackEqual)

@@ -58,31 +58,12 @@ std::string groupsTestSummary(const A2L::FRAME& frame)
            groupsTestList("FM", frame.frameMeasurement) + " IF" + std::to_string(frame.ifData.size());
 }
 
-struct GroupsTestCase
-{
-    std::string text;
-    std::vector<std::int32_t> codes;
-    std::string summary;
-};
+using GroupsTestCase = ulvo::testing::A2lParseCase;
 
 template<class T>
 void groupsTestExpectParses(const GroupsTestCase& c)
 {
-    ulvo::testing::A2lModelText model(c.text);
-    T object(nullptr);
-    model.parse(object);
-    EXPECT_EQ(model.codes(), c.codes) << c.text;
-    EXPECT_EQ(groupsTestSummary(object), c.summary) << c.text;
-}
-
-template<class T>
-void groupsTestExpectWritesBack(const std::string& text)
-{
-    ulvo::testing::A2lModelText model(text);
-    T object(nullptr);
-    model.parse(object);
-    EXPECT_EQ(model.codes(), std::vector<std::int32_t>{}) << text;
-    EXPECT_EQ(model.write(object), text);
+    ulvo::testing::expectA2lParses<T>(c, [](const T& object) { return groupsTestSummary(object); });
 }
 
 } // namespace
@@ -228,16 +209,16 @@ TEST(A2lGroups, UnchangedBlocksWriteBackInAnyMemberOrder)
         std::string text = "/begin GROUP G \"long\"";
         for (const auto& member : order)
             text += "\n  " + member;
-        groupsTestExpectWritesBack<A2L::GROUP>(text + "\n/end GROUP\n");
+        ulvo::testing::expectA2lWritesBack<A2L::GROUP>(text + "\n/end GROUP\n");
     }
-    groupsTestExpectWritesBack<A2L::FUNCTION>(
+    ulvo::testing::expectA2lWritesBack<A2L::FUNCTION>(
         "/begin FUNCTION F \"\" /begin SUB_FUNCTION s /end SUB_FUNCTION FUNCTION_VERSION  \"2\"\n"
         "  /begin AR_COMPONENT \"t\" AR_PROTOTYPE_OF p /end AR_COMPONENT\n"
         "  /begin IN_MEASUREMENT i /end IN_MEASUREMENT /begin LOC_MEASUREMENT l /end LOC_MEASUREMENT\n"
         "  /begin OUT_MEASUREMENT o /end OUT_MEASUREMENT /begin DEF_CHARACTERISTIC d /end "
         "DEF_CHARACTERISTIC\n"
         "  /begin REF_CHARACTERISTIC r /end REF_CHARACTERISTIC\n/end FUNCTION");
-    groupsTestExpectWritesBack<A2L::FRAME>(
+    ulvo::testing::expectA2lWritesBack<A2L::FRAME>(
         "/begin FRAME FR \"\" 0x3 100 /begin IF_DATA X /end IF_DATA FRAME_MEASUREMENT a\n b /end FRAME");
 
     // A dropped duplicate keeps its tokens.

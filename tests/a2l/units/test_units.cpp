@@ -47,31 +47,12 @@ std::string unitsTestSummary(const A2L::USER_RIGHTS& rights)
     return text;
 }
 
-struct UnitsTestCase
-{
-    std::string text;
-    std::vector<std::int32_t> codes;
-    std::string summary;
-};
+using UnitsTestCase = ulvo::testing::A2lParseCase;
 
 template<class T>
 void unitsTestExpectParses(const UnitsTestCase& c)
 {
-    ulvo::testing::A2lModelText model(c.text);
-    T object(nullptr);
-    model.parse(object);
-    EXPECT_EQ(model.codes(), c.codes) << c.text;
-    EXPECT_EQ(unitsTestSummary(object), c.summary) << c.text;
-}
-
-template<class T>
-void unitsTestExpectWritesBack(const std::string& text)
-{
-    ulvo::testing::A2lModelText model(text);
-    T object(nullptr);
-    model.parse(object);
-    EXPECT_EQ(model.codes(), std::vector<std::int32_t>{}) << text;
-    EXPECT_EQ(model.write(object), text);
+    ulvo::testing::expectA2lParses<T>(c, [](const T& object) { return unitsTestSummary(object); });
 }
 
 } // namespace
@@ -173,17 +154,17 @@ TEST(A2lUnits, UnchangedBlocksWriteBackInAnyMemberOrder)
         std::string text = "/begin UNIT u \"long\"\n  \"disp\" DERIVED";
         for (const auto& member : order)
             text += "\n  " + member;
-        unitsTestExpectWritesBack<A2L::UNIT>(text + "\n/end UNIT\n");
+        ulvo::testing::expectA2lWritesBack<A2L::UNIT>(text + "\n/end UNIT\n");
 
         order = rightsMembers;
         std::shuffle(order.begin(), order.end(), random);
         text = "/begin USER_RIGHTS level";
         for (const auto& member : order)
             text += "\n  " + member;
-        unitsTestExpectWritesBack<A2L::USER_RIGHTS>(text + "\n/end USER_RIGHTS");
+        ulvo::testing::expectA2lWritesBack<A2L::USER_RIGHTS>(text + "\n/end USER_RIGHTS");
     }
     // A dropped duplicate keeps its tokens and gets no second "/end".
-    unitsTestExpectWritesBack<A2L::REF_GROUP>("/begin REF_GROUP /end REF_GROUP");
+    ulvo::testing::expectA2lWritesBack<A2L::REF_GROUP>("/begin REF_GROUP /end REF_GROUP");
     ulvo::testing::A2lModelText model("/begin UNIT u \"\" \"\" DERIVED REF_UNIT a REF_UNIT b /end UNIT");
     A2L::UNIT unit(nullptr);
     model.parse(unit);
