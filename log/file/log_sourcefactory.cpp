@@ -1,5 +1,7 @@
 #include "log_sourcefactory.h"
 
+#include "log_logfilekind.h"
+
 #include "ulvo_stringarg.h"
 
 namespace ryn
@@ -16,8 +18,7 @@ LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSource
 
 LogDataSourcePtr createLogDataSource(const ulvo::String& path, LogDataSourceHost* host, ulvo::String& error)
 {
-    // The type detection is not wired in yet: every path reads as of no known type.
-    const std::int32_t fileType = 0;
+    const std::int32_t fileType = resolveLogFileType(path);
     if (LogDataSourcePtr source = createLogDataSourceForType(fileType, host))
         return source;
     ulvo::String text = ulvo::translate(L"Unrecognised file type for '%1'");

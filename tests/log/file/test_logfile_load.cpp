@@ -3,6 +3,7 @@
 
 #include "console_app.h"
 #include "fake_log_source.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -168,13 +169,15 @@ TEST_F(LogFileLoadTest, EveryLoadEndsWithOneLoadedEventCarryingItsText)
 
 TEST_F(LogFileLoadTest, PathOfNoKnownTypeIsNamedInTheError)
 {
+    const ulvo::testing::ScratchFolder folder;
+    const std::string path = folder.write("notes.abc", std::string(100, 'x'));
     LogFilePtr file(new LogFile(nullptr, nullptr));
     file->addEventHandler(&recorder);
-    file->setFileName(L"/logs/notes.abc");
+    file->setFileName(ulvo::fromUtf8(path.c_str()));
     file->open();
     ASSERT_TRUE(awaitLoaded());
     EXPECT_FALSE(recorder.success);
-    EXPECT_EQ(recorder.message, "Unrecognised file type for '/logs/notes.abc'");
+    EXPECT_EQ(recorder.message, "Unrecognised file type for '" + path + "'");
 }
 
 TEST_F(LogFileLoadTest, StopDuringTheOpenAbortsTheLoadWhateverTheOpenSaid)
