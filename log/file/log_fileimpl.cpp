@@ -148,7 +148,7 @@ LogFileImpl::~LogFileImpl()
     LogDataSourcePtr source;
     {
         Hold hold(*this);
-        source = std::move(m_dataSource);
+        source = replaceSource(nullptr);
         m_dataActive = false;
     }
     closeOpenedSource(source);
@@ -169,7 +169,7 @@ void LogFileImpl::open()
         // A fresh load reports its own error, not the last one's.
         m_errorText.clear();
         m_errorTextForGui.clear();
-        previous = std::move(m_dataSource);
+        previous = replaceSource(nullptr);
         m_dataActive = false;
         startThread();
     }
@@ -187,7 +187,7 @@ void LogFileImpl::startGlobalLayer()
         m_path = kGlobalLayerPath;
         m_displayName = m_path;
         m_openedPath = m_path;
-        previous = std::move(m_dataSource);
+        previous = replaceSource(nullptr);
         m_dataActive = true;
         m_lowPriority = false;
         startThread();
@@ -285,8 +285,7 @@ void LogFileImpl::close()
 
 bool LogFileImpl::isLoaded() const
 {
-    Hold hold(*this);
-    return m_dataSource && m_loaded.load() == 1;
+    return loadedSource() != nullptr;
 }
 
 bool LogFileImpl::isGlobalLayer() const
@@ -385,14 +384,21 @@ bool LogFileImpl::isStreamed()
 
 LogDataSourcePtr LogFileImpl::dataSource() const
 {
-    Hold hold(*this);
+    std::lock_guard guard(m_sourceMutex);
     return m_dataSource;
 }
 
 LogDataSourcePtr LogFileImpl::loadedSource() const
 {
-    Hold hold(*this);
+    std::lock_guard guard(m_sourceMutex);
     return m_loaded.load() == 1 ? m_dataSource : LogDataSourcePtr();
+}
+
+LogDataSourcePtr LogFileImpl::replaceSource(LogDataSourcePtr source)
+{
+    std::lock_guard guard(m_sourceMutex);
+    std::swap(source, m_dataSource);
+    return source;
 }
 
 ulvo::String LogFileImpl::path() const
@@ -513,7 +519,7 @@ void LogFileImpl::installSource(const LogDataSourcePtr& source)
         source->updateLapBeacon(static_cast<std::uint8_t>(m_pendingLapMode));
     source->setActivationEnabled(m_unloadWhenInactive);
     source->setStreamCaching(m_cacheOption);
-    m_dataSource = source;
+    replaceSource(source);
     m_dataActive = source->isActive();
     m_sourceInfo = LogSourceInfo();
     source->readInfo(m_sourceInfo);

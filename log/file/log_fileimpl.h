@@ -26,6 +26,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -174,6 +175,8 @@ private:
     bool openAndInstall(ulvo::String& error);
     LogDataSourcePtr createSource(const ulvo::String& path, ulvo::String& error);
     void installSource(const LogDataSourcePtr& source);
+    // Caller holds `m_lock`; answers the source that was installed.
+    LogDataSourcePtr replaceSource(LogDataSourcePtr source);
     void runAfterOpen();
     void refreshSourceChannels();
     void finishLoad(bool loaded, const ulvo::String& error);
@@ -235,7 +238,10 @@ private:
     std::atomic<std::uint8_t> m_busyHint{1};
     std::unique_ptr<std::thread> m_thread;
     bool m_lowPriority = false;
+    // Written under `m_lock` and `m_sourceMutex`; readers need only the second, a leaf lock, so
+    // the data source may ask for laps and the like under its own locks.
     LogDataSourcePtr m_dataSource;
+    mutable std::mutex m_sourceMutex;
     std::atomic<std::int32_t> m_loaded{0};
     bool m_dataActive = true;
     std::atomic<std::int32_t> m_busyCount{0};
