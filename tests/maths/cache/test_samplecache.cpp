@@ -350,8 +350,7 @@ private:
         for (std::size_t i = 0; i < ranges.size(); ++i)
         {
             ASSERT_GT(ranges[i].length, 0u);
-            if (i > 0)
-                ASSERT_GT(ranges[i].start, ranges[i - 1].end());
+            ASSERT_TRUE(i == 0 || ranges[i].start > ranges[i - 1].end());
             total += ranges[i].length;
         }
         ASSERT_EQ(total, m_model.size());
