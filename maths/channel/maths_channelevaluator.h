@@ -26,10 +26,10 @@ namespace ryn
 class MathChannel;
 
 // A maths channel asked before its log file handed over the maths context.
-class MathVMWaitingForContextException : public ulvo::Exception
+class MathVMWaitingForContextException : public MathVMException
 {
 public:
-    MathVMWaitingForContextException() : ulvo::Exception(ulvo::translate("Waiting for maths context...")) {}
+    MathVMWaitingForContextException() : MathVMException(ulvo::translate("Waiting for maths context...")) {}
 };
 
 // What a committed program makes of its channel: the time base's rate and sample count, or a
