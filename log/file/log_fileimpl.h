@@ -130,6 +130,9 @@ public:
     // Markers and laps, on behalf of the GUI thread.
     void markLapsOutOfDate();
     bool hasPendingMarkers() const;
+    // Kept for the next load: mode 1 replaces the file's markers, 0 or less only their flags.
+    void setPendingMarkers(const std::deque<Marker>& markers, std::int32_t mode);
+    LogChannelPtr distanceChannel() const;
 
     // Maths context.
     ulvo::RCPtrConst<MathInfo> getMathInfo();

@@ -10,6 +10,9 @@
 #include <chrono>
 #include <string>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -158,6 +161,26 @@ TEST_F(LogFileLoadTest, ASourceDroppedAfterItOpenedIsClosedFirst)
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->closeCount(), 1);
     file->join();
+}
+
+TEST_F(LogFileLoadTest, ALowPriorityLoadOpensOnAHelperFivePrioritiesLower)
+{
+    int openNice = 0;
+    pid_t openThread = 0;
+    ryn::testing::ScriptedLog log;
+    log.duringOpen = [&](ryn::testing::ScriptedLogSource&)
+    {
+        openThread = ::gettid();
+        openNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(openThread));
+    };
+    LogFilePtr file = makeScriptedLogFile(log);
+    file->addEventHandler(&recorder);
+    file->setLowPriority(true);
+    file->open();
+    ASSERT_TRUE(recorder.awaitLoaded());
+    EXPECT_TRUE(recorder.success);
+    EXPECT_EQ(openNice, ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())) + 5);
+    file->close();
 }
 
 // Every way of ending a log file while it loads or serves, many times over: nothing may hang,
