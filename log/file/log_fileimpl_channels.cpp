@@ -27,7 +27,7 @@ void LogFileImpl::refreshChannelNames()
         }
         m_channelSetChanged.store(0);
         m_channelNamesChanged.store(1);
-        m_mathInfoOutOfDate = true;
+        ++m_mathInfoGeneration;
         m_readersInvalid = true;
         m_cursorOutOfDate = true;
     }
