@@ -1,3 +1,4 @@
+#include "log_channelinfo.h"
 #include "log_file.h"
 #include "log_fileimpl.h"
 #include "log_taskprogress.h"
@@ -61,7 +62,8 @@ private:
 class ServiceLogSource : public ryn::testing::FakeLogSource
 {
 public:
-    ServiceLogSource(ryn::LogDataSourceHost* host, ServiceOpenGate* gate) : FakeLogSource(host), m_gate(gate)
+    ServiceLogSource(ryn::LogDataSourceHost* host, ServiceOpenGate* gate, bool mathsAllowed)
+        : FakeLogSource(host), m_gate(gate), m_mathsAllowed(mathsAllowed)
     {
     }
     bool openImpl(const ulvo::String& path, ulvo::String& error, ChannelsStateImpl& state) override
@@ -70,9 +72,15 @@ public:
             m_gate->pass();
         return FakeLogSource::openImpl(path, error, state);
     }
+    void getInfo(ryn::LogDataSourceInfo& info) override
+    {
+        FakeLogSource::getInfo(info);
+        info.mathsAllowed = m_mathsAllowed ? 1 : 0;
+    }
 
 private:
     ServiceOpenGate* m_gate;
+    bool m_mathsAllowed;
 };
 
 class LoadedRecorder : public ulvo::GuardedObject, public ulvo::EventHandler<ryn::events::LogLoaded>
@@ -92,13 +100,14 @@ public:
 class LogFileServicesTest : public ulvo::testing::ConsoleAppTest
 {
 protected:
-    LogFilePtr makeFile(ServiceOpenGate* gate = nullptr, std::deque<ryn::Marker> markers = {})
+    LogFilePtr makeFile(ServiceOpenGate* gate = nullptr, std::deque<ryn::Marker> markers = {},
+                        bool mathsAllowed = true)
     {
         LogFilePtr file(new LogFile(nullptr, nullptr));
         file->impl().setSourceFactory(
-            [gate, markers](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
+            [gate, markers, mathsAllowed](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
             {
-                auto* source = new ServiceLogSource(host, gate);
+                auto* source = new ServiceLogSource(host, gate, mathsAllowed);
                 std::vector<double> metres;
                 std::vector<double> seconds;
                 for (int i = 0; i <= 20; ++i)
@@ -337,6 +346,96 @@ TEST_F(LogFileServicesTest, PendingMarkersReplaceTheFileMarkersOrOnlyTheirFlags)
             ASSERT_EQ(markers.size(), 2u);
             EXPECT_EQ(markers[0].title, L"not taken");
         }
+        file->close();
+    }
+}
+
+// What the loader handed the maths builder, per category.
+class MathsBuilderRecorder
+{
+public:
+    using Category = ryn::LogFileImpl::MathsCategory;
+    struct Channel
+    {
+        ulvo::String name;
+        ulvo::String script;
+        bool permitted;
+    };
+
+    ryn::LogFileImpl::MathsBuilder builder()
+    {
+        return [this](ryn::LogDataSource&, Category category, const ryn::MathLibrary& library)
+        {
+            std::vector<Channel> channels;
+            for (const ryn::LogChannelInfoPtr& info : library.channels())
+                channels.push_back({info->name, info->script, info->flags.mathsPermitted != 0});
+            std::lock_guard hold(m_mutex);
+            m_last[static_cast<int>(category)] = channels;
+            ++m_calls[static_cast<int>(category)];
+            return false;
+        };
+    }
+    int calls(Category category)
+    {
+        std::lock_guard hold(m_mutex);
+        return m_calls[static_cast<int>(category)];
+    }
+    std::vector<Channel> last(Category category)
+    {
+        std::lock_guard hold(m_mutex);
+        return m_last[static_cast<int>(category)];
+    }
+
+private:
+    std::mutex m_mutex;
+    int m_calls[3] = {};
+    std::vector<Channel> m_last[3];
+};
+
+ryn::LogChannelInfoPtr svcMathsChannel(const wchar_t* name, const wchar_t* script)
+{
+    ryn::LogChannelInfoPtr info = ryn::LogChannelInfo::create();
+    info->name = name;
+    info->script = script;
+    return info;
+}
+
+TEST_F(LogFileServicesTest, MathsLibrariesReachTheBuilderWholeAndOnlyWhereMathsIsAllowed)
+{
+    using Category = MathsBuilderRecorder::Category;
+    for (bool allowed : {true, false})
+    {
+        recorder = LoadedRecorder();
+        MathsBuilderRecorder built;
+        LogFilePtr file = makeFile(nullptr, {}, allowed);
+        file->impl().setMathsBuilder(built.builder());
+        ryn::MathLibrary global;
+        const ryn::LogChannelInfoPtr power = svcMathsChannel(L"Power", L"Speed * 2");
+        global.addChannel(power);
+        file->setGlobalMaths(global);
+        file->impl().addLocalChannel(svcMathsChannel(L"Mine", L"Speed + 1"));
+        file->open();
+        ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return recorder.loaded; }));
+
+        const std::vector<MathsBuilderRecorder::Channel> globals = built.last(Category::Global);
+        ASSERT_EQ(globals.size(), 1u);
+        EXPECT_EQ(globals[0].script, allowed ? L"Speed * 2" : L"") << allowed;
+        EXPECT_EQ(globals[0].permitted, allowed);
+        EXPECT_EQ(power->script, L"Speed * 2") << "the project's definition is left alone";
+        if (!allowed)
+        {
+            EXPECT_EQ(built.calls(Category::Local), 0) << "no file-local maths without maths";
+            file->close();
+            continue;
+        }
+        // A later edit hands over the whole library, the earlier channel too.
+        const int before = built.calls(Category::Local);
+        file->impl().addLocalChannel(svcMathsChannel(L"Yours", L"Speed - 1"));
+        ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return built.calls(Category::Local) > before; }));
+        const std::vector<MathsBuilderRecorder::Channel> locals = built.last(Category::Local);
+        ASSERT_EQ(locals.size(), 2u);
+        EXPECT_EQ(locals[0].name, L"Mine");
+        EXPECT_EQ(locals[1].name, L"Yours");
         file->close();
     }
 }
