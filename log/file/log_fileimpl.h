@@ -161,8 +161,11 @@ public:
     const MathLibrary& getLocalMaths() const { return m_localMaths; }
     void setLocalMaths(const MathLibrary& library);
     void addLocalChannel(const LogChannelInfoPtr& info);
+    void updateLocalChannel(const LogChannelInfoPtr& info);
     void removeLocalChannel(const ulvo::Uuid& guid);
     void addLocalFunction(const MathFunction& function);
+    void updateLocalFunction(const MathFunction& function);
+    void removeLocalFunction(const ulvo::Uuid& uuid);
     void setGlobalMaths(const MathLibrary& library);
     void setAdjustmentMaths(const MathLibrary& library);
 

@@ -32,6 +32,19 @@ bool postToGuiThread(std::function<void()> work)
     return ulvo::MessageDelegateServer::instance().post(new ulvo::MessageDelegate0(std::move(work)));
 }
 
+// The loader's copy of a library: its own definitions, so that edits of the GUI's copy never
+// reach the loader while it builds.
+MathLibrary loaderCopyOf(const MathLibrary& library)
+{
+    MathLibrary copy = library;
+    copy.clearChannels();
+    MathLibrary::ChannelList clones;
+    library.cloneChannels(clones);
+    for (const LogChannelInfoPtr& clone : clones)
+        copy.addChannel(clone);
+    return copy;
+}
+
 // A global library as it is applied to a file without maths: every channel keeps its place but
 // has no script and may not evaluate.
 MathLibrary withoutMathsScripts(const MathLibrary& library)
@@ -247,24 +260,35 @@ void LogFileImpl::requestLocalMaths()
 void LogFileImpl::setLocalMaths(const MathLibrary& library)
 {
     m_localMaths = library;
+    MathLibrary copy = loaderCopyOf(library);
     Hold hold(*this);
-    m_localMathsQueued = library;
+    m_localMathsQueued = std::move(copy);
     requestLocalMaths();
 }
 
 void LogFileImpl::addLocalChannel(const LogChannelInfoPtr& info)
 {
-    m_localMaths.addChannel(info);
+    if (!m_localMaths.addChannel(info))
+        return;
+    const LogChannelInfoPtr copy = LogChannelInfo::clone(*info);
     Hold hold(*this);
-    m_localMathsQueued.addChannel(info);
+    m_localMathsQueued.addChannel(copy);
+    requestLocalMaths();
+}
+
+void LogFileImpl::updateLocalChannel(const LogChannelInfoPtr& info)
+{
+    m_localMaths.updateChannel(info);
+    Hold hold(*this);
+    m_localMathsQueued.updateChannel(info);
     requestLocalMaths();
 }
 
 void LogFileImpl::removeLocalChannel(const ulvo::Uuid& guid)
 {
-    m_localMaths.eraseChannel(m_localMaths.findChannel(guid));
+    m_localMaths.removeChannel(guid);
     Hold hold(*this);
-    m_localMathsQueued.eraseChannel(m_localMathsQueued.findChannel(guid));
+    m_localMathsQueued.removeChannel(guid);
     requestLocalMaths();
 }
 
@@ -276,18 +300,36 @@ void LogFileImpl::addLocalFunction(const MathFunction& function)
     requestLocalMaths();
 }
 
+void LogFileImpl::updateLocalFunction(const MathFunction& function)
+{
+    m_localMaths.updateFunction(function);
+    Hold hold(*this);
+    m_localMathsQueued.updateFunction(function);
+    requestLocalMaths();
+}
+
+void LogFileImpl::removeLocalFunction(const ulvo::Uuid& uuid)
+{
+    m_localMaths.removeFunction(uuid);
+    Hold hold(*this);
+    m_localMathsQueued.removeFunction(uuid);
+    requestLocalMaths();
+}
+
 void LogFileImpl::setGlobalMaths(const MathLibrary& library)
 {
+    MathLibrary copy = loaderCopyOf(library);
     Hold hold(*this);
-    m_globalMathsQueued = library;
+    m_globalMathsQueued = std::move(copy);
     m_globalMathsPending = true;
     m_wake.notifyAll();
 }
 
 void LogFileImpl::setAdjustmentMaths(const MathLibrary& library)
 {
+    MathLibrary copy = loaderCopyOf(library);
     Hold hold(*this);
-    m_adjustmentMathsQueued = library;
+    m_adjustmentMathsQueued = std::move(copy);
     m_adjustmentMathsPending = true;
     m_wake.notifyAll();
 }
