@@ -524,6 +524,41 @@ void LogFile::setLocalMaths(const MathLibrary& library)
     m_impl->setLocalMaths(library);
 }
 
+void LogFile::addLocalChannel(const LogChannelInfoPtr& info)
+{
+    m_impl->addLocalChannel(info);
+}
+
+void LogFile::updateLocalChannel(const LogChannelInfoPtr& info)
+{
+    m_impl->updateLocalChannel(info);
+}
+
+void LogFile::removeLocalChannel(const ulvo::Uuid& guid)
+{
+    m_impl->removeLocalChannel(guid);
+}
+
+void LogFile::addLocalFunction(const MathFunction& function)
+{
+    m_impl->addLocalFunction(function);
+}
+
+void LogFile::updateLocalFunction(const MathFunction& function)
+{
+    m_impl->updateLocalFunction(function);
+}
+
+void LogFile::removeLocalFunction(const ulvo::Uuid& uuid)
+{
+    m_impl->removeLocalFunction(uuid);
+}
+
+bool LogFile::isMathsPermitted()
+{
+    return m_impl->isMathsPermitted();
+}
+
 void LogFile::setGlobalMaths(const MathLibrary& library)
 {
     m_impl->setGlobalMaths(library);

@@ -158,6 +158,14 @@ public:
     // Maths libraries.
     const MathLibrary& getLocalMaths() const;
     void setLocalMaths(const MathLibrary& library);
+    void addLocalChannel(const LogChannelInfoPtr& info);
+    void updateLocalChannel(const LogChannelInfoPtr& info);
+    void removeLocalChannel(const ulvo::Uuid& guid);
+    void addLocalFunction(const MathFunction& function);
+    void updateLocalFunction(const MathFunction& function);
+    void removeLocalFunction(const ulvo::Uuid& uuid);
+    // True until a loaded source says maths may not run on it.
+    bool isMathsPermitted();
     void setGlobalMaths(const MathLibrary& library);
     void setAdjustmentMaths(const MathLibrary& library);
 

@@ -168,6 +168,7 @@ public:
     void removeLocalFunction(const ulvo::Uuid& uuid);
     void setGlobalMaths(const MathLibrary& library);
     void setAdjustmentMaths(const MathLibrary& library);
+    bool isMathsPermitted() const;
 
     // Distance, cursor values and laps; requests of the GUI thread, results of the loader.
     void setDistanceSettings(const DistanceChannelSettings& settings);

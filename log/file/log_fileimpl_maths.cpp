@@ -316,6 +316,12 @@ void LogFileImpl::removeLocalFunction(const ulvo::Uuid& uuid)
     requestLocalMaths();
 }
 
+bool LogFileImpl::isMathsPermitted() const
+{
+    Hold hold(*this);
+    return m_mathsPermitted;
+}
+
 void LogFileImpl::setGlobalMaths(const MathLibrary& library)
 {
     MathLibrary copy = loaderCopyOf(library);

@@ -417,6 +417,7 @@ TEST_F(LogFileServicesTest, MathsLibrariesReachTheBuilderWholeAndOnlyWhereMathsI
         file->open();
         ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return recorder.loaded; }));
 
+        EXPECT_EQ(file->isMathsPermitted(), allowed);
         const std::vector<MathsBuilderRecorder::Channel> globals = built.last(Category::Global);
         ASSERT_EQ(globals.size(), 1u);
         EXPECT_EQ(globals[0].script, allowed ? L"Speed * 2" : L"") << allowed;
