@@ -269,6 +269,8 @@ private:
     ulvo::RCPtrConst<MathInfo> awaitMathInfo();
     static void buildMathInfoOnGuiThread(const ulvo::GuardedPtr<LogFileImpl>& self);
     void invalidateMathInfo();
+    // Loader: hands the maths channels of the source the context that names the current channels.
+    void shareMathContext();
     void requestLocalMaths();
     void buildMaths(MathsCategory category, const MathLibrary& library);
 

@@ -4,6 +4,7 @@
 #include "log_file.h"
 #include "log_fileimpl.h"
 
+#include "maths_builtinfunctions.h"
 #include "maths_mathinfo.h"
 #include "ulvo_logging.h"
 #include "ulvo_messagedelegate.h"
@@ -176,10 +177,33 @@ ulvo::RCPtr<MathInfo> LogFileImpl::makeMathInfo()
         info->functions = provided->functions;
         info->unitSystem = provided->unitSystem;
     }
+    else
+        info->functions = builtinMathFunctionModel();
     if (!info->unitSystem)
         info->unitSystem = m_unitSystem;
-    collectChannelInfos(info->channels);
+    // The file's own channels also while it loads, when its maths channels first need them.
+    if (const LogDataSourcePtr source = dataSource())
+        source->getChannelInfos(info->channels);
+    if (m_parent)
+        m_parent->impl().collectChannelInfos(info->channels);
     return info;
+}
+
+void LogFileImpl::shareMathContext()
+{
+    const LogDataSourcePtr source = dataSource();
+    if (!source)
+        return;
+    std::vector<LogChannelPtr> channels;
+    source->getChannels(channels);
+    std::erase_if(channels, [](const LogChannelPtr& channel) { return !channel->isMaths(); });
+    if (channels.empty())
+        return;
+    const ulvo::RCPtrConst<MathInfo> context = getMathInfo();
+    if (!context)
+        return;
+    for (const LogChannelPtr& channel : channels)
+        channel->setMathContext(context);
 }
 
 ulvo::RCPtrConst<MathInfo> LogFileImpl::awaitMathInfo()
