@@ -54,24 +54,43 @@ struct WnlogWordCopy
     template<bool kSwap>
     void run() const
     {
+        // Locals: the stores below are bytes and could alias every field read through `this`.
         const std::uint8_t* record = records;
-        for (std::uint64_t i = 0; i < count; ++i, record += recordSize)
+        const std::uint64_t n = count;
+        const std::uint32_t step = recordSize;
+        const std::uint64_t word = wordOffset;
+        PackedVar* const out = values;
+        std::uint8_t* const rawOut = raw;
+        std::int64_t* const timesOut = times;
+        if (out && asFloat && !rawOut && !timesOut)
         {
-            const std::uint32_t word = loadWnlogWord<kSwap>(record + wordOffset);
-            if (values && asFloat)
-                values[i] = PackedVar(ulvocom::Var::kDouble,
-                                      std::bit_cast<std::uint64_t>(double(std::bit_cast<float>(word))));
-            else if (values)
-                values[i] = PackedVar(ulvocom::Var::kU64, word);
-            if (raw)
-                std::memcpy(raw + 4 * i, &word, sizeof word);
-            if (times)
+            for (std::uint64_t i = 0; i < n; ++i, record += step)
+                out[i] = floatValue(loadWnlogWord<kSwap>(record + word));
+            return;
+        }
+        const std::uint64_t high = highOffset;
+        const std::uint64_t low = lowOffset;
+        const std::uint64_t base = timeBase;
+        for (std::uint64_t i = 0; i < n; ++i, record += step)
+        {
+            const std::uint32_t value = loadWnlogWord<kSwap>(record + word);
+            if (out)
+                out[i] = asFloat ? floatValue(value) : PackedVar(ulvocom::Var::kU64, value);
+            if (rawOut)
+                std::memcpy(rawOut + 4 * i, &value, sizeof value);
+            if (timesOut)
             {
-                const std::uint64_t ticks = (std::uint64_t(loadWnlogWord<kSwap>(record + highOffset)) << 32) |
-                                            loadWnlogWord<kSwap>(record + lowOffset);
-                times[i] = static_cast<std::int64_t>(ticks * 100 - timeBase);
+                const std::uint64_t ticks = (std::uint64_t(loadWnlogWord<kSwap>(record + high)) << 32) |
+                                            loadWnlogWord<kSwap>(record + low);
+                timesOut[i] = static_cast<std::int64_t>(ticks * 100 - base);
             }
         }
+    }
+
+    static PackedVar floatValue(std::uint32_t word)
+    {
+        return PackedVar(ulvocom::Var::kDouble,
+                         std::bit_cast<std::uint64_t>(double(std::bit_cast<float>(word))));
     }
 };
 
