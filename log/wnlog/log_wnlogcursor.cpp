@@ -9,12 +9,19 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace ryn
 {
 
 namespace
 {
+
+#ifdef MADV_POPULATE_READ
+constexpr int kWnlogPopulateRead = MADV_POPULATE_READ;
+#else
+constexpr int kWnlogPopulateRead = 22;
+#endif
 
 template<bool kSwap>
 std::uint32_t loadWnlogWord(const std::uint8_t* at)
@@ -182,6 +189,7 @@ void WnlogCursor::moveView(std::uint64_t offset)
     m_view = m_mappedView;
     m_viewOffset = aligned;
     m_viewLength = length;
+    m_populated = false;
 }
 
 void WnlogCursor::readWindow(std::uint64_t start, std::uint64_t offset)
@@ -250,6 +258,14 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
                            block.values.empty() ? nullptr : block.values.data() + done,
                            withRaw ? block.rawBytes.data() + 4 * done : nullptr,
                            block.times.empty() ? nullptr : block.times.data() + done};
+        if (m_mappedView && !m_populated)
+        {
+            // One call fills the view's page table instead of a fault every few pages; only for
+            // reads that go through the view, not for the probes of a search. Older kernels
+            // refuse it and fault as before.
+            ::madvise(const_cast<std::uint8_t*>(m_mappedView), m_viewLength, kWnlogPopulateRead);
+            m_populated = true;
+        }
         readGuarded(m_record + n * size, copy);
         done += n;
         if (done == capacity)

@@ -21,11 +21,6 @@ namespace
 
 constexpr int kWnlogUtf8CodePage = 65001;
 constexpr std::uint64_t kWnlogTickNs = 100;
-#ifdef MADV_POPULATE_READ
-constexpr int kWnlogPopulateRead = MADV_POPULATE_READ;
-#else
-constexpr int kWnlogPopulateRead = 22;
-#endif
 
 std::uint32_t wnlogWordAt(const std::uint8_t* record, std::uint64_t offset, bool bigEndian)
 {
@@ -216,12 +211,7 @@ const std::uint8_t* WnlogFile::mapView(const std::uint8_t* previous, std::uint64
         m_mapped.unmap(previous);
     void* view = m_mapped.map(offset, length, false);
     if (view)
-    {
         ::madvise(view, length, MADV_SEQUENTIAL);
-        // One call fills the page table instead of a fault every few pages; older kernels
-        // refuse it and fault as before.
-        ::madvise(view, length, kWnlogPopulateRead);
-    }
     return static_cast<const std::uint8_t*>(view);
 }
 
