@@ -1,6 +1,7 @@
 #include "log_channelsamplereader.h"
 #include "log_datachannel.h"
 #include "log_datasourcekpo.h"
+#include "log_sourcefactory.h"
 
 #include "ulvo_exception.h"
 
@@ -267,6 +268,13 @@ TEST_F(KpoSourceFiles, ConcurrentReadersSeeTheirOwnSamples)
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(KpoSourceFiles, AKpoPathGetsTheKpoSource)
+{
+    ulvo::String error;
+    const ryn::LogDataSourcePtr source = ryn::createLogDataSource(s_folder->path("log.kpo"), nullptr, error);
+    EXPECT_TRUE(dynamic_cast<LogDataSourceKpo*>(source.get())) << error;
 }
 
 TEST_F(KpoSourceFiles, FailedOpensLeaveTheSourceClosedAndReopenable)
