@@ -152,6 +152,31 @@ MathValue MathChannelLink::channelRawValue(const MathValue& reference, std::int6
                                               : static_cast<std::int64_t>(stored.payload()));
 }
 
+namespace
+{
+
+// Seconds between samples of a fixed-rate reader; -1 for any other timing.
+double linkReaderPeriod(const ChannelSampleReader& reader)
+{
+    const LogRate& rate = reader.rate();
+    if (rate.kind() != LogRate::Kind::Fixed || rate.periodNs() <= 0)
+        return -1.0;
+    return static_cast<double>(rate.periodNs()) / 1e9;
+}
+
+} // namespace
+
+double MathChannelLink::timeBasePeriod()
+{
+    return m_timeBase ? linkReaderPeriod(*m_timeBase) : 0.0;
+}
+
+MathChannelTiming MathChannelLink::channelOf(const MathValue& reference)
+{
+    ChannelSampleReader& reader = readerOf(reference);
+    return {static_cast<std::int64_t>(reader.sampleCount()), linkReaderPeriod(reader)};
+}
+
 bool MathChannelLink::readChannelBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
                                        std::int64_t)
 {
@@ -319,6 +344,18 @@ bool MathChannelLink::lapAt(std::int64_t time, MathLap& lap)
     lap.index = index;
     lap.start = records[static_cast<std::size_t>(index)].start;
     lap.end = records[static_cast<std::size_t>(index)].end;
+    return true;
+}
+
+bool MathChannelLink::lapNumbered(std::int64_t index, MathLap& lap)
+{
+    const ulvo::RCPtr<LogDataLapInfo>& laps = layerState(m_current).record.laps;
+    if (!laps || index < 0 || static_cast<std::uint64_t>(index) >= laps->laps.size())
+        return false;
+    const LapRecord& record = laps->laps[static_cast<std::size_t>(index)];
+    lap.index = index;
+    lap.start = record.start;
+    lap.end = record.end;
     return true;
 }
 

@@ -48,6 +48,7 @@ public:
     // Depth 0 is the top register.
     MathRegister& fromTop(std::size_t depth) { return *m_stack[m_stackPointer - 1 - depth]; }
     void pop() { --m_stackPointer; }
+    std::size_t stackDepth() const { return m_stackPointer; }
     std::int64_t blockLength() const { return m_blockLength; }
 
     void resolve(MathRegister& reg);
@@ -90,6 +91,14 @@ public:
     double layerDistance(std::int64_t lane);
     std::int64_t layerTime(std::int64_t lane);
     bool isLapStart(std::int64_t lane);
+    // Lane k's layer's lap of that number; false without it.
+    bool lapNumbered(std::int64_t lane, std::int64_t index, MathLap& lap);
+
+    // The time base's period in seconds: 0 without one, -1 when it is not fixed-rate.
+    double timeBasePeriod();
+    // The channel a lane names; raises "Invalid argument passed to %0" with `function` for a lane
+    // that names none.
+    MathChannelTiming channelOf(const MathValue& lane, const ulvo::String& function);
 
 private:
     // The number a reference lane stands for, at lane k's sample.
