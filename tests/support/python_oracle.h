@@ -16,7 +16,8 @@ namespace ryn::testing
 // Asked once per test run.
 inline bool pythonOracleAvailable()
 {
-    static const bool available = std::system("/usr/bin/python3 -c 'import numpy, scipy' >/dev/null 2>&1") == 0;
+    static const bool available =
+        std::system("/usr/bin/python3 -c 'import numpy, scipy' >/dev/null 2>&1") == 0;
     return available;
 }
 
@@ -67,11 +68,16 @@ inline std::vector<std::string> runPythonOracle(const std::string& script, const
     return lines;
 }
 
+// Every number of the lines, in order.
 inline std::vector<double> pythonOracleNumbers(const std::vector<std::string>& lines)
 {
     std::vector<double> numbers;
     for (const std::string& line : lines)
-        numbers.push_back(std::strtod(line.c_str(), nullptr));
+    {
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            numbers.push_back(std::strtod(word.c_str(), nullptr));
+    }
     return numbers;
 }
 
