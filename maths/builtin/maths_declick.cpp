@@ -150,12 +150,14 @@ double declickValue(const DeclickWindow& window, double v, MathVM& vm, std::int6
     if (counted > 0)
     {
         const double mean = sum / static_cast<double>(counted);
-        if (std::fabs(start.level - mean) > std::fabs(v - mean) || std::fabs(endLevel - mean) > std::fabs(v - mean))
+        if (std::fabs(start.level - mean) > std::fabs(v - mean) ||
+            std::fabs(endLevel - mean) > std::fabs(v - mean))
             return v;
     }
     const std::int64_t tE = vm.timeAtSample(window.first + start.start);
     const std::int64_t tK = vm.timeAtSample(window.first + endAt);
-    return static_cast<double>(time - tE) / static_cast<double>(tK - tE) * (endLevel - start.level) + start.level;
+    return static_cast<double>(time - tE) / static_cast<double>(tK - tE) * (endLevel - start.level) +
+           start.level;
 }
 
 // Fills m[0 ..] for samples first .. first + size - 1, reusing the call's cached window; a sample
@@ -208,9 +210,10 @@ bool callMathDeclick(MathVM& vm, const MathInstruction& call)
         const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(widthLane.payload));
         window.width = std::abs(std::int64_t{low});
         if (window.width > kDeclickMaxWidth)
-            throw MathVMException(ulvo::translate("Maximum window size of %0 exceeded in declick() at sample %1")
-                                      .arg(kDeclickMaxWidth)
-                                      .arg(i));
+            throw MathVMException(
+                ulvo::translate("Maximum window size of %0 exceeded in declick() at sample %1")
+                    .arg(kDeclickMaxWidth)
+                    .arg(i));
         window.threshold = std::fabs(args[1].lanes[k].asReal());
         window.first = std::max<std::int64_t>(i - 2 * window.width, 0);
         window.current = i - window.first;
@@ -268,7 +271,8 @@ bool findConditionFalse(MathCallSite& site, const MathRegister& expr, const Math
     return true;
 }
 
-bool declickIfInterval(MathCallSite& site, const MathRegister& expr, const MathRegister& condition, std::int64_t i)
+bool declickIfInterval(MathCallSite& site, const MathRegister& expr, const MathRegister& condition,
+                       std::int64_t i)
 {
     CallSiteState& state = site.state();
     if (!findConditionFalse(site, expr, condition, i, -1, state.falseBefore, state.valueBefore) ||
@@ -295,7 +299,8 @@ double declickIfValue(const CallSiteState& state, std::int64_t time)
     // Equal times have no line between them.
     if (state.falseAfter < 0 || state.timeAfter == state.timeBefore)
         return state.valueBefore;
-    return static_cast<double>(time - state.timeBefore) / static_cast<double>(state.timeAfter - state.timeBefore) *
+    return static_cast<double>(time - state.timeBefore) /
+               static_cast<double>(state.timeAfter - state.timeBefore) *
                (state.valueAfter - state.valueBefore) +
            state.valueBefore;
 }
@@ -317,8 +322,8 @@ bool callMathDeclickIf(MathVM& vm, const MathInstruction& call)
         if (condition.lanes[k].payload == 0)
             continue;
         const std::int64_t i = site.blockStart() + k;
-        const bool stale =
-            state.falseBefore >= i || (i >= state.falseAfter && (state.falseAfter >= 0 || state.falseBefore < 0));
+        const bool stale = state.falseBefore >= i ||
+                           (i >= state.falseAfter && (state.falseAfter >= 0 || state.falseBefore < 0));
         if (stale && !declickIfInterval(site, values, condition, i))
             return false;
         args[0].lanes[k] = MathValue::ofReal(declickIfValue(state, times[static_cast<std::size_t>(k)]));

@@ -29,9 +29,9 @@ enum class FilterKind
 
 constexpr std::size_t filterFrequencies(FilterKind kind)
 {
-    return kind == FilterKind::BandPass || kind == FilterKind::BandStop ? 2
+    return kind == FilterKind::BandPass || kind == FilterKind::BandStop  ? 2
            : kind == FilterKind::LowPass || kind == FilterKind::HighPass ? 1
-                                                                          : 0;
+                                                                         : 0;
 }
 
 enum class FilterCase
@@ -157,8 +157,8 @@ private:
 
 // Fills the window of samples n - N/2 .. n + N/2: zero outside the time base, the previous
 // window's values where it overlaps.
-bool fillFilterWindow(FilterCallState& filter, FilterInput& input, std::int64_t n, double x, std::int64_t taps,
-                      std::int64_t sampleCount)
+bool fillFilterWindow(FilterCallState& filter, FilterInput& input, std::int64_t n, double x,
+                      std::int64_t taps, std::int64_t sampleCount)
 {
     std::swap(filter.window, filter.previousWindow);
     const std::int64_t first = n - taps / 2;
@@ -212,8 +212,9 @@ bool callMathFilter(MathVM& vm, const MathInstruction& call)
     MathCallSite site(vm, call);
     FilterInput input(site, values);
     FilterCallState& filter = site.state().filter;
-    const std::int64_t fallback =
-        Kind == FilterKind::Gaussian || Kind == FilterKind::Average ? kFilterSmoothingTaps : kFilterDefaultTaps;
+    const std::int64_t fallback = Kind == FilterKind::Gaussian || Kind == FilterKind::Average
+                                      ? kFilterSmoothingTaps
+                                      : kFilterDefaultTaps;
     for (std::int64_t k = 0; k < expr.count; ++k)
     {
         const double x = values.lanes[k].asReal();
@@ -227,7 +228,8 @@ bool callMathFilter(MathVM& vm, const MathInstruction& call)
             expr.lanes[k] = MathValue::ofReal(decided == FilterCase::Zero ? 0.0 : x);
             continue;
         }
-        const std::int64_t taps = filterTaps(hasTaps ? args[count - 1].lanes[k].asInt() : 0, hasTaps, fallback);
+        const std::int64_t taps =
+            filterTaps(hasTaps ? args[count - 1].lanes[k].asInt() : 0, hasTaps, fallback);
         buildFilterKernel(filter, Kind, taps, a / fs, b / fs);
         if (!fillFilterWindow(filter, input, site.blockStart() + k, x, taps, site.sampleCount()))
             return false;

@@ -78,8 +78,8 @@ bool derivativeSample(const DerivativeBlock& block, ArgumentSampler& sampler, Ma
 }
 
 // The mean of the slopes between successive samples of the window around sample i.
-bool derivativeAt(const DerivativeBlock& block, ArgumentSampler& sampler, MathVM& vm, std::int64_t sampleCount,
-                  std::int64_t i, std::int64_t window, double& result)
+bool derivativeAt(const DerivativeBlock& block, ArgumentSampler& sampler, MathVM& vm,
+                  std::int64_t sampleCount, std::int64_t i, std::int64_t window, double& result)
 {
     const std::int64_t first = std::max<std::int64_t>(i - std::max<std::int64_t>(window, 1), 0);
     double f = 0;
@@ -228,7 +228,8 @@ bool callMathPreviousOutput(MathVM& vm, const MathInstruction& call)
 }
 
 // The first argument at sample `index`, run there once and remembered as the call's last sample.
-bool remembered(MathCallSite& site, std::int64_t index, std::int64_t& rememberedIndex, double& rememberedValue)
+bool remembered(MathCallSite& site, std::int64_t index, std::int64_t& rememberedIndex,
+                double& rememberedValue)
 {
     if (index == rememberedIndex)
         return true;

@@ -64,7 +64,8 @@ private:
     IntegralReset m_reset;
 };
 
-double MathIntegrator::step(double previousValue, std::int64_t previousTime, double value, std::int64_t time) const
+double MathIntegrator::step(double previousValue, std::int64_t previousTime, double value,
+                            std::int64_t time) const
 {
     if (previousTime >= time)
         throw MathVMException(ulvo::translate("Integration time ordering error."));
@@ -95,8 +96,9 @@ bool MathIntegrator::runChunk(std::int64_t first, std::int64_t lanes, IntegralCh
         const auto at = static_cast<std::size_t>(k);
         chunk.values[at] = expr.lanes[k].asReal();
         chunk.times[at] = vm.laneTime(k);
-        chunk.resets[at] = m_reset == IntegralReset::Argument ? vm.top().lanes[k].payload != 0
-                                                              : m_reset == IntegralReset::LapStart && vm.isLapStart(k);
+        chunk.resets[at] = m_reset == IntegralReset::Argument
+                               ? vm.top().lanes[k].payload != 0
+                               : m_reset == IntegralReset::LapStart && vm.isLapStart(k);
     }
     m_site.popResults();
     return true;
@@ -136,7 +138,9 @@ bool MathIntegrator::integralUpTo(std::int64_t i, double value, std::int64_t tim
         for (std::int64_t k = 0; k < lanes; ++k)
         {
             const auto at = static_cast<std::size_t>(k);
-            total = chunk.resets[at] ? 0.0 : total + step(previous, previousTime, chunk.values[at], chunk.times[at]);
+            total = chunk.resets[at]
+                        ? 0.0
+                        : total + step(previous, previousTime, chunk.values[at], chunk.times[at]);
             caches.offerCheckpoint(first + k, total);
             previous = chunk.values[at];
             previousTime = chunk.times[at];
@@ -225,8 +229,8 @@ bool callMathIntegrate(MathVM& vm, const MathInstruction& call)
     }
     MathCallSite site(vm, call);
     MathIntegrator integrator(site, Kind, Reset);
-    const bool done =
-        Reset == IntegralReset::None ? integrator.integrateBlock(expr, block) : integrator.integrateLanes(expr, block);
+    const bool done = Reset == IntegralReset::None ? integrator.integrateBlock(expr, block)
+                                                   : integrator.integrateLanes(expr, block);
     if (!done)
         return false;
     expr.uniform = true;

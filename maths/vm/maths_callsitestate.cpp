@@ -3,9 +3,7 @@
 namespace ryn
 {
 
-void CallSiteCaches::prepare(std::int64_t)
-{
-}
+void CallSiteCaches::prepare(std::int64_t) {}
 
 bool CallSiteCaches::argument(std::int64_t index, double& value) const
 {

@@ -18,7 +18,8 @@ inline ulvo::RCPtrConst<MathInfo> builtinMathInfo()
 }
 
 // The program's values for samples first .. first + count - 1, run as one block.
-inline std::vector<double> runMathBlock(MathProgram& program, MathVM& vm, std::int64_t first, std::int64_t count)
+inline std::vector<double> runMathBlock(MathProgram& program, MathVM& vm, std::int64_t first,
+                                        std::int64_t count)
 {
     if (!program.seekTimeBase(first) && first != 0)
         throw std::runtime_error("no such sample");
@@ -44,7 +45,8 @@ inline std::vector<double> runMathSeries(MathProgram& program, std::int64_t bloc
     std::vector<double> values;
     for (std::int64_t first = 0; first < count; first += blockSize)
     {
-        const std::vector<double> block = runMathBlock(program, vm, first, std::min(blockSize, count - first));
+        const std::vector<double> block =
+            runMathBlock(program, vm, first, std::min(blockSize, count - first));
         values.insert(values.end(), block.begin(), block.end());
     }
     return values;

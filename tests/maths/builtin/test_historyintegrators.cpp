@@ -58,8 +58,8 @@ protected:
     }
 
     // The script over channel 'v' of the series and a reset channel 'r' at the same times.
-    ryn::MathProgram link(const IntegrateSeries& series, const std::vector<double>& resets, const wchar_t* script,
-                          ulvo::RCPtr<ryn::LogDataLapInfo> laps = nullptr)
+    ryn::MathProgram link(const IntegrateSeries& series, const std::vector<double>& resets,
+                          const wchar_t* script, ulvo::RCPtr<ryn::LogDataLapInfo> laps = nullptr)
     {
         m_source = ryn::testing::openFakeSource({fakeVariableRateChannel(L"v", series.times, series.values),
                                                  fakeVariableRateChannel(L"r", series.times, resets)});
@@ -71,10 +71,10 @@ protected:
     static std::vector<std::string> oracle(const std::string& kind, const IntegrateSeries& series,
                                            const std::vector<int>& resets)
     {
-        return ryn::testing::runPythonOracle(
-            "maths/history_oracle.py", "integrate " + kind,
-            ryn::testing::pythonOracleLine(series.times) + ryn::testing::pythonOracleLine(series.values) +
-                ryn::testing::pythonOracleLine(resets));
+        return ryn::testing::runPythonOracle("maths/history_oracle.py", "integrate " + kind,
+                                             ryn::testing::pythonOracleLine(series.times) +
+                                                 ryn::testing::pythonOracleLine(series.values) +
+                                                 ryn::testing::pythonOracleLine(resets));
     }
 
     ulvo::RCPtr<ryn::testing::FakeLogSource> m_source;
@@ -105,8 +105,8 @@ TEST_F(HistoryIntegrators, RunningTotalsMatchCumulativeSumsOnEveryTimeBase)
         {
             SCOPED_TRACE(base + " " + ulvo::toUtf8(ulvo::String(c.script)));
             const IntegrateSeries series = integrateSeries(base, 11);
-            const std::vector<std::string> expected =
-                oracle(c.kind, series, c.resets ? integrateResets(resets) : std::vector<int>(resets.size(), 0));
+            const std::vector<std::string> expected = oracle(
+                c.kind, series, c.resets ? integrateResets(resets) : std::vector<int>(resets.size(), 0));
             ryn::MathProgram program = link(series, resets, c.script);
             if (expected.size() == 1 && expected[0] == "error")
             {
@@ -131,7 +131,8 @@ TEST_F(HistoryIntegrators, RunningTotalsMatchCumulativeSumsOnEveryTimeBase)
             ryn::MathVM vm;
             for (int run = 0; run < 60; ++run)
             {
-                const std::int64_t first = std::uniform_int_distribution<std::int64_t>(0, kIntegrateSamples - 1)(random);
+                const std::int64_t first =
+                    std::uniform_int_distribution<std::int64_t>(0, kIntegrateSamples - 1)(random);
                 const std::int64_t count = std::min<std::int64_t>(
                     std::uniform_int_distribution<std::int64_t>(1, 64)(random), kIntegrateSamples - first);
                 const std::vector<double> block = ryn::testing::runMathBlock(fresh, vm, first, count);
@@ -161,7 +162,8 @@ TEST_F(HistoryIntegrators, IntegrateLapStartsAgainAtEveryLap)
             resets[i] |= previous < start && start <= series.times[i] ? 1 : 0;
     }
     const std::vector<double> want = ryn::testing::pythonOracleNumbers(oracle("trapezoid", series, resets));
-    ryn::MathProgram program = link(series, std::vector<double>(kIntegrateSamples), L"integrate_lap('v')", laps);
+    ryn::MathProgram program =
+        link(series, std::vector<double>(kIntegrateSamples), L"integrate_lap('v')", laps);
     const std::vector<double> got = ryn::testing::runMathSeries(program, 37);
     ASSERT_EQ(want.size(), got.size());
     for (std::size_t i = 0; i < got.size(); ++i)
@@ -174,9 +176,9 @@ TEST_F(HistoryIntegrators, IntegrateLapStartsAgainAtEveryLap)
 TEST(HistoryIntegratorEdges, PublishedSmallSeries)
 {
     const ulvo::RCPtrConst<ryn::MathInfo> info = ryn::testing::builtinMathInfo();
-    const auto source = ryn::testing::openFakeSource(
-        {fakeFixedRateChannel(L"c", 10000000, std::vector<double>(5, 2.0)),
-         fakeVariableRateChannel(L"s", {0, 1000000000, 2000000000}, {0, 1, 0})});
+    const auto source =
+        ryn::testing::openFakeSource({fakeFixedRateChannel(L"c", 10000000, std::vector<double>(5, 2.0)),
+                                      fakeVariableRateChannel(L"s", {0, 1000000000, 2000000000}, {0, 1, 0})});
     const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
     struct Row
     {

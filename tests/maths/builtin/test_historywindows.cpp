@@ -30,8 +30,8 @@ protected:
 
     std::vector<double> run(const wchar_t* script, std::int64_t blockSize)
     {
-        ryn::MathProgram program =
-            ryn::testing::linkedScript(script, {ryn::makeLayerRecord(m_source)}, ryn::testing::builtinMathInfo());
+        ryn::MathProgram program = ryn::testing::linkedScript(script, {ryn::makeLayerRecord(m_source)},
+                                                              ryn::testing::builtinMathInfo());
         return ryn::testing::runMathSeries(program, blockSize);
     }
 
@@ -45,8 +45,8 @@ TEST_F(HistoryWindows, DerivativeIsTheMeanSlopeAcrossTheWindow)
     for (const std::int64_t block : {64, 1, 7})
     {
         // Window 0 is the slope from the sample before, which the first sample lacks.
-        for (const wchar_t* script : {L"derivative('line')", L"derivative('line', 0)", L"derivative('line', 5)",
-                                      L"derivative('line', -5)"})
+        for (const wchar_t* script : {L"derivative('line')", L"derivative('line', 0)",
+                                      L"derivative('line', 5)", L"derivative('line', -5)"})
         {
             const std::vector<double> slopes = run(script, block);
             for (std::size_t i = 1; i < slopes.size(); ++i)
