@@ -22,7 +22,7 @@ class DeclickInput
 public:
     DeclickInput(MathCallSite& site, const MathRegister& expr) : m_site(site), m_expr(expr)
     {
-        site.state().caches.prepare(site.sampleCount());
+        site.state().caches.prepareCheckpoints(site.sampleCount());
     }
 
     bool valueAt(std::int64_t j, double& value)

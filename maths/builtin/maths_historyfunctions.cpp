@@ -214,7 +214,7 @@ bool callMathPreviousOutput(MathVM& vm, const MathInstruction& call)
 {
     MathRegister& out = vm.pushReserved();
     MathCallSite site(vm, call);
-    site.state().caches.prepare(site.sampleCount());
+    site.state().caches.prepareArguments(site.sampleCount());
     for (std::int64_t k = 0; k < out.count; ++k)
     {
         const std::int64_t i = site.blockStart() + k;

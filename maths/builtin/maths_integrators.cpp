@@ -43,7 +43,7 @@ public:
         : m_site(site), m_state(site.state()), m_kind(kind), m_reset(reset)
     {
         // The checkpoint of sample 128 n lives at n.
-        m_state.caches.prepare(site.sampleCount());
+        m_state.caches.prepareCheckpoints(site.sampleCount());
     }
 
     // Every lane of the block from the sample before, in order.

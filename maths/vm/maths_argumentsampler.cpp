@@ -76,7 +76,7 @@ void MathCallSite::popResults()
 
 ArgumentSampler::ArgumentSampler(MathCallSite& site) : m_site(site)
 {
-    site.state().caches.prepare(site.sampleCount());
+    site.state().caches.prepareArguments(site.sampleCount());
 }
 
 bool ArgumentSampler::valueAt(std::int64_t index, double& out)

@@ -1,23 +1,25 @@
 #pragma once
 // What a function keeps at its call site from one block to the next, so that blocks run in order
 // need not recompute earlier samples, and a jump costs at most a checkpoint's spacing.
+#include "maths_samplecache.h"
 #include "ulvo_fir.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace ryn
 {
 
-// Argument values by sample index, and every 128th sample's value as a checkpoint.
+// Argument values by sample index, and every 128th sample's value as a checkpoint; held in
+// memory or, for long logs, in temporary files.
 class CallSiteCaches
 {
 public:
-    static constexpr std::int64_t kCheckpointStep = 128;
+    CallSiteCaches();
 
-    // Sizes the storage for a time base of that many samples while nothing is cached.
-    void prepare(std::int64_t sampleCount);
+    // Size the storage for a time base of that many samples while nothing is cached there.
+    void prepareArguments(std::int64_t sampleCount);
+    void prepareCheckpoints(std::int64_t sampleCount);
 
     bool argument(std::int64_t index, double& value) const;
     void storeArgument(std::int64_t index, double value);
@@ -31,8 +33,8 @@ public:
     std::int64_t lastCheckpointBefore(std::int64_t index) const;
 
 private:
-    std::map<std::int64_t, double> m_arguments;
-    std::map<std::int64_t, double> m_checkpoints;
+    SampleCache<TypedSample> m_arguments;
+    SparseSampleCache<double> m_checkpoints;
 };
 
 // One filter call's kernel and the two windows of input values it slides over the samples.
