@@ -57,10 +57,9 @@ bool CallSiteCaches::checkpoint(std::int64_t index, double& value) const
     return index >= 0 && m_checkpoints.get(static_cast<std::uint64_t>(index), value);
 }
 
-void CallSiteCaches::offerCheckpoint(std::int64_t index, double value)
+void CallSiteCaches::storeCheckpoint(std::int64_t index, double value)
 {
-    if (index >= 0)
-        m_checkpoints.set(static_cast<std::uint64_t>(index), value);
+    m_checkpoints.set(static_cast<std::uint64_t>(index), value);
 }
 
 std::int64_t CallSiteCaches::lastCheckpointBefore(std::int64_t index) const

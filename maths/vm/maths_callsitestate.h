@@ -27,12 +27,18 @@ public:
     std::int64_t lastArgumentBefore(std::int64_t index) const;
 
     bool checkpoint(std::int64_t index, double& value) const;
-    // Kept only at multiples of the step.
-    void offerCheckpoint(std::int64_t index, double value);
+    // Kept only at multiples of 128.
+    void offerCheckpoint(std::int64_t index, double value)
+    {
+        if (index >= 0 && (index & 127) == 0)
+            storeCheckpoint(index, value);
+    }
     // The highest checkpoint below `index`, or -1.
     std::int64_t lastCheckpointBefore(std::int64_t index) const;
 
 private:
+    void storeCheckpoint(std::int64_t index, double value);
+
     SampleCache<TypedSample> m_arguments;
     SparseSampleCache<double> m_checkpoints;
 };
