@@ -121,16 +121,12 @@ bool MathIntegrator::integralUpTo(std::int64_t i, double value, std::int64_t tim
     }
     IntegralChunk chunk;
     double previous = m_state.lastValue;
-    if (h != m_state.lastIndex)
-    {
-        if (!runChunk(h, 1, chunk))
-            return false;
-        previous = chunk.values[0];
-        if (chunk.resets[0])
-            total = 0;
-    }
-    std::int64_t previousTime = m_site.vm().timeAtSample(h);
-    for (std::int64_t first = h + 1; first < i; first += kMathLanes)
+    std::int64_t previousTime = 0;
+    // Without the start's value at hand, the first chunk begins there.
+    const bool startKnown = h == m_state.lastIndex;
+    if (startKnown)
+        previousTime = m_site.vm().timeAtSample(h);
+    for (std::int64_t first = startKnown ? h + 1 : h; first < i; first += kMathLanes)
     {
         const std::int64_t lanes = std::min<std::int64_t>(kMathLanes, i - first);
         if (!runChunk(first, lanes, chunk))
@@ -138,10 +134,15 @@ bool MathIntegrator::integralUpTo(std::int64_t i, double value, std::int64_t tim
         for (std::int64_t k = 0; k < lanes; ++k)
         {
             const auto at = static_cast<std::size_t>(k);
-            total = chunk.resets[at]
-                        ? 0.0
-                        : total + step(previous, previousTime, chunk.values[at], chunk.times[at]);
-            caches.offerCheckpoint(first + k, total);
+            if (first + k == h)
+                total = chunk.resets[at] ? 0.0 : total;
+            else
+            {
+                total = chunk.resets[at]
+                            ? 0.0
+                            : total + step(previous, previousTime, chunk.values[at], chunk.times[at]);
+                caches.offerCheckpoint(first + k, total);
+            }
             previous = chunk.values[at];
             previousTime = chunk.times[at];
         }
