@@ -165,7 +165,15 @@ bool fillFilterWindow(FilterCallState& filter, FilterInput& input, std::int64_t 
     const std::int64_t previousFirst = filter.previousFirst;
     const auto previousSize = static_cast<std::int64_t>(filter.previousWindow.size());
     filter.window.resize(static_cast<std::size_t>(taps));
-    for (std::int64_t i = 0; i < taps; ++i)
+    std::int64_t from = 0;
+    // Reading forwards the window moves on by one sample: all but its last value are known.
+    if (previousFirst == first - 1 && previousSize == taps)
+    {
+        std::copy(filter.previousWindow.begin() + 1, filter.previousWindow.end(), filter.window.begin());
+        filter.window[static_cast<std::size_t>(n - first)] = x;
+        from = taps - 1;
+    }
+    for (std::int64_t i = from; i < taps; ++i)
     {
         const std::int64_t j = first + i;
         double value = 0;
