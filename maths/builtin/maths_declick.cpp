@@ -195,8 +195,7 @@ bool callMathDeclick(MathVM& vm, const MathInstruction& call)
     // The lanes' own values and times before the time base moves.
     const MathRegister values = expr;
     std::array<std::int64_t, kMathLanes> times{};
-    for (std::int64_t k = 0; k < expr.count; ++k)
-        times[static_cast<std::size_t>(k)] = vm.laneTime(k);
+    vm.laneTimes(expr.count, times.data());
     MathCallSite site(vm, call);
     DeclickInput input(site, values);
     const std::int64_t sampleCount = std::max<std::int64_t>(site.sampleCount(), 1);
@@ -313,8 +312,7 @@ bool callMathDeclickIf(MathVM& vm, const MathInstruction& call)
     const MathRegister values = args[0];
     const MathRegister& condition = args[1];
     std::array<std::int64_t, kMathLanes> times{};
-    for (std::int64_t k = 0; k < values.count; ++k)
-        times[static_cast<std::size_t>(k)] = vm.laneTime(k);
+    vm.laneTimes(values.count, times.data());
     MathCallSite site(vm, call);
     CallSiteState& state = site.state();
     for (std::int64_t k = 0; k < values.count && !state.neverTrue; ++k)

@@ -19,8 +19,7 @@ using MathLaneTimes = std::array<std::int64_t, kMathLanes>;
 // Lane times are read before the time base moves elsewhere.
 void readLaneTimes(MathVM& vm, std::int64_t lanes, MathLaneTimes& times)
 {
-    for (std::int64_t k = 0; k < lanes; ++k)
-        times[static_cast<std::size_t>(k)] = vm.laneTime(k);
+    vm.laneTimes(lanes, times.data());
 }
 
 double historySeconds(std::int64_t nanoseconds)

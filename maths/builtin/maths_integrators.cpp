@@ -91,11 +91,11 @@ bool MathIntegrator::runChunk(std::int64_t first, std::int64_t lanes, IntegralCh
     vm.castReal(expr);
     if (m_reset == IntegralReset::Argument)
         vm.castBool(vm.top());
+    vm.laneTimes(lanes, chunk.times.data());
     for (std::int64_t k = 0; k < lanes; ++k)
     {
         const auto at = static_cast<std::size_t>(k);
         chunk.values[at] = expr.lanes[k].asReal();
-        chunk.times[at] = vm.laneTime(k);
         chunk.resets[at] = m_reset == IntegralReset::Argument
                                ? vm.top().lanes[k].payload != 0
                                : m_reset == IntegralReset::LapStart && vm.isLapStart(k);
@@ -218,11 +218,11 @@ bool callMathIntegrate(MathVM& vm, const MathInstruction& call)
     IntegralChunk block;
     if constexpr (Reset == IntegralReset::Argument)
         vm.castBool(args[1]);
+    vm.laneTimes(expr.count, block.times.data());
     for (std::int64_t k = 0; k < expr.count; ++k)
     {
         const auto at = static_cast<std::size_t>(k);
         block.values[at] = expr.lanes[k].asReal();
-        block.times[at] = vm.laneTime(k);
         if constexpr (Reset == IntegralReset::Argument)
             block.resets[at] = args[1].lanes[k].payload != 0;
         if constexpr (Reset == IntegralReset::LapStart)

@@ -101,6 +101,17 @@ std::int64_t MathChannelLink::timeAtSample(std::int64_t index)
     return index < 0 ? 0 : m_timeBase->timeAtIndex(static_cast<std::uint64_t>(index));
 }
 
+void MathChannelLink::timesAtSamples(std::int64_t first, std::int64_t count, std::int64_t* times)
+{
+    if (count <= 0)
+        return;
+    times[0] = timeAtSample(first);
+    // A fixed rate needs no look-up per sample.
+    const bool fixed = m_timeBase->rate().kind() == LogRate::Kind::Fixed && first >= 0;
+    for (std::int64_t k = 1; k < count; ++k)
+        times[k] = fixed ? times[0] + k * m_timeBase->period() : timeAtSample(first + k);
+}
+
 std::int64_t MathChannelLink::indexAtTime(std::int64_t time)
 {
     return m_timeBase->indexAtTime(time);

@@ -56,6 +56,7 @@ public:
     std::int64_t timeBaseTime() override;
     std::int64_t timeBaseSampleCount() override;
     std::int64_t timeAtSample(std::int64_t index) override;
+    void timesAtSamples(std::int64_t first, std::int64_t count, std::int64_t* times) override;
     std::int64_t indexAtTime(std::int64_t time) override;
     bool seekTimeBase(std::int64_t index) override;
     double timeBasePeriod() override;

@@ -42,6 +42,8 @@ public:
     virtual std::int64_t timeBaseTime() = 0;
     virtual std::int64_t timeBaseSampleCount() = 0;
     virtual std::int64_t timeAtSample(std::int64_t index) = 0;
+    // The times of `count` samples from `first`.
+    virtual void timesAtSamples(std::int64_t first, std::int64_t count, std::int64_t* times) = 0;
     virtual std::int64_t indexAtTime(std::int64_t time) = 0;
     virtual bool seekTimeBase(std::int64_t index) = 0;
     // The time base's period in seconds: 0 without one, -1 when it is not fixed-rate.

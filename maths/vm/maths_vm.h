@@ -79,6 +79,8 @@ public:
     std::int64_t laneTime(std::int64_t lane);
     std::int64_t mappedLaneTime(std::int64_t lane);
     std::int64_t timeAtSample(std::int64_t index);
+    // laneTime of lanes 0 to count - 1.
+    void laneTimes(std::int64_t count, std::int64_t* times);
 
     // Lane k's place in its layer, at t = mappedLaneTime(k): distance, lap and the times and
     // distances relative to them. Without a time base or channels every time is 0, every
