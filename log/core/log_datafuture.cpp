@@ -79,7 +79,8 @@ void LogDataFutureHandle::reset()
 
 LogDataRequestPool::~LogDataRequestPool() = default;
 
-LogDataFutureHandle LogDataRequestPool::post(const RangeVariant& requested, LogDataFuture::Callback callback)
+LogDataFutureHandle LogDataRequestPool::post(const RangeVariant& requested, std::int64_t referenceTime,
+                                             LogDataFuture::Callback callback)
 {
     std::lock_guard hold(m_lock);
     LogDataRequest* record = nullptr;
@@ -96,11 +97,12 @@ LogDataFutureHandle LogDataRequestPool::post(const RangeVariant& requested, LogD
     record->busy = true;
     ++record->serial;
     record->requested = requested;
+    record->referenceTime = referenceTime;
     record->converted = RangeVariant();
     record->future.reset(record, this, std::move(callback));
     // The requester's holder is counted before anybody can see the record.
     record->future.addHolder();
-    m_pending.push_back({record, record->serial, requested});
+    m_pending.push_back({record, record->serial, requested, referenceTime});
     return LogDataFutureHandle(&record->future);
 }
 
@@ -109,8 +111,8 @@ bool LogDataRequestPool::takePending(LogDataTicket& ticket)
     std::lock_guard hold(m_lock);
     while (!m_pending.empty())
     {
-        LogDataTicket next = std::move(m_pending.front());
-        m_pending.pop_front();
+        LogDataTicket next = std::move(m_pending.back());
+        m_pending.pop_back();
         if (next.record->busy && next.record->serial == next.serial && !next.record->future.isCancelled())
         {
             ticket = std::move(next);
@@ -118,6 +120,12 @@ bool LogDataRequestPool::takePending(LogDataTicket& ticket)
         }
     }
     return false;
+}
+
+bool LogDataRequestPool::hasPending() const
+{
+    std::lock_guard hold(m_lock);
+    return !m_pending.empty();
 }
 
 LogDataFutureHandle LogDataRequestPool::complete(const LogDataTicket& ticket, const RangeVariant& converted)

@@ -106,6 +106,8 @@ private:
 struct LogDataRequest
 {
     RangeVariant requested;
+    // Distances are counted from the distance at this time.
+    std::int64_t referenceTime = 0;
     RangeVariant converted;
     LogDataFuture future;
     // Handed out and not yet given back; one state, changed under the pool's lock only.
@@ -121,6 +123,7 @@ struct LogDataTicket
     LogDataRequest* record = nullptr;
     std::uint64_t serial = 0;
     RangeVariant requested;
+    std::int64_t referenceTime = 0;
 };
 
 // The request records of a log file: reused, never freed before the pool, each given back once.
@@ -131,9 +134,12 @@ public:
     ~LogDataRequestPool() override;
 
     // A record for a new request, pending, with the requester's handle.
-    LogDataFutureHandle post(const RangeVariant& requested, LogDataFuture::Callback callback);
-    // The oldest pending request still wanted; false when there is none.
+    LogDataFutureHandle post(const RangeVariant& requested, std::int64_t referenceTime,
+                             LogDataFuture::Callback callback);
+    // The newest pending request still wanted, so that a view scrolling on gets its latest
+    // range first; false when there is none.
     bool takePending(LogDataTicket& ticket);
+    bool hasPending() const;
     // Stores the answer and marks the future ready. The handle returned holds the future for
     // `deliver` while a requester still holds it; it is empty otherwise.
     LogDataFutureHandle complete(const LogDataTicket& ticket, const RangeVariant& converted);

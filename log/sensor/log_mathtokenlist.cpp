@@ -52,6 +52,13 @@ void forEachTokenListChild(BL5_Item item, std::uint16_t tid, Visit visit)
 bool MathTokenList::readBrindle(BL5_Item item)
 {
     Brindle5::Item::readUtf16(item, kTokenListVidName, name);
+    const bool hasTokens = readEquation(item);
+    readInputNames(item);
+    return hasTokens;
+}
+
+bool MathTokenList::readEquation(BL5_Item item)
+{
     std::uint8_t automatic = 1;
     tokenListRead(item, kTokenListVidAutoRange, automatic);
     const bool hasMinimum = tokenListRead(item, kTokenListVidFixedMinimum, minimum);
@@ -80,8 +87,12 @@ bool MathTokenList::readBrindle(BL5_Item item)
                               else if (tokenListRead(token, kTokenListVidNumber, number))
                                   tokens.push_back({kTokenListNumber, number});
                           });
+    return BL5_getItemCount(item, kTokenListTokenItem) > 0;
+}
 
-    names.clear();
+void MathTokenList::readInputNames(BL5_Item item)
+{
+    inputNames.clear();
     forEachTokenListChild(item, kTokenListInputItem,
                           [&](BL5_Item input)
                           {
@@ -89,11 +100,10 @@ bool MathTokenList::readBrindle(BL5_Item item)
                               if (!tokenListRead(input, kTokenListVidPosition, position) || position < 1 ||
                                   position > kMaxInputs)
                                   return;
-                              if (names.size() < position)
-                                  names.resize(position);
-                              Brindle5::Item::readUtf16(input, kTokenListVidName, names[position - 1]);
+                              if (inputNames.size() < position)
+                                  inputNames.resize(position);
+                              Brindle5::Item::readUtf16(input, kTokenListVidName, inputNames[position - 1]);
                           });
-    return BL5_getItemCount(item, kTokenListTokenItem) > 0;
 }
 
 void MathTokenList::toScript(ulvo::String& text) const
@@ -103,7 +113,7 @@ void MathTokenList::toScript(ulvo::String& text) const
     const MathCompileStatus status = conversion.parse(tokens);
     if (!status.ok)
         throw ulvo::Exception(status.message);
-    conversion.write(text, &names);
+    conversion.write(text, &inputNames);
 }
 
 } // namespace ryn

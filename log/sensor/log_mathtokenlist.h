@@ -24,6 +24,10 @@ public:
     // Replaces tokens, input names and range from a formula item: type-110 children give the
     // tokens, type-112 children the input names. True when the item has token children.
     bool readBrindle(BL5_Item item);
+    // Range and tokens of an equation item; true when it has token children.
+    bool readEquation(BL5_Item item);
+    // Type-112 children with positions 1 to 64; other positions (reference slots) are skipped.
+    void readInputNames(BL5_Item item);
     // The formula as script text. Throws ulvo::Exception for tokens that make no expression and
     // for an input name that cannot be quoted.
     void toScript(ulvo::String& text) const;
@@ -34,7 +38,7 @@ public:
     double minimum = 0.0;
     double maximum = kDefaultMaximum;
     // Position 1 first; empty names where no input was given.
-    std::vector<ulvo::String> names;
+    std::vector<ulvo::String> inputNames;
 };
 
 } // namespace ryn

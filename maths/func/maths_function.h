@@ -47,6 +47,10 @@ public:
     MathFunction(const ulvo::String& name, const ulvo::String& spec,
                  MathFunctionImplementation implementation, std::int32_t arity, std::int32_t flags,
                  const ulvo::String& description);
+    // A lookup-table function: one argument per axis, the spec from the table. Linking binds the
+    // machine's table query to every function that has a table.
+    MathFunction(const ulvo::String& name, const ulvo::RCPtr<MathLookupTable>& table,
+                 const ulvo::String& description);
     // Copies every field, the uuid included.
     MathFunction& operator=(const MathFunction&) = default;
     ~MathFunction() override;
@@ -54,7 +58,12 @@ public:
     // Without either flag the result depends on the arguments alone and calls may be folded.
     bool isPure() const { return (flags & (NeedsTimeBase | NeedsHistory)) == 0; }
 
-    // Loading keeps the uuid when the text is missing or no uuid.
+    // With a table: the name followed by the table's argument list.
+    void updateSpec();
+    void setName(const ulvo::String& newName);
+
+    // Loading keeps the uuid when the text is missing or no uuid. A loaded table replaces the
+    // previous one and sets the arity to its axis count.
     void serialize(ulvo::Archive& archive);
 
     MathFunctionImplementation implementation = nullptr;
@@ -67,6 +76,9 @@ public:
     std::int32_t flags = 0;
     ulvo::RCPtr<MathLookupTable> lookupTable;
     bool enabled = true;
+
+private:
+    void serializeTable(ulvo::Archive& archive);
 };
 
 } // namespace ryn

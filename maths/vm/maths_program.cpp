@@ -16,6 +16,9 @@ namespace
 MathHandler boundImplementation(const MathInstruction& call)
 {
     const MathFunction* function = MathProgram::calledFunction(call);
+    // Function records sit below the machine, so tables get their query here.
+    if (function && function->lookupTable)
+        return &MathVM::lookupTableQuery;
     if (!function || !function->implementation)
         throw MathVMException(ulvo::translate("Unresolved function call"));
     return function->implementation;

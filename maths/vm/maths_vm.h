@@ -21,6 +21,9 @@ public:
     void execute(MathRegister& result, MathProgram& program, std::int64_t laneCount);
 
     static MathHandler handlerFor(MathOp kind);
+    // The implementation of every lookup-table function: one argument per axis of the called
+    // function's table, lane by lane.
+    static bool lookupTableQuery(MathVM& vm, const MathInstruction& call);
 
     // Runs instructions first to last of the running program for a block of that many lanes from
     // the time base's current sample; false when an operation stopped the range. Reaching
@@ -123,6 +126,8 @@ private:
     std::vector<MathRegister> m_variables;
     std::vector<std::vector<MathRegister>> m_savedVariables;
     std::vector<MathRegister> m_arguments;
+    std::vector<double> m_lookupInputs;
+    MathLookupTable::Scratch m_lookupScratch;
 };
 
 class MathVariableScope

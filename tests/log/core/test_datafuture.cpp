@@ -26,7 +26,8 @@ TEST(LogDataFutureTest, ResultIsThereOnlyOnceConvertedAndTheCallbackRunsWhileHel
 {
     LogDataRequestPool pool;
     int calls = 0;
-    ryn::LogDataFutureHandle handle = pool.post(futureTimeRange(1, 2), [&](ryn::LogDataFuture*) { ++calls; });
+    ryn::LogDataFutureHandle handle =
+        pool.post(futureTimeRange(1, 2), 0, [&](ryn::LogDataFuture*) { ++calls; });
 
     RangeVariant requested = futureDistanceRange(7, 8);
     RangeVariant converted = requested;
@@ -53,7 +54,7 @@ TEST(LogDataFutureTest, ADroppedRequestIsNeitherRunNorNotifiedAndItsRecordIsReus
     int calls = 0;
     auto count = [&](ryn::LogDataFuture*) { ++calls; };
     {
-        ryn::LogDataFutureHandle first = pool.post(futureTimeRange(1, 2), count);
+        ryn::LogDataFutureHandle first = pool.post(futureTimeRange(1, 2), 0, count);
         ryn::LogDataFutureHandle copy = first;
         EXPECT_EQ(first->holders(), 2);
     }
@@ -62,7 +63,7 @@ TEST(LogDataFutureTest, ADroppedRequestIsNeitherRunNorNotifiedAndItsRecordIsReus
     EXPECT_EQ(pool.freeCount(), 1u);
 
     // Dropped after the loader took it: answered into nothing, nobody called.
-    ryn::LogDataFutureHandle second = pool.post(futureTimeRange(3, 4), count);
+    ryn::LogDataFutureHandle second = pool.post(futureTimeRange(3, 4), 0, count);
     EXPECT_EQ(pool.recordCount(), 1u);
     ASSERT_TRUE(pool.takePending(ticket));
     second.reset();
@@ -71,7 +72,7 @@ TEST(LogDataFutureTest, ADroppedRequestIsNeitherRunNorNotifiedAndItsRecordIsReus
     EXPECT_EQ(pool.freeCount(), 1u);
 
     // An answer for an earlier use of the record does not land in the next one.
-    ryn::LogDataFutureHandle third = pool.post(futureTimeRange(5, 6), count);
+    ryn::LogDataFutureHandle third = pool.post(futureTimeRange(5, 6), 0, count);
     LogDataRequestPool::deliver(pool.complete(ticket, futureDistanceRange(2, 2)));
     EXPECT_FALSE(third->isReady());
     EXPECT_EQ(calls, 0);
@@ -83,7 +84,7 @@ TEST(LogDataFutureTest, EmptyCallbackCancelResetAndADeadOwner)
     ryn::LogDataFutureHandle survivor;
     {
         LogDataRequestPool pool;
-        ryn::LogDataFutureHandle handle = pool.post(futureTimeRange(1, 2), nullptr);
+        ryn::LogDataFutureHandle handle = pool.post(futureTimeRange(1, 2), 0, nullptr);
         ryn::LogDataTicket ticket;
         ASSERT_TRUE(pool.takePending(ticket));
         LogDataRequestPool::deliver(pool.complete(ticket, futureDistanceRange(3, 4)));
@@ -134,7 +135,7 @@ TEST(LogDataFutureTest, HoldersLettingGoDuringDeliveryGiveEachRecordBackOnce)
                 {
                     auto dropped = std::make_shared<std::atomic<bool>>(false);
                     ryn::LogDataFutureHandle handle =
-                        pool.post(futureTimeRange(i, i + 1),
+                        pool.post(futureTimeRange(i, i + 1), 0,
                                   [dropped, &lateCallbacks](ryn::LogDataFuture* f)
                                   {
                                       if (dropped->load())

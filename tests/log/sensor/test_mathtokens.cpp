@@ -73,7 +73,7 @@ TEST_F(MathTokenStorage, TokensInputsAndRangeAreRead)
     ASSERT_EQ(list.tokens.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(std::make_pair(list.tokens[i].code, list.tokens[i].value), expected[i]) << i;
-    EXPECT_EQ(list.names, (std::vector<ulvo::String>{L"", L"", L"Third"}));
+    EXPECT_EQ(list.inputNames, (std::vector<ulvo::String>{L"", L"", L"Third"}));
     // Both fixed bounds: kept in stored order, automatic range off.
     EXPECT_FALSE(list.autoRange);
     EXPECT_EQ(std::make_pair(list.minimum, list.maximum), std::make_pair(100.0, -50.0));
@@ -161,11 +161,11 @@ TEST_F(MathTokenStorage, ANewScriptDropsTheTokensAndWritingThenDeletesThem)
     sensor.setMathFunction(L"'Rpm'");
     EXPECT_TRUE(sensor.mathTokens.hasTokens());
     const ulvo::RCPtr<LogSensorInfo> copy(sensor.clone());
-    EXPECT_EQ(copy->mathTokens.names, sensor.mathTokens.names);
+    EXPECT_EQ(copy->mathTokens.inputNames, sensor.mathTokens.inputNames);
 
     sensor.setMathFunction(L"'Rpm' / 60");
     EXPECT_FALSE(sensor.mathTokens.hasTokens());
-    EXPECT_TRUE(sensor.mathTokens.names.empty());
+    EXPECT_TRUE(sensor.mathTokens.inputNames.empty());
     sensor.writeBrindle(m_item);
     EXPECT_EQ(tokenItems(), 0);
     EXPECT_EQ(readSensor().mathFunction, L"'Rpm' / 60");
