@@ -279,10 +279,15 @@ void runMathChannelRead(benchmark::State& state, bool cache)
     const std::uint64_t first = stretch * static_cast<std::uint64_t>(state.thread_index());
     const std::uint64_t count = std::min<std::uint64_t>(stretch, std::uint64_t(1) << 17);
     std::uint64_t samples = 0;
+    bool complete = true;
     for (auto _ : state)
-        samples += MathChannelBenchLog::read(channel, first, count);
-    if (samples == 0)
-        state.SkipWithError("no samples read");
+    {
+        const std::uint64_t delivered = MathChannelBenchLog::read(channel, first, count);
+        complete = complete && delivered == count;
+        samples += delivered;
+    }
+    if (!complete)
+        state.SkipWithError("a read delivered fewer samples than asked");
     state.SetItemsProcessed(static_cast<std::int64_t>(samples));
 }
 
