@@ -336,6 +336,8 @@ bool LogFile::clearLapOffsets()
     if (!source || !source->clearLapOffsets())
         return false;
     m_impl->markLapsOutOfDate();
+    m_impl->refreshEntryLapStarts();
+    m_impl->requestCursorData();
     m_impl->offsetsChangedSignal()(this);
     notifyOffsetsChanged();
     return true;
@@ -454,6 +456,138 @@ ulvo::Signal<LogFile*>& LogFile::markersChangedSignal()
 ulvo::Signal<LogFile*>& LogFile::lapDataChangedSignal()
 {
     return m_impl->lapDataChangedSignal();
+}
+
+void LogFile::setDistanceSettings(const DistanceChannelSettings& settings)
+{
+    m_impl->setDistanceSettings(settings);
+}
+
+LogChannelPtr LogFile::getDistanceChannel()
+{
+    return m_impl->distanceChannel();
+}
+
+std::pair<double, double> LogFile::getDistanceExtent()
+{
+    return m_impl->getDistanceExtent();
+}
+
+void LogFile::prepareDistanceReader(ChannelSampleReader& reader)
+{
+    reader = ChannelSampleReader(m_impl->distanceChannel(), ChannelSampleReader::kDefaultBlockSize);
+    ryn::prepareDistanceReader(reader);
+}
+
+TimeRange LogFile::mapRange(TimeRange range, const LayerOffset& offset)
+{
+    return m_impl->mapRange(range, offset);
+}
+
+void LogFile::setCursor(const LogCursor& cursor, bool force)
+{
+    m_impl->setCursor(cursor, force);
+}
+
+void LogFile::requestCursorData()
+{
+    m_impl->requestCursorData();
+}
+
+bool LogFile::isCursorDataCurrent()
+{
+    return m_impl->isCursorDataCurrent();
+}
+
+void LogFile::getCursorData(CursorData& data, bool* current)
+{
+    m_impl->getCursorData(data, current);
+}
+
+const CursorData& LogFile::cursorData() const
+{
+    return m_impl->cursorData();
+}
+
+void LogFile::setCursorEntries(const std::vector<CursorEntry>& entries)
+{
+    m_impl->setCursorEntries(entries);
+}
+
+void LogFile::setLapBeacons(const std::vector<LapBeacon>& beacons)
+{
+    m_impl->setLapBeacons(beacons);
+}
+
+void LogFile::setPendingMarkers(std::deque<Marker> markers, std::int32_t mode)
+{
+    m_impl->setPendingMarkers(std::move(markers), mode);
+}
+
+const MathLibrary& LogFile::getLocalMaths() const
+{
+    return m_impl->getLocalMaths();
+}
+
+void LogFile::setLocalMaths(const MathLibrary& library)
+{
+    m_impl->setLocalMaths(library);
+}
+
+void LogFile::addLocalChannel(const LogChannelInfoPtr& info)
+{
+    m_impl->addLocalChannel(info);
+}
+
+void LogFile::updateLocalChannel(const LogChannelInfoPtr& info)
+{
+    m_impl->updateLocalChannel(info);
+}
+
+void LogFile::removeLocalChannel(const ulvo::Uuid& guid)
+{
+    m_impl->removeLocalChannel(guid);
+}
+
+void LogFile::addLocalFunction(const MathFunction& function)
+{
+    m_impl->addLocalFunction(function);
+}
+
+void LogFile::updateLocalFunction(const MathFunction& function)
+{
+    m_impl->updateLocalFunction(function);
+}
+
+void LogFile::removeLocalFunction(const ulvo::Uuid& uuid)
+{
+    m_impl->removeLocalFunction(uuid);
+}
+
+bool LogFile::isMathsPermitted()
+{
+    return m_impl->isMathsPermitted();
+}
+
+void LogFile::setGlobalMaths(const MathLibrary& library)
+{
+    m_impl->setGlobalMaths(library);
+}
+
+void LogFile::setAdjustmentMaths(const MathLibrary& library)
+{
+    m_impl->setAdjustmentMaths(library);
+}
+
+LogDataFutureHandle LogFile::requestData(const RangeVariant& range, TimeValue referenceTime,
+                                         LogDataFuture::Callback callback)
+{
+    return m_impl->requestData(range, referenceTime.count(), std::move(callback));
+}
+
+LogTimeSegments& LogFile::timeSegments()
+{
+    return m_impl->timeSegments();
 }
 
 } // namespace ryn

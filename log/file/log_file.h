@@ -6,11 +6,18 @@
 //
 // Operations that need the data source answer neutral values (null, empty, 0, false) while the
 // file is not loaded.
+#include "log_channelsamplereader.h"
+#include "log_channelvaluemapper.h"
+#include "log_cursordata.h"
+#include "log_datafuture.h"
 #include "log_datasource.h"
+#include "log_distancesettings.h"
 #include "log_events.h"
 #include "log_laps.h"
 #include "log_marker.h"
+#include "log_mathlibrary.h"
 #include "log_sourceinfo.h"
+#include "log_timesegments.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_refcount.h"
@@ -132,6 +139,43 @@ public:
     // For the next load: mode 1 replaces the file's markers, 0 or less only sets their flags.
     void setPendingMarkers(const std::deque<Marker>& markers, std::int32_t mode);
     void setLayerOffsetRecords(const LayerList& layers, std::int32_t plotMode);
+
+    // Distance, cursor values and laps, computed on the loader thread.
+    void setDistanceSettings(const DistanceChannelSettings& settings);
+    LogChannelPtr getDistanceChannel();
+    // Metres, ascending; (0, 0) without a distance channel.
+    std::pair<double, double> getDistanceExtent();
+    // Binds the reader to the distance channel in blocks of 256, delivering metres.
+    void prepareDistanceReader(ChannelSampleReader& reader);
+    // Both ends through the mapper kept for threads other than the loader; ascending.
+    TimeRange mapRange(TimeRange range, const LayerOffset& offset);
+    void setCursor(const LogCursor& cursor, bool force);
+    void requestCursorData();
+    bool isCursorDataCurrent();
+    void getCursorData(CursorData& data, bool* current = nullptr);
+    const CursorData& cursorData() const;
+    void setCursorEntries(const std::vector<CursorEntry>& entries);
+    void setLapBeacons(const std::vector<LapBeacon>& beacons);
+    void setPendingMarkers(std::deque<Marker> markers, std::int32_t mode);
+
+    // Maths libraries.
+    const MathLibrary& getLocalMaths() const;
+    void setLocalMaths(const MathLibrary& library);
+    void addLocalChannel(const LogChannelInfoPtr& info);
+    void updateLocalChannel(const LogChannelInfoPtr& info);
+    void removeLocalChannel(const ulvo::Uuid& guid);
+    void addLocalFunction(const MathFunction& function);
+    void updateLocalFunction(const MathFunction& function);
+    void removeLocalFunction(const ulvo::Uuid& uuid);
+    // True until a loaded source says maths may not run on it.
+    bool isMathsPermitted();
+    void setGlobalMaths(const MathLibrary& library);
+    void setAdjustmentMaths(const MathLibrary& library);
+
+    // Range conversions between time and distance; the callback runs on the GUI thread.
+    LogDataFutureHandle requestData(const RangeVariant& range, TimeValue referenceTime,
+                                    LogDataFuture::Callback callback);
+    LogTimeSegments& timeSegments();
 
     // Events and signals.
     void addEventHandler(ulvo::GuardedObject* receiver);

@@ -136,9 +136,12 @@ LogFileImpl::Hold::~Hold()
 LogFileImpl::LogFileImpl(LogFile& owner, MathInfoProvider* provider, ulvo::RCPtr<LogFile> parent)
     : m_owner(owner), m_sourceFactory(createLogDataSource), m_parent(std::move(parent)),
       m_isGlobalLayer(!m_parent), m_mathInfoProvider(provider),
-      m_unitSystem(std::make_shared<ulvo::units::UnitSystem>())
+      m_unitSystem(std::make_shared<ulvo::units::UnitSystem>()),
+      m_timeSegments([this] { return distanceChannel(); })
 {
     m_dispatchSignal.connect([this] { dispatchNotifications(); });
+    if (provider)
+        provider->mathInfoChanged().connect(this, [this] { onMathInfoChanged(); });
 }
 
 LogFileImpl::~LogFileImpl()

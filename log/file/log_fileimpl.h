@@ -7,12 +7,15 @@
 // Everything below is guarded by `m_lock` unless its comment or type says otherwise. The loader
 // never calls into the data source's open, the maths builders, the distance mapping or the cursor
 // computation while holding the lock.
+#include "log_cursordata.h"
 #include "log_datafuture.h"
 #include "log_datasource.h"
 #include "log_distancesettings.h"
 #include "log_events.h"
 #include "log_mathlibrary.h"
+#include "log_rangerequests.h"
 #include "log_sourceinfo.h"
+#include "log_timesegments.h"
 
 #include "ulvo_eventhandlers.h"
 #include "ulvo_guarded.h"
@@ -25,9 +28,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ulvo::units
@@ -134,9 +139,66 @@ public:
     void setPendingMarkers(const std::deque<Marker>& markers, std::int32_t mode);
     LogChannelPtr distanceChannel() const;
 
-    // Maths context.
+    // Maths context. Off the GUI thread the caller waits for the GUI thread to build it; null
+    // once the file is stopped.
     ulvo::RCPtrConst<MathInfo> getMathInfo();
     ulvo::RCPtrConst<MathInfo> getCachedMathInfo();
+    // GUI thread: the provider's maths context changed.
+    void onMathInfoChanged();
+
+    // Loader or data-source thread: asks on the GUI thread and waits without a time limit. False
+    // when the file was stopped first, when no GUI thread takes questions, or when the caller
+    // holds the file's lock.
+    bool askGuiThread(std::function<bool()> ask);
+
+    // Maths libraries (GUI thread), and how the loader makes them into channels of the source.
+    enum class MathsCategory
+    {
+        Local,
+        Global,
+        Adjustment,
+    };
+    // Answers whether the source's channel set changed.
+    using MathsBuilder =
+        std::function<bool(LogDataSource& source, MathsCategory category, const MathLibrary& library)>;
+    void setMathsBuilder(MathsBuilder builder);
+    const MathLibrary& getLocalMaths() const { return m_localMaths; }
+    void setLocalMaths(const MathLibrary& library);
+    void addLocalChannel(const LogChannelInfoPtr& info);
+    void updateLocalChannel(const LogChannelInfoPtr& info);
+    void removeLocalChannel(const ulvo::Uuid& guid);
+    void addLocalFunction(const MathFunction& function);
+    void updateLocalFunction(const MathFunction& function);
+    void removeLocalFunction(const ulvo::Uuid& uuid);
+    void setGlobalMaths(const MathLibrary& library);
+    void setAdjustmentMaths(const MathLibrary& library);
+    bool isMathsPermitted() const;
+
+    // Distance, cursor values and laps; requests of the GUI thread, results of the loader.
+    void setDistanceSettings(const DistanceChannelSettings& settings);
+    // Any thread: the distance channel while the file is loaded.
+    LogChannelPtr distanceChannel() const;
+    // Metres, ascending; (0, 0) without a distance channel.
+    std::pair<double, double> getDistanceExtent();
+    std::pair<std::int64_t, std::int64_t> mapRange(std::pair<std::int64_t, std::int64_t> range,
+                                                   const LayerOffset& offset);
+    void setCursor(const LogCursor& cursor, bool force);
+    void requestCursorData();
+    bool isCursorDataCurrent() const;
+    // The loader's latest values.
+    void getCursorData(CursorData& data, bool* current = nullptr) const;
+    // The values published with the last CursorData event; GUI thread.
+    const CursorData& cursorData() const { return m_publishedCursorData; }
+    void setCursorEntries(const std::vector<CursorEntry>& entries);
+    void refreshEntryLapStarts();
+    void setLapBeacons(const std::vector<LapBeacon>& beacons);
+    // Applied after the next load: mode 1 replaces the file's markers, 0 only their flags.
+    void setPendingMarkers(std::deque<Marker> markers, std::int32_t mode);
+
+    // Range conversions, answered on the GUI thread; time segments of view ranges.
+    LogDataFutureHandle requestData(const RangeVariant& range, std::int64_t referenceTime,
+                                    LogDataFuture::Callback callback);
+    LogTimeSegments& timeSegments();
 
     ulvo::Signal<LogFileError, ulvo::RCPtr<LogFile>>& loadResultSignal() { return m_loadResultSignal; }
     ulvo::Signal<LogFile*>& distanceScaleChangedSignal() { return m_distanceScaleSignal; }
@@ -204,6 +266,27 @@ private:
     // Channel names and the log-loaded call to every channel.
     void refreshChannelNames();
     void notifyLoaded();
+
+    // The GUI-thread side of the maths context.
+    struct GuiQuestion;
+    bool holdsLock() const;
+    ulvo::RCPtrConst<MathInfo> buildMathInfo();
+    ulvo::RCPtr<MathInfo> makeMathInfo();
+    ulvo::RCPtrConst<MathInfo> awaitMathInfo();
+    static void buildMathInfoOnGuiThread(const ulvo::GuardedPtr<LogFileImpl>& self);
+    void invalidateMathInfo();
+    // Loader: hands the maths channels of the source the context that names the current channels.
+    void shareMathContext();
+    void requestLocalMaths();
+    void buildMaths(MathsCategory category, const MathLibrary& library);
+
+    // The loader's cursor computation.
+    double distanceAtLapStart(std::int64_t lapStart);
+    void computeCursorRecords(const LogCursor& cursor, std::int64_t mainLapStart);
+    CursorRecord cursorRecordFor(const CursorEntry& entry, const LogCursor& cursor,
+                                 const LogDataLapInfo* laps);
+    void readCursorValues(CursorRecord& record, const std::vector<ulvo::String>& names);
+    ChannelSampleReader& cursorReaderFor(const LogChannelPtr& channel);
 
     // Loader services: access to protected files, maths, distance mapping, cursor values, laps
     // and range requests. The loader calls them at the points its schedule fixes.
@@ -298,7 +381,10 @@ private:
     bool m_globalMathsPending = false;
     bool m_adjustmentMathsPending = false;
     ulvo::RCPtrConst<MathInfo> m_mathInfo;
-    bool m_mathInfoOutOfDate = true;
+    // Raised by every invalidation; the cached context is current while it was built at this one.
+    std::uint64_t m_mathInfoGeneration = 1;
+    std::uint64_t m_mathInfoBuiltGeneration = 0;
+    MathsBuilder m_mathsBuilder;
     bool m_mathInfoRequested = false;
     std::vector<ulvo::String> m_loaderChannelNames;
     // Written on the GUI thread only.
@@ -318,8 +404,25 @@ private:
     std::deque<Marker> m_pendingMarkers;
     std::int32_t m_pendingMarkerMode = 0;
 
-    // Range requests.
-    LogDataRequestPool m_requests;
+    // Loader thread only.
+    ChannelValueMapper m_distanceMapper;
+    std::map<std::int64_t, double> m_distanceCache;
+    std::map<const LogChannel*, ChannelSampleReader> m_cursorReaders;
+    std::vector<CursorEntry> m_loaderEntries;
+    CursorData m_loaderCursorData;
+    // For other threads, under its own mutex.
+    LockedChannelValueMapper m_sharedDistanceMapper;
+    LogCursor m_cursor;
+    std::vector<CursorEntry> m_cursorEntries;
+    bool m_cursorEntriesChanged = false;
+    std::int64_t m_mainLapStart = 0;
+    CursorData m_cursorData;
+    // GUI thread only.
+    CursorData m_publishedCursorData;
+    std::vector<LapBeacon> m_lapBeacons;
+
+    LogRangeRequests m_rangeRequests;
+    LogTimeSegments m_timeSegments;
 };
 
 template<class E>

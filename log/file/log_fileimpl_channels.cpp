@@ -27,11 +27,12 @@ void LogFileImpl::refreshChannelNames()
         }
         m_channelSetChanged.store(0);
         m_channelNamesChanged.store(1);
-        m_mathInfoOutOfDate = true;
+        ++m_mathInfoGeneration;
         m_readersInvalid = true;
         m_cursorOutOfDate = true;
     }
     postNotify();
+    shareMathContext();
 }
 
 void LogFileImpl::collectChannels(std::vector<LogChannelPtr>& channels)
@@ -67,8 +68,13 @@ LogChannelPtr LogFileImpl::findChannel(const ulvo::String& name)
 
 void LogFileImpl::notifyLoaded()
 {
+    // Called by the loader before the file counts as loaded, so its own channels are taken from
+    // the installed source.
     std::vector<LogChannelPtr> channels;
-    collectChannels(channels);
+    if (const LogDataSourcePtr source = dataSource())
+        source->getChannels(channels);
+    if (m_parent)
+        m_parent->impl().collectChannels(channels);
     for (const LogChannelPtr& channel : channels)
         channel->onLogLoaded();
 }

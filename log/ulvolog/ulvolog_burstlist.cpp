@@ -21,6 +21,7 @@ constexpr std::uint16_t kVidBurstFieldSize = 6105;
 constexpr std::uint16_t kVidBurstFieldName = 1002;
 constexpr std::uint32_t kBurstMaxRecordSize = 255;
 constexpr std::uint32_t kBurstCacheLimit = 512;
+constexpr std::uint64_t kBurstWholeRead = 1 << 20;
 
 } // namespace
 
@@ -81,8 +82,19 @@ void BurstList::buildCache()
     m_cacheMask = (std::uint64_t(1) << m_cacheShift) - 1;
     const std::uint64_t n = std::uint64_t(m_recordCount) >> m_cacheShift;
     m_cache.reserve(n);
+    const std::uint64_t blobSize = std::uint64_t(m_recordCount) * m_recordSize;
+    if (blobSize > kBurstWholeRead)
+    {
+        for (std::uint64_t j = 0; j < n; ++j)
+            m_cache.push_back(readRecord(j << m_cacheShift));
+        return;
+    }
+    // One read instead of one per cached record: opening a log builds many lists.
+    std::vector<std::uint8_t> blob(blobSize);
+    if (blobSize != 0 && BL5_readValue(m_session, m_data, 0, blob.data(), blobSize) != BL5_OK)
+        throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
     for (std::uint64_t j = 0; j < n; ++j)
-        m_cache.push_back(readRecord(j << m_cacheShift));
+        m_cache.push_back(decodeRecord(blob.data() + (j << m_cacheShift) * m_recordSize));
 }
 
 BurstRecord BurstList::record(std::uint64_t index) const
@@ -99,7 +111,12 @@ BurstRecord BurstList::readRecord(std::uint64_t index) const
     std::array<std::uint8_t, kBurstMaxRecordSize> bytes{};
     if (BL5_readValue(m_session, m_data, index * m_recordSize, bytes.data(), m_recordSize) != BL5_OK)
         throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
-    const auto field = [&bytes](const Field& f)
+    return decodeRecord(bytes.data());
+}
+
+BurstRecord BurstList::decodeRecord(const std::uint8_t* bytes) const
+{
+    const auto field = [bytes](const Field& f)
     {
         std::uint64_t value = 0;
         for (std::uint32_t b = 0; b < f.size; ++b)

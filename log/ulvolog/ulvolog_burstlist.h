@@ -52,6 +52,7 @@ private:
     void parseFormat(BL5_Item item);
     void buildCache();
     BurstRecord readRecord(std::uint64_t index) const;
+    BurstRecord decodeRecord(const std::uint8_t* bytes) const;
     // The record before the first whose key is not less than `target`, that one when its key
     // equals it, the last when none is.
     Found lowerBound(std::uint64_t BurstRecord::*key, UlvoSignedTicks target) const;

@@ -124,7 +124,8 @@ ulvo::String LogDataSourceUlvoLog::getFileExtension()
 
 bool LogDataSourceUlvoLog::openImpl(const ulvo::String& path, ulvo::String& error, ChannelsStateImpl& state)
 {
-    m_session.setUnitSystem(getUnitSystem());
+    // The session reads no units; asking the host for them here would take its lock under
+    // the source's write lock.
     if (!m_session.open(path))
     {
         error = m_session.errorText();
@@ -233,6 +234,9 @@ void LogDataSourceUlvoLog::loadMarkers()
 void LogDataSourceUlvoLog::closeImpl()
 {
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    // The slots point into the runs the session deletes: a late read finds no slot rather than
+    // freed streams.
+    m_slots.clear();
     m_selectedRuns.clear();
     m_session.close();
 }

@@ -8,7 +8,6 @@
 #include "ulvo_datetime.h"
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
-#include "ulvo_unitsystem.h"
 
 namespace ryn
 {
@@ -36,7 +35,7 @@ BL5_Location sessionLocation(std::int32_t mode, const std::u16string& path, cons
 
 } // namespace
 
-UlvoLogSession::UlvoLogSession() : m_units(ulvo::units::makeUnitSystem()) {}
+UlvoLogSession::UlvoLogSession() = default;
 
 UlvoLogSession::~UlvoLogSession() = default;
 
@@ -48,6 +47,7 @@ bool UlvoLogSession::fail(const ulvo::String& text)
 
 bool UlvoLogSession::open(const ulvo::String& path)
 {
+    m_runs.clear();
     const std::u16string path16 = Brindle5::toUtf16(path);
     if (Brindle5::Session::open(sessionLocation(kOpenMode, path16, nullptr)) != 0)
         return fail(ulvo::String(BL5_lastErrorString(handle())));

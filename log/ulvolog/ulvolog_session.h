@@ -8,11 +8,6 @@
 #include <memory>
 #include <vector>
 
-namespace ulvo::units
-{
-class UnitSystem;
-}
-
 namespace ryn
 {
 
@@ -37,7 +32,6 @@ public:
     const ulvo::String& errorText() const { return m_errorText; }
     const ulvo::String& path() const { return m_path; }
     bool isProtected() const { return m_protected; }
-    void setUnitSystem(std::shared_ptr<ulvo::units::UnitSystem> units) { m_units = std::move(units); }
 
 private:
     using Brindle5::Session::open;
@@ -47,7 +41,6 @@ private:
     bool buildRuns(BL5_Item root);
 
     std::vector<std::unique_ptr<UlvoLogRun>> m_runs;
-    std::shared_ptr<ulvo::units::UnitSystem> m_units;
     ulvo::String m_errorText;
     ulvo::String m_path;
     bool m_protected = false;

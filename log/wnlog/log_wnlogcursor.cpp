@@ -9,12 +9,19 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace ryn
 {
 
 namespace
 {
+
+#ifdef MADV_POPULATE_READ
+constexpr int kWnlogPopulateRead = MADV_POPULATE_READ;
+#else
+constexpr int kWnlogPopulateRead = 22;
+#endif
 
 template<bool kSwap>
 std::uint32_t loadWnlogWord(const std::uint8_t* at)
@@ -54,24 +61,43 @@ struct WnlogWordCopy
     template<bool kSwap>
     void run() const
     {
+        // Locals: the stores below are bytes and could alias every field read through `this`.
         const std::uint8_t* record = records;
-        for (std::uint64_t i = 0; i < count; ++i, record += recordSize)
+        const std::uint64_t n = count;
+        const std::uint32_t step = recordSize;
+        const std::uint64_t word = wordOffset;
+        PackedVar* const out = values;
+        std::uint8_t* const rawOut = raw;
+        std::int64_t* const timesOut = times;
+        if (out && asFloat && !rawOut && !timesOut)
         {
-            const std::uint32_t word = loadWnlogWord<kSwap>(record + wordOffset);
-            if (values && asFloat)
-                values[i] = PackedVar(ulvocom::Var::kDouble,
-                                      std::bit_cast<std::uint64_t>(double(std::bit_cast<float>(word))));
-            else if (values)
-                values[i] = PackedVar(ulvocom::Var::kU64, word);
-            if (raw)
-                std::memcpy(raw + 4 * i, &word, sizeof word);
-            if (times)
+            for (std::uint64_t i = 0; i < n; ++i, record += step)
+                out[i] = floatValue(loadWnlogWord<kSwap>(record + word));
+            return;
+        }
+        const std::uint64_t high = highOffset;
+        const std::uint64_t low = lowOffset;
+        const std::uint64_t base = timeBase;
+        for (std::uint64_t i = 0; i < n; ++i, record += step)
+        {
+            const std::uint32_t value = loadWnlogWord<kSwap>(record + word);
+            if (out)
+                out[i] = asFloat ? floatValue(value) : PackedVar(ulvocom::Var::kU64, value);
+            if (rawOut)
+                std::memcpy(rawOut + 4 * i, &value, sizeof value);
+            if (timesOut)
             {
-                const std::uint64_t ticks = (std::uint64_t(loadWnlogWord<kSwap>(record + highOffset)) << 32) |
-                                            loadWnlogWord<kSwap>(record + lowOffset);
-                times[i] = static_cast<std::int64_t>(ticks * 100 - timeBase);
+                const std::uint64_t ticks = (std::uint64_t(loadWnlogWord<kSwap>(record + high)) << 32) |
+                                            loadWnlogWord<kSwap>(record + low);
+                timesOut[i] = static_cast<std::int64_t>(ticks * 100 - base);
             }
         }
+    }
+
+    static PackedVar floatValue(std::uint32_t word)
+    {
+        return PackedVar(ulvocom::Var::kDouble,
+                         std::bit_cast<std::uint64_t>(double(std::bit_cast<float>(word))));
     }
 };
 
@@ -163,6 +189,7 @@ void WnlogCursor::moveView(std::uint64_t offset)
     m_view = m_mappedView;
     m_viewOffset = aligned;
     m_viewLength = length;
+    m_populated = false;
 }
 
 void WnlogCursor::readWindow(std::uint64_t start, std::uint64_t offset)
@@ -231,6 +258,14 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
                            block.values.empty() ? nullptr : block.values.data() + done,
                            withRaw ? block.rawBytes.data() + 4 * done : nullptr,
                            block.times.empty() ? nullptr : block.times.data() + done};
+        if (m_mappedView && !m_populated)
+        {
+            // One call fills the view's page table instead of a fault every few pages; only for
+            // reads that go through the view, not for the probes of a search. Older kernels
+            // refuse it and fault as before.
+            ::madvise(const_cast<std::uint8_t*>(m_mappedView), m_viewLength, kWnlogPopulateRead);
+            m_populated = true;
+        }
         readGuarded(m_record + n * size, copy);
         done += n;
         if (done == capacity)

@@ -59,6 +59,8 @@ private:
     // Set when the bytes at hand are a mapped view rather than the buffer.
     const std::uint8_t* m_mappedView = nullptr;
     const std::uint8_t* m_record = nullptr;
+    // Whether the mapped view's page table has been filled.
+    bool m_populated = false;
     std::uint64_t m_viewOffset = 0;
     std::uint64_t m_viewLength = 0;
     std::uint32_t m_windowSize = 0;

@@ -29,7 +29,7 @@ inline std::vector<std::uint8_t> packElements(const std::vector<std::uint64_t>& 
 struct UlvoLogBursts
 {
     // {timestamp, first sample} per burst.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> records;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> records{};
     std::uint8_t timeWidth = 8;
     std::uint8_t offsetWidth = 4;
     // A field of another name between the two, that readers must step over.
@@ -47,30 +47,30 @@ struct UlvoLogChannel
         Maths,    // reference 65 to a maths sensor item (TID 130) with a script
     };
 
-    std::string name;
+    std::string name{};
     // Streams of one run naming the same key share one channel item; empty: the name.
-    std::string key;
-    std::string units;
+    std::string key{};
+    std::string units{};
     Sensor sensor = Sensor::Own;
     double gain = 1.0;
     double offset = 0.0;
     double rational[4] = {1.0, 0.0, 0.0, 1.0};
-    std::string script;
-    std::optional<std::uint8_t> shown;
+    std::string script{};
+    std::optional<std::uint8_t> shown{};
     std::uint16_t arithmetic = 0;
     // Channel items that reference this one and derive from it.
-    std::vector<UlvoLogChannel> derived;
+    std::vector<UlvoLogChannel> derived{};
 };
 
 struct UlvoLogStreamSpec
 {
-    std::vector<UlvoLogChannel> channels;
+    std::vector<UlvoLogChannel> channels{};
     // Reach the channels through a source reference to a group item instead of channel links.
     bool throughSources = false;
     std::uint16_t elementSize = 2;
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> data{};
     std::uint64_t startTimestamp = 0;
-    std::optional<UlvoLogBursts> bursts;
+    std::optional<UlvoLogBursts> bursts{};
 };
 
 struct UlvoLogTimestamps
@@ -78,23 +78,23 @@ struct UlvoLogTimestamps
     std::uint8_t width = 4;
     std::uint64_t scaleNumerator = 1;
     std::uint64_t scaleDenominator = 1000000;
-    std::vector<std::uint64_t> values;
+    std::vector<std::uint64_t> values{};
     std::uint64_t startTimestamp = 0;
-    std::optional<UlvoLogBursts> bursts;
+    std::optional<UlvoLogBursts> bursts{};
 };
 
 struct UlvoLogRecordSpec
 {
     std::uint64_t periodMultiplier = 1;
-    std::vector<UlvoLogStreamSpec> streams;
-    std::optional<UlvoLogTimestamps> timestamps;
+    std::vector<UlvoLogStreamSpec> streams{};
+    std::optional<UlvoLogTimestamps> timestamps{};
 };
 
 struct UlvoLogGroupSpec
 {
     // Position of its log group in the equipment.
     std::uint16_t logGroup = 0;
-    std::vector<UlvoLogRecordSpec> records;
+    std::vector<UlvoLogRecordSpec> records{};
 };
 
 struct UlvoLogLogGroup
@@ -107,35 +107,38 @@ struct UlvoLogLogGroup
 struct UlvoLogMarkerSpec
 {
     std::uint64_t ticks = 0;
-    std::optional<std::uint8_t> kind;
+    std::optional<std::uint8_t> kind{};
     std::uint8_t beacon = 0;
-    std::string title;
-    std::string description;
-    std::uint8_t hours = 0, minutes = 0, seconds = 0;
+    std::string title{};
+    std::string description{};
+    std::uint8_t hours = 0;
+    std::uint8_t minutes = 0;
+    std::uint8_t seconds = 0;
     std::uint16_t milliseconds = 0;
-    std::optional<std::uint8_t> day, month;
-    std::optional<std::uint16_t> year;
+    std::optional<std::uint8_t> day{};
+    std::optional<std::uint8_t> month{};
+    std::optional<std::uint16_t> year{};
 };
 
 struct UlvoLogRunSpec
 {
     std::uint64_t durationTicks = 0;
-    std::optional<std::uint8_t> lapBeacon;
+    std::optional<std::uint8_t> lapBeacon{};
     // A run with equipment of its own, at this frequency.
-    std::optional<std::uint64_t> ownFrequency;
-    std::vector<UlvoLogGroupSpec> groups;
-    std::vector<UlvoLogMarkerSpec> markers;
+    std::optional<std::uint64_t> ownFrequency{};
+    std::vector<UlvoLogGroupSpec> groups{};
+    std::vector<UlvoLogMarkerSpec> markers{};
 };
 
 struct UlvoLogDocument
 {
     std::uint64_t frequency = 1000000;
     bool globalEquipment = true;
-    std::optional<std::uint32_t> formatVersion;
+    std::optional<std::uint32_t> formatVersion{};
     std::vector<UlvoLogLogGroup> logGroups{UlvoLogLogGroup{}};
-    std::vector<UlvoLogRunSpec> runs;
-    std::optional<std::string> notesXml;
-    std::optional<std::string> notesText;
+    std::vector<UlvoLogRunSpec> runs{};
+    std::optional<std::string> notesXml{};
+    std::optional<std::string> notesText{};
 };
 
 class UlvoLogWriter

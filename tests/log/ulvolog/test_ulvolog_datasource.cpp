@@ -2,6 +2,7 @@
 #include "ulvolog_test_support.h"
 
 #include "log_channelsamplereader.h"
+#include "log_notes.h"
 
 #include "ulvo_exception.h"
 
@@ -208,6 +209,43 @@ TEST_F(UlvoLogSourceTest, SavingWritesMarkersIntoTheirRuns)
     // Outside every run: kept at the edge of the first or in the last run.
     EXPECT_EQ(read, (std::vector<std::pair<std::string, std::int64_t>>{
                         {"-5", 0}, {"10", 10}, {"59", 59}, {"61", 61}, {"95", 95}}));
+}
+
+TEST_F(UlvoLogSourceTest, NotesAreKeptInTheDocument)
+{
+    UlvoLogDocument document = twoRunDocument();
+    document.notesText = "windy";
+    openSource(document);
+    ulvo::String text;
+    m_source->getNotesText(text);
+    EXPECT_EQ(text.ToStdString(), "windy");
+    m_source->setNotesText(L"dry");
+    m_source->setLoggerVersion("4.2");
+    ulvo::String error;
+    ASSERT_TRUE(m_source->save(&error, L"")) << error.ToStdString();
+    m_source->close();
+
+    m_source = new LogDataSourceUlvoLog(nullptr);
+    ASSERT_TRUE(m_source->open(ulvo::String(m_path), &error));
+    m_source->getNotesText(text);
+    EXPECT_EQ(text.ToStdString(), "dry");
+    m_source->getNotesXml(text);
+    LogNotes notes;
+    ASSERT_TRUE(notes.loadXml(text));
+    EXPECT_EQ(notes.valueAt(L"notes/main/logger/version").ToStdString(), "4.2");
+    EXPECT_FALSE(notes.valueAt(L"notes/main/dates/modified").empty());
+}
+
+TEST_F(UlvoLogSourceTest, ReadsAfterCloseFindNothing)
+{
+    openSource(twoRunDocument());
+    const std::uint64_t speed = slotOf("Speed");
+    m_source->close();
+    SampleBlock block = rawBlock(8, 2);
+    block.firstIndex = 0;
+    EXPECT_EQ(m_source->readSamples(speed, block, nullptr), 0u);
+    std::uint64_t index = 0;
+    EXPECT_FALSE(m_source->findSampleIndex(speed, kSourceSecond, &index));
 }
 
 TEST_F(UlvoLogSourceTest, SaveFailuresNameTheTarget)

@@ -87,7 +87,9 @@ TEST_F(UlvoLogTimingTest, FixedRateTimesRestartAtEachBurst)
         const UlvoIndexAnswer answer = s.indexOfTime(c.time);
         EXPECT_EQ(answer.found, c.found) << c.time;
         if (c.found)
+        {
             EXPECT_EQ(answer.index, c.index) << c.time;
+        }
     }
 }
 
@@ -296,7 +298,9 @@ TEST_F(UlvoLogTimingTest, FuzzedBurstListsAnswerWithinTheirData)
                 const std::int64_t probe = static_cast<std::int64_t>(random() % 100000000);
                 const UlvoIndexAnswer answer = s.indexOfTime(probe);
                 if (answer.found && answer.index)
+                {
                     EXPECT_LE(*answer.index, std::max<std::uint64_t>(s.sampleCount(), recordCount * 8));
+                }
             }
             catch (const ulvo::Exception&)
             {

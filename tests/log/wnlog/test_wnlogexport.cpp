@@ -64,7 +64,7 @@ std::vector<std::string> wnlogFolderEntries(const ulvo::testing::FixtureFolder& 
 
 TEST_F(WnlogExportTest, WholeLogComesBackByteForByte)
 {
-    for (const std::string& name : {"little", "big"})
+    for (const std::string name : {"little", "big"})
     {
         const WnlogExpectation log = ryn::testing::loadWnlogExpectation(*s_folder, name);
         ryn::WnlogFile file;
@@ -93,7 +93,7 @@ TEST_F(WnlogExportTest, WholeLogComesBackByteForByte)
 // and the cut opens as a log of its own whose first record has time 0.
 TEST_F(WnlogExportTest, CutKeepsSelectionOrderAndByteOrder)
 {
-    for (const std::string& name : {"little", "big"})
+    for (const std::string name : {"little", "big"})
     {
         ryn::LogDataSourcePtr source(new ryn::LogDataSourceWNLog(nullptr));
         ASSERT_TRUE(source->open(s_folder->path(name + ".wnlog"), nullptr));
@@ -143,7 +143,7 @@ TEST_F(WnlogExportTest, AbortLeavesNothingBehind)
     ryn::WnlogFile file;
     file.open(s_folder->path("little.wnlog"));
     m_out.write("kept.wnlog", {'o', 'l', 'd'});
-    for (const std::string& output : {"new.wnlog", "kept.wnlog"})
+    for (const std::string output : {"new.wnlog", "kept.wnlog"})
     {
         ryn::LogExportRequest request;
         request.channelNames = {"Sine"};
@@ -167,7 +167,7 @@ TEST_F(WnlogExportTest, RefusesTheOpenLogAsOutputUnderAnyName)
     std::filesystem::create_symlink(m_out.path("log.wnlog"), m_out.path("link.wnlog"));
     ryn::WnlogFile file;
     file.open(m_out.path("log.wnlog"));
-    for (const std::string& output : {"log.wnlog", "alias.wnlog", "link.wnlog"})
+    for (const std::string output : {"log.wnlog", "alias.wnlog", "link.wnlog"})
     {
         ryn::LogExportRequest request;
         request.endTime = 100000;

@@ -174,7 +174,7 @@ TEST_F(WnlogFileTest, TimeIndexStrideFollowsTheRecordCount)
 TEST_F(WnlogFileTest, FindTimeLandsOnTheLastRecordNotAfterIt)
 {
     std::mt19937 random(17);
-    for (const std::string& name : {"tiny", "little", "big", "wrapping", "strided"})
+    for (const std::string name : {"tiny", "little", "big", "wrapping", "strided"})
     {
         SCOPED_TRACE(name);
         const WnlogExpectation log = expected(name);

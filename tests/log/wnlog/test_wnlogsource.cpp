@@ -129,7 +129,7 @@ TEST_F(WnlogSourceTest, RefusedLogsAnswerFalseWithTheReadersMessage)
 TEST_F(WnlogSourceTest, EveryChannelReadsBackInBlocksSinglyAndByTime)
 {
     std::mt19937 random(5);
-    for (const std::string& name : {"little", "big", "wrapping"})
+    for (const std::string name : {"little", "big", "wrapping"})
     {
         SCOPED_TRACE(name);
         const WnlogExpectation log = expected(name);
