@@ -293,11 +293,6 @@ void LogFile::collectChannelInfos(std::vector<LogChannelInfoPtr>& infos)
     m_impl->collectChannelInfos(infos);
 }
 
-LogChannelPtr LogFile::getDistanceChannel()
-{
-    return m_impl->distanceChannel();
-}
-
 void LogFile::getChannelNames(std::vector<ulvo::String>& names) const
 {
     names = m_impl->channelNames();
@@ -412,11 +407,6 @@ bool LogFile::areMarkersUnchanged()
 {
     const LogDataSourcePtr source = m_impl->loadedSource();
     return source ? source->markersUnchanged() : !m_impl->hasPendingMarkers();
-}
-
-void LogFile::setPendingMarkers(const std::deque<Marker>& markers, std::int32_t mode)
-{
-    m_impl->setPendingMarkers(markers, mode);
 }
 
 void LogFile::setLayerOffsetRecords(const LayerList& layers, std::int32_t plotMode)

@@ -115,7 +115,6 @@ public:
     ulvo::String findFirstChannelName(const std::vector<ulvo::String>& candidates);
     void collectChannels(std::vector<LogChannelPtr>& channels);
     void collectChannelInfos(std::vector<LogChannelInfoPtr>& infos);
-    LogChannelPtr getDistanceChannel();
     // The published names; GUI thread.
     void getChannelNames(std::vector<ulvo::String>& names) const;
     // Without the names that start with "~".
@@ -136,8 +135,6 @@ public:
     void addMarkers(const std::deque<Marker>& markers);
     void resetMarkers();
     bool areMarkersUnchanged();
-    // For the next load: mode 1 replaces the file's markers, 0 or less only sets their flags.
-    void setPendingMarkers(const std::deque<Marker>& markers, std::int32_t mode);
     void setLayerOffsetRecords(const LayerList& layers, std::int32_t plotMode);
 
     // Distance, cursor values and laps, computed on the loader thread.

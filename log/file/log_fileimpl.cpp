@@ -379,20 +379,6 @@ bool LogFileImpl::hasPendingMarkers() const
     return m_markerEditsPending;
 }
 
-void LogFileImpl::setPendingMarkers(const std::deque<Marker>& markers, std::int32_t mode)
-{
-    Hold hold(*this);
-    m_pendingMarkers = markers;
-    m_pendingMarkerMode = mode;
-    m_markerEditsPending = true;
-}
-
-LogChannelPtr LogFileImpl::distanceChannel() const
-{
-    Hold hold(*this);
-    return m_loaded.load() == 1 ? m_distanceChannel : LogChannelPtr();
-}
-
 bool LogFileImpl::isStreamed()
 {
     Hold hold(*this);

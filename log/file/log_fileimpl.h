@@ -135,9 +135,6 @@ public:
     // Markers and laps, on behalf of the GUI thread.
     void markLapsOutOfDate();
     bool hasPendingMarkers() const;
-    // Kept for the next load: mode 1 replaces the file's markers, 0 or less only their flags.
-    void setPendingMarkers(const std::deque<Marker>& markers, std::int32_t mode);
-    LogChannelPtr distanceChannel() const;
 
     // Maths context. Off the GUI thread the caller waits for the GUI thread to build it; null
     // once the file is stopped.
