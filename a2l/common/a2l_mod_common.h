@@ -26,6 +26,7 @@ protected:
     explicit SingleValueKeyword(Object* parent) : LaidOut<Derived, Tagged>(parent) {}
 };
 
+// Declares a single-value keyword class named as its keyword.
 #define A2L_SINGLE_VALUE_KEYWORD(KEYWORD, VALUE)                                                             \
     class KEYWORD : public SingleValueKeyword<KEYWORD, VALUE>                                                \
     {                                                                                                        \
@@ -44,8 +45,6 @@ A2L_SINGLE_VALUE_KEYWORD(ALIGNMENT_WORD, Integer<unsigned short>)
 A2L_SINGLE_VALUE_KEYWORD(BYTE_ORDER, ByteOrder)
 A2L_SINGLE_VALUE_KEYWORD(DATA_SIZE, Integer<unsigned short>)
 A2L_SINGLE_VALUE_KEYWORD(DEPOSIT, DEPOSIT_Mode)
-
-#undef A2L_SINGLE_VALUE_KEYWORD
 
 class MOD_COMMON : public LaidOut<MOD_COMMON, Block>
 {
