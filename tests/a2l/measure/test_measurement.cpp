@@ -1,72 +1,18 @@
 #include "a2l_measurement.h"
 #include "a2l_model_text.h"
+#include "a2l_object_summary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
-#include <sstream>
 
 namespace
 {
 
-std::string measurementTestTerminal(A2L::Object* value)
-{
-    std::ostringstream out;
-    if (auto* e = dynamic_cast<A2L::EnumBase*>(value))
-        out << e->text();
-    else if (auto* s = dynamic_cast<A2L::String*>(value))
-        out << s->text();
-    else if (auto* i = dynamic_cast<A2L::Identifier*>(value))
-        out << i->text();
-    else if (auto* u16 = dynamic_cast<A2L::Integer<unsigned short>*>(value))
-        out << u16->value;
-    else if (auto* u32 = dynamic_cast<A2L::Integer<unsigned int>*>(value))
-        out << u32->value;
-    else if (auto* s16 = dynamic_cast<A2L::Integer<short>*>(value))
-        out << s16->value;
-    else if (auto* s32 = dynamic_cast<A2L::Integer<int>*>(value))
-        out << s32->value;
-    else if (auto* u64 = dynamic_cast<A2L::Integer<std::uint64_t>*>(value))
-        out << u64->value;
-    else if (auto* real = dynamic_cast<A2L::Float<double>*>(value))
-        out << real->value;
-    else
-        for (std::uint32_t k = 0; A2L::Object* item = value->member(k); ++k)
-            out << (k ? " " : "") << measurementTestTerminal(item);
-    return out.str();
-}
-
-// The parameters and every filled member with the texts of its values, in member order.
-std::string measurementTestValues(A2L::Object& object)
-{
-    std::string text;
-    for (std::uint32_t p = 0; A2L::Object* value = object.member(p); ++p)
-        text += (p ? "," : "") + measurementTestTerminal(value);
-    return text;
-}
-
 std::string measurementTestSummary(const A2L::MEASUREMENT& measurement)
 {
-    auto& m = const_cast<A2L::MEASUREMENT&>(measurement);
-    std::string text = measurementTestValues(m);
-    for (std::uint32_t k = 0;; ++k)
-    {
-        A2L::Object* holder = m.member(A2L::kOptionalMember + k);
-        if (!holder)
-            break;
-        const bool list = k == 1 || k == 13;
-        for (std::uint32_t entry = 0;; ++entry)
-        {
-            A2L::Object* member = list ? holder->member(entry) : (entry == 0 ? holder->member(0) : nullptr);
-            if (!member)
-                break;
-            text += " " + std::string(A2L::keywordText(member->type & 0xFFFF));
-            if (!list)
-                text += "(" + measurementTestValues(*member) + ")";
-        }
-    }
-    return text;
+    return ulvo::testing::a2lObjectSummary(measurement, {1, 13});
 }
 
 void measurementTestExpectParses(const ulvo::testing::A2lParseCase& c)
@@ -110,8 +56,8 @@ TEST(A2lMeasurement, Examples)
                 "/begin ANNOTATION /end ANNOTATION BIT_MASK 0xFFFFFFFFFFFFFFFF ECU_ADDRESS_EXTENSION -1 "
                 "/end MEASUREMENT",
          {},
-         values + " ADDRESS_TYPE(PWORD) ANNOTATION BIT_MASK(18446744073709551615) DISCRETE() "
-                  "ECU_ADDRESS(4096) ECU_ADDRESS_EXTENSION(-1) FORMAT(%6.2) FUNCTION_LIST(f) IF_DATA "
+         values + " ADDRESS_TYPE(PWORD) ANNOTATION() BIT_MASK(18446744073709551615) DISCRETE() "
+                  "ECU_ADDRESS(4096) ECU_ADDRESS_EXTENSION(-1) FORMAT(%6.2) FUNCTION_LIST(f) IF_DATA(,X) "
                   "MATRIX_DIM(2 3 4 5) MAX_REFRESH(3,10) READ_WRITE() SYMBOL_LINK(sym,-4) VIRTUAL(a b)"},
         {head + " MATRIX_DIM ECU_ADDRESS 1 /end MEASUREMENT", {}, values + " ECU_ADDRESS(1) MATRIX_DIM()"},
         {head + " SYMBOL_LINK \"a\" 0 SYMBOL_LINK \"b\" 1 /end MEASUREMENT",
