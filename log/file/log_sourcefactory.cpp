@@ -1,5 +1,7 @@
 #include "log_sourcefactory.h"
 
+#include "log_datasourcewnlog.h"
+#include "log_filetypes.h"
 #include "log_logfilekind.h"
 
 #include "ulvo_stringarg.h"
@@ -7,10 +9,12 @@
 namespace ryn
 {
 
-LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSourceHost*)
+LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSourceHost* host)
 {
     switch (fileType)
     {
+    case FileTypeWnlog:
+        return LogDataSourcePtr(new LogDataSourceWNLog(host));
     default:
         return LogDataSourcePtr();
     }
