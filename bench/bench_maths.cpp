@@ -10,6 +10,7 @@
 
 #include "fake_math_channels.h"
 #include "maths_builtinfunctions.h"
+#include "maths_mathchannel.h"
 #include "maths_vm.h"
 
 #include <benchmark/benchmark.h>
@@ -194,5 +195,105 @@ void BM_MuParserCompileScript(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MuParserCompileScript);
+
+} // namespace
+
+// Maths channels read as a view reads them: blocks of 2048 samples of a script over two
+// fixed-rate in-memory channels, computed per thread or served from the channel's cache.
+namespace
+{
+
+constexpr std::uint64_t kChannelBenchSamples = std::uint64_t(1) << 20;
+constexpr std::uint64_t kChannelBenchBlock = 2048;
+
+struct MathChannelBenchLog
+{
+    ulvo::RCPtr<ryn::testing::FakeLogSource> source;
+    ulvo::RCPtr<ryn::MathChannel> computed;
+    ulvo::RCPtr<ryn::MathChannel> cached;
+
+    MathChannelBenchLog()
+    {
+        std::vector<double> x(kChannelBenchSamples);
+        std::vector<double> y(kChannelBenchSamples);
+        for (std::uint64_t i = 0; i < kChannelBenchSamples; ++i)
+        {
+            x[i] = static_cast<double>(i % 1000) * 0.01;
+            y[i] = static_cast<double>(i % 777) * 0.5;
+        }
+        source = ryn::testing::openFakeSource({ryn::testing::fakeFixedRateChannel(L"X", 1000000, x),
+                                               ryn::testing::fakeFixedRateChannel(L"Y", 1000000, y)},
+                                              static_cast<std::int64_t>(kChannelBenchSamples) * 1000000);
+        ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+        info->functions = ryn::builtinMathFunctionModel();
+        computed = make(L"Computed", false, info);
+        cached = make(L"Cached", true, info);
+        read(*cached, 0, kChannelBenchSamples);
+    }
+
+    ulvo::RCPtr<ryn::MathChannel> make(const ulvo::String& name, bool cache,
+                                       const ulvo::RCPtr<ryn::MathInfo>& info)
+    {
+        ryn::LogChannelInfoPtr definition = ryn::LogChannelInfo::create();
+        definition->name = name;
+        definition->script = L"'X' * 2 + 'Y' / 3";
+        definition->flags.calculatedDistance = cache;
+        ulvo::RCPtr<ryn::MathChannel> channel(new ryn::MathChannel(definition, source.get()));
+        source->addChannel(channel);
+        channel->setMathContext(info);
+        if (!channel->compile().ok)
+            throw std::runtime_error("maths channel bench: compile failed");
+        return channel;
+    }
+
+    // Reads [first, first + count) in blocks; the number of samples delivered.
+    static std::uint64_t read(ryn::MathChannel& channel, std::uint64_t first, std::uint64_t count)
+    {
+        ryn::SampleBlock block;
+        std::uint64_t delivered = 0;
+        for (std::uint64_t at = first; at < first + count; at += kChannelBenchBlock)
+        {
+            block.resize(kChannelBenchBlock, false);
+            block.firstIndex = at;
+            delivered += channel.readSamples(block, nullptr);
+            benchmark::DoNotOptimize(block.values.data());
+        }
+        return delivered;
+    }
+};
+
+MathChannelBenchLog& mathChannelBenchLog()
+{
+    static MathChannelBenchLog log;
+    return log;
+}
+
+void runMathChannelRead(benchmark::State& state, bool cache)
+{
+    MathChannelBenchLog& log = mathChannelBenchLog();
+    ryn::MathChannel& channel = cache ? *log.cached : *log.computed;
+    // Each thread reads its own stretch, as several views would.
+    const std::uint64_t stretch = kChannelBenchSamples / static_cast<std::uint64_t>(state.threads());
+    const std::uint64_t first = stretch * static_cast<std::uint64_t>(state.thread_index());
+    const std::uint64_t count = std::min<std::uint64_t>(stretch, std::uint64_t(1) << 17);
+    std::uint64_t samples = 0;
+    for (auto _ : state)
+        samples += MathChannelBenchLog::read(channel, first, count);
+    if (samples == 0)
+        state.SkipWithError("no samples read");
+    state.SetItemsProcessed(static_cast<std::int64_t>(samples));
+}
+
+void BM_MathChannelReadComputed(benchmark::State& state)
+{
+    runMathChannelRead(state, false);
+}
+BENCHMARK(BM_MathChannelReadComputed)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_MathChannelReadCached(benchmark::State& state)
+{
+    runMathChannelRead(state, true);
+}
+BENCHMARK(BM_MathChannelReadCached)->UseRealTime();
 
 } // namespace

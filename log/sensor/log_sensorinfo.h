@@ -128,6 +128,8 @@ public:
     // A sensor item of a storage document; false for an item of no sensor kind or an unreadable
     // maths item.
     bool readBrindle(BL5_Item item);
+    // As readBrindle, with the wrapped sensor kind given instead of read from the item.
+    bool readBrindleWrapped(BL5_Item item, std::uint16_t wrapped);
     // Throws ulvo::Exception when a scaling other than a rational one has no linear form.
     bool writeBrindle(BL5_Item item) const;
 

@@ -353,9 +353,15 @@ void storageWriteBitStrings(BL5_Item item, const ulvo::BitString& strings)
 
 bool LogSensorInfo::readBrindle(BL5_Item item)
 {
-    storageSubType = 0xFFFFFFFF;
     std::uint16_t wrapped = kNotAWrapper;
-    const bool wrapper = storageRead(item, kVidWrapperType, wrapped) && wrapped != kNotAWrapper;
+    storageRead(item, kVidWrapperType, wrapped);
+    return readBrindleWrapped(item, wrapped);
+}
+
+bool LogSensorInfo::readBrindleWrapped(BL5_Item item, std::uint16_t wrapped)
+{
+    storageSubType = 0xFFFFFFFF;
+    const bool wrapper = wrapped != kNotAWrapper;
     if (wrapper)
     {
         storageType = wrapped;

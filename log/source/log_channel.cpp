@@ -38,6 +38,11 @@ void ChannelMutex::unlock() noexcept
     m_mutex.unlock();
 }
 
+bool ChannelMutex::isHeldByCurrentThread() const noexcept
+{
+    return owner() == channelLockThreadId();
+}
+
 LogChannelBase::LogChannelBase(LogChannelInfoPtr info, SourceLink owner)
     : m_owner(std::move(owner)), m_identity(info ? info->guid : ulvo::Uuid()), m_info(std::move(info))
 {

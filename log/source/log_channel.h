@@ -78,6 +78,7 @@ public:
     void unlock() noexcept;
     std::uint32_t owner() const noexcept { return m_owner.load(std::memory_order_relaxed); }
     std::uint32_t depth() const noexcept { return m_depth; }
+    bool isHeldByCurrentThread() const noexcept;
 
 private:
     std::recursive_mutex m_mutex;
@@ -94,6 +95,8 @@ public:
     // thread writes the owning source: channel locks come before the source's lock.
     void lock();
     void unlock() noexcept;
+    // For locks that rank before the channel's: they refuse a thread that holds it.
+    bool isLockedByCurrentThread() const noexcept { return m_channelLock.isHeldByCurrentThread(); }
     const ulvo::Uuid& identity() const { return m_identity; }
 
     // The current definition; definitions are never changed once installed.

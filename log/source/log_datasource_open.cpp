@@ -2,6 +2,7 @@
 #include "log_datachannel.h"
 #include "log_datasource.h"
 #include "log_internalchannel.h"
+#include "log_mathchannelmaker.h"
 #include "log_valueindex.h"
 
 #include "ulvo_stringarg.h"
@@ -53,6 +54,15 @@ void collectAllChannels(LogDataSource::ChannelsStateImpl& state)
     appendChannels(all, state.localMaths);
     appendChannels(all, state.added);
     state.all.swap(all);
+}
+
+void appendMathChannel(std::vector<LogChannelPtr>& list, const LogChannelInfoPtr& definition,
+                       LogDataSource* source)
+{
+    if (!definition)
+        return;
+    if (LogChannelPtr channel = makeMathChannel(definition, source))
+        list.push_back(std::move(channel));
 }
 
 void findFastestChannel(LogDataSource::ChannelsStateImpl& state)
@@ -144,15 +154,21 @@ void LogDataSource::buildChannelTables(ChannelsStateImpl& state)
     for (std::uint64_t i = 0; i < info.channelCount; ++i)
     {
         const LogChannelInfoPtr definition = getChannelInfo(i);
-        // Maths, derived maths and proxy channels come with the maths channel classes.
-        if (!definition || definition->flags.maths || definition->hasMathsAncestor() ||
-            !definitionHasLoggedChannel(*definition))
+        if (definition && definition->flags.maths)
+        {
+            appendMathChannel(state.fileMaths, definition, this);
+            continue;
+        }
+        // Derived maths and proxy channels come with their own channel classes.
+        if (!definition || definition->hasMathsAncestor() || !definitionHasLoggedChannel(*definition))
             continue;
         if (definition->getDataType().kind() == LogRate::Kind::Fixed)
             state.logged.emplace_back(new LogDataChannelFixedRate(this, definition, i));
         else
             state.logged.emplace_back(new LogDataChannel(this, definition, i));
     }
+    for (std::uint64_t i = 0; i < info.mathsCount; ++i)
+        appendMathChannel(state.fileMaths, getMathsInfo(i), this);
 }
 
 void LogDataSource::rebuildIndexes(ChannelsStateImpl& state)

@@ -48,6 +48,8 @@ public:
     virtual ulvo::RCPtrConst<MathInfo> mathInfo() = 0;
     virtual ulvo::RCPtr<LogDataLapInfo> lapInfo() = 0;
     virtual ulvo::String displayName() = 0;
+    // Asks the loader thread for a service round, in which channels that wait compile again.
+    virtual void requestService() {}
 };
 
 } // namespace ryn

@@ -43,6 +43,13 @@ void acquire(LockRank rank, const void* object)
     held.push_back({rank, object});
 }
 
+void requireBelow(LockRank rank)
+{
+    for (const HeldLockEntry& entry : heldLocksOfThisThread())
+        if (entry.rank >= rank)
+            throw LockOrderException();
+}
+
 void release(LockRank rank, const void* object) noexcept
 {
     auto& held = heldLocksOfThisThread();

@@ -1,9 +1,64 @@
 #include "maths_value.h"
 
+#include "ulvo_logging.h"
+
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
 
 namespace ryn
 {
+
+namespace
+{
+
+// Messages too many to remember are forgotten all at once; the log then shows each again.
+constexpr std::size_t kMathMessageMemory = 1024;
+
+struct LoggedMathMessages
+{
+    std::mutex lock;
+    std::map<ulvo::String, std::chrono::steady_clock::time_point> lastWritten;
+};
+
+LoggedMathMessages& loggedMathMessages()
+{
+    static LoggedMathMessages messages;
+    return messages;
+}
+
+} // namespace
+
+bool shouldLogMathMessage(const ulvo::String& message)
+{
+    LoggedMathMessages& messages = loggedMathMessages();
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> guard(messages.lock);
+    const auto found = messages.lastWritten.find(message);
+    if (found != messages.lastWritten.end() &&
+        now - found->second < std::chrono::milliseconds(kMathMessageIntervalMs))
+        return false;
+    if (messages.lastWritten.size() >= kMathMessageMemory)
+        messages.lastWritten.clear();
+    messages.lastWritten[message] = now;
+    return true;
+}
+
+void forgetLoggedMathMessages()
+{
+    LoggedMathMessages& messages = loggedMathMessages();
+    std::lock_guard<std::mutex> guard(messages.lock);
+    messages.lastWritten.clear();
+}
+
+MathVMException::MathVMException(const ulvo::String& message) : ulvo::Exception(message, Unlogged{})
+{
+    if (!shouldLogMathMessage(message))
+        return;
+    if (ulvo::logging::Logger* log = ulvo::logging::logger())
+        log->write(ulvo::logging::Level::Error, "ulvo::Exception: ", message);
+}
 
 void MathLanes::fill(std::int64_t count, const MathValue& value)
 {

@@ -17,11 +17,18 @@ namespace ryn
 class MathVM;
 struct MathInstruction;
 
+// Written to the program log like every exception of the program, but the same message at most
+// once in kMathMessageInterval: a script failing on every block must not flood the log.
 class MathVMException : public ulvo::Exception
 {
 public:
-    using ulvo::Exception::Exception;
+    explicit MathVMException(const ulvo::String& message);
 };
+
+inline constexpr std::int64_t kMathMessageIntervalMs = 10000;
+// Whether the message may be logged now, counting it as logged; the test hook resets the memory.
+bool shouldLogMathMessage(const ulvo::String& message);
+void forgetLoggedMathMessages();
 
 // A function given an argument it cannot take.
 class MathVMInvalidArgument : public MathVMException

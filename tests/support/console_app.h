@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -49,8 +48,9 @@ inline bool runEventLoopUntil(const std::function<bool()>& done,
     if (done())
         return true;
     // The application's own kind of loop: the console loop of wxBase. (wxTheApp would name the
-    // GUI application class, which a headless test does not link.)
-    const std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+    // GUI application class, which a headless test does not link.) One loop for the process, never
+    // deleted: a worker that found it active may still wake it after it stopped running.
+    static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
     Watch watch(*loop, done, std::chrono::steady_clock::now() + limit);
     watch.Start(2);
     loop->Run();

@@ -1,5 +1,9 @@
 #include "ulvo_eventhandlers.h"
 
+#include "ulvo_logging.h"
+
+#include <exception>
+
 namespace ulvo
 {
 
@@ -68,6 +72,32 @@ std::size_t EventHandlerList::unlinkMatching(GuardedObject* target) noexcept
         ++count;
     }
     return count;
+}
+
+void EventHandlerList::logHandlerFailure() noexcept
+{
+    try
+    {
+        logging::Logger* log = logging::logger();
+        if (!log)
+            return;
+        try
+        {
+            throw;
+        }
+        catch (const std::exception& error)
+        {
+            log->write(logging::Level::Warning, "Event handler failed: ", error.what());
+        }
+        catch (...)
+        {
+            log->write(logging::Level::Warning, "Event handler failed");
+        }
+    }
+    catch (...)
+    {
+        // The log itself failed; the event goes on to the next handler regardless.
+    }
 }
 
 } // namespace ulvo

@@ -47,6 +47,25 @@ public:
                 handler->handleEvent(event);
     }
 
+    // As dispatch, but a handler that throws is logged and the handlers after it still run.
+    template<class E>
+    void dispatchCatching(const E& event)
+    {
+        DispatchScope scope(*this);
+        for (Node* node = head_; node; node = node->next)
+            if (auto* handler = dynamic_cast<EventHandler<E>*>(node->target.get()))
+            {
+                try
+                {
+                    handler->handleEvent(event);
+                }
+                catch (...)
+                {
+                    logHandlerFailure();
+                }
+            }
+    }
+
     bool dispatching() const noexcept { return dispatching_; }
 
 private:
@@ -78,6 +97,8 @@ private:
     };
 
     std::size_t unlinkMatching(GuardedObject* target) noexcept;
+    // Inside a catch block: writes what the handler threw to the program log.
+    static void logHandlerFailure() noexcept;
 
     bool dispatching_ = false;
     Node* head_ = nullptr;

@@ -1,0 +1,143 @@
+// A generated WNLOG log in the page cache: opening it and reading every channel in blocks of
+// 2048 (all channels block by block, as a view or report steps along), beside `cat` of the same
+// file to /dev/null. Size: 256 MiB (2 time words and 8 values a record, 6.7 M records).
+#include "log_datasourcewnlog.h"
+#include "log_sampleblock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+constexpr std::uint64_t kBenchWnlogBytes = 256ull << 20;
+constexpr std::uint64_t kBenchWnlogValues = 8;
+constexpr std::uint64_t kBenchWnlogBlock = 2048;
+
+// Writes the log once per run into a private folder that goes with the process.
+const std::string& benchWnlogPath()
+{
+    static const std::string path = []
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ryn-bench-wnlog-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        static const std::filesystem::path folder = pattern;
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        const std::string file = (folder / "bench.wnlog").string();
+        std::ofstream out(file, std::ios::binary);
+        std::string header("L-LE\x04\x02\x00\x00", 8);
+        header += static_cast<char>(2 + kBenchWnlogValues);
+        header += std::string("\x00\x00\x00", 3);
+        const auto descriptor = [&](const std::string& text)
+        {
+            header += static_cast<char>(text.size());
+            header += text;
+        };
+        descriptor("TimeHigh []");
+        descriptor("TimeLow []");
+        for (std::uint64_t k = 0; k < kBenchWnlogValues; ++k)
+            descriptor("Value" + std::to_string(k) + " [V]");
+        header += '\0';
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        const std::uint64_t recordSize = 4 * (2 + kBenchWnlogValues);
+        const std::uint64_t records = (kBenchWnlogBytes - header.size()) / recordSize;
+        std::vector<std::uint32_t> chunk;
+        for (std::uint64_t r = 0; r < records;)
+        {
+            chunk.clear();
+            for (std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
+            {
+                const std::uint64_t ticks = 0x1FFFF0000ull + r * 10000;
+                chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
+                chunk.push_back(static_cast<std::uint32_t>(ticks));
+                for (std::uint64_t k = 0; k < kBenchWnlogValues; ++k)
+                {
+                    const float value = static_cast<float>(std::sin(double(r) * 0.001 + double(k)));
+                    std::uint32_t word;
+                    std::memcpy(&word, &value, 4);
+                    chunk.push_back(word);
+                }
+            }
+            out.write(reinterpret_cast<const char*>(chunk.data()),
+                      static_cast<std::streamsize>(chunk.size() * 4));
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_CatWarm(benchmark::State& state)
+{
+    const std::string& path = benchWnlogPath();
+    for (auto _ : state)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv{const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
+        pid_t child;
+        if (::posix_spawnp(&child, "cat", &actions, nullptr, argv.data(), environ) != 0)
+            state.SkipWithError("cat did not start");
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_CatWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Open, then every channel block by block; with times when the argument is 1.
+void BM_WnlogOpenAndReadEveryChannel(benchmark::State& state)
+{
+    const std::string& path = benchWnlogPath();
+    const bool withTimes = state.range(0) != 0;
+    double sum = 0;
+    for (auto _ : state)
+    {
+        ryn::LogDataSourcePtr source(new ryn::LogDataSourceWNLog(nullptr));
+        if (!source->open(path, nullptr))
+            state.SkipWithError("open failed");
+        std::vector<ryn::LogChannelPtr> channels;
+        std::vector<ryn::SampleBlock> blocks;
+        for (const char* name : {"TimeHigh", "TimeLow"})
+            channels.push_back(source->findChannel(name));
+        for (std::uint64_t k = 0; k < kBenchWnlogValues; ++k)
+            channels.push_back(source->findChannel(ulvo::String("Value") + ulvo::String::number(k)));
+        for (const ryn::LogChannelPtr& channel : channels)
+        {
+            blocks.emplace_back();
+            blocks.back().setLayout(channel->getInfo()->getSampleLayout());
+        }
+        const std::uint64_t records = channels[0]->getInfo()->sampleCount();
+        for (std::uint64_t first = 0; first < records; first += kBenchWnlogBlock)
+            for (std::size_t c = 0; c < channels.size(); ++c)
+            {
+                ryn::SampleBlock& block = blocks[c];
+                block.resize(kBenchWnlogBlock, withTimes);
+                block.firstIndex = first;
+                std::uint64_t next = 0;
+                channels[c]->readSamples(block, &next);
+                sum += block.values[0].toDouble();
+            }
+        source->close();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_WnlogOpenAndReadEveryChannel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,698 @@
+#include "log_fileimpl.h"
+
+#include "log_datasourceglobal.h"
+#include "log_file.h"
+#include "log_lockorder.h"
+#include "log_sourcefactory.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_fs_path.h"
+#include "ulvo_logging.h"
+#include "ulvo_stringarg.h"
+#include "ulvo_thread.h"
+#include "ulvo_unitsystem.h"
+
+#include <exception>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace ryn
+{
+
+namespace
+{
+
+const wchar_t* const kGlobalLayerPath = L"ryn:/global_layer";
+constexpr std::chrono::milliseconds kIdleWait{2000};
+// Refreshes after a channel-list change, so that a source that keeps reporting cannot hold the
+// loader for ever.
+constexpr int kChannelRefreshRepeats = 100;
+
+LockRank logFileRank(const LogFile* parent)
+{
+    return parent ? LockRank::LogFileChild : LockRank::LogFileParent;
+}
+
+void logLoaderFailure(const char* step, const char* what)
+{
+    if (ulvo::logging::Logger* log = ulvo::logging::logger())
+        log->write(ulvo::logging::Level::Warning,
+                   std::string("Log file loader: ") + step + " failed: ", what);
+}
+
+// Inside a catch block: the text of what was thrown.
+ulvo::String currentExceptionText()
+{
+    try
+    {
+        throw;
+    }
+    catch (const ulvo::Exception& error)
+    {
+        return error.message();
+    }
+    catch (const std::exception& error)
+    {
+        return ulvo::fromUtf8(error.what());
+    }
+    catch (...)
+    {
+        return ulvo::String();
+    }
+}
+
+// A helper at a lower priority (nice +5), joined by the loader, which keeps its own priority:
+// an unprivileged thread could not raise it back afterwards.
+template<class Work>
+void runAtLowPriority(Work&& work)
+{
+    std::exception_ptr failure;
+    std::thread helper(
+        [&]
+        {
+            const auto self = static_cast<id_t>(::gettid());
+            errno = 0;
+            const int nice = ::getpriority(PRIO_PROCESS, self);
+            if (errno == 0)
+                ::setpriority(PRIO_PROCESS, self, nice + 5);
+            try
+            {
+                work();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
+        });
+    helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Raised for a load or a maths pass: notifications wait until it ends.
+class BusyScope
+{
+public:
+    explicit BusyScope(std::atomic<std::int32_t>& count) : m_count(count) { m_count.fetch_add(1); }
+    ~BusyScope() { m_count.fetch_sub(1); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    std::atomic<std::int32_t>& m_count;
+};
+
+// Closes a source that was opened, before the last reference to it goes.
+void closeOpenedSource(const LogDataSourcePtr& source)
+{
+    if (!source)
+        return;
+    try
+    {
+        if (source->isOpen())
+            source->close();
+    }
+    catch (...)
+    {
+        logLoaderFailure("close", ulvo::toUtf8(currentExceptionText()).c_str());
+    }
+}
+
+} // namespace
+
+LogFileImpl::Hold::Hold(const LogFileImpl& file)
+    : m_file(file),
+      m_scoped((lockorder::acquire(logFileRank(file.m_parent.get()), &file.m_lock), file.m_lock))
+{
+}
+
+LogFileImpl::Hold::~Hold()
+{
+    lockorder::release(logFileRank(m_file.m_parent.get()), &m_file.m_lock);
+}
+
+LogFileImpl::LogFileImpl(LogFile& owner, MathInfoProvider* provider, ulvo::RCPtr<LogFile> parent)
+    : m_owner(owner), m_sourceFactory(createLogDataSource), m_parent(std::move(parent)),
+      m_isGlobalLayer(!m_parent), m_mathInfoProvider(provider),
+      m_unitSystem(std::make_shared<ulvo::units::UnitSystem>()),
+      m_timeSegments([this] { return distanceChannel(); })
+{
+    m_dispatchSignal.connect([this] { dispatchNotifications(); });
+    if (provider)
+        provider->mathInfoChanged().connect(this, [this] { onMathInfoChanged(); });
+}
+
+LogFileImpl::~LogFileImpl()
+{
+    stop();
+    join();
+    LogDataSourcePtr source;
+    {
+        Hold hold(*this);
+        source = std::move(m_dataSource);
+        m_dataActive = false;
+    }
+    closeOpenedSource(source);
+}
+
+void LogFileImpl::open()
+{
+    LogDataSourcePtr previous;
+    {
+        Hold hold(*this);
+        if (m_thread)
+            throw ulvo::Exception(L"LogFile::open: thread is already running");
+        if (m_path.empty())
+            throw ulvo::Exception(L"LogFile::open: filename not set");
+        m_isGlobalLayer = false;
+        m_loaded.store(0);
+        m_openedPath = m_path;
+        // A fresh load reports its own error, not the last one's.
+        m_errorText.clear();
+        m_errorTextForGui.clear();
+        previous = std::move(m_dataSource);
+        m_dataActive = false;
+        startThread();
+    }
+    closeOpenedSource(previous);
+}
+
+void LogFileImpl::startGlobalLayer()
+{
+    stopAndJoin();
+    LogDataSourcePtr previous;
+    {
+        Hold hold(*this);
+        m_isGlobalLayer = true;
+        m_loaded.store(0);
+        m_path = kGlobalLayerPath;
+        m_displayName = m_path;
+        m_openedPath = m_path;
+        previous = std::move(m_dataSource);
+        m_dataActive = true;
+        m_lowPriority = false;
+        startThread();
+    }
+    closeOpenedSource(previous);
+}
+
+void LogFileImpl::setFileName(const ulvo::String& path)
+{
+    ulvo::String oldPath;
+    {
+        Hold hold(*this);
+        oldPath = m_path;
+        m_path = path;
+        m_displayName = ulvo::fs::fileName(path);
+    }
+    if (oldPath.empty() || oldPath == path)
+        return;
+    sendEvent(events::LogFileRenamed{&m_owner, oldPath});
+}
+
+void LogFileImpl::setLowPriority(bool low)
+{
+    Hold hold(*this);
+    m_lowPriority = low;
+}
+
+void LogFileImpl::setSourceFactory(LogSourceFactory factory)
+{
+    Hold hold(*this);
+    m_sourceFactory = std::move(factory);
+}
+
+void LogFileImpl::startThread()
+{
+    if (m_thread)
+        throw ulvo::Exception(L"LogFile thread is already running");
+    m_running.exchange(1);
+    try
+    {
+        m_thread = std::make_unique<std::thread>([this] { threadMain(); });
+    }
+    catch (...)
+    {
+        m_running.exchange(0);
+        throw;
+    }
+}
+
+void LogFileImpl::stop()
+{
+    LogDataSourcePtr source;
+    {
+        // Under the lock, so that a waiter between its check and its wait cannot miss it.
+        Hold hold(*this);
+        m_running.exchange(0);
+        m_wake.notifyAll();
+        source = m_dataSource;
+    }
+    if (source)
+        source->detachChannels();
+}
+
+void LogFileImpl::join()
+{
+    std::unique_ptr<std::thread> thread;
+    {
+        Hold hold(*this);
+        thread = std::move(m_thread);
+    }
+    if (thread && thread->joinable())
+        thread->join();
+}
+
+void LogFileImpl::stopAndJoin()
+{
+    stop();
+    join();
+}
+
+void LogFileImpl::close()
+{
+    stop();
+    LogDataSourcePtr source;
+    {
+        Hold hold(*this);
+        m_dataActive = false;
+        source = m_dataSource;
+        m_loaded.store(0);
+    }
+    stopAndJoin();
+    closeOpenedSource(source);
+    dispatchNotifications();
+}
+
+bool LogFileImpl::isLoaded() const
+{
+    Hold hold(*this);
+    return m_dataSource && m_loaded.load() == 1;
+}
+
+bool LogFileImpl::isGlobalLayer() const
+{
+    Hold hold(*this);
+    return m_isGlobalLayer;
+}
+
+ulvo::String LogFileImpl::getErrorText()
+{
+    Hold hold(*this);
+    if (m_errorTextForGui.empty())
+        m_errorTextForGui = m_errorText;
+    return m_errorTextForGui;
+}
+
+const LogSourceInfo& LogFileImpl::getFileInfo()
+{
+    Hold hold(*this);
+    if (m_sourceInfoCopy.channelCount == 0)
+        m_sourceInfoCopy = m_sourceInfo;
+    return m_sourceInfoCopy;
+}
+
+bool LogFileImpl::isActive()
+{
+    Hold hold(*this);
+    return m_dataActive;
+}
+
+void LogFileImpl::setActive(bool active)
+{
+    const LogDataSourcePtr source = dataSource();
+    if (!source)
+        return;
+    source->setActive(active);
+    Hold hold(*this);
+    m_dataActive = source->isActive();
+    m_wake.notifyAll();
+}
+
+void LogFileImpl::setUnloadWhenInactive(bool allow)
+{
+    Hold hold(*this);
+    m_unloadWhenInactive = allow;
+    if (m_dataSource)
+        m_dataSource->setActivationEnabled(allow);
+}
+
+void LogFileImpl::setCacheOption(bool on)
+{
+    Hold hold(*this);
+    m_cacheOption = on;
+    if (m_dataSource)
+        m_dataSource->setStreamCaching(on);
+}
+
+std::int32_t LogFileImpl::getLapMode()
+{
+    if (const LogDataSourcePtr source = loadedSource())
+        return source->getLapBeacon();
+    Hold hold(*this);
+    return m_pendingLapMode;
+}
+
+void LogFileImpl::setLapMode(std::uint8_t mode)
+{
+    if (const LogDataSourcePtr source = loadedSource())
+    {
+        if (source->updateLapBeacon(mode))
+            markLapsOutOfDate();
+        return;
+    }
+    Hold hold(*this);
+    m_pendingLapMode = mode;
+}
+
+void LogFileImpl::markLapsOutOfDate()
+{
+    Hold hold(*this);
+    m_lapsOutOfDate = true;
+    m_wake.notifyAll();
+}
+
+bool LogFileImpl::hasPendingMarkers() const
+{
+    Hold hold(*this);
+    return m_markerEditsPending;
+}
+
+bool LogFileImpl::isStreamed()
+{
+    Hold hold(*this);
+    return m_dataSource && m_dataSource->isStreamed();
+}
+
+LogDataSourcePtr LogFileImpl::dataSource() const
+{
+    Hold hold(*this);
+    return m_dataSource;
+}
+
+LogDataSourcePtr LogFileImpl::loadedSource() const
+{
+    Hold hold(*this);
+    return m_loaded.load() == 1 ? m_dataSource : LogDataSourcePtr();
+}
+
+ulvo::String LogFileImpl::path() const
+{
+    Hold hold(*this);
+    return m_path;
+}
+
+void LogFileImpl::threadMain()
+{
+    try
+    {
+        {
+            Hold hold(*this);
+            ulvo::setCurrentThreadName(m_isGlobalLayer ? ulvo::String(L"GlobalLayer")
+                                                       : ulvo::String(L"LogFile:") + m_displayName);
+        }
+        if (!load())
+            return;
+        while (m_running.load() != 0)
+            serviceRequests();
+    }
+    catch (...)
+    {
+        logLoaderFailure("thread", ulvo::toUtf8(currentExceptionText()).c_str());
+    }
+}
+
+bool LogFileImpl::load()
+{
+    ulvo::String error;
+    bool installed = false;
+    {
+        BusyScope busy(m_busyCount);
+        bool lowPriority;
+        {
+            Hold hold(*this);
+            lowPriority = m_lowPriority;
+        }
+        try
+        {
+            const auto openStep = [&] { installed = openAndInstall(error); };
+            if (lowPriority)
+                runAtLowPriority(openStep);
+            else
+                openStep();
+        }
+        catch (...)
+        {
+            error = currentExceptionText();
+            installed = false;
+        }
+        if (installed)
+            notifyLoaded();
+        else if (m_running.load() == 0)
+            error = ulvo::translate(L"Aborted loading");
+        else if (error.empty())
+            error = ulvo::translate(L"Failed to load file");
+    }
+    finishLoad(installed, error);
+    return installed;
+}
+
+bool LogFileImpl::openAndInstall(ulvo::String& error)
+{
+    ulvo::String path;
+    bool global;
+    bool unload;
+    {
+        Hold hold(*this);
+        path = m_path;
+        global = m_isGlobalLayer;
+        unload = m_unloadWhenInactive;
+    }
+    LogDataSourcePtr source =
+        global ? LogDataSourcePtr(new LogDataSourceGlobal(&m_owner)) : createSource(path, error);
+    if (!source)
+        return false;
+    source->setActivationEnabled(unload);
+    source->setStreamCaching(true);
+    ulvo::String openError;
+    if (!source->open(path, &openError))
+    {
+        error = openError;
+        closeOpenedSource(source);
+        return false;
+    }
+    if (!grantViewAccess(*source))
+    {
+        closeOpenedSource(source);
+        error = ulvo::translate(L"Access denied");
+        return false;
+    }
+    if (m_running.load() == 0)
+    {
+        closeOpenedSource(source);
+        return false;
+    }
+    installSource(source);
+    runAfterOpen();
+    return true;
+}
+
+LogDataSourcePtr LogFileImpl::createSource(const ulvo::String& path, ulvo::String& error)
+{
+    LogSourceFactory factory;
+    {
+        Hold hold(*this);
+        factory = m_sourceFactory;
+    }
+    return factory ? factory(path, &m_owner, error) : LogDataSourcePtr();
+}
+
+void LogFileImpl::installSource(const LogDataSourcePtr& source)
+{
+    Hold hold(*this);
+    if (m_pendingLapMode != -1)
+        source->updateLapBeacon(static_cast<std::uint8_t>(m_pendingLapMode));
+    source->setActivationEnabled(m_unloadWhenInactive);
+    source->setStreamCaching(m_cacheOption);
+    m_dataSource = source;
+    m_dataActive = source->isActive();
+    m_sourceInfo = LogSourceInfo();
+    source->readInfo(m_sourceInfo);
+    m_lapsOutOfDate = true;
+    m_mathsPermitted = m_sourceInfo.mathsAllowed != 0;
+}
+
+void LogFileImpl::runAfterOpen()
+{
+    runStep("markers", [this] { applyPendingMarkers(); });
+    runStep("local maths", [this] { applyLocalMaths(); });
+    runStep("global maths", [this] { applyGlobalMaths(); });
+    runStep("distance mapping", [this] { updateDistanceMapping(); });
+    runStep("channel refresh", [this] { refreshSourceChannels(); });
+    runStep("channel names", [this] { refreshChannelNames(); });
+}
+
+void LogFileImpl::refreshSourceChannels()
+{
+    if (const LogDataSourcePtr source = dataSource())
+        source->refreshAfterLoad();
+}
+
+void LogFileImpl::finishLoad(bool loaded, const ulvo::String& error)
+{
+    {
+        Hold hold(*this);
+        m_loaded.exchange(loaded ? 1 : 0);
+        m_errorText = error;
+        m_loadedPending = true;
+    }
+    postNotify();
+}
+
+template<class Step>
+void LogFileImpl::runStep(const char* what, Step&& step)
+{
+    try
+    {
+        step();
+    }
+    catch (...)
+    {
+        logLoaderFailure(what, ulvo::toUtf8(currentExceptionText()).c_str());
+    }
+}
+
+void LogFileImpl::serviceRequests()
+{
+    ServicePass pass;
+    if (!takeServiceWork(pass))
+        return;
+    bool worked = false;
+    if (pass.cacheClear)
+        runStep("distance cache",
+                [this]
+                {
+                    clearDistanceCache();
+                    updateDistanceMapping();
+                });
+    if (!pass.ready)
+    {
+        m_busyHint.exchange(0);
+        return;
+    }
+    worked |= runMathsAndDistance(pass);
+    worked |= refreshChannelSet(pass.listChanged);
+    if (pass.cursor && m_running.load() != 0)
+        runStep("cursor values", [this] { computeCursorData(); });
+    if (pass.laps)
+    {
+        if (m_running.load() != 0)
+            runStep("laps", [this] { computeLaps(); });
+        worked = true;
+    }
+    if (pass.serveRequest && m_running.load() != 0)
+        runStep("range request", [this] { serveRangeRequest(); });
+    if (!worked)
+        worked = sourceBusy(pass.source);
+    if (m_running.load() != 0)
+        postNotify();
+    m_busyHint.exchange(worked ? 1 : 0);
+}
+
+bool LogFileImpl::anyServiceWork() const
+{
+    return m_distanceCacheClear || m_distanceRecheck || m_cursorOutOfDate || m_lapsOutOfDate ||
+           m_localMathsPending || m_globalMathsPending || m_adjustmentMathsPending || m_channelListChanged ||
+           m_channelSetChanged.load() == 1;
+}
+
+bool LogFileImpl::takeServiceWork(ServicePass& pass)
+{
+    Hold hold(*this);
+    if (!m_dataSource)
+    {
+        if (m_running.load() != 0)
+            m_wake.waitFor(hold.scoped(), kIdleWait);
+        return false;
+    }
+    pass.ready = m_dataActive;
+    if (m_distanceChannel && m_distanceChannel->changeCounter() != m_distanceChannelCounter)
+        m_distanceRecheck = true;
+    const bool work = anyServiceWork();
+    pass.cacheClear = std::exchange(m_distanceCacheClear, false);
+    if (!(work && pass.ready))
+    {
+        if (!(pass.ready && rangeRequestQueued()) && m_running.load() != 0)
+            m_wake.waitFor(hold.scoped(), kIdleWait);
+        if (!m_dataSource)
+            return false;
+        pass.ready = m_dataActive;
+        pass.serveRequest = rangeRequestQueued();
+    }
+    pass.recheck = m_distanceRecheck;
+    pass.cursor = m_cursorOutOfDate;
+    pass.laps = m_lapsOutOfDate;
+    pass.localMaths = m_localMathsPending;
+    pass.globalMaths = m_globalMathsPending;
+    pass.adjustmentMaths = m_adjustmentMathsPending;
+    pass.listChanged = std::exchange(m_channelListChanged, false);
+    if ((pass.localMaths || pass.globalMaths || pass.adjustmentMaths) && !m_distanceChannel)
+        pass.recheck = true;
+    if (pass.ready)
+    {
+        m_cursorOutOfDate = false;
+        m_lapsOutOfDate = false;
+        m_cursorInProgress = pass.cursor;
+    }
+    pass.source = m_dataSource;
+    return true;
+}
+
+bool LogFileImpl::runMathsAndDistance(const ServicePass& pass)
+{
+    if (!(pass.localMaths || pass.globalMaths || pass.adjustmentMaths || pass.recheck))
+        return false;
+    BusyScope busy(m_busyCount);
+    if (pass.localMaths && m_running.load() != 0)
+        runStep("local maths", [this] { applyLocalMaths(); });
+    if (pass.globalMaths && m_running.load() != 0)
+        runStep("global maths", [this] { applyGlobalMaths(); });
+    if (pass.adjustmentMaths && m_running.load() != 0)
+        runStep("adjustment maths", [this] { applyAdjustmentMaths(); });
+    bool recheck;
+    {
+        Hold hold(*this);
+        recheck = pass.recheck || m_distanceRecheck;
+    }
+    if (recheck)
+        runStep("distance mapping", [this] { updateDistanceMapping(); });
+    m_channelSetChanged.store(1);
+    return true;
+}
+
+bool LogFileImpl::refreshChannelSet(bool listChanged)
+{
+    if (!listChanged && m_channelSetChanged.load() != 1)
+        return false;
+    const auto refresh = [this]
+    {
+        runStep("channel refresh", [this] { refreshSourceChannels(); });
+        runStep("channel names", [this] { refreshChannelNames(); });
+    };
+    refresh();
+    for (int i = 0; i < kChannelRefreshRepeats; ++i)
+    {
+        bool again;
+        {
+            Hold hold(*this);
+            again = std::exchange(m_channelListChanged, false);
+        }
+        if (again)
+            refresh();
+    }
+    return true;
+}
+
+} // namespace ryn

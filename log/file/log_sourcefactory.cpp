@@ -1,0 +1,34 @@
+#include "log_sourcefactory.h"
+
+#include "log_datasourcewnlog.h"
+#include "log_filetypes.h"
+#include "log_logfilekind.h"
+
+#include "ulvo_stringarg.h"
+
+namespace ryn
+{
+
+LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSourceHost* host)
+{
+    switch (fileType)
+    {
+    case FileTypeWnlog:
+        return LogDataSourcePtr(new LogDataSourceWNLog(host));
+    default:
+        return LogDataSourcePtr();
+    }
+}
+
+LogDataSourcePtr createLogDataSource(const ulvo::String& path, LogDataSourceHost* host, ulvo::String& error)
+{
+    const std::int32_t fileType = resolveLogFileType(path);
+    if (LogDataSourcePtr source = createLogDataSourceForType(fileType, host))
+        return source;
+    ulvo::String text = ulvo::translate(L"Unrecognised file type for '%1'");
+    text.Replace(L"%1", path);
+    error = text;
+    return LogDataSourcePtr();
+}
+
+} // namespace ryn

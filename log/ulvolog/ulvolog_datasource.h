@@ -1,0 +1,94 @@
+#pragma once
+// The data source of ulvo log documents: the chosen runs of the document presented as one log,
+// every channel name one channel whose samples are those of each run in turn, each run's times
+// shifted by the durations of the runs before it.
+#include "ulvolog_session.h"
+
+#include "log_datasource.h"
+#include "log_mathlibrary.h"
+
+#include "ulvo_lock.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ryn
+{
+
+struct UlvoLogSegment
+{
+    std::uint64_t firstIndex = 0;
+    std::uint64_t sampleCount = 0;
+    std::int64_t runStart = 0;
+    // None when the run has no channel of the slot's name.
+    const UlvoLogChannelEntry* entry = nullptr;
+};
+
+struct UlvoLogChannelSlot
+{
+    LogChannelInfo::Ptr info;
+    // One per selected run, in run order.
+    std::vector<UlvoLogSegment> segments;
+    std::uint64_t totalCount = 0;
+};
+
+class LogDataSourceUlvoLog : public LogDataSource
+{
+public:
+    struct SelectedRun
+    {
+        UlvoLogRun* run;
+        std::int64_t startOffset;
+    };
+
+    explicit LogDataSourceUlvoLog(LogDataSourceHost* host);
+    ~LogDataSourceUlvoLog() override;
+
+    bool isStreamed() override;
+    void getNotesText(ulvo::String& text) override;
+    void getNotesXml(ulvo::String& text) override;
+    void setNotesText(const ulvo::String& text) override;
+    void setNotesXml(const ulvo::String& text) override;
+    void setLoggerVersion(const std::string& version) override;
+    void setLoggerSerial(const std::string& serial) override;
+    bool save(ulvo::String* error, const ulvo::String& path) override;
+    void updateChannelInfo(LogChannelInfoPtr info) override;
+    std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
+                              std::uint64_t* nextIndex) override;
+    bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override;
+    std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) override;
+    bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) override;
+    std::int64_t getEndTime(LogChannel& channel) override;
+    bool convertToVmf(vmf::File& file) override;
+    std::shared_ptr<LoggerSetup> getLoggerSetup() override;
+    bool exportRange(const LogExportRequest& request, const ProgressReport& progress,
+                     const std::atomic<bool>& keepGoing) override;
+    ulvo::String getFileExtension() override;
+    bool openImpl(const ulvo::String& path, ulvo::String& error, ChannelsStateImpl& state) override;
+    void closeImpl() override;
+    void getInfo(LogDataSourceInfo& info) override;
+    LogChannelInfoPtr getChannelInfo(std::uint64_t index) override;
+    LogChannelInfoPtr getMathsInfo(std::uint64_t index) override;
+    void onStreamCachingChanged(bool streamCaching) override;
+
+    const std::vector<SelectedRun>& selectedRuns() const { return m_selectedRuns; }
+    const std::vector<UlvoLogChannelSlot>& channelSlots() const { return m_slots; }
+
+private:
+    bool selectRuns(ulvo::String& error);
+    void buildChannelTable();
+    void loadMarkers();
+    void storeMarkers();
+    std::int64_t durationOfRuns() const;
+    const UlvoLogSegment* segmentOfIndex(const UlvoLogChannelSlot& slot, std::uint64_t index) const;
+    const UlvoLogSegment* segmentOfTime(const UlvoLogChannelSlot& slot, std::int64_t time) const;
+
+    UlvoLogSession m_session;
+    std::vector<SelectedRun> m_selectedRuns;
+    std::vector<UlvoLogChannelSlot> m_slots;
+    std::int64_t m_duration = 0;
+    mutable ulvo::RecursiveLock m_ownLock;
+    MathLibrary m_maths;
+};
+
+} // namespace ryn

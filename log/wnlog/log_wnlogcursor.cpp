@@ -1,0 +1,365 @@
+#include "log_wnlogcursor.h"
+
+#include "log_sampleblock.h"
+#include "log_wnlogfile.h"
+#include "log_wnlogheader.h"
+
+#include "ulvo_mappedread.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace ryn
+{
+
+namespace
+{
+
+#ifdef MADV_POPULATE_READ
+constexpr int kWnlogPopulateRead = MADV_POPULATE_READ;
+#else
+constexpr int kWnlogPopulateRead = 22;
+#endif
+
+template<bool kSwap>
+std::uint32_t loadWnlogWord(const std::uint8_t* at)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (kSwap)
+        word = wnlogByteSwap(word);
+    return word;
+}
+
+// Copies one channel's words out of consecutive records. Owns nothing: a lost page of a shrunk
+// file leaves it without unwinding.
+struct WnlogWordCopy
+{
+    const std::uint8_t* records;
+    std::uint64_t count;
+    std::uint32_t recordSize;
+    std::uint64_t wordOffset;
+    std::uint64_t highOffset;
+    std::uint64_t lowOffset;
+    std::uint64_t timeBase;
+    bool bigEndian;
+    bool asFloat;
+    PackedVar* values;
+    std::uint8_t* raw;
+    std::int64_t* times;
+
+    void operator()() const
+    {
+        if (bigEndian)
+            run<true>();
+        else
+            run<false>();
+    }
+
+    template<bool kSwap>
+    void run() const
+    {
+        // Locals: the stores below are bytes and could alias every field read through `this`.
+        const std::uint8_t* record = records;
+        const std::uint64_t n = count;
+        const std::uint32_t step = recordSize;
+        const std::uint64_t word = wordOffset;
+        PackedVar* const out = values;
+        std::uint8_t* const rawOut = raw;
+        std::int64_t* const timesOut = times;
+        if (out && asFloat && !rawOut && !timesOut)
+        {
+            for (std::uint64_t i = 0; i < n; ++i, record += step)
+                out[i] = floatValue(loadWnlogWord<kSwap>(record + word));
+            return;
+        }
+        const std::uint64_t high = highOffset;
+        const std::uint64_t low = lowOffset;
+        const std::uint64_t base = timeBase;
+        for (std::uint64_t i = 0; i < n; ++i, record += step)
+        {
+            const std::uint32_t value = loadWnlogWord<kSwap>(record + word);
+            if (out)
+                out[i] = asFloat ? floatValue(value) : PackedVar(ulvocom::Var::kU64, value);
+            if (rawOut)
+                std::memcpy(rawOut + 4 * i, &value, sizeof value);
+            if (timesOut)
+            {
+                const std::uint64_t ticks = (std::uint64_t(loadWnlogWord<kSwap>(record + high)) << 32) |
+                                            loadWnlogWord<kSwap>(record + low);
+                timesOut[i] = static_cast<std::int64_t>(ticks * 100 - base);
+            }
+        }
+    }
+
+    static PackedVar floatValue(std::uint32_t word)
+    {
+        return PackedVar(ulvocom::Var::kDouble,
+                         std::bit_cast<std::uint64_t>(double(std::bit_cast<float>(word))));
+    }
+};
+
+struct WnlogTimeRead
+{
+    const WnlogFile* file;
+    const std::uint8_t* record;
+    std::int64_t time;
+
+    void operator()() { time = file->timeOfRecordBuffer(record); }
+};
+
+} // namespace
+
+WnlogCursor::~WnlogCursor()
+{
+    releaseView();
+}
+
+void WnlogCursor::releaseView()
+{
+    if (m_mappedView)
+        m_file->unmapView(m_mappedView, m_generation);
+    m_mappedView = nullptr;
+    m_view = nullptr;
+    m_record = nullptr;
+    m_viewOffset = 0;
+    m_viewLength = 0;
+}
+
+void WnlogCursor::bind(WnlogFile& file)
+{
+    if (m_file == &file && m_generation == file.generation())
+        return;
+    releaseView();
+    m_file = &file;
+    m_generation = file.generation();
+    m_dataSpan = file.fileSize() - file.dataStart();
+    const std::uint64_t most = std::min(m_dataSpan, kMaxWindow);
+    const std::uint64_t size = file.recordSize();
+    const std::uint64_t whole = size == 0 ? 0 : most - most % size;
+    m_windowSize = static_cast<std::uint32_t>(whole != 0 ? whole : size);
+    m_time = file.endTime();
+    m_index = file.recordCount();
+    m_timeKnown = true;
+}
+
+bool WnlogCursor::viewHolds(std::uint64_t offset) const
+{
+    return m_view && offset >= m_viewOffset && offset - m_viewOffset + m_file->recordSize() <= m_viewLength;
+}
+
+bool WnlogCursor::seek(std::uint64_t index)
+{
+    if (!m_file || index >= m_file->recordCount())
+    {
+        m_index = m_file ? m_file->recordCount() : 0;
+        m_time = m_file ? m_file->endTime() : 0;
+        m_timeKnown = true;
+        return false;
+    }
+    const std::uint64_t offset = m_file->dataStart() + index * m_file->recordSize();
+    if (!viewHolds(offset))
+        moveView(offset);
+    m_record = m_view + (offset - m_viewOffset);
+    m_time = readRecordTime(m_record);
+    m_index = index;
+    m_timeKnown = true;
+    return true;
+}
+
+void WnlogCursor::moveView(std::uint64_t offset)
+{
+    const std::uint64_t fileSize = m_file->fileSize();
+    std::uint64_t start = offset;
+    if (offset + m_windowSize > fileSize)
+        start = fileSize - m_windowSize;
+    const std::uint64_t aligned = start - start % m_file->allocationGranularity();
+    const std::uint64_t length = m_windowSize + (start - aligned);
+    const std::uint8_t* previous = m_mappedView;
+    m_mappedView = nullptr;
+    m_view = nullptr;
+    m_mappedView = m_file->mapView(previous, aligned, length);
+    if (!m_mappedView)
+    {
+        readWindow(start, offset);
+        return;
+    }
+    m_view = m_mappedView;
+    m_viewOffset = aligned;
+    m_viewLength = length;
+    m_populated = false;
+}
+
+void WnlogCursor::readWindow(std::uint64_t start, std::uint64_t offset)
+{
+    m_buffer.resize(m_windowSize);
+    m_viewOffset = start;
+    m_viewLength = m_file->readAt(start, m_buffer.data(), m_windowSize);
+    m_view = m_buffer.data();
+    if (!viewHolds(offset))
+    {
+        m_view = nullptr;
+        throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+    }
+}
+
+void WnlogCursor::readGuarded(const std::uint8_t* end, auto& read) const
+{
+    if (!m_mappedView)
+    {
+        read();
+        return;
+    }
+    ulvo::readMapped(m_view, m_viewLength, read);
+    // The tail of the last page of a shrunk file reads as zeros rather than faulting.
+    if (m_file->currentSize() < m_viewOffset + static_cast<std::uint64_t>(end - m_view))
+        throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+}
+
+std::int64_t WnlogCursor::readRecordTime(const std::uint8_t* record) const
+{
+    WnlogTimeRead read{m_file, record, 0};
+    readGuarded(record + m_file->recordSize(), read);
+    return read.time;
+}
+
+std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block)
+{
+    if (!m_file || m_index >= m_file->recordCount() || channel >= m_file->channelCount())
+        return 0;
+    if (!m_timeKnown)
+        seek(m_index);
+    const bool asFloat = block.layout().decodeRawType == 0;
+    const bool withRaw = !asFloat && block.stride() == 4 && !block.rawBytes.empty();
+    std::uint64_t capacity = block.count;
+    if (!block.values.empty())
+        capacity = std::min<std::uint64_t>(capacity, block.values.size());
+    if (!block.times.empty())
+        capacity = std::min<std::uint64_t>(capacity, block.times.size());
+    if (withRaw)
+        capacity = std::min<std::uint64_t>(capacity, block.rawBytes.size() / 4);
+    const std::uint32_t size = m_file->recordSize();
+    std::uint64_t done = 0;
+    while (done < capacity)
+    {
+        const std::uint64_t inView = (m_viewLength - static_cast<std::uint64_t>(m_record - m_view)) / size;
+        const std::uint64_t n = std::min({capacity - done, inView, m_file->recordCount() - m_index});
+        WnlogWordCopy copy{m_record,
+                           n,
+                           size,
+                           4 * channel,
+                           m_file->timeHighOffset(),
+                           m_file->timeLowOffset(),
+                           static_cast<std::uint64_t>(m_file->timeBase()),
+                           m_file->bigEndian(),
+                           asFloat,
+                           block.values.empty() ? nullptr : block.values.data() + done,
+                           withRaw ? block.rawBytes.data() + 4 * done : nullptr,
+                           block.times.empty() ? nullptr : block.times.data() + done};
+        if (m_mappedView && !m_populated)
+        {
+            // One call fills the view's page table instead of a fault every few pages; only for
+            // reads that go through the view, not for the probes of a search. Older kernels
+            // refuse it and fault as before.
+            ::madvise(const_cast<std::uint8_t*>(m_mappedView), m_viewLength, kWnlogPopulateRead);
+            m_populated = true;
+        }
+        readGuarded(m_record + n * size, copy);
+        done += n;
+        if (done == capacity)
+        {
+            standBefore(m_index + n);
+            break;
+        }
+        if (!seek(m_index + n))
+            break;
+    }
+    return done;
+}
+
+void WnlogCursor::standBefore(std::uint64_t index)
+{
+    if (index >= m_file->recordCount())
+    {
+        seek(index);
+        return;
+    }
+    // The next record is not read until someone needs it: it may lie beyond a shrunk file's end.
+    m_index = index;
+    m_record = nullptr;
+    m_timeKnown = false;
+}
+
+void WnlogCursor::findTime(std::int64_t time)
+{
+    if (!m_file)
+        return;
+    // Past the end the current time is the end time, which is also the last record's.
+    if (m_timeKnown && time == m_time && m_index < m_file->recordCount())
+        return;
+    if (!m_timeKnown)
+        seek(m_file->recordCount());
+    if (m_file->recordCount() <= 1)
+    {
+        seek(0);
+        return;
+    }
+    std::uint64_t first = 0;
+    std::uint64_t last = m_file->recordCount();
+    if (!m_file->timeIndex().empty())
+        rangeFromIndex(time, first, last);
+    else if (time < m_time)
+        last = m_index;
+    else
+        first = m_index;
+    lowerBound(time, first, last);
+}
+
+void WnlogCursor::rangeFromIndex(std::int64_t time, std::uint64_t& first, std::uint64_t& last) const
+{
+    const std::vector<std::int64_t>& entries = m_file->timeIndex();
+    const std::uint64_t stride = m_file->timeIndexStride();
+    const std::uint64_t count = entries.size();
+    const std::uint64_t current = std::min(m_index / stride, count - 1);
+    const std::uint64_t from = time < m_time ? 0 : current;
+    const std::uint64_t to = time < m_time ? std::min(count, m_index / stride + 1) : count;
+    const auto found = std::lower_bound(entries.begin() + from, entries.begin() + to, time);
+    // Entries before `found` are earlier than `time`; the record at `found` (searched or not) is
+    // the current one or later, so the answer lies within the two strides around it.
+    const auto j = static_cast<std::uint64_t>(found - entries.begin());
+    if (j == count)
+    {
+        first = stride * (count - 1);
+        last = m_file->recordCount();
+        return;
+    }
+    first = j == 0 ? 0 : stride * (j - 1);
+    last = std::min(first + 2 * stride, m_file->recordCount());
+}
+
+void WnlogCursor::lowerBound(std::int64_t time, std::uint64_t first, std::uint64_t last)
+{
+    std::uint64_t n = last - first;
+    std::uint64_t o = 0;
+    while (n > 0)
+    {
+        const std::uint64_t h = n / 2;
+        seek(first + o + h);
+        if (m_time < time)
+        {
+            o += h + 1;
+            n -= h + 1;
+        }
+        else
+        {
+            n = h;
+        }
+    }
+    seek(first + o);
+    if (time < m_time && o > 0)
+        seek(first + o - 1);
+}
+
+} // namespace ryn

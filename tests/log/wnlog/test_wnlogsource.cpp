@@ -1,0 +1,241 @@
+// The WNLOG data source: opening and refusing logs, the channels read through sample readers in
+// large blocks, single samples and by time, and many readers while the file shrinks under them.
+#include "log_channelsamplereader.h"
+#include "log_datasourcewnlog.h"
+#include "wnlog_fixture.h"
+
+#include "ulvo_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+using ryn::testing::WnlogExpectation;
+
+class WnlogSourceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new ulvo::testing::FixtureFolder();
+        ASSERT_TRUE(s_folder->generate("wnlog", {}, "make_wnlog.py"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    static WnlogExpectation expected(const std::string& name)
+    {
+        return ryn::testing::loadWnlogExpectation(*s_folder, name);
+    }
+
+    static ulvo::testing::FixtureFolder* s_folder;
+};
+
+ulvo::testing::FixtureFolder* WnlogSourceTest::s_folder = nullptr;
+
+ryn::LogDataSourcePtr openWnlogSource(const std::string& path)
+{
+    ryn::LogDataSourcePtr source(new ryn::LogDataSourceWNLog(nullptr));
+    ulvo::String error;
+    EXPECT_TRUE(source->open(path, &error)) << error;
+    return source;
+}
+
+TEST_F(WnlogSourceTest, SmallestLogAnswersEveryQuery)
+{
+    ryn::LogDataSourcePtr source(new ryn::LogDataSourceWNLog(nullptr));
+    EXPECT_EQ(source->getFileExtension(), ulvo::String(".wnlog"));
+    ulvo::String error;
+    ASSERT_TRUE(source->open(expected("tiny").path, &error)) << error;
+    EXPECT_TRUE(source->isStreamed());
+    EXPECT_EQ(source->getFileExtension(), ulvo::String(".wnlog"));
+
+    ryn::LogDataSourceInfo info;
+    info.mathsCount = 7;
+    source->readInfo(info);
+    EXPECT_EQ(info.channelCount, 3u);
+    EXPECT_EQ(info.duration, 10000);
+    EXPECT_EQ(info.lapBeacon, 32);
+    EXPECT_EQ(info.mathsCount, 7u);
+
+    const ryn::LogChannelPtr speed = source->findChannel("Speed");
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->getInfo()->units.unit, ulvo::String("km/h"));
+    EXPECT_TRUE(source->findChannel("TimeHigh"));
+    EXPECT_EQ(speed->getEndTime(), 10000);
+
+    const struct
+    {
+        std::int64_t time;
+        std::uint64_t index;
+    } times[] = {{-5, 0}, {0, 0}, {9999, 0}, {10000, 1}, {10001, 1}, {1000000, 1}};
+    for (const auto& c : times)
+    {
+        std::uint64_t index = 99;
+        EXPECT_TRUE(speed->findSampleIndex(c.time, &index));
+        EXPECT_EQ(index, c.index) << c.time;
+    }
+    EXPECT_EQ(speed->getSampleTime(1), 10000);
+    EXPECT_EQ(speed->getSampleTime(5), 10000);
+
+    ryn::SampleBlock block;
+    block.setLayout(speed->getInfo()->getSampleLayout());
+    block.resize(2048, true);
+    block.firstIndex = 1;
+    std::uint64_t next = 0;
+    EXPECT_EQ(speed->readSamples(block, &next), 1u);
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(block.values[0].toDouble(), -3.0);
+
+    EXPECT_FALSE(source->save(&error, "elsewhere.wnlog"));
+    EXPECT_EQ(error, ulvo::String("Cannot save WNLog files."));
+    try
+    {
+        source->getLoggerSetup();
+        ADD_FAILURE() << "a setup from a WNLOG log";
+    }
+    catch (const ulvo::Exception& e)
+    {
+        EXPECT_EQ(e.message(), ulvo::String("Not supported for this log file type."));
+    }
+    source->close();
+    EXPECT_EQ(speed->readSamples(block, &next), 0u);
+}
+
+TEST_F(WnlogSourceTest, RefusedLogsAnswerFalseWithTheReadersMessage)
+{
+    ryn::LogDataSourcePtr source(new ryn::LogDataSourceWNLog(nullptr));
+    for (const std::string& name : ryn::testing::wnlogFixtureList(*s_folder, "refused"))
+    {
+        ulvo::String error;
+        EXPECT_FALSE(source->open(s_folder->path(name + ".wnlog"), &error)) << name;
+        EXPECT_EQ(error, ulvo::String(ryn::testing::wnlogFixtureText(*s_folder, name + ".error"))) << name;
+        EXPECT_FALSE(source->isOpen());
+    }
+    ulvo::String error;
+    EXPECT_TRUE(source->open(expected("tiny").path, &error)) << error;
+}
+
+// Every channel of both byte orders through readers of 2048 and of 1 sample, then by time.
+TEST_F(WnlogSourceTest, EveryChannelReadsBackInBlocksSinglyAndByTime)
+{
+    std::mt19937 random(5);
+    for (const std::string name : {"little", "big", "wrapping"})
+    {
+        SCOPED_TRACE(name);
+        const WnlogExpectation log = expected(name);
+        const ryn::LogDataSourcePtr source = openWnlogSource(log.path);
+        for (std::size_t k = 0; k < log.channelCount(); ++k)
+        {
+            const ryn::LogChannelPtr channel = source->findChannel(log.channelNames[k]);
+            ASSERT_TRUE(channel) << log.channelNames[k];
+            for (const std::uint64_t blockSize : {2048, 1})
+            {
+                ryn::ChannelSampleReader reader(channel, blockSize);
+                ASSERT_EQ(reader.sampleCount(), log.recordCount());
+                reader.rewind();
+                for (std::uint64_t r = 0; r < log.recordCount(); ++r, reader.next())
+                {
+                    ASSERT_TRUE(reader.isValid()) << r;
+                    ASSERT_EQ(reader.currentTime(), log.times[r]) << r;
+                    ASSERT_TRUE(ryn::testing::wnlogSameValue(reader.currentAsReal(), log.value(r, k)))
+                        << log.channelNames[k] << " record " << r << " block " << blockSize;
+                }
+            }
+            ryn::ChannelSampleReader reader(channel, 64);
+            for (int probe = 0; probe < 200; ++probe)
+            {
+                const std::int64_t time =
+                    static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(log.times.back() + 1));
+                std::uint64_t index = 0;
+                ASSERT_TRUE(channel->findSampleIndex(time, &index));
+                ASSERT_EQ(index, log.recordAt(time)) << time;
+                ASSERT_TRUE(reader.seekTime(time));
+                ASSERT_TRUE(
+                    ryn::testing::wnlogSameValue(reader.currentAsReal(), log.value(log.recordAt(time), k)));
+            }
+        }
+    }
+}
+
+// Four readers over a log whose file is cut to half under them: every read gives the logged
+// values or a read error, never other values and never a crash.
+TEST_F(WnlogSourceTest, FileShrunkUnderFourReadersGivesReadErrors)
+{
+    ulvo::testing::FixtureFolder folder;
+    constexpr std::uint64_t kRecords = 400000;
+    ASSERT_TRUE(folder.generate("sized", {std::to_string(kRecords), "3"}, "make_wnlog.py"));
+    const std::string path = folder.path("sized.wnlog");
+    const ryn::LogDataSourcePtr source = openWnlogSource(path);
+    const ryn::LogChannelPtr channel = source->findChannel("Index");
+    ASSERT_TRUE(channel);
+    const auto* wnlog = static_cast<ryn::LogDataSourceWNLog*>(source.get());
+    const std::uint64_t dataStart = wnlog->file().dataStart();
+    // Not on a page boundary: the tail of the last page reads as zeros rather than faulting.
+    const std::uint64_t cut = dataStart + (kRecords / 2) * 12 + 5;
+    const std::uint64_t wholeAfterCut = (kRecords / 2);
+
+    std::atomic<int> reads{0};
+    std::atomic<int> failures{0};
+    std::atomic<bool> cutDone{false};
+    std::atomic<int> wrong{0};
+    const auto readLoop = [&](unsigned seed)
+    {
+        std::mt19937 random(seed);
+        ryn::SampleBlock block;
+        block.setLayout(channel->getInfo()->getSampleLayout());
+        for (int i = 0; i < 300; ++i)
+        {
+            block.resize(2048, true);
+            block.firstIndex = random() % kRecords;
+            const bool afterCut = cutDone.load();
+            try
+            {
+                std::uint64_t next = 0;
+                const std::uint64_t n = channel->readSamples(block, &next);
+                for (std::uint64_t s = 0; s < n; ++s)
+                    if (block.values[s].toDouble() != double(block.firstIndex + s))
+                        ++wrong;
+                if (afterCut && block.firstIndex + n > wholeAfterCut)
+                    ++wrong;
+            }
+            catch (const ulvo::EReadError&)
+            {
+                ++failures;
+            }
+            ++reads;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 4; ++t)
+        threads.emplace_back(readLoop, 100 + t);
+    while (reads.load() < 200)
+        std::this_thread::yield();
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    cutDone = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(failures.load(), 0);
+
+    ryn::SampleBlock block;
+    block.setLayout(channel->getInfo()->getSampleLayout());
+    block.resize(16, true);
+    block.firstIndex = wholeAfterCut - 16;
+    std::uint64_t next = 0;
+    EXPECT_EQ(channel->readSamples(block, &next), 16u);
+    block.firstIndex = wholeAfterCut - 8;
+    EXPECT_THROW(channel->readSamples(block, &next), ulvo::EReadError);
+    EXPECT_TRUE(source->findChannel("Index"));
+}
+
+} // namespace
