@@ -12,10 +12,12 @@
 #include "maths_builtinfunctions.h"
 #include "maths_mathchannel.h"
 #include "maths_vm.h"
+#include "ulvo_fir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -277,10 +279,15 @@ void runMathChannelRead(benchmark::State& state, bool cache)
     const std::uint64_t first = stretch * static_cast<std::uint64_t>(state.thread_index());
     const std::uint64_t count = std::min<std::uint64_t>(stretch, std::uint64_t(1) << 17);
     std::uint64_t samples = 0;
+    bool complete = true;
     for (auto _ : state)
-        samples += MathChannelBenchLog::read(channel, first, count);
-    if (samples == 0)
-        state.SkipWithError("no samples read");
+    {
+        const std::uint64_t delivered = MathChannelBenchLog::read(channel, first, count);
+        complete = complete && delivered == count;
+        samples += delivered;
+    }
+    if (!complete)
+        state.SkipWithError("a read delivered fewer samples than asked");
     state.SetItemsProcessed(static_cast<std::int64_t>(samples));
 }
 
@@ -295,5 +302,137 @@ void BM_MathChannelReadCached(benchmark::State& state)
     runMathChannelRead(state, true);
 }
 BENCHMARK(BM_MathChannelReadCached)->UseRealTime();
+
+// History functions over a 100 Hz channel of 100,000 samples held in memory: a 51-tap low-pass
+// and the trapezoidal integral read forwards in blocks of 64, and the integral at random single
+// samples. Each beside the same arithmetic written as a plain loop over the samples.
+constexpr std::int64_t kHistorySamples = 100000;
+
+struct HistoryBench
+{
+    std::vector<double> x;
+    ulvo::RCPtr<ryn::testing::FakeLogSource> source;
+
+    HistoryBench()
+    {
+        for (std::int64_t i = 0; i < kHistorySamples; ++i)
+            x.push_back(std::sin(static_cast<double>(i) * 0.01) +
+                        0.1 * std::sin(static_cast<double>(i) * 1.3));
+        source = ryn::testing::openFakeSource({ryn::testing::fakeFixedRateChannel(L"x", 10000000, x)}, 0);
+    }
+
+    ryn::MathProgram link(const wchar_t* script) const
+    {
+        ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+        info->functions = ryn::builtinMathFunctionModel();
+        return ryn::testing::linkedScript(script, {ryn::makeLayerRecord(source)}, info);
+    }
+};
+
+const HistoryBench& historyBench()
+{
+    static const HistoryBench bench;
+    return bench;
+}
+
+void runHistoryForwards(benchmark::State& state, const wchar_t* script)
+{
+    ryn::MathProgram program = historyBench().link(script);
+    ryn::MathVM vm;
+    ryn::MathRegister result;
+    for (auto _ : state)
+    {
+        // A fresh copy each time, so that no state from the previous pass is reused.
+        state.PauseTiming();
+        std::unique_ptr<ryn::MathProgram> copy = program.clone();
+        state.ResumeTiming();
+        for (std::int64_t first = 0; first < kHistorySamples; first += ryn::kMathLanes)
+        {
+            copy->seekTimeBase(first);
+            vm.execute(result, *copy, std::min<std::int64_t>(ryn::kMathLanes, kHistorySamples - first));
+            benchmark::DoNotOptimize(result.lanes.payloads[0]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kHistorySamples);
+}
+
+void BM_HistoryFilterLowPass51(benchmark::State& state)
+{
+    runHistoryForwards(state, L"filter_lp('x', 5)");
+}
+BENCHMARK(BM_HistoryFilterLowPass51)->Unit(benchmark::kMillisecond);
+
+void BM_PlainConvolution51(benchmark::State& state)
+{
+    const std::vector<double>& x = historyBench().x;
+    ulvo::dsp::FirKernel kernel;
+    kernel.makeLowPass(0.05, 51);
+    std::vector<double> out(x.size());
+    for (auto _ : state)
+    {
+        for (std::size_t n = 0; n < x.size(); ++n)
+        {
+            double y = 0;
+            for (std::size_t i = 0; i < 51; ++i)
+            {
+                const std::int64_t j = static_cast<std::int64_t>(n) - 25 + static_cast<std::int64_t>(i);
+                y += kernel[50 - i] * (j >= 0 && j < static_cast<std::int64_t>(x.size()) ? x[j] : 0.0);
+            }
+            out[n] = y;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kHistorySamples);
+}
+BENCHMARK(BM_PlainConvolution51)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryIntegrateForwards(benchmark::State& state)
+{
+    runHistoryForwards(state, L"integrate('x')");
+}
+BENCHMARK(BM_HistoryIntegrateForwards)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTrapezoidSum(benchmark::State& state)
+{
+    const std::vector<double>& x = historyBench().x;
+    std::vector<double> out(x.size());
+    for (auto _ : state)
+    {
+        double total = 0;
+        out[0] = 0;
+        for (std::size_t k = 1; k < x.size(); ++k)
+        {
+            total += 0.01 * (x[k - 1] + x[k]) * 0.5;
+            out[k] = total;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kHistorySamples);
+}
+BENCHMARK(BM_PlainTrapezoidSum)->Unit(benchmark::kMillisecond);
+
+// One sample at a random place of a program that has read the whole channel once, so that its
+// checkpoints are there; items are evaluations.
+void BM_HistoryIntegrateRandom(benchmark::State& state)
+{
+    ryn::MathProgram program = historyBench().link(L"integrate('x')");
+    ryn::MathVM vm;
+    ryn::MathRegister result;
+    for (std::int64_t first = 0; first < kHistorySamples; first += ryn::kMathLanes)
+    {
+        program.seekTimeBase(first);
+        vm.execute(result, program, std::min<std::int64_t>(ryn::kMathLanes, kHistorySamples - first));
+    }
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::int64_t> pick(0, kHistorySamples - 1);
+    for (auto _ : state)
+    {
+        program.seekTimeBase(pick(random));
+        vm.execute(result, program, 1);
+        benchmark::DoNotOptimize(result.lanes.payloads[0]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HistoryIntegrateRandom);
 
 } // namespace

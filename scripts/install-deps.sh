@@ -15,7 +15,7 @@ PACKAGES=(
   xz-utils openssl zip unzip python3
   libxml2-utils libglib2.0-bin
   libpugixml-dev rapidjson-dev units xclip rhash
-  python3-canmatrix
+  python3-canmatrix python3-numpy python3-scipy
   libmuparser-dev
 )
 

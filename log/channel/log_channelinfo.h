@@ -324,7 +324,13 @@ public:
     // A fresh definition becomes a maths definition: doubles, a default sensor, no rate yet.
     void initMaths();
     void assignMathsSettings(const LogChannelInfo& other);
+    // The script of an adjustment channel from its settings; empty without a base channel.
     ulvo::String buildAdjustmentScript() const;
+    // Takes every adjustment setting of `other` and rebuilds the script of an adjustment channel;
+    // whether any setting differed (a NaN frequency always does).
+    bool takeAdjustment(const LogChannelInfo& other);
+    // A new maths definition of an adjustment channel.
+    static Ptr makeAdjustmentDefinition(const ulvo::String& name);
 
     // Archive forms.
     void loadFromText(const ulvo::String& text);

@@ -39,22 +39,6 @@ int infoCapDecimals(double places)
     return static_cast<int>(std::clamp(places, 0.0, double(kInfoMaxDecimals)));
 }
 
-// The offset and threshold texts of an adjustment script.
-ulvo::String infoScriptNumber(const Var& value)
-{
-    if (value.isFloating())
-        return ulvo::toString(value.toDouble(), 10);
-    return value.isSigned() ? ulvo::toString(static_cast<long long>(value.signedPayload()))
-                            : ulvo::toString(static_cast<unsigned long long>(value.payload()));
-}
-
-// The maths language has no escape inside a quoted name: such names cannot be written.
-bool infoNameWritable(const ulvo::String& name)
-{
-    return std::none_of(name.wc_str(), name.wc_str() + name.length(),
-                        [](wchar_t c) { return c == L'\'' || c > 127; });
-}
-
 } // namespace
 
 double LogChannelInfo::maximumPossible() const
@@ -367,38 +351,6 @@ void LogChannelInfo::assignMathsSettings(const LogChannelInfo& other)
     filterTaps = other.filterTaps;
     declickThreshold = other.declickThreshold;
     declickMaxWidth = other.declickMaxWidth;
-}
-
-ulvo::String LogChannelInfo::buildAdjustmentScript() const
-{
-    if (adjustmentBase.empty() || !infoNameWritable(adjustmentBase))
-        return {};
-    ulvo::String s = L"'" + adjustmentBase + L"'";
-    if (offset.type() != 0)
-        s += L" + " + infoScriptNumber(offset);
-    if (declickKind == 1)
-        s = L"declick(" + s + L"," + infoScriptNumber(declickThreshold) + L"," +
-            ulvo::toString(declickMaxWidth) + L")";
-    const ulvo::String taps = filterTaps != 0 ? L"," + ulvo::toString(filterTaps) : ulvo::String();
-    const ulvo::String hz1 = L"," + ulvo::toString(filterHz1);
-    const ulvo::String hz2 = L"," + ulvo::toString(filterHz2);
-    switch (filterKind)
-    {
-    case 1:
-        return L"filter_avg(" + s + taps + L")";
-    case 2:
-        return L"filter_lp(" + s + hz1 + taps + L")";
-    case 3:
-        return L"filter_hp(" + s + hz1 + taps + L")";
-    case 4:
-        return L"filter_bp(" + s + hz1 + hz2 + taps + L")";
-    case 5:
-        return L"filter_bs(" + s + hz1 + hz2 + taps + L")";
-    case 6:
-        return L"filter_gaussian(" + s + taps + L")";
-    default:
-        return s;
-    }
 }
 
 } // namespace ryn

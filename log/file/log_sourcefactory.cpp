@@ -1,5 +1,6 @@
 #include "log_sourcefactory.h"
 
+#include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
 #include "log_filetypes.h"
 #include "log_logfilekind.h"
@@ -13,6 +14,8 @@ LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSource
 {
     switch (fileType)
     {
+    case FileTypeKpoLog:
+        return LogDataSourcePtr(new LogDataSourceKpo(host));
     case FileTypeWnlog:
         return LogDataSourcePtr(new LogDataSourceWNLog(host));
     default:

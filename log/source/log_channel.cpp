@@ -69,12 +69,15 @@ void LogChannelBase::unlock() noexcept
 
 LogChannelInfoPtr LogChannelBase::getInfo() const
 {
-    return m_info.load(std::memory_order_acquire);
+    std::lock_guard<std::mutex> guard(m_infoLock);
+    return m_info;
 }
 
 LogChannelInfoPtr LogChannelBase::exchangeInfo(LogChannelInfoPtr info)
 {
-    return m_info.exchange(std::move(info), std::memory_order_acq_rel);
+    std::lock_guard<std::mutex> guard(m_infoLock);
+    m_info.swap(info);
+    return info;
 }
 
 LogChannel::LogChannel(LogChannelInfoPtr info, LogDataSource* source)

@@ -114,7 +114,10 @@ private:
     SourceLink m_owner;
     ulvo::Uuid m_identity;
     // The definition lock: a pointer copy or swap, nothing else, so it may be read under any lock.
-    std::atomic<LogChannelInfoPtr> m_info;
+    // (libstdc++'s atomic shared pointer gives up its load lock without a release, so a reader's
+    // copy and a writer's swap would not be ordered.)
+    mutable std::mutex m_infoLock;
+    LogChannelInfoPtr m_info;
 };
 
 // Scope holder of a channel lock.

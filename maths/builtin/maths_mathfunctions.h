@@ -10,5 +10,10 @@ void registerArithmeticMathFunctions(MathFunctionBindings& bindings);
 void registerCanMathFunctions(MathFunctionBindings& bindings);
 void registerBitMathFunctions(MathFunctionBindings& bindings);
 void registerSensorMathFunctions(MathFunctionBindings& bindings);
+void registerContextMathFunctions(MathFunctionBindings& bindings);
+void registerHistoryMathFunctions(MathFunctionBindings& bindings);
+void registerIntegrationMathFunctions(MathFunctionBindings& bindings);
+void registerDeclickMathFunctions(MathFunctionBindings& bindings);
+void registerFilterMathFunctions(MathFunctionBindings& bindings);
 
 } // namespace ryn

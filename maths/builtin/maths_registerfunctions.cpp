@@ -24,6 +24,11 @@ void registerMathFunctions(MathFunctionBindings& bindings)
     registerCanMathFunctions(bindings);
     registerBitMathFunctions(bindings);
     registerSensorMathFunctions(bindings);
+    registerContextMathFunctions(bindings);
+    registerHistoryMathFunctions(bindings);
+    registerIntegrationMathFunctions(bindings);
+    registerDeclickMathFunctions(bindings);
+    registerFilterMathFunctions(bindings);
     bindings.emplace("layer(expr1) expr2", &mathLayerCall);
 }
 

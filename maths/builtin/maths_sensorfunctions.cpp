@@ -169,7 +169,7 @@ bool callMathHaversineDelta(MathVM& vm, const MathInstruction& call)
     const MathRegister& limit = args[2];
     MathGeoPoint previous{lon.lanes[0].asReal(), lat.lanes[0].asReal()};
     if (start != 0 && start == state.lastIndex + 1)
-        previous = state.lastValues;
+        previous = {state.lastValue, state.secondValue};
     else if (start != 0 && !haversinePointBefore(vm, at, start, previous))
         return false;
     for (std::int64_t k = 0; k < lon.count; ++k)
@@ -181,7 +181,8 @@ bool callMathHaversineDelta(MathVM& vm, const MathInstruction& call)
     }
     lon.uniform = false;
     state.lastIndex = start + lon.count - 1;
-    state.lastValues = previous;
+    state.lastValue = previous[0];
+    state.secondValue = previous[1];
     return args.popAllButFirst();
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ryn
@@ -61,6 +62,28 @@ TypedSample mathLaneSample(const MathValue& lane)
         return TypedSample(kMathSampleReal, 0x7FF8000000000000ull);
     }
 }
+
+namespace
+{
+
+// Lanes into samples; a result of reals alone, the common case, skips the switch per lane.
+void writeMathLanes(const MathRegister& result, std::uint64_t count, TypedSample* out)
+{
+    const MathLanes& lanes = result.lanes;
+    if (!lanes.allTagged(static_cast<std::int64_t>(count), MathOp::Real))
+    {
+        for (std::uint64_t k = 0; k < count; ++k)
+            out[k] = mathLaneSample(lanes[k]);
+        return;
+    }
+    for (std::uint64_t k = 0; k < count; ++k)
+    {
+        out[k].type = kMathSampleReal;
+        std::memcpy(out[k].bytes, &lanes.payloads[k], sizeof lanes.payloads[k]);
+    }
+}
+
+} // namespace
 
 MathResultShape mathResultShape(const MathProgram& program)
 {
@@ -236,8 +259,7 @@ std::uint64_t MathChannelEvaluator::readFixedCached(MathEvaluatorScope& scope, S
             n = static_cast<std::uint64_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count - written),
                                                                   mathLanesPerRun(*m_program)));
             m_machine->execute(result, *m_program, static_cast<std::int64_t>(n));
-            for (std::uint64_t k = 0; k < n; ++k)
-                block.values[written + k] = mathLaneSample(result.lanes[k]);
+            writeMathLanes(result, n, block.values.data() + written);
             computed = true;
         }
         if (withTimes)
@@ -337,8 +359,7 @@ std::uint64_t MathChannelEvaluator::readPerThread(SampleBlock& block, std::uint6
         const std::int64_t n =
             std::min<std::int64_t>(static_cast<std::int64_t>(count - written), lanesPerRun);
         data->machine->execute(result, program, n);
-        for (std::int64_t k = 0; k < n; ++k)
-            block.values[written + k] = mathLaneSample(result.lanes[static_cast<std::size_t>(k)]);
+        writeMathLanes(result, static_cast<std::uint64_t>(n), block.values.data() + written);
         if (withTimes)
             for (std::int64_t k = 0; k < n && written + k < block.times.size(); ++k)
                 block.times[written + k] = program.timeAtIndex(static_cast<std::int64_t>(index) + k);

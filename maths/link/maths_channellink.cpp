@@ -101,6 +101,17 @@ std::int64_t MathChannelLink::timeAtSample(std::int64_t index)
     return index < 0 ? 0 : m_timeBase->timeAtIndex(static_cast<std::uint64_t>(index));
 }
 
+void MathChannelLink::timesAtSamples(std::int64_t first, std::int64_t count, std::int64_t* times)
+{
+    if (count <= 0)
+        return;
+    times[0] = timeAtSample(first);
+    // A fixed rate needs no look-up per sample.
+    const bool fixed = m_timeBase->rate().kind() == LogRate::Kind::Fixed && first >= 0;
+    for (std::int64_t k = 1; k < count; ++k)
+        times[k] = fixed ? times[0] + k * m_timeBase->period() : timeAtSample(first + k);
+}
+
 std::int64_t MathChannelLink::indexAtTime(std::int64_t time)
 {
     return m_timeBase->indexAtTime(time);
@@ -150,6 +161,31 @@ MathValue MathChannelLink::channelRawValue(const MathValue& reference, std::int6
         return MathValue::ofInt(mathTruncate(stored.toDouble()));
     return MathValue::ofInt(stored.isSigned() ? static_cast<std::int64_t>(stored.toDouble())
                                               : static_cast<std::int64_t>(stored.payload()));
+}
+
+namespace
+{
+
+// Seconds between samples of a fixed-rate reader; -1 for any other timing.
+double linkReaderPeriod(const ChannelSampleReader& reader)
+{
+    const LogRate& rate = reader.rate();
+    if (rate.kind() != LogRate::Kind::Fixed || rate.periodNs() <= 0)
+        return -1.0;
+    return static_cast<double>(rate.periodNs()) / 1e9;
+}
+
+} // namespace
+
+double MathChannelLink::timeBasePeriod()
+{
+    return m_timeBase ? linkReaderPeriod(*m_timeBase) : 0.0;
+}
+
+MathChannelTiming MathChannelLink::channelOf(const MathValue& reference)
+{
+    ChannelSampleReader& reader = readerOf(reference);
+    return {static_cast<std::int64_t>(reader.sampleCount()), linkReaderPeriod(reader)};
 }
 
 bool MathChannelLink::readChannelBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
@@ -319,6 +355,18 @@ bool MathChannelLink::lapAt(std::int64_t time, MathLap& lap)
     lap.index = index;
     lap.start = records[static_cast<std::size_t>(index)].start;
     lap.end = records[static_cast<std::size_t>(index)].end;
+    return true;
+}
+
+bool MathChannelLink::lapNumbered(std::int64_t index, MathLap& lap)
+{
+    const ulvo::RCPtr<LogDataLapInfo>& laps = layerState(m_current).record.laps;
+    if (!laps || index < 0 || static_cast<std::uint64_t>(index) >= laps->laps.size())
+        return false;
+    const LapRecord& record = laps->laps[static_cast<std::size_t>(index)];
+    lap.index = index;
+    lap.start = record.start;
+    lap.end = record.end;
     return true;
 }
 

@@ -56,19 +56,23 @@ public:
     std::int64_t timeBaseTime() override;
     std::int64_t timeBaseSampleCount() override;
     std::int64_t timeAtSample(std::int64_t index) override;
+    void timesAtSamples(std::int64_t first, std::int64_t count, std::int64_t* times) override;
     std::int64_t indexAtTime(std::int64_t time) override;
     bool seekTimeBase(std::int64_t index) override;
+    double timeBasePeriod() override;
 
     MathValue channelValue(const MathValue& reference, std::int64_t time) override;
     MathValue channelRawValue(const MathValue& reference, std::int64_t time) override;
     bool readChannelBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
                           std::int64_t firstTime) override;
+    MathChannelTiming channelOf(const MathValue& reference) override;
 
     void selectLayer(std::int32_t layer) override;
     std::int64_t mapTime(std::int64_t time, std::int32_t layer) override;
 
     double distanceAt(std::int64_t time) override { return layerDistanceAt(time); }
     bool lapAt(std::int64_t time, MathLap& lap) override;
+    bool lapNumbered(std::int64_t index, MathLap& lap) override;
     double lapStartDistance(std::size_t lap) override;
     double lapEndDistance(std::size_t lap) override;
     std::int64_t layerTimeOrigin() override { return layerState(m_current).record.timeOrigin; }

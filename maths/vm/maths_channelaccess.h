@@ -19,6 +19,14 @@ struct MathLap
     std::int64_t end = 0;
 };
 
+// How a channel is sampled: its sample count and its period in seconds, -1 when it is not
+// fixed-rate.
+struct MathChannelTiming
+{
+    std::int64_t sampleCount = 0;
+    double period = 0.0;
+};
+
 class MathChannelAccess
 {
 public:
@@ -34,8 +42,12 @@ public:
     virtual std::int64_t timeBaseTime() = 0;
     virtual std::int64_t timeBaseSampleCount() = 0;
     virtual std::int64_t timeAtSample(std::int64_t index) = 0;
+    // The times of `count` samples from `first`.
+    virtual void timesAtSamples(std::int64_t first, std::int64_t count, std::int64_t* times) = 0;
     virtual std::int64_t indexAtTime(std::int64_t time) = 0;
     virtual bool seekTimeBase(std::int64_t index) = 0;
+    // The time base's period in seconds: 0 without one, -1 when it is not fixed-rate.
+    virtual double timeBasePeriod() = 0;
 
     // The value of the channel a ChannelRef or Channel operand names, in the current layer, at a
     // time of that layer: scaled and interpolated as Real, or as stored for the raw form.
@@ -45,6 +57,8 @@ public:
     // `first` of the time base, when the channel can be read by index; false otherwise.
     virtual bool readChannelBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
                                   std::int64_t firstTime) = 0;
+    // The channel a ChannelRef or Channel operand names, in the current layer.
+    virtual MathChannelTiming channelOf(const MathValue& reference) = 0;
 
     // Raises "Invalid layer '%0'." below 0 and "Invalid layer: '%0'" beyond the last layer.
     virtual void selectLayer(std::int32_t layer) = 0;
@@ -56,6 +70,8 @@ public:
     // The current layer's lap holding a time: the last that starts at or before it, else the
     // first; false without laps.
     virtual bool lapAt(std::int64_t time, MathLap& lap) = 0;
+    // The current layer's lap of that number; false beyond its laps.
+    virtual bool lapNumbered(std::int64_t index, MathLap& lap) = 0;
     // The current layer's distance where a lap starts or ends; 0 beyond its laps.
     virtual double lapStartDistance(std::size_t lap) = 0;
     virtual double lapEndDistance(std::size_t lap) = 0;

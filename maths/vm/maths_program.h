@@ -120,6 +120,8 @@ public:
     // The state of the call at that instruction, made empty on first use. Linking and copying
     // start every call site afresh.
     CallSiteState& callSiteState(std::size_t instruction) { return m_callSiteStates[instruction]; }
+    // Drops what every call carried over, as when the channels the program reads have changed.
+    void resetCallSiteStates() { m_callSiteStates.clear(); }
 
     // Channels, time base and layers once linked to log files; null for a program that reads none.
     MathChannelAccess* channelAccess() const { return m_channels.get(); }

@@ -278,6 +278,16 @@ std::int64_t MathVM::timeAtSample(std::int64_t index)
     return m_channels && m_channels->hasTimeBase() ? m_channels->timeAtSample(index) : 0;
 }
 
+void MathVM::laneTimes(std::int64_t count, std::int64_t* times)
+{
+    if (m_channels && m_channels->hasTimeBase())
+        m_channels->timesAtSamples(m_blockStartIndex, count, times);
+    else
+        std::fill_n(times, count, 0);
+    if (count > 0)
+        times[0] = m_blockStartTime;
+}
+
 std::int64_t MathVM::laneTime(std::int64_t lane)
 {
     return lane == 0 ? m_blockStartTime : timeAtSample(m_blockStartIndex + lane);

@@ -51,6 +51,7 @@ public:
     // Depth 0 is the top register.
     MathRegister& fromTop(std::size_t depth) { return *m_stack[m_stackPointer - 1 - depth]; }
     void pop() { --m_stackPointer; }
+    std::size_t stackDepth() const { return m_stackPointer; }
     std::int64_t blockLength() const { return m_blockLength; }
 
     void resolve(MathRegister& reg);
@@ -78,6 +79,8 @@ public:
     std::int64_t laneTime(std::int64_t lane);
     std::int64_t mappedLaneTime(std::int64_t lane);
     std::int64_t timeAtSample(std::int64_t index);
+    // laneTime of lanes 0 to count - 1.
+    void laneTimes(std::int64_t count, std::int64_t* times);
 
     // Lane k's place in its layer, at t = mappedLaneTime(k): distance, lap and the times and
     // distances relative to them. Without a time base or channels every time is 0, every
@@ -93,6 +96,14 @@ public:
     double layerDistance(std::int64_t lane);
     std::int64_t layerTime(std::int64_t lane);
     bool isLapStart(std::int64_t lane);
+    // Lane k's layer's lap of that number; false without it.
+    bool lapNumbered(std::int64_t lane, std::int64_t index, MathLap& lap);
+
+    // The time base's period in seconds: 0 without one, -1 when it is not fixed-rate.
+    double timeBasePeriod();
+    // The channel a lane names; raises "Invalid argument passed to %0" with `function` for a lane
+    // that names none.
+    MathChannelTiming channelOf(const MathValue& lane, const ulvo::String& function);
 
 private:
     // The number a reference lane stands for, at lane k's sample.

@@ -82,6 +82,9 @@ bool MathVM::isLapStart(std::int64_t lane)
     const std::int64_t time = mappedLaneTime(lane);
     if (time == lap.start || (time == 0 && lap.index == 0))
         return true;
+    // Samples before the first lap belong to it without starting it again.
+    if (time < lap.start)
+        return false;
     // The first sample of the time base has no previous one and counts as time 0.
     const std::int64_t sample = m_blockStartIndex + lane;
     std::int64_t previous = sample > 0 ? timeAtSample(sample - 1) : 0;
@@ -89,6 +92,25 @@ bool MathVM::isLapStart(std::int64_t lane)
     if (layer != 0 && m_channels)
         previous = m_channels->mapTime(previous, layer);
     return previous < lap.start;
+}
+
+bool MathVM::lapNumbered(std::int64_t lane, std::int64_t index, MathLap& lap)
+{
+    if (m_layersUsed)
+        selectLaneLayer(lane);
+    return m_channels && m_channels->lapNumbered(index, lap);
+}
+
+double MathVM::timeBasePeriod()
+{
+    return m_channels && m_channels->hasTimeBase() ? m_channels->timeBasePeriod() : 0.0;
+}
+
+MathChannelTiming MathVM::channelOf(const MathValue& lane, const ulvo::String& function)
+{
+    if ((lane.tag != MathOp::ChannelRef && lane.tag != MathOp::Channel) || !m_channels)
+        throw MathVMInvalidArgument(function);
+    return m_channels->channelOf(lane);
 }
 
 } // namespace ryn

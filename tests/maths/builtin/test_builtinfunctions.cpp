@@ -214,17 +214,10 @@ TEST(BuiltinMathFunctions, GreatCircleAndNoiseFigures)
     EXPECT_NEAR(std::sqrt(squares / samples - mean * mean), 1, 0.05);
 }
 
-TEST(BuiltinMathFunctions, ContextHistoryAndFilterEntriesAreUnresolvedUntilBound)
+TEST(BuiltinMathFunctions, EveryEntryIsBound)
 {
-    std::size_t unresolved = 0;
     for (const ryn::MathFunction& entry : ryn::builtinMathFunctions())
-    {
-        if (entry.implementation)
-            continue;
-        ++unresolved;
-        EXPECT_FALSE(entry.isPure()) << entry.spec;
-    }
-    EXPECT_EQ(unresolved, 122u - 71u);
+        EXPECT_TRUE(entry.implementation) << entry.spec;
 }
 
 } // namespace

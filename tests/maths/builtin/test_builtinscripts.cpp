@@ -95,7 +95,7 @@ TEST(BuiltinMathScripts, ScriptsCallTheBuiltinsAsWrittenAndFolded)
         {L"asinh(invalid())", "Invalid value passed to asinh function"},
         {L"atanh(invalid())", "Invalid value passed to atanh function"},
         {L"atanh(1)", "R:inf"},
-        {L"integrate(1)", "Unresolved function call"},
+        {L"integrate(1)", "R:0"},
         {L"gps_haversine_delta(0, 0, 1)", "R:0"},
     };
     for (const auto& row : rows)

@@ -1,4 +1,5 @@
 #include "fake_math_channels.h"
+#include "log_mathchannelmaker.h"
 #include "maths_builtinfunctions.h"
 #include "maths_mathchannel.h"
 #include "test_support.h"
@@ -380,6 +381,65 @@ TEST_F(MathChannelTest, CompilesNestAtMostTwoHundredAndFiftySixDeep)
     EXPECT_EQ(result.message, L"Maths channels nested too deeply [N43]");
     EXPECT_TRUE(chain[200]->compile().ok);
     EXPECT_EQ(read(*chain[200], 2, 1).at(0).toDouble(), 201.0);
+}
+
+TEST_F(MathChannelTest, SourcesMakeMathChannelsThroughTheInstalledMaker)
+{
+    ryn::LogChannelInfoPtr stored = definition(L"Stored", L"'Speed' / 2");
+    stored->logRate = ryn::LogRate(ryn::LogRate::Kind::Fixed, ulvo::Rational(1, 100));
+    ryn::installMathChannelMaker(nullptr);
+    EXPECT_FALSE(ryn::makeMathChannel(stored, source.get()));
+    ryn::installMathChannels();
+    const ryn::LogChannelPtr made = ryn::makeMathChannel(stored, source.get());
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isMaths());
+    EXPECT_EQ(made->identity(), stored->guid);
+    const ryn::LogChannelInfoPtr info = made->getInfo();
+    EXPECT_NE(info.get(), stored.get());
+    EXPECT_TRUE(info->flags.maths);
+    EXPECT_EQ(info->rawType(), 72);
+    EXPECT_TRUE(info->sensor());
+    EXPECT_EQ(info->getDataType().kind(), ryn::LogRate::Kind::Undefined);
+    EXPECT_EQ(stored->getDataType().kind(), ryn::LogRate::Kind::Fixed);
+}
+
+TEST_F(MathChannelTest, LayersAndDefinitionsInvalidateOnlyWhenTheyChange)
+{
+    auto channel = add(L"Layered", L"'Speed' * 3");
+    ryn::MathLayerRecord record = ryn::makeLayerRecord(source);
+    channel->setLayerRecords({record}, 0);
+    ASSERT_TRUE(channel->compile().ok);
+    channel->setLayerRecords({record}, 0);
+    EXPECT_FALSE(channel->isStale());
+    channel->setLayerRecords({record}, 1);
+    EXPECT_TRUE(channel->isStale());
+    ASSERT_TRUE(channel->compile().ok);
+    record.distanceOffset = std::nan("");
+    channel->setLayerRecords({record}, 1);
+    ASSERT_TRUE(channel->compile().ok);
+    channel->setLayerRecords({record}, 1);
+    EXPECT_TRUE(channel->isStale()) << "a NaN offset never equals the stored one";
+
+    ryn::LogChannelInfoPtr adjustment = definition(L"Trimmed", ulvo::String());
+    adjustment->flags.adjustment = 1;
+    adjustment->adjustmentBase = L"Speed";
+    adjustment->offset = ulvocom::Var::fromDouble(1.5);
+    auto adjusted = add(adjustment);
+    EXPECT_EQ(adjusted->getScript(), adjustment->buildAdjustmentScript());
+    ASSERT_TRUE(adjusted->compile().ok);
+    EXPECT_EQ(read(*adjusted, 2, 1).at(0).toDouble(), 2.5);
+    ryn::LogChannelInfoPtr renamed = ryn::LogChannelInfo::clone(*adjustment);
+    renamed->name = L"Trimmed speed";
+    EXPECT_TRUE(adjusted->updateDefinition(renamed));
+    EXPECT_EQ(adjusted->getName(), L"Trimmed speed");
+    EXPECT_EQ(adjusted->getScript(), adjustment->buildAdjustmentScript());
+
+    ASSERT_TRUE(channel->compile().ok);
+    EXPECT_FALSE(channel->onLookupTableChanged(L"gearbox"));
+    auto failing = add(L"Failing", L"'Nowhere' + 1");
+    EXPECT_FALSE(failing->compile().ok);
+    EXPECT_TRUE(failing->onLookupTableChanged(L"gearbox"));
+    EXPECT_TRUE(failing->isStale());
 }
 
 } // namespace

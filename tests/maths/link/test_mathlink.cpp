@@ -562,9 +562,9 @@ TEST_F(MathLayerTest, LanesKnowTheirLapsDistancesAndLayerTimes)
         {L"ctx(3)", {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
         {L"ctx(4)", {20, 20, 20, 20, 20, 50, 50, 50, 50, 50}},
         {L"ctx(5)", {-20, -10, 0, 10, 20, 0, 10, 20, 30, 40}},
-        // The first sample counts as a lap start, and so does one whose predecessor lies before
-        // its lap, even the first lap.
-        {L"ctx(6)", {1, 1, 1, 0, 0, 1, 0, 0, 0, 0}},
+        // The first sample counts as a lap start, and so does the first to reach a lap's start;
+        // samples before the first lap's start belong to it without starting it again.
+        {L"ctx(6)", {1, 0, 1, 0, 0, 1, 0, 0, 0, 0}},
         {L"ctx(7)", {5, 5, 5, 5, 5, 9, 9, 9, 9, 9}},
         {L"ctx(8)", {50, 50, 50, 50, 50, 90, 90, 90, 90, 90}},
         {L"ctx(9)", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},

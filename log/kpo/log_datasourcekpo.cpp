@@ -1,0 +1,295 @@
+#include "log_datasourcekpo.h"
+
+#include "log_datachannel.h"
+#include "log_sampleblock.h"
+
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr std::int64_t kKpoNanosPerMicro = 1000;
+constexpr std::uint64_t kKpoNanosPerMilli = 1000000;
+constexpr std::size_t kKpoTaggedChunk = 64;
+
+// A raw value as a typed value of the stream's own type.
+PackedVar kpoTaggedValue(std::uint32_t valueType, std::uint64_t word)
+{
+    const unsigned size = valueType & 0xF;
+    if ((valueType & 0x80) != 0 && size < 8)
+    {
+        const unsigned unused = 64 - 8 * size;
+        word = static_cast<std::uint64_t>(static_cast<std::int64_t>(word << unused) >> unused);
+    }
+    return PackedVar(static_cast<std::uint8_t>(valueType), word);
+}
+
+// Values without a raw accessor arrive typed, read in chunks of whole 8-byte words.
+std::uint64_t kpoReadTagged(KpoReaderStream& stream, SampleBlock& block, std::uint64_t* times,
+                            std::uint64_t count)
+{
+    std::uint64_t words[kKpoTaggedChunk];
+    const std::uint32_t type = stream.header().valueType;
+    std::uint64_t done = 0;
+    while (done < count)
+    {
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kKpoTaggedChunk, count - done));
+        const std::size_t got = stream.read64(words, times ? times + done : nullptr, chunk);
+        for (std::size_t k = 0; k < got; ++k)
+            block.values[done + k] = kpoTaggedValue(type, words[k]);
+        done += got;
+        if (got < chunk)
+            break;
+    }
+    return done;
+}
+
+} // namespace
+
+LogDataSourceKpo::LogDataSourceKpo(LogDataSourceHost* host) : LogDataSource(host) {}
+
+LogDataSourceKpo::~LogDataSourceKpo() = default;
+
+bool LogDataSourceKpo::isStreamed()
+{
+    return true;
+}
+
+void LogDataSourceKpo::getNotesText(ulvo::String& text)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    text = m_reader.file().notes();
+}
+
+void LogDataSourceKpo::getNotesXml(ulvo::String& text)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    text = m_reader.file().metaNotes();
+}
+
+void LogDataSourceKpo::setNotesText(const ulvo::String& text)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    m_reader.file().setNotes(text);
+}
+
+void LogDataSourceKpo::setNotesXml(const ulvo::String& text)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    m_reader.file().setMetaNotes(text);
+}
+
+void LogDataSourceKpo::setLoggerVersion(const std::string& version)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    m_loggerVersion = ulvo::fromUtf8(version.c_str());
+}
+
+void LogDataSourceKpo::setLoggerSerial(const std::string& serial)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    m_loggerSerial = ulvo::fromUtf8(serial.c_str());
+}
+
+bool LogDataSourceKpo::save(ulvo::String* error, const ulvo::String&)
+{
+    if (error)
+        *error = ulvo::translate("Cannot save KPO files yet.");
+    return false;
+}
+
+void LogDataSourceKpo::updateChannelInfo(LogChannelInfoPtr) {}
+
+KpoReaderStream* LogDataSourceKpo::streamOf(std::uint64_t channelIndex)
+{
+    return m_readerOpen ? m_reader.streamForChannel(channelIndex) : nullptr;
+}
+
+std::uint64_t LogDataSourceKpo::readSamples(std::uint64_t channelIndex, SampleBlock& block,
+                                            std::uint64_t* nextIndex)
+{
+    const std::uint64_t first = block.firstIndex;
+    if (nextIndex)
+        *nextIndex = first;
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    KpoReaderStream* stream = streamOf(channelIndex);
+    if (!stream || first == SampleBlock::kNoIndex || block.count == 0)
+        return 0;
+    const std::uint64_t r = stream->recordSize();
+    if (first > std::numeric_limits<std::uint64_t>::max() / r || !stream->seekBytes(first * r))
+        return 0;
+    std::uint64_t count = block.count;
+    // Signed and unsigned 64-bit words may alias: times are read in place, then scaled.
+    std::uint64_t* times = nullptr;
+    if (!block.times.empty())
+    {
+        times = reinterpret_cast<std::uint64_t*>(block.times.data());
+        count = std::min<std::uint64_t>(count, block.times.size());
+    }
+    std::uint64_t got = 0;
+    if (block.hasAccessor() && !block.rawBytes.empty())
+    {
+        const std::uint64_t width = block.stride();
+        if (width != 0)
+            count = std::min<std::uint64_t>(count, block.rawBytes.size() / width);
+        got = stream->read(static_cast<unsigned>(width), block.rawBytes.data(), times, count);
+    }
+    else
+    {
+        got = kpoReadTagged(*stream, block, times, std::min<std::uint64_t>(count, block.values.size()));
+    }
+    for (std::uint64_t i = 0; times && i < got; ++i)
+        block.times[i] *= kKpoNanosPerMicro;
+    if (nextIndex)
+        *nextIndex = first + got;
+    return got;
+}
+
+bool LogDataSourceKpo::findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    KpoReaderStream* stream = streamOf(channelIndex);
+    if (!stream)
+        return false;
+    const std::uint64_t micros =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(time, 0)) / kKpoNanosPerMicro;
+    stream->seekTicks(stream->header().lastTickAtOrBefore(micros));
+    if (index)
+        *index = stream->position() / stream->recordSize();
+    return true;
+}
+
+std::int64_t LogDataSourceKpo::getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    KpoReaderStream* stream = streamOf(channelIndex);
+    if (!stream || sampleIndex > std::numeric_limits<std::uint64_t>::max() / stream->recordSize() ||
+        !stream->seekBytes(sampleIndex * stream->recordSize()))
+        return 0;
+    std::uint64_t value = 0;
+    std::uint64_t micros = 0;
+    if (stream->read64(&value, &micros, 1) != 1)
+        return 0;
+    return static_cast<std::int64_t>(micros) * kKpoNanosPerMicro;
+}
+
+bool LogDataSourceKpo::getStoredRange(LogChannel&, std::uint64_t*, std::uint64_t*)
+{
+    return false;
+}
+
+std::int64_t LogDataSourceKpo::getEndTime(LogChannel& channel)
+{
+    const auto* data = dynamic_cast<const LogDataChannel*>(&channel);
+    if (!data)
+        return 0;
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    KpoReaderStream* stream = streamOf(data->channelIndex());
+    return stream ? static_cast<std::int64_t>(stream->endMicroseconds()) * kKpoNanosPerMicro : 0;
+}
+
+bool LogDataSourceKpo::convertToVmf(vmf::File&)
+{
+    return false;
+}
+
+std::shared_ptr<LoggerSetup> LogDataSourceKpo::getLoggerSetup()
+{
+    return nullptr;
+}
+
+bool LogDataSourceKpo::exportRange(const LogExportRequest&, const ProgressReport&, const std::atomic<bool>&)
+{
+    return false;
+}
+
+ulvo::String LogDataSourceKpo::getFileExtension()
+{
+    return ulvo::String(L".kpo");
+}
+
+std::optional<Marker> LogDataSourceKpo::markerFromFile(const KpoMarker& entry, std::uint8_t lapBeacon)
+{
+    if (entry.time > std::uint64_t(std::numeric_limits<std::int64_t>::max()) / kKpoNanosPerMilli)
+        return std::nullopt;
+    const MarkerType type = entry.code == 0
+                                ? MarkerType::Beacon
+                                : static_cast<MarkerType>(static_cast<std::int32_t>(entry.code - 1));
+    Marker marker(type, static_cast<std::int64_t>(entry.time * kKpoNanosPerMilli));
+    marker.message = entry.text;
+    if (type == MarkerType::Beacon)
+        marker.beacon = lapBeacon;
+    return marker;
+}
+
+void LogDataSourceKpo::publishFileMarkers()
+{
+    std::deque<KpoMarker> entries;
+    {
+        std::lock_guard<std::mutex> guard(m_readerLock);
+        entries = m_reader.file().markers();
+    }
+    ulvo::RCPtr<LogDataMarkerInfo> markers(new LogDataMarkerInfo());
+    for (const KpoMarker& entry : entries)
+        if (std::optional<Marker> marker = markerFromFile(entry, m_lapBeacon))
+            markers->markers.push_back(std::move(*marker));
+    markers->sort();
+    recomputeMarkerTimes(markers->markers);
+    m_savedMarkers = markers->markers;
+    publishMarkers(std::move(markers));
+}
+
+bool LogDataSourceKpo::openImpl(const ulvo::String& path, ulvo::String& error, ChannelsStateImpl& state)
+{
+    error.clear();
+    bool opened = false;
+    {
+        std::lock_guard<std::mutex> guard(m_readerLock);
+        m_readerOpen = false;
+        opened = m_reader.open(path);
+        m_readerOpen = opened;
+    }
+    m_lapBeacon = kLapBeacon;
+    m_savedLapBeacon = kLapBeacon;
+    publishFileMarkers();
+    buildChannelTables(state);
+    rebuildIndexes(state);
+    buildLaps();
+    return opened;
+}
+
+void LogDataSourceKpo::closeImpl()
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    m_readerOpen = false;
+    m_reader.close();
+}
+
+void LogDataSourceKpo::getInfo(LogDataSourceInfo& info)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    info.channelCount = m_reader.channels().size();
+    info.duration = static_cast<std::int64_t>(m_reader.file().durationMicroseconds()) * kKpoNanosPerMicro;
+    info.lapBeacon = m_lapBeacon;
+}
+
+LogChannelInfoPtr LogDataSourceKpo::getChannelInfo(std::uint64_t index)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    const std::vector<LogChannelInfo::Ptr>& channels = m_reader.channels();
+    return index < channels.size() ? LogChannelInfo::clone(*channels[index]) : nullptr;
+}
+
+LogChannelInfoPtr LogDataSourceKpo::getMathsInfo(std::uint64_t)
+{
+    return nullptr;
+}
+
+} // namespace ryn

@@ -1,0 +1,69 @@
+#pragma once
+// The data source of a KPO log: the reader's channels, markers and notes behind the data-source
+// interface. KPO logs are read only; they cannot be saved, trimmed or carry maths of their own.
+#include "log_datasource.h"
+#include "log_kporeader.h"
+
+#include <mutex>
+#include <optional>
+
+namespace ryn
+{
+
+class LogDataSourceKpo : public LogDataSource
+{
+public:
+    // The lap beacon of every KPO log.
+    static constexpr std::uint8_t kLapBeacon = 32;
+
+    explicit LogDataSourceKpo(LogDataSourceHost* host);
+    ~LogDataSourceKpo() override;
+
+    bool isStreamed() override;
+    void getNotesText(ulvo::String& text) override;
+    void getNotesXml(ulvo::String& text) override;
+    void setNotesText(const ulvo::String& text) override;
+    void setNotesXml(const ulvo::String& text) override;
+    void setLoggerVersion(const std::string& version) override;
+    void setLoggerSerial(const std::string& serial) override;
+    // Refused: "Cannot save KPO files yet."
+    bool save(ulvo::String* error, const ulvo::String& path) override;
+    void updateChannelInfo(LogChannelInfoPtr info) override;
+    std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
+                              std::uint64_t* nextIndex) override;
+    bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override;
+    std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) override;
+    bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) override;
+    std::int64_t getEndTime(LogChannel& channel) override;
+    // Waits for the export to VMF.
+    bool convertToVmf(vmf::File& file) override;
+    std::shared_ptr<LoggerSetup> getLoggerSetup() override;
+    bool exportRange(const LogExportRequest& request, const ProgressReport& progress,
+                     const std::atomic<bool>& keepGoing) override;
+    ulvo::String getFileExtension() override;
+    bool openImpl(const ulvo::String& path, ulvo::String& error, ChannelsStateImpl& state) override;
+    void closeImpl() override;
+    void getInfo(LogDataSourceInfo& info) override;
+    LogChannelInfoPtr getChannelInfo(std::uint64_t index) override;
+    LogChannelInfoPtr getMathsInfo(std::uint64_t index) override;
+
+    // The log marker of a file marker: code 0 is the lap beacon, code c the marker type c - 1;
+    // none when the time does not fit nanoseconds.
+    static std::optional<Marker> markerFromFile(const KpoMarker& entry, std::uint8_t lapBeacon);
+
+private:
+    // The channel's stream; null when the file is closed or the channel unknown. Called with
+    // m_readerLock held.
+    KpoReaderStream* streamOf(std::uint64_t channelIndex);
+    void publishFileMarkers();
+
+    // Streams keep one read position each: every use of the reader is exclusive. Taken inside
+    // the source's lock and never held while calling out.
+    std::mutex m_readerLock;
+    RynKpoReader m_reader;
+    bool m_readerOpen = false;
+    ulvo::String m_loggerVersion;
+    ulvo::String m_loggerSerial;
+};
+
+} // namespace ryn

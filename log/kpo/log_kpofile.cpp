@@ -1,0 +1,273 @@
+#include "log_kpofile.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_compoundstreamreader.h"
+#include "ulvo_exception.h"
+#include "ulvo_stringarg.h"
+#include "ulvo_wildcard.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ryn
+{
+
+namespace
+{
+
+// The header and text streams are read whole and given back at once.
+class KpoOpenedStream
+{
+public:
+    KpoOpenedStream(ulvo::CompoundFile& file, const std::string& name)
+        : m_file(file), m_stream(file.openStream(name)), m_reader(m_stream)
+    {
+    }
+    ~KpoOpenedStream()
+    {
+        if (m_stream)
+            m_file.closeStream(m_stream);
+    }
+    KpoOpenedStream(const KpoOpenedStream&) = delete;
+    KpoOpenedStream& operator=(const KpoOpenedStream&) = delete;
+
+    explicit operator bool() const { return m_stream != nullptr; }
+    ulvo::CompoundStreamReader& reader() { return m_reader; }
+
+    template<class T>
+    bool readLittleEndian(T& value)
+    {
+        std::uint8_t bytes[sizeof(T)];
+        if (!m_reader.read(bytes, sizeof(T)))
+            return false;
+        value = 0;
+        for (std::size_t b = 0; b < sizeof(T); ++b)
+            value |= static_cast<T>(static_cast<T>(bytes[b]) << (8 * b));
+        return true;
+    }
+
+private:
+    ulvo::CompoundFile& m_file;
+    ulvo::CompoundFileStream* m_stream;
+    ulvo::CompoundStreamReader m_reader;
+};
+
+bool kpoReadPositionRecord(KpoOpenedStream& stream, KpoPositionRecord& record)
+{
+    std::uint16_t a = 0;
+    std::uint16_t b = 0;
+    std::int16_t c = 0;
+    std::int16_t d = 0;
+    if (!stream.readLittleEndian(record.time) || !stream.readLittleEndian(record.position) ||
+        !stream.readLittleEndian(a) || !stream.readLittleEndian(b) || !stream.readLittleEndian(c) ||
+        !stream.readLittleEndian(d))
+        return false;
+    record.reservedA = a;
+    record.reservedB = b;
+    record.reservedC = c;
+    record.reservedD = d;
+    return true;
+}
+
+constexpr std::uint32_t kKpoMaxFormatSize = 36;
+constexpr std::uint32_t kKpoShortFormatSize = 20;
+
+} // namespace
+
+KpoFile::~KpoFile()
+{
+    close();
+}
+
+bool KpoFile::readCountedString(ulvo::CompoundStreamReader& reader, ulvo::String& text)
+{
+    std::uint8_t countBytes[4];
+    if (!reader.read(countBytes, 4))
+        return false;
+    const std::uint64_t count = std::uint64_t(countBytes[0]) | std::uint64_t(countBytes[1]) << 8 |
+                                std::uint64_t(countBytes[2]) << 16 | std::uint64_t(countBytes[3]) << 24;
+    // The count is checked against the bytes left before anything is allocated for it.
+    const std::uint64_t size = reader.streamSize();
+    if (reader.position() > size || 2 * count > size - reader.position())
+        return false;
+    std::vector<std::uint8_t> bytes(2 * count);
+    if (!reader.read(bytes.data(), bytes.size()))
+        return false;
+    std::u16string units(count, u'\0');
+    for (std::uint64_t i = 0; i < count; ++i)
+        units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    text = Brindle5::fromUtf16(units);
+    return true;
+}
+
+std::string KpoFile::dataStreamName(const std::string& headerName)
+{
+    const std::size_t separator = headerName.find_last_of("/\\");
+    std::string stem = separator == std::string::npos ? headerName : headerName.substr(separator + 1);
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos)
+        stem.erase(dot);
+    return stem + ".ucd";
+}
+
+bool KpoFile::open(const ulvo::String& path)
+{
+    close();
+    if (!ulvo::CompoundFile::open(path))
+        return false;
+    readTexts("ecu_info", {&m_ecuType, &m_ecuVersion});
+    if (!openStreams())
+    {
+        close();
+        return false;
+    }
+    readMarkers();
+    readTexts("notes", {&m_notes});
+    readTexts("meta_notes", {&m_metaNotes});
+    m_duration = duration();
+    return true;
+}
+
+bool KpoFile::openStreams()
+{
+    // Copied: opening streams must not be able to disturb the walk over the directory.
+    const std::vector<ulvo::CompoundFileEntry> entries = this->entries();
+    for (const ulvo::CompoundFileEntry& entry : entries)
+    {
+        if (!ulvo::wildcardMatch(ulvo::fromUtf8(entry.name.c_str()), ulvo::String(L"*.ucf")))
+            continue;
+        std::unique_ptr<KpoReaderStream> stream =
+            createStream(static_cast<std::uint32_t>(m_streams.size()), entry.name);
+        if (!stream)
+            return false;
+        // A header without position records has no data; the next stream takes its number.
+        if (stream->header().records.empty())
+            continue;
+        if (!stream->openData(*this, dataStreamName(entry.name)))
+            return false;
+        m_streams.push_back(std::move(stream));
+    }
+    return true;
+}
+
+void KpoFile::readTexts(const std::string& name, std::initializer_list<ulvo::String*> texts)
+{
+    KpoOpenedStream stream(*this, name);
+    if (!stream)
+        return;
+    for (ulvo::String* text : texts)
+        if (!readCountedString(stream.reader(), *text))
+            return;
+}
+
+void KpoFile::close()
+{
+    m_streams.clear();
+    m_markers.clear();
+    m_notes.clear();
+    m_metaNotes.clear();
+    ulvo::CompoundFile::close();
+    m_ecuType.clear();
+    m_ecuVersion.clear();
+    m_duration = 0;
+}
+
+std::unique_ptr<KpoReaderStream> KpoFile::createStream(std::uint32_t number, const std::string& headerName)
+{
+    auto header = std::make_unique<KpoStreamHeader>();
+    header->streamNumber = number;
+    if (!readHeader(*header, headerName))
+        return nullptr;
+    return makeKpoReaderStream(std::move(header));
+}
+
+bool KpoFile::readHeader(KpoStreamHeader& header, const std::string& headerName)
+{
+    KpoOpenedStream stream(*this, headerName);
+    if (!stream)
+        return false;
+    char magic[kMagicSize];
+    if (!stream.reader().read(magic, kMagicSize) || std::memcmp(magic, kMagic, kMagicSize) != 0)
+        return false;
+    std::uint32_t version = 0;
+    if (!stream.readLittleEndian(version))
+        return false;
+    if (version > 2)
+        throw ulvo::Exception(
+            ulvo::translate("KPO version not supported by this application (version=%1).").arg(version));
+    if (!readCountedString(stream.reader(), header.description))
+        return false;
+    std::uint32_t valueType = 0;
+    std::uint32_t formatSize = 0;
+    std::uint32_t tickRate = 0;
+    std::uint32_t offsetSize = 0;
+    std::uint32_t valueSize = 0;
+    if (!stream.readLittleEndian(valueType) || !stream.readLittleEndian(formatSize) ||
+        !stream.readLittleEndian(tickRate) || !stream.readLittleEndian(offsetSize) ||
+        !stream.readLittleEndian(valueSize))
+        return false;
+    if (formatSize > kKpoMaxFormatSize)
+        throw ulvo::Exception(ulvo::translate("Unsupported record format structure size"));
+    std::uint64_t tickNumerator = 0;
+    std::uint64_t tickDenominator = 0;
+    if (formatSize > kKpoShortFormatSize &&
+        (!stream.readLittleEndian(tickNumerator) || !stream.readLittleEndian(tickDenominator)))
+        return false;
+    header.offsetSize = static_cast<std::uint8_t>(offsetSize);
+    if (tickDenominator != 0)
+    {
+        header.tickNumerator = tickNumerator;
+        header.tickDenominator = tickDenominator;
+    }
+    else
+    {
+        header.tickNumerator = 1;
+        header.tickDenominator = tickRate != 0 ? tickRate : 1000;
+    }
+    // A tick of no duration would put every sample at time 0 and divide by zero in look-ups.
+    if (header.tickNumerator == 0)
+        throw ulvo::Exception(ulvo::translate("Unsupported tick duration"));
+    header.valueSize = valueSize;
+    header.valueType = valueType != 0 ? valueType : (valueSize & 0xF);
+    if (valueSize != (header.valueType & 0xF))
+        throw ulvo::Exception(ulvo::translate("Data field size mismatch with value type size"));
+    std::uint32_t positionVersion = 0;
+    if (!stream.readLittleEndian(positionVersion))
+        return false;
+    if (positionVersion != 0)
+        throw ulvo::Exception(
+            ulvo::translate("Unsupported 'Position Record' version: %1").arg(positionVersion));
+    header.records.clear();
+    KpoPositionRecord record;
+    while (stream.reader().position() < stream.reader().streamSize() && kpoReadPositionRecord(stream, record))
+        header.records.push_back(record);
+    header.indexRecords();
+    return true;
+}
+
+void KpoFile::readMarkers()
+{
+    m_markers.clear();
+    KpoOpenedStream stream(*this, "markers.kpm");
+    std::uint32_t version = 0;
+    if (!stream || !stream.reader().seek(24) || !stream.readLittleEndian(version) || version != 0)
+        return;
+    while (stream.reader().position() < stream.reader().streamSize())
+    {
+        KpoMarker marker;
+        if (!stream.readLittleEndian(marker.time) || !stream.readLittleEndian(marker.code) ||
+            !stream.readLittleEndian(marker.reserved) || !readCountedString(stream.reader(), marker.text))
+            break;
+        m_markers.push_back(std::move(marker));
+    }
+}
+
+std::uint64_t KpoFile::duration()
+{
+    std::uint64_t longest = 0;
+    for (const std::unique_ptr<KpoReaderStream>& stream : m_streams)
+        longest = std::max(longest, stream->endMicroseconds());
+    return longest;
+}
+
+} // namespace ryn

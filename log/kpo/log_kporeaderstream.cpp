@@ -1,0 +1,429 @@
+#include "log_kporeaderstream.h"
+
+#include "ulvo_compoundfile.h"
+#include "ulvo_exception.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ryn
+{
+
+namespace
+{
+
+std::uint64_t kpoLoadLittleEndian(const std::uint8_t* bytes, unsigned size)
+{
+    std::uint64_t value = 0;
+    for (unsigned b = 0; b < size; ++b)
+        value |= std::uint64_t(bytes[b]) << (8 * b);
+    return value;
+}
+
+std::uint64_t kpoSaturatedAdd(std::uint64_t a, std::uint64_t b)
+{
+    return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
+                                                             : a + b;
+}
+
+} // namespace
+
+KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
+    : m_header(std::move(header)), m_offsetSize(m_header->offsetSize), m_valueSize(m_header->valueSize),
+      m_recordSize(m_offsetSize + m_valueSize)
+{
+}
+
+KpoReaderStream::~KpoReaderStream()
+{
+    closeData();
+}
+
+std::size_t KpoReaderStream::read(unsigned width, void* values, std::uint64_t* times, std::size_t count)
+{
+    switch (width)
+    {
+    case 8:
+        return read64(values, times, count);
+    case 7:
+        return read56(values, times, count);
+    case 6:
+        return read48(values, times, count);
+    case 5:
+        return read40(values, times, count);
+    case 4:
+        return read32(values, times, count);
+    case 3:
+        return read24(values, times, count);
+    case 2:
+        return read16(values, times, count);
+    case 1:
+        return read8(values, times, count);
+    default:
+        return 0;
+    }
+}
+
+bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name)
+{
+    closeData();
+    ulvo::CompoundFileStream* stream = file.openStream(name);
+    if (!stream)
+        return false;
+    m_file = &file;
+    m_data = stream;
+    m_reader.setStream(stream);
+    m_block = nullptr;
+    m_endTicks.reset();
+    if (m_recordSize != 0)
+        m_header->sampleCount = m_reader.streamSize() / m_recordSize;
+    return true;
+}
+
+void KpoReaderStream::closeData()
+{
+    if (m_file && m_data)
+        m_file->closeStream(m_data);
+    m_file = nullptr;
+    m_data = nullptr;
+    m_reader.setStream(nullptr);
+    m_block = nullptr;
+}
+
+const KpoPositionRecord* KpoReaderStream::nextRecord(const KpoPositionRecord* record) const
+{
+    const std::vector<KpoPositionRecord>& records = m_header->records;
+    if (!record || record + 1 >= records.data() + records.size())
+        return nullptr;
+    return record + 1;
+}
+
+std::uint64_t KpoReaderStream::blockLengthOf(const KpoPositionRecord* record) const
+{
+    const std::uint64_t size = m_reader.streamSize();
+    if (!record || record->position >= size)
+        return 0;
+    const KpoPositionRecord* next = nextRecord(record);
+    // A following record placed before this one leaves this block empty.
+    const std::uint64_t end = next ? std::min(next->position, size) : size;
+    return end > record->position ? end - record->position : 0;
+}
+
+void KpoReaderStream::setBlock(const KpoPositionRecord* record)
+{
+    m_block = record;
+    m_blockStart = record ? record->position : 0;
+    m_blockLength = blockLengthOf(record);
+    if (record && m_blockStart < m_reader.streamSize())
+        m_reader.seek(m_blockStart);
+}
+
+bool KpoReaderStream::seekBytes(std::uint64_t position)
+{
+    const std::vector<KpoPositionRecord>& records = m_header->records;
+    if (records.empty())
+        return false;
+    const KpoPositionRecord* record = m_block && position >= m_blockStart ? m_block : records.data();
+    if (position < record->position)
+        return false;
+    for (; record; record = nextRecord(record))
+    {
+        if (position >= record->position && position - record->position < blockLengthOf(record))
+        {
+            setBlock(record);
+            return m_reader.seek(position);
+        }
+    }
+    return false;
+}
+
+bool KpoReaderStream::advance()
+{
+    if (!m_block)
+    {
+        seekTicks(0);
+        if (!m_block)
+            return false;
+    }
+    // Empty blocks are passed over rather than read as part of the next one.
+    while (m_reader.position() < m_blockStart || m_reader.position() - m_blockStart >= m_blockLength)
+    {
+        const KpoPositionRecord* next = nextRecord(m_block);
+        if (!next)
+            return false;
+        setBlock(next);
+    }
+    return true;
+}
+
+bool KpoReaderStream::readWord(unsigned size, std::uint64_t& word)
+{
+    std::uint8_t bytes[8];
+    if (!m_reader.read(bytes, size))
+        return false;
+    word = kpoLoadLittleEndian(bytes, size);
+    return true;
+}
+
+std::uint64_t KpoReaderStream::endTicks()
+{
+    // Cached whatever it is: an end of 0 is as final as any other.
+    if (!m_endTicks)
+        m_endTicks = computeEndTicks();
+    return *m_endTicks;
+}
+
+std::uint64_t KpoReaderStream::endMicroseconds()
+{
+    return m_header->ticksToMicroseconds(endTicks()).value_or(KpoStreamHeader::kMaxMicroseconds);
+}
+
+namespace
+{
+
+template<unsigned N, unsigned M>
+class KpoTypedStream final : public KpoReaderStream
+{
+public:
+    static constexpr std::uint64_t R = N + M;
+
+    using KpoReaderStream::KpoReaderStream;
+
+    void seekTicks(std::uint64_t t) override
+    {
+        if constexpr (N == 0)
+            seekFixedRate(t);
+        else
+            seekVariableRate(t);
+    }
+
+    bool nextSampleTime(std::uint64_t& time) override
+    {
+        std::uint64_t value = 0;
+        return readSample(value, time);
+    }
+
+    std::uint64_t computeEndTicks() override
+    {
+        const std::vector<KpoPositionRecord>& records = m_header->records;
+        if (records.empty())
+            return 0;
+        const std::uint64_t count = m_reader.streamSize() / R;
+        const std::uint64_t lastRecordTime = records.back().time;
+        // The block that holds the last whole record, wherever the records put it.
+        if (count == 0 || !seekBytes((count - 1) * R))
+            return lastRecordTime;
+        if constexpr (N == 0)
+            return kpoSaturatedAdd(m_block->time, (m_reader.position() - m_blockStart) / M + 1);
+        std::uint64_t offset = 0;
+        return readWord(N, offset) ? kpoSaturatedAdd(m_block->time, offset) : lastRecordTime;
+    }
+
+    std::size_t read64(void* values, std::uint64_t* times, std::size_t count) override
+    {
+        return readAs<8>(values, times, count);
+    }
+    std::size_t read56(void* values, std::uint64_t* times, std::size_t count) override
+    {
+        return readAs<7>(values, times, count);
+    }
+    std::size_t read48(void* values, std::uint64_t* times, std::size_t count) override
+    {
+        return readAs<6>(values, times, count);
+    }
+    std::size_t read40(void* values, std::uint64_t* times, std::size_t count) override
+    {
+        return readAs<5>(values, times, count);
+    }
+    std::size_t read32(void* values, std::uint64_t* times, std::size_t count) override
+    {
+        return readAs<4>(values, times, count);
+    }
+    std::size_t read24(void* values, std::uint64_t* times, std::size_t count) override
+    {
+        return readAs<3>(values, times, count);
+    }
+    std::size_t read16(void* values, std::uint64_t* times, std::size_t count) override
+    {
+        return readAs<2>(values, times, count);
+    }
+    std::size_t read8(void* values, std::uint64_t* times, std::size_t count) override
+    {
+        return readAs<1>(values, times, count);
+    }
+
+private:
+    template<unsigned W>
+    std::size_t readAs(void* values, std::uint64_t* times, std::size_t count)
+    {
+        auto* out = static_cast<std::uint8_t*>(values);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::uint64_t value = 0;
+            if (!(times ? readSample(value, times[i]) : readValue(value)))
+                return i;
+            for (unsigned b = 0; b < W; ++b)
+                out[i * W + b] = static_cast<std::uint8_t>(value >> (8 * b));
+        }
+        return count;
+    }
+
+    bool readSample(std::uint64_t& value, std::uint64_t& time)
+    {
+        if (!advance())
+            return false;
+        std::uint64_t offset = 0;
+        if constexpr (N == 0)
+            offset = (m_reader.position() - m_blockStart) / M;
+        else if (!readWord(N, offset))
+            return false;
+        if (offset > std::numeric_limits<std::uint64_t>::max() - m_block->time)
+            return false;
+        const std::optional<std::uint64_t> micros = m_header->ticksToMicroseconds(m_block->time + offset);
+        if (!micros || !readWord(M, value))
+            return false;
+        time = *micros;
+        return true;
+    }
+
+    bool readValue(std::uint64_t& value)
+    {
+        if (!advance())
+            return false;
+        // A record cut short at the end of the stream has no value to read.
+        if constexpr (N > 0)
+            if (!m_reader.seek(m_reader.position() + N))
+                return false;
+        return readWord(M, value);
+    }
+
+    void seekFixedRate(std::uint64_t t)
+    {
+        const KpoPositionRecord* record = m_header->findRecord(t);
+        // Past this block's samples a later block that has started by t holds the time.
+        for (const KpoPositionRecord* next = nextRecord(record);
+             record && next && t >= record->time && t - record->time >= blockLengthOf(record) / M &&
+             next->time <= t;
+             next = nextRecord(record))
+            record = next;
+        setBlock(record);
+        if (!record)
+            return;
+        const std::uint64_t samples = m_blockLength / M;
+        const std::uint64_t k =
+            t < record->time || samples == 0 ? 0 : std::min(t - record->time, samples - 1);
+        if (m_blockStart + k * M < m_reader.streamSize())
+            m_reader.seek(m_blockStart + k * M);
+    }
+
+    void seekVariableRate(std::uint64_t t)
+    {
+        setBlock(m_header->findRecord(t));
+        const KpoPositionRecord* first = m_block;
+        if (!first)
+            return;
+        std::uint64_t target = m_blockStart;
+        std::optional<std::uint64_t> previous;
+        bool placed = false;
+        // Sorted blocks go on into the next block for a sample that lies exactly at t.
+        while (advance() && (m_block == first || m_header->sorted))
+        {
+            const std::uint64_t at = m_reader.position();
+            std::uint64_t offset = 0;
+            if (!readWord(N, offset))
+                break;
+            const std::uint64_t d = kpoSaturatedAdd(m_block->time, offset);
+            if (d >= t)
+            {
+                target = d == t ? at : previous.value_or(at >= R ? at - R : at);
+                placed = true;
+                break;
+            }
+            previous = at;
+            std::uint64_t skipped = 0;
+            if (!readWord(M, skipped))
+                break;
+        }
+        if (!placed && previous)
+            target = *previous;
+        if (!seekBytes(target))
+            setBlock(first);
+    }
+};
+
+template<unsigned N>
+struct OffsetTraits
+{
+    static constexpr unsigned kSize = N;
+};
+
+template<std::uint32_t C>
+struct ValueTraits
+{
+    static constexpr std::uint32_t kCode = C;
+    static constexpr unsigned kSize = C & 0xF;
+};
+
+// The 72 offset-size and type-code classes share the 30 implementations of their sizes.
+template<class Offset, class Value>
+using TKpoReaderStream = KpoTypedStream<Offset::kSize, Value::kSize>;
+
+template<unsigned N>
+std::unique_ptr<KpoReaderStream> makeKpoStreamOfOffset(std::unique_ptr<KpoStreamHeader> header)
+{
+    using O = OffsetTraits<N>;
+    switch (header->valueType)
+    {
+    case 0x01:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x01>>>(std::move(header));
+    case 0x02:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x02>>>(std::move(header));
+    case 0x03:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x03>>>(std::move(header));
+    case 0x04:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x04>>>(std::move(header));
+    case 0x08:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x08>>>(std::move(header));
+    case 0x44:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x44>>>(std::move(header));
+    case 0x48:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x48>>>(std::move(header));
+    case 0x81:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x81>>>(std::move(header));
+    case 0x82:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x82>>>(std::move(header));
+    case 0x83:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x83>>>(std::move(header));
+    case 0x84:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x84>>>(std::move(header));
+    case 0x88:
+        return std::make_unique<TKpoReaderStream<O, ValueTraits<0x88>>>(std::move(header));
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<KpoReaderStream> makeKpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
+{
+    switch (header->offsetSize)
+    {
+    case 0:
+        return makeKpoStreamOfOffset<0>(std::move(header));
+    case 1:
+        return makeKpoStreamOfOffset<1>(std::move(header));
+    case 2:
+        return makeKpoStreamOfOffset<2>(std::move(header));
+    case 3:
+        return makeKpoStreamOfOffset<3>(std::move(header));
+    case 4:
+        return makeKpoStreamOfOffset<4>(std::move(header));
+    case 8:
+        return makeKpoStreamOfOffset<8>(std::move(header));
+    default:
+        throw ulvo::Exception(ulvo::String(L"Invalid offset size"));
+    }
+}
+
+} // namespace ryn

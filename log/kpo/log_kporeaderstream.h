@@ -1,0 +1,92 @@
+#pragma once
+// One KPO channel stream read through a 4 KiB window: positioning by byte, sample index or tick,
+// and reads of raw values with their times in microseconds. The typed classes behind it are
+// specialised by offset size and value size; the factory picks one for a header.
+#include "log_kpoheader.h"
+
+#include "ulvo_compoundstreamreader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ulvo
+{
+class CompoundFile;
+class CompoundFileStream;
+} // namespace ulvo
+
+namespace ryn
+{
+
+class KpoReaderStream
+{
+public:
+    explicit KpoReaderStream(std::unique_ptr<KpoStreamHeader> header);
+    virtual ~KpoReaderStream();
+    KpoReaderStream(const KpoReaderStream&) = delete;
+    KpoReaderStream& operator=(const KpoReaderStream&) = delete;
+
+    // To the sample at tick t, else the last one before the first later sample, else the first.
+    virtual void seekTicks(std::uint64_t t) = 0;
+    virtual bool nextSampleTime(std::uint64_t& time) = 0;
+    virtual std::uint64_t computeEndTicks() = 0;
+    // From the position on: up to `count` values, each the low bytes of the raw little-endian
+    // value in an element of 8 ... 1 bytes, and with `times` their microseconds. Stops early at
+    // the end of the samples and answers how many were read.
+    virtual std::size_t read64(void* values, std::uint64_t* times, std::size_t count) = 0;
+    virtual std::size_t read56(void* values, std::uint64_t* times, std::size_t count) = 0;
+    virtual std::size_t read48(void* values, std::uint64_t* times, std::size_t count) = 0;
+    virtual std::size_t read40(void* values, std::uint64_t* times, std::size_t count) = 0;
+    virtual std::size_t read32(void* values, std::uint64_t* times, std::size_t count) = 0;
+    virtual std::size_t read24(void* values, std::uint64_t* times, std::size_t count) = 0;
+    virtual std::size_t read16(void* values, std::uint64_t* times, std::size_t count) = 0;
+    virtual std::size_t read8(void* values, std::uint64_t* times, std::size_t count) = 0;
+    // The read of that element width; 0 for widths outside 1 ... 8.
+    std::size_t read(unsigned width, void* values, std::uint64_t* times, std::size_t count);
+
+    // Opens the named data stream of the file; false when there is none.
+    bool openData(ulvo::CompoundFile& file, const std::string& name);
+    void closeData();
+    void setBlock(const KpoPositionRecord* record);
+    // To byte `position` inside some block; false when no block holds it.
+    bool seekBytes(std::uint64_t position);
+    // Onto the block that holds the next record; false after the last sample.
+    bool advance();
+    std::uint64_t endTicks();
+    std::uint64_t endMicroseconds();
+
+    const KpoStreamHeader& header() const { return *m_header; }
+    bool isFixedRate() const { return m_offsetSize == 0; }
+    std::uint64_t periodMicroseconds() const { return m_header->periodMicroseconds(); }
+    std::uint64_t recordSize() const { return m_recordSize; }
+    std::uint64_t position() const { return m_reader.position(); }
+    std::uint64_t dataSize() const { return m_reader.streamSize(); }
+
+protected:
+    const KpoPositionRecord* nextRecord(const KpoPositionRecord* record) const;
+    // Bytes of the block of `record` inside the data stream; 0 when it starts past the end.
+    std::uint64_t blockLengthOf(const KpoPositionRecord* record) const;
+    // A little-endian word of `size` bytes from the position.
+    bool readWord(unsigned size, std::uint64_t& word);
+
+    std::unique_ptr<KpoStreamHeader> m_header;
+    ulvo::CompoundFile* m_file = nullptr;
+    ulvo::CompoundFileStream* m_data = nullptr;
+    ulvo::CompoundStreamReader m_reader;
+    const KpoPositionRecord* m_block = nullptr;
+    std::uint64_t m_blockStart = 0;
+    std::uint64_t m_blockLength = 0;
+    std::uint64_t m_offsetSize;
+    std::uint64_t m_valueSize;
+    std::uint64_t m_recordSize;
+    std::optional<std::uint64_t> m_endTicks;
+};
+
+// The typed stream for the header: ulvo::Exception "Invalid offset size" for an offset size
+// other than 0, 1, 2, 3, 4 or 8; null for a value type outside the twelve known codes.
+std::unique_ptr<KpoReaderStream> makeKpoReaderStream(std::unique_ptr<KpoStreamHeader> header);
+
+} // namespace ryn

@@ -1,0 +1,300 @@
+#include "log_channelsamplereader.h"
+#include "log_datachannel.h"
+#include "log_datasourcekpo.h"
+#include "log_sourcefactory.h"
+
+#include "ulvo_exception.h"
+
+#include "../../fixtures/fixture_folder.h"
+#include "../../support/expected_samples.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <thread>
+
+namespace
+{
+
+using ryn::ChannelSampleReader;
+using ryn::LogDataSourceKpo;
+using ryn::testing::ExpectedSamples;
+
+class KpoSourceFiles : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<ulvo::testing::FixtureFolder>();
+        ASSERT_TRUE(s_folder->generate("kpo"));
+        s_expected = ryn::testing::readExpectedSamples(s_folder->path("log.expect"));
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    void SetUp() override
+    {
+        m_source = ulvo::RCPtr<LogDataSourceKpo>(new LogDataSourceKpo(nullptr));
+        ulvo::String error;
+        ASSERT_TRUE(m_source->open(s_folder->path("log.kpo"), &error)) << error;
+    }
+    void TearDown() override
+    {
+        if (m_source)
+            m_source->close();
+    }
+
+    static std::unique_ptr<ulvo::testing::FixtureFolder> s_folder;
+    static std::map<std::string, ExpectedSamples> s_expected;
+    ulvo::RCPtr<LogDataSourceKpo> m_source;
+};
+
+std::unique_ptr<ulvo::testing::FixtureFolder> KpoSourceFiles::s_folder;
+std::map<std::string, ExpectedSamples> KpoSourceFiles::s_expected;
+
+bool kpoSameValue(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// Walks the channel with blocks of `blockSize` and compares every sample; a channel that starts
+// after time 0 shows one placeholder sample first.
+void kpoExpectChannelReads(const ryn::LogChannelPtr& channel, const ExpectedSamples& expected,
+                           std::uint64_t blockSize)
+{
+    ChannelSampleReader reader(channel, blockSize);
+    const std::uint64_t skip = reader.sampleCount() - expected.times.size();
+    ASSERT_LE(skip, 1u);
+    reader.seekIndex(skip);
+    for (std::size_t i = 0; i < expected.times.size(); ++i, reader.next())
+    {
+        ASSERT_TRUE(reader.isValid()) << i;
+        ASSERT_EQ(reader.currentTime(), expected.times[i]) << i;
+        ASSERT_TRUE(kpoSameValue(reader.currentAsReal(), expected.values[i]))
+            << i << ": " << reader.currentAsReal() << " vs " << expected.values[i];
+    }
+    EXPECT_FALSE(reader.isValid());
+}
+
+TEST_F(KpoSourceFiles, EveryChannelReadsBackInBlocksOfAnySize)
+{
+    std::vector<ulvo::String> names;
+    m_source->getChannelNames(names);
+    for (const auto& [name, expected] : s_expected)
+    {
+        SCOPED_TRACE(name);
+        const ryn::LogChannelPtr channel = m_source->findChannel(ulvo::String(name));
+        ASSERT_TRUE(channel);
+        EXPECT_NE(std::find(names.begin(), names.end(), ulvo::String(name)), names.end());
+        kpoExpectChannelReads(channel, expected, 2048);
+        kpoExpectChannelReads(channel, expected, 1);
+        kpoExpectChannelReads(channel, expected, 97);
+    }
+}
+
+TEST_F(KpoSourceFiles, FindSampleIndexAnswersTheSampleAtOrBeforeTheTime)
+{
+    std::mt19937_64 random(17);
+    for (const auto& [name, expected] : s_expected)
+    {
+        SCOPED_TRACE(name);
+        const ryn::LogChannelPtr channel = m_source->findChannel(ulvo::String(name));
+        ASSERT_TRUE(channel);
+        const std::int64_t first = expected.times.front();
+        const std::int64_t last = expected.times.back();
+        std::vector<std::int64_t> probes{first, last, first + 1, last - 1};
+        for (int k = 0; k < 300; ++k)
+            probes.push_back(
+                first + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(last - first + 1)));
+        for (std::size_t k = 0; k < 40; ++k)
+            probes.push_back(expected.times[random() % expected.times.size()]);
+        for (std::int64_t time : probes)
+        {
+            const auto after = std::upper_bound(expected.times.begin(), expected.times.end(), time);
+            const std::uint64_t want = static_cast<std::uint64_t>(after - expected.times.begin()) - 1;
+            std::uint64_t index = ~0ull;
+            ASSERT_TRUE(channel->findSampleIndex(time, &index)) << time;
+            ASSERT_EQ(index, want) << "time " << time;
+            ASSERT_EQ(channel->getSampleTime(index), expected.times[want]);
+        }
+    }
+}
+
+TEST_F(KpoSourceFiles, TimesComeFromTheStreamWhereTheIndexCannotGiveThem)
+{
+    // Ramp is contiguous at 1 ms and answers by arithmetic; Counter has a gap and Sine a tick of
+    // 3/7 s, so both read their times.
+    EXPECT_TRUE(dynamic_cast<ryn::LogDataChannelFixedRate*>(m_source->findChannel(L"Ramp").get()));
+    EXPECT_FALSE(dynamic_cast<ryn::LogDataChannelFixedRate*>(m_source->findChannel(L"Counter").get()));
+    const ryn::LogChannelPtr sine = m_source->findChannel(L"Sine");
+    EXPECT_FALSE(dynamic_cast<ryn::LogDataChannelFixedRate*>(sine.get()));
+    EXPECT_EQ(sine->getEndTime(), s_expected.at("Sine").times.back());
+    EXPECT_EQ(m_source->findChannel(L"Ramp")->getEndTime(), 5000000000);
+    std::uint64_t index = 9;
+    ASSERT_TRUE(sine->findSampleIndex(-5, &index));
+    EXPECT_EQ(index, 0u);
+}
+
+TEST_F(KpoSourceFiles, TaggedValuesAndTimesOfABlockScaledOnce)
+{
+    const ryn::LogChannelPtr wide = m_source->findChannel(L"Wide");
+    ASSERT_TRUE(wide);
+    const ExpectedSamples& expected = s_expected.at("Wide");
+    ryn::SampleBlock block;
+    block.setLayout(wide->getInfo()->getSampleLayout());
+    ASSERT_FALSE(block.hasAccessor());
+    block.firstIndex = 10;
+    block.resize(150, true);
+    std::uint64_t next = 0;
+    ASSERT_EQ(wide->readSamples(block, &next), 150u);
+    EXPECT_EQ(next, 160u);
+    for (std::size_t i = 0; i < 150; ++i)
+    {
+        ASSERT_EQ(block.values[i].type, 72);
+        ASSERT_EQ(block.values[i].toDouble(), expected.values[10 + i]) << i;
+        ASSERT_EQ(block.times[i], expected.times[10 + i]) << i;
+    }
+    block.firstIndex = 395;
+    block.resize(150, true);
+    EXPECT_EQ(wide->readSamples(block, &next), 5u);
+    EXPECT_EQ(next, 400u);
+    block.firstIndex = 400;
+    EXPECT_EQ(wide->readSamples(block, &next), 0u);
+}
+
+TEST_F(KpoSourceFiles, MarkersNotesAndInformation)
+{
+    const ulvo::RCPtr<ryn::LogDataMarkerInfo> info = m_source->getMarkerInfo();
+    ASSERT_TRUE(info);
+    const std::deque<ryn::Marker>& markers = info->markers;
+    ASSERT_EQ(markers.size(), 4u);
+    const struct
+    {
+        std::int64_t time;
+        ryn::MarkerType type;
+        std::uint8_t beacon;
+        const wchar_t* message;
+    } expected[] = {
+        {100000000, ryn::MarkerType::Power, 0, L"power"},
+        {500000000, ryn::MarkerType::Hand, 0, L"hand"},
+        {1500000000, ryn::MarkerType::Beacon, 32, L"lap one"},
+        {2500000000, ryn::MarkerType::Beacon, 32, L"lap two"},
+    };
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(markers[i].time, expected[i].time);
+        EXPECT_EQ(markers[i].type, expected[i].type);
+        EXPECT_EQ(markers[i].beacon, expected[i].beacon);
+        EXPECT_EQ(markers[i].message, expected[i].message);
+        EXPECT_TRUE(markers[i].title.empty());
+    }
+    EXPECT_EQ(m_source->getLapBeacon(), 32);
+
+    ryn::LogDataSourceInfo sourceInfo;
+    sourceInfo.mathsCount = 77;
+    m_source->readInfo(sourceInfo);
+    EXPECT_EQ(sourceInfo.channelCount, 6u);
+    EXPECT_EQ(sourceInfo.duration, static_cast<std::int64_t>(4798ull * 3000000 / 7 * 1000));
+    EXPECT_EQ(sourceInfo.mathsCount, 77u);
+
+    ulvo::String text;
+    m_source->getNotesText(text);
+    EXPECT_EQ(text, ulvo::String(L"Test notes \u00e9"));
+    m_source->getNotesXml(text);
+    EXPECT_EQ(text, L"<notes/>");
+    m_source->setNotesText(L"changed");
+    m_source->setNotesXml(L"<notes><main/></notes>");
+    m_source->getNotesText(text);
+    EXPECT_EQ(text, L"changed");
+    m_source->getNotesXml(text);
+    EXPECT_EQ(text, L"<notes><main/></notes>");
+
+    ulvo::String error;
+    EXPECT_FALSE(m_source->save(&error, L"/tmp/x.kpo"));
+    EXPECT_EQ(error, L"Cannot save KPO files yet.");
+    EXPECT_EQ(m_source->getFileExtension(), L".kpo");
+    EXPECT_TRUE(m_source->isStreamed());
+}
+
+TEST_F(KpoSourceFiles, FileMarkerCodesAndTimes)
+{
+    const struct
+    {
+        std::uint64_t ms;
+        std::uint32_t code;
+        std::optional<ryn::MarkerType> type;
+        std::uint8_t beacon;
+    } cases[] = {
+        {1500, 0, ryn::MarkerType::Beacon, 32},
+        {1500, 1, ryn::MarkerType::Power, 0},
+        {0, 7, ryn::MarkerType::OverrunReset, 0},
+        {9, 256, ryn::MarkerType::Beacon, 32},
+        {9223372036854ull, 3, ryn::MarkerType::Record, 0},
+        {9223372036855ull, 3, std::nullopt, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const std::optional<ryn::Marker> marker =
+            LogDataSourceKpo::markerFromFile(ryn::KpoMarker{c.ms, c.code, 0, L"m"}, 32);
+        ASSERT_EQ(marker.has_value(), c.type.has_value()) << c.ms;
+        if (!marker)
+            continue;
+        EXPECT_EQ(marker->type, *c.type);
+        EXPECT_EQ(marker->time, static_cast<std::int64_t>(c.ms * 1000000));
+        EXPECT_EQ(marker->beacon, c.beacon);
+    }
+}
+
+TEST_F(KpoSourceFiles, ConcurrentReadersSeeTheirOwnSamples)
+{
+    std::vector<std::thread> readers;
+    std::atomic<int> mismatches{0};
+    for (const char* name : {"Sine", "Counter", "Sine", "Step"})
+        readers.emplace_back(
+            [&, name]
+            {
+                const ExpectedSamples& expected = s_expected.at(name);
+                for (int pass = 0; pass < 5; ++pass)
+                {
+                    ChannelSampleReader reader(m_source->findChannel(ulvo::String(name)), 64);
+                    reader.seekIndex(reader.sampleCount() - expected.times.size());
+                    for (std::size_t i = 0; i < expected.times.size(); ++i, reader.next())
+                        if (!reader.isValid() || reader.currentTime() != expected.times[i] ||
+                            !kpoSameValue(reader.currentAsReal(), expected.values[i]))
+                            ++mismatches;
+                }
+            });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(KpoSourceFiles, AKpoPathGetsTheKpoSource)
+{
+    ulvo::String error;
+    const ryn::LogDataSourcePtr source = ryn::createLogDataSource(s_folder->path("log.kpo"), nullptr, error);
+    EXPECT_TRUE(dynamic_cast<LogDataSourceKpo*>(source.get())) << error;
+}
+
+TEST_F(KpoSourceFiles, FailedOpensLeaveTheSourceClosedAndReopenable)
+{
+    ulvo::RCPtr<LogDataSourceKpo> source(new LogDataSourceKpo(nullptr));
+    ulvo::String error;
+    EXPECT_FALSE(source->open(s_folder->path("hdr_no_data.kpo"), &error));
+    EXPECT_FALSE(source->isOpen());
+    EXPECT_THROW(source->open(s_folder->path("hdr_version3.kpo"), &error), ulvo::Exception);
+    EXPECT_FALSE(source->isOpen());
+    ASSERT_TRUE(source->open(s_folder->path("log.kpo"), &error));
+    EXPECT_FALSE(source->open(s_folder->path("log.kpo"), &error));
+    EXPECT_EQ(error, L"File is already open.");
+    const ryn::LogChannelPtr ramp = source->findChannel(L"Ramp");
+    source->close();
+    ryn::LogDataSourceInfo info;
+    source->readInfo(info);
+    EXPECT_EQ(info.channelCount, 0u);
+    EXPECT_EQ(source->findSampleIndex(0, 0, nullptr), false);
+    EXPECT_EQ(source->getSampleTime(1, 3), 0);
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+#include "log_kporeader.h"
+
+#include "ulvo_exception.h"
+
+#include "../../fixtures/fixture_folder.h"
+#include "../../support/expected_samples.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+using ryn::KpoReaderStream;
+using ryn::RynKpoReader;
+
+class KpoReaderFiles : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<ulvo::testing::FixtureFolder>();
+        ASSERT_TRUE(s_folder->generate("kpo"));
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    static std::string path(const std::string& name) { return s_folder->path(name); }
+
+    static std::unique_ptr<ulvo::testing::FixtureFolder> s_folder;
+};
+
+std::unique_ptr<ulvo::testing::FixtureFolder> KpoReaderFiles::s_folder;
+
+struct KpoReadBack
+{
+    std::vector<std::uint64_t> values;
+    std::vector<std::uint64_t> times;
+};
+
+KpoReadBack kpoReadAll(KpoReaderStream& stream, std::uint64_t limit)
+{
+    KpoReadBack all;
+    all.values.resize(limit + 1);
+    all.times.resize(limit + 1);
+    stream.seekBytes(0);
+    const std::size_t got = stream.read64(all.values.data(), all.times.data(), limit + 1);
+    all.values.resize(got);
+    all.times.resize(got);
+    return all;
+}
+
+TEST_F(KpoReaderFiles, HeaderCasesOpenRefuseOrThrow)
+{
+    // Opens with that many channels; nullopt: refused without a message; or the message thrown.
+    const struct
+    {
+        const char* file;
+        std::optional<std::size_t> channels;
+        const wchar_t* message;
+    } cases[] = {
+        {"hdr_version2.kpo", 1, nullptr},
+        {"hdr_version3.kpo", std::nullopt, L"KPO version not supported by this application (version=3)."},
+        {"hdr_format40.kpo", std::nullopt, L"Unsupported record format structure size"},
+        {"hdr_format24.kpo", 1, nullptr},
+        {"hdr_tick_den0.kpo", 1, nullptr},
+        {"hdr_tick_num0.kpo", std::nullopt, L"Unsupported tick duration"},
+        {"hdr_rate0.kpo", 1, nullptr},
+        {"hdr_size_mismatch.kpo", std::nullopt, L"Data field size mismatch with value type size"},
+        {"hdr_type0.kpo", 1, nullptr},
+        {"hdr_type5.kpo", std::nullopt, nullptr},
+        {"hdr_offset5.kpo", std::nullopt, L"Invalid offset size"},
+        {"hdr_offset256.kpo", 1, nullptr},
+        {"hdr_posversion1.kpo", std::nullopt, L"Unsupported 'Position Record' version: 1"},
+        {"hdr_magic.kpo", std::nullopt, nullptr},
+        {"hdr_cut.kpo", std::nullopt, nullptr},
+        {"hdr_huge_count.kpo", std::nullopt, nullptr},
+        {"hdr_no_data.kpo", std::nullopt, nullptr},
+        {"hdr_no_records.kpo", 0, nullptr},
+        {"hdr_no_channels.kpo", 0, nullptr},
+        {"hdr_upper.kpo", 1, nullptr},
+        {"hdr_path.kpo", 1, nullptr},
+        {"missing.kpo", std::nullopt, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        RynKpoReader reader;
+        if (c.message)
+        {
+            try
+            {
+                reader.open(path(c.file));
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const ulvo::Exception& e)
+            {
+                EXPECT_EQ(e.message(), ulvo::String(c.message));
+            }
+            continue;
+        }
+        const bool opened = reader.open(path(c.file));
+        EXPECT_EQ(opened, c.channels.has_value());
+        EXPECT_EQ(reader.channels().size(), c.channels.value_or(0));
+        if (opened && reader.file().streams().empty())
+            EXPECT_EQ(reader.file().durationMicroseconds(), 0u);
+    }
+}
+
+TEST_F(KpoReaderFiles, TickDurationsOfTheHeaderForms)
+{
+    const struct
+    {
+        const char* file;
+        std::uint64_t n, d, periodMicros;
+    } cases[] = {
+        {"hdr_rate0.kpo", 1, 1000, 1000},
+        {"hdr_tick_den0.kpo", 1, 250, 4000},
+        {"hdr_format24.kpo", 1, 500, 2000},
+        {"hdr_type0.kpo", 1, 1000, 1000},
+    };
+    for (const auto& c : cases)
+    {
+        RynKpoReader reader;
+        ASSERT_TRUE(reader.open(path(c.file))) << c.file;
+        const KpoReaderStream& stream = *reader.file().streams().at(0);
+        EXPECT_EQ(stream.header().tickNumerator, c.n) << c.file;
+        EXPECT_EQ(stream.header().tickDenominator, c.d) << c.file;
+        EXPECT_EQ(stream.periodMicroseconds(), c.periodMicros) << c.file;
+        EXPECT_EQ(stream.header().valueType, 0x02u) << c.file;
+        EXPECT_EQ(reader.channels().at(0)->getDataType(), ryn::LogRate::fromMicroseconds(c.periodMicros));
+    }
+}
+
+TEST_F(KpoReaderFiles, StreamsNumberedInDirectoryOrderWithDroppedHeadersSkipped)
+{
+    RynKpoReader reader;
+    ASSERT_TRUE(reader.open(path("log.kpo")));
+    const auto& streams = reader.file().streams();
+    ASSERT_EQ(streams.size(), 5u);
+    const std::vector<ulvo::String> sources{L"B", L"A", L"Counter", L"Step", L"Wide"};
+    for (std::uint32_t i = 0; i < streams.size(); ++i)
+    {
+        EXPECT_EQ(streams[i]->header().streamNumber, i);
+        EXPECT_EQ(reader.streamDefinitions().at(i)->name, sources[i]);
+    }
+    std::vector<ulvo::String> names;
+    for (const auto& channel : reader.channels())
+        names.push_back(channel->name);
+    EXPECT_EQ(names,
+              (std::vector<ulvo::String>{L"Ramp", L"Sine", L"Counter", L"Counter2", L"Step", L"Wide"}));
+    // Both outputs of one stream read it.
+    EXPECT_EQ(reader.streamForChannel(2), reader.streamForChannel(3));
+    EXPECT_EQ(reader.streamForChannel(3), streams[2].get());
+    EXPECT_EQ(reader.streamForChannel(6), nullptr);
+    // Outputs without a raw type of their own take the stream's.
+    EXPECT_EQ(reader.channels()[1]->rawType(), 0x82);
+    EXPECT_EQ(reader.channels()[5]->rawType(), 0x48);
+    EXPECT_EQ(reader.channels()[0]->sampleCount(), 5000u);
+}
+
+TEST_F(KpoReaderFiles, FixedRateOnlyWhereTheIndexGivesExactTimes)
+{
+    RynKpoReader reader;
+    ASSERT_TRUE(reader.open(path("log.kpo")));
+    using ryn::LogRate;
+    // Ramp: 1 ms ticks in contiguous blocks. Counter: 10 ms ticks with a gap between blocks.
+    EXPECT_EQ(reader.channels()[0]->getDataType(), LogRate::fromMicroseconds(1000));
+    EXPECT_EQ(reader.channels()[2]->getDataType().kind(), LogRate::Kind::Variable);
+    EXPECT_EQ(reader.channels()[3]->getDataType().kind(), LogRate::Kind::Variable);
+    EXPECT_EQ(reader.channels()[1]->getDataType().kind(), LogRate::Kind::Variable);
+}
+
+TEST_F(KpoReaderFiles, TextsMarkersAndDuration)
+{
+    RynKpoReader reader;
+    ASSERT_TRUE(reader.open(path("log.kpo")));
+    const ryn::KpoFile& file = reader.file();
+    EXPECT_EQ(file.ecuType(), L"ECU-X");
+    EXPECT_EQ(file.ecuVersion(), L"1.2");
+    EXPECT_EQ(file.notes(), ulvo::String(L"Test notes \u00e9"));
+    EXPECT_EQ(file.metaNotes(), L"<notes/>");
+    ASSERT_EQ(file.markers().size(), 4u);
+    EXPECT_EQ(file.markers()[0].time, 1500u);
+    EXPECT_EQ(file.markers()[0].code, 0u);
+    EXPECT_EQ(file.markers()[0].reserved, 7u);
+    EXPECT_EQ(file.markers()[1].text, L"hand");
+    // Sine ends last: its last sample is at tick 4500 + 298 of 3/7 s.
+    EXPECT_EQ(file.durationMicroseconds(), 4798ull * 3000000 / 7);
+
+    RynKpoReader other;
+    ASSERT_TRUE(other.open(path("hdr_markers1.kpo")));
+    EXPECT_TRUE(other.file().markers().empty());
+    ASSERT_TRUE(other.open(path("hdr_empty_notes.kpo")));
+    EXPECT_TRUE(other.file().notes().empty());
+    EXPECT_TRUE(other.file().ecuType().empty());
+}
+
+TEST_F(KpoReaderFiles, ReadsEveryStreamBackAsWritten)
+{
+    RynKpoReader reader;
+    ASSERT_TRUE(reader.open(path("log.kpo")));
+    const auto expected = ryn::testing::readExpectedSamples(path("log.expect"));
+    const struct
+    {
+        std::uint64_t channel;
+        const char* name;
+        double gain, offset;
+    } channels[] = {{0, "Ramp", 0.5, 10}, {1, "Sine", 1, 0}, {2, "Counter", 1, 0}};
+    for (const auto& c : channels)
+    {
+        SCOPED_TRACE(c.name);
+        const ryn::testing::ExpectedSamples& samples = expected.at(c.name);
+        KpoReaderStream& stream = *reader.streamForChannel(c.channel);
+        const KpoReadBack all = kpoReadAll(stream, samples.times.size());
+        ASSERT_EQ(all.values.size(), samples.times.size());
+        for (std::size_t i = 0; i < all.values.size(); ++i)
+        {
+            ASSERT_EQ(static_cast<std::int64_t>(all.times[i] * 1000), samples.times[i]) << i;
+            const std::uint64_t raw = all.values[i];
+            const double value = c.channel == 1 ? static_cast<std::int16_t>(raw) : static_cast<double>(raw);
+            ASSERT_EQ(value * c.gain + c.offset, samples.values[i]) << i;
+        }
+    }
+}
+
+TEST_F(KpoReaderFiles, ReadsCutOrWidenTheValues)
+{
+    RynKpoReader reader;
+    ASSERT_TRUE(reader.open(path("log.kpo")));
+    // Counter is one byte: sample 255 holds 0xFF.
+    KpoReaderStream& counter = *reader.streamForChannel(2);
+    ASSERT_TRUE(counter.seekBytes(255 * counter.recordSize()));
+    std::uint64_t wide = 0;
+    ASSERT_EQ(counter.read64(&wide, nullptr, 1), 1u);
+    EXPECT_EQ(wide, 255u);
+    // Step is a 4-byte float: a 2-byte read keeps its low half.
+    KpoReaderStream& step = *reader.streamForChannel(4);
+    ASSERT_TRUE(step.seekBytes(30 * step.recordSize()));
+    std::uint16_t low = 0;
+    ASSERT_EQ(step.read16(&low, nullptr, 1), 1u);
+    const float value = 1.5f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    EXPECT_EQ(low, bits & 0xFFFF);
+    std::uint8_t seven[7] = {};
+    EXPECT_EQ(step.read(7, seven, nullptr, 1), 1u);
+    EXPECT_EQ(step.read(9, seven, nullptr, 1), 0u);
+}
+
+TEST_F(KpoReaderFiles, SeekTicksLandsAtOrBeforeTheTime)
+{
+    RynKpoReader reader;
+    ASSERT_TRUE(reader.open(path("seek.kpo")));
+    // S: one block at tick 40 with offsets 0, 5, 9. T: blocks at 0 (0, 10, 20), 40 (0, 5, 9) and
+    // 100 (0, 3). Records are 3 bytes; results are sample indexes.
+    const struct
+    {
+        std::uint64_t channel, t, index;
+    } cases[] = {
+        {0, 45, 1}, {0, 44, 0}, {0, 39, 0}, {0, 60, 2},  {0, 40, 0},  {0, 49, 2},  {1, 40, 3},   {1, 39, 2},
+        {1, 0, 0},  {1, 5, 0},  {1, 99, 5}, {1, 100, 6}, {1, 102, 6}, {1, 103, 7}, {1, 5000, 7},
+    };
+    for (const auto& c : cases)
+    {
+        KpoReaderStream& stream = *reader.streamForChannel(c.channel);
+        stream.seekTicks(c.t);
+        EXPECT_EQ(stream.position() / stream.recordSize(), c.index)
+            << "channel " << c.channel << " t=" << c.t;
+    }
+    KpoReaderStream& s = *reader.streamForChannel(0);
+    s.seekTicks(60);
+    std::uint16_t value = 0;
+    std::uint64_t micros = 0;
+    ASSERT_EQ(s.read16(&value, &micros, 1), 1u);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(micros, 49000u);
+    EXPECT_EQ(s.read16(&value, &micros, 1), 0u);
+    EXPECT_EQ(s.endTicks(), 49u);
+    std::uint64_t next = 0;
+    s.seekTicks(0);
+    ASSERT_TRUE(s.nextSampleTime(next));
+    EXPECT_EQ(next, 40000u);
+}
+
+TEST_F(KpoReaderFiles, UnsortedBlocksReadInFileOrder)
+{
+    RynKpoReader reader;
+    ASSERT_TRUE(reader.open(path("unsorted.kpo")));
+    const auto expected = ryn::testing::readExpectedSamples(path("unsorted.expect")).at("U");
+    KpoReaderStream& stream = *reader.streamForChannel(0);
+    EXPECT_FALSE(stream.header().sorted);
+    const KpoReadBack all = kpoReadAll(stream, 9);
+    ASSERT_EQ(all.values.size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(static_cast<std::int64_t>(all.times[i] * 1000), expected.times[i]);
+        EXPECT_EQ(static_cast<double>(all.values[i]), expected.values[i]);
+    }
+    // Tick 120: the walk stops at the first record later than it, the block of tick 0.
+    stream.seekTicks(120);
+    EXPECT_EQ(stream.position() / stream.recordSize(), 2u);
+}
+
+TEST_F(KpoReaderFiles, EveryPrefixOfADataStreamReadsItsWholeRecords)
+{
+    const auto expected = ryn::testing::readExpectedSamples(path("trunc.expect"));
+    const struct
+    {
+        const char* name;
+        std::uint64_t recordSize;
+    } channels[] = {{"F", 2}, {"V", 4}};
+    for (std::size_t size = 0; size <= 48; ++size)
+    {
+        SCOPED_TRACE(size);
+        RynKpoReader reader;
+        ASSERT_TRUE(reader.open(path("trunc_" + std::to_string(size) + ".kpo")));
+        for (std::uint64_t c = 0; c < 2; ++c)
+        {
+            const ryn::testing::ExpectedSamples& full = expected.at(channels[c].name);
+            const std::uint64_t count =
+                std::min<std::uint64_t>(size / channels[c].recordSize, full.times.size());
+            KpoReaderStream& stream = *reader.streamForChannel(c);
+            EXPECT_EQ(stream.header().sampleCount, count);
+            const KpoReadBack all = kpoReadAll(stream, full.times.size());
+            ASSERT_EQ(all.values.size(), count) << channels[c].name;
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                EXPECT_EQ(static_cast<std::int64_t>(all.times[i] * 1000), full.times[i]);
+                EXPECT_EQ(static_cast<double>(all.values[i]), full.values[i]);
+            }
+            for (std::uint64_t t : {0ull, 10ull, 13ull, 41ull, 60ull, 1000ull})
+            {
+                stream.seekTicks(t);
+                EXPECT_LE(stream.position(), size);
+            }
+            // A trailing part of a record can be sought to but holds no sample.
+            std::uint64_t value = 0;
+            if (stream.seekBytes(count * channels[c].recordSize))
+                EXPECT_EQ(stream.read64(&value, nullptr, 1), 0u);
+            // The end is one tick past the last fixed-rate sample, the last variable-rate time.
+            if (count > 0)
+                EXPECT_EQ(*stream.header().ticksToMicroseconds(stream.endTicks()) * 1000,
+                          static_cast<std::uint64_t>(full.times[count - 1]) + (c == 0 ? 1000000 : 0));
+        }
+    }
+}
+
+} // namespace
