@@ -102,6 +102,8 @@ public:
     explicit operator bool() const { return m_held != nullptr; }
     // Forgets a held object that was never read or written, as after a parse that read nothing.
     void dropIfUnread();
+    // Deletes the held object, if any.
+    void reset() { m_held.reset(); }
 
 protected:
     GenericPtr(Object* parent, std::uint32_t type) : Object(parent, type) {}

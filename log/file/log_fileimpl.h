@@ -378,6 +378,9 @@ private:
     bool m_globalMathsPending = false;
     bool m_adjustmentMathsPending = false;
     ulvo::RCPtrConst<MathInfo> m_mathInfo;
+    // The last built context for readers that may not take the file lock; a leaf lock.
+    mutable std::mutex m_publishedMathInfoLock;
+    ulvo::RCPtrConst<MathInfo> m_publishedMathInfo;
     // Raised by every invalidation; the cached context is current while it was built at this one.
     std::uint64_t m_mathInfoGeneration = 1;
     std::uint64_t m_mathInfoBuiltGeneration = 0;

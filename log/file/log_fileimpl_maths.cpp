@@ -123,11 +123,15 @@ bool LogFileImpl::askGuiThread(std::function<bool()> ask)
 
 ulvo::RCPtrConst<MathInfo> LogFileImpl::getCachedMathInfo()
 {
+    // Data sources and channels ask with their own locks held, which rank below the file lock:
+    // the built context is read without it.
     {
-        Hold hold(*this);
-        if (m_mathInfo)
-            return m_mathInfo;
+        std::lock_guard<std::mutex> guard(m_publishedMathInfoLock);
+        if (m_publishedMathInfo)
+            return m_publishedMathInfo;
     }
+    if (lockorder::heldCount() > 0)
+        return {};
     return getMathInfo();
 }
 
@@ -159,6 +163,10 @@ ulvo::RCPtrConst<MathInfo> LogFileImpl::buildMathInfo()
         if (generation != m_mathInfoGeneration)
             continue;
         m_mathInfo = built;
+        {
+            std::lock_guard<std::mutex> guard(m_publishedMathInfoLock);
+            m_publishedMathInfo = built;
+        }
         m_mathInfoBuiltGeneration = generation;
         m_mathInfoRequested = false;
         m_wake.notifyAll();

@@ -1,6 +1,7 @@
 #include "log_sourcefactory.h"
 
 #include "log_datasourcekpo.h"
+#include "log_datasourcewnlog.h"
 #include "log_filetypes.h"
 #include "log_logfilekind.h"
 
@@ -15,6 +16,8 @@ LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSource
     {
     case FileTypeKpoLog:
         return LogDataSourcePtr(new LogDataSourceKpo(host));
+    case FileTypeWnlog:
+        return LogDataSourcePtr(new LogDataSourceWNLog(host));
     default:
         return LogDataSourcePtr();
     }

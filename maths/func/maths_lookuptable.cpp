@@ -170,8 +170,11 @@ void MathLookupTable::Axis::locate(double input, std::size_t& lower, double& fra
             return;
         while (hi - lo > 1)
         {
+            // Selects rather than branches: the halves are taken at random sample by sample.
             const std::size_t mid = (lo + hi) / 2;
-            (breakpoints[mid] > input ? hi : lo) = mid;
+            const bool above = breakpoints[mid] > input;
+            hi = above ? mid : hi;
+            lo = above ? lo : mid;
         }
     }
     else
@@ -186,7 +189,9 @@ void MathLookupTable::Axis::locate(double input, std::size_t& lower, double& fra
         while (hi - lo > 1)
         {
             const std::size_t mid = (lo + hi) / 2;
-            (input > breakpoints[mid] ? hi : lo) = mid;
+            const bool below = input > breakpoints[mid];
+            hi = below ? mid : hi;
+            lo = below ? lo : mid;
         }
     }
     lower = lo;
@@ -199,28 +204,41 @@ double MathLookupTable::lookup(const double* inputs, std::size_t count, Scratch&
     count = std::min(count, m_axes.size());
     scratch.lower.resize(count);
     scratch.fraction.resize(count);
-    scratch.indexes.assign(count, 0);
+    scratch.stride.resize(count);
+    std::size_t stride = 1;
     for (std::size_t a = 0; a < count; ++a)
+    {
         m_axes[a].locate(inputs[a], scratch.lower[a], scratch.fraction[a]);
+        scratch.stride[a] = stride;
+        stride *= m_axes[a].breakpoints.size();
+    }
     if (count == 0)
         return m_cells.empty() ? 0.0 : m_cells.front();
-    return interpolate(count - 1, scratch);
+    return interpolate(count - 1, 0, scratch);
 }
 
-double MathLookupTable::interpolate(std::size_t axis, Scratch& scratch) const
+// Corners below `axis` add their indexes to `offset`, the cell number of the axes above.
+double MathLookupTable::interpolate(std::size_t axis, std::size_t offset, const Scratch& scratch) const
 {
-    const std::size_t last = m_axes[axis].breakpoints.empty() ? 0 : m_axes[axis].breakpoints.size() - 1;
-    const std::size_t lower = scratch.lower[axis];
-    const auto corner = [&](std::size_t index)
+    const std::size_t length = m_axes[axis].breakpoints.size();
+    const std::size_t last = length == 0 ? 0 : length - 1;
+    const std::size_t lower = std::min(scratch.lower[axis], last);
+    const std::size_t upper = std::min(scratch.lower[axis] + 1, last);
+    const std::size_t stride = scratch.stride[axis];
+    double c = 0.0;
+    double d = 0.0;
+    if (axis > 0)
     {
-        scratch.indexes[axis] = index;
-        if (axis > 0)
-            return interpolate(axis - 1, scratch);
-        const std::size_t cellNumber = cellIndex(scratch.indexes.data(), scratch.indexes.size());
-        return cellNumber < m_cells.size() ? m_cells[cellNumber] : 0.0;
-    };
-    const double c = corner(std::min(lower, last));
-    const double d = corner(std::min(lower + 1, last));
+        c = interpolate(axis - 1, offset + lower * stride, scratch);
+        d = interpolate(axis - 1, offset + upper * stride, scratch);
+    }
+    else
+    {
+        const std::size_t first = offset + lower;
+        const std::size_t second = offset + upper;
+        c = first < m_cells.size() ? m_cells[first] : 0.0;
+        d = second < m_cells.size() ? m_cells[second] : 0.0;
+    }
     return (d - c) * scratch.fraction[axis] + c;
 }
 

@@ -29,7 +29,7 @@ public:
     {
         std::vector<std::size_t> lower;
         std::vector<double> fraction;
-        std::vector<std::size_t> indexes;
+        std::vector<std::size_t> stride;
     };
 
     MathLookupTable() = default;
@@ -88,7 +88,7 @@ private:
         void serialize(ulvo::Archive& archive);
     };
 
-    double interpolate(std::size_t axis, Scratch& scratch) const;
+    double interpolate(std::size_t axis, std::size_t offset, const Scratch& scratch) const;
     void updateExtremes();
     // Throws when the axes or the cells would pass the limits.
     static void checkSize(std::size_t axes, std::size_t cells);

@@ -1,0 +1,103 @@
+#include "a2l_file.h"
+
+#include "a2l_token_list_builder.h"
+
+namespace A2L
+{
+
+File::File() : Object(nullptr, typeField(kTypeCode)) {}
+
+File::~File() = default;
+
+void File::clearMembers()
+{
+    projectBlock.reset();
+    a2mlVersion.reset();
+    asap2Version.reset();
+}
+
+const Layout& File::layout()
+{
+    static const Layout layout =
+        Layout::block(kTypeCode, {},
+                      {A2L::member<&File::asap2Version>(), A2L::member<&File::a2mlVersion>(),
+                       A2L::member<&File::projectBlock>()});
+    return layout;
+}
+
+Object* File::member(std::uint32_t index)
+{
+    return layout().member(*this, index);
+}
+
+void File::parse(Context& context)
+{
+    layout().parseMembers(*this, context);
+}
+
+void File::write(Context& context)
+{
+    layout().writeMembers(*this, context);
+}
+
+std::int32_t File::load(const std::string& path)
+{
+    // The objects of an earlier load point at tokens that are about to go.
+    clearMembers();
+    const std::int32_t opened = document.loadRoot(path);
+    if (opened != 0)
+    {
+        if (Reporter* reporter = document.reporter())
+            reporter->report(makeDiagnostic(opened, Location(), path));
+        return opened;
+    }
+    if (!buildTokenList(document))
+        return 1000;
+    document.detectNewline();
+    Context context(document);
+    parse(context);
+    return context.state;
+}
+
+COMPU_METHOD* findCompuMethod(MODULE& module, std::string_view name)
+{
+    if (name == "NO_COMPU_METHOD")
+        return nullptr;
+    for (std::size_t i = 0; i < module.compuMethods.size(); ++i)
+        if (module.compuMethods[i].name.text() == name)
+            return &module.compuMethods[i];
+    return nullptr;
+}
+
+COMPU_METHOD* findCompuMethod(MODULE& module, const Identifier& name)
+{
+    if (COMPU_METHOD* found = findCompuMethod(module, name.text()); found || name.text() == "NO_COMPU_METHOD")
+        return found;
+    Object* root = &module;
+    while (root && (root->type & 0xFFFF) != File::kTypeCode)
+        root = root->parent;
+    if (auto* file = static_cast<File*>(root); file && file->document.reporter())
+    {
+        Context context(file->document);
+        context.cursor = name.firstToken;
+        context.report(2005, std::string(name.text()));
+    }
+    return nullptr;
+}
+
+COMPU_METHOD* conversionMethodOf(MEASUREMENT& measurement)
+{
+    Object* owner = measurement.parent;
+    while (owner && (owner->type & 0xFFFF) != MODULE::kTypeCode)
+        owner = owner->parent;
+    return owner ? findCompuMethod(static_cast<MODULE&>(*owner), measurement.conversion) : nullptr;
+}
+
+std::pair<unsigned short, unsigned short> asap2VersionNumbers(const File& file)
+{
+    if (!file.asap2Version)
+        throw NodeNotBoundError();
+    return {file.asap2Version->versionNo.value, file.asap2Version->upgradeNo.value};
+}
+
+} // namespace A2L
