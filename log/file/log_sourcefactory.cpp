@@ -4,6 +4,7 @@
 #include "log_datasourcewnlog.h"
 #include "log_filetypes.h"
 #include "log_logfilekind.h"
+#include "ulvolog_datasource.h"
 
 #include "ulvo_stringarg.h"
 
@@ -18,6 +19,10 @@ LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSource
         return LogDataSourcePtr(new LogDataSourceKpo(host));
     case FileTypeWnlog:
         return LogDataSourcePtr(new LogDataSourceWNLog(host));
+    case FileTypeUlvoLog:
+    case FileTypeUlvoLogOrin:
+    case FileTypeUlvoLogZod:
+        return LogDataSourcePtr(new LogDataSourceUlvoLog(host));
     default:
         return LogDataSourcePtr();
     }
