@@ -257,6 +257,9 @@ bool MathChannel::compileOnce(CompileRound& round)
         }
         round.status = status;
         round.applied = m_evaluator->commit(std::move(attempt.program), attempt.snapshot, status);
+        // A read that spans the change of program sees its sources' version move.
+        if (round.applied)
+            m_dataVersion.fetch_add(1, std::memory_order_acq_rel);
         endCompile(attempt);
         if (!ready)
             requestService();
@@ -397,8 +400,10 @@ bool MathChannel::applyCompileResult(const MathProgram* program, std::int32_t ge
 
 void MathChannel::invalidate()
 {
-    m_dataVersion.fetch_add(1, std::memory_order_acq_rel);
+    // Dirty before the new version: a reader that sees the new version also sees that the old
+    // program may still run, and waits for the compile.
     m_evaluator->setDirty();
+    m_dataVersion.fetch_add(1, std::memory_order_acq_rel);
     ++m_requestedGeneration;
     clearEnvelope();
 }
