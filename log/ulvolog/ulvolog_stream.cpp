@@ -256,7 +256,7 @@ std::pair<bool, std::int64_t> UlvoLogStream::timeOfIndex(std::uint64_t index) co
     const BurstRecord burst = m_bursts.recordForIndex(index);
     if (index == burst.offset)
         return {true, m_bursts.ticksToNs(burst.timestamp)};
-    // Samples before the first burst have no time; the spec's unsigned difference would wrap.
+    // Samples before the first burst have no time; an unsigned difference would wrap.
     if (index < burst.offset || index > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
         return {false, 0};
     return {true, m_bursts.ticksToNs(ulvoTickAt(index - burst.offset, m_periodTicks, burst.timestamp))};

@@ -47,7 +47,7 @@ public:
     MathFunction(const ulvo::String& name, const ulvo::String& spec,
                  MathFunctionImplementation implementation, std::int32_t arity, std::int32_t flags,
                  const ulvo::String& description);
-    // A lookup-table function: one argument per axis, the spec from the table. Linking binds the
+    // A lookup-table function: one argument per axis, its call form from the table. Linking binds the
     // machine's table query to every function that has a table.
     MathFunction(const ulvo::String& name, const ulvo::RCPtr<MathLookupTable>& table,
                  const ulvo::String& description);
