@@ -28,13 +28,6 @@ const Layout& AXIS_DESCR::layout()
     return layout;
 }
 
-void AXIS_DESCR::write(Context& context)
-{
-    if (conversion.text().empty())
-        conversion.setText("NO_COMPU_METHOD");
-    LaidOut::write(context);
-}
-
 const Layout& AXIS_PTS::layout()
 {
     static const Layout layout = Layout::block(
@@ -54,13 +47,6 @@ const Layout& AXIS_PTS::layout()
          A2L::member<&AXIS_PTS::refMemorySegment>(), A2L::member<&AXIS_PTS::stepSize>(),
          A2L::member<&AXIS_PTS::symbolLink>()});
     return layout;
-}
-
-void AXIS_PTS::write(Context& context)
-{
-    if (conversion.text().empty())
-        conversion.setText("NO_COMPU_METHOD");
-    LaidOut::write(context);
 }
 
 } // namespace A2L

@@ -68,12 +68,10 @@ public:
 
     explicit AXIS_DESCR(Object* parent) : LaidOut(parent) {}
     static const Layout& layout();
-    // Without conversion method the axis is written, and from then on holds, "NO_COMPU_METHOD".
-    void write(Context& context) override;
 
     AXIS_DESCR_Attribute attribute{this};
     Identifier inputQuantity{this};
-    Identifier conversion{this};
+    ConversionName conversion{this};
     Integer<unsigned short> maxAxisPoints{this};
     Float<double> lowerLimit{this};
     Float<double> upperLimit{this};
@@ -101,8 +99,6 @@ public:
 
     explicit AXIS_PTS(Object* parent) : LaidOut(parent) {}
     static const Layout& layout();
-    // Without conversion method the object is written, and from then on holds, "NO_COMPU_METHOD".
-    void write(Context& context) override;
 
     Identifier name{this};
     String longIdentifier{this};
@@ -110,7 +106,7 @@ public:
     Identifier inputQuantity{this};
     Identifier recordLayout{this};
     Float<double> maxDiff{this};
-    Identifier conversion{this};
+    ConversionName conversion{this};
     Integer<unsigned short> maxAxisPoints{this};
     Float<double> lowerLimit{this};
     Float<double> upperLimit{this};

@@ -42,11 +42,4 @@ const Layout& CHARACTERISTIC::layout()
     return layout;
 }
 
-void CHARACTERISTIC::write(Context& context)
-{
-    if (conversion.text().empty())
-        conversion.setText("NO_COMPU_METHOD");
-    LaidOut::write(context);
-}
-
 } // namespace A2L

@@ -62,8 +62,6 @@ public:
     explicit CHARACTERISTIC(Object* parent) : LaidOut(parent) {}
     static const Layout& layout();
     // Without conversion method the characteristic is written, and from then on holds,
-    // "NO_COMPU_METHOD".
-    void write(Context& context) override;
 
     Identifier name{this};
     String longIdentifier{this};
@@ -71,7 +69,7 @@ public:
     Integer<unsigned int> address{this};
     Identifier recordLayout{this};
     Float<double> maxDiff{this};
-    Identifier conversion{this};
+    ConversionName conversion{this};
     Float<double> lowerLimit{this};
     Float<double> upperLimit{this};
     List<ANNOTATION> annotation{this};

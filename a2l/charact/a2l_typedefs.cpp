@@ -23,13 +23,6 @@ const Layout& TYPEDEF_CHARACTERISTIC::layout()
     return layout;
 }
 
-void TYPEDEF_CHARACTERISTIC::write(Context& context)
-{
-    if (conversion.text().empty())
-        conversion.setText("NO_COMPU_METHOD");
-    LaidOut::write(context);
-}
-
 const Layout& TYPEDEF_AXIS::layout()
 {
     static const Layout layout =
@@ -44,13 +37,6 @@ const Layout& TYPEDEF_AXIS::layout()
                        A2L::member<&TYPEDEF_AXIS::monotony>(), A2L::member<&TYPEDEF_AXIS::physUnit>(),
                        A2L::member<&TYPEDEF_AXIS::stepSize>()});
     return layout;
-}
-
-void TYPEDEF_AXIS::write(Context& context)
-{
-    if (conversion.text().empty())
-        conversion.setText("NO_COMPU_METHOD");
-    LaidOut::write(context);
 }
 
 const Layout& STRUCTURE_COMPONENT::layout()

@@ -22,15 +22,13 @@ public:
 
     explicit TYPEDEF_CHARACTERISTIC(Object* parent) : LaidOut(parent) {}
     static const Layout& layout();
-    // Without conversion method the type is written, and from then on holds, "NO_COMPU_METHOD".
-    void write(Context& context) override;
 
     Identifier name{this};
     String longIdentifier{this};
     TYPEDEF_CHARACTERISTIC_Type characteristicType{this};
     Identifier recordLayout{this};
     Float<double> maxDiff{this};
-    Identifier conversion{this};
+    ConversionName conversion{this};
     Float<double> lowerLimit{this};
     Float<double> upperLimit{this};
     List<AXIS_DESCR> axisDescriptions{this};
@@ -53,15 +51,13 @@ public:
 
     explicit TYPEDEF_AXIS(Object* parent) : LaidOut(parent) {}
     static const Layout& layout();
-    // Without conversion method the type is written, and from then on holds, "NO_COMPU_METHOD".
-    void write(Context& context) override;
 
     Identifier name{this};
     String longIdentifier{this};
     Identifier inputQuantity{this};
     Identifier recordLayout{this};
     Float<double> maxDiff{this};
-    Identifier conversion{this};
+    ConversionName conversion{this};
     Integer<unsigned short> maxAxisPoints{this};
     Float<double> lowerLimit{this};
     Float<double> upperLimit{this};

@@ -34,13 +34,6 @@ const Layout& TYPEDEF_MEASUREMENT::layout()
     return layout;
 }
 
-void TYPEDEF_MEASUREMENT::write(Context& context)
-{
-    if (conversion.text().empty())
-        conversion.setText("NO_COMPU_METHOD");
-    LaidOut::write(context);
-}
-
 const Layout& TYPEDEF_BLOB::layout()
 {
     static const Layout layout = Layout::block(

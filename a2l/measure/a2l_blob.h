@@ -37,13 +37,11 @@ public:
 
     explicit TYPEDEF_MEASUREMENT(Object* parent) : LaidOut(parent) {}
     static const Layout& layout();
-    // Without conversion method the type is written, and from then on holds, "NO_COMPU_METHOD".
-    void write(Context& context) override;
 
     Identifier name{this};
     String longIdentifier{this};
     DataType dataType{this};
-    Identifier conversion{this};
+    ConversionName conversion{this};
     Integer<unsigned short> resolution{this};
     Float<double> accuracy{this};
     Float<double> lowerLimit{this};

@@ -56,11 +56,4 @@ const Layout& MEASUREMENT::layout()
     return layout;
 }
 
-void MEASUREMENT::write(Context& context)
-{
-    if (conversion.text().empty())
-        conversion.setText("NO_COMPU_METHOD");
-    LaidOut::write(context);
-}
-
 } // namespace A2L

@@ -16,13 +16,11 @@ public:
 
     explicit MEASUREMENT(Object* parent) : LaidOut(parent) {}
     static const Layout& layout();
-    // A measurement without conversion method is written, and from then on holds, "NO_COMPU_METHOD".
-    void write(Context& context) override;
 
     Identifier name{this};
     String longIdentifier{this};
     DataType dataType{this};
-    Identifier conversion{this};
+    ConversionName conversion{this};
     Integer<unsigned short> resolution{this};
     Float<double> accuracy{this};
     Float<double> lowerLimit{this};

@@ -9,6 +9,21 @@
 namespace A2L
 {
 
+// The conversion method a block names: written, and from then on held, as "NO_COMPU_METHOD" when
+// none was read or set.
+class ConversionName : public Identifier
+{
+public:
+    using Identifier::Identifier;
+
+    void write(Context& context) override
+    {
+        if (text().empty())
+            setText("NO_COMPU_METHOD");
+        Identifier::write(context);
+    }
+};
+
 A2L_SINGLE_VALUE_KEYWORD(ADDRESS_TYPE, AddrType)
 A2L_SINGLE_VALUE_KEYWORD(ARRAY_SIZE, Integer<unsigned short>)
 A2L_SINGLE_VALUE_KEYWORD(BIT_MASK, Integer<std::uint64_t>)
