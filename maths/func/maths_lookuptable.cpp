@@ -84,10 +84,8 @@ double MathLookupTable::axisMaximum(std::size_t axis) const
 
 std::size_t MathLookupTable::cellCount() const
 {
-    std::size_t cells = 1;
-    for (const Axis& axis : m_axes)
-        cells *= axis.breakpoints.size();
-    return cells;
+    // Tables past the limit are refused, so the saturated product is the product.
+    return cellsForLengths();
 }
 
 std::size_t MathLookupTable::cellIndex(const std::size_t* indexes, std::size_t count) const
