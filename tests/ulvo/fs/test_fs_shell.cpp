@@ -163,8 +163,7 @@ TEST_F(ShellTest, CopiesFilesAndTreesWithoutReplacing)
     stdfs::create_directories(sandbox_ / "dest");
     write("dest/kept.txt", "old");
 
-    EXPECT_TRUE(fs::shellFileOperation(Op::Copy, {shellPathText(sandbox_ / "src")},
-                                       {shellPathText(sandbox_ / "dest")}));
+    EXPECT_TRUE(fs::shellFileOperation(Op::Copy, {shellPathText(sandbox_ / "src")}, {shellPathText(sandbox_ / "dest")}));
     EXPECT_EQ(readBytes(sandbox_ / "dest/src/a.txt"), "A");
     EXPECT_EQ(readBytes(sandbox_ / "dest/src/sub/b.txt"), "B");
     EXPECT_EQ(stdfs::read_symlink(sandbox_ / "dest/src/link"), "a.txt");
@@ -176,9 +175,9 @@ TEST_F(ShellTest, CopiesFilesAndTreesWithoutReplacing)
     EXPECT_EQ(readBytes(sandbox_ / "new/copy.txt"), "A");
 
     // An existing target stops the whole operation before anything is copied.
-    EXPECT_FALSE(fs::shellFileOperation(
-        Op::Copy, {shellPathText(sandbox_ / "src/sub/b.txt"), shellPathText(sandbox_ / "src/a.txt")},
-        {shellPathText(sandbox_ / "dest/b.txt"), shellPathText(sandbox_ / "dest/kept.txt")}));
+    EXPECT_FALSE(fs::shellFileOperation(Op::Copy,
+                                        {shellPathText(sandbox_ / "src/sub/b.txt"), shellPathText(sandbox_ / "src/a.txt")},
+                                        {shellPathText(sandbox_ / "dest/b.txt"), shellPathText(sandbox_ / "dest/kept.txt")}));
     EXPECT_FALSE(exists("dest/b.txt"));
     EXPECT_EQ(readBytes(sandbox_ / "dest/kept.txt"), "old");
 }
@@ -216,9 +215,8 @@ TEST_F(ShellTest, RefusedPlans)
         for (const std::string& s : c.sources)
             sources.push_back(shellPathText(sandbox_ / s));
         for (const std::string& d : c.destinations)
-            destinations.push_back(d.find('/') == std::string::npos && c.op == Op::Rename
-                                       ? shellPathText(d)
-                                       : shellPathText(sandbox_ / d));
+            destinations.push_back(
+                d.find('/') == std::string::npos && c.op == Op::Rename ? shellPathText(d) : shellPathText(sandbox_ / d));
         EXPECT_FALSE(fs::shellFileOperation(c.op, sources, destinations)) << c.name;
     }
     EXPECT_FALSE(fs::shellFileOperation(Op::Delete, {"/"}, {}));
@@ -235,8 +233,8 @@ TEST_F(ShellTest, MovesAndRenames)
     write("src/a.txt", "A");
     write("src/b.txt", "B");
     write("src/tree/c.txt", "C");
-    EXPECT_TRUE(fs::shellMove({shellPathText(sandbox_ / "src/a.txt"), shellPathText(sandbox_ / "src/tree")},
-                              shellPathText(sandbox_ / "made")));
+    EXPECT_TRUE(
+        fs::shellMove({shellPathText(sandbox_ / "src/a.txt"), shellPathText(sandbox_ / "src/tree")}, shellPathText(sandbox_ / "made")));
     EXPECT_EQ(readBytes(sandbox_ / "made/a.txt"), "A");
     EXPECT_EQ(readBytes(sandbox_ / "made/tree/c.txt"), "C");
     EXPECT_FALSE(exists("src/a.txt"));
@@ -265,8 +263,8 @@ TEST_F(ShellTest, MovesAcrossFileSystems)
     }
     write("src/tree/sub/c.txt", "C");
     write("src/d.txt", "D");
-    const bool moved = fs::shellMove(
-        {shellPathText(sandbox_ / "src/tree"), shellPathText(sandbox_ / "src/d.txt")}, shellPathText(other));
+    const bool moved =
+        fs::shellMove({shellPathText(sandbox_ / "src/tree"), shellPathText(sandbox_ / "src/d.txt")}, shellPathText(other));
     const std::string c = readBytes(other + "/tree/sub/c.txt");
     const std::string d = readBytes(other + "/d.txt");
     stdfs::remove_all(other);
@@ -281,8 +279,7 @@ TEST_F(ShellTest, DeletionGoesToTheTrash)
 {
     const std::string file = write("a.txt");
     write("tree/b.txt");
-    EXPECT_TRUE(
-        fs::shellFileOperation(Op::Delete, {shellPathText(file), shellPathText(sandbox_ / "tree")}, {}));
+    EXPECT_TRUE(fs::shellFileOperation(Op::Delete, {shellPathText(file), shellPathText(sandbox_ / "tree")}, {}));
     EXPECT_THAT(calls("gio"), ElementsAre("trash|" + file + "|", "trash|" + sandbox_ / "tree" + "|"));
     EXPECT_TRUE(exists("trash/a.txt"));
     EXPECT_TRUE(exists("trash/tree/b.txt"));
