@@ -67,7 +67,7 @@ void AnimTimerThread::postTick()
         std::lock_guard lock(m_mutex);
         m_handedBack = false;
     }
-    App::postToGuiThread(m_tick);
+    GuiThreadQueue::post(m_tick);
 }
 
 void AnimTimerThread::deliverTick()
