@@ -1,8 +1,10 @@
 #include "ulvo_gui_app.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_gui_settingsproperties.h"
 
 #include "memory_log.h"
+#include "memory_settings.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -203,4 +205,32 @@ TEST(AppWithout, OperationsThatNeedAnApplicationSayWhy)
     EXPECT_EQ(0, App::themeMode());
     EXPECT_THROW(App::require(), ulvo::InternalException);
     EXPECT_THROW(App::addEventFilter(nullptr, nullptr), ulvo::InternalException);
+}
+
+TEST(AppSettings, WindowPropertiesGoThroughTheApplicationsStore)
+{
+    struct StoreApp : App
+    {
+        ulvo::ISettings* settings() override { return &store; }
+        ulvo::testing::MemorySettingsStore store;
+    };
+    wxAppConsole* suiteApp = wxAppConsole::GetInstance();
+    EXPECT_THROW(ulvo::loadSettingsProperties({}), ulvo::InternalException);
+    {
+        StoreApp app;
+        wxAppConsole::SetInstance(suiteApp);
+        int width = 120;
+        ulvo::SettingsProperties list;
+        ulvo::makeLambdaSettingsProperty(
+            list, "grid/width", [&width] { return ulvo::Variant(width); },
+            [&width](const ulvo::Variant& value) { width = value.toInt(); });
+        // A missing key leaves the window as it is.
+        ulvo::loadSettingsProperties(list);
+        EXPECT_EQ(120, width);
+        ulvo::saveSettingsProperties(list);
+        width = 5;
+        ulvo::loadSettingsProperties(list);
+        EXPECT_EQ(120, width);
+    }
+    wxAppConsole::SetInstance(suiteApp);
 }
