@@ -52,38 +52,9 @@ std::uint32_t hashXmlName(const char8_t* name, std::size_t length)
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-bool sameXmlName(const char8_t* a, const char8_t* b, std::size_t length)
-{
-    if (length >= 8)
-    {
-        for (std::size_t i = 0; i + 8 < length; i += 8)
-        {
-            if (loadNameWord(a + i) != loadNameWord(b + i))
-                return false;
-        }
-        return loadNameWord(a + length - 8) == loadNameWord(b + length - 8);
-    }
-    if (length >= 4)
-        return loadNameHalfWord(a) == loadNameHalfWord(b) &&
-               loadNameHalfWord(a + length - 4) == loadNameHalfWord(b + length - 4);
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 XmlNameTable::XmlNameTable(DomArena& arena) : m_arena(&arena), m_entries(kFirstNameSlots) {}
-
-bool XmlName::is(const char8_t* name, std::size_t length) const
-{
-    // Only ASCII names are packed as their bytes; others are never taken for these.
-    return packed.length == length && packed.widthShift == 0 &&
-           sameXmlName(static_cast<const char8_t*>(packed.data), name, length);
-}
 
 XmlName& XmlNameTable::intern(const char8_t* name, std::size_t length)
 {
@@ -94,7 +65,7 @@ XmlName& XmlNameTable::intern(const char8_t* name, std::size_t length)
         Entry& entry = m_entries[slot];
         if (entry.bytes == nullptr)
             return add(slot, name, length, hash);
-        if (entry.hash == hash && entry.length == length && sameXmlName(entry.bytes, name, length))
+        if (entry.hash == hash && entry.length == length && sameXmlNameBytes(entry.bytes, name, length))
             return *entry.name;
     }
 }
@@ -115,7 +86,8 @@ XmlName& XmlNameTable::add(std::size_t slot, const char8_t* name, std::size_t le
     entry.name = added;
     entry.length = length;
     entry.hash = hash;
-    if (packed->width() == 1 && packed->length == length)
+    added->packedAsBytes = packed->width() == 1 && packed->length == length;
+    if (added->packedAsBytes)
         entry.bytes = static_cast<const char8_t*>(packed->data);
     else
     {
