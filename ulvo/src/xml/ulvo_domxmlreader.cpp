@@ -304,26 +304,20 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& ou
     const char8_t* semicolon = text;
     for (const char8_t* p = text; p != end;)
     {
-        if (end - p >= 8)
+        // Printable ASCII is copied and spaces folded in a tight loop; the rest is handled below.
+        for (; p != end; ++p)
         {
-            // The bytes before the first one decoding may change, eight at a time; the output has
-            // room for eight more, since it never outgrows what was read.
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, 8);
-            const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
-            const std::uint64_t changed =
-                (word & (0x80 * kEveryByte)) | zeroBytesOf(word & (0xE0 * kEveryByte)) |
-                zeroBytesOf(word ^ ('&' * kEveryByte)) | (spaces & ((spaces << 8) | (afterSpace ? 0x80 : 0)));
-            for (int k = 0; k < 8; ++k)
-                written[k] = p[k];
-            const auto kept = changed == 0 ? 8u : static_cast<unsigned>(std::countr_zero(changed)) / 8;
-            written += kept;
-            p += kept;
-            if (kept != 0)
-                afterSpace = p[-1] == ' ';
-            if (kept == 8 || p == end)
-                continue;
+            const unsigned byte = kXmlTextBytes[*p];
+            if (byte == kXmlTextKept)
+                *written++ = *p;
+            else if (byte != kXmlTextSpace)
+                break;
+            else if (!afterSpace)
+                *written++ = L' ';
+            afterSpace = byte == kXmlTextSpace;
         }
+        if (p == end)
+            break;
         const char8_t c = *p;
         if (c >= 0x80)
         {
