@@ -239,6 +239,17 @@ std::size_t decodeXmlReferences(wchar_t* text, std::size_t length)
     return written;
 }
 
+// The byte in [p, end), or null. References are short: a loop beats a library call.
+const char8_t* findXmlByte(const char8_t* p, const char8_t* end, char8_t c)
+{
+    for (; p != end; ++p)
+    {
+        if (*p == c)
+            return p;
+    }
+    return nullptr;
+}
+
 int xmlDigitValue(char8_t c, bool hex)
 {
     if (c >= '0' && c <= '9')
@@ -340,16 +351,15 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& ou
         }
         afterSpace = false;
         if (semicolon != nullptr && semicolon <= p)
-            semicolon =
-                static_cast<const char8_t*>(std::memchr(p + 1, ';', static_cast<std::size_t>(end - p - 1)));
-        const auto bodyLength = semicolon != nullptr ? static_cast<std::size_t>(semicolon - p - 1) : 0;
+            semicolon = findXmlByte(p + 1, end, ';');
         // A lone "&" is a character, not the start of a reference.
-        if (semicolon == nullptr || std::memchr(p + 1, '&', bodyLength) != nullptr)
+        if (semicolon == nullptr || findXmlByte(p + 1, semicolon, '&') != nullptr)
         {
             *written++ = L'&';
             ++p;
             continue;
         }
+        const auto bodyLength = static_cast<std::size_t>(semicolon - p - 1);
         if (bodyLength > kLongestBody)
             return false;
         if (std::uint32_t code = 0; decodeCommonXmlReference(p + 1, bodyLength, code))

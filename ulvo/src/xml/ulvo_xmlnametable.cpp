@@ -58,6 +58,17 @@ XmlNameTable::XmlNameTable(DomArena& arena) : m_arena(&arena), m_entries(kFirstN
 
 XmlName& XmlNameTable::intern(const char8_t* name, std::size_t length)
 {
+    // Documents repeat a few names: one found recently is checked before any hashing.
+    XmlName*& recent = m_recent[(length * 7 + name[0] + name[length - 1]) % m_recent.size()];
+    if (recent != nullptr && recent->is(name, length))
+        return *recent;
+    XmlName& found = lookUp(name, length);
+    recent = &found;
+    return found;
+}
+
+XmlName& XmlNameTable::lookUp(const char8_t* name, std::size_t length)
+{
     const std::uint32_t hash = hashXmlName(name, length);
     const std::size_t mask = m_entries.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
@@ -76,7 +87,7 @@ XmlName& XmlNameTable::add(std::size_t slot, const char8_t* name, std::size_t le
     if (2 * (m_used + 1) > m_entries.size())
     {
         grow();
-        return intern(name, length);
+        return lookUp(name, length);
     }
     ++m_used;
     Entry& entry = m_entries[slot];

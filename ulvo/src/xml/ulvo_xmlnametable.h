@@ -3,6 +3,7 @@
 // often it recurs: an open-addressing table keyed by the names' UTF-8 bytes.
 #include "ulvo_domvalue.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -90,12 +91,14 @@ private:
         XmlName* name = nullptr;
     };
 
+    XmlName& lookUp(const char8_t* name, std::size_t length);
     XmlName& add(std::size_t slot, const char8_t* name, std::size_t length, std::uint32_t hash);
     void grow();
 
     DomArena* m_arena;
     std::vector<Entry> m_entries;
     std::size_t m_used = 0;
+    std::array<XmlName*, 32> m_recent{};
 };
 
 } // namespace ulvo
