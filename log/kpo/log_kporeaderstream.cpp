@@ -200,17 +200,22 @@ bool KpoReaderStream::advance()
     return true;
 }
 
-const std::uint8_t* KpoReaderStream::bytesAhead(std::uint64_t start, std::uint64_t& held)
+const std::uint8_t* KpoReaderStream::bytesAhead(std::uint64_t start, std::uint64_t wanted,
+                                                std::uint64_t& held)
 {
     held = 0;
     if (start < m_aheadStart || start - m_aheadStart >= m_aheadLength)
     {
-        m_aheadLength = 0;
         const std::uint64_t size = m_reader.streamSize();
         if (start >= size)
             return nullptr;
-        const std::uint64_t length = std::min<std::uint64_t>(kAheadBytes, size - start);
+        // A walk on from the bytes held reads far ahead; after a jump, not much more than asked
+        // for, as readers taking turns on the stream jump each time.
+        const bool onward = start == m_aheadStart + m_aheadLength;
+        const std::uint64_t length =
+            std::min({kAheadBytes, onward ? kAheadBytes : std::max(wanted, kLeastAheadBytes), size - start});
         m_ahead.resize(kAheadBytes);
+        m_aheadLength = 0;
         if (!m_reader.seek(start) || !m_reader.read(m_ahead.data(), length))
             return nullptr;
         m_aheadStart = start;
@@ -383,7 +388,7 @@ private:
         const std::uint64_t start = m_reader.position();
         const std::uint64_t inBlock = (m_blockLength - (start - m_blockStart)) / R;
         std::uint64_t held = 0;
-        const std::uint8_t* records = bytesAhead(start, held);
+        const std::uint8_t* records = bytesAhead(start, std::min<std::uint64_t>(want, inBlock) * R, held);
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>({want, inBlock, held / R}));
         if (n == 0)
             return 0;

@@ -73,9 +73,10 @@ protected:
     std::uint64_t blockLengthOf(const KpoPositionRecord* record) const;
     // A little-endian word of `size` bytes from the position.
     bool readWord(unsigned size, std::uint64_t& word);
-    // The stream's bytes from `start` on, `held` of them, read ahead in large pieces past the
-    // window: long runs cost a few reads of the file instead of one per 4 KiB. Null when none.
-    const std::uint8_t* bytesAhead(std::uint64_t start, std::uint64_t& held);
+    // The stream's bytes from `start` on, `held` of them, read ahead past the window in pieces
+    // of about the `wanted` bytes: long runs cost a few reads of the file instead of one per
+    // 4 KiB. Null when none.
+    const std::uint8_t* bytesAhead(std::uint64_t start, std::uint64_t wanted, std::uint64_t& held);
     // Puts the reader on `position`, which may be the end of the stream.
     void standAt(std::uint64_t position);
     void forgetAhead();
@@ -93,6 +94,7 @@ protected:
     std::optional<std::uint64_t> m_endTicks;
     // Made by the first run read, so streams that are never read in runs cost nothing.
     static constexpr std::uint64_t kAheadBytes = 0x20000;
+    static constexpr std::uint64_t kLeastAheadBytes = 0x4000;
     std::vector<std::uint8_t> m_ahead;
     std::uint64_t m_aheadStart = 0;
     std::uint64_t m_aheadLength = 0;
