@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -322,13 +323,13 @@ BENCHMARK(BM_LogOpenAndReadEveryChannel)
     ->Unit(benchmark::kMillisecond);
 
 // Resident memory grown after open, a full read and the limits of every channel, over the raw
-// sample bytes; the worst of the three.
+// sample bytes: each, and the worst.
 void BM_LogResidentGrowth(benchmark::State& state)
 {
     const auto format = static_cast<LogReadFormat>(state.range(0));
     if (!logReadReady(state, format))
         return;
-    double worst = 0;
+    std::vector<double> growths;
     for (auto _ : state)
     {
         const std::uint64_t before = logReadResidentBytes();
@@ -336,14 +337,17 @@ void BM_LogResidentGrowth(benchmark::State& state)
         const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
         const auto raw = static_cast<double>(logReadRawBytes(channels));
         const auto growth = [&] { return static_cast<double>(logReadResidentBytes() - before) / raw; };
-        worst = std::max(worst, growth());
+        growths = {growth()};
         logReadEveryChannel(channels);
-        worst = std::max(worst, growth());
+        growths.push_back(growth());
         logReadLimits(channels);
-        worst = std::max(worst, growth());
+        growths.push_back(growth());
         source->close();
     }
-    state.counters["rss_ratio"] = worst;
+    state.counters["rss_open"] = growths[0];
+    state.counters["rss_read"] = growths[1];
+    state.counters["rss_limits"] = growths[2];
+    state.counters["rss_ratio"] = *std::max_element(growths.begin(), growths.end());
 }
 BENCHMARK(BM_LogResidentGrowth)
     ->Arg(kLogReadWnlog)

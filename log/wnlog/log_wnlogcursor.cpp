@@ -327,34 +327,36 @@ bool WnlogCursor::bufferHolds(std::uint64_t offset, std::uint64_t length) const
 void WnlogCursor::fillBuffer(std::uint64_t offset)
 {
     const std::uint64_t fileSize = m_file->fileSize();
-    const std::uint64_t end = std::min(fileSize, offset + m_windowSize);
+    const std::uint64_t granularity = m_file->allocationGranularity();
+    // Ending on a view boundary lets the page there keep watch over the file's size.
+    std::uint64_t end = std::min(fileSize, (offset + m_windowSize) / granularity * granularity);
+    if (end < offset + m_file->recordSize())
+        end = std::min(fileSize, offset + m_windowSize);
     m_buffer.resize(std::max<std::uint64_t>(m_buffer.size(), m_windowSize));
+    releaseWatch();
     m_bufferOffset = offset;
     m_bufferLength = m_file->readAt(offset, m_buffer.data(), end - offset);
-    m_watchOffset = 0;
     if (!bufferHolds(offset, m_file->recordSize()))
     {
         m_bufferLength = 0;
         throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
     }
-    // The whole file is mapped once, for the page after each buffer: mapping and unmapping a
-    // page per buffer costs more than reading it.
-    if (!m_watch)
-        m_watch = m_file->mapView(nullptr, 0, fileSize);
-    const std::uint64_t next = (end + wnlogPageSize() - 1) / wnlogPageSize() * wnlogPageSize();
-    if (m_watch && next < fileSize)
-        m_watchOffset = next;
+    if (end % granularity == 0 && end + wnlogPageSize() <= fileSize)
+    {
+        m_watch = m_file->mapView(nullptr, end, wnlogPageSize());
+        m_watchOffset = end;
+    }
 }
 
 bool WnlogCursor::bufferInFile(std::uint64_t end) const
 {
     // A mapped page that can be touched lies, at least in part, inside the file, so the file
     // still holds every byte before it, without a call to the system.
-    if (m_watchOffset != 0 && end <= m_watchOffset)
+    if (m_watch && end <= m_watchOffset)
     {
-        WnlogPageTouch touch{m_watch + m_watchOffset};
+        WnlogPageTouch touch{m_watch};
         if (ulvo::runMappedRead(
-                touch.at, 1, [](void* context) { static_cast<WnlogPageTouch*>(context)->run(); }, &touch))
+                m_watch, 1, [](void* context) { static_cast<WnlogPageTouch*>(context)->run(); }, &touch))
             return true;
     }
     return m_file->currentSize() >= end;

@@ -86,8 +86,7 @@ private:
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_bufferOffset = 0;
     std::uint64_t m_bufferLength = 0;
-    // The whole file mapped, and the offset of the page just after the buffered bytes (0 for
-    // none): touching that page faults once the file has shrunk past them.
+    // One mapped page just after the buffered bytes: it faults once the file has shrunk past them.
     const std::uint8_t* m_watch = nullptr;
     std::uint64_t m_watchOffset = 0;
 };
