@@ -1,8 +1,8 @@
 #pragma once
 // A position in an open WNLOG file with its own window of records: a view mapped at most 1 MiB
 // around the current record, or the same bytes read into a buffer when the system refuses the
-// view. Searches go through the view; long reads of records through a buffer read from the view's
-// part of the file. Used by one thread at a time.
+// view. Searches and short reads go through the view; long reads of records copy from a buffer
+// read from the file. Used by one thread at a time.
 #include <cstdint>
 #include <vector>
 
@@ -82,7 +82,8 @@ private:
     std::uint64_t m_index = 0;
     // False after a read that left the cursor before a record it has not read yet.
     bool m_timeKnown = true;
-    // The window when the system refuses views; otherwise a copy of part of the view.
+    // The window when the system refuses views; otherwise the records of the last long read and
+    // those after them.
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_bufferOffset = 0;
     std::uint64_t m_bufferLength = 0;
