@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <memory>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -375,8 +376,11 @@ void LogFileImpl::notifyFunctionChanged(const ulvo::String& name)
 {
     std::vector<LogChannelPtr> channels;
     collectChannels(channels);
+    // A channel listed under its identity too is told once.
+    std::set<const LogChannel*> told;
     for (const LogChannelPtr& channel : channels)
-        channel->onMathFunctionChanged(name);
+        if (told.insert(channel.get()).second)
+            channel->onMathFunctionChanged(name);
 }
 
 bool LogFileImpl::isMathsPermitted() const

@@ -66,6 +66,31 @@ ryn::LogChannelInfoPtr distanceTestMaths(const wchar_t* name, const wchar_t* scr
     return info;
 }
 
+// A channel that only notes the maths functions it is told about.
+class FunctionNamesChannel : public ryn::LogChannel
+{
+public:
+    explicit FunctionNamesChannel(ryn::LogDataSource* source)
+        : LogChannel(distanceTestMaths(L"~names", L""), source)
+    {
+    }
+    std::uint64_t readSamples(ryn::SampleBlock&, std::uint64_t*) override { return 0; }
+    bool findSampleIndex(std::int64_t, std::uint64_t*) override { return false; }
+    std::int64_t getSampleTime(std::uint64_t) override { return 0; }
+    bool hasData() override { return false; }
+    bool onChannelChanged(ryn::LogChannel*) override { return false; }
+    std::int64_t getEndTime() override { return 0; }
+    bool getStoredRange(std::uint64_t*, std::uint64_t*) override { return false; }
+    bool isMaths() override { return false; }
+    bool onMathFunctionChanged(const ulvo::String& name) override
+    {
+        names.push_back(name);
+        return true;
+    }
+
+    std::vector<ulvo::String> names;
+};
+
 class LogFileDistanceTest : public ulvo::testing::ConsoleAppTest
 {
 protected:
@@ -207,6 +232,35 @@ TEST_F(LogFileDistanceTest, LocalFunctionEditsReachTheChannelsThatCallThem)
         EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return geared->compiledRevision() > before; }));
     }
     EXPECT_EQ(plain->compiledRevision(), plainRevision) << "a channel calling no such function stays";
+    file->close();
+}
+
+TEST_F(LogFileDistanceTest, LocalFunctionEditsNameTheFunctionsTheyChange)
+{
+    const ryn::LogFilePtr file = openDistanceLog(true);
+    const ryn::LogDataSourcePtr source = file->getDataSource();
+    ulvo::RCPtr<FunctionNamesChannel> channel(new FunctionNamesChannel(source.get()));
+    source->addChannel(ryn::LogChannelPtr(channel.get()));
+
+    ryn::MathFunction function(L"gear_of", L"gear_of(x)", nullptr, 1, L"");
+    function.uuid = ulvo::Uuid(true);
+    ryn::MathFunction renamed = function;
+    renamed.name = L"ratio_of";
+    ryn::MathFunction unknown = function;
+    unknown.uuid = ulvo::Uuid(true);
+    const auto namesAfter = [&](const std::function<void()>& edit)
+    {
+        channel->names.clear();
+        edit();
+        return channel->names;
+    };
+    using Names = std::vector<ulvo::String>;
+    EXPECT_EQ(namesAfter([&] { file->addLocalFunction(function); }), (Names{L"gear_of"}));
+    EXPECT_EQ(namesAfter([&] { file->updateLocalFunction(function); }), (Names{L"gear_of"}));
+    EXPECT_EQ(namesAfter([&] { file->updateLocalFunction(renamed); }), (Names{L"gear_of", L"ratio_of"}));
+    EXPECT_EQ(namesAfter([&] { file->updateLocalFunction(unknown); }), Names{});
+    EXPECT_EQ(namesAfter([&] { file->removeLocalFunction(function.uuid); }), (Names{L"ratio_of"}));
+    EXPECT_EQ(namesAfter([&] { file->removeLocalFunction(function.uuid); }), Names{});
     file->close();
 }
 

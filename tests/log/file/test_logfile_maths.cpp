@@ -118,7 +118,7 @@ protected:
     }
 
     ryn::LogFilePtr openWithMaths(const ryn::MathLibrary& local, const ryn::MathLibrary& global,
-                                  bool mathsAllowed = true)
+                                  bool mathsAllowed = true, const ryn::MathLibrary& adjustments = {})
     {
         ryn::LogFilePtr file(new ryn::LogFile(nullptr, nullptr));
         if (!mathsAllowed)
@@ -128,6 +128,7 @@ protected:
         file->setFileName(m_log.path);
         file->setLocalMaths(local);
         file->setGlobalMaths(global);
+        file->setAdjustmentMaths(adjustments);
         file->open();
         EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_recorder.loaded; }));
         EXPECT_TRUE(m_recorder.success) << m_recorder.message;
@@ -197,13 +198,19 @@ TEST_F(LogFileMathsTest, ScriptErrorsEndInTheChannelStatusAndTheOtherChannelsSti
     file->close();
 }
 
-TEST_F(LogFileMathsTest, WithoutMathsTheLocalLibraryIsDroppedAndGlobalChannelsMayNotEvaluate)
+TEST_F(LogFileMathsTest, WithoutMathsTheLocalLibraryIsDroppedAndOnlyAdjustmentsEvaluate)
 {
     ryn::MathLibrary local;
     local.addChannel(mathsDefinition(L"Twice", L"'Counter' * 2 + 1"));
     ryn::MathLibrary global;
     global.addChannel(mathsDefinition(L"HalfRamp", L"'Ramp' / 2"));
-    const ryn::LogFilePtr file = openWithMaths(local, global, false);
+    ryn::LogChannelInfoPtr raised = mathsDefinition(L"Raised", L"");
+    raised->flags.adjustment = 1;
+    raised->adjustmentBase = L"Counter";
+    raised->offset = ulvocom::Var::fromDouble(2.0);
+    ryn::MathLibrary adjustments;
+    adjustments.addChannel(raised);
+    const ryn::LogFilePtr file = openWithMaths(local, global, false, adjustments);
 
     EXPECT_FALSE(file->isMathsPermitted());
     const ryn::LogChannelPtr half = awaitCompiled(*file, L"HalfRamp");
@@ -212,8 +219,9 @@ TEST_F(LogFileMathsTest, WithoutMathsTheLocalLibraryIsDroppedAndGlobalChannelsMa
     EXPECT_EQ(statusOf(half).message, ulvo::translate("Maths is not allowed on this file"));
     EXPECT_FALSE(half->hasData());
     EXPECT_FALSE(file->findChannel(L"Twice"));
-    // The logged channels read as ever.
-    EXPECT_TRUE(file->findChannel(L"Counter"));
+    // Adjustments are made from their settings, not from scripts the file would run.
+    expectChannelFollows(awaitCompiled(*file, L"Raised"), m_log,
+                         [&](std::uint64_t r) { return logValue(r, "Counter") + 2; });
     file->close();
 }
 
