@@ -92,6 +92,11 @@ void LogFile::requestService()
     m_impl->requestMathsUpdate();
 }
 
+ulvocom::OrtPtr LogFile::openOrt(const ulvocom::EcuIdentity& identity)
+{
+    return m_impl->threadOpenOrt(identity);
+}
+
 void LogFile::open()
 {
     m_impl->open();

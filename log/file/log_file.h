@@ -73,6 +73,7 @@ public:
     // The full path.
     ulvo::String displayName() override;
     void requestService() override;
+    ulvocom::OrtPtr openOrt(const ulvocom::EcuIdentity& identity) override;
 
     // Life cycle. `open` throws "LogFile::open: filename not set" and "LogFile::open: thread is
     // already running".

@@ -6,6 +6,7 @@
 #include "wnlog_fixture.h"
 
 #include "console_app.h"
+#include "ulvo_eventhandlers.h"
 
 #include <gtest/gtest.h>
 
