@@ -87,6 +87,11 @@ ulvo::String LogFile::displayName()
     return getFileName();
 }
 
+ulvocom::OrtPtr LogFile::openOrt(const ulvocom::EcuIdentity& identity)
+{
+    return m_impl->threadOpenOrt(identity);
+}
+
 void LogFile::open()
 {
     m_impl->open();

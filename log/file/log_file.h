@@ -67,6 +67,7 @@ public:
     ulvo::RCPtr<LogDataLapInfo> lapInfo() override;
     // The full path.
     ulvo::String displayName() override;
+    ulvocom::OrtPtr openOrt(const ulvocom::EcuIdentity& identity) override;
 
     // Life cycle. `open` throws "LogFile::open: filename not set" and "LogFile::open: thread is
     // already running".

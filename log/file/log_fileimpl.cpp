@@ -250,6 +250,10 @@ void LogFileImpl::stop()
         m_wake.notifyAll();
         source = m_dataSource;
     }
+    {
+        const std::lock_guard asking(m_questionMutex);
+        m_questionAnswered.notify_all();
+    }
     if (source)
         source->detachChannels();
 }
@@ -489,7 +493,7 @@ bool LogFileImpl::openAndInstall(ulvo::String& error)
         closeOpenedSource(source);
         return false;
     }
-    if (!grantViewAccess(*source))
+    if (!grantViewAccess(source))
     {
         closeOpenedSource(source);
         error = ulvo::translate(L"Access denied");
@@ -601,7 +605,7 @@ void LogFileImpl::serviceRequests()
     if (pass.serveRequest && m_running.load() != 0)
         runStep("range request", [this] { serveRangeRequest(); });
     if (!worked)
-        worked = sourceBusy(pass.source);
+        worked = pass.source && pass.source->isBusy();
     if (m_running.load() != 0)
         postNotify();
     m_busyHint.exchange(worked ? 1 : 0);

@@ -17,6 +17,8 @@
 #include "log_sourceinfo.h"
 #include "log_timesegments.h"
 
+#include "ulvocom_ort.h"
+
 #include "ulvo_eventhandlers.h"
 #include "ulvo_guarded.h"
 #include "ulvo_lock.h"
@@ -25,12 +27,14 @@
 #include "ulvo_string.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -143,10 +147,14 @@ public:
     // GUI thread: the provider's maths context changed.
     void onMathInfoChanged();
 
-    // Loader or data-source thread: asks on the GUI thread and waits without a time limit. False
-    // when the file was stopped first, when no GUI thread takes questions, or when the caller
-    // holds the file's lock.
+    // Loader or data-source thread: asks on the GUI thread and waits without a time limit, also
+    // under the caller's data-source locks. False when the file was stopped first, when no GUI
+    // thread takes questions, when the caller holds the file's lock, or when the question threw.
     bool askGuiThread(std::function<bool()> ask);
+    // Loader or data-source thread: the installed ECU definition for a log's identity, looked up
+    // on the GUI thread; null when none matches or the lookup failed (its message becomes the
+    // file's error text). Throws ulvo::OperationAbortedException when the file stops first.
+    ulvocom::OrtPtr threadOpenOrt(const ulvocom::EcuIdentity& identity);
 
     // Maths libraries (GUI thread), and how the loader makes them into channels of the source.
     enum class MathsCategory
@@ -248,8 +256,6 @@ private:
     bool takeServiceWork(ServicePass& pass);
     bool runMathsAndDistance(const ServicePass& pass);
     bool refreshChannelSet(bool listChanged);
-    // Whether a channel is stale or waits for its limits.
-    bool sourceBusy(const LogDataSourcePtr& source);
     // Runs one step of the loader; a step that throws is logged and the loader goes on.
     template<class Step>
     void runStep(const char* what, Step&& step);
@@ -287,7 +293,11 @@ private:
 
     // Loader services: access to protected files, maths, distance mapping, cursor values, laps
     // and range requests. The loader calls them at the points its schedule fixes.
-    bool grantViewAccess(LogDataSource& source);
+    bool grantViewAccess(const LogDataSourcePtr& source);
+    // True when the right is held or the prompt on the GUI thread granted it; false when refused
+    // or stopped first. `keep` owns the interface.
+    bool syncMainThreadGrantAccess(SetupAclInterface& access, const ulvo::String& path,
+                                   const std::string& right, const LogDataSourcePtr& keep);
     void applyPendingMarkers();
     void applyLocalMaths();
     void applyGlobalMaths();
@@ -337,6 +347,10 @@ private:
     bool m_cacheOption = true;
     bool m_channelListChanged = false;
     std::atomic<std::int32_t> m_channelSetChanged{1};
+    // Answers of questions to the GUI thread, and `stop`, wake their askers here: a leaf lock, so
+    // that readers may ask while they hold their own locks.
+    std::mutex m_questionMutex;
+    std::condition_variable m_questionAnswered;
 
     // Pending changes and their delivery.
     bool m_notificationPosted = false;

@@ -91,7 +91,6 @@ bool LogFileImpl::askGuiThread(std::function<bool()> ask)
     auto question = std::make_shared<GuiQuestion>();
     question->ask = std::move(ask);
     const ulvo::GuardedPtr<LogFileImpl> self(this);
-    Hold hold(*this);
     if (m_running.load() == 0)
         return false;
     const bool posted = postToGuiThread(
@@ -110,14 +109,19 @@ bool LogFileImpl::askGuiThread(std::function<bool()> ask)
             {
                 logGuiRequestFailure("Question to the GUI thread failed: ", error.what());
             }
-            Hold answered(*file);
+            catch (...)
+            {
+                logGuiRequestFailure("Question to the GUI thread failed: ", "unknown exception");
+            }
+            const std::lock_guard answered(file->m_questionMutex);
             question->answer = answer;
             question->answered = true;
-            file->m_wake.notifyAll();
+            file->m_questionAnswered.notify_all();
         });
     if (!posted)
         return false;
-    m_wake.wait(hold.scoped(), [&] { return question->answered || m_running.load() == 0; });
+    std::unique_lock waiting(m_questionMutex);
+    m_questionAnswered.wait(waiting, [&] { return question->answered || m_running.load() == 0; });
     return question->answered && question->answer;
 }
 

@@ -146,6 +146,9 @@ public:
     virtual void cancelLimits(LogChannel* channel);
     // Whether any named channel has no data limits yet.
     virtual bool needsLimits();
+    // Whether the channel set has work outstanding: a channel is stale, or a limits job of one is
+    // queued or running.
+    bool isBusy();
     // "logged" of the notes; zero without notes text.
     virtual ulvo::DateTime getLoggedDate();
     // "logged", else "created", else the file's last write; zero without notes text.

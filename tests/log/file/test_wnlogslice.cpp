@@ -8,6 +8,7 @@
 #include "ulvo_eventhandlers.h"
 
 #include "console_app.h"
+#include "ulvo_eventhandlers.h"
 
 #include <gtest/gtest.h>
 
