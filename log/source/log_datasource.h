@@ -266,6 +266,8 @@ public:
 protected:
     // For formats inside openImpl: the markers as read and the lap beacons.
     void publishMarkers(ulvo::RCPtr<LogDataMarkerInfo> markers);
+    // For formats whose logs open inactive, loading their samples only when activated.
+    void clearActive() { m_active.exchange(0, std::memory_order_acq_rel); }
     std::deque<Marker> m_savedMarkers;
     std::uint8_t m_lapBeacon = 0;
     std::uint8_t m_savedLapBeacon = 0;
