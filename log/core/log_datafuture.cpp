@@ -77,23 +77,38 @@ void LogDataFutureHandle::reset()
     m_future.reset();
 }
 
+LogDataRequestPool::LogDataRequestPool()
+{
+    m_pending.reserve(kBatch);
+    std::lock_guard hold(m_lock);
+    addBatch(std::make_unique<LogDataRequest[]>(kBatch));
+}
+
 LogDataRequestPool::~LogDataRequestPool() = default;
+
+void LogDataRequestPool::addBatch(std::unique_ptr<LogDataRequest[]> batch)
+{
+    m_free.reserve(m_free.size() + kBatch);
+    // Taken from the back: the batch's first record goes first.
+    for (std::size_t i = kBatch; i > 0; --i)
+        m_free.push_back(&batch[i - 1]);
+    m_batches.push_back(std::move(batch));
+}
 
 LogDataFutureHandle LogDataRequestPool::post(const RangeVariant& requested, std::int64_t referenceTime,
                                              LogDataFuture::Callback callback)
 {
-    std::lock_guard hold(m_lock);
-    LogDataRequest* record = nullptr;
+    std::unique_lock hold(m_lock);
     if (m_free.empty())
     {
-        m_records.push_back(std::make_unique<LogDataRequest>());
-        record = m_records.back().get();
+        // Made outside the lock, which the loader takes for every request it serves.
+        hold.unlock();
+        auto batch = std::make_unique<LogDataRequest[]>(kBatch);
+        hold.lock();
+        addBatch(std::move(batch));
     }
-    else
-    {
-        record = m_free.back();
-        m_free.pop_back();
-    }
+    LogDataRequest* record = m_free.back();
+    m_free.pop_back();
     record->busy = true;
     ++record->serial;
     record->requested = requested;
@@ -102,6 +117,8 @@ LogDataFutureHandle LogDataRequestPool::post(const RangeVariant& requested, std:
     record->future.reset(record, this, std::move(callback));
     // The requester's holder is counted before anybody can see the record.
     record->future.addHolder();
+    if (m_pending.size() == m_pending.capacity())
+        m_pending.reserve(m_pending.capacity() + kBatch);
     m_pending.push_back({record, record->serial, requested, referenceTime});
     return LogDataFutureHandle(&record->future);
 }
@@ -196,7 +213,7 @@ std::size_t LogDataRequestPool::freeCount() const
 std::size_t LogDataRequestPool::recordCount() const
 {
     std::lock_guard hold(m_lock);
-    return m_records.size();
+    return m_batches.size() * kBatch;
 }
 
 } // namespace ryn

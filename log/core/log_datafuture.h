@@ -7,8 +7,8 @@
 #include "ulvo_guarded.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -127,10 +127,13 @@ struct LogDataTicket
 };
 
 // The request records of a log file: reused, never freed before the pool, each given back once.
+// Records and queue places come in batches of 64, so that steady use allocates nothing.
 class LogDataRequestPool : public LogDataFutureOwner
 {
 public:
-    LogDataRequestPool() = default;
+    static constexpr std::size_t kBatch = 64;
+
+    LogDataRequestPool();
     ~LogDataRequestPool() override;
 
     // A record for a new request, pending, with the requester's handle.
@@ -154,10 +157,14 @@ public:
     std::size_t recordCount() const;
 
 private:
+    // Caller holds `m_lock`.
+    void addBatch(std::unique_ptr<LogDataRequest[]> batch);
+
     mutable std::mutex m_lock;
-    std::deque<std::unique_ptr<LogDataRequest>> m_records;
+    std::vector<std::unique_ptr<LogDataRequest[]>> m_batches;
     std::vector<LogDataRequest*> m_free;
-    std::deque<LogDataTicket> m_pending;
+    // Newest last.
+    std::vector<LogDataTicket> m_pending;
 };
 
 } // namespace ryn

@@ -250,6 +250,10 @@ void LogFileImpl::stop()
         m_wake.notifyAll();
         source = m_dataSource;
     }
+    {
+        const std::lock_guard asking(m_questionMutex);
+        m_questionAnswered.notify_all();
+    }
     if (source)
         source->detachChannels();
 }
@@ -489,7 +493,7 @@ bool LogFileImpl::openAndInstall(ulvo::String& error)
         closeOpenedSource(source);
         return false;
     }
-    if (!grantViewAccess(*source))
+    if (!grantViewAccess(source))
     {
         closeOpenedSource(source);
         error = ulvo::translate(L"Access denied");
@@ -590,6 +594,11 @@ void LogFileImpl::serviceRequests()
     }
     worked |= runMathsAndDistance(pass);
     worked |= refreshChannelSet(pass.listChanged);
+    if (pass.mathsUpdate && m_running.load() != 0)
+    {
+        runStep("maths update", [this] { compileStaleChannels(); });
+        worked = true;
+    }
     if (pass.cursor && m_running.load() != 0)
         runStep("cursor values", [this] { computeCursorData(); });
     if (pass.laps)
@@ -601,7 +610,7 @@ void LogFileImpl::serviceRequests()
     if (pass.serveRequest && m_running.load() != 0)
         runStep("range request", [this] { serveRangeRequest(); });
     if (!worked)
-        worked = sourceBusy(pass.source);
+        worked = pass.source && pass.source->isBusy();
     if (m_running.load() != 0)
         postNotify();
     m_busyHint.exchange(worked ? 1 : 0);
@@ -610,8 +619,8 @@ void LogFileImpl::serviceRequests()
 bool LogFileImpl::anyServiceWork() const
 {
     return m_distanceCacheClear || m_distanceRecheck || m_cursorOutOfDate || m_lapsOutOfDate ||
-           m_localMathsPending || m_globalMathsPending || m_adjustmentMathsPending || m_channelListChanged ||
-           m_channelSetChanged.load() == 1;
+           m_localMathsPending || m_globalMathsPending || m_adjustmentMathsPending || m_mathsUpdatePending ||
+           m_channelListChanged || m_channelSetChanged.load() == 1;
 }
 
 bool LogFileImpl::takeServiceWork(ServicePass& pass)
@@ -643,6 +652,7 @@ bool LogFileImpl::takeServiceWork(ServicePass& pass)
     pass.localMaths = m_localMathsPending;
     pass.globalMaths = m_globalMathsPending;
     pass.adjustmentMaths = m_adjustmentMathsPending;
+    pass.mathsUpdate = pass.ready && std::exchange(m_mathsUpdatePending, false);
     pass.listChanged = std::exchange(m_channelListChanged, false);
     if ((pass.localMaths || pass.globalMaths || pass.adjustmentMaths) && !m_distanceChannel)
         pass.recheck = true;

@@ -17,6 +17,8 @@
 #include "log_sourceinfo.h"
 #include "log_timesegments.h"
 
+#include "ulvocom_ort.h"
+
 #include "ulvo_eventhandlers.h"
 #include "ulvo_guarded.h"
 #include "ulvo_lock.h"
@@ -25,12 +27,14 @@
 #include "ulvo_string.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -143,10 +147,14 @@ public:
     // GUI thread: the provider's maths context changed.
     void onMathInfoChanged();
 
-    // Loader or data-source thread: asks on the GUI thread and waits without a time limit. False
-    // when the file was stopped first, when no GUI thread takes questions, or when the caller
-    // holds the file's lock.
+    // Loader or data-source thread: asks on the GUI thread and waits without a time limit, also
+    // under the caller's data-source locks. False when the file was stopped first, when no GUI
+    // thread takes questions, when the caller holds the file's lock, or when the question threw.
     bool askGuiThread(std::function<bool()> ask);
+    // Loader or data-source thread: the installed ECU definition for a log's identity, looked up
+    // on the GUI thread; null when none matches or the lookup failed (its message becomes the
+    // file's error text). Throws ulvo::OperationAbortedException when the file stops first.
+    ulvocom::OrtPtr threadOpenOrt(const ulvocom::EcuIdentity& identity);
 
     // Maths libraries (GUI thread), and how the loader makes them into channels of the source.
     enum class MathsCategory
@@ -159,6 +167,14 @@ public:
     using MathsBuilder =
         std::function<bool(LogDataSource& source, MathsCategory category, const MathLibrary& library)>;
     void setMathsBuilder(MathsBuilder builder);
+    // The builder every log file starts with: the source's own maths families, with maths channels
+    // installed as the kind of channel the sources make.
+    static MathsBuilder defaultMathsBuilder();
+    static bool buildSourceMaths(LogDataSource& source, MathsCategory category, const MathLibrary& library);
+    // A maths channel waits for a compile: the next service pass compiles what is stale.
+    void requestMathsUpdate();
+    // Tells every channel of this file and its parents that the named maths function changed.
+    void notifyFunctionChanged(const ulvo::String& name);
     const MathLibrary& getLocalMaths() const { return m_localMaths; }
     void setLocalMaths(const MathLibrary& library);
     void addLocalChannel(const LogChannelInfoPtr& info);
@@ -225,6 +241,7 @@ private:
         bool localMaths = false;
         bool globalMaths = false;
         bool adjustmentMaths = false;
+        bool mathsUpdate = false;
         bool listChanged = false;
         bool serveRequest = false;
     };
@@ -248,8 +265,6 @@ private:
     bool takeServiceWork(ServicePass& pass);
     bool runMathsAndDistance(const ServicePass& pass);
     bool refreshChannelSet(bool listChanged);
-    // Whether a channel is stale or waits for its limits.
-    bool sourceBusy(const LogDataSourcePtr& source);
     // Runs one step of the loader; a step that throws is logged and the loader goes on.
     template<class Step>
     void runStep(const char* what, Step&& step);
@@ -276,6 +291,9 @@ private:
     void shareMathContext();
     void requestLocalMaths();
     void buildMaths(MathsCategory category, const MathLibrary& library);
+    void compileStaleChannels();
+    // The name of the local function with that identifier; empty when there is none.
+    ulvo::String localFunctionName(const ulvo::Uuid& uuid) const;
 
     // The loader's cursor computation.
     double distanceAtLapStart(std::int64_t lapStart);
@@ -287,7 +305,11 @@ private:
 
     // Loader services: access to protected files, maths, distance mapping, cursor values, laps
     // and range requests. The loader calls them at the points its schedule fixes.
-    bool grantViewAccess(LogDataSource& source);
+    bool grantViewAccess(const LogDataSourcePtr& source);
+    // True when the right is held or the prompt on the GUI thread granted it; false when refused
+    // or stopped first. `keep` owns the interface.
+    bool syncMainThreadGrantAccess(SetupAclInterface& access, const ulvo::String& path,
+                                   const std::string& right, const LogDataSourcePtr& keep);
     void applyPendingMarkers();
     void applyLocalMaths();
     void applyGlobalMaths();
@@ -337,6 +359,10 @@ private:
     bool m_cacheOption = true;
     bool m_channelListChanged = false;
     std::atomic<std::int32_t> m_channelSetChanged{1};
+    // Answers of questions to the GUI thread, and `stop`, wake their askers here: a leaf lock, so
+    // that readers may ask while they hold their own locks.
+    std::mutex m_questionMutex;
+    std::condition_variable m_questionAnswered;
 
     // Pending changes and their delivery.
     bool m_notificationPosted = false;
@@ -384,7 +410,8 @@ private:
     // Raised by every invalidation; the cached context is current while it was built at this one.
     std::uint64_t m_mathInfoGeneration = 1;
     std::uint64_t m_mathInfoBuiltGeneration = 0;
-    MathsBuilder m_mathsBuilder;
+    MathsBuilder m_mathsBuilder = defaultMathsBuilder();
+    bool m_mathsUpdatePending = false;
     bool m_mathInfoRequested = false;
     std::vector<ulvo::String> m_loaderChannelNames;
     // Written on the GUI thread only.

@@ -1,8 +1,6 @@
 #include "log_file.h"
 #include "log_fileimpl.h"
-#include "log_limitsqueue.h"
 
-#include <algorithm>
 #include <set>
 
 namespace ryn
@@ -77,20 +75,6 @@ void LogFileImpl::notifyLoaded()
         m_parent->impl().collectChannels(channels);
     for (const LogChannelPtr& channel : channels)
         channel->onLogLoaded();
-}
-
-bool LogFileImpl::sourceBusy(const LogDataSourcePtr& source)
-{
-    if (!source)
-        return false;
-    const LogDataSource::StateConstPtr state = source->loadChannelsState();
-    if (std::any_of(state->all.begin(), state->all.end(),
-                    [](const LogChannelPtr& channel) { return channel->isStale(); }))
-        return true;
-    const std::vector<const void*> queued = LimitsQueue::instance().queuedSubjects();
-    return std::any_of(state->all.begin(), state->all.end(),
-                       [&queued](const LogChannelPtr& channel)
-                       { return std::find(queued.begin(), queued.end(), channel.get()) != queued.end(); });
 }
 
 } // namespace ryn

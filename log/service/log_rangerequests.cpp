@@ -36,6 +36,11 @@ RangeVariant correlatedRange(ChannelValueMapper& distance, const RangeVariant& r
     return TRange<TimeValue>{TimeValue(std::min(a, b)), TimeValue(std::max(a, b))};
 }
 
+LogRangeRequests::LogRangeRequests()
+{
+    m_completed.reserve(LogDataRequestPool::kBatch);
+}
+
 LogDataFutureHandle LogRangeRequests::request(const RangeVariant& range, std::int64_t referenceTime,
                                               LogDataFuture::Callback callback)
 {
@@ -60,6 +65,13 @@ bool LogRangeRequests::serveNewest(ChannelValueMapper& distance)
     if (pinned)
     {
         std::lock_guard hold(m_lock);
+        if (m_completed.size() == m_completed.capacity())
+        {
+            m_completed.erase(m_completed.begin(), m_completed.begin() + m_completedHead);
+            m_completedHead = 0;
+            if (m_completed.size() == m_completed.capacity())
+                m_completed.reserve(m_completed.capacity() + LogDataRequestPool::kBatch);
+        }
         m_completed.push_back(std::move(pinned));
     }
     return true;
@@ -68,7 +80,7 @@ bool LogRangeRequests::serveNewest(ChannelValueMapper& distance)
 bool LogRangeRequests::hasCompleted() const
 {
     std::lock_guard hold(m_lock);
-    return !m_completed.empty();
+    return m_completedHead < m_completed.size();
 }
 
 void LogRangeRequests::deliverCompleted()
@@ -78,10 +90,14 @@ void LogRangeRequests::deliverCompleted()
         LogDataFutureHandle pinned;
         {
             std::lock_guard hold(m_lock);
-            if (m_completed.empty())
+            if (m_completedHead == m_completed.size())
                 return;
-            pinned = std::move(m_completed.front());
-            m_completed.pop_front();
+            pinned = std::move(m_completed[m_completedHead++]);
+            if (m_completedHead == m_completed.size())
+            {
+                m_completed.clear();
+                m_completedHead = 0;
+            }
         }
         try
         {

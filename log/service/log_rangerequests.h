@@ -5,9 +5,10 @@
 #include "log_channelvaluemapper.h"
 #include "log_datafuture.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
+#include <vector>
 
 namespace ryn
 {
@@ -20,7 +21,7 @@ RangeVariant correlatedRange(ChannelValueMapper& distance, const RangeVariant& r
 class LogRangeRequests
 {
 public:
-    LogRangeRequests() = default;
+    LogRangeRequests();
     LogRangeRequests(const LogRangeRequests&) = delete;
     LogRangeRequests& operator=(const LogRangeRequests&) = delete;
 
@@ -40,8 +41,10 @@ public:
 private:
     LogDataRequestPool m_pool;
     mutable std::mutex m_lock;
-    // Each holds its future until delivered.
-    std::deque<LogDataFutureHandle> m_completed;
+    // Each holds its future until delivered; delivered from `m_completedHead` on, and the places
+    // are kept for the next ones once all are out.
+    std::vector<LogDataFutureHandle> m_completed;
+    std::size_t m_completedHead = 0;
 };
 
 } // namespace ryn

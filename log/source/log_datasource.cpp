@@ -173,6 +173,22 @@ bool LogDataSource::needsLimits()
                        });
 }
 
+bool LogDataSource::isBusy()
+{
+    const StateConstPtr state = loadChannelsState();
+    if (std::any_of(state->all.begin(), state->all.end(),
+                    [](const LogChannelPtr& channel) { return channel->isStale(); }))
+        return true;
+    LimitsScheduler* scheduler = limitsScheduler();
+    if (!scheduler)
+        return false;
+    std::vector<const LogChannel*> channels;
+    channels.reserve(state->all.size());
+    for (const LogChannelPtr& channel : state->all)
+        channels.push_back(channel.get());
+    return scheduler->hasJobFor(std::move(channels));
+}
+
 bool LogDataSource::isEcuLog()
 {
     return false;

@@ -8,6 +8,8 @@
 //   notifyLimitsChanged -> limitsChanged     notifyPeakDataChanged -> peakDataChanged
 //   getCachedMathInfo -> mathInfo            getLapInfo -> lapInfo
 //   getFileName -> displayName
+#include "ulvocom_ort.h"
+
 #include "ulvo_refcount.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
@@ -48,6 +50,10 @@ public:
     virtual ulvo::RCPtrConst<MathInfo> mathInfo() = 0;
     virtual ulvo::RCPtr<LogDataLapInfo> lapInfo() = 0;
     virtual ulvo::String displayName() = 0;
+    // From a reader's thread: the installed ECU definition for the identity the log recorded,
+    // looked up on the GUI thread while the caller waits; null when none matches. Throws
+    // ulvo::OperationAbortedException when the log file stops first.
+    virtual ulvocom::OrtPtr openOrt(const ulvocom::EcuIdentity& identity) = 0;
     // Asks the loader thread for a service round, in which channels that wait compile again.
     virtual void requestService() {}
 };

@@ -155,6 +155,23 @@ void LimitsQueue::remove(LogChannel* channel)
     remove(static_cast<const void*>(channel));
 }
 
+bool LimitsQueue::hasJobFor(std::vector<const LogChannel*> channels)
+{
+    std::sort(channels.begin(), channels.end());
+    const auto listed = [&channels](const void* subject)
+    {
+        return subject &&
+               std::binary_search(channels.begin(), channels.end(), static_cast<const LogChannel*>(subject));
+    };
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    if (std::any_of(m_queue.begin(), m_queue.end(),
+                    [&listed](const LimitThreadTaskPtr& job) { return listed(job->subject()); }))
+        return true;
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [&listed](const std::unique_ptr<LimitsThread>& worker)
+                       { return worker && listed(worker->currentSubject()); });
+}
+
 std::vector<const void*> LimitsQueue::queuedSubjects() const
 {
     RankedLock hold(m_mutex, LockRank::LimitsQueue);

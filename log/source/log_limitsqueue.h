@@ -45,6 +45,7 @@ public:
     void enqueue(LogChannel* channel) override;
     void prioritise(LogChannel* channel) override;
     void remove(LogChannel* channel) override;
+    bool hasJobFor(std::vector<const LogChannel*> channels) override;
 
     bool isEnabled() const;
     std::size_t poolSize() const { return m_slots.size(); }

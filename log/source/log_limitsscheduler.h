@@ -2,6 +2,8 @@
 // The process-wide background computation of channel limits as data sources reach it. The
 // limits queue installs itself at start and removes itself at shutdown; while none is installed
 // sources queue nothing.
+#include <vector>
+
 namespace ryn
 {
 
@@ -16,6 +18,8 @@ public:
     virtual void prioritise(LogChannel* channel) = 0;
     // Drops the channel's queued job and stops a worker computing it.
     virtual void remove(LogChannel* channel) = 0;
+    // Whether a job of one of the channels is queued or running.
+    virtual bool hasJobFor(std::vector<const LogChannel*> channels) = 0;
 };
 
 // Null to uninstall.

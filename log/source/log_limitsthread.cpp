@@ -94,6 +94,12 @@ bool LimitsThread::isComputing(const void* subject)
     return m_job && m_job->subject() == subject;
 }
 
+const void* LimitsThread::currentSubject()
+{
+    LimitsWorkerLock hold(m_mutex);
+    return m_job ? m_job->subject() : nullptr;
+}
+
 bool LimitsThread::isComputingPeakData()
 {
     LimitsWorkerLock hold(m_mutex);

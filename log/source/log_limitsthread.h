@@ -60,6 +60,8 @@ public:
     LimitThreadTaskPtr cancel();
     bool isBusy();
     bool isComputing(const void* subject);
+    // The channel of the job posted or running; null when idle or once cancelled.
+    const void* currentSubject();
     bool isComputingPeakData();
 
 protected:

@@ -261,6 +261,7 @@ public:
     ulvo::RCPtrConst<MathInfo> mathInfo() override { return nullptr; }
     ulvo::RCPtr<LogDataLapInfo> lapInfo() override { return laps; }
     ulvo::String displayName() override { return L"fake log"; }
+    ulvocom::OrtPtr openOrt(const ulvocom::EcuIdentity&) override { return nullptr; }
 
     int channelsChangedCount = 0;
     int unitsChangedCount = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 TEST(A2lFormulaTranslator, RewritesFormulasTokenByToken)
 {
     const A2L::Asap2Version v151{1, 51};
@@ -61,4 +63,60 @@ TEST(A2lFormulaTranslator, RefusesToIncludeFiles)
     std::vector<ulvo::String> constants;
     EXPECT_THROW(A2L::translateFormula("X + /include /etc/hostname", {1, 71}, constants), A2L::SyntaxError);
     EXPECT_THROW(A2L::translateFormula("/include x", {1, 71}, constants), A2L::SyntaxError);
+}
+
+namespace
+{
+
+// Deletes, repeats or inserts bytes, preferring the formula language's names and symbols.
+std::string mutateFormulaText(std::string text, std::mt19937& random)
+{
+    static const char* const kPieces[] = {"X",   "X1", "-",    "sysc(", "sysc", ")", "(",         "\"", "/*",
+                                          "*/",  "//", "log(", "&",     "|",    "^", "~",         "0x", "e-",
+                                          "XOR", " ",  "\n",   "\xC3",  "\xFF", "[", "/include ", "."};
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < edits; ++i)
+    {
+        const std::size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+        switch (random() % 3)
+        {
+        case 0:
+            text.erase(at, random() % 6);
+            break;
+        case 1:
+            text.insert(at, kPieces[random() % std::size(kPieces)]);
+            break;
+        default:
+            text.insert(at, text.substr(random() % (text.size() + 1), random() % 12));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(A2lFormulaTranslator, EditedFormulasTranslateOrRaiseTheModelsErrors)
+{
+    const std::string base =
+        "sysc(K_1)*X1-X2/(1+log10(X)) & hex(X3)|phy(X) ^ ~X XOR -X*2 /* c */ \"s\" 1.5e-3";
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 20000; ++round)
+    {
+        const std::string text = mutateFormulaText(base, random);
+        for (const A2L::Asap2Version version : {A2L::Asap2Version{1, 51}, A2L::Asap2Version{1, 71}})
+        {
+            std::vector<ulvo::String> constants;
+            try
+            {
+                A2L::translateFormula(text, version, constants);
+            }
+            catch (const A2L::InternalError& e)
+            {
+                FAIL() << e.what() << " for " << text;
+            }
+            catch (const A2L::Error&)
+            {
+            }
+        }
+    }
 }

@@ -236,3 +236,49 @@ TEST(A2lTerminals, StringsAndIdentifiersKeepTheirTokens)
     A2L::String blank(nullptr);
     EXPECT_EQ(empty.write(blank), "\"\"");
 }
+
+namespace
+{
+
+// Reads `text` into a Float<T>, sets `value` unless NaN and writes the token back.
+template<class T>
+std::string termTestRewrittenHex(const std::string& text, double value)
+{
+    ulvo::testing::A2lModelText model(text);
+    A2L::Float<T> number(nullptr);
+    model.parse(number);
+    if (!std::isnan(value))
+        number.value = static_cast<T>(value);
+    return model.write(number);
+}
+
+} // namespace
+
+TEST(A2lTerminals, ChangedRealsReadInHexAreWrittenAsHexIntegersOfTheirWidth)
+{
+    const struct
+    {
+        std::string text;
+        double value;
+        std::string doubleText;
+        std::string floatText;
+    } cases[] = {
+        {"0x0A", std::nan(""), "0x0A", "0x0A"},
+        {"0x10", 17, "0x0000000000000011", "0x00000011"},
+        {"0x10", 2.75, "0x0000000000000002", "0x00000002"},
+        {"0xff", 3e9, "0x00000000B2D05E00", "0xB2D05E00"},
+        {"0x10", -1, "0x0000000000000000", "0xFFFFFFFF"},
+        {"0x1", 0x1p63 + 4096, "0x8000000000001000", "0xFFFFFFFF"},
+        {"0x1", 1e30, "0xFFFFFFFFFFFFFFFF", "0xFFFFFFFF"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(termTestRewrittenHex<double>(c.text, c.value), c.doubleText) << c.text << " " << c.value;
+        EXPECT_EQ(termTestRewrittenHex<float>(c.text, c.value), c.floatText) << c.text << " " << c.value;
+    }
+    // The new text reads back as the value without its fraction.
+    ulvo::testing::A2lModelText model(termTestRewrittenHex<double>("0x1", 123456789.5));
+    A2L::Float<double> back(nullptr);
+    model.parse(back);
+    EXPECT_EQ(back.value, 123456789.0);
+}

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -45,7 +47,7 @@ TEST(LogDataFutureTest, ResultIsThereOnlyOnceConvertedAndTheCallbackRunsWhileHel
     EXPECT_EQ(converted, futureDistanceRange(10, 20));
 
     handle.reset();
-    EXPECT_EQ(pool.freeCount(), 1u);
+    EXPECT_EQ(pool.freeCount(), pool.recordCount());
 }
 
 TEST(LogDataFutureTest, ADroppedRequestIsNeitherRunNorNotifiedAndItsRecordIsReused)
@@ -60,16 +62,15 @@ TEST(LogDataFutureTest, ADroppedRequestIsNeitherRunNorNotifiedAndItsRecordIsReus
     }
     ryn::LogDataTicket ticket;
     EXPECT_FALSE(pool.takePending(ticket));
-    EXPECT_EQ(pool.freeCount(), 1u);
+    EXPECT_EQ(pool.freeCount(), pool.recordCount());
 
     // Dropped after the loader took it: answered into nothing, nobody called.
     ryn::LogDataFutureHandle second = pool.post(futureTimeRange(3, 4), 0, count);
-    EXPECT_EQ(pool.recordCount(), 1u);
     ASSERT_TRUE(pool.takePending(ticket));
     second.reset();
     LogDataRequestPool::deliver(pool.complete(ticket, futureDistanceRange(1, 1)));
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(pool.freeCount(), 1u);
+    EXPECT_EQ(pool.freeCount(), pool.recordCount());
 
     // An answer for an earlier use of the record does not land in the next one.
     ryn::LogDataFutureHandle third = pool.post(futureTimeRange(5, 6), 0, count);
@@ -159,8 +160,38 @@ TEST(LogDataFutureTest, HoldersLettingGoDuringDeliveryGiveEachRecordBackOnce)
 
     EXPECT_EQ(lateCallbacks.load(), 0);
     EXPECT_EQ(pool.freeCount(), pool.recordCount());
-    // One live request per requester, and the one the loader may still be delivering.
-    EXPECT_LE(pool.recordCount(), std::size_t(kRequesters + 1));
+    // One live request per requester, and the one the loader may still be delivering: one batch.
+    EXPECT_EQ(pool.recordCount(), LogDataRequestPool::kBatch);
+}
+
+TEST(LogDataFutureTest, RecordsComeInBatchesOf64AndAllGoBack)
+{
+    LogDataRequestPool pool;
+    EXPECT_EQ(pool.recordCount(), 64u);
+    std::vector<ryn::LogDataFutureHandle> held;
+    for (int i = 0; i < 64; ++i)
+        held.push_back(pool.post(futureTimeRange(i, i + 1), 0, nullptr));
+    EXPECT_EQ(pool.recordCount(), 64u);
+    EXPECT_EQ(pool.freeCount(), 0u);
+
+    held.push_back(pool.post(futureTimeRange(64, 65), 0, nullptr));
+    EXPECT_EQ(pool.recordCount(), 128u);
+    EXPECT_EQ(pool.freeCount(), 63u);
+
+    // Newest first, each once, also across the batches.
+    for (int i = 64; i >= 0; --i)
+    {
+        ryn::LogDataTicket ticket;
+        ASSERT_TRUE(pool.takePending(ticket)) << i;
+        EXPECT_EQ(ticket.requested, futureTimeRange(i, i + 1));
+        LogDataRequestPool::deliver(pool.complete(ticket, futureDistanceRange(i, i)));
+    }
+    RangeVariant requested, converted;
+    ASSERT_TRUE(held[3]->getResult(requested, converted));
+    EXPECT_EQ(converted, futureDistanceRange(3, 3));
+    held.clear();
+    EXPECT_EQ(pool.freeCount(), 128u);
+    EXPECT_EQ(pool.recordCount(), 128u) << "never shrinks";
 }
 
 } // namespace

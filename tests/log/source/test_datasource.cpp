@@ -2,10 +2,17 @@
 #include "log_datachannel.h"
 #include "log_datasourceglobal.h"
 #include "log_internalchannel.h"
+#include "log_limitsqueue.h"
 #include "log_limitsscheduler.h"
 #include "memory_log.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -208,6 +215,7 @@ public:
     void enqueue(ryn::LogChannel* channel) override { queued.push_back(channel); }
     void prioritise(ryn::LogChannel* channel) override { prioritised.push_back(channel); }
     void remove(ryn::LogChannel* channel) override { removed.push_back(channel); }
+    bool hasJobFor(std::vector<const ryn::LogChannel*>) override { return false; }
 
     std::vector<ryn::LogChannel*> queued, prioritised, removed;
 };
@@ -239,6 +247,68 @@ TEST(DataSourceTest, LimitsAreQueuedForOpenSourcesThatAreActiveOrCannotBeDeactiv
     scheduler.queued.clear();
     source->queueLimits(all.front().get());
     EXPECT_TRUE(scheduler.queued.empty()) << "a closed source queues nothing";
+}
+
+// A limits job of one channel that runs until released.
+class HeldLimitsJob : public ryn::LimitThreadTask
+{
+public:
+    explicit HeldLimitsJob(const ryn::LogChannel* channel) : m_channel(channel) {}
+    const void* subject() const override { return m_channel; }
+    bool isFinished() const override { return false; }
+    bool wantsPeakData() const override { return false; }
+    void compute(const ryn::LimitsJobControl& control) override
+    {
+        started = true;
+        while (held && !control.shouldStop())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        finished = true;
+    }
+
+    std::atomic<bool> held{true};
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+
+private:
+    const ryn::LogChannel* m_channel;
+};
+
+bool waitForHeldJob(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(DataSourceTest, ASourceIsBusyWhileALimitsJobOfItsChannelsIsQueuedOrRunning)
+{
+    // Opened before the queue starts, so that only the jobs below exist.
+    auto source = openedSourceOf(
+        {fakeFixedRateChannel(L"Speed", 1000000, {1, 2}), fakeFixedRateChannel(L"Gear", 1000000, {3, 4})});
+    auto other = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    ryn::LimitsQueue queue(1);
+    queue.start();
+    EXPECT_FALSE(source->isBusy());
+
+    auto running = std::make_shared<HeldLimitsJob>(source->findChannel(L"Speed").get());
+    auto waiting = std::make_shared<HeldLimitsJob>(source->findChannel(L"Gear").get());
+    queue.enqueue(running);
+    ASSERT_TRUE(waitForHeldJob([&] { return running->started.load(); }));
+    EXPECT_TRUE(source->isBusy()) << "a running job";
+    EXPECT_FALSE(other->isBusy()) << "not another source's";
+    queue.enqueue(waiting);
+    running->held = false;
+    ASSERT_TRUE(waitForHeldJob([&] { return waiting->started.load(); }));
+    EXPECT_TRUE(source->isBusy()) << "the second job, running after the first";
+    waiting->held = false;
+    ASSERT_TRUE(waitForHeldJob([&] { return !source->isBusy(); }));
+    EXPECT_TRUE(waiting->finished);
+    queue.shutdown();
 }
 
 TEST(GlobalDataSourceTest, OpensWithAnythingHoldsOnlyInternalChannelsAndRefusesToSave)

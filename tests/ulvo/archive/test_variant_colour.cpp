@@ -1,18 +1,9 @@
+#include "colour_printer.h"
 #include "string_printer.h"
 
 #include <gtest/gtest.h>
 
 #include "ulvo_colourtext.h"
-
-namespace ulvo
-{
-
-static void PrintTo(const ColourRgba<unsigned char>& c, std::ostream* os)
-{
-    *os << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ", " << int(c.alpha);
-}
-
-} // namespace ulvo
 
 using namespace ulvo;
 

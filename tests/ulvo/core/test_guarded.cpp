@@ -20,13 +20,13 @@ struct Target : ulvo::GuardedObject
 };
 
 // Puts the guard base behind another base, as window classes do.
-struct Base
+struct GuardedTestBase
 {
-    virtual ~Base() = default;
+    virtual ~GuardedTestBase() = default;
     char padding[24] = {};
 };
 
-struct Window : Base, ulvo::GuardedObject
+struct Window : GuardedTestBase, ulvo::GuardedObject
 {
 };
 

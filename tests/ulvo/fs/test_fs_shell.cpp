@@ -25,7 +25,7 @@ namespace fs = ulvo::fs;
 namespace stdfs = std::filesystem;
 using Op = fs::ShellOperation;
 
-String text(const std::string& path)
+String shellPathText(const std::string& path)
 {
     return ulvo::fromUtf8(path.c_str());
 }
@@ -75,9 +75,9 @@ protected:
 TEST_F(ShellTest, OpensAnExistingFileWithOneArgument)
 {
     const std::string file = write("docs/run 1.vmf");
-    EXPECT_TRUE(fs::shellOpen(text(file)));
-    EXPECT_TRUE(fs::shellOpen(text("file://" + sandbox_ / "docs/run%201.vmf")));
-    EXPECT_TRUE(fs::shellExplore(text(sandbox_ / "docs/")));
+    EXPECT_TRUE(fs::shellOpen(shellPathText(file)));
+    EXPECT_TRUE(fs::shellOpen(shellPathText("file://" + sandbox_ / "docs/run%201.vmf")));
+    EXPECT_TRUE(fs::shellExplore(shellPathText(sandbox_ / "docs/")));
     EXPECT_THAT(calls("xdg-open"), ElementsAre(file + "|", file + "|", sandbox_ / "docs" + "|"));
 }
 
@@ -96,7 +96,7 @@ TEST_F(ShellTest, OpensWebAndMailAddressesAsTheyAre)
     const std::string addresses[] = {"https://example.com/a?b=c&d", "HTTP://example.com",
                                      "mailto:a@example.com"};
     for (const std::string& address : addresses)
-        EXPECT_TRUE(fs::shellOpen(text(address))) << address;
+        EXPECT_TRUE(fs::shellOpen(shellPathText(address))) << address;
     EXPECT_THAT(calls("xdg-open"), ElementsAre(addresses[0] + "|", addresses[1] + "|", addresses[2] + "|"));
 }
 
@@ -114,10 +114,10 @@ TEST_F(ShellTest, RefusesAnythingElse)
         "",
     };
     for (const std::string& target : refused)
-        EXPECT_FALSE(fs::shellOpen(text(target))) << target;
-    EXPECT_FALSE(fs::shellExplore(text(sandbox_ / "folder/file.txt")));
-    EXPECT_FALSE(fs::shellExplore(text(sandbox_ / "missing")));
-    EXPECT_FALSE(fs::showInExplorer(text(sandbox_ / "missing")));
+        EXPECT_FALSE(fs::shellOpen(shellPathText(target))) << target;
+    EXPECT_FALSE(fs::shellExplore(shellPathText(sandbox_ / "folder/file.txt")));
+    EXPECT_FALSE(fs::shellExplore(shellPathText(sandbox_ / "missing")));
+    EXPECT_FALSE(fs::showInExplorer(shellPathText(sandbox_ / "missing")));
     EXPECT_THAT(calls("xdg-open"), IsEmpty());
     EXPECT_THAT(calls("dbus-send"), IsEmpty());
 }
@@ -125,13 +125,13 @@ TEST_F(ShellTest, RefusesAnythingElse)
 TEST_F(ShellTest, FailingOpenerIsReported)
 {
     addRecorder("xdg-open", "exit 4");
-    EXPECT_FALSE(fs::shellOpen(text(write("a.txt"))));
+    EXPECT_FALSE(fs::shellOpen(shellPathText(write("a.txt"))));
 }
 
 TEST_F(ShellTest, ShowsTheItemSelectedInTheFileManager)
 {
     const std::string file = write("a,b \xF0\x9F\x98\x80.txt");
-    EXPECT_TRUE(fs::showInExplorer(text(file)));
+    EXPECT_TRUE(fs::showInExplorer(shellPathText(file)));
     const std::string expected = "--session|--print-reply|--dest=org.freedesktop.FileManager1|"
                                  "/org/freedesktop/FileManager1|org.freedesktop.FileManager1.ShowItems|"
                                  "array:string:file://" +
@@ -143,14 +143,14 @@ TEST_F(ShellTest, ShowsTheItemSelectedInTheFileManager)
 TEST_F(ShellTest, WithoutAFileManagerServiceOpensTheFolder)
 {
     addRecorder("dbus-send", "exit 1");
-    EXPECT_TRUE(fs::showInExplorer(text(write("logs/a.vmf"))));
+    EXPECT_TRUE(fs::showInExplorer(shellPathText(write("logs/a.vmf"))));
     EXPECT_THAT(calls("xdg-open"), ElementsAre(sandbox_ / "logs" + "|"));
 }
 
 TEST_F(ShellTest, FileOperationWithoutSourcesDoesNothing)
 {
     for (Op op : {Op::Copy, Op::Delete, Op::Move, Op::Rename})
-        EXPECT_TRUE(fs::shellFileOperation(op, {}, {text(sandbox_ / "x")}));
+        EXPECT_TRUE(fs::shellFileOperation(op, {}, {shellPathText(sandbox_ / "x")}));
     EXPECT_THAT(calls("gio"), IsEmpty());
     EXPECT_FALSE(exists("x"));
 }
@@ -163,21 +163,21 @@ TEST_F(ShellTest, CopiesFilesAndTreesWithoutReplacing)
     stdfs::create_directories(sandbox_ / "dest");
     write("dest/kept.txt", "old");
 
-    EXPECT_TRUE(fs::shellFileOperation(Op::Copy, {text(sandbox_ / "src")}, {text(sandbox_ / "dest")}));
+    EXPECT_TRUE(fs::shellFileOperation(Op::Copy, {shellPathText(sandbox_ / "src")}, {shellPathText(sandbox_ / "dest")}));
     EXPECT_EQ(readBytes(sandbox_ / "dest/src/a.txt"), "A");
     EXPECT_EQ(readBytes(sandbox_ / "dest/src/sub/b.txt"), "B");
     EXPECT_EQ(stdfs::read_symlink(sandbox_ / "dest/src/link"), "a.txt");
     EXPECT_EQ(readBytes(sandbox_ / "src/a.txt"), "A");
 
     // Single source to a new name; unknown operation numbers copy.
-    EXPECT_TRUE(fs::shellFileOperation(static_cast<Op>(7), {text(sandbox_ / "src/a.txt")},
-                                       {text(sandbox_ / "new/copy.txt")}));
+    EXPECT_TRUE(fs::shellFileOperation(static_cast<Op>(7), {shellPathText(sandbox_ / "src/a.txt")},
+                                       {shellPathText(sandbox_ / "new/copy.txt")}));
     EXPECT_EQ(readBytes(sandbox_ / "new/copy.txt"), "A");
 
     // An existing target stops the whole operation before anything is copied.
     EXPECT_FALSE(fs::shellFileOperation(Op::Copy,
-                                        {text(sandbox_ / "src/sub/b.txt"), text(sandbox_ / "src/a.txt")},
-                                        {text(sandbox_ / "dest/b.txt"), text(sandbox_ / "dest/kept.txt")}));
+                                        {shellPathText(sandbox_ / "src/sub/b.txt"), shellPathText(sandbox_ / "src/a.txt")},
+                                        {shellPathText(sandbox_ / "dest/b.txt"), shellPathText(sandbox_ / "dest/kept.txt")}));
     EXPECT_FALSE(exists("dest/b.txt"));
     EXPECT_EQ(readBytes(sandbox_ / "dest/kept.txt"), "old");
 }
@@ -213,10 +213,10 @@ TEST_F(ShellTest, RefusedPlans)
         std::vector<String> sources;
         std::vector<String> destinations;
         for (const std::string& s : c.sources)
-            sources.push_back(text(sandbox_ / s));
+            sources.push_back(shellPathText(sandbox_ / s));
         for (const std::string& d : c.destinations)
             destinations.push_back(
-                d.find('/') == std::string::npos && c.op == Op::Rename ? text(d) : text(sandbox_ / d));
+                d.find('/') == std::string::npos && c.op == Op::Rename ? shellPathText(d) : shellPathText(sandbox_ / d));
         EXPECT_FALSE(fs::shellFileOperation(c.op, sources, destinations)) << c.name;
     }
     EXPECT_FALSE(fs::shellFileOperation(Op::Delete, {"/"}, {}));
@@ -234,16 +234,16 @@ TEST_F(ShellTest, MovesAndRenames)
     write("src/b.txt", "B");
     write("src/tree/c.txt", "C");
     EXPECT_TRUE(
-        fs::shellMove({text(sandbox_ / "src/a.txt"), text(sandbox_ / "src/tree")}, text(sandbox_ / "made")));
+        fs::shellMove({shellPathText(sandbox_ / "src/a.txt"), shellPathText(sandbox_ / "src/tree")}, shellPathText(sandbox_ / "made")));
     EXPECT_EQ(readBytes(sandbox_ / "made/a.txt"), "A");
     EXPECT_EQ(readBytes(sandbox_ / "made/tree/c.txt"), "C");
     EXPECT_FALSE(exists("src/a.txt"));
     EXPECT_FALSE(exists("src/tree"));
 
-    EXPECT_TRUE(fs::shellFileOperation(Op::Rename, {text(sandbox_ / "src/b.txt")}, {"renamed.txt"}));
+    EXPECT_TRUE(fs::shellFileOperation(Op::Rename, {shellPathText(sandbox_ / "src/b.txt")}, {"renamed.txt"}));
     EXPECT_EQ(readBytes(sandbox_ / "src/renamed.txt"), "B");
-    EXPECT_TRUE(fs::shellFileOperation(Op::Rename, {text(sandbox_ / "src/renamed.txt")},
-                                       {text(sandbox_ / "src/again.txt")}));
+    EXPECT_TRUE(fs::shellFileOperation(Op::Rename, {shellPathText(sandbox_ / "src/renamed.txt")},
+                                       {shellPathText(sandbox_ / "src/again.txt")}));
     EXPECT_TRUE(exists("src/again.txt"));
 }
 
@@ -264,7 +264,7 @@ TEST_F(ShellTest, MovesAcrossFileSystems)
     write("src/tree/sub/c.txt", "C");
     write("src/d.txt", "D");
     const bool moved =
-        fs::shellMove({text(sandbox_ / "src/tree"), text(sandbox_ / "src/d.txt")}, text(other));
+        fs::shellMove({shellPathText(sandbox_ / "src/tree"), shellPathText(sandbox_ / "src/d.txt")}, shellPathText(other));
     const std::string c = readBytes(other + "/tree/sub/c.txt");
     const std::string d = readBytes(other + "/d.txt");
     stdfs::remove_all(other);
@@ -279,7 +279,7 @@ TEST_F(ShellTest, DeletionGoesToTheTrash)
 {
     const std::string file = write("a.txt");
     write("tree/b.txt");
-    EXPECT_TRUE(fs::shellFileOperation(Op::Delete, {text(file), text(sandbox_ / "tree")}, {}));
+    EXPECT_TRUE(fs::shellFileOperation(Op::Delete, {shellPathText(file), shellPathText(sandbox_ / "tree")}, {}));
     EXPECT_THAT(calls("gio"), ElementsAre("trash|" + file + "|", "trash|" + sandbox_ / "tree" + "|"));
     EXPECT_TRUE(exists("trash/a.txt"));
     EXPECT_TRUE(exists("trash/tree/b.txt"));
@@ -290,11 +290,11 @@ TEST_F(ShellTest, RecycleFileLeavesFullFoldersAlone)
 {
     write("full/b.txt");
     stdfs::create_directories(sandbox_ / "empty");
-    EXPECT_FALSE(fs::recycleFile(text(sandbox_ / "full")));
+    EXPECT_FALSE(fs::recycleFile(shellPathText(sandbox_ / "full")));
     EXPECT_TRUE(exists("full/b.txt"));
-    EXPECT_TRUE(fs::recycleFile(text(sandbox_ / "empty")));
-    EXPECT_TRUE(fs::recycleTree(text(sandbox_ / "full")));
-    EXPECT_FALSE(fs::recycleFile(text(sandbox_ / "missing")));
+    EXPECT_TRUE(fs::recycleFile(shellPathText(sandbox_ / "empty")));
+    EXPECT_TRUE(fs::recycleTree(shellPathText(sandbox_ / "full")));
+    EXPECT_FALSE(fs::recycleFile(shellPathText(sandbox_ / "missing")));
     EXPECT_THAT(calls("gio"),
                 ElementsAre("trash|" + sandbox_ / "empty" + "|", "trash|" + sandbox_ / "full" + "|"));
     EXPECT_TRUE(exists("trash/full/b.txt"));
@@ -305,8 +305,8 @@ TEST_F(ShellTest, WithoutATrashItemsAreDeleted)
     addRecorder("gio", "exit 2");
     write("a.txt");
     write("tree/sub/b.txt");
-    EXPECT_TRUE(fs::recycleFile(text(sandbox_ / "a.txt")));
-    EXPECT_TRUE(fs::recycleTree(text(sandbox_ / "tree")));
+    EXPECT_TRUE(fs::recycleFile(shellPathText(sandbox_ / "a.txt")));
+    EXPECT_TRUE(fs::recycleTree(shellPathText(sandbox_ / "tree")));
     EXPECT_EQ(calls("gio").size(), 2u);
     EXPECT_FALSE(exists("a.txt"));
     EXPECT_FALSE(exists("tree"));
@@ -314,7 +314,7 @@ TEST_F(ShellTest, WithoutATrashItemsAreDeleted)
     ::unlink((sandbox_ / "bin/gio").c_str());
     sandbox_.environment().set("PATH", sandbox_ / "bin");
     write("c.txt");
-    EXPECT_TRUE(fs::recycleFile(text(sandbox_ / "c.txt")));
+    EXPECT_TRUE(fs::recycleFile(shellPathText(sandbox_ / "c.txt")));
     EXPECT_FALSE(exists("c.txt"));
 }
 

@@ -1,0 +1,228 @@
+#include "ulvo_colourgroups.h"
+
+#include <utility>
+
+namespace ulvo::gui::wx
+{
+
+Signal<> systemColoursChanged;
+
+namespace
+{
+
+const wchar_t* const systemColourNames[ColourGroupSystem::kCount] = {L"Scrollbar",
+                                                                     L"Desktop",
+                                                                     L"ActiveCaption",
+                                                                     L"InactiveCaption",
+                                                                     L"Menu",
+                                                                     L"Window",
+                                                                     L"WindowFrame",
+                                                                     L"MenuText",
+                                                                     L"WindowText",
+                                                                     L"CaptionText",
+                                                                     L"ActiveBorder",
+                                                                     L"InactiveBorder",
+                                                                     L"AppWorkspace",
+                                                                     L"Highlight",
+                                                                     L"HighlightText",
+                                                                     L"ButtonFace",
+                                                                     L"ButtonShadow",
+                                                                     L"GrayText",
+                                                                     L"ButtonText",
+                                                                     L"InactiveCaptionText",
+                                                                     L"ButtonHighlight",
+                                                                     L"ControlDark",
+                                                                     L"ControlLight",
+                                                                     L"InfoText",
+                                                                     L"InfoBackground",
+                                                                     L"ListBox",
+                                                                     L"HotLight",
+                                                                     L"ActiveCaptionGradient",
+                                                                     L"InactiveCaptionGradient",
+                                                                     L"MenuHighlight",
+                                                                     L"MenuBar"};
+
+// Older brand names of the maker colours, compared exactly.
+const std::pair<const wchar_t*, const wchar_t*> legacyColourNames[] = {
+    {L"UlvoCharcoal", L"Charcoal"},
+    {L"UlvoCharcoalDark", L"CharcoalDark"},
+    {L"UlvoCharcoalMediumLight", L"CharcoalMediumLight"},
+    {L"UlvoCharcoalLight", L"CharcoalLight"},
+    {L"UlvoYellow", L"GoldenYellow"},
+};
+
+SystemColourProvider& systemColourProvider()
+{
+    static SystemColourProvider provider;
+    return provider;
+}
+
+} // namespace
+
+void ColourGroup::getReferenceText(const IColourSource* source, String& text) const
+{
+    String name;
+    source->getName(name);
+    text = m_name + L"/" + name;
+}
+
+int ColourGroup::findByColour(const Colour& colour) const
+{
+    for (int i = 0; i < count(); ++i)
+    {
+        Colour candidate;
+        member(i)->getColour(candidate);
+        if (candidate == colour)
+            return i;
+    }
+    return -1;
+}
+
+int ColourGroup::findByName(const String& name) const
+{
+    for (int i = 0; i < count(); ++i)
+    {
+        String candidate;
+        member(i)->getName(candidate);
+        if (candidate.CmpNoCase(name) == 0)
+            return i;
+    }
+    if (!name.StartsWith(L"Ulvo"))
+        return -1;
+    for (const auto& [old, current] : legacyColourNames)
+    {
+        if (name == old)
+            return findByName(current);
+    }
+    return -1;
+}
+
+ColourGroupSystem::ColourGroupSystem() : ColourGroup(L"System")
+{
+    for (int i = 0; i < kCount; ++i)
+        m_sources.push_back(std::make_unique<ColourSourceSystem>(i, systemColourNames[i]));
+    systemColoursChanged.connect(this, [this] { announceChange(); });
+}
+
+IColourSource* ColourGroupSystem::member(int index) const
+{
+    return system(index);
+}
+
+ColourSourceSystem* ColourGroupSystem::system(int number) const
+{
+    return number >= 0 && number < kCount ? m_sources[static_cast<size_t>(number)].get() : nullptr;
+}
+
+void ColourGroupSystem::announceChange()
+{
+    for (const auto& source : m_sources)
+        source->announceChange();
+}
+
+ColourGroupStatic::ColourGroupStatic() : ColourGroup(L"Named")
+{
+    for (const NamedColour& entry : namedColourTable())
+        m_sources.push_back(std::make_unique<ColourSourceStatic>(entry.colour, entry.name));
+}
+
+IColourSource* ColourGroupStatic::member(int index) const
+{
+    return index >= 0 && index < count() ? m_sources[static_cast<size_t>(index)].get() : nullptr;
+}
+
+ColourGroupCustomBase::~ColourGroupCustomBase()
+{
+    // Newest first, so that an entry following an older one lets go before it goes.
+    while (!m_sources.empty())
+        m_sources.pop_back();
+}
+
+IColourSource* ColourGroupCustomBase::member(int index) const
+{
+    return entry(index);
+}
+
+ColourSourceCustomBase* ColourGroupCustomBase::entry(int index) const
+{
+    return index >= 0 && index < count() ? m_sources[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void ColourGroupCustomBase::push_back(std::unique_ptr<ColourSourceCustomBase> source)
+{
+    if (!source)
+        throw InternalException(L"Null pointer in 'push_back()'");
+    m_sources.push_back(std::move(source));
+}
+
+ColourGroupSystem& systemGroup()
+{
+    static ColourGroupSystem group;
+    return group;
+}
+
+ColourGroupStatic& namedGroup()
+{
+    static ColourGroupStatic group;
+    return group;
+}
+
+ColourGroupPreferences& preferencesGroup()
+{
+    static ColourGroupPreferences group;
+    return group;
+}
+
+ColourGroup* colourGroup(int index)
+{
+    switch (index)
+    {
+    case 0:
+        return &systemGroup();
+    case 1:
+        return &namedGroup();
+    case 2:
+        return &preferencesGroup();
+    default:
+        return nullptr;
+    }
+}
+
+int findGroup(const String& name)
+{
+    for (int i = 0; i < kColourGroupCount; ++i)
+    {
+        if (colourGroup(i)->name().CmpNoCase(name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+ColourSourcePreference* addPreferenceColour(IColourSource* source, const String& name)
+{
+    std::unique_ptr<ColourSourcePreference> entry;
+    if (source)
+        entry = std::make_unique<ColourSourcePreference>(source, name);
+    ColourSourcePreference* const added = entry.get();
+    preferencesGroup().push_back(std::move(entry));
+    return added;
+}
+
+void setSystemColourOverride(int number, const Colour& colour)
+{
+    if (ColourSourceSystem* source = systemGroup().system(number))
+        source->setOverride(colour);
+}
+
+void setSystemColourProvider(SystemColourProvider provider)
+{
+    systemColourProvider() = std::move(provider);
+}
+
+Colour providedSystemColour(int number)
+{
+    const SystemColourProvider& provider = systemColourProvider();
+    return provider ? provider(number) : Colour();
+}
+
+} // namespace ulvo::gui::wx

@@ -1,0 +1,119 @@
+#pragma once
+// The three process-wide groups that name colour sources in reference texts: System (index 0),
+// Named (1) and Preferences (2). The system colours come from an injectable provider, and the
+// signal systemColoursChanged makes every follower re-read them.
+#include "ulvo_coloursources.h"
+#include "ulvo_guarded.h"
+#include "ulvo_signal.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ulvo::gui::wx
+{
+
+class ColourGroup : public GuardedObject
+{
+public:
+    explicit ColourGroup(const String& name) : m_name(name) {}
+    ~ColourGroup() override = default;
+
+    const String& name() const { return m_name; }
+
+    // The group's name, "/", the source's name.
+    virtual void getReferenceText(const IColourSource* source, String& text) const;
+    virtual int count() const = 0;
+    virtual IColourSource* member(int index) const = 0;
+    // First member of exactly that colour, else -1.
+    virtual int findByColour(const Colour& colour) const;
+    // First member of that name ignoring case; the old "Ulvo..." brand names map to their new
+    // names. Else -1.
+    virtual int findByName(const String& name) const;
+
+private:
+    String m_name;
+};
+
+class ColourGroupSystem : public ColourGroup
+{
+public:
+    static constexpr int kCount = 31;
+
+    ColourGroupSystem();
+    int count() const override { return kCount; }
+    IColourSource* member(int index) const override;
+    ColourSourceSystem* system(int number) const;
+    // Every system source tells its followers, in table order.
+    void announceChange();
+
+private:
+    std::vector<std::unique_ptr<ColourSourceSystem>> m_sources;
+};
+
+class ColourGroupStatic : public ColourGroup
+{
+public:
+    ColourGroupStatic();
+    int count() const override { return static_cast<int>(m_sources.size()); }
+    IColourSource* member(int index) const override;
+
+private:
+    std::vector<std::unique_ptr<ColourSourceStatic>> m_sources;
+};
+
+// Owns its entries, in registration order.
+class ColourGroupCustomBase : public ColourGroup
+{
+public:
+    using ColourGroup::ColourGroup;
+    ~ColourGroupCustomBase() override;
+
+    int count() const override { return static_cast<int>(m_sources.size()); }
+    IColourSource* member(int index) const override;
+    ColourSourceCustomBase* entry(int index) const;
+    // Throws InternalException "Null pointer in 'push_back()'" for a null entry.
+    void push_back(std::unique_ptr<ColourSourceCustomBase> source);
+
+private:
+    std::vector<std::unique_ptr<ColourSourceCustomBase>> m_sources;
+};
+
+class ColourGroupPreferences : public ColourGroupCustomBase
+{
+public:
+    ColourGroupPreferences() : ColourGroupCustomBase(L"Preferences") {}
+};
+
+ColourGroupSystem& systemGroup();
+ColourGroupStatic& namedGroup();
+ColourGroupPreferences& preferencesGroup();
+inline constexpr int kColourGroupCount = 3;
+// By group index: System, Named, Preferences; null outside.
+ColourGroup* colourGroup(int index);
+// Group index by name ignoring case, else -1.
+int findGroup(const String& name);
+
+// Appends a preference whose wrapped colour follows `source`; a null source is refused.
+ColourSourcePreference* addPreferenceColour(IColourSource* source, const String& name);
+// Does not notify; the dark theme sets these before the first window.
+void setSystemColourOverride(int number, const Colour& colour);
+
+// Where the system colours come from; the window side installs the toolkit's. Until then every
+// system colour is opaque black.
+using SystemColourProvider = std::function<Colour(int number)>;
+void setSystemColourProvider(SystemColourProvider provider);
+Colour providedSystemColour(int number);
+
+// Emitted when the toolkit reports new system colours (a theme switch).
+extern Signal<> systemColoursChanged;
+
+// The named colour table: name and colour per member, in group order.
+struct NamedColour
+{
+    const wchar_t* name;
+    Colour colour;
+};
+const std::vector<NamedColour>& namedColourTable();
+
+} // namespace ulvo::gui::wx
