@@ -57,7 +57,9 @@ struct LimitsLanes
     static LimitsLanes all(double x) { return {{LimitsPair{x, x}, LimitsPair{x, x}}}; }
     double operator[](std::size_t lane) const { return pair[lane / 2][lane % 2]; }
     // The values after the last whole group of four go to lane 0.
-    double& tail() { return pair[0][0]; }
+    // Vector elements are set in place: clang binds no reference to them.
+    double tail() const { return pair[0][0]; }
+    void setTail(double x) { pair[0][0] = x; }
 };
 
 inline LimitsPair loadLimitsPair(const double* at)
@@ -127,11 +129,11 @@ void scanLimitsRun(std::span<const double> values, std::size_t at, std::size_t e
     for (std::size_t i = std::max(at, whole); i < end; ++i)
     {
         const double x = values[i];
-        low.tail() = keepLower(x, low.tail());
-        high.tail() = keepHigher(x, high.tail());
-        scan.sum.tail() += x;
+        low.setTail(keepLower(x, low.tail()));
+        high.setTail(keepHigher(x, high.tail()));
+        scan.sum.setTail(scan.sum.tail() + x);
         if constexpr (withDecimals)
-            scan.unfit.tail() = keepHigher(squaredDistanceFromWhole(x * scale), scan.unfit.tail());
+            scan.unfit.setTail(keepHigher(squaredDistanceFromWhole(x * scale), scan.unfit.tail()));
     }
 }
 
@@ -237,8 +239,8 @@ double numberLimitsSums(std::span<const double> values, LimitsLanes& sums)
     for (std::size_t i = whole; i < values.size(); ++i)
     {
         const double x = values[i];
-        sums.tail() += x == x ? x : 0.0;
-        counts.tail() += x == x ? 1.0 : 0.0;
+        sums.setTail(sums.tail() + (x == x ? x : 0.0));
+        counts.setTail(counts.tail() + (x == x ? 1.0 : 0.0));
     }
     double count = 0.0;
     for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
@@ -270,7 +272,7 @@ double limitsSquares(std::span<const double> values, double mean)
     {
         const double x = values[i];
         const double d = x == x ? x - mean : 0.0;
-        squares.tail() += d * d;
+        squares.setTail(squares.tail() + d * d);
     }
     return (squares[0] + squares[1]) + (squares[2] + squares[3]);
 }

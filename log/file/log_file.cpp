@@ -87,6 +87,11 @@ ulvo::String LogFile::displayName()
     return getFileName();
 }
 
+void LogFile::requestService()
+{
+    m_impl->requestMathsUpdate();
+}
+
 ulvocom::OrtPtr LogFile::openOrt(const ulvocom::EcuIdentity& identity)
 {
     return m_impl->threadOpenOrt(identity);
@@ -199,6 +204,14 @@ std::shared_ptr<LoggerSetup> LogFile::createLoggerSetup()
     return source ? source->getLoggerSetup() : nullptr;
 }
 
+vmf::File* LogFile::getVmfFile()
+{
+    if (!m_impl->loadedSource())
+        throw ulvo::Exception(ulvo::translate("Log not loaded"));
+    // Only a VMF source has a VMF file behind it, and none of the loaded formats is one.
+    return nullptr;
+}
+
 const LogSourceInfo& LogFile::getFileInfo()
 {
     return m_impl->getFileInfo();
@@ -232,6 +245,12 @@ std::int32_t LogFile::getLapMode()
 void LogFile::setLapMode(std::uint8_t mode)
 {
     m_impl->setLapMode(mode);
+}
+
+bool LogFile::isLapModeApplied()
+{
+    // A source takes a new lap mode at once, so what it was asked for is what it applies.
+    return m_impl->loadedSource() != nullptr;
 }
 
 void LogFile::setActive(bool active)
@@ -572,6 +591,11 @@ void LogFile::setGlobalMaths(const MathLibrary& library)
 void LogFile::setAdjustmentMaths(const MathLibrary& library)
 {
     m_impl->setAdjustmentMaths(library);
+}
+
+void LogFile::notifyFunctionChanged(const ulvo::String& name)
+{
+    m_impl->notifyFunctionChanged(name);
 }
 
 LogDataFutureHandle LogFile::requestData(const RangeVariant& range, TimeValue referenceTime,

@@ -36,6 +36,11 @@ namespace ryn
 class LogFileImpl;
 class LoggerSetup;
 
+namespace vmf
+{
+class File;
+}
+
 // Start of a lap with its time and distance offsets.
 struct LogLapOffsets
 {
@@ -67,6 +72,7 @@ public:
     ulvo::RCPtr<LogDataLapInfo> lapInfo() override;
     // The full path.
     ulvo::String displayName() override;
+    void requestService() override;
     ulvocom::OrtPtr openOrt(const ulvocom::EcuIdentity& identity) override;
 
     // Life cycle. `open` throws "LogFile::open: filename not set" and "LogFile::open: thread is
@@ -95,6 +101,8 @@ public:
     // The data source and what it publishes.
     LogDataSourcePtr getDataSource() const;
     std::shared_ptr<LoggerSetup> createLoggerSetup();
+    // The VMF file behind the log; null for the other formats. Throws "Log not loaded".
+    vmf::File* getVmfFile();
     const LogSourceInfo& getFileInfo();
     // Ordered; 0 to 1 s while not loaded.
     TimeRange getTimeRange();
@@ -104,6 +112,8 @@ public:
     // -1 while none is set.
     std::int32_t getLapMode();
     void setLapMode(std::uint8_t mode);
+    // Whether the laps follow the lap mode the source was given; false while not loaded.
+    bool isLapModeApplied();
     void setActive(bool active);
     bool isActive();
     void setUnloadWhenInactive(bool allow);
@@ -169,6 +179,8 @@ public:
     bool isMathsPermitted();
     void setGlobalMaths(const MathLibrary& library);
     void setAdjustmentMaths(const MathLibrary& library);
+    // Every channel of this file and its parents learns that the named maths function changed.
+    void notifyFunctionChanged(const ulvo::String& name);
 
     // Range conversions between time and distance; the callback runs on the GUI thread.
     LogDataFutureHandle requestData(const RangeVariant& range, TimeValue referenceTime,

@@ -594,6 +594,11 @@ void LogFileImpl::serviceRequests()
     }
     worked |= runMathsAndDistance(pass);
     worked |= refreshChannelSet(pass.listChanged);
+    if (pass.mathsUpdate && m_running.load() != 0)
+    {
+        runStep("maths update", [this] { compileStaleChannels(); });
+        worked = true;
+    }
     if (pass.cursor && m_running.load() != 0)
         runStep("cursor values", [this] { computeCursorData(); });
     if (pass.laps)
@@ -614,8 +619,8 @@ void LogFileImpl::serviceRequests()
 bool LogFileImpl::anyServiceWork() const
 {
     return m_distanceCacheClear || m_distanceRecheck || m_cursorOutOfDate || m_lapsOutOfDate ||
-           m_localMathsPending || m_globalMathsPending || m_adjustmentMathsPending || m_channelListChanged ||
-           m_channelSetChanged.load() == 1;
+           m_localMathsPending || m_globalMathsPending || m_adjustmentMathsPending || m_mathsUpdatePending ||
+           m_channelListChanged || m_channelSetChanged.load() == 1;
 }
 
 bool LogFileImpl::takeServiceWork(ServicePass& pass)
@@ -647,6 +652,7 @@ bool LogFileImpl::takeServiceWork(ServicePass& pass)
     pass.localMaths = m_localMathsPending;
     pass.globalMaths = m_globalMathsPending;
     pass.adjustmentMaths = m_adjustmentMathsPending;
+    pass.mathsUpdate = pass.ready && std::exchange(m_mathsUpdatePending, false);
     pass.listChanged = std::exchange(m_channelListChanged, false);
     if ((pass.localMaths || pass.globalMaths || pass.adjustmentMaths) && !m_distanceChannel)
         pass.recheck = true;

@@ -167,6 +167,14 @@ public:
     using MathsBuilder =
         std::function<bool(LogDataSource& source, MathsCategory category, const MathLibrary& library)>;
     void setMathsBuilder(MathsBuilder builder);
+    // The builder every log file starts with: the source's own maths families, with maths channels
+    // installed as the kind of channel the sources make.
+    static MathsBuilder defaultMathsBuilder();
+    static bool buildSourceMaths(LogDataSource& source, MathsCategory category, const MathLibrary& library);
+    // A maths channel waits for a compile: the next service pass compiles what is stale.
+    void requestMathsUpdate();
+    // Tells every channel of this file and its parents that the named maths function changed.
+    void notifyFunctionChanged(const ulvo::String& name);
     const MathLibrary& getLocalMaths() const { return m_localMaths; }
     void setLocalMaths(const MathLibrary& library);
     void addLocalChannel(const LogChannelInfoPtr& info);
@@ -233,6 +241,7 @@ private:
         bool localMaths = false;
         bool globalMaths = false;
         bool adjustmentMaths = false;
+        bool mathsUpdate = false;
         bool listChanged = false;
         bool serveRequest = false;
     };
@@ -282,6 +291,9 @@ private:
     void shareMathContext();
     void requestLocalMaths();
     void buildMaths(MathsCategory category, const MathLibrary& library);
+    void compileStaleChannels();
+    // The name of the local function with that identifier; empty when there is none.
+    ulvo::String localFunctionName(const ulvo::Uuid& uuid) const;
 
     // The loader's cursor computation.
     double distanceAtLapStart(std::int64_t lapStart);
@@ -398,7 +410,8 @@ private:
     // Raised by every invalidation; the cached context is current while it was built at this one.
     std::uint64_t m_mathInfoGeneration = 1;
     std::uint64_t m_mathInfoBuiltGeneration = 0;
-    MathsBuilder m_mathsBuilder;
+    MathsBuilder m_mathsBuilder = defaultMathsBuilder();
+    bool m_mathsUpdatePending = false;
     bool m_mathInfoRequested = false;
     std::vector<ulvo::String> m_loaderChannelNames;
     // Written on the GUI thread only.

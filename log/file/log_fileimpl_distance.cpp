@@ -20,15 +20,6 @@ const ulvo::units::UnitID& metresUnit()
     return metres;
 }
 
-// A recorded distance channel named by the settings, else the one the source chose itself.
-LogChannelPtr selectDistanceChannel(LogDataSource& source, const DistanceChannelSettings& settings)
-{
-    if (settings.useDistanceChannel)
-        if (LogChannelPtr named = source.findFirstChannel(settings.distanceChannels))
-            return named;
-    return source.getDistanceChannel();
-}
-
 } // namespace
 
 void LogFileImpl::setDistanceSettings(const DistanceChannelSettings& settings)
@@ -69,7 +60,7 @@ void LogFileImpl::updateDistanceMapping()
         current = m_distanceChannel;
         currentCounter = m_distanceChannelCounter;
     }
-    const LogChannelPtr channel = source ? selectDistanceChannel(*source, settings) : LogChannelPtr();
+    const LogChannelPtr channel = source ? source->addCalculatedDistance(settings) : LogChannelPtr();
     const std::uint32_t counter = channel ? channel->changeCounter() : 0;
     if (channel == current && counter == currentCounter)
     {

@@ -5,6 +5,7 @@
 #include "log_fileimpl.h"
 
 #include "maths_builtinfunctions.h"
+#include "maths_mathchannel.h"
 #include "maths_mathinfo.h"
 #include "ulvo_logging.h"
 #include "ulvo_messagedelegate.h"
@@ -13,6 +14,7 @@
 
 #include <exception>
 #include <memory>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -331,25 +333,58 @@ void LogFileImpl::removeLocalChannel(const ulvo::Uuid& guid)
 void LogFileImpl::addLocalFunction(const MathFunction& function)
 {
     m_localMaths.addFunction(function);
-    Hold hold(*this);
-    m_localMathsQueued.addFunction(function);
-    requestLocalMaths();
+    {
+        Hold hold(*this);
+        m_localMathsQueued.addFunction(function);
+        requestLocalMaths();
+    }
+    notifyFunctionChanged(function.name);
 }
 
 void LogFileImpl::updateLocalFunction(const MathFunction& function)
 {
+    const ulvo::String oldName = localFunctionName(function.uuid);
     m_localMaths.updateFunction(function);
-    Hold hold(*this);
-    m_localMathsQueued.updateFunction(function);
-    requestLocalMaths();
+    {
+        Hold hold(*this);
+        m_localMathsQueued.updateFunction(function);
+        requestLocalMaths();
+    }
+    if (oldName.empty())
+        return;
+    notifyFunctionChanged(oldName);
+    if (function.name != oldName)
+        notifyFunctionChanged(function.name);
 }
 
 void LogFileImpl::removeLocalFunction(const ulvo::Uuid& uuid)
 {
+    const ulvo::String oldName = localFunctionName(uuid);
     m_localMaths.removeFunction(uuid);
-    Hold hold(*this);
-    m_localMathsQueued.removeFunction(uuid);
-    requestLocalMaths();
+    {
+        Hold hold(*this);
+        m_localMathsQueued.removeFunction(uuid);
+        requestLocalMaths();
+    }
+    if (!oldName.empty())
+        notifyFunctionChanged(oldName);
+}
+
+ulvo::String LogFileImpl::localFunctionName(const ulvo::Uuid& uuid) const
+{
+    const MathFunction* function = m_localMaths.findFunction(uuid);
+    return function ? function->name : ulvo::String();
+}
+
+void LogFileImpl::notifyFunctionChanged(const ulvo::String& name)
+{
+    std::vector<LogChannelPtr> channels;
+    collectChannels(channels);
+    // A channel listed under its identity too is told once.
+    std::set<const LogChannel*> told;
+    for (const LogChannelPtr& channel : channels)
+        if (told.insert(channel.get()).second)
+            channel->onMathFunctionChanged(name);
 }
 
 bool LogFileImpl::isMathsPermitted() const
@@ -411,6 +446,47 @@ void LogFileImpl::applyAdjustmentMaths()
         m_adjustmentMathsPending = false;
     }
     buildMaths(MathsCategory::Adjustment, library);
+}
+
+LogFileImpl::MathsBuilder LogFileImpl::defaultMathsBuilder()
+{
+    installMathChannels();
+    return &LogFileImpl::buildSourceMaths;
+}
+
+bool LogFileImpl::buildSourceMaths(LogDataSource& source, MathsCategory category, const MathLibrary& library)
+{
+    // The scripts compile against the channels' own context, handed over with the channel
+    // names; this one only tells maths over layers from the rest.
+    const ulvo::RCPtrConst<MathInfo> context;
+    switch (category)
+    {
+    case MathsCategory::Local:
+        return source.buildLocalMathChannels(library, context);
+    case MathsCategory::Global:
+        return source.buildGlobalMathChannels(library, context);
+    case MathsCategory::Adjustment:
+        return source.buildGlobalAdjustments(library, context);
+    }
+    return false;
+}
+
+void LogFileImpl::requestMathsUpdate()
+{
+    Hold hold(*this);
+    m_mathsUpdatePending = true;
+    m_wake.notifyAll();
+}
+
+void LogFileImpl::compileStaleChannels()
+{
+    const LogDataSourcePtr source = dataSource();
+    if (!source)
+        return;
+    const LogDataSource::StateConstPtr state = source->loadChannelsState();
+    for (const LogChannelPtr& channel : state->all)
+        if (m_running.load() != 0 && channel->isStale())
+            channel->compile();
 }
 
 void LogFileImpl::buildMaths(MathsCategory category, const MathLibrary& library)

@@ -133,6 +133,16 @@ void LogChannel::getStatus(ulvo::String& text, ulvo::String& secondText, MathSta
 
 void LogChannel::releaseProgram() {}
 
+bool LogChannel::updateDefinition(const LogChannelInfoPtr&)
+{
+    return false;
+}
+
+bool LogChannel::onMathFunctionChanged(const ulvo::String&)
+{
+    return false;
+}
+
 void LogChannel::setMathContext(const ulvo::RCPtrConst<MathInfo>&) {}
 
 void LogChannel::setLayers(const LayerList&, std::int32_t) {}

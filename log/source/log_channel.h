@@ -172,6 +172,11 @@ public:
     virtual std::uint32_t compiledRevision();
     virtual bool onLogLoaded();
     virtual void collectDependencies(std::vector<ulvo::RCPtr<LogChannel>>& channels);
+    // Takes the settings of a newer definition of this channel; false when nothing changed.
+    virtual bool updateDefinition(const LogChannelInfoPtr& definition);
+    // The maths function of that name was added, changed or removed; answers whether this
+    // channel follows it.
+    virtual bool onMathFunctionChanged(const ulvo::String& name);
 
     // Installs a new definition and counts the change.
     void setInfo(LogChannelInfoPtr info);

@@ -44,7 +44,9 @@ namespace ryn
 {
 
 class LoggerSetup;
+class MathLibrary;
 class SetupAclInterface;
+struct DistanceChannelSettings;
 
 namespace vmf
 {
@@ -222,6 +224,16 @@ public:
     bool isAborted() const { return m_aborted.load(std::memory_order_acquire); }
     ulvo::String path();
 
+    // The maths channels of the libraries kept outside the file, one family each; true when the
+    // family changed and a new channel set was published. The context goes to the compiler as
+    // it is and may be null.
+    bool buildLocalMathChannels(const MathLibrary& library, const ulvo::RCPtrConst<MathInfo>& context);
+    bool buildGlobalMathChannels(const MathLibrary& library, const ulvo::RCPtrConst<MathInfo>& context);
+    bool buildGlobalAdjustments(const MathLibrary& library, const ulvo::RCPtrConst<MathInfo>& context);
+    // Picks or generates the distance channel the settings ask for and installs it in the
+    // channel set; null when they yield none.
+    LogChannelPtr addCalculatedDistance(const DistanceChannelSettings& settings);
+
     // Markers and laps.
     ulvo::RCPtr<LogDataMarkerInfo> getMarkerInfo() const;
     void addMarker(const Marker& marker);
@@ -254,6 +266,8 @@ public:
 protected:
     // For formats inside openImpl: the markers as read and the lap beacons.
     void publishMarkers(ulvo::RCPtr<LogDataMarkerInfo> markers);
+    // For formats whose logs open inactive, loading their samples only when activated.
+    void clearActive() { m_active.exchange(0, std::memory_order_acq_rel); }
     std::deque<Marker> m_savedMarkers;
     std::uint8_t m_lapBeacon = 0;
     std::uint8_t m_savedLapBeacon = 0;
@@ -262,6 +276,16 @@ protected:
     bool m_global = false;
 
 private:
+    using MathFamily = std::vector<LogChannelPtr> ChannelsStateImpl::*;
+    bool buildMathFamily(MathFamily family, const MathLibrary& library,
+                         const ulvo::RCPtrConst<MathInfo>& context);
+    // Channels for the library's enabled definitions that belong to this source, reusing those of
+    // `old` by identity; those of `old` left out are detached. True when anything changed.
+    bool buildMathChannels(const MathLibrary& library, const std::vector<LogChannelPtr>& old,
+                           std::vector<LogChannelPtr>& built, bool global,
+                           const ulvo::RCPtrConst<MathInfo>& context);
+    // Installs the distance channel; the caller holds no lock.
+    void installDistanceChannel(const LogChannelPtr& distance, const LogChannelPtr& generated);
     template<class Edit>
     void editMarkers(bool fromSaved, Edit&& edit);
     void publishLaps(ulvo::RCPtr<LogDataLapInfo> laps);

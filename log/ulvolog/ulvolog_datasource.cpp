@@ -1,5 +1,7 @@
 #include "ulvolog_datasource.h"
 
+#include "setup_loggersetupkps.h"
+
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
 #include "ulvo_logging.h"
@@ -104,8 +106,11 @@ bool LogDataSourceUlvoLog::convertToVmf(vmf::File&)
 
 std::shared_ptr<LoggerSetup> LogDataSourceUlvoLog::getLoggerSetup()
 {
-    // The schema-based logger setup is not built yet: there is none to give.
-    return nullptr;
+    SourceWriteLock writeGuard(*this);
+    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    if (m_selectedRuns.empty())
+        return nullptr;
+    return LoggerSetupKps::fromItem(m_selectedRuns.front().run->equipment());
 }
 
 bool LogDataSourceUlvoLog::exportRange(const LogExportRequest&, const ProgressReport&,
@@ -124,6 +129,8 @@ ulvo::String LogDataSourceUlvoLog::getFileExtension()
 
 bool LogDataSourceUlvoLog::openImpl(const ulvo::String& path, ulvo::String& error, ChannelsStateImpl& state)
 {
+    if (m_activationEnabled)
+        clearActive();
     // The session reads no units; asking the host for them here would take its lock under
     // the source's write lock.
     if (!m_session.open(path))

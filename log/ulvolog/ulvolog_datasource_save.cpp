@@ -1,11 +1,15 @@
 #include "ulvolog_datasource.h"
 
+#include "log_storagesave.h"
+
 #include "ulvo_exception.h"
 #include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
 #include <filesystem>
+
+#include <wx/app.h>
 
 namespace ryn
 {
@@ -27,6 +31,20 @@ void ulvoSaveWarnOutside(std::size_t count)
     if (ulvo::logging::Logger* logger = ulvo::logging::logger())
         logger->write(ulvo::logging::Level::Warning,
                       std::to_string(count) + " markers lie outside every log run: kept in the nearest run");
+}
+
+// A folder that cannot be made leaves the library its own; the save goes on.
+void ulvoSaveUseProgramTempFolder()
+{
+    try
+    {
+        setStorageTempFolder();
+    }
+    catch (const ulvo::Exception& e)
+    {
+        if (ulvo::logging::Logger* logger = ulvo::logging::logger())
+            logger->write(ulvo::logging::Level::Warning, e.message().ToStdString());
+    }
 }
 
 } // namespace
@@ -64,6 +82,8 @@ void LogDataSourceUlvoLog::storeMarkers()
 
 bool LogDataSourceUlvoLog::save(ulvo::String* error, const ulvo::String& path)
 {
+    if (wxAppConsole::GetInstance())
+        ulvoSaveUseProgramTempFolder();
     SourceWriteLock writeGuard(*this);
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
     const ulvo::String target = path.empty() ? m_session.path() : path;

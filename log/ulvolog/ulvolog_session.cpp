@@ -3,6 +3,7 @@
 #include "ulvolog_kpsitem.h"
 
 #include "log_notes.h"
+#include "log_storagesave.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_datetime.h"
@@ -129,10 +130,7 @@ void UlvoLogSession::setNotesValue(const ulvo::String& keyPath, const ulvo::Stri
 bool UlvoLogSession::save(const ulvo::String& path)
 {
     setNotesValue(L"notes/main/dates/modified", ulvo::nowUtcText());
-    BL5_Options options{};
-    options.kind = 2;
-    options.protection.kind = 3;
-    options.protection.protectedForm = m_protected ? 1 : 0;
+    const BL5_Options options = processedLogSaveOptions(m_protected);
     const std::u16string path16 = Brindle5::toUtf16(path);
     return Brindle5::Session::save(sessionLocation(kSaveMode, path16, &options)) == 0;
 }

@@ -61,7 +61,9 @@ public:
     // Nothing when mode and records equal the stored ones.
     void setLayerRecords(const std::vector<MathLayerRecord>& layers, std::int32_t mode);
     void invalidateAndNotify();
-    bool updateDefinition(const LogChannelInfoPtr& definition);
+    bool updateDefinition(const LogChannelInfoPtr& definition) override;
+    // Functions are lookup tables to a program.
+    bool onMathFunctionChanged(const ulvo::String& name) override { return onLookupTableChanged(name); }
     void setEvaluationError(const ulvo::String& text, const ulvo::String& detail);
     void setScript(const ulvo::String& text);
     ulvo::String getScript();

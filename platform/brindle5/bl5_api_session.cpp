@@ -209,6 +209,16 @@ extern "C"
         return BL5_OK;
     }
 
+    int BL5_getGlobalTempDir(char16_t* buffer, int capacity)
+    {
+        std::lock_guard lock(bl5TempDirMutex);
+        const std::u16string folder = bl5::utf8ToUtf16(bl5TempDir);
+        const int needed = static_cast<int>(folder.size()) + 1;
+        if (buffer && capacity >= needed)
+            std::copy(folder.c_str(), folder.c_str() + needed, buffer);
+        return needed;
+    }
+
     int BL5_isStreamed(BL5_Session handle)
     {
         bl5::Session* session = bl5::sessionOf(handle);

@@ -145,6 +145,8 @@ extern "C"
     int BL5_setClientPtr(BL5_Item item, void* pointer);
     void* BL5_getClientPtr(BL5_Item item);
     int BL5_setGlobalTempDir(const char16_t* folder);
+    // The folder in UTF-16 units with its terminator, as BL5_getUtf16 answers texts.
+    int BL5_getGlobalTempDir(char16_t* buffer, int capacity);
     int BL5_isStreamed(BL5_Session session);
     int BL5_moveToRam(BL5_Session session);
     BL5_Stream BL5_createStream(BL5_Session session, const void* options);

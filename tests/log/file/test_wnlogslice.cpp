@@ -5,6 +5,8 @@
 #include "log_file.h"
 #include "wnlog_fixture.h"
 
+#include "ulvo_eventhandlers.h"
+
 #include "console_app.h"
 #include "ulvo_eventhandlers.h"
 

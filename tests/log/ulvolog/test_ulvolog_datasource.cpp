@@ -4,7 +4,13 @@
 #include "log_channelsamplereader.h"
 #include "log_notes.h"
 
+#include "setup_loggersetupkps.h"
+
+#include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
+#include "ulvo_tempfile.h"
+
+#include "../../support/console_app.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +189,70 @@ TEST_F(UlvoLogSourceTest, DefinitionsAreHandedOutAsCopies)
     EXPECT_FALSE(m_source->getChannelInfo(99));
     EXPECT_EQ(m_source->getFileExtension().ToStdString(), ".ulvolog");
     EXPECT_THROW(m_source->updateChannelInfo(copy), ulvo::Exception);
-    EXPECT_FALSE(m_source->getLoggerSetup());
+}
+
+TEST_F(UlvoLogSourceTest, LoggerSetupHoldsACopyOfTheFirstRunsLogger)
+{
+    EXPECT_FALSE(LogDataSourceUlvoLog(nullptr).getLoggerSetup());
+
+    // The first run has equipment of its own at 500 Hz; the document's global one runs at 1 kHz.
+    UlvoLogDocument document = twoRunDocument();
+    document.runs[0].ownFrequency = 500;
+    document.notesText = "windy";
+    openSource(document);
+    const std::shared_ptr<LoggerSetup> setup = m_source->getLoggerSetup();
+    const auto* kps = dynamic_cast<const LoggerSetupKps*>(setup.get());
+    ASSERT_TRUE(kps);
+    EXPECT_EQ(kps->loggerType(), 33);
+    EXPECT_TRUE(kps->fileName().empty());
+
+    const BL5_Item original = m_source->selectedRuns().front().run->equipment();
+    const BL5_Item copy = kps->loggerItem();
+    ASSERT_TRUE(kps::isAttached(copy));
+    EXPECT_NE(BL5_getItemSession(copy), BL5_getItemSession(original));
+    EXPECT_EQ(kps::Logger::timestampResolution(copy), ulvo::Rational(1, 500));
+    EXPECT_TRUE(BL5_areValuesEqual(copy, original));
+    for (const std::uint16_t tid : {107, 264, 101})
+        EXPECT_EQ(BL5_getItemCount(copy, tid), BL5_getItemCount(original, tid)) << tid;
+    const BL5_Item notes = BL5_getItem(BL5_getRoot(BL5_getItemSession(copy)), 138, 0);
+    ulvo::String text;
+    EXPECT_TRUE(Brindle5::Item::readUtf16(notes, 1135, text));
+    EXPECT_EQ(text.ToStdString(), "windy");
+
+    // The copy is the setup's own: changing it leaves the log alone.
+    const std::uint64_t frequency = 2000;
+    BL5_setValue(copy, 13514, &frequency, sizeof frequency);
+    EXPECT_EQ(kps::Logger::timestampResolution(original), ulvo::Rational(1, 500));
+}
+
+TEST_F(UlvoLogSourceTest, OpensInactiveOnlyWhenActivationIsEnabled)
+{
+    m_path = m_folder / "log.ulvolog";
+    UlvoLogWriter::write(twoRunDocument(), m_path);
+    for (const bool enabled : {true, false})
+    {
+        ulvo::RCPtr<LogDataSourceUlvoLog> source(new LogDataSourceUlvoLog(nullptr));
+        source->setActivationEnabled(enabled);
+        ulvo::String error;
+        ASSERT_TRUE(source->open(ulvo::String(m_path), &error)) << error.ToStdString();
+        EXPECT_EQ(source->isActive(), !enabled) << "activation enabled " << enabled;
+        source->setActive(true);
+        EXPECT_TRUE(source->isActive());
+        source->close();
+    }
+}
+
+TEST_F(UlvoLogSourceTest, SavingPointsTheStorageLibraryAtTheProgramsTemporaryFolder)
+{
+    ulvo::testing::ensureConsoleApp();
+    openSource(twoRunDocument());
+    BL5_setGlobalTempDir(u"/nowhere");
+    ulvo::String error;
+    ASSERT_TRUE(m_source->save(&error, L"")) << error.ToStdString();
+    std::u16string folder(static_cast<std::size_t>(BL5_getGlobalTempDir(nullptr, 0)), u'\0');
+    BL5_getGlobalTempDir(folder.data(), static_cast<int>(folder.size()));
+    folder.pop_back();
+    EXPECT_EQ(Brindle5::fromUtf16(folder).ToStdString(), ulvo::fs::tempPath().ToStdString());
 }
 
 TEST_F(UlvoLogSourceTest, SavingWritesMarkersIntoTheirRuns)

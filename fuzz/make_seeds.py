@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Seed corpora of the fuzz targets: the logs of the test fixture writers, and burst lists laid
+out as fuzz_burstlist.cpp reads its input.
+
+    make_seeds.py FOLDER   # writes FOLDER/wnlog, FOLDER/kpo and FOLDER/burstlist
+"""
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "..", "tests", "fixtures")
+
+
+def fixture_logs(command, script, pattern, target):
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run([sys.executable, os.path.join(FIXTURES, script), command, scratch], check=True)
+        for path in glob.glob(os.path.join(scratch, pattern)):
+            # Large logs slow every run without adding paths through the header.
+            if os.path.getsize(path) <= 64 * 1024:
+                shutil.copy(path, target)
+
+
+def burst_seed(fields, numerator, denominator, start, records, stored_size=None):
+    """fields: (width, selector) pairs, selector 0 time, 1 offset, 2 padding."""
+    blob = b""
+    for timestamp, offset in records:
+        for width, selector in fields:
+            value = (timestamp, offset, 0xA5A5A5A5A5A5A5A5)[selector]
+            blob += (value & ((1 << (8 * width)) - 1)).to_bytes(width, "little")
+    head = bytes([len(fields) - 1]) + b"".join(bytes([w, s]) for w, s in fields)
+    head += struct.pack("<IIQI", numerator, denominator, start,
+                        len(blob) if stored_size is None else stored_size)
+    head += struct.pack("<QQQ", 3, 250000, 2**63 - 1)
+    return head + blob
+
+
+def burst_lists(target):
+    sorted_records = [(k * 1000, k * 3) for k in range(40)]
+    seeds = {
+        "plain": burst_seed([(4, 0), (4, 1)], 1, 1000000, 0, sorted_records),
+        "offset_first": burst_seed([(2, 1), (8, 0)], 1, 1000, 77, sorted_records),
+        "padded": burst_seed([(5, 0), (3, 2), (1, 1)], 3, 7, 5, sorted_records[:9]),
+        "unsorted": burst_seed([(8, 0), (8, 1)], 1, 32768, 0, [(9, 1), (3, 0), (7, 7), (1, 2)]),
+        "short_size": burst_seed([(4, 0), (4, 1)], 1, 1000, 0, sorted_records, stored_size=13),
+        "many": burst_seed([(3, 0), (2, 1)], 1, 1000, 0, [(k * 10, k) for k in range(1200)]),
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(target, name), "wb") as out:
+            out.write(data)
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    for name in ("wnlog", "kpo", "burstlist"):
+        os.makedirs(os.path.join(argv[1], name), exist_ok=True)
+    fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", os.path.join(argv[1], "wnlog"))
+    fixture_logs("kpo", "make_containers.py", "*.kpo", os.path.join(argv[1], "kpo"))
+    burst_lists(os.path.join(argv[1], "burstlist"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

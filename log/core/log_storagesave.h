@@ -1,0 +1,15 @@
+#pragma once
+// What the storage library is told when a processed log document is saved.
+#include "brindle5/brindle5.h"
+
+namespace ryn
+{
+
+// Save options of processed logs: the protected form when `protectedForm`, and the program's
+// protection text, which stays valid for the life of the process.
+BL5_Options processedLogSaveOptions(bool protectedForm);
+
+// Points the storage library's temporary files at the program's temporary folder.
+void setStorageTempFolder();
+
+} // namespace ryn

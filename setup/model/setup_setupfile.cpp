@@ -1,0 +1,90 @@
+#include "setup_setupfile.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_exception.h"
+#include "ulvo_stringarg.h"
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+constexpr std::uint16_t kTidLogger = 33;
+constexpr std::uint16_t kTidSource = 100;
+constexpr std::uint16_t kTidNotes = 138;
+constexpr std::uint16_t kTidSchema = 280;
+constexpr std::uint16_t kVidCompatibilityVersion = 10057;
+constexpr std::uint32_t kNewestVersion = 3;
+
+bool setupItemAttached(BL5_Item item)
+{
+    return item && BL5_getItemSession(item) && !BL5_isItemDetached(item);
+}
+
+BL5_Item setupFirstAttachedChild(BL5_Item parent, std::uint16_t tid)
+{
+    const int count = BL5_getItemCount(parent, tid);
+    for (int i = 0; i < count; ++i)
+        if (const BL5_Item child = BL5_getItem(parent, tid, i); setupItemAttached(child))
+            return child;
+    return nullptr;
+}
+
+void setupCopyChildren(BL5_Item sourceParent, std::uint16_t tid, BL5_Item target)
+{
+    const int count = BL5_getItemCount(sourceParent, tid);
+    for (int i = 0; i < count; ++i)
+        if (const BL5_Item child = BL5_getItem(sourceParent, tid, i); setupItemAttached(child))
+            BL5_copyItem(child, target);
+}
+
+} // namespace
+
+SetupFile::SetupFile() = default;
+
+SetupFile::~SetupFile() = default;
+
+BL5_Item SetupFile::root() const
+{
+    return BL5_getRoot(m_session.handle());
+}
+
+std::unique_ptr<SetupFile> SetupFile::copyOfLogger(BL5_Item loggerItem)
+{
+    auto file = std::make_unique<SetupFile>();
+    const BL5_Item target = file->root();
+    // A setup without its logger's content would be taken for an empty one.
+    if (!setupItemAttached(loggerItem) || !BL5_copyItem(loggerItem, target))
+        throw ulvo::Exception(ulvo::translate("Failed to copy the logger item"));
+    const BL5_Item sourceRoot = BL5_getRoot(BL5_getItemSession(loggerItem));
+    BL5_copyValues(sourceRoot, target);
+    setupCopyChildren(sourceRoot, kTidSchema, target);
+    setupCopyChildren(sourceRoot, kTidNotes, target);
+    file->locateLogger();
+    return file;
+}
+
+void SetupFile::locateLogger()
+{
+    if (version() > kNewestVersion)
+        throw ulvo::Exception(
+            ulvo::translate("Setup file is too new to be opened by this version of the software"));
+    m_loggerItem = setupFirstAttachedChild(root(), kTidLogger);
+    if (!m_loggerItem)
+        m_loggerItem = Brindle5::Item::appendItem(root(), kTidLogger);
+    if (!setupFirstAttachedChild(m_loggerItem, kTidSource))
+        Brindle5::Item::appendItem(m_loggerItem, kTidSource);
+}
+
+std::uint32_t SetupFile::version() const
+{
+    std::uint32_t value = 0;
+    const BL5_Item item = root();
+    if (!setupItemAttached(item) ||
+        BL5_getValue(item, kVidCompatibilityVersion, &value, sizeof value) != static_cast<int>(sizeof value))
+        return 0;
+    return value;
+}
+
+} // namespace ryn::kps
