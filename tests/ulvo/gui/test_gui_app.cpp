@@ -5,21 +5,30 @@
 
 #include "memory_log.h"
 #include "memory_settings.h"
+#include "scratch_folder.h"
+#include "test_sandbox.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace
 {
 
+using ulvo::String;
 using ulvo::gui::wx::App;
 
 // An application object beside the suite's own, made current only where a test says so.
@@ -233,4 +242,145 @@ TEST(AppSettings, WindowPropertiesGoThroughTheApplicationsStore)
         EXPECT_EQ(120, width);
     }
     wxAppConsole::SetInstance(suiteApp);
+}
+
+TEST_F(AppTest, ResourcesAreFoundAtTheNextLargerScaleElseTheLargest)
+{
+    static const unsigned char kBytes[] = {1, 2, 3};
+    for (int scale : {100, 150, 200})
+        m_app->resources().add({"png", "tick", scale, kBytes, sizeof kBytes});
+    const struct
+    {
+        int key;
+        int scale;
+    } cases[] = {{0, 100}, {100, 100}, {125, 150}, {200, 200}, {400, 200}};
+    for (const auto& c : cases)
+    {
+        const ulvo::gui::wx::ImageResource* found = m_app->findResource("png", "tick", c.key);
+        ASSERT_NE(nullptr, found) << c.key;
+        EXPECT_EQ(c.scale, found->scale) << c.key;
+    }
+    EXPECT_EQ(100, m_app->findResource("png", "tick")->scale);
+    EXPECT_EQ(nullptr, m_app->findResource("png", "cross"));
+    EXPECT_EQ(nullptr, m_app->findResource("string", "tick", 100));
+}
+
+TEST(AppVersions, TheVersionThatRanIsKeptUnderTheVendorAndProgramNames)
+{
+    testsupport::Sandbox sandbox;
+    sandbox.environment().set("RYN_DATA_DIR", sandbox / "appdata");
+    wxAppConsole* suiteApp = wxAppConsole::GetInstance();
+    const auto named = [](App& app)
+    {
+        app.SetVendorName("ULVO");
+        app.SetAppName("Ryndesk");
+        app.readVersions();
+    };
+    String current;
+    {
+        App app;
+        current = app.currentVersion();
+        EXPECT_FALSE(current.empty());
+        EXPECT_TRUE(app.lastRunVersion().empty());
+        // Without a vendor name no key is used: nothing is written.
+    }
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "appdata/registry.txt"));
+    {
+        App app;
+        named(app);
+        EXPECT_TRUE(app.lastRunVersion().empty());
+    }
+    {
+        App app;
+        named(app);
+        EXPECT_EQ(current, app.lastRunVersion());
+    }
+    wxAppConsole::SetInstance(suiteApp);
+}
+
+TEST_F(AppTest, StartupInfoDescribesTheProgramAndTheSystem)
+{
+    ulvo::testing::InstalledMemoryLog log;
+    wxAppConsole::SetInstance(m_app.get());
+    m_app->SetAppDisplayName("Ryndesk");
+    ulvo::gui::wx::logStartupInfo();
+    const std::vector<std::string> texts = log.texts();
+    ASSERT_EQ(5u, texts.size());
+    EXPECT_NE(std::string::npos,
+              texts[0].find("Ryndesk Version: " + ulvo::toUtf8(m_app->currentVersion()) + " (64 Bit)"));
+    EXPECT_NE(std::string::npos, texts[3].find("SSE Supported: Yes"));
+    EXPECT_NE(std::string::npos, texts[4].find("SSE2 Supported: Yes"));
+}
+
+TEST(AppStartup, UnhandledExceptionsAreLoggedAndOnlyKnownKindsAreKept)
+{
+    ulvo::testing::InstalledMemoryLog log;
+    const auto reported = [](auto error)
+    {
+        try
+        {
+            throw error;
+        }
+        catch (...)
+        {
+            ulvo::gui::wx::showUnhandledExceptionBox();
+        }
+    };
+    EXPECT_NO_THROW(reported(ulvo::NonFatalException("File missing")));
+    EXPECT_NO_THROW(reported(std::runtime_error("start failed")));
+    EXPECT_THROW(reported(std::bad_alloc()), std::bad_alloc);
+    EXPECT_THROW(reported(42), int);
+    const std::vector<std::string> texts = log.texts();
+    const auto logged = [&texts](const std::string& part)
+    {
+        return std::ranges::any_of(texts, [&part](const std::string& text)
+                                   { return text.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("<Warning> :File missing"));
+    EXPECT_TRUE(logged("<Error> :An exception occurred: start failed"));
+}
+
+TEST(AppRestart, ArgumentsReachTheRelaunchedProgramIntact)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::string out = folder / "arguments.txt";
+    const std::string tricky = "a \"quoted\" word; $HOME";
+    ulvo::gui::wx::relaunchProgram({"/bin/sh", "-c",
+                                    "printf '%s|%s' \"$1\" \"$2\" > \"$3.tmp\" && mv \"$3.tmp\" \"$3\"", "sh",
+                                    tricky, "", out});
+    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream file(out);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(tricky + "|", text.str());
+    EXPECT_THROW(ulvo::gui::wx::relaunchProgram({"/nonexistent/program"}), ulvo::Exception);
+}
+
+TEST_F(AppTest, ARestartWaitsForTheTopWindowToClose)
+{
+    wxAppConsole::SetInstance(m_app.get());
+    m_app->SetTopWindow(m_frame);
+    m_frame->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) { event.Veto(); });
+    m_app->restartApplication();
+    EXPECT_FALSE(App::restartRequested());
+
+    char program[] = "program";
+    char listOnly[] = "--gtest_list_tests";
+    char* arguments[] = {program, listOnly};
+    m_app->argv.Init(2, arguments);
+    m_app->argc = 2;
+    const std::vector<String> commandLine = m_app->restartCommandLine();
+    ASSERT_EQ(2u, commandLine.size());
+    EXPECT_TRUE(std::filesystem::equivalent("/proc/self/exe", ulvo::toUtf8(commandLine[0])));
+    EXPECT_EQ(String("--gtest_list_tests"), commandLine[1]);
+
+    // An accepted close relaunches once the application is gone: here the test program, only
+    // listing its tests.
+    auto* closing = new wxFrame(nullptr, wxID_ANY, "closing");
+    m_app->SetTopWindow(closing);
+    m_app->restartApplication();
+    EXPECT_TRUE(App::restartRequested());
+    m_app.reset();
+    EXPECT_FALSE(App::restartRequested());
 }

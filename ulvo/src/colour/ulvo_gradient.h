@@ -7,6 +7,11 @@
 #include <memory>
 #include <vector>
 
+class wxColour;
+class wxDC;
+class wxImage;
+class wxRect;
+
 namespace ulvo
 {
 class Archive;
@@ -58,6 +63,14 @@ public:
     void reset();
 
     Colour colourAt(double x) const;
+
+    // Drawn by the window code, one line per pixel: direction 1 left to right, 3 right to left,
+    // 2 top to bottom, 0 bottom to top; any other draws nothing.
+    void draw(wxDC& dc, int x, int y, int width, int height, int direction) const;
+    // Left to right inside a one-pixel outline of that colour.
+    void drawSwatch(wxDC& dc, const wxRect& rect, const wxColour& outline) const;
+    // Every row gets the colour at column / width.
+    void fillImage(wxImage& image) const;
 
     // "invalid" and one "node" per stop with "x", "colour" and "t". Loading answers whether
     // every stop colour was understood; nodes without a finite position are dropped.

@@ -4,6 +4,8 @@
 // changes. It is stored as a short reference text such as "System/Window" or "#FF8000".
 #include "ulvo_coloursource.h"
 
+class wxColour;
+
 namespace ulvo
 {
 class Archive;
@@ -18,6 +20,8 @@ public:
     // Follows the shared invalid source: opaque black.
     SmartColour();
     explicit SmartColour(const Colour& colour);
+    // Fixed; defined by the window code, which alone may include the toolkit's colour.
+    explicit SmartColour(const wxColour& colour);
     // One of the 31 system colours.
     explicit SmartColour(int systemNumber);
     // Follows the source, which is also the default; null gives the default construction.
@@ -51,6 +55,7 @@ public:
     // Throws CircularReferenceError when the source follows this colour; nothing changes then.
     void setSource(IColourSource* source);
     void setColour(const Colour& colour);
+    void setColour(const wxColour& colour);
     void setDefaultSource(IColourSource* source);
     void makeDefault();
     // Always notifies, even when the colour stays.

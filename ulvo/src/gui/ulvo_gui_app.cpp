@@ -1,16 +1,24 @@
 #include "ulvo_gui_app.h"
 
+#include "ulvo_colourgroups.h"
 #include "ulvo_exception.h"
+#include "ulvo_gui_colours.h"
 #include "ulvo_logging.h"
+#include "ulvo_process.h"
 #include "ulvo_registrykey.h"
 #include "ulvo_versioninfo.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <typeinfo>
 
 #include <gtk/gtk.h>
+#include <wx/platinfo.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 namespace ulvo::gui::wx
@@ -26,6 +34,9 @@ constexpr long kExplicitBorders = 0x0F200000;
 constexpr std::uint32_t kCreateSubKey = 0x0004;
 
 App* g_currentApp = nullptr;
+std::atomic<bool> g_restartRequested{false};
+// A slot that processes events itself must not start a nested emission.
+bool g_handlingEvent = false;
 
 void preferDarkGtkTheme(bool dark)
 {
@@ -39,18 +50,99 @@ void logUnhandledInLoop(const std::string& text)
         logger->write(logging::Level::Error, "Unhandled exception in the main loop: ", text);
 }
 
+void logInfoRecord(const String& text)
+{
+    if (logging::Logger* logger = logging::logger())
+        logger->write(logging::Level::Info, text);
+}
+
+const char* yesOrNo(bool value)
+{
+    return value ? "Yes" : "No";
+}
+
+struct HandlingEventFlag
+{
+    HandlingEventFlag() { g_handlingEvent = true; }
+    ~HandlingEventFlag() { g_handlingEvent = false; }
+    HandlingEventFlag(const HandlingEventFlag&) = delete;
+    HandlingEventFlag& operator=(const HandlingEventFlag&) = delete;
+};
+
 } // namespace
 
 App::App()
 {
     g_currentApp = this;
+    installToolkitSystemColours();
     readVersions();
 }
 
 App::~App()
 {
     g_currentApp = nullptr;
+    setSystemColourProvider(nullptr);
     writeLastRunVersion();
+    relaunchIfRequested();
+}
+
+void App::HandleEvent(wxEvtHandler* handler, wxEventFunction function, wxEvent& event) const
+{
+    if (!g_handlingEvent)
+    {
+        HandlingEventFlag flag;
+        if (event.GetEventType() == wxEVT_SYS_COLOUR_CHANGED && handler != nullptr &&
+            handler == GetTopWindow())
+            systemColoursChanged();
+    }
+    wxApp::HandleEvent(handler, function, event);
+}
+
+void App::restartApplication()
+{
+    wxWindow* top = GetTopWindow();
+    if (top && top->Close(false))
+        g_restartRequested = true;
+}
+
+bool App::restartRequested()
+{
+    return g_restartRequested;
+}
+
+std::vector<String> App::restartCommandLine() const
+{
+    std::vector<String> commandLine{String(wxStandardPaths::Get().GetExecutablePath())};
+    for (int i = 1; i < argc; ++i)
+        commandLine.emplace_back(argv[i]);
+    return commandLine;
+}
+
+void App::relaunchIfRequested() noexcept
+{
+    if (!g_restartRequested.exchange(false))
+        return;
+    // A destructor must not throw: a failed start is reported where a user can see it.
+    try
+    {
+        relaunchProgram(restartCommandLine());
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "Restart failed: %s\n", error.what());
+        if (logging::Logger* logger = logging::logger())
+            logger->write(logging::Level::Error, "Restart failed: ", std::string(error.what()));
+    }
+}
+
+const ImageResource* App::findResource(const std::string& type, const std::string& name, int key) const
+{
+    return m_resources.best(type, name, key);
+}
+
+const ImageResource* App::findResource(const std::string& type, const std::string& name) const
+{
+    return m_resources.best(type, name, 0);
 }
 
 App* App::current()
@@ -225,6 +317,58 @@ int App::OnExit()
 {
     aboutToExit();
     return wxApp::OnExit();
+}
+
+void relaunchProgram(const std::vector<String>& commandLine)
+{
+    if (commandLine.empty())
+        throw InternalException("Empty command line");
+    startDetachedProcess(commandLine.front(),
+                         std::vector<String>(commandLine.begin() + 1, commandLine.end()));
+}
+
+void showUnhandledExceptionBox()
+{
+    try
+    {
+        throw;
+    }
+    catch (const NonFatalException& error)
+    {
+        const String message = error.message();
+        std::fprintf(stderr, "Error: %s\n", toUtf8(message).c_str());
+        if (logging::Logger* logger = logging::logger())
+            logger->write(logging::Level::Warning, message);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw;
+    }
+    catch (const std::exception& error)
+    {
+        const std::string text =
+            std::string("An exception occurred: ") + error.what() + " (" + typeid(error).name() + ")";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        if (logging::Logger* logger = logging::logger())
+            logger->write(logging::Level::Error, text);
+    }
+}
+
+void logStartupInfo()
+{
+    if (!logging::logger())
+        return;
+    const App* app = App::current();
+    const String name = app ? String(app->GetAppDisplayName()) : String();
+    const String version = app ? app->currentVersion() : String();
+    logInfoRecord(name + " Version: " + version + String::Format(" (%d Bit)", int(sizeof(void*) * 8)));
+    const wxPlatformInfo& platform = wxPlatformInfo::Get();
+    logInfoRecord(String(platform.GetOperatingSystemIdName()) +
+                  String::Format(" %d.%d.%d", platform.GetOSMajorVersion(), platform.GetOSMinorVersion(),
+                                 platform.GetOSMicroVersion()));
+    logInfoRecord(String(wxGetOsDescription()));
+    logInfoRecord(String("SSE Supported: ") + yesOrNo(__builtin_cpu_supports("sse")));
+    logInfoRecord(String("SSE2 Supported: ") + yesOrNo(__builtin_cpu_supports("sse2")));
 }
 
 } // namespace ulvo::gui::wx

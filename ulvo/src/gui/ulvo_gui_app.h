@@ -3,6 +3,7 @@
 // filter every event first, publishes focus and activation changes, keeps the theme mode and the
 // version that ran last, and survives an exception escaping a handler.
 #include "ulvo_guiqueue.h"
+#include "ulvo_imageresources.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
@@ -50,6 +51,20 @@ public:
     static long adjustBorderStyle(long style);
     static long adjustTextBorderStyle(long style);
 
+    // Closes the top window without forcing it; when it closed, the program starts again once
+    // the application is destroyed.
+    void restartApplication();
+    static bool restartRequested();
+    // The own executable, then every argument the program was started with.
+    std::vector<String> restartCommandLine() const;
+
+    // Filled by the program at start-up.
+    ImageResourceCatalogue& resources() { return m_resources; }
+    // The smallest variant of at least that key, else the largest; null when unknown.
+    const ImageResource* findResource(const std::string& type, const std::string& name, int key) const;
+    // The smallest variant.
+    const ImageResource* findResource(const std::string& type, const std::string& name) const;
+
     const String& lastRunVersion() const { return m_lastRunVersion; }
     const String& currentVersion() const { return m_currentVersion; }
 
@@ -66,6 +81,8 @@ public:
     virtual void writeLastRunVersion();
 
     int FilterEvent(wxEvent& event) override;
+    // Tells the colour system once, from the top window, that the system colours changed.
+    void HandleEvent(wxEvtHandler* handler, wxEventFunction function, wxEvent& event) const override;
     // Logs and continues, so an exception escaping a handler loses no unsaved work; only
     // std::bad_alloc ends the loop.
     bool OnExceptionInMainLoop() override;
@@ -86,6 +103,7 @@ private:
 
     void trackFocus(wxEvent& event);
     String versionKeyPath() const;
+    void relaunchIfRequested() noexcept;
 
     // Compared, never dereferenced.
     wxWindow* m_currentFocus = nullptr;
@@ -94,6 +112,19 @@ private:
     String m_lastRunVersion;
     String m_currentVersion;
     int m_themeMode = 0;
+    ImageResourceCatalogue m_resources;
 };
+
+// Starts the program of the command line's first entry again with the rest as its arguments,
+// detached and sharing no descriptors. Throws WinApiException "CreateProcess" on failure.
+void relaunchProgram(const std::vector<String>& commandLine);
+
+// Reports the exception being handled on the start-up path: to standard error and the log,
+// until the program has its error box. std::bad_alloc and exceptions of unknown kinds are
+// rethrown.
+void showUnhandledExceptionBox();
+
+// The program, its version and the system it runs on, as Info records of the program log.
+void logStartupInfo();
 
 } // namespace ulvo::gui::wx

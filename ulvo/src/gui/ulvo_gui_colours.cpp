@@ -1,0 +1,43 @@
+#include "ulvo_gui_colours.h"
+
+#include "ulvo_colourgroups.h"
+#include "ulvo_smartcolour.h"
+
+#include <wx/settings.h>
+
+namespace ulvo::gui::wx
+{
+
+wxColour toWxColour(const Colour& colour)
+{
+    return wxColour(colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+Colour fromWxColour(const wxColour& colour)
+{
+    if (!colour.IsOk())
+        return Colour();
+    return Colour{colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()};
+}
+
+Colour toolkitSystemColour(int number)
+{
+    // The system colour numbers are the toolkit's own enumeration.
+    if (number < 0 || number >= wxSYS_COLOUR_MAX)
+        return Colour();
+    return fromWxColour(wxSystemSettings::GetColour(static_cast<wxSystemColour>(number)));
+}
+
+void installToolkitSystemColours()
+{
+    setSystemColourProvider(&toolkitSystemColour);
+}
+
+SmartColour::SmartColour(const wxColour& colour) : SmartColour(fromWxColour(colour)) {}
+
+void SmartColour::setColour(const wxColour& colour)
+{
+    setColour(fromWxColour(colour));
+}
+
+} // namespace ulvo::gui::wx

@@ -1,0 +1,19 @@
+#pragma once
+// The window side of the colour system: conversions to and from the toolkit's colour, the
+// toolkit's system colours as the colour system's provider, and gradient drawing.
+#include "ulvo_coloursource.h"
+
+#include <wx/colour.h>
+
+namespace ulvo::gui::wx
+{
+
+wxColour toWxColour(const Colour& colour);
+Colour fromWxColour(const wxColour& colour);
+
+// The toolkit's colour of a system colour number; opaque black outside the known range.
+Colour toolkitSystemColour(int number);
+// Makes the colour system read the toolkit's system colours.
+void installToolkitSystemColours();
+
+} // namespace ulvo::gui::wx
