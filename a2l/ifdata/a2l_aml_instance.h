@@ -25,6 +25,9 @@ class Impl
 {
 public:
     virtual ~Impl() = default;
+    // Items are as many as the tokens of the content; they share the model's node memory.
+    static void* operator new(std::size_t size) { return ObjectPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ObjectPool::release(block, size); }
     virtual Object& object() = 0;
     virtual void write(Context& context) = 0;
 };

@@ -1,6 +1,7 @@
 #include "a2l_source.h"
 
 #include "a2l_errors.h"
+#include "a2l_huge_pages.h"
 #include "ulvo_parser_utf8.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ struct A2lFileRead
     int error = 0;
 };
 
-A2lFileRead readA2lRegularFile(const std::string& path, std::int64_t maxSize, std::string& bytes)
+A2lFileRead readA2lRegularFile(const std::string& path, std::int64_t maxSize, std::vector<char>& bytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
@@ -159,6 +160,8 @@ A2lFileRead readA2lRegularFile(const std::string& path, std::int64_t maxSize, st
         result.code = kFailedToReadFile;
     else
     {
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+        adviseHugePages(bytes.data(), bytes.capacity());
         bytes.resize(static_cast<std::size_t>(status.st_size));
         std::size_t used = 0;
         while (used < bytes.size())
@@ -231,6 +234,22 @@ std::string matchA2lPathNoCase(const std::string& path)
     return result;
 }
 
+// As decodeA2lBytes, keeping the buffer itself when the bytes are UTF-8 already.
+std::vector<char> decodeA2lFileBytes(std::vector<char> bytes)
+{
+    const std::string_view view(bytes.data(), bytes.size());
+    if (hasA2lMark(view, "\xEF\xBB\xBF"))
+    {
+        bytes.erase(bytes.begin(), bytes.begin() + 3);
+        return bytes;
+    }
+    const bool otherMark = hasA2lMark(view, "\xFE\xFF") || hasA2lMark(view, "\xFF\xFE") ||
+                           hasA2lMark(view, std::string_view("\x00\x00\xFE\xFF", 4));
+    if (!otherMark && classifyA2lUtf8(view) >= 0)
+        return bytes;
+    return decodeA2lBytes(view);
+}
+
 } // namespace
 
 std::vector<char> decodeA2lBytes(std::string_view bytes)
@@ -259,7 +278,7 @@ SourceSet::Opened SourceSet::open(const std::string& name)
 {
     if (const auto held = m_files->find(name))
         return {held.get(), 0};
-    std::string bytes;
+    std::vector<char> bytes;
     A2lFileRead read = readA2lRegularFile(name, m_maxFileSize, bytes);
     if (read.code == kFailedToOpenFile && read.error == ENOENT)
     {
@@ -269,7 +288,7 @@ SourceSet::Opened SourceSet::open(const std::string& name)
     }
     if (read.code != 0)
         return {nullptr, read.code};
-    const auto& source = *m_files->add(decodeA2lBytes(bytes), name);
+    const auto& source = *m_files->add(decodeA2lFileBytes(std::move(bytes)), name);
     m_distinctBytes += source.content().size();
     return {&source, 0};
 }

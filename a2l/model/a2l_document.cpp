@@ -1,5 +1,7 @@
 #include "a2l_document.h"
 
+#include "a2l_huge_pages.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -184,6 +186,7 @@ std::string Document::render() const
     const std::less_equal<const char*> notAfter;
     std::string out;
     out.reserve(static_cast<std::size_t>(rootLast - rootFirst));
+    adviseHugePages(out.data(), out.capacity());
     // Tokens read one after the other are copied as one run of source bytes.
     const char* runFirst = nullptr;
     const char* runLast = nullptr;

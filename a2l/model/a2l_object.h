@@ -3,6 +3,7 @@
 // of keyword nodes, and the holders of optional, repeatable and fixed-count members.
 #include "a2l_errors.h"
 #include "a2l_keyword.h"
+#include "a2l_object_pool.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,9 @@ public:
     virtual void parse(Context& context) = 0;
     virtual void write(Context& context) = 0;
     virtual ~Object() = default;
+
+    static void* operator new(std::size_t size) { return ObjectPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ObjectPool::release(block, size); }
 
     // Records the token the node was read from or written as.
     void setFirstToken(Token* token);
@@ -212,7 +216,7 @@ public:
     }
 
 private:
-    std::vector<Ptr<T>> m_items;
+    std::vector<Ptr<T>, PoolAllocator<Ptr<T>>> m_items;
 };
 
 class GenericArray : public Object

@@ -4,6 +4,7 @@
 #include "ulvo_exception.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace ryn
@@ -19,6 +20,47 @@ std::uint64_t kpoLoadLittleEndian(const std::uint8_t* bytes, unsigned size)
         value |= std::uint64_t(bytes[b]) << (8 * b);
     return value;
 }
+
+// Ticks after a block's time to microseconds, as KpoStreamHeader::ticksToMicroseconds answers,
+// without its 128-bit division when a tick is a whole number of microseconds.
+class KpoMicrosScale
+{
+public:
+    explicit KpoMicrosScale(const KpoStreamHeader& header) : m_header(header)
+    {
+        const unsigned __int128 perTick = static_cast<unsigned __int128>(header.tickNumerator) * 1000000u;
+        if (header.tickDenominator != 0 && perTick % header.tickDenominator == 0)
+        {
+            const unsigned __int128 whole = perTick / header.tickDenominator;
+            if (whole != 0 && whole <= KpoStreamHeader::kMaxMicroseconds)
+            {
+                m_whole = static_cast<std::uint64_t>(whole);
+                m_lastTick = KpoStreamHeader::kMaxMicroseconds / m_whole;
+            }
+        }
+    }
+
+    bool toMicros(std::uint64_t blockTime, std::uint64_t offset, std::uint64_t& micros) const
+    {
+        if (offset > std::numeric_limits<std::uint64_t>::max() - blockTime)
+            return false;
+        const std::uint64_t ticks = blockTime + offset;
+        if (m_whole != 0)
+        {
+            micros = ticks * m_whole;
+            return ticks <= m_lastTick;
+        }
+        const std::optional<std::uint64_t> exact = m_header.ticksToMicroseconds(ticks);
+        if (exact)
+            micros = *exact;
+        return exact.has_value();
+    }
+
+private:
+    const KpoStreamHeader& m_header;
+    std::uint64_t m_whole = 0;
+    std::uint64_t m_lastTick = 0;
+};
 
 std::uint64_t kpoSaturatedAdd(std::uint64_t a, std::uint64_t b)
 {
@@ -73,6 +115,7 @@ bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name
     m_file = &file;
     m_data = stream;
     m_reader.setStream(stream);
+    forgetAhead();
     m_block = nullptr;
     m_endTicks.reset();
     if (m_recordSize != 0)
@@ -87,6 +130,7 @@ void KpoReaderStream::closeData()
     m_file = nullptr;
     m_data = nullptr;
     m_reader.setStream(nullptr);
+    forgetAhead();
     m_block = nullptr;
 }
 
@@ -154,6 +198,53 @@ bool KpoReaderStream::advance()
         setBlock(next);
     }
     return true;
+}
+
+const std::uint8_t* KpoReaderStream::bytesAhead(std::uint64_t start, std::uint64_t wanted,
+                                                std::uint64_t& held)
+{
+    held = 0;
+    if (start < m_aheadStart || start - m_aheadStart >= m_aheadLength)
+    {
+        const std::uint64_t size = m_reader.streamSize();
+        if (start >= size)
+            return nullptr;
+        // A walk on from the bytes held reads far ahead; after a jump, not much more than asked
+        // for, as readers taking turns on the stream jump each time.
+        const bool onward = start == m_aheadStart + m_aheadLength;
+        const std::uint64_t length =
+            std::min({kAheadBytes, onward ? kAheadBytes : std::max(wanted, kLeastAheadBytes), size - start});
+        m_ahead.resize(kAheadBytes);
+        m_aheadLength = 0;
+        if (!m_reader.seek(start) || !m_reader.read(m_ahead.data(), length))
+            return nullptr;
+        m_aheadStart = start;
+        m_aheadLength = length;
+    }
+    held = m_aheadLength - (start - m_aheadStart);
+    return m_ahead.data() + (start - m_aheadStart);
+}
+
+void KpoReaderStream::standAt(std::uint64_t position)
+{
+    if (position == m_reader.position())
+        return;
+    if (position < m_reader.streamSize())
+    {
+        m_reader.seek(position);
+        return;
+    }
+    // The reader reaches the end of the stream only by reading up to it.
+    std::uint8_t last = 0;
+    if (m_reader.seek(position - 1))
+        m_reader.read(&last, 1);
+}
+
+void KpoReaderStream::forgetAhead()
+{
+    m_aheadStart = 0;
+    m_aheadLength = 0;
+    m_ahead = {};
 }
 
 bool KpoReaderStream::readWord(unsigned size, std::uint64_t& word)
@@ -253,19 +344,93 @@ public:
     }
 
 private:
+    // Whole records inside a block go in runs; a record across a block's end or the read-ahead's
+    // end, the stream's end and a time out of range go one at a time as before.
     template<unsigned W>
     std::size_t readAs(void* values, std::uint64_t* times, std::size_t count)
     {
         auto* out = static_cast<std::uint8_t*>(values);
-        for (std::size_t i = 0; i < count; ++i)
+        const KpoMicrosScale scale(*m_header);
+        std::size_t done = 0;
+        while (done < count)
         {
-            std::uint64_t value = 0;
-            if (!(times ? readSample(value, times[i]) : readValue(value)))
-                return i;
-            for (unsigned b = 0; b < W; ++b)
-                out[i * W + b] = static_cast<std::uint8_t>(value >> (8 * b));
+            const std::size_t run =
+                readRun<W>(out + done * W, times ? times + done : nullptr, count - done, scale);
+            done += run;
+            if (run != 0)
+                continue;
+            if (!readOne<W>(out + done * W, times ? times + done : nullptr))
+                break;
+            ++done;
         }
-        return count;
+        return done;
+    }
+
+    template<unsigned W>
+    bool readOne(std::uint8_t* out, std::uint64_t* time)
+    {
+        std::uint64_t value = 0;
+        if (!(time ? readSample(value, *time) : readValue(value)))
+            return false;
+        for (unsigned b = 0; b < W; ++b)
+            out[b] = static_cast<std::uint8_t>(value >> (8 * b));
+        return true;
+    }
+
+    // Up to `want` whole records of the current block that are read ahead; the reader then stands
+    // after them, or on the first one whose time is out of range.
+    template<unsigned W>
+    std::size_t readRun(std::uint8_t* out, std::uint64_t* times, std::size_t want,
+                        const KpoMicrosScale& scale)
+    {
+        if (!advance())
+            return 0;
+        const std::uint64_t start = m_reader.position();
+        const std::uint64_t inBlock = (m_blockLength - (start - m_blockStart)) / R;
+        std::uint64_t held = 0;
+        const std::uint8_t* records = bytesAhead(start, std::min<std::uint64_t>(want, inBlock) * R, held);
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>({want, inBlock, held / R}));
+        if (n == 0)
+            return 0;
+        const std::size_t done = convertRun<W>(records, n, (start - m_blockStart) / R, out, times, scale);
+        standAt(start + done * R);
+        return done;
+    }
+
+    // Stops before the first record whose time is out of range.
+    template<unsigned W>
+    std::size_t convertRun(const std::uint8_t* records, std::size_t n, std::uint64_t firstIndex,
+                           std::uint8_t* out, std::uint64_t* times, const KpoMicrosScale& scale) const
+    {
+        const std::uint64_t blockTime = m_block->time;
+        if (times)
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                std::uint64_t offset = firstIndex + i;
+                if constexpr (N > 0)
+                    offset = kpoLoadLittleEndian(records + i * R, N);
+                if (!scale.toMicros(blockTime, offset, times[i]))
+                {
+                    n = i;
+                    break;
+                }
+            }
+        }
+        if constexpr (N == 0 && W == M)
+        {
+            std::memcpy(out, records, n * M);
+        }
+        else
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                std::memcpy(out + i * W, records + i * R + N, std::min(W, M));
+                if constexpr (W > M)
+                    std::memset(out + i * W + M, 0, W - M);
+            }
+        }
+        return n;
     }
 
     bool readSample(std::uint64_t& value, std::uint64_t& time)

@@ -1,6 +1,7 @@
 #pragma once
 // One KPO channel stream read through a 4 KiB window: positioning by byte, sample index or tick,
-// and reads of raw values with their times in microseconds. The typed classes behind it are
+// and reads of raw values with their times in microseconds; runs of whole records are read ahead
+// in larger pieces and copied in one pass. The typed classes behind it are
 // specialised by offset size and value size; the factory picks one for a header.
 #include "log_kpoheader.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ulvo
 {
@@ -71,6 +73,13 @@ protected:
     std::uint64_t blockLengthOf(const KpoPositionRecord* record) const;
     // A little-endian word of `size` bytes from the position.
     bool readWord(unsigned size, std::uint64_t& word);
+    // The stream's bytes from `start` on, `held` of them, read ahead past the window in pieces
+    // of about the `wanted` bytes: long runs cost a few reads of the file instead of one per
+    // 4 KiB. Null when none.
+    const std::uint8_t* bytesAhead(std::uint64_t start, std::uint64_t wanted, std::uint64_t& held);
+    // Puts the reader on `position`, which may be the end of the stream.
+    void standAt(std::uint64_t position);
+    void forgetAhead();
 
     std::unique_ptr<KpoStreamHeader> m_header;
     ulvo::CompoundFile* m_file = nullptr;
@@ -83,6 +92,12 @@ protected:
     std::uint64_t m_valueSize;
     std::uint64_t m_recordSize;
     std::optional<std::uint64_t> m_endTicks;
+    // Made by the first run read, so streams that are never read in runs cost nothing.
+    static constexpr std::uint64_t kAheadBytes = 0x20000;
+    static constexpr std::uint64_t kLeastAheadBytes = 0x4000;
+    std::vector<std::uint8_t> m_ahead;
+    std::uint64_t m_aheadStart = 0;
+    std::uint64_t m_aheadLength = 0;
 };
 
 // The typed stream for the header: ulvo::Exception "Invalid offset size" for an offset size

@@ -67,7 +67,7 @@ std::uint64_t LogDataSourceWNLog::readSamples(std::uint64_t channelIndex, Sample
         return 0;
     WnlogCursorLease cursor(m_pool);
     cursor->bind(m_file);
-    cursor->seek(block.firstIndex);
+    cursor->standAt(block.firstIndex);
     const std::uint64_t n = cursor->readSamples(channelIndex, block);
     if (nextIndex)
         *nextIndex = cursor->index();

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <sys/mman.h>
+#include <unistd.h>
 
 namespace ryn
 {
@@ -17,11 +17,22 @@ namespace ryn
 namespace
 {
 
-#ifdef MADV_POPULATE_READ
-constexpr int kWnlogPopulateRead = MADV_POPULATE_READ;
-#else
-constexpr int kWnlogPopulateRead = 22;
-#endif
+std::uint64_t wnlogPageSize()
+{
+    static const auto size = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+struct WnlogPageTouch
+{
+    const std::uint8_t* at;
+
+    void run() const
+    {
+        const volatile std::uint8_t byte = *at;
+        (void)byte;
+    }
+};
 
 template<bool kSwap>
 std::uint32_t loadWnlogWord(const std::uint8_t* at)
@@ -32,6 +43,17 @@ std::uint32_t loadWnlogWord(const std::uint8_t* at)
         word = wnlogByteSwap(word);
     return word;
 }
+
+struct WnlogTimeRead
+{
+    const WnlogFile* file;
+    const std::uint8_t* record;
+    std::int64_t time;
+
+    void operator()() { time = file->timeOfRecordBuffer(record); }
+};
+
+} // namespace
 
 // Copies one channel's words out of consecutive records. Owns nothing: a lost page of a shrunk
 // file leaves it without unwinding.
@@ -101,17 +123,6 @@ struct WnlogWordCopy
     }
 };
 
-struct WnlogTimeRead
-{
-    const WnlogFile* file;
-    const std::uint8_t* record;
-    std::int64_t time;
-
-    void operator()() { time = file->timeOfRecordBuffer(record); }
-};
-
-} // namespace
-
 WnlogCursor::~WnlogCursor()
 {
     releaseView();
@@ -126,6 +137,17 @@ void WnlogCursor::releaseView()
     m_record = nullptr;
     m_viewOffset = 0;
     m_viewLength = 0;
+    releaseWatch();
+    m_bufferOffset = 0;
+    m_bufferLength = 0;
+}
+
+void WnlogCursor::releaseWatch()
+{
+    if (m_watch)
+        m_file->unmapView(m_watch, m_generation);
+    m_watch = nullptr;
+    m_watchOffset = 0;
 }
 
 void WnlogCursor::bind(WnlogFile& file)
@@ -180,6 +202,8 @@ void WnlogCursor::moveView(std::uint64_t offset)
     const std::uint8_t* previous = m_mappedView;
     m_mappedView = nullptr;
     m_view = nullptr;
+    // The buffer may still hold records of the fallback window it was.
+    m_bufferLength = 0;
     m_mappedView = m_file->mapView(previous, aligned, length);
     if (!m_mappedView)
     {
@@ -189,15 +213,16 @@ void WnlogCursor::moveView(std::uint64_t offset)
     m_view = m_mappedView;
     m_viewOffset = aligned;
     m_viewLength = length;
-    m_populated = false;
 }
 
 void WnlogCursor::readWindow(std::uint64_t start, std::uint64_t offset)
 {
-    m_buffer.resize(m_windowSize);
+    m_buffer.resize(std::max<std::uint64_t>(m_buffer.size(), m_windowSize));
     m_viewOffset = start;
     m_viewLength = m_file->readAt(start, m_buffer.data(), m_windowSize);
     m_view = m_buffer.data();
+    m_bufferOffset = m_viewOffset;
+    m_bufferLength = m_viewLength;
     if (!viewHolds(offset))
     {
         m_view = nullptr;
@@ -229,8 +254,6 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
 {
     if (!m_file || m_index >= m_file->recordCount() || channel >= m_file->channelCount())
         return 0;
-    if (!m_timeKnown)
-        seek(m_index);
     const bool asFloat = block.layout().decodeRawType == 0;
     const bool withRaw = !asFloat && block.stride() == 4 && !block.rawBytes.empty();
     std::uint64_t capacity = block.count;
@@ -242,12 +265,12 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
         capacity = std::min<std::uint64_t>(capacity, block.rawBytes.size() / 4);
     const std::uint32_t size = m_file->recordSize();
     std::uint64_t done = 0;
-    while (done < capacity)
+    while (done < capacity && m_index < m_file->recordCount())
     {
-        const std::uint64_t inView = (m_viewLength - static_cast<std::uint64_t>(m_record - m_view)) / size;
-        const std::uint64_t n = std::min({capacity - done, inView, m_file->recordCount() - m_index});
-        WnlogWordCopy copy{m_record,
-                           n,
+        const std::uint64_t offset = m_file->dataStart() + m_index * size;
+        const std::uint64_t left = std::min(capacity - done, m_file->recordCount() - m_index);
+        WnlogWordCopy copy{nullptr,
+                           0,
                            size,
                            4 * channel,
                            m_file->timeHighOffset(),
@@ -258,28 +281,88 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
                            block.values.empty() ? nullptr : block.values.data() + done,
                            withRaw ? block.rawBytes.data() + 4 * done : nullptr,
                            block.times.empty() ? nullptr : block.times.data() + done};
-        if (m_mappedView && !m_populated)
-        {
-            // One call fills the view's page table instead of a fault every few pages; only for
-            // reads that go through the view, not for the probes of a search. Older kernels
-            // refuse it and fault as before.
-            ::madvise(const_cast<std::uint8_t*>(m_mappedView), m_viewLength, kWnlogPopulateRead);
-            m_populated = true;
-        }
-        readGuarded(m_record + n * size, copy);
+        const std::uint64_t n = copyRecords(offset, left, copy);
         done += n;
-        if (done == capacity)
-        {
-            standBefore(m_index + n);
-            break;
-        }
-        if (!seek(m_index + n))
-            break;
+        m_index += n;
     }
+    standAt(m_index);
     return done;
 }
 
-void WnlogCursor::standBefore(std::uint64_t index)
+std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t records, WnlogWordCopy& copy)
+{
+    const std::uint32_t size = m_file->recordSize();
+    // Long reads copy from the file's bytes read into the buffer: the system's copy streams them
+    // into the cache, where the strided loads of every channel find them, while the same loads
+    // from mapped pages wait on memory, and mapping pages costs more than copying them. Short
+    // reads stay on the view and touch only their pages.
+    if (!bufferHolds(offset, size) && records * size >= kBufferedRead)
+        fillBuffer(offset);
+    if (!bufferHolds(offset, size))
+    {
+        if (!viewHolds(offset))
+            moveView(offset);
+        if (m_mappedView)
+        {
+            copy.records = m_view + (offset - m_viewOffset);
+            copy.count = std::min(records, (m_viewOffset + m_viewLength - offset) / size);
+            readGuarded(copy.records + copy.count * size, copy);
+            return copy.count;
+        }
+    }
+    copy.records = m_buffer.data() + (offset - m_bufferOffset);
+    copy.count = std::min(records, (m_bufferOffset + m_bufferLength - offset) / size);
+    copy();
+    // A buffer read before the file shrank still holds the lost records.
+    if (!bufferInFile(offset + copy.count * size))
+        throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+    return copy.count;
+}
+
+bool WnlogCursor::bufferHolds(std::uint64_t offset, std::uint64_t length) const
+{
+    return offset >= m_bufferOffset && offset - m_bufferOffset + length <= m_bufferLength;
+}
+
+void WnlogCursor::fillBuffer(std::uint64_t offset)
+{
+    const std::uint64_t fileSize = m_file->fileSize();
+    const std::uint64_t granularity = m_file->allocationGranularity();
+    // Ending on a view boundary lets the page there keep watch over the file's size.
+    std::uint64_t end = std::min(fileSize, (offset + m_windowSize) / granularity * granularity);
+    if (end < offset + m_file->recordSize())
+        end = std::min(fileSize, offset + m_windowSize);
+    m_buffer.resize(std::max<std::uint64_t>(m_buffer.size(), m_windowSize));
+    releaseWatch();
+    m_bufferOffset = offset;
+    m_bufferLength = m_file->readAt(offset, m_buffer.data(), end - offset);
+    if (!bufferHolds(offset, m_file->recordSize()))
+    {
+        m_bufferLength = 0;
+        throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+    }
+    if (end % granularity == 0 && end + wnlogPageSize() <= fileSize)
+    {
+        m_watch = m_file->mapView(nullptr, end, wnlogPageSize());
+        m_watchOffset = end;
+    }
+}
+
+bool WnlogCursor::bufferInFile(std::uint64_t end) const
+{
+    // A mapped page that can be touched lies, at least in part, inside the file, so the file
+    // still holds every byte before it, without a call to the system.
+    if (m_watch && end <= m_watchOffset)
+    {
+        WnlogPageTouch touch{m_watch};
+        if (ulvo::runMappedRead(
+                m_watch, 1, [](void* context) { static_cast<WnlogPageTouch*>(context)->run(); }, &touch))
+            return true;
+    }
+    return m_file->currentSize() >= end;
+}
+
+void WnlogCursor::standAt(std::uint64_t index)
 {
     if (index >= m_file->recordCount())
     {

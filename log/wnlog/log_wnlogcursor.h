@@ -1,7 +1,8 @@
 #pragma once
 // A position in an open WNLOG file with its own window of records: a view mapped at most 1 MiB
 // around the current record, or the same bytes read into a buffer when the system refuses the
-// view. Used by one thread at a time.
+// view. Searches and short reads go through the view; long reads of records copy from a buffer
+// read from the file. Used by one thread at a time.
 #include <cstdint>
 #include <vector>
 
@@ -10,11 +11,14 @@ namespace ryn
 
 class SampleBlock;
 class WnlogFile;
+struct WnlogWordCopy;
 
 class WnlogCursor
 {
 public:
     static constexpr std::uint64_t kMaxWindow = 0x100000;
+    // Reads of this many bytes or more copy from the buffer rather than the view.
+    static constexpr std::uint64_t kBufferedRead = 0x4000;
 
     WnlogCursor() = default;
     ~WnlogCursor();
@@ -32,6 +36,9 @@ public:
     // To the last record not after `time`, the first of the searched range when all are after it.
     void findTime(std::int64_t time);
     void lowerBound(std::int64_t time, std::uint64_t first, std::uint64_t last);
+    // Stands on `index` without reading it, so that a read from there maps nothing it does not
+    // need; past the end as `seek`.
+    void standAt(std::uint64_t index);
 
     std::uint64_t index() const { return m_index; }
     // The current record's time after seek and findTime.
@@ -45,9 +52,17 @@ private:
     bool viewHolds(std::uint64_t offset) const;
     void moveView(std::uint64_t offset);
     void readWindow(std::uint64_t start, std::uint64_t offset);
+    // Runs `copy` over up to `records` records from file offset `offset`, as many as the bytes at
+    // hand hold: the number copied.
+    std::uint64_t copyRecords(std::uint64_t offset, std::uint64_t records, WnlogWordCopy& copy);
+    bool bufferHolds(std::uint64_t offset, std::uint64_t length) const;
+    // Reads a window of the file from `offset` on into the buffer; EReadError without a whole
+    // record there.
+    void fillBuffer(std::uint64_t offset);
+    // Whether the file still holds the buffered bytes before file offset `end`.
+    bool bufferInFile(std::uint64_t end) const;
+    void releaseWatch();
     void releaseView();
-    // Stands on `index` without reading it.
-    void standBefore(std::uint64_t index);
     // Runs `read` over the bytes at hand up to `end`; a shrunk file throws EReadError.
     void readGuarded(const std::uint8_t* end, auto& read) const;
     std::int64_t readRecordTime(const std::uint8_t* record) const;
@@ -59,8 +74,6 @@ private:
     // Set when the bytes at hand are a mapped view rather than the buffer.
     const std::uint8_t* m_mappedView = nullptr;
     const std::uint8_t* m_record = nullptr;
-    // Whether the mapped view's page table has been filled.
-    bool m_populated = false;
     std::uint64_t m_viewOffset = 0;
     std::uint64_t m_viewLength = 0;
     std::uint32_t m_windowSize = 0;
@@ -69,7 +82,14 @@ private:
     std::uint64_t m_index = 0;
     // False after a read that left the cursor before a record it has not read yet.
     bool m_timeKnown = true;
+    // The window when the system refuses views; otherwise the records of the last long read and
+    // those after them.
     std::vector<std::uint8_t> m_buffer;
+    std::uint64_t m_bufferOffset = 0;
+    std::uint64_t m_bufferLength = 0;
+    // One mapped page just after the buffered bytes: it faults once the file has shrunk past them.
+    const std::uint8_t* m_watch = nullptr;
+    std::uint64_t m_watchOffset = 0;
 };
 
 } // namespace ryn

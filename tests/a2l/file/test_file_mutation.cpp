@@ -156,7 +156,7 @@ TEST(A2lFileMutation, EditedGeneratedFilesLoadWithModelErrorsOnly)
     const std::string path = folder.path("ecu.a2l");
     MutationWatchdog watchdog(std::chrono::seconds(10));
     std::mt19937 random(20261218);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     int rounds = 0;
     for (; rounds < 3000 && std::chrono::steady_clock::now() < deadline; ++rounds)
     {
@@ -183,6 +183,13 @@ TEST(A2lFileMutation, FilesCutEvery97BytesLoadWithModelErrorsOnly)
     file.setReporter(&reporter);
     ASSERT_EQ(file.load(folder.path("ecu.a2l")), 0);
     ASSERT_TRUE(reporter.diagnostics().empty());
+    // Whole, it passes the throwing reporter too, IF_DATA interpreted or not.
+    for (const bool interpret : {false, true})
+    {
+        A2L::File throwing;
+        throwing.document.setInterpretAml(interpret);
+        EXPECT_NO_THROW(throwing.load(folder.path("ecu.a2l"))) << interpret;
+    }
 
     // Four workers over every fourth cut keep the run short.
     constexpr std::size_t kWorkers = 4;

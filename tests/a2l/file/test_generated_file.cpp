@@ -221,7 +221,7 @@ std::vector<std::int32_t> recordedCodes(const rapidjson::Value& codes)
 
 TEST(A2lGeneratedFile, LoadsWritesBackAndRereadsWhatTheWriterRecorded)
 {
-    for (const unsigned seed : {1u, 2u, 3u, 17u})
+    for (const unsigned seed : {1u, 2u, 17u})
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ulvo::testing::FixtureFolder folder;

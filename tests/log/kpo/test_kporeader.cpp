@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -344,6 +345,105 @@ TEST_F(KpoReaderFiles, EveryPrefixOfADataStreamReadsItsWholeRecords)
                 EXPECT_EQ(*stream.header().ticksToMicroseconds(stream.endTicks()) * 1000,
                           static_cast<std::uint64_t>(full.times[count - 1]) + (c == 0 ? 1000000 : 0));
         }
+    }
+}
+
+// Every sample from byte `from` on, in reads of `step` samples of `width` bytes; and where the
+// stream stands after them.
+struct KpoSteppedRead
+{
+    std::vector<std::uint8_t> values;
+    std::vector<std::uint64_t> times;
+    std::uint64_t end = 0;
+};
+
+KpoSteppedRead kpoReadInSteps(KpoReaderStream& stream, unsigned width, bool withTimes, std::uint64_t from,
+                              std::size_t step)
+{
+    const std::size_t total = stream.header().sampleCount + 1;
+    KpoSteppedRead read;
+    read.values.assign(total * width, 0xAB);
+    read.times.assign(total, 0);
+    stream.seekBytes(from);
+    std::size_t got = 0;
+    while (got < total)
+    {
+        const std::size_t want = std::min(step, total - got);
+        const std::size_t n = stream.read(width, read.values.data() + got * width,
+                                          withTimes ? read.times.data() + got : nullptr, want);
+        got += n;
+        if (n < want)
+            break;
+    }
+    read.values.resize(got * width);
+    read.times.resize(withTimes ? got : 0);
+    read.end = stream.position();
+    return read;
+}
+
+// Reads of many samples copy runs of records at once: they must give what reads of one sample
+// give, whatever the width, and stop where those stop, across blocks, read-aheads, records cut by
+// the stream's end and times of whole and of fractional microseconds.
+TEST_F(KpoReaderFiles, LongReadsGiveWhatSingleReadsGive)
+{
+    ulvo::testing::FixtureFolder large;
+    ASSERT_TRUE(large.generate("kpo-bench", {"1"}));
+    const std::string files[] = {path("log.kpo"),  path("unsorted.kpo"), path("seek.kpo"),
+                                 path("fuzz.kpo"), path("trunc_13.kpo"), large.path("bench.kpo")};
+    for (const std::string& file : files)
+    {
+        RynKpoReader reader;
+        ASSERT_TRUE(reader.open(file));
+        for (const auto& stream : reader.file().streams())
+        {
+            const std::uint64_t middle = stream->header().sampleCount / 3 * stream->recordSize();
+            for (const unsigned width : {1u, 2u, 3u, 4u, 5u, 8u})
+                for (const bool withTimes : {false, true})
+                    for (const std::uint64_t from : {std::uint64_t(0), middle})
+                    {
+                        SCOPED_TRACE(file + " stream " + std::to_string(stream->header().streamNumber) +
+                                     " width " + std::to_string(width) + (withTimes ? " times" : "") +
+                                     " from " + std::to_string(from));
+                        const KpoSteppedRead single = kpoReadInSteps(*stream, width, withTimes, from, 1);
+                        for (const std::size_t step :
+                             {std::size_t(7), std::size_t(2048), std::size_t(1) << 20})
+                        {
+                            const KpoSteppedRead many = kpoReadInSteps(*stream, width, withTimes, from, step);
+                            ASSERT_EQ(many.values, single.values) << step;
+                            ASSERT_EQ(many.times, single.times) << step;
+                            ASSERT_EQ(many.end, single.end) << step;
+                        }
+                    }
+        }
+    }
+}
+
+// The generated benchmark log holds known values: a u16 ramp of millisecond ticks and blocks of
+// 8192 floats k / 4 at offsets k in ticks of 100 us.
+TEST_F(KpoReaderFiles, LongReadsOfALargeLogGiveItsValues)
+{
+    ulvo::testing::FixtureFolder large;
+    ASSERT_TRUE(large.generate("kpo-bench", {"1"}));
+    RynKpoReader reader;
+    ASSERT_TRUE(reader.open(large.path("bench.kpo")));
+    KpoReaderStream& fixed = *reader.file().streams().at(0);
+    KpoReaderStream& variable = *reader.file().streams().at(1);
+    ASSERT_EQ(fixed.header().sampleCount, 262144u);
+    ASSERT_EQ(variable.header().sampleCount, 65536u);
+    std::vector<std::uint16_t> ramp(262144);
+    fixed.seekBytes(0);
+    ASSERT_EQ(fixed.read16(ramp.data(), nullptr, ramp.size() + 1), ramp.size());
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ASSERT_EQ(ramp[i], i % 65536) << i;
+    std::vector<float> values(65536);
+    std::vector<std::uint64_t> times(65536);
+    variable.seekBytes(0);
+    ASSERT_EQ(variable.read32(values.data(), times.data(), values.size()), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        const std::size_t k = i % 8192;
+        ASSERT_EQ(values[i], float(k) * 0.25f) << i;
+        ASSERT_EQ(times[i], (i / 8192 * 16384 + k) * 100) << i;
     }
 }
 

@@ -139,7 +139,7 @@ TEST(Gradient, LoadingRepairsBadNodes)
         int stops;
     } cases[] = {
         // One node: moved to 0, a default stop added at 1.
-        {R"(<node x="0.4" colour="Named/Red" t="0.5"/>)", true, 2},
+        {R"(<node x="0.4" colour="Named/Lime" t="0.5"/>)", true, 2},
         // A midpoint of 0 would give infinite colours.
         {R"(<node x="0" colour="#000000" t="0"/><node x="1" colour="#FFFFFF" t="0"/>)", true, 2},
         {R"(<node x="0" colour="#000000" t="-3"/><node x="1" colour="#FFFFFF" t="1"/>)", true, 2},
@@ -165,6 +165,12 @@ TEST(Gradient, LoadingRepairsBadNodes)
         EXPECT_GE(gradient.stopMidpoint(0), 0.01);
         EXPECT_LE(gradient.stopMidpoint(0), 0.99);
     }
+    // The lone node moves to 0; a default stop ends the gradient.
+    Gradient single;
+    loadGradientXml(R"(<?xml version="1.0"?><root><node x="0.4" colour="Named/Lime" t="0.5"/></root>)",
+                    single);
+    EXPECT_EQ((Colour{0, 255, 0, 255}), single.colourAt(0.0));
+    EXPECT_EQ(Colour(), single.colourAt(1.0));
 }
 
 TEST(SmartGradient, FollowsParsesAndRefusesCircles)
@@ -209,6 +215,24 @@ TEST(SmartGradient, ArchiveKeepsAReferenceOrTheWholeGradient)
         in.serializeObjectChild(L"gradient", loaded);
         EXPECT_TRUE(loaded == *original) << xml;
     }
+}
+
+TEST(SmartGradient, PreferenceEntriesPassChangesOn)
+{
+    const gw::IGradientSource* sunset = predefined(L"Sunset");
+    gw::GradientSourcePreference* preference =
+        gw::addPreferenceGradient(const_cast<gw::IGradientSource*>(sunset), L"TrackMapScale");
+    SmartGradient follower;
+    EXPECT_TRUE(follower.parse(L"PREFERENCES/trackmapscale"));
+    String reference;
+    follower.referenceText(reference);
+    EXPECT_EQ(String("Preferences/TrackMapScale"), reference);
+    EXPECT_TRUE(follower.gradient() == sunset->gradient());
+
+    preference->smartGradient().setGradient(blackToWhite(0.5));
+    EXPECT_TRUE(follower.gradient() == blackToWhite(0.5));
+    EXPECT_EQ(preference, follower.source());
+    EXPECT_THROW(preference->smartGradient().setSource(&follower), gw::CircularReferenceError);
 }
 
 TEST(PredefinedGradients, TableColours)

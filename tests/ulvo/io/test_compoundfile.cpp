@@ -317,7 +317,8 @@ TEST_F(CompoundFileTest, TheBufferedReaderServesAnySplitOfTheStream)
         CompoundStreamReader reader(file.openStream(name));
         EXPECT_EQ(reader.streamSize(), expected.size);
         std::vector<std::uint8_t> out;
-        const std::size_t splits[] = {1, 7, 4095, 1, 4097, 13, 3000};
+        // Reads of a window or more go past it, from inside a window or from its start.
+        const std::size_t splits[] = {1, 7, 4095, 1, 4097, 13, 3000, 5000, 1, 4096, 8193};
         for (std::size_t i = 0; out.size() < expected.size; ++i)
         {
             const std::size_t n = std::min(splits[i % std::size(splits)], expected.size - out.size());
@@ -350,6 +351,13 @@ TEST_F(CompoundFileTest, TheBufferedReaderSeeksInsideTheStreamOnly)
     ASSERT_TRUE(reader.seek(9998));
     // Two bytes are left: the read fails, keeping what it could copy.
     EXPECT_FALSE(reader.read(bytes, 3));
+    // So does a read past the window that the stream cannot satisfy.
+    std::vector<std::uint8_t> tail(6000);
+    ASSERT_TRUE(reader.seek(5000));
+    EXPECT_FALSE(reader.read(tail.data(), tail.size()));
+    EXPECT_EQ(reader.position(), expected.size);
+    tail.resize(expected.size - 5000);
+    EXPECT_EQ(tail, slice(expected.content, 5000, tail.size()));
 }
 
 // Random damage to a valid file gives refusals and read errors, never a crash, hang or huge

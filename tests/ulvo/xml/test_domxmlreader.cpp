@@ -416,6 +416,19 @@ TEST(DomXmlReader, AttributesRepeatedAfterElementsOfTheSameName)
     }
 }
 
+// A name of one-byte characters beyond ASCII is not taken for the name whose UTF-8 bytes its
+// characters happen to be: "x\u00C2\u00B7" after "x\u00B7" (bytes 78 C2 B7), and the other way round.
+TEST(DomXmlReader, NamesBeyondAsciiStayApartFromTheirBytes)
+{
+    const std::string bytes = "<r><e x\xC3\x82\xC2\xB7='1'/><e x\xC2\xB7='2'/><e x\xC3\x82\xC2\xB7='3'/></r>";
+    Dom dom;
+    ASSERT_TRUE(readBytes(dom, bytes).ok);
+    const ulvo::DomComposite& root = *dom.document().childAt(0)->asComposite();
+    const String names[] = {L"x\u00C2\u00B7", L"x\u00B7", L"x\u00C2\u00B7"};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(root.childAt(i)->asElement()->attributes().front().first, names[i]) << i;
+}
+
 // Names that share their start, their end or all but one character stay apart, however many
 // there are.
 TEST(DomXmlReader, ManyNamesStayApart)

@@ -49,11 +49,13 @@ bool CompoundStreamReader::read(void* dst, std::uint64_t n)
     if (n == 0)
         return true;
     std::uint64_t at = m_position & kInWindow;
+    auto* out = static_cast<std::uint8_t*>(dst);
+    if (at >= m_valid && n >= kWindowSize && readDirect(out, n))
+        return true;
     if (at >= m_valid && !refill(m_position & ~kInWindow))
         return false;
     if (at >= m_valid)
         return false;
-    auto* out = static_cast<std::uint8_t*>(dst);
     for (;;)
     {
         const std::uint64_t k = std::min(n, m_valid - at);
@@ -63,12 +65,24 @@ bool CompoundStreamReader::read(void* dst, std::uint64_t n)
         n -= k;
         if (n == 0)
             break;
+        if (n >= kWindowSize && readDirect(out, n))
+            return true;
         if (!refill(m_position))
             return false;
         at = 0;
     }
     if ((m_position & kInWindow) == 0)
         m_valid = 0;
+    return true;
+}
+
+bool CompoundStreamReader::readDirect(std::uint8_t* dst, std::uint64_t n)
+{
+    // All or nothing: a stream too short leaves the window loop to copy what there is.
+    if (!m_stream->seek(m_position) || !m_stream->read(dst, n))
+        return false;
+    m_position += n;
+    m_valid = 0;
     return true;
 }
 

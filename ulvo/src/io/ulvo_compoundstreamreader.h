@@ -1,6 +1,7 @@
 #pragma once
 // Buffered reading of a compound-file stream through a 4096-byte window aligned to 4096-byte
-// blocks of the stream, for readers that take many small values (directories, log records).
+// blocks of the stream, for readers that take many small values (directories, log records). Reads
+// of a window or more go past it straight to the stream.
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     std::uint64_t streamSize() const;
 
 private:
+    // Reads the rest of a long request straight into `dst`, past the window.
+    bool readDirect(std::uint8_t* dst, std::uint64_t n);
     // Loads the window that starts at `base`; false when the stream has no byte there.
     bool refill(std::uint64_t base);
 

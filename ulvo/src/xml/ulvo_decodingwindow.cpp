@@ -27,18 +27,18 @@ bool isAsciiBlock(const unsigned char* bytes)
     return ((first | second) & 0x8080808080808080u) == 0;
 }
 
-bool isAsciiWideBlock(const wchar_t* text)
-{
-    std::uint32_t bits = 0;
-    for (int k = 0; k < 16; ++k)
-        bits |= static_cast<std::uint32_t>(text[k]);
-    return bits < 0x80;
-}
-
-void narrowAscii(const wchar_t* text, std::size_t length, char8_t* out)
+// Writes the characters at `out`; answers the end of what was written.
+char8_t* encodeWideXmlText(const wchar_t* text, std::size_t length, char8_t* out)
 {
     for (std::size_t k = 0; k < length; ++k)
-        out[k] = static_cast<char8_t>(text[k]);
+    {
+        const auto code = static_cast<std::uint32_t>(text[k]);
+        if (code < 0x80)
+            *out++ = static_cast<char8_t>(code);
+        else
+            out += encodeXmlUtf8(code, out);
+    }
+    return out;
 }
 
 // The sequence at s[0], a byte of 128 or more, as the code-page conversions see it: its length
@@ -231,19 +231,23 @@ bool DecodingWindow::nextWide()
     m_wide += count;
     m_wideLeft -= count;
     char8_t* w = reserve(7 * count);
-    for (std::size_t i = 0; i < count;)
+    std::size_t i = 0;
+    // Sixteen characters at a time are narrowed while they are checked, in vector code; a block
+    // that is not all ASCII is written again character by character.
+    for (; i + 16 <= count; i += 16)
     {
-        // The ASCII run from here, found and then narrowed sixteen at a time in vector code.
-        std::size_t run = i;
-        while (run + 16 <= count && isAsciiWideBlock(s + run))
-            run += 16;
-        narrowAscii(s + i, run - i, w);
-        w += run - i;
-        i = run;
-        const std::size_t stop = std::min(count, i + 16);
-        for (; i < stop; ++i)
-            w += encodeXmlUtf8(static_cast<std::uint32_t>(s[i]), w);
+        std::uint32_t bits = 0;
+        for (int k = 0; k < 16; ++k)
+        {
+            bits |= static_cast<std::uint32_t>(s[i + k]);
+            w[k] = static_cast<char8_t>(s[i + k]);
+        }
+        if (bits < 0x80)
+            w += 16;
+        else
+            w = encodeWideXmlText(s + i, 16, w);
     }
+    w = encodeWideXmlText(s + i, count - i, w);
     m_length = static_cast<std::size_t>(w - m_text.data());
     return true;
 }

@@ -115,8 +115,8 @@ void DomComposite::destroyChildren()
 {
     if (m_firstChild == nullptr)
         return;
-    // The pending nodes are chained through their links; each composite's children join the end.
-    DomNode* last = lastChild();
+    // The pending nodes are chained through their links; each composite's children go first, so
+    // that nodes are visited in document order, the order the reader laid them out in memory.
     DomNode* pending = std::exchange(m_firstChild, nullptr);
     m_childCount = 0;
     DomArenaReleases releases;
@@ -126,12 +126,13 @@ void DomComposite::destroyChildren()
         DomComposite* composite = node->asComposite();
         if (composite != nullptr && composite->m_firstChild != nullptr)
         {
-            last->m_next = composite->m_firstChild;
-            last = composite->lastChild();
+            composite->lastChild()->m_next = node->m_next;
+            pending = composite->m_firstChild;
             composite->m_firstChild = nullptr;
             composite->m_childCount = 0;
         }
-        pending = node->m_next;
+        else
+            pending = node->m_next;
         if (DomArena* arena = destroy(node))
             releases.add(arena);
     }

@@ -4,6 +4,7 @@
 #include "ulvo_xmlutf8.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cwchar>
@@ -39,10 +40,47 @@ std::uint64_t zeroBytesOf(std::uint64_t word)
     return ~(low | word | (0x7F * kEveryByte));
 }
 
+// What each byte means to scanXmlText: kept as it is, changed by decoding, beyond ASCII, a space.
+enum XmlTextByte : unsigned char
+{
+    kXmlTextKept = 0,
+    kXmlTextChanged = 1,
+    kXmlTextHigh = 2,
+    kXmlTextSpace = 4,
+};
+
+constexpr std::array<unsigned char, 256> kXmlTextBytes = []
+{
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = c < 0x20 || c == '&' ? kXmlTextChanged
+                   : c >= 0x80          ? kXmlTextHigh
+                   : c == ' '           ? kXmlTextSpace
+                                        : 0;
+    return table;
+}();
+
+// Short texts, most attribute values among them, a byte at a time.
+XmlTextScan scanShortXmlText(const char8_t* text, std::size_t length)
+{
+    unsigned seen = 0;
+    unsigned before = 0;
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const unsigned byte = kXmlTextBytes[text[i]];
+        // Two spaces in a row fold into one.
+        seen |= byte | ((byte & before) >> 2);
+        before = byte;
+    }
+    return XmlTextScan{(seen & kXmlTextChanged) == 0, (seen & kXmlTextHigh) == 0};
+}
+
 // Eight bytes at a time. Any control character, not only the white space that decoding folds,
 // counts as changed: decoding keeps the others, so treating them as changed costs time only.
 XmlTextScan scanXmlText(const char8_t* text, std::size_t length)
 {
+    if (length < 16)
+        return scanShortXmlText(text, length);
     std::uint64_t high = 0;
     std::uint64_t changed = 0;
     std::uint64_t spaceBefore = 0;
@@ -55,25 +93,20 @@ XmlTextScan scanXmlText(const char8_t* text, std::size_t length)
         {
             // The last bytes, padded with letters.
             const std::size_t rest = length - i;
-            if (length >= 8)
-            {
-                std::memcpy(&word, text + length - 8, 8);
-                word >>= 8 * (8 - rest);
-            }
-            else
-            {
-                for (std::size_t k = rest; k-- > 0;)
-                    word = (word << 8) | text[i + k];
-            }
+            std::memcpy(&word, text + length - 8, 8);
+            word >>= 8 * (8 - rest);
             word |= ('a' * kEveryByte) << (8 * rest);
         }
         high |= word;
         const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
         changed |= zeroBytesOf(word & (0xE0 * kEveryByte)) | zeroBytesOf(word ^ ('&' * kEveryByte)) |
                    (spaces & ((spaces << 8) | spaceBefore));
+        // A text that decoding changes is decoded whatever else it holds.
+        if (changed != 0)
+            return XmlTextScan{false, false};
         spaceBefore = spaces >> 56;
     }
-    return XmlTextScan{changed == 0, (high & (0x80 * kEveryByte)) == 0};
+    return XmlTextScan{true, (high & (0x80 * kEveryByte)) == 0};
 }
 
 // Decodes the text into `out` (replaced) with line breaks and tabs as spaces and runs of spaces as
@@ -206,6 +239,65 @@ std::size_t decodeXmlReferences(wchar_t* text, std::size_t length)
     return written;
 }
 
+// The byte in [p, end), or null. References are short: a loop beats a library call.
+const char8_t* findXmlByte(const char8_t* p, const char8_t* end, char8_t c)
+{
+    for (; p != end; ++p)
+    {
+        if (*p == c)
+            return p;
+    }
+    return nullptr;
+}
+
+int xmlDigitValue(char8_t c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The references most texts hold, read from the UTF-8 body between "&" and ";": the markup
+// entities and plain numeric ones that name a character by themselves. False leaves the body to
+// decodeReference.
+bool decodeCommonXmlReference(const char8_t* body, std::size_t length, std::uint32_t& code)
+{
+    const std::u8string_view name(body, length);
+    if (length == 0 || body[0] != '#')
+    {
+        code = name == u8"lt"     ? '<'
+               : name == u8"gt"   ? '>'
+               : name == u8"amp"  ? '&'
+               : name == u8"quot" ? '"'
+               : name == u8"apos" ? '\''
+                                  : 0;
+        return code != 0;
+    }
+    const bool hex = length > 1 && body[1] == 'x';
+    const std::size_t first = hex ? 2 : 1;
+    if (first == length)
+        return false;
+    std::uint32_t value = 0;
+    for (std::size_t i = first; i < length; ++i)
+    {
+        const int digit = xmlDigitValue(body[i], hex);
+        if (digit < 0)
+            return false;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF)
+            return false;
+    }
+    // Surrogates pair up or fail, which decodeReference decides.
+    if (value >= 0xD800 && value <= 0xDFFF)
+        return false;
+    code = value;
+    return true;
+}
+
 // decodeXmlText straight from UTF-8 in one pass: folding and references at once. False, with
 // `out` undefined, for what it leaves to decodeXmlText: references with white space or other than
 // ASCII in them, or numeric ones that name no character by themselves (surrogate pairs among them).
@@ -223,26 +315,20 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& ou
     const char8_t* semicolon = text;
     for (const char8_t* p = text; p != end;)
     {
-        if (end - p >= 8)
+        // Printable ASCII is copied and spaces folded in a tight loop; the rest is handled below.
+        for (; p != end; ++p)
         {
-            // The bytes before the first one decoding may change, eight at a time; the output has
-            // room for eight more, since it never outgrows what was read.
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, 8);
-            const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
-            const std::uint64_t changed =
-                (word & (0x80 * kEveryByte)) | zeroBytesOf(word & (0xE0 * kEveryByte)) |
-                zeroBytesOf(word ^ ('&' * kEveryByte)) | (spaces & ((spaces << 8) | (afterSpace ? 0x80 : 0)));
-            for (int k = 0; k < 8; ++k)
-                written[k] = p[k];
-            const auto kept = changed == 0 ? 8u : static_cast<unsigned>(std::countr_zero(changed)) / 8;
-            written += kept;
-            p += kept;
-            if (kept != 0)
-                afterSpace = p[-1] == ' ';
-            if (kept == 8 || p == end)
-                continue;
+            const unsigned byte = kXmlTextBytes[*p];
+            if (byte == kXmlTextKept)
+                *written++ = *p;
+            else if (byte != kXmlTextSpace)
+                break;
+            else if (!afterSpace)
+                *written++ = L' ';
+            afterSpace = byte == kXmlTextSpace;
         }
+        if (p == end)
+            break;
         const char8_t c = *p;
         if (c >= 0x80)
         {
@@ -265,18 +351,24 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& ou
         }
         afterSpace = false;
         if (semicolon != nullptr && semicolon <= p)
-            semicolon =
-                static_cast<const char8_t*>(std::memchr(p + 1, ';', static_cast<std::size_t>(end - p - 1)));
-        const auto bodyLength = semicolon != nullptr ? static_cast<std::size_t>(semicolon - p - 1) : 0;
+            semicolon = findXmlByte(p + 1, end, ';');
         // A lone "&" is a character, not the start of a reference.
-        if (semicolon == nullptr || std::memchr(p + 1, '&', bodyLength) != nullptr)
+        if (semicolon == nullptr || findXmlByte(p + 1, semicolon, '&') != nullptr)
         {
             *written++ = L'&';
             ++p;
             continue;
         }
+        const auto bodyLength = static_cast<std::size_t>(semicolon - p - 1);
         if (bodyLength > kLongestBody)
             return false;
+        if (std::uint32_t code = 0; decodeCommonXmlReference(p + 1, bodyLength, code))
+        {
+            *written++ = static_cast<wchar_t>(code);
+            bits |= code;
+            p = semicolon + 1;
+            continue;
+        }
         wchar_t reference[kLongestBody + 2];
         reference[0] = L'&';
         for (std::size_t i = 1; i <= bodyLength; ++i)
@@ -396,10 +488,8 @@ DomPackedText DomXmlReader::packedValue(std::size_t begin, std::size_t end)
     return m_arena->pack(m_scratch.data(), decoded);
 }
 
-void DomXmlReader::storeAttributes()
+void DomXmlReader::storeAttributes(const PendingAttribute* pending, std::size_t count)
 {
-    if (m_pending.empty())
-        return;
     // Attributes come only between an element's name and the end of its tag; a tag cut by the end
     // of a window already holds some.
     using Attribute = DomElement::PackedAttribute;
@@ -407,15 +497,16 @@ void DomXmlReader::storeAttributes()
     DomElement& element = *m_path.back()->asElement();
     const std::size_t had = element.m_packed != nullptr ? element.m_packed->count : 0;
     auto* attributes =
-        ::new (m_arena->allocate(sizeof(Attributes) + sizeof(Attribute) * (had + m_pending.size()),
-                                 alignof(Attributes))) Attributes{had};
+        ::new (m_arena->allocate(sizeof(Attributes) + sizeof(Attribute) * (had + count), alignof(Attributes)))
+            Attributes{had};
     if (had != 0)
         std::copy_n(element.m_packed->begin(), had, attributes->begin());
-    for (const PendingAttribute& pending : m_pending)
+    for (const PendingAttribute* last = pending + count; pending != last; ++pending)
     {
-        const DomPackedText value = packedValue(pending.value, pending.valueEnd);
+        const DomPackedText value = pending->plain ? packedAscii(pending->value, pending->valueEnd)
+                                                   : packedValue(pending->value, pending->valueEnd);
         bool repeated = false;
-        XmlName& name = nameToStore(attributes->count, pending, *attributes, repeated);
+        XmlName& name = nameToStore(attributes->count, *pending, *attributes, repeated);
         if (repeated)
             m_lastAttribute = attributes->begin() + name.index;
         else
@@ -428,7 +519,6 @@ void DomXmlReader::storeAttributes()
     }
     element.m_packed = attributes;
     m_elementName->attributes = attributes;
-    m_pending.clear();
 }
 
 XmlName& DomXmlReader::nameToStore(std::size_t index, const PendingAttribute& pending,
@@ -477,9 +567,22 @@ void DomXmlReader::elementName(std::size_t begin, std::size_t end)
         m_tokenizer.reject();
 }
 
+bool DomXmlReader::startTag(std::size_t name, std::size_t nameEnd, const XmlAttributeRange* attributes,
+                            std::size_t count, bool empty)
+{
+    elementName(name, nameEnd);
+    if (m_depth > kMaxDepth)
+        return true;
+    if (count != 0)
+        storeAttributes(attributes, count);
+    if (empty)
+        elementEnd(nameEnd, nameEnd);
+    return true;
+}
+
 void DomXmlReader::attributeName(std::size_t begin, std::size_t end)
 {
-    m_pending.push_back(PendingAttribute{begin, end, end, end});
+    m_pending.push_back(PendingAttribute{begin, end, end, end, false});
 }
 
 void DomXmlReader::attributeValue(std::size_t begin, std::size_t end)

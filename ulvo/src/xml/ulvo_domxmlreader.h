@@ -38,14 +38,10 @@ public:
     DomXmlParseResult result() const;
 
 private:
-    struct PendingAttribute
-    {
-        std::size_t name;
-        std::size_t nameEnd;
-        std::size_t value;
-        std::size_t valueEnd;
-    };
+    using PendingAttribute = XmlAttributeRange;
 
+    bool startTag(std::size_t name, std::size_t nameEnd, const XmlAttributeRange* attributes,
+                  std::size_t count, bool empty) override;
     void elementName(std::size_t begin, std::size_t end) override;
     void attributeName(std::size_t begin, std::size_t end) override;
     void attributeValue(std::size_t begin, std::size_t end) override;
@@ -56,7 +52,13 @@ private:
 
     const char8_t* at(std::size_t position) const { return m_window + (position - m_windowPosition); }
     // Attributes wait until their tag is read, so that each element reserves its list once.
-    void storeAttributes();
+    void storeAttributes()
+    {
+        if (!m_pending.empty())
+            storeAttributes(m_pending.data(), m_pending.size());
+        m_pending.clear();
+    }
+    void storeAttributes(const PendingAttribute* pending, std::size_t count);
     // The name of the attribute that goes at `index`, which repeats the one already there when
     // `repeated` is set.
     XmlName& nameToStore(std::size_t index, const PendingAttribute& pending,
@@ -66,6 +68,10 @@ private:
     DomPackedText packed(std::size_t begin, std::size_t end)
     {
         return m_arena->packUtf8(at(begin), end - begin);
+    }
+    DomPackedText packedAscii(std::size_t begin, std::size_t end)
+    {
+        return m_arena->packAscii(at(begin), end - begin);
     }
     void countLines(const char8_t* begin, const char8_t* end);
 

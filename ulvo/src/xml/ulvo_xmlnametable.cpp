@@ -52,40 +52,22 @@ std::uint32_t hashXmlName(const char8_t* name, std::size_t length)
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-bool sameXmlName(const char8_t* a, const char8_t* b, std::size_t length)
-{
-    if (length >= 8)
-    {
-        for (std::size_t i = 0; i + 8 < length; i += 8)
-        {
-            if (loadNameWord(a + i) != loadNameWord(b + i))
-                return false;
-        }
-        return loadNameWord(a + length - 8) == loadNameWord(b + length - 8);
-    }
-    if (length >= 4)
-        return loadNameHalfWord(a) == loadNameHalfWord(b) &&
-               loadNameHalfWord(a + length - 4) == loadNameHalfWord(b + length - 4);
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 XmlNameTable::XmlNameTable(DomArena& arena) : m_arena(&arena), m_entries(kFirstNameSlots) {}
 
-bool XmlName::is(const char8_t* name, std::size_t length) const
+XmlName& XmlNameTable::intern(const char8_t* name, std::size_t length)
 {
-    // Only ASCII names are packed as their bytes; others are never taken for these.
-    return packed.length == length && packed.widthShift == 0 &&
-           sameXmlName(static_cast<const char8_t*>(packed.data), name, length);
+    // Documents repeat a few names: one found recently is checked before any hashing.
+    XmlName*& recent = m_recent[(length * 7 + name[0] + name[length - 1]) % m_recent.size()];
+    if (recent != nullptr && recent->is(name, length))
+        return *recent;
+    XmlName& found = lookUp(name, length);
+    recent = &found;
+    return found;
 }
 
-XmlName& XmlNameTable::intern(const char8_t* name, std::size_t length)
+XmlName& XmlNameTable::lookUp(const char8_t* name, std::size_t length)
 {
     const std::uint32_t hash = hashXmlName(name, length);
     const std::size_t mask = m_entries.size() - 1;
@@ -94,7 +76,7 @@ XmlName& XmlNameTable::intern(const char8_t* name, std::size_t length)
         Entry& entry = m_entries[slot];
         if (entry.bytes == nullptr)
             return add(slot, name, length, hash);
-        if (entry.hash == hash && entry.length == length && sameXmlName(entry.bytes, name, length))
+        if (entry.hash == hash && entry.length == length && sameXmlNameBytes(entry.bytes, name, length))
             return *entry.name;
     }
 }
@@ -105,7 +87,7 @@ XmlName& XmlNameTable::add(std::size_t slot, const char8_t* name, std::size_t le
     if (2 * (m_used + 1) > m_entries.size())
     {
         grow();
-        return intern(name, length);
+        return lookUp(name, length);
     }
     ++m_used;
     Entry& entry = m_entries[slot];
@@ -115,7 +97,8 @@ XmlName& XmlNameTable::add(std::size_t slot, const char8_t* name, std::size_t le
     entry.name = added;
     entry.length = length;
     entry.hash = hash;
-    if (packed->width() == 1 && packed->length == length)
+    added->packedAsBytes = packed->width() == 1 && packed->length == length;
+    if (added->packedAsBytes)
         entry.bytes = static_cast<const char8_t*>(packed->data);
     else
     {

@@ -3,14 +3,50 @@
 // often it recurs: an open-addressing table keyed by the names' UTF-8 bytes.
 #include "ulvo_domvalue.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ulvo
 {
 
 class DomArena;
+
+// Names are short: compared a word at a time, the last word overlapping the one before.
+inline bool sameXmlNameBytes(const char8_t* a, const char8_t* b, std::size_t length)
+{
+    const auto word = [](const char8_t* bytes)
+    {
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes, 8);
+        return value;
+    };
+    const auto halfWord = [](const char8_t* bytes)
+    {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes, 4);
+        return value;
+    };
+    if (length >= 8)
+    {
+        for (std::size_t i = 0; i + 8 < length; i += 8)
+        {
+            if (word(a + i) != word(b + i))
+                return false;
+        }
+        return word(a + length - 8) == word(b + length - 8);
+    }
+    if (length >= 4)
+        return halfWord(a) == halfWord(b) && halfWord(a + length - 4) == halfWord(b + length - 4);
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
 
 // A name as the reader keeps it, in its arena.
 struct XmlName
@@ -22,13 +58,20 @@ struct XmlName
     std::size_t index = 0;
     // The attributes the last element of this name had, as the reader stored them.
     const void* attributes = nullptr;
+    // Packed as its UTF-8 bytes: the name is ASCII. A name of one-byte characters beyond ASCII
+    // could otherwise pass for another one's UTF-8 bytes.
+    bool packedAsBytes = false;
 
     static XmlName& of(const DomPackedText* packed)
     {
         return *reinterpret_cast<XmlName*>(const_cast<DomPackedText*>(packed));
     }
     // Whether these are the name's UTF-8 bytes.
-    bool is(const char8_t* name, std::size_t length) const;
+    bool is(const char8_t* name, std::size_t length) const
+    {
+        return packedAsBytes && packed.length == length &&
+               sameXmlNameBytes(static_cast<const char8_t*>(packed.data), name, length);
+    }
 };
 
 class XmlNameTable
@@ -48,12 +91,14 @@ private:
         XmlName* name = nullptr;
     };
 
+    XmlName& lookUp(const char8_t* name, std::size_t length);
     XmlName& add(std::size_t slot, const char8_t* name, std::size_t length, std::uint32_t hash);
     void grow();
 
     DomArena* m_arena;
     std::vector<Entry> m_entries;
     std::size_t m_used = 0;
+    std::array<XmlName*, 32> m_recent{};
 };
 
 } // namespace ulvo

@@ -129,6 +129,63 @@ const Char* findXmlChar(const Char* p, const Char* end, Char c)
     return std::char_traits<Char>::find(p, static_cast<std::size_t>(end - p), c);
 }
 
+// What the bytes of a quoted value are to findXmlValueEnd.
+enum XmlValueByte : unsigned char
+{
+    kValueEndsAtDouble = 1,
+    kValueEndsAtSingle = 2,
+    // A control character, "&" or a byte beyond ASCII: decoding may change the value.
+    kValueNotPlain = 4,
+    kValueSpace = 8,
+};
+
+constexpr std::array<unsigned char, 256> kXmlValueBytes = []
+{
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+    {
+        if (c == '"')
+            table[c] = kValueEndsAtDouble;
+        else if (c == '\'')
+            table[c] = kValueEndsAtSingle;
+        else if (c < 0x20 || c == '&' || c >= 0x80)
+            table[c] = kValueNotPlain;
+        else if (c == ' ')
+            table[c] = kValueSpace;
+    }
+    return table;
+}();
+
+// The closing quote of a value, or null; `plain` tells whether the value is printable ASCII
+// without "&" or two spaces in a row, which decoding leaves as it is. Only UTF-8 text is
+// classified on the way; other values are never called plain.
+template<class Char>
+const Char* findXmlValueEnd(const Char* p, const Char* end, Char quote, bool& plain)
+{
+    plain = false;
+    if constexpr (std::is_same_v<Char, char8_t>)
+    {
+        const unsigned stop = quote == Char('"') ? kValueEndsAtDouble : kValueEndsAtSingle;
+        unsigned seen = 0;
+        unsigned before = 0;
+        for (; p != end; ++p)
+        {
+            const unsigned byte = kXmlValueBytes[*p];
+            if ((byte & stop) != 0)
+            {
+                plain = (seen & kValueNotPlain) == 0;
+                return p;
+            }
+            // Two spaces in a row fold into one.
+            seen |= byte | ((byte & before) >> 1);
+            before = byte;
+        }
+        return nullptr;
+    }
+    else
+        return findXmlChar(p, end, quote);
+}
+
 // The units of the character at `p`: more than one only for a UTF-8 sequence, which always lies
 // whole before `end`.
 template<class Char>
@@ -140,18 +197,22 @@ std::size_t characterAt(const Char* p)
         return 1;
 }
 
+// The units of a character beyond ASCII at `p` when it may start a name (or, with `start` false,
+// be part of one), else 0. Rare, so kept out of the tag scanning loops.
+[[gnu::noinline]] std::size_t utf8NameUnitsAt(const char8_t* p, bool start)
+{
+    std::uint32_t code = 0;
+    const unsigned length = decodeXmlUtf8(p, code);
+    const auto c = static_cast<wchar_t>(code);
+    return (start ? isNameStart(c) : isNameChar(c)) ? length : 0;
+}
+
 // The units of the character at `p` when it may start a name, else 0.
 template<class Char>
 std::size_t nameStartAt(const Char* p)
 {
     if constexpr (std::is_same_v<Char, char8_t>)
-    {
-        if (*p < 0x80)
-            return isAsciiNameStart(*p) ? 1 : 0;
-        std::uint32_t code = 0;
-        const unsigned length = decodeXmlUtf8(p, code);
-        return isNameStart(static_cast<wchar_t>(code)) ? length : 0;
-    }
+        return *p < 0x80 ? (isAsciiNameStart(*p) ? 1 : 0) : utf8NameUnitsAt(p, true);
     else
         return isNameStart(*p) ? 1 : 0;
 }
@@ -161,13 +222,7 @@ template<class Char>
 std::size_t nameCharAt(const Char* p)
 {
     if constexpr (std::is_same_v<Char, char8_t>)
-    {
-        if (*p < 0x80)
-            return isAsciiNameChar(*p) ? 1 : 0;
-        std::uint32_t code = 0;
-        const unsigned length = decodeXmlUtf8(p, code);
-        return isNameChar(static_cast<wchar_t>(code)) ? length : 0;
-    }
+        return *p < 0x80 ? (isAsciiNameChar(*p) ? 1 : 0) : utf8NameUnitsAt(p, false);
     else
         return isNameChar(*p) ? 1 : 0;
 }
@@ -177,14 +232,17 @@ const Char* skipNameChars(const Char* p, const Char* end)
 {
     if constexpr (std::is_same_v<Char, char8_t>)
     {
-        // ASCII runs in a tight loop; other characters decoded one at a time.
+        const auto isAscii = [](char8_t c) { return kUtf8NameByte[c] == kNameChar; };
+        // ASCII runs four bytes a step; other characters decoded one at a time.
         while (true)
         {
-            while (p != end && kUtf8NameByte[*p] == kNameChar)
+            while (end - p >= 4 && isAscii(p[0]) && isAscii(p[1]) && isAscii(p[2]) && isAscii(p[3]))
+                p += 4;
+            while (p != end && isAscii(*p))
                 ++p;
             if (p == end || kUtf8NameByte[*p] == kNotName)
                 return p;
-            const std::size_t units = nameCharAt(p);
+            const std::size_t units = utf8NameUnitsAt(p, false);
             if (units == 0)
                 return p;
             p += units;
@@ -444,17 +502,10 @@ const Char* BasicXmlTokenizer<Char>::feedWholeMarkupOpen(const Char* p, const Ch
 template<class Char>
 const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char* end)
 {
-    struct Attribute
-    {
-        const Char* name;
-        const Char* nameEnd;
-        const Char* value;
-        const Char* valueEnd;
-    };
     // Tags with more attributes, unquoted values or blanks around "=" take the states.
-    constexpr int kMostAttributes = 32;
-    Attribute attributes[kMostAttributes];
-    int count = 0;
+    constexpr std::size_t kMostAttributes = 32;
+    XmlAttributeRange attributes[kMostAttributes];
+    std::size_t count = 0;
     const Char* nameEnd = skipNameChars(p + nameStartAt(p), end);
     if (nameEnd == end || (!isBlank(*nameEnd) && *nameEnd != Char('/') && *nameEnd != Char('>')))
         return nullptr;
@@ -474,36 +525,38 @@ const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char
         }
         if (nameCharAt(q) == 0 || count == kMostAttributes)
             return nullptr;
-        Attribute& attribute = attributes[count++];
-        attribute.name = q;
+        const Char* name = q;
         q = skipNameChars(q, end);
         if (q == end || *q != Char('=') || q + 1 == end || !isQuote(q[1]))
             return nullptr;
-        attribute.nameEnd = q;
-        attribute.value = q + 2;
-        attribute.valueEnd = findXmlChar(attribute.value, end, q[1]);
-        if (attribute.valueEnd == nullptr)
+        bool plain = false;
+        const Char* valueEnd = findXmlValueEnd(q + 2, end, q[1], plain);
+        if (valueEnd == nullptr)
             return nullptr;
-        q = attribute.valueEnd + 1;
+        attributes[count++] = XmlAttributeRange{at(name), at(q), at(q + 2), at(valueEnd), plain};
+        q = valueEnd + 1;
     }
+    m_state = State::Content;
+    const bool empty = *q == Char('/');
+    if (m_handler->startTag(at(p), at(nameEnd), attributes, count, empty))
+        return m_handlerRejected ? nameEnd + 1 : q + (empty ? 2 : 1);
     // The events as the states would give them; after one the handler rejects, the step that read
     // its last character ends.
-    m_state = State::Content;
     m_handler->elementName(at(p), at(nameEnd));
     if (m_handlerRejected)
         return nameEnd + 1;
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const Attribute& attribute = attributes[i];
-        m_handler->attributeName(at(attribute.name), at(attribute.nameEnd));
+        const XmlAttributeRange& attribute = attributes[i];
+        m_handler->attributeName(attribute.name, attribute.nameEnd);
         if (m_handlerRejected)
-            return attribute.nameEnd + 1;
+            return from(attribute.nameEnd) + 1;
         if (attribute.value != attribute.valueEnd)
-            m_handler->attributeValue(at(attribute.value), at(attribute.valueEnd));
+            m_handler->attributeValue(attribute.value, attribute.valueEnd);
         if (m_handlerRejected)
-            return attribute.valueEnd + 1;
+            return from(attribute.valueEnd) + 1;
     }
-    if (*q == Char('>'))
+    if (!empty)
         return q + 1;
     m_handler->elementEnd(at(q + 1), at(q + 1));
     return q + 2;
@@ -600,33 +653,45 @@ const Char* BasicXmlTokenizer<Char>::feedAttribute(const Char* p, const Char* en
 template<class Char>
 const Char* BasicXmlTokenizer<Char>::feedText(const Char* p, const Char* end)
 {
-    if (m_state == State::Content)
+    // Content and whole tags alternate here until a tag needs the states: most of a document
+    // never goes back through feedMarkup.
+    while (true)
     {
-        if (*p == Char('<'))
+        if (m_state == State::Content)
         {
-            m_returnState = State::Content;
-            m_state = State::TagOpen;
-            return p + 1;
+            if (*p == Char('<'))
+            {
+                m_returnState = State::Content;
+                m_state = State::TagOpen;
+                return p + 1;
+            }
+            m_mark = at(p);
+            m_textHasContent = false;
+            m_state = State::Text;
         }
-        m_mark = at(p);
-        m_textHasContent = false;
-        m_state = State::Text;
+        if (!m_textHasContent)
+        {
+            p = skipBlanks(p, end);
+            if (p == end)
+                return p;
+            m_textHasContent = *p != Char('<');
+        }
+        const Char* open = findXmlChar(p, end, Char('<'));
+        if (open == nullptr)
+            return end;
+        if (m_textHasContent)
+            m_handler->text(m_mark, at(open));
+        m_returnState = State::Content;
+        m_state = State::TagOpen;
+        if (m_handlerRejected || open + 1 == end)
+            return open + 1;
+        const Char* after = feedWholeTag(open + 1, end);
+        if (after == nullptr)
+            return open + 1;
+        if (m_handlerRejected || m_state != State::Content || after == end)
+            return after;
+        p = after;
     }
-    if (!m_textHasContent)
-    {
-        p = skipBlanks(p, end);
-        if (p == end)
-            return p;
-        m_textHasContent = *p != Char('<');
-    }
-    const Char* open = findXmlChar(p, end, Char('<'));
-    if (open == nullptr)
-        return end;
-    if (m_textHasContent)
-        m_handler->text(m_mark, at(open));
-    m_returnState = State::Content;
-    m_state = State::TagOpen;
-    return open + 1;
 }
 
 template<class Char>

@@ -8,12 +8,32 @@
 namespace ulvo
 {
 
+// An attribute of a start tag; the value is empty when `value == valueEnd`.
+struct XmlAttributeRange
+{
+    std::size_t name;
+    std::size_t nameEnd;
+    std::size_t value;
+    std::size_t valueEnd;
+    // Known to be printable ASCII without "&" or two spaces in a row, as white space folding and
+    // reference decoding leave it; false when not known.
+    bool plain;
+};
+
 // Receives the tokenizer's events; every range is [begin, end) in the positions given to `feed`.
 class XmlTokenHandler
 {
 public:
     virtual ~XmlTokenHandler() = default;
 
+    // A whole start tag at once: what elementName, attributeName, attributeValue and, for "/>",
+    // elementEnd would report. False has those events follow instead. A handler that rejects
+    // here rejects the tag's name.
+    virtual bool startTag(std::size_t name, std::size_t nameEnd, const XmlAttributeRange* attributes,
+                          std::size_t count, bool empty)
+    {
+        return false;
+    }
     virtual void elementName(std::size_t begin, std::size_t end) {}
     // The attribute's value is empty unless attributeValue follows.
     virtual void attributeName(std::size_t begin, std::size_t end) {}
@@ -116,6 +136,7 @@ private:
         return p;
     }
     std::size_t at(const Char* p) const { return m_origin + static_cast<std::size_t>(p - m_begin); }
+    const Char* from(std::size_t position) const { return m_begin + (position - m_origin); }
 
     XmlTokenHandler* m_handler;
     // Maps the characters of the current feed to positions.

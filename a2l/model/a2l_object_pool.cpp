@@ -1,0 +1,125 @@
+#include "a2l_object_pool.h"
+
+#include "a2l_huge_pages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace A2L
+{
+namespace
+{
+
+constexpr std::size_t kPoolGranule = 8;
+constexpr std::size_t kPoolLargestBlock = 4096;
+constexpr std::size_t kPoolFirstChunk = std::size_t(64) << 10;
+constexpr std::size_t kPoolLargestChunk = std::size_t(8) << 20;
+
+struct PoolFreeBlock
+{
+    PoolFreeBlock* next;
+};
+
+class ObjectPoolState
+{
+public:
+    void* allocate(std::size_t size)
+    {
+        const std::size_t sizeClass = classOf(size);
+        std::lock_guard lock(m_mutex);
+        ++m_live;
+        if (PoolFreeBlock* block = m_free[sizeClass])
+        {
+            m_free[sizeClass] = block->next;
+            return block;
+        }
+        const std::size_t bytes = sizeClass * kPoolGranule;
+        if (static_cast<std::size_t>(m_end - m_next) < bytes)
+            addChunk();
+        void* block = m_next;
+        m_next += bytes;
+        return block;
+    }
+
+    void release(void* block, std::size_t size) noexcept
+    {
+        const std::size_t sizeClass = classOf(size);
+        std::lock_guard lock(m_mutex);
+        auto* freed = static_cast<PoolFreeBlock*>(block);
+        freed->next = m_free[sizeClass];
+        m_free[sizeClass] = freed;
+        if (--m_live == 0)
+            releaseChunks();
+    }
+
+private:
+    static std::size_t classOf(std::size_t size)
+    {
+        return std::max<std::size_t>(1, (size + kPoolGranule - 1) / kPoolGranule);
+    }
+
+    // The rest of the current chunk is given up: it is smaller than one node.
+    void addChunk()
+    {
+        const std::size_t bytes =
+            m_chunks.empty() ? kPoolFirstChunk : std::min(m_chunkBytes * 2, kPoolLargestChunk);
+        const bool huge = bytes >= kHugePageSize;
+        void* memory = huge ? std::aligned_alloc(kHugePageSize, bytes) : std::malloc(bytes);
+        if (!memory)
+            throw std::bad_alloc();
+        if (huge)
+            adviseHugePages(memory, bytes);
+        m_chunks.push_back(memory);
+        m_chunkBytes = bytes;
+        m_next = static_cast<char*>(memory);
+        m_end = m_next + bytes;
+    }
+
+    void releaseChunks() noexcept
+    {
+        for (void* chunk : m_chunks)
+            std::free(chunk);
+        m_chunks.clear();
+        m_free.fill(nullptr);
+        m_next = m_end = nullptr;
+        m_chunkBytes = 0;
+    }
+
+    std::mutex m_mutex;
+    std::array<PoolFreeBlock*, kPoolLargestBlock / kPoolGranule + 1> m_free{};
+    std::vector<void*> m_chunks;
+    std::size_t m_chunkBytes = 0;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    std::size_t m_live = 0;
+};
+
+// Never destroyed: nodes of static objects may go after every other static.
+ObjectPoolState& objectPoolState()
+{
+    static auto* state = new ObjectPoolState();
+    return *state;
+}
+
+} // namespace
+
+void* ObjectPool::allocate(std::size_t size)
+{
+    if (size > kPoolLargestBlock)
+        return ::operator new(size);
+    return objectPoolState().allocate(size);
+}
+
+void ObjectPool::release(void* block, std::size_t size) noexcept
+{
+    if (size > kPoolLargestBlock)
+        ::operator delete(block);
+    else if (block)
+        objectPoolState().release(block, size);
+}
+
+} // namespace A2L

@@ -1,0 +1,460 @@
+// Reading generated 1 GiB logs through their data sources, each figure beside its reference in
+// the same run: a WNLOG log (10 channels of 4-byte words, every record timed) and a KPO log (a
+// fixed-rate u16 stream and a variable-rate float stream with 4-byte offsets, half each).
+//   - open + raw read of every channel, blocks of 2048 stepping through all channels, against a
+//     warm `cat FILE >/dev/null`: vs_cat = cat time / our time (and the same for CPU time);
+//     open_ms is the open alone; rss_ratio the growth of resident memory after open, full read
+//     and limits of every channel, over the raw sample bytes;
+//   - one channel, 10 M samples in blocks of 2048 with times, against memcpy of the same records
+//     in blocks of 2048: vs_memcpy = our ns/sample / memcpy ns/sample;
+//   - 8 readers at once against 1: speedup = throughput of 8 / throughput of 1.
+// The logs are written into a private temporary folder and removed at exit; with less than 3 GiB
+// free there, every benchmark is skipped.
+#include "log_channellimits.h"
+#include "log_datasourcekpo.h"
+#include "log_datasourcewnlog.h"
+#include "log_sampleblock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+constexpr std::uint64_t kLogReadBytes = 1ull << 30;
+constexpr std::uint64_t kLogReadFreeNeeded = 3ull << 30;
+constexpr std::uint64_t kLogReadBlock = 2048;
+constexpr std::uint64_t kLogReadOneChannel = 10'000'000;
+constexpr std::uint64_t kLogReadWnlogValues = 8;
+
+enum LogReadFormat
+{
+    kLogReadWnlog = 0,
+    kLogReadKpo = 1,
+};
+
+// The temporary folder, made once; empty when there is too little room for the logs.
+const std::filesystem::path& logReadFolder()
+{
+    static const std::filesystem::path folder = []
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ryn-bench-logread-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        const std::filesystem::path made = pattern;
+        std::atexit([] { std::filesystem::remove_all(logReadFolder()); });
+        if (std::filesystem::space(made).available < kLogReadFreeNeeded)
+            return std::filesystem::path();
+        return made;
+    }();
+    return folder;
+}
+
+void writeLogReadWnlog(const std::string& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    std::string header("L-LE\x04\x02\x00\x00", 8);
+    header += static_cast<char>(2 + kLogReadWnlogValues);
+    header += std::string("\x00\x00\x00", 3);
+    const auto descriptor = [&](const std::string& text)
+    {
+        header += static_cast<char>(text.size());
+        header += text;
+    };
+    descriptor("TimeHigh []");
+    descriptor("TimeLow []");
+    for (std::uint64_t k = 0; k < kLogReadWnlogValues; ++k)
+        descriptor("Value" + std::to_string(k) + " [V]");
+    header += '\0';
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    const std::uint64_t records = (kLogReadBytes - header.size()) / (4 * (2 + kLogReadWnlogValues));
+    std::vector<std::uint32_t> chunk;
+    for (std::uint64_t r = 0; r < records;)
+    {
+        chunk.clear();
+        for (const std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
+        {
+            const std::uint64_t ticks = 0x1FFFF0000ull + r * 10000;
+            chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
+            chunk.push_back(static_cast<std::uint32_t>(ticks));
+            for (std::uint64_t k = 0; k < kLogReadWnlogValues; ++k)
+            {
+                const auto value = static_cast<float>(r % 1000) + static_cast<float>(k);
+                std::uint32_t word;
+                std::memcpy(&word, &value, 4);
+                chunk.push_back(word);
+            }
+        }
+        out.write(reinterpret_cast<const char*>(chunk.data()),
+                  static_cast<std::streamsize>(chunk.size() * 4));
+    }
+}
+
+// The log of a format, written on first use; empty when there is no room.
+const std::string& logReadPath(LogReadFormat format)
+{
+    static const std::string wnlog = []
+    {
+        if (logReadFolder().empty())
+            return std::string();
+        const std::string file = (logReadFolder() / "bench.wnlog").string();
+        writeLogReadWnlog(file);
+        return file;
+    }();
+    static const std::string kpo = []
+    {
+        if (logReadFolder().empty())
+            return std::string();
+        const std::string file = (logReadFolder() / "bench.kpo").string();
+        const std::string command = "python3 " RYN_FIXTURES_DIR "/make_containers.py kpo-bench " + file +
+                                    " " + std::to_string(kLogReadBytes >> 20);
+        if (std::system(command.c_str()) != 0)
+            std::abort();
+        return file;
+    }();
+    return format == kLogReadWnlog ? wnlog : kpo;
+}
+
+ryn::LogDataSourcePtr openLogRead(LogReadFormat format)
+{
+    ryn::LogDataSourcePtr source;
+    if (format == kLogReadWnlog)
+        source = ryn::LogDataSourcePtr(new ryn::LogDataSourceWNLog(nullptr));
+    else
+        source = ryn::LogDataSourcePtr(new ryn::LogDataSourceKpo(nullptr));
+    if (!source->open(ulvo::fromUtf8(logReadPath(format).c_str()), nullptr))
+        std::abort();
+    return source;
+}
+
+std::vector<ryn::LogChannelPtr> logReadChannels(ryn::LogDataSource& source, LogReadFormat format)
+{
+    std::vector<ulvo::String> names;
+    if (format == kLogReadWnlog)
+    {
+        names = {ulvo::String("TimeHigh"), ulvo::String("TimeLow")};
+        for (std::uint64_t k = 0; k < kLogReadWnlogValues; ++k)
+            names.push_back(ulvo::String("Value") + ulvo::String::number(k));
+    }
+    else
+    {
+        names = {ulvo::String("Fixed"), ulvo::String("Variable")};
+    }
+    std::vector<ryn::LogChannelPtr> channels;
+    for (const ulvo::String& name : names)
+    {
+        channels.push_back(source.findChannel(name));
+        if (!channels.back())
+            std::abort();
+    }
+    return channels;
+}
+
+std::uint64_t logReadRawBytes(const std::vector<ryn::LogChannelPtr>& channels)
+{
+    std::uint64_t bytes = 0;
+    for (const ryn::LogChannelPtr& channel : channels)
+        bytes += channel->getInfo()->sampleCount() * channel->getInfo()->getSampleLayout().recordSize;
+    return bytes;
+}
+
+// Every channel block by block, as a view or report steps along: raw samples only.
+std::uint64_t logReadEveryChannel(const std::vector<ryn::LogChannelPtr>& channels)
+{
+    std::vector<ryn::SampleBlock> blocks(channels.size());
+    std::uint64_t most = 0;
+    for (std::size_t c = 0; c < channels.size(); ++c)
+    {
+        blocks[c].setLayout(channels[c]->getInfo()->getSampleLayout());
+        most = std::max(most, channels[c]->getInfo()->sampleCount());
+    }
+    std::uint64_t samples = 0;
+    for (std::uint64_t first = 0; first < most; first += kLogReadBlock)
+        for (std::size_t c = 0; c < channels.size(); ++c)
+        {
+            ryn::SampleBlock& block = blocks[c];
+            block.resize(kLogReadBlock, false);
+            block.firstIndex = first;
+            std::uint64_t next = 0;
+            samples += channels[c]->readSamples(block, &next);
+            benchmark::DoNotOptimize(block.values.data());
+        }
+    return samples;
+}
+
+double logReadSeconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double logReadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct LogReadCat
+{
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+// `cat FILE >/dev/null`, its wall time and the CPU time it used.
+LogReadCat logReadCat(const std::string& path)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
+    LogReadCat result;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "cat", &actions, nullptr, argv.data(), environ) != 0)
+        std::abort();
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+std::uint64_t logReadResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<std::uint64_t>(resident) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+void logReadLimits(const std::vector<ryn::LogChannelPtr>& channels)
+{
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    const ryn::LimitsJobControl control(running, cancelled);
+    for (const ryn::LogChannelPtr& channel : channels)
+    {
+        ryn::ChannelLimitsJob job(channel);
+        job.compute(control);
+    }
+}
+
+bool logReadReady(benchmark::State& state, LogReadFormat format)
+{
+    if (!logReadPath(format).empty())
+        return true;
+    state.SkipWithError("less than 3 GiB free in the temporary folder");
+    return false;
+}
+
+void BM_LogOpenAndReadEveryChannel(benchmark::State& state)
+{
+    const auto format = static_cast<LogReadFormat>(state.range(0));
+    if (!logReadReady(state, format))
+        return;
+    const std::string& path = logReadPath(format);
+    // Warm: the file is in the page cache for both.
+    logReadCat(path);
+    double ours = 0;
+    double oursCpu = 0;
+    double cat = 0;
+    double catCpu = 0;
+    double open = 0;
+    for (auto _ : state)
+    {
+        const LogReadCat reference = logReadCat(path);
+        cat += reference.seconds;
+        catCpu += reference.cpuSeconds;
+        const double cpuStart = logReadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        ryn::LogDataSourcePtr source;
+        open += logReadSeconds([&] { source = openLogRead(format); });
+        const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
+        benchmark::DoNotOptimize(logReadEveryChannel(channels));
+        source->close();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        oursCpu += logReadCpuSeconds() - cpuStart;
+        ours += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["vs_cat"] = cat / ours;
+    state.counters["vs_cat_cpu"] = catCpu / oursCpu;
+    state.counters["open_ms"] = open / n * 1000;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_LogOpenAndReadEveryChannel)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Resident memory grown after open, a full read and the limits of every channel, over the raw
+// sample bytes: each, and the worst.
+void BM_LogResidentGrowth(benchmark::State& state)
+{
+    const auto format = static_cast<LogReadFormat>(state.range(0));
+    if (!logReadReady(state, format))
+        return;
+    std::vector<double> growths;
+    for (auto _ : state)
+    {
+        const std::uint64_t before = logReadResidentBytes();
+        const ryn::LogDataSourcePtr source = openLogRead(format);
+        const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
+        const auto raw = static_cast<double>(logReadRawBytes(channels));
+        const auto growth = [&] { return static_cast<double>(logReadResidentBytes() - before) / raw; };
+        growths = {growth()};
+        logReadEveryChannel(channels);
+        growths.push_back(growth());
+        logReadLimits(channels);
+        growths.push_back(growth());
+        source->close();
+    }
+    state.counters["rss_open"] = growths[0];
+    state.counters["rss_read"] = growths[1];
+    state.counters["rss_limits"] = growths[2];
+    state.counters["rss_ratio"] = *std::max_element(growths.begin(), growths.end());
+}
+BENCHMARK(BM_LogResidentGrowth)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// One channel with times: WNLOG "Value0", KPO "Fixed", KPO "Variable" (argument 0, 1, 2).
+void BM_LogOneChannelWithTimes(benchmark::State& state)
+{
+    const auto format = state.range(0) == 0 ? kLogReadWnlog : kLogReadKpo;
+    if (!logReadReady(state, format))
+        return;
+    const ryn::LogDataSourcePtr source = openLogRead(format);
+    const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
+    const ryn::LogChannelPtr channel =
+        channels[state.range(0) == 0 ? 2 : static_cast<std::size_t>(state.range(0) - 1)];
+    const std::uint64_t samples = std::min(kLogReadOneChannel, channel->getInfo()->sampleCount());
+    // The records the samples come from: a WNLOG record holds every channel.
+    const std::uint64_t record = format == kLogReadWnlog ? 4 * (2 + kLogReadWnlogValues)
+                                                         : channel->getInfo()->getSampleLayout().recordSize +
+                                                               (state.range(0) == 2 ? 4 : 0);
+    const std::vector<std::uint8_t> from(samples * record, 1);
+    std::vector<std::uint8_t> to(kLogReadBlock * record);
+    ryn::SampleBlock block;
+    block.setLayout(channel->getInfo()->getSampleLayout());
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state)
+    {
+        reference += logReadSeconds(
+            [&]
+            {
+                for (std::uint64_t at = 0; at < from.size(); at += to.size())
+                {
+                    std::memcpy(to.data(), from.data() + at,
+                                std::min<std::uint64_t>(to.size(), from.size() - at));
+                    benchmark::DoNotOptimize(to.data());
+                }
+            });
+        const double seconds = logReadSeconds(
+            [&]
+            {
+                for (std::uint64_t first = 0; first < samples; first += kLogReadBlock)
+                {
+                    block.resize(std::min(kLogReadBlock, samples - first), true);
+                    block.firstIndex = first;
+                    std::uint64_t next = 0;
+                    channel->readSamples(block, &next);
+                    benchmark::DoNotOptimize(block.times.data());
+                }
+            });
+        ours += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const auto n = static_cast<double>(state.iterations() * samples);
+    state.counters["ns_per_sample"] = ours / n * 1e9;
+    state.counters["memcpy_ns_per_sample"] = reference / n * 1e9;
+    state.counters["vs_memcpy"] = ours / reference;
+    source->close();
+}
+BENCHMARK(BM_LogOneChannelWithTimes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Readers at once over one open source, each reading every channel.
+double logReadWithReaders(ryn::LogDataSource& source, LogReadFormat format, unsigned readers)
+{
+    const std::vector<ryn::LogChannelPtr> channels = logReadChannels(source, format);
+    return logReadSeconds(
+        [&]
+        {
+            std::vector<std::thread> threads;
+            for (unsigned r = 0; r < readers; ++r)
+                threads.emplace_back([&] { logReadEveryChannel(channels); });
+            for (std::thread& thread : threads)
+                thread.join();
+        });
+}
+
+void BM_LogEightReadersAgainstOne(benchmark::State& state)
+{
+    const auto format = static_cast<LogReadFormat>(state.range(0));
+    if (!logReadReady(state, format))
+        return;
+    const ryn::LogDataSourcePtr source = openLogRead(format);
+    double one = 0;
+    double eight = 0;
+    for (auto _ : state)
+    {
+        one += logReadWithReaders(*source, format, 1);
+        const double seconds = logReadWithReaders(*source, format, 8);
+        eight += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["speedup"] = 8 * one / eight;
+    source->close();
+}
+BENCHMARK(BM_LogEightReadersAgainstOne)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
