@@ -126,7 +126,7 @@ void LogFileImpl::postNotify()
         if (!m_notificationPosted)
             return;
     }
-    ulvo::gui::wx::App::postToGuiThread(m_dispatchSignal);
+    ulvo::gui::wx::GuiThreadQueue::post(m_dispatchSignal);
 }
 
 void LogFileImpl::addEventHandler(ulvo::GuardedObject* receiver)

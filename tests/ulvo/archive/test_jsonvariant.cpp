@@ -504,3 +504,14 @@ TEST(JsonRoundTrip, TextsSurviveWithEveryCharacter)
 }
 
 } // namespace
+
+TEST(JsonStreamParser, LongStringsAreWhole)
+{
+    const std::string body(10000, 'x');
+    const std::string text = "[\"" + body + "\"]";
+    JsonTokenList tokens;
+    JsonStreamParser parser(&JsonTokenList::handle<JsonStreamParser>, &tokens);
+    ASSERT_EQ(0, parseJsonText(text.data(), text.data() + text.size(), parser).code);
+    ASSERT_EQ(3u, tokens.nodes().size());
+    EXPECT_EQ(body, tokens.nodes()[1].text);
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,7 +13,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using ulvo::gui::wx::App;
+using ulvo::gui::wx::GuiThreadQueue;
 using ulvo::testing::runEventLoopFor;
 using ulvo::testing::runEventLoopUntil;
 
@@ -39,30 +40,69 @@ protected:
     bool onGuiThread = true;
 };
 
-TEST_F(GuiQueueTest, SignalsPostedFromAWorkerAreEmittedOnTheGuiThreadOldestFirst)
+TEST_F(GuiQueueTest, SignalsPostedFromAWorkerAreEmittedOnTheGuiThreadNewestFirstWithinARun)
 {
     auto a = named("a");
     auto b = named("b");
+    auto c = named("c");
     std::thread worker(
         [&]
         {
-            EXPECT_TRUE(App::postToGuiThread(*a));
-            App::postToGuiThread(*b);
-            App::postToGuiThread(*a);
+            EXPECT_TRUE(GuiThreadQueue::post(*a));
+            GuiThreadQueue::post(*b);
+            GuiThreadQueue::post(*c);
         });
     worker.join();
     EXPECT_TRUE(log.empty());
     ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 3; }));
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "b", "a"}));
     EXPECT_TRUE(onGuiThread);
+
+    // Separate runs keep their order.
+    GuiThreadQueue::post(*a);
+    ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 4; }));
+    GuiThreadQueue::post(*b);
+    ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 5; }));
+    EXPECT_EQ("a", log[3]);
+    EXPECT_EQ("b", log[4]);
+}
+
+TEST_F(GuiQueueTest, PostsFromEightThreadsWhileTheGuiThreadDrainsAllArrive)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPostsEach = 20000;
+    std::atomic<int> emitted{0};
+    std::vector<std::unique_ptr<ulvo::Signal0>> signals;
+    for (int i = 0; i < kThreads; ++i)
+    {
+        signals.push_back(std::make_unique<ulvo::Signal0>());
+        signals.back()->connect([&emitted] { ++emitted; });
+    }
+    std::atomic<int> finished{0};
+    std::vector<std::thread> posters;
+    for (int i = 0; i < kThreads; ++i)
+        posters.emplace_back(
+            [&, i]
+            {
+                for (int n = 0; n < kPostsEach; ++n)
+                    GuiThreadQueue::post(*signals[i]);
+                ++finished;
+            });
+    while (finished < kThreads)
+        GuiThreadQueue::runPosted();
+    for (auto& poster : posters)
+        poster.join();
+    ASSERT_TRUE(runEventLoopUntil([&] { return emitted == kThreads * kPostsEach; }));
+    runEventLoopFor(20ms);
+    EXPECT_EQ(kThreads * kPostsEach, emitted.load());
 }
 
 TEST_F(GuiQueueTest, SignalWhoseOwnerDiedBeforeItsTurnIsSkipped)
 {
     auto gone = named("gone");
     auto kept = named("kept");
-    App::postToGuiThread(*gone);
-    App::postToGuiThread(*kept);
+    GuiThreadQueue::post(*gone);
+    GuiThreadQueue::post(*kept);
     gone.reset();
     ASSERT_TRUE(runEventLoopUntil([&] { return !log.empty(); }));
     runEventLoopFor(20ms);
@@ -73,15 +113,15 @@ TEST_F(GuiQueueTest, PostOnceCoalescesWhilePendingAndQueuesAgainAfterTheRun)
 {
     auto refresh = named("refresh");
     auto other = named("other");
-    App::postToGuiThreadOnce(*refresh);
-    App::postToGuiThread(*other);
-    App::postToGuiThreadOnce(*refresh);
-    App::postToGuiThreadOnce(*refresh);
+    GuiThreadQueue::postOnce(*refresh);
+    GuiThreadQueue::post(*other);
+    GuiThreadQueue::postOnce(*refresh);
+    GuiThreadQueue::postOnce(*refresh);
     ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 2; }));
     runEventLoopFor(20ms);
-    EXPECT_EQ(log, (std::vector<std::string>{"refresh", "other"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"other", "refresh"}));
 
-    App::postToGuiThreadOnce(*refresh);
+    GuiThreadQueue::postOnce(*refresh);
     ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 3; }));
 }
 
@@ -90,8 +130,8 @@ TEST_F(GuiQueueTest, EmissionsAfterAThrowingSlotAreKeptForTheNextRun)
     ulvo::Signal0 throwing;
     throwing.connect([] { throw std::runtime_error("slot failed"); });
     auto after = named("after");
-    App::postToGuiThread(throwing);
-    App::postToGuiThread(*after);
+    GuiThreadQueue::post(*after);
+    GuiThreadQueue::post(throwing);
     EXPECT_THROW(runEventLoopFor(200ms), std::runtime_error);
     ASSERT_TRUE(runEventLoopUntil([&] { return !log.empty(); }));
     EXPECT_EQ(log, std::vector<std::string>{"after"});
@@ -103,12 +143,12 @@ TEST_F(GuiQueueTest, PostWithoutAnApplicationIsReportedAndEmittedAfterTheNextPos
     auto later = named("later");
     {
         ulvo::testing::WithoutApplication hidden;
-        EXPECT_FALSE(App::postToGuiThread(*early));
+        EXPECT_FALSE(GuiThreadQueue::post(*early));
     }
 
-    EXPECT_TRUE(App::postToGuiThread(*later));
+    EXPECT_TRUE(GuiThreadQueue::post(*later));
     ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 2; }));
-    EXPECT_EQ(log, (std::vector<std::string>{"early", "later"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"later", "early"}));
 }
 
 } // namespace

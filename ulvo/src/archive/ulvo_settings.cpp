@@ -270,7 +270,7 @@ void Settings::postCommit()
 {
     MessageDelegateServer::instance();
     m_commitPosted = true;
-    gui::wx::App::postToGuiThread(m_commit);
+    gui::wx::GuiThreadQueue::post(m_commit);
 }
 
 RecentFiles* Settings::recentFiles(const String& name)

@@ -30,3 +30,13 @@ String fitPathToWidth(const String& path, int width, const wxDC& dc, TrimSide si
 }
 
 } // namespace ulvo
+
+namespace ulvo::gui::wx
+{
+
+String ShortenPath(const String& path, int width, const wxDC& dc)
+{
+    return ShortenPath(path, width, [&dc](const String& text) { return dc.GetTextExtent(text).GetWidth(); });
+}
+
+} // namespace ulvo::gui::wx

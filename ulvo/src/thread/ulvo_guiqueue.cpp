@@ -16,56 +16,40 @@ namespace
 
 using SignalRef = std::weak_ptr<Signal0::Impl>;
 
-class GuiThreadQueue : public wxEvtHandler
+class PostedSignalQueue : public wxEvtHandler
 {
 public:
-    static GuiThreadQueue& instance()
+    static PostedSignalQueue& instance()
     {
-        static GuiThreadQueue queue;
+        static PostedSignalQueue queue;
         return queue;
     }
 
     bool post(const Signal0& signal, bool once)
     {
         SignalRef ref(signal.impl());
+        bool firstPost = false;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(m_mutex);
             if (once && isPending(ref))
-                return wake();
-            pending_.push_back(std::move(ref));
-            posted_.store(true);
+                return m_woken.load() || wake();
+            m_pending.push_front(std::move(ref));
+            firstPost = !m_posted.exchange(true);
         }
-        return wake();
-    }
-
-private:
-    bool isPending(const SignalRef& ref) const
-    {
-        const auto* target = ref.lock().get();
-        for (const auto& queued : pending_)
-            if (queued.lock().get() == target)
-                return true;
-        return false;
-    }
-
-    bool wake()
-    {
-        if (!wxAppConsole::GetInstance())
-            return false;
-        CallAfter(&GuiThreadQueue::runPosted);
-        return true;
+        return firstPost || !m_woken.load() ? wake() : true;
     }
 
     // On the GUI thread; a burst of posts costs one run.
     void runPosted()
     {
-        if (!posted_.load())
+        m_woken.store(false);
+        if (!m_posted.load())
             return;
         std::deque<SignalRef> run;
         {
-            std::lock_guard lock(mutex_);
-            posted_.store(false);
-            run.swap(pending_);
+            std::lock_guard lock(m_mutex);
+            m_posted.store(false);
+            run.swap(m_pending);
         }
         while (!run.empty())
         {
@@ -86,34 +70,66 @@ private:
         }
     }
 
-    // Emissions not yet made when a slot threw go first in the next run.
+private:
+    PostedSignalQueue()
+    {
+        Bind(wxEVT_THREAD, [this](wxThreadEvent&) { runPosted(); });
+    }
+
+    bool isPending(const SignalRef& ref) const
+    {
+        const auto* target = ref.lock().get();
+        for (const auto& queued : m_pending)
+            if (queued.lock().get() == target)
+                return true;
+        return false;
+    }
+
+    // One event per wake-up, however many posts follow before the GUI thread runs.
+    bool wake()
+    {
+        if (!wxAppConsole::GetInstance())
+            return false;
+        if (!m_woken.exchange(true))
+            wxQueueEvent(this, new wxThreadEvent());
+        return true;
+    }
+
+    // Emissions not yet made when a slot threw go first in the next run, so none is lost.
     void requeue(std::deque<SignalRef>& rest)
     {
         if (rest.empty())
             return;
         {
-            std::lock_guard lock(mutex_);
-            pending_.insert(pending_.begin(), rest.begin(), rest.end());
-            posted_.store(true);
+            std::lock_guard lock(m_mutex);
+            m_pending.insert(m_pending.begin(), rest.begin(), rest.end());
+            m_posted.store(true);
         }
         wake();
     }
 
-    std::mutex mutex_;
-    std::deque<SignalRef> pending_;
-    std::atomic<bool> posted_{false};
+    std::mutex m_mutex;
+    std::deque<SignalRef> m_pending;
+    std::atomic<bool> m_posted{false};
+    // Set while a wake-up event is on its way.
+    std::atomic<bool> m_woken{false};
 };
 
 } // namespace
 
-bool App::postToGuiThread(const Signal0& signal)
+bool GuiThreadQueue::post(const Signal0& signal)
 {
-    return GuiThreadQueue::instance().post(signal, false);
+    return PostedSignalQueue::instance().post(signal, false);
 }
 
-bool App::postToGuiThreadOnce(const Signal0& signal)
+bool GuiThreadQueue::postOnce(const Signal0& signal)
 {
-    return GuiThreadQueue::instance().post(signal, true);
+    return PostedSignalQueue::instance().post(signal, true);
+}
+
+void GuiThreadQueue::runPosted()
+{
+    PostedSignalQueue::instance().runPosted();
 }
 
 } // namespace ulvo::gui::wx

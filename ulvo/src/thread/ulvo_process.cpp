@@ -101,7 +101,7 @@ std::size_t ProcessPipeReader::collect()
     output_.append(buffer_.data(), static_cast<std::size_t>(count));
     // Once per batch: after a consumer took the output, the next data announces itself again.
     if (announce)
-        gui::wx::App::postToGuiThread(dataAvailable);
+        gui::wx::GuiThreadQueue::post(dataAvailable);
     return static_cast<std::size_t>(count);
 }
 
@@ -147,7 +147,7 @@ void ProcessMonitorThread::run()
     }
     process_.drain(process_.stdout_);
     process_.drain(process_.stderr_);
-    gui::wx::App::postToGuiThread(finished);
+    gui::wx::GuiThreadQueue::post(finished);
 }
 
 void ProcessMonitorThread::onStopRequest()
