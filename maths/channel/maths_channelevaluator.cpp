@@ -447,13 +447,15 @@ bool MathChannelEvaluator::commit(std::unique_ptr<MathProgram> program, std::int
     const bool ok = status.ok && program;
     if (ok)
         prepareCaches(*program);
+    const bool applied = m_owner.applyCompileResult(ok ? program.get() : nullptr, generation, status);
+    takeNamesLocked(program.get());
+    // A compile that lost to another changes nothing a reader holds: moving the generation would
+    // make a reader waiting to compute answer nothing, and its callers take that for no data.
+    if (!applied)
+        return false;
     ++m_generation;
     const LogChannelInfoPtr info = m_owner.getInfo();
     m_cacheFlag = info && info->flags.calculatedDistance;
-    const bool applied = m_owner.applyCompileResult(ok ? program.get() : nullptr, generation, status);
-    takeNamesLocked(program.get());
-    if (!applied)
-        return false;
     m_fixedCache.dropRanges();
     m_variableCache.dropRanges();
     m_sourceVersions.clear();

@@ -1,6 +1,7 @@
 // The maths families a data source builds from libraries, and the distance channel it chooses or
 // generates from the distance settings.
 #include "fake_log_source.h"
+#include "log_datasourceglobal.h"
 #include "log_distancesettings.h"
 #include "log_mathlibrary.h"
 #include "maths_mathchannel.h"
@@ -87,6 +88,34 @@ TEST(SourceMathsTest, FamiliesKeepTheirChannelsByIdentityAndDetachThoseThatGo)
     ASSERT_TRUE(source->buildGlobalMathChannels(global, {}));
     EXPECT_TRUE(source->findChannel(L"Doubled"));
     EXPECT_TRUE(source->findChannel(L"Power"));
+}
+
+TEST(SourceMathsTest, OnlyTheGlobalLayerTakesMathsOverLayers)
+{
+    ryn::MathLibrary library;
+    library.addChannel(sourceMathsDefinition(L"Layered", L"layer(1)'Speed'"));
+    library.addChannel(sourceMathsDefinition(L"Plain", L"'Speed' * 2"));
+    library.addChannel(sourceMathsDefinition(L"Broken", L"'Speed' +"));
+
+    ryn::installMathChannels();
+    ulvo::RCPtr<ryn::LogDataSourceGlobal> global(new ryn::LogDataSourceGlobal(nullptr));
+    ulvo::String error;
+    ASSERT_TRUE(global->open(L"", &error));
+    ASSERT_TRUE(global->buildGlobalMathChannels(library, {}));
+    const auto ordinary = openSourceMathsLog({sourceMathsChannel(L"Speed", L"km/h")});
+    ASSERT_TRUE(ordinary->buildGlobalMathChannels(library, {}));
+
+    struct Placement
+    {
+        const wchar_t* name;
+        bool inGlobalLayer;
+    };
+    for (const Placement& p :
+         {Placement{L"Layered", true}, Placement{L"Plain", false}, Placement{L"Broken", false}})
+    {
+        EXPECT_EQ(bool(global->findChannel(p.name)), p.inGlobalLayer) << ulvo::toUtf8(p.name);
+        EXPECT_EQ(bool(ordinary->findChannel(p.name)), !p.inGlobalLayer) << ulvo::toUtf8(p.name);
+    }
 }
 
 TEST(SourceMathsTest, AnAdjustmentChannelTakesTheScriptOfItsSettings)
