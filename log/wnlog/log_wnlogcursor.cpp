@@ -310,6 +310,8 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
             return copy.count;
         }
     }
+    if (!bufferHolds(offset, size))
+        throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
     copy.records = m_buffer.data() + (offset - m_bufferOffset);
     copy.count = std::min(records, (m_bufferOffset + m_bufferLength - offset) / size);
     copy();
@@ -334,6 +336,13 @@ void WnlogCursor::fillBuffer(std::uint64_t offset)
         end = std::min(fileSize, offset + m_windowSize);
     m_buffer.resize(std::max<std::uint64_t>(m_buffer.size(), m_windowSize));
     releaseWatch();
+    // A fallback view lives in the buffer: refilling it leaves that view with other bytes.
+    if (!m_mappedView)
+    {
+        m_view = nullptr;
+        m_viewLength = 0;
+        m_record = nullptr;
+    }
     m_bufferOffset = offset;
     m_bufferLength = m_file->readAt(offset, m_buffer.data(), end - offset);
     if (!bufferHolds(offset, m_file->recordSize()))
