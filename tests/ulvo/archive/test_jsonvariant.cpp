@@ -515,3 +515,39 @@ TEST(JsonStreamParser, LongStringsAreWhole)
     ASSERT_EQ(3u, tokens.nodes().size());
     EXPECT_EQ(body, tokens.nodes()[1].text);
 }
+
+TEST(JsonRead, StorageLayerEntryPointsReturnOnlyWhatTheWholeTextGives)
+{
+    bool ok = false;
+    EXPECT_EQ(3u, jsonTextToList(std::string_view("[1,2,3]"), &ok).size());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(3, jsonTextToList(String(L"[1,2,3]"), &ok).at(2).toInt());
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(jsonTextToMap(String(L"{}"), &ok).empty());
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(jsonTextToList(String(L"{}"), &ok).empty());
+    EXPECT_FALSE(ok);
+    // A text the reader refuses gives nothing, even when it began as a list or map.
+    EXPECT_TRUE(jsonTextToList(std::string_view("[1,2"), &ok).empty());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(jsonTextToMap(std::string_view("{\"a\":1} x"), &ok).empty());
+    EXPECT_FALSE(ok);
+
+    // Characters beyond Latin-1 survive: wide text is read as UTF-8, not through a code page.
+    const VariantMap map = jsonTextToMap(String(L"{\"k\":\"\u00E9\u20AC\u4E2D\"}"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(String(L"\u00E9\u20AC\u4E2D"), map.at(String(L"k")).toString());
+
+    Variant target;
+    jsonTextToVariant(target, String(L"{\"a\":[true,null]}"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Variant::Kind::Map, target.kind());
+    jsonTextToVariant(target, String(L"[1,]"), &ok);
+    EXPECT_FALSE(ok);
+
+    const JsonParseResult stop = parseJsonText(target, String(L"[1,\n 2 x]"));
+    EXPECT_NE(0, stop.code);
+    EXPECT_EQ(2, stop.line);
+    EXPECT_EQ(3, stop.column);
+    EXPECT_EQ(0, parseJsonText(target, std::string_view("[1]")).code);
+}

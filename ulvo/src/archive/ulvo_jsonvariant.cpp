@@ -747,6 +747,51 @@ Variant parseJsonVariant(std::string_view utf8, bool* ok)
     return parseJsonValue(utf8, ok);
 }
 
+JsonParseResult parseJsonText(Variant& target, const String& text)
+{
+    return parseJson(text, target);
+}
+
+JsonParseResult parseJsonText(Variant& target, std::string_view utf8)
+{
+    return parseJson(utf8, target);
+}
+
+VariantList jsonTextToList(const String& text, bool* ok)
+{
+    VariantList list;
+    parseJsonContainer(text, list, ok);
+    return list;
+}
+
+VariantList jsonTextToList(std::string_view utf8, bool* ok)
+{
+    VariantList list;
+    parseJsonContainer(utf8, list, ok);
+    return list;
+}
+
+VariantMap jsonTextToMap(const String& text, bool* ok)
+{
+    VariantMap map;
+    parseJsonContainer(text, map, ok);
+    return map;
+}
+
+VariantMap jsonTextToMap(std::string_view utf8, bool* ok)
+{
+    VariantMap map;
+    parseJsonContainer(utf8, map, ok);
+    return map;
+}
+
+void jsonTextToVariant(Variant& target, const String& text, bool* ok)
+{
+    const bool good = parseJson(text, target).code == 0;
+    if (ok)
+        *ok = good;
+}
+
 // --- Writer -----------------------------------------------------------------------------------
 
 String escapeJsonText(const String& text)

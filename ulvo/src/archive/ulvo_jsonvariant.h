@@ -285,6 +285,16 @@ void parseJsonMap(std::string_view utf8, VariantMap& map, bool* ok = nullptr);
 Variant parseJsonVariant(const String& text, bool* ok = nullptr);
 Variant parseJsonVariant(std::string_view utf8, bool* ok = nullptr);
 
+// The same reading for the application's storage layer, results returned. Wide text goes in as
+// UTF-8, and a list or map counts only when the whole text was accepted.
+JsonParseResult parseJsonText(Variant& target, const String& text);
+JsonParseResult parseJsonText(Variant& target, std::string_view utf8);
+VariantList jsonTextToList(const String& text, bool* ok = nullptr);
+VariantList jsonTextToList(std::string_view utf8, bool* ok = nullptr);
+VariantMap jsonTextToMap(const String& text, bool* ok = nullptr);
+VariantMap jsonTextToMap(std::string_view utf8, bool* ok = nullptr);
+void jsonTextToVariant(Variant& target, const String& text, bool* ok = nullptr);
+
 // The body of a JSON string: quotes and backslashes escaped, tab, line feed and carriage return
 // as \t, \n and \r, every other UTF-16 code unit below 32 or above 127 as \uXXXX.
 String escapeJsonText(const String& text);
