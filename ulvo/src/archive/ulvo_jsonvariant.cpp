@@ -297,7 +297,7 @@ bool BasicJsonStreamParser<Token>::valueExpected(char c)
         return open(false);
     case ']':
         // An array may be empty but may not end with a comma.
-        return state_ != State::ArrayComma && close(true, JsonValueType::None);
+        return state_ != State::ArrayComma && closeArray(JsonValueType::None);
     default:
         if (!isDigit(c))
             return false;
@@ -313,7 +313,7 @@ bool BasicJsonStreamParser<Token>::memberExpected(char c)
         return true;
     // An object may end with a comma.
     if (c == '}')
-        return close(false, JsonValueType::None);
+        return closeObject(JsonValueType::None);
     token_.clear();
     if (c == '"')
     {
@@ -500,7 +500,7 @@ bool BasicJsonStreamParser<Token>::afterValue(char c, JsonValueType pending)
         return true;
     }
     if (c == ']' || c == '}')
-        return close(c == ']', pending);
+        return c == ']' ? closeArray(pending) : closeObject(pending);
     return false;
 }
 
@@ -517,7 +517,19 @@ bool BasicJsonStreamParser<Token>::open(bool array)
 }
 
 template<class Token>
-bool BasicJsonStreamParser<Token>::close(bool array, JsonValueType pending)
+bool BasicJsonStreamParser<Token>::closeArray(JsonValueType pending)
+{
+    return closeContainer(true, pending);
+}
+
+template<class Token>
+bool BasicJsonStreamParser<Token>::closeObject(JsonValueType pending)
+{
+    return closeContainer(false, pending);
+}
+
+template<class Token>
+bool BasicJsonStreamParser<Token>::closeContainer(bool array, JsonValueType pending)
 {
     if (depth_ == 0 || innermostIsArray() != array)
         return false;

@@ -153,7 +153,9 @@ private:
     bool word(char c);
     bool afterValue(char c, JsonValueType pending);
     bool open(bool array);
-    bool close(bool array, JsonValueType pending);
+    bool closeArray(JsonValueType pending);
+    bool closeObject(JsonValueType pending);
+    bool closeContainer(bool array, JsonValueType pending);
     bool sendValue(JsonValueType type);
     bool send(JsonEvent event);
     bool append(char c);
@@ -198,6 +200,13 @@ struct JsonParseResult
     int column = 0; // in characters, from 0
 };
 
+// One character into the reader: 0 to go on, non-zero once the text is refused.
+template<class Parser>
+int jsonReaderStep(Parser& reader, char c)
+{
+    return reader.feed(c);
+}
+
 // Feeds the UTF-8 text to the parser, stopping at the first rejected byte, then the closing 0.
 // Fails when a byte was rejected or containers are still open.
 template<class Parser>
@@ -208,7 +217,7 @@ JsonParseResult parseJsonText(const char* begin, const char* end, Parser& parser
     for (const char* at = begin; at != end; ++at)
     {
         parser.setPosition(static_cast<std::uint64_t>(at - begin), at, line, column);
-        if (parser.feed(*at) != 0)
+        if (jsonReaderStep(parser, *at) != 0)
             return {1, line, column};
         if (*at == '\n')
         {
@@ -220,7 +229,7 @@ JsonParseResult parseJsonText(const char* begin, const char* end, Parser& parser
             ++column;
     }
     parser.setPosition(static_cast<std::uint64_t>(end - begin), end, line, column);
-    const bool rejected = parser.feed(0) != 0 || parser.depth() != 0;
+    const bool rejected = jsonReaderStep(parser, 0) != 0 || parser.depth() != 0;
     return {rejected ? 1 : 0, line, column};
 }
 
