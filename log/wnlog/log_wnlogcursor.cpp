@@ -134,7 +134,6 @@ void WnlogCursor::releaseView()
         m_file->unmapView(m_mappedView, m_generation);
     m_mappedView = nullptr;
     m_view = nullptr;
-    m_record = nullptr;
     m_viewOffset = 0;
     m_viewLength = 0;
     releaseWatch();
@@ -184,8 +183,7 @@ bool WnlogCursor::seek(std::uint64_t index)
     const std::uint64_t offset = m_file->dataStart() + index * m_file->recordSize();
     if (!viewHolds(offset))
         moveView(offset);
-    m_record = m_view + (offset - m_viewOffset);
-    m_time = readRecordTime(m_record);
+    m_time = readRecordTime(m_view + (offset - m_viewOffset));
     m_index = index;
     m_timeKnown = true;
     return true;
@@ -341,7 +339,6 @@ void WnlogCursor::fillBuffer(std::uint64_t offset)
     {
         m_view = nullptr;
         m_viewLength = 0;
-        m_record = nullptr;
     }
     m_bufferOffset = offset;
     m_bufferLength = m_file->readAt(offset, m_buffer.data(), end - offset);
@@ -380,7 +377,6 @@ void WnlogCursor::standAt(std::uint64_t index)
     }
     // The next record is not read until someone needs it: it may lie beyond a shrunk file's end.
     m_index = index;
-    m_record = nullptr;
     m_timeKnown = false;
 }
 

@@ -73,7 +73,6 @@ private:
     const std::uint8_t* m_view = nullptr;
     // Set when the bytes at hand are a mapped view rather than the buffer.
     const std::uint8_t* m_mappedView = nullptr;
-    const std::uint8_t* m_record = nullptr;
     std::uint64_t m_viewOffset = 0;
     std::uint64_t m_viewLength = 0;
     std::uint32_t m_windowSize = 0;
