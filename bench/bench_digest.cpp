@@ -117,7 +117,7 @@ BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Sha1)->Arg(8192)->Arg(1 << 20);
 BENCHMARK_CAPTURE(evpDigestBuffer, sha1, EVP_sha1())->Arg(8192)->Arg(1 << 20);
 BENCHMARK(hmacSha256Buffer)->Arg(64)->Arg(1 << 20);
 BENCHMARK(opensslHmacSha256Buffer)->Arg(64)->Arg(1 << 20);
-BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::Gost94)->Arg(8192);
+BENCHMARK_TEMPLATE(hashBuffer, ulvo::hash::GostR3411)->Arg(8192);
 BENCHMARK(crc32Buffer)->Arg(8192)->Arg(1 << 20);
 BENCHMARK(zlibCrc32Buffer)->Arg(8192)->Arg(1 << 20);
 

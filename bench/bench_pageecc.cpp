@@ -51,7 +51,7 @@ void BM_PageEccCheck(benchmark::State& state)
         for (std::size_t page = 0; page < kPages; ++page)
         {
             std::uint8_t* data = image.data() + page * kPage;
-            benchmark::DoNotOptimize(ulvo::pageEccCheck(data, kData, data + kData));
+            benchmark::DoNotOptimize(ulvo::correctPage(data, kData, data + kData));
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPages * kData));

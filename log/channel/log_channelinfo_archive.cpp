@@ -279,11 +279,11 @@ ulvo::String LogChannelInfo::settingsDigest() const
         bytes.push_back(static_cast<std::uint8_t>(code));
         bytes.push_back(static_cast<std::uint8_t>(code >> 8));
     }
-    ulvo::hash::Gost94 hash;
+    ulvo::hash::GostR3411 hash;
     hash.update(bytes.data(), bytes.size());
-    ulvo::hash::Gost94::Digest digest;
+    ulvo::hash::GostR3411::Digest digest;
     hash.final(digest.data());
-    return ulvo::String(ulvo::hash::Gost94::toText(digest.data()));
+    return ulvo::String(ulvo::hash::GostR3411::toText(digest.data()));
 }
 
 std::string_view LogChannelInfo::filterName() const

@@ -2,8 +2,8 @@
 // only those.
 #include "serial_line.h"
 
-#include <asm/termbits.h>
 #include <algorithm>
+#include <asm/termbits.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -22,10 +22,14 @@ tcflag_t characterSizeFlag(int dataBits)
 {
     switch (dataBits)
     {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    default:
+        return CS8;
     }
 }
 
@@ -33,11 +37,16 @@ tcflag_t parityFlags(char parity)
 {
     switch (parity)
     {
-    case 'O': return PARENB | PARODD;
-    case 'E': return PARENB;
-    case 'M': return PARENB | CMSPAR | PARODD;
-    case 'S': return PARENB | CMSPAR;
-    default: return 0;
+    case 'O':
+        return PARENB | PARODD;
+    case 'E':
+        return PARENB;
+    case 'M':
+        return PARENB | CMSPAR | PARODD;
+    case 'S':
+        return PARENB | CMSPAR;
+    default:
+        return 0;
     }
 }
 
@@ -52,8 +61,7 @@ void makeRaw(struct termios2& tio, const SerialLineFormat& format)
         tio.c_iflag |= IXON | IXOFF;
     tio.c_oflag = 0;
     tio.c_lflag = 0;
-    tio.c_cflag = CREAD | CLOCAL | BOTHER | characterSizeFlag(format.dataBits) |
-                  parityFlags(format.parity);
+    tio.c_cflag = CREAD | CLOCAL | BOTHER | characterSizeFlag(format.dataBits) | parityFlags(format.parity);
     if (format.stopBits == 2)
         tio.c_cflag |= CSTOPB;
     if (format.handshake == 1)
@@ -145,7 +153,9 @@ int SerialLine::open(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    struct termios2 tio{};
+    struct termios2 tio
+    {
+    };
     if (ioctl(fd, TCGETS2, &tio) != 0)
     {
         ::close(fd);
@@ -174,7 +184,9 @@ void SerialLine::close()
 
 int SerialLine::applyFormat(const SerialLineFormat& format)
 {
-    struct termios2 tio{};
+    struct termios2 tio
+    {
+    };
     if (ioctl(m_fd, TCGETS2, &tio) != 0)
         return errno;
     makeRaw(tio, format);
@@ -183,19 +195,16 @@ int SerialLine::applyFormat(const SerialLineFormat& format)
     return 0;
 }
 
-
 SerialTransfer SerialLine::read(std::uint8_t* buffer, std::size_t count, Deadline deadline)
 {
-    return transferUntil(m_fd, count, POLLIN, deadline, [&](std::size_t done) {
-        return ::read(m_fd, buffer + done, count - done);
-    });
+    return transferUntil(m_fd, count, POLLIN, deadline,
+                         [&](std::size_t done) { return ::read(m_fd, buffer + done, count - done); });
 }
 
 SerialTransfer SerialLine::write(const std::uint8_t* data, std::size_t count, Deadline deadline)
 {
-    return transferUntil(m_fd, count, POLLOUT, deadline, [&](std::size_t done) {
-        return ::write(m_fd, data + done, count - done);
-    });
+    return transferUntil(m_fd, count, POLLOUT, deadline,
+                         [&](std::size_t done) { return ::write(m_fd, data + done, count - done); });
 }
 
 int SerialLine::queuedInput() const

@@ -12,11 +12,11 @@ namespace platform
 struct SerialLineFormat
 {
     std::uint32_t baudRate = 9600;
-    int dataBits = 8;       // 5 to 8
-    char parity = 'N';      // 'N', 'O', 'E', 'M' (mark), 'S' (space)
+    int dataBits = 8;        // 5 to 8
+    char parity = 'N';       // 'N', 'O', 'E', 'M' (mark), 'S' (space)
     bool checkParity = true; // parity errors are counted only when set
-    int stopBits = 1;       // 1 or 2
-    int handshake = 0;      // 0 none, 1 RTS/CTS, 2 XON/XOFF
+    int stopBits = 1;        // 1 or 2
+    int handshake = 0;       // 0 none, 1 RTS/CTS, 2 XON/XOFF
 };
 
 // Line errors counted by the driver since the line was opened.

@@ -18,8 +18,10 @@ CommsErrors serialOpenError(int err)
     case EAGAIN:
     case EBUSY:
     case EACCES:
-    case EPERM: return CommsError::PortInUse;
-    default: return CommsError::InvalidPort;
+    case EPERM:
+        return CommsError::PortInUse;
+    default:
+        return CommsError::InvalidPort;
     }
 }
 
@@ -27,12 +29,17 @@ char serialParityLetter(std::int32_t code)
 {
     switch (code)
     {
-    case kParityOdd: return 'O';
-    case kParityEven: return 'E';
-    case kParityMark: return 'M';
+    case kParityOdd:
+        return 'O';
+    case kParityEven:
+        return 'E';
+    case kParityMark:
+        return 'M';
     case kParitySpace:
-    case kParitySpaceIgnoringErrors: return 'S';
-    default: return 'N';
+    case kParitySpaceIgnoringErrors:
+        return 'S';
+    default:
+        return 'N';
     }
 }
 
@@ -161,8 +168,8 @@ void SerialPort::reportRead(const std::uint8_t* buffer, std::uint32_t got, Comms
         reportTransfer(kTrafficReceivedDirection, buffer, got, {});
 }
 
-CommsErrors SerialPort::readLocked(std::uint8_t* buffer, std::uint32_t count,
-                                   std::uint32_t* bytesRead, PortCanRunChecker& checker)
+CommsErrors SerialPort::readLocked(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* bytesRead,
+                                   PortCanRunChecker& checker)
 {
     if (!m_line.isOpen())
         return CommsError::InvalidPort;
@@ -178,10 +185,9 @@ CommsErrors SerialPort::readLocked(std::uint8_t* buffer, std::uint32_t count,
     bool lastCallFailed = false;
     while (got < count && checker.canRun())
     {
-        const platform::SerialTransfer step =
-            m_line.read(buffer + got, count - got,
-                        serialDeadline(m_settings.readTimeoutMultiplier,
-                                       m_settings.readTimeoutConstant, count - got));
+        const platform::SerialTransfer step = m_line.read(
+            buffer + got, count - got,
+            serialDeadline(m_settings.readTimeoutMultiplier, m_settings.readTimeoutConstant, count - got));
         got += static_cast<std::uint32_t>(step.bytes);
         lastCallFailed = step.error != 0;
         flags = statusLocked();
@@ -271,15 +277,32 @@ CommsErrors SerialPort::modemControlLocked(std::uint32_t code)
     int err = 0;
     switch (code)
     {
-    case kModemClearBreak: err = m_line.setBreak(false); break;
-    case kModemClearDtr: err = m_line.setModemLine(platform::SerialModemLine::Dtr, false); break;
-    case kModemClearRts: err = m_line.setModemLine(platform::SerialModemLine::Rts, false); break;
-    case kModemSetBreak: err = m_line.setBreak(true); break;
-    case kModemSetDtr: err = m_line.setModemLine(platform::SerialModemLine::Dtr, true); break;
-    case kModemSetRts: err = m_line.setModemLine(platform::SerialModemLine::Rts, true); break;
-    case kModemActAsXoff: err = m_line.flowOutput(false); break;
-    case kModemActAsXon: err = m_line.flowOutput(true); break;
-    default: return CommsError::Failed;
+    case kModemClearBreak:
+        err = m_line.setBreak(false);
+        break;
+    case kModemClearDtr:
+        err = m_line.setModemLine(platform::SerialModemLine::Dtr, false);
+        break;
+    case kModemClearRts:
+        err = m_line.setModemLine(platform::SerialModemLine::Rts, false);
+        break;
+    case kModemSetBreak:
+        err = m_line.setBreak(true);
+        break;
+    case kModemSetDtr:
+        err = m_line.setModemLine(platform::SerialModemLine::Dtr, true);
+        break;
+    case kModemSetRts:
+        err = m_line.setModemLine(platform::SerialModemLine::Rts, true);
+        break;
+    case kModemActAsXoff:
+        err = m_line.flowOutput(false);
+        break;
+    case kModemActAsXon:
+        err = m_line.flowOutput(true);
+        break;
+    default:
+        return CommsError::Failed;
     }
     return err == 0 ? CommsErrors() : CommsErrors(CommsError::Failed);
 }

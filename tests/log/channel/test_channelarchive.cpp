@@ -238,7 +238,7 @@ std::string rhashWords(const std::string& path)
     return words;
 }
 
-TEST(ChannelArchive, DigestIsGost94OfTheUtf16Settings)
+TEST(ChannelArchive, DigestIsGostR3411OfTheUtf16Settings)
 {
     const LogChannelInfo::Ptr info = LogChannelInfo::create();
     info->comment = L"Gr\u00fc\u00dfe \U0001F600";

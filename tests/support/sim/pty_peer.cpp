@@ -89,9 +89,8 @@ void PtyPeer::serve(std::size_t requestSize, Handler handler)
 {
     stopServing();
     m_stop = false;
-    m_server = std::thread([this, requestSize, handler = std::move(handler)]() {
-        serveLoop(requestSize, handler);
-    });
+    m_server =
+        std::thread([this, requestSize, handler = std::move(handler)]() { serveLoop(requestSize, handler); });
 }
 
 void PtyPeer::serveLoop(std::size_t requestSize, Handler handler)

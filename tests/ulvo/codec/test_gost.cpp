@@ -1,5 +1,6 @@
 #include "ulvo_gost.h"
 
+#include "codec_test_tools.h"
 #include "hex_text.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,13 @@ namespace
 
 using rytest::fromHex;
 using rytest::toHex;
-using ulvo::hash::Gost94;
+using ulvo::hash::GostR3411;
 
-Gost94::Digest digestOf(const std::string& message)
+GostR3411::Digest digestOf(const std::string& message)
 {
-    Gost94 gost;
+    GostR3411 gost;
     gost.update(message.data(), message.size());
-    Gost94::Digest digest{};
+    GostR3411::Digest digest{};
     gost.final(digest.data());
     return digest;
 }
@@ -34,17 +35,17 @@ std::vector<std::uint8_t> fromRfcNumber(std::string_view number)
     return bytes;
 }
 
-std::vector<std::uint8_t> bytesOf(const Gost94::Digest& digest)
+std::vector<std::uint8_t> bytesOf(const GostR3411::Digest& digest)
 {
     return {digest.begin(), digest.end()};
 }
 
-TEST(Gost94, Rfc5831Examples)
+TEST(GostR3411, Rfc5831Examples)
 {
     const auto d32 = digestOf("This is message, length=32 bytes");
     EXPECT_EQ(bytesOf(d32),
               fromRfcNumber("FAFF37A615A816691CFF3EF8B68CA247E09525F39F8119832EB81975D366C4B1"));
-    EXPECT_EQ(Gost94::toText(d32.data()),
+    EXPECT_EQ(GostR3411::toText(d32.data()),
               "D366C4B1 2EB81975 9F811983 E09525F3 B68CA247 1CFF3EF8 15A81669 FAFF37A6");
 
     const auto d50 = digestOf("Suppose the original message has length = 50 bytes");
@@ -53,7 +54,7 @@ TEST(Gost94, Rfc5831Examples)
 }
 
 // The further published digests for the test parameter set.
-TEST(Gost94, PublishedDigests)
+TEST(GostR3411, PublishedDigests)
 {
     const struct
     {
@@ -74,7 +75,7 @@ TEST(Gost94, PublishedDigests)
     }
 }
 
-TEST(Gost94, SplitUpdatesGiveTheSameDigest)
+TEST(GostR3411, SplitUpdatesGiveTheSameDigest)
 {
     std::string message(70, 'x');
     message.append("Suppose the original message has length = 50 bytes");
@@ -83,29 +84,29 @@ TEST(Gost94, SplitUpdatesGiveTheSameDigest)
         for (const std::size_t second : {std::size_t(0), std::size_t(1), std::size_t(32), std::size_t(33)})
         {
             const std::size_t cut = std::min(message.size(), first + second);
-            Gost94 gost;
+            GostR3411 gost;
             gost.update(message.data(), first);
             gost.update(message.data() + first, cut - first);
             gost.update(nullptr, 0);
             gost.update(message.data() + cut, message.size() - cut);
-            Gost94::Digest digest{};
+            GostR3411::Digest digest{};
             gost.final(digest.data());
             ASSERT_EQ(digest, whole) << "split at " << first << " and " << cut;
         }
 }
 
-TEST(Gost94, ResetStartsAfresh)
+TEST(GostR3411, ResetStartsAfresh)
 {
-    Gost94 gost;
+    GostR3411 gost;
     gost.update("garbage", 7);
     gost.reset();
     gost.update("abc", 3);
-    Gost94::Digest digest{};
+    GostR3411::Digest digest{};
     gost.final(digest.data());
     EXPECT_EQ(digest, digestOf("abc"));
 }
 
-TEST(Gost94, TextDropsLeadingZerosOfEachWord)
+TEST(GostR3411, TextDropsLeadingZerosOfEachWord)
 {
     const auto digest = fromHex("CDAB0000"
                                 "00000000"
@@ -115,7 +116,57 @@ TEST(Gost94, TextDropsLeadingZerosOfEachWord)
                                 "78563412"
                                 "00000080"
                                 "0A000000");
-    EXPECT_EQ(Gost94::toText(digest.data()), "ABCD 0 FFFFFFFF 1 10 12345678 80000000 A");
+    EXPECT_EQ(GostR3411::toText(digest.data()), "ABCD 0 FFFFFFFF 1 10 12345678 80000000 A");
+}
+
+// rhash is an independent implementation with the same parameter set; its hex text is the
+// digest's bytes in order.
+TEST(GostR3411, MatchesRhashWholeAndSplit)
+{
+    if (!codectest::haveTool("rhash"))
+        GTEST_SKIP() << "rhash is not installed";
+    codectest::TempFolder folder;
+    std::string data(1 << 20, '\0');
+    std::uint32_t seed = 12345;
+    for (char& c : data)
+    {
+        seed = seed * 1103515245 + 12345;
+        c = static_cast<char>(seed >> 16);
+    }
+    for (const std::size_t size : {std::size_t(0), std::size_t(32), std::size_t(33), data.size()})
+    {
+        SCOPED_TRACE(size);
+        const std::string message = data.substr(0, size);
+        const std::string path = (folder.path() / "message.bin").string();
+        codectest::writeFile(path, message);
+        std::string output;
+        ASSERT_EQ(codectest::run("rhash --gost94 --simple " + codectest::quoted(path), &output), 0);
+        const std::string expected = output.substr(0, 64);
+        EXPECT_EQ(toHex(digestOf(message)), expected);
+        for (const std::size_t cut : {std::size_t(1), std::size_t(31), size / 2, size > 0 ? size - 1 : 0})
+        {
+            const std::size_t first = std::min(cut, size);
+            GostR3411 gost;
+            gost.update(message.data(), first);
+            gost.update(message.data() + first, size - first);
+            GostR3411::Digest digest{};
+            gost.final(digest.data());
+            EXPECT_EQ(toHex(digest), expected) << "split at " << first;
+        }
+    }
+}
+
+// The empty message absorbs no block: its digest is f(f(0, L = 0), sum = 0).
+TEST(GostR3411, EmptyDigestIsTwoStepsOverZero)
+{
+    std::uint32_t hash[8] = {};
+    const std::uint32_t zero[8] = {};
+    GostR3411::compress(hash, zero);
+    GostR3411::compress(hash, zero);
+    const auto empty = digestOf("");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(hash[i], std::uint32_t(empty[4 * i]) | std::uint32_t(empty[4 * i + 1]) << 8 |
+                               std::uint32_t(empty[4 * i + 2]) << 16 | std::uint32_t(empty[4 * i + 3]) << 24);
 }
 
 } // namespace

@@ -187,7 +187,7 @@ TEST(PageEccTest, PagesReportTheFirstBadBlockAndStopThere)
             page.insert(page.end(), block.begin(), block.end());
             codes.insert(codes.end(), code.begin(), code.end());
         }
-        EXPECT_EQ(pageEccCheck(page.data(), static_cast<std::uint32_t>(page.size()), codes.data()), c.result);
+        EXPECT_EQ(correctPage(page.data(), static_cast<std::uint32_t>(page.size()), codes.data()), c.result);
         for (std::size_t i = 0; i < c.repaired.size(); ++i)
         {
             const bool same = std::equal(clean.begin(), clean.end(), page.begin() + i * kEccBlockSize);
@@ -196,16 +196,31 @@ TEST(PageEccTest, PagesReportTheFirstBadBlockAndStopThere)
     }
 }
 
+TEST(PageEccTest, DamagedCodeStopsThePageBeforeLaterBlocks)
+{
+    const Block clean = recordBlock();
+    const Code code = codeOf(clean);
+    std::vector<std::uint8_t> page(clean.begin(), clean.end());
+    page.insert(page.end(), clean.begin(), clean.end());
+    flip(page.data() + kEccBlockSize, 9);
+    std::vector<std::uint8_t> codes(code.begin(), code.end());
+    codes.insert(codes.end(), code.begin(), code.end());
+    codes[1] ^= 0x04;
+    EXPECT_EQ(correctPage(page.data(), static_cast<std::uint32_t>(page.size()), codes.data()),
+              kEccCodeDamaged);
+    EXPECT_FALSE(std::equal(clean.begin(), clean.end(), page.begin() + kEccBlockSize));
+}
+
 TEST(PageEccTest, OnlyWholeBlocksAreChecked)
 {
     std::vector<std::uint8_t> page(300, 0x5A);
     const Code code = codeOf(Block{});
-    EXPECT_EQ(pageEccCheck(page.data(), 0, code.data()), kEccClean);
+    EXPECT_EQ(correctPage(page.data(), 0, code.data()), kEccClean);
     // The 44 bytes past the block are no block of their own and carry no code.
     Block block;
     std::copy_n(page.begin(), kEccBlockSize, block.begin());
     const Code first = codeOf(block);
-    EXPECT_EQ(pageEccCheck(page.data(), 300, first.data()), kEccClean);
+    EXPECT_EQ(correctPage(page.data(), 300, first.data()), kEccClean);
 }
 
 } // namespace

@@ -55,8 +55,7 @@ TEST(SerialPort, OpenRefusesWhatItCannotDrive)
     ulvo::SerialSettings oneAndHalf = serialTestSettings();
     oneAndHalf.stopBits = ulvo::kStopBitsOneAndHalf;
     port->setSettings(oneAndHalf);
-    EXPECT_EQ(port->open(peer.devicePath()),
-              ulvo::CommsErrors(ulvo::CommsError::UnsupportedSettings));
+    EXPECT_EQ(port->open(peer.devicePath()), ulvo::CommsErrors(ulvo::CommsError::UnsupportedSettings));
     EXPECT_FALSE(port->isOpen());
 }
 
@@ -89,9 +88,10 @@ TEST(SerialPort, OddRatesAndCharacterFormatsAreAccepted)
 TEST(SerialPort, RoundTripIsMonitoredInOrder)
 {
     SerialOnPty line;
-    line.peer.serve(2, [](const ryn::sim::PtyPeer::Bytes& request) {
-        return ryn::sim::PtyPeer::Bytes{request[0], request[1], 0xAA, 0x55};
-    });
+    line.peer.serve(2,
+                    [](const ryn::sim::PtyPeer::Bytes& request) {
+                        return ryn::sim::PtyPeer::Bytes{request[0], request[1], 0xAA, 0x55};
+                    });
     std::uint32_t written = 0;
     const std::uint8_t request[] = {0x12, 0x34};
     EXPECT_TRUE(line.port->write(request, 2, &written).empty());
@@ -132,8 +132,7 @@ TEST(SerialPort, ShortAnswerThenSilenceIsAPartialTimeoutAndPurges)
     line.peer.serve(1, [](const ryn::sim::PtyPeer::Bytes&) { return ryn::sim::PtyPeer::Bytes{7}; });
     line.peer.dropReplies(1);
     EXPECT_TRUE(line.port->write(std::vector<std::uint8_t>{1}).empty());
-    EXPECT_EQ(line.port->read(buffer, 1, &got, line.always),
-              ulvo::CommsErrors(ulvo::CommsError::Timeout));
+    EXPECT_EQ(line.port->read(buffer, 1, &got, line.always), ulvo::CommsErrors(ulvo::CommsError::Timeout));
 }
 
 TEST(SerialPort, RefusingCheckerReadsNothingAndLeavesTheInput)
@@ -145,8 +144,7 @@ TEST(SerialPort, RefusingCheckerReadsNothingAndLeavesTheInput)
     ulvo::PortCanRunCheckerBool refusing(run);
     std::uint8_t buffer[2] = {};
     std::uint32_t got = 99;
-    EXPECT_EQ(line.port->read(buffer, 2, &got, refusing),
-              ulvo::CommsErrors(ulvo::CommsError::Timeout));
+    EXPECT_EQ(line.port->read(buffer, 2, &got, refusing), ulvo::CommsErrors(ulvo::CommsError::Timeout));
     EXPECT_EQ(got, 0u);
     // Not purged: the bytes are still there for the next read.
     EXPECT_TRUE(line.port->read(buffer, 2, &got, line.always).empty());
@@ -157,10 +155,12 @@ TEST(SerialPort, PeerHangingUpMidReadEndsItAsInvalidPortIO)
 {
     SerialOnPty line;
     line.port->setReadTimeout(5000);
-    std::thread unplugger([&line]() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        line.peer.unplug();
-    });
+    std::thread unplugger(
+        [&line]()
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            line.peer.unplug();
+        });
     std::uint8_t buffer[8] = {};
     std::uint32_t got = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -180,8 +180,7 @@ TEST(SerialPort, ClosedPortAnswersInvalidPort)
     ulvo::RCPtr<ulvo::SerialPort> port(new ulvo::SerialPort(serialTestSettings()));
     ulvo::PortCanRunCheckerAlways always;
     std::uint8_t byte = 0;
-    EXPECT_EQ(port->read(&byte, 1, nullptr, always),
-              ulvo::CommsErrors(ulvo::CommsError::InvalidPort));
+    EXPECT_EQ(port->read(&byte, 1, nullptr, always), ulvo::CommsErrors(ulvo::CommsError::InvalidPort));
     EXPECT_EQ(port->write(&byte, 1, nullptr), ulvo::CommsErrors(ulvo::CommsError::InvalidPort));
     EXPECT_EQ(port->modemStatus(), 0u);
 }

@@ -131,7 +131,7 @@ void xorInto(HalfWords& y, const Words& x)
 
 // The step function: H = psi^61(H ^ psi(M ^ psi^12(S))), S the four parts of H enciphered under
 // the keys derived from H and M.
-void compress(Words& hash, const Words& message)
+void compressWords(Words& hash, const Words& message)
 {
     Words keys[4];
     Words u = hash;
@@ -171,7 +171,17 @@ Words loadWords(const std::uint8_t* block)
 
 } // namespace
 
-void Gost94::absorbBlock(const std::uint8_t* block, std::uint32_t bits)
+void GostR3411::compress(std::uint32_t* hash, const std::uint32_t* message)
+{
+    Words h;
+    Words m;
+    std::copy_n(hash, 8, h.begin());
+    std::copy_n(message, 8, m.begin());
+    compressWords(h, m);
+    std::copy(h.begin(), h.end(), hash);
+}
+
+void GostR3411::absorbBlock(const std::uint8_t* block, std::uint32_t bits)
 {
     const Words m = loadWords(block);
     std::uint32_t carry = 0;
@@ -181,13 +191,13 @@ void Gost94::absorbBlock(const std::uint8_t* block, std::uint32_t bits)
         m_sum[i] = static_cast<std::uint32_t>(s);
         carry = static_cast<std::uint32_t>(s >> 32);
     }
-    compress(m_hash, m);
+    compressWords(m_hash, m);
     m_length[0] += bits;
     if (m_length[0] < bits)
         ++m_length[1];
 }
 
-void Gost94::update(const void* data, std::uint64_t count)
+void GostR3411::update(const void* data, std::uint64_t count)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::uint64_t j = std::min<std::uint64_t>(kBlockSize - m_partialCount, count);
@@ -205,21 +215,21 @@ void Gost94::update(const void* data, std::uint64_t count)
         std::memcpy(m_partial.data(), bytes + j, m_partialCount);
 }
 
-void Gost94::final(std::uint8_t* digest)
+void GostR3411::final(std::uint8_t* digest)
 {
     if (m_partialCount > 0)
     {
         std::fill(m_partial.begin() + m_partialCount, m_partial.end(), 0);
         absorbBlock(m_partial.data(), static_cast<std::uint32_t>(8 * m_partialCount));
     }
-    compress(m_hash, m_length);
-    compress(m_hash, m_sum);
+    compressWords(m_hash, m_length);
+    compressWords(m_hash, m_sum);
     for (int i = 0; i < 8; ++i)
         for (int b = 0; b < 4; ++b)
             digest[4 * i + b] = static_cast<std::uint8_t>(m_hash[i] >> (8 * b));
 }
 
-std::string Gost94::toText(const std::uint8_t* digest)
+std::string GostR3411::toText(const std::uint8_t* digest)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;

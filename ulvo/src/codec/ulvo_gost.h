@@ -1,6 +1,7 @@
 #pragma once
 // The hash function of GOST R 34.11-94 with the S-boxes of its test parameter set
-// (id-GostR3411-94-TestParamSet) and a zero start vector.
+// (id-GostR3411-94-TestParamSet) and a zero start vector. The S-box lookup tables are built at
+// compile time, so a context needs no preparation and contexts may be used on any thread.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +10,15 @@
 namespace ulvo::hash
 {
 
-class Gost94
+class GostR3411
 {
 public:
     static constexpr std::size_t kDigestSize = 32;
     using Digest = std::array<std::uint8_t, kDigestSize>;
 
-    Gost94() = default;
+    GostR3411() = default;
 
-    void reset() { *this = Gost94(); }
+    void reset() { *this = GostR3411(); }
     void update(const void* data, std::uint64_t count);
     // Writes the 32-byte digest: the eight words of the chaining value, each least significant
     // byte first. The context is not used afterwards.
@@ -27,11 +28,14 @@ public:
     // zeros, separated by single spaces.
     static std::string toText(const std::uint8_t* digest);
 
+    // One step over a 32-byte block that covers `bits` message bits.
+    void absorbBlock(const std::uint8_t* block, std::uint32_t bits);
+    // The step function f(H, M) of the standard over eight 32-bit words each; allocates nothing.
+    static void compress(std::uint32_t* hash, const std::uint32_t* message);
+
 private:
     // Word 0 is the least significant of each 256-bit value.
     using Words = std::array<std::uint32_t, 8>;
-
-    void absorbBlock(const std::uint8_t* block, std::uint32_t bits);
 
     Words m_sum{};
     Words m_hash{};

@@ -89,7 +89,7 @@ std::uint8_t correctBlock(std::uint8_t* block, const std::uint8_t* code)
     return kEccCorrected;
 }
 
-std::uint8_t pageEccCheck(std::uint8_t* data, std::uint32_t length, const std::uint8_t* codes)
+std::uint8_t correctPage(std::uint8_t* data, std::uint32_t length, const std::uint8_t* codes)
 {
     std::uint8_t result = kEccClean;
     for (std::uint32_t block = 0; block < length / kEccBlockSize; ++block)

@@ -24,7 +24,7 @@ std::uint8_t correctBlock(std::uint8_t* block, const std::uint8_t* code);
 // Checks length / 256 whole blocks against their consecutive codes: kEccCorrected when some
 // block was repaired and none was worse, else the first kEccCodeDamaged or kEccUncorrectable
 // met (later blocks are not examined), else kEccClean.
-std::uint8_t pageEccCheck(std::uint8_t* data, std::uint32_t length, const std::uint8_t* codes);
+std::uint8_t correctPage(std::uint8_t* data, std::uint32_t length, const std::uint8_t* codes);
 
 int bitCount(std::uint8_t value);
 // One bits of the 3 code bytes together.
