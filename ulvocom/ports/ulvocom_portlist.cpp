@@ -1,0 +1,162 @@
+#include "ulvocom_portlist.h"
+
+#include "ulvo_archive.h"
+#include "ulvo_archivexml.h"
+#include "ulvo_serialenum.h"
+#include "ulvo_stringconversion.h"
+
+#include <limits>
+#include <map>
+#include <mutex>
+
+namespace ulvocom
+{
+
+namespace
+{
+
+constexpr std::uint16_t kDefaultEcuUdpPort = 37373;
+
+void listSerialPortsInto(PortList& list)
+{
+    for (const ulvo::SerialPortInfo& info : ulvo::listSerialPorts())
+        list.addPort(kPortKindCom, info.displayName, info.devicePath);
+}
+
+std::map<int, PortList::Lister> defaultPortListers()
+{
+    return {
+        {kPortKindCom, listSerialPortsInto},
+    };
+}
+
+struct PortListerTable
+{
+    std::mutex lock;
+    std::map<int, PortList::Lister> listers = defaultPortListers();
+};
+
+PortListerTable& portListers()
+{
+    static PortListerTable table;
+    return table;
+}
+
+// A decimal part of an Ethernet dev text; empty reads as 0.
+template<class T>
+T ethernetNumber(const ulvo::String& text)
+{
+    if (text.empty())
+        return 0;
+    long long value = 0;
+    if (!ulvo::detail::readNumber(text, 10, value) || value < 0 ||
+        value > static_cast<long long>(std::numeric_limits<T>::max()))
+        throw ulvo::BadStringConversion::converting(text, sizeof(T) == 2 ? "unsigned short" : "unsigned int");
+    return static_cast<T>(value);
+}
+
+} // namespace
+
+void PortList::refresh(const std::vector<int>& kinds)
+{
+    m_ports.clear();
+    for (const int kind : kinds)
+        listKind(kind);
+}
+
+void PortList::listKind(int kind)
+{
+    Lister lister;
+    {
+        PortListerTable& table = portListers();
+        std::lock_guard<std::mutex> guard(table.lock);
+        const auto found = table.listers.find(kind);
+        if (found == table.listers.end())
+            return;
+        lister = found->second;
+    }
+    lister(*this);
+}
+
+void PortList::addPort(int kind, const ulvo::String& name, const ulvo::String& dev)
+{
+    PortDescriptor descriptor;
+    descriptor.type = kind;
+    descriptor.name = name;
+    descriptor.dev = dev;
+    m_ports.push_back(std::move(descriptor));
+}
+
+void PortList::append(const PortDescriptor& descriptor)
+{
+    m_ports.push_back(descriptor);
+}
+
+void PortList::setKindLister(int kind, Lister lister)
+{
+    PortListerTable& table = portListers();
+    std::lock_guard<std::mutex> guard(table.lock);
+    if (lister)
+        table.listers[kind] = std::move(lister);
+    else
+        table.listers.erase(kind);
+}
+
+void PortList::serialize(PortDescriptor& descriptor, ulvo::Archive& archive)
+{
+    if (archive.enterChild(L"port"))
+    {
+        ulvo::String kindName = portKindTable().nameOf(descriptor.type);
+        if (archive.namedValue(L"type", kindName) && archive.isLoading())
+            descriptor.type = portKindTable().kindOf(kindName);
+        archive.namedValue(L"name", descriptor.name);
+        archive.namedValue(L"dev", descriptor.dev);
+    }
+    archive.leaveChild();
+}
+
+ulvo::String PortList::toXml(const PortDescriptor& descriptor)
+{
+    ulvo::ArchiveXml archive(ulvo::Archive::kSaving);
+    PortDescriptor copy = descriptor;
+    serialize(copy, archive);
+    ulvo::String text;
+    archive.toString(text, false);
+    return text;
+}
+
+void PortList::fromXml(PortDescriptor& descriptor, const ulvo::String& text)
+{
+    ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+    archive.fromString(text);
+    serialize(descriptor, archive);
+}
+
+EthernetTarget PortList::ethernetTarget(const PortDescriptor& descriptor, EthernetTarget target)
+{
+    // Empty parts count: "a;;5" has three parts.
+    std::vector<ulvo::String> parts;
+    ulvo::String rest = descriptor.dev;
+    for (;;)
+    {
+        const int at = rest.Find(';');
+        if (at == wxNOT_FOUND)
+        {
+            parts.push_back(rest);
+            break;
+        }
+        parts.push_back(rest.Left(at));
+        rest = rest.Mid(at + 1);
+    }
+    if (parts.size() > 0)
+        target.address = ulvo::toUtf8(parts[0]);
+    if (parts.size() > 1)
+        target.port = ethernetNumber<std::uint16_t>(parts[1]);
+    if (parts.size() > 2)
+        target.serial = ethernetNumber<std::uint32_t>(parts[2]);
+    if (target.port == 0)
+        target.port = kDefaultEcuUdpPort;
+    return target;
+}
+
+} // namespace ulvocom
