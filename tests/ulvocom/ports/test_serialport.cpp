@@ -135,6 +135,27 @@ TEST(SerialPort, ShortAnswerThenSilenceIsAPartialTimeoutAndPurges)
     EXPECT_EQ(line.port->read(buffer, 1, &got, line.always), ulvo::CommsErrors(ulvo::CommsError::Timeout));
 }
 
+TEST(SerialPort, SlowAndCorruptedRepliesReachTheCallerAsTheyCame)
+{
+    SerialOnPty line;
+    line.peer.serve(1,
+                    [](const ryn::sim::PtyPeer::Bytes& request) {
+                        return ryn::sim::PtyPeer::Bytes{request[0], 0x0F};
+                    });
+    std::uint8_t reply[2] = {};
+    std::uint32_t got = 0;
+    // Slow but within the 100 ms time-out.
+    line.peer.setReplyDelay(std::chrono::milliseconds(30));
+    line.peer.flipNextReply(0x80);
+    ASSERT_TRUE(line.port->write(std::vector<std::uint8_t>{0x01}).empty());
+    EXPECT_TRUE(line.port->read(reply, 2, &got, line.always).empty());
+    EXPECT_EQ(reply[0], 0x81);
+    // Too slow: the read gives up.
+    line.peer.setReplyDelay(std::chrono::milliseconds(400));
+    ASSERT_TRUE(line.port->write(std::vector<std::uint8_t>{0x02}).empty());
+    EXPECT_EQ(line.port->read(reply, 2, &got, line.always), ulvo::CommsErrors(ulvo::CommsError::Timeout));
+}
+
 TEST(SerialPort, RefusingCheckerReadsNothingAndLeavesTheInput)
 {
     SerialOnPty line;
