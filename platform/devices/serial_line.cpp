@@ -169,6 +169,7 @@ int SerialLine::open(const std::string& path)
         return err;
     }
     m_fd = fd;
+    m_hasCounters = true;
     return 0;
 }
 
@@ -222,9 +223,15 @@ void SerialLine::purgeInput()
 
 bool SerialLine::counts(SerialLineCounts& out) const
 {
+    if (!m_hasCounters)
+        return false;
     serial_icounter_struct counter{};
     if (ioctl(m_fd, TIOCGICOUNT, &counter) != 0)
+    {
+        // A driver without counters never gains them: stop asking.
+        m_hasCounters = errno != ENOTTY && errno != EINVAL;
         return false;
+    }
     out.frame = static_cast<std::uint32_t>(counter.frame);
     out.overrun = static_cast<std::uint32_t>(counter.overrun);
     out.parity = static_cast<std::uint32_t>(counter.parity);

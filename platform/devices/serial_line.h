@@ -90,6 +90,7 @@ public:
 
 private:
     int m_fd = -1;
+    mutable bool m_hasCounters = true;
 };
 
 } // namespace platform
