@@ -1,6 +1,5 @@
 #pragma once
-// USB ids of the system's own devices (pot boxes, HID ECU interfaces, raw USB loggers); every
-// lister and finder uses this one vendor id.
+// The USB vendor id the system's own devices carry (pot boxes, HID ECU interfaces, raw USB loggers).
 #include <cstdint>
 
 namespace ulvo
