@@ -100,7 +100,8 @@ public:
         const ssize_t got = ::read(m_descriptor, report + skip, length - skip);
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
             return HidIo::TimedOut;
-        return got < 0 ? HidIo::Failed : HidIo::Done;
+        // Nothing read where a report was signalled: the device is gone.
+        return got <= 0 ? HidIo::Failed : HidIo::Done;
     }
 
     HidIo writeReport(const std::uint8_t* report, std::size_t length, unsigned timeoutMs) override
