@@ -2,7 +2,10 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_archivexml.h"
+#include "ulvo_hiddevice.h"
+#include "ulvo_libusbport.h"
 #include "ulvo_serialenum.h"
+#include "ulvo_shiftecdevices.h"
 #include "ulvo_stringconversion.h"
 
 #include <limits>
@@ -23,10 +26,51 @@ void listSerialPortsInto(PortList& list)
         list.addPort(kPortKindCom, info.displayName, info.devicePath);
 }
 
+void listPotBoxesInto(PortList& list)
+{
+    for (const ulvo::String& serial : ulvo::listPotBoxSerials())
+        list.addPort(kPortKindPotBox, "PotBox (" + serial + ")", serial);
+}
+
+void listLibUsbDevicesInto(PortList& list)
+{
+    if (!ulvo::isLibUsbDriverPresent())
+        return;
+    for (const ulvo::LibUsbDeviceInfo& device : ulvo::listLibUsbDevices())
+        list.addPort(kPortKindUsb, device.product, device.product);
+}
+
+void listFtdiDevicesInto(PortList& list)
+{
+    if (!ulvo::isFtdiDriverPresent())
+        return;
+    std::vector<ulvo::FtdiDeviceInfo> devices = ulvo::listFtdiDevices();
+    ulvo::removeShiftecDevices(devices);
+    for (const ulvo::FtdiDeviceInfo& device : devices)
+        list.addPort(kPortKindFtdi, device.description, ulvo::fromUtf8(device.serialNumber.c_str()));
+}
+
+// The system's own HID interfaces whose product marks them as ECU interfaces.
+void listTqHidInterfacesInto(PortList& list)
+{
+    ulvo::HidDeviceFinder finder(-1);
+    while (finder.next())
+    {
+        ulvo::HidDevice device;
+        if (device.openPath(finder.currentPath()) != ulvo::kHidSuccess)
+            continue;
+        const ulvo::String product = device.productString();
+        if (product.Contains("[TQ]"))
+            list.addPort(kPortKindHid, product, finder.currentPath());
+    }
+}
+
 std::map<int, PortList::Lister> defaultPortListers()
 {
     return {
-        {kPortKindCom, listSerialPortsInto},
+        {kPortKindCom, listSerialPortsInto},     {kPortKindPotBox, listPotBoxesInto},
+        {kPortKindUsb, listLibUsbDevicesInto},   {kPortKindFtdi, listFtdiDevicesInto},
+        {kPortKindHid, listTqHidInterfacesInto},
     };
 }
 
@@ -92,14 +136,19 @@ void PortList::append(const PortDescriptor& descriptor)
     m_ports.push_back(descriptor);
 }
 
-void PortList::setKindLister(int kind, Lister lister)
+PortList::Lister PortList::setKindLister(int kind, Lister lister)
 {
     PortListerTable& table = portListers();
     std::lock_guard<std::mutex> guard(table.lock);
+    Lister previous;
+    if (const auto found = table.listers.find(kind); found != table.listers.end())
+    {
+        previous = std::move(found->second);
+        table.listers.erase(found);
+    }
     if (lister)
         table.listers[kind] = std::move(lister);
-    else
-        table.listers.erase(kind);
+    return previous;
 }
 
 void PortList::serialize(PortDescriptor& descriptor, ulvo::Archive& archive)

@@ -49,8 +49,9 @@ public:
     void append(const PortDescriptor& descriptor);
     const std::vector<PortDescriptor>& descriptors() const { return m_ports; }
 
-    // Replaces the lister of a kind for the whole process; an empty one removes it.
-    static void setKindLister(int kind, Lister lister);
+    // Replaces the lister of a kind for the whole process (an empty one removes it) and returns
+    // the one it replaced.
+    static Lister setKindLister(int kind, Lister lister);
 
     // The element "port" with the named values "type" (the kind's name), "name" and "dev";
     // nothing is read when the element is absent.

@@ -1,4 +1,6 @@
 #include "codec_test_tools.h"
+#include "fake_ftdi.h"
+#include "fake_hid.h"
 #include "pty_peer.h"
 #include "ulvo_serialenum.h"
 #include "ulvo_stringconversion.h"
@@ -89,11 +91,11 @@ TEST(PortList, RefreshListsKindsInOrderAndReplacesTheLastResult)
 {
     ryn::sim::PtyPeer peer;
     ulvo::setExtraSerialPorts({peer.devicePath()});
-    ulvocom::PortList::setKindLister(
+    auto kvaser = ulvocom::PortList::setKindLister(
         ulvocom::kPortKindKvaserCan, [](ulvocom::PortList& list)
         { list.addPort(ulvocom::kPortKindKvaserCan, "Kvaser channel 0", "can0"); });
-    ulvocom::PortList::setKindLister(ulvocom::kPortKindPcan,
-                                     [](ulvocom::PortList&) { throw ulvo::Exception("listing failed"); });
+    auto pcan = ulvocom::PortList::setKindLister(ulvocom::kPortKindPcan, [](ulvocom::PortList&)
+                                                 { throw ulvo::Exception("listing failed"); });
 
     ulvocom::PortList list;
     list.refresh({ulvocom::kPortKindKvaserCan, ulvocom::kPortKindCom});
@@ -109,7 +111,44 @@ TEST(PortList, RefreshListsKindsInOrderAndReplacesTheLastResult)
     EXPECT_THROW(list.refresh({ulvocom::kPortKindKvaserCan, ulvocom::kPortKindPcan}), ulvo::Exception);
     EXPECT_EQ(list.descriptors().size(), 1u);
 
-    ulvocom::PortList::setKindLister(ulvocom::kPortKindKvaserCan, nullptr);
-    ulvocom::PortList::setKindLister(ulvocom::kPortKindPcan, nullptr);
+    ulvocom::PortList::setKindLister(ulvocom::kPortKindKvaserCan, std::move(kvaser));
+    ulvocom::PortList::setKindLister(ulvocom::kPortKindPcan, std::move(pcan));
     ulvo::setExtraSerialPorts({});
+}
+
+TEST(PortList, FtdiKindLeavesShiftecCanAdaptersOut)
+{
+    ryn::sim::ScopedFtdiBus bus;
+    bus->addChip("Shiftec CAN adapter", "SC01");
+    bus->addChip("Logger cable", "A1B2");
+    bus->addChip("shiftec can", "SC02"); // other letter case: a serial link
+    ulvocom::PortList list;
+    list.refresh({ulvocom::kPortKindFtdi});
+    ASSERT_EQ(list.descriptors().size(), 2u);
+    EXPECT_EQ(list.descriptors()[0].name, "Logger cable");
+    EXPECT_EQ(list.descriptors()[0].dev, "A1B2");
+    EXPECT_EQ(list.descriptors()[1].dev, "SC02");
+
+    // Without the driver library there is nothing to list.
+    bus->available = false;
+    list.refresh({ulvocom::kPortKindFtdi});
+    EXPECT_TRUE(list.descriptors().empty());
+}
+
+TEST(PortList, HidKindListsOwnEcuInterfacesAndPotBoxesBySerial)
+{
+    ryn::sim::ScopedHidSystem hid;
+    hid->addInterface(0x7006, 0x0010, "ECU link [TQ]");
+    hid->addInterface(0x7006, 0x0006, "Pot box", "PB7");
+    hid->addInterface(0x1234, 0x0010, "Stranger [TQ]");
+    hid->addInterface(0x7006, 0x0011, "Busy [TQ]")->refuseOpen = true;
+    ulvocom::PortList list;
+    list.refresh({ulvocom::kPortKindHid, ulvocom::kPortKindPotBox});
+    ASSERT_EQ(list.descriptors().size(), 2u);
+    EXPECT_EQ(list.descriptors()[0].type, ulvocom::kPortKindHid);
+    EXPECT_EQ(list.descriptors()[0].name, "ECU link [TQ]");
+    EXPECT_EQ(list.descriptors()[0].dev, "/dev/hidraw0");
+    EXPECT_EQ(list.descriptors()[1].type, ulvocom::kPortKindPotBox);
+    EXPECT_EQ(list.descriptors()[1].name, "PotBox (PB7)");
+    EXPECT_EQ(list.descriptors()[1].dev, "PB7");
 }
