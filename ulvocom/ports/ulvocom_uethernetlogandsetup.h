@@ -1,6 +1,7 @@
 #pragma once
 // An Ethernet ECU's log together with the logger setup it was recorded with, read as one file:
 // a 44-byte header, the setup file, then the log file.
+#include "ulvocom_uethernetasync.h"
 #include "ulvocom_uethernetfilestream.h"
 
 #include <array>
