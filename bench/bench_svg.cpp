@@ -151,6 +151,35 @@ void BM_SvgRender(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(icons.size()));
 }
 
+// The icon with the most vertices, alone: the 48 px goal is per icon.
+void BM_SvgRenderLargestIcon(benchmark::State& state)
+{
+    const auto& icons = benchTangoIcons();
+    if (icons.empty())
+    {
+        state.SkipWithError("needs tango-icon-theme");
+        return;
+    }
+    std::unique_ptr<ulvo::SvgDrawing> largest;
+    for (const std::string& text : icons)
+    {
+        auto drawing = std::make_unique<ulvo::SvgDrawing>();
+        drawing->load(text);
+        if (!largest ||
+            drawing->drawing().storage().total_vertices() > largest->drawing().storage().total_vertices())
+        {
+            largest = std::move(drawing);
+        }
+    }
+    BenchSvgTarget target(int(state.range(0)));
+    for (auto _ : state)
+    {
+        target.draw(*largest);
+        benchmark::DoNotOptimize(target.pixels.data());
+    }
+    state.counters["vertices"] = largest->drawing().storage().total_vertices();
+}
+
 void BM_RsvgRender(benchmark::State& state)
 {
     const auto& icons = benchTangoIcons();
@@ -224,6 +253,7 @@ void BM_RsvgLoadRender(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SvgRender)->Arg(16)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgRenderLargestIcon)->Arg(48)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RsvgRender)->Arg(16)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgLoadRender)->Arg(16)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RsvgLoadRender)->Arg(16)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
