@@ -138,7 +138,7 @@ TEST(SvgRender, StopsAtThirtyAndSeventyPercentFillTheTableEnds)
     EXPECT_GT(g.colors()[128].b, 0);
 }
 
-TEST(SvgRender, GradientsWithoutTwoStopsPaintNothingOrOneColour)
+TEST(SvgRender, DegenerateGradientsPaintNothingOrOneColour)
 {
     EXPECT_EQ(svgGradientStrip("<linearGradient id='g'/>").rgba(50, 5), "0,0,0,0");
     const SvgPixels one = svgGradientStrip("<linearGradient id='g'><stop offset='0.4' stop-color='#f00'/>"
@@ -149,6 +149,12 @@ TEST(SvgRender, GradientsWithoutTwoStopsPaintNothingOrOneColour)
                                             "<stop offset='0.5' stop-color='#00f'/></linearGradient>");
     EXPECT_EQ(same.rgba(0, 5), "0,0,255,255");
     EXPECT_EQ(same.rgba(99, 5), "0,0,255,255");
+    // Ends on one point give no direction: the last colour covers the shape.
+    const SvgPixels point =
+        svgGradientStrip("<linearGradient id='g' x1='5' y1='5' x2='5' y2='5'>"
+                         "<stop offset='0' stop-color='#f00'/><stop offset='1' stop-color='#00f'/>"
+                         "</linearGradient>");
+    EXPECT_TRUE(svgNearColour(point, 50, 5, "0,0,255,255"));
     // Naming a gradient that does not exist paints nothing.
     EXPECT_EQ(svgGradientStrip("").rgba(50, 5), "0,0,0,0");
 }
@@ -171,8 +177,8 @@ TEST(SvgRender, UnfinishedGradientsAreFinished)
     testing::internal::CaptureStderr();
     SvgPixels overlapping(100, 10);
     overlapping.render(
-        std::string("<svg viewBox='0 0 100 10'><linearGradient id='g' x1='0' y1='0' x2='100' y2='0'>") + stops +
-        "<linearGradient id='h'>" + stops +
+        std::string("<svg viewBox='0 0 100 10'><linearGradient id='g' x1='0' y1='0' x2='100' y2='0'>") +
+        stops + "<linearGradient id='h'>" + stops +
         "</linearGradient><rect width='100' height='10' fill='url(#g)'/></svg>");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "path_renderer::StartGradient() - ERROR: previous gradient (g) not finished!\n");

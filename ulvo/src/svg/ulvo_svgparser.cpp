@@ -4,6 +4,7 @@
 #include "ulvo_svgexception.h"
 #include "ulvo_svgnumber.h"
 #include "ulvo_svgpathrenderer.h"
+#include "ulvo_svgtransform.h"
 
 #include <agg_rounded_rect.h>
 

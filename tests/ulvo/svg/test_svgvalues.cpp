@@ -1,5 +1,6 @@
 #include "ulvo_svgcolours.h"
 #include "ulvo_svgexception.h"
+#include "ulvo_svgtransform.h"
 
 #include <gtest/gtest.h>
 
