@@ -1,4 +1,5 @@
 #include "ulvo_exception.h"
+#include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_iconbitmaps.h"
 #include "ulvo_gui_wx_iconsourcepng.h"
 #include "ulvo_gui_wx_iconsources.h"
@@ -202,6 +203,11 @@ TEST(IconValue, BundlesLoadsAndEmpties)
     // The bundle's scale factors are set on copies, not on the source's bitmaps.
     EXPECT_DOUBLE_EQ(1.0, icon.source()->bitmap(100).GetScaleFactor());
     EXPECT_EQ(wxSize(16, 16), icon.getBitmap(nullptr).GetSize());
+    {
+        ulvo::gui::wx::FixedDpiSource dpi(144);
+        ulvo::gui::wx::ScopedDpiSource installed(dpi);
+        EXPECT_EQ(wxSize(24, 24), icon.getBitmap(nullptr).GetSize());
+    }
 
     Icon fixed(solidIconBitmap(8, 8));
     EXPECT_EQ(wxSize(8, 8), fixed.source()->bitmap(300).GetSize());
