@@ -1,10 +1,11 @@
-// Icon::getBitmap: the first call, which decodes the picture, and later calls, which the
-// source's one-entry cache answers (goal: under 1 us). References in the same run: copying a
-// wxBitmap, a lookup in a hashed map of bitmaps, and decoding the same PNG with the toolkit alone.
-// Needs an X display (run under xvfb-run).
+// Icon::getBitmap: the first call, which decodes or draws the picture (goal for a 48 px SVG icon:
+// under 2 ms), and later calls, which the source's one-entry cache answers (goal: under 1 us).
+// References in the same run: copying a wxBitmap, a lookup in a hashed map of bitmaps, and
+// decoding a PNG of the same picture with the toolkit alone. Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include "ulvo_gui_wx_iconsourcepng.h"
+#include "ulvo_gui_wx_iconsourcesvg.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_icon.h"
 
@@ -15,7 +16,9 @@
 #include <wx/mstream.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -86,7 +89,7 @@ void BM_IconGetBitmapFirstCall(benchmark::State& state)
         benchmark::DoNotOptimize(icon.getBitmap(nullptr));
     }
 }
-BENCHMARK(BM_IconGetBitmapFirstCall);
+BENCHMARK(BM_IconGetBitmapFirstCall)->Unit(benchmark::kMicrosecond);
 
 void BM_WxDecodePng(benchmark::State& state)
 {
@@ -98,6 +101,41 @@ void BM_WxDecodePng(benchmark::State& state)
         benchmark::DoNotOptimize(wxBitmap(image, 32));
     }
 }
-BENCHMARK(BM_WxDecodePng);
+BENCHMARK(BM_WxDecodePng)->Unit(benchmark::kMicrosecond);
+
+std::string benchTangoSvg(const char* name)
+{
+    std::ifstream file(std::string(RYN_TANGO_ICONS) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Drawing only: the document is read before the clock runs, as an icon made earlier would be.
+void BM_SvgIconFirstCall48(benchmark::State& state)
+{
+    benchIconCatalogue();
+    const std::string svg = benchTangoSvg("status/dialog-warning.svg");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const ulvo::gui::wx::Icon icon(ulvo::gui::wx::IconSourceSvg::fromText(svg, 48));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(icon.getBitmap(nullptr));
+    }
+}
+BENCHMARK(BM_SvgIconFirstCall48)->Unit(benchmark::kMicrosecond);
+
+void BM_SvgIconReadAndFirstCall48(benchmark::State& state)
+{
+    benchIconCatalogue();
+    const std::string svg = benchTangoSvg("status/dialog-warning.svg");
+    for (auto _ : state)
+    {
+        const ulvo::gui::wx::Icon icon(ulvo::gui::wx::IconSourceSvg::fromText(svg, 48));
+        benchmark::DoNotOptimize(icon.getBitmap(nullptr));
+    }
+}
+BENCHMARK(BM_SvgIconReadAndFirstCall48)->Unit(benchmark::kMicrosecond);
 
 } // namespace

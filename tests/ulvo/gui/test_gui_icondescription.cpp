@@ -3,6 +3,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_iconsourcepng.h"
 #include "ulvo_gui_wx_iconsources.h"
+#include "ulvo_gui_wx_iconsourcesvg.h"
 #include "ulvo_gui_wx_iconsourcetext.h"
 #include "ulvo_gui_wx_iconwrappers.h"
 #include "ulvo_gui_wx_resourceicons.h"
@@ -157,6 +158,11 @@ TEST_F(IconDescriptions, EveryKindSurvivesARoundTrip)
         {"ico", Icon(ico), "<ico>", true},
         {"auto-theme", Icon(std::make_shared<IconSourceAutoTheme>(arrow.source())), "<autotheme>", true},
         {"colourized", ulvo::gui::wx::ColourizedIcon(arrow, wxColour(1, 2, 3)), "colour=\"#010203\"", true},
+        {"svg path", ulvo::gui::wx::IconFromSvgPath("m 3,11 5,-5 5,5 z", wxColour(9, 8, 7)), "<svg>", true},
+        {"svg text",
+         Icon(ulvo::gui::wx::IconSourceSvg::fromText(
+             "<svg viewBox=\"0 0 8 8\"><circle cx=\"4\" cy=\"4\" r=\"3\" fill=\"red\"/></svg>", 24)),
+         "base_size=\"24\"", true},
         {"text", text, "<data>", false},
         {"fixed", Icon(wxBitmap(ulvo::testing::solidIconImage(5, 3, *wxGREEN), 32)), "<data>", false},
     };
@@ -232,6 +238,10 @@ TEST_F(IconDescriptions, PrecedenceMissesAndErrors)
 
     // The header of a cursor file: type 2.
     EXPECT_THROW(iconFromDescription("<icon><ico>AAACAAEA</ico></icon>"), ulvo::Exception);
+    EXPECT_THROW(
+        iconFromDescription("<icon><svg><![CDATA[<svg><path d=\"M 0 0 L 4 4\" fill=\"nocolour\"/></svg>]]>"
+                            "</svg></icon>"),
+        ulvo::Exception);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ulvo_gui_wx_iconbitmaps.h"
 #include "ulvo_gui_wx_iconsourcepng.h"
 #include "ulvo_gui_wx_iconsources.h"
+#include "ulvo_gui_wx_iconsourcesvg.h"
 #include "ulvo_gui_wx_iconsourcetext.h"
 #include "ulvo_gui_wx_icoreader.h"
 #include "ulvo_icon.h"
@@ -88,6 +89,62 @@ TEST(IconSourceKinds, TextIconScalesTheBoxAndTheFont)
     EXPECT_EQ(0, image.GetRed(10, 10));
 }
 
+TEST(IconSourceKinds, SvgIconsDrawAtTheirBaseSize)
+{
+    const std::string square = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 8\">"
+                               "<rect width=\"16\" height=\"8\" fill=\"#0000ff\"/></svg>";
+    const auto based = ulvo::gui::wx::IconSourceSvg::fromText(square, 24);
+    EXPECT_EQ(wxSize(24, 12), based->bitmap(100).GetSize());
+    EXPECT_EQ(wxSize(48, 24), based->bitmap(200).GetSize());
+    const auto natural = ulvo::gui::wx::IconSourceSvg::fromText(square, -1);
+    const wxBitmap at150 = natural->bitmap(150);
+    EXPECT_EQ(wxSize(24, 12), at150.GetSize());
+    EXPECT_DOUBLE_EQ(1.5, at150.GetScaleFactor());
+    const wxImage pixels = at150.ConvertToImage();
+    EXPECT_EQ(255, pixels.GetBlue(12, 6));
+    EXPECT_EQ(255, pixels.GetAlpha(12, 6));
+
+    // The picture keeps its own size, centred, and the fitting goes into the scale factor.
+    const wxBitmap inside = natural->scaledInside(wxSize(32, 32));
+    EXPECT_EQ(wxSize(32, 32), inside.GetSize());
+    EXPECT_DOUBLE_EQ(2.0, inside.GetScaleFactor());
+    const wxImage fitted = inside.ConvertToImage();
+    EXPECT_EQ(0, fitted.GetAlpha(2, 16));
+    EXPECT_EQ(255, fitted.GetAlpha(16, 16));
+
+    // A box away from the origin still fills the bitmap.
+    const auto shifted = ulvo::gui::wx::IconFromSvgPath("M 10,10 H 26 V 26 H 10 Z", *wxRED, {10, 10, 16, 16});
+    const wxImage moved = shifted.source()->bitmap(100).ConvertToImage();
+    EXPECT_EQ(255, moved.GetAlpha(1, 1));
+    EXPECT_EQ(255, moved.GetRed(14, 14));
+
+    EXPECT_THROW(
+        ulvo::gui::wx::IconSourceSvg::fromText("<svg><path d=\"M 0 0 L 4 4\" fill=\"nocolour\"/></svg>", -1),
+        ulvo::Exception);
+}
+
+TEST(IconSourceKinds, SvgPathIconsCompareByTheirPicture)
+{
+    const Icon arrow = ulvo::gui::wx::IconFromSvgPath("m 3,11 5,-5 5,5 z", *wxBLACK);
+    EXPECT_EQ(wxSize(16, 16), arrow.source()->bitmap(100).GetSize());
+    EXPECT_EQ(wxSize(10, 5), ulvo::gui::wx::IconFromSvgPath("M 8,4 H 2 L 5,1 Z", *wxBLACK, {0, 0, 10, 5})
+                                 .source()
+                                 ->bitmap(100)
+                                 .GetSize());
+    EXPECT_TRUE(
+        arrow.source()->equals(*ulvo::gui::wx::IconFromSvgPath("m 3,11 5,-5 5,5 z", *wxBLACK).source()));
+    EXPECT_FALSE(
+        arrow.source()->equals(*ulvo::gui::wx::IconFromSvgPath("m 3,5 5,5 5,-5 z", *wxBLACK).source()));
+    EXPECT_FALSE(
+        arrow.source()->equals(*ulvo::gui::wx::IconFromSvgPath("m 3,11 5,-5 5,5 z", *wxRED).source()));
+    // Without view box the outlines' bounds make the box; an empty drawing has none.
+    EXPECT_EQ(wxSize(10, 5), ulvo::gui::wx::IconFromSvgPath("m 3,11 5,-5 5,5 z", *wxBLACK, {0, 0, 0, 0})
+                                 .source()
+                                 ->bitmap(100)
+                                 .GetSize());
+    EXPECT_FALSE(ulvo::gui::wx::IconSourceSvg::fromText("<svg/>", -1)->bitmap(100).IsOk());
+}
+
 TEST(IconSourceKinds, SizesUnderOnePixelGiveTheNullBitmap)
 {
     // GTK reports 0 x 0 before layout.
@@ -95,6 +152,8 @@ TEST(IconSourceKinds, SizesUnderOnePixelGiveTheNullBitmap)
     EXPECT_FALSE(scaled.scaledInside(wxSize(0, 0)).IsOk());
     EXPECT_FALSE(scaled.bitmap(1).IsOk());
     EXPECT_FALSE(IconSourceText(L"A", wxSize(20, 20), 15).scaledInside(wxSize(0, 0)).IsOk());
+    EXPECT_FALSE(
+        ulvo::gui::wx::IconFromSvgPath("m 3,11 5,-5 5,5 z").source()->scaledInside(wxSize(0, 0)).IsOk());
     EXPECT_FALSE(ulvo::gui::wx::RescaleBitmap(wxBitmap(), 100, 200).IsOk());
 }
 

@@ -6,6 +6,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_iconbitmaps.h"
 #include "ulvo_gui_wx_iconsourcepng.h"
+#include "ulvo_gui_wx_iconsourcesvg.h"
 #include "ulvo_gui_wx_iconwrappers.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_logging.h"
@@ -131,6 +132,11 @@ void Icon::serialize(Archive& archive)
                                                        baseSize);
             m_name = String();
         }
+        else if (std::string svg; archive.childText(L"svg", svg))
+        {
+            m_source = IconSourceSvg::fromText(svg, baseSize);
+            m_name = String();
+        }
         else if (!name.empty())
         {
             if (name.EndsWith("_png"))
@@ -180,6 +186,13 @@ void Icon::serialize(Archive& archive)
         archive.namedValue(L"base_size", baseSize);
         std::string text = base64Encode(ico->bytes().data(), ico->bytes().size());
         archive.childText(L"ico", text);
+    }
+    else if (auto* svg = dynamic_cast<IconSourceSvg*>(source))
+    {
+        int baseSize = svg->baseSize();
+        archive.namedValue(L"base_size", baseSize);
+        std::string text = svg->sourceText();
+        archive.childText(L"svg", text);
     }
     else if (dynamic_cast<IconSourcePngResource*>(source) || dynamic_cast<IconSourceResource*>(source))
     {
