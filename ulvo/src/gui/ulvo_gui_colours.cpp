@@ -33,6 +33,11 @@ void installToolkitSystemColours()
     setSystemColourProvider(&toolkitSystemColour);
 }
 
+wxColour SystemColour(int number)
+{
+    return toWxColour(SmartColour::SystemColour(number));
+}
+
 SmartColour::SmartColour(const wxColour& colour) : SmartColour(fromWxColour(colour)) {}
 
 void SmartColour::setColour(const wxColour& colour)

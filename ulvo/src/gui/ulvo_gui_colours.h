@@ -15,5 +15,7 @@ Colour fromWxColour(const wxColour& colour);
 Colour toolkitSystemColour(int number);
 // Makes the colour system read the toolkit's system colours.
 void installToolkitSystemColours();
+// The colour the running theme resolves for a system colour number.
+wxColour SystemColour(int number);
 
 } // namespace ulvo::gui::wx

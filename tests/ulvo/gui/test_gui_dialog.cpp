@@ -1,0 +1,188 @@
+#include "ulvo_gui_wx_dialog.h"
+
+#include "shown_frame_fixture.h"
+
+#include <wx/modalhook.h>
+#include <wx/weakref.h>
+
+#include <functional>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+// Answers the next modal dialog by running `answer` inside its modal loop.
+class DialogAnswerHook : public wxModalDialogHook
+{
+public:
+    explicit DialogAnswerHook(std::function<void(wxDialog*)> answer) : m_answer(std::move(answer))
+    {
+        Register();
+    }
+    ~DialogAnswerHook() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        dialog->CallAfter([this, dialog] { m_answer(dialog); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_answer;
+};
+
+void pressEscapeIn(wxWindow* window)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(key);
+}
+
+void clickButtonOf(wxWindow* window, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(click);
+}
+
+class ApplyCountingDialog : public uw::Dialog
+{
+public:
+    explicit ApplyCountingDialog(wxWindow* parent) : uw::Dialog(parent, "apply") {}
+    bool TransferDataFromWindow() override
+    {
+        ++transfers;
+        return true;
+    }
+    int transfers = 0;
+};
+
+class DialogTest : public ShownFrameFixture
+{
+protected:
+    uw::Dialog* makeDialog()
+    {
+        auto* dialog = new uw::Dialog(frame, "dialog");
+        dialog->accepted.connect([this] { ++accepted; });
+        dialog->rejected.connect([this] { ++rejected; });
+        dialog->closed.connect([this] { ++closed; });
+        return dialog;
+    }
+
+    int accepted = 0;
+    int rejected = 0;
+    int closed = 0;
+};
+
+struct ModalAnswer
+{
+    const char* name;
+    std::function<void(wxDialog*)> answer;
+    int code;
+    int accepted;
+    int rejected;
+};
+
+TEST_F(DialogTest, ModalDialogsEndWithTheirCodeAndSignalOnce)
+{
+    const ModalAnswer answers[] = {
+        {"Escape", pressEscapeIn, wxID_CANCEL, 0, 1},
+        {"OK", [](wxDialog* d) { clickButtonOf(d, wxID_OK); }, wxID_OK, 1, 0},
+        {"Cancel", [](wxDialog* d) { clickButtonOf(d, wxID_CANCEL); }, wxID_CANCEL, 0, 1},
+        {"close box", [](wxDialog* d) { d->Close(); }, wxID_CANCEL, 0, 1},
+        {"other code", [](wxDialog* d) { static_cast<uw::Dialog*>(d)->finish(42); }, 42, 0, 0},
+    };
+    for (const ModalAnswer& answer : answers)
+    {
+        SCOPED_TRACE(answer.name);
+        accepted = rejected = 0;
+        uw::Dialog* dialog = makeDialog();
+        const DialogAnswerHook hook(answer.answer);
+        EXPECT_EQ(dialog->ShowModal(), answer.code);
+        EXPECT_EQ(accepted, answer.accepted);
+        EXPECT_EQ(rejected, answer.rejected);
+        EXPECT_FALSE(dialog->IsShown());
+        dialog->Destroy();
+    }
+}
+
+TEST_F(DialogTest, ClosingAModelessDialogRejectsAndHidesItForAnotherRound)
+{
+    uw::Dialog* dialog = makeDialog();
+    dialog->Show();
+    dialog->Close();
+    EXPECT_EQ(rejected, 1);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
+
+    dialog->Show();
+    clickButtonOf(dialog, wxID_OK);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(rejected, 1);
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    dialog->Destroy();
+}
+
+TEST_F(DialogTest, AModelessDialogThatDestroysOnCloseIsGoneAfterItsResult)
+{
+    uw::Dialog* dialog = makeDialog();
+    dialog->setDestroyOnClose(true);
+    wxWeakRef<wxWindow> alive(dialog);
+    dialog->Show();
+    pressEscapeIn(dialog);
+    EXPECT_EQ(rejected, 1);
+    EXPECT_EQ(closed, 1);
+    runPosted();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(DialogTest, HidingAModelessDialogThatDestroysOnCloseRejectsIt)
+{
+    uw::Dialog* dialog = makeDialog();
+    dialog->setDestroyOnClose(true);
+    wxWeakRef<wxWindow> alive(dialog);
+    dialog->Show();
+    dialog->Hide();
+    EXPECT_EQ(rejected, 1);
+    runPosted();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(DialogTest, ASlotCannotChangeTheResultWhileItIsGiven)
+{
+    uw::Dialog* dialog = makeDialog();
+    dialog->accepted.connect([dialog] { dialog->reject(); });
+    dialog->Show();
+    dialog->accept();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(rejected, 0);
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    dialog->Destroy();
+}
+
+TEST_F(DialogTest, ASlotMayDeleteTheDialogItFinishes)
+{
+    uw::Dialog* dialog = makeDialog();
+    dialog->setDestroyOnClose(true);
+    dialog->accepted.connect([dialog] { delete dialog; });
+    dialog->Show();
+    dialog->accept();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(DialogTest, ApplyTransfersDataWithoutEndingTheDialog)
+{
+    auto* dialog = new ApplyCountingDialog(frame);
+    dialog->Show();
+    clickButtonOf(dialog, wxID_APPLY);
+    EXPECT_EQ(dialog->transfers, 1);
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->Destroy();
+}
+
+} // namespace

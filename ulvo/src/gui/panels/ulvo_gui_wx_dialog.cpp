@@ -1,0 +1,133 @@
+#include "ulvo_gui_wx_dialog.h"
+
+#include "ulvo_gui_colours.h"
+
+#include <wx/settings.h>
+
+namespace ulvo::gui::wx
+{
+
+Dialog::Dialog(wxWindow* parent, const wxString& title, long style, const wxString& name)
+{
+    wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style, name);
+    Centre(wxBOTH);
+    Bind(wxEVT_CHAR_HOOK, &Dialog::onCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &Dialog::onClose, this);
+    Bind(wxEVT_BUTTON, &Dialog::onButton, this);
+    SetBackgroundColour(SystemColour(wxSYS_COLOUR_BTNFACE));
+    SetForegroundColour(SystemColour(wxSYS_COLOUR_BTNTEXT));
+}
+
+void Dialog::accept()
+{
+    finish(m_acceptCode);
+}
+
+void Dialog::reject()
+{
+    finish(m_rejectCode);
+}
+
+void Dialog::finish(int code)
+{
+    if (m_finishing)
+        return;
+    const GuardedPtr<Dialog> self(this);
+    m_finishing = true;
+    m_resultGiven = true;
+    if (IsModal())
+    {
+        EndModal(code);
+        emitOutcome(code);
+    }
+    else
+    {
+        SetReturnCode(code);
+        emitOutcome(code);
+        // A slot may have destroyed the dialog.
+        if (self)
+            Show(false);
+        if (self && m_destroyOnClose)
+            Destroy();
+    }
+    if (self)
+        m_finishing = false;
+}
+
+void Dialog::emitOutcome(int code)
+{
+    if (code == m_rejectCode)
+        rejected();
+    else if (code == m_acceptCode)
+        accepted();
+}
+
+bool Dialog::Show(bool show)
+{
+    if (show)
+    {
+        m_resultGiven = false;
+        return wxDialog::Show(true);
+    }
+    const bool closeAfterwards = !IsModal() && m_destroyOnClose && IsShown();
+    const GuardedPtr<Dialog> self(this);
+    const bool changed = wxDialog::Show(false);
+    if (closeAfterwards && self)
+        Close(false);
+    return changed;
+}
+
+void Dialog::onButton(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (id == GetAffirmativeId())
+        accept();
+    else if (id == wxID_APPLY)
+    {
+        if (Validate())
+            TransferDataFromWindow();
+    }
+    else if (id == GetEscapeId() || (id == wxID_CANCEL && GetEscapeId() == wxID_ANY))
+        reject();
+    else
+        event.Skip();
+}
+
+void Dialog::onCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && onEscape())
+        return;
+    event.Skip();
+}
+
+bool Dialog::onEscape()
+{
+    reject();
+    return true;
+}
+
+void Dialog::onClose(wxCloseEvent& event)
+{
+    if (!m_finishing)
+    {
+        reject();
+        return;
+    }
+    const GuardedPtr<Dialog> self(this);
+    if (!m_resultGiven)
+    {
+        m_resultGiven = true;
+        rejected();
+    }
+    if (!self)
+        return;
+    closed();
+    if (!self)
+        return;
+    if (m_destroyOnClose || !event.CanVeto())
+        Destroy();
+    else
+        event.Skip();
+}
+
+} // namespace ulvo::gui::wx

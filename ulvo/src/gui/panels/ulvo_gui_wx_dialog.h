@@ -1,0 +1,55 @@
+#pragma once
+// The base of every dialog, modal or modeless: one way to end (`finish` with a return code)
+// reached through accept, reject, OK and Cancel, Escape and the close box, with the outcome
+// reported as signals so modeless dialogs are handled like modal ones.
+#include "ulvo_guarded.h"
+#include "ulvo_signal.h"
+
+#include <wx/dialog.h>
+
+namespace ulvo::gui::wx
+{
+
+class Dialog : public wxDialog, public GuardedObject
+{
+public:
+    Dialog(wxWindow* parent, const wxString& title, long style = wxDEFAULT_DIALOG_STYLE,
+           const wxString& name = wxASCII_STR(wxDialogNameStr));
+
+    // Derived dialogs validate or store their values before calling the base.
+    virtual void accept();
+    virtual void reject();
+    // Ends the dialog with the code; nothing while a finish is already running.
+    void finish(int code);
+
+    bool Show(bool show = true) override;
+
+    void setDestroyOnClose(bool destroy) { m_destroyOnClose = destroy; }
+    int acceptCode() const { return m_acceptCode; }
+    int rejectCode() const { return m_rejectCode; }
+
+    Signal0 accepted;
+    // Also when the window closes before a result was given.
+    Signal0 rejected;
+    Signal0 closed;
+
+protected:
+    virtual void onCharHook(wxKeyEvent& event);
+    // True when Escape was dealt with; the base rejects.
+    virtual bool onEscape();
+    virtual void onClose(wxCloseEvent& event);
+
+    int m_acceptCode = wxID_OK;
+    int m_rejectCode = wxID_CANCEL;
+    // A modeless dialog nobody keeps destroys itself once it finished or was hidden.
+    bool m_destroyOnClose = false;
+
+private:
+    void onButton(wxCommandEvent& event);
+    void emitOutcome(int code);
+
+    bool m_resultGiven = false;
+    bool m_finishing = false;
+};
+
+} // namespace ulvo::gui::wx
