@@ -177,8 +177,12 @@ public:
 
     std::optional<HidInfo> info(const std::string& path) override
     {
-        const std::filesystem::path device =
-            classFolder() / std::filesystem::path(path).filename() / "device";
+        // Paths come back from stored port descriptors: only nodes in the device folder are ours.
+        const std::filesystem::path node(path);
+        if (node.parent_path() != std::filesystem::path(m_devRoot) ||
+            node.filename().string().rfind("hidraw", 0) != 0)
+            return std::nullopt;
+        const std::filesystem::path device = classFolder() / node.filename() / "device";
         const std::string uevent = readHidFile(device / "uevent");
         const std::optional<std::string> id = ueventValue(uevent, "HID_ID");
         HidInfo info;

@@ -15,6 +15,8 @@ namespace platform::devices
 namespace
 {
 
+constexpr unsigned kLibFtdiUsbTimeoutFloorMs = 50;
+
 // The entry points used, resolved once; `loaded` is false when any of them is missing.
 struct LibFtdiApi
 {
@@ -169,10 +171,13 @@ public:
 
     int readSome(std::uint8_t* buffer, std::size_t size, unsigned waitMs) override
     {
-        // The chip sends a status packet every latency period, so a bulk read returns well
-        // within its time-out even when no data came.
-        m_context->usb_read_timeout = static_cast<int>(std::max(waitMs, 1u));
+        // The chip sends a status packet every latency period, so a bulk read returns within a
+        // few milliseconds even when no data came; the floor only keeps a slow bus from being
+        // taken for a dead chip.
+        m_context->usb_read_timeout = static_cast<int>(std::max(waitMs, kLibFtdiUsbTimeoutFloorMs));
         const int moved = libFtdiApi().readData(m_context.get(), buffer, clampSize(size));
+        if (moved == LIBUSB_ERROR_TIMEOUT)
+            return 0;
         return moved < 0 ? -1 : moved;
     }
 

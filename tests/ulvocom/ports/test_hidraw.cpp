@@ -101,6 +101,8 @@ TEST(HidrawSystem, DescribesInterfacesFromSysfsInNodeOrder)
     EXPECT_EQ(info->product, "ECU Interface [TQ]");
     EXPECT_EQ(info->serialNumber, "TQ0042");
     EXPECT_FALSE(system->info("/dev/hidraw3"));
+    EXPECT_FALSE(system->info("/tmp/hidraw10")) << "a stored path outside the device folder";
+    EXPECT_FALSE(system->info("/dev/../tmp/hidraw10"));
     EXPECT_EQ(system->open("/dev/hidraw3"), nullptr);
 }
 
