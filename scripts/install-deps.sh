@@ -18,6 +18,7 @@ PACKAGES=(
   python3-canmatrix python3-numpy python3-scipy
   libmuparser-dev
   libftdi1-dev libusb-1.0-0-dev libudev-dev socat can-utils
+  librsvg2-bin librsvg2-dev tango-icon-theme
 )
 
 missing=()

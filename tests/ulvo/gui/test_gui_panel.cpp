@@ -1,5 +1,6 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_paintoverride.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_gui_wx_themedborder.h"
@@ -7,6 +8,7 @@
 #include "shown_frame_fixture.h"
 
 #include <wx/dcmemory.h>
+#include <wx/renderer.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -189,9 +191,29 @@ TEST_F(PanelTest, FrameRedrawsWhenFocusEntersOrLeavesItsChildren)
     EXPECT_FALSE(panel->border().lastFocusState);
 }
 
-TEST(TreeExpander, IsTenPixelsScaled)
+TEST_F(PanelTest, TreeExpanderIsTenPixelsScaledAndShowsItsState)
 {
-    EXPECT_EQ(uw::treeExpanderSize(nullptr), wxSize(10, 10));
+    EXPECT_EQ(uw::treeExpanderSize(frame), wxSize(10, 10));
+    {
+        uw::FixedDpiSource source(144);
+        uw::ScopedDpiSource installed(source);
+        EXPECT_EQ(uw::treeExpanderSize(frame), wxSize(15, 15));
+    }
+    const auto drawn = [this](int flags)
+    {
+        wxBitmap bitmap(16, 16);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            uw::drawTreeExpander(frame, dc, wxRect(3, 3, 10, 10), flags);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage collapsed = drawn(0);
+    const wxImage expanded = drawn(wxCONTROL_EXPANDED);
+    EXPECT_TRUE(panelImagesDiffer(collapsed, expanded));
+    EXPECT_EQ(pixel(collapsed, 0, 0), *wxWHITE);
 }
 
 } // namespace

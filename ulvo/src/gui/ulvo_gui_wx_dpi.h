@@ -49,6 +49,8 @@ class ScopedDpiSource
 {
 public:
     explicit ScopedDpiSource(const DpiSource& source);
+    // The source must outlive the scope.
+    explicit ScopedDpiSource(const DpiSource&& source) = delete;
     ~ScopedDpiSource();
     ScopedDpiSource(const ScopedDpiSource&) = delete;
     ScopedDpiSource& operator=(const ScopedDpiSource&) = delete;

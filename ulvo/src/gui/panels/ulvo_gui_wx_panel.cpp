@@ -130,9 +130,9 @@ void Panel::layoutLater()
 {
     if (m_layoutPending)
         return;
-    m_layoutPending = true;
     const GuardedPtr<Panel> self(this);
-    MessageDelegateServer::instance().post(new MessageDelegate0(
+    // Without an application nothing will run it; a later request may find one.
+    m_layoutPending = MessageDelegateServer::instance().post(new MessageDelegate0(
         [self]
         {
             if (Panel* panel = self.get())
