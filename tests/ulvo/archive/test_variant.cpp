@@ -24,10 +24,6 @@ Variant bytesOf(std::initializer_list<unsigned char> bytes)
     return Variant(ByteVector(bytes));
 }
 
-class CountingSource : public gui::wx::IconSource
-{
-};
-
 TEST(Variant, DefaultIsEmptyAndNeitherEqualsNorOrders)
 {
     const Variant empty;
@@ -503,24 +499,6 @@ TEST(VariantOrder, MapKeysFollowUtf16Order)
     for (const auto& [key, value] : map)
         keys.push_back(key);
     EXPECT_EQ((std::vector<String>{"z", String(L"\U0001F600"), String(L"\uE000")}), keys);
-}
-
-TEST(Variant, IconsAreKeptButNeverEqualOrOrdered)
-{
-    const auto source = std::make_shared<CountingSource>();
-    const gui::wx::Icon icon(source, "name");
-    const Variant value(icon);
-    const Variant copy = value;
-    EXPECT_EQ(source, copy.toIcon().source());
-    EXPECT_EQ(String("name"), copy.toIcon().name());
-    EXPECT_EQ(4, source.use_count()); // ours, the icon and one per Variant
-    EXPECT_FALSE(value.equals(copy));
-    EXPECT_THROW(value.compare(copy), ComparisonException);
-    gui::wx::Icon out;
-    EXPECT_TRUE(value.toIcon(out));
-    EXPECT_EQ(source, out.source());
-    EXPECT_FALSE(Variant(1).toIcon(out));
-    EXPECT_TRUE(Variant(1).toIcon().isEmpty());
 }
 
 } // namespace

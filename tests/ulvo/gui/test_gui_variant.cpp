@@ -3,7 +3,10 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 
+#include "ulvo_gui_wx_iconsources.h"
 #include "ulvo_variant.h"
+
+#include <memory>
 
 namespace
 {
@@ -46,6 +49,25 @@ TEST(VariantToolkit, ToolkitColoursKeepTheirChannels)
     const auto colour = Variant(value.toString()).toColour();
     EXPECT_EQ((ulvo::ColourRgba<unsigned char>{0x10, 0x20, 0x30, 0xFF}), colour);
     EXPECT_EQ(0u, Variant("#102030").toColour().alpha);
+}
+
+// Icon sources draw with the toolkit, so icons in Variants are tried here.
+TEST(VariantToolkit, IconsAreKeptButNeverEqualOrOrdered)
+{
+    const auto source = std::make_shared<ulvo::gui::wx::IconSourceFixed>(wxBitmap(4, 4));
+    const ulvo::gui::wx::Icon icon(source, "name");
+    const Variant value(icon);
+    const Variant copy = value;
+    EXPECT_EQ(source, copy.toIcon().source());
+    EXPECT_EQ(ulvo::String("name"), copy.toIcon().name());
+    EXPECT_EQ(4, source.use_count()); // ours, the icon and one per Variant
+    EXPECT_FALSE(value.equals(copy));
+    EXPECT_THROW(value.compare(copy), ComparisonException);
+    ulvo::gui::wx::Icon out;
+    EXPECT_TRUE(value.toIcon(out));
+    EXPECT_EQ(source, out.source());
+    EXPECT_FALSE(Variant(1).toIcon(out));
+    EXPECT_TRUE(Variant(1).toIcon().isEmpty());
 }
 
 } // namespace

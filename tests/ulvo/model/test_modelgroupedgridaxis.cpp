@@ -13,10 +13,6 @@ namespace
 using ulvo::ModelGroupedGridAxis;
 using ulvo::ModelIndex;
 
-class GroupedAxisIconSource : public ulvo::gui::wx::IconSource
-{
-};
-
 TEST(ModelGroupedGridAxis, ColumnHeaderSpans)
 {
     ModelGroupedGridAxis axis(true);
@@ -25,7 +21,7 @@ TEST(ModelGroupedGridAxis, ColumnHeaderSpans)
     ModelGroupedGridAxis::Group* second = axis.addGroup(0, 3);
     ASSERT_NE(nullptr, second);
     second->toolTip = "tip";
-    second->icon = ulvo::gui::wx::Icon(std::make_shared<GroupedAxisIconSource>(), "icon");
+    second->icon = ulvo::gui::wx::Icon(nullptr, "icon");
     axis.addGroup("all", 1, 5);
 
     EXPECT_EQ(2, axis.rowCount());

@@ -7,8 +7,24 @@ namespace ulvo::gui::wx
 
 IconSource::~IconSource() = default;
 
-Icon::Icon(std::shared_ptr<IconSource> source, const String& name) : source_(std::move(source)), name_(name)
+String IconSource::name() const
 {
+    return String();
+}
+
+int IconSource::nativePercent() const
+{
+    return 100;
+}
+
+Icon::Icon(std::shared_ptr<IconSource> source, const String& name) : m_source(std::move(source)), m_name(name)
+{
+}
+
+void Icon::clear()
+{
+    m_source.reset();
+    m_name = String();
 }
 
 } // namespace ulvo::gui::wx
