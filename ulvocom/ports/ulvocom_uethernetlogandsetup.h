@@ -2,6 +2,7 @@
 // An Ethernet ECU's log together with the logger setup it was recorded with, read as one file:
 // a 44-byte header, the setup file, then the log file.
 #include "ulvocom_uethernetfilestream.h"
+#include "ulvocom_uethernetresult.h"
 
 #include <array>
 #include <optional>

@@ -171,6 +171,38 @@ TEST_F(SkinnedScrollBarTest, ThumbPressAndDrag)
     EXPECT_EQ(m_bar->GetThumbPosition(), position);
 }
 
+// Repaints are asked for only when a value changed.
+TEST_F(SkinnedScrollBarTest, SetScrollbarRepaintsOnlyOnChange)
+{
+    int paints = 0;
+    m_bar->Bind(wxEVT_PAINT,
+                [&paints](wxPaintEvent& event)
+                {
+                    ++paints;
+                    event.Skip();
+                });
+    const auto settle = []
+    {
+        for (int round = 0; round < 5; ++round)
+        {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    };
+    settle();
+    paints = 0;
+    m_bar->SetScrollbar(0, 10, 100, 10, true);
+    settle();
+    EXPECT_EQ(paints, 0);
+    m_bar->SetScrollbar(0, 10, 100, 10, false);
+    m_bar->SetScrollbar(4, 10, 100, 10, false);
+    settle();
+    EXPECT_EQ(paints, 0);
+    m_bar->SetScrollbar(5, 10, 100, 10, true);
+    settle();
+    EXPECT_GT(paints, 0);
+}
+
 TEST(WindowScrollBar, SendsWindowScrollEventsToItsParent)
 {
     ScopedThemeMode theme(1);

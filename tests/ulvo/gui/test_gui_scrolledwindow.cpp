@@ -173,6 +173,10 @@ TEST_F(ScrolledWindowTest, BorderedWindowDrawsItsFrameInsideTheBars)
     EXPECT_EQ(pixel(image, wxPoint(199 - barWidth(), 70)), frame);
     EXPECT_EQ(pixel(image, wxPoint(50, 149)), frame);
     EXPECT_EQ(pixel(image, wxPoint(5, 5)), html(*wxRED));
+
+    m_window->SetClientSize(150, 100);
+    EXPECT_EQ(m_window->GetClientSize(), wxSize(150, 100));
+    EXPECT_EQ(m_window->GetSize(), wxSize(152 + barWidth(), 102));
 }
 
 TEST_F(ScrolledWindowTest, BarsAndWheelScrollTheViewWhileTheBarsStayPut)

@@ -1,3 +1,4 @@
+#include "scratch_folder.h"
 #include "ulvo_exception.h"
 #include "ulvo_gui_wx_svgimage.h"
 #include "ulvo_svgexception.h"
@@ -7,6 +8,13 @@
 #include <wx/image.h>
 #include <wx/rawbmp.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 
 namespace
 {
@@ -132,4 +140,205 @@ TEST(SvgImage, ReaderErrorsBecomeProgramExceptionsWithTheirMessage)
     }
     EXPECT_TRUE(image->source().empty());
     EXPECT_THROW(image->addPath("M 0 0 L 10", agg::rgba8(0, 0, 0, 255)), agg::svg::exception);
+}
+namespace
+{
+
+constexpr const char* kTangoScalable = "/usr/share/icons/Tango/scalable";
+
+// Icons that differ for what the reader leaves out even after the reference copy is trimmed.
+const std::map<std::string, std::string> kTangoSkipped = {
+    {"media-optical.svg",
+     "two stops at one offset: SVG switches colour there, while the 256-entry colour table "
+     "keeps one of them and repeats it past the gradient's end"},
+    {"user-trash.svg", "curves whose first control point lies behind their start: librsvg strokes them at a "
+                       "fraction of their width"},
+    {"user-trash-full.svg", "the same bin outline as user-trash.svg"},
+    {"image-missing.svg",
+     "round-joined strokes folding back on themselves: AGG's and cairo's strokers fill the "
+     "fold differently (7 pixels at 16 px)"},
+};
+
+// The reference renders each icon without the features the reader leaves out, so that only the
+// reader's own subset is compared: element opacity, gradient focus and spread, dashes, filters,
+// masks, clip paths, markers, hidden elements and text. The reader fills even-odd by default.
+std::string tangoReferenceSubset(std::string text)
+{
+    static const std::pair<std::regex, const char*> kRewrites[] = {
+        {std::regex(R"(([^-\w])opacity\s*:\s*[0-9.eE+-]+)"), "$1opacity:1"},
+        {std::regex(R"(\sopacity="[^"]*")"), " opacity=\"1\""},
+        {std::regex(R"(\sf[xy]="[^"]*")"), ""},
+        {std::regex(R"(\sspreadMethod="[^"]*")"), ""},
+        {std::regex(R"(stroke-dasharray\s*:\s*[^;"]*)"), "stroke-dasharray:none"},
+        {std::regex(R"(\sstroke-dasharray="[^"]*")"), ""},
+        {std::regex(
+             R"((filter|mask|clip-path|marker|marker-start|marker-mid|marker-end)\s*:\s*url\([^)]*\))"),
+         "$1:none"},
+        {std::regex(R"(display\s*:\s*none)"), "display:inline"},
+        {std::regex(R"(<text\b[\s\S]*?</text>)"), ""},
+        {std::regex(R"(<svg\b)"), "<svg fill-rule=\"evenodd\""},
+    };
+    for (const auto& [pattern, replacement] : kRewrites)
+    {
+        text = std::regex_replace(text, pattern, replacement);
+    }
+    // The reader paints gradients with their own colours only, without fill or stroke opacity.
+    static const std::regex kStyle(R"(style="[^"]*")");
+    std::string result;
+    auto last = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), kStyle), end; it != end; ++it)
+    {
+        std::string style = it->str();
+        for (const std::string paint : {"fill", "stroke"})
+        {
+            // An opacity before its colour is replaced by the colour's own alpha: properties apply
+            // in order.
+            const std::size_t opacity = style.find(paint + "-opacity:");
+            const std::size_t colour = style.find(paint + ":");
+            if (style.find(paint + ":url(") != std::string::npos ||
+                (opacity != std::string::npos && colour != std::string::npos && opacity < colour &&
+                 style.compare(colour, paint.size() + 5, paint + ":none") != 0))
+            {
+                style =
+                    std::regex_replace(style, std::regex(paint + R"(-opacity:[^;"]*)"), paint + "-opacity:1");
+            }
+        }
+        result.append(last, (*it)[0].first).append(style);
+        last = (*it)[0].second;
+    }
+    return result.append(last, text.cend());
+}
+
+// Tango icons give width and height but no viewBox; the reader fits by viewBox only, so both
+// renderers get the same canvas.
+std::string withTangoViewBox(std::string text)
+{
+    const std::size_t root = text.find("<svg");
+    if (root == std::string::npos || text.find("viewBox", root) < text.find('>', root))
+    {
+        return text;
+    }
+    const auto number = [&](const char* name)
+    {
+        const std::size_t at = text.find(std::string(" ") + name + "=\"", root);
+        return at < text.find('>', root) ? std::atof(text.c_str() + at + std::strlen(name) + 3) : 48.0;
+    };
+    const std::string box =
+        " viewBox=\"0 0 " + std::to_string(number("width")) + " " + std::to_string(number("height")) + "\"";
+    text.insert(root + 4, box);
+    return text;
+}
+
+std::string readTangoFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Share of pixels whose premultiplied channels differ by more than 32.
+double tangoMismatch(const wxImage& ours, const wxImage& reference)
+{
+    int off = 0;
+    const int width = ours.GetWidth();
+    const int height = ours.GetHeight();
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const SvgProbePixel a = svgPixelAt(ours, x, y);
+            const SvgProbePixel b = svgPixelAt(reference, x, y);
+            const int channels[4][2] = {{a.a, b.a},
+                                        {a.r * a.a / 255, b.r * b.a / 255},
+                                        {a.g * a.a / 255, b.g * b.a / 255},
+                                        {a.b * a.a / 255, b.b * b.a / 255}};
+            for (const auto& pair : channels)
+            {
+                if (std::abs(pair[0] - pair[1]) > 32)
+                {
+                    ++off;
+                    break;
+                }
+            }
+        }
+    }
+    return double(off) / (width * height);
+}
+
+} // namespace
+
+TEST(SvgImage, TangoIconsMatchLibrsvg)
+{
+    if (!std::filesystem::is_directory(kTangoScalable) ||
+        std::system("command -v rsvg-convert >/dev/null") != 0)
+    {
+        GTEST_SKIP() << "needs tango-icon-theme and rsvg-convert";
+    }
+    wxImage::AddHandler(new wxPNGHandler);
+    ulvo::testing::ScratchFolder scratch;
+    std::vector<std::filesystem::path> icons;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kTangoScalable))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && !entry.is_symlink() && entry.path().extension() == ".svg" &&
+            !kTangoSkipped.count(name))
+        {
+            icons.push_back(entry.path());
+        }
+    }
+    ASSERT_GT(icons.size(), 100u);
+    // One rsvg-convert run per icon and size, eight at a time.
+    std::ofstream list(scratch / "jobs");
+    for (std::size_t i = 0; i < icons.size(); ++i)
+    {
+        const std::string text = withTangoViewBox(readTangoFile(icons[i]));
+        scratch.write(std::to_string(i) + ".svg", text);
+        const std::string reference =
+            scratch.write(std::to_string(i) + "-reference.svg", tangoReferenceSubset(text));
+        for (int size : {16, 24, 48})
+        {
+            list << size << " " << reference << " "
+                 << scratch / (std::to_string(i) + "-" + std::to_string(size) + ".png") << "\n";
+        }
+    }
+    list.close();
+    const std::string command =
+        "xargs -P 8 -L 1 sh -c 'rsvg-convert -w $0 -h $0 -o $2 $1' < " + scratch / "jobs";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    std::vector<std::string> failures;
+    for (std::size_t i = 0; i < icons.size(); ++i)
+    {
+        auto image = ulvo::gui::wx::SvgImage::create();
+        try
+        {
+            image->load(readTangoFile(scratch / (std::to_string(i) + ".svg")));
+        }
+        catch (const ulvo::Exception& error)
+        {
+            failures.push_back(icons[i].filename().string() + ": " + ulvo::toNarrow(error.message()));
+            continue;
+        }
+        for (int size : {16, 24, 48})
+        {
+            wxImage reference(scratch / (std::to_string(i) + "-" + std::to_string(size) + ".png"),
+                              wxBITMAP_TYPE_PNG);
+            ASSERT_TRUE(reference.IsOk()) << icons[i];
+            wxBitmap bitmap = transparentSvgBitmap(size, size);
+            image->render(bitmap, 0, 0, size, size);
+            const double mismatch = tangoMismatch(bitmap.ConvertToImage(), reference);
+            if (mismatch > 0.02)
+            {
+                failures.push_back(icons[i].filename().string() + " at " + std::to_string(size) + ": " +
+                                   std::to_string(mismatch * 100) + " %");
+            }
+        }
+    }
+    std::ostringstream report;
+    for (const std::string& failure : failures)
+    {
+        report << failure << "\n";
+    }
+    EXPECT_TRUE(failures.empty()) << report.str();
 }

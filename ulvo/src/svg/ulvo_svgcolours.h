@@ -1,7 +1,6 @@
 #pragma once
-// Colours and transform lists as SVG attributes write them.
+// Colours and opacities as SVG attributes write them.
 #include <agg_color_rgba.h>
-#include <agg_trans_affine.h>
 
 namespace agg::svg
 {
@@ -9,10 +8,6 @@ namespace agg::svg
 // "#rgb", "#rrggbb", "rgb(...)", "rgba(...)", "none" or one of the colour keywords, after leading
 // spaces; throws agg::svg::exception for an unknown name.
 rgba8 parse_color(const char* text);
-
-// A transform list such as "translate(10) rotate(90)"; the functions apply right to left, as SVG
-// reads them.
-trans_affine parse_transform(const char* text);
 
 // An opacity as an alpha byte: 0..1 scaled and rounded, values outside clamped.
 int8u opacity_to_alpha(double opacity);

@@ -4,6 +4,7 @@
 #include "ulvo_svgexception.h"
 #include "ulvo_svgnumber.h"
 #include "ulvo_svgpathrenderer.h"
+#include "ulvo_svgtransform.h"
 
 #include <agg_rounded_rect.h>
 
@@ -695,7 +696,11 @@ void parser::parse_gradient_stop()
         }
         else if (name == "style")
         {
+            // Editors leave stroke settings in stop styles; they go to a level that is dropped
+            // rather than to the enclosing one, or fail outside any group.
+            m_renderer.push_attr();
             parse_style(value);
+            m_renderer.pop_attr();
             colour = m_stopColour;
         }
         else if (name == "stop-color")

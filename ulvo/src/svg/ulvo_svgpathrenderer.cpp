@@ -9,12 +9,34 @@
 #include <agg_span_gradient.h>
 #include <agg_span_interpolator_linear.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace agg::svg
 {
+
+namespace
+{
+
+// AGG's gradient shapes, with distances held to the gradient's end: pixels far out in gradient
+// space would overflow the integer scaling onto the colour table (and squares overflow first).
+struct svgGradientX
+{
+    static int calculate(int x, int, int end) { return std::clamp(x, -end, end); }
+};
+
+struct svgGradientCircle
+{
+    static int calculate(int x, int y, int end)
+    {
+        const double distance = std::sqrt(double(x) * x + double(y) * y);
+        return distance >= end ? end : int(distance + 0.5);
+    }
+};
+
+} // namespace
 
 path_renderer::path_renderer()
     : m_curved(m_storage), m_curvedStroked(m_curved), m_curvedStrokedTrans(m_curvedStroked, m_transform),
@@ -406,7 +428,8 @@ void path_renderer::renderPaths(rasterizer& ras, scanline& sl, BaseRenderer& ren
             m_curvedStroked.width(attributes.stroke_width);
             m_curvedStroked.line_join(attributes.line_join);
             m_curvedStroked.line_cap(attributes.line_cap);
-            m_curvedStroked.miter_limit(attributes.miter_limit);
+            // Below 1 a miter cannot be drawn at all: AGG would shoot spikes across the picture.
+            m_curvedStroked.miter_limit(std::max(1.0, attributes.miter_limit));
             m_curvedStroked.inner_join(inner_round);
             m_curvedStroked.approximation_scale(scale);
             // Cusps only show on lines wider than a pixel.
@@ -469,8 +492,8 @@ void path_renderer::paintGradient(rasterizer& ras, scanline& sl, BaseRenderer& r
     span_allocator<rgba8> allocator;
     if (g.kind() == gradient::radial)
     {
-        gradient_circle shape;
-        span_gradient<rgba8, interpolator, gradient_circle, const gradient::color_profile> generator(
+        svgGradientCircle shape;
+        span_gradient<rgba8, interpolator, svgGradientCircle, const gradient::color_profile> generator(
             spans, shape, colours, 0.0, 128.0);
         render_scanlines_aa(ras, sl, ren, allocator, generator);
     }
