@@ -3,6 +3,7 @@
 // a 44-byte header, the setup file, then the log file.
 #include "ulvocom_uethernetasync.h"
 #include "ulvocom_uethernetfilestream.h"
+#include "ulvocom_uethernetresult.h"
 
 #include <array>
 #include <optional>

@@ -314,19 +314,24 @@ TEST(RunnableThreadTest, DestructionWaitsForTheRunningRunnableAndDeletesTheRestU
     class Slow : public ulvo::Runnable
     {
     public:
-        Slow(std::atomic<bool>& started, std::atomic<bool>& finished) : started_(started), finished_(finished)
+        Slow(std::atomic<bool>& started, std::atomic<bool>& finished, const std::atomic<int>& deleted)
+            : started_(started), finished_(finished), deleted_(deleted)
         {
         }
+        // Runs on until the destruction has dropped the queued jobs, so that a slow machine
+        // cannot let the worker reach them first.
         void run() override
         {
             started_ = true;
-            std::this_thread::sleep_for(50ms);
+            waitUntil([this] { return deleted_.load() == 2; });
+            std::this_thread::sleep_for(20ms);
             finished_ = true;
         }
 
     private:
         std::atomic<bool>& started_;
         std::atomic<bool>& finished_;
+        const std::atomic<int>& deleted_;
     };
     std::atomic<bool> started{false};
     std::atomic<bool> finished{false};
@@ -335,7 +340,7 @@ TEST(RunnableThreadTest, DestructionWaitsForTheRunningRunnableAndDeletesTheRestU
     {
         ulvo::RunnableThread queue;
         queue.start();
-        queue.enqueue(new Slow(started, finished));
+        queue.enqueue(new Slow(started, finished, deleted));
         queue.enqueue(new Job(done, 1, &deleted));
         queue.enqueue(new Job(done, 2, &deleted));
         waitUntil([&] { return started.load(); });

@@ -24,6 +24,7 @@ enum ValueRole : int
     RoleSortValue = 14,
     RoleTextColour = 15,
     RoleBackgroundColour = 16,
+    RoleUserData = 18,
 };
 
 using ItemFlags = std::uint32_t;

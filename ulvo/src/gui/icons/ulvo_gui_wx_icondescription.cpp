@@ -97,111 +97,129 @@ std::string bitmapAsPngBase64(const wxBitmap& bitmap)
     return base64Encode(bytes.data(), bytes.size());
 }
 
-} // namespace
-
-void Icon::serialize(Archive& archive)
+Icon readAutoThemeDescription(Archive& archive, const Icon& current)
 {
-    if (archive.isLoading())
-    {
-        String name;
-        int baseSize = -1;
-        archive.namedValue(L"name", name);
-        archive.namedValue(L"base_size", baseSize);
-        if (archive.hasChild(L"autotheme"))
-        {
-            Archive::LeaveChildGuard leave(archive);
-            archive.enterChild(L"autotheme");
-            const Icon nested = readNestedIcon(archive);
-            // A themed resource icon is auto-themed already; a second wrapper would invert twice.
-            if (dynamic_cast<const IconSourceAutoTheme*>(nested.source().get()))
-                m_source = nested.source();
-            else
-                m_source = std::make_shared<IconSourceAutoTheme>(nested.source());
-        }
-        else if (archive.hasChild(L"colourized"))
-        {
-            Archive::LeaveChildGuard leave(archive);
-            archive.enterChild(L"colourized");
-            const wxColour colour = readDescriptionColour(archive);
-            m_source = colourizedDescriptionSource(readNestedIcon(archive).source(), colour);
-        }
-        else if (std::string ico; archive.childText(L"ico", ico))
-        {
-            const std::vector<std::uint8_t> bytes = descriptionBase64Bytes(ico);
-            m_source = std::make_shared<IconSourceIco>(std::vector<unsigned char>(bytes.begin(), bytes.end()),
-                                                       baseSize);
-            m_name = String();
-        }
-        else if (std::string svg; archive.childText(L"svg", svg))
-        {
-            m_source = IconSourceSvg::fromText(svg, baseSize);
-            m_name = String();
-        }
-        else if (!name.empty())
-        {
-            if (name.EndsWith("_png"))
-                name = name.Left(name.length() - 4) + ".png";
-            *this = ThemedPngIcon(withoutDarkPrefix(name));
-            if (isEmpty())
-            {
-                if (logging::Logger* logger = logging::logger())
-                    logger->write(logging::Level::Warning, "Icon::serialize cannot find resource ", name);
-            }
-        }
-        else if (String path; archive.namedValue(L"src", path))
-        {
-            if (path.empty() || !loadFile(path))
-                clear();
-        }
-        else if (std::string data; archive.childText(L"data", data))
-        {
-            wxBitmap bitmap;
-            clear();
-            if (!data.empty() && pngFromBase64(data, bitmap))
-                m_source = std::make_shared<IconSourceScaled>(bitmap, 100);
-        }
-        return;
-    }
+    Archive::LeaveChildGuard leave(archive);
+    archive.enterChild(L"autotheme");
+    const Icon nested = readNestedIcon(archive);
+    // A themed resource icon is auto-themed already; a second wrapper would invert twice.
+    if (dynamic_cast<const IconSourceAutoTheme*>(nested.source().get()))
+        return Icon(nested.source(), current.name());
+    return Icon(std::make_shared<IconSourceAutoTheme>(nested.source()), current.name());
+}
 
-    IconSource* source = m_source.get();
+Icon readColourizedDescription(Archive& archive, const Icon& current)
+{
+    Archive::LeaveChildGuard leave(archive);
+    archive.enterChild(L"colourized");
+    const wxColour colour = readDescriptionColour(archive);
+    return Icon(colourizedDescriptionSource(readNestedIcon(archive).source(), colour), current.name());
+}
+
+Icon readResourceDescription(String name)
+{
+    if (name.EndsWith("_png"))
+        name = name.Left(name.length() - 4) + ".png";
+    Icon icon = ThemedPngIcon(withoutDarkPrefix(name));
+    if (icon.isEmpty())
+    {
+        if (logging::Logger* logger = logging::logger())
+            logger->write(logging::Level::Warning, "Icon::serialize cannot find resource ", name);
+    }
+    return icon;
+}
+
+Icon readDataDescription(const std::string& data)
+{
+    wxBitmap bitmap;
+    if (data.empty() || !pngFromBase64(data, bitmap))
+        return Icon();
+    return Icon(std::make_shared<IconSourceScaled>(bitmap, 100));
+}
+
+// The first entry found decides, in this order; none leaves the icon as it was.
+Icon readIconDescription(Archive& archive, const Icon& current)
+{
+    String name;
+    int baseSize = -1;
+    archive.namedValue(L"name", name);
+    archive.namedValue(L"base_size", baseSize);
+    if (archive.hasChild(L"autotheme"))
+        return readAutoThemeDescription(archive, current);
+    if (archive.hasChild(L"colourized"))
+        return readColourizedDescription(archive, current);
+    if (std::string ico; archive.childText(L"ico", ico))
+    {
+        const std::vector<std::uint8_t> bytes = descriptionBase64Bytes(ico);
+        return Icon(std::make_shared<IconSourceIco>(std::vector<unsigned char>(bytes.begin(), bytes.end()),
+                                                    baseSize));
+    }
+    if (std::string svg; archive.childText(L"svg", svg))
+        return Icon(IconSourceSvg::fromText(svg, baseSize));
+    if (!name.empty())
+        return readResourceDescription(name);
+    if (String path; archive.namedValue(L"src", path))
+    {
+        Icon file;
+        if (!path.empty())
+            file.loadFile(path);
+        return file;
+    }
+    if (std::string data; archive.childText(L"data", data))
+        return readDataDescription(data);
+    return current;
+}
+
+void writeWrappedDescription(Archive& archive, const wchar_t* element,
+                             const std::shared_ptr<IconSource>& inner, const String* colour)
+{
+    Archive::LeaveChildGuard leave(archive);
+    archive.enterChild(element);
+    if (colour)
+    {
+        String text = *colour;
+        archive.namedValue(L"colour", text);
+    }
+    Icon nested(inner);
+    archive.serializeObjectChild(L"source", nested);
+}
+
+void writeVectorOrIcoDescription(Archive& archive, int baseSize, const wchar_t* element, std::string text)
+{
+    archive.namedValue(L"base_size", baseSize);
+    archive.childText(element, text);
+}
+
+void writeIconDescription(Archive& archive, const Icon& icon)
+{
+    IconSource* source = icon.source().get();
     if (auto* autoTheme = dynamic_cast<IconSourceAutoTheme*>(source))
     {
-        Archive::LeaveChildGuard leave(archive);
-        archive.enterChild(L"autotheme");
-        Icon base(autoTheme->base());
-        archive.serializeObjectChild(L"source", base);
+        writeWrappedDescription(archive, L"autotheme", autoTheme->base(), nullptr);
     }
     else if (auto* colourized = dynamic_cast<IconSourceColourized*>(source))
     {
-        Archive::LeaveChildGuard leave(archive);
-        archive.enterChild(L"colourized");
-        String colour = fromWxColour(colourized->colour()).toString();
-        archive.namedValue(L"colour", colour);
-        Icon inner(colourized->inner());
-        archive.serializeObjectChild(L"source", inner);
+        const String colour = fromWxColour(colourized->colour()).toString();
+        writeWrappedDescription(archive, L"colourized", colourized->inner(), &colour);
     }
     else if (auto* ico = dynamic_cast<IconSourceIco*>(source))
     {
-        int baseSize = ico->baseSize();
-        archive.namedValue(L"base_size", baseSize);
-        std::string text = base64Encode(ico->bytes().data(), ico->bytes().size());
-        archive.childText(L"ico", text);
+        writeVectorOrIcoDescription(archive, ico->baseSize(), L"ico",
+                                    base64Encode(ico->bytes().data(), ico->bytes().size()));
     }
     else if (auto* svg = dynamic_cast<IconSourceSvg*>(source))
     {
-        int baseSize = svg->baseSize();
-        archive.namedValue(L"base_size", baseSize);
-        std::string text = svg->sourceText();
-        archive.childText(L"svg", text);
+        writeVectorOrIcoDescription(archive, svg->baseSize(), L"svg", svg->sourceText());
     }
     else if (dynamic_cast<IconSourcePngResource*>(source) || dynamic_cast<IconSourceResource*>(source))
     {
         String resource = withoutDarkPrefix(source->name());
         archive.namedValue(L"name", resource);
     }
-    else if (!m_name.empty())
+    else if (!icon.name().empty())
     {
-        String path = m_name;
+        // An icon loaded from an image file carries its path.
+        String path = icon.name();
         archive.namedValue(L"src", path);
     }
     else if (source)
@@ -209,6 +227,16 @@ void Icon::serialize(Archive& archive)
         std::string text = bitmapAsPngBase64(source->bitmap(100));
         archive.childText(L"data", text);
     }
+}
+
+} // namespace
+
+void Icon::serialize(Archive& archive)
+{
+    if (archive.isLoading())
+        *this = readIconDescription(archive, *this);
+    else
+        writeIconDescription(archive, *this);
 }
 
 } // namespace ulvo::gui::wx

@@ -18,7 +18,7 @@ std::atomic<int> g_pngMisses{0};
 
 const char kUnthemedPrefix[] = "__";
 
-bool hasPngResource(App& app, const std::string& resourceName)
+bool hasPngResource(const App& app, const std::string& resourceName)
 {
     return app.findResource("png", pngCatalogueName(resourceName), 0) != nullptr;
 }
