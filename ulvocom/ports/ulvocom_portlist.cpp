@@ -5,7 +5,7 @@
 #include "ulvo_hiddevice.h"
 #include "ulvo_libusbport.h"
 #include "ulvo_serialenum.h"
-#include "ulvo_shiftecdevices.h"
+#include "ulvo_shifteccanport.h"
 #include "ulvo_stringconversion.h"
 
 #include <limits>
