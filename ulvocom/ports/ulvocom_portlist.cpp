@@ -3,10 +3,13 @@
 #include "ulvo_archive.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_hiddevice.h"
+#include "ulvo_kvaserport.h"
 #include "ulvo_libusbport.h"
+#include "ulvo_pcanport.h"
 #include "ulvo_serialenum.h"
 #include "ulvo_shifteccanport.h"
 #include "ulvo_stringconversion.h"
+#include "ulvo_vectorport.h"
 
 #include <limits>
 #include <map>
@@ -65,12 +68,28 @@ void listTqHidInterfacesInto(PortList& list)
     }
 }
 
+// CAN channels as their port's listing gives them; the device text is what the port opens.
+template<class Channels>
+void addCanChannelsTo(PortList& list, int kind, const Channels& channels)
+{
+    for (const auto& channel : channels)
+        list.addPort(kind, channel.name, ulvo::fromUtf8(channel.interfaceName.c_str()));
+}
+
 std::map<int, PortList::Lister> defaultPortListers()
 {
     return {
-        {kPortKindCom, listSerialPortsInto},     {kPortKindPotBox, listPotBoxesInto},
-        {kPortKindUsb, listLibUsbDevicesInto},   {kPortKindFtdi, listFtdiDevicesInto},
+        {kPortKindCom, listSerialPortsInto},
+        {kPortKindPotBox, listPotBoxesInto},
+        {kPortKindUsb, listLibUsbDevicesInto},
+        {kPortKindFtdi, listFtdiDevicesInto},
         {kPortKindHid, listTqHidInterfacesInto},
+        {kPortKindPcan,
+         [](PortList& list) { addCanChannelsTo(list, kPortKindPcan, ulvo::listPCanChannels()); }},
+        {kPortKindKvaserCan,
+         [](PortList& list) { addCanChannelsTo(list, kPortKindKvaserCan, ulvo::listKvaserChannels()); }},
+        {kPortKindVectorCan,
+         [](PortList& list) { addCanChannelsTo(list, kPortKindVectorCan, ulvo::listVectorChannels()); }},
     };
 }
 

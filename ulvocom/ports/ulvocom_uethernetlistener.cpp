@@ -1,8 +1,11 @@
 #include "ulvocom_uethernetlistener.h"
 
+#include "ulvocom_portlist.h"
+
 #include "ulvo_clock.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ulvocom
 {
@@ -21,6 +24,17 @@ bool ecuStale(std::uint32_t lastHeard, std::uint32_t now)
     if (now < lastHeard && lastHeard - now <= ecuTickWrapSlack)
         return false;
     return now - lastHeard >= ecuForgottenAfterMs;
+}
+
+// White space and zero bytes off both ends.
+ulvo::String ecuTrimmed(const std::string& field)
+{
+    constexpr std::string_view blank(" \t\r\n\v\f\0", 7);
+    const std::size_t first = field.find_first_not_of(blank);
+    if (first == std::string::npos)
+        return ulvo::String();
+    const std::size_t last = field.find_last_not_of(blank);
+    return ulvo::fromUtf8(field.substr(first, last - first + 1).c_str());
 }
 
 } // namespace
@@ -103,6 +117,30 @@ void UEthernetBroadcastListener::onBroadcast(const UEthernetBroadcast& broadcast
     latest.lastHeard = broadcast.lastHeard;
     if (changed)
         ecuChanged(broadcast);
+}
+
+void UEthernetBroadcastListener::addPortsTo(PortList& list)
+{
+    prune();
+    for (const UEthernetBroadcast& ecu : m_ecus)
+    {
+        PortDescriptor entry;
+        entry.type = kPortKindEthernet;
+        entry.name = ulvo::String("%0 %1, #%2 on %3")
+                         .arg(ecuTrimmed(ecu.name))
+                         .arg(ecuTrimmed(ecu.version))
+                         .arg(ecu.serialNumber)
+                         .arg(ecu.address);
+        entry.dev = ulvo::String("%0;%1;%2;%3")
+                        .arg(ecu.address)
+                        .arg(ecu.port)
+                        .arg(ecu.serialNumber)
+                        .arg(static_cast<unsigned>(ecu.flags));
+        entry.ecuName = ecu.name;
+        entry.ecuVersion = ecu.version;
+        entry.ecuFlag = (ecu.flags & 1) != 0;
+        list.append(entry);
+    }
 }
 
 } // namespace ulvocom

@@ -1,6 +1,7 @@
 #pragma once
 // What the rest of the program holds to learn about Ethernet ECUs: the ECUs heard in the last
-// 15 seconds and signals when one comes, goes or changes. Used on the GUI thread only.
+// 15 seconds, signals when one comes, goes or changes, and their entries for a port list.
+// Used on the GUI thread only.
 #include "ulvocom_uethernetbroadcast.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 namespace ulvocom
 {
+
+class PortList;
 
 class UEthernetBroadcastListener : public ulvo::GuardedObject
 {
@@ -21,6 +24,8 @@ public:
 
     // Drops the ECUs not heard for 15 seconds; true when any went.
     bool prune();
+    // One Ethernet entry per ECU heard recently.
+    void addPortsTo(PortList& list);
 
     const std::vector<UEthernetBroadcast>& ecus() const { return m_ecus; }
     const std::map<std::uint32_t, UEthernetBroadcast>& bySerial() const { return m_bySerial; }

@@ -2,6 +2,8 @@
 #include "fake_ftdi.h"
 #include "fake_hid.h"
 #include "pty_peer.h"
+#include "ulvo_kvaserport.h"
+#include "ulvo_pcanport.h"
 #include "ulvo_serialenum.h"
 #include "ulvo_stringconversion.h"
 #include "ulvocom_portlist.h"
@@ -151,4 +153,29 @@ TEST(PortList, HidKindListsOwnEcuInterfacesAndPotBoxesBySerial)
     EXPECT_EQ(list.descriptors()[1].type, ulvocom::kPortKindPotBox);
     EXPECT_EQ(list.descriptors()[1].name, "PotBox (PB7)");
     EXPECT_EQ(list.descriptors()[1].dev, "PB7");
+}
+
+// The CAN kinds list what their ports' channel listings give (none where the machine has no CAN
+// sockets); each entry opens its interface.
+TEST(PortList, CanKindsListTheChannelsOfTheirPorts)
+{
+    std::vector<std::pair<ulvo::String, ulvo::String>> expected;
+    for (const ulvo::PCanChannel& channel : ulvo::listPCanChannels())
+        expected.emplace_back(channel.name, ulvo::fromUtf8(channel.interfaceName.c_str()));
+    for (const ulvo::KvaserChannel& channel : ulvo::listKvaserChannels())
+        expected.emplace_back(channel.name, ulvo::fromUtf8(channel.interfaceName.c_str()));
+    ulvocom::PortList list;
+    list.refresh({6, 11, 15});
+    ASSERT_EQ(list.descriptors().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(list.descriptors()[i].name, expected[i].first);
+        EXPECT_EQ(list.descriptors()[i].dev, expected[i].second);
+    }
+    for (const int kind : {6, 11, 15})
+    {
+        const ulvocom::PortList::Lister lister = ulvocom::PortList::setKindLister(kind, {});
+        EXPECT_TRUE(lister) << kind;
+        ulvocom::PortList::setKindLister(kind, lister);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ethernet_test_support.h"
 
+#include "ulvocom_portlist.h"
 #include "ulvocom_uethernetbroadcast.h"
 #include "ulvocom_uethernetlistener.h"
 
@@ -124,6 +125,21 @@ TEST_F(EthernetListenerTest, EntriesAgeAcrossTheTickWrapButNotWhenTheTickStepsBa
     EXPECT_FALSE(listener->prune());
     tick.set(0xFFFFFF00u + 15001);
     EXPECT_TRUE(listener->prune());
+}
+
+TEST_F(EthernetListenerTest, FoundEcusAreListedAsEthernetPortsWithTrimmedNames)
+{
+    announce(ryn::sim::simAnnouncement(std::string("ECU1\0\0\0\0", 8), " 1.20", 1, 1234));
+    ulvocom::PortList list;
+    listener->addPortsTo(list);
+    ASSERT_EQ(list.descriptors().size(), 1u);
+    const ulvocom::PortDescriptor& entry = list.descriptors()[0];
+    EXPECT_EQ(entry.type, 7);
+    EXPECT_EQ(entry.name, ulvo::String("ECU1 1.20, #1234 on 127.0.0.1"));
+    EXPECT_EQ(entry.dev, ulvo::String("127.0.0.1;%0;1234;1").arg(ryn::sim::simBoundPort(sender)));
+    EXPECT_EQ(entry.ecuName, std::string("ECU1\0\0\0\0", 8));
+    EXPECT_EQ(entry.ecuVersion, " 1.20");
+    EXPECT_TRUE(entry.ecuFlag);
 }
 
 TEST_F(EthernetListenerTest, FirewallStatusIsReportedOnceAsOffAndAllowed)
