@@ -1,5 +1,5 @@
 #pragma once
-// The arrows at the ends of skinned scroll bars: one SVG path each in a 16 x 16 box.
+// The arrows at the ends of skinned scroll bars: one SVG path icon each in a 16 x 16 box.
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 
@@ -19,8 +19,8 @@ enum class ScrollArrow
 // The path data of an arrow.
 const char* scrollArrowPath(ScrollArrow arrow);
 
-// The arrow filled with `colour` at the window's bitmap scale, 16 x 16 logical pixels; each colour
-// is built once per arrow.
-wxBitmap scrollArrowBitmap(ScrollArrow arrow, const wxColour& colour, const wxWindow* window);
+// The arrow filled with `colour` at the window's bitmap scale, 16 x 16 logical pixels; each arrow
+// keeps one path icon per colour.
+wxBitmap scrollArrowBitmap(ScrollArrow arrow, const wxColour& colour, wxWindow* window);
 
 } // namespace ulvo::gui::wx
