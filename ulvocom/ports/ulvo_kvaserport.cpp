@@ -138,18 +138,8 @@ std::vector<KvaserChannel> listKvaserChannels(platform::devices::CanBackend& bac
 
 KvaserCanPort::KvaserCanPort(std::string interfaceName, bool automaticBusReset,
                              platform::devices::CanBackend& backend)
-    : m_backend(backend), m_interface(std::move(interfaceName)), m_automaticBusReset(automaticBusReset)
+    : SocketCanPort(std::move(interfaceName), backend), m_automaticBusReset(automaticBusReset)
 {
-}
-
-KvaserCanPort::~KvaserCanPort()
-{
-    close();
-}
-
-bool KvaserCanPort::isOpen()
-{
-    return m_channel != nullptr;
 }
 
 CanBitRate KvaserCanPort::nearestBitRate(const CanBitRate& requested)
@@ -171,11 +161,6 @@ CanStatus KvaserCanPort::open(const CanBitRate& rate)
     m_backend.setBitRate(m_interface, nearestCanRate(kKvaserRates, rate.nominal).rate, 0);
     m_channel->resetCancel();
     return kCanOk;
-}
-
-void KvaserCanPort::close()
-{
-    m_channel.reset();
 }
 
 CanStatus KvaserCanPort::clear()
@@ -303,12 +288,6 @@ CanStatus KvaserCanPort::write(const CanFrame& frame)
         status();
     reportCanFrame(kTrafficSentDirection, kvaserMonitorWordOfWrite(frame), frame, error);
     return result;
-}
-
-void KvaserCanPort::cancelRead()
-{
-    if (m_channel)
-        m_channel->cancel();
 }
 
 bool KvaserCanPort::isUsable()

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devices/can_backend.h"
-#include "ulvo_canport.h"
+#include "ulvo_socketcanport.h"
 
 namespace ulvo
 {
@@ -29,26 +29,20 @@ String kvaserChannelName(std::int32_t channel,
 std::vector<KvaserChannel>
 listKvaserChannels(platform::devices::CanBackend& backend = platform::devices::socketCanBackend());
 
-class KvaserCanPort : public CanPort
+class KvaserCanPort : public SocketCanPort
 {
 public:
     // With `automaticBusReset`, errors make the port read the bus status and a bus-off restarts
     // the controller. An empty interface name makes a port that refuses to open.
     explicit KvaserCanPort(std::string interfaceName, bool automaticBusReset = false,
                            platform::devices::CanBackend& backend = platform::devices::socketCanBackend());
-    ~KvaserCanPort() override;
-    KvaserCanPort(const KvaserCanPort&) = delete;
-    KvaserCanPort& operator=(const KvaserCanPort&) = delete;
 
-    bool isOpen() override;
     CanBitRate nearestBitRate(const CanBitRate& requested) override;
     CanStatus open(const CanBitRate& rate) override;
-    void close() override;
     CanStatus clear() override;
     CanStatus status() override;
     CanStatus read(CanFrame& frame, std::uint64_t* timestampNs, std::int32_t timeoutMs) override;
     CanStatus write(const CanFrame& frame) override;
-    void cancelRead() override;
     bool isUsable() override;
 
 private:
@@ -59,10 +53,7 @@ private:
     CanStatus readError(CanStatus result, const platform::devices::CanWireFrame* errorFrame);
     void resetBus();
 
-    platform::devices::CanBackend& m_backend;
-    std::string m_interface;
     bool m_automaticBusReset;
-    std::unique_ptr<platform::devices::CanChannel> m_channel;
 };
 
 } // namespace ulvo

@@ -123,18 +123,8 @@ std::vector<PCanChannel> listPCanChannels(platform::devices::CanBackend& backend
 }
 
 PCanPort::PCanPort(std::string interfaceName, platform::devices::CanBackend& backend)
-    : m_backend(backend), m_interface(std::move(interfaceName))
+    : SocketCanPort(std::move(interfaceName), backend)
 {
-}
-
-PCanPort::~PCanPort()
-{
-    close();
-}
-
-bool PCanPort::isOpen()
-{
-    return m_channel != nullptr;
 }
 
 CanBitRate PCanPort::nearestBitRate(const CanBitRate& requested)
@@ -184,11 +174,6 @@ CanStatus PCanPort::initialize(std::uint64_t rate)
         return canStatusOfErrno(error);
     const std::uint64_t current = rateSet ? rate : m_backend.bitRate(m_interface);
     return current != 0 && current != rate ? kCanCaution : kCanOk;
-}
-
-void PCanPort::close()
-{
-    m_channel.reset();
 }
 
 CanStatus PCanPort::clear()
@@ -275,12 +260,6 @@ CanStatus PCanPort::write(const CanFrame& frame)
     reportCanFrame(kTrafficSentDirection, pcanMonitorWord(frame.identifier, frame.type), frame,
                    pcanWriteErrorOf(result));
     return result;
-}
-
-void PCanPort::cancelRead()
-{
-    if (m_channel)
-        m_channel->cancel();
 }
 
 bool PCanPort::isUsable()

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devices/can_backend.h"
-#include "ulvo_canport.h"
+#include "ulvo_socketcanport.h"
 
 namespace ulvo
 {
@@ -24,25 +24,19 @@ String pcanChannelName(std::uint8_t handle);
 std::vector<PCanChannel>
 listPCanChannels(platform::devices::CanBackend& backend = platform::devices::socketCanBackend());
 
-class PCanPort : public CanPort
+class PCanPort : public SocketCanPort
 {
 public:
     // An empty interface name makes a port that refuses to open.
     explicit PCanPort(std::string interfaceName,
                       platform::devices::CanBackend& backend = platform::devices::socketCanBackend());
-    ~PCanPort() override;
-    PCanPort(const PCanPort&) = delete;
-    PCanPort& operator=(const PCanPort&) = delete;
 
-    bool isOpen() override;
     CanBitRate nearestBitRate(const CanBitRate& requested) override;
     CanStatus open(const CanBitRate& rate) override;
-    void close() override;
     CanStatus clear() override;
     CanStatus status() override;
     CanStatus read(CanFrame& frame, std::uint64_t* timestampNs, std::int32_t timeoutMs) override;
     CanStatus write(const CanFrame& frame) override;
-    void cancelRead() override;
     bool isUsable() override;
 
 private:
@@ -50,10 +44,6 @@ private:
     // One waiting data frame; error frames only update the bus state on the way.
     CanStatus receiveData(platform::devices::CanWireFrame& wire);
     CanStatus sendFrame(const CanFrame& frame);
-
-    platform::devices::CanBackend& m_backend;
-    std::string m_interface;
-    std::unique_ptr<platform::devices::CanChannel> m_channel;
 };
 
 } // namespace ulvo

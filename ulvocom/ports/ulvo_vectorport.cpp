@@ -68,18 +68,8 @@ std::vector<VectorChannel> listVectorChannels()
 }
 
 CanPortVectorXL::CanPortVectorXL(std::string interfaceName, platform::devices::CanBackend& backend)
-    : m_backend(backend), m_interface(std::move(interfaceName))
+    : SocketCanPort(std::move(interfaceName), backend)
 {
-}
-
-CanPortVectorXL::~CanPortVectorXL()
-{
-    close();
-}
-
-bool CanPortVectorXL::isOpen()
-{
-    return m_channel != nullptr;
 }
 
 CanBitRate CanPortVectorXL::nearestBitRate(const CanBitRate& requested)
@@ -119,11 +109,6 @@ CanStatus CanPortVectorXL::open(const CanBitRate& rate)
     m_channel->resetCancel();
     m_channel->clearState();
     return kCanOk;
-}
-
-void CanPortVectorXL::close()
-{
-    m_channel.reset();
 }
 
 CanStatus CanPortVectorXL::clear()
@@ -246,12 +231,6 @@ CanStatus CanPortVectorXL::write(const CanFrame& frame)
         frame.type == kCanTypeExtended ? (frame.identifier | kCanMonitorExtended) : frame.identifier;
     reportCanFrame(kTrafficSentDirection, word, frame, error);
     return result;
-}
-
-void CanPortVectorXL::cancelRead()
-{
-    if (m_channel)
-        m_channel->cancel();
 }
 
 bool CanPortVectorXL::isUsable()

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devices/can_backend.h"
-#include "ulvo_canport.h"
+#include "ulvo_socketcanport.h"
 
 namespace ulvo
 {
@@ -28,26 +28,20 @@ CanStatus vectorStatusToCanStatus(int xlStatus);
 
 std::vector<VectorChannel> listVectorChannels();
 
-class CanPortVectorXL : public CanPort
+class CanPortVectorXL : public SocketCanPort
 {
 public:
     // An empty interface name makes a port that refuses to open.
     explicit CanPortVectorXL(std::string interfaceName,
                              platform::devices::CanBackend& backend = platform::devices::socketCanBackend());
-    ~CanPortVectorXL() override;
-    CanPortVectorXL(const CanPortVectorXL&) = delete;
-    CanPortVectorXL& operator=(const CanPortVectorXL&) = delete;
 
-    bool isOpen() override;
     // Any rate: the interface takes what it is given.
     CanBitRate nearestBitRate(const CanBitRate& requested) override;
     CanStatus open(const CanBitRate& rate) override;
-    void close() override;
     CanStatus clear() override;
     CanStatus status() override;
     CanStatus read(CanFrame& frame, std::uint64_t* timestampNs, std::int32_t timeoutMs) override;
     CanStatus write(const CanFrame& frame) override;
-    void cancelRead() override;
     bool isUsable() override;
 
     bool canFdMode() const { return m_fdMode; }
@@ -60,10 +54,7 @@ private:
     CanStatus decode(CanFrame& frame, const platform::devices::CanWireFrame& wire, CommsErrors& error);
     bool lookUp();
 
-    platform::devices::CanBackend& m_backend;
-    std::string m_interface;
     bool m_fdMode = false;
-    std::unique_ptr<platform::devices::CanChannel> m_channel;
 };
 
 } // namespace ulvo
