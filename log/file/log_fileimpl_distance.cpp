@@ -59,15 +59,13 @@ void LogFileImpl::updateDistanceMapping()
         settings = m_distanceSettings;
         current = m_distanceChannel;
         currentCounter = m_distanceChannelCounter;
+        // Taken with the settings it answers, so a change made while this pass runs gets its own.
+        m_distanceRecheck = false;
     }
     const LogChannelPtr channel = source ? source->addCalculatedDistance(settings) : LogChannelPtr();
     const std::uint32_t counter = channel ? channel->changeCounter() : 0;
     if (channel == current && counter == currentCounter)
-    {
-        Hold hold(*this);
-        m_distanceRecheck = false;
         return;
-    }
     m_distanceCache.clear();
     m_cursorReaders.clear();
     ChannelValueMapper loaderMapper;
@@ -80,7 +78,6 @@ void LogFileImpl::updateDistanceMapping()
         m_distanceMapper.swap(loaderMapper);
         m_sharedDistanceMapper.swap(sharedMapper);
         m_distanceChannel = channel;
-        m_distanceRecheck = false;
         m_channelSetChanged.store(1);
         m_cursorOutOfDate = true;
         m_lapsOutOfDate = true;
