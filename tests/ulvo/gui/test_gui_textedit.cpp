@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <wx/panel.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,26 +306,39 @@ TEST_F(TextEditTest, SlotDestroyingTheEditEndsTheAnnouncement)
     EXPECT_EQ(values, 0);
 }
 
+// The theme animates padding changes, so the test waits for the padding to arrive.
+GtkBorder settledPadding(wxWindow* window, const std::function<bool(const GtkBorder&)>& arrived)
+{
+    GtkStyleContext* context = gtk_widget_get_style_context(window->GetHandle());
+    GtkBorder padding{};
+    for (int i = 0; i < 200; ++i)
+    {
+        gtk_style_context_get_padding(context, gtk_style_context_get_state(context), &padding);
+        if (arrived(padding))
+            break;
+        wxYield();
+        wxMilliSleep(10);
+    }
+    return padding;
+}
+
 TEST_F(TextEditTest, BorderlessEditsGetMargins)
 {
     uw::TextEdit* plain = makeEdit("x");
     auto* borderless = new uw::TextEdit(panel, "x", wxBORDER_NONE);
     settle();
-    GtkStyleContext* before = gtk_widget_get_style_context(borderless->GetHandle());
-    GtkBorder padding{};
-    gtk_style_context_get_padding(before, gtk_style_context_get_state(before), &padding);
+    const GtkBorder native = settledPadding(borderless, [](const GtkBorder&) { return true; });
     borderless->updateMargins();
-    settle();
-    GtkBorder moved{};
-    gtk_style_context_get_padding(before, gtk_style_context_get_state(before), &moved);
-    EXPECT_EQ(moved.top, padding.top + 2);
-    EXPECT_EQ(moved.left, std::max(0, padding.left - 3));
+    const GtkBorder moved =
+        settledPadding(borderless, [&](const GtkBorder& p) { return p.top == native.top + 2; });
+    EXPECT_EQ(moved.top, native.top + 2);
+    EXPECT_EQ(moved.left, std::max(0, native.left - 3));
+    EXPECT_EQ(moved.right, native.right);
+
     plain->updateMargins();
     settle();
-    GtkStyleContext* plainContext = gtk_widget_get_style_context(plain->GetHandle());
-    GtkBorder unchanged{};
-    gtk_style_context_get_padding(plainContext, gtk_style_context_get_state(plainContext), &unchanged);
-    EXPECT_EQ(unchanged.top, padding.top);
+    const GtkBorder unchanged = settledPadding(plain, [](const GtkBorder&) { return true; });
+    EXPECT_EQ(unchanged.top, native.top);
 }
 
 TEST_F(TextEditTest, PasswordModeHidesTheText)
