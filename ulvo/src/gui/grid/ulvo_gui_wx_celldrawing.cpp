@@ -1,0 +1,149 @@
+#include "ulvo_gui_wx_celldrawing.h"
+
+#include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_gridcellrenderer.h"
+#include "ulvo_textfit.h"
+
+#include <wx/dc.h>
+#include <wx/renderer.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace ulvo::gui::wx
+{
+namespace
+{
+
+constexpr std::size_t kBoldFontCacheSize = 8;
+
+struct BoldFontPair
+{
+    wxFont font;
+    wxFont bold;
+};
+
+// Most recently used first.
+std::vector<BoldFontPair>& boldFontCache()
+{
+    static std::vector<BoldFontPair> cache;
+    return cache;
+}
+
+} // namespace
+
+wxFont boldVariant(const wxFont& font)
+{
+    auto& cache = boldFontCache();
+    const auto hit =
+        std::find_if(cache.begin(), cache.end(),
+                     [&](const BoldFontPair& pair) { return pair.font.GetRefData() == font.GetRefData(); });
+    if (hit != cache.end())
+    {
+        std::rotate(cache.begin(), hit, hit + 1);
+        return cache.front().bold;
+    }
+    wxFont bold(font);
+    bold.SetNumericWeight(wxFONTWEIGHT_BOLD);
+    if (cache.size() == kBoldFontCacheSize)
+        cache.pop_back();
+    cache.insert(cache.begin(), BoldFontPair{font, bold});
+    return bold;
+}
+
+CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int horizontal, int vertical,
+                                bool ellipsize, const TextExtent& extent)
+{
+    const ulvo::TextWidth width = [&extent](const String& piece) { return extent(piece).x; };
+    wxRect area = content;
+    CellLabelLayout layout{text, content, 0};
+    bool shortened = false;
+    if (horizontal == 1)
+    {
+        const int textWidth = width(layout.text);
+        const int x = area.x + (area.width - textWidth) / 2;
+        if (!(ellipsize && x < area.x))
+        {
+            layout.rect.x = x;
+            layout.rect.width = textWidth;
+        }
+        layout.flags |= wxALIGN_CENTRE_HORIZONTAL;
+    }
+    else if (horizontal == 2)
+    {
+        if (ellipsize)
+        {
+            fitTextToWidth(layout.text, area.width, width);
+            shortened = true;
+        }
+        const int textWidth = width(layout.text);
+        area.x += area.width - textWidth - 1;
+        area.width = textWidth;
+        layout.rect = area;
+        layout.flags |= wxALIGN_RIGHT;
+    }
+    if (vertical == 1)
+    {
+        const int textHeight = extent(layout.text).y;
+        const int y = area.y + (area.height - textHeight) / 2;
+        if (!(ellipsize && y < area.y))
+            layout.rect = wxRect(area.x, y, area.width, textHeight);
+        layout.flags |= wxALIGN_CENTRE_VERTICAL;
+    }
+    else if (vertical == 2)
+    {
+        const int textHeight = extent(layout.text).y;
+        area.y += area.height - textHeight - 1;
+        area.height = textHeight;
+        layout.rect.y = area.y;
+        layout.rect.height = area.height;
+        layout.flags |= wxALIGN_BOTTOM;
+    }
+    if (ellipsize && !shortened)
+        fitTextToWidth(layout.text, area.width, width);
+    return layout;
+}
+
+void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int horizontal, int vertical,
+                   bool ellipsize)
+{
+    const CellLabelLayout layout =
+        layoutCellLabel(text, content, horizontal, vertical, ellipsize,
+                        [&dc](const String& piece) { return dc.GetTextExtent(piece); });
+    dc.DrawLabel(layout.text, wxNullBitmap, layout.rect, layout.flags);
+}
+
+wxSize checkBoxSize(wxWindow* window)
+{
+    return wxRendererNative::Get().GetCheckBoxSize(window);
+}
+
+wxRect checkBoxRectInCell(const wxRect& cell, int alignment, wxWindow* window)
+{
+    const wxSize box = checkBoxSize(window);
+    wxRect area = cell;
+    if (alignment != 1)
+    {
+        area.x += static_cast<int>(ScaleForDpi(window, 5));
+        area.width = box.x;
+    }
+    return wxRect(box).CentreIn(area);
+}
+
+void drawCellCheckBox(wxWindow* window, wxDC& dc, const wxRect& cell, int state)
+{
+    int flags = 0;
+    if (state & kCellChecked)
+        flags |= wxCONTROL_CHECKED;
+    if (state & kCellUndetermined)
+        flags |= wxCONTROL_UNDETERMINED;
+    if (state & kCellCheckBoxHot)
+        flags |= wxCONTROL_CURRENT;
+    if (state & kCellGreyed)
+        flags |= wxCONTROL_DISABLED;
+    const wxRect box = wxRect(checkBoxSize(window)).CentreIn(cell);
+    wxRendererNative::Get().DrawCheckBox(window, dc, box, flags);
+}
+
+} // namespace ulvo::gui::wx
