@@ -417,7 +417,7 @@ void AbstractGrid::onCellDoubleClick(GridCellEvent& cell)
 
 void AbstractGrid::onContextMenu(wxContextMenuEvent& event)
 {
-    if (!contextMenuRequested.hasSlots())
+    if (!contextMenuRequested.hasConnections())
     {
         event.Skip();
         return;
