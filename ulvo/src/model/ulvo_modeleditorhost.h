@@ -4,11 +4,11 @@
 namespace ulvo
 {
 
-// How an editor goes: its value dropped, or handed out through its validators first.
-enum class CloseEditorAction
+enum class CloseEditorAction : int
 {
     Cancel = 0,
-    Commit = 1,
+    // The editor's data is transferred out first.
+    Commit = 1
 };
 
 class ModelEditorHost
