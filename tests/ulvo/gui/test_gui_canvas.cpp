@@ -1,0 +1,330 @@
+#include "ulvo_gui_wx_canvas.h"
+#include "ulvo_gui_wx_offscreenbitmap.h"
+
+#include "shown_frame_fixture.h"
+
+#include <wx/dcmemory.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+TEST(OffscreenBitmap, StorageGrowsToTheLargestRequestAndNeverShrinks)
+{
+    uw::OffscreenBitmap buffer;
+    const struct
+    {
+        int width, height;
+        bool changed;
+        wxSize size, capacity;
+    } steps[] = {
+        {100, 50, true, {100, 50}, {100, 50}}, {80, 40, true, {80, 40}, {100, 50}},
+        {80, 40, false, {80, 40}, {100, 50}},  {120, 40, true, {120, 40}, {120, 50}},
+        {100, 50, true, {100, 50}, {120, 50}},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.width << " x " << step.height);
+        EXPECT_EQ(buffer.ensureSize(step.width, step.height, 24), step.changed);
+        EXPECT_EQ(buffer.size(), step.size);
+        EXPECT_EQ(buffer.capacity(), step.capacity);
+        ASSERT_TRUE(buffer.bitmap().IsOk());
+        EXPECT_EQ(buffer.bitmap().GetSize(), step.capacity);
+    }
+    const wxBitmap kept = buffer.bitmap();
+    buffer.ensureSize(10, 10, 24);
+    EXPECT_TRUE(buffer.bitmap().IsSameAs(kept)) << "a request that fits reallocates nothing";
+
+    buffer.release();
+    EXPECT_FALSE(buffer.bitmap().IsOk());
+    EXPECT_TRUE(buffer.ensureSize(10, 10, 24));
+    EXPECT_EQ(buffer.bitmap().GetSize(), wxSize(10, 10));
+}
+
+TEST(OffscreenBitmap, AnEmptyAreaMakesNoBitmap)
+{
+    uw::OffscreenBitmap buffer;
+    EXPECT_TRUE(buffer.ensureSize(0, 10, 24));
+    EXPECT_FALSE(buffer.bitmap().IsOk());
+    EXPECT_EQ(buffer.size(), wxSize(0, 0));
+}
+
+// A window whose client size the test sets without any size event, as when a size event
+// never reaches the canvas->
+class SizedWindow : public wxWindow
+{
+public:
+    SizedWindow(wxWindow* parent, wxSize client) : wxWindow(parent, wxID_ANY), client(client)
+    {
+        SetBackgroundColour(*wxWHITE);
+    }
+    wxSize client;
+
+protected:
+    void DoGetClientSize(int* width, int* height) const override
+    {
+        if (width)
+            *width = client.x;
+        if (height)
+            *height = client.y;
+    }
+};
+
+const wxColour kBaseColour(200, 0, 0);
+const wxColour kBaseMark(0, 160, 0);
+const wxColour kOverlayFill(0, 0, 220);
+
+// The base picture: red with a green square, so that a copied rectangle shows both.
+void drawBase(wxDC& dc, wxSize size)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kBaseColour));
+    dc.DrawRectangle(wxRect(size));
+    dc.SetBrush(wxBrush(kBaseMark));
+    dc.DrawRectangle(4, 4, 8, 8);
+}
+
+wxImage basePicture(wxSize size)
+{
+    wxBitmap bitmap(size, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        drawBase(dc, size);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxString canvasPixelText(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
+        .GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+// Where two pictures first differ, for the failure message; empty when they are equal.
+std::string firstDifference(const wxImage& actual, const wxImage& expected)
+{
+    if (actual.GetSize() != expected.GetSize())
+        return "sizes differ";
+    for (int y = 0; y < expected.GetHeight(); ++y)
+        for (int x = 0; x < expected.GetWidth(); ++x)
+            if (actual.GetRed(x, y) != expected.GetRed(x, y) ||
+                actual.GetGreen(x, y) != expected.GetGreen(x, y) ||
+                actual.GetBlue(x, y) != expected.GetBlue(x, y))
+                return (wxString::Format("(%d, %d) is %s, expected %s", x, y, canvasPixelText(actual, x, y),
+                                         canvasPixelText(expected, x, y)))
+                    .ToStdString();
+    return {};
+}
+
+void fill(wxImage& image, const wxRect& rect, const wxColour& colour)
+{
+    image.SetRGB(rect, colour.Red(), colour.Green(), colour.Blue());
+}
+
+class CanvasTest : public ShownFrameFixture
+{
+protected:
+    void attach(wxSize client, bool withOverlay = true, bool eraseOnce = false)
+    {
+        window = new SizedWindow(frame, client);
+        canvas = std::make_unique<uw::Canvas>();
+        if (eraseOnce)
+            canvas->setEraseBackgroundOnce();
+        uw::Canvas::PaintDelegate overlay;
+        if (withOverlay)
+            overlay = [this](uw::OffscreenBitmap& image)
+            {
+                ++overlayRuns;
+                wxMemoryDC dc(image.bitmap());
+                if (overlayDraws)
+                    overlayDraws(dc, image.size());
+            };
+        canvas->attach(
+            window,
+            [this](uw::OffscreenBitmap& image)
+            {
+                ++baseRuns;
+                wxMemoryDC dc(image.bitmap());
+                drawBase(dc, image.size());
+            },
+            overlay);
+    }
+
+    // What one paint puts on a context of the client's size.
+    wxImage compose()
+    {
+        wxBitmap screen(window->client, 24);
+        {
+            wxMemoryDC dc(screen);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            canvas->paint(dc, false);
+        }
+        return screen.ConvertToImage();
+    }
+
+    // The first overlay run covers everything in blue and later runs draw nothing, so every
+    // pixel of a later picture tells whether it was refreshed from the base.
+    void coverOnceThenDrawNothing()
+    {
+        overlayDraws = [this](wxDC& dc, wxSize size)
+        {
+            if (overlayRuns > 1)
+                return;
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(kOverlayFill));
+            dc.DrawRectangle(wxRect(size));
+        };
+    }
+
+    wxImage covered(wxSize size)
+    {
+        wxImage image(size);
+        fill(image, wxRect(size), kOverlayFill);
+        return image;
+    }
+
+    SizedWindow* window = nullptr;
+    std::unique_ptr<uw::Canvas> canvas;
+    int baseRuns = 0;
+    int overlayRuns = 0;
+    std::function<void(wxDC&, wxSize)> overlayDraws;
+};
+
+TEST_F(CanvasTest, BaseAloneIsShownAndAnOverlayChangeRunsNoDelegate)
+{
+    attach({30, 20}, false);
+    EXPECT_EQ(firstDifference(compose(), basePicture({30, 20})), "");
+    canvas->invalidateOverlay();
+    EXPECT_EQ(firstDifference(compose(), basePicture({30, 20})), "");
+    EXPECT_EQ(baseRuns, 1);
+}
+
+TEST_F(CanvasTest, OverlayIsDrawnOverACopyOfTheBase)
+{
+    overlayDraws = [](wxDC& dc, wxSize)
+    {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(kOverlayFill));
+        dc.DrawRectangle(20, 0, 1, 20);
+    };
+    attach({30, 20});
+    wxImage expected = basePicture({30, 20});
+    fill(expected, wxRect(20, 0, 1, 20), kOverlayFill);
+    EXPECT_EQ(firstDifference(compose(), expected), "");
+    EXPECT_EQ(baseRuns, 1);
+    EXPECT_EQ(overlayRuns, 1);
+
+    compose();
+    EXPECT_EQ(overlayRuns, 1) << "a paint with nothing stale draws nothing";
+}
+
+TEST_F(CanvasTest, StaleRectanglesAreRefreshedFromTheBase)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<wxRect> stale;
+        wxRect refreshed; // empty: nothing
+    } cases[] = {
+        {"one rectangle", {{5, 5, 10, 10}}, {5, 5, 10, 10}},
+        {"two rectangles refresh their union", {{2, 2, 4, 4}, {20, 15, 5, 5}}, {2, 2, 23, 18}},
+        {"a rectangle of zero width adds nothing", {{2, 2, 4, 4}, {10, 10, 0, 5}}, {2, 2, 4, 4}},
+        {"only empty rectangles", {{10, 10, 0, 5}}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        baseRuns = overlayRuns = 0;
+        coverOnceThenDrawNothing();
+        attach({30, 25});
+        compose();
+        for (const wxRect& rect : c.stale)
+            canvas->invalidateOverlayRect(rect);
+
+        wxImage expected = covered({30, 25});
+        if (!c.refreshed.IsEmpty())
+            expected.Paste(basePicture({30, 25}).GetSubImage(c.refreshed), c.refreshed.x, c.refreshed.y);
+        EXPECT_EQ(firstDifference(compose(), expected), "");
+        EXPECT_EQ(baseRuns, 1);
+        EXPECT_EQ(overlayRuns, 2);
+        window->Destroy();
+    }
+}
+
+TEST_F(CanvasTest, AClientAreaWithoutWidthCallsNoDelegate)
+{
+    attach({0, 20});
+    wxBitmap screen(10, 10, 24);
+    wxMemoryDC dc(screen);
+    canvas->paint(dc, false);
+    EXPECT_EQ(baseRuns, 0);
+    EXPECT_EQ(overlayRuns, 0);
+
+    window->client = wxSize(10, 10);
+    canvas->paint(dc, false);
+    EXPECT_EQ(baseRuns, 1);
+    EXPECT_EQ(overlayRuns, 1);
+}
+
+TEST_F(CanvasTest, NewOverlayStorageIsRefreshedWhole)
+{
+    coverOnceThenDrawNothing();
+    attach({20, 10});
+    compose();
+    canvas->invalidateOverlayRect({2, 2, 3, 3});
+    // The window grows past the storage with no size event reaching the canvas->
+    window->client = wxSize(60, 40);
+    EXPECT_EQ(firstDifference(compose(), basePicture({60, 40})), "");
+    EXPECT_EQ(baseRuns, 2);
+}
+
+TEST_F(CanvasTest, TheFirstEraseOnlyPaintsTheContent)
+{
+    attach({30, 20}, false, true);
+    EXPECT_NE(window->GetBackgroundStyle(), wxBG_STYLE_PAINT);
+
+    wxBitmap screen(40, 20, 24);
+    wxMemoryDC dc(screen);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    wxEraseEvent erase(window->GetId(), &dc);
+    erase.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(erase);
+    EXPECT_EQ(window->GetBackgroundStyle(), wxBG_STYLE_PAINT);
+    EXPECT_EQ(baseRuns, 1);
+    dc.SelectObject(wxNullBitmap);
+    wxImage expected(40, 20);
+    fill(expected, wxRect(0, 0, 40, 20), *wxWHITE);
+    expected.Paste(basePicture({30, 20}), 0, 0);
+    EXPECT_EQ(firstDifference(screen.ConvertToImage(), expected), "");
+
+    canvas->invalidate();
+    wxEraseEvent later(window->GetId(), &dc);
+    later.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(later);
+    EXPECT_EQ(baseRuns, 1) << "later erase events do nothing";
+}
+
+TEST_F(CanvasTest, ThePaintEventShowsTheImage)
+{
+    overlayDraws = [](wxDC& dc, wxSize)
+    {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(kOverlayFill));
+        dc.DrawRectangle(25, 0, 3, 20);
+    };
+    attach({40, 20});
+    window->SetSize(40, 20);
+    settle();
+    wxImage expected = basePicture({40, 20});
+    fill(expected, wxRect(25, 0, 3, 20), kOverlayFill);
+    EXPECT_EQ(firstDifference(capture(window).GetSubImage(wxRect(0, 0, 40, 20)), expected), "");
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "ulvo_gui_wx_canvas.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/window.h>
+
+namespace ulvo::gui::wx
+{
+
+namespace
+{
+
+constexpr int kCanvasDepth = 24;
+constexpr int kRestoredColumnWidth = 3;
+
+bool hasArea(const wxRect& rect)
+{
+    return rect.width > 0 && rect.height > 0;
+}
+
+void copyBitmapRect(const wxBitmap& from, wxDC& to, const wxRect& rect)
+{
+    wxMemoryDC source;
+    source.SelectObjectAsSource(from);
+    to.Blit(rect.x, rect.y, rect.width, rect.height, &source, rect.x, rect.y, wxCOPY);
+}
+
+} // namespace
+
+void Canvas::attach(wxWindow* window, PaintDelegate base, PaintDelegate overlay)
+{
+    m_window = window;
+    m_base.delegate = std::move(base);
+    m_overlay.delegate = std::move(overlay);
+    m_base.image.setScaleWindow(window);
+    m_overlay.image.setScaleWindow(window);
+    if (!window)
+        return;
+    if (!m_eraseOnce)
+        window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    window->Bind(wxEVT_SIZE, &Canvas::onSize, this);
+    window->Bind(wxEVT_PAINT, &Canvas::onPaint, this);
+    window->Bind(wxEVT_ERASE_BACKGROUND, &Canvas::onEraseBackground, this);
+    invalidate();
+}
+
+void Canvas::invalidate()
+{
+    m_base.dirty = true;
+    invalidateOverlay();
+}
+
+void Canvas::invalidateOverlay()
+{
+    m_overlay.dirty = true;
+    m_damage = clientRect();
+    if (m_window)
+        m_window->Refresh(true);
+}
+
+void Canvas::invalidateOverlayRect(const wxRect& rect)
+{
+    m_overlay.dirty = true;
+    m_damage.Union(rect);
+    if (!m_window)
+        return;
+    if (hasArea(rect))
+        m_window->Refresh(false, &rect);
+    else
+        m_window->Refresh(false);
+}
+
+void Canvas::paint(wxDC& dc, bool useUpdateRegion)
+{
+    updateLayerSizes();
+    const wxRect client = clientRect();
+    if (!hasArea(client))
+        return;
+    if (m_base.delegate && !m_base.image.bitmap().IsOk())
+    {
+        dc.Clear();
+        return;
+    }
+    bool full = false;
+    const OffscreenBitmap* shown = &m_base.image;
+    if (!m_overlay.delegate)
+    {
+        full = runDelegate(m_base);
+    }
+    else if (!m_base.delegate)
+    {
+        full = runDelegate(m_overlay);
+        shown = &m_overlay.image;
+    }
+    else
+    {
+        full = runDelegate(m_base);
+        if (m_overlay.dirty && m_overlay.image.bitmap().IsOk())
+        {
+            refreshOverlayFromBase(client, full);
+            runDelegate(m_overlay);
+        }
+        shown = &m_overlay.image;
+    }
+    copyToDC(*shown, dc, useUpdateRegion && !full);
+    m_damage = wxRect(0, 0, 0, 0);
+}
+
+void Canvas::blitBaseRect(const wxRect& rect, wxDC&)
+{
+    if (!m_window || !m_base.image.bitmap().IsOk())
+        return;
+    if (m_overlay.delegate)
+        invalidateOverlayRect(rect);
+    else if (hasArea(rect))
+        m_window->Refresh(false, &rect);
+}
+
+void Canvas::restoreColumn(wxDC&, int x, int y, int height)
+{
+    if (!m_window)
+        return;
+    const wxRect column(x, y, kRestoredColumnWidth, height);
+    if (hasArea(column))
+        m_window->Refresh(false, &column);
+}
+
+wxSize Canvas::clientSize() const
+{
+    return m_window ? m_window->GetClientSize() : wxSize(0, 0);
+}
+
+void Canvas::updateLayerSizes()
+{
+    const wxSize client = clientSize();
+    for (Layer* layer : {&m_base, &m_overlay})
+    {
+        if (!layer->delegate)
+        {
+            layer->image.release();
+            continue;
+        }
+        if (!layer->image.ensureSize(client.x, client.y, kCanvasDepth))
+            continue;
+        layer->dirty = true;
+        // A resized overlay holds no valid copy of the base anywhere, whatever was damaged before.
+        if (layer == &m_overlay)
+            m_damage = wxRect(client);
+    }
+}
+
+bool Canvas::runDelegate(Layer& layer)
+{
+    if (!layer.dirty || !layer.delegate)
+        return false;
+    layer.delegate(layer.image);
+    layer.dirty = false;
+    return true;
+}
+
+void Canvas::refreshOverlayFromBase(const wxRect& client, bool& full)
+{
+    wxMemoryDC overlay(m_overlay.image.bitmap());
+    if (m_damage == client)
+    {
+        copyBitmapRect(m_base.image.bitmap(), overlay, client);
+        full = true;
+    }
+    else if (hasArea(m_damage))
+    {
+        copyBitmapRect(m_base.image.bitmap(), overlay, m_damage);
+    }
+}
+
+void Canvas::copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionOnly)
+{
+    if (!image.bitmap().IsOk())
+    {
+        dc.Clear();
+        return;
+    }
+    const wxSize shown = image.size();
+    const wxSize client = clientSize();
+    if (updateRegionOnly)
+    {
+        const wxRect box = m_window->GetUpdateRegion().GetBox();
+        if (hasArea(box))
+            copyBitmapRect(image.bitmap(), dc, box);
+    }
+    else
+    {
+        copyBitmapRect(image.bitmap(), dc, wxRect(shown));
+    }
+    if (shown == client)
+        return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(m_window->GetBackgroundColour()));
+    dc.DrawRectangle(0, shown.y, shown.x, client.y - shown.y);
+    dc.DrawRectangle(shown.x, 0, client.x - shown.x, client.y);
+}
+
+void Canvas::onSize(wxSizeEvent& event)
+{
+    event.Skip();
+    invalidate();
+}
+
+void Canvas::onPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(m_window);
+    paint(dc, true);
+}
+
+void Canvas::onEraseBackground(wxEraseEvent& event)
+{
+    if (!m_eraseOnce)
+        return;
+    wxDC* dc = event.GetDC();
+    dc->SetBackground(wxBrush(m_window->GetBackgroundColour()));
+    dc->Clear();
+    m_window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    paint(*dc, false);
+    m_eraseOnce = false;
+}
+
+} // namespace ulvo::gui::wx

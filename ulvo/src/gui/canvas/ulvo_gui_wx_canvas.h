@@ -1,0 +1,86 @@
+#pragma once
+// Cached two-layer drawing for a window: a base image drawn only when its content is stale, and
+// an overlay image, a copy of the base with short-lived marks (cursors, selections, hover) drawn
+// over it. Paint events only copy images to the screen. The owner embeds one canvas, attaches it
+// once and from then on only says what became stale. GUI thread only.
+#include "ulvo_gui_wx_offscreenbitmap.h"
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+
+#include <functional>
+
+class wxDC;
+class wxEraseEvent;
+class wxPaintEvent;
+class wxSizeEvent;
+class wxWindow;
+
+namespace ulvo::gui::wx
+{
+
+class Canvas : public wxEvtHandler
+{
+public:
+    // Draws a layer into its image; only the image's `size()` at the top left is shown. An empty
+    // function is an unset delegate.
+    using PaintDelegate = std::function<void(OffscreenBitmap& image)>;
+
+    Canvas() = default;
+    ~Canvas() override = default;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Without an overlay delegate the canvas works with the base layer alone.
+    void attach(wxWindow* window, PaintDelegate base, PaintDelegate overlay = {});
+
+    // The content changed: both layers are drawn again.
+    void invalidate();
+    // Only the overlay's marks changed, over the whole client area.
+    void invalidateOverlay();
+    // Only the overlay's marks inside `rect` changed; stale rectangles gather until the next paint.
+    void invalidateOverlayRect(const wxRect& rect);
+    // The first erase of the shown window paints the whole content on a cleared background;
+    // call before `attach`.
+    void setEraseBackgroundOnce() { m_eraseOnce = true; }
+
+    // Brings the images up to date and copies the shown one to `dc`. Owners with a paint handler
+    // of their own call it with their paint context and then draw on top.
+    void paint(wxDC& dc, bool useUpdateRegion);
+    // Shows `rect` of the base image again. The window is drawn only in its paint events, so the
+    // rectangle is refreshed from the base and repainted there; `dc` is not drawn on.
+    void blitBaseRect(const wxRect& rect, wxDC& dc);
+    // Takes a cursor line 3 pixels wide at (x, y) off the window by repainting that column from
+    // the image last shown; `dc` is not drawn on.
+    void restoreColumn(wxDC& dc, int x, int y, int height);
+
+    wxWindow* window() const { return m_window; }
+
+private:
+    struct Layer
+    {
+        bool dirty = true;
+        PaintDelegate delegate;
+        OffscreenBitmap image;
+    };
+
+    wxSize clientSize() const;
+    wxRect clientRect() const { return wxRect(clientSize()); }
+    void updateLayerSizes();
+    // Runs the delegate of a dirty layer; true when it ran.
+    static bool runDelegate(Layer& layer);
+    void refreshOverlayFromBase(const wxRect& client, bool& full);
+    void copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionOnly);
+
+    void onSize(wxSizeEvent& event);
+    void onPaint(wxPaintEvent& event);
+    void onEraseBackground(wxEraseEvent& event);
+
+    wxWindow* m_window = nullptr;
+    Layer m_base;
+    Layer m_overlay;
+    wxRect m_damage{0, 0, 0, 0};
+    bool m_eraseOnce = false;
+};
+
+} // namespace ulvo::gui::wx

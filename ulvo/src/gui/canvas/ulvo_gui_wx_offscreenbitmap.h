@@ -1,0 +1,40 @@
+#pragma once
+// A bitmap whose pixel storage grows to the largest size ever asked for and never shrinks, while
+// its size, kept beside it, follows the latest request. Owners draw into and copy from the top
+// left `size()` area only.
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+
+class wxWindow;
+
+namespace ulvo::gui::wx
+{
+
+class OffscreenBitmap
+{
+public:
+    // The bitmap takes this window's DPI scale factor when it is made; not owned, may be null.
+    void setScaleWindow(wxWindow* window) { m_scaleWindow = window; }
+
+    // Makes the size (w, h), reallocating only when the storage is too small for it. True when
+    // the size changed; the content must then be drawn again.
+    bool ensureSize(int width, int height, int depth);
+    // Drops the storage: the size becomes 0 x 0 and the bitmap empty.
+    void release();
+
+    wxBitmap& bitmap() { return m_bitmap; }
+    const wxBitmap& bitmap() const { return m_bitmap; }
+    wxSize size() const { return m_size; }
+    wxSize capacity() const { return {m_capacityWidth, m_capacityHeight}; }
+
+private:
+    void make(int depth);
+
+    int m_capacityWidth = 0;
+    int m_capacityHeight = 0;
+    wxWindow* m_scaleWindow = nullptr;
+    wxBitmap m_bitmap;
+    wxSize m_size{0, 0};
+};
+
+} // namespace ulvo::gui::wx
