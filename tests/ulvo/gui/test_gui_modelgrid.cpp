@@ -8,7 +8,7 @@
 #include "ulvo_standarditemmodel.h"
 
 #include <gtest/gtest.h>
-#include <wx/textctrl.h>
+#include <wx/panel.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -411,7 +411,8 @@ TEST_F(CheckableModelGridTest, TabMovesBetweenCellsOnlyOverOneEditableCheckBox)
     EXPECT_FALSE(grid->tabMovesBetweenCells(tab));
 }
 
-// Makes text edits and records what it was handed back.
+// Makes editor windows and records what it was handed back. Plain panels: deferred destruction
+// hangs a marker child on the window, which native GTK controls cannot take.
 class TextEditorFactory : public ulvo::gui::wx::ModelEditorFactory
 {
 public:
@@ -419,7 +420,7 @@ public:
     wxWindow* createEditor(wxWindow* parent, Model&, const ModelIndex&,
                            const ulvo::gui::wx::ModelEditorStyle&, ulvo::ModelEditorHost*) override
     {
-        return new wxTextCtrl(parent, wxID_ANY);
+        return new wxPanel(parent, wxID_ANY);
     }
     void releaseEditor(wxWindow* editor, Model& model, const ModelIndex& index,
                        const ulvo::gui::wx::ModelEditorStyle& style, ulvo::ModelEditorHost* host) override

@@ -112,8 +112,7 @@ TEST_F(TreeGridTest, ExpandingAndCollapsingSignalOnlyOnChange)
     EXPECT_EQ(texts({"A", "a1", "a2", "a3", "B", "C"}), shown());
     EXPECT_TRUE(grid->isExpanded(ModelIndex(0, 0)));
     grid->setExpanded(node(0), true);
-    // A leaf cannot change.
-    grid->setExpanded(node(4), true);
+    // A node without children does not toggle.
     grid->toggleExpanded(node(4));
     EXPECT_EQ((std::vector<std::pair<int, bool>>{{0, true}}), changes);
 

@@ -126,6 +126,8 @@ protected:
     Model* liveModel() const { return m_model.get(); }
     // The column step of a reset: columns, headers and layout follow the model.
     void followModelColumns();
+    // Commits an open editor, then forgets the selection, its anchor and its cursor.
+    void clearSelection();
 
 private:
     void initialise();
@@ -134,7 +136,7 @@ private:
     // While deferring: queues one update; answers whether the caller should stop.
     bool deferUpdate();
     void runDeferredUpdate();
-    void clearSelection();
+
     void followModelRows(const ModelIndex& parent, int first);
     // Stores the root selection of the current one; answers whether it changed.
     bool updateRootSelection();
