@@ -8,7 +8,7 @@
 #include "ulvo_standarditemmodel.h"
 
 #include <gtest/gtest.h>
-#include <wx/panel.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -411,16 +411,15 @@ TEST_F(CheckableModelGridTest, TabMovesBetweenCellsOnlyOverOneEditableCheckBox)
     EXPECT_FALSE(grid->tabMovesBetweenCells(tab));
 }
 
-// Makes editor windows and records what it was handed back. Plain panels: deferred destruction
-// hangs a marker child on the window, which native GTK controls cannot take.
+// Makes text edits and records what it was handed back.
 class TextEditorFactory : public ulvo::gui::wx::ModelEditorFactory
 {
 public:
-    bool editsRootModel() override { return false; }
+    bool editsRootModel() const override { return false; }
     wxWindow* createEditor(wxWindow* parent, Model&, const ModelIndex&,
                            const ulvo::gui::wx::ModelEditorStyle&, ulvo::ModelEditorHost*) override
     {
-        return new wxPanel(parent, wxID_ANY);
+        return new wxTextCtrl(parent, wxID_ANY);
     }
     void releaseEditor(wxWindow* editor, Model& model, const ModelIndex& index,
                        const ulvo::gui::wx::ModelEditorStyle& style, ulvo::ModelEditorHost* host) override

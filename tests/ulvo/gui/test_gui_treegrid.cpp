@@ -138,6 +138,29 @@ TEST_F(TreeGridTest, TextStartsAfterIndentButtonAndMargins)
     EXPECT_EQ(0, grid->depth(grid->cellIndex(2, 1)));
 }
 
+TEST_F(TreeGridTest, ChildrenOfANodeThatDoesNotIndentStayAtItsDepth)
+{
+    // Items flagged 0x10 do not indent their children.
+    class FlatFirstLevel : public TextTreeModel
+    {
+    public:
+        ulvo::ItemFlags flags(const ModelIndex& index) const override
+        {
+            return TextTreeModel::flags(index) | (parent(index).isValid() ? 0 : 0x10);
+        }
+    };
+    FlatFirstLevel flat;
+    flat.insert({}, 0, texts({"A"}));
+    flat.insert({0}, 0, texts({"a1"}));
+    flat.insert({0, 0}, 0, texts({"deep"}));
+    grid->setModel(&flat);
+    grid->expandAll(true);
+    ASSERT_EQ(texts({"A", "a1", "deep"}), shown());
+    EXPECT_EQ(0, grid->depth(grid->cellIndex(1, 0)));
+    EXPECT_EQ(1, grid->depth(grid->cellIndex(2, 0)));
+    grid->setModel(&model);
+}
+
 TEST_F(TreeGridTest, ExpanderHitAreaReachesThreePixelsBeyondTheButton)
 {
     grid->setExpanded(node(0), true);

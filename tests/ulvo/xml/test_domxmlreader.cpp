@@ -390,6 +390,29 @@ TEST(DomXmlReader, RandomValuesReadAsDecoded)
     }
 }
 
+// Texts and values with long runs that decoding keeps, white space of every kind between them and
+// references and wider characters among them read as the decoding of the format decodes them.
+TEST(DomXmlReader, LongRunsReadAsDecoded)
+{
+    const char* const pieces[] = {"abcdefghijk", "0123",   " ",        "  ",           "\t", " \n\t", "\r\n",
+                                  "&amp;",       "&#x20;", "\xC3\xA9", "\xE2\x82\xAC", "&",  ";"};
+    std::mt19937 random(20261219);
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::string value = "v";
+        const int count = std::uniform_int_distribution<int>(1, 12)(random);
+        for (int k = 0; k < count; ++k)
+            value += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        Dom dom;
+        ASSERT_TRUE(readBytes(dom, "<e v='" + value + "'>" + value + "</e>").ok) << value;
+        const String expected = ulvo::DomXmlFormat::decodeText(String::FromUTF8(value.data(), value.size()));
+        const ulvo::DomElement& e = *dom.document().childAt(0)->asElement();
+        EXPECT_EQ(e.attribute("v"), expected) << value;
+        ASSERT_TRUE(e.hasChildren()) << value;
+        EXPECT_EQ(e.childAt(0)->asText()->text(), expected) << value;
+    }
+}
+
 // Elements of one name mostly repeat the attribute names of the one before; a name given twice
 // still replaces the first value wherever the names part from those before, also in a tag cut by
 // the end of a piece.

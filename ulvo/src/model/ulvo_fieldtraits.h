@@ -16,8 +16,9 @@ class wxWindow;
 namespace ulvo
 {
 
-// Built by the grids for editor and drawing requests; defined with them.
+// What an editor function receives (ulvo_modeleditor.h).
 struct FieldTraitsEditorParams;
+// Built by the grids for drawing requests; defined with them.
 struct FieldTraitsDrawParams;
 
 // Ends a sort by a row type whose traits give no display text.

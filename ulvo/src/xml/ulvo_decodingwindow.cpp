@@ -1,5 +1,6 @@
 #include "ulvo_decodingwindow.h"
 
+#include "ulvo_xmlscan.h"
 #include "ulvo_xmlutf8.h"
 
 #include <algorithm>
@@ -146,15 +147,9 @@ void DecodingWindow::checkUtf8(std::size_t count)
     std::size_t i = 0;
     while (i < count)
     {
-        while (i + 16 <= count && isAsciiBlock(s + i))
-            i += 16;
+        i += xmlAsciiPrefix(m_text.data() + m_length + i, count - i);
         if (i == count)
             break;
-        if (s[i] < 0x80)
-        {
-            ++i;
-            continue;
-        }
         const int sequence = utf8SequenceAt(s + i, count - i);
         if (sequence > 0)
         {

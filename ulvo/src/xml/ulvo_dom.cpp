@@ -115,26 +115,32 @@ void DomComposite::destroyChildren()
 {
     if (m_firstChild == nullptr)
         return;
-    // The pending nodes are chained through their links; each composite's children go first, so
-    // that nodes are visited in document order, the order the reader laid them out in memory.
-    DomNode* pending = std::exchange(m_firstChild, nullptr);
+    // Depth first, in document order, the order the reader laid the nodes out in memory. Where to
+    // go on after a composite's children is kept here, so that the walk writes to no node but the
+    // one it destroys.
+    DomNode* node = std::exchange(m_firstChild, nullptr);
     m_childCount = 0;
+    std::vector<DomNode*> resume;
     DomArenaReleases releases;
-    while (pending != nullptr)
+    while (node != nullptr || !resume.empty())
     {
-        DomNode* node = pending;
+        if (node == nullptr)
+        {
+            node = resume.back();
+            resume.pop_back();
+            continue;
+        }
+        DomNode* next = node->m_next;
         DomComposite* composite = node->asComposite();
         if (composite != nullptr && composite->m_firstChild != nullptr)
         {
-            composite->lastChild()->m_next = node->m_next;
-            pending = composite->m_firstChild;
-            composite->m_firstChild = nullptr;
+            resume.push_back(next);
+            next = std::exchange(composite->m_firstChild, nullptr);
             composite->m_childCount = 0;
         }
-        else
-            pending = node->m_next;
         if (DomArena* arena = destroy(node))
             releases.add(arena);
+        node = next;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ulvo_domxmlreader.h"
 
 #include "ulvo_entities.h"
+#include "ulvo_xmlscan.h"
 #include "ulvo_xmlutf8.h"
 
 #include <algorithm>
@@ -141,23 +142,6 @@ bool foldXmlUtf8(const char8_t* text, std::size_t length, std::wstring& out)
     return hasReference;
 }
 
-// The line feeds of [begin, end), counted in 8 bits a chunk at a time, which the compiler turns
-// into vector code.
-std::size_t countXmlLineFeeds(const char8_t* begin, const char8_t* end)
-{
-    std::size_t lines = 0;
-    while (begin != end)
-    {
-        const std::size_t chunk = std::min<std::size_t>(255, static_cast<std::size_t>(end - begin));
-        std::uint8_t chunkLines = 0;
-        for (std::size_t i = 0; i < chunk; ++i)
-            chunkLines += begin[i] == '\n' ? 1 : 0;
-        lines += chunkLines;
-        begin += chunk;
-    }
-    return lines;
-}
-
 // Line breaks and tabs become spaces and runs of spaces one space; answers the new length.
 std::size_t foldXmlWhiteSpace(const wchar_t* text, std::size_t length, wchar_t* out)
 {
@@ -239,17 +223,6 @@ std::size_t decodeXmlReferences(wchar_t* text, std::size_t length)
     return written;
 }
 
-// The byte in [p, end), or null. References are short: a loop beats a library call.
-const char8_t* findXmlByte(const char8_t* p, const char8_t* end, char8_t c)
-{
-    for (; p != end; ++p)
-    {
-        if (*p == c)
-            return p;
-    }
-    return nullptr;
-}
-
 int xmlDigitValue(char8_t c, bool hex)
 {
     if (c >= '0' && c <= '9')
@@ -298,35 +271,60 @@ bool decodeCommonXmlReference(const char8_t* body, std::size_t length, std::uint
     return true;
 }
 
-// decodeXmlText straight from UTF-8 in one pass: folding and references at once. False, with
-// `out` undefined, for what it leaves to decodeXmlText: references with white space or other than
-// ASCII in them, or numeric ones that name no character by themselves (surrogate pairs among them).
-bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& out, std::uint32_t& bits)
+// The bytes before the first one that decoding does not copy as it is: a control character, "&",
+// a byte beyond ASCII or a space after a space. Eight at a time, each byte read widened into `out`
+// even past the run: it never writes more characters than it reads bytes.
+std::size_t plainXmlRun(const char8_t* p, const char8_t* end, wchar_t* out)
+{
+    const char8_t* const start = p;
+    std::uint64_t spaceBefore = 0;
+    while (end - p >= 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
+        const std::uint64_t stops = zeroBytesOf(word & (0xE0 * kEveryByte)) |
+                                    zeroBytesOf(word ^ ('&' * kEveryByte)) | (word & (0x80 * kEveryByte)) |
+                                    (spaces & ((spaces << 8) | spaceBefore));
+        // All eight are widened; those after a stop are written over later.
+        for (int i = 0; i < 8; ++i)
+            out[i] = p[i];
+        if (stops != 0)
+            return static_cast<std::size_t>(p - start) + (std::countr_zero(stops) >> 3);
+        spaceBefore = spaces >> 56;
+        p += 8;
+        out += 8;
+    }
+    for (bool afterSpace = spaceBefore != 0; p != end; ++p)
+    {
+        const unsigned byte = kXmlTextBytes[*p];
+        if (byte != kXmlTextKept && (byte != kXmlTextSpace || afterSpace))
+            break;
+        afterSpace = byte == kXmlTextSpace;
+        *out++ = *p;
+    }
+    return static_cast<std::size_t>(p - start);
+}
+
+// decodeXmlText straight from UTF-8 in one pass: folding and references at once, into `out`,
+// which has room for `length` characters; answers the characters written in `written`. False,
+// with `out` undefined, for what it leaves to decodeXmlText: references with white space or other
+// than ASCII in them, or numeric ones that name no character by themselves (surrogate pairs among
+// them).
+bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, wchar_t* out, std::size_t& written,
+                       std::uint32_t& bits)
 {
     constexpr std::size_t kLongestBody = 32;
     bits = 0;
-    out.resize(length);
-    wchar_t* const start = out.data();
-    wchar_t* written = start;
-    // Folding looks at what was read, not at what references gave.
-    bool afterSpace = false;
+    wchar_t* w = out;
     const char8_t* const end = text + length;
     // The first ";" at or after the "&" being read; found once for a run of "&" before it.
     const char8_t* semicolon = text;
     for (const char8_t* p = text; p != end;)
     {
-        // Printable ASCII is copied and spaces folded in a tight loop; the rest is handled below.
-        for (; p != end; ++p)
-        {
-            const unsigned byte = kXmlTextBytes[*p];
-            if (byte == kXmlTextKept)
-                *written++ = *p;
-            else if (byte != kXmlTextSpace)
-                break;
-            else if (!afterSpace)
-                *written++ = L' ';
-            afterSpace = byte == kXmlTextSpace;
-        }
+        const std::size_t run = plainXmlRun(p, end, w);
+        p += run;
+        w += run;
         if (p == end)
             break;
         const char8_t c = *p;
@@ -334,28 +332,32 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& ou
         {
             std::uint32_t code = 0;
             p += decodeXmlUtf8(p, code);
-            *written++ = static_cast<wchar_t>(code);
+            *w++ = static_cast<wchar_t>(code);
             bits |= code;
-            afterSpace = false;
             continue;
         }
         if (c != '&')
         {
-            ++p;
-            if (c > ' ' || !isXmlWhiteSpace(c))
-                *written++ = c;
-            else if (!afterSpace)
-                *written++ = L' ';
-            afterSpace = c <= ' ' && isXmlWhiteSpace(c);
+            // Folding looks at what was read, not at what references gave: a run of white space
+            // becomes one space, unless a space just before it already stands for it.
+            if (!isXmlWhiteSpace(c))
+            {
+                *w++ = c;
+                ++p;
+                continue;
+            }
+            if (p == text || p[-1] != ' ')
+                *w++ = L' ';
+            while (p != end && isXmlWhiteSpace(*p))
+                ++p;
             continue;
         }
-        afterSpace = false;
         if (semicolon != nullptr && semicolon <= p)
             semicolon = findXmlByte(p + 1, end, ';');
         // A lone "&" is a character, not the start of a reference.
         if (semicolon == nullptr || findXmlByte(p + 1, semicolon, '&') != nullptr)
         {
-            *written++ = L'&';
+            *w++ = L'&';
             ++p;
             continue;
         }
@@ -364,7 +366,7 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& ou
             return false;
         if (std::uint32_t code = 0; decodeCommonXmlReference(p + 1, bodyLength, code))
         {
-            *written++ = static_cast<wchar_t>(code);
+            *w++ = static_cast<wchar_t>(code);
             bits |= code;
             p = semicolon + 1;
             continue;
@@ -392,16 +394,16 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, std::wstring& ou
             next = decodeReference(whole, 0, bodyLength + 1, decoded);
         if (next != std::wstring_view::npos)
         {
-            *written++ = decoded;
+            *w++ = decoded;
             bits |= static_cast<std::uint32_t>(decoded);
         }
         else if (body.front() == L'#')
             return false;
         else
-            written = std::copy(whole.begin(), whole.end(), written);
+            w = std::copy(whole.begin(), whole.end(), w);
         p = semicolon + 1;
     }
-    out.resize(static_cast<std::size_t>(written - start));
+    written = static_cast<std::size_t>(w - out);
     return true;
 }
 
@@ -420,7 +422,7 @@ DomXmlReader::DomXmlReader(DomComposite& target, bool decode)
     : m_tokenizer(*this), m_arena(DomArena::create()), m_names(*m_arena), m_path(1, &target), m_decode(decode)
 {
     // Room for most decoded texts, so that it is not grown text by text.
-    m_scratch.reserve(1024);
+    m_scratch.resize(1024);
 }
 
 DomXmlReader::~DomXmlReader()
@@ -477,15 +479,19 @@ DomPackedText DomXmlReader::packedValue(std::size_t begin, std::size_t end)
     const XmlTextScan scan = scanXmlText(text, length);
     if (scan.plain)
         return scan.ascii ? m_arena->packAscii(text, length) : m_arena->packUtf8(text, length);
+    // A character never takes fewer bytes than one.
+    if (m_scratch.size() < length)
+        m_scratch.resize(std::max(length, 2 * m_scratch.size()));
     std::uint32_t bits = 0;
-    if (decodeXmlUtf8Text(text, length, m_scratch, bits))
-        return m_arena->pack(m_scratch.data(), m_scratch.size(), DomPackedText::widthOf(bits));
+    std::size_t written = 0;
+    if (decodeXmlUtf8Text(text, length, m_scratch.data(), written, bits))
+        return m_arena->pack(m_scratch.data(), written, DomPackedText::widthOf(bits));
     std::size_t decoded = 0;
-    if (foldXmlUtf8(text, length, m_scratch))
-        decoded = decodeXmlReferences(m_scratch.data(), m_scratch.size());
+    if (foldXmlUtf8(text, length, m_wide))
+        decoded = decodeXmlReferences(m_wide.data(), m_wide.size());
     else
-        decoded = m_scratch.size();
-    return m_arena->pack(m_scratch.data(), decoded);
+        decoded = m_wide.size();
+    return m_arena->pack(m_wide.data(), decoded);
 }
 
 void DomXmlReader::storeAttributes(const PendingAttribute* pending, std::size_t count)

@@ -81,7 +81,8 @@ private:
     std::vector<DomComposite*> m_path;
     std::vector<PendingAttribute> m_pending;
     std::wstring m_wide;
-    std::wstring m_scratch;
+    // Decoded texts; only ever grown.
+    std::vector<wchar_t> m_scratch;
     // The attribute stored last, until a later one is.
     DomElement::PackedAttribute* m_lastAttribute = nullptr;
     // Counts the elements, so that the names know which of them the current one has taken.

@@ -1,5 +1,6 @@
 #include "ulvo_xmltokenizer.h"
 
+#include "ulvo_xmlscan.h"
 #include "ulvo_xmlutf8.h"
 
 #include <algorithm>
@@ -36,16 +37,6 @@ constexpr std::array<unsigned char, 128> kAsciiNameClass = []
         else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
             table[c] = kNameChar;
     }
-    return table;
-}();
-
-// The same for the bytes of UTF-8 text, with kNameStart marking those that start a sequence to
-// decode.
-constexpr std::array<unsigned char, 256> kUtf8NameByte = []
-{
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[c] = c < 128 ? (kAsciiNameClass[c] != kNotName ? kNameChar : kNotName) : kNameStart;
     return table;
 }();
 
@@ -109,9 +100,14 @@ constexpr char kCdataKeyword[] = "CDATA[";
 template<class Char>
 const Char* skipBlanks(const Char* p, const Char* end)
 {
-    while (p != end && isBlank(*p))
-        ++p;
-    return p;
+    if constexpr (std::is_same_v<Char, char8_t>)
+        return skipXmlBlankBytes(p, end);
+    else
+    {
+        while (p != end && isBlank(*p))
+            ++p;
+        return p;
+    }
 }
 
 // The character, or null. Values and texts are mostly short: a few characters are compared in
@@ -119,6 +115,8 @@ const Char* skipBlanks(const Char* p, const Char* end)
 template<class Char>
 const Char* findXmlChar(const Char* p, const Char* end, Char c)
 {
+    if constexpr (std::is_same_v<Char, char8_t>)
+        return findXmlByte(p, end, c);
     for (int i = 0; i < 16; ++i, ++p)
     {
         if (p == end)
@@ -129,33 +127,6 @@ const Char* findXmlChar(const Char* p, const Char* end, Char c)
     return std::char_traits<Char>::find(p, static_cast<std::size_t>(end - p), c);
 }
 
-// What the bytes of a quoted value are to findXmlValueEnd.
-enum XmlValueByte : unsigned char
-{
-    kValueEndsAtDouble = 1,
-    kValueEndsAtSingle = 2,
-    // A control character, "&" or a byte beyond ASCII: decoding may change the value.
-    kValueNotPlain = 4,
-    kValueSpace = 8,
-};
-
-constexpr std::array<unsigned char, 256> kXmlValueBytes = []
-{
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c)
-    {
-        if (c == '"')
-            table[c] = kValueEndsAtDouble;
-        else if (c == '\'')
-            table[c] = kValueEndsAtSingle;
-        else if (c < 0x20 || c == '&' || c >= 0x80)
-            table[c] = kValueNotPlain;
-        else if (c == ' ')
-            table[c] = kValueSpace;
-    }
-    return table;
-}();
-
 // The closing quote of a value, or null; `plain` tells whether the value is printable ASCII
 // without "&" or two spaces in a row, which decoding leaves as it is. Only UTF-8 text is
 // classified on the way; other values are never called plain.
@@ -164,24 +135,7 @@ const Char* findXmlValueEnd(const Char* p, const Char* end, Char quote, bool& pl
 {
     plain = false;
     if constexpr (std::is_same_v<Char, char8_t>)
-    {
-        const unsigned stop = quote == Char('"') ? kValueEndsAtDouble : kValueEndsAtSingle;
-        unsigned seen = 0;
-        unsigned before = 0;
-        for (; p != end; ++p)
-        {
-            const unsigned byte = kXmlValueBytes[*p];
-            if ((byte & stop) != 0)
-            {
-                plain = (seen & kValueNotPlain) == 0;
-                return p;
-            }
-            // Two spaces in a row fold into one.
-            seen |= byte | ((byte & before) >> 1);
-            before = byte;
-        }
-        return nullptr;
-    }
+        return findXmlQuotedValueEnd(p, end, quote, plain);
     else
         return findXmlChar(p, end, quote);
 }
@@ -232,15 +186,11 @@ const Char* skipNameChars(const Char* p, const Char* end)
 {
     if constexpr (std::is_same_v<Char, char8_t>)
     {
-        const auto isAscii = [](char8_t c) { return kUtf8NameByte[c] == kNameChar; };
-        // ASCII runs four bytes a step; other characters decoded one at a time.
+        // ASCII runs a block at a time; other characters decoded one at a time.
         while (true)
         {
-            while (end - p >= 4 && isAscii(p[0]) && isAscii(p[1]) && isAscii(p[2]) && isAscii(p[3]))
-                p += 4;
-            while (p != end && isAscii(*p))
-                ++p;
-            if (p == end || kUtf8NameByte[*p] == kNotName)
+            p = skipXmlAsciiNameBytes(p, end);
+            if (p == end || *p < 0x80)
                 return p;
             const std::size_t units = utf8NameUnitsAt(p, false);
             if (units == 0)

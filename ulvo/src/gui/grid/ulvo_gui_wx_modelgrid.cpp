@@ -1,7 +1,7 @@
 #include "ulvo_gui_wx_modelgrid.h"
 
 #include "ulvo_gridaxisauto.h"
-#include "ulvo_gui_wx_destroylater.h"
+#include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_guiqueue.h"
@@ -64,6 +64,7 @@ AbstractModelGrid::AbstractModelGrid(wxWindow* parent, int style)
 AbstractModelGrid::AbstractModelGrid(wxWindow* parent, GridAxis* columnAxis, GridAxis* rowAxis, int style)
     : AbstractGrid(parent, columnAxis, rowAxis, style)
 {
+    installEditorWindowDisposer();
     m_updateSignal.connect(static_cast<ScrolledWindowPanel*>(this), [this] { runDeferredUpdate(); });
 }
 
@@ -710,12 +711,12 @@ void AbstractModelGrid::onViewportCaptureLost(wxMouseCaptureLostEvent& event)
 void AbstractModelGrid::onContextMenu(wxContextMenuEvent& event)
 {
     AbstractGrid::onContextMenu(event);
-    if (contextMenuRequested.hasSlots())
+    if (contextMenuRequested.hasConnections())
     {
         event.Skip(false);
         contextMenuRequested(m_rootSelection.first());
     }
-    if (contextMenuRequestedAt.hasSlots())
+    if (contextMenuRequestedAt.hasConnections())
     {
         event.Skip(false);
         contextMenuRequestedAt(m_rootSelection.first(), event.GetPosition());
@@ -733,11 +734,11 @@ void AbstractModelGrid::onCellMouseDown(GridCellEvent& event)
     const ModelIndex index = cellIndex(event.row, event.column);
     if (!m_clickOnRelease)
     {
-        if (clicked.hasSlots())
+        if (clicked.hasConnections())
             clicked(index);
         if (!self)
             return;
-        if (rootClicked.hasSlots())
+        if (rootClicked.hasConnections())
             rootClicked(indexToRoot(index));
         if (!self || !liveModel())
             return;
@@ -750,7 +751,7 @@ void AbstractModelGrid::onCellMouseDown(GridCellEvent& event)
     const bool left = mouse && mouse->LeftDown();
     if (right && (m_selection.contains(target) || !m_selectOnRightPress))
         return;
-    if (left && dragStarted.hasSlots())
+    if (left && dragStarted.hasConnections())
     {
         m_pressPosition = event.position;
         if (m_selectionMode == 1)
@@ -936,7 +937,7 @@ void AbstractModelGrid::onKeyUp(wxKeyEvent& event)
 {
     const bool returnReleased = isReturnKey(event.GetKeyCode()) && m_returnPressed;
     m_returnPressed = false;
-    if (returnReleased && activated.hasSlots() && !m_selection.isEmpty())
+    if (returnReleased && activated.hasConnections() && !m_selection.isEmpty())
     {
         activated(m_selection.first());
         return;
@@ -973,7 +974,7 @@ void AbstractModelGrid::destroyEditorWindow(wxWindow* editor, int row, int colum
 {
     if (!m_editorFactory)
     {
-        DestroyLater(editor);
+        destroyEditorWindowLater(editor);
         return;
     }
     Model* model = liveModel();
@@ -981,7 +982,7 @@ void AbstractModelGrid::destroyEditorWindow(wxWindow* editor, int row, int colum
     {
         if (logging::Logger* log = logging::logger())
             log->write(logging::Level::Error, "Model must not be destroyed before the editor");
-        DestroyLater(editor);
+        destroyEditorWindowLater(editor);
         return;
     }
     const ModelIndex index = model->index(row, column, ModelIndex::invalid);

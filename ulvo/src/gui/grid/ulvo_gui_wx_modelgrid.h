@@ -5,7 +5,7 @@
 // selection in the bound model's indexes the grid keeps the same selection in the bottom model of
 // a proxy chain, so that it survives re-sorting and filtering.
 #include "ulvo_gui_wx_abstractgrid.h"
-#include "ulvo_gui_wx_modeleditorfactory.h"
+#include "ulvo_modeleditor.h"
 #include "ulvo_model.h"
 #include "ulvo_modelindex.h"
 #include "ulvo_modelselection.h"

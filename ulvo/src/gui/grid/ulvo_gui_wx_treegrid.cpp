@@ -96,7 +96,7 @@ void AbstractTreeGrid::drawExpander(GridCellRenderInfo& info, const wxRect& butt
 
 void AbstractTreeGrid::onExpandedChanged(const ModelIndex& treeIndex, bool expanded)
 {
-    if (expandedChanged.hasSlots())
+    if (expandedChanged.hasConnections())
         expandedChanged(fromTree(treeIndex), expanded);
 }
 

@@ -1,0 +1,196 @@
+#pragma once
+// Sixteen bytes at a time for the scans the XML reader makes over every byte of a document, in
+// the compiler's portable vector types: the bytes beyond ASCII, line feeds, the end of a value.
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ulvo
+{
+
+namespace xmlscan
+{
+
+using Bytes = std::uint8_t __attribute__((vector_size(16)));
+using SignedBytes = std::int8_t __attribute__((vector_size(16)));
+
+inline Bytes load(const char8_t* p)
+{
+    Bytes bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
+// One bit per lane of a comparison's result, the first lane lowest.
+inline unsigned markBits(SignedBytes marks)
+{
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(marks)));
+#else
+    unsigned bits = 0;
+    for (int lane = 0; lane < 16; ++lane)
+        bits |= (marks[lane] != 0 ? 1u : 0u) << lane;
+    return bits;
+#endif
+}
+
+// The index of the first lane set in a comparison's result, or 16.
+inline unsigned firstMarked(SignedBytes marks)
+{
+    return static_cast<unsigned>(std::countr_zero(markBits(marks) | 0x10000u));
+}
+
+inline bool anyMarked(SignedBytes marks)
+{
+    return markBits(marks) != 0;
+}
+
+// Name characters below 128: letters, digits, "_", ":", "." and "-".
+inline SignedBytes asciiNameBytes(Bytes bytes)
+{
+    const Bytes lower = bytes | 0x20;
+    return (Bytes(lower - 'a') < 26) | (Bytes(bytes - '0') < 11) | (Bytes(bytes - '-') < 2) | (bytes == '_');
+}
+
+inline SignedBytes blankBytes(Bytes bytes)
+{
+    return (bytes == ' ') | (bytes == '\t') | (bytes == '\n') | (bytes == '\r');
+}
+
+} // namespace xmlscan
+
+// Each answers where it stopped in [p, end): the first byte that is not such, or end when they
+// all are. The last bytes, fewer than a block, go one at a time.
+
+// ASCII name characters.
+inline const char8_t* skipXmlAsciiNameBytes(const char8_t* p, const char8_t* end)
+{
+    for (; end - p >= 16; p += 16)
+    {
+        const unsigned stop = xmlscan::firstMarked(~xmlscan::asciiNameBytes(xmlscan::load(p)));
+        if (stop != 16)
+            return p + stop;
+    }
+    for (; p != end; ++p)
+    {
+        const char8_t c = *p;
+        const bool name = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= ':') || c == '_' ||
+                          c == '-' || c == '.';
+        if (!name)
+            return p;
+    }
+    return p;
+}
+
+// Spaces, tabs, line feeds and carriage returns.
+inline const char8_t* skipXmlBlankBytes(const char8_t* p, const char8_t* end)
+{
+    for (; end - p >= 16; p += 16)
+    {
+        const unsigned stop = xmlscan::firstMarked(~xmlscan::blankBytes(xmlscan::load(p)));
+        if (stop != 16)
+            return p + stop;
+    }
+    while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
+    return p;
+}
+
+// The byte `c`, or null.
+inline const char8_t* findXmlByte(const char8_t* p, const char8_t* end, char8_t c)
+{
+    for (; end - p >= 16; p += 16)
+    {
+        const unsigned at = xmlscan::firstMarked(xmlscan::load(p) == c);
+        if (at != 16)
+            return p + at;
+    }
+    for (; p != end; ++p)
+    {
+        if (*p == c)
+            return p;
+    }
+    return nullptr;
+}
+
+// The closing quote of a value, or null; `plain` tells whether the value is printable ASCII
+// without "&" or two spaces in a row, which decoding leaves as it is.
+inline const char8_t* findXmlQuotedValueEnd(const char8_t* p, const char8_t* end, char8_t quote, bool& plain)
+{
+    plain = true;
+    // Whether the byte before the block was a space.
+    unsigned spaceBefore = 0;
+    for (; end - p >= 16; p += 16)
+    {
+        const xmlscan::Bytes bytes = xmlscan::load(p);
+        const unsigned close = xmlscan::firstMarked(bytes == quote);
+        // Control characters and bytes beyond ASCII wrap around to 0x60 and above.
+        const unsigned changed = xmlscan::markBits((xmlscan::Bytes(bytes - 0x20) >= 0x60) | (bytes == '&'));
+        const unsigned spaces = xmlscan::markBits(bytes == ' ');
+        // Only what lies before the quote counts.
+        const unsigned before = (1u << close) - 1;
+        if (((changed | (spaces & ((spaces << 1) | spaceBefore))) & before) != 0)
+        {
+            plain = false;
+            return close != 16 ? p + close : findXmlByte(p + 16, end, quote);
+        }
+        if (close != 16)
+            return p + close;
+        spaceBefore = spaces >> 15;
+    }
+    for (bool afterSpace = spaceBefore != 0; p != end; ++p)
+    {
+        const char8_t c = *p;
+        if (c == quote)
+            return p;
+        if (c < 0x20 || c >= 0x80 || c == '&' || (c == ' ' && afterSpace))
+        {
+            plain = false;
+            return findXmlByte(p + 1, end, quote);
+        }
+        afterSpace = c == ' ';
+    }
+    return nullptr;
+}
+
+// The length of the ASCII bytes that [p, p + length) starts with.
+inline std::size_t xmlAsciiPrefix(const char8_t* p, std::size_t length)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= length; i += 16)
+    {
+        const xmlscan::SignedBytes high = xmlscan::load(p + i) >= 0x80;
+        if (xmlscan::anyMarked(high))
+            return i + xmlscan::firstMarked(high);
+    }
+    while (i < length && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// The line feeds of [begin, end).
+inline std::size_t countXmlLineFeeds(const char8_t* begin, const char8_t* end)
+{
+    std::size_t lines = 0;
+    while (end - begin >= 16)
+    {
+        // Each lane counts down by one per line feed, at most 255 blocks at a time.
+        const std::size_t blocks = std::min<std::size_t>(255, static_cast<std::size_t>(end - begin) / 16);
+        xmlscan::SignedBytes counts{};
+        for (std::size_t k = 0; k < blocks; ++k, begin += 16)
+            counts += xmlscan::load(begin) == '\n';
+        for (int lane = 0; lane < 16; ++lane)
+            lines += static_cast<std::uint8_t>(-counts[lane]);
+    }
+    for (; begin != end; ++begin)
+        lines += *begin == '\n' ? 1 : 0;
+    return lines;
+}
+
+} // namespace ulvo
