@@ -1,28 +1,10 @@
 #pragma once
 // How a grid gets an in-place editor for a cell from a model, and how the editor asks its host
 // to close it. Only pointers to windows pass here: the windows are made by the window library.
+#include "ulvo_modeleditorhost.h"
 #include "ulvo_modelindex.h"
 
 class wxWindow;
-
-namespace ulvo
-{
-
-enum class CloseEditorAction : int
-{
-    Cancel = 0,
-    // The editor's data is transferred out first.
-    Commit = 1
-};
-
-class ModelEditorHost
-{
-public:
-    virtual ~ModelEditorHost() = default;
-    virtual void closeEditor(CloseEditorAction action) = 0;
-};
-
-} // namespace ulvo
 
 namespace ulvo::gui::wx
 {
