@@ -283,9 +283,14 @@ void ActionHandler::fullPass()
         for (auto& [owner, table] : m_accelerators)
             table.entries.clear();
         dropDeadControls();
+        const MenuItemIndex items = indexMenuItems();
         for (Action* action : m_actions)
         {
-            applyPending(*action);
+            // Realising the tool bars below repaints them; no refresh per action.
+            if (action->needsFullRefresh())
+                applyPending(*action);
+            else
+                applyState(*action, items);
             wxWindow* owner = action->owner();
             if (owner == nullptr || action->accelerator().GetKeyCode() == 0)
                 continue;
@@ -316,8 +321,27 @@ void ActionHandler::flushStateUpdates()
 
 void ActionHandler::stateRefreshAll()
 {
+    const MenuItemIndex items = indexMenuItems();
     for (Action* action : m_actions)
-        stateRefresh(*action);
+        applyState(*action, items);
+    refreshToolBars();
+}
+
+ActionHandler::MenuItemIndex ActionHandler::indexMenuItems() const
+{
+    MenuItemIndex index;
+    const auto add = [&index](const wxMenu& menu, const auto& addSubMenus) -> void
+    {
+        for (wxMenuItem* item : menu.GetMenuItems())
+        {
+            index[item->GetId()].push_back(item);
+            if (const wxMenu* sub = item->GetSubMenu())
+                addSubMenus(*sub, addSubMenus);
+        }
+    };
+    for (const wxWeakRef<wxMenu>& menu : m_menus)
+        add(*menu, add);
+    return index;
 }
 
 void ActionHandler::updateToolBars()
@@ -342,24 +366,35 @@ void ActionHandler::applyPending(Action& action)
         updateToolItems(action);
         return;
     }
-    stateRefresh(action);
+    applyState(action, indexMenuItems());
+    refreshToolBars();
 }
 
-void ActionHandler::stateRefresh(Action& action)
+void ActionHandler::applyState(Action& action, const MenuItemIndex& items)
 {
     action.clearStateRefreshFlag();
     const bool enabled = action.isEnabled();
-    for (const wxWeakRef<wxMenu>& menu : m_menus)
+    if (const auto found = items.find(action.id()); found != items.end())
     {
-        if (wxMenuItem* item = menu->FindItem(action.id()))
-            item->Enable(enabled);
+        for (wxMenuItem* item : found->second)
+        {
+            if (item->IsEnabled() != enabled)
+                item->Enable(enabled);
+        }
     }
     for (const wxWeakRef<wxAuiToolBar>& bar : m_toolBars)
     {
-        if (bar->FindTool(action.id()) != nullptr)
+        if (wxAuiToolBarItem* tool = bar->FindTool(action.id());
+            tool != nullptr && bar->GetToolEnabled(tool->GetId()) != enabled)
             bar->EnableTool(action.id(), enabled);
-        bar->Refresh();
     }
+}
+
+// Once per pass: a repaint shows every tool's state at once.
+void ActionHandler::refreshToolBars()
+{
+    for (const wxWeakRef<wxAuiToolBar>& bar : m_toolBars)
+        bar->Refresh();
 }
 
 void ActionHandler::updateMenuItems(Action& action)

@@ -7,12 +7,14 @@
 #include <wx/weakref.h>
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class wxAuiToolBar;
 class wxAuiToolBarEvent;
 class wxKeyEvent;
 class wxMenu;
+class wxMenuItem;
 class wxWindow;
 
 namespace ulvo::gui::wx
@@ -82,7 +84,11 @@ private:
     void onToolDropDown(wxAuiToolBarEvent& event);
     void postRebuild();
     void stateRefreshAll();
-    void stateRefresh(Action& action);
+    // Every item of the live menus by id, made once per pass instead of a search per action.
+    using MenuItemIndex = std::unordered_map<int, std::vector<wxMenuItem*>>;
+    MenuItemIndex indexMenuItems() const;
+    void applyState(Action& action, const MenuItemIndex& items);
+    void refreshToolBars();
     void updateMenuItems(Action& action);
     void updateToolItems(Action& action);
     void dropDeadControls();
