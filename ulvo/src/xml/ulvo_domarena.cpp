@@ -78,7 +78,37 @@ DomArena::~DomArena()
 
 void DomArena::letGo()
 {
+    if (m_target != nullptr)
+        m_targetChildren = m_target->childCount();
+    m_heldOn = false;
     release(kHeldCount - m_made);
+}
+
+void DomArena::follow(const DomComposite& target)
+{
+    m_target = &target;
+    m_intact = true;
+}
+
+bool DomArena::isTreeOf(const DomComposite& composite) const
+{
+    return m_intact && !m_heldOn && m_target == &composite && composite.childCount() == m_targetChildren &&
+           m_count.load(std::memory_order_acquire) == m_made;
+}
+
+void DomArena::releaseTree()
+{
+    // The other nodes hold nothing but what lies in the pages.
+    for (DomNode* node : m_holders)
+    {
+        if (DomComposite* composite = node->asComposite())
+        {
+            composite->m_firstChild = nullptr;
+            composite->m_childCount = 0;
+        }
+        DomNode::destroy(node);
+    }
+    release(m_made);
 }
 
 void DomArena::release(std::uint64_t count)

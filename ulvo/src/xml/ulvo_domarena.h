@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace ulvo
 {
 
+class DomComposite;
 class DomNode;
 
 class DomArena
@@ -25,6 +27,23 @@ public:
 
     // Only the holder makes nodes and texts, and then lets go; the nodes keep the arena.
     void letGo();
+
+    // The holder builds its tree as all the children of `target`, which has none yet. As long as
+    // that tree stays whole and in place, it is freed at once, without visiting its nodes.
+    void follow(const DomComposite& target);
+    // A node of the arena is moved, or a composite of it gets other children: the tree is freed
+    // node by node.
+    void spoil() { m_intact = false; }
+    // A node that holds memory of its own, freed with the tree.
+    void holdsMemory(DomNode& node)
+    {
+        if (m_intact)
+            m_holders.push_back(&node);
+    }
+    // Whether the children of `composite` are exactly the arena's tree, unchanged.
+    bool isTreeOf(const DomComposite& composite) const;
+    // Destroys the tree (see isTreeOf) and, with it, the arena.
+    void releaseTree();
 
     // Constructs a node in a page; deleting the node hands it back to the arena.
     template<class T, class... Args>
@@ -87,6 +106,12 @@ private:
     // which starts high enough never to reach zero while the holder holds on.
     std::uint64_t m_made = 0;
     std::atomic<std::uint64_t> m_count;
+    const DomComposite* m_target = nullptr;
+    // The target's children when the holder let go.
+    std::uint64_t m_targetChildren = 0;
+    bool m_intact = false;
+    bool m_heldOn = true;
+    std::vector<DomNode*> m_holders;
 };
 
 } // namespace ulvo

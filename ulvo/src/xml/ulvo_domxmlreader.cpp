@@ -272,28 +272,23 @@ bool decodeCommonXmlReference(const char8_t* body, std::size_t length, std::uint
 }
 
 // The bytes before the first one that decoding does not copy as it is: a control character, "&",
-// a byte beyond ASCII or a space after a space. Eight at a time, each byte read widened into `out`
-// even past the run: it never writes more characters than it reads bytes.
+// a byte beyond ASCII or a space after a space. A block at a time, each byte read widened into
+// `out` even past the run: it never writes more characters than it reads bytes.
 std::size_t plainXmlRun(const char8_t* p, const char8_t* end, wchar_t* out)
 {
     const char8_t* const start = p;
-    std::uint64_t spaceBefore = 0;
-    while (end - p >= 8)
+    unsigned spaceBefore = 0;
+    for (; end - p >= 16; p += 16, out += 16)
     {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, 8);
-        const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
-        const std::uint64_t stops = zeroBytesOf(word & (0xE0 * kEveryByte)) |
-                                    zeroBytesOf(word ^ ('&' * kEveryByte)) | (word & (0x80 * kEveryByte)) |
-                                    (spaces & ((spaces << 8) | spaceBefore));
-        // All eight are widened; those after a stop are written over later.
-        for (int i = 0; i < 8; ++i)
-            out[i] = p[i];
+        const xmlscan::Bytes bytes = xmlscan::load(p);
+        const unsigned spaces = xmlscan::markBits(bytes == ' ');
+        // Control characters and bytes beyond ASCII wrap around to 0x60 and above.
+        const unsigned stops = xmlscan::markBits((xmlscan::Bytes(bytes - 0x20) >= 0x60) | (bytes == '&')) |
+                               (spaces & ((spaces << 1) | spaceBefore));
+        xmlscan::widen(bytes, out);
         if (stops != 0)
-            return static_cast<std::size_t>(p - start) + (std::countr_zero(stops) >> 3);
-        spaceBefore = spaces >> 56;
-        p += 8;
-        out += 8;
+            return static_cast<std::size_t>(p - start) + static_cast<std::size_t>(std::countr_zero(stops));
+        spaceBefore = spaces >> 15;
     }
     for (bool afterSpace = spaceBefore != 0; p != end; ++p)
     {
@@ -421,6 +416,7 @@ void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out)
 DomXmlReader::DomXmlReader(DomComposite& target, bool decode)
     : m_tokenizer(*this), m_arena(DomArena::create()), m_names(*m_arena), m_path(1, &target), m_decode(decode)
 {
+    target.startRead(*m_arena);
     // Room for most decoded texts, so that it is not grown text by text.
     m_scratch.resize(1024);
 }
@@ -568,7 +564,8 @@ void DomXmlReader::elementName(std::size_t begin, std::size_t end)
     m_namedAsBefore = true;
     m_elementName = &m_names.intern(at(begin), end - begin);
     DomElement* element = m_arena->make<DomElement>(DomValue(m_elementName->packed));
-    m_path.push_back(m_path.back()->appendChild(element));
+    m_path.back()->appendRead(element);
+    m_path.push_back(element);
     if (++m_depth > kMaxDepth)
         m_tokenizer.reject();
 }
@@ -614,7 +611,7 @@ void DomXmlReader::elementEnd(std::size_t, std::size_t)
 void DomXmlReader::text(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.back()->appendChild(m_arena->make<DomText>(DomValue(packedValue(begin, end))));
+    m_path.back()->appendRead(m_arena->make<DomText>(DomValue(packedValue(begin, end))));
 }
 
 void DomXmlReader::cdata(std::size_t begin, std::size_t end)
@@ -628,13 +625,13 @@ void DomXmlReader::cdata(std::size_t begin, std::size_t end)
         last->appendText(String(m_wide.data(), m_wide.size()));
     }
     else
-        parent.appendChild(m_arena->make<DomCDATA>(DomValue(packed(begin, end))));
+        parent.appendRead(m_arena->make<DomCDATA>(DomValue(packed(begin, end))));
 }
 
 void DomXmlReader::comment(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.back()->appendChild(m_arena->make<DomComment>(DomValue(packed(begin, end))));
+    m_path.back()->appendRead(m_arena->make<DomComment>(DomValue(packed(begin, end))));
 }
 
 } // namespace ulvo

@@ -51,6 +51,25 @@ inline bool anyMarked(SignedBytes marks)
     return markBits(marks) != 0;
 }
 
+// Writes the block's bytes as 16 characters of four bytes.
+inline void widen(Bytes bytes, wchar_t* out)
+{
+    static_assert(sizeof(wchar_t) == 4);
+#if defined(__SSE2__)
+    const __m128i block = reinterpret_cast<__m128i>(bytes);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(block, zero);
+    const __m128i high = _mm_unpackhi_epi8(block, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(high, zero));
+#else
+    for (int lane = 0; lane < 16; ++lane)
+        out[lane] = static_cast<wchar_t>(bytes[lane]);
+#endif
+}
+
 // Name characters below 128: letters, digits, "_", ":", "." and "-".
 inline SignedBytes asciiNameBytes(Bytes bytes)
 {

@@ -4,6 +4,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_geometrysetting.h"
+#include "ulvo_gui_wx_textkeys.h"
 
 #include <wx/textentry.h>
 
@@ -15,36 +16,6 @@ namespace
 
 constexpr long popupFrameStyle =
     wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE;
-
-// Keys that produce one printable character, and the plain editing keys; never with Alt or Ctrl,
-// never Tab, Enter or the arrows.
-bool editsText(const wxKeyEvent& key)
-{
-    const int modifiers = key.GetModifiers();
-    if ((modifiers & (wxMOD_ALT | wxMOD_CONTROL)) != 0)
-        return false;
-    switch (key.GetKeyCode())
-    {
-    case WXK_END:
-    case WXK_HOME:
-    case WXK_INSERT:
-    case WXK_DELETE:
-    case WXK_BACK:
-        return modifiers == wxMOD_NONE;
-    case WXK_TAB:
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-    case WXK_LEFT:
-    case WXK_RIGHT:
-    case WXK_UP:
-    case WXK_DOWN:
-        return false;
-    default:
-        break;
-    }
-    const wxChar character = key.GetUnicodeKey();
-    return character != WXK_NONE && character >= 32 && character != 127;
-}
 
 } // namespace
 
@@ -107,8 +78,13 @@ bool textEntryKeepsKey(const wxWindow* focus, const wxKeyEvent& key)
 {
     if (dynamic_cast<const wxTextEntryBase*>(focus) == nullptr)
         return false;
+    // Select-all and Backspace are editing keys too, though they type no character.
     const bool selectAll = key.GetKeyCode() == 'A' && key.GetModifiers() == wxMOD_CONTROL;
-    return selectAll || editsText(key);
+    const bool backspace = key.GetKeyCode() == WXK_BACK && key.GetModifiers() == wxMOD_NONE;
+    // The hook sees the key-down before the control does; classify it as that key-down.
+    wxKeyEvent keyDown(key);
+    keyDown.SetEventType(wxEVT_KEY_DOWN);
+    return selectAll || backspace || isTextEditingKey(keyDown);
 }
 
 } // namespace ulvo::gui::wx
