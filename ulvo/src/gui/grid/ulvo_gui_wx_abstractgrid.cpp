@@ -41,6 +41,7 @@ AbstractGrid::AbstractGrid(wxWindow* parent, GridAxis* columnAxis, GridAxis* row
                                   [this](wxWindow* lost, wxWindow* gained) { onFocusChanged(lost, gained); });
 
     applyRendererRowHeight();
+    m_autoScroller.setScrollFunction(this, &AbstractGrid::autoScrollStep);
     bindEvents();
     setBackground(m_backgroundColour);
 }
@@ -51,6 +52,7 @@ AbstractGrid::~AbstractGrid()
         m_viewport->ReleaseMouse();
     if (App* app = App::current())
         app->focusChanged.disconnectReceiver(this);
+    m_autoScroller.stop();
     deleteHeader(m_columnHeader);
     deleteHeader(m_rowHeader);
     observeColours(false);

@@ -5,6 +5,7 @@
 // persistent back buffer; optional headers and a corner window sit along the top and left edges.
 #include "ulvo_coloursources.h"
 #include "ulvo_gridaxis.h"
+#include "ulvo_gui_wx_autoscroller.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_gui_wx_gridheader.h"
 #include "ulvo_gui_wx_scrolledwindow.h"
@@ -313,6 +314,7 @@ protected:
     wxSize GetSizeAvailableForScrollTarget(const wxSize& size) override;
     bool ShouldScrollToChildOnFocus(wxWindow*) override { return false; }
 
+    AutoScroller& autoScroller() { return m_autoScroller; }
     const wxBitmap& backBuffer() const { return m_backBuffer; }
 
     RCPtr<IGridCellRenderer> m_rendererReference;
@@ -377,6 +379,7 @@ protected:
     ModelSelection m_selection;
     ModelSelection m_rootSelection;
     bool m_autoScroll = false;
+    AutoScroller m_autoScroller;
     std::unique_ptr<wxMouseEvent> m_savedDragEvent;
     bool m_dragging = false;
     int m_dragRow = -1;
@@ -405,7 +408,9 @@ private:
     void detectClick(GridCellEvent& cell, wxMouseEvent& event);
     void trackDrag(GridCellEvent& cell, const wxMouseEvent& event, int x, int y);
     void trackResize(int x, int y);
+    void trackAutoScrollDrag(GridCellEvent& cell, const wxMouseEvent& event);
     void stopAutoScroll();
+    static void autoScrollStep(void* grid, const wxPoint& position, int orientation, int direction);
     bool nearLastDoubleClick(const wxMouseEvent& event) const;
     static bool isNavigationKey(int key);
     void replayKeyIntoEditor(const wxKeyEvent& event);

@@ -288,12 +288,72 @@ void AbstractGrid::trackDrag(GridCellEvent& cell, const wxMouseEvent& event, int
         return;
     const GuardedPtr<AbstractGrid> self(this);
     m_dragging = true;
-    onCellDrag(cell);
-    if (self)
-        ensureCellVisible(cell.row, cell.column);
+    if (!m_autoScroll)
+    {
+        onCellDrag(cell);
+        if (self)
+            ensureCellVisible(cell.row, cell.column);
+        return;
+    }
+    trackAutoScrollDrag(cell, event);
 }
 
-void AbstractGrid::stopAutoScroll() {}
+// Outside the viewport the drag follows the pointer only along the direction it is still inside;
+// the auto-scroller moves the other one.
+void AbstractGrid::trackAutoScrollDrag(GridCellEvent& cell, const wxMouseEvent& event)
+{
+    const GuardedPtr<AbstractGrid> self(this);
+    if (!m_autoScroller.isRunning())
+    {
+        onCellDrag(cell);
+        if (!self)
+            return;
+        m_dragRow = cell.row;
+        m_dragColumn = cell.column;
+    }
+    m_savedDragEvent = std::make_unique<wxMouseEvent>(event);
+    m_autoScroller.update(m_viewport, m_viewport->ClientToScreen(event.GetPosition()));
+    if (!self)
+        return;
+    const wxRect client(m_viewport->GetClientSize());
+    const wxPoint pointer = event.GetPosition();
+    const bool insideX = pointer.x >= client.GetLeft() && pointer.x <= client.GetRight();
+    const bool insideY = pointer.y >= client.GetTop() && pointer.y <= client.GetBottom();
+    if (insideX && insideY)
+    {
+        m_dragRow = cell.row;
+        m_dragColumn = cell.column;
+        onCellDrag(cell);
+        if (self)
+            ensureCellVisible(cell.row, cell.column);
+    }
+    else if (insideY)
+    {
+        m_dragRow = cell.row;
+        GridCellEvent along{m_dragColumn, cell.row, cell.position, cell.mouseEvent};
+        onCellDrag(along);
+        if (self)
+            ensureCellVisible(cell.row, m_dragColumn);
+    }
+    else if (insideX)
+    {
+        m_dragColumn = cell.column;
+        GridCellEvent along{cell.column, m_dragRow, cell.position, cell.mouseEvent};
+        onCellDrag(along);
+        if (self)
+            ensureCellVisible(m_dragRow, cell.column);
+    }
+}
+
+void AbstractGrid::stopAutoScroll()
+{
+    m_autoScroller.stop();
+}
+
+void AbstractGrid::autoScrollStep(void* grid, const wxPoint&, int orientation, int direction)
+{
+    static_cast<AbstractGrid*>(grid)->onAutoScroll(orientation, direction);
+}
 
 void AbstractGrid::trackResize(int x, int y)
 {
@@ -550,6 +610,15 @@ void AbstractGrid::replayKeyIntoEditor(const wxKeyEvent& event)
 {
     wxKeyEvent typed(event);
     typed.SetEventType(wxEVT_CHAR);
+    // Key-down events name letters by their capitals.
+    wxChar character = event.GetUnicodeKey();
+    if (character != WXK_NONE && wxIsalpha(character) && !event.ShiftDown())
+        character = wxTolower(character);
+    if (character != WXK_NONE)
+    {
+        typed.m_uniChar = character;
+        typed.m_keyCode = character;
+    }
     typed.SetEventObject(m_editor);
     typed.SetId(m_editor->GetId());
     m_editor->GetEventHandler()->ProcessEvent(typed);
