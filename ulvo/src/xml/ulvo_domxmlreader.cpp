@@ -313,8 +313,6 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, wchar_t* out, st
     bits = 0;
     wchar_t* w = out;
     const char8_t* const end = text + length;
-    // The first ";" at or after the "&" being read; found once for a run of "&" before it.
-    const char8_t* semicolon = text;
     for (const char8_t* p = text; p != end;)
     {
         const std::size_t run = plainXmlRun(p, end, w);
@@ -347,18 +345,22 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, wchar_t* out, st
                 ++p;
             continue;
         }
-        if (semicolon != nullptr && semicolon <= p)
-            semicolon = findXmlByte(p + 1, end, ';');
+        // The ";" of a reference comes before any other "&" and soon: references are short.
+        const char8_t* semicolon = p + 1;
+        const char8_t* const limit =
+            static_cast<std::size_t>(end - semicolon) > kLongestBody ? semicolon + kLongestBody + 1 : end;
+        while (semicolon != limit && *semicolon != ';' && *semicolon != '&')
+            ++semicolon;
         // A lone "&" is a character, not the start of a reference.
-        if (semicolon == nullptr || findXmlByte(p + 1, semicolon, '&') != nullptr)
+        if (semicolon == end || *semicolon == '&')
         {
             *w++ = L'&';
             ++p;
             continue;
         }
-        const auto bodyLength = static_cast<std::size_t>(semicolon - p - 1);
-        if (bodyLength > kLongestBody)
+        if (semicolon == limit)
             return false;
+        const auto bodyLength = static_cast<std::size_t>(semicolon - p - 1);
         if (std::uint32_t code = 0; decodeCommonXmlReference(p + 1, bodyLength, code))
         {
             *w++ = static_cast<wchar_t>(code);
@@ -503,19 +505,30 @@ void DomXmlReader::storeAttributes(const PendingAttribute* pending, std::size_t 
             Attributes{had};
     if (had != 0)
         std::copy_n(element.m_packed->begin(), had, attributes->begin());
+    auto* before = static_cast<Attributes*>(const_cast<void*>(m_elementName->attributes));
     for (const PendingAttribute* last = pending + count; pending != last; ++pending)
     {
         const DomPackedText value = pending->plain ? packedAscii(pending->value, pending->valueEnd)
                                                    : packedValue(pending->value, pending->valueEnd);
+        const std::size_t index = attributes->count;
+        // Mostly the names of the last element of this name, in its order: no look-up, no repeat.
+        XmlName* name = nullptr;
+        if (m_namedAsBefore && before != nullptr && index < before->count)
+        {
+            XmlName& expected = XmlName::of(before->begin()[index].name);
+            if (expected.is(at(pending->name), pending->nameEnd - pending->name))
+                name = &expected;
+        }
         bool repeated = false;
-        XmlName& name = nameToStore(attributes->count, *pending, *attributes, repeated);
+        if (name == nullptr)
+            name = &nameToStore(index, *pending, *attributes, repeated);
         if (repeated)
-            m_lastAttribute = attributes->begin() + name.index;
+            m_lastAttribute = attributes->begin() + name->index;
         else
         {
             m_lastAttribute = attributes->end();
             ++attributes->count;
-            m_lastAttribute->name = &name.packed;
+            m_lastAttribute->name = &name->packed;
         }
         m_lastAttribute->value = value;
     }
@@ -528,14 +541,6 @@ XmlName& DomXmlReader::nameToStore(std::size_t index, const PendingAttribute& pe
 {
     const char8_t* bytes = at(pending.name);
     const std::size_t length = pending.nameEnd - pending.name;
-    using Attributes = DomElement::PackedAttributes;
-    auto* before = static_cast<Attributes*>(const_cast<void*>(m_elementName->attributes));
-    if (m_namedAsBefore && before != nullptr && before != &stored && index < before->count)
-    {
-        XmlName& expected = XmlName::of(before->begin()[index].name);
-        if (expected.is(bytes, length))
-            return expected;
-    }
     if (m_namedAsBefore)
     {
         // From here on names are looked up, and those stored so far must be known to repeat.
