@@ -282,8 +282,7 @@ std::size_t plainXmlRun(const char8_t* p, const char8_t* end, wchar_t* out)
     {
         const xmlscan::Bytes bytes = xmlscan::load(p);
         const unsigned spaces = xmlscan::markBits(bytes == ' ');
-        // Control characters and bytes beyond ASCII wrap around to 0x60 and above.
-        const unsigned stops = xmlscan::markBits((xmlscan::Bytes(bytes - 0x20) >= 0x60) | (bytes == '&')) |
+        const unsigned stops = xmlscan::markBits(xmlscan::controlOrHighBytes(bytes) | (bytes == '&')) |
                                (spaces & ((spaces << 1) | spaceBefore));
         xmlscan::widen(bytes, out);
         if (stops != 0)
