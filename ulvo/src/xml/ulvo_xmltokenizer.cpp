@@ -482,7 +482,8 @@ const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char
     constexpr std::size_t kMostAttributes = 32;
     XmlAttributeRange attributes[kMostAttributes];
     std::size_t count = 0;
-    const Char* nameEnd = skipNameCharsTo(p + nameStartAt(p), end, ' ', '>');
+    // The first character, which may start a name, may also be part of one.
+    const Char* nameEnd = skipNameCharsTo(p, end, ' ', '>');
     if (nameEnd == end || (!isBlank(*nameEnd) && *nameEnd != Char('/') && *nameEnd != Char('>')))
         return nullptr;
     const Char* q = nameEnd;
@@ -561,7 +562,7 @@ const Char* BasicXmlTokenizer<Char>::feedWholeEndTag(const Char* p, const Char* 
 {
     if (p + 1 == end || nameStartAt(p + 1) == 0)
         return nullptr;
-    const Char* nameEnd = skipNameCharsTo(p + 1 + nameStartAt(p + 1), end, '>', '>');
+    const Char* nameEnd = skipNameCharsTo(p + 1, end, '>', '>');
     if (nameEnd == end || *nameEnd != Char('>'))
         return nullptr;
     m_state = State::Content;
