@@ -1,5 +1,4 @@
-// Painting a model grid of 10 columns: one frame of the back buffer (what the viewport's paint
-// handler draws before it copies the buffer to the screen) with the view at the top, the middle
+// Painting a model grid of 10 columns: one paint of the viewport with the view at the top, the middle
 // and the end, after scrolling by one row (the buffer shifts, one strip is drawn) and by one page
 // (everything is drawn), and a full repaint of shortened long texts. Goal: every frame under
 // 16 ms, and no growth with the row count. Reference in the same run: the same frames of a grid of
@@ -11,9 +10,9 @@
 #include "ulvo_model.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 #include <memory>
@@ -39,7 +38,8 @@ public:
         if (m_longTexts)
             return ulvo::String::Format("Row %d column %d with a description far too long for its cell",
                                         index.row(), index.column());
-        return ulvo::String::Format("%d.%d", index.row(), index.column());
+        // Of one length at every row, so frames differ only by where they are.
+        return ulvo::String::Format("%07d.%d", index.row(), index.column());
     }
 
 private:
@@ -47,21 +47,20 @@ private:
     bool m_longTexts;
 };
 
-// Paints the back buffer the way the viewport's paint handler does, without the copy to the screen.
 class BenchGrid : public ulvo::gui::wx::ModelGrid
 {
 public:
     using ModelGrid::ModelGrid;
 
+    // One paint of the viewport, done at once: the back buffer is brought up to date and copied
+    // to the screen.
     void paintFrame()
     {
-        wxMemoryDC buffer;
-        PrepareDC(buffer);
-        buffer.SetBackground(wxBrush(backgroundInEffect()));
-        buffer.SetFont(viewport()->GetFont());
-        paintBuffer(buffer);
-        buffer.SelectObject(wxNullBitmap);
+        viewport()->Refresh(false);
+        viewport()->Update();
     }
+    // The window is mapped and painted once its back buffer exists.
+    bool hasPainted() const { return backBuffer().IsOk(); }
     int rowHeight() { return static_cast<int>(rowAxis()->size()); }
     int pageRows() { return viewport()->GetClientSize().y / rowHeight(); }
     // Scrolls by whole rows through the scroll helper, as the scroll bar does: the next frame
@@ -107,9 +106,14 @@ BenchSetup makeGrid(int rows, bool longTexts)
     setup.model = std::make_unique<NumberedRowsModel>(rows, longTexts);
     setup.grid->setModel(setup.model.get());
     setup.frame->Show();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 400 && !setup.grid->hasPainted(); ++i)
+    {
         wxYield();
-    setup.grid->paintFrame();
+        wxMilliSleep(5);
+        setup.grid->paintFrame();
+    }
+    if (!setup.grid->hasPainted())
+        std::abort();
     return setup;
 }
 

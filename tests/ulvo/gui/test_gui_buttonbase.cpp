@@ -290,6 +290,46 @@ TEST_F(ButtonBaseTest, AStockIdGivesTheStockLabel)
     EXPECT_EQ(ok->GetLabel(), wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS));
 }
 
+TEST_F(ButtonBaseTest, StateColoursRepaintButOnlySetNormalColoursReplaceTheWindowColours)
+{
+    uw::ButtonBase* button = makeButton();
+    const wxColour own(0x12, 0x34, 0x56);
+    button->SetBackgroundColour(own);
+    button->hotBackgroundColour = uw::SmartColour(uw::Colour{0x50, 0x50, 0x50});
+    EXPECT_EQ(button->GetBackgroundColour(), own) << "an unset normal colour is not black";
+
+    button->setNormalBackgroundColour(uw::SmartColour(uw::Colour{0x01, 0x02, 0x03}));
+    EXPECT_EQ(button->GetBackgroundColour(), wxColour(0x01, 0x02, 0x03));
+    button->setNormalForegroundColour(uw::SmartColour(uw::Colour{0xF0, 0xF1, 0xF2}));
+    EXPECT_EQ(button->GetForegroundColour(), wxColour(0xF0, 0xF1, 0xF2));
+    button->normalBackgroundColour.setColour(uw::Colour{0x07, 0x08, 0x09});
+    EXPECT_EQ(button->GetBackgroundColour(), wxColour(0x07, 0x08, 0x09)) << "a change is followed";
+}
+
+TEST_F(ButtonBaseTest, TheFocusedButtonIsTheDefaultUntilItLosesTheFocus)
+{
+    uw::ButtonBase* permanent = makeButton("OK");
+    uw::ButtonBase* other = makeButton("Other");
+    permanent->SetDefault();
+    wxFocusEvent gained(wxEVT_SET_FOCUS, other->GetId());
+    other->GetEventHandler()->ProcessEvent(gained);
+    EXPECT_EQ(frame->GetDefaultItem(), other);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, other->GetId());
+    other->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_EQ(frame->GetDefaultItem(), permanent);
+}
+
+TEST_F(ButtonBaseTest, TheLightThemeDrawsTheThemedButtonAroundAnExplicitFill)
+{
+    uw::ButtonBase* button = makeButton("x");
+    button->SetBackgroundColour(wxColour(0x20, 0x30, 0x40));
+    button->SetSize(0, 0, 80, 30);
+    settle();
+    const wxImage image = capture(button);
+    EXPECT_EQ(pixelText(image, 10, 15), "#203040") << "the fill inside the content margins";
+    EXPECT_NE(pixelText(image, 2, 15), "#203040") << "the themed frame outside them";
+}
+
 // The dark theme's flat frame, probed pixel by pixel.
 class DarkButtonTest : public ButtonBaseTest
 {
