@@ -104,6 +104,16 @@ TEST_F(SignalTest, DestroyedReceiverIsSkippedAndItsNodePruned)
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(SignalTest, ConnectionsCountOnlyWhileTheirReceiversLive)
+{
+    EXPECT_FALSE(signal.hasConnections());
+    auto receiver = std::make_unique<Receiver>(log, "r");
+    signal.connect(receiver.get(), [&r = *receiver] { r.ping(); });
+    EXPECT_TRUE(signal.hasConnections());
+    receiver.reset();
+    EXPECT_FALSE(signal.hasConnections());
+}
+
 TEST_F(SignalTest, ReceiverDestroyedByAnEarlierSlotIsNotCalled)
 {
     auto receiver = std::make_unique<Receiver>(log, "r");

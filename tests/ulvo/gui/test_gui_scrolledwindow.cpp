@@ -256,3 +256,43 @@ TEST_F(NativeScrolledWindowTest, ToolkitBarEventsScrollTheView)
 }
 
 } // namespace
+
+namespace
+{
+
+struct CreationStyleCase
+{
+    int themeMode;
+    long style;
+    bool horizontal;
+    bool vertical;
+    bool border;
+};
+
+TEST_F(ScrolledWindowTest, CreationStylesGainBarsAndThemeBorders)
+{
+    const CreationStyleCase cases[] = {
+        {0, 0, true, true, false},
+        {0, wxVSCROLL, false, true, false},
+        {1, wxBORDER_THEME | wxVSCROLL, false, true, true},
+        {1, wxBORDER_NONE | wxHSCROLL, true, false, false},
+    };
+    for (const CreationStyleCase& c : cases)
+    {
+        const ScopedThemeMode theme(c.themeMode);
+        auto* window =
+            new ulvo::gui::wx::ScrolledWindow(m_parent, 77, wxPoint(5, 5), wxSize(50, 50), c.style);
+        window->SetSize(0, 0, 100, 100);
+        window->SetScrollRate(10, 10);
+        window->SetVirtualSize(1000, 1000);
+        EXPECT_EQ(window->horizontalBar() != nullptr && window->horizontalBar()->IsShown(), c.horizontal)
+            << c.style;
+        EXPECT_EQ(window->verticalBar() != nullptr && window->verticalBar()->IsShown(), c.vertical)
+            << c.style;
+        EXPECT_EQ(window->hasBorder(), c.border) << c.style;
+        EXPECT_NE(window->GetId(), 77);
+        window->Destroy();
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -63,6 +64,64 @@ TEST(DomArena, ReadNodesChangeAndCopyLikeBuiltOnes)
     EXPECT_EQ(copied->childAt(0)->asText()->text(), "new");
     EXPECT_TRUE(copied->hasName("r"));
     EXPECT_FALSE(copied->hasName("R"));
+}
+
+// A read tree is freed at once while it is as its reader left it; whatever joins it, leaves it or
+// is changed in it is still freed exactly once (the sanitizer builds see leaks and double frees).
+TEST(DomArena, ChangedReadTreesFreeEveryNode)
+{
+    const String text = L"<r a='1'><e b='2'>t</e><e/><![CDATA[c]]><!--n--></r>";
+    const auto readInto = [](ulvo::DomComposite& target, const String& xml)
+    {
+        ulvo::DomXmlReader reader(target, true);
+        ulvo::DecodingWindow window(xml.wc_str(), xml.length());
+        while (window.next(reader.pendingStart()) &&
+               reader.read(window.data(), window.position(), window.fresh(), window.end()))
+        {
+        }
+        EXPECT_TRUE(reader.result().ok) << xml.utf8_string();
+    };
+    const std::function<void(Dom&, DomElement&)> changes[] = {
+        [](Dom&, DomElement&) {},
+        [](Dom&, DomElement& root) { root.childAt(0)->asElement()->setAttribute("b", "3"); },
+        [](Dom&, DomElement& root)
+        { EXPECT_EQ(root.childAt(0)->asElement()->childAt(0)->asText()->text(), "t"); },
+        [](Dom&, DomElement& root) { EXPECT_EQ(root.childAt(1)->asElement()->name(), "e"); },
+        [](Dom&, DomElement& root) { root.childAt(1)->asElement()->appendChild(new DomElement("heap")); },
+        [](Dom& dom, DomElement&) { dom.document().appendChild(new ulvo::DomComment("heap")); },
+        [](Dom& dom, DomElement& root) { dom.document().insertBefore(&root, new ulvo::DomText("heap")); },
+        [](Dom& dom, DomElement&)
+        {
+            auto* heap = dom.document().appendChild(new DomElement("heap"));
+            dom.document().removeChild(heap);
+        },
+        [](Dom&, DomElement& root) { root.childAt(0)->asElement()->clear(); },
+        [](Dom&, DomElement& root) { root.removeChild(root.childAt(2)); },
+        [&readInto](Dom&, DomElement& root)
+        { readInto(*root.childAt(1)->asElement(), L"<inner x='&#x20AC;'/>"); },
+        [](Dom&, DomElement& root)
+        {
+            DomElement other("other");
+            other.appendChild(new DomElement("heap"));
+            root.swapChildren(other);
+        },
+    };
+    for (const auto& change : changes)
+    {
+        Dom dom;
+        readInto(dom.document(), text);
+        DomElement& root = *dom.document().childAt(0)->asElement();
+        change(dom, root);
+        dom.clear();
+        EXPECT_FALSE(dom.document().hasChildren());
+    }
+    // A node taken out of a read tree lives on after the tree is freed.
+    Dom dom;
+    readInto(dom.document(), text);
+    DomElement& root = *dom.document().childAt(0)->asElement();
+    const std::unique_ptr<ulvo::DomNode> taken = root.takeChild(root.childAt(0));
+    dom.clear();
+    EXPECT_EQ(taken->asElement()->attribute("b"), "2");
 }
 
 // Texts are stored one, two or four bytes a character, as their widest character needs.

@@ -145,6 +145,16 @@ bool BasicSignal::listsSlot(const BasicSlot* slot) const noexcept
     return false;
 }
 
+bool BasicSignal::hasLiveSlots() const noexcept
+{
+    for (const Node* node = head_; node; node = node->next)
+    {
+        if (!node->dead())
+            return true;
+    }
+    return false;
+}
+
 void BasicSignal::unlinkDead(Node* dead, Node* previous) noexcept
 {
     (previous ? previous->next : head_) = dead->next;

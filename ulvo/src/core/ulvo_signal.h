@@ -141,6 +141,8 @@ public:
     void block() noexcept { ++blockCount_; }
     void unblock() noexcept { --blockCount_; }
     bool blocked() const noexcept { return blockCount_ > 0; }
+    // A slot whose receiver still lives is connected.
+    bool hasLiveSlots() const noexcept;
 
 protected:
     BasicSignal() noexcept = default;
@@ -262,6 +264,8 @@ public:
     bool isConnected(const BasicSlot* slot) const { return impl_->isConnected(slot); }
     bool isConnected(const SlotType& slot) const { return impl_->isConnected(slot.get()); }
     void disconnectReceiver(const GuardedObject* receiver) { impl_->disconnectReceiver(receiver); }
+    // Widgets let the toolkit's event travel on when nobody listens.
+    bool hasConnections() const noexcept { return impl_->hasLiveSlots(); }
 
     const std::shared_ptr<Impl>& impl() const noexcept { return impl_; }
 

@@ -1,5 +1,7 @@
 #include "ulvo_string.h"
 
+#include "ulvo_charclass.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
@@ -24,11 +26,6 @@ wchar_t upperAscii(wchar_t c)
 wchar_t lowerAscii(wchar_t c)
 {
     return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-bool isSpaceAscii(wchar_t c)
-{
-    return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
 bool isDigitAscii(wchar_t c)
@@ -325,7 +322,7 @@ String& String::makeLowerAscii()
 String& String::trimRight()
 {
     size_t end = length();
-    while (end > 0 && ((*this)[end - 1] == L'\0' || isSpaceAscii((*this)[end - 1])))
+    while (end > 0 && ((*this)[end - 1] == L'\0' || IsSpace((*this)[end - 1])))
         --end;
     wxString::erase(end);
     return *this;
@@ -334,7 +331,7 @@ String& String::trimRight()
 String& String::trimLeft()
 {
     size_t start = 0;
-    while (start < length() && isSpaceAscii((*this)[start]))
+    while (start < length() && IsSpace((*this)[start]))
         ++start;
     wxString::erase(0, start);
     return *this;

@@ -102,7 +102,7 @@ public:
     String toUpperAscii() const;
     String toLowerAscii() const;
     String& makeLowerAscii();
-    // Removes trailing white space and NUL characters.
+    // Removes trailing white space (IsSpace, so also zero-width spaces) and NUL characters.
     String& trimRight();
     String& trimLeft();
     String& removeAllNoCase(const String& text);

@@ -45,4 +45,10 @@ void SmartColour::setColour(const wxColour& colour)
     setColour(fromWxColour(colour));
 }
 
+wxColour mixColours(const wxColour& a, const wxColour& b, double x)
+{
+    const auto channel = [x](int from, int to) { return static_cast<unsigned char>(from + (to - from) * x); };
+    return wxColour(channel(a.Red(), b.Red()), channel(a.Green(), b.Green()), channel(a.Blue(), b.Blue()));
+}
+
 } // namespace ulvo::gui::wx

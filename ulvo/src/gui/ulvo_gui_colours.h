@@ -17,5 +17,7 @@ Colour toolkitSystemColour(int number);
 void installToolkitSystemColours();
 // The colour the running theme resolves for a system colour number.
 wxColour SystemColour(int number);
+// Each of red, green and blue moved from a towards b by x, truncated; opaque.
+wxColour mixColours(const wxColour& a, const wxColour& b, double x);
 
 } // namespace ulvo::gui::wx

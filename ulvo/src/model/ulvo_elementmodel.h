@@ -7,6 +7,7 @@
 #include "ulvo_fieldtraits.h"
 #include "ulvo_guarded.h"
 #include "ulvo_model.h"
+#include "ulvo_modeleditor.h"
 #include "ulvo_modelrowsort.h"
 #include "ulvo_modelsortpolicy.h"
 #include "ulvo_narrowcast.h"
@@ -377,8 +378,31 @@ private:
 };
 
 template<class T, class Traits>
-class DequeModel : public RandomAccessModel<T, std::deque<T>, Traits>
+class DequeModel : public RandomAccessModel<T, std::deque<T>, Traits>, public gui::wx::ModelEditorFactory
 {
+public:
+    bool editsRootModel() const override { return false; }
+
+    // The editor function of the cell's column, given the row; null for an index outside the rows
+    // or a column without one.
+    wxWindow* createEditor(wxWindow* parent, Model& model, const ModelIndex& index,
+                           const gui::wx::ModelEditorStyle& style, ModelEditorHost* host) override
+    {
+        const ModelIndex mine = &model == this ? index : model.mapToModel(index, this);
+        if (!this->isValid(mine))
+            return nullptr;
+        const auto* column = this->traits().column(mine.column());
+        if (!column || !column->editorFunction)
+            return nullptr;
+        FieldTraitsEditorParams params;
+        params.factory = this;
+        params.parent = parent;
+        params.index = mine;
+        params.style = style;
+        params.host = host;
+        params.alignment = style.alignment;
+        return column->editorFunction(this->element(mine.row()), params);
+    }
 };
 
 } // namespace ulvo

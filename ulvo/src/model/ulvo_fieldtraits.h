@@ -16,8 +16,9 @@ class wxWindow;
 namespace ulvo
 {
 
-// Built by the grids for editor and drawing requests; defined with them.
+// What an editor function receives (ulvo_modeleditor.h).
 struct FieldTraitsEditorParams;
+// Built by the grids for drawing requests; defined with them.
 struct FieldTraitsDrawParams;
 
 // Ends a sort by a row type whose traits give no display text.
@@ -112,6 +113,26 @@ public:
     int defaultAlignment() const { return m_defaultAlignment; }
     void setDefaultAlignment(int alignment) { m_defaultAlignment = alignment; }
     void setColour(ColourSource colour) { m_colour = std::move(colour); }
+
+    // The columns' alignments and initial widths go to a grid; a column without a width is
+    // widened to its title by the grid's own widenColumnToTitle, found through the grid's type.
+    template<class Grid>
+    void applyColumnWidths(Grid& grid) const
+    {
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+        {
+            const int alignment = m_columns[i].alignment;
+            grid.setColAlignment(alignment == -1 ? m_defaultAlignment : alignment, static_cast<int>(i));
+        }
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+        {
+            const Column& c = m_columns[i];
+            if (c.width >= 1)
+                grid.setColWidth(static_cast<int>(i), static_cast<float>(c.width));
+            else
+                widenColumnToTitle(grid, static_cast<int>(i), c.title);
+        }
+    }
 
     String displayText(const T& element, const ModelIndex& index, int role) const
     {

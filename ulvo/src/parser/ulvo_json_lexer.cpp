@@ -4,7 +4,9 @@
 #include "ulvo_parser_symbols.h"
 #include "ulvo_parser_utf8.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -33,29 +35,84 @@ bool isLowSurrogate(char32_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+} // namespace
+
+// A string's decoded text, written through a cursor into storage that grows ahead of it.
+class DecodedText
+{
+public:
+    // Starts with the `length` bytes at `first`.
+    DecodedText(std::string& text, const char* first, std::size_t length) : m_text(text), m_at(length)
+    {
+        m_text.resize(length + 32);
+        std::memcpy(m_text.data(), first, length);
+    }
+    DecodedText(const DecodedText&) = delete;
+    DecodedText& operator=(const DecodedText&) = delete;
+
+    // Room for `count` bytes at the cursor.
+    char* room(std::size_t count)
+    {
+        if (m_text.size() - m_at < count)
+            m_text.resize(std::max(2 * m_text.size(), m_at + count));
+        return m_text.data() + m_at;
+    }
+    void advance(std::size_t count) { m_at += count; }
+    void append(const char* first, const char* last)
+    {
+        const auto count = static_cast<std::size_t>(last - first);
+        std::memcpy(room(count), first, count);
+        m_at += count;
+    }
+    void appendUtf8(char32_t c)
+    {
+        std::string bytes;
+        encodeUtf8(c, bytes);
+        append(bytes.data(), bytes.data() + bytes.size());
+    }
+    // The text ends at the cursor.
+    std::string& finish()
+    {
+        m_text.resize(m_at);
+        return m_text;
+    }
+
+private:
+    std::string& m_text;
+    std::size_t m_at;
+};
+
+namespace
+{
+
 // A high surrogate waits for its low half; anything else after it turns it into U+FFFD.
-void putCodePoint(char32_t c, std::string& text, char32_t& high)
+void putCodePoint(char32_t c, DecodedText& text, char32_t& high)
 {
     if (high != 0 && isLowSurrogate(c))
         c = 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00);
     else if (high != 0)
-        encodeUtf8(kReplacementCharacter, text);
+        text.appendUtf8(kReplacementCharacter);
     high = 0;
     if (isHighSurrogate(c))
         high = c;
     else
-        encodeUtf8(isLowSurrogate(c) ? kReplacementCharacter : c, text);
+        text.appendUtf8(isLowSurrogate(c) ? kReplacementCharacter : c);
 }
 
 // The common characters, below U+0800 with no surrogate waiting, are encoded here.
-inline void put(char32_t c, std::string& text, char32_t& high)
+inline void put(char32_t c, DecodedText& text, char32_t& high)
 {
     if (high != 0 || c >= 0x800)
         return putCodePoint(c, text, high);
+    char* out = text.room(2);
     if (c < 0x80)
-        return text.push_back(static_cast<char>(c));
-    text.push_back(static_cast<char>(0xC0 | c >> 6));
-    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    {
+        out[0] = static_cast<char>(c);
+        return text.advance(1);
+    }
+    out[0] = static_cast<char>(0xC0 | c >> 6);
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    text.advance(2);
 }
 
 // Bytes that end a run of string text taken as it is: quotes, backslash, line ends and the bytes
@@ -403,8 +460,7 @@ bool Lexer::decodeString(Lexeme& lexeme, const char* at, char quote)
     const char* const end = sourceEnd();
     // A string that fails is an empty token at its start.
     lexeme.last = lexeme.textLast = lexeme.first;
-    std::string& text = lexeme.decoded;
-    text.assign(lexeme.first + 1, at);
+    DecodedText text(lexeme.decoded, lexeme.first + 1, static_cast<std::size_t>(at - lexeme.first - 1));
     char32_t high = 0;
     while (at != end)
     {
@@ -413,7 +469,7 @@ bool Lexer::decodeString(Lexeme& lexeme, const char* at, char quote)
         if (at != run)
         {
             if (std::exchange(high, 0) != 0)
-                encodeUtf8(kReplacementCharacter, text);
+                text.appendUtf8(kReplacementCharacter);
             text.append(run, at);
             continue;
         }
@@ -451,15 +507,16 @@ bool Lexer::decodeString(Lexeme& lexeme, const char* at, char quote)
             put(decodeUtf8(at, end), text, high);
     }
     if (high != 0)
-        encodeUtf8(kReplacementCharacter, text);
-    lexeme.textFirst = text.data();
-    lexeme.textLast = text.data() + text.size();
+        text.appendUtf8(kReplacementCharacter);
+    const std::string& decoded = text.finish();
+    lexeme.textFirst = decoded.data();
+    lexeme.textLast = decoded.data() + decoded.size();
     lexeme.last = at;
     skipTo(at);
     return true;
 }
 
-inline bool Lexer::readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart)
+inline bool Lexer::readEscape(const char*& at, DecodedText& text, char32_t& high, const char* tokenStart)
 {
     const char* const end = sourceEnd();
     // A backslash at the end of input ends the string.

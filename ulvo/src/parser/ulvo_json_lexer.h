@@ -43,6 +43,8 @@ enum Symbol : std::int32_t
 
 const std::string& symbolName(Symbol symbol);
 
+class DecodedText;
+
 // The symbol of each punctuation character, Undefined for the other ASCII characters.
 inline constexpr std::array<Symbol, 128> kPunctuation = []
 {
@@ -118,7 +120,7 @@ private:
     bool scanString(Lexeme& lexeme, const char* first);
     bool decodeString(Lexeme& lexeme, const char* at, char quote);
     // Reads the escape whose backslash `at` points to and moves `at` past it; false after an error.
-    bool readEscape(const char*& at, std::string& text, char32_t& high, const char* tokenStart);
+    bool readEscape(const char*& at, DecodedText& text, char32_t& high, const char* tokenStart);
     void scanIdentifier(Lexeme& lexeme, const char* first);
     void scanNumber(Lexeme& lexeme, const char* first);
     // The rest of a number whose leading digits end at `at`, where a character continues it.

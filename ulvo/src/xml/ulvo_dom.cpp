@@ -93,6 +93,18 @@ DomArena* DomNode::destroy(DomNode* node)
     return arena;
 }
 
+void DomNode::noteHeldMemory() const
+{
+    m_holdsMemory = true;
+    DomArena::of(*this)->holdsMemory(const_cast<DomNode&>(*this));
+}
+
+void DomNode::spoilArena() const
+{
+    if (m_pageOffset != 0)
+        DomArena::of(*this)->spoil();
+}
+
 const String& DomNode::attribute(const String& name, bool* found) const
 {
     if (found != nullptr)
@@ -111,9 +123,22 @@ DomComposite::~DomComposite()
     destroyChildren();
 }
 
+bool DomComposite::releaseReadChildren()
+{
+    if (m_firstChild->m_pageOffset == 0)
+        return false;
+    DomArena* arena = DomArena::of(*m_firstChild);
+    if (!arena->isTreeOf(*this))
+        return false;
+    m_firstChild = nullptr;
+    m_childCount = 0;
+    arena->releaseTree();
+    return true;
+}
+
 void DomComposite::destroyChildren()
 {
-    if (m_firstChild == nullptr)
+    if (m_firstChild == nullptr || releaseReadChildren())
         return;
     // Depth first, in document order, the order the reader laid the nodes out in memory. Where to
     // go on after a composite's children is kept here, so that the walk writes to no node but the
@@ -132,7 +157,7 @@ void DomComposite::destroyChildren()
         }
         DomNode* next = node->m_next;
         DomComposite* composite = node->asComposite();
-        if (composite != nullptr && composite->m_firstChild != nullptr)
+        if (composite != nullptr && composite->m_firstChild != nullptr && !composite->releaseReadChildren())
         {
             resume.push_back(next);
             next = std::exchange(composite->m_firstChild, nullptr);
@@ -148,7 +173,26 @@ void DomComposite::appendNode(std::unique_ptr<DomNode> node)
 {
     if (m_childCount == std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("list too long");
+    spoilArena();
+    node->spoilArena();
     link(node.release(), nullptr);
+}
+
+void DomComposite::startRead(DomArena& arena)
+{
+    spoilArena();
+    if (m_firstChild == nullptr)
+        arena.follow(*this);
+}
+
+void DomComposite::appendRead(DomNode* node)
+{
+    if (m_childCount == std::numeric_limits<std::uint32_t>::max())
+    {
+        delete node;
+        throw std::length_error("list too long");
+    }
+    link(node, nullptr);
 }
 
 void DomComposite::link(DomNode* node, DomNode* before)
@@ -181,6 +225,8 @@ void DomComposite::link(DomNode* node, DomNode* before)
 
 void DomComposite::unlink(DomNode* node)
 {
+    spoilArena();
+    node->spoilArena();
     DomNode* next = node->m_next;
     DomNode* previous = node->m_previous;
     if (node == m_firstChild)
@@ -203,6 +249,8 @@ DomComposite::ChildIterator DomComposite::insertBefore(const DomNode* existing, 
         return children().end();
     if (m_childCount == std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("list too long");
+    spoilArena();
+    node->spoilArena();
     link(node, const_cast<DomNode*>(existing));
     return children().at(node);
 }
@@ -296,12 +344,20 @@ DomElement* DomComposite::findOrCreatePath(const String& path)
 
 void DomComposite::swapChildren(DomComposite& other)
 {
+    spoilArena();
+    other.spoilArena();
     std::swap(m_firstChild, other.m_firstChild);
     std::swap(m_childCount, other.m_childCount);
     for (DomNode* child = m_firstChild; child != nullptr; child = child->m_next)
+    {
+        child->spoilArena();
         child->m_parent = this;
+    }
     for (DomNode* child = other.m_firstChild; child != nullptr; child = child->m_next)
+    {
+        child->spoilArena();
         child->m_parent = &other;
+    }
 }
 
 void DomComposite::clear()
@@ -338,6 +394,7 @@ std::unique_ptr<DomElement::Attributes> DomElement::unpack(PackedAttributes& pac
 
 DomElement::Attributes& DomElement::unpackedAttributes() const
 {
+    holdsMemory();
     if (!m_attributes)
         m_attributes = m_packed != nullptr ? unpack(*m_packed) : std::make_unique<Attributes>();
     return *m_attributes;

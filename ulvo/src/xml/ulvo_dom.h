@@ -73,6 +73,13 @@ protected:
     explicit DomNode(Kind kind) : m_kind(kind) {}
     // A copy is not part of the original's tree.
     DomNode(const DomNode& other) : m_kind(other.m_kind) {}
+    // Before a node of an arena first holds memory of its own (a text or attributes as Strings):
+    // its arena then knows to free that with it.
+    void holdsMemory() const
+    {
+        if (m_pageOffset != 0 && !m_holdsMemory)
+            noteHeldMemory();
+    }
 
 private:
     friend class DomArena;
@@ -82,6 +89,9 @@ private:
     // Destroys the node and frees it, unless it lies in an arena: then that is answered, and the
     // caller releases it there.
     static DomArena* destroy(DomNode* node);
+    void noteHeldMemory() const;
+    // The node is moved, or its children change: its arena frees it node by node.
+    void spoilArena() const;
 
     DomComposite* m_parent = nullptr;
     // The previous sibling; the first child's is the last child.
@@ -89,8 +99,9 @@ private:
     DomNode* m_next = nullptr;
     // From the start of its arena page, at most 64 KiB; 0 for a node of its own.
     std::uint16_t m_pageOffset = 0;
-    // Last, so that derived classes may put small members into the padding after it.
     Kind m_kind;
+    // Last, so that derived classes may put small members into the padding after it.
+    mutable bool m_holdsMemory = false;
 };
 
 // A child as its list gives it: the owned node, used like a pointer.
@@ -230,9 +241,18 @@ protected:
     DomComposite(const DomComposite& other);
 
 private:
+    friend class DomArena;
     friend class DomChildList;
+    friend class DomXmlReader;
 
     void appendNode(std::unique_ptr<DomNode> node);
+    // The reader builds its tree below this composite in its arena, which follows the tree when the
+    // composite has no children yet; the composite's own arena no longer may.
+    void startRead(DomArena& arena);
+    // As appendNode, for that reader.
+    void appendRead(DomNode* node);
+    // Frees the children at once when they are all a read tree that is still as its reader left it.
+    bool releaseReadChildren();
     // Without recursion, so that a deep tree cannot exhaust the stack.
     void destroyChildren();
     bool isChild(const DomNode* node) const { return node != nullptr && node->parent() == this; }
@@ -298,7 +318,11 @@ public:
 
     std::unique_ptr<DomNode> clone() const override;
 
-    const String& name() const { return m_name.string(); }
+    const String& name() const
+    {
+        holdsMemory();
+        return m_name.string();
+    }
     // Compares without making a String of a packed name.
     bool hasName(const String& name) const { return m_name.equals(name); }
     const String& attribute(const String& name, bool* found = nullptr) const override;
@@ -345,10 +369,22 @@ public:
     DomText(const DomText& other) = default;
 
     std::unique_ptr<DomNode> clone() const override;
-    void clear() override { m_text.clear(); }
+    void clear() override
+    {
+        holdsMemory();
+        m_text.clear();
+    }
 
-    const String& text() const { return m_text.string(); }
-    void setText(const String& text) { m_text.assign(text); }
+    const String& text() const
+    {
+        holdsMemory();
+        return m_text.string();
+    }
+    void setText(const String& text)
+    {
+        holdsMemory();
+        m_text.assign(text);
+    }
     // Written as stored, white space included, instead of escaped.
     bool verbatim() const { return m_verbatim; }
     void setVerbatim(bool verbatim) { m_verbatim = verbatim; }
@@ -376,11 +412,27 @@ public:
     DomCDATA(const DomCDATA& other) = default;
 
     std::unique_ptr<DomNode> clone() const override;
-    void clear() override { m_text.clear(); }
+    void clear() override
+    {
+        holdsMemory();
+        m_text.clear();
+    }
 
-    const String& text() const { return m_text.string(); }
-    void setText(const String& text) { m_text.assign(text); }
-    void appendText(const String& text) { m_text.append(text); }
+    const String& text() const
+    {
+        holdsMemory();
+        return m_text.string();
+    }
+    void setText(const String& text)
+    {
+        holdsMemory();
+        m_text.assign(text);
+    }
+    void appendText(const String& text)
+    {
+        holdsMemory();
+        m_text.append(text);
+    }
 
 private:
     friend class DomArena;
@@ -399,10 +451,22 @@ public:
     DomComment(const DomComment& other) = default;
 
     std::unique_ptr<DomNode> clone() const override;
-    void clear() override { m_text.clear(); }
+    void clear() override
+    {
+        holdsMemory();
+        m_text.clear();
+    }
 
-    const String& text() const { return m_text.string(); }
-    void setText(const String& text) { m_text.assign(text); }
+    const String& text() const
+    {
+        holdsMemory();
+        return m_text.string();
+    }
+    void setText(const String& text)
+    {
+        holdsMemory();
+        m_text.assign(text);
+    }
 
 private:
     friend class DomArena;

@@ -16,36 +16,6 @@ constexpr std::size_t kLargestPageBytes = 64 * 1024;
 static_assert(kLargestPageBytes <= 0x10000, "a node's offset in its page has 16 bits");
 constexpr std::uint64_t kHeldCount = std::uint64_t(1) << 62;
 
-// Most names and values are short: copied in two overlapping words instead of a library call.
-void copyShortXmlBytes(const char8_t* from, std::size_t length, char8_t* to)
-{
-    if (length >= 8 && length <= 16)
-    {
-        std::uint64_t first = 0;
-        std::uint64_t last = 0;
-        std::memcpy(&first, from, 8);
-        std::memcpy(&last, from + length - 8, 8);
-        std::memcpy(to, &first, 8);
-        std::memcpy(to + length - 8, &last, 8);
-    }
-    else if (length >= 4 && length < 8)
-    {
-        std::uint32_t first = 0;
-        std::uint32_t last = 0;
-        std::memcpy(&first, from, 4);
-        std::memcpy(&last, from + length - 4, 4);
-        std::memcpy(to, &first, 4);
-        std::memcpy(to + length - 4, &last, 4);
-    }
-    else if (length < 4)
-    {
-        for (std::size_t i = 0; i < length; ++i)
-            to[i] = from[i];
-    }
-    else
-        std::memcpy(to, from, length);
-}
-
 } // namespace
 
 struct DomArena::Page
@@ -78,7 +48,37 @@ DomArena::~DomArena()
 
 void DomArena::letGo()
 {
+    if (m_target != nullptr)
+        m_targetChildren = m_target->childCount();
+    m_heldOn = false;
     release(kHeldCount - m_made);
+}
+
+void DomArena::follow(const DomComposite& target)
+{
+    m_target = &target;
+    m_intact = true;
+}
+
+bool DomArena::isTreeOf(const DomComposite& composite) const
+{
+    return m_intact && !m_heldOn && m_target == &composite && composite.childCount() == m_targetChildren &&
+           m_count.load(std::memory_order_acquire) == m_made;
+}
+
+void DomArena::releaseTree()
+{
+    // The other nodes hold nothing but what lies in the pages.
+    for (DomNode* node : m_holders)
+    {
+        if (DomComposite* composite = node->asComposite())
+        {
+            composite->m_firstChild = nullptr;
+            composite->m_childCount = 0;
+        }
+        DomNode::destroy(node);
+    }
+    release(m_made);
 }
 
 void DomArena::release(std::uint64_t count)
@@ -137,16 +137,6 @@ DomPackedText DomArena::pack(const wchar_t* text, std::size_t length, unsigned w
     packed.data = place;
     packed.length = length;
     packed.setWidth(width);
-    return packed;
-}
-
-DomPackedText DomArena::packAscii(const char8_t* text, std::size_t length)
-{
-    void* place = allocate(length, 1);
-    copyShortXmlBytes(text, length, static_cast<char8_t*>(place));
-    DomPackedText packed;
-    packed.data = place;
-    packed.length = length;
     return packed;
 }
 

@@ -272,28 +272,22 @@ bool decodeCommonXmlReference(const char8_t* body, std::size_t length, std::uint
 }
 
 // The bytes before the first one that decoding does not copy as it is: a control character, "&",
-// a byte beyond ASCII or a space after a space. Eight at a time, each byte read widened into `out`
-// even past the run: it never writes more characters than it reads bytes.
+// a byte beyond ASCII or a space after a space. A block at a time, each byte read widened into
+// `out` even past the run: it never writes more characters than it reads bytes.
 std::size_t plainXmlRun(const char8_t* p, const char8_t* end, wchar_t* out)
 {
     const char8_t* const start = p;
-    std::uint64_t spaceBefore = 0;
-    while (end - p >= 8)
+    unsigned spaceBefore = 0;
+    for (; end - p >= 16; p += 16, out += 16)
     {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, 8);
-        const std::uint64_t spaces = zeroBytesOf(word ^ (' ' * kEveryByte));
-        const std::uint64_t stops = zeroBytesOf(word & (0xE0 * kEveryByte)) |
-                                    zeroBytesOf(word ^ ('&' * kEveryByte)) | (word & (0x80 * kEveryByte)) |
-                                    (spaces & ((spaces << 8) | spaceBefore));
-        // All eight are widened; those after a stop are written over later.
-        for (int i = 0; i < 8; ++i)
-            out[i] = p[i];
+        const xmlscan::Bytes bytes = xmlscan::load(p);
+        const unsigned spaces = xmlscan::markBits(bytes == ' ');
+        const unsigned stops = xmlscan::markBits(xmlscan::controlOrHighBytes(bytes) | (bytes == '&')) |
+                               (spaces & ((spaces << 1) | spaceBefore));
+        xmlscan::widen(bytes, out);
         if (stops != 0)
-            return static_cast<std::size_t>(p - start) + (std::countr_zero(stops) >> 3);
-        spaceBefore = spaces >> 56;
-        p += 8;
-        out += 8;
+            return static_cast<std::size_t>(p - start) + static_cast<std::size_t>(std::countr_zero(stops));
+        spaceBefore = spaces >> 15;
     }
     for (bool afterSpace = spaceBefore != 0; p != end; ++p)
     {
@@ -318,8 +312,6 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, wchar_t* out, st
     bits = 0;
     wchar_t* w = out;
     const char8_t* const end = text + length;
-    // The first ";" at or after the "&" being read; found once for a run of "&" before it.
-    const char8_t* semicolon = text;
     for (const char8_t* p = text; p != end;)
     {
         const std::size_t run = plainXmlRun(p, end, w);
@@ -352,18 +344,22 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, wchar_t* out, st
                 ++p;
             continue;
         }
-        if (semicolon != nullptr && semicolon <= p)
-            semicolon = findXmlByte(p + 1, end, ';');
+        // The ";" of a reference comes before any other "&" and soon: references are short.
+        const char8_t* semicolon = p + 1;
+        const char8_t* const limit =
+            static_cast<std::size_t>(end - semicolon) > kLongestBody ? semicolon + kLongestBody + 1 : end;
+        while (semicolon != limit && *semicolon != ';' && *semicolon != '&')
+            ++semicolon;
         // A lone "&" is a character, not the start of a reference.
-        if (semicolon == nullptr || findXmlByte(p + 1, semicolon, '&') != nullptr)
+        if (semicolon == end || *semicolon == '&')
         {
             *w++ = L'&';
             ++p;
             continue;
         }
-        const auto bodyLength = static_cast<std::size_t>(semicolon - p - 1);
-        if (bodyLength > kLongestBody)
+        if (semicolon == limit)
             return false;
+        const auto bodyLength = static_cast<std::size_t>(semicolon - p - 1);
         if (std::uint32_t code = 0; decodeCommonXmlReference(p + 1, bodyLength, code))
         {
             *w++ = static_cast<wchar_t>(code);
@@ -421,6 +417,7 @@ void decodeXmlText(const wchar_t* text, std::size_t length, std::wstring& out)
 DomXmlReader::DomXmlReader(DomComposite& target, bool decode)
     : m_tokenizer(*this), m_arena(DomArena::create()), m_names(*m_arena), m_path(1, &target), m_decode(decode)
 {
+    target.startRead(*m_arena);
     // Room for most decoded texts, so that it is not grown text by text.
     m_scratch.resize(1024);
 }
@@ -507,19 +504,30 @@ void DomXmlReader::storeAttributes(const PendingAttribute* pending, std::size_t 
             Attributes{had};
     if (had != 0)
         std::copy_n(element.m_packed->begin(), had, attributes->begin());
+    auto* before = static_cast<Attributes*>(const_cast<void*>(m_elementName->attributes));
     for (const PendingAttribute* last = pending + count; pending != last; ++pending)
     {
         const DomPackedText value = pending->plain ? packedAscii(pending->value, pending->valueEnd)
                                                    : packedValue(pending->value, pending->valueEnd);
+        const std::size_t index = attributes->count;
+        // Mostly the names of the last element of this name, in its order: no look-up, no repeat.
+        XmlName* name = nullptr;
+        if (m_namedAsBefore && before != nullptr && index < before->count)
+        {
+            XmlName& expected = XmlName::of(before->begin()[index].name);
+            if (expected.is(at(pending->name), pending->nameEnd - pending->name))
+                name = &expected;
+        }
         bool repeated = false;
-        XmlName& name = nameToStore(attributes->count, *pending, *attributes, repeated);
+        if (name == nullptr)
+            name = &nameToStore(index, *pending, *attributes, repeated);
         if (repeated)
-            m_lastAttribute = attributes->begin() + name.index;
+            m_lastAttribute = attributes->begin() + name->index;
         else
         {
             m_lastAttribute = attributes->end();
             ++attributes->count;
-            m_lastAttribute->name = &name.packed;
+            m_lastAttribute->name = &name->packed;
         }
         m_lastAttribute->value = value;
     }
@@ -532,14 +540,6 @@ XmlName& DomXmlReader::nameToStore(std::size_t index, const PendingAttribute& pe
 {
     const char8_t* bytes = at(pending.name);
     const std::size_t length = pending.nameEnd - pending.name;
-    using Attributes = DomElement::PackedAttributes;
-    auto* before = static_cast<Attributes*>(const_cast<void*>(m_elementName->attributes));
-    if (m_namedAsBefore && before != nullptr && before != &stored && index < before->count)
-    {
-        XmlName& expected = XmlName::of(before->begin()[index].name);
-        if (expected.is(bytes, length))
-            return expected;
-    }
     if (m_namedAsBefore)
     {
         // From here on names are looked up, and those stored so far must be known to repeat.
@@ -568,7 +568,8 @@ void DomXmlReader::elementName(std::size_t begin, std::size_t end)
     m_namedAsBefore = true;
     m_elementName = &m_names.intern(at(begin), end - begin);
     DomElement* element = m_arena->make<DomElement>(DomValue(m_elementName->packed));
-    m_path.push_back(m_path.back()->appendChild(element));
+    m_path.back()->appendRead(element);
+    m_path.push_back(element);
     if (++m_depth > kMaxDepth)
         m_tokenizer.reject();
 }
@@ -614,7 +615,7 @@ void DomXmlReader::elementEnd(std::size_t, std::size_t)
 void DomXmlReader::text(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.back()->appendChild(m_arena->make<DomText>(DomValue(packedValue(begin, end))));
+    m_path.back()->appendRead(m_arena->make<DomText>(DomValue(packedValue(begin, end))));
 }
 
 void DomXmlReader::cdata(std::size_t begin, std::size_t end)
@@ -628,13 +629,13 @@ void DomXmlReader::cdata(std::size_t begin, std::size_t end)
         last->appendText(String(m_wide.data(), m_wide.size()));
     }
     else
-        parent.appendChild(m_arena->make<DomCDATA>(DomValue(packed(begin, end))));
+        parent.appendRead(m_arena->make<DomCDATA>(DomValue(packed(begin, end))));
 }
 
 void DomXmlReader::comment(std::size_t begin, std::size_t end)
 {
     storeAttributes();
-    m_path.back()->appendChild(m_arena->make<DomComment>(DomValue(packed(begin, end))));
+    m_path.back()->appendRead(m_arena->make<DomComment>(DomValue(packed(begin, end))));
 }
 
 } // namespace ulvo

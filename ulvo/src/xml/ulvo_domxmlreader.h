@@ -59,8 +59,8 @@ private:
         m_pending.clear();
     }
     void storeAttributes(const PendingAttribute* pending, std::size_t count);
-    // The name of the attribute that goes at `index`, which repeats the one already there when
-    // `repeated` is set.
+    // The name of the attribute that goes at `index`, looked up, which repeats the one already there
+    // when `repeated` is set.
     XmlName& nameToStore(std::size_t index, const PendingAttribute& pending,
                          DomElement::PackedAttributes& stored, bool& repeated);
     // A text or value packed as stored: decoded first when that changes it.

@@ -51,11 +51,43 @@ inline bool anyMarked(SignedBytes marks)
     return markBits(marks) != 0;
 }
 
+// Writes the block's bytes as 16 characters of four bytes.
+inline void widen(Bytes bytes, wchar_t* out)
+{
+    static_assert(sizeof(wchar_t) == 4);
+#if defined(__SSE2__)
+    const __m128i block = reinterpret_cast<__m128i>(bytes);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(block, zero);
+    const __m128i high = _mm_unpackhi_epi8(block, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(high, zero));
+#else
+    for (int lane = 0; lane < 16; ++lane)
+        out[lane] = static_cast<wchar_t>(bytes[lane]);
+#endif
+}
+
+// The bytes below 0x20 or from 0x80 on: signed, those are all below 0x20.
+inline SignedBytes controlOrHighBytes(Bytes bytes)
+{
+    return reinterpret_cast<SignedBytes>(bytes) < 0x20;
+}
+
+// The bytes from `low` on and below `low` + `count`, in one signed comparison: moved by 0x80 - `low`,
+// they are the ones that come out lowest.
+inline SignedBytes inRange(Bytes bytes, std::uint8_t low, std::uint8_t count)
+{
+    const Bytes moved = bytes + static_cast<std::uint8_t>(0x80 - low);
+    return reinterpret_cast<SignedBytes>(moved) < static_cast<std::int8_t>(count - 0x80);
+}
+
 // Name characters below 128: letters, digits, "_", ":", "." and "-".
 inline SignedBytes asciiNameBytes(Bytes bytes)
 {
-    const Bytes lower = bytes | 0x20;
-    return (Bytes(lower - 'a') < 26) | (Bytes(bytes - '0') < 11) | (Bytes(bytes - '-') < 2) | (bytes == '_');
+    return inRange(bytes | 0x20, 'a', 26) | inRange(bytes, '0', 11) | inRange(bytes, '-', 2) | (bytes == '_');
 }
 
 inline SignedBytes blankBytes(Bytes bytes)
@@ -130,8 +162,7 @@ inline const char8_t* findXmlQuotedValueEnd(const char8_t* p, const char8_t* end
     {
         const xmlscan::Bytes bytes = xmlscan::load(p);
         const unsigned close = xmlscan::firstMarked(bytes == quote);
-        // Control characters and bytes beyond ASCII wrap around to 0x60 and above.
-        const unsigned changed = xmlscan::markBits((xmlscan::Bytes(bytes - 0x20) >= 0x60) | (bytes == '&'));
+        const unsigned changed = xmlscan::markBits(xmlscan::controlOrHighBytes(bytes) | (bytes == '&'));
         const unsigned spaces = xmlscan::markBits(bytes == ' ');
         // Only what lies before the quote counts.
         const unsigned before = (1u << close) - 1;

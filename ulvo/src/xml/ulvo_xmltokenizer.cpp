@@ -182,7 +182,7 @@ std::size_t nameCharAt(const Char* p)
 }
 
 template<class Char>
-const Char* skipNameChars(const Char* p, const Char* end)
+[[gnu::always_inline]] inline const Char* skipNameChars(const Char* p, const Char* end)
 {
     if constexpr (std::is_same_v<Char, char8_t>)
     {
@@ -462,7 +462,8 @@ const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char
     const Char* q = nameEnd;
     while (true)
     {
-        q = skipBlanks(q, end);
+        // Mostly one space between attributes.
+        q = end - q > 1 && *q == Char(' ') && !isBlank(q[1]) ? q + 1 : skipBlanks(q, end);
         if (q == end)
             return nullptr;
         if (*q == Char('>'))
@@ -626,7 +627,8 @@ const Char* BasicXmlTokenizer<Char>::feedText(const Char* p, const Char* end)
                 return p;
             m_textHasContent = *p != Char('<');
         }
-        const Char* open = findXmlChar(p, end, Char('<'));
+        // Blanks that end at a tag are no text: the tag is where they stopped.
+        const Char* open = m_textHasContent ? findXmlChar(p, end, Char('<')) : p;
         if (open == nullptr)
             return end;
         if (m_textHasContent)

@@ -1,8 +1,8 @@
 #include "ulvo_gui_wx_celldrawing.h"
 
-#include "ulvo_gui_textfit.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
+#include "ulvo_textfit.h"
 
 #include <wx/dc.h>
 #include <wx/renderer.h>
@@ -31,11 +31,6 @@ std::vector<BoldFontPair>& boldFontCache()
     return cache;
 }
 
-int textWidthOn(const wxDC& dc, const String& text)
-{
-    return dc.GetTextExtent(text).x;
-}
-
 } // namespace
 
 wxFont boldVariant(const wxFont& font)
@@ -57,59 +52,66 @@ wxFont boldVariant(const wxFont& font)
     return bold;
 }
 
-void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int horizontal, int vertical,
-                   bool ellipsize)
+CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int horizontal, int vertical,
+                                bool ellipsize, const TextExtent& extent)
 {
+    const ulvo::TextWidth width = [&extent](const String& piece) { return extent(piece).x; };
     wxRect area = content;
-    wxRect label = content;
-    String shown = text;
+    CellLabelLayout layout{text, content, 0};
     bool shortened = false;
-    int flags = 0;
     if (horizontal == 1)
     {
-        const int width = textWidthOn(dc, shown);
-        const int x = area.x + (area.width - width) / 2;
+        const int textWidth = width(layout.text);
+        const int x = area.x + (area.width - textWidth) / 2;
         if (!(ellipsize && x < area.x))
         {
-            label.x = x;
-            label.width = width;
+            layout.rect.x = x;
+            layout.rect.width = textWidth;
         }
-        flags |= wxALIGN_CENTRE_HORIZONTAL;
+        layout.flags |= wxALIGN_CENTRE_HORIZONTAL;
     }
     else if (horizontal == 2)
     {
         if (ellipsize)
         {
-            fitTextToWidth(shown, area.width, dc);
+            fitTextToWidth(layout.text, area.width, width);
             shortened = true;
         }
-        const int width = textWidthOn(dc, shown);
-        area.x += area.width - width - 1;
-        area.width = width;
-        label.x = area.x;
-        label.width = area.width;
-        flags |= wxALIGN_RIGHT;
+        const int textWidth = width(layout.text);
+        area.x += area.width - textWidth - 1;
+        area.width = textWidth;
+        layout.rect = area;
+        layout.flags |= wxALIGN_RIGHT;
     }
     if (vertical == 1)
     {
-        const int height = dc.GetTextExtent(shown).y;
-        const int y = area.y + (area.height - height) / 2;
+        const int textHeight = extent(layout.text).y;
+        const int y = area.y + (area.height - textHeight) / 2;
         if (!(ellipsize && y < area.y))
-            label = wxRect(area.x, y, area.width, height);
-        flags |= wxALIGN_CENTRE_VERTICAL;
+            layout.rect = wxRect(area.x, y, area.width, textHeight);
+        layout.flags |= wxALIGN_CENTRE_VERTICAL;
     }
     else if (vertical == 2)
     {
-        const int height = dc.GetTextExtent(shown).y;
-        area.y += area.height - height - 1;
-        area.height = height;
-        label.y = area.y;
-        label.height = area.height;
-        flags |= wxALIGN_BOTTOM;
+        const int textHeight = extent(layout.text).y;
+        area.y += area.height - textHeight - 1;
+        area.height = textHeight;
+        layout.rect.y = area.y;
+        layout.rect.height = area.height;
+        layout.flags |= wxALIGN_BOTTOM;
     }
     if (ellipsize && !shortened)
-        fitTextToWidth(shown, area.width, dc);
-    dc.DrawLabel(shown, wxNullBitmap, label, flags);
+        fitTextToWidth(layout.text, area.width, width);
+    return layout;
+}
+
+void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int horizontal, int vertical,
+                   bool ellipsize)
+{
+    const CellLabelLayout layout =
+        layoutCellLabel(text, content, horizontal, vertical, ellipsize,
+                        [&dc](const String& piece) { return dc.GetTextExtent(piece); });
+    dc.DrawLabel(layout.text, wxNullBitmap, layout.rect, layout.flags);
 }
 
 wxSize checkBoxSize(wxWindow* window)

@@ -6,6 +6,8 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+#include <functional>
+
 class wxDC;
 class wxWindow;
 
@@ -16,9 +18,23 @@ namespace ulvo::gui::wx
 // not make a font per cell. GUI thread only.
 wxFont boldVariant(const wxFont& font);
 
+// Where one line of cell text goes: the text as shown, its rectangle and the label alignment flags.
+struct CellLabelLayout
+{
+    String text;
+    wxRect rect;
+    int flags = 0;
+};
+
+// The size of a text in pixels.
+using TextExtent = std::function<wxSize(const String&)>;
+
 // Alignments: horizontal 0 left, 1 centre, 2 right; vertical 0 top, 1 centre, 2 bottom. Right and
 // bottom text keep a pixel clear of the rectangle's edge. With `ellipsize` a text too wide for
-// the rectangle is shortened with an ellipsis. The context's colours, pen and font are used as set.
+// the rectangle is shortened with an ellipsis; without, centred text may start left of it.
+CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int horizontal, int vertical,
+                                bool ellipsize, const TextExtent& extent);
+// Draws with the context's colours, pen and font as set.
 void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int horizontal, int vertical,
                    bool ellipsize);
 

@@ -1,5 +1,8 @@
 #include "ulvo_gui_wx_headerview.h"
 
+#include "ulvo_gui_app.h"
+
+#include <wx/settings.h>
 #include <wx/wupdlock.h>
 
 #include <algorithm>
@@ -44,6 +47,11 @@ HeaderView::HeaderView(wxWindow* parent)
     Bind(ulvoEVT_HEADER_CLICK, &HeaderView::onClick, this);
     Bind(ulvoEVT_HEADER_RIGHT_CLICK, &HeaderView::onRightClick, this);
     Bind(wxEVT_MOTION, &HeaderView::onMotion, this);
+    if (App::themeMode() == 1)
+    {
+        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+        SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    }
 }
 
 HeaderView::~HeaderView() = default;

@@ -1,11 +1,33 @@
 #include "ulvo_gui_wx_dialog.h"
 
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_buttonbase.h"
 
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 namespace ulvo::gui::wx
 {
+namespace
+{
+
+// Windows that take Enter for themselves: multi-line text, text that reports Enter, native
+// buttons and windows asking for every key.
+bool focusTakesEnter()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus)
+        return false;
+    if (focus->HasFlag(wxWANTS_CHARS))
+        return true;
+    if (const auto* text = dynamic_cast<wxTextCtrl*>(focus); text && text->IsMultiLine())
+        return true;
+    if (dynamic_cast<wxTextEntry*>(focus))
+        return focus->HasFlag(wxTE_PROCESS_ENTER);
+    return wxDynamicCast(focus, wxButton) && !wxDynamicCast(focus, ButtonBase);
+}
+
+} // namespace
 
 Dialog::Dialog(wxWindow* parent, const wxString& title, long style, const wxString& name)
 {
@@ -95,7 +117,12 @@ void Dialog::onButton(wxCommandEvent& event)
 
 void Dialog::onCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE && onEscape())
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE && onEscape())
+        return;
+    // The program's buttons are generic controls that GTK does not activate as the default.
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() && !focusTakesEnter() &&
+        clickDefaultButton(this))
         return;
     event.Skip();
 }

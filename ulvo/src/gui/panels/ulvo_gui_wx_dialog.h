@@ -1,7 +1,8 @@
 #pragma once
 // The base of every dialog, modal or modeless: one way to end (`finish` with a return code)
 // reached through accept, reject, OK and Cancel, Escape and the close box, with the outcome
-// reported as signals so modeless dialogs are handled like modal ones.
+// reported as signals so modeless dialogs are handled like modal ones. Enter presses the default
+// button unless the focused window takes Enter itself.
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
 

@@ -350,12 +350,21 @@ ScrolledWindow::ScrolledWindow(wxWindow* parent, long style, const wxString& nam
     Create(parent, style, name);
 }
 
+ScrolledWindow::ScrolledWindow(wxWindow* parent, wxWindowID, const wxPoint&, const wxSize&, long style,
+                               const wxString& name)
+    : ScrolledWindow(parent, style, name)
+{
+}
+
 bool ScrolledWindow::Create(wxWindow* parent, long style, const wxString& name)
 {
     style = App::adjustTextBorderStyle(style);
     m_targetWindow = this;
     if (!(style & (wxHSCROLL | wxVSCROLL)))
         style |= wxHSCROLL | wxVSCROLL;
+    // A window asked for one bar never shows the other.
+    setAllowHorizontal((style & wxHSCROLL) != 0);
+    setAllowVertical((style & wxVSCROLL) != 0);
     return ScrolledWindowPanel::Create(parent, style, name);
 }
 

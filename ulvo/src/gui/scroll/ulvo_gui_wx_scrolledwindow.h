@@ -80,6 +80,9 @@ public:
     ScrolledWindow();
     explicit ScrolledWindow(wxWindow* parent, long style = wxHSCROLL | wxVSCROLL,
                             const wxString& name = wxASCII_STR(wxPanelNameStr));
+    // The toolkit's signature; the window always takes a fresh id and the default placement.
+    ScrolledWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+                   const wxString& name = wxASCII_STR(wxPanelNameStr));
 
     bool Create(wxWindow* parent, long style = wxHSCROLL | wxVSCROLL,
                 const wxString& name = wxASCII_STR(wxPanelNameStr));

@@ -1,0 +1,482 @@
+#include "ulvo_gui_wx_modelgrid.h"
+
+#include "memory_log.h"
+#include "shown_frame_fixture.h"
+#include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_guiqueue.h"
+#include "ulvo_modelproxysort.h"
+#include "ulvo_standarditemmodel.h"
+
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using ulvo::Model;
+using ulvo::ModelIndex;
+using ulvo::ModelSelection;
+using ulvo::RCPtr;
+using ulvo::StandardItemModel;
+using ulvo::StandardModelItem;
+using ulvo::String;
+using ulvo::gui::wx::ModelGrid;
+
+// Exposes what the grid means to repaint.
+class ProbeGrid : public ModelGrid
+{
+public:
+    using ModelGrid::ModelGrid;
+    bool repaintsAll() const { return m_fullRepaint; }
+    bool repaintsRow(int row) const { return m_dirtyCells.contains(ModelIndex(row, 0)); }
+    bool repaintsNothing() const { return !m_fullRepaint && m_dirtyCells.isEmpty(); }
+};
+
+// Rows that announce themselves only as inserted, without a change notification.
+class GrowingModel : public Model
+{
+public:
+    int rowCount(const ModelIndex& parent = ModelIndex::invalid) const override
+    {
+        return parent.isValid() ? 0 : m_rows;
+    }
+    int columnCount(const ModelIndex& = ModelIndex::invalid) const override { return 2; }
+    String text(const ModelIndex& index, int) const override { return String::Format("r%d", index.row()); }
+    void grow(int first, int count)
+    {
+        m_rows += count;
+        emitRowsInserted(ModelIndex::invalid, first, first + count - 1);
+    }
+
+private:
+    int m_rows = 40;
+};
+
+std::vector<int> rowsOf(const ModelSelection& selection)
+{
+    std::vector<int> rows;
+    for (const ModelIndex& index : selection)
+        rows.push_back(index.row());
+    return rows;
+}
+
+class ModelGridTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        grid = new ProbeGrid(frame);
+        grid->SetSize(0, 0, 300, 200);
+        model = std::make_unique<StandardItemModel>();
+        model->setColumns({"Name", "Value"});
+        for (int row = 0; row < 5; ++row)
+            append("row " + std::to_string(row));
+        grid->setModel(model.get());
+        settle();
+    }
+
+    void append(const std::string& text, int flags = ulvo::ItemDefaultFlags)
+    {
+        model->append(RCPtr<StandardModelItem>(new StandardModelItem(String(text.c_str()), flags)));
+    }
+
+    wxWindow* viewport() const { return grid->viewport(); }
+
+    wxPoint cellPoint(int row, int column) const
+    {
+        return grid->viewCellRect(row, column).GetPosition() + wxPoint(4, 3);
+    }
+
+    void mouse(wxEventType type, wxPoint at, bool control = false, bool shift = false, bool leftHeld = false)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(viewport());
+        event.SetPosition(at);
+        event.SetControlDown(control);
+        event.SetShiftDown(shift);
+        event.SetLeftDown(leftHeld || type == wxEVT_LEFT_DOWN);
+        event.SetTimestamp(++m_time);
+        viewport()->GetEventHandler()->ProcessEvent(event);
+    }
+    void click(int row, bool control = false, bool shift = false)
+    {
+        mouse(wxEVT_LEFT_DOWN, cellPoint(row, 0), control, shift);
+        mouse(wxEVT_LEFT_UP, cellPoint(row, 0), control, shift);
+    }
+    void key(wxEventType type, int code, bool shift = false)
+    {
+        wxKeyEvent event(type);
+        event.SetEventObject(viewport());
+        event.m_keyCode = code;
+        event.SetShiftDown(shift);
+        viewport()->GetEventHandler()->ProcessEvent(event);
+    }
+    void press(int code, bool shift = false)
+    {
+        key(wxEVT_KEY_DOWN, code, shift);
+        key(wxEVT_KEY_UP, code, shift);
+    }
+    void paintNow()
+    {
+        grid->Refresh();
+        grid->viewport()->Update();
+        settle();
+    }
+
+    ProbeGrid* grid = nullptr;
+    std::unique_ptr<StandardItemModel> model;
+
+private:
+    long m_time = 1000;
+};
+
+TEST_F(ModelGridTest, BindingTheBoundModelAgainChangesNothing)
+{
+    int changes = 0;
+    grid->modelChanged.connect([&](Model*) { ++changes; });
+    grid->setModel(model.get());
+    EXPECT_EQ(0, changes);
+
+    StandardItemModel other;
+    other.append(RCPtr<StandardModelItem>(new StandardModelItem(String("only"), ulvo::ItemDefaultFlags)));
+    grid->setModel(&other);
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(1, grid->rowCount());
+    EXPECT_EQ(String("only"), grid->cellText(0, 0));
+
+    grid->setModel(model.get());
+    EXPECT_EQ(2, changes);
+    EXPECT_EQ(5, grid->rowCount());
+    EXPECT_EQ(2, grid->columnCount());
+}
+
+TEST_F(ModelGridTest, AModelThatDiesLeavesNeutralAnswers)
+{
+    grid->setSelection(ModelSelection(ModelIndex(1, 0)));
+    model.reset();
+    EXPECT_EQ(nullptr, grid->model());
+    EXPECT_EQ(String(), grid->cellText(1, 0));
+    EXPECT_FALSE(grid->cellIndex(1, 0).isValid());
+    EXPECT_FALSE(grid->isCellSelected(1, 0));
+    EXPECT_FALSE(grid->moveCurrent(0, 1));
+    paintNow();
+}
+
+TEST_F(ModelGridTest, RowsAppendedBelowTheViewRepaintNoCell)
+{
+    GrowingModel rows;
+    grid->setModel(&rows);
+    paintNow();
+    ASSERT_TRUE(grid->repaintsNothing());
+
+    rows.grow(40, 2);
+    EXPECT_EQ(42, grid->rowCount());
+    EXPECT_TRUE(grid->repaintsNothing());
+
+    // Rows inserted at the top repaint the visible rows from there down, and no further.
+    rows.grow(0, 1);
+    EXPECT_EQ(43, grid->rowCount());
+    EXPECT_FALSE(grid->repaintsAll());
+    EXPECT_TRUE(grid->repaintsRow(0));
+    EXPECT_TRUE(grid->repaintsRow(3));
+    EXPECT_FALSE(grid->repaintsRow(30));
+    grid->setModel(nullptr);
+}
+
+TEST_F(ModelGridTest, SelectionShrinksToTheRowsLeftAfterTheNextReset)
+{
+    grid->setSelectionUnit(1);
+    ModelSelection selection;
+    selection.add(ModelIndex(1, -1));
+    selection.add(ModelIndex(4, -1));
+    grid->setSelection(selection);
+    int rootChanges = 0;
+    grid->rootSelectionChanged.connect([&](ModelSelection&) { ++rootChanges; });
+
+    model->removeRow(4);
+    // The rows are not adjusted until the model resets; the root selection already follows.
+    EXPECT_EQ((std::vector<int>{1, 4}), rowsOf(grid->selection()));
+    EXPECT_EQ((std::vector<int>{1}), rowsOf(grid->rootSelection()));
+    EXPECT_EQ(1, rootChanges);
+
+    model->reset();
+    EXPECT_EQ((std::vector<int>{1}), rowsOf(grid->selection()));
+    EXPECT_TRUE(grid->anchorIndex().row() == 1 || !grid->anchorIndex().isValid());
+
+    model->clear();
+    model->reset();
+    EXPECT_TRUE(grid->selection().isEmpty());
+    EXPECT_FALSE(grid->cursorIndex().isValid());
+}
+
+TEST_F(ModelGridTest, ResortingKeepsTheRootRowsOnlyWhenAsked)
+{
+    for (const bool keep : {false, true})
+    {
+        SCOPED_TRACE(keep);
+        StandardItemModel names;
+        for (const char* name : {"d", "b", "a", "c"})
+            names.append(
+                RCPtr<StandardModelItem>(new StandardModelItem(String(name), ulvo::ItemDefaultFlags)));
+        ulvo::ModelProxySort sorted;
+        sorted.setSourceModel(&names);
+        grid->setKeepSelectionAcrossChanges(keep);
+        grid->setModel(&sorted);
+        grid->setSelection(ModelSelection(ModelIndex(0, 0)));
+        ASSERT_EQ((std::vector<int>{0}), rowsOf(grid->rootSelection()));
+
+        sorted.setSort(0, ulvo::ModelSortMode::Ascending);
+        // Kept: the selection follows "d" to the last row. Not kept: it stays on row 0, now "a".
+        const int shownRow = keep ? 3 : 0;
+        const int rootRow = keep ? 0 : 2;
+        EXPECT_EQ((std::vector<int>{shownRow}), rowsOf(grid->selection()));
+        EXPECT_EQ((std::vector<int>{rootRow}), rowsOf(grid->rootSelection()));
+        grid->setModel(nullptr);
+    }
+}
+
+TEST_F(ModelGridTest, DeferredUpdatesRunOnceFromTheQueue)
+{
+    grid->setSelection(ModelSelection(ModelIndex(4, 0)));
+    grid->setDeferUpdates(true);
+    int rootChanges = 0;
+    grid->rootSelectionChanged.connect([&](ModelSelection&) { ++rootChanges; });
+
+    model->removeRow(4);
+    model->removeRow(3);
+    append("new");
+    model->reset();
+    EXPECT_TRUE(grid->isUpdatePending());
+    EXPECT_EQ(5, grid->rowCount());
+    EXPECT_EQ(0, rootChanges);
+
+    ulvo::gui::wx::GuiThreadQueue::runPosted();
+    EXPECT_FALSE(grid->isUpdatePending());
+    EXPECT_EQ(4, grid->rowCount());
+    EXPECT_TRUE(grid->selection().isEmpty());
+    EXPECT_EQ(1, rootChanges);
+}
+
+TEST_F(ModelGridTest, PressesSelectByModifiers)
+{
+    grid->setSelectionUnit(1);
+    grid->setSelectionMode(4);
+    const struct
+    {
+        int row;
+        bool control;
+        bool shift;
+        std::vector<int> rows;
+    } steps[] = {
+        {1, false, false, {1}},      {3, false, true, {1, 2, 3}}, {2, true, false, {1, 3}},
+        {0, false, true, {0, 1, 2}}, {4, false, false, {4}},
+    };
+    for (const auto& step : steps)
+    {
+        click(step.row, step.control, step.shift);
+        EXPECT_EQ(step.rows, rowsOf(grid->selection())) << "row " << step.row;
+    }
+
+    // A right press keeps a selection it falls on and replaces one it misses.
+    click(1);
+    click(2, false, true);
+    mouse(wxEVT_RIGHT_DOWN, cellPoint(2, 0));
+    mouse(wxEVT_RIGHT_UP, cellPoint(2, 0));
+    EXPECT_EQ((std::vector<int>{1, 2}), rowsOf(grid->selection()));
+    mouse(wxEVT_RIGHT_DOWN, cellPoint(4, 0));
+    mouse(wxEVT_RIGHT_UP, cellPoint(4, 0));
+    EXPECT_EQ((std::vector<int>{4}), rowsOf(grid->selection()));
+}
+
+TEST_F(ModelGridTest, DraggingASelectedCellStartsBeyondTheDragDistance)
+{
+    grid->setSelectionUnit(1);
+    grid->setSelectionMode(4);
+    int drags = 0;
+    grid->dragStarted.connect([&](ulvo::gui::wx::GridCellEvent&) { ++drags; });
+    click(1);
+    click(2, false, true);
+
+    // Pressed and released on the selection without moving: that cell alone.
+    mouse(wxEVT_LEFT_DOWN, cellPoint(2, 0));
+    EXPECT_EQ((std::vector<int>{1, 2}), rowsOf(grid->selection()));
+    mouse(wxEVT_MOTION, cellPoint(2, 0) + wxPoint(1, 0), false, false, true);
+    EXPECT_EQ(0, drags);
+    mouse(wxEVT_LEFT_UP, cellPoint(2, 0) + wxPoint(1, 0));
+    EXPECT_EQ((std::vector<int>{2}), rowsOf(grid->selection()));
+
+    mouse(wxEVT_LEFT_DOWN, cellPoint(2, 0));
+    mouse(wxEVT_MOTION, cellPoint(2, 0) + wxPoint(40, 0), false, false, true);
+    EXPECT_EQ(1, drags);
+    mouse(wxEVT_LEFT_UP, cellPoint(2, 0) + wxPoint(40, 0));
+    EXPECT_EQ((std::vector<int>{2}), rowsOf(grid->selection()));
+}
+
+TEST_F(ModelGridTest, DragWithoutDragReceiversExtendsTheSelection)
+{
+    grid->setSelectionUnit(1);
+    grid->setSelectionMode(4);
+    mouse(wxEVT_LEFT_DOWN, cellPoint(1, 0));
+    mouse(wxEVT_MOTION, cellPoint(3, 0), false, false, true);
+    mouse(wxEVT_LEFT_UP, cellPoint(3, 0));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), rowsOf(grid->selection()));
+}
+
+TEST_F(ModelGridTest, ArrowKeysMoveAndShiftExtends)
+{
+    grid->setSelectionUnit(1);
+    grid->setSelectionMode(4);
+    press(WXK_DOWN);
+    EXPECT_EQ((std::vector<int>{0}), rowsOf(grid->selection()));
+    press(WXK_DOWN);
+    press(WXK_DOWN, true);
+    press(WXK_DOWN, true);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), rowsOf(grid->selection()));
+    press(WXK_UP);
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), rowsOf(grid->selection()));
+    // At the top nothing moves.
+    press(WXK_UP);
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), rowsOf(grid->selection()));
+}
+
+class CheckableModelGridTest : public ModelGridTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelGridTest::SetUp();
+        model->clear();
+        for (int row = 0; row < 3; ++row)
+            append("check " + std::to_string(row), ulvo::ItemDefaultFlags | ulvo::ItemCheckable);
+        append("read only", ulvo::ItemDefaultFlags | ulvo::ItemCheckable | ulvo::ItemCheckReadOnly);
+        model->reset();
+        grid->checkToggled.connect(
+            [this](ModelIndex index, bool on)
+            { events.push_back("toggled " + std::to_string(index.row()) + (on ? " on" : " off")); });
+    }
+
+    std::vector<std::string> events;
+};
+
+TEST_F(CheckableModelGridTest, ReturnTogglesOnKeyDownAndActivatesOnKeyUp)
+{
+    grid->activated.connect([this](ModelIndex index)
+                            { events.push_back("activated " + std::to_string(index.row())); });
+    grid->setSelection(ModelSelection(ModelIndex(1, 0)));
+    key(wxEVT_KEY_DOWN, WXK_RETURN);
+    EXPECT_EQ((std::vector<std::string>{"toggled 1 on"}), events);
+    EXPECT_EQ(ulvo::gui::wx::kCellChecked, grid->cellState(1, 0) & ulvo::gui::wx::kCellChecked);
+    key(wxEVT_KEY_UP, WXK_RETURN);
+    EXPECT_EQ((std::vector<std::string>{"toggled 1 on", "activated 1"}), events);
+
+    // A read-only check box does not toggle.
+    events.clear();
+    grid->setSelection(ModelSelection(ModelIndex(3, 0)));
+    key(wxEVT_KEY_DOWN, WXK_SPACE);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(CheckableModelGridTest, DoubleClickSignalsThenToggles)
+{
+    grid->doubleClicked.connect([this](ModelIndex index)
+                                { events.push_back("double " + std::to_string(index.row())); });
+    grid->activated.connect([this](ModelIndex index)
+                            { events.push_back("activated " + std::to_string(index.row())); });
+    grid->rootDoubleClicked.connect([this](ModelIndex index)
+                                    { events.push_back("root double " + std::to_string(index.row())); });
+    mouse(wxEVT_LEFT_DOWN, cellPoint(2, 0));
+    mouse(wxEVT_LEFT_UP, cellPoint(2, 0));
+    events.clear();
+    mouse(wxEVT_LEFT_DCLICK, cellPoint(2, 0));
+    EXPECT_EQ((std::vector<std::string>{"double 2", "activated 2", "root double 2", "toggled 2 on"}), events);
+}
+
+TEST_F(CheckableModelGridTest, TabMovesBetweenCellsOnlyOverOneEditableCheckBox)
+{
+    wxKeyEvent tab(wxEVT_KEY_DOWN);
+    tab.m_keyCode = WXK_TAB;
+    grid->setSelection(ModelSelection(ModelIndex(0, 0)));
+    EXPECT_TRUE(grid->tabMovesBetweenCells(tab));
+    ModelSelection two;
+    two.add(ModelIndex(0, 0));
+    two.add(ModelIndex(1, 0));
+    grid->setSelection(two);
+    EXPECT_FALSE(grid->tabMovesBetweenCells(tab));
+}
+
+// Makes text edits and records what it was handed back.
+class TextEditorFactory : public ulvo::gui::wx::ModelEditorFactory
+{
+public:
+    bool editsRootModel() const override { return false; }
+    wxWindow* createEditor(wxWindow* parent, Model&, const ModelIndex&,
+                           const ulvo::gui::wx::ModelEditorStyle&, ulvo::ModelEditorHost*) override
+    {
+        return new wxTextCtrl(parent, wxID_ANY);
+    }
+    void releaseEditor(wxWindow* editor, Model& model, const ModelIndex& index,
+                       const ulvo::gui::wx::ModelEditorStyle& style, ulvo::ModelEditorHost* host) override
+    {
+        released.push_back(index.row());
+        releaseAlignment = style.alignment;
+        ModelEditorFactory::releaseEditor(editor, model, index, style, host);
+    }
+
+    std::vector<int> released;
+    int releaseAlignment = 0;
+};
+
+TEST_F(ModelGridTest, EditorsGoBackToTheirFactory)
+{
+    TextEditorFactory factory;
+    grid->setEditorFactory(&factory);
+    wxWeakRef<wxWindow> editor = grid->editCell(2, 1, true);
+    ASSERT_TRUE(editor);
+    grid->closeEditor(ulvo::CloseEditorAction::Commit);
+    EXPECT_EQ((std::vector<int>{2}), factory.released);
+    EXPECT_EQ(-1, factory.releaseAlignment);
+    runPosted();
+    EXPECT_FALSE(editor);
+}
+
+TEST_F(ModelGridTest, AnEditorOutlivingItsModelIsStillDestroyedAndLogged)
+{
+    TextEditorFactory factory;
+    grid->setEditorFactory(&factory);
+    wxWeakRef<wxWindow> editor = grid->editCell(1, 0, true);
+    ASSERT_TRUE(editor);
+    ulvo::testing::InstalledMemoryLog log;
+    model.reset();
+    EXPECT_NO_THROW(grid->closeEditor(ulvo::CloseEditorAction::Commit));
+    EXPECT_TRUE(factory.released.empty());
+    EXPECT_EQ(nullptr, grid->editor());
+    runPosted();
+    EXPECT_FALSE(editor);
+    bool logged = false;
+    for (const std::string& text : log.texts())
+        logged |= text.find("Model must not be destroyed before the editor") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(ModelGridTest, EditorsOpenOnlyOnEditableCellsOfALiveModel)
+{
+    TextEditorFactory factory;
+    grid->setEditorFactory(&factory);
+    append("fixed", ulvo::ItemSelectable);
+    EXPECT_EQ(nullptr, grid->editCell(5, 0, true));
+    grid->setEditWithMultipleSelection(false);
+    ModelSelection two;
+    two.add(ModelIndex(0, 0));
+    two.add(ModelIndex(1, 0));
+    grid->setSelection(two);
+    EXPECT_EQ(nullptr, grid->editCell(0, 0, true));
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_customdialog.h"
+#include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_msgbox.h"
+
+#include "memory_log.h"
+#include "scoped_theme_mode.h"
+#include "shown_frame_fixture.h"
+
+#include <wx/modalhook.h>
+
+#include <atomic>
+#include <functional>
+#include <set>
+#include <thread>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+namespace mb = ulvo::gui::wx::msgbox;
+
+// Answers the next modal dialog by running `answer` inside its modal loop.
+class AnswerHook : public wxModalDialogHook
+{
+public:
+    explicit AnswerHook(std::function<void(wxDialog*)> answer) : m_answer(std::move(answer)) { Register(); }
+    ~AnswerHook() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        dialog->CallAfter([this, dialog] { m_answer(dialog); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_answer;
+};
+
+void click(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+TEST(MessageBoxTables, ButtonsAndIconsOfTheDarkBox)
+{
+    const auto yesNo = mb::messageBoxButtons(wxYES | wxNO | wxNO_DEFAULT);
+    ASSERT_EQ(yesNo.size(), 2u);
+    EXPECT_EQ(yesNo[0].id, wxID_YES);
+    EXPECT_FALSE(yesNo[0].isDefault);
+    EXPECT_EQ(yesNo[1].id, wxID_NO);
+    EXPECT_TRUE(yesNo[1].isDefault);
+    const auto both = mb::messageBoxButtons(wxOK | wxNO | wxCANCEL | wxNO_DEFAULT | wxCANCEL_DEFAULT);
+    ASSERT_EQ(both.size(), 3u);
+    EXPECT_TRUE(both[1].isDefault);
+    EXPECT_TRUE(both[2].isDefault);
+
+    const std::pair<long, const char*> icons[] = {
+        {wxOK | wxICON_WARNING | wxICON_ERROR, "warning.48x48.png"},
+        {wxOK | wxICON_ERROR, "error.48x48.png"},
+        {wxYES | wxNO, "question.48x48.png"},
+        {wxOK, "info.48x48.png"},
+        {wxOK | wxICON_AUTH_NEEDED, "lock.48x48.png"},
+        {wxYES | wxICON_NONE, ""},
+    };
+    for (const auto& [style, name] : icons)
+        EXPECT_EQ(mb::messageBoxIconName(style), name) << style;
+}
+
+TEST(MessageBoxTables, TitlesNameTheProgramOnce)
+{
+    EXPECT_EQ(mb::customBoxTitle("", "Ulvo Ryndesk"), "Ulvo Ryndesk");
+    EXPECT_EQ(mb::customBoxTitle("Export", "Ulvo Ryndesk"), "Export - Ulvo Ryndesk");
+    EXPECT_EQ(mb::customBoxTitle("Ulvo Ryndesk update", "Ulvo Ryndesk"), "Ulvo Ryndesk update");
+}
+
+TEST(MessageBoxSuppression, NestedPerThreadAndThePendingTextIsShared)
+{
+    {
+        mb::SuppressMessageBoxes outer;
+        EXPECT_EQ(mb::AppErrorBox("first failure"), wxID_CANCEL);
+        {
+            mb::SuppressMessageBoxes inner;
+            EXPECT_EQ(mb::MessageBoxesSuppressed(), 2);
+            EXPECT_EQ(mb::pendingMessage(), "first failure");
+            EXPECT_EQ(mb::AppWarningBox("second"), wxID_CANCEL);
+        }
+        std::thread other([] { EXPECT_EQ(mb::MessageBoxesSuppressed(), 0); });
+        other.join();
+        EXPECT_EQ(mb::pendingMessage(), "second");
+    }
+    EXPECT_EQ(mb::MessageBoxesSuppressed(), 0);
+    EXPECT_EQ(mb::pendingMessage(), "second");
+}
+
+TEST(MessageBoxSuppression, PendingMessageWrittenFromFourThreads)
+{
+    std::vector<std::thread> threads;
+    std::atomic<bool> go = false;
+    std::set<std::string> written;
+    for (int t = 0; t < 4; ++t)
+    {
+        const std::string text = "failure of worker " + std::to_string(t) + std::string(200, char('a' + t));
+        written.insert(text);
+        threads.emplace_back(
+            [&go, text]
+            {
+                mb::SuppressMessageBoxes quiet;
+                while (!go)
+                    std::this_thread::yield();
+                for (int i = 0; i < 2000; ++i)
+                {
+                    mb::AppErrorBox(ulvo::String(text));
+                    const std::string seen = mb::pendingMessage().ToStdString();
+                    if (!seen.empty() && seen.rfind("failure of worker ", 0) != 0)
+                        ADD_FAILURE() << seen;
+                }
+            });
+    }
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(written.contains(mb::pendingMessage().ToStdString()));
+}
+
+class CustomDialogTest : public ShownFrameFixture
+{
+};
+
+TEST_F(CustomDialogTest, HeadingSplitAndButtonGroups)
+{
+    EXPECT_EQ(uw::splitHeading("Save changes?\n\nThe log was modified."),
+              std::make_pair(ulvo::String("Save changes?"), ulvo::String("The log was modified.")));
+    EXPECT_EQ(uw::splitHeading("one\ntwo\n\nthree").first, "");
+    EXPECT_EQ(uw::splitHeading("plain").second, "plain");
+
+    auto* dialog = new uw::CustomDialog(frame, "Question", "Heading\n\nBody");
+    uw::Button* cancel = dialog->addButton(wxID_CANCEL, "", 0, 0);
+    dialog->addButton(wxID_OK, "", uw::TaskDialogButton::Default, uw::TaskDialogButton::RightPlacement);
+    dialog->addButton(wxID_HELP, "Help me", 0, uw::TaskDialogButton::CentrePlacement);
+    EXPECT_EQ(cancel->GetLabel(), wxGetStockLabel(wxID_CANCEL, wxSTOCK_WITH_MNEMONIC));
+    EXPECT_EQ(dialog->leftGroup()->GetItemCount(), 1u);
+    EXPECT_EQ(dialog->rightGroup()->GetItemCount(), 1u);
+    EXPECT_EQ(dialog->centreGroup()->GetItemCount(), 1u);
+    dialog->Destroy();
+}
+
+TEST_F(CustomDialogTest, MessageBoxLookPutsWideButtonsRight)
+{
+    auto* dialog = new uw::CustomDialog(frame, "Box", "Text");
+    dialog->useMessageBoxLook();
+    uw::Button* ok = dialog->addButton(wxID_OK, "OK", 0, 0);
+    EXPECT_EQ(dialog->rightGroup()->GetItemCount(), 1u);
+    EXPECT_GE(ok->GetMinSize().x, static_cast<int>(uw::ScaleForDpi(dialog, 86)));
+    dialog->Destroy();
+}
+
+TEST_F(CustomDialogTest, ButtonThatKeepsTheDialogOpen)
+{
+    uw::CustomDialog dialog(frame, "Keep", "Text");
+    uw::Button* keep = dialog.addButton(wxID_APPLY, "Apply", uw::TaskDialogButton::KeepsOpen, 0);
+    dialog.addButton(wxID_YES, "", 0, 0);
+    const AnswerHook hook(
+        [keep](wxDialog* shown)
+        {
+            click(keep);
+            EXPECT_TRUE(shown->IsModal());
+            click(shown->FindWindow(wxID_YES));
+        });
+    EXPECT_EQ(dialog.ShowModal(), wxID_YES);
+}
+
+TEST_F(CustomDialogTest, DarkBoxLogsTwiceAndAnswersWithTheButton)
+{
+    const ScopedThemeMode dark(1);
+    ulvo::testing::InstalledMemoryLog log;
+    const AnswerHook hook([](wxDialog* shown) { click(shown->FindWindow(wxID_NO)); });
+    EXPECT_EQ(mb::AppMessageBox("Overwrite the file?", "Export", wxYES | wxNO | wxNO_DEFAULT, frame),
+              wxID_NO);
+    // Only the boxes' own records; the icon lookup may log too.
+    std::vector<std::string> texts;
+    for (const std::string& text : log.captured().texts())
+        if (text.find("MessageBox: ") != std::string::npos)
+            texts.push_back(text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("AppMessageBox: Message: Overwrite the file?"), std::string::npos);
+    EXPECT_NE(texts[1].find("AppCustomMessageBox: Export: Overwrite the file?"), std::string::npos);
+}
+
+TEST_F(CustomDialogTest, PromptReturnsTheTextOnlyAfterOk)
+{
+    {
+        const AnswerHook hook([](wxDialog* shown) { click(shown->FindWindow(wxID_OK)); });
+        EXPECT_EQ(mb::AppGetTextFromUser("Name of the tab:", "Laps", uw::Icon(), frame, "New tab"), "Laps");
+    }
+    {
+        const AnswerHook hook([](wxDialog* shown) { click(shown->FindWindow(wxID_CANCEL)); });
+        EXPECT_EQ(mb::AppGetTextFromUser("Name of the tab:", "Laps", uw::Icon(), frame), "");
+    }
+}
+
+TEST_F(CustomDialogTest, DetailsBoxWithoutDetailsHasNoToggle)
+{
+    {
+        const AnswerHook hook(
+            [](wxDialog* shown)
+            {
+                auto* custom = dynamic_cast<uw::CustomDialog*>(shown);
+                ASSERT_NE(custom, nullptr);
+                EXPECT_EQ(custom->leftGroup()->GetItemCount(), 0u);
+                click(shown->FindWindow(wxID_OK));
+            });
+        EXPECT_EQ(mb::AppDetailedMessageBox("Done", "", uw::Icon(), uw::oneTaskDialogButton(wxID_OK), true),
+                  wxID_OK);
+    }
+    const AnswerHook toggled(
+        [](wxDialog* shown)
+        {
+            auto* custom = dynamic_cast<uw::CustomDialog*>(shown);
+            ASSERT_EQ(custom->leftGroup()->GetItemCount(), 1u);
+            click(shown->FindWindow(wxID_OK));
+        });
+    EXPECT_EQ(mb::AppDetailedMessageBox("Done", "line 1\nline 2", uw::Icon(),
+                                        uw::oneTaskDialogButton(wxID_OK), true),
+              wxID_OK);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_hyperlink.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_progressbar.h"
+#include "ulvo_gui_wx_progressdialog.h"
+#include "ulvo_gui_wx_richtextedit.h"
+
+#include "shown_frame_fixture.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+TEST(ProgressValue, FractionsAreHeldToTheRangeAndUndefinedOnesPulse)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::tuple<double, int, int> cases[] = {
+        {0.5, 100, 50},    {0.504, 100, 50},
+        {1.0, 100, 100},   {1.5, 100, 100},
+        {1e300, 100, 100}, {0.0, 100, 0},
+        {-0.1, 100, -1},   {nan, 100, -1},
+        {0.7, 0, 0},       {std::numeric_limits<double>::infinity(), 100, 100},
+    };
+    for (const auto& [fraction, range, value] : cases)
+        EXPECT_EQ(uw::progressValue(fraction, range), value) << fraction << " of " << range;
+}
+
+class ProgressTest : public ShownFrameFixture
+{
+};
+
+TEST_F(ProgressTest, BarKeepsItsStateColours)
+{
+    auto* bar = new uw::ProgressBar(frame, wxID_ANY, 100);
+    bar->SetSize(0, 0, 200, 20);
+    bar->SetValue(150);
+    EXPECT_EQ(bar->GetValue(), 100);
+    const wxColour normal = bar->barColour();
+    bar->setState(uw::ProgressBar::Error);
+    EXPECT_EQ(bar->barColour(), wxColour(218, 38, 38));
+    bar->setState(uw::ProgressBar::Paused);
+    EXPECT_NE(bar->barColour(), normal);
+    settle();
+    const wxImage image = capture(bar);
+    EXPECT_EQ(pixel(image, 100, 10), bar->barColour());
+    bar->Pulse();
+    EXPECT_TRUE(bar->isPulsing());
+    bar->SetValue(3);
+    EXPECT_FALSE(bar->isPulsing());
+}
+
+TEST_F(ProgressTest, DialogProgressPulsesAndCompletes)
+{
+    auto* dialog = new uw::ProgressDialog(frame, "Download", uw::ProgressDialog::NoHeading);
+    int aborts = 0;
+    dialog->aborted.connect([&aborts] { ++aborts; });
+    dialog->setProgress(0.5);
+    EXPECT_EQ(dialog->progressBar()->GetValue(), 50);
+    dialog->setProgress(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(dialog->barValue(), -1);
+    EXPECT_TRUE(dialog->progressBar()->isPulsing());
+    dialog->setProgress(1.5);
+    EXPECT_EQ(dialog->barValue(), 100);
+    dialog->setMessage("Reading", ulvo::logging::Level::Warning);
+    EXPECT_EQ(dialog->messageLabel()->GetLabel(), "Reading");
+    EXPECT_GE(dialog->GetSize().x, 400);
+    EXPECT_EQ(dialog->topExtension(), nullptr);
+
+    dialog->complete();
+    EXPECT_EQ(dialog->abortButton()->GetLabel(), "&OK");
+    dialog->Show();
+    wxCommandEvent click(wxEVT_BUTTON, dialog->abortButton()->GetId());
+    click.SetEventObject(dialog->abortButton());
+    dialog->abortButton()->ProcessWindowEvent(click);
+    runPosted();
+    EXPECT_EQ(aborts, 0);
+}
+
+TEST_F(ProgressTest, AbortWhileRunningIsAnnounced)
+{
+    auto* dialog = new uw::ProgressDialog(frame, "Erase", uw::ProgressDialog::TopExtension);
+    EXPECT_NE(dialog->topExtension(), nullptr);
+    int aborts = 0;
+    int rejected = 0;
+    dialog->aborted.connect([&aborts] { ++aborts; });
+    dialog->rejected.connect([&rejected] { ++rejected; });
+    dialog->Show();
+    dialog->abort();
+    EXPECT_EQ(aborts, 1);
+    EXPECT_EQ(rejected, 1);
+    dialog->Destroy();
+}
+
+TEST_F(ProgressTest, LogLinesCarryTheColourOfTheirLevel)
+{
+    auto* dialog = new uw::ProgressDialog(frame, "Convert", uw::ProgressDialog::LogMode);
+    dialog->setMessage("broken page", ulvo::logging::Level::Error);
+    dialog->setMessage("done", ulvo::logging::Level::Info);
+    uw::RichTextEdit* log = dialog->log();
+    EXPECT_EQ(log->GetValue(), "broken page\ndone\n");
+    wxRichTextAttr first;
+    ASSERT_TRUE(log->GetStyle(2, first));
+    EXPECT_EQ(first.GetTextColour(), wxColour(170, 0, 0));
+    wxRichTextAttr second;
+    ASSERT_TRUE(log->GetStyle(14, second));
+    EXPECT_NE(second.GetTextColour(), wxColour(170, 0, 0));
+    dialog->Destroy();
+}
+
+TEST_F(ProgressTest, RichTextCommitsOncePerRunOfChanges)
+{
+    auto* edit = new uw::RichTextEdit(frame, "", wxRE_MULTILINE);
+    std::vector<ulvo::String> changes;
+    std::vector<ulvo::String> commits;
+    edit->textChanged.connect([&changes](const ulvo::String& text) { changes.push_back(text); });
+    edit->valueCommitted.connect([&commits](const ulvo::String& text) { commits.push_back(text); });
+
+    edit->SetValue("set by code");
+    EXPECT_FALSE(edit->modified());
+    EXPECT_TRUE(changes.empty());
+    edit->TransferDataFromWindow();
+    EXPECT_TRUE(commits.empty());
+
+    edit->WriteText("!");
+    edit->WriteText("?");
+    EXPECT_TRUE(edit->modified());
+    EXPECT_EQ(changes.size(), 2u);
+    edit->TransferDataFromWindow();
+    edit->TransferDataFromWindow();
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0], edit->GetValue());
+
+    edit->WriteText("x");
+    edit->Destroy();
+    EXPECT_EQ(commits.size(), 2u);
+}
+
+TEST_F(ProgressTest, CommitSlotMayDestroyTheEdit)
+{
+    auto* edit = new uw::RichTextEdit(frame, "", wxRE_MULTILINE);
+    int lost = 0;
+    edit->valueCommitted.connect([edit](const ulvo::String&) { delete edit; });
+    edit->focusLost.connect([&lost] { ++lost; });
+    edit->WriteText("gone");
+    wxFocusEvent focus(wxEVT_KILL_FOCUS, edit->GetId());
+    focus.SetEventObject(edit);
+    edit->ProcessWindowEvent(focus);
+    EXPECT_EQ(lost, 0);
+}
+
+TEST_F(ProgressTest, HyperlinkOpensOnlyWebAndMailAddresses)
+{
+    std::vector<ulvo::String> opened;
+    const uw::Hyperlink::Launcher previous = uw::Hyperlink::setLauncher(
+        [&opened](const ulvo::String& url)
+        {
+            opened.push_back(url);
+            return true;
+        });
+    auto* link = new uw::Hyperlink(frame, "Release notes", "https://example.org/notes");
+    for (const char* url : {"https://example.org/notes", "HTTP://example.org", "mailto:support@example.org",
+                            "file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "http:", ""})
+    {
+        wxHyperlinkEvent click(link, link->GetId(), url);
+        link->ProcessWindowEvent(click);
+    }
+    EXPECT_EQ(opened, (std::vector<ulvo::String>{"https://example.org/notes", "HTTP://example.org",
+                                                 "mailto:support@example.org"}));
+    int clicks = 0;
+    link->clicked.connect([&clicks] { ++clicks; });
+    wxHyperlinkEvent click(link, link->GetId(), "file:///etc/passwd");
+    link->ProcessWindowEvent(click);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(opened.size(), 3u);
+    uw::Hyperlink::setLauncher(previous);
+}
+
+} // namespace

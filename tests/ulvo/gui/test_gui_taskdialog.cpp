@@ -1,0 +1,110 @@
+#include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_panel.h"
+#include "ulvo_gui_wx_taskbutton.h"
+#include "ulvo_gui_wx_taskdialog.h"
+
+#include "scoped_theme_mode.h"
+#include "shown_frame_fixture.h"
+
+#include <wx/dcscreen.h>
+#include <wx/modalhook.h>
+
+#include <functional>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+class AnswerHook : public wxModalDialogHook
+{
+public:
+    explicit AnswerHook(std::function<void(wxDialog*)> answer) : m_answer(std::move(answer)) { Register(); }
+    ~AnswerHook() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        dialog->CallAfter([this, dialog] { m_answer(dialog); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_answer;
+};
+
+void click(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+class TaskDialogTest : public ShownFrameFixture
+{
+};
+
+TEST_F(TaskDialogTest, TaskButtonSizeFollowsItsTexts)
+{
+    auto* plain = new uw::TaskButton(frame, wxID_ANY, {uw::Icon(), "Open as new project", "", ""});
+    wxScreenDC dc;
+    dc.SetFont(plain->style().titleFont);
+    const wxSize title = dc.GetTextExtent("Open as new project");
+    EXPECT_EQ(plain->GetMinSize(), wxSize(10 + title.x + 42, 10 + title.y + dc.GetCharHeight() / 2));
+
+    auto* described = new uw::TaskButton(
+        frame, wxID_ANY, {uw::Icon(), "Add", "A much longer description line\nand a second", ""});
+    EXPECT_GT(described->GetMinSize().y, plain->GetMinSize().y + 5);
+
+    // The button paints all of itself; erasing is swallowed.
+    wxEraseEvent erase(described->GetId());
+    erase.SetEventObject(described);
+    EXPECT_TRUE(described->ProcessWindowEvent(erase));
+    EXPECT_FALSE(erase.GetSkipped());
+}
+
+TEST_F(TaskDialogTest, CommandButtonsEndTheDialogWithTheirId)
+{
+    uw::TaskDialogInfo info;
+    info.caption = "Drop";
+    info.instruction = "How should the logs open?";
+    info.commandButtons = {{wxID_OK, "", 0, 0, uw::Icon(), "in the current project"},
+                           {5800, "", uw::TaskDialogButton::KeepsOpen, 0, uw::Icon(), ""},
+                           {5801, "Separately", 0, 0, uw::Icon(), ""}};
+    info.buttons = uw::oneTaskDialogButton(wxID_CANCEL);
+    info.checkBoxText = "Do not ask again";
+    info.checkBoxValue = true;
+    uw::TaskDialog dialog(frame, info);
+    EXPECT_TRUE(dialog.isCheckBoxChecked());
+    EXPECT_EQ(uw::taskButtonTitle(wxID_OK, ""), wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS));
+    EXPECT_EQ(uw::taskButtonTitle(5800, ""), "_");
+    const AnswerHook hook(
+        [](wxDialog* shown)
+        {
+            click(shown->FindWindow(5800));
+            EXPECT_TRUE(shown->IsModal());
+            click(shown->FindWindow(5801));
+        });
+    EXPECT_EQ(dialog.ShowModal(), 5801);
+}
+
+TEST_F(TaskDialogTest, HeaderOnlyDialogInTheDarkTheme)
+{
+    const ScopedThemeMode dark(1);
+    uw::TaskDialogInfo info;
+    info.instruction = "Firmware";
+    info.content = "The logger will restart.";
+    info.footer = false;
+    info.separator = false;
+    auto* dialog = new uw::TaskDialog(frame, info);
+    EXPECT_EQ(dialog->footerPanel(), nullptr);
+    EXPECT_EQ(dialog->separatorBand(), nullptr);
+    EXPECT_EQ(dialog->instructionLabel()->GetForegroundColour(), wxColour(122, 192, 255));
+    EXPECT_EQ(dialog->headerPanel()->GetBackgroundColour(), uw::taskDialogHeaderColour());
+    EXPECT_FALSE(dialog->isCheckBoxChecked());
+    dialog->Destroy();
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The base of every top-level frame: theme colours, a settings key for its persisted geometry,
+// and the keyboard shortcuts of actions, which a key consumes only when an action handled it.
+#include "ulvo_guarded.h"
+#include "ulvo_settingsproperty.h"
+#include "ulvo_string.h"
+
+#include <wx/frame.h>
+
+#include <memory>
+
+namespace ulvo::gui::wx
+{
+
+class Frame : public wxFrame, public GuardedObject
+{
+public:
+    Frame(wxWindow* parent, const wxString& title, long style = wxDEFAULT_FRAME_STYLE);
+    Frame(wxWindow* parent, const wxString& title, const wxSize& size, long style, const wxString& name);
+    // A borderless tool window floating over its parent, kept out of the task bar.
+    Frame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size,
+          const wxString& name);
+
+    void setSettingsKey(const String& key) { m_settingsKey = key; }
+    const String& settingsKey() const { return m_settingsKey; }
+    // Throws InternalException without a settings key.
+    String geometrySettingKey() const;
+    // Under the key, or under geometrySettingKey() when the key is empty.
+    std::shared_ptr<SettingsProperty> geometrySetting(const String& key = String());
+
+protected:
+    virtual void onCharHook(wxKeyEvent& event);
+
+private:
+    void initialise();
+
+    String m_settingsKey;
+};
+
+// A focused text entry keeps the keys it edits with (letters, Backspace, Delete, Home, End,
+// Ctrl+A) instead of giving them to shortcuts.
+bool textEntryKeepsKey(const wxWindow* focus, const wxKeyEvent& key);
+
+} // namespace ulvo::gui::wx

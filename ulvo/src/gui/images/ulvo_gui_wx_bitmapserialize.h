@@ -1,0 +1,19 @@
+#pragma once
+// Bitmaps inside the program's archives: PNG data in Base64 under "data". An old archive may
+// name a bitmap resource under "name" instead; those were replaced by icon resources.
+#include <memory>
+
+class wxBitmap;
+
+namespace ulvo
+{
+
+class Archive;
+
+// A null bitmap writes nothing; an empty "data" loads as the null bitmap, an undecodable one as
+// an invalid bitmap.
+void serialize(Archive& archive, wxBitmap& bitmap);
+// Saves only a set pointer; loading keeps only a valid bitmap, else resets the pointer.
+void serialize(Archive& archive, std::shared_ptr<wxBitmap>& bitmap);
+
+} // namespace ulvo

@@ -1,0 +1,161 @@
+#include "ulvo_gui_wx_richtextedit.h"
+
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_destroylater.h"
+
+namespace ulvo::gui::wx
+{
+
+namespace
+{
+
+constexpr int minimumVisibleLines = 6;
+
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(RichTextEdit, wxRichTextCtrl)
+    EVT_TEXT(wxID_ANY, RichTextEdit::onText)
+    EVT_KILL_FOCUS(RichTextEdit::onKillFocus)
+    EVT_SET_FOCUS(RichTextEdit::onSetFocus)
+    EVT_CLOSE(RichTextEdit::onClose)
+    EVT_SYS_COLOUR_CHANGED(RichTextEdit::onSysColourChanged)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    RichTextEdit::RichTextEdit(wxWindow* parent, const String& value, long style)
+    : wxRichTextCtrl(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize,
+                     App::adjustTextBorderStyle(style), wxDefaultValidator, "text")
+{
+    applyTheme();
+}
+
+RichTextEdit::RichTextEdit(wxWindow* parent, const String& value, const wxString& name)
+    : wxRichTextCtrl(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize,
+                     App::adjustTextBorderStyle(wxRE_MULTILINE), wxDefaultValidator, name)
+{
+    applyTheme();
+}
+
+void RichTextEdit::applyTheme()
+{
+    if (App::themeMode() != 0)
+    {
+        const wxColour window = SystemColour(wxSYS_COLOUR_WINDOW);
+        const wxColour text = SystemColour(wxSYS_COLOUR_WINDOWTEXT);
+        BeginSuppressUndo();
+        SetBackgroundColour(window);
+        SetForegroundColour(text);
+        wxRichTextAttr basic = GetBasicStyle();
+        basic.SetTextColour(text);
+        SetBasicStyle(basic);
+        wxRichTextAttr defaultStyle = GetDefaultStyleEx();
+        defaultStyle.SetTextColour(text);
+        defaultStyle.SetBackgroundColour(window);
+        SetDefaultStyle(defaultStyle);
+        EndSuppressUndo();
+        DiscardEdits();
+        GetCommandProcessor()->ClearCommands();
+    }
+    int width = 0;
+    int height = 0;
+    GetTextExtent("Tp", &width, &height);
+    SetMinSize(wxSize(-1, minimumVisibleLines * height));
+}
+
+void RichTextEdit::SetValue(const wxString& value)
+{
+    const bool previous = m_suppressTextEvents;
+    m_suppressTextEvents = true;
+    wxRichTextCtrl::SetValue(value);
+    m_suppressTextEvents = previous;
+}
+
+void RichTextEdit::Clear()
+{
+    wxRichTextCtrl::Clear();
+    applyTheme();
+}
+
+bool RichTextEdit::Destroy()
+{
+    commitValue();
+    return wxRichTextCtrl::Destroy();
+}
+
+bool RichTextEdit::TransferDataFromWindow()
+{
+    commitValue();
+    return wxRichTextCtrl::TransferDataFromWindow();
+}
+
+bool RichTextEdit::AcceptsFocusFromKeyboard() const
+{
+    return acceptsFocus && wxRichTextCtrl::AcceptsFocusFromKeyboard() && AcceptsFocus();
+}
+
+void RichTextEdit::commitValue()
+{
+    if (!m_modified)
+        return;
+    m_modified = false;
+    if (!valueCommitted.hasConnections())
+        return;
+    // Taken before the emission: a slot may destroy the control.
+    const String text = GetValue();
+    valueCommitted(text);
+}
+
+void RichTextEdit::onText(wxCommandEvent& event)
+{
+    event.Skip();
+    if (m_suppressTextEvents)
+        return;
+    m_modified = true;
+    textChanged(String(GetValue()));
+}
+
+void RichTextEdit::onSetFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    focusGained();
+}
+
+void RichTextEdit::onKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    const GuardedPtr<RichTextEdit> self(this);
+    commitValue();
+    if (self.valid())
+        focusLost();
+}
+
+void RichTextEdit::onClose(wxCloseEvent& event)
+{
+    event.Skip();
+    commitValue();
+    DestroyLater(this);
+}
+
+void RichTextEdit::onSysColourChanged(wxSysColourChangedEvent& event)
+{
+    event.Skip();
+    wxRichTextAttr basic = GetBasicStyle();
+    basic.SetTextColour(SystemColour(wxSYS_COLOUR_WINDOWTEXT));
+    SetBasicStyle(basic);
+    SetBackgroundColour(SystemColour(wxSYS_COLOUR_WINDOW));
+    Refresh();
+}
+
+bool isEndVisible(wxRichTextCtrl& control)
+{
+    return control.IsPositionVisible(control.GetLastPosition());
+}
+
+void scrollToEnd(wxRichTextCtrl& control)
+{
+    control.ShowPosition(control.GetLastPosition());
+}
+
+} // namespace ulvo::gui::wx

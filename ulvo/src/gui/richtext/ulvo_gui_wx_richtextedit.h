@@ -1,0 +1,58 @@
+#pragma once
+// The program's multi-line text box: a rich text control that follows the theme and reports a
+// changed text once, when the user leaves it, the window closes or a dialog collects its values.
+#include "ulvo_guarded.h"
+#include "ulvo_signal.h"
+#include "ulvo_string.h"
+
+#include <wx/richtext/richtextctrl.h>
+
+namespace ulvo::gui::wx
+{
+
+class RichTextEdit : public wxRichTextCtrl, public GuardedObject
+{
+public:
+    RichTextEdit(wxWindow* parent, const String& value, long style);
+    RichTextEdit(wxWindow* parent, const String& value, const wxString& name);
+
+    // Programmatic texts are not the user's: no textChanged, and nothing to commit.
+    void SetValue(const wxString& value) override;
+    void Clear() override;
+    bool Destroy() override;
+    bool TransferDataFromWindow() override;
+    bool AcceptsFocus() const override { return acceptsFocus; }
+    bool AcceptsFocusFromKeyboard() const override;
+
+    // Emits valueCommitted once per run of user changes, when anybody listens.
+    void commitValue();
+    // Changed by the user since the last commit.
+    bool modified() const { return m_modified; }
+
+    bool acceptsFocus = true;
+
+    Signal<const String&> textChanged;
+    Signal<const String&> valueCommitted;
+    Signal0 focusGained;
+    Signal0 focusLost;
+
+private:
+    void applyTheme();
+    void onText(wxCommandEvent& event);
+    void onSetFocus(wxFocusEvent& event);
+    void onKillFocus(wxFocusEvent& event);
+    void onClose(wxCloseEvent& event);
+    void onSysColourChanged(wxSysColourChangedEvent& event);
+
+    bool m_suppressTextEvents = false;
+    bool m_modified = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Whether the last position of the text is in view; logs keep following a growing text only
+// while it is.
+bool isEndVisible(wxRichTextCtrl& control);
+void scrollToEnd(wxRichTextCtrl& control);
+
+} // namespace ulvo::gui::wx
