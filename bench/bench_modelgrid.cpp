@@ -1,5 +1,4 @@
-// Painting a model grid of 10 columns: one frame of the back buffer (what the viewport's paint
-// handler draws before it copies the buffer to the screen) with the view at the top, the middle
+// Painting a model grid of 10 columns: one paint of the viewport with the view at the top, the middle
 // and the end, after scrolling by one row (the buffer shifts, one strip is drawn) and by one page
 // (everything is drawn), and a full repaint of shortened long texts. Goal: every frame under
 // 16 ms, and no growth with the row count. Reference in the same run: the same frames of a grid of
@@ -11,7 +10,6 @@
 #include "ulvo_model.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
@@ -47,20 +45,17 @@ private:
     bool m_longTexts;
 };
 
-// Paints the back buffer the way the viewport's paint handler does, without the copy to the screen.
 class BenchGrid : public ulvo::gui::wx::ModelGrid
 {
 public:
     using ModelGrid::ModelGrid;
 
+    // One paint of the viewport, done at once: the back buffer is brought up to date and copied
+    // to the screen.
     void paintFrame()
     {
-        wxMemoryDC buffer;
-        PrepareDC(buffer);
-        buffer.SetBackground(wxBrush(backgroundInEffect()));
-        buffer.SetFont(viewport()->GetFont());
-        paintBuffer(buffer);
-        buffer.SelectObject(wxNullBitmap);
+        viewport()->Refresh(false);
+        viewport()->Update();
     }
     int rowHeight() { return static_cast<int>(rowAxis()->size()); }
     int pageRows() { return viewport()->GetClientSize().y / rowHeight(); }

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <string>
@@ -352,6 +353,38 @@ TEST_F(TextEditTest, PasswordModeHidesTheText)
     edit->setPasswordMode(true);
     EXPECT_FALSE(gtk_entry_get_visibility(entry));
     EXPECT_EQ(edit->text(), String("secret"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TextEditTest, ClosingCommitsThenDestroysAfterTheEvent)
+{
+    uw::TextEdit* edit = makeEdit("a");
+    TextEditRecorder recorder(*edit);
+    retype(edit, "b");
+    recorder.take();
+    wxWeakRef<wxWindow> watch(edit);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, edit->GetId());
+    close.SetEventObject(edit);
+    edit->GetEventHandler()->ProcessEvent(close);
+    EXPECT_EQ(recorder.take(), (Events{"finished:b", "value:b"}));
+    EXPECT_TRUE(watch);
+    runPosted();
+    EXPECT_FALSE(watch);
+}
+
+TEST_F(TextEditTest, DataTransferCommits)
+{
+    uw::TextEdit* edit = makeEdit("a");
+    TextEditRecorder recorder(*edit);
+    retype(edit, "c");
+    recorder.take();
+    EXPECT_TRUE(edit->TransferDataFromWindow());
+    EXPECT_EQ(recorder.take(), (Events{"finished:c", "value:c"}));
+    EXPECT_EQ(edit->committedText(), String("c"));
 }
 
 } // namespace
