@@ -12,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 #include <memory>
@@ -37,7 +38,8 @@ public:
         if (m_longTexts)
             return ulvo::String::Format("Row %d column %d with a description far too long for its cell",
                                         index.row(), index.column());
-        return ulvo::String::Format("%d.%d", index.row(), index.column());
+        // Of one length at every row, so frames differ only by where they are.
+        return ulvo::String::Format("%07d.%d", index.row(), index.column());
     }
 
 private:
@@ -57,6 +59,8 @@ public:
         viewport()->Refresh(false);
         viewport()->Update();
     }
+    // The window is mapped and painted once its back buffer exists.
+    bool hasPainted() const { return backBuffer().IsOk(); }
     int rowHeight() { return static_cast<int>(rowAxis()->size()); }
     int pageRows() { return viewport()->GetClientSize().y / rowHeight(); }
     // Scrolls by whole rows through the scroll helper, as the scroll bar does: the next frame
@@ -102,9 +106,14 @@ BenchSetup makeGrid(int rows, bool longTexts)
     setup.model = std::make_unique<NumberedRowsModel>(rows, longTexts);
     setup.grid->setModel(setup.model.get());
     setup.frame->Show();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 400 && !setup.grid->hasPainted(); ++i)
+    {
         wxYield();
-    setup.grid->paintFrame();
+        wxMilliSleep(5);
+        setup.grid->paintFrame();
+    }
+    if (!setup.grid->hasPainted())
+        std::abort();
     return setup;
 }
 

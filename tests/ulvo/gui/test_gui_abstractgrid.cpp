@@ -2,6 +2,7 @@
 #include "ulvo_gridaxisvariable.h"
 #include "ulvo_gui_wx_abstractgrid.h"
 #include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_variant.h"
 
 #include "shown_frame_fixture.h"
 
@@ -235,6 +236,29 @@ TEST_F(AbstractGridTest, DeferredHeaderStepsOutliveNoGrid)
     runPosted();
     runPosted();
     SUCCEED();
+}
+
+TEST_F(AbstractGridTest, ColumnWidthsTravelAsAVariantList)
+{
+    using ulvo::Variant;
+    grid->setColumnCount(3);
+    grid->columnAxis()->setItemSize(1, 55.0f);
+    const Variant saved = grid->columnWidthsVariant();
+    const ulvo::VariantList widths = saved.toMap().at(ulvo::String(L"cols")).toList();
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_EQ(widths[1].kind(), Variant::Kind::Float);
+    EXPECT_EQ(widths[1].toFloat(), 55.0f);
+
+    const ulvo::VariantList restored{Variant(true), Variant(std::int64_t(70)), Variant(ulvo::String(L"34"))};
+    EXPECT_TRUE(
+        grid->setColumnWidthsVariant(Variant(ulvo::VariantMap{{ulvo::String(L"cols"), Variant(restored)}})));
+    EXPECT_EQ(grid->columnAxis()->itemSize(0), 10.0f) << "true is 1, raised to the minimum";
+    EXPECT_EQ(grid->columnAxis()->itemSize(1), 70.0f);
+    EXPECT_EQ(grid->columnAxis()->itemSize(2), 34.0f);
+
+    EXPECT_FALSE(grid->setColumnWidthsVariant(Variant(42)));
+    EXPECT_TRUE(grid->setColumnWidthsVariant(Variant(ulvo::VariantMap{})));
+    EXPECT_EQ(grid->columnAxis()->itemSize(1), 70.0f);
 }
 
 } // namespace

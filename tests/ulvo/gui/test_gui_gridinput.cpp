@@ -9,6 +9,8 @@
 #include "shown_frame_fixture.h"
 
 #include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/tooltip.h>
 #include <wx/weakref.h>
 
 #include <set>
@@ -73,6 +75,10 @@ public:
     }
 
     bool isCellSelected(int row, int column) const override { return selected.count({row, column}) != 0; }
+    ulvo::String cellToolTip(int row, int column) const override
+    {
+        return ulvo::String::Format("%d,%d", row, column);
+    }
     void editCurrentCell(bool focus) override
     {
         if (current.first >= 0)
@@ -325,6 +331,41 @@ TEST_F(GridInputTest, AnEditorThatClosesItselfIsForgotten)
     mouse(wxEVT_LEFT_DCLICK, inCell(2, 2));
     grid->editor()->Close();
     EXPECT_EQ(grid->editor(), nullptr);
+}
+
+TEST_F(GridInputTest, ToolTipChangesOnlyOnEnteringAnotherCell)
+{
+    mouse(wxEVT_MOTION, inCell(1, 1));
+    const wxToolTip* first = viewport->GetToolTip();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTip(), "1,1");
+    mouse(wxEVT_MOTION, inCell(1, 1) + wxPoint(20, 3));
+    EXPECT_EQ(viewport->GetToolTip(), first);
+    mouse(wxEVT_MOTION, inCell(2, 3));
+    EXPECT_EQ(viewport->GetToolTip()->GetTip(), "2,3");
+}
+
+TEST_F(GridInputTest, TabMovesTheFocusBetweenControls)
+{
+    auto* before = new wxTextCtrl(grid->GetParent(), wxID_ANY, "", wxPoint(0, 220));
+    before->MoveBeforeInTabOrder(grid);
+    auto* after = new wxTextCtrl(grid->GetParent(), wxID_ANY, "", wxPoint(200, 220));
+    viewport->SetFocus();
+    settle();
+    if (wxWindow::FindFocus() != viewport)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    key(wxEVT_KEY_DOWN, WXK_TAB);
+    settle();
+    EXPECT_EQ(wxWindow::FindFocus(), after);
+    viewport->SetFocus();
+    settle();
+    wxKeyEvent shiftTab(wxEVT_KEY_DOWN);
+    shiftTab.m_keyCode = WXK_TAB;
+    shiftTab.m_shiftDown = true;
+    shiftTab.SetEventObject(viewport);
+    viewport->GetEventHandler()->ProcessEvent(shiftTab);
+    settle();
+    EXPECT_EQ(wxWindow::FindFocus(), before);
 }
 
 } // namespace

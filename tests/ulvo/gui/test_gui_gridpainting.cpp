@@ -62,6 +62,8 @@ public:
     void setAlternateRows(bool on) { m_alternateRows = on; }
     void setDimUnfocusedSelection(bool on) { m_dimUnfocusedSelection = on; }
     void setPlainUnfocusedSelection(bool on) { m_plainUnfocusedSelection = on; }
+    void setHotTracking(bool on) { m_hotTracking = on; }
+    using AbstractGrid::onFocusChanged;
 
     std::set<std::pair<int, int>> selected;
 };
@@ -205,6 +207,49 @@ TEST_F(GridPaintingTest, SelectionFillFollowsFocusOptions)
         }
         EXPECT_EQ(at(image, columnStart(2) + 10, rowStart(1) + 10), kBackground);
     }
+}
+
+TEST_F(GridPaintingTest, FocusInsideTheGridShowsTheFullSelectionColour)
+{
+    grid->selected = {{1, 1}};
+    grid->onFocusChanged(nullptr, grid->viewport());
+    EXPECT_EQ(at(picture(), columnStart(1) + 10, rowStart(1) + 10), kSelection);
+    grid->onFocusChanged(grid->viewport(), frame);
+    EXPECT_NE(at(picture(), columnStart(1) + 10, rowStart(1) + 10), kSelection);
+}
+
+TEST_F(GridPaintingTest, HotCellsLieHalfwayToTheSelectionColour)
+{
+    const auto near = [](const wxColour& a, const wxColour& b)
+    {
+        return std::abs(a.Red() - b.Red()) <= 1 && std::abs(a.Green() - b.Green()) <= 1 &&
+               std::abs(a.Blue() - b.Blue()) <= 1;
+    };
+    const wxColour halfway((kSelection.Red() + kBackground.Red()) / 2,
+                           (kSelection.Green() + kBackground.Green()) / 2,
+                           (kSelection.Blue() + kBackground.Blue()) / 2);
+    const auto hover = [this](int row, int column)
+    {
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(wxPoint(columnStart(column) + 10, rowStart(row) + 5) - grid->scrollPosition());
+        move.SetEventObject(grid->viewport());
+        grid->viewport()->GetEventHandler()->ProcessEvent(move);
+    };
+    grid->setHotTracking(true);
+    picture();
+    hover(2, 1);
+    wxImage image = picture();
+    EXPECT_TRUE(near(at(image, columnStart(1) + 10, rowStart(2) + 10), halfway));
+    EXPECT_EQ(at(image, columnStart(2) + 10, rowStart(2) + 10), kBackground);
+
+    grid->setSelectionUnit(1);
+    hover(4, 0);
+    image = picture();
+    EXPECT_EQ(at(image, columnStart(1) + 10, rowStart(2) + 10), kBackground)
+        << "the cell left is drawn again";
+    for (int column = 0; column < 3; ++column)
+        EXPECT_TRUE(near(at(image, columnStart(column) + 10, rowStart(4) + 10), halfway))
+            << "column " << column;
 }
 
 TEST_F(GridPaintingTest, InvalidatingOneCellRepaintsOnlyThatCell)

@@ -8,6 +8,7 @@
 #include "ulvo_standarditemmodel.h"
 
 #include <gtest/gtest.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -477,6 +478,54 @@ TEST_F(ModelGridTest, EditorsOpenOnlyOnEditableCellsOfALiveModel)
     two.add(ModelIndex(1, 0));
     grid->setSelection(two);
     EXPECT_EQ(nullptr, grid->editCell(0, 0, true));
+}
+
+} // namespace
+
+namespace
+{
+
+// Row 1 asks for a red background.
+class TintedModel : public StandardItemModel
+{
+public:
+    bool roleValue(const ModelIndex& index, int role, std::uint32_t& colour) const override
+    {
+        if (role != ulvo::RoleBackgroundColour || index.row() != 1)
+            return false;
+        colour = wxColour(255, 0, 0).GetRGB();
+        return true;
+    }
+};
+
+TEST_F(ModelGridTest, ModelColoursAndDropLinesLandOnTheirCells)
+{
+    TintedModel tinted;
+    tinted.setColumns({"A", "B"});
+    for (int row = 0; row < 5; ++row)
+        tinted.append(RCPtr<StandardModelItem>(new StandardModelItem(String("x"), ulvo::ItemDefaultFlags)));
+    grid->setModel(&tinted);
+    grid->setDropInsertIndicator(ModelIndex(3, -1), true);
+    paintNow();
+    const wxImage image = capture(viewport());
+    const auto inside = [&](int row, int column)
+    {
+        const wxRect cell = grid->viewCellRect(row, column);
+        return wxPoint(cell.GetRight() - 3, cell.y + cell.height / 2);
+    };
+    EXPECT_EQ(wxString("#FF0000"), pixelText(image, inside(1, 1).x, inside(1, 1).y));
+    EXPECT_NE(wxString("#FF0000"), pixelText(image, inside(2, 1).x, inside(2, 1).y));
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const int lineY = grid->viewCellRect(3, 0).y;
+    EXPECT_EQ(highlight.GetAsString(wxC2S_HTML_SYNTAX), pixelText(image, inside(3, 1).x, lineY));
+
+    // A selected cell shows the selection, not the model's colour.
+    grid->clearDropIndicators();
+    grid->setSelection(ModelSelection(ModelIndex(1, 1)));
+    paintNow();
+    const wxImage selected = capture(viewport());
+    EXPECT_NE(wxString("#FF0000"), pixelText(selected, inside(1, 1).x, inside(1, 1).y));
+    grid->setModel(nullptr);
 }
 
 } // namespace

@@ -63,6 +63,16 @@ TEST_F(TaskDialogTest, TaskButtonSizeFollowsItsTexts)
     erase.SetEventObject(described);
     EXPECT_TRUE(described->ProcessWindowEvent(erase));
     EXPECT_FALSE(erase.GetSkipped());
+
+    wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+    enter.SetEventObject(described);
+    described->ProcessWindowEvent(enter);
+    EXPECT_TRUE(described->hovered());
+    EXPECT_TRUE(enter.GetSkipped());
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    leave.SetEventObject(described);
+    described->ProcessWindowEvent(leave);
+    EXPECT_FALSE(described->hovered());
 }
 
 TEST_F(TaskDialogTest, CommandButtonsEndTheDialogWithTheirId)

@@ -54,15 +54,18 @@ TaskButtonStyle makeTaskButtonStyle(const wxWindow* parent)
 
 } // namespace
 
-TaskButton::TaskButton(wxWindow* parent, wxWindowID id, const TaskButtonContent& content)
+// clang-format off
+wxBEGIN_EVENT_TABLE(TaskButton, Button)
+    EVT_ERASE_BACKGROUND(TaskButton::onEraseBackground)
+    EVT_SET_FOCUS(TaskButton::onFocus)
+    EVT_KILL_FOCUS(TaskButton::onFocus)
+    EVT_MOUSE_EVENTS(TaskButton::onMouse)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    TaskButton::TaskButton(wxWindow* parent, wxWindowID id, const TaskButtonContent& content)
     : Button(parent, String(), wxBORDER_NONE, id), m_style(makeTaskButtonStyle(parent)), m_content(content)
 {
-    // The whole button is painted: an erased background would only flicker.
-    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
-    Bind(wxEVT_ENTER_WINDOW, &TaskButton::onMouse, this);
-    Bind(wxEVT_LEAVE_WINDOW, &TaskButton::onMouse, this);
-    Bind(wxEVT_SET_FOCUS, &TaskButton::onFocus, this);
-    Bind(wxEVT_KILL_FOCUS, &TaskButton::onFocus, this);
     measure();
 }
 
@@ -98,10 +101,20 @@ void TaskButton::measure()
     SetSize(wxSize(width, height));
 }
 
+void TaskButton::onEraseBackground(wxEraseEvent&)
+{
+    // The whole button is painted: an erased background would only flicker.
+}
+
 void TaskButton::onMouse(wxMouseEvent& event)
 {
     event.Skip();
-    m_hovered = event.GetEventType() == wxEVT_ENTER_WINDOW;
+    if (event.Entering())
+        m_hovered = true;
+    else if (event.Leaving())
+        m_hovered = false;
+    else
+        return;
     Refresh();
 }
 

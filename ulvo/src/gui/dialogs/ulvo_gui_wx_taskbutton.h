@@ -44,6 +44,7 @@ protected:
 
 private:
     void measure();
+    void onEraseBackground(wxEraseEvent& event);
     void onMouse(wxMouseEvent& event);
     void onFocus(wxFocusEvent& event);
     void drawFrame(wxDC& dc, const wxSize& size, bool focused);
@@ -53,6 +54,8 @@ private:
     bool m_hovered = false;
     std::vector<String> m_descriptionLines;
     int m_lineHeight = 0;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 } // namespace ulvo::gui::wx

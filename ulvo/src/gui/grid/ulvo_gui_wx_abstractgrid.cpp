@@ -307,7 +307,7 @@ void AbstractGrid::applyRendererRowHeight()
 
 bool AbstractGrid::isOnCheckBox(const ModelIndex& cell, wxPoint point)
 {
-    const wxRect rect = cellRect(cell.row(), cell.column());
+    const wxRect rect = cellRect(cell.row(), cell.column() & INT_MAX);
     return m_renderer->checkBoxRect(rect, 1, *this).Contains(point);
 }
 

@@ -413,6 +413,7 @@ private:
     static void autoScrollStep(void* grid, const wxPoint& position, int orientation, int direction);
     bool nearLastDoubleClick(const wxMouseEvent& event) const;
     static bool isNavigationKey(int key);
+    void navigateFromGrid(bool forward);
     void replayKeyIntoEditor(const wxKeyEvent& event);
 
     GridViewport* m_viewport = nullptr;

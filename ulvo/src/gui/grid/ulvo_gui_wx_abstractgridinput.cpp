@@ -516,13 +516,7 @@ void AbstractGrid::onKeyDown(wxKeyEvent& event)
                     backward ? editPreviousCell() : editNextCell();
             }
             else if (self)
-            {
-                wxNavigationKeyEvent navigation;
-                navigation.SetDirection(!backward);
-                navigation.SetFromTab(true);
-                navigation.SetEventObject(this);
-                GetEventHandler()->ProcessEvent(navigation);
-            }
+                navigateFromGrid(!backward);
             return;
         }
         break;
@@ -583,6 +577,28 @@ void AbstractGrid::onKeyDown(wxKeyEvent& event)
         }
     }
     event.Skip();
+}
+
+// GTK's own traversal would step into the grid's children (bars, corner); the focus moves to the
+// next control after the grid as a whole, climbing to the parents' siblings when needed.
+void AbstractGrid::navigateFromGrid(bool forward)
+{
+    for (wxWindow* window = this; window->GetParent() && !window->IsTopLevel(); window = window->GetParent())
+    {
+        const wxWindowList& siblings = window->GetParent()->GetChildren();
+        auto node = siblings.Find(window);
+        for (node = forward ? node->GetNext() : node->GetPrevious(); node;
+             node = forward ? node->GetNext() : node->GetPrevious())
+        {
+            wxWindow* candidate = node->GetData();
+            if (!candidate->IsTopLevel() && candidate->IsShown() && candidate->IsEnabled() &&
+                candidate->CanAcceptFocusFromKeyboard())
+            {
+                candidate->SetFocusFromKbd();
+                return;
+            }
+        }
+    }
 }
 
 bool AbstractGrid::isNavigationKey(int key)

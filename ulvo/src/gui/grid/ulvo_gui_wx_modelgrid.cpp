@@ -1,8 +1,8 @@
 #include "ulvo_gui_wx_modelgrid.h"
 
 #include "ulvo_gridaxisauto.h"
-#include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_guiqueue.h"
 #include "ulvo_logging.h"
@@ -662,7 +662,7 @@ bool AbstractModelGrid::tabMovesBetweenCells(wxKeyEvent&)
     return (flags & ItemCheckable) != 0 && (flags & ItemEditable) != 0;
 }
 
-void AbstractModelGrid::drawOverlay(wxDC& dc, const wxRect&)
+void AbstractModelGrid::drawOverlay(wxDC& dc, const wxRect& area)
 {
     const ModelIndex& index = m_dropTargetIndex.isValid() ? m_dropTargetIndex : m_dropInsertIndex;
     if (!index.isValid())
@@ -675,6 +675,9 @@ void AbstractModelGrid::drawOverlay(wxDC& dc, const wxRect&)
         rect.SetLeft(content.GetLeft());
         rect.SetTop(content.GetTop());
     }
+    // The cells leave the clip at the last one drawn.
+    dc.DestroyClippingRegion();
+    dc.SetClippingRegion(area);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 3));
     if (m_dropInsertIndex.isValid())
