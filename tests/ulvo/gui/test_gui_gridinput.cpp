@@ -333,6 +333,34 @@ TEST_F(GridInputTest, AnEditorThatClosesItselfIsForgotten)
     EXPECT_EQ(grid->editor(), nullptr);
 }
 
+TEST_F(GridInputTest, WheelOverTheViewportScrollsTheGrid)
+{
+    std::vector<int> scrolledTo;
+    grid->scrolled.connect([&](int, int y) { scrolledTo.push_back(y); });
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetPosition(inCell(2, 1));
+    wheel.m_wheelRotation = -120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+    wheel.SetEventObject(viewport);
+    viewport->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(grid->scrollPosition().y, 3 * 16);
+    ASSERT_FALSE(scrolledTo.empty());
+    EXPECT_EQ(scrolledTo.back(), 3 * 16);
+}
+
+TEST_F(GridInputTest, ContextMenuRequestsGoToListenersOnly)
+{
+    wxContextMenuEvent request(wxEVT_CONTEXT_MENU, grid->GetId(), grid->ClientToScreen(wxPoint(40, 25)));
+    request.SetEventObject(grid);
+    EXPECT_FALSE(grid->GetEventHandler()->ProcessEvent(request)) << "nobody listens: the event goes on";
+    std::vector<wxPoint> requests;
+    grid->contextMenuRequested.connect([&](int x, int y) { requests.emplace_back(x, y); });
+    grid->GetEventHandler()->ProcessEvent(request);
+    EXPECT_EQ(requests, (std::vector<wxPoint>{{40, 25}}));
+}
+
 TEST_F(GridInputTest, ToolTipChangesOnlyOnEnteringAnotherCell)
 {
     mouse(wxEVT_MOTION, inCell(1, 1));

@@ -2,13 +2,49 @@
 
 #include "ulvo_exception.h"
 #include "ulvo_gui_wx_abstractgrid.h"
+#include "ulvo_gui_wx_celldrawing.h"
 #include "ulvo_gui_wx_dpi.h"
 
 #include <wx/dc.h>
-#include <wx/renderer.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace ulvo::gui::wx
 {
+namespace
+{
+
+int scaledFive(AbstractGrid& grid)
+{
+    return static_cast<int>(ScaleForDpi(&grid, 5));
+}
+
+// Puts the context's font back when the cell text was drawn in bold.
+class FontRestorer
+{
+public:
+    FontRestorer(wxDC& dc, bool bold) : m_dc(dc)
+    {
+        if (!bold)
+            return;
+        m_saved = dc.GetFont();
+        dc.SetFont(boldVariant(*m_saved));
+    }
+    ~FontRestorer()
+    {
+        if (m_saved)
+            m_dc.SetFont(*m_saved);
+    }
+    FontRestorer(const FontRestorer&) = delete;
+    FontRestorer& operator=(const FontRestorer&) = delete;
+
+private:
+    wxDC& m_dc;
+    std::optional<wxFont> m_saved;
+};
+
+} // namespace
 
 GridCellRenderInfo::GridCellRenderInfo(AbstractGrid& grid, wxDC& dc, const wxRect& rect, int row, int column,
                                        int state)
@@ -25,14 +61,7 @@ IGridCellRenderer::~IGridCellRenderer() = default;
 
 wxRect IGridCellRenderer::checkBoxRect(const wxRect& cell, int alignment, AbstractGrid& grid)
 {
-    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(&grid);
-    wxRect area = cell;
-    if (alignment != 1)
-    {
-        area.x += int(ScaleForDpi(&grid, 5));
-        area.width = box.x;
-    }
-    return wxRect(box).CentreIn(area);
+    return checkBoxRectInCell(cell, alignment, &grid);
 }
 
 void IGridCellRenderer::drawDefault(GridCellRenderInfo&)
@@ -59,22 +88,31 @@ void BasicGridCellRenderPolicy::shrinkByMargins(GridCellRenderInfo& info) const
 
 void BasicGridCellRenderPolicy::drawBackground(GridCellRenderInfo& info)
 {
+    // The context lets go of the policy brush before its colour changes.
+    info.dc.SetBrush(*wxTRANSPARENT_BRUSH);
     brush.SetColour(info.backgroundColour);
     info.dc.SetBrush(brush);
     info.dc.SetPen(*wxTRANSPARENT_PEN);
     info.dc.DrawRectangle(info.cellRect);
+    if (!(info.state & kCellCheckBox))
+        return;
+    AbstractGrid& grid = info.grid;
+    const int reserved = checkBoxSize(&grid).x + 2 * scaledFive(grid);
+    info.contentRect.x += reserved;
+    info.contentRect.width -= reserved;
+    info.cellRect = checkBoxRectInCell(info.cellRect, grid.colAlignment(info.column), &grid);
+    grid.cellColours(info, &info.backgroundColour, &info.textColour);
+    drawCellCheckBox(&grid, info.dc, info.cellRect, info.state);
 }
 
 void BasicGridCellRenderPolicy::drawCellText(GridCellRenderInfo& info) const
 {
-    static constexpr int kHorizontal[] = {wxALIGN_LEFT, wxALIGN_CENTRE_HORIZONTAL, wxALIGN_RIGHT};
-    static constexpr int kVertical[] = {wxALIGN_TOP, wxALIGN_CENTRE_VERTICAL, wxALIGN_BOTTOM};
-    const int horizontal = std::clamp(info.grid.colAlignment(info.column), 0, 2);
-    const int vertical = std::clamp(info.grid.verticalAlignment(), 0, 2);
+    const FontRestorer font(info.dc, info.bold);
     info.dc.SetPen(pen);
     info.dc.SetTextBackground(info.backgroundColour);
     info.dc.SetTextForeground(info.textColour);
-    info.dc.DrawLabel(info.text, info.contentRect, kHorizontal[horizontal] | kVertical[vertical]);
+    drawCellLabel(info.dc, info.text, info.contentRect, info.grid.colAlignment(info.column),
+                  info.grid.verticalAlignment(), info.grid.ellipsize());
     info.dc.SetPen(*wxTRANSPARENT_PEN);
 }
 
@@ -103,13 +141,13 @@ int BasicGridCellRenderPolicy::rowHeight(AbstractGrid& grid) const
 
 int BasicGridCellRenderPolicy::bestWidth(GridCellRenderInfo& info) const
 {
-    return info.dc.GetTextExtent(info.text).x + 2 * int(ScaleForDpi(&info.grid, 5)) + 2 * horizontalMargin;
+    return info.dc.GetTextExtent(info.text).x + 2 * scaledFive(info.grid) + 2 * horizontalMargin;
 }
 
 wxSize BasicGridCellRenderPolicy::bestSize(GridCellRenderInfo& info) const
 {
     const wxSize text = info.dc.GetTextExtent(info.text);
-    return wxSize(text.x + 2 * horizontalMargin, text.y + 2 * verticalMargin);
+    return {text.x + 2 * horizontalMargin, text.y + 2 * verticalMargin};
 }
 
 } // namespace ulvo::gui::wx
