@@ -129,11 +129,19 @@ void fitTextToWidth(String& text, int width, const TextWidth& measure)
         text.erase(width);
     if (text.length() <= 1 || measure(text) <= width)
         return;
-    size_t keep = std::max<size_t>(text.length() - 2, 1);
-    String fitted = appendEllipsis(text.mid(0, keep));
-    while (keep > 1 && measure(fitted) > width)
-        fitted = appendEllipsis(text.mid(0, --keep));
-    text = fitted;
+    // Widths grow with the kept length, so halving finds the longest head that fits in a few
+    // measures; one character stays even when nothing fits.
+    size_t low = 1;
+    size_t high = std::max<size_t>(text.length() - 2, 1);
+    while (low < high)
+    {
+        const size_t keep = low + (high - low + 1) / 2;
+        if (measure(appendEllipsis(text.mid(0, keep))) <= width)
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    text = appendEllipsis(text.mid(0, low));
 }
 
 String fitTextToWidth(const String& text, int width, const TextWidth& measure)

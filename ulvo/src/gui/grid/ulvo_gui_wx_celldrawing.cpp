@@ -55,7 +55,19 @@ wxFont boldVariant(const wxFont& font)
 CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int horizontal, int vertical,
                                 bool ellipsize, const TextExtent& extent)
 {
-    const ulvo::TextWidth width = [&extent](const String& piece) { return extent(piece).x; };
+    // Measuring lays the text out, so the last text measured is remembered.
+    String measured;
+    wxSize measuredSize;
+    const TextExtent once = [&](const String& piece)
+    {
+        if (piece != measured || measuredSize == wxSize())
+        {
+            measured = piece;
+            measuredSize = extent(piece);
+        }
+        return measuredSize;
+    };
+    const ulvo::TextWidth width = [&once](const String& piece) { return once(piece).x; };
     wxRect area = content;
     CellLabelLayout layout{text, content, 0};
     bool shortened = false;
@@ -85,7 +97,7 @@ CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int h
     }
     if (vertical == 1)
     {
-        const int textHeight = extent(layout.text).y;
+        const int textHeight = once(layout.text).y;
         const int y = area.y + (area.height - textHeight) / 2;
         if (!(ellipsize && y < area.y))
             layout.rect = wxRect(area.x, y, area.width, textHeight);
@@ -93,7 +105,7 @@ CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int h
     }
     else if (vertical == 2)
     {
-        const int textHeight = extent(layout.text).y;
+        const int textHeight = once(layout.text).y;
         area.y += area.height - textHeight - 1;
         area.height = textHeight;
         layout.rect.y = area.y;
@@ -102,6 +114,7 @@ CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int h
     }
     if (ellipsize && !shortened)
         fitTextToWidth(layout.text, area.width, width);
+    layout.extent = once(layout.text);
     return layout;
 }
 
@@ -111,7 +124,27 @@ void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int hori
     const CellLabelLayout layout =
         layoutCellLabel(text, content, horizontal, vertical, ellipsize,
                         [&dc](const String& piece) { return dc.GetTextExtent(piece); });
-    dc.DrawLabel(layout.text, wxNullBitmap, layout.rect, layout.flags);
+    if (layout.text.find(L'\n') != String::npos)
+    {
+        dc.DrawLabel(layout.text, wxNullBitmap, layout.rect, layout.flags);
+        return;
+    }
+    if (layout.text.empty())
+        return;
+    // One line placed as DrawLabel places it, without measuring the text again.
+    const wxRect& rect = layout.rect;
+    const wxSize size = layout.extent;
+    int x = rect.GetLeft();
+    if (layout.flags & wxALIGN_RIGHT)
+        x = rect.GetRight() + 1 - size.x;
+    else if (layout.flags & wxALIGN_CENTRE_HORIZONTAL)
+        x = (rect.GetLeft() + rect.GetRight() + 1 - size.x) / 2;
+    int y = rect.GetTop();
+    if (layout.flags & wxALIGN_BOTTOM)
+        y = rect.GetBottom() + 1 - size.y;
+    else if (layout.flags & wxALIGN_CENTRE_VERTICAL)
+        y = (rect.GetTop() + rect.GetBottom() + 1 - size.y) / 2;
+    dc.DrawText(layout.text, x, y);
 }
 
 wxSize checkBoxSize(wxWindow* window)

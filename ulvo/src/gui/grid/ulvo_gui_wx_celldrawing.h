@@ -24,6 +24,8 @@ struct CellLabelLayout
     String text;
     wxRect rect;
     int flags = 0;
+    // The size of `text` as shown.
+    wxSize extent;
 };
 
 // The size of a text in pixels.
