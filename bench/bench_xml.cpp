@@ -1,6 +1,6 @@
 // XML reading speed and peak memory over a generated multi-megabyte document, beside pugixml's
-// DOM parse of the same bytes. The heap is kept warm: glibc is told never to trim or to map
-// large blocks, so every iteration reuses the memory the previous one freed.
+// DOM parse of the same bytes, and of the same decoded text for Dom::parse. The heap is kept warm: glibc is
+// told never to trim or to map large blocks, so every iteration reuses the memory the previous one freed.
 //
 // The counters give the peak of heap bytes in use while one document is read, over the size of
 // the document (peak_per_byte), and what the finished document holds (kept_per_byte).
@@ -219,5 +219,25 @@ void pugixmlLoadBuffer(benchmark::State& state)
     reportBenchMemory(state, g_benchHeap.peak, g_benchHeap.current);
 }
 BENCHMARK(pugixmlLoadBuffer)->Unit(benchmark::kMillisecond);
+
+// pugixml given the same decoded text as ourDomParse: the wide characters a String holds.
+void pugixmlLoadWide(benchmark::State& state)
+{
+    static_assert(sizeof(wxStringCharType) == sizeof(wchar_t), "String holds wide characters");
+    pugi::set_memory_management_functions(pugiCountedAllocate, countedFree);
+    const std::string& bytes = benchXmlDocument();
+    const std::string body = bytes.substr(bytes.find('\n') + 1);
+    const ulvo::String text = ulvo::String::FromUTF8(body.data(), body.size());
+    const wchar_t* wide = text.wc_str();
+    const std::size_t size = text.length() * sizeof(wchar_t);
+    pugi::xml_document document;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.load_buffer(wide, size, pugi::parse_default, pugi::encoding_wchar));
+    document.reset();
+    g_benchHeap.start();
+    document.load_buffer(wide, size, pugi::parse_default, pugi::encoding_wchar);
+    reportBenchMemory(state, g_benchHeap.peak, g_benchHeap.current);
+}
+BENCHMARK(pugixmlLoadWide)->Unit(benchmark::kMillisecond);
 
 } // namespace

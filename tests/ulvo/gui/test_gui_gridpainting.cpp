@@ -301,3 +301,30 @@ TEST_F(GridPaintingTest, EmptyAxesPaintOnlyTheBackground)
 }
 
 } // namespace
+
+// A theme or a setting may give the background any alpha; the buffer is filled opaquely anyway,
+// so neither the cells nor the space past the last row and column turn black.
+TEST_F(GridPaintingTest, TranslucentBackgroundStillPaintsOpaquely)
+{
+    const wxColour translucent(0, 128, 64, 0);
+    const wxColour shown(0, 128, 64);
+    grid->setBackground(SmartColour(translucent));
+    grid->setRowCount(3);
+    grid->setColumnCount(2);
+    const wxImage image = picture();
+    const int right = columnStart(2);
+    const int bottom = rowStart(3);
+    ASSERT_LT(right + 20, image.GetWidth());
+    ASSERT_LT(bottom + 20, image.GetHeight());
+    struct Probe
+    {
+        const char* what;
+        int x;
+        int y;
+    };
+    for (const Probe& p :
+         {Probe{"plain cell", 10, 10}, Probe{"last row's cell", right - 10, bottom - 5},
+          Probe{"below the last row", 10, bottom + 10}, Probe{"right of the last column", right + 10, 10},
+          Probe{"past both", right + 10, bottom + 10}})
+        EXPECT_EQ(pixelText(image, p.x, p.y), shown.GetAsString(wxC2S_HTML_SYNTAX)) << p.what;
+}

@@ -1,5 +1,6 @@
 #include "ulvo_gui_wx_knob.h"
 #include "ulvo_gui_wx_knobedit.h"
+#include "ulvo_gui_wx_spinbutton.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include "shown_frame_fixture.h"
@@ -158,6 +159,38 @@ TEST_F(KnobEditTest, TextEntryOperationsActOnTheInnerEdit)
     entry.SetSelection(0, 2);
     entry.WriteText("9");
     EXPECT_EQ(entry.GetValue(), "9.5");
+}
+
+uw::SpinButton* arrowsOf(wxWindow* edit)
+{
+    for (wxWindow* child : edit->GetChildren())
+        if (auto* arrows = dynamic_cast<uw::SpinButton*>(child))
+            return arrows;
+    return nullptr;
+}
+
+TEST_F(KnobEditTest, AnArrowClickIsOneStepAnnouncedOnce)
+{
+    auto* spin = new uw::SpinKnobEdit(frame, 0);
+    spin->valueChanged.connect([this](double value) { announced.push_back(value); });
+    uw::SpinButton* arrows = arrowsOf(spin);
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_GE(arrows->GetMinSize().y, spin->edit()->GetSize().y);
+    spin->setKnobScale(256);
+
+    arrows->stepped(+1);
+    EXPECT_EQ(spin->value(), 1);
+    EXPECT_EQ(spin->edit()->text(), "1");
+    EXPECT_EQ(take(), (std::vector<double>{1}));
+    arrows->stepped(-1);
+    arrows->stepped(-1);
+    EXPECT_EQ(take(), (std::vector<double>{0})) << "at the end of the travel a click changes nothing";
+
+    spin->setValueModel(new DecadeValue());
+    arrows->stepped(+1);
+    EXPECT_EQ(spin->edit()->text(), "100");
+    EXPECT_DOUBLE_EQ(spin->knob()->position(), 1);
+    EXPECT_EQ(take(), (std::vector<double>{100}));
 }
 
 } // namespace

@@ -413,6 +413,37 @@ TEST(DomXmlReader, LongRunsReadAsDecoded)
     }
 }
 
+// Attributes of every name and value length, in either quote, read the same wherever their
+// quotes and the next attribute fall in the bytes after the tag's name.
+TEST(DomXmlReader, AttributesOfEveryLengthReadWhole)
+{
+    const std::string values[] = {"", "1", "km/h", "two words", "a &amp; b", "x  y", "caf\xC3\xA9"};
+    for (std::size_t nameLength = 1; nameLength <= 16; ++nameLength)
+    {
+        for (const std::string& value : values)
+        {
+            for (std::size_t padding = 0; padding < 8; ++padding)
+            {
+                for (const char quote : {'"', '\''})
+                {
+                    const std::string name(nameLength, 'n');
+                    const std::string padded = value + std::string(padding, 'p');
+                    const std::string tag = "<e " + name + "=" + quote + padded + quote + " b=\"z\"" +
+                                            (padding % 2 ? "/>" : "></e>");
+                    Dom dom;
+                    ASSERT_TRUE(readBytes(dom, tag).ok) << tag;
+                    const ulvo::DomElement& e = *dom.document().childAt(0)->asElement();
+                    const ulvo::DomElement::Attributes expected = {
+                        {String(name),
+                         ulvo::DomXmlFormat::decodeText(String::FromUTF8(padded.data(), padded.size()))},
+                        {"b", "z"}};
+                    EXPECT_EQ(e.attributes(), expected) << tag;
+                }
+            }
+        }
+    }
+}
+
 // Elements of one name mostly repeat the attribute names of the one before; a name given twice
 // still replaces the first value wherever the names part from those before, also in a tag cut by
 // the end of a piece.

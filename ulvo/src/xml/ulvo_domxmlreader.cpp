@@ -271,6 +271,24 @@ bool decodeCommonXmlReference(const char8_t* body, std::size_t length, std::uint
     return true;
 }
 
+// The markup entities, most of the references texts hold, matched whole at the "&" at `p`:
+// answers the bytes the reference takes, or 0 when it is none of them.
+std::size_t markupEntityAt(const char8_t* p, const char8_t* end, wchar_t& decoded)
+{
+    const auto holds = [p, end](const char* reference, std::size_t length)
+    { return static_cast<std::size_t>(end - p) >= length && std::memcmp(p, reference, length) == 0; };
+    decoded = holds("&lt;", 4) ? L'<' : holds("&gt;", 4) ? L'>' : 0;
+    if (decoded != 0)
+        return 4;
+    if (holds("&amp;", 5))
+    {
+        decoded = L'&';
+        return 5;
+    }
+    decoded = holds("&quot;", 6) ? L'"' : holds("&apos;", 6) ? L'\'' : 0;
+    return decoded != 0 ? 6 : 0;
+}
+
 // The bytes before the first one that decoding does not copy as it is: a control character, "&",
 // a byte beyond ASCII or a space after a space. A block at a time, each byte read widened into
 // `out` even past the run: it never writes more characters than it reads bytes.
@@ -342,6 +360,13 @@ bool decodeXmlUtf8Text(const char8_t* text, std::size_t length, wchar_t* out, st
                 *w++ = L' ';
             while (p != end && isXmlWhiteSpace(*p))
                 ++p;
+            continue;
+        }
+        if (wchar_t entity = 0; const std::size_t units = markupEntityAt(p, end, entity))
+        {
+            *w++ = entity;
+            bits |= static_cast<std::uint32_t>(entity);
+            p += units;
             continue;
         }
         // The ";" of a reference comes before any other "&" and soon: references are short.

@@ -120,6 +120,24 @@ inline const char8_t* skipXmlAsciiNameBytes(const char8_t* p, const char8_t* end
     return p;
 }
 
+// The same for a name that mostly ends at `stop` or `otherStop`: the first of those in the block
+// is taken when the name characters end there, which is known later, so that the scan after the
+// name need not wait for the name characters to be told apart.
+inline const char8_t* skipXmlAsciiNameBytesTo(const char8_t* p, const char8_t* end, char8_t stop,
+                                              char8_t otherStop)
+{
+    if (end - p >= 16)
+    {
+        const xmlscan::Bytes bytes = xmlscan::load(p);
+        const unsigned stops = xmlscan::markBits((bytes == stop) | (bytes == otherStop));
+        const unsigned others = xmlscan::markBits(~xmlscan::asciiNameBytes(bytes));
+        const unsigned first = stops & (0 - stops);
+        if (stops != 0 && (others & (first - 1)) == 0)
+            return p + std::countr_zero(stops);
+    }
+    return skipXmlAsciiNameBytes(p, end);
+}
+
 // Spaces, tabs, line feeds and carriage returns.
 inline const char8_t* skipXmlBlankBytes(const char8_t* p, const char8_t* end)
 {
@@ -190,10 +208,61 @@ inline const char8_t* findXmlQuotedValueEnd(const char8_t* p, const char8_t* end
     return nullptr;
 }
 
+// Where a space, an ASCII name, "=" and a quoted value lie in a block, offsets from its start.
+struct XmlShortAttribute
+{
+    unsigned nameEnd;
+    unsigned value;
+    // 16 when the block does not hold the closing quote; `plain` then tells nothing.
+    unsigned valueEnd;
+    // As findXmlQuotedValueEnd tells it.
+    bool plain;
+};
+
+// Whether the 16 bytes at `p` start with a space, an attribute name of ASCII name characters, "="
+// and a quote, such as ` unit="km/h"`: most attributes, found from one load, so that the scans
+// of one attribute do not wait on each other.
+inline bool findXmlShortAttribute(const char8_t* p, XmlShortAttribute& attribute)
+{
+    const xmlscan::Bytes bytes = xmlscan::load(p);
+    const unsigned equals = xmlscan::markBits(bytes == '=');
+    const unsigned names = xmlscan::markBits(xmlscan::asciiNameBytes(bytes));
+    const unsigned spaces = xmlscan::markBits(bytes == ' ');
+    const auto nameEnd = static_cast<unsigned>(std::countr_zero(equals | 0x10000u));
+    // The name fills the bytes from 1 up to the "=", which a quote follows inside the block.
+    if ((spaces & 1) == 0 || nameEnd < 2 || nameEnd > 14 ||
+        (names & ((1u << nameEnd) - 1)) != (1u << nameEnd) - 2)
+        return false;
+    const unsigned doubleQuotes = xmlscan::markBits(bytes == '"');
+    const unsigned quotes = (doubleQuotes >> (nameEnd + 1) & 1) != 0 ? doubleQuotes
+                            : (xmlscan::markBits(bytes == '\'') >> (nameEnd + 1) & 1) != 0
+                                ? xmlscan::markBits(bytes == '\'')
+                                : 0;
+    if (quotes == 0)
+        return false;
+    attribute.nameEnd = nameEnd;
+    attribute.value = nameEnd + 2;
+    const unsigned after = quotes & ~((2u << (nameEnd + 1)) - 1);
+    attribute.valueEnd = static_cast<unsigned>(std::countr_zero(after | 0x10000u));
+    const unsigned changed =
+        xmlscan::markBits(xmlscan::controlOrHighBytes(bytes) | (bytes == '&')) | (spaces & (spaces << 1));
+    const unsigned inValue = ((1u << attribute.valueEnd) - 1) & ~((1u << attribute.value) - 1);
+    attribute.plain = (changed & inValue) == 0;
+    return true;
+}
+
 // The length of the ASCII bytes that [p, p + length) starts with.
 inline std::size_t xmlAsciiPrefix(const char8_t* p, std::size_t length)
 {
     std::size_t i = 0;
+    // Most text is ASCII: four blocks are checked at once until one of them is not.
+    for (; i + 64 <= length; i += 64)
+    {
+        const xmlscan::Bytes any = xmlscan::load(p + i) | xmlscan::load(p + i + 16) |
+                                   xmlscan::load(p + i + 32) | xmlscan::load(p + i + 48);
+        if (xmlscan::anyMarked(any >= 0x80))
+            break;
+    }
     for (; i + 16 <= length; i += 16)
     {
         const xmlscan::SignedBytes high = xmlscan::load(p + i) >= 0x80;

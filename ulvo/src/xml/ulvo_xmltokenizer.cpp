@@ -206,6 +206,20 @@ template<class Char>
     }
 }
 
+// skipNameChars for a name that mostly ends at `stop` or `otherStop`.
+template<class Char>
+[[gnu::always_inline]] inline const Char* skipNameCharsTo(const Char* p, const Char* end, char stop,
+                                                          char otherStop)
+{
+    if constexpr (std::is_same_v<Char, char8_t>)
+    {
+        p = skipXmlAsciiNameBytesTo(p, end, stop, otherStop);
+        return p == end || *p < 0x80 ? p : skipNameChars(p, end);
+    }
+    else
+        return skipNameChars(p, end);
+}
+
 } // namespace
 
 template<class Char>
@@ -441,12 +455,24 @@ const Char* BasicXmlTokenizer<Char>::feedWholeMarkupOpen(const Char* p, const Ch
         m_state = State::CommentStart;
         return p + 3;
     }
-    if (holds("![CDATA["))
+    if (!holds("![CDATA["))
+        return nullptr;
+    // A section that ends in this input is reported at once; the states take the others.
+    const Char* text = p + 8;
+    for (const Char* bracket = findXmlChar(text, end, Char(']')); bracket != nullptr;
+         bracket = findXmlChar(bracket + 1, end, Char(']')))
     {
-        m_state = State::CdataStart;
-        return p + 8;
+        if (end - bracket < 3)
+            break;
+        if (bracket[1] == Char(']') && bracket[2] == Char('>'))
+        {
+            m_handler->cdata(at(text), at(bracket));
+            m_state = m_returnState;
+            return bracket + 3;
+        }
     }
-    return nullptr;
+    m_state = State::CdataStart;
+    return p + 8;
 }
 
 template<class Char>
@@ -456,12 +482,30 @@ const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char
     constexpr std::size_t kMostAttributes = 32;
     XmlAttributeRange attributes[kMostAttributes];
     std::size_t count = 0;
-    const Char* nameEnd = skipNameChars(p + nameStartAt(p), end);
+    // The first character, which may start a name, may also be part of one.
+    const Char* nameEnd = skipNameCharsTo(p, end, ' ', '>');
     if (nameEnd == end || (!isBlank(*nameEnd) && *nameEnd != Char('/') && *nameEnd != Char('>')))
         return nullptr;
     const Char* q = nameEnd;
     while (true)
     {
+        if constexpr (std::is_same_v<Char, char8_t>)
+        {
+            XmlShortAttribute found;
+            if (end - q >= 16 && count != kMostAttributes && findXmlShortAttribute(q, found))
+            {
+                const Char* value = q + found.value;
+                bool plain = found.plain;
+                const Char* valueEnd =
+                    found.valueEnd != 16 ? q + found.valueEnd : findXmlValueEnd(value, end, value[-1], plain);
+                if (valueEnd == nullptr)
+                    return nullptr;
+                attributes[count++] =
+                    XmlAttributeRange{at(q + 1), at(q + found.nameEnd), at(value), at(valueEnd), plain};
+                q = valueEnd + 1;
+                continue;
+            }
+        }
         // Mostly one space between attributes.
         q = end - q > 1 && *q == Char(' ') && !isBlank(q[1]) ? q + 1 : skipBlanks(q, end);
         if (q == end)
@@ -477,7 +521,7 @@ const Char* BasicXmlTokenizer<Char>::feedWholeStartTag(const Char* p, const Char
         if (nameCharAt(q) == 0 || count == kMostAttributes)
             return nullptr;
         const Char* name = q;
-        q = skipNameChars(q, end);
+        q = skipNameCharsTo(q, end, '=', '=');
         if (q == end || *q != Char('=') || q + 1 == end || !isQuote(q[1]))
             return nullptr;
         bool plain = false;
@@ -518,7 +562,7 @@ const Char* BasicXmlTokenizer<Char>::feedWholeEndTag(const Char* p, const Char* 
 {
     if (p + 1 == end || nameStartAt(p + 1) == 0)
         return nullptr;
-    const Char* nameEnd = skipNameChars(p + 1 + nameStartAt(p + 1), end);
+    const Char* nameEnd = skipNameCharsTo(p + 1, end, '>', '>');
     if (nameEnd == end || *nameEnd != Char('>'))
         return nullptr;
     m_state = State::Content;

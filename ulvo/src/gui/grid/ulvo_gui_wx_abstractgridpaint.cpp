@@ -48,7 +48,8 @@ void AbstractGrid::onViewportPaint()
     {
         wxMemoryDC buffer(m_backBuffer);
         PrepareDC(buffer);
-        buffer.SetBackground(wxBrush(backgroundInEffect()));
+        // A translucent fill would leave the 32-bit buffer see-through, shown black.
+        buffer.SetBackground(wxBrush(opaque(backgroundInEffect())));
         buffer.SetTextForeground(textColourInEffect());
         buffer.SetFont(m_viewport->GetFont());
         paintBuffer(buffer);

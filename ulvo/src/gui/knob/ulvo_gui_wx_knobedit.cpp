@@ -1,6 +1,7 @@
 #include "ulvo_gui_wx_knobedit.h"
 
 #include "ulvo_gui_wx_knob.h"
+#include "ulvo_gui_wx_spinbutton.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include <wx/sizer.h>
@@ -261,6 +262,33 @@ void AbstractKnobEdit::onSize(wxSizeEvent& event)
     m_knob->SetInitialSize(square);
     m_knob->SetMinSize(square);
     Layout();
+}
+
+SpinKnobEdit::SpinKnobEdit(wxWindow* parent, long style) : AbstractKnobEdit(parent, style)
+{
+    auto* arrows = new SpinButton(this, wxTAB_TRAVERSAL);
+    GetSizer()->Add(arrows, 0, wxEXPAND);
+    arrows->SetMinSize(wxSize(arrows->GetMinSize().x, edit()->GetSize().y));
+    Layout();
+    Fit();
+    arrows->stepped.connect(this, [this](int direction) { onStepped(direction); });
+}
+
+void SpinKnobEdit::onStepped(int direction)
+{
+    const double old = value();
+    const QuietKnob quiet(*knob());
+    if (EditValue* model = valueModel())
+    {
+        model->step(direction);
+        SetValue(model->value());
+    }
+    else
+    {
+        knob()->step(direction);
+        SetValue(knob()->value());
+    }
+    announceChangeFrom(old);
 }
 
 } // namespace ulvo::gui::wx

@@ -39,6 +39,7 @@ public:
 
     TextEdit* edit() const { return m_edit; }
     Knob* knob() const { return m_knob; }
+    EditValue* valueModel() const { return m_model.get(); }
 
     double value() const override;
     // As if the user had entered it: repaints at once and announces a change once.
@@ -53,9 +54,6 @@ public:
     Signal<double> valueChanged;
 
 protected:
-    // Moves the knob without its own announcement; true when it moved.
-    bool moveKnobQuietly(double position);
-    double knobPositionFor(double number) const;
     // Announces the value when it is not `old`, once.
     void announceChangeFrom(double old);
 
@@ -67,6 +65,10 @@ private:
     GtkEditable* GetEditable() const override;
     GtkEntry* GetEntry() const override;
 
+    // Moves the knob without its own announcement; true when it moved.
+    bool moveKnobQuietly(double position);
+    double knobPositionFor(double number) const;
+
     void applyText(const String& text);
     void onKnobMoved(double value);
     void onEditingFinished(const String& text);
@@ -76,6 +78,16 @@ private:
     TextEdit* m_edit;
     Knob* m_knob;
     RCPtr<EditValue> m_model;
+};
+
+// A knob edit with a column of arrows that step the number.
+class SpinKnobEdit : public AbstractKnobEdit
+{
+public:
+    SpinKnobEdit(wxWindow* parent, long style);
+
+private:
+    void onStepped(int direction);
 };
 
 } // namespace ulvo::gui::wx
