@@ -230,3 +230,68 @@ TEST_F(CustomDialogTest, DetailsBoxWithoutDetailsHasNoToggle)
 }
 
 } // namespace
+
+TEST(CustomMessageIcons, ArtNamesPerKind)
+{
+    const std::pair<int, const char*> table[] = {
+        {wxICON_WARNING, "wxART_WARNING"},
+        {wxICON_ERROR, "wxART_ERROR"},
+        {wxICON_QUESTION, "wxART_QUESTION"},
+        {wxICON_INFORMATION, "wxART_INFORMATION"},
+        {wxICON_ERROR | wxICON_QUESTION, "wxART_WARNING"},
+        {0, "wxART_WARNING"},
+    };
+    for (const auto& [kind, name] : table)
+        EXPECT_EQ(uw::messageBoxIconName(kind), name) << kind;
+}
+
+TEST_F(CustomDialogTest, CustomMessageAndQuestionAnswerWithTheButton)
+{
+    uw::TaskDialogButtons buttons = uw::oneTaskDialogButton(wxID_YES);
+    buttons.push_back(uw::oneTaskDialogButton(wxID_NO).front());
+    const AnswerHook hook(
+        [](wxDialog* shown)
+        {
+            EXPECT_EQ(shown->GetTitle(), wxTheApp->GetAppDisplayName());
+            click(shown->FindWindow(wxID_NO));
+        });
+    EXPECT_EQ(uw::askCustomQuestion("Delete the lap?", buttons), wxID_NO);
+}
+
+TEST_F(CustomDialogTest, CustomPromptEnterAcceptsAndTextComesBackEitherWay)
+{
+    uw::TaskDialogButtons buttons = uw::oneTaskDialogButton(wxID_OK);
+    buttons.push_back(uw::oneTaskDialogButton(wxID_CANCEL).front());
+    const auto typeAnd = [](bool enter)
+    {
+        return [enter](wxDialog* shown)
+        {
+            wxTextCtrl* edit = nullptr;
+            for (wxWindow* child : shown->GetChildren())
+                if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                    edit = text;
+            ASSERT_NE(edit, nullptr);
+            edit->ChangeValue("Stint 2");
+            if (!enter)
+                return click(shown->FindWindow(wxID_CANCEL));
+            wxCommandEvent event(wxEVT_TEXT_ENTER, edit->GetId());
+            event.SetEventObject(edit);
+            event.SetString(edit->GetValue());
+            edit->ProcessWindowEvent(event);
+        };
+    };
+    ulvo::String text = "Stint 1";
+    {
+        const AnswerHook hook(typeAnd(true));
+        EXPECT_EQ(uw::promptCustomText("Rename", "New name:", text, uw::Icon(), buttons), wxID_OK);
+    }
+    EXPECT_EQ(text, "Stint 2");
+    text = "Stint 1";
+    {
+        const AnswerHook hook(typeAnd(false));
+        EXPECT_EQ(uw::promptCustomText("Rename", "New name:", text, uw::messageBoxIcon(wxICON_INFORMATION),
+                                       buttons),
+                  wxID_CANCEL);
+    }
+    EXPECT_EQ(text, "Stint 2");
+}

@@ -50,6 +50,21 @@ TEST_F(SpinWithAutoTest, MinusOneIsAuto)
     EXPECT_TRUE(spin->IsShown());
 }
 
+TEST_F(SpinWithAutoTest, ReportsThePartsStateNotItsHiddenWindow)
+{
+    EXPECT_TRUE(spin->IsEnabled());
+    EXPECT_TRUE(spin->IsShown());
+    spin->Disable();
+    EXPECT_FALSE(spin->IsEnabled());
+    EXPECT_FALSE(spin->textPart()->IsEnabled());
+    spin->Enable();
+    EXPECT_TRUE(spin->IsEnabled());
+    EXPECT_TRUE(spin->buttonPart()->IsEnabled());
+    frame->Disable();
+    EXPECT_FALSE(spin->IsEnabled());
+    frame->Enable();
+}
+
 TEST_F(SpinWithAutoTest, TypedTextIsTakenOverOnCommit)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -189,3 +189,14 @@ TEST_F(SplitterTest, LayoutPlacesItsTwoItemsInItsRectangle)
 }
 
 } // namespace
+
+TEST_F(SplitterTest, SashFollowsTheSplittersBackground)
+{
+    auto* splitter = new uw::Splitter(frame);
+    splitter->split(new wxPanel(frame), new wxPanel(frame), true);
+    EXPECT_EQ(splitter->sash()->GetBackgroundColour(), splitter->GetBackgroundColour());
+    splitter->SetBackgroundColour(wxColour(10, 20, 30));
+    EXPECT_EQ(splitter->sash()->GetBackgroundColour(), wxColour(10, 20, 30));
+    splitter->setBackground(uw::SmartColour(wxColour(200, 100, 50)));
+    EXPECT_EQ(splitter->sash()->GetBackgroundColour(), wxColour(200, 100, 50));
+}

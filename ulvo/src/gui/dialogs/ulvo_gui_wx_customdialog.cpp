@@ -7,6 +7,9 @@
 #include "ulvo_gui_wx_imagewidget.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_panel.h"
+#include "ulvo_gui_wx_textedit.h"
+
+#include <wx/artprov.h>
 
 #include <wx/stockitem.h>
 
@@ -26,6 +29,16 @@ String buttonLabel(int id, const String& text)
     if (!text.empty())
         return text;
     return wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC);
+}
+
+wxWindow* topWindow()
+{
+    return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+String productName()
+{
+    return wxTheApp != nullptr ? String(wxTheApp->GetAppDisplayName()) : String();
 }
 
 } // namespace
@@ -174,7 +187,7 @@ int CustomDialog::ShowModal()
 {
     if (m_fitOnShow)
         m_main->SetSizeHints(this);
-    wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* top = topWindow();
     if (GetParent() != nullptr || top == nullptr || top == this)
         Centre(wxBOTH);
     else
@@ -194,6 +207,58 @@ void CustomDialog::accept()
 void CustomDialog::reject()
 {
     finish(wxID_CANCEL);
+}
+
+String messageBoxIconName(int kind)
+{
+    switch (kind)
+    {
+    case wxICON_ERROR:
+        return wxART_ERROR;
+    case wxICON_QUESTION:
+        return wxART_QUESTION;
+    case wxICON_INFORMATION:
+        return wxART_INFORMATION;
+    default:
+        return wxART_WARNING;
+    }
+}
+
+Icon messageBoxIcon(int kind)
+{
+    return Icon(wxArtProvider::GetBitmap(messageBoxIconName(kind), wxART_MESSAGE_BOX));
+}
+
+int showCustomMessage(const String& message, const Icon& icon, const TaskDialogButtons& buttons)
+{
+    CustomDialog dialog(topWindow(), productName(), message);
+    if (!icon.isEmpty())
+        dialog.addIcon(icon);
+    dialog.addButtons(buttons);
+    return dialog.ShowModal();
+}
+
+int askCustomQuestion(const String& message, const TaskDialogButtons& buttons)
+{
+    return showCustomMessage(message, messageBoxIcon(wxICON_QUESTION), buttons);
+}
+
+int promptCustomText(const String& title, const String& message, String& text, const Icon& icon,
+                     const TaskDialogButtons& buttons)
+{
+    CustomDialog dialog(topWindow(), title, message);
+    if (!icon.isEmpty())
+        dialog.addIcon(icon);
+    dialog.newRow(0, wxEXPAND | wxALL);
+    auto* edit = new TextEdit(&dialog, text);
+    edit->SelectAll();
+    dialog.addToRow(edit, 1, wxEXPAND | wxALL, 5);
+    dialog.addButtons(buttons);
+    edit->enterPressed.connect(&dialog, [&dialog] { dialog.accept(); });
+    edit->SetFocus();
+    const int result = dialog.ShowModal();
+    text = edit->GetValue();
+    return result;
 }
 
 } // namespace ulvo::gui::wx

@@ -59,4 +59,15 @@ private:
 // Splits "heading\n\nbody"; the heading is empty unless the first line break opens a blank line.
 std::pair<String, String> splitHeading(const String& message);
 
+// The art-provider name for a message-box icon flag (wxICON_WARNING and so on); warning otherwise.
+String messageBoxIconName(int kind);
+Icon messageBoxIcon(int kind);
+
+// Under the product name, on the top window.
+int showCustomMessage(const String& message, const Icon& icon, const TaskDialogButtons& buttons);
+int askCustomQuestion(const String& message, const TaskDialogButtons& buttons);
+// `text` holds the edited text afterwards, whichever button ended the prompt.
+int promptCustomText(const String& title, const String& message, String& text, const Icon& icon,
+                     const TaskDialogButtons& buttons);
+
 } // namespace ulvo::gui::wx

@@ -28,6 +28,8 @@ public:
     // The panel follows the colour from now on.
     void setBackground(const SmartColour& colour);
     void setForeground(const SmartColour& colour);
+    // A colour source for windows that should follow this panel's background.
+    SmartColour& background() { return m_background; }
     // A plain colour stops the panel following any colour source.
     bool SetBackgroundColour(const wxColour& colour) override;
     bool SetForegroundColour(const wxColour& colour) override;

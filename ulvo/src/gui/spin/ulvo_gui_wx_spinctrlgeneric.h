@@ -53,6 +53,8 @@ public:
     bool Show(bool show = true) override;
     // The control's own window stays hidden; it counts as shown while its parts are.
     bool IsShown() const override { return m_shown; }
+    // Its own window stays disabled; the control answers with the state its parts show.
+    bool IsThisEnabled() const override { return m_enabled; }
     bool Reparent(wxWindowBase* parent) override;
 
     double value() const { return m_value; }

@@ -16,6 +16,7 @@ Splitter::Splitter(wxWindow* parent)
     Bind(wxEVT_SIZE, &Splitter::onSize, this);
     m_sash = new SplitterSash(this);
     m_sash->Hide();
+    m_sash->setBackground(SmartColour(&background()));
     m_sash->moved.connect(this, [this](int& position) { onSashMoved(position); });
     m_sash->dragFinished.connect(this, [this] { relayout(); });
 }
