@@ -228,6 +228,17 @@ TEST_F(LogFileServicesTest, QuestionsToTheGuiThreadAreAnsweredThereOrEndWithTheF
 TEST_F(LogFileServicesTest, MathsInformationIsBuiltOnTheGuiThreadOnceForConcurrentAskers)
 {
     LogFilePtr file = openLoaded();
+    // The loader's first passes after loading may still rename channels, which asks for a new
+    // context; the askers below must meet a quiet file.
+    ulvo::RCPtrConst<ryn::MathInfo> quiet;
+    for (int i = 0; i < 250; ++i)
+    {
+        const ulvo::RCPtrConst<ryn::MathInfo> now = file->impl().getMathInfo();
+        if (now && now.get() == quiet.get() && !file->impl().busyHint())
+            break;
+        quiet = now;
+        ulvo::testing::runEventLoopFor(std::chrono::milliseconds(20));
+    }
     auto first = std::async(std::launch::async, [&] { return file->impl().getMathInfo(); });
     auto second = std::async(std::launch::async, [&] { return file->impl().getMathInfo(); });
     const auto ready = [](auto& f)

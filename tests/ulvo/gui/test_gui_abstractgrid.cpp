@@ -1,6 +1,7 @@
 // Geometry, layout, headers and scrolling of the owner-drawn grid.
 #include "ulvo_gridaxisvariable.h"
 #include "ulvo_gui_wx_abstractgrid.h"
+#include "ulvo_gui_wx_columnwidths.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_variant.h"
 
@@ -8,6 +9,7 @@
 
 #include <wx/panel.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -255,6 +257,14 @@ TEST_F(AbstractGridTest, ColumnWidthsTravelAsAVariantList)
     EXPECT_EQ(grid->columnAxis()->itemSize(0), 10.0f) << "true is 1, raised to the minimum";
     EXPECT_EQ(grid->columnAxis()->itemSize(1), 70.0f);
     EXPECT_EQ(grid->columnAxis()->itemSize(2), 34.0f);
+
+    const ulvo::VariantList hostile{Variant(std::nan("")), Variant(1e30), Variant(ulvo::String(L"-5"))};
+    EXPECT_TRUE(
+        grid->setColumnWidthsVariant(Variant(ulvo::VariantMap{{ulvo::String(L"cols"), Variant(hostile)}})));
+    EXPECT_EQ(grid->columnAxis()->itemSize(0), 10.0f);
+    EXPECT_EQ(grid->columnAxis()->itemSize(1), ulvo::gui::wx::kMaximumColumnWidth);
+    EXPECT_EQ(grid->columnAxis()->itemSize(2), 10.0f);
+    grid->columnAxis()->setItemSize(1, 70.0f);
 
     EXPECT_FALSE(grid->setColumnWidthsVariant(Variant(42)));
     EXPECT_TRUE(grid->setColumnWidthsVariant(Variant(ulvo::VariantMap{})));

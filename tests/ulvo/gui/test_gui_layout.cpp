@@ -150,6 +150,18 @@ TEST_F(DeferredWorkTest, DestroyLaterWaitsForTheCurrentEvent)
     EXPECT_FALSE(window);
 }
 
+TEST_F(DeferredWorkTest, DestroyLaterTakesNativeControlsThatHaveNoRoomForChildren)
+{
+    wxWeakRef<wxWindow> kept(new wxTextCtrl(frame, wxID_ANY));
+    wxWeakRef<wxWindow> gone(new wxTextCtrl(frame, wxID_ANY));
+    uw::DestroyLater(kept);
+    uw::DestroyLater(gone);
+    gone->Destroy();
+    EXPECT_TRUE(kept);
+    runPosted();
+    EXPECT_FALSE(kept);
+}
+
 TEST_F(DeferredWorkTest, DestroyLaterLeavesAWindowThatDiedMeanwhileAndANullWindowAlone)
 {
     auto* parent = new wxWindow(frame, wxID_ANY);

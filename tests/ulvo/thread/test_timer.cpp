@@ -101,7 +101,21 @@ TEST_F(TimerServiceTest, ThrowingSlotLeavesTheOtherTimersPending)
     service.schedule(due)->fired.connect([] { throw std::runtime_error("slot failed"); });
     record(service.schedule(due), "same step");
     timer(40, "later");
-    EXPECT_THROW(runEventLoopFor(200ms), std::runtime_error);
+    // Waits for the throw itself, so a stalled machine cannot end the wait first.
+    bool thrown = false;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!thrown && std::chrono::steady_clock::now() < deadline)
+    {
+        try
+        {
+            runEventLoopFor(10ms);
+        }
+        catch (const std::runtime_error&)
+        {
+            thrown = true;
+        }
+    }
+    EXPECT_TRUE(thrown);
     ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 2; }));
     EXPECT_EQ(log, (std::vector<std::string>{"same step", "later"}));
 }

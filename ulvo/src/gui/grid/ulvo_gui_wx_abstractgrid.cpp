@@ -3,6 +3,7 @@
 #include "ulvo_gridaxisvariable.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_columnwidths.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_variant.h"
@@ -874,8 +875,10 @@ bool AbstractGrid::setColumnWidthsVariant(const Variant& value)
     if (found == map.end())
         return true;
     const VariantList widths = found->second.toList();
+    // Saved widths come from settings files: NaN and huge values must not reach the axis.
+    const float minimum = std::max(0.0f, columnAxis()->minimumSize());
     for (int i = 0; i < int(widths.size()); ++i)
-        setColWidth(i, columnWidthFromVariant(widths[i]));
+        setColWidth(i, boundedColumnWidth(columnWidthFromVariant(widths[i]), minimum));
     return true;
 }
 
