@@ -8,6 +8,7 @@
 #include "shown_frame_fixture.h"
 
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <atomic>
 #include <functional>
@@ -294,4 +295,109 @@ TEST_F(CustomDialogTest, CustomPromptEnterAcceptsAndTextComesBackEitherWay)
                   wxID_CANCEL);
     }
     EXPECT_EQ(text, "Stint 2");
+}
+
+namespace
+{
+
+// Answers the native box without showing it: the toolkit's own dialog runs its own loop.
+class NativeBoxHook : public wxModalDialogHook
+{
+public:
+    explicit NativeBoxHook(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer)) { Register(); }
+    ~NativeBoxHook() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override { return m_answer(dialog); }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<int(wxDialog*)> m_answer;
+};
+
+} // namespace
+
+TEST_F(CustomDialogTest, LightThemeAsksTheNativeBoxWithOtherWindowsDisabled)
+{
+    const ScopedThemeMode light(0);
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Other");
+    other->Show();
+    const NativeBoxHook hook(
+        [other](wxDialog* shown) -> int
+        {
+            auto* box = dynamic_cast<wxMessageDialog*>(shown);
+            EXPECT_NE(box, nullptr);
+            if (box == nullptr)
+                return wxID_CANCEL;
+            EXPECT_EQ(box->GetMessage(), "Overwrite the file?");
+            EXPECT_EQ(box->GetTitle(), "Export");
+            EXPECT_EQ(box->GetMessageDialogStyle() & (wxYES | wxNO | wxICON_WARNING),
+                      wxYES | wxNO | wxICON_WARNING);
+            EXPECT_FALSE(other->IsEnabled());
+            return wxID_NO;
+        });
+    EXPECT_EQ(mb::AppMessageBox("Overwrite the file?", "Export", wxYES_NO | wxICON_WARNING, frame), wxID_NO);
+    EXPECT_TRUE(other->IsEnabled());
+    other->Destroy();
+}
+
+TEST_F(CustomDialogTest, StyleOverloadsShowTheArtOfTheIconFlags)
+{
+    const auto iconOf = [](wxDialog* shown)
+    {
+        auto* custom = dynamic_cast<uw::CustomDialog*>(shown);
+        wxSizerItem* item =
+            custom != nullptr ? custom->currentRow()->GetItem(static_cast<size_t>(0)) : nullptr;
+        return item != nullptr ? item->GetWindow() : nullptr;
+    };
+    {
+        const AnswerHook hook(
+            [&](wxDialog* shown)
+            {
+                EXPECT_NE(iconOf(shown), nullptr);
+                EXPECT_EQ(shown->GetTitle(), "Import - " + wxTheApp->GetAppDisplayName());
+                click(shown->FindWindow(wxID_OK));
+            });
+        EXPECT_EQ(
+            mb::AppCustomMessageBox("Broken file", wxICON_ERROR, uw::oneTaskDialogButton(wxID_OK), "Import"),
+            wxID_OK);
+    }
+    const AnswerHook hook(
+        [](wxDialog* shown)
+        {
+            auto* custom = dynamic_cast<uw::CustomDialog*>(shown);
+            ASSERT_NE(custom, nullptr);
+            auto* toggle = dynamic_cast<mb::MsgBoxToggleButton*>(
+                custom->leftGroup()->GetItem(static_cast<size_t>(0))->GetWindow());
+            ASSERT_NE(toggle, nullptr);
+            click(toggle);
+            EXPECT_TRUE(toggle->isExpanded());
+            EXPECT_EQ(toggle->GetLabel(), "Details <<");
+            click(shown->FindWindow(wxID_OK));
+        });
+    EXPECT_EQ(mb::AppDetailedMessageBox("Done", "line 1", wxICON_INFORMATION,
+                                        uw::oneTaskDialogButton(wxID_OK), true),
+              wxID_OK);
+}
+
+TEST_F(CustomDialogTest, ShowControlClosureGoesThroughTheSizerAndSurvivesTheControl)
+{
+    auto* panel = new wxPanel(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    panel->SetSizer(sizer);
+    auto* inSizer = new wxPanel(panel);
+    sizer->Add(inSizer, 1, wxEXPAND);
+    auto* loose = new wxPanel(frame);
+    const mb::ShowControlClosure showInSizer(inSizer);
+    const mb::ShowControlClosure showLoose(loose);
+    showInSizer(false);
+    EXPECT_FALSE(sizer->IsShown(inSizer));
+    EXPECT_FALSE(inSizer->IsShown());
+    showInSizer(true);
+    EXPECT_TRUE(sizer->IsShown(inSizer));
+    showLoose(false);
+    EXPECT_FALSE(loose->IsShown());
+    delete loose;
+    showLoose(true);
+    panel->Destroy();
 }

@@ -76,48 +76,44 @@ int showAndDestroy(Dialog* dialog)
     return result;
 }
 
-// Shows or hides the details under the button.
-class MsgBoxToggleButton : public Button
+// The art for the icon flags of a message-box style.
+Icon styleIcon(long style)
 {
-public:
-    MsgBoxToggleButton(wxWindow* parent, const String& collapsed, const String& expanded)
-        : Button(parent, collapsed), m_collapsed(collapsed), m_expanded(expanded)
-    {
-    }
+    return messageBoxIcon(
+        static_cast<int>(style & (wxICON_WARNING | wxICON_ERROR | wxICON_QUESTION | wxICON_INFORMATION)));
+}
 
-    Signal<bool> toggled;
+} // namespace
 
-protected:
-    void onClick(wxCommandEvent& event) override
-    {
-        m_isExpanded = !m_isExpanded;
-        SetLabel(m_isExpanded ? m_expanded : m_collapsed);
-        toggled(m_isExpanded);
-        Button::onClick(event);
-    }
-
-private:
-    String m_collapsed;
-    String m_expanded;
-    bool m_isExpanded = false;
-};
-
-void showControl(wxWindow* control, bool show)
+MsgBoxToggleButton::MsgBoxToggleButton(wxWindow* parent, const String& collapsed, const String& expanded)
+    : Button(parent, collapsed), m_collapsed(collapsed), m_expanded(expanded)
 {
-    wxSizer* sizer = control->GetContainingSizer();
+}
+
+void MsgBoxToggleButton::onClick(wxCommandEvent& event)
+{
+    m_isExpanded = !m_isExpanded;
+    SetLabel(m_isExpanded ? m_expanded : m_collapsed);
+    toggled(m_isExpanded);
+    Button::onClick(event);
+}
+
+void ShowControlClosure::operator()(bool show) const
+{
+    if (!m_control)
+        return;
+    wxSizer* sizer = m_control->GetContainingSizer();
     if (sizer == nullptr)
     {
-        control->Show(show);
+        m_control->Show(show);
         return;
     }
-    sizer->Show(control, show, false);
-    wxWindow* parent = control->GetParent();
+    sizer->Show(m_control.get(), show, false);
+    wxWindow* parent = m_control->GetParent();
     if (wxSizer* top = parent->GetSizer())
         top->SetSizeHints(parent);
     parent->Layout();
 }
-
-} // namespace
 
 std::vector<MessageBoxButtonChoice> messageBoxButtons(long style)
 {
@@ -256,13 +252,7 @@ int AppDetailedMessageBox(const String& message, const String& details, const Ic
         dialog->contentSizer()->Add(text, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
         if (wxSizerItem* row = dialog->contentSizer()->GetItem(static_cast<size_t>(0)))
             row->SetProportion(0);
-        const wxWeakRef<wxWindow> shown(text);
-        toggle->toggled.connect(
-            [shown](bool expanded)
-            {
-                if (shown)
-                    showControl(shown.get(), expanded);
-            });
+        toggle->toggled.connect(ShowControlClosure(text));
     }
     else
     {
@@ -274,6 +264,23 @@ int AppDetailedMessageBox(const String& message, const String& details, const Ic
     dialog->SetSize(ScaleSizeForDpi(dialog, wxSize(540, 320)));
     dialog->Centre(wxBOTH);
     return showAndDestroy(dialog);
+}
+
+int AppCustomMessageBox(const String& message, long style, const TaskDialogButtons& buttons,
+                        const String& caption)
+{
+    return AppCustomMessageBox(message, styleIcon(style), buttons, nullptr, caption);
+}
+
+int AppDetailedMessageBox(const String& message, const String& details, long style,
+                          const TaskDialogButtons& buttons, bool collapsible)
+{
+    return AppDetailedMessageBox(message, details, styleIcon(style), buttons, collapsible);
+}
+
+String AppGetTextFromUser(const wxString& message)
+{
+    return AppGetTextFromUser(message, wxString(), messageBoxIcon(wxICON_QUESTION));
 }
 
 String AppGetTextFromUser(const wxString& message, const wxString& defaultValue, const Icon& icon,
