@@ -5,6 +5,7 @@
 #include "ulvo_gui_wx_progressdialog.h"
 #include "ulvo_gui_wx_richtextedit.h"
 
+#include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
 
 #include <cmath>
@@ -151,6 +152,28 @@ TEST_F(ProgressTest, CommitSlotMayDestroyTheEdit)
     focus.SetEventObject(edit);
     edit->ProcessWindowEvent(focus);
     EXPECT_EQ(lost, 0);
+}
+
+TEST_F(ProgressTest, SkinnedBarsOnlyUnderAnOwnThemeAndOnlyOnce)
+{
+    {
+        const ScopedThemeMode system(0);
+        auto* plain = new uw::RichTextEdit(frame, "", wxRE_MULTILINE);
+        EXPECT_EQ(plain->scrollBarOverride(), nullptr);
+        plain->SetScrollbar(wxVERTICAL, 0, 5, 50);
+        plain->Destroy();
+    }
+    const ScopedThemeMode dark(1);
+    auto* edit = new uw::RichTextEdit(frame, "", wxRE_MULTILINE);
+    uw::ScrollBarOverride* bars = edit->scrollBarOverride();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->window(), edit);
+    edit->Clear();
+    EXPECT_EQ(edit->scrollBarOverride(), bars);
+    wxMouseCaptureLostEvent lost(edit->GetId());
+    lost.SetEventObject(edit);
+    edit->ProcessWindowEvent(lost);
+    edit->Destroy();
 }
 
 TEST_F(ProgressTest, HyperlinkOpensOnlyWebAndMailAddresses)

@@ -42,6 +42,16 @@ void RichTextEdit::applyTheme()
 {
     if (App::themeMode() != 0)
     {
+        if (!m_scrollBarOverride)
+        {
+            m_scrollBarOverride = std::make_unique<ScrollBarOverride>(this);
+            Bind(wxEVT_MOUSE_CAPTURE_LOST,
+                 [this](wxMouseCaptureLostEvent& event)
+                 {
+                     m_scrollBarOverride->release();
+                     event.Skip();
+                 });
+        }
         const wxColour window = SystemColour(wxSYS_COLOUR_WINDOW);
         const wxColour text = SystemColour(wxSYS_COLOUR_WINDOWTEXT);
         BeginSuppressUndo();
@@ -62,6 +72,22 @@ void RichTextEdit::applyTheme()
     int height = 0;
     GetTextExtent("Tp", &width, &height);
     SetMinSize(wxSize(-1, minimumVisibleLines * height));
+}
+
+void RichTextEdit::SetScrollbar(int orientation, int position, int thumbSize, int range, bool refresh)
+{
+    if (!m_scrollBarOverride)
+        return wxRichTextCtrl::SetScrollbar(orientation, position, thumbSize, range, refresh);
+    wxRichTextCtrl::SetScrollbar(orientation, position, thumbSize, range, false);
+    m_scrollBarOverride->refresh();
+}
+
+void RichTextEdit::SetScrollPos(int orientation, int position, bool refresh)
+{
+    if (!m_scrollBarOverride)
+        return wxRichTextCtrl::SetScrollPos(orientation, position, refresh);
+    wxRichTextCtrl::SetScrollPos(orientation, position, false);
+    m_scrollBarOverride->refresh();
 }
 
 void RichTextEdit::SetValue(const wxString& value)

@@ -2,10 +2,13 @@
 // The program's multi-line text box: a rich text control that follows the theme and reports a
 // changed text once, when the user leaves it, the window closes or a dialog collects its values.
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_scrollbaroverride.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
 #include <wx/richtext/richtextctrl.h>
+
+#include <memory>
 
 namespace ulvo::gui::wx
 {
@@ -23,6 +26,12 @@ public:
     bool TransferDataFromWindow() override;
     bool AcceptsFocus() const override { return acceptsFocus; }
     bool AcceptsFocusFromKeyboard() const override;
+    // With skinned bars the native bars change silently and the skin repaints.
+    void SetScrollbar(int orientation, int position, int thumbSize, int range, bool refresh = true) override;
+    void SetScrollPos(int orientation, int position, bool refresh = true) override;
+
+    // Only under a theme other than the system's.
+    ScrollBarOverride* scrollBarOverride() const { return m_scrollBarOverride.get(); }
 
     // Emits valueCommitted once per run of user changes, when anybody listens.
     void commitValue();
@@ -44,6 +53,7 @@ private:
     void onClose(wxCloseEvent& event);
     void onSysColourChanged(wxSysColourChangedEvent& event);
 
+    std::unique_ptr<ScrollBarOverride> m_scrollBarOverride;
     bool m_suppressTextEvents = false;
     bool m_modified = false;
 
