@@ -36,6 +36,35 @@ void passToolTipToEdit(wxWindow& edit, wxToolTip* tip)
     edit.SetToolTip(tip ? tip->GetTip() : wxString());
 }
 
+// A handler of the box's signals may destroy it, so the rest waits on the box outliving them.
+template<class Box, class First, class Then>
+void thenIfAlive(Box* box, First&& first, Then&& then)
+{
+    GuardedPtr<Box> self(box);
+    first();
+    if (self.valid())
+        then();
+}
+
+template<class Edit>
+void showText(Edit& edit, const String& text)
+{
+    if (edit.text() != text)
+        edit.setText(text);
+}
+
+// Up and Down step the box; other keys go on to the edit.
+template<class Box>
+void stepOnArrowKey(Box& box, wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_UP)
+        box.step(1);
+    else if (event.GetKeyCode() == WXK_DOWN)
+        box.step(-1);
+    else
+        event.Skip();
+}
+
 } // namespace
 
 double logarithmicStep(double value, int direction)
@@ -90,11 +119,14 @@ void SpinBox::SetMax(int maximum)
 
 void SpinBox::step(int direction)
 {
-    GuardedPtr<SpinBox> self(this);
-    SetValue(static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(m_value) + direction, INT_MIN, INT_MAX)));
-    if (self.valid())
-        stepped(direction);
+    thenIfAlive(
+        this,
+        [&]
+        {
+            SetValue(static_cast<int>(
+                std::clamp<long long>(static_cast<long long>(m_value) + direction, INT_MIN, INT_MAX)));
+        },
+        [&] { stepped(direction); });
 }
 
 bool SpinBox::commitText()
@@ -113,10 +145,8 @@ bool SpinBox::setText(const String& text)
     const int number = text.toInt(&ok, -1);
     if (!ok)
         return false;
-    GuardedPtr<SpinBox> self(this);
-    SetValue(number);
-    if (self.valid())
-        showValue();
+    thenIfAlive(
+        this, [&] { SetValue(number); }, [this] { showValue(); });
     return true;
 }
 
@@ -127,45 +157,34 @@ void SpinBox::SelectAll()
 
 void SpinBox::showValue()
 {
-    const String text = String::number(m_value);
-    if (m_edit->text() != text)
-        m_edit->setText(text);
+    showText(*m_edit, String::number(m_value));
 }
 
 void SpinBox::onEditingFinished()
 {
-    GuardedPtr<SpinBox> self(this);
-    commitText();
-    if (self.valid())
-        showValue();
+    thenIfAlive(
+        this, [this] { commitText(); }, [this] { showValue(); });
 }
 
 void SpinBox::onEnter()
 {
-    GuardedPtr<SpinBox> self(this);
-    onEditingFinished();
-    if (self.valid())
-        enterPressed(m_value);
+    thenIfAlive(
+        this, [this] { onEditingFinished(); }, [this] { enterPressed(m_value); });
 }
 
 void SpinBox::onChar(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_UP)
-        step(1);
-    else if (event.GetKeyCode() == WXK_DOWN)
-        step(-1);
-    else
-        event.Skip();
+    stepOnArrowKey(*this, event);
 }
 
 void SpinBox::setValue(double value)
 {
     if (std::isnan(value))
         return;
-    GuardedPtr<SpinBox> self(this);
-    SetValue(static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX))));
-    if (self.valid())
-        Update();
+    thenIfAlive(
+        this,
+        [&] { SetValue(static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)))); },
+        [this] { Update(); });
 }
 
 void SpinBox::DoSetToolTip(wxToolTip* tip)
@@ -213,10 +232,13 @@ void SpinBoxDouble::SetRange(double minimum, double maximum)
 
 void SpinBoxDouble::step(int direction)
 {
-    GuardedPtr<SpinBoxDouble> self(this);
-    SetValue(logarithmicSteps ? logarithmicStep(m_value, direction) : m_value + direction * m_increment);
-    if (self.valid())
-        stepped(direction);
+    thenIfAlive(
+        this,
+        [&] {
+            SetValue(logarithmicSteps ? logarithmicStep(m_value, direction)
+                                      : m_value + direction * m_increment);
+        },
+        [&] { stepped(direction); });
 }
 
 bool SpinBoxDouble::commitText()
@@ -234,10 +256,8 @@ bool SpinBoxDouble::setText(const String& text)
     const double number = text.toDouble(&ok);
     if (!ok)
         return false;
-    GuardedPtr<SpinBoxDouble> self(this);
-    SetValue(number);
-    if (self.valid())
-        showValue();
+    thenIfAlive(
+        this, [&] { SetValue(number); }, [this] { showValue(); });
     return true;
 }
 
@@ -248,43 +268,30 @@ void SpinBoxDouble::SelectAll()
 
 void SpinBoxDouble::showValue()
 {
-    const String text = toString(m_value);
-    if (m_edit->text() != text)
-        m_edit->setText(text);
+    showText(*m_edit, toString(m_value));
 }
 
 void SpinBoxDouble::onEditingFinished()
 {
-    GuardedPtr<SpinBoxDouble> self(this);
-    commitText();
-    if (self.valid())
-        showValue();
+    thenIfAlive(
+        this, [this] { commitText(); }, [this] { showValue(); });
 }
 
 void SpinBoxDouble::onEnter()
 {
-    GuardedPtr<SpinBoxDouble> self(this);
-    onEditingFinished();
-    if (self.valid())
-        enterPressed(m_value);
+    thenIfAlive(
+        this, [this] { onEditingFinished(); }, [this] { enterPressed(m_value); });
 }
 
 void SpinBoxDouble::onChar(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_UP)
-        step(1);
-    else if (event.GetKeyCode() == WXK_DOWN)
-        step(-1);
-    else
-        event.Skip();
+    stepOnArrowKey(*this, event);
 }
 
 void SpinBoxDouble::setValue(double value)
 {
-    GuardedPtr<SpinBoxDouble> self(this);
-    SetValue(value);
-    if (self.valid())
-        Update();
+    thenIfAlive(
+        this, [&] { SetValue(value); }, [this] { Update(); });
 }
 
 void SpinBoxDouble::DoSetToolTip(wxToolTip* tip)

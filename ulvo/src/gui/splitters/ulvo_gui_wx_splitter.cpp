@@ -1,7 +1,7 @@
 #include "ulvo_gui_wx_splitter.h"
 
-#include "ulvo_archive.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_splitterstate.h"
 
 #include <wx/sizer.h>
 
@@ -221,24 +221,12 @@ void Splitter::setStateText(const String& text)
 
 std::shared_ptr<SettingsProperty> Splitter::stateSetting(const String& key)
 {
-    const wxWeakRef<Splitter> self(this);
-    return std::make_shared<SettingsPropertyLambda>(
-        key, [self] { return self ? Variant(self->stateText()) : Variant(); },
-        [self](const Variant& value)
-        {
-            if (self)
-                self->setStateText(value.toString());
-        });
+    return stateTextSetting(key, wxWeakRef<Splitter>(this));
 }
 
 void Splitter::serialize(Archive& archive)
 {
-    String text;
-    if (!archive.isLoading())
-        text = stateText();
-    archive.text(text);
-    if (archive.isLoading() && !text.empty())
-        setStateText(text);
+    serializeStateText(*this, archive);
 }
 
 } // namespace ulvo::gui::wx

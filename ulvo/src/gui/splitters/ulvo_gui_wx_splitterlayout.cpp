@@ -1,7 +1,7 @@
 #include "ulvo_gui_wx_splitterlayout.h"
 
-#include "ulvo_archive.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_splitterstate.h"
 
 #include <algorithm>
 
@@ -188,24 +188,12 @@ void SplitterLayout::setStateText(const String& text)
 
 std::shared_ptr<SettingsProperty> SplitterLayout::stateSetting(const String& key)
 {
-    const GuardedPtr<SplitterLayout> self(this);
-    return std::make_shared<SettingsPropertyLambda>(
-        key, [self] { return self.valid() ? Variant(self->stateText()) : Variant(); },
-        [self](const Variant& value)
-        {
-            if (self.valid())
-                self->setStateText(value.toString());
-        });
+    return stateTextSetting(key, GuardedPtr<SplitterLayout>(this));
 }
 
 void SplitterLayout::serialize(Archive& archive)
 {
-    String text;
-    if (!archive.isLoading())
-        text = stateText();
-    archive.text(text);
-    if (archive.isLoading() && !text.empty())
-        setStateText(text);
+    serializeStateText(*this, archive);
 }
 
 } // namespace ulvo::gui::wx
