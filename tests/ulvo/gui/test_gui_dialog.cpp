@@ -1,8 +1,8 @@
 #include "ulvo_gui_wx_dialog.h"
 
+#include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
 
-#include <wx/modalhook.h>
 #include <wx/weakref.h>
 
 #include <functional>
@@ -11,28 +11,6 @@ namespace
 {
 
 namespace uw = ulvo::gui::wx;
-
-// Answers the next modal dialog by running `answer` inside its modal loop.
-class DialogAnswerHook : public wxModalDialogHook
-{
-public:
-    explicit DialogAnswerHook(std::function<void(wxDialog*)> answer) : m_answer(std::move(answer))
-    {
-        Register();
-    }
-    ~DialogAnswerHook() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        dialog->CallAfter([this, dialog] { m_answer(dialog); });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<void(wxDialog*)> m_answer;
-};
 
 void pressEscapeIn(wxWindow* window)
 {
@@ -101,7 +79,7 @@ TEST_F(DialogTest, ModalDialogsEndWithTheirCodeAndSignalOnce)
         SCOPED_TRACE(answer.name);
         accepted = rejected = 0;
         uw::Dialog* dialog = makeDialog();
-        const DialogAnswerHook hook(answer.answer);
+        const AnswerHook hook(answer.answer);
         EXPECT_EQ(dialog->ShowModal(), answer.code);
         EXPECT_EQ(accepted, answer.accepted);
         EXPECT_EQ(rejected, answer.rejected);

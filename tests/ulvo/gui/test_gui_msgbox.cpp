@@ -4,6 +4,7 @@
 #include "ulvo_gui_wx_msgbox.h"
 
 #include "memory_log.h"
+#include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
 
@@ -20,32 +21,6 @@ namespace
 
 namespace uw = ulvo::gui::wx;
 namespace mb = ulvo::gui::wx::msgbox;
-
-// Answers the next modal dialog by running `answer` inside its modal loop.
-class AnswerHook : public wxModalDialogHook
-{
-public:
-    explicit AnswerHook(std::function<void(wxDialog*)> answer) : m_answer(std::move(answer)) { Register(); }
-    ~AnswerHook() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        dialog->CallAfter([this, dialog] { m_answer(dialog); });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<void(wxDialog*)> m_answer;
-};
-
-void click(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
 
 TEST(MessageBoxTables, ButtonsAndIconsOfTheDarkBox)
 {

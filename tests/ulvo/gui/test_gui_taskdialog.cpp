@@ -4,11 +4,11 @@
 #include "ulvo_gui_wx_taskbutton.h"
 #include "ulvo_gui_wx_taskdialog.h"
 
+#include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
 
 #include <wx/dcscreen.h>
-#include <wx/modalhook.h>
 
 #include <functional>
 
@@ -16,31 +16,6 @@ namespace
 {
 
 namespace uw = ulvo::gui::wx;
-
-class AnswerHook : public wxModalDialogHook
-{
-public:
-    explicit AnswerHook(std::function<void(wxDialog*)> answer) : m_answer(std::move(answer)) { Register(); }
-    ~AnswerHook() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        dialog->CallAfter([this, dialog] { m_answer(dialog); });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<void(wxDialog*)> m_answer;
-};
-
-void click(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
 
 class TaskDialogTest : public ShownFrameFixture
 {

@@ -127,6 +127,26 @@ void AuiToolbarArt::drawLabel(wxDC& dc, const wxAuiToolBarItem& item, const wxPo
         dc.DrawText(item.GetLabel(), at);
 }
 
+// The picture is centred in `bitmapBox` (the tool less any drop-down part); the label in `rect`.
+void AuiToolbarArt::placeContent(wxWindow* window, const wxRect& bitmapBox, const wxRect& rect,
+                                 const wxSize& picture, const wxSize& text, wxPoint* bitmapAt,
+                                 wxPoint* textAt) const
+{
+    if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM)
+    {
+        *bitmapAt = wxPoint(bitmapBox.x + bitmapBox.width / 2 - picture.x / 2,
+                            bitmapBox.y + (bitmapBox.height - text.y) / 2 - picture.y / 2);
+        *textAt = wxPoint(rect.x + rect.width / 2 - text.x / 2 + 1, rect.y + rect.height - text.y - 1);
+    }
+    else if (m_textOrientation == wxAUI_TBTOOL_TEXT_RIGHT)
+    {
+        *bitmapAt = wxPoint(rect.x + static_cast<int>(ScaleForDpi(window, 3)),
+                            rect.y + rect.height / 2 - picture.y / 2);
+        *textAt = wxPoint(bitmapAt->x + static_cast<int>(ScaleForDpi(window, 3)) + picture.x,
+                          rect.y + rect.height / 2 - text.y / 2);
+    }
+}
+
 void AuiToolbarArt::DrawButton(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item, const wxRect& rect)
 {
     const HighlightScope highlight(*this, item);
@@ -135,19 +155,7 @@ void AuiToolbarArt::DrawButton(wxDC& dc, wxWindow* window, const wxAuiToolBarIte
     const wxSize picture = bitmapSize(bitmap);
     wxPoint bitmapAt;
     wxPoint textAt;
-    if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM)
-    {
-        bitmapAt = wxPoint(rect.x + rect.width / 2 - picture.x / 2,
-                           rect.y + (rect.height - text.y) / 2 - picture.y / 2);
-        textAt = wxPoint(rect.x + rect.width / 2 - text.x / 2 + 1, rect.y + rect.height - text.y - 1);
-    }
-    else if (m_textOrientation == wxAUI_TBTOOL_TEXT_RIGHT)
-    {
-        bitmapAt = wxPoint(rect.x + static_cast<int>(ScaleForDpi(window, 3)),
-                           rect.y + rect.height / 2 - picture.y / 2);
-        textAt = wxPoint(bitmapAt.x + static_cast<int>(ScaleForDpi(window, 3)) + picture.x,
-                         rect.y + rect.height / 2 - text.y / 2);
-    }
+    placeContent(window, rect, rect, picture, text, &bitmapAt, &textAt);
     fillForState(dc, item, rect, nullptr);
     if (bitmap.IsOk())
         dc.DrawBitmap(bitmap, bitmapAt, true);
@@ -186,19 +194,7 @@ void AuiToolbarArt::DrawDropDownButton(wxDC& dc, wxWindow* window, const wxAuiTo
     const wxSize picture = bitmapSize(bitmap);
     wxPoint bitmapAt;
     wxPoint textAt;
-    if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM)
-    {
-        bitmapAt = wxPoint(button.x + button.width / 2 - picture.x / 2,
-                           button.y + (button.height - text.y) / 2 - picture.y / 2);
-        textAt = wxPoint(rect.x + rect.width / 2 - text.x / 2 + 1, rect.y + rect.height - text.y - 1);
-    }
-    else if (m_textOrientation == wxAUI_TBTOOL_TEXT_RIGHT)
-    {
-        bitmapAt = wxPoint(rect.x + static_cast<int>(ScaleForDpi(window, 3)),
-                           rect.y + rect.height / 2 - picture.y / 2);
-        textAt = wxPoint(bitmapAt.x + static_cast<int>(ScaleForDpi(window, 3)) + picture.x,
-                         rect.y + rect.height / 2 - text.y / 2);
-    }
+    placeContent(window, button, rect, picture, text, &bitmapAt, &textAt);
     fillForState(dc, item, button, &dropDown);
     if (!bitmap.IsOk())
         return;

@@ -33,6 +33,8 @@ private:
     void fillForState(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& button,
                       const wxRect* dropDown) const;
     void drawLabel(wxDC& dc, const wxAuiToolBarItem& item, const wxPoint& at) const;
+    void placeContent(wxWindow* window, const wxRect& bitmapBox, const wxRect& rect, const wxSize& picture,
+                      const wxSize& text, wxPoint* bitmapAt, wxPoint* textAt) const;
     wxSize labelExtent(wxDC& dc, const wxAuiToolBarItem& item) const;
 
     int m_arrowScale = 0;

@@ -402,6 +402,16 @@ private:
     void growBackBuffer(int width, int height);
     void shiftBackBuffer(wxDC& dc, int dx, int dy);
     void drawExposedStrips(wxDC& dc, int dx, int dy);
+    // The first row and column that reach into `area`, and its last pixel on each axis.
+    struct VisibleCells
+    {
+        int firstRow = 0;
+        int firstColumn = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    bool visibleCells(const wxRect& area, VisibleCells* cells) const;
+    void drawClippedCell(wxDC& dc, const wxRect& area, int row, int column);
     void releaseViewportCapture();
     bool dispatchMouseEvent(GridCellEvent& cell, wxMouseEvent& event, int x, int y);
     void findResizeBoundary(int x, int y);

@@ -220,34 +220,45 @@ void AbstractGrid::drawGridLines(wxDC& dc, const wxRect& area)
         dc.DrawRectangle(area.x, totalHeight - rowLine, totalWidth - area.x, rowLine);
 }
 
+bool AbstractGrid::visibleCells(const wxRect& area, VisibleCells* cells) const
+{
+    if (columnAxis()->count() == 0 || rowAxis()->count() == 0)
+        return false;
+    spanOrigin(area.x, area.y, &cells->firstRow, &cells->firstColumn);
+    cells->firstRow = std::max(cells->firstRow, 0);
+    cells->firstColumn = std::max(cells->firstColumn, 0);
+    cells->right = area.x + area.width - 1;
+    cells->bottom = area.y + area.height - 1;
+    return true;
+}
+
+// Each cell is clipped to itself so a renderer cannot spill into its neighbours.
+void AbstractGrid::drawClippedCell(wxDC& dc, const wxRect& area, int row, int column)
+{
+    const wxRect rect = cellRect(row, column);
+    dc.DestroyClippingRegion();
+    dc.SetClippingRegion(rect.Intersect(area));
+    GridCellRenderInfo info(*this, dc, rect, row, column, cellState(row, column));
+    drawCell(info, dc, rect);
+}
+
 void AbstractGrid::drawDirtyCells(wxDC& dc, const wxRect& area)
 {
+    VisibleCells visible;
+    if (!visibleCells(area, &visible))
+        return;
     const GridAxis& columns = *columnAxis();
     const GridAxis& rows = *rowAxis();
-    if (columns.count() == 0 || rows.count() == 0)
-        return;
-    int firstRow = 0;
-    int firstColumn = 0;
-    spanOrigin(area.x, area.y, &firstRow, &firstColumn);
-    firstRow = std::max(firstRow, 0);
-    firstColumn = std::max(firstColumn, 0);
-    const int right = area.x + area.width - 1;
-    const int bottom = area.y + area.height - 1;
-    for (int i = firstRow; i < rows.count() && rows.itemPosition(i) <= bottom; ++i)
+    for (int i = visible.firstRow; i < rows.count() && rows.itemPosition(i) <= visible.bottom; ++i)
     {
-        for (int j = firstColumn; j < columns.count() && columns.itemPosition(j) <= right; ++j)
+        for (int j = visible.firstColumn; j < columns.count() && columns.itemPosition(j) <= visible.right;
+             ++j)
         {
             const bool covered = columnSpan(i, j) == 0 || rowSpan(i, j) == 0;
             const ModelIndex cell(i, j);
             const bool dirty = !m_dirtyCells.isEmpty() && m_dirtyCells.contains(cell);
             if (!covered && (m_fullRepaint || dirty))
-            {
-                const wxRect rect = cellRect(i, j);
-                dc.DestroyClippingRegion();
-                dc.SetClippingRegion(rect.Intersect(area));
-                GridCellRenderInfo info(*this, dc, rect, i, j, cellState(i, j));
-                drawCell(info, dc, rect);
-            }
+                drawClippedCell(dc, area, i, j);
             if (dirty)
                 m_dirtyCells.remove(cell);
             if (!m_fullRepaint && m_dirtyCells.isEmpty())
@@ -260,28 +271,18 @@ void AbstractGrid::drawDirtyCells(wxDC& dc, const wxRect& area)
 
 void AbstractGrid::drawAllCells(wxDC& dc, const wxRect& area)
 {
+    VisibleCells visible;
+    if (!visibleCells(area, &visible))
+        return;
     const GridAxis& columns = *columnAxis();
     const GridAxis& rows = *rowAxis();
-    if (columns.count() == 0 || rows.count() == 0)
-        return;
-    int firstRow = 0;
-    int firstColumn = 0;
-    spanOrigin(area.x, area.y, &firstRow, &firstColumn);
-    firstRow = std::max(firstRow, 0);
-    firstColumn = std::max(firstColumn, 0);
-    const int right = area.x + area.width - 1;
-    const int bottom = area.y + area.height - 1;
-    for (int i = firstRow; i < rows.count() && rows.itemPosition(i) <= bottom; ++i)
+    for (int i = visible.firstRow; i < rows.count() && rows.itemPosition(i) <= visible.bottom; ++i)
     {
-        for (int j = firstColumn; j < columns.count() && columns.itemPosition(j) <= right; ++j)
+        for (int j = visible.firstColumn; j < columns.count() && columns.itemPosition(j) <= visible.right;
+             ++j)
         {
-            if (columnSpan(i, j) == 0 || rowSpan(i, j) == 0)
-                continue;
-            const wxRect rect = cellRect(i, j);
-            dc.DestroyClippingRegion();
-            dc.SetClippingRegion(rect.Intersect(area));
-            GridCellRenderInfo info(*this, dc, rect, i, j, cellState(i, j));
-            drawCell(info, dc, rect);
+            if (columnSpan(i, j) != 0 && rowSpan(i, j) != 0)
+                drawClippedCell(dc, area, i, j);
         }
     }
 }
