@@ -147,7 +147,7 @@ int UlvoWxHeaderCtrl::GetItemImage(int column) const
 
 bool UlvoWxHeaderCtrl::SetItemImage(int column, int image)
 {
-    if (column < 0 || column >= GetItemCount())
+    if (!hasItem(column))
         return false;
     m_items[column].image = image;
     repaint();
@@ -185,7 +185,7 @@ int UlvoWxHeaderCtrl::InsertTextItem(int position, const ulvo::String& text)
 
 bool UlvoWxHeaderCtrl::SetItem(int column, const UlvoWxHeaderItem& item)
 {
-    if (column < 0 || column >= GetItemCount())
+    if (!hasItem(column))
         return false;
     UlvoWxHeaderItem& target = m_items[column];
     if (item.mask & UlvoWxHeaderItem::kMaskState)
@@ -205,7 +205,7 @@ bool UlvoWxHeaderCtrl::SetItem(int column, const UlvoWxHeaderItem& item)
 
 bool UlvoWxHeaderCtrl::GetItem(int column, UlvoWxHeaderItem& item) const
 {
-    if (column < 0 || column >= GetItemCount())
+    if (!hasItem(column))
         return false;
     const UlvoWxHeaderItem& source = m_items[column];
     item.width = source.width;
@@ -222,7 +222,7 @@ bool UlvoWxHeaderCtrl::GetItem(int column, UlvoWxHeaderItem& item) const
 
 bool UlvoWxHeaderCtrl::SetItemText(int column, const ulvo::String& text)
 {
-    if (column < 0 || column >= GetItemCount())
+    if (!hasItem(column))
         return false;
     if (m_items[column].text != text)
     {
@@ -234,12 +234,12 @@ bool UlvoWxHeaderCtrl::SetItemText(int column, const ulvo::String& text)
 
 int UlvoWxHeaderCtrl::GetItemWidth(int column) const
 {
-    return column >= 0 && column < GetItemCount() ? m_items[column].width : 0;
+    return hasItem(column) ? m_items[column].width : 0;
 }
 
 bool UlvoWxHeaderCtrl::SetItemWidth(int column, int width)
 {
-    if (column < 0 || column >= GetItemCount())
+    if (!hasItem(column))
         return false;
     m_items[column].width = std::max(width, 0);
     repaint();
@@ -248,12 +248,12 @@ bool UlvoWxHeaderCtrl::SetItemWidth(int column, int width)
 
 UlvoWxHeaderSort UlvoWxHeaderCtrl::GetItemSort(int column) const
 {
-    return column >= 0 && column < GetItemCount() ? m_items[column].sort : UlvoWxHeaderSortNone;
+    return hasItem(column) ? m_items[column].sort : UlvoWxHeaderSortNone;
 }
 
 bool UlvoWxHeaderCtrl::SetItemSort(int column, UlvoWxHeaderSort sort)
 {
-    if (column < 0 || column >= GetItemCount())
+    if (!hasItem(column))
         return false;
     m_items[column].sort = sort;
     repaint();
@@ -262,7 +262,7 @@ bool UlvoWxHeaderCtrl::SetItemSort(int column, UlvoWxHeaderSort sort)
 
 bool UlvoWxHeaderCtrl::DeleteItem(int column)
 {
-    if (column < 0 || column >= GetItemCount())
+    if (!hasItem(column))
         return false;
     m_items.erase(m_items.begin() + column);
     if (m_tracked >= GetItemCount())
@@ -282,7 +282,7 @@ void UlvoWxHeaderCtrl::SetScrollOffset(int x)
 
 wxRect UlvoWxHeaderCtrl::itemRect(int column) const
 {
-    if (column < 0 || column >= GetItemCount())
+    if (!hasItem(column))
         return {};
     int x = m_offset;
     for (int k = 0; k < column; ++k)
@@ -411,7 +411,7 @@ bool UlvoWxHeaderCtrl::sendEvent(wxEventType type, int column, const wxPoint& po
     event.position = position;
     if (type != ulvoEVT_HEADER_CLICK)
         event.reserved[1] = -1;
-    if (column >= 0 && column < GetItemCount())
+    if (hasItem(column))
     {
         event.item = m_items[column];
         event.item.mask = UlvoWxHeaderItem::kMaskState | UlvoWxHeaderItem::kMaskText |

@@ -123,6 +123,7 @@ public:
     virtual bool SetItemImage(int column, int image);
 
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    bool hasItem(int column) const { return column >= 0 && column < GetItemCount(); }
     // The new index, or -1.
     int InsertItem(int position, const UlvoWxHeaderItem& item);
     // Left-aligned.
