@@ -1,0 +1,81 @@
+// One frame of the 2-D line chart: a data set of 1,000,000 samples laid out and drawn into a
+// 1600 x 900 bitmap, each pixel column's run of samples reduced to the points that shape it; the
+// goal is under 16 ms. Reference in the same run: the same frame drawing every sample. Needs an X
+// display (xvfb-run).
+#include <benchmark/benchmark.h>
+
+#include "ulvo_gui_wx_chart2d.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+void startToolkit()
+{
+    static const bool started = []
+    {
+        setenv("GDK_BACKEND", "x11", 1);
+        wxApp::SetInstance(new wxApp());
+        int argc = 1;
+        char name[] = "bench_chart2d";
+        char* argv[] = {name, nullptr};
+        if (!wxEntryStart(argc, argv))
+            std::abort();
+        return true;
+    }();
+    (void)started;
+}
+
+constexpr double kSamples = 1'000'000;
+
+void drawChartFrame(benchmark::State& state, bool decimate)
+{
+    startToolkit();
+    auto x = std::make_shared<uw::ChartAxis>();
+    x->max = kSamples;
+    auto y = std::make_shared<uw::ChartAxis>();
+    y->horizontal = false;
+    y->min = -2;
+    y->max = 2;
+    auto set = std::make_shared<uw::ChartDataSet>();
+    set->bindings.push_back({[](double t) { return t; }, {}, x});
+    // A slow wave with fast noise on it, as a logged channel looks.
+    set->bindings.push_back({[](double t) { return std::sin(t * 1e-5) + 0.3 * std::sin(t * 0.37); }, {}, y});
+    set->end = kSamples - 1;
+    auto layer = std::make_shared<uw::ChartLayer2DLine>(set);
+    layer->setDecimation(decimate);
+    uw::Chart2D chart;
+    chart.addLayer(layer);
+    wxBitmap bitmap(1600, 900, 24);
+    uw::ChartRendererGC renderer;
+    for (auto _ : state)
+    {
+        renderer.begin(bitmap);
+        chart.layout(wxRect(bitmap.GetSize()), renderer);
+        chart.draw(renderer);
+        renderer.end();
+    }
+    state.counters["points"] = double(layer->points().size());
+}
+
+void BM_Chart2DFrame_1M(benchmark::State& state)
+{
+    drawChartFrame(state, true);
+}
+BENCHMARK(BM_Chart2DFrame_1M)->Unit(benchmark::kMillisecond);
+
+void BM_Chart2DFrame_1M_EveryPoint(benchmark::State& state)
+{
+    drawChartFrame(state, false);
+}
+BENCHMARK(BM_Chart2DFrame_1M_EveryPoint)->Unit(benchmark::kMillisecond);
+
+} // namespace
