@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -36,7 +37,9 @@ void startToolkit()
 
 constexpr double kSamples = 1'000'000;
 
-void drawChartFrame(benchmark::State& state, bool decimate)
+// `noise` is the share of fast noise on the slow wave: with it every pixel column holds a tall run
+// of samples, the hardest case for the line drawing.
+void drawChartFrame(benchmark::State& state, bool decimate, double noise)
 {
     startToolkit();
     auto x = std::make_shared<uw::ChartAxis>();
@@ -47,8 +50,12 @@ void drawChartFrame(benchmark::State& state, bool decimate)
     y->max = 2;
     auto set = std::make_shared<uw::ChartDataSet>();
     set->bindings.push_back({[](double t) { return t; }, {}, x});
-    // A slow wave with fast noise on it, as a logged channel looks.
-    set->bindings.push_back({[](double t) { return std::sin(t * 1e-5) + 0.3 * std::sin(t * 0.37); }, {}, y});
+    // Recorded samples read from memory: a slow wave with fast noise on it, as a logged channel
+    // looks.
+    auto samples = std::make_shared<std::vector<double>>(std::size_t(kSamples));
+    for (std::size_t i = 0; i < samples->size(); ++i)
+        (*samples)[i] = std::sin(double(i) * 1e-5) + noise * std::sin(double(i) * 0.37);
+    set->bindings.push_back({[samples](double t) { return (*samples)[std::size_t(t)]; }, {}, y});
     set->end = kSamples - 1;
     auto layer = std::make_shared<uw::ChartLayer2DLine>(set);
     layer->setDecimation(decimate);
@@ -68,14 +75,20 @@ void drawChartFrame(benchmark::State& state, bool decimate)
 
 void BM_Chart2DFrame_1M(benchmark::State& state)
 {
-    drawChartFrame(state, true);
+    drawChartFrame(state, true, 0.3);
 }
 BENCHMARK(BM_Chart2DFrame_1M)->Unit(benchmark::kMillisecond);
 
+void BM_Chart2DFrame_1M_Smooth(benchmark::State& state)
+{
+    drawChartFrame(state, true, 0.001);
+}
+BENCHMARK(BM_Chart2DFrame_1M_Smooth)->Unit(benchmark::kMillisecond);
+
 void BM_Chart2DFrame_1M_EveryPoint(benchmark::State& state)
 {
-    drawChartFrame(state, false);
+    drawChartFrame(state, false, 0.3);
 }
-BENCHMARK(BM_Chart2DFrame_1M_EveryPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Chart2DFrame_1M_EveryPoint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ulvo_smartcolour.h"
 #include "ulvo_string.h"
 
+#include <wx/colour.h>
 #include <wx/gdicmn.h>
 
 #include <memory>
