@@ -569,7 +569,7 @@ TEST_F(UpdateChecker, SlowDownloadIsExclusiveAndCancelRemovesItsFile)
     EXPECT_NO_THROW(ulvo::cancelDownload(checker->downloadAndCheckUpdate(item)));
 }
 
-class InstallerStart : public ::testing::Test
+class InstallerStart : public ulvo::testing::ConsoleAppTest
 {
 protected:
     InstallerStart()
