@@ -241,6 +241,19 @@ void GradientEditor::dragTo(int x)
     controlsChanged();
 }
 
+void GradientEditor::grab(int target, const wxPoint& point)
+{
+    m_dragTarget = target;
+    if (target != kMidPointHandle)
+        select(target);
+    const double grabbed = target == kMidPointHandle ? handlePosition() : m_gradient.stopPosition(target);
+    m_grabPosition = grabbed;
+    m_grabOffset = point.x - xOfPosition(grabbed);
+    m_grabX = point.x;
+    m_lastMouse = point;
+    redraw();
+}
+
 void GradientEditor::onMouse(wxMouseEvent& event)
 {
     const wxPoint point = event.GetPosition();
@@ -251,15 +264,7 @@ void GradientEditor::onMouse(wxMouseEvent& event)
         if (event.LeftDown() && hit != kNone)
         {
             CaptureMouse();
-            m_dragTarget = hit;
-            if (hit != kMidPointHandle)
-                select(hit);
-            const double grabbed = hit == kMidPointHandle ? handlePosition() : m_gradient.stopPosition(hit);
-            m_grabPosition = grabbed;
-            m_grabOffset = point.x - xOfPosition(grabbed);
-            m_grabX = point.x;
-            m_lastMouse = point;
-            redraw();
+            grab(hit, point);
         }
         return;
     }

@@ -48,6 +48,8 @@ public:
     double handlePosition() const;
 
     void paintTo(wxDC& dc, const wxSize& size);
+    // Starts dragging a node or the handle grabbed at a client point, as a press on it does.
+    void grab(int target, const wxPoint& point);
     // One step of a drag to client x, as a mouse motion under capture makes it.
     void dragTo(int x);
 
