@@ -1,3 +1,4 @@
+#include "gui_pump.h"
 #include "shown_frame_fixture.h"
 #include "string_printer.h"
 #include "test_sandbox.h"
@@ -28,30 +29,10 @@ using ulvo::ModelIndex;
 using ulvo::ShellPath;
 using ulvo::String;
 using ulvo::gui::wx::FileTreeGrid;
+using ulvo::testing::pathText;
+using ulvo::testing::pumpGuiUntil;
 namespace stdfs = std::filesystem;
 namespace shell = ulvo::gui::wx;
-
-String text(const std::string& path)
-{
-    return ulvo::fromUtf8(path.c_str());
-}
-
-void pump()
-{
-    wxTheApp->Yield(true);
-    ulvo::gui::wx::GuiThreadQueue::runPosted();
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-    {
-        pump();
-        wxMilliSleep(1);
-    }
-    return done();
-}
 
 std::vector<String> childNames(const FileTreeNode* node)
 {
@@ -93,7 +74,7 @@ TEST_F(FileTreeModelTest, FoldersAreListedWhenAskedForAndLastRequestedFirst)
     EXPECT_EQ(model.text(computer, ulvo::RoleText), L"Computer");
     EXPECT_TRUE(model.hasChildren(computer));
     EXPECT_EQ(model.rowCount(computer), 0);
-    ASSERT_TRUE(waitFor([&] { return model.rowCount(computer) > 0; }));
+    ASSERT_TRUE(pumpGuiUntil([&] { return model.rowCount(computer) > 0; }));
     const std::vector<String> top = childNames(model.topNode());
     ASSERT_GE(top.size(), 4u);
     EXPECT_EQ(std::vector<String>(top.begin(), top.begin() + 4),
@@ -111,7 +92,7 @@ TEST_F(FileTreeModelTest, FoldersAreListedWhenAskedForAndLastRequestedFirst)
     EXPECT_EQ(childNames(docsNode), (std::vector<String>{L"a"}));
     EXPECT_FALSE(model.hasChildren(model.indexOf(desktopNode)));
     EXPECT_TRUE(model.mayHaveChildren(model.indexOf(desktopNode)));
-    EXPECT_EQ(model.pathOf(model.indexOf(docsNode)).displayPath(), text(docs()));
+    EXPECT_EQ(model.pathOf(model.indexOf(docsNode)).displayPath(), pathText(docs()));
     EXPECT_EQ(model.nodeOf(model.indexOf(docsNode)), docsNode);
     EXPECT_EQ(model.nodeOf(ModelIndex(9, 0, docsNode)), nullptr);
 }
@@ -121,7 +102,7 @@ TEST_F(FileTreeModelTest, LookupStopsAtTheDeepestListedFolderAndReloadKeepsWhatI
     FileTreeModel model;
     EXPECT_EQ(model.findDeepestNode(ShellPath()), nullptr);
     EXPECT_EQ(model.findDeepestNode(ShellPath::desktop()), model.topNode());
-    const ShellPath deep = ShellPath::fromPath(text(docs("a/b")));
+    const ShellPath deep = ShellPath::fromPath(pathText(docs("a/b")));
     EXPECT_EQ(model.findDeepestNode(deep), model.topNode());
     model.rowCount(model.index(0, 0));
     model.listPending();
@@ -156,9 +137,9 @@ protected:
     // Follows the folder and waits until its row is selected.
     int reach(const std::string& folder, bool expand)
     {
-        const ShellPath path = ShellPath::fromPath(text(folder));
+        const ShellPath path = ShellPath::fromPath(pathText(folder));
         grid->setPath(path, expand);
-        EXPECT_TRUE(waitFor([&] { return grid->selectedPath() == path; })) << folder;
+        EXPECT_TRUE(pumpGuiUntil([&] { return grid->selectedPath() == path; })) << folder;
         for (int row = 0; row < grid->rowCount(); ++row)
             if (grid->fileModel().pathOf(grid->rootCellIndex(row, 0)) == path)
                 return row;
@@ -170,7 +151,7 @@ protected:
         grid->dragOverAt(cell.GetPosition() + wxPoint(4, cell.height / 2));
         std::vector<String> texts;
         for (const std::string& file : files)
-            texts.push_back(text(file));
+            texts.push_back(pathText(file));
         return grid->dropFiles(texts);
     }
 
@@ -182,14 +163,14 @@ TEST_F(FileTreeGridTest, FollowsAPathAsItsLevelsAreListed)
 {
     const int row = reach(docs("a/b/c"), false);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(grid->selectedPathText(), text(docs("a/b/c")));
-    EXPECT_EQ(announced.front(), text(docs("a/b/c")));
+    EXPECT_EQ(grid->selectedPathText(), pathText(docs("a/b/c")));
+    EXPECT_EQ(announced.front(), pathText(docs("a/b/c")));
     EXPECT_FALSE(grid->isRootIndexExpanded(grid->rootCellIndex(row, 0)));
     EXPECT_TRUE(grid->isRootIndexExpanded(grid->rootCellIndex(row - 1, 0)));
     const int expanded = reach(docs("a/b"), true);
     EXPECT_TRUE(grid->isRootIndexExpanded(grid->rootCellIndex(expanded, 0)));
     grid->selectParentFolder();
-    EXPECT_TRUE(waitFor([&] { return grid->selectedPathText() == text(docs("a")); }));
+    EXPECT_TRUE(pumpGuiUntil([&] { return grid->selectedPathText() == pathText(docs("a")); }));
     // A name at depth four is wider than the window allows.
     stdfs::create_directories(docs("a/b/c/") + std::string(120, 'w'));
     grid->refresh();
@@ -238,10 +219,10 @@ TEST_F(FileTreeGridTest, AClashTakesTheNextFreeName)
 TEST_F(FileTreeGridTest, RowsWithoutAFilePathGiveNoDrag)
 {
     grid->setPath(ShellPath::desktop(), false);
-    ASSERT_TRUE(waitFor([&] { return grid->selectedPath().isDesktop(); }));
+    ASSERT_TRUE(pumpGuiUntil([&] { return grid->selectedPath().isDesktop(); }));
     EXPECT_TRUE(grid->selectedFiles().empty());
     reach(docs("a"), false);
-    EXPECT_EQ(grid->selectedFiles(), (std::vector<String>{text(docs("a"))}));
+    EXPECT_EQ(grid->selectedFiles(), (std::vector<String>{pathText(docs("a"))}));
 }
 
 class ShellMenuTest : public FileTreeFixture
@@ -288,16 +269,16 @@ TEST_F(ShellMenuTest, ProgramsScriptsAndDesktopEntriesAreNeverOpened)
                                                                 4)),
                                     file("app.Desktop", "[Desktop Entry]\nType=Application\nExec=x\n")})
     {
-        EXPECT_TRUE(shell::isRunnableFile(text(path))) << path;
-        EXPECT_EQ(shell::openWithShell(text(path)), shell::kOpenRefused) << path;
+        EXPECT_TRUE(shell::isRunnableFile(pathText(path))) << path;
+        EXPECT_EQ(shell::openWithShell(pathText(path)), shell::kOpenRefused) << path;
     }
-    EXPECT_EQ(shell::openWithShell(text(sandbox / "files/missing.txt")), shell::kOpenMissing);
+    EXPECT_EQ(shell::openWithShell(pathText(sandbox / "files/missing.txt")), shell::kOpenMissing);
     EXPECT_TRUE(launched.empty());
 
     // Through the menu the refusal is said, and still nothing is launched.
     {
         const ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
-        shell::ShellItemMenu menu(frame, {ShellPath::fromPath(text(file("tool", "plain", 0755)))});
+        shell::ShellItemMenu menu(frame, {ShellPath::fromPath(pathText(file("tool", "plain", 0755)))});
         choose(menu, "Open");
         EXPECT_NE(ulvo::gui::wx::msgbox::pendingMessage().find(L"\"tool\""), String::npos);
         EXPECT_FALSE(menu.commandRan());
@@ -305,10 +286,10 @@ TEST_F(ShellMenuTest, ProgramsScriptsAndDesktopEntriesAreNeverOpened)
     EXPECT_TRUE(launched.empty());
 
     const std::string log = file("run.vmf", "data");
-    shell::ShellItemMenu other(frame, {ShellPath::fromPath(text(log))});
+    shell::ShellItemMenu other(frame, {ShellPath::fromPath(pathText(log))});
     choose(other, "Open");
     EXPECT_TRUE(other.commandRan());
-    EXPECT_EQ(launched, (std::vector<String>{text(log)}));
+    EXPECT_EQ(launched, (std::vector<String>{pathText(log)}));
 }
 
 TEST_F(ShellMenuTest, RenameGoesToTheHandlerAndIsOfferedForOneItemOnly)
@@ -318,8 +299,8 @@ TEST_F(ShellMenuTest, RenameGoesToTheHandlerAndIsOfferedForOneItemOnly)
         void startRename(int argument) override { rows.push_back(argument); }
         std::vector<int> rows;
     } recorder;
-    const ShellPath one = ShellPath::fromPath(text(file("a.txt", "a")));
-    const ShellPath two = ShellPath::fromPath(text(file("b.txt", "b")));
+    const ShellPath one = ShellPath::fromPath(pathText(file("a.txt", "a")));
+    const ShellPath two = ShellPath::fromPath(pathText(file("b.txt", "b")));
     shell::ShellItemMenu single(frame, {one}, &recorder, 7);
     EXPECT_TRUE(choose(single, "Rename"));
     EXPECT_TRUE(single.commandRan());
@@ -336,15 +317,15 @@ TEST_F(ShellMenuTest, CopiedFilesPasteIntoAFolderWithFreeNames)
 {
     const std::string a = file("a.txt", "a");
     stdfs::create_directories(sandbox / "target");
-    shell::ShellItemMenu menu(frame, {ShellPath::fromPath(text(a))});
+    shell::ShellItemMenu menu(frame, {ShellPath::fromPath(pathText(a))});
     ASSERT_TRUE(choose(menu, "Copy"));
     std::vector<String> files;
     bool cut = true;
     ASSERT_TRUE(shell::clipboardFiles(files, cut));
     EXPECT_FALSE(cut);
-    EXPECT_EQ(files, (std::vector<String>{text(a)}));
+    EXPECT_EQ(files, (std::vector<String>{pathText(a)}));
 
-    const ShellPath target = ShellPath::fromPath(text(sandbox / "target"));
+    const ShellPath target = ShellPath::fromPath(pathText(sandbox / "target"));
     for (int time = 0; time < 2; ++time)
     {
         shell::ShellBackgroundMenu background(frame, target);
@@ -357,18 +338,19 @@ TEST_F(ShellMenuTest, CopiedFilesPasteIntoAFolderWithFreeNames)
     ASSERT_TRUE(choose(background, "New Folder"));
     EXPECT_TRUE(stdfs::is_directory(sandbox / "target/New Folder"));
 
-    ASSERT_TRUE(shell::setClipboardFiles({text(a)}, true));
-    ASSERT_TRUE(shell::invokeVerb(frame, ShellPath::fromPath(text(sandbox / "target/New Folder")), L"paste"));
+    ASSERT_TRUE(shell::setClipboardFiles({pathText(a)}, true));
+    ASSERT_TRUE(
+        shell::invokeVerb(frame, ShellPath::fromPath(pathText(sandbox / "target/New Folder")), L"paste"));
     EXPECT_FALSE(stdfs::exists(a));
     EXPECT_TRUE(stdfs::exists(sandbox / "target/New Folder/a.txt"));
 }
 
 TEST_F(ShellMenuTest, TypeNamesAndPictures)
 {
-    EXPECT_EQ(shell::typeName(ShellPath::fromPath(text(docs()))), L"Folder");
-    EXPECT_EQ(shell::typeName(ShellPath::fromPath(text(file("x.zzqq", "")))), L"ZZQQ File");
+    EXPECT_EQ(shell::typeName(ShellPath::fromPath(pathText(docs()))), L"Folder");
+    EXPECT_EQ(shell::typeName(ShellPath::fromPath(pathText(file("x.zzqq", "")))), L"ZZQQ File");
     EXPECT_TRUE(shell::typeName(ShellPath()).empty());
-    EXPECT_FALSE(shell::shellIcon(ShellPath::fromPath(text(docs())), false).isEmpty());
+    EXPECT_FALSE(shell::shellIcon(ShellPath::fromPath(pathText(docs())), false).isEmpty());
     EXPECT_TRUE(shell::shellIcon(ShellPath(), false).isEmpty());
 }
 
