@@ -24,6 +24,8 @@ struct EditedValue
     std::function<W()> read;
     // Writes when different; keeps the property alive for as long as the editor holds it.
     std::function<void(const W&)> write;
+    // The same while the property lives, without keeping it alive.
+    std::function<void(const W&)> writeWhileAlive;
     // Calls `changed` after every change of the property while `receiver` lives.
     std::function<void(GuardedObject* receiver, std::function<void()> changed)> watch;
 
@@ -45,6 +47,11 @@ EditedValue<W> makeEditedValue(P& property, ToW toEditor, FromW fromEditor)
     };
     const RCPtr<P> strong(&property);
     edited.write = [strong, fromEditor](const W& value) { strong->setValueIfChanged(fromEditor(value)); };
+    edited.writeWhileAlive = [weak, fromEditor](const W& value)
+    {
+        if (P* p = weak.get())
+            p->setValueIfChanged(fromEditor(value));
+    };
     edited.watch = [weak](GuardedObject* receiver, std::function<void()> changed)
     {
         if (P* p = weak.get())
