@@ -1,4 +1,6 @@
 #include "ulvo_gui_wx_abstractgrid.h"
+#include "ulvo_gui_wx_celldrawing.h"
+#include "ulvo_gui_wx_checkboxcell.h"
 #include "ulvo_gui_wx_colourcellrenderers.h"
 #include "ulvo_gui_wx_dpi.h"
 
@@ -6,6 +8,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/panel.h>
+#include <wx/renderer.h>
 
 namespace
 {
@@ -148,6 +151,50 @@ TEST_F(ColourCellTest, GradientStripStaysTwentyPixelsAndShowsTheGradient)
     uw::GridCellRenderInfo info(*grid, dc, cell, 0, 0, 0);
     none.prepare(info);
     EXPECT_EQ(none.bestSize(info).x, textWidth() + 4);
+}
+
+} // namespace
+
+namespace
+{
+
+class PreparingRenderer : public uw::BasicGridCellRenderer
+{
+public:
+    void prepare(uw::GridCellRenderInfo& info) override
+    {
+        ++prepared;
+        uw::BasicGridCellRenderer::prepare(info);
+    }
+    int prepared = 0;
+};
+
+TEST_F(ColourCellTest, CheckBoxCellsAreCentredOverTheCellBackground)
+{
+    PreparingRenderer renderer;
+    const wxRect cell(10, 10, 60, 24);
+    const wxRect box = wxRect(uw::checkBoxSize(grid)).CentreIn(cell);
+    for (bool checked : {false, true})
+    {
+        uw::GridCellRenderInfo info(*grid, dc, cell, 0, 0, uw::kCellHot);
+        uw::DrawCheckBoxCell(checked, info, renderer);
+        const wxImage image = picture();
+        const wxColour background = pixel(image, cell.x + 1, cell.y + 1);
+        EXPECT_EQ(pixel(image, cell.GetRight(), cell.GetBottom()), background);
+        int drawn = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                const bool differs = pixel(image, x, y) != background;
+                if (differs && cell.Contains(x, y))
+                {
+                    ++drawn;
+                    ASSERT_TRUE(box.Contains(x, y)) << x << "," << y;
+                }
+            }
+        EXPECT_GT(drawn, 0) << checked;
+    }
+    EXPECT_EQ(renderer.prepared, 2);
 }
 
 } // namespace
