@@ -73,6 +73,23 @@ TEST_F(DataBoundComboBoxTest, AnEnumerationListsItsUntranslatedLabelsIgnoringCas
     EXPECT_EQ(ordered[2].value, 3);
 }
 
+TEST_F(DataBoundComboBoxTest, TheProgramsEnumerationsListInLabelOrder)
+{
+    auto* yesNo = new uw::EnumComboBox<ulvo::YesNoDefault>(frame);
+    ASSERT_EQ(yesNo->GetCount(), 3u);
+    EXPECT_EQ(yesNo->itemText(0), String("Default"));
+    EXPECT_EQ(yesNo->itemData(1), ulvo::YesNoDefault(0));
+    EXPECT_EQ(yesNo->itemText(2), String("Yes"));
+    EXPECT_EQ(yesNo->value(), ulvo::YesNoDefault(2));
+
+    auto* colours = new uw::EnumComboBox<ColourMode>(frame);
+    EXPECT_EQ(colours->itemData(0), ColourMode(0));
+    EXPECT_EQ(colours->itemData(1), ColourMode(2));
+    EXPECT_EQ(colours->itemData(2), ColourMode(1));
+    auto* toaster = new uw::EnumComboBox<EthernetToasterMode>(frame);
+    EXPECT_EQ(toaster->itemText(0), String("All IP Addresses"));
+}
+
 TEST_F(DataBoundComboBoxTest, WithoutTheDefaultAmongTheEntriesTheFirstItemIsSelected)
 {
     auto* box = new uw::EnumComboBox<int>(frame, {{"b", 1}, {"a", 2}}, 7);

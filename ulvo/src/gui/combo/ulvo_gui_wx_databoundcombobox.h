@@ -6,6 +6,7 @@
 #include "ulvo_gui_wx_combobox.h"
 #include "ulvo_gui_wx_comboboxnative.h"
 #include "ulvo_model.h"
+#include "ulvo_propertypolicies.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
@@ -136,12 +137,26 @@ public:
     explicit DataBoundComboBoxNative(wxWindow* parent) : DataBoundComboBoxBase<T, ComboBoxNative>(parent) {}
 };
 
+// The entries of an enumeration's label table.
+template<class T>
+std::vector<EnumLabel<T>> enumLabelsOf()
+{
+    std::vector<EnumLabel<T>> labels;
+    for (const auto& [label, value] : EnumLabelTable<T>::instance().labelEntries())
+        labels.push_back({label, value});
+    return labels;
+}
+
 // A read-only box over an enumeration's label table, starting on the table's default value (the
 // first item when no entry has it).
 template<class T>
 class EnumComboBox : public DataBoundComboBox<T>
 {
 public:
+    explicit EnumComboBox(wxWindow* parent)
+        : EnumComboBox(parent, enumLabelsOf<T>(), EnumLabelTable<T>::instance().fallback())
+    {
+    }
     EnumComboBox(wxWindow* parent, const std::vector<EnumLabel<T>>& labels, T defaultValue)
         : DataBoundComboBox<T>(parent, wxCB_READONLY)
     {
