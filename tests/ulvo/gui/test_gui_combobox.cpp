@@ -5,7 +5,9 @@
 #include "shown_frame_fixture.h"
 
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -288,6 +290,30 @@ TEST_F(ComboBoxTest, BestSizeOfAnEmptyBoxIsTheArrowAndAMargin)
     EXPECT_GT(empty.x, 8);
     box->Append("A much longer item than none at all");
     EXPECT_GT(box->itemsBestSize().x, empty.x + 50);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ComboBoxTest, EnterInAnEditableBoxIsReportedOnce)
+{
+    uw::ComboBox* box = makeBox(0);
+    wxTextCtrl* field = box->GetTextCtrl();
+    ASSERT_NE(field, nullptr);
+    // The field's key goes to the box, which keeps it: GTK then activates no entry.
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = WXK_RETURN;
+    down.SetEventObject(field);
+    EXPECT_TRUE(field->GetEventHandler()->ProcessEvent(down));
+    EXPECT_EQ(std::count(emitted.begin(), emitted.end(), Emission{"enter", 0, {}, nullptr}), 1);
+    // An activation that reaches the field all the same is reported by itself.
+    emitted.clear();
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, field->GetId());
+    enter.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(emitted, (std::vector<Emission>{{"enter", 0, {}, nullptr}}));
 }
 
 } // namespace
