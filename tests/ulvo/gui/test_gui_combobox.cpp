@@ -1,9 +1,11 @@
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_combobox.h"
 #include "ulvo_gui_wx_combosearch.h"
 #include "ulvo_gui_wx_listviewcombopopup.h"
 
 #include "shown_frame_fixture.h"
 
+#include <wx/dcmemory.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -314,6 +316,55 @@ TEST_F(ComboBoxTest, EnterInAnEditableBoxIsReportedOnce)
     enter.SetEventObject(field);
     field->GetEventHandler()->ProcessEvent(enter);
     EXPECT_EQ(emitted, (std::vector<Emission>{{"enter", 0, {}, nullptr}}));
+}
+
+} // namespace
+
+// --- the shared face ----------------------------------------------------------------------
+
+namespace
+{
+
+wxImage paintedFace(wxWindow* window, int state)
+{
+    wxBitmap bitmap(120, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        uw::ComboFace face;
+        face.rect = wxRect(0, 0, 120, 24);
+        face.buttonWidth = 24;
+        face.state = state;
+        face.outline = true;
+        uw::paintComboFace(dc, *window, face);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxString at(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
+        .GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+TEST_F(ComboBoxTest, TheFaceMarksHoverFocusAndAnOpenDropDown)
+{
+    uw::installToolkitSystemColours();
+    uw::ComboBox* box = makeBox(wxCB_READONLY);
+    box->SetBackgroundColour(*wxWHITE);
+    const wxString highlight = uw::SystemColour(wxSYS_COLOUR_HIGHLIGHT).GetAsString(wxC2S_HTML_SYNTAX);
+    // The arrow's tip row at the middle of the button: (96 + 6 + 6, (24 - 6) / 2).
+    const int arrowX = 96 + 6 + 6;
+    const int arrowY = (24 - 6) / 2 + 1;
+    const wxImage rest = paintedFace(box, 0);
+    const wxImage hovered = paintedFace(box, uw::kComboHovered);
+    const wxImage dropped = paintedFace(box, uw::kComboDropped);
+    EXPECT_NE(at(rest, arrowX, arrowY), highlight);
+    EXPECT_EQ(at(hovered, arrowX, arrowY), highlight);
+    // An open drop-down fills the button area with the highlight.
+    EXPECT_EQ(at(dropped, 100, 20), highlight);
+    EXPECT_NE(at(rest, 100, 20), highlight);
+    // Focus turns the outline to the highlight.
+    EXPECT_EQ(at(paintedFace(box, uw::kComboFocused), 0, 12), highlight);
 }
 
 } // namespace
