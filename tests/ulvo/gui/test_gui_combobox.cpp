@@ -269,6 +269,37 @@ TEST_F(ComboBoxTest, ChoosingInTheListAnnouncesOnce)
     EXPECT_EQ(String(box->GetValue()), String("Berry"));
 }
 
+TEST_F(ComboBoxTest, ThePointerHighlightsARowAndAClickChoosesIt)
+{
+    uw::ComboBox* box = makeBox(wxCB_READONLY, {"Apple", "Banana", "Berry", "Cherry"});
+    box->SetSize(10, 10, 200, -1);
+    box->Popup();
+    settle();
+    ASSERT_TRUE(box->IsPopupShown());
+    uw::ListViewComboPopup* list = box->popup();
+    // Rows are of one height: find the one under a point by walking down the list.
+    int y = 0;
+    while (y < list->GetClientSize().y && list->HitTest(wxPoint(5, y)) != 2)
+        ++y;
+    ASSERT_LT(y, list->GetClientSize().y);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(5, y + 1));
+    motion.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(motion);
+    EXPECT_EQ(list->hoverIndex(), 2);
+    EXPECT_TRUE(emitted.empty());
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+    {
+        wxMouseEvent click(type);
+        click.SetPosition(wxPoint(5, y + 1));
+        click.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(click);
+    }
+    settle();
+    EXPECT_FALSE(box->IsPopupShown());
+    EXPECT_EQ(emitted, selection(2, "Berry", 12));
+}
+
 TEST_F(ComboBoxTest, TheOpenListTakesTheKeysAndAltDownOpensIt)
 {
     uw::ComboBox* box = makeBox(wxCB_READONLY);
