@@ -126,7 +126,11 @@ void FileListThread::enumerate(const FileListJob& job)
                 break;
             if (overtaken(job.id))
                 return;
-            FileListEntry row{entry.normalName(), ShellPath::fromNode(entry), entry.displayPath(), true};
+            FileListEntry row;
+            row.name = entry.normalName();
+            row.shellPath = ShellPath::fromNode(entry);
+            row.path = entry.displayPath();
+            row.folder = true;
             std::lock_guard lock(m_lock);
             m_results.push_back(std::move(row));
         }

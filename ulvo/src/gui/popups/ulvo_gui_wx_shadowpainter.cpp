@@ -1,6 +1,6 @@
 #include "ulvo_gui_wx_shadowpainter.h"
 
-// The blur templates name the renderer base without including it.
+// The blur header uses the renderer base without including it.
 #include <agg_renderer_base.h>
 
 #include <agg_blur.h>
