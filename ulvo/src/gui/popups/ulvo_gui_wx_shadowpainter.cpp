@@ -1,8 +1,10 @@
 #include "ulvo_gui_wx_shadowpainter.h"
 
+// The blur header uses the renderer base without including it.
+#include <agg_renderer_base.h>
+
 #include <agg_blur.h>
 #include <agg_pixfmt_rgba.h>
-#include <agg_renderer_base.h>
 #include <agg_rendering_buffer.h>
 
 #include <algorithm>
