@@ -1,13 +1,16 @@
-#include "ulvo_gui_wx_timezonemodel.h"
+#include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_timezoneselector.h"
+
+#include "shown_frame_fixture.h"
 
 #include <date/tz.h>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -81,6 +84,65 @@ TEST(TimeZoneModel, AZoneConvertsAcrossADaylightSavingChangeAsTheCLibraryDoes)
     EXPECT_EQ(
         duration_cast<minutes>(berlin->to_local(change) - floor<days>(berlin->to_local(change))).count(),
         180);
+}
+
+void click(uw::Button* button)
+{
+    button->clicked();
+}
+
+class TimeZoneSelectorTest : public ShownFrameFixture
+{
+protected:
+    uw::TimeZoneSelector* makeSelector()
+    {
+        auto* selector = new uw::TimeZoneSelector(frame);
+        selector->zoneChanged.connect([this](const uw::TimeZone* zone) { changes.push_back(zone); });
+        return selector;
+    }
+    std::vector<const uw::TimeZone*> changes;
+};
+
+TEST_F(TimeZoneSelectorTest, StartsOnTheLocalZoneAndTheButtonsChoose)
+{
+    ScopedTz tz("America/Chicago");
+    uw::TimeZoneSelector* selector = makeSelector();
+    EXPECT_EQ(uw::timeZoneName(selector->timeZone()), String("America/Chicago"));
+    EXPECT_EQ(String(selector->localButton()->GetLabel()), String("Local Time (America/Chicago)"));
+    EXPECT_EQ(String(selector->defaultButton()->GetLabel()), String("Default (America/Chicago)"));
+
+    click(selector->utcButton());
+    EXPECT_EQ(selector->timeZone(), uw::findTimeZone("UTC"));
+    EXPECT_EQ(selector->text(), String("UTC"));
+    // Never given a default, the default button chooses the local zone.
+    click(selector->defaultButton());
+    EXPECT_EQ(uw::timeZoneName(selector->timeZone()), String("America/Chicago"));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], uw::findTimeZone("UTC"));
+}
+
+TEST_F(TimeZoneSelectorTest, TheDefaultZoneNamesItsButton)
+{
+    ScopedTz tz("UTC");
+    uw::TimeZoneSelector* selector = makeSelector();
+    selector->setDefaultZone(uw::findTimeZone("Asia/Tokyo"));
+    EXPECT_EQ(String(selector->defaultButton()->GetLabel()), String("Default (Asia/Tokyo)"));
+    click(selector->defaultButton());
+    EXPECT_EQ(uw::timeZoneName(selector->timeZone()), String("Asia/Tokyo"));
+    selector->setDefaultZone(nullptr);
+    EXPECT_EQ(String(selector->defaultButton()->GetLabel()), String("Default"));
+    click(selector->defaultButton());
+    EXPECT_EQ(uw::timeZoneName(selector->timeZone()), String("UTC"));
+}
+
+TEST_F(TimeZoneSelectorTest, NoZoneIsNullAndAnnouncedAsNull)
+{
+    ScopedTz tz("UTC");
+    uw::TimeZoneSelector* selector = makeSelector();
+    selector->selectZone(nullptr);
+    EXPECT_EQ(selector->timeZone(), nullptr);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), nullptr);
 }
 
 } // namespace
