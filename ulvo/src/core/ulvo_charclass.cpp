@@ -43,6 +43,11 @@ bool IsPrint(wchar_t c)
     return iswprint_l(static_cast<wint_t>(c), unicodeClassLocale()) != 0;
 }
 
+wchar_t ToLower(wchar_t c)
+{
+    return static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), unicodeClassLocale()));
+}
+
 int DigitValue(wchar_t c)
 {
     return c - L'0';

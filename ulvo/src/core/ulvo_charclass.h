@@ -10,6 +10,8 @@ bool IsZeroWidthSpace(wchar_t c);
 bool IsSpace(wchar_t c);
 bool IsDigit(wchar_t c);
 bool IsPrint(wchar_t c);
+// Unicode's simple lower case, so that typing in any script folds the same on every desktop.
+wchar_t ToLower(wchar_t c);
 // Meaningful for digits only.
 int DigitValue(wchar_t c);
 

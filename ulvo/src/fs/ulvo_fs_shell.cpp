@@ -321,6 +321,11 @@ bool recycle(const String& path, bool tree)
 
 } // namespace
 
+String fileUrl(const String& absolutePath)
+{
+    return fromUtf8(fileUri(toUtf8(absolutePath)).c_str());
+}
+
 bool shellOpen(const String& path)
 {
     try

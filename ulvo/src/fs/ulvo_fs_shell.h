@@ -27,6 +27,8 @@ bool shellOpen(const String& path);
 bool shellExplore(const String& folder);
 // Shows an existing file or folder selected in the file manager, else opens its folder.
 bool showInExplorer(const String& path);
+// The "file://" address of an absolute path, each name percent-encoded.
+String fileUrl(const String& absolutePath);
 
 // Copy and Move take one destination (an existing folder receives every source; otherwise it is
 // the new path of a single source, or the folder made for several) or one destination per

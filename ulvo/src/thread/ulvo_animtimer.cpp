@@ -1,48 +1,12 @@
 #include "ulvo_animtimer.h"
 
-#include "ulvo_messagedelegateserver.h"
-
-#include <algorithm>
-
 namespace ulvo::gui::wx
 {
 
-namespace
+AnimTimer::AnimTimer(int ticksPerSecond) : m_rate(ticksPerSecond > 0 ? ticksPerSecond : kDefaultRate)
 {
-
-int& globalFrameRate()
-{
-    static int rate = 24;
-    return rate;
-}
-
-GuardedPtr<AnimTimer>& standardTimer()
-{
-    static GuardedPtr<AnimTimer> timer;
-    return timer;
-}
-
-GuardedPtr<AnimTimer>& fastTimer()
-{
-    static GuardedPtr<AnimTimer> timer;
-    return timer;
-}
-
-RefCountedGuardedPtr<AnimTimer> sharedTimer(GuardedPtr<AnimTimer>& holder, int rate)
-{
-    if (AnimTimer* timer = holder.get())
-        return RefCountedGuardedPtr<AnimTimer>(timer);
-    RefCountedGuardedPtr<AnimTimer> timer(new AnimTimer(rate));
-    holder = timer.get();
-    return timer;
-}
-
-} // namespace
-
-AnimTimer::AnimTimer(int rate) : m_rate(rate)
-{
-    m_thread.setPeriodMicros(periodMicros());
-    m_thread.setTickCallback(this, &AnimTimer::onTick);
+    m_thread.setPeriodMicros(1000000 / m_rate);
+    m_thread.setTickCallback(this, &AnimTimer::onThreadTick);
     m_thread.start();
 }
 
@@ -51,43 +15,16 @@ AnimTimer::~AnimTimer()
     m_thread.stop();
 }
 
-RefCountedGuardedPtr<AnimTimer> AnimTimer::instance()
+AnimTimer& AnimTimer::instance()
 {
-    return sharedTimer(standardTimer(), -1);
+    // Never destroyed: ticks may still be queued for the GUI thread at exit.
+    static AnimTimer* shared = new AnimTimer(kDefaultRate);
+    return *shared;
 }
 
-RefCountedGuardedPtr<AnimTimer> AnimTimer::instance60()
+void AnimTimer::onThreadTick(void* context)
 {
-    return sharedTimer(fastTimer(), 60);
-}
-
-int AnimTimer::globalRate()
-{
-    return globalFrameRate();
-}
-
-void AnimTimer::setGlobalRate(int rate)
-{
-    if (rate == 0)
-        return;
-    globalFrameRate() = std::clamp(rate, 1, 1000);
-    if (AnimTimer* timer = standardTimer().get())
-        timer->m_thread.setPeriodMicros(timer->periodMicros());
-}
-
-std::int64_t AnimTimer::periodMicros() const
-{
-    const int rate = m_rate < 0 ? globalFrameRate() : m_rate;
-    return 1000 / rate * 1000;
-}
-
-void AnimTimer::onTick(void* context)
-{
-    auto* timer = static_cast<AnimTimer*>(context);
-    // A holder letting go during the tick must not destroy the thread that delivers it.
-    RefCountedGuardedPtr<AnimTimer> keep(timer);
-    timer->tick();
-    MessageDelegateServer::instance().post(new MessageDelegate0([keep] {}));
+    static_cast<AnimTimer*>(context)->tick();
 }
 
 } // namespace ulvo::gui::wx

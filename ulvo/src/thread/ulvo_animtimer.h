@@ -1,7 +1,6 @@
 #pragma once
-// The shared animation tick: one worker thread per timer hands the GUI thread a tick at the
-// frame rate, and the timer re-emits it as a signal. Timers live while somebody holds them, so
-// an idle program runs no animation thread.
+// The shared animation clock: one tick signal on the GUI thread at a fixed rate, fed by its own
+// AnimTimerThread, which starts with the first connection's owner asking for the timer.
 #include "ulvo_animtimerthread.h"
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
@@ -9,31 +8,29 @@
 namespace ulvo::gui::wx
 {
 
-class AnimTimer : public RefCountedGuardedObject
+class AnimTimer : public GuardedObject
 {
 public:
-    // Frames per second; a negative rate follows the global frame rate.
-    explicit AnimTimer(int rate);
-    ~AnimTimer() override;
+    static constexpr int kDefaultRate = 60;
 
-    // The standard timer (global frame rate), created when nobody holds one.
-    static RefCountedGuardedPtr<AnimTimer> instance();
-    // A timer fixed at 60 frames per second.
-    static RefCountedGuardedPtr<AnimTimer> instance60();
+    // A negative rate is the default rate.
+    explicit AnimTimer(int ticksPerSecond);
+    ~AnimTimer();
+    AnimTimer(const AnimTimer&) = delete;
+    AnimTimer& operator=(const AnimTimer&) = delete;
 
-    // 24 at start; 0 is ignored, values above 1000 become 1000.
-    static int globalRate();
-    static void setGlobalRate(int rate);
+    // The process-wide timer at the default rate, created and started on first use.
+    static AnimTimer& instance();
 
-    // Emitted on the GUI thread once per frame.
+    int rate() const { return m_rate; }
+
     Signal0 tick;
 
 private:
-    static void onTick(void* context);
-    std::int64_t periodMicros() const;
+    static void onThreadTick(void* context);
 
-    AnimTimerThread m_thread;
     int m_rate;
+    AnimTimerThread m_thread;
 };
 
 } // namespace ulvo::gui::wx

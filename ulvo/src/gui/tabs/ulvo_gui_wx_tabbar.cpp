@@ -107,8 +107,8 @@ TabBar::TabBar(wxWindow* parent) : Panel(parent, 0L)
 
 TabBar::~TabBar()
 {
-    if (m_animTimer)
-        m_animTimer->tick.disconnectReceiver(this);
+    if (m_timerConnected)
+        AnimTimer::instance().tick.disconnectReceiver(this);
 }
 
 // ---- tabs
@@ -823,17 +823,17 @@ void TabBar::updateAnimationTimer()
 {
     if (!m_hoverAnimating && !m_layoutAnimating && m_autoScroll == 0)
     {
-        if (m_animTimer)
+        if (m_timerConnected)
         {
-            m_animTimer->tick.disconnectReceiver(this);
-            m_animTimer = nullptr;
+            AnimTimer::instance().tick.disconnectReceiver(this);
+            m_timerConnected = false;
         }
         return;
     }
-    if (m_animTimer)
+    if (m_timerConnected)
         return;
-    m_animTimer = AnimTimer::instance();
-    m_animTimer->tick.connect(this, [this] { animationTick(); });
+    AnimTimer::instance().tick.connect(this, [this] { animationTick(); });
+    m_timerConnected = true;
     m_clock.restart();
     m_lastTick = m_clock.now();
 }

@@ -189,7 +189,7 @@ public:
     void animationTick();
     bool isHoverAnimating() const { return m_hoverAnimating; }
     bool isLayoutAnimating() const { return m_layoutAnimating; }
-    bool hasAnimationTimer() const { return static_cast<bool>(m_animTimer); }
+    bool hasAnimationTimer() const { return m_timerConnected; }
     int autoScrollDirection() const { return m_autoScroll; }
 
     // Mouse and painting.
@@ -282,7 +282,7 @@ private:
 
     bool m_hoverAnimating = false;
     bool m_layoutAnimating = false;
-    RefCountedGuardedPtr<AnimTimer> m_animTimer;
+    bool m_timerConnected = false;
     MillisecondClock m_clock;
     std::uint32_t m_lastTick = 0;
 
