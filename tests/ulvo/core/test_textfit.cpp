@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ulvo;
 
 namespace
@@ -40,6 +42,86 @@ TEST(FitTextToWidth, CutsAndAppendsTheEllipsis)
         EXPECT_EQ(fitTextToWidth(String(c.text), c.width, tenPerCharacter), String(c.fitted))
             << String(c.text) << " in " << c.width;
     }
+}
+
+// Heads of ten pixels a character, counting how often and how long they are asked for.
+struct CountedHeads
+{
+    std::vector<size_t> lengths;
+    TextHeadWidths heads()
+    {
+        return [this](const String& text)
+        {
+            lengths.push_back(text.length());
+            std::vector<int> widths;
+            for (size_t i = 1; i <= text.length(); ++i)
+                widths.push_back(static_cast<int>(i) * 10);
+            return widths;
+        };
+    }
+};
+
+TEST(FitTextToWidth, FromHeadWidthsCutsAsMeasuringEveryCutDoes)
+{
+    for (const String text : {String(L"abcdef"), String(L"ab"), String(L"x\U0001F600yz"),
+                              String(std::wstring(40, L'w')), String(std::wstring(200, L'w'))})
+    {
+        for (int width = -1; width < 450; ++width)
+        {
+            CountedHeads counted;
+            String fitted = text;
+            fitTextToWidth(fitted, width, tenPerCharacter, counted.heads());
+            EXPECT_EQ(fitted, fitTextToWidth(text, width, tenPerCharacter)) << text << " in " << width;
+        }
+    }
+}
+
+TEST(FitTextToWidth, FromHeadWidthsMeasuresOnlyThePrefixItNeeds)
+{
+    // 100 pixels: the first prefix of 25 characters already overflows.
+    CountedHeads counted;
+    String text(std::wstring(300, L'w'));
+    fitTextToWidth(text, 100, tenPerCharacter, counted.heads());
+    EXPECT_EQ(text, String(std::wstring(9, L'w')) + L"\u2026");
+    EXPECT_EQ(counted.lengths, (std::vector<size_t>{26}));
+
+    // Narrow characters: the prefix fits and doubles until the text ends.
+    const TextWidth onePerCharacter = [](const String& piece) { return static_cast<int>(piece.length()); };
+    std::vector<size_t> lengths;
+    const TextHeadWidths narrowHeads = [&lengths](const String& piece)
+    {
+        lengths.push_back(piece.length());
+        std::vector<int> widths;
+        for (size_t i = 1; i <= piece.length(); ++i)
+            widths.push_back(static_cast<int>(i));
+        return widths;
+    };
+    String narrow(std::wstring(60, L'i'));
+    fitTextToWidth(narrow, 100, onePerCharacter, narrowHeads);
+    EXPECT_EQ(narrow, String(std::wstring(60, L'i')));
+    EXPECT_EQ(lengths, (std::vector<size_t>{26, 51, 61}));
+}
+
+TEST(FitTextToWidth, FromHeadWidthsStepsBackWhenTheCutMeasuresWider)
+{
+    // The ellipsis kerns two pixels wider after the text than the heads suggest.
+    const TextWidth kerned = [](const String& piece)
+    {
+        const bool cut = !piece.empty() && piece.Last() == L'\u2026';
+        return static_cast<int>(piece.length()) * 10 + (cut ? 2 : 0);
+    };
+    CountedHeads counted;
+    String text = L"abcdefghij";
+    fitTextToWidth(text, 50, kerned, counted.heads());
+    EXPECT_EQ(text, String(L"abc\u2026"));
+}
+
+TEST(FitTextToWidth, FromHeadWidthsOfTheWrongCountMeasuresEachCut)
+{
+    const TextHeadWidths broken = [](const String&) { return std::vector<int>{1}; };
+    String text = L"abcdef";
+    fitTextToWidth(text, 50, tenPerCharacter, broken);
+    EXPECT_EQ(text, String(L"abcd\u2026"));
 }
 
 TEST(FitTextToWidth, InPlaceAndCopyingForms)

@@ -144,6 +144,47 @@ void fitTextToWidth(String& text, int width, const TextWidth& measure)
     text = appendEllipsis(text.mid(0, low));
 }
 
+void fitTextToWidth(String& text, int width, const TextWidth& measure, const TextHeadWidths& headWidths)
+{
+    if (width < 0)
+    {
+        text.clear();
+        return;
+    }
+    if (text.length() > static_cast<size_t>(width))
+        text.erase(width);
+    const size_t length = text.length();
+    if (length <= 1)
+        return;
+    // A prefix is measured first, as few fonts draw characters under 4 pixels wide; a prefix that
+    // fits asks for one twice as long. Its heads followed by the ellipsis give the ellipsis's width.
+    size_t prefix = std::min(length, std::max<size_t>(static_cast<size_t>(width) / 4, 8));
+    std::vector<int> heads;
+    for (;;)
+    {
+        heads = headWidths(appendEllipsis(text.mid(0, prefix)));
+        if (heads.size() != prefix + 1)
+        {
+            fitTextToWidth(text, width, measure);
+            return;
+        }
+        if (heads[prefix - 1] > width)
+            break;
+        if (prefix == length)
+            return;
+        prefix = std::min(length, prefix * 2);
+    }
+    const int ellipsisWidth = heads[prefix] - heads[prefix - 1];
+    const size_t longest = std::min(std::max<size_t>(length - 2, 1), prefix);
+    const auto fitting =
+        std::upper_bound(heads.begin(), heads.begin() + longest, width - ellipsisWidth) - heads.begin();
+    size_t keep = std::max<size_t>(fitting, 1);
+    // Kerning against the ellipsis can widen the cut by a pixel.
+    while (keep > 1 && measure(appendEllipsis(text.mid(0, keep))) > width)
+        --keep;
+    text = appendEllipsis(text.mid(0, keep));
+}
+
 String fitTextToWidth(const String& text, int width, const TextWidth& measure)
 {
     String fitted = text;

@@ -6,12 +6,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ulvo
 {
 
 // Width of a text in pixels.
 using TextWidth = std::function<int(const String&)>;
+
+// Widths of every head of a text: element i is the width of its first i + 1 characters.
+using TextHeadWidths = std::function<std::vector<int>(const String&)>;
 
 // Which end of the folders in the middle of a path gives way.
 enum class TrimSide
@@ -27,6 +31,9 @@ String appendEllipsis(const String& text);
 // gives the empty text. At least one character is kept before the ellipsis.
 void fitTextToWidth(String& text, int width, const TextWidth& measure);
 String fitTextToWidth(const String& text, int width, const TextWidth& measure);
+// The same from one measure of every head, for toolkits where each measure lays the text out
+// again: the cut is found from the heads' widths and only the shortened text is measured.
+void fitTextToWidth(String& text, int width, const TextWidth& measure, const TextHeadWidths& headWidths);
 
 // Keeps the first folder and the file name whole where they fit and shortens the folders between
 // them from `side`, marking the cut with the ellipsis.

@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
+#include "ulvo_gui_wx_textline.h"
 #include "ulvo_textfit.h"
 
 #include <wx/dc.h>
@@ -53,7 +54,8 @@ wxFont boldVariant(const wxFont& font)
 }
 
 CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int horizontal, int vertical,
-                                bool ellipsize, const TextExtent& extent)
+                                bool ellipsize, const TextExtent& extent,
+                                const ulvo::TextHeadWidths& headWidths)
 {
     // Measuring lays the text out, so the last text measured is remembered.
     String measured;
@@ -70,7 +72,20 @@ CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int h
     const ulvo::TextWidth width = [&once](const String& piece) { return once(piece).x; };
     wxRect area = content;
     CellLabelLayout layout{text, content, 0};
+    const auto fit = [&](int fitWidth)
+    {
+        if (headWidths)
+            fitTextToWidth(layout.text, fitWidth, width, headWidths);
+        else
+            fitTextToWidth(layout.text, fitWidth, width);
+    };
     bool shortened = false;
+    // Left text is cut before its height is taken, so the long text is never measured whole.
+    if (ellipsize && horizontal == 0 && text.find(L'\n') == String::npos)
+    {
+        fit(area.width);
+        shortened = true;
+    }
     if (horizontal == 1)
     {
         const int textWidth = width(layout.text);
@@ -86,7 +101,7 @@ CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int h
     {
         if (ellipsize)
         {
-            fitTextToWidth(layout.text, area.width, width);
+            fit(area.width);
             shortened = true;
         }
         const int textWidth = width(layout.text);
@@ -113,7 +128,7 @@ CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int h
         layout.flags |= wxALIGN_BOTTOM;
     }
     if (ellipsize && !shortened)
-        fitTextToWidth(layout.text, area.width, width);
+        fit(area.width);
     layout.extent = once(layout.text);
     return layout;
 }
@@ -121,9 +136,10 @@ CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int h
 void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int horizontal, int vertical,
                    bool ellipsize)
 {
-    const CellLabelLayout layout =
-        layoutCellLabel(text, content, horizontal, vertical, ellipsize,
-                        [&dc](const String& piece) { return dc.GetTextExtent(piece); });
+    const CellLabelLayout layout = layoutCellLabel(
+        text, content, horizontal, vertical, ellipsize,
+        [&dc](const String& piece) { return textLineExtent(dc, piece); },
+        [&dc](const String& piece) { return textLineHeadWidths(dc, piece); });
     if (layout.text.find(L'\n') != String::npos)
     {
         dc.DrawLabel(layout.text, wxNullBitmap, layout.rect, layout.flags);
@@ -144,7 +160,7 @@ void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int hori
         y = rect.GetBottom() + 1 - size.y;
     else if (layout.flags & wxALIGN_CENTRE_VERTICAL)
         y = (rect.GetTop() + rect.GetBottom() + 1 - size.y) / 2;
-    dc.DrawText(layout.text, x, y);
+    drawTextLine(dc, layout.text, x, y);
 }
 
 wxSize checkBoxSize(wxWindow* window)

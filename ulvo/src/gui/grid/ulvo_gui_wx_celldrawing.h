@@ -2,6 +2,7 @@
 // The drawing steps of grid cells that need no grid: one line of aligned text in a rectangle,
 // the bold variants of fonts, and where a themed check box sits in a cell.
 #include "ulvo_string.h"
+#include "ulvo_textfit.h"
 
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -34,8 +35,10 @@ using TextExtent = std::function<wxSize(const String&)>;
 // Alignments: horizontal 0 left, 1 centre, 2 right; vertical 0 top, 1 centre, 2 bottom. Right and
 // bottom text keep a pixel clear of the rectangle's edge. With `ellipsize` a text too wide for
 // the rectangle is shortened with an ellipsis; without, centred text may start left of it.
+// `headWidths`, where given, finds the cut in one measure.
 CellLabelLayout layoutCellLabel(const String& text, const wxRect& content, int horizontal, int vertical,
-                                bool ellipsize, const TextExtent& extent);
+                                bool ellipsize, const TextExtent& extent,
+                                const ulvo::TextHeadWidths& headWidths = {});
 // Draws with the context's colours, pen and font as set.
 void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int horizontal, int vertical,
                    bool ellipsize);

@@ -1,0 +1,398 @@
+#include "ulvo_gui_wx_dirbrowseedit.h"
+#include "ulvo_gui_wx_filebrowseedit.h"
+#include "ulvo_gui_wx_filedialog.h"
+#include "ulvo_gui_wx_menu.h"
+#include "ulvo_settingsproperty.h"
+
+#include "scratch_folder.h"
+#include "shown_frame_fixture.h"
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+#include <vector>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+using ulvo::String;
+using ulvo::testing::ScratchFolder;
+
+const String kGpsWildcard = "GPS Formats (*.gpx,*.kml,*.kmz)|*.gpx;*.kml;*.kmz|GPX Files (*.gpx)|*.gpx|"
+                            "KML Files (*.kml,*.kmz)|*.kml;*.kmz";
+
+TEST(FileDialogFilters, IndexOfWholePatternAndPatternAtIndex)
+{
+    struct Case
+    {
+        String wildcard;
+        String pattern;
+        int index;
+    };
+    const Case cases[] = {
+        {kGpsWildcard, "*.gpx;*.kml;*.kmz", 0},
+        {kGpsWildcard, "*.gpx", 1}, // a prefix of the first filter's pattern is not that pattern
+        {kGpsWildcard, "*.kml;*.kmz", 2},
+        {kGpsWildcard, "*.kml", 0},
+        {kGpsWildcard, "", 0},
+        {"*.*", "*.*", 0},
+        {"", "*.cal", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uw::filterIndexOf(c.wildcard, c.pattern), c.index) << c.pattern;
+
+    EXPECT_EQ(uw::filterPatternAt(kGpsWildcard, 0), "*.gpx;*.kml;*.kmz");
+    EXPECT_EQ(uw::filterPatternAt(kGpsWildcard, 1), "*.gpx");
+    EXPECT_EQ(uw::filterPatternAt(kGpsWildcard, 2), "*.kml;*.kmz");
+    EXPECT_EQ(uw::filterPatternAt(kGpsWildcard, 3), "");
+    EXPECT_EQ(uw::filterPatternAt(kGpsWildcard, -1), "");
+    EXPECT_EQ(uw::filterPatternAt("*.*", 0), "");
+    EXPECT_EQ(uw::filterPatternAt("", 0), "");
+    EXPECT_EQ(uw::filterPatternAt("Logs|", 0), "");
+}
+
+TEST(FileDialogFilters, NativeWildcardShowsFilesWithoutDotAndIgnoresCase)
+{
+    EXPECT_EQ(uw::nativeFileWildcard("*.*", wxFD_OPEN), "*");
+    EXPECT_EQ(uw::nativeFileWildcard("All (*.*)|*.*|Logs (*.vmf)|*.vmf;*.*", wxFD_OPEN),
+              "All (*.*)|*|Logs (*.vmf)|*.[vV][mM][fF];*");
+    // Save dialogs take the extension from the pattern, which must stay as written.
+    EXPECT_EQ(uw::nativeFileWildcard("Tracks|*.ryntrk", wxFD_SAVE), "Tracks|*.ryntrk");
+}
+
+class FileChooserTest : public ShownFrameFixture
+{
+protected:
+    // Answers every dialog with `choice` and records what the dialog was opened with.
+    uw::FileDialogRunner answer(uw::FileDialogChoice choice)
+    {
+        return [this, choice](uw::FileDialog& dialog)
+        {
+            const String file = dialog.HasFlag(wxFD_MULTIPLE) ? String() : String(dialog.GetFilename());
+            opened.push_back(
+                {String(dialog.GetDirectory()), file, dialog.GetFilterIndex(), String(dialog.GetWildcard())});
+            return choice;
+        };
+    }
+
+    struct Opened
+    {
+        String directory;
+        String file;
+        int filterIndex;
+        String wildcard;
+    };
+    std::vector<Opened> opened;
+};
+
+TEST_F(FileChooserTest, RecordRemembersChoiceAndCancelKeepsIt)
+{
+    ScratchFolder scratch;
+    const String first = String(scratch / "tracks");
+    const String second = String(scratch / "logs");
+    wxMkdir(first);
+    wxMkdir(second);
+
+    uw::FileDialogSettings record;
+    record.wildcard = kGpsWildcard;
+    record.filter = "*.gpx";
+    record.directory = first;
+    {
+        const uw::ScopedFileDialogRunner runner(answer({wxID_OK, second + "/lap.kml", {}, second, 2}));
+        ASSERT_TRUE(record.show(frame));
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].filterIndex, 1);
+    EXPECT_EQ(record.path, second + "/lap.kml");
+    EXPECT_EQ(record.paths, std::vector<String>{second + "/lap.kml"});
+    EXPECT_EQ(record.directory, second);
+    EXPECT_EQ(record.filter, "*.kml;*.kmz");
+
+    const uw::FileDialogSettings before = record;
+    {
+        const uw::ScopedFileDialogRunner runner(answer({wxID_CANCEL, "ignored", {"ignored"}, first, 0}));
+        EXPECT_FALSE(record.show(frame));
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].directory, second);
+    EXPECT_EQ(opened[1].file, "lap.kml");
+    EXPECT_EQ(opened[1].filterIndex, 2);
+    EXPECT_EQ(record.path, before.path);
+    EXPECT_EQ(record.directory, before.directory);
+    EXPECT_EQ(record.filter, before.filter);
+    EXPECT_EQ(record.paths, before.paths);
+}
+
+TEST_F(FileChooserTest, SeveralFilesFillPathsAndEmptyPath)
+{
+    uw::FileDialogSettings record;
+    record.path = "old.cal";
+    record.style = wxFD_OPEN | wxFD_MULTIPLE;
+    const std::vector<String> chosen{"/data/a.cal", "/data/b.cal", "/data/c.cal"};
+    const uw::ScopedFileDialogRunner runner(answer({wxID_OK, String(), chosen, "/data", 0}));
+    ASSERT_TRUE(record.show(frame));
+    EXPECT_EQ(record.paths, chosen);
+    EXPECT_TRUE(record.path.empty());
+    // The default wildcard has a single filter, which stores no pattern.
+    EXPECT_EQ(record.filter, "");
+    EXPECT_EQ(opened.at(0).wildcard, "*");
+}
+
+TEST_F(FileChooserTest, OtherWindowsAreDisabledWhileTheDialogRuns)
+{
+    auto* floating = new wxFrame(frame, wxID_ANY, "floating");
+    floating->Show();
+    uw::FileDialog dialog(frame, "Open", String(), String(), "*.*", wxFD_OPEN);
+    bool floatingEnabled = true;
+    // GTK shows the native dialog before its modal loop begins: answer from a timer that waits
+    // until the loop runs.
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   if (!dialog.IsModal())
+                       return;
+                   timer.Stop();
+                   floatingEnabled = floating->IsEnabled();
+                   dialog.EndModal(wxID_CANCEL);
+               });
+    timer.Start(20);
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    EXPECT_FALSE(floatingEnabled);
+    EXPECT_TRUE(floating->IsEnabled());
+    floating->Destroy();
+}
+
+class FileBrowseEditTest : public FileChooserTest
+{
+protected:
+    void SetUp() override
+    {
+        FileChooserTest::SetUp();
+        edit = new uw::FileBrowseEdit(frame);
+        edit->SetSize(10, 10, 300, -1);
+        edit->pathChanged.connect([this](const String& path) { changes.push_back(path); });
+    }
+
+    static void typeAndEnter(uw::TextEdit* text, const String& typed)
+    {
+        text->SelectAll();
+        text->WriteText(typed);
+        wxCommandEvent event(wxEVT_TEXT_ENTER, text->GetId());
+        event.SetEventObject(text);
+        text->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static void drop(wxWindow* window, const std::vector<String>& names)
+    {
+        wxArrayString list;
+        for (const String& name : names)
+            list.push_back(name);
+        auto* target = dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->OnDragOver(1, 1, wxDragCopy), wxDragLink);
+        EXPECT_TRUE(target->OnDropFiles(1, 1, list));
+    }
+
+    uw::FileBrowseEdit* edit = nullptr;
+    std::vector<String> changes;
+};
+
+TEST_F(FileBrowseEditTest, BrowseAnnouncesOnceAndMovesTheFolder)
+{
+    ScratchFolder scratch;
+    const String folder = String(scratch / "calibrations");
+    wxMkdir(folder);
+    const String chosen = folder + "/engine.cal";
+    scratch.write("calibrations/engine.cal", "x");
+    {
+        const uw::ScopedFileDialogRunner runner(answer({wxID_OK, chosen, {}, folder, 0}));
+        EXPECT_TRUE(edit->browse());
+    }
+    EXPECT_EQ(changes, std::vector<String>{chosen});
+    EXPECT_EQ(edit->path(), chosen);
+    EXPECT_EQ(edit->value(), chosen);
+    EXPECT_EQ(edit->dialogSettings().directory, folder);
+
+    const uw::ScopedFileDialogRunner cancel(answer({wxID_CANCEL, "other", {}, "/", 0}));
+    EXPECT_FALSE(edit->browse());
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(edit->path(), chosen);
+}
+
+TEST_F(FileBrowseEditTest, TypedPathMovesTheNextDialogsFolder)
+{
+    ScratchFolder scratch;
+    const String folder = String(scratch / "setups");
+    wxMkdir(folder);
+
+    typeAndEnter(edit->edit(), folder + "/new.kps");
+    EXPECT_EQ(changes, std::vector<String>{folder + "/new.kps"});
+    EXPECT_EQ(edit->dialogSettings().directory, folder);
+
+    typeAndEnter(edit->edit(), folder);
+    EXPECT_EQ(changes.back(), folder);
+    EXPECT_EQ(edit->dialogSettings().directory, folder);
+}
+
+TEST_F(FileBrowseEditTest, SetPathIsSilentAndClearPathAnnounces)
+{
+    edit->setPath("/logs/a.vmf");
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(edit->value(), "/logs/a.vmf");
+    EXPECT_EQ(edit->edit()->GetToolTipText(), "/logs/a.vmf");
+    edit->clearPath();
+    EXPECT_EQ(changes, std::vector<String>{String()});
+    EXPECT_TRUE(edit->path().empty());
+}
+
+TEST_F(FileBrowseEditTest, DropTakesTheFirstFile)
+{
+    drop(edit, {"/logs/one.vmf", "/logs/two.vmf", "/logs/three.vmf"});
+    EXPECT_EQ(edit->path(), "/logs/one.vmf");
+    EXPECT_EQ(changes, std::vector<String>{"/logs/one.vmf"});
+    drop(edit->edit(), {"/logs/four.vmf"});
+    EXPECT_EQ(changes.back(), "/logs/four.vmf");
+    drop(edit, {});
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(FileBrowseEditTest, HistoryButtonOnceAndMenuOfTheLatestList)
+{
+    edit->setHistory({"/a/first.cal", "/b/second.cal"});
+    uw::Button* button = edit->historyButton();
+    ASSERT_NE(button, nullptr);
+    edit->setHistory({"/c/third.cal"});
+    EXPECT_EQ(edit->historyButton(), button);
+    // Edit, history button, browse button.
+    wxSizer* sizer = edit->GetSizer();
+    ASSERT_EQ(sizer->GetItemCount(), 3u);
+    EXPECT_EQ(sizer->GetItem(std::size_t{0})->GetWindow(), edit->edit());
+    EXPECT_EQ(sizer->GetItem(std::size_t{1})->GetWindow(), button);
+    EXPECT_EQ(sizer->GetItem(std::size_t{2})->GetWindow(), edit->button());
+
+    auto menu = edit->historyMenu();
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    wxCommandEvent event(wxEVT_MENU, menu->FindItemByPosition(0)->GetId());
+    menu->ProcessEvent(event);
+    EXPECT_EQ(edit->path(), "/c/third.cal");
+    EXPECT_EQ(changes, std::vector<String>{"/c/third.cal"});
+
+    edit->setHistory({});
+    menu = edit->historyMenu();
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "No file history");
+    wxCommandEvent inert(wxEVT_MENU, menu->FindItemByPosition(0)->GetId());
+    menu->ProcessEvent(inert);
+    EXPECT_EQ(edit->path(), "/c/third.cal");
+    EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(FileBrowseEditTest, SettingsKeepPathAndFolder)
+{
+    const auto name = edit->fileNameSetting("page/file");
+    const auto folder = edit->directorySetting("page/folder");
+    name->setValue(ulvo::Variant(String("/x/y.cal")));
+    folder->setValue(ulvo::Variant(String("/x")));
+    EXPECT_EQ(edit->path(), "/x/y.cal");
+    EXPECT_EQ(edit->dialogSettings().directory, "/x");
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(name->getValue().toString(), "/x/y.cal");
+    EXPECT_EQ(folder->getValue().toString(), "/x");
+    name->setValue(ulvo::Variant(String()));
+    EXPECT_TRUE(edit->path().empty());
+}
+
+class DirBrowseEditTest : public FileBrowseEditTest
+{
+protected:
+    void SetUp() override
+    {
+        FileBrowseEditTest::SetUp();
+        dirs = new uw::DirBrowseEdit(frame, "...");
+        dirs->edit()->editingFinished.connect([this](const String& text) { finished.push_back(text); });
+    }
+
+    uw::DirBrowseEdit* dirs = nullptr;
+    std::vector<String> finished;
+};
+
+TEST_F(DirBrowseEditTest, DropsSetOrAppendFoldersAndSkipFiles)
+{
+    ScratchFolder scratch;
+    const String a = String(scratch / "a");
+    const String b = String(scratch / "b");
+    wxMkdir(a);
+    wxMkdir(b);
+    scratch.write("file.txt", "x");
+    const String file = String(scratch / "file.txt");
+
+    drop(dirs, {a, b});
+    EXPECT_EQ(dirs->value(), a);
+    drop(dirs, {file});
+    EXPECT_EQ(dirs->value(), a);
+    EXPECT_EQ(finished, std::vector<String>{a});
+
+    dirs->setMultiple(true);
+    struct Case
+    {
+        String before;
+        std::vector<String> dropped;
+        String after;
+    };
+    const Case cases[] = {
+        {a + ";;", {b}, a + ";" + b},
+        {"  " + a + "; ", {b}, a + ";" + b},
+        {"", {b}, b},
+        {a, {file, b}, a + ";" + b},
+    };
+    for (const Case& c : cases)
+    {
+        dirs->setValue(c.before);
+        drop(dirs->edit(), c.dropped);
+        EXPECT_EQ(dirs->value(), c.after) << c.before;
+        EXPECT_EQ(finished.back(), c.after);
+    }
+}
+
+TEST_F(DirBrowseEditTest, FoldersSplitAtSemicolons)
+{
+    dirs->setValue("a;;b;");
+    EXPECT_EQ(dirs->folders(), (std::vector<String>{"a", "b"}));
+    EXPECT_EQ(dirs->firstFolder(), "a");
+    dirs->setValue("");
+    EXPECT_TRUE(dirs->folders().empty());
+    EXPECT_EQ(dirs->firstFolder(), "");
+}
+
+TEST_F(DirBrowseEditTest, BrowseStartsAtDefaultAndCancelChangesNothing)
+{
+    std::vector<String> starts;
+    String answerWith;
+    const uw::ScopedDirSelectorRunner runner(
+        [&](const String&, const String& start, long, wxWindow*)
+        {
+            starts.push_back(start);
+            return answerWith;
+        });
+    dirs->setDefaultPath("/projects");
+    dirs->browse();
+    EXPECT_EQ(dirs->value(), "");
+    EXPECT_TRUE(finished.empty());
+
+    answerWith = "/projects/new";
+    dirs->browse();
+    EXPECT_EQ(dirs->value(), "/projects/new");
+    EXPECT_EQ(finished, std::vector<String>{"/projects/new"});
+
+    dirs->setMultiple(true);
+    answerWith = "/projects/more";
+    dirs->browse();
+    EXPECT_EQ(dirs->value(), "/projects/new;/projects/more");
+    EXPECT_EQ(starts, (std::vector<String>{"/projects", "/projects", "/projects/new"}));
+}
+
+} // namespace

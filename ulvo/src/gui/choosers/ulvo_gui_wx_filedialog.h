@@ -1,0 +1,82 @@
+#pragma once
+// Every file chooser of the program: the toolkit's file dialog, modal to all of the program's
+// top-level windows, and the record of what a chooser asks for and what the user chose last, so
+// that the next opening starts where the user left off. GUI thread only.
+#include "ulvo_string.h"
+
+#include <wx/filedlg.h>
+
+#include <functional>
+#include <vector>
+
+namespace ulvo::gui::wx
+{
+
+class FileDialog : public wxFileDialog
+{
+public:
+    // The wildcard is the program's: description and pattern pairs joined by "|". GTK takes the
+    // default file without its folder, which stands in for a missing directory.
+    FileDialog(wxWindow* parent, const String& message, const String& directory, const String& file,
+               const String& wildcard, long style);
+
+    // Every other top-level window but the parent's is disabled while the dialog runs.
+    int ShowModal() override;
+};
+
+// The wildcard as GTK needs it: "*.*" would hide files without a dot, so it becomes "*"; and GTK
+// compares patterns by case, so the letters of open-dialog patterns match either case.
+String nativeFileWildcard(const String& wildcard, long style);
+
+// The index of the filter whose whole pattern is `pattern`; 0 when none is.
+int filterIndexOf(const String& wildcard, const String& pattern);
+// The pattern of filter `index`; empty when the wildcard has no such filter.
+String filterPatternAt(const String& wildcard, int index);
+
+// What a run of the dialog gave.
+struct FileDialogChoice
+{
+    int result = wxID_CANCEL;
+    String path;
+    std::vector<String> paths;
+    String directory;
+    int filterIndex = 0;
+};
+
+// Runs a prepared dialog. The default shows it modally and reads the user's choice; tests
+// install one that answers for the user.
+using FileDialogRunner = std::function<FileDialogChoice(FileDialog&)>;
+FileDialogChoice runFileDialogModal(FileDialog& dialog);
+
+class ScopedFileDialogRunner
+{
+public:
+    explicit ScopedFileDialogRunner(FileDialogRunner runner);
+    ~ScopedFileDialogRunner();
+    ScopedFileDialogRunner(const ScopedFileDialogRunner&) = delete;
+    ScopedFileDialogRunner& operator=(const ScopedFileDialogRunner&) = delete;
+
+private:
+    FileDialogRunner m_previous;
+};
+
+struct FileDialogSettings
+{
+    // In: the default file name. Out: the chosen path; empty after a multiple selection.
+    String path;
+    String message;
+    // In: where the dialog opens. Out: the dialog's folder.
+    String directory;
+    // In: the pattern of the filter to preselect. Out: the pattern the user left selected.
+    String filter;
+    String wildcard = "*.*";
+    // wxFD_OPEN, wxFD_SAVE, wxFD_OVERWRITE_PROMPT, wxFD_FILE_MUST_EXIST, wxFD_MULTIPLE ...
+    int style = 0;
+    // Out: every chosen path.
+    std::vector<String> paths;
+
+    // True on OK; Cancel leaves every field as it was.
+    bool show(wxWindow* parent);
+};
+
+} // namespace ulvo::gui::wx
