@@ -5,6 +5,7 @@
 #include "ulvo_gui_wx_customdialog.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_panel.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_textedit.h"
