@@ -1,0 +1,660 @@
+#include "ulvo_gui_wx_chart2d.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_rounding.h"
+
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ulvo::gui::wx
+{
+
+namespace
+{
+
+bool darkChartTheme()
+{
+    return App::themeMode() == 1;
+}
+
+Colour chartRgb(unsigned char red, unsigned char green, unsigned char blue)
+{
+    return Colour{red, green, blue, 255};
+}
+
+// A span of zero counts as 1, so that a flat range still maps to finite pixels.
+double usableSpan(double lower, double upper)
+{
+    const double span = upper - lower;
+    return span == 0 || !std::isfinite(span) ? 1.0 : span;
+}
+
+// Cairo works in fixed point; coordinates far off the plot are drawn clipped all the same.
+constexpr double kFarPixel = 4.0e6;
+
+} // namespace
+
+ChartDataSet::ChartDataSet() : colour(darkChartTheme() ? chartRgb(238, 51, 51) : chartRgb(255, 0, 0)) {}
+
+const ChartAxisBinding* ChartDataSet::xBinding() const
+{
+    for (const ChartAxisBinding& binding : bindings)
+        if (binding.axis && binding.axis->horizontal)
+            return &binding;
+    return nullptr;
+}
+
+const ChartAxisBinding* ChartDataSet::yBinding() const
+{
+    for (const ChartAxisBinding& binding : bindings)
+        if (binding.axis && !binding.axis->horizontal)
+            return &binding;
+    return nullptr;
+}
+
+// Keeps, of each run of points in one pixel column, the lowest and the highest, and the first two
+// and last two, in their order. The polyline through them covers the pixels of that column that
+// the one through every point covers, and it enters and leaves the column in the same directions,
+// so the joins to the neighbouring columns come out the same.
+class ChartLayer2DLine::ColumnReducer
+{
+public:
+    ColumnReducer(std::vector<wxPoint2DDouble>& out, bool reduce) : m_out(out), m_reduce(reduce) {}
+    ~ColumnReducer() { flush(); }
+    ColumnReducer(const ColumnReducer&) = delete;
+    ColumnReducer& operator=(const ColumnReducer&) = delete;
+
+    void add(const wxPoint2DDouble& point)
+    {
+        if (!m_reduce)
+        {
+            m_out.push_back(point);
+            return;
+        }
+        const double column = std::floor(point.m_x);
+        if (m_count == 0 || column != m_column)
+        {
+            flush();
+            m_column = column;
+            m_first = m_low = m_high = m_last = {point, 0};
+            m_count = 1;
+            return;
+        }
+        const Indexed indexed{point, m_count++};
+        if (indexed.index == 1)
+            m_second = indexed;
+        if (point.m_y < m_low.point.m_y)
+            m_low = indexed;
+        if (point.m_y > m_high.point.m_y)
+            m_high = indexed;
+        m_penultimate = m_last;
+        m_last = indexed;
+    }
+
+private:
+    struct Indexed
+    {
+        wxPoint2DDouble point;
+        long index = 0;
+    };
+
+    void flush()
+    {
+        if (m_count == 0)
+            return;
+        std::array<const Indexed*, 6> kept{&m_first, &m_second, &m_low, &m_high, &m_penultimate, &m_last};
+        const size_t used = m_count == 1 ? 1 : kept.size();
+        std::sort(kept.begin(), kept.begin() + used,
+                  [](const Indexed* a, const Indexed* b) { return a->index < b->index; });
+        long emitted = -1;
+        for (size_t i = 0; i < used; ++i)
+            if (kept[i]->index > emitted)
+            {
+                m_out.push_back(kept[i]->point);
+                emitted = kept[i]->index;
+            }
+        m_count = 0;
+    }
+
+    std::vector<wxPoint2DDouble>& m_out;
+    bool m_reduce;
+    double m_column = 0;
+    long m_count = 0;
+    Indexed m_first;
+    Indexed m_second;
+    Indexed m_low;
+    Indexed m_high;
+    Indexed m_penultimate;
+    Indexed m_last;
+};
+
+void ChartLayer2DLine::computeTransform(const wxRect& plot, const ChartAxis& xAxis, const ChartAxis& yAxis)
+{
+    m_xLower = xAxis.lower();
+    m_xUpper = xAxis.upper();
+    const double xSpan = usableSpan(m_xLower, m_xUpper);
+    const double y0 = yAxis.lower();
+    const double ySpan = usableSpan(y0, yAxis.upper());
+    m_xScale = plot.width / xSpan;
+    m_xOffset = plot.x - m_xLower * plot.width / xSpan;
+    m_yScale = -plot.height / ySpan;
+    m_yOffset = plot.y + plot.height + y0 * plot.height / ySpan;
+}
+
+bool ChartLayer2DLine::sample(const ChartAxisBinding& x, const ChartAxisBinding& y)
+{
+    const double start = m_dataSet->start;
+    const double end = m_dataSet->end;
+    double step = m_dataSet->step;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(start) || !std::isfinite(end))
+        return false;
+    const double span = std::max(0.0, end - start);
+    if (!std::isfinite(span))
+        return false;
+    if (span / step > double(kMaxSamples))
+        step = span / double(kMaxSamples);
+    const std::int64_t below = span > 0 ? std::int64_t(std::ceil(span / step)) : 0;
+
+    ColumnReducer reducer(m_points, m_decimate);
+    bool havePrevious = false;
+    wxPoint2DDouble previous;
+    auto addSample = [&](double t)
+    {
+        const double px = m_xScale * x.value(t) + m_xOffset;
+        const double py = m_yScale * y.value(t) + m_yOffset;
+        if (!std::isfinite(px) || !std::isfinite(py))
+            return;
+        const wxPoint2DDouble point(std::clamp(px, -kFarPixel, kFarPixel),
+                                    std::clamp(py, -kFarPixel, kFarPixel));
+        if (!m_straight && havePrevious)
+            reducer.add(wxPoint2DDouble(point.m_x, previous.m_y));
+        reducer.add(point);
+        previous = point;
+        havePrevious = true;
+    };
+    // Multiplying instead of adding up keeps the last sample from drifting over the end.
+    for (std::int64_t i = 0; i < below; ++i)
+    {
+        const double t = start + double(i) * step;
+        if (!(t < end))
+            break;
+        addSample(t);
+    }
+    addSample(end);
+    return true;
+}
+
+void ChartLayer2DLine::draw(Chart2D& chart, ChartRenderer& renderer)
+{
+    const ChartAxisBinding* x = m_dataSet->xBinding();
+    const ChartAxisBinding* y = m_dataSet->yBinding();
+    if (!x || !y || !x->value || !y->value)
+        return;
+    m_points.clear();
+    computeTransform(chart.plotRect(), *x->axis, *y->axis);
+    if (!sample(*x, *y) || m_points.empty())
+        return;
+    renderer.setClip(chart.plotRect());
+    renderer.setPen(m_dataSet->colour, m_lineWidth);
+    renderer.strokeLines(m_points.data(), m_points.size());
+    renderer.setClip(chart.chartRect());
+}
+
+std::pair<double, double> ChartLayer2DLine::valueAt(double pixelX) const
+{
+    double xValue = m_xScale == 0 ? m_xLower : (pixelX - m_xOffset) / m_xScale;
+    const ChartAxisBinding* x = m_dataSet->xBinding();
+    const ChartAxisBinding* y = m_dataSet->yBinding();
+    if (x)
+    {
+        const int decimals = std::max(0, -int(std::log10(usableSpan(m_xLower, m_xUpper)) - 3));
+        xValue = roundTo(xValue, decimals);
+    }
+    double yValue = xValue;
+    if (y && x && x->back)
+    {
+        yValue = x->back(xValue);
+        if (y->value)
+            yValue = y->value(yValue);
+    }
+    return {xValue, yValue};
+}
+
+void ChartAxisTickGenMetrics::begin()
+{
+    if (!m_renderer)
+        throw InternalException("ChartAxisTickGenMetrics: Invalid renderer pointer");
+}
+
+AxisTickGenMetrics::Extent ChartAxisTickGenMetrics::textExtent(const String& text)
+{
+    if (!m_renderer)
+        throw InternalException("ChartAxisTickGenMetrics: Invalid renderer pointer");
+    const ChartRenderer::Extent extent = m_renderer->textExtent(text);
+    return {extent.width, extent.height};
+}
+
+class Chart2D::RendererScope
+{
+public:
+    RendererScope(ChartAxisTickGenMetrics& metrics, ChartRenderer& renderer)
+        : m_metrics(metrics), m_previous(metrics.renderer())
+    {
+        metrics.setRenderer(&renderer);
+    }
+    ~RendererScope() { m_metrics.setRenderer(m_previous); }
+    RendererScope(const RendererScope&) = delete;
+    RendererScope& operator=(const RendererScope&) = delete;
+
+private:
+    ChartAxisTickGenMetrics& m_metrics;
+    ChartRenderer* m_previous;
+};
+
+std::array<Colour, 8> Chart2D::defaultStyle()
+{
+    if (darkChartTheme())
+        return {chartRgb(34, 34, 34),    chartRgb(34, 34, 34),   chartRgb(241, 241, 241),
+                chartRgb(40, 40, 40),    chartRgb(52, 52, 52),   chartRgb(102, 102, 102),
+                chartRgb(136, 136, 136), chartRgb(136, 136, 136)};
+    return {chartRgb(238, 238, 238), chartRgb(255, 255, 255), chartRgb(0, 0, 0), chartRgb(238, 238, 255),
+            chartRgb(221, 221, 255), chartRgb(170, 170, 238), chartRgb(0, 0, 0), chartRgb(0, 0, 0)};
+}
+
+Chart2D::Chart2D()
+    : m_style(defaultStyle()), m_labelFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)),
+      m_titleFont(m_labelFont), m_metrics(std::make_shared<ChartAxisTickGenMetrics>())
+{
+    m_titleFont.SetNumericWeight(700);
+}
+
+Chart2D::~Chart2D() = default;
+
+void Chart2D::clearLayers()
+{
+    m_layers.clear();
+    m_dirty = true;
+}
+
+void Chart2D::addLayer(std::shared_ptr<ChartLayer2D> layer)
+{
+    m_layers.push_back(std::move(layer));
+    m_dirty = true;
+}
+
+void Chart2D::addAxisRecord(const std::shared_ptr<ChartAxis>& axis, bool isX)
+{
+    if (!axis || std::any_of(m_allAxes.begin(), m_allAxes.end(),
+                             [&axis](const AxisRecord* record) { return record->axis == axis; }))
+        return;
+    auto record = std::make_unique<AxisRecord>();
+    record->axis = axis;
+    record->labelFont = m_labelFont;
+    record->titleFont = m_titleFont;
+    record->side = isX ? (axis->oppositeSide ? Top : Bottom) : (axis->oppositeSide ? Right : Left);
+    m_allAxes.push_back(record.get());
+    (isX ? m_xAxes : m_yAxes).push_back(record.get());
+    m_groups[record->side].push_back(std::move(record));
+}
+
+void Chart2D::rebuildAxes(ChartRenderer& renderer)
+{
+    for (auto& group : m_groups)
+        group.clear();
+    m_allAxes.clear();
+    m_xAxes.clear();
+    m_yAxes.clear();
+    for (const std::shared_ptr<ChartLayer2D>& layer : m_layers)
+    {
+        const auto* line = dynamic_cast<const ChartLayer2DLine*>(layer.get());
+        if (!line || !line->dataSet())
+            continue;
+        if (const ChartAxisBinding* x = line->dataSet()->xBinding())
+            addAxisRecord(x->axis, true);
+        if (const ChartAxisBinding* y = line->dataSet()->yBinding())
+            addAxisRecord(y->axis, false);
+    }
+    measureAxes(renderer);
+    m_dirty = false;
+}
+
+void Chart2D::configureAxis(AxisRecord& record)
+{
+    const ChartAxis& axis = *record.axis;
+    const bool alongWidth = record.side == Bottom || record.side == Top;
+    const int length = alongWidth ? m_plotRect.width : m_plotRect.height;
+    if (length < 0)
+        return;
+    record.ticks.setFixedDecimals(true);
+    record.ticks.setSwapExtent(axis.rotatedLabels);
+    record.ticks.setFontMetrics(m_metrics);
+    record.ticks.setup(axis.lower(), axis.upper(), std::uint32_t(length), m_metrics, axis.timeFormat,
+                       axis.horizontal, axis.logarithmic);
+}
+
+void Chart2D::layout(const wxRect& chart, ChartRenderer& renderer)
+{
+    RendererScope scope(*m_metrics, renderer);
+    renderer.setFont(m_labelFont, chartRgb(0, 0, 0));
+    m_chartRect = chart;
+    if (m_dirty)
+        rebuildAxes(renderer);
+    layoutAxes(renderer);
+}
+
+void Chart2D::measureAxes(ChartRenderer& renderer)
+{
+    m_plotRect = m_chartRect;
+    for (AxisRecord* record : m_allAxes)
+        configureAxis(*record);
+    for (auto& group : m_groups)
+        for (auto& record : group)
+            measureAxis(*record, renderer);
+}
+
+void Chart2D::measureAxis(AxisRecord& record, ChartRenderer& renderer)
+{
+    const ChartAxis& axis = *record.axis;
+    renderer.setFont(record.labelFont, chartRgb(0, 0, 0));
+    record.space = m_reserved[2] >= 0 ? m_reserved[2] : renderer.textExtent(" ").width;
+    record.labelSize = wxSize(0, 0);
+    if (axis.labels)
+    {
+        record.ticks.longestLabel(m_label);
+        const ChartRenderer::Extent extent = renderer.textExtent(m_label);
+        record.labelSize = wxSize(extent.width, extent.height);
+    }
+    record.titleSize = wxSize(0, 0);
+    if (axis.showTitle && !axis.title.empty())
+    {
+        renderer.setFont(record.titleFont, chartRgb(0, 0, 0));
+        const ChartRenderer::Extent extent = renderer.textExtent(axis.title);
+        record.titleSize = wxSize(extent.width, extent.height);
+        renderer.setFont(m_labelFont, chartRgb(0, 0, 0));
+    }
+    if (axis.rotatedTitle)
+        record.titleSize = wxSize(record.titleSize.y, record.titleSize.x);
+    if (axis.rotatedLabels)
+        record.labelSize = wxSize(record.labelSize.y, record.labelSize.x);
+}
+
+int Chart2D::layoutSide(Side side, ChartRenderer& renderer)
+{
+    const wxRect& c = m_chartRect;
+    const auto& group = m_groups[side];
+    const bool horizontal = side == Bottom || side == Top;
+    const int margin = renderer.textExtent("0000").width;
+    // The last axis of a group is outermost, so the stack starts with it at the chart's edge.
+    int e = side == Bottom ? c.y + c.height - 1 : side == Top ? c.y : side == Left ? c.x : c.x + c.width - 1;
+    int s = -margin;
+    for (auto it = group.rbegin(); it != group.rend(); ++it)
+    {
+        AxisRecord& r = **it;
+        s = r.space;
+        const int titleBand = (horizontal ? r.titleSize.y : r.titleSize.x) + s;
+        const int tickBand = 5 + (horizontal ? r.labelSize.y : r.labelSize.x) + s;
+        switch (side)
+        {
+        case Bottom:
+            r.titleRect = wxRect(c.x, e - titleBand, r.titleSize.x, titleBand);
+            r.axisRect = wxRect(c.x, r.titleRect.y - tickBand, c.width, tickBand);
+            e -= titleBand + tickBand + s;
+            break;
+        case Top:
+            r.titleRect = wxRect(c.x, e + 1, r.titleSize.x, titleBand);
+            r.axisRect = wxRect(c.x, e + titleBand + 1, c.width, tickBand);
+            e += titleBand + tickBand + s;
+            break;
+        case Left:
+            r.titleRect = wxRect(e, c.y, titleBand, r.titleSize.y);
+            r.axisRect = wxRect(r.titleRect.x + r.titleRect.width - 1, c.y, tickBand, c.height);
+            e += titleBand + tickBand + s;
+            break;
+        case Right:
+            r.titleRect = wxRect(e - titleBand + 1, c.y, titleBand, r.titleSize.y);
+            r.axisRect = wxRect(r.titleRect.x - tickBand + 1, c.y, tickBand, c.height);
+            e -= titleBand + tickBand + s;
+            break;
+        }
+    }
+    // The plot's outermost row or column on this side.
+    return side == Bottom || side == Right ? e + s : e - s;
+}
+
+void Chart2D::layoutAxes(ChartRenderer& renderer)
+{
+    const int bottom = layoutSide(Bottom, renderer);
+    const int right = layoutSide(Right, renderer);
+    const int top = layoutSide(Top, renderer);
+    const int left = layoutSide(Left, renderer);
+    m_plotRect = wxRect(left, top, std::max(0, right - left + 1), std::max(0, bottom - top + 1));
+    for (AxisRecord* r : m_xAxes)
+    {
+        r->axisRect.x = m_plotRect.x;
+        r->axisRect.width = m_plotRect.width;
+        r->titleRect.x = m_plotRect.x + (m_plotRect.width - r->titleRect.width) / 2;
+    }
+    for (AxisRecord* r : m_yAxes)
+    {
+        r->axisRect.y = m_plotRect.y;
+        r->axisRect.height = m_plotRect.height;
+        r->titleRect.y = m_plotRect.y + (m_plotRect.height - r->titleRect.height) / 2;
+    }
+    for (AxisRecord* r : m_allAxes)
+    {
+        r->bounds = r->axisRect.Union(r->titleRect);
+        configureAxis(*r);
+    }
+}
+
+void Chart2D::draw(ChartRenderer& renderer)
+{
+    RendererScope scope(*m_metrics, renderer);
+    drawBackground(renderer);
+    drawOverBackground(renderer);
+    const bool havePlot = !m_plotRect.IsEmpty();
+    if (havePlot)
+        drawPlotArea(renderer);
+    drawAxisTitles(renderer);
+    if (havePlot)
+    {
+        drawLayers(renderer);
+        drawPlotBorder(renderer);
+    }
+}
+
+void Chart2D::drawBackground(ChartRenderer& renderer)
+{
+    renderer.setBrush(m_style[ChartBackground]);
+    renderer.fillRect(wxRect2DDouble(m_chartRect.x, m_chartRect.y, m_chartRect.width, m_chartRect.height));
+}
+
+void Chart2D::drawGridLines(AxisRecord& record, ChartRenderer& renderer, bool minor)
+{
+    const wxRect& p = m_plotRect;
+    const bool alongX = record.side == Bottom || record.side == Top;
+    AxisTick tick;
+    record.ticks.restart();
+    while (record.ticks.next(tick))
+    {
+        if (tick.minor != minor)
+            continue;
+        if (alongX)
+        {
+            const int x = p.x + tick.position;
+            if (x >= p.x && x <= p.x + p.width - 1)
+                renderer.drawLine(wxPoint(x, p.y), wxPoint(x, p.y + p.height));
+        }
+        else
+        {
+            const int y = p.y + p.height - tick.position - 1;
+            if (y >= p.y && y <= p.y + p.height - 1)
+                renderer.drawLine(wxPoint(p.x, y), wxPoint(p.x + p.width, y));
+        }
+    }
+}
+
+void Chart2D::drawZeroLine(AxisRecord& record, ChartRenderer& renderer)
+{
+    const wxRect& p = m_plotRect;
+    const std::int32_t zero = record.ticks.zeroPosition();
+    if (record.side == Bottom || record.side == Top)
+    {
+        const int x = p.x + zero;
+        if (x > p.x && x < p.x + p.width - 1)
+            renderer.drawLine(wxPoint(x, p.y), wxPoint(x, p.y + p.height));
+    }
+    else
+    {
+        const int y = p.y + p.height - zero - 1;
+        if (y > p.y && y < p.y + p.height - 1)
+            renderer.drawLine(wxPoint(p.x, y), wxPoint(p.x + p.width, y));
+    }
+}
+
+void Chart2D::drawPlotArea(ChartRenderer& renderer)
+{
+    renderer.setBrush(m_style[PlotBackground]);
+    renderer.fillRect(wxRect2DDouble(m_plotRect.x, m_plotRect.y, m_plotRect.width, m_plotRect.height));
+    auto gridded = [this](auto&& each)
+    {
+        for (AxisRecord* record : m_allAxes)
+            if (record->axis->grid && record->ticks.hasTicks() && record->ticks.span() > 0)
+                each(*record);
+    };
+    renderer.setPen(m_style[MinorGrid], 1);
+    gridded([&](AxisRecord& record) { drawGridLines(record, renderer, true); });
+    renderer.setPen(m_style[MajorGrid], 1);
+    gridded([&](AxisRecord& record) { drawGridLines(record, renderer, false); });
+    renderer.setPen(m_style[ZeroLine], 1);
+    gridded([&](AxisRecord& record) { drawZeroLine(record, renderer); });
+    for (AxisRecord* record : m_allAxes)
+        drawAxis(*record, renderer);
+}
+
+wxPoint Chart2D::axisLineStart(const AxisRecord& record) const
+{
+    const wxRect& a = record.axisRect;
+    switch (record.side)
+    {
+    case Bottom:
+        return {m_plotRect.x, a.y + 1};
+    case Top:
+        return {m_plotRect.x, a.y + a.height - 2};
+    case Left:
+        return {a.x + a.width, m_plotRect.y};
+    case Right:
+        break;
+    }
+    return {a.x - 1, m_plotRect.y};
+}
+
+void Chart2D::drawAxis(AxisRecord& record, ChartRenderer& renderer)
+{
+    const wxRect& a = record.axisRect;
+    const bool alongX = record.side == Bottom || record.side == Top;
+    const wxPoint line = axisLineStart(record);
+    renderer.setPen(m_style[AxisLine], 1);
+    if (alongX)
+        renderer.drawLine(line, wxPoint(line.x + m_plotRect.width, line.y));
+    else
+        renderer.drawLine(line, wxPoint(line.x, line.y + m_plotRect.height));
+    if (!record.ticks.hasTicks() || !(record.ticks.span() > 0))
+        return;
+
+    // Ticks point away from the plot.
+    const int away = record.side == Bottom || record.side == Right ? 1 : -1;
+    const bool rotated = record.axis->rotatedLabels;
+    AxisTick tick;
+    record.ticks.restart();
+    while (record.ticks.next(tick))
+    {
+        const int length = tick.minor ? record.minorTickLength : record.majorTickLength;
+        wxPoint at;
+        if (alongX)
+        {
+            at = wxPoint(a.x + tick.position, line.y);
+            if (at.x > a.x + a.width - 1)
+                continue;
+            renderer.setPen(m_style[AxisLine], 1);
+            renderer.drawLine(at, wxPoint(at.x, at.y + away * length));
+        }
+        else
+        {
+            at = wxPoint(line.x, a.y + a.height - tick.position - 1);
+            if (at.y < a.y - 1)
+                continue;
+            renderer.setPen(m_style[AxisLine], 1);
+            renderer.drawLine(at, wxPoint(at.x + away * length, at.y));
+        }
+        if (!tick.labelled || !record.axis->labels)
+            continue;
+        int along = 0;
+        record.ticks.currentLabel(along, m_label);
+        if (m_label.empty())
+            continue;
+        renderer.setFont(record.labelFont, m_style[Text]);
+        ChartRenderer::Extent extent = renderer.textExtent(m_label);
+        if (rotated)
+            std::swap(extent.width, extent.height);
+        const int w = extent.width;
+        const int h = extent.height;
+        const int major = record.majorTickLength;
+        wxPoint label;
+        switch (record.side)
+        {
+        case Bottom:
+            label = wxPoint(at.x - w / 2, line.y + major + record.space);
+            break;
+        case Top:
+            label = wxPoint(at.x - w / 2, line.y - major - record.space - h);
+            break;
+        case Left:
+            label = wxPoint(line.x - record.space - w - major, at.y - h / 2);
+            break;
+        case Right:
+            label = wxPoint(line.x + record.space + major, at.y - h / 2);
+            break;
+        }
+        if (rotated)
+            renderer.drawRotatedText(m_label, wxPoint2DDouble(label.x, label.y + h + 1), M_PI / 2);
+        else
+            renderer.drawText(m_label, wxPoint2DDouble(label.x, label.y - 2));
+    }
+}
+
+void Chart2D::drawAxisTitles(ChartRenderer& renderer)
+{
+    for (AxisRecord* record : m_allAxes)
+        if (!record->titleRect.IsEmpty())
+            drawAxisTitle(*record, renderer);
+}
+
+void Chart2D::drawAxisTitle(AxisRecord& record, ChartRenderer& renderer)
+{
+    renderer.setFont(record.titleFont, m_style[Text]);
+    const wxRect& t = record.titleRect;
+    if (record.axis->rotatedTitle)
+        renderer.drawRotatedText(record.axis->title, wxPoint2DDouble(t.x, t.y + t.height), M_PI / 2);
+    else
+        renderer.drawText(record.axis->title, wxPoint2DDouble(t.x, t.y));
+}
+
+void Chart2D::drawLayers(ChartRenderer& renderer)
+{
+    for (const std::shared_ptr<ChartLayer2D>& layer : m_layers)
+        layer->draw(*this, renderer);
+}
+
+void Chart2D::drawPlotBorder(ChartRenderer& renderer)
+{
+    renderer.setPen(m_style[PlotBorder], 1);
+    wxRect border = m_plotRect;
+    border.Inflate(1);
+    renderer.drawRect(border);
+}
+
+} // namespace ulvo::gui::wx

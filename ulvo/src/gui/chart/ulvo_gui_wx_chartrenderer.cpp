@@ -1,0 +1,242 @@
+#include "ulvo_gui_wx_chartrenderer.h"
+
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_pixellines.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ulvo::gui::wx
+{
+
+namespace
+{
+
+std::vector<wxPoint2DDouble> closedChartPolygon(const wxPoint2DDouble* points, size_t count)
+{
+    std::vector<wxPoint2DDouble> closed(points, points + count);
+    if (count > 0)
+        closed.push_back(points[0]);
+    return closed;
+}
+
+} // namespace
+
+ChartRendererGC::ChartRendererGC() : m_font(*wxNORMAL_FONT), m_pen(*wxBLACK_PEN), m_brush(*wxBLACK_BRUSH) {}
+
+ChartRendererGC::~ChartRendererGC()
+{
+    m_gc.reset();
+    if (m_dc.IsOk())
+        m_dc.SelectObject(wxNullBitmap);
+}
+
+void ChartRendererGC::startOn(wxBitmap& bitmap)
+{
+    m_gc.reset();
+    m_dc.SelectObject(bitmap);
+    m_gc.reset(wxGraphicsContext::Create(m_dc));
+    // Double coordinates are taken as they are; whole pixels are the exact operations' work.
+    m_gc->DisableOffset();
+    m_gc->ResetClip();
+    m_gc->SetPen(graphicsPen());
+    m_gc->SetFont(m_font, toWxColour(m_textColour));
+}
+
+void ChartRendererGC::begin(wxBitmap& bitmap)
+{
+    startOn(bitmap);
+    const Extent extent = size();
+    m_clip = wxRect(0, 0, extent.width, extent.height);
+}
+
+void ChartRendererGC::beginWithClip(wxBitmap& bitmap, const wxRect& clip)
+{
+    startOn(bitmap);
+    setClip(clip);
+}
+
+void ChartRendererGC::end()
+{
+    m_gc.reset();
+    m_dc.SelectObject(wxNullBitmap);
+}
+
+ChartRenderer::Extent ChartRendererGC::size() const
+{
+    const wxSize extent = m_dc.GetSize();
+    return {extent.x, extent.y};
+}
+
+void ChartRendererGC::setPen(const Colour& colour, double width)
+{
+    m_pen = wxPen(toWxColour(colour), std::max(1, int(width + 0.5)), wxPENSTYLE_SOLID);
+    m_pen.SetCap(wxCAP_PROJECTING);
+    m_pen.SetJoin(wxJOIN_MITER);
+    m_penWidth = width;
+    if (m_gc)
+        m_gc->SetPen(graphicsPen());
+}
+
+wxGraphicsPen ChartRendererGC::graphicsPen() const
+{
+    return m_gc->CreatePen(wxGraphicsPenInfo(m_pen.GetColour(), m_penWidth, wxPENSTYLE_SOLID)
+                               .Cap(wxCAP_PROJECTING)
+                               .Join(wxJOIN_MITER));
+}
+
+void ChartRendererGC::setBrush(const Colour& colour)
+{
+    m_brush = wxBrush(toWxColour(colour), wxBRUSHSTYLE_SOLID);
+}
+
+void ChartRendererGC::setFont(const wxFont& font, const Colour& colour)
+{
+    m_font = font;
+    m_textColour = colour;
+    if (m_gc)
+        m_gc->SetFont(font, toWxColour(colour));
+}
+
+void ChartRendererGC::useForStroke()
+{
+    m_gc->SetPen(graphicsPen());
+    m_gc->SetBrush(*wxTRANSPARENT_BRUSH);
+}
+
+void ChartRendererGC::useForFill()
+{
+    m_gc->SetPen(*wxTRANSPARENT_PEN);
+    m_gc->SetBrush(m_brush);
+}
+
+void ChartRendererGC::useForText()
+{
+    m_gc->SetPen(*wxTRANSPARENT_PEN);
+    m_gc->SetBrush(*wxTRANSPARENT_BRUSH);
+    m_gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+}
+
+void ChartRendererGC::fillAll()
+{
+    const Extent extent = size();
+    fillRect(wxRect2DDouble(0, 0, extent.width, extent.height));
+}
+
+void ChartRendererGC::fillRect(const wxRect2DDouble& rect)
+{
+    useForFill();
+    m_gc->DrawRectangle(rect.m_x, rect.m_y, rect.m_width, rect.m_height);
+}
+
+void ChartRendererGC::strokeRect(const wxRect2DDouble& rect)
+{
+    useForStroke();
+    m_gc->DrawRectangle(rect.m_x, rect.m_y, rect.m_width, rect.m_height);
+}
+
+void ChartRendererGC::fillPolygon(const wxPoint2DDouble* points, size_t count)
+{
+    useForFill();
+    m_gc->DrawLines(count, points, wxODDEVEN_RULE);
+}
+
+void ChartRendererGC::strokePolygon(const wxPoint2DDouble* points, size_t count)
+{
+    useForStroke();
+    const std::vector<wxPoint2DDouble> closed = closedChartPolygon(points, count);
+    m_gc->StrokeLines(closed.size(), closed.data());
+}
+
+void ChartRendererGC::strokeLines(const wxPoint2DDouble* points, size_t count)
+{
+    useForStroke();
+    m_gc->StrokeLines(count, points);
+}
+
+void ChartRendererGC::fillAndStrokePolygon(const wxPoint2DDouble* points, size_t count)
+{
+    useForStroke();
+    m_gc->SetBrush(m_brush);
+    const std::vector<wxPoint2DDouble> closed = closedChartPolygon(points, count);
+    m_gc->DrawLines(closed.size(), closed.data(), wxODDEVEN_RULE);
+}
+
+void ChartRendererGC::strokeLine(const wxPoint2DDouble& from, const wxPoint2DDouble& to)
+{
+    useForStroke();
+    m_gc->StrokeLine(from.m_x, from.m_y, to.m_x, to.m_y);
+}
+
+void ChartRendererGC::drawBitmap(const wxBitmap& bitmap, const wxPoint2DDouble& at)
+{
+    m_gc->DrawBitmap(bitmap, at.m_x, at.m_y, bitmap.GetWidth(), bitmap.GetHeight());
+}
+
+void ChartRendererGC::drawText(const String& text, const wxPoint2DDouble& at)
+{
+    useForText();
+    m_gc->DrawText(text, at.m_x, at.m_y);
+}
+
+void ChartRendererGC::drawRotatedText(const String& text, const wxPoint2DDouble& at, double angle)
+{
+    useForText();
+    m_gc->DrawText(text, at.m_x, at.m_y, angle);
+}
+
+ChartRenderer::Extent ChartRendererGC::textExtent(const String& text)
+{
+    double width = 0;
+    double height = 0;
+    m_gc->GetTextExtent(text, &width, &height);
+    return {int(width), int(height)};
+}
+
+int ChartRendererGC::lineHeight()
+{
+    return textExtent("8y").height;
+}
+
+void ChartRendererGC::prepareExact()
+{
+    m_gc->Flush();
+    m_dc.DestroyClippingRegion();
+    m_dc.SetClippingRegion(m_clip);
+}
+
+void ChartRendererGC::drawLine(const wxPoint& from, const wxPoint& to)
+{
+    prepareExact();
+    drawPixelLine(m_dc, from, to, m_pen.GetColour());
+}
+
+void ChartRendererGC::drawRect(const wxRect& rect)
+{
+    prepareExact();
+    drawPixelRect(m_dc, rect, m_pen.GetColour());
+}
+
+void ChartRendererGC::fillRectExact(const wxRect& rect)
+{
+    prepareExact();
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(m_brush);
+    m_dc.DrawRectangle(rect);
+}
+
+void ChartRendererGC::setClip(const wxRect& rect)
+{
+    ChartRenderer::setClip(rect);
+    if (!m_gc)
+        return;
+    m_gc->ResetClip();
+    m_gc->Clip(rect.x, rect.y, rect.width, rect.height);
+}
+
+void ChartRendererGC::setOrigin(const wxPoint2DDouble& origin)
+{
+    m_gc->SetTransform(m_gc->CreateMatrix(1, 0, 0, 1, origin.m_x, origin.m_y));
+}
+
+} // namespace ulvo::gui::wx
