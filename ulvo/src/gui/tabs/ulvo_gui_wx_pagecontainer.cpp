@@ -89,6 +89,14 @@ void PageContainer::destroyAllPages()
         page->Destroy();
 }
 
+void PageContainer::RemoveChild(wxWindowBase* child)
+{
+    std::erase(m_pages, static_cast<wxWindow*>(child));
+    if (m_current == child)
+        m_current = nullptr;
+    Panel::RemoveChild(child);
+}
+
 wxSize PageContainer::DoGetBestSize() const
 {
     if (m_pages.empty())

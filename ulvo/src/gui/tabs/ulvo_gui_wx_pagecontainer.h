@@ -29,6 +29,9 @@ public:
     int pageCount() const { return static_cast<int>(m_pages.size()); }
     void destroyAllPages();
 
+    // A page destroyed by somebody else is forgotten, shown or not.
+    void RemoveChild(wxWindowBase* child) override;
+
 protected:
     wxSize DoGetBestSize() const override;
 
