@@ -334,11 +334,11 @@ unsigned LogFile::getLapCount()
     return laps ? static_cast<unsigned>(laps->laps.size()) : 0;
 }
 
-LogLapOffsets LogFile::getLap(int index)
+LayerOffsets LogFile::getLap(int index)
 {
     const ulvo::RCPtr<LogDataLapInfo> laps = lapInfo();
     if (!laps || index < 0 || static_cast<std::size_t>(index) >= laps->laps.size())
-        return LogLapOffsets();
+        return LayerOffsets();
     const LapRecord& lap = laps->laps[static_cast<std::size_t>(index)];
     return {lap.start, lap.timeOffset, lap.distanceOffset};
 }

@@ -42,7 +42,7 @@ class File;
 }
 
 // Start of a lap with its time and distance offsets.
-struct LogLapOffsets
+struct LayerOffsets
 {
     std::int64_t start = 0;
     std::int64_t timeOffset = 0;
@@ -133,7 +133,7 @@ public:
 
     // Laps and markers.
     unsigned getLapCount();
-    LogLapOffsets getLap(int index);
+    LayerOffsets getLap(int index);
     // -1 is the whole log.
     TimeRange getLapRange(int index);
     bool clearLapOffsets();

@@ -364,6 +364,8 @@ protected:
     bool m_plainUnfocusedSelection = false;
     bool m_ellipsize = false;
     bool m_closeEditorOnFocusLoss = false;
+    // How an editor closes when the focus leaves the grid.
+    CloseEditorAction m_focusLossAction = CloseEditorAction::Cancel;
     bool m_focusInside = false;
     bool m_dimUnfocusedSelection = true;
     bool m_deleteKeys = true;

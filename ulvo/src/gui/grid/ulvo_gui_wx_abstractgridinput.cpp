@@ -683,7 +683,7 @@ void AbstractGrid::onFocusChanged(wxWindow*, wxWindow* gained)
                 m_focusInside = inside;
                 refreshAll();
                 if (!inside && m_closeEditorOnFocusLoss)
-                    closeEditor(CloseEditorAction::Cancel);
+                    closeEditor(m_focusLossAction);
                 if (!self)
                     return;
             }

@@ -1,0 +1,237 @@
+#include "ulvo_boundproperty.h"
+#include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_combobox.h"
+#include "ulvo_gui_wx_knobedit.h"
+#include "ulvo_gui_wx_numberedits.h"
+#include "ulvo_gui_wx_propertyeditors.h"
+#include "ulvo_gui_wx_spinbox.h"
+#include "ulvo_gui_wx_textedit.h"
+#include "ulvo_gui_wx_uinteditwithhexoption.h"
+#include "ulvo_propertypolicies.h"
+#include "ulvo_realpropertypolicy.h"
+#include "ulvo_valueproperty.h"
+
+#include "shown_frame_fixture.h"
+
+#include <wx/panel.h>
+#include <wx/weakref.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ulvo::gui::wx
+{
+namespace
+{
+
+class PropertyEditorTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        installPropertyEditors();
+        panel = new wxPanel(frame);
+    }
+
+    static void typeAndEnter(TextEdit& edit, const String& text)
+    {
+        edit.SelectAll();
+        edit.WriteText(text);
+        wxCommandEvent event(wxEVT_TEXT_ENTER, edit.GetId());
+        event.SetEventObject(&edit);
+        edit.GetEventHandler()->ProcessEvent(event);
+    }
+    static void typeAndLeave(TextEdit& edit, const String& text)
+    {
+        edit.SelectAll();
+        edit.WriteText(text);
+        wxFocusEvent event(wxEVT_KILL_FOCUS, edit.GetId());
+        event.SetEventObject(&edit);
+        edit.GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxPanel* panel = nullptr;
+};
+
+template<class Policy, class V>
+RCPtr<Property> fieldProperty(V* field, const Policy& policy = Policy())
+{
+    return makeFieldProperty(makePropertyDescription("p", "Label"), field, policy);
+}
+
+TEST_F(PropertyEditorTest, EachPolicyBuildsItsWidget)
+{
+    bool flag = false;
+    RangeMode range = RangeModeAuto;
+    double level = 0.5;
+    unsigned mask = 1;
+    std::int64_t port = 3;
+    String title = "t";
+    RealPropertyPolicy knob;
+    knob.knobMinimum = 0.1;
+    knob.knobRange = 0.9;
+    UnsignedIntPolicy hex;
+    hex.hexOption = true;
+    BoundedIntPolicy bounded;
+    bounded.maximum = 10;
+    const RCPtr<Property> value = new ValueProperty<int, SignedIntPolicy>(4, "n", "N", {});
+
+    struct Case
+    {
+        RCPtr<Property> property;
+        std::function<bool(wxWindow*)> isExpected;
+    };
+    const Case cases[] = {
+        {fieldProperty<BoolPropertyPolicy>(&flag), [](wxWindow* w) { return dynamic_cast<CheckBox*>(w); }},
+        {fieldProperty<EnumPolicy<RangeMode>>(&range),
+         [](wxWindow* w) { return dynamic_cast<ComboBox*>(w); }},
+        {fieldProperty<RealPropertyPolicy>(&level), [](wxWindow* w) { return dynamic_cast<DoubleEdit*>(w); }},
+        {fieldProperty(&level, knob), [](wxWindow* w) { return dynamic_cast<SpinKnobEdit*>(w); }},
+        {fieldProperty<UnsignedIntPolicy>(&mask), [](wxWindow* w) { return dynamic_cast<UIntEdit*>(w); }},
+        {fieldProperty(&mask, hex), [](wxWindow* w) { return dynamic_cast<UIntEditWithHexOption*>(w); }},
+        {fieldProperty(&port, bounded), [](wxWindow* w) { return dynamic_cast<SpinBox*>(w); }},
+        {fieldProperty<StringPropertyPolicy>(&title), [](wxWindow* w) { return dynamic_cast<TextEdit*>(w); }},
+        {fieldProperty<ReadOnlyStringPolicy>(&title),
+         [](wxWindow* w)
+         {
+             auto* edit = dynamic_cast<TextEdit*>(w);
+             return edit && !edit->IsEditable();
+         }},
+        {value, [](wxWindow* w) { return dynamic_cast<IntEdit*>(w); }},
+    };
+    for (const Case& c : cases)
+    {
+        wxWindow* editor = c.property->createEditor(nullptr, panel);
+        EXPECT_TRUE(c.isExpected(editor)) << c.property->valueText();
+    }
+    PropertyEditorParams cell{nullptr, panel, true};
+    wxWindow* cellSpin = fieldProperty(&port, bounded)->createEditor(cell);
+    ASSERT_NE(nullptr, cellSpin);
+    EXPECT_EQ("panel", cellSpin->GetName());
+}
+
+TEST_F(PropertyEditorTest, TextEditorAndPropertyFollowEachOther)
+{
+    String title = "first";
+    const RCPtr<Property> property = fieldProperty<StringPropertyPolicy>(&title);
+    auto* edit = dynamic_cast<TextEdit*>(property->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ("first", edit->text());
+    typeAndEnter(*edit, "second");
+    EXPECT_EQ("second", title);
+    property->setValue("third");
+    EXPECT_EQ("third", edit->text());
+    // Leaving the edit commits what was typed.
+    typeAndLeave(*edit, "fourth");
+    EXPECT_EQ("fourth", title);
+}
+
+TEST_F(PropertyEditorTest, DisagreeingObjectsShowMultipleUntilTheyAgree)
+{
+    std::vector<String> titles = {"a", "b"};
+    const RCPtr<Property> items[] = {fieldProperty<StringPropertyPolicy>(&titles[0]),
+                                     fieldProperty<StringPropertyPolicy>(&titles[1])};
+    const RCPtr<Property> multi = items[0]->createMulti(items, 2);
+    auto* edit = dynamic_cast<TextEdit*>(multi->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ("", edit->text());
+    EXPECT_EQ("{Multiple}", String(edit->GetHint()));
+    items[1]->setValue("a");
+    multi->notifyValueChanged();
+    EXPECT_EQ("a", edit->text());
+    typeAndEnter(*edit, "c");
+    EXPECT_EQ((std::vector<String>{"c", "c"}), titles);
+}
+
+TEST_F(PropertyEditorTest, UndeterminedCheckBoxWritesItsStateToEveryObject)
+{
+    bool first = true, second = false, third = true;
+    const RCPtr<Property> items[] = {fieldProperty<BoolPropertyPolicy>(&first),
+                                     fieldProperty<BoolPropertyPolicy>(&second),
+                                     fieldProperty<BoolPropertyPolicy>(&third)};
+    const RCPtr<Property> multi = items[0]->createMulti(items, 3);
+    auto* box = dynamic_cast<CheckBox*>(multi->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(wxCHK_UNDETERMINED, box->Get3StateValue());
+    box->Set3StateValue(wxCHK_CHECKED);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(first && second && third);
+    EXPECT_EQ(wxCHK_CHECKED, box->Get3StateValue());
+}
+
+TEST_F(PropertyEditorTest, ComboBoxListsLabelsInValueOrderAndWritesTheChoice)
+{
+    RangeMode range = RangeModeNone;
+    const RCPtr<Property> property = fieldProperty<EnumPolicy<RangeMode>>(&range);
+    auto* combo = dynamic_cast<ComboBox*>(property->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, combo);
+    ASSERT_EQ(6u, combo->GetCount());
+    EXPECT_EQ("Preferred", combo->itemText(1));
+    EXPECT_EQ("None", String(combo->GetValue()));
+    combo->SetSelection(4);
+    EXPECT_EQ(RangeModeFixed, range);
+    property->setValue("User");
+    EXPECT_EQ("User", String(combo->GetValue()));
+}
+
+TEST_F(PropertyEditorTest, UnsignedEditRefusesWhatThePropertyCannotHold)
+{
+    unsigned value = 7;
+    const RCPtr<Property> property = fieldProperty<UnsignedIntPolicy>(&value);
+    auto* edit = dynamic_cast<UIntEdit*>(property->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, edit);
+    typeAndEnter(*edit, "4294967296");
+    EXPECT_EQ(7u, value);
+    typeAndEnter(*edit, "4294967295");
+    EXPECT_EQ(4294967295u, value);
+
+    unsigned hexValue = 0;
+    UnsignedIntPolicy hex;
+    hex.hexOption = true;
+    const RCPtr<Property> hexProperty = fieldProperty(&hexValue, hex);
+    auto* hexEdit = dynamic_cast<UIntEditWithHexOption*>(hexProperty->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, hexEdit);
+    hexEdit->setHexMode(true);
+    typeAndEnter(hexEdit->edit(), "1A");
+    EXPECT_EQ(26u, hexValue);
+    typeAndEnter(hexEdit->edit(), "100000000");
+    EXPECT_EQ(26u, hexValue);
+}
+
+TEST_F(PropertyEditorTest, KnobMapsItsPositionOntoTheRange)
+{
+    double level = 0.1;
+    RealPropertyPolicy policy;
+    policy.knobMinimum = 0.1;
+    policy.knobRange = 0.9;
+    policy.decimals = 2;
+    const RCPtr<Property> property = fieldProperty(&level, policy);
+    auto* knob = dynamic_cast<SpinKnobEdit*>(property->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, knob);
+    knob->valueModel()->setKnobPosition(0.5);
+    EXPECT_DOUBLE_EQ(0.55, level);
+    EXPECT_DOUBLE_EQ(0.5, knob->valueModel()->knobPosition());
+    property->setValue("0.9");
+    EXPECT_EQ("0.9", String(knob->edit()->text()));
+}
+
+TEST_F(PropertyEditorTest, ReleasedEditorGoesAfterTheCurrentEvent)
+{
+    String title;
+    const RCPtr<Property> property = fieldProperty<StringPropertyPolicy>(&title);
+    const wxWeakRef<wxWindow> editor(property->createEditor(nullptr, panel));
+    property->releaseEditor(nullptr, editor.get());
+    EXPECT_TRUE(editor);
+    for (int i = 0; i < 5 && editor; ++i)
+        runPosted();
+    EXPECT_FALSE(editor);
+    // A change after the editor went reaches nobody.
+    property->setValue("x");
+}
+
+} // namespace
+} // namespace ulvo::gui::wx
