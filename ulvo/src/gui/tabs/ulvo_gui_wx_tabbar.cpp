@@ -718,22 +718,37 @@ void TabBar::updateLayout()
         buttonItem(TabBarButtonScrollLeft).x = m_showGroupButton ? group.x + group.width : 0;
         buttonItem(TabBarButtonScrollRight).x = right - buttonItem(TabBarButtonScrollRight).width;
     }
-    clampScroll();
     layoutTabs(false);
+}
+
+std::vector<int> TabBar::naturalWidths() const
+{
+    std::vector<int> widths;
+    if (m_currentGroup)
+    {
+        widths.reserve(m_currentGroup->tabs.size());
+        for (const TabItem* tab : m_currentGroup->tabs)
+            widths.push_back(naturalWidth(*tab));
+    }
+    return widths;
 }
 
 void TabBar::clampScroll()
 {
+    clampScroll(naturalWidths());
+}
+
+void TabBar::clampScroll(const std::vector<int>& widths)
+{
     if (!m_currentGroup)
         return;
-    const std::vector<TabItem*>& list = m_currentGroup->tabs;
     const int available = tabsRight() - tabsLeft();
-    const auto count = static_cast<int>(list.size());
+    const auto count = static_cast<int>(widths.size());
     int sum = 0;
     m_largestFirstVisible = 0;
     for (int i = count - 1; i >= 0; --i)
     {
-        sum += naturalWidth(*list[i]);
+        sum += widths[i];
         if (sum > available)
         {
             // The last tab can always be scrolled to, even when it alone is too wide.
@@ -746,7 +761,9 @@ void TabBar::clampScroll()
 
 void TabBar::layoutTabs(bool animate)
 {
-    clampScroll();
+    // Measured once for the pass: titles are the costly part of a layout.
+    const std::vector<int> widths = naturalWidths();
+    clampScroll(widths);
     if (!m_currentGroup || m_currentGroup->tabs.empty())
     {
         m_layoutAnimating = false;
@@ -757,10 +774,11 @@ void TabBar::layoutTabs(bool animate)
     const std::vector<TabItem*>& list = m_currentGroup->tabs;
     int x = tabsLeft();
     for (int i = 0; i < m_currentGroup->firstVisible; ++i)
-        x -= naturalWidth(*list[i]);
+        x -= widths[i];
     bool running = false;
-    for (TabItem* tab : list)
+    for (std::size_t i = 0; i < list.size(); ++i)
     {
+        TabItem* tab = list[i];
         const int v = x;
         if (!tab->dragged && (tab->targetX != v || tab->x != v))
         {
@@ -776,7 +794,7 @@ void TabBar::layoutTabs(bool animate)
                 tab->xProgress = 1.0f;
             }
         }
-        x += naturalWidth(*tab);
+        x += widths[i];
         const int w = x - v;
         if (tab->targetWidth != w || tab->width != w)
         {

@@ -176,6 +176,9 @@ public:
     String displayTooltip(const TabItem& tab) const;
     void updateLayout();
     void clampScroll();
+    void clampScroll(const std::vector<int>& widths);
+    // Of the shown group's tabs, in order.
+    std::vector<int> naturalWidths() const;
     void layoutTabs(bool animate);
     void scrollLeft();
     void scrollRight();
