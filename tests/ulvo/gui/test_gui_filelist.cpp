@@ -1,3 +1,4 @@
+#include "gui_pump.h"
 #include "string_printer.h"
 #include "test_sandbox.h"
 #include "ulvo_gui_wx_filelistmodel.h"
@@ -23,23 +24,9 @@ using ulvo::ShellPath;
 using ulvo::String;
 using ulvo::gui::wx::FileListMode;
 using ulvo::gui::wx::FileListModel;
+using ulvo::testing::pathText;
+using ulvo::testing::pumpGuiUntil;
 namespace stdfs = std::filesystem;
-
-String text(const std::string& path)
-{
-    return ulvo::fromUtf8(path.c_str());
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(1);
-    }
-    return done();
-}
 
 class FileListTest : public ::testing::Test
 {
@@ -54,9 +41,9 @@ protected:
     {
         model.setMode(mode);
         model.setFilter(filter);
-        model.setLocation(ShellPath::fromParsingName(text(folder)));
+        model.setLocation(ShellPath::fromParsingName(pathText(folder)));
         const int id = model.latestRequestId();
-        ASSERT_TRUE(waitFor([&] { return std::count(finishedIds.begin(), finishedIds.end(), id) > 0; }));
+        ASSERT_TRUE(pumpGuiUntil([&] { return std::count(finishedIds.begin(), finishedIds.end(), id) > 0; }));
     }
 
     std::set<String> names() const
@@ -111,11 +98,11 @@ TEST_F(FileListTest, LinksAreFollowedOnlyForTheirType)
 TEST_F(FileListTest, AFolderThatVanishedIsShownAsFailed)
 {
     sandbox.root().write("gone/a.txt");
-    const ShellPath gone = ShellPath::fromParsingName(text(sandbox / "gone"));
+    const ShellPath gone = ShellPath::fromParsingName(pathText(sandbox / "gone"));
     stdfs::remove_all(sandbox / "gone");
     model.setLocation(gone);
     const int id = model.latestRequestId();
-    ASSERT_TRUE(waitFor([&] { return std::count(finishedIds.begin(), finishedIds.end(), id) > 0; }));
+    ASSERT_TRUE(pumpGuiUntil([&] { return std::count(finishedIds.begin(), finishedIds.end(), id) > 0; }));
     EXPECT_TRUE(model.listingFailed());
     EXPECT_EQ(model.rowCount(), 0);
 }
@@ -146,29 +133,30 @@ TEST_F(FileListTest, AnOvertakenListingLeavesTheRowsButResetsTheViews)
     const int shown = model.latestRequestId();
     int resets = 0;
     model.resetSignal().connect([&] { ++resets; });
-    model.setLocation(ShellPath::fromParsingName(text(sandbox / "two")));
+    model.setLocation(ShellPath::fromParsingName(pathText(sandbox / "two")));
     // The old listing's notice arrives again after the newer request was made.
     model.onListingFinished(shown, false);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(names(), (std::set<String>{L"a.txt"}));
     const int newer = model.latestRequestId();
-    ASSERT_TRUE(waitFor([&] { return std::count(finishedIds.begin(), finishedIds.end(), newer) > 0; }));
+    ASSERT_TRUE(pumpGuiUntil([&] { return std::count(finishedIds.begin(), finishedIds.end(), newer) > 0; }));
     EXPECT_EQ(names(), (std::set<String>{L"b.txt"}));
 }
 
 TEST_F(FileListTest, PathLookupFindsWholeRows)
 {
-    EXPECT_FALSE(model.indexOfPath(ShellPath::fromParsingName(text(sandbox / "home"))).isValid());
+    EXPECT_FALSE(model.indexOfPath(ShellPath::fromParsingName(pathText(sandbox / "home"))).isValid());
     sandbox.root().write("f/a.txt");
     sandbox.root().write("f/b.txt");
     sandbox.root().write("elsewhere.txt");
     list(sandbox / "f", FileListMode::FoldersAndFiles);
-    const ShellPath b = ShellPath::fromParsingName(text(sandbox / "f/b.txt"));
+    const ShellPath b = ShellPath::fromParsingName(pathText(sandbox / "f/b.txt"));
     const ModelIndex index = model.indexOfPath(b);
     ASSERT_TRUE(index.isValid());
     EXPECT_EQ(model.shellPathAt(index.row()), b);
     EXPECT_EQ(index.column(), -1);
-    EXPECT_FALSE(model.indexOfPath(ShellPath::fromParsingName(text(sandbox / "elsewhere.txt"))).isValid());
+    EXPECT_FALSE(
+        model.indexOfPath(ShellPath::fromParsingName(pathText(sandbox / "elsewhere.txt"))).isValid());
     const auto selection = model.selectionOfPaths({ShellPath(), b});
     EXPECT_EQ(selection.count(), 1);
     EXPECT_EQ(selection.current(), index);
@@ -181,7 +169,7 @@ TEST_F(FileListTest, TheComputerListsItsEntriesAsFolders)
     model.setMode(FileListMode::FoldersAndFiles);
     model.setLocation(ShellPath::desktop());
     const int id = model.latestRequestId();
-    ASSERT_TRUE(waitFor([&] { return std::count(finishedIds.begin(), finishedIds.end(), id) > 0; }));
+    ASSERT_TRUE(pumpGuiUntil([&] { return std::count(finishedIds.begin(), finishedIds.end(), id) > 0; }));
     EXPECT_TRUE(names().count(L"Home"));
     EXPECT_TRUE(names().count(L"Docs"));
     EXPECT_TRUE(names().count(L"File System"));

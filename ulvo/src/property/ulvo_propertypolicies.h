@@ -293,6 +293,17 @@ struct DirPolicy : StringPropertyPolicy
     }
 };
 
+// A file name, edited with a browse button.
+struct FilenamePolicy : StringPropertyPolicy
+{
+    template<class P>
+    wxWindow* createEditor(Model*, P& property, wxWindow* parent, int style) const
+    {
+        const auto make = propertyEditorKit().fileEdit;
+        return make ? make(makeEditedValue<String>(property), parent, style) : nullptr;
+    }
+};
+
 // A truth value chosen from "Yes" and "No".
 struct YesNoPolicy : BoolPropertyPolicy
 {
