@@ -1,15 +1,10 @@
 #include "ulvo_gui_wx_shadowpainter.h"
 
-<<<<<<< HEAD
-=======
-// The blur header uses the renderer base without including it.
-#include <agg_renderer_base.h>
-
-#include <agg_blur.h>
->>>>>>> main
+// The blur header uses the renderer base and the pixel formats without including them.
 #include <agg_pixfmt_rgba.h>
+#include <agg_renderer_base.h>
 #include <agg_rendering_buffer.h>
-// After the renderer it blurs through, which it uses without including.
+
 #include <agg_blur.h>
 
 #include <algorithm>
