@@ -51,4 +51,10 @@ wxColour mixColours(const wxColour& a, const wxColour& b, double x)
     return wxColour(channel(a.Red(), b.Red()), channel(a.Green(), b.Green()), channel(a.Blue(), b.Blue()));
 }
 
+wxColour contrastingTextColour(const wxColour& background)
+{
+    const double luma = 0.299 * background.Red() + 0.587 * background.Green() + 0.114 * background.Blue();
+    return luma > 127 ? *wxBLACK : *wxWHITE;
+}
+
 } // namespace ulvo::gui::wx

@@ -19,5 +19,7 @@ void installToolkitSystemColours();
 wxColour SystemColour(int number);
 // Each of red, green and blue moved from a towards b by x, truncated; opaque.
 wxColour mixColours(const wxColour& a, const wxColour& b, double x);
+// Black text on a light background, white on a dark one.
+wxColour contrastingTextColour(const wxColour& background);
 
 } // namespace ulvo::gui::wx
