@@ -32,6 +32,7 @@ public:
     RowTraits()
     {
         addColumn("Name").textFunction = [](const Row& r) { return r.name; };
+        columns().back().tag = 7;
         addColumn("Kind").textFunction = [](const Row& r) { return r.kind; };
         addColumn("Rate").textFunction = [](const Row& r) { return String::Format("%d", r.rate); };
     }
@@ -119,6 +120,8 @@ TEST_F(GenericModelEditorTest, HeaderClickSortOrderAndClearingComeBackFromTheSta
     EXPECT_EQ(firstColumn(*editor.grid()->model()), (std::vector<String>{"c", "b", "a"}));
     const String sorted = editor.saveState();
     EXPECT_NE(sorted.Find("<sortmode>Descending</sortmode>"), wxNOT_FOUND) << sorted;
+    EXPECT_NE(sorted.Find("<tagged_gridcols "), wxNOT_FOUND) << sorted;
+    EXPECT_NE(sorted.Find("w=\"7:"), wxNOT_FOUND) << sorted;
 
     editor.header()->setSortIndicator(0, UlvoWxHeaderSortUp);
     const String byName = editor.saveState();

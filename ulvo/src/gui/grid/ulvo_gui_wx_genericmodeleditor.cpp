@@ -115,6 +115,8 @@ wxBoxSizer* GenericModelEditor::create(wxWindow* parent, int style)
 
     if (style & kEditOnTyping)
         m_grid->setEditFlags(m_grid->editFlags() | kEditOnTyping);
+    else if (style & kTypeToFind)
+        m_find.attach(m_grid);
 
     m_add = makeButton(parent, kAddButton, m_addIcon, translate("&Add"), translate("Add"));
     m_remove = makeButton(parent, kRemoveButton, m_removeIcon, translate("&Remove"), translate("Remove"));
@@ -282,7 +284,9 @@ String GenericModelEditor::saveState()
         {
             const Archive::LeaveChildGuard leave(archive);
             archive.enterChild(L"ge");
+            m_taggedWidths.capture(*m_grid);
             serializeColumnWidths(L"gridcols", *m_grid, archive);
+            m_taggedWidths.serialize(L"tagged_gridcols", *m_grid, archive);
             if ((m_style & kSorted) && m_header)
             {
                 int column = sortedColumn();
@@ -312,6 +316,7 @@ void GenericModelEditor::restoreState(const String& text)
         if (!archive.enterChild(L"ge"))
             return;
         serializeColumnWidths(L"gridcols", *m_grid, archive);
+        m_taggedWidths.serialize(L"tagged_gridcols", *m_grid, archive);
         if ((m_style & kSorted) && m_header)
         {
             int column = -1;
@@ -390,6 +395,16 @@ void GenericModelEditor::setSelection(const ModelSelection& selection)
 void GenericModelEditor::clearSelection()
 {
     m_grid->setSelection(ModelSelection());
+}
+
+void GenericModelEditor::captureTaggedColumns()
+{
+    m_taggedWidths.capture(*m_grid);
+}
+
+void GenericModelEditor::applyTaggedColumns()
+{
+    m_taggedWidths.apply(*m_grid);
 }
 
 } // namespace ulvo::gui::wx

@@ -4,6 +4,8 @@
 // header, type-to-find, and a saved grid state. Not a window: the grid and the buttons belong
 // to the parent given to `create`. GUI thread only.
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_gridkbdfind.h"
+#include "ulvo_gui_wx_taggedcolumnwidths.h"
 #include "ulvo_icon.h"
 #include "ulvo_modelselection.h"
 #include "ulvo_refcount.h"
@@ -82,7 +84,7 @@ public:
     void setRemoveEnabled(bool enabled);
     bool isEditable() const { return m_editable; }
 
-    // The grid's column widths and sort column as one text under the key.
+    // The grid's column widths, tagged widths and sort column as one text under the key.
     std::shared_ptr<SettingsProperty> stateSetting(const String& key);
     // Empty when writing failed.
     String saveState();
@@ -100,6 +102,8 @@ public:
     void endEdit();
     void setSelection(const ModelSelection& selection);
     void clearSelection();
+    void captureTaggedColumns();
+    void applyTaggedColumns();
 
     AbstractModelGrid* grid() const { return m_grid; }
     HeaderView* header() const { return m_header; }
@@ -126,6 +130,7 @@ private:
     // The parent may destroy the grid before the editor goes.
     GuardedPtr<AbstractModelGrid> m_liveGrid;
     std::unique_ptr<ModelProxySort> m_sortProxy;
+    GridKbdFindController m_find;
     HeaderView* m_header = nullptr;
     int m_style = 0;
     Button* m_add = nullptr;
@@ -145,6 +150,7 @@ private:
     bool m_removeEnabled = true;
     bool m_extra1Enabled = true;
     bool m_extra2Enabled = true;
+    TaggedGridColumnWidths m_taggedWidths;
 };
 
 } // namespace ulvo::gui::wx
