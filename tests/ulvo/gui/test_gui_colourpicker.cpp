@@ -101,6 +101,17 @@ TEST_F(ColourPickerTest, EscapeRestoresTheTextOfTheColourWithoutASignal)
     EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(ColourPickerTest, CompletionOffersTheRecentColoursAtTheTopOfTheFlatList)
+{
+    uw::RecentChoices<SmartColour>::add(namedColour("DarkOrange"));
+    type("darkorange", false);
+    ASSERT_TRUE(picker->completion().isPopupShown());
+    ulvo::Model* shown = picker->completion().popupGrid()->model();
+    ASSERT_GE(shown->rowCount(), 2) << "the recent entry and its home in the named colours";
+    EXPECT_EQ(shown->mapToRoot(shown->index(0, 0)).row(), 0);
+    picker->completion().dismiss();
+}
+
 TEST_F(ColourPickerTest, HexTextShowsAlphaFirstOnlyWhenNotOpaque)
 {
     picker->hexText = true;
