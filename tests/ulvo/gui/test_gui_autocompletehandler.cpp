@@ -3,6 +3,7 @@
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 
+#include "name_list_model.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
@@ -18,31 +19,8 @@ using ulvo::ModelIndex;
 using ulvo::String;
 using ulvo::gui::wx::AutoCompleteHandler;
 
-class NameModel : public ulvo::Model
-{
-public:
-    explicit NameModel(std::vector<String> names) : m_names(std::move(names)) {}
-    int rowCount(const ModelIndex& parent = ModelIndex::invalid) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_names.size());
-    }
-    String text(const ModelIndex& index, int role) const override
-    {
-        return role == ulvo::RoleText && isValid(index) ? m_names[static_cast<std::size_t>(index.row())]
-                                                        : String();
-    }
-
-private:
-    std::vector<String> m_names;
-};
-
-std::vector<String> numberedNames(int count)
-{
-    std::vector<String> names;
-    for (int i = 0; i < count; ++i)
-        names.push_back(String::Format("Channel %02d", i));
-    return names;
-}
+using NameModel = ulvo::testing::NameListModel;
+using ulvo::testing::numberedChannelNames;
 
 class AutoCompleteTest : public ShownFrameFixture
 {
@@ -108,7 +86,7 @@ TEST_F(AutoCompleteTest, ShowsTheMatchesUnderTheTextWithTheLongestPrefixHighligh
 
 TEST_F(AutoCompleteTest, ThirtyMatchesShowTwelveRows)
 {
-    NameModel model(numberedNames(30));
+    NameModel model(numberedChannelNames(30));
     handler->setModel(&model);
     show("chan");
     ASSERT_TRUE(handler->isPopupShown());
@@ -119,7 +97,7 @@ TEST_F(AutoCompleteTest, ThirtyMatchesShowTwelveRows)
 
 TEST_F(AutoCompleteTest, KeysMoveAcceptAndDismissOnlyWhileShown)
 {
-    NameModel model(numberedNames(30));
+    NameModel model(numberedChannelNames(30));
     handler->setModel(&model);
     EXPECT_TRUE(press(WXK_RETURN)) << "a hidden pop-up leaves Enter to the text control";
     EXPECT_TRUE(press(WXK_DOWN));
@@ -155,7 +133,7 @@ TEST_F(AutoCompleteTest, KeysMoveAcceptAndDismissOnlyWhileShown)
 
 TEST_F(AutoCompleteTest, MousePicksTheRowLastHoveredInsideThePopup)
 {
-    NameModel model(numberedNames(5));
+    NameModel model(numberedChannelNames(5));
     handler->setModel(&model);
     show("chan");
     ASSERT_TRUE(handler->isPopupShown());

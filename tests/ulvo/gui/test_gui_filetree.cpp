@@ -216,6 +216,25 @@ TEST_F(FileTreeGridTest, AClashTakesTheNextFreeName)
     EXPECT_TRUE(stdfs::exists(sandbox / "in/a.txt"));
 }
 
+TEST_F(FileTreeGridTest, TheDropTargetIsTheRowUnderThePointerWhenScrolled)
+{
+    for (int i = 0; i < 40; ++i)
+        stdfs::create_directories(docs("many/f" + std::to_string(100 + i)));
+    ASSERT_GE(reach(docs("many/f139"), false), 0);
+    settle();
+    const int last = grid->rowCount() - 1;
+    grid->ensureCellVisible(last, 0);
+    settle();
+    ASSERT_GT(grid->scrollPosition().y, 0);
+    // The pointer in viewport coordinates, over the last row.
+    const wxRect cell = grid->spanCellRect(last, 0);
+    grid->dragOverAt(cell.GetPosition() + wxPoint(4, cell.height / 2) - grid->scrollPosition());
+    EXPECT_EQ(grid->fileModel().pathOf(grid->dropTarget()),
+              grid->fileModel().pathOf(grid->rootCellIndex(last, 0)));
+    grid->dragLeft();
+    EXPECT_FALSE(grid->dropTarget().isValid());
+}
+
 TEST_F(FileTreeGridTest, RowsWithoutAFilePathGiveNoDrag)
 {
     grid->setPath(ShellPath::desktop(), false);

@@ -1,12 +1,15 @@
 #include "ulvo_boundproperty.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_combobox.h"
+#include "ulvo_gui_wx_dirbrowseedit.h"
+#include "ulvo_gui_wx_filebrowseedit.h"
 #include "ulvo_gui_wx_knobedit.h"
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_propertyeditors.h"
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_uinteditwithhexoption.h"
+#include "ulvo_propertymodel.h"
 #include "ulvo_propertypolicies.h"
 #include "ulvo_realpropertypolicy.h"
 #include "ulvo_valueproperty.h"
@@ -100,6 +103,8 @@ TEST_F(PropertyEditorTest, EachPolicyBuildsItsWidget)
              return edit && !edit->IsEditable();
          }},
         {value, [](wxWindow* w) { return dynamic_cast<IntEdit*>(w); }},
+        {fieldProperty<DirPolicy>(&title), [](wxWindow* w) { return dynamic_cast<DirBrowseEdit*>(w); }},
+        {fieldProperty<FilenamePolicy>(&title), [](wxWindow* w) { return dynamic_cast<FileBrowseEdit*>(w); }},
     };
     for (const Case& c : cases)
     {
@@ -110,6 +115,22 @@ TEST_F(PropertyEditorTest, EachPolicyBuildsItsWidget)
     wxWindow* cellSpin = fieldProperty(&port, bounded)->createEditor(cell);
     ASSERT_NE(nullptr, cellSpin);
     EXPECT_EQ("panel", cellSpin->GetName());
+    // A folder in a grid cell is plain text.
+    EXPECT_TRUE(dynamic_cast<TextEdit*>(fieldProperty<DirPolicy>(&title)->createEditor(cell)));
+}
+
+TEST_F(PropertyEditorTest, FolderEditWritesThroughThePropertysText)
+{
+    String folder = "/tmp";
+    PropertyModel model;
+    Property* property = model.addFieldProperty("folder", "Folder", &folder, DirPolicy());
+    auto* edit = dynamic_cast<DirBrowseEdit*>(property->createEditor(&model, panel));
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ("/tmp", edit->value());
+    typeAndEnter(*edit->edit(), "/var/log");
+    EXPECT_EQ("/var/log", folder);
+    property->setValue("/srv");
+    EXPECT_EQ("/srv", edit->value());
 }
 
 TEST_F(PropertyEditorTest, TextEditorAndPropertyFollowEachOther)

@@ -8,6 +8,9 @@
 #include "ulvo_propertymodel.h"
 #include "ulvo_propertypolicies.h"
 #include "ulvo_realpropertypolicy.h"
+#include "ulvo_valueproperty.h"
+
+#include <wx/dc.h>
 
 #include "shown_frame_fixture.h"
 
@@ -119,6 +122,44 @@ TEST_F(PropertyGridTest, ValueEditorOpensWhicheverColumnWasAskedAndCommitsOnFocu
     grid->onFocusChanged(edit, frame);
     EXPECT_EQ(nullptr, grid->editor());
     EXPECT_EQ("Sector", view.title);
+}
+
+// Records the font weight each value cell is drawn with.
+class WeightRecordingProperty : public ValueProperty<double, RealPropertyPolicy>
+{
+public:
+    WeightRecordingProperty(double value, const String& name, std::vector<int>& weights)
+        : ValueProperty(value, name, name, RealPropertyPolicy()), m_weights(weights)
+    {
+    }
+    void drawValue(IGridCellRenderer& renderer, GridCellRenderInfo& info) override
+    {
+        m_weights.push_back(info.dc.GetFont().GetNumericWeight());
+        ValueProperty::drawValue(renderer, info);
+    }
+
+private:
+    std::vector<int>& m_weights;
+};
+
+TEST_F(PropertyGridTest, ValuesAwayFromTheirDefaultAreDrawnBold)
+{
+    grid = new FocusablePropertyGrid(frame, wxVSCROLL | wxHSCROLL);
+    grid->SetSize(frame->GetClientSize());
+    model = std::make_unique<PropertyModel>();
+    std::vector<int> atDefault;
+    std::vector<int> changed;
+    model->add(new WeightRecordingProperty(0.0, "plain", atDefault));
+    model->add(new WeightRecordingProperty(2.0, "changed", changed));
+    grid->setModel(model.get());
+    settle();
+    grid->refreshAll();
+    grid->Update();
+    settle();
+    ASSERT_FALSE(atDefault.empty());
+    ASSERT_FALSE(changed.empty());
+    EXPECT_LT(atDefault.back(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(wxFONTWEIGHT_BOLD, changed.back());
 }
 
 TEST_F(PropertyGridTest, KeyboardFocusSelectsTheFirstRowOfAnEmptySelection)

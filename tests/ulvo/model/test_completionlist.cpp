@@ -1,5 +1,6 @@
 #include "ulvo_completionlist.h"
 
+#include "name_list_model.h"
 #include "proxy_test_models.h"
 
 #include <gtest/gtest.h>
@@ -14,29 +15,7 @@ using ulvo::CompletionList;
 using ulvo::ModelIndex;
 using ulvo::String;
 
-// One text per row, announcing its changes.
-class NameListModel : public ulvo::Model
-{
-public:
-    explicit NameListModel(std::vector<String> names) : m_names(std::move(names)) {}
-    int rowCount(const ModelIndex& parent = ModelIndex::invalid) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_names.size());
-    }
-    String text(const ModelIndex& index, int role) const override
-    {
-        return role == ulvo::RoleText && isValid(index) ? m_names[static_cast<std::size_t>(index.row())]
-                                                        : String();
-    }
-    void rename(int row, const String& name)
-    {
-        m_names[static_cast<std::size_t>(row)] = name;
-        notifyAllChanged();
-    }
-
-private:
-    std::vector<String> m_names;
-};
+using ulvo::testing::NameListModel;
 
 std::vector<String> listed(CompletionList& list)
 {

@@ -206,6 +206,27 @@ TEST(PropertyModelChanges, EnabledStatesAreRefreshedBeforeTheSignal)
     EXPECT_TRUE(model.roleValue(model.index(1, 0), RoleTextColour, colour));
 }
 
+struct Owner
+{
+    bool flag = false;
+    int changes = 0;
+    void changed() { ++changes; }
+};
+
+TEST(PropertyModelFactories, BoundFieldTellsItsOwner)
+{
+    Owner owner;
+    PropertyModel model;
+    Property* property = model.addFieldProperty("flag", "Flag", &owner.flag,
+                                                fastdelegate::FastDelegate0<void>(&owner, &Owner::changed),
+                                                BoolPropertyPolicy(), "A flag.");
+    property->setValue("1");
+    property->setValue("1");
+    EXPECT_TRUE(owner.flag);
+    EXPECT_EQ(1, owner.changes);
+    EXPECT_EQ("A flag.", model.text(model.index(0, 0), 8));
+}
+
 TEST(PropertyModelChanges, ClearingRemovesRowsOnceAndStopsListening)
 {
     PropertyModel model;

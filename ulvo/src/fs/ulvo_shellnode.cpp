@@ -125,13 +125,12 @@ ShellNode ShellNode::computer()
     return node;
 }
 
-ShellNode ShellNode::item(const String& path, const String& anchor, const String& anchorName)
+ShellNode ShellNode::item(const String& path, std::shared_ptr<const Route> route)
 {
     ShellNode node;
     node.m_kind = Kind::Item;
     node.m_path = path;
-    node.m_anchor = anchor;
-    node.m_anchorName = anchorName;
+    node.m_route = std::move(route);
     return node;
 }
 
@@ -158,7 +157,7 @@ ShellNode ShellNode::fromParsingName(const String& text)
             anchor = mount;
             anchorName = fs::fileName(mount);
         }
-    return item(path, anchor, anchorName);
+    return item(path, std::make_shared<const Route>(Route{anchor, anchorName}));
 }
 
 ShellNode ShellNode::childByName(const ShellNode& parent, const String& name)
@@ -169,7 +168,7 @@ ShellNode ShellNode::childByName(const ShellNode& parent, const String& name)
     {
         for (const TopEntry& entry : topEntryList())
             if (entry.name == name)
-                return item(entry.path, entry.path, entry.name);
+                return item(entry.path, std::make_shared<const Route>(Route{entry.path, entry.name}));
         return {};
     }
     if (parent.m_kind != Kind::Item || !parent.isFolder())
@@ -181,14 +180,14 @@ ShellNode ShellNode::childByName(const ShellNode& parent, const String& name)
 ShellNode ShellNode::listedChild(const ShellNode& parent, const String& name)
 {
     const String path = parent.m_path == L"/" ? L"/" + name : parent.m_path + L"/" + name;
-    return item(path, parent.m_anchor, parent.m_anchorName);
+    return item(path, parent.m_route);
 }
 
 std::vector<ShellNode> ShellNode::topEntries()
 {
     std::vector<ShellNode> out;
     for (const TopEntry& entry : topEntryList())
-        out.push_back(item(entry.path, entry.path, entry.name));
+        out.push_back(item(entry.path, std::make_shared<const Route>(Route{entry.path, entry.name})));
     return out;
 }
 
@@ -211,7 +210,7 @@ String ShellNode::normalName() const
     case Kind::Item:
         break;
     }
-    return isTopEntry() ? m_anchorName : fs::fileName(m_path);
+    return isTopEntry() ? m_route->name : fs::fileName(m_path);
 }
 
 String ShellNode::editingName() const
@@ -242,7 +241,7 @@ ShellNode ShellNode::parentNode() const
     }
     if (isTopEntry())
         return computer();
-    return item(fs::parentPath(m_path), m_anchor, m_anchorName);
+    return item(fs::parentPath(m_path), m_route);
 }
 
 std::vector<ShellNode> ShellNode::childFolders(bool includeHidden) const
@@ -263,7 +262,7 @@ std::vector<ShellNode> ShellNode::childFolders(bool includeHidden) const
         if (!it->is_directory(typeError))
             continue;
         const String child = fromNative(it->path().lexically_normal().string());
-        out.push_back(item(child, m_anchor, m_anchorName));
+        out.push_back(item(child, m_route));
     }
     return out;
 }

@@ -5,6 +5,7 @@
 // was reached through, so the same folder can hang under Documents or under the file system.
 #include "ulvo_string.h"
 
+#include <memory>
 #include <vector>
 
 namespace ulvo
@@ -63,20 +64,26 @@ public:
     bool isFile() const;
     // The folder one level up: the computer above a top entry, the empty node above the computer.
     ShellNode parentNode() const;
-    bool isTopEntry() const { return m_kind == Kind::Item && m_path == m_anchor; }
-    const String& anchorPath() const { return m_anchor; }
+    bool isTopEntry() const { return m_kind == Kind::Item && m_route && m_path == m_route->path; }
+    String anchorPath() const { return m_route ? m_route->path : String(); }
 
     // The folders directly inside a folder node, the computer's top entries included; dot
     // folders only with `includeHidden`.
     std::vector<ShellNode> childFolders(bool includeHidden = false) const;
 
 private:
-    static ShellNode item(const String& path, const String& anchor, const String& anchorName);
+    // The top entry an item was reached through; shared by every item below it.
+    struct Route
+    {
+        String path;
+        String name;
+    };
+
+    static ShellNode item(const String& path, std::shared_ptr<const Route> route);
 
     Kind m_kind = Kind::Empty;
     String m_path;
-    String m_anchor;
-    String m_anchorName;
+    std::shared_ptr<const Route> m_route;
 };
 
 } // namespace ulvo

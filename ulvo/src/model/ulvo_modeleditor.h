@@ -38,6 +38,8 @@ struct FieldTraitsEditorParams
     ModelEditorHost* host = nullptr;
     // Set for the row a grid offers after the last one.
     bool newRow = false;
+    // The edit began with a typed character, which starts a new value.
+    bool openedByTyping = false;
     // The column's alignment; -1 when the traits do not say.
     int alignment = -1;
 };

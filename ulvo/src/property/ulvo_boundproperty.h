@@ -429,4 +429,14 @@ RCPtr<Property> makeMemberProperty(PropertyDescriptionPtr description, C* object
                                            Accessor{GuardedPtr<C>(object), getter, setter});
 }
 
+// A real value read and written through delegates of its owner.
+template<class Policy>
+RCPtr<Property> makeRealProperty(const String& name, const String& label,
+                                 fastdelegate::FastDelegate0<double> getter,
+                                 fastdelegate::FastDelegate1<double> setter, const Policy& policy,
+                                 const String& description = String())
+{
+    return makeAccessorProperty(makePropertyDescription(name, label, description), getter, setter, policy);
+}
+
 } // namespace ulvo

@@ -109,6 +109,7 @@ struct PropertyEditorKit
     wxWindow* (*readOnlyText)(const EditedValue<String>& edited, wxWindow* parent, int style) = nullptr;
     wxWindow* (*folderEdit)(const EditedValue<String>& edited, const FolderEditorOptions& options,
                             wxWindow* parent, int style) = nullptr;
+    wxWindow* (*fileEdit)(const EditedValue<String>& edited, wxWindow* parent, int style) = nullptr;
 };
 
 const PropertyEditorKit& propertyEditorKit();

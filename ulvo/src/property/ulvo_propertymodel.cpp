@@ -1,7 +1,9 @@
 #include "ulvo_propertymodel.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_boundproperty.h"
 #include "ulvo_logging.h"
+#include "ulvo_propertypolicies.h"
 
 #include <atomic>
 
@@ -274,6 +276,19 @@ Property* PropertyModel::add(RCPtr<Property> property, Property* category)
     parent->append(std::move(property));
     added->addListener(this);
     return added;
+}
+
+Property* PropertyModel::addFieldProperty(const String& name, const String& label, String* field,
+                                          const DirPolicy& policy)
+{
+    return add(makeFieldProperty(makePropertyDescription(name, label), field, policy));
+}
+
+Property* PropertyModel::addFieldProperty(const String& name, const String& label, bool* field,
+                                          fastdelegate::FastDelegate0<void> notify,
+                                          const BoolPropertyPolicy& policy, const String& description)
+{
+    return add(makeFieldProperty(makePropertyDescription(name, label, description), field, notify, policy));
 }
 
 void PropertyModel::clear()

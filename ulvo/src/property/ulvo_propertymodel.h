@@ -3,6 +3,7 @@
 // for value editors, and a listener of every property it holds: a change of any property
 // re-evaluates every enabled predicate, is published once and refreshes every view. It also
 // saves and loads its properties as a tree of elements named after them.
+#include "ulvo_fastdelegate.h"
 #include "ulvo_model.h"
 #include "ulvo_modeleditor.h"
 #include "ulvo_property.h"
@@ -14,6 +15,8 @@ namespace ulvo
 {
 
 class Archive;
+struct BoolPropertyPolicy;
+struct DirPolicy;
 
 class PropertyNode : public ModelIndexNode
 {
@@ -72,6 +75,13 @@ public:
     // Under the category's node; under the root for a null category.
     Property* add(RCPtr<Property> property, Property* category);
     void clear();
+    // Properties bound to fields, added under the root.
+    Property* addFieldProperty(const String& name, const String& label, String* field,
+                               const DirPolicy& policy);
+    // The owner is told of every change through `notify`.
+    Property* addFieldProperty(const String& name, const String& label, bool* field,
+                               fastdelegate::FastDelegate0<void> notify, const BoolPropertyPolicy& policy,
+                               const String& description);
     // Saves or loads the subtree under a node; the whole model is the root's.
     void serializeNode(Archive& archive, PropertyNode* node);
     void serialize(Archive& archive) { serializeNode(archive, m_root.get()); }

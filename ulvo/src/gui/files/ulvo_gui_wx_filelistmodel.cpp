@@ -88,7 +88,7 @@ ShellPath FileListModel::shellPathAt(int row) const
 
 String FileListModel::pathAt(int row) const
 {
-    return isValidRow(row) ? m_rows[row].path : String();
+    return isValidRow(row) ? m_rows[row].path() : String();
 }
 
 int FileListModel::rowCount(const ModelIndex& parent) const
@@ -116,7 +116,7 @@ String FileListModel::text(const ModelIndex& index, int role) const
     case RoleText:
         return entry.name;
     case RoleToolTip:
-        return entry.path;
+        return entry.path();
     case RoleDisplayValue:
         return entry.shellPath.editingName();
     default:

@@ -3,16 +3,18 @@
 #include "ulvo_messagedelegate.h"
 
 #include <climits>
-#include <filesystem>
 
+#include <cerrno>
+#include <memory>
+
+#include <dirent.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 namespace ulvo::gui::wx
 {
 namespace
 {
-
-namespace stdfs = std::filesystem;
 
 std::vector<std::string> filterPatterns(const String& filter)
 {
@@ -25,21 +27,28 @@ std::vector<std::string> filterPatterns(const String& filter)
     return out;
 }
 
-bool matchesAny(const std::vector<std::string>& patterns, const std::string& name)
+bool matchesAny(const std::vector<std::string>& patterns, const char* name)
 {
     for (const std::string& pattern : patterns)
-        if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+        if (::fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0)
             return true;
     return false;
 }
 
 // Read from the directory entry where it can; a link is followed for its type only, and one
 // that leads nowhere (or round in a loop) is no folder.
-bool isFolderEntry(const stdfs::directory_entry& entry)
+bool isFolderEntry(DIR* dir, const dirent& entry)
 {
-    std::error_code error;
-    return entry.is_directory(error);
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_DIR;
+    struct stat st;
+    return ::fstatat(::dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
+
+struct DirCloser
+{
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 } // namespace
 
@@ -103,8 +112,8 @@ bool FileListThread::overtaken(int id)
 {
     if (!isRunning())
         return true;
-    std::lock_guard lock(m_lock);
-    return m_pendingId != -1 && m_pendingId != id;
+    const int pending = m_pendingId.load();
+    return pending != -1 && pending != id;
 }
 
 void FileListThread::announce(int id, bool failed)
@@ -129,7 +138,6 @@ void FileListThread::enumerate(const FileListJob& job)
             FileListEntry row;
             row.name = entry.normalName();
             row.shellPath = ShellPath::fromNode(entry);
-            row.path = entry.displayPath();
             row.folder = true;
             std::lock_guard lock(m_lock);
             m_results.push_back(std::move(row));
@@ -137,36 +145,38 @@ void FileListThread::enumerate(const FileListJob& job)
         announce(job.id, false);
         return;
     }
-    std::error_code error;
-    stdfs::directory_iterator it;
-    if (!folder.isEmpty())
-        it = stdfs::directory_iterator(toUtf8(folder.displayPath()), error);
-    if (folder.isEmpty() || error)
+    const std::unique_ptr<DIR, DirCloser> dir(
+        folder.isEmpty() ? nullptr : ::opendir(toUtf8(folder.displayPath()).c_str()));
+    if (!dir)
     {
         announce(job.id, true);
         return;
     }
-    for (const stdfs::directory_iterator end; it != end; it.increment(error))
+    for (;;)
     {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry)
+            break;
         if (overtaken(job.id))
             return;
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.'))
+        const char* name = entry->d_name;
+        if (name[0] == '.')
             continue;
-        const bool isFolder = isFolderEntry(*it);
+        const bool isFolder = isFolderEntry(dir.get(), *entry);
         if (isFolder ? !withFolders : job.foldersOnly)
             continue;
         if (!isFolder && !patterns.empty() && !matchesAny(patterns, name))
             continue;
         FileListEntry row;
-        row.name = fromUtf8(name.c_str());
+        row.name = fromUtf8(name);
         row.shellPath = ShellPath::fromNode(ShellNode::listedChild(folder, row.name));
-        row.path = row.shellPath.displayPath();
         row.folder = isFolder;
         std::lock_guard lock(m_lock);
         m_results.push_back(std::move(row));
     }
-    announce(job.id, static_cast<bool>(error));
+    // The end of the folder leaves errno alone; a failed read sets it.
+    announce(job.id, errno != 0);
 }
 
 } // namespace ulvo::gui::wx

@@ -8,6 +8,7 @@
 #include "ulvo_string.h"
 #include "ulvo_thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -15,14 +16,15 @@
 namespace ulvo::gui::wx
 {
 
-// One listed item. The worker fills the name, the path and whether it is a folder; the file
+// One listed item. The worker fills the name, the place and whether it is a folder; the file
 // list model fills the rest when a view first asks.
 struct FileListEntry
 {
     String name;
     ShellPath shellPath;
-    String path;
     bool folder = false;
+
+    String path() const { return shellPath.displayPath(); }
 
     String typeName;
     String sortKey;
@@ -71,7 +73,8 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     FileListJob m_pending;
-    int m_pendingId = -1;
+    // Read by the listing at every item, written under the lock.
+    std::atomic<int> m_pendingId{-1};
     int m_counter = 0;
     int m_currentId = -1;
     std::vector<FileListEntry> m_results;

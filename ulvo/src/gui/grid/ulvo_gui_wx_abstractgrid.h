@@ -36,6 +36,8 @@ class Grids
 namespace ulvo::gui::wx
 {
 
+class GenericGridAxisGridAdapter;
+class GridAxisGridAdapter;
 class GridViewport;
 
 // A mouse event on a cell; the cell is clamped into the grid.
@@ -124,6 +126,11 @@ public:
     void layoutViewport();
     void layoutHeaders();
     void setCornerWindow(wxWindow* corner);
+    // A model grid as header, over the headers of this grid's model; a size below 0 takes the
+    // default row height (column header, wxHORIZONTAL) or column width (row header).
+    GridAxisGridAdapter* createModelHeader(int orientation, int size);
+    // A model grid as header over a model of the caller's, not sized and not following this grid.
+    GenericGridAxisGridAdapter* createGenericHeader(Model* model, int orientation);
     wxWindow* cornerWindow() const { return m_corner; }
     GridHeader* columnHeader() const { return m_columnHeader.get(); }
     GridHeader* rowHeader() const { return m_rowHeader.get(); }

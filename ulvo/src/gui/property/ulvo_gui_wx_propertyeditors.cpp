@@ -2,7 +2,9 @@
 
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_combobox.h"
+#include "ulvo_gui_wx_dirbrowseedit.h"
 #include "ulvo_gui_wx_fieldeditors.h"
+#include "ulvo_gui_wx_filebrowseedit.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_gui_wx_knobedit.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -309,6 +311,39 @@ wxWindow* createReadOnlyText(const EditedValue<String>& edited, wxWindow* parent
     return edit;
 }
 
+// The committed text goes through the property's own text conversion.
+wxWindow* createFolderEdit(const EditedValue<String>& edited, const FolderEditorOptions& options,
+                           wxWindow* parent, int)
+{
+    auto* edit = new DirBrowseEdit(parent, "...");
+    edit->setMessage(options.browseMessage);
+    edit->setDefaultPath(options.startFolder);
+    edit->setDialogStyle(options.dialogStyle);
+    edit->setValue(edited.read());
+    followProperty(edited, edit,
+                   [](DirBrowseEdit& target, const EditedView<String>& view)
+                   { target.setValue(view.property->valueText()); });
+    const RCPtr<Property> strong(edited.property.get());
+    edit->edit()->valueChanged.connect(edit,
+                                       [strong](const String& text)
+                                       {
+                                           if (!strong->isInvalid())
+                                               strong->setValue(text);
+                                       });
+    return edit;
+}
+
+wxWindow* createFileEdit(const EditedValue<String>& edited, wxWindow* parent, int)
+{
+    auto* edit = new FileBrowseEdit(parent);
+    edit->setPath(edited.read());
+    followProperty(edited, edit,
+                   [](FileBrowseEdit& target, const EditedView<String>& view)
+                   { target.setPath(view.property->valueText()); });
+    edit->pathChanged.connect(edit, propertySetter(edited));
+    return edit;
+}
+
 void drawDefaultCell(IGridCellRenderer& renderer, GridCellRenderInfo& info)
 {
     renderer.drawDefault(info);
@@ -343,7 +378,8 @@ void installPropertyEditors()
     kit.spinBox = &createSpinBox;
     kit.textEdit = &createTextEdit;
     kit.readOnlyText = &createReadOnlyText;
-    kit.folderEdit = propertyEditorKit().folderEdit;
+    kit.folderEdit = &createFolderEdit;
+    kit.fileEdit = &createFileEdit;
     setPropertyEditorKit(kit);
     setPropertyCellDrawer(&drawDefaultCell);
     setEditorWindowDestroyer(&destroyEditorNow);
