@@ -5,6 +5,7 @@
 #include "ulvo_gui_wx_dirbrowseedit.h"
 #include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_filebrowseedit.h"
+#include "ulvo_gui_wx_fontselector.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_gui_wx_knobedit.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -344,6 +345,26 @@ wxWindow* createFileEdit(const EditedValue<String>& edited, wxWindow* parent, in
     return edit;
 }
 
+// The selector's display is read-only, so disagreeing objects show "{Multiple}" as its text.
+void showFontSelection(FontSelector& selector, const EditedView<FontSelection>& view)
+{
+    if (view.isUniform())
+        selector.setSelection(view.read());
+    else
+        selector.display()->setText(translate("{Multiple}"));
+}
+
+wxWindow* createFontSelector(const EditedValue<FontSelection>& edited, const wxFont& referenceFont,
+                             wxWindow* parent, int style)
+{
+    auto* selector = new FontSelector(parent, translate("Pick Font"), edited.read(), referenceFont, style);
+    if (!edited.isUniform())
+        showFontSelection(*selector, EditedView<FontSelection>(edited));
+    followProperty(edited, selector, &showFontSelection);
+    selector->changed.connect(selector, propertySetter(edited));
+    return selector;
+}
+
 void drawDefaultCell(IGridCellRenderer& renderer, GridCellRenderInfo& info)
 {
     renderer.drawDefault(info);
@@ -380,6 +401,7 @@ void installPropertyEditors()
     kit.readOnlyText = &createReadOnlyText;
     kit.folderEdit = &createFolderEdit;
     kit.fileEdit = &createFileEdit;
+    kit.fontSelector = &createFontSelector;
     setPropertyEditorKit(kit);
     setPropertyCellDrawer(&drawDefaultCell);
     setEditorWindowDestroyer(&destroyEditorNow);
