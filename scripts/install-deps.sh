@@ -17,6 +17,7 @@ PACKAGES=(
   libpugixml-dev rapidjson-dev units xclip rhash
   python3-canmatrix python3-numpy python3-scipy
   libmuparser-dev
+  libhowardhinnant-date-dev
   libftdi1-dev libusb-1.0-0-dev libudev-dev socat can-utils
   librsvg2-bin librsvg2-dev tango-icon-theme
 )

@@ -1,11 +1,15 @@
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_combobox.h"
 #include "ulvo_gui_wx_combosearch.h"
 #include "ulvo_gui_wx_listviewcombopopup.h"
 
 #include "shown_frame_fixture.h"
 
+#include <wx/dcmemory.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -265,6 +269,37 @@ TEST_F(ComboBoxTest, ChoosingInTheListAnnouncesOnce)
     EXPECT_EQ(String(box->GetValue()), String("Berry"));
 }
 
+TEST_F(ComboBoxTest, ThePointerHighlightsARowAndAClickChoosesIt)
+{
+    uw::ComboBox* box = makeBox(wxCB_READONLY, {"Apple", "Banana", "Berry", "Cherry"});
+    box->SetSize(10, 10, 200, -1);
+    box->Popup();
+    settle();
+    ASSERT_TRUE(box->IsPopupShown());
+    uw::ListViewComboPopup* list = box->popup();
+    // Rows are of one height: find the one under a point by walking down the list.
+    int y = 0;
+    while (y < list->GetClientSize().y && list->HitTest(wxPoint(5, y)) != 2)
+        ++y;
+    ASSERT_LT(y, list->GetClientSize().y);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(5, y + 1));
+    motion.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(motion);
+    EXPECT_EQ(list->hoverIndex(), 2);
+    EXPECT_TRUE(emitted.empty());
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+    {
+        wxMouseEvent click(type);
+        click.SetPosition(wxPoint(5, y + 1));
+        click.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(click);
+    }
+    settle();
+    EXPECT_FALSE(box->IsPopupShown());
+    EXPECT_EQ(emitted, selection(2, "Berry", 12));
+}
+
 TEST_F(ComboBoxTest, TheOpenListTakesTheKeysAndAltDownOpensIt)
 {
     uw::ComboBox* box = makeBox(wxCB_READONLY);
@@ -288,6 +323,79 @@ TEST_F(ComboBoxTest, BestSizeOfAnEmptyBoxIsTheArrowAndAMargin)
     EXPECT_GT(empty.x, 8);
     box->Append("A much longer item than none at all");
     EXPECT_GT(box->itemsBestSize().x, empty.x + 50);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ComboBoxTest, EnterInAnEditableBoxIsReportedOnce)
+{
+    uw::ComboBox* box = makeBox(0);
+    wxTextCtrl* field = box->GetTextCtrl();
+    ASSERT_NE(field, nullptr);
+    // The field's key goes to the box, which keeps it: GTK then activates no entry.
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = WXK_RETURN;
+    down.SetEventObject(field);
+    EXPECT_TRUE(field->GetEventHandler()->ProcessEvent(down));
+    EXPECT_EQ(std::count(emitted.begin(), emitted.end(), Emission{"enter", 0, {}, nullptr}), 1);
+    // An activation that reaches the field all the same is reported by itself.
+    emitted.clear();
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, field->GetId());
+    enter.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(emitted, (std::vector<Emission>{{"enter", 0, {}, nullptr}}));
+}
+
+} // namespace
+
+// --- the shared face ----------------------------------------------------------------------
+
+namespace
+{
+
+wxImage paintedFace(wxWindow* window, int state)
+{
+    wxBitmap bitmap(120, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        uw::ComboFace face;
+        face.rect = wxRect(0, 0, 120, 24);
+        face.buttonWidth = 24;
+        face.state = state;
+        face.outline = true;
+        uw::paintComboFace(dc, *window, face);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxString at(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
+        .GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+TEST_F(ComboBoxTest, TheFaceMarksHoverFocusAndAnOpenDropDown)
+{
+    uw::installToolkitSystemColours();
+    uw::ComboBox* box = makeBox(wxCB_READONLY);
+    box->SetBackgroundColour(*wxWHITE);
+    const wxString highlight = uw::SystemColour(wxSYS_COLOUR_HIGHLIGHT).GetAsString(wxC2S_HTML_SYNTAX);
+    // The arrow's tip row at the middle of the button: (96 + 6 + 6, (24 - 6) / 2).
+    const int arrowX = 96 + 6 + 6;
+    const int arrowY = (24 - 6) / 2 + 1;
+    const wxImage rest = paintedFace(box, 0);
+    const wxImage hovered = paintedFace(box, uw::kComboHovered);
+    const wxImage dropped = paintedFace(box, uw::kComboDropped);
+    EXPECT_NE(at(rest, arrowX, arrowY), highlight);
+    EXPECT_EQ(at(hovered, arrowX, arrowY), highlight);
+    // An open drop-down fills the button area with the highlight.
+    EXPECT_EQ(at(dropped, 100, 20), highlight);
+    EXPECT_NE(at(rest, 100, 20), highlight);
+    // Focus turns the outline to the highlight.
+    EXPECT_EQ(at(paintedFace(box, uw::kComboFocused), 0, 12), highlight);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "shown_frame_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -121,6 +122,34 @@ TEST_F(ModelComboBoxTest, HoveringHighlightsWithoutChoosingAndReleasingChooses)
     release.SetEventObject(grid->viewport());
     grid->viewport()->GetEventHandler()->ProcessEvent(release);
     EXPECT_EQ(log, (std::vector<String>{"index 2", "value Wet"}));
+}
+
+TEST_F(ModelComboBoxTest, TheDropDownHeightIsLimitedByAPreferredHeightOnlyBetween16AndTheMaximum)
+{
+    uw::ModelGridComboPopup* popup = box->popup();
+    const int full = popup->GetAdjustedSize(50, 0, 1000).y;
+    EXPECT_EQ(popup->GetAdjustedSize(50, 40, 1000).y, std::min(full, 40));
+    EXPECT_EQ(popup->GetAdjustedSize(50, 15, 1000).y, full);
+    EXPECT_EQ(popup->GetAdjustedSize(50, 1000, 1000).y, full);
+    EXPECT_EQ(popup->GetAdjustedSize(50, 15, 30).y, std::min(full, 30));
+    EXPECT_GE(popup->GetAdjustedSize(5000, 0, 1000).x, 5000);
+}
+
+TEST_F(ModelComboBoxTest, TheOpenDropDownScrollsOnlyByWholeNotches)
+{
+    for (int i = 0; i < 60; ++i)
+        model.append(ulvo::RCPtr<ulvo::StandardModelItem>(
+            new ulvo::StandardModelItem("More", ulvo::ItemDefaultFlags)));
+    uw::ModelGrid* grid = box->popup()->grid();
+    box->popup()->SetSize(200, 100);
+    grid->SetSize(200, 100);
+    grid->updateLayout();
+    wheel(grid->viewport(), -40);
+    wheel(grid->viewport(), -40);
+    EXPECT_EQ(grid->GetViewStart().y, 0);
+    wheel(grid->viewport(), -40);
+    EXPECT_GT(grid->GetViewStart().y, 0);
+    EXPECT_FALSE(box->currentIndex().isValid());
 }
 
 TEST_F(ModelComboBoxTest, ASlotThatDestroysTheBoxStopsTheValueSignal)

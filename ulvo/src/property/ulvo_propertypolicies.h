@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace ulvo
@@ -53,6 +54,7 @@ public:
         m_byValue[value] = label;
     }
     void setFallback(E value) { m_fallback = value; }
+    E fallback() const { return m_fallback; }
 
     String label(E value) const
     {
@@ -64,6 +66,8 @@ public:
         const auto found = m_byLabel.find(label);
         return found == m_byLabel.end() ? m_fallback : found->second;
     }
+    // Every label with its value, as the label index holds them.
+    std::vector<std::pair<String, E>> labelEntries() const { return {m_byLabel.begin(), m_byLabel.end()}; }
     // In ascending value order.
     std::vector<EnumEditorItem> items() const
     {

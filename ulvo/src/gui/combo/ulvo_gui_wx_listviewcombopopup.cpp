@@ -2,8 +2,15 @@
 
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_dpi.h"
+
+#include <gtk/gtk.h>
+#include <wx/settings.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ulvo::gui::wx
 {
@@ -30,6 +37,16 @@ bool ListViewComboPopup::Create(wxWindow* parent)
     const bool created = wxListBox::Create(parent, 1, wxPoint(0, 0), wxDefaultSize, 0, nullptr, wxLB_SINGLE,
                                            wxDefaultValidator, wxS("listBox"));
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    // Every row has the height of one line: GTK then measures no row to show a long list.
+    if (m_treeview)
+    {
+        if (GtkTreeViewColumn* column = gtk_tree_view_get_column(m_treeview, 0))
+        {
+            gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+            gtk_tree_view_column_set_expand(column, TRUE);
+        }
+        gtk_tree_view_set_fixed_height_mode(m_treeview, TRUE);
+    }
     if (App::themeMode() == 1)
     {
         SetBackgroundColour(SystemColour(wxSYS_COLOUR_WINDOW));
@@ -56,9 +73,47 @@ wxString ListViewComboPopup::GetStringValue() const
 
 wxSize ListViewComboPopup::DoGetBestSize() const
 {
-    if (m_bestSize == wxDefaultSize)
-        m_bestSize = wxListBox::DoGetBestSize();
+    if (m_bestSize != wxDefaultSize)
+        return m_bestSize;
+    MeasuringDC dc = MakeMeasuringDC(GetFont());
+    const wxSize x = dc.GetTextExtent(wxS("X"));
+    const int count = static_cast<int>(GetCount());
+    const int widest = widestItemWidth(dc);
+    // As the toolkit's list sizes itself: a margin of three characters, three to ten rows.
+    m_bestSize = wxSize(std::max(3 * x.x, widest) + 3 * x.x +
+                            std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)),
+                        (x.y + 4) * std::clamp(count, 3, 10));
     return m_bestSize;
+}
+
+int ListViewComboPopup::widestItemWidth(wxDC& dc) const
+{
+    // Measuring every text of a long list takes most of the time of opening it; the sum of the
+    // characters' widths ranks the items, and only the widest few are measured exactly.
+    constexpr std::size_t kMeasured = 32;
+    std::unordered_map<wxUniChar::value_type, int> characterWidths;
+    std::vector<std::pair<int, int>> estimates;
+    estimates.reserve(GetCount());
+    for (unsigned int i = 0; i < GetCount(); ++i)
+    {
+        int estimate = 0;
+        for (const wxUniChar character : GetString(i))
+        {
+            auto [found, inserted] = characterWidths.try_emplace(character.GetValue(), 0);
+            if (inserted)
+                found->second = dc.GetTextExtent(wxString(character)).x;
+            estimate += found->second;
+        }
+        estimates.emplace_back(estimate, static_cast<int>(i));
+    }
+    const std::size_t measured = std::min(kMeasured, estimates.size());
+    std::partial_sort(estimates.begin(), estimates.begin() + static_cast<std::ptrdiff_t>(measured),
+                      estimates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = 0;
+    for (std::size_t i = 0; i < measured; ++i)
+        widest =
+            std::max(widest, dc.GetTextExtent(GetString(static_cast<unsigned int>(estimates[i].second))).x);
+    return widest;
 }
 
 wxSize ListViewComboPopup::GetAdjustedSize(int minWidth, int, int maxHeight)

@@ -42,6 +42,7 @@ private:
     void onLeftDown(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);
     void onKeyDown(wxKeyEvent& event);
+    int widestItemWidth(wxDC& dc) const;
     void hover(int index);
     void choose();
 

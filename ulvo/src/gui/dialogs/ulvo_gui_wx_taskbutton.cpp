@@ -57,8 +57,8 @@ TaskButtonStyle makeTaskButtonStyle(const wxWindow* parent)
 // clang-format off
 wxBEGIN_EVENT_TABLE(TaskButton, Button)
     EVT_ERASE_BACKGROUND(TaskButton::onEraseBackground)
-    EVT_SET_FOCUS(TaskButton::onFocus)
-    EVT_KILL_FOCUS(TaskButton::onFocus)
+    EVT_SET_FOCUS(TaskButton::onFocusChange)
+    EVT_KILL_FOCUS(TaskButton::onFocusChange)
     EVT_MOUSE_EVENTS(TaskButton::onMouse)
 wxEND_EVENT_TABLE()
     // clang-format on
@@ -118,7 +118,7 @@ void TaskButton::onMouse(wxMouseEvent& event)
     Refresh();
 }
 
-void TaskButton::onFocus(wxFocusEvent& event)
+void TaskButton::onFocusChange(wxFocusEvent& event)
 {
     event.Skip();
     Refresh();

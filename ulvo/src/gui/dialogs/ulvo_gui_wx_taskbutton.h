@@ -46,7 +46,7 @@ private:
     void measure();
     void onEraseBackground(wxEraseEvent& event);
     void onMouse(wxMouseEvent& event);
-    void onFocus(wxFocusEvent& event);
+    void onFocusChange(wxFocusEvent& event);
     void drawFrame(wxDC& dc, const wxSize& size, bool focused);
 
     TaskButtonStyle m_style;

@@ -4,6 +4,7 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_celldrawing.h"
+#include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_propertyeditors.h"
 #include "ulvo_gui_wx_richtextedit.h"
