@@ -1,7 +1,9 @@
 #include "gui_pump.h"
+#include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
 #include "string_printer.h"
 #include "test_sandbox.h"
+#include "ulvo_fs_path.h"
 #include "ulvo_gui_wx_filetreegrid.h"
 #include "ulvo_gui_wx_filetreemodel.h"
 #include "ulvo_gui_wx_gridviewport.h"
@@ -11,8 +13,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -80,21 +84,41 @@ TEST_F(FileTreeModelTest, FoldersAreListedWhenAskedForAndLastRequestedFirst)
     EXPECT_EQ(std::vector<String>(top.begin(), top.begin() + 4),
               (std::vector<String>{L"Home", L"Desktop", L"Docs", L"File System"}));
 
+    FileTreeNode* homeNode = model.topNode()->children()[0].get();
     FileTreeNode* docsNode = model.topNode()->children()[2].get();
-    FileTreeNode* desktopNode = model.topNode()->children()[1].get();
     model.rowCount(model.indexOf(docsNode));
-    model.rowCount(model.indexOf(desktopNode));
+    model.rowCount(model.indexOf(homeNode));
     model.listPending();
-    EXPECT_TRUE(desktopNode->value.listed);
+    EXPECT_TRUE(homeNode->value.listed);
     EXPECT_FALSE(docsNode->value.listed);
     model.listPending();
     // Files and dot folders are no rows of the tree.
     EXPECT_EQ(childNames(docsNode), (std::vector<String>{L"a"}));
-    EXPECT_FALSE(model.hasChildren(model.indexOf(desktopNode)));
-    EXPECT_TRUE(model.mayHaveChildren(model.indexOf(desktopNode)));
+    EXPECT_TRUE(model.mayHaveChildren(model.indexOf(docsNode)));
     EXPECT_EQ(model.pathOf(model.indexOf(docsNode)).displayPath(), pathText(docs()));
     EXPECT_EQ(model.nodeOf(model.indexOf(docsNode)), docsNode);
     EXPECT_EQ(model.nodeOf(ModelIndex(9, 0, docsNode)), nullptr);
+}
+
+TEST_F(FileTreeModelTest, FoldersWithoutSubfoldersLoseTheirExpanderWithoutBeingListed)
+{
+    stdfs::create_directories(docs("onlyHidden/.x"));
+    FileTreeModel model;
+    model.rowCount(model.index(0, 0));
+    model.listPending();
+    FileTreeNode* docsNode = model.findDeepestNode(ShellPath::fromPath(pathText(docs())));
+    FileTreeNode* desktopNode = model.topNode()->children()[1].get();
+    model.rowCount(model.indexOf(docsNode));
+    model.listPending();
+    FileTreeNode* a = model.findDeepestNode(ShellPath::fromPath(pathText(docs("a"))));
+    FileTreeNode* onlyHidden = model.findDeepestNode(ShellPath::fromPath(pathText(docs("onlyHidden"))));
+    ASSERT_EQ(onlyHidden->value.name, L"onlyHidden");
+    EXPECT_TRUE(model.hasChildren(model.indexOf(desktopNode)));
+    ASSERT_TRUE(pumpGuiUntil([&] { return desktopNode->value.listed && onlyHidden->value.listed; }));
+    EXPECT_FALSE(model.hasChildren(model.indexOf(desktopNode)));
+    EXPECT_FALSE(model.hasChildren(model.indexOf(onlyHidden)));
+    EXPECT_FALSE(a->value.listed);
+    EXPECT_TRUE(model.hasChildren(model.indexOf(a)));
 }
 
 TEST_F(FileTreeModelTest, LookupStopsAtTheDeepestListedFolderAndReloadKeepsWhatItCan)
@@ -362,6 +386,30 @@ TEST_F(ShellMenuTest, CopiedFilesPasteIntoAFolderWithFreeNames)
         shell::invokeVerb(frame, ShellPath::fromPath(pathText(sandbox / "target/New Folder")), L"paste"));
     EXPECT_FALSE(stdfs::exists(a));
     EXPECT_TRUE(stdfs::exists(sandbox / "target/New Folder/a.txt"));
+}
+
+TEST_F(ShellMenuTest, PropertiesShowTheItemsFacts)
+{
+    const std::string log = file("lap.vmf", std::string(2048, 'x'));
+    std::vector<wxString> shown;
+    const AnswerHook hook(
+        [&](wxDialog* dialog)
+        {
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* label = dynamic_cast<wxStaticText*>(child))
+                    shown.push_back(label->GetLabel());
+            click(dialog->FindWindow(wxID_OK));
+        });
+    ASSERT_TRUE(shell::invokeVerb(frame, ShellPath::fromPath(pathText(log)), L"properties"));
+    const auto after = [&](const wxString& label)
+    {
+        const auto it = std::find(shown.begin(), shown.end(), label);
+        return it == shown.end() || it + 1 == shown.end() ? wxString("<none>") : *(it + 1);
+    };
+    EXPECT_EQ(after("Name:"), "lap.vmf");
+    EXPECT_EQ(after("Location:"), wxString(pathText(sandbox / "files")));
+    EXPECT_EQ(after("Size:"), wxString(ulvo::fs::sizeText(2048)));
+    EXPECT_FALSE(shell::invokeVerb(frame, ShellPath::fromPath(pathText(log)), L"run"));
 }
 
 TEST_F(ShellMenuTest, TypeNamesAndPictures)

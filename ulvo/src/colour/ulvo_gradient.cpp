@@ -134,6 +134,15 @@ int Gradient::setStopPosition(int index, double position)
     return indexOf(moved);
 }
 
+void Gradient::setStopMidpoint(int index, double midpoint)
+{
+    if (index < 0 || index >= stopCount())
+        return;
+    unshare();
+    Stop& stop = *m_data->stops[static_cast<size_t>(index)].stop;
+    stop = Stop(stop.colour, midpoint);
+}
+
 void Gradient::removeStop(int index)
 {
     if (index <= 0 || index >= stopCount() - 1)

@@ -56,6 +56,8 @@ public:
     int addStop(const Stop& stop, double position);
     // The stop's new index, -1 (nothing changed) for a position that is not a finite number.
     int setStopPosition(int index, double position);
+    // Clamped as the stop constructor clamps it; nothing for an index outside.
+    void setStopMidpoint(int index, double midpoint);
     // The first and the last stop stay.
     void removeStop(int index);
     void setInvalidColour(const SmartColour& colour);

@@ -5,7 +5,13 @@
 
 #include <wx/utils.h>
 
+#include "os/drives.h"
+
 #include <algorithm>
+#include <chrono>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace ulvo
 {
@@ -28,6 +34,7 @@ FileTreeModel::FileTreeModel(wxWindow* owner)
 {
     m_listingSignal.connect(this, [this] { listPending(); });
     m_changeSignal.connect(this, [this] { notifyAllChanged(); });
+    m_checkSignal.connect(this, [this] { checkSlice(); });
     const ShellNode computer = ShellNode::computer();
     FileTreeModelData top;
     top.item = computer;
@@ -43,6 +50,7 @@ FileTreeModel::FileTreeModel(wxWindow* owner)
 FileTreeModel::~FileTreeModel()
 {
     m_pending.clear();
+    m_checkCursor.reset();
 }
 
 FileTreeNode* FileTreeModel::nodeOf(const ModelIndex& index) const
@@ -248,6 +256,7 @@ void FileTreeModel::listNode(FileTreeNode& node, bool refresh)
             }
     if (added)
         announceChangeLater();
+    startCheck();
 }
 
 void FileTreeModel::announceChangeLater()
@@ -269,6 +278,100 @@ bool FileTreeModel::showContextMenu(const ModelIndex& index, wxWindow* owner, co
         gui::wx::showItemMenu(owner ? owner : m_owner, {ShellPath::fromNode(node->value.item)}, screenPoint);
     reload();
     return ran;
+}
+
+} // namespace ulvo
+
+namespace ulvo
+{
+namespace
+{
+
+constexpr int kCheckSliceNodes = 32;
+constexpr std::chrono::microseconds kCheckSliceTime{2000};
+
+// Removable media and network shares are slow to read: their folders keep the expander.
+bool isSlowMedium(const String& path)
+{
+    const std::uint32_t type = platform::driveType(toUtf8(path));
+    return type == platform::kDriveRemovable || type == platform::kDriveRemote ||
+           type == platform::kDriveCdrom;
+}
+
+// Stops at the first folder; a folder that cannot be read counts as having none.
+bool hasSubfolder(const String& path)
+{
+    DIR* dir = ::opendir(toUtf8(path).c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat st;
+        if (entry->d_type == DT_DIR ||
+            ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+             ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)))
+        {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+} // namespace
+
+void FileTreeModel::startCheck()
+{
+    if (!m_checkCursor)
+        gui::wx::GuiThreadQueue::postOnce(m_checkSignal);
+    m_checkCursor = m_top;
+}
+
+FileTreeNode* FileTreeModel::successor(FileTreeNode* node) const
+{
+    if (!node->m_children.empty())
+        return node->m_children.front().get();
+    for (FileTreeNode* step = node; step && step != m_root.get(); step = step->parentNode())
+    {
+        FileTreeNode* parent = step->parentNode();
+        const int row = step->row();
+        if (parent && row >= 0 && row + 1 < static_cast<int>(parent->m_children.size()))
+            return parent->m_children[row + 1].get();
+    }
+    return nullptr;
+}
+
+bool FileTreeModel::checkNode(FileTreeNode& node)
+{
+    const String path = node.value.item.displayPath();
+    if (node.value.listed || path.empty() || isSlowMedium(path) || hasSubfolder(path))
+        return false;
+    node.value.listed = true;
+    return true;
+}
+
+void FileTreeModel::checkSlice()
+{
+    if (!m_checkCursor)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    bool marked = false;
+    for (int checked = 1;; ++checked)
+    {
+        marked = checkNode(*m_checkCursor) || marked;
+        m_checkCursor = successor(m_checkCursor.get());
+        if (!m_checkCursor || checked >= kCheckSliceNodes ||
+            std::chrono::steady_clock::now() - start > kCheckSliceTime)
+            break;
+    }
+    if (marked)
+        notifyAllChanged();
+    if (m_checkCursor)
+        gui::wx::GuiThreadQueue::postOnce(m_checkSignal);
 }
 
 } // namespace ulvo

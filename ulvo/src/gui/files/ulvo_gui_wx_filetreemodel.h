@@ -93,12 +93,18 @@ public:
 
     // Lists the most recently requested folder that waits (the queued slot does this).
     void listPending();
+    // One slice of the pass that takes the expander from folders without subfolders: up to 32
+    // folders or 2 ms, then the next slice is queued (the queued slot does this).
+    void checkSlice();
 
 private:
     void queueListing(FileTreeNode* node) const;
     void listNode(FileTreeNode& node, bool refresh);
     RCPtr<FileTreeNode> makeNode(const ShellNode& item) const;
     void announceChangeLater();
+    void startCheck();
+    bool checkNode(FileTreeNode& node);
+    FileTreeNode* successor(FileTreeNode* node) const;
 
     wxWindow* m_owner;
     RCPtr<FileTreeNode> m_root;
@@ -106,6 +112,8 @@ private:
     mutable std::vector<RCPtr<FileTreeNode>> m_pending;
     Signal0 m_listingSignal;
     Signal0 m_changeSignal;
+    Signal0 m_checkSignal;
+    RCPtr<FileTreeNode> m_checkCursor;
     gui::wx::Icon m_folderIcon;
     gui::wx::Icon m_openFolderIcon;
 };
