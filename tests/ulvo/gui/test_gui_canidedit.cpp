@@ -170,7 +170,7 @@ class FakeProperty : public ulvo::RCObject
 public:
     explicit FakeProperty(CanId v) : id(v) {}
     const CanId& value() const { return id; }
-    void setValue(const CanId& v) { id = v; }
+    void setValueIfChanged(const CanId& v) { id = v; }
     CanId id;
 };
 

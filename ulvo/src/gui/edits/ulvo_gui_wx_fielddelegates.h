@@ -1,7 +1,8 @@
 #pragma once
 // In-place editors of grid cells whose value lives in a typed property: the editor writes the
 // new value back into the property and the model, and ends the grid's edit. The property forms
-// take any counted pointer to a property that answers value() and setValue(value).
+// take a counted pointer to a typed property (TPropertyBase of the edited type) or to anything
+// that answers value() and setValueIfChanged(value) as it does.
 #include "ulvo_canid.h"
 #include "ulvo_gui_wx_canidedit.h"
 #include "ulvo_gui_wx_fieldeditors.h"
@@ -34,7 +35,7 @@ public:
         edit->valueChanged.connect(edit,
                                    [property, params](CanId id)
                                    {
-                                       property->setValue(id);
+                                       property->setValueIfChanged(id);
                                        if (Model* model = editedModel(params))
                                            model->notifyChanged(ModelSelection(params.index));
                                    });
@@ -50,7 +51,7 @@ public:
         edit->editingFinished.connect(edit,
                                       [property, params](const String& text)
                                       {
-                                          property->setValue(text);
+                                          property->setValueIfChanged(text);
                                           writeBack(params, Variant(text));
                                       });
         finishOnEnter(*edit, params);
@@ -69,7 +70,7 @@ public:
                                    [property, params](unsigned long long value)
                                    {
                                        const auto number = static_cast<std::uint32_t>(value);
-                                       property->setValue(number);
+                                       property->setValueIfChanged(number);
                                        writeBack(params, Variant(number));
                                    });
         finishOnEnter(*edit, params);
