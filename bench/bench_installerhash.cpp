@@ -1,6 +1,7 @@
 // Re-hashing a 200 MB installer from its open descriptor, as the updater does right before it
 // starts one, beside OpenSSL's SHA-256 over the same file read plainly and the sha256sum tool.
-// The file is written once; every run reads it from the page cache.
+// The file is written once; every run reads it from the page cache. Wall time, since the tool runs
+// in a process of its own.
 #include "ulvo_appupdate.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +87,6 @@ void sha256sumTool(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(rehashFromDescriptor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(opensslReadAndHash)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(sha256sumTool)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(rehashFromDescriptor)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(opensslReadAndHash)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(sha256sumTool)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
