@@ -694,3 +694,62 @@ TEST(ArchiveXml, StringListAtTheCurrentPosition)
     EXPECT_EQ(back.toString(), String(L"a; b;c"));
     EXPECT_EQ(untouched.toString(), String(L"kept"));
 }
+
+namespace
+{
+
+struct TestPoint
+{
+    int x = 0;
+    int y = 0;
+};
+struct TestRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+TEST(ArchiveXml, PointsSizesAndRectanglesAreNamedValues)
+{
+    ArchiveXml out(Archive::kSaving);
+    out.enterChild(L"shape");
+    TestPoint point{3, -4};
+    TestPoint size{640, 480};
+    TestRect rect{1, 2, 30, 40};
+    out.serializePoint(point);
+    out.leaveChild();
+    out.enterChild(L"size");
+    out.serializeSize(size);
+    out.leaveChild();
+    out.enterChild(L"rect");
+    out.serializeRect(rect);
+    out.leaveChild();
+    String text;
+    out.toString(text, false);
+    EXPECT_NE(text.find(L"<shape x=\"3\" y=\"-4\"/><size width=\"640\" height=\"480\"/>"
+                        L"<rect left=\"1\" top=\"2\" width=\"30\" height=\"40\"/>"),
+              String::npos)
+        << text;
+
+    ArchiveXml in(Archive::kLoading);
+    in.fromString(text);
+    TestPoint readPoint;
+    TestPoint readSize;
+    TestRect readRect;
+    in.enterChild(L"shape");
+    in.serializePoint(readPoint);
+    in.leaveChild();
+    in.enterChild(L"size");
+    in.serializeSize(readSize);
+    in.leaveChild();
+    in.enterChild(L"rect");
+    in.serializeRect(readRect);
+    in.leaveChild();
+    EXPECT_EQ(readPoint.y, -4);
+    EXPECT_EQ(readSize.x, 640);
+    EXPECT_EQ(readRect.height, 40);
+}
+
+} // namespace

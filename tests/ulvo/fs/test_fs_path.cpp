@@ -72,6 +72,18 @@ TEST(FsPathTest, JoinsAndClassifies)
     EXPECT_EQ(fs::absolutePath("/abs/x"), "/abs/x");
 }
 
+TEST(FsPathTest, FullPathsResolveDotsByText)
+{
+    const String cwd = ulvo::fromUtf8(std::filesystem::current_path().c_str());
+    EXPECT_EQ(fs::fullPath("rel/../x/./y"), cwd + "/x/y");
+    EXPECT_EQ(fs::fullPath("/a/b/../../../c"), "/c");
+    EXPECT_EQ(fs::fullPath("/"), "/");
+    EXPECT_EQ(fs::fullPath(""), "");
+    EXPECT_EQ(fs::systemFullPath("/a/./b"), "/a/b");
+    const String tooLong = "/" + String(std::wstring(5000, L'x'));
+    EXPECT_EQ(fs::systemFullPath(tooLong), tooLong);
+}
+
 TEST(FsPathTest, UncAndUrlTexts)
 {
     const struct

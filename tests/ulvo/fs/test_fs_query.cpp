@@ -195,6 +195,19 @@ TEST_F(FsQueryTest, RootsAndDrives)
     EXPECT_LE(type, 6u);
 }
 
+TEST_F(FsQueryTest, ExistingFoldersAndFixedDrives)
+{
+    folder_.write("a/file.txt", "x");
+    EXPECT_TRUE(fs::isExistingDirectory(path("a")));
+    EXPECT_FALSE(fs::isExistingDirectory(path("a/file.txt")));
+    EXPECT_FALSE(fs::isExistingDirectory(path("missing")));
+    EXPECT_TRUE(fs::isExistingDirectory("/"));
+    EXPECT_FALSE(fs::isFixedDrive("relative"));
+    // Memory file systems are no fixed disks.
+    if (fs::driveType("/dev/shm") == 6u)
+        EXPECT_FALSE(fs::isFixedDrive("/dev/shm"));
+}
+
 TEST_F(FsQueryTest, SameFilesAndInside)
 {
     folder_.write("a/b/c.txt", "c");
@@ -211,6 +224,7 @@ TEST_F(FsQueryTest, SameFilesAndInside)
     EXPECT_TRUE(fs::isSameFile(path("alias"), path("a")));
     EXPECT_FALSE(fs::isSameFile(path("a"), path("other.txt")));
     EXPECT_FALSE(fs::isSameFile(path("missing"), path("missing")));
+    EXPECT_TRUE(fs::sameFile(path("hard.txt"), path("other.txt")));
 
     const struct
     {

@@ -28,6 +28,24 @@ struct ColoursTestReceiver : ulvo::GuardedObject
 {
 };
 
+TEST(ContrastingTextColour, BlackOnLightAndWhiteOnDark)
+{
+    const struct
+    {
+        wxColour background;
+        wxColour text;
+    } cases[] = {
+        {*wxWHITE, *wxBLACK},
+        {*wxBLACK, *wxWHITE},
+        {wxColour(128, 128, 128), *wxBLACK},
+        {wxColour(127, 127, 127), *wxWHITE},
+        {wxColour(0, 0, 255), *wxWHITE},
+        {wxColour(255, 255, 0), *wxBLACK},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ulvo::gui::wx::contrastingTextColour(c.background), c.text) << c.background.GetAsString();
+}
+
 TEST(SmartColourToolkit, FixedFromAndToTheToolkitsColour)
 {
     const wxColour half(10, 20, 30, 128);

@@ -759,6 +759,17 @@ void Archive::serializeInt64(std::int64_t& value)
     value = wide;
 }
 
+void Archive::serializeInts(std::initializer_list<std::pair<const wchar_t*, int*>> fields)
+{
+    for (const auto& [name, field] : fields)
+    {
+        if (isBinary())
+            value(*field);
+        else
+            namedValue(name, *field);
+    }
+}
+
 Archive& Archive::saveInt(Archive& archive, const std::int32_t& value)
 {
     archive.saveNumber(value);

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace ulvo
@@ -153,6 +155,25 @@ public:
     void value(float& value);
     void value(bool& value);
     void serializeInt64(std::int64_t& value);
+    // A point (x, y), a size (width in x, height in y) or a rectangle (x, y, width, height) of
+    // integers, as the toolkit's types hold them: bare integers in that order in a binary
+    // archive, else the named values "x", "y"; "width", "height"; "left", "top", "width", "height".
+    template<class Point>
+    void serializePoint(Point& point)
+    {
+        serializeInts({{L"x", &point.x}, {L"y", &point.y}});
+    }
+    template<class Size>
+    void serializeSize(Size& size)
+    {
+        serializeInts({{L"width", &size.x}, {L"height", &size.y}});
+    }
+    template<class Rect>
+    void serializeRect(Rect& rect)
+    {
+        serializeInts(
+            {{L"left", &rect.x}, {L"top", &rect.y}, {L"width", &rect.width}, {L"height", &rect.height}});
+    }
     static Archive& saveInt(Archive& archive, const std::int32_t& value);
     // The value changes only when reading succeeds; BadStringConversion for a text that is no
     // integer.
@@ -242,6 +263,7 @@ protected:
     void openForReading(const String& path);
 
 private:
+    void serializeInts(std::initializer_list<std::pair<const wchar_t*, int*>> fields);
     template<class T>
     void transferNumber(T& value);
     template<class T>

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <climits>
+
 namespace ulvo::fs
 {
 namespace
@@ -153,6 +155,21 @@ String absolutePath(const String& path)
     std::error_code ec;
     const std::filesystem::path complete = std::filesystem::absolute(native(path), ec);
     return ec ? String() : fromNative(complete);
+}
+
+String fullPath(const String& path)
+{
+    if (path.empty())
+        return String();
+    std::error_code ec;
+    const std::filesystem::path complete = std::filesystem::absolute(native(path), ec);
+    return ec ? String() : fromNative(complete.lexically_normal());
+}
+
+String systemFullPath(const String& path)
+{
+    const String full = fullPath(path);
+    return full.empty() || toUtf8(full).size() >= PATH_MAX ? path : full;
 }
 
 bool isUncPath(const String& text)

@@ -34,6 +34,11 @@ String makePreferred(const String& path);
 String fromWindowsPath(const String& path);
 // Complete against the current folder; ".." is kept.
 String absolutePath(const String& path);
+// Complete against the current folder with "." and ".." resolved by the text alone; "/" stays.
+// The empty text for an empty path or a current folder that cannot be read.
+String fullPath(const String& path);
+// As fullPath, but the path unchanged where that fails or the result is longer than PATH_MAX.
+String systemFullPath(const String& path);
 
 bool isUncPath(const String& text);
 // "\\server" or "//server" without a share.

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -254,6 +255,28 @@ bool isSameFile(const String& a, const String& b)
     struct stat first;
     struct stat second;
     return !a.empty() && !b.empty() && identity(a, first) && identity(b, second) && sameObject(first, second);
+}
+
+bool isExistingDirectory(const String& path)
+{
+    return isDirectory(path) || (isRoot(path) && rootExists(path));
+}
+
+bool isFixedDrive(const String& path)
+{
+    if (driveType(path) != platform::kDriveFixed)
+        return false;
+    // Kinds the mount table may not name as remote.
+    constexpr long kNfs = 0x6969;
+    constexpr long kSmb = 0x517B;
+    constexpr long kCifs = static_cast<long>(0xFF534D42);
+    constexpr long kSmb2 = static_cast<long>(0xFE534D42);
+    constexpr long kFuse = 0x65735546;
+    struct statfs info;
+    if (statfs(toUtf8(path).c_str(), &info) != 0)
+        return true;
+    const long type = static_cast<long>(info.f_type);
+    return type != kNfs && type != kSmb && type != kCifs && type != kSmb2 && type != kFuse;
 }
 
 bool isInside(const String& folder, const String& path)

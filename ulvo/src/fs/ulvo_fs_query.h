@@ -70,6 +70,14 @@ bool rootExists(const String& path);
 bool isEquivalent(const String& a, const String& b);
 // The same question without throwing: false when either path cannot be opened.
 bool isSameFile(const String& a, const String& b);
+inline bool sameFile(const String& a, const String& b)
+{
+    return isSameFile(a, b);
+}
+// A folder, or a mount root that exists; creates nothing.
+bool isExistingDirectory(const String& path);
+// On a local fixed disk: not removable, not a network share (NFS, SMB or CIFS) and not FUSE.
+bool isFixedDrive(const String& path);
 // `path` is `folder` or lies inside it, checked on the disk by walking up the path's parents.
 // False when the folder does not exist.
 bool isInside(const String& folder, const String& path);

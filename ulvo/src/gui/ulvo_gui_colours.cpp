@@ -51,4 +51,10 @@ wxColour mixColours(const wxColour& a, const wxColour& b, double x)
     return wxColour(channel(a.Red(), b.Red()), channel(a.Green(), b.Green()), channel(a.Blue(), b.Blue()));
 }
 
+wxColour contrastingTextColour(const wxColour& colour)
+{
+    const double luma = 0.299 * colour.Red() + 0.587 * colour.Green() + 0.114 * colour.Blue();
+    return luma > 127 ? *wxBLACK : *wxWHITE;
+}
+
 } // namespace ulvo::gui::wx

@@ -19,5 +19,7 @@ void installToolkitSystemColours();
 wxColour SystemColour(int number);
 // Each of red, green and blue moved from a towards b by x, truncated; opaque.
 wxColour mixColours(const wxColour& a, const wxColour& b, double x);
+// Black on a colour whose luma 0.299 R + 0.587 G + 0.114 B is above 127, else white.
+wxColour contrastingTextColour(const wxColour& colour);
 
 } // namespace ulvo::gui::wx
