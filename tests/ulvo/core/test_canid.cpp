@@ -63,8 +63,8 @@ TEST(CanId, ParsesNumbersInTheMarkedOrStyledBase)
         {L"100h", kDecimal, 256},
         {L"1F", kHex, 0x1F},
         {L"7FF", kHex, 0x7FF},
-        {L"FF", kHex, 0xFF}, // no prefix: hexadecimal in the hexadecimal style, letter first or not
-        {L"abc", kHex, 0xABC},
+        {L"0FF", kHex, 0xFF},
+        {L"0abc", kHex, 0xABC},
         {L"0xFFFFFFF8", kHex, 0xFFFFFFF8},
         {L"4294967295", kDecimal, 0xFFFFFFFF},
         {L"0x0", kHex, 0},
@@ -87,9 +87,13 @@ TEST(CanId, UnreadableTextsFail)
         EXPECT_FALSE(ok) << String(text);
         EXPECT_THROW(parseCanId(text, kDecimal), BadStringConversion) << String(text);
     }
-    bool ok = true;
-    EXPECT_EQ(parseCanId(L"", kHex, &ok), 0u);
-    EXPECT_FALSE(ok);
+    // In the hexadecimal style a text must start with a digit or a prefix.
+    for (const wchar_t* text : {L"", L"ABC", L"FF"})
+    {
+        bool ok = true;
+        EXPECT_EQ(parseCanId(text, kHex, &ok), 0u) << String(text);
+        EXPECT_FALSE(ok) << String(text);
+    }
 }
 
 TEST(CanId, StandardAndExtendedIdentifiersFromTextsAndNumbers)

@@ -87,14 +87,15 @@ TEST_F(CanIdEditTest, UnparsableOrRepeatedTextChangesNothing)
     auto* edit = make(0x123, kHex);
     std::vector<CanId> entered;
     edit->entered.connect([&entered](CanId id) { entered.push_back(id); });
-    for (const char* typed : {"", "zz", "0x"})
+    // A letter first is no number in the hexadecimal style: 0ABC or 0xABC is needed.
+    for (const char* typed : {"", "zz", "0x", "ABC"})
     {
         typeAndEnter(edit, typed);
         EXPECT_EQ(edit->canId(), 0x123u) << typed;
     }
     typeAndEnter(edit, "123");
     EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(entered, (std::vector<CanId>{0x123, 0x123, 0x123, 0x123}));
+    EXPECT_EQ(entered, (std::vector<CanId>{0x123, 0x123, 0x123, 0x123, 0x123}));
 }
 
 TEST_F(CanIdEditTest, ToggleRestoresTheLastExtendedForm)

@@ -84,12 +84,17 @@ public:
         if (current.first >= 0)
             editCell(current.first, current.second, focus);
     }
-    wxWindow* createEditor(int, int) override { return lastEditor = new RecordingEditor(viewport()); }
+    wxWindow* createEditor(int, int) override
+    {
+        openedByTyping.push_back(editOpenedByTyping());
+        return lastEditor = new RecordingEditor(viewport());
+    }
 
     void setAutoScroll(bool on) { m_autoScroll = on; }
     using AbstractGrid::autoScroller;
 
     CellSet selected;
+    std::vector<bool> openedByTyping;
     Cell current{-1, -1};
     Cell anchor{-1, -1};
     std::vector<Cell> clicks;
@@ -324,6 +329,9 @@ TEST_F(GridInputTest, TypedKeyOpensTheEditorAndReachesIt)
     ASSERT_NE(grid->editor(), nullptr);
     EXPECT_EQ(std::pair(grid->editRow(), grid->editColumn()), std::pair(4, 0));
     EXPECT_EQ(grid->lastEditor->typed, (std::vector<wxChar>{'k'}));
+    // The editor is told that typing opened it, so it starts a new value; a double click does not.
+    mouse(wxEVT_LEFT_DCLICK, inCell(2, 2));
+    EXPECT_EQ(grid->openedByTyping, (std::vector<bool>{true, false}));
 }
 
 TEST_F(GridInputTest, AnEditorThatClosesItselfIsForgotten)

@@ -59,11 +59,10 @@ std::uint32_t parseCanId(const String& text, CanIdStyle style, bool* ok)
     int base = 0;
     const String digits = detectBase(text, base);
     const bool hexStyle = (style & kCanIdDecimal) == 0;
+    // A plain number is hexadecimal in the hexadecimal style; a text that starts with a letter is
+    // no number at all, so "0ABC" is needed for 0xABC.
     if (base == 10 && hexStyle)
         return readValue(digits, 16, ok);
-    // Without a prefix "FF" is as hexadecimal as "1F" in the hexadecimal style.
-    if (base == 0 && hexStyle && !text.empty())
-        return readValue(text, 16, ok);
     return readValue(digits, base, ok);
 }
 

@@ -401,6 +401,7 @@ public:
         params.style = style;
         params.host = host;
         params.alignment = style.alignment;
+        params.openedByTyping = style.openedByTyping;
         return column->editorFunction(this->element(mine.row()), params);
     }
 };

@@ -14,6 +14,8 @@ struct ModelEditorStyle
     // Of the edited column: 0 left, 1 centred, 2 right.
     int alignment = 0;
     int verticalAlignment = 0;
+    // The edit began with a typed character.
+    bool openedByTyping = false;
 };
 
 class ModelEditorFactory;

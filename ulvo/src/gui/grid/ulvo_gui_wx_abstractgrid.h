@@ -184,6 +184,8 @@ public:
     int selectionUnit() const { return m_selectionUnit; }
     int selectionMode() const { return m_selectionMode; }
     int editFlags() const { return m_editFlags; }
+    // While an editor is made for a typed character, which starts a new value.
+    bool editOpenedByTyping() const { return m_editOpenedByTyping; }
 
     // In-place editing.
     wxWindow* editor() const { return m_editor; }
@@ -334,6 +336,7 @@ protected:
     int m_selectionUnit = 0;
     int m_selectionMode = 1;
     int m_editFlags = 0x16;
+    bool m_editOpenedByTyping = false;
     SmartColour m_lineColour;
     SmartColour m_alternateRowColour;
     SmartColour m_backgroundColour;

@@ -566,9 +566,11 @@ void AbstractGrid::onKeyDown(wxKeyEvent& event)
         return;
     if ((m_editFlags & kEditOnTyping) && !isNavigationKey(key))
     {
+        m_editOpenedByTyping = true;
         editCurrentCell(true);
         if (!self)
             return;
+        m_editOpenedByTyping = false;
         if (m_editor)
         {
             m_editor->SetFocus();

@@ -951,7 +951,7 @@ void AbstractModelGrid::onKeyUp(wxKeyEvent& event)
 
 ModelEditorStyle AbstractModelGrid::editorStyle(int column) const
 {
-    return ModelEditorStyle{colAlignment(column), verticalAlignment()};
+    return ModelEditorStyle{colAlignment(column), verticalAlignment(), editOpenedByTyping()};
 }
 
 wxWindow* AbstractModelGrid::createEditor(int row, int column)

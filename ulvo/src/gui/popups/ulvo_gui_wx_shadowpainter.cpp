@@ -1,11 +1,11 @@
 #include "ulvo_gui_wx_shadowpainter.h"
 
-// The blur header uses the renderer base without including it.
+// The blur header uses the renderer base and the pixel formats without including them.
+#include <agg_pixfmt_rgba.h>
 #include <agg_renderer_base.h>
+#include <agg_rendering_buffer.h>
 
 #include <agg_blur.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rendering_buffer.h>
 
 #include <algorithm>
 #include <array>
