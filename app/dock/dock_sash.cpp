@@ -1,0 +1,5 @@
+#include "dock_sash.h"
+
+IDockSashHandler::~IDockSashHandler() = default;
+
+DockSashControl::~DockSashControl() = default;
