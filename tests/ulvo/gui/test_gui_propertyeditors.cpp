@@ -1,6 +1,6 @@
 #include "ulvo_boundproperty.h"
 #include "ulvo_gui_wx_checkbox.h"
-#include "ulvo_gui_wx_combobox.h"
+#include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_dirbrowseedit.h"
 #include "ulvo_gui_wx_filebrowseedit.h"
 #include "ulvo_gui_wx_knobedit.h"
@@ -89,7 +89,9 @@ TEST_F(PropertyEditorTest, EachPolicyBuildsItsWidget)
     const Case cases[] = {
         {fieldProperty<BoolPropertyPolicy>(&flag), [](wxWindow* w) { return dynamic_cast<CheckBox*>(w); }},
         {fieldProperty<EnumPolicy<RangeMode>>(&range),
-         [](wxWindow* w) { return dynamic_cast<ComboBox*>(w); }},
+         [](wxWindow* w) { return dynamic_cast<DataBoundComboBox<std::int64_t>*>(w); }},
+        {fieldProperty<YesNoPolicy>(&flag),
+         [](wxWindow* w) { return dynamic_cast<DataBoundComboBox<std::int64_t>*>(w); }},
         {fieldProperty<RealPropertyPolicy>(&level), [](wxWindow* w) { return dynamic_cast<DoubleEdit*>(w); }},
         {fieldProperty(&level, knob), [](wxWindow* w) { return dynamic_cast<SpinKnobEdit*>(w); }},
         {fieldProperty<UnsignedIntPolicy>(&mask), [](wxWindow* w) { return dynamic_cast<UIntEdit*>(w); }},
@@ -188,7 +190,7 @@ TEST_F(PropertyEditorTest, ComboBoxListsLabelsInValueOrderAndWritesTheChoice)
 {
     RangeMode range = RangeModeNone;
     const RCPtr<Property> property = fieldProperty<EnumPolicy<RangeMode>>(&range);
-    auto* combo = dynamic_cast<ComboBox*>(property->createEditor(nullptr, panel));
+    auto* combo = dynamic_cast<DataBoundComboBox<std::int64_t>*>(property->createEditor(nullptr, panel));
     ASSERT_NE(nullptr, combo);
     ASSERT_EQ(6u, combo->GetCount());
     EXPECT_EQ("Preferred", combo->itemText(1));
@@ -197,6 +199,30 @@ TEST_F(PropertyEditorTest, ComboBoxListsLabelsInValueOrderAndWritesTheChoice)
     EXPECT_EQ(RangeModeFixed, range);
     property->setValue("User");
     EXPECT_EQ("User", String(combo->GetValue()));
+
+    bool keep = true;
+    const RCPtr<Property> yesNo = fieldProperty<YesNoPolicy>(&keep);
+    auto* answer = dynamic_cast<DataBoundComboBox<std::int64_t>*>(yesNo->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ("Yes", String(answer->GetValue()));
+    answer->SetSelection(answer->findValue(0));
+    EXPECT_FALSE(keep);
+}
+
+TEST_F(PropertyEditorTest, ComboOfDisagreeingObjectsWritesTheFirstOnesValueToAll)
+{
+    std::vector<RangeMode> ranges = {RangeModePreferred, RangeModeNone, RangeModeNone};
+    std::vector<RCPtr<Property>> items;
+    for (RangeMode& range : ranges)
+        items.push_back(fieldProperty<EnumPolicy<RangeMode>>(&range));
+    const RCPtr<Property> multi = items[0]->createMulti(items.data(), items.size());
+    auto* combo = dynamic_cast<DataBoundComboBox<std::int64_t>*>(multi->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ("", String(combo->GetValue()));
+    EXPECT_EQ("{Multiple}", String(combo->GetHint()));
+    combo->SetSelection(combo->findValue(RangeModePreferred));
+    EXPECT_EQ((std::vector<RangeMode>(3, RangeModePreferred)), ranges);
+    EXPECT_EQ("Preferred", String(combo->GetValue()));
 }
 
 TEST_F(PropertyEditorTest, UnsignedEditRefusesWhatThePropertyCannotHold)

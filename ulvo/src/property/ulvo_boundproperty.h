@@ -160,15 +160,28 @@ public:
     void invalidate() override { m_invalid = true; }
     void serialize(Archive& archive) override
     {
-        String text;
-        if (!archive.isLoading())
+        // Values whose text does not read back (fonts) go in their policy's own form.
+        if constexpr (requires(ValueType & v) { m_policy.archiveValue(archive, v); })
         {
-            text = valueText();
-            archive.namedValue(L"value", text);
-            return;
+            if (isInvalid())
+                return;
+            ValueType current = value();
+            m_policy.archiveValue(archive, current);
+            if (archive.isLoading() && kEditable)
+                setValueIfChanged(current);
         }
-        archive.namedValue(L"value", text);
-        setValue(text);
+        else
+        {
+            String text;
+            if (!archive.isLoading())
+            {
+                text = valueText();
+                archive.namedValue(L"value", text);
+                return;
+            }
+            archive.namedValue(L"value", text);
+            setValue(text);
+        }
     }
     bool hasSameValue(const Property& other) const override
     {

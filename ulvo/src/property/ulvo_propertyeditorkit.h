@@ -10,6 +10,13 @@
 #include <type_traits>
 #include <vector>
 
+class wxFont;
+
+namespace ulvo::gui::wx
+{
+class FontSelection;
+}
+
 namespace ulvo
 {
 
@@ -110,6 +117,9 @@ struct PropertyEditorKit
     wxWindow* (*folderEdit)(const EditedValue<String>& edited, const FolderEditorOptions& options,
                             wxWindow* parent, int style) = nullptr;
     wxWindow* (*fileEdit)(const EditedValue<String>& edited, wxWindow* parent, int style) = nullptr;
+    // `referenceFont` is what the selection's "default" stands for.
+    wxWindow* (*fontSelector)(const EditedValue<gui::wx::FontSelection>& edited, const wxFont& referenceFont,
+                              wxWindow* parent, int style) = nullptr;
 };
 
 const PropertyEditorKit& propertyEditorKit();

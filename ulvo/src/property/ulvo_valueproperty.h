@@ -2,6 +2,7 @@
 // Typed properties that hold their value. A property can follow another of the same type (its
 // link source) until it is given a value of its own, so that a per-view setting can follow an
 // application-wide default until the user overrides it.
+#include "ulvo_archive.h"
 #include "ulvo_property.h"
 #include "ulvo_signal.h"
 
@@ -162,6 +163,20 @@ public:
     }
     bool isDefault() const override { return this->isLinked() || m_policy.isDefault(*this); }
     bool isStored() const override { return storedByPersistence(m_policy.persistence, isDefault()); }
+    // A value without a text form that reads back is archived by its policy; loading makes the
+    // value the property's own, also when the archive holds none.
+    void serialize(Archive& archive) override
+    {
+        if constexpr (requires(T & v) { m_policy.archiveValue(archive, v); })
+        {
+            T current = value();
+            m_policy.archiveValue(archive, current);
+            if (archive.isLoading())
+                setTypedValue(current);
+        }
+        else
+            TPropertyBase<T>::serialize(archive);
+    }
 
 private:
     T m_value;

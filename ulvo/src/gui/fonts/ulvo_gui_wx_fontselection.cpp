@@ -54,9 +54,10 @@ int valueOf(const std::array<FontNameEntry, N>& table, const String& name)
 template<class T>
 bool childValue(Archive& archive, const wchar_t* name, T& value)
 {
+    // An enter that found nothing is left too, or the archive stays on the missing element.
+    const Archive::LeaveChildGuard leave(archive);
     if (!archive.enterChild(name))
         return false;
-    const Archive::LeaveChildGuard leave(archive);
     if constexpr (std::is_same_v<T, String>)
         archive.text(value);
     else

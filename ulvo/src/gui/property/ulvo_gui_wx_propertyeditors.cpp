@@ -1,10 +1,11 @@
 #include "ulvo_gui_wx_propertyeditors.h"
 
 #include "ulvo_gui_wx_checkbox.h"
-#include "ulvo_gui_wx_combobox.h"
+#include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_dirbrowseedit.h"
 #include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_filebrowseedit.h"
+#include "ulvo_gui_wx_fontselector.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_gui_wx_knobedit.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -93,12 +94,9 @@ wxWindow* createCheckBox(const EditedValue<bool>& edited, wxWindow* parent)
     return box;
 }
 
-void* comboValue(std::int64_t value)
-{
-    return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
-}
+using EnumEditorCombo = DataBoundComboBox<std::int64_t>;
 
-void showComboValue(ComboBox& combo, bool uniform, std::int64_t value)
+void showComboValue(EnumEditorCombo& combo, bool uniform, std::int64_t value)
 {
     if (!uniform)
     {
@@ -106,25 +104,20 @@ void showComboValue(ComboBox& combo, bool uniform, std::int64_t value)
         combo.setHint(translate("{Multiple}"));
         return;
     }
-    const int current = combo.GetSelection();
-    if (current < 0 || combo.itemValue(current) != comboValue(value))
-        combo.selectValue(comboValue(value));
+    combo.selectValue(value);
 }
 
 wxWindow* createComboBox(const EditedValue<std::int64_t>& edited, const std::vector<EnumEditorItem>& items,
                          wxWindow* parent, int style)
 {
-    auto* combo = new ComboBox(parent, style | wxCB_READONLY);
+    auto* combo = new EnumEditorCombo(parent, style | wxCB_READONLY);
     for (const EnumEditorItem& item : items)
-        combo->Append(translate(item.label), comboValue(item.value));
+        combo->Append(translate(item.label), item.value);
     showComboValue(*combo, edited.isUniform(), edited.read());
     followProperty(edited, combo,
-                   [](ComboBox& target, const EditedView<std::int64_t>& view)
+                   [](EnumEditorCombo& target, const EditedView<std::int64_t>& view)
                    { showComboValue(target, view.isUniform(), view.read()); });
-    combo->itemChanged.connect(combo,
-                               [setter = propertySetter(edited)](const String&, void* value) {
-                                   setter(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(value)));
-                               });
+    combo->dataChanged.connect(combo, propertySetter(edited));
     return combo;
 }
 
@@ -344,6 +337,26 @@ wxWindow* createFileEdit(const EditedValue<String>& edited, wxWindow* parent, in
     return edit;
 }
 
+// The selector's display is read-only, so disagreeing objects show "{Multiple}" as its text.
+void showFontSelection(FontSelector& selector, const EditedView<FontSelection>& view)
+{
+    if (view.isUniform())
+        selector.setSelection(view.read());
+    else
+        selector.display()->setText(translate("{Multiple}"));
+}
+
+wxWindow* createFontSelector(const EditedValue<FontSelection>& edited, const wxFont& referenceFont,
+                             wxWindow* parent, int style)
+{
+    auto* selector = new FontSelector(parent, translate("Pick Font"), edited.read(), referenceFont, style);
+    if (!edited.isUniform())
+        showFontSelection(*selector, EditedView<FontSelection>(edited));
+    followProperty(edited, selector, &showFontSelection);
+    selector->changed.connect(selector, propertySetter(edited));
+    return selector;
+}
+
 void drawDefaultCell(IGridCellRenderer& renderer, GridCellRenderInfo& info)
 {
     renderer.drawDefault(info);
@@ -380,6 +393,7 @@ void installPropertyEditors()
     kit.readOnlyText = &createReadOnlyText;
     kit.folderEdit = &createFolderEdit;
     kit.fileEdit = &createFileEdit;
+    kit.fontSelector = &createFontSelector;
     setPropertyEditorKit(kit);
     setPropertyCellDrawer(&drawDefaultCell);
     setEditorWindowDestroyer(&destroyEditorNow);
