@@ -190,13 +190,10 @@ wxWindow* createHexOptionEdit(const EditedValue<std::uint64_t>& edited, const Un
     return edit;
 }
 
-wxWindow* createUnsignedEdit(const EditedValue<std::uint64_t>& edited, const UnsignedEditorOptions& options,
-                             wxWindow* parent, int style)
+// The integer edits share their cell margins, "{Multiple}" and the binding both ways.
+template<class Edit, class T>
+Edit* bindNumberEdit(Edit* edit, const EditedValue<T>& edited, int style)
 {
-    if (options.hexOption)
-        return createHexOptionEdit(edited, options, parent, style);
-    auto* edit = new UIntEdit(parent, edited.read(), options.base, style);
-    limitUnsignedEdit(*edit, options.maximum);
     if (isCellStyle(style))
         edit->updateMargins();
     if (!edited.isUniform())
@@ -204,7 +201,7 @@ wxWindow* createUnsignedEdit(const EditedValue<std::uint64_t>& edited, const Uns
     edit->SelectAll();
     edit->valueChanged.connect(edit, propertySetter(edited));
     followProperty(edited, edit,
-                   [](UIntEdit& target, const EditedView<std::uint64_t>& view)
+                   [](Edit& target, const EditedView<T>& view)
                    {
                        if (view.isUniform())
                            target.SetValue(view.read());
@@ -214,24 +211,19 @@ wxWindow* createUnsignedEdit(const EditedValue<std::uint64_t>& edited, const Uns
     return edit;
 }
 
+wxWindow* createUnsignedEdit(const EditedValue<std::uint64_t>& edited, const UnsignedEditorOptions& options,
+                             wxWindow* parent, int style)
+{
+    if (options.hexOption)
+        return createHexOptionEdit(edited, options, parent, style);
+    auto* edit = new UIntEdit(parent, edited.read(), options.base, style);
+    limitUnsignedEdit(*edit, options.maximum);
+    return bindNumberEdit(edit, edited, style);
+}
+
 wxWindow* createSignedEdit(const EditedValue<std::int64_t>& edited, int base, wxWindow* parent, int style)
 {
-    auto* edit = new IntEdit(parent, edited.read(), base, style);
-    if (isCellStyle(style))
-        edit->updateMargins();
-    if (!edited.isUniform())
-        edit->showMultiple();
-    edit->SelectAll();
-    edit->valueChanged.connect(edit, propertySetter(edited));
-    followProperty(edited, edit,
-                   [](IntEdit& target, const EditedView<std::int64_t>& view)
-                   {
-                       if (view.isUniform())
-                           target.SetValue(view.read());
-                       else
-                           target.showMultiple();
-                   });
-    return edit;
+    return bindNumberEdit(new IntEdit(parent, edited.read(), base, style), edited, style);
 }
 
 wxWindow* createSpinBox(const EditedValue<std::int64_t>& edited, std::int64_t minimum, std::int64_t maximum,
