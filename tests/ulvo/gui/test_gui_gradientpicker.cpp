@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         ShownFrameFixture::SetUp();
+        // The choice models list the groups there are when they are made.
+        uw::registerPredefinedGradients();
         uw::RecentChoices<SmartGradient>::list().clear();
         uw::GradientPicker::forgetDialogSize();
         uw::ColourPicker::forgetDialogSize();

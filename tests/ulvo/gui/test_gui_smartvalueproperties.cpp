@@ -198,6 +198,8 @@ protected:
     {
         ShownFrameFixture::SetUp();
         gui::wx::installPropertyEditors();
+        // The pickers' choice models list the groups there are when they are made.
+        gui::wx::registerPredefinedGradients();
         styles.publish(model);
         model.changedSignal().connect([this](const ModelSelection&, const Model*) { ++refreshes; });
     }
