@@ -24,7 +24,7 @@ public:
         list.insert(list.end(), m_panes.begin(), m_panes.end());
     }
     DragFrame* beginDrag() override { return nullptr; }
-    DockGeometry geometry() override { return {}; }
+    DockGeometry dragGeometry() override { return {}; }
 
 private:
     DockComponentList m_panes;
