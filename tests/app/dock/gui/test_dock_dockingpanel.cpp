@@ -339,3 +339,28 @@ TEST_F(PaneDragTest, APaneOfAPanelThatForbidsDraggingDoesNotStart)
 }
 
 } // namespace
+
+namespace
+{
+
+// Views come back only through the window-type registry, so the report of a loaded pane is
+// played here by hand.
+TEST_F(DockingPanelTest, ALoadedAutoHiddenPaneReturnsToTheStripOfItsSide)
+{
+    documentWithToolOnTheRight();
+    tool->setState(DockState::AutoHide);
+    area->componentRemoved(tool.get());
+    ulvo::ArchiveXml saving(ulvo::Archive::kSaving);
+    area->afterSerializeComponent(saving, tool.get());
+    EXPECT_FALSE(area->isAutoHidden(tool.get()));
+
+    ulvo::ArchiveXml loading(ulvo::Archive::kLoading);
+    area->afterSerializeComponent(loading, document.get());
+    EXPECT_FALSE(area->isAutoHidden(document.get()));
+    area->afterSerializeComponent(loading, tool.get());
+    EXPECT_TRUE(area->strip(3)->hasPane(tool.get()));
+    area->layout();
+    EXPECT_TRUE(area->strip(3)->IsShown());
+}
+
+} // namespace
