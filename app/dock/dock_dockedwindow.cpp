@@ -159,7 +159,7 @@ void DockedWindow::dockPanelChanged(DockComponent*, DockComponent* newPanel)
     wxWindow* host = panel->hostWindow();
     if (host && m_panel->GetParent() != host)
     {
-        detachFromSizer(m_panel);
+        dockDetachFromSizer(m_panel);
         m_panel->Reparent(host);
     }
     m_panel->setPlaced(isPlaced());
@@ -259,7 +259,7 @@ void DockedWindow::stateChanged(DockState newState, DockState oldState)
         wxWindow* host = hostWindow();
         if (host && m_panel->GetParent() != host)
         {
-            detachFromSizer(m_panel);
+            dockDetachFromSizer(m_panel);
             m_panel->Reparent(host);
         }
     }
@@ -484,7 +484,7 @@ void DockedWindow::attachWindows()
         {
             if (view->GetParent() != m_panel)
             {
-                detachFromSizer(view);
+                dockDetachFromSizer(view);
                 view->Reparent(m_panel);
             }
             view->Show(info.get() == active);
@@ -505,7 +505,7 @@ void DockedWindow::buildChrome()
     m_chromeBuilt = true;
     updateTabStripVisibility();
     m_contentSizer = new wxBoxSizer(wxVERTICAL);
-    detachFromSizer(view);
+    dockDetachFromSizer(view);
     m_contentSizer->Add(view, 1, wxEXPAND);
     auto* middle = new wxBoxSizer(wxVERTICAL);
     middle->Add(m_contentSizer, 1, wxEXPAND | wxALL, 1);
@@ -562,7 +562,7 @@ void DockedWindow::createPanel()
         return;
     if (view->GetParent() != m_panel)
     {
-        detachFromSizer(view);
+        dockDetachFromSizer(view);
         view->Reparent(m_panel);
     }
     buildChrome();

@@ -32,7 +32,7 @@ DockDocument::~DockDocument()
     if (auto* panel = dynamic_cast<DockPanel*>(dockPanel());
         panel && m_window && m_window->GetParent() == host)
     {
-        detachFromSizer(m_window);
+        dockDetachFromSizer(m_window);
         m_window->Hide();
         m_window->Reparent(panel->hiddenHost());
     }
@@ -52,7 +52,7 @@ void DockDocument::setDocumentWindow(wxWindow* window)
         m_host = host;
         if (window->GetParent() != host)
         {
-            detachFromSizer(window);
+            dockDetachFromSizer(window);
             window->Reparent(host);
         }
         host->setBackground(ulvo::gui::wx::SmartColour(wxSYS_COLOUR_BTNSHADOW));
@@ -111,7 +111,7 @@ void DockDocument::dockPanelChanged(DockComponent*, DockComponent* newPanel)
         wxWindow* hostWindow = panel->hostWindow();
         if (hostWindow && host->GetParent() != hostWindow)
         {
-            detachFromSizer(host);
+            dockDetachFromSizer(host);
             host->Reparent(hostWindow);
         }
     }

@@ -20,7 +20,7 @@ std::vector<DockPanel*>& livingDockPanels()
 
 } // namespace
 
-void detachFromSizer(wxWindow* window)
+void dockDetachFromSizer(wxWindow* window)
 {
     if (wxSizer* sizer = window->GetContainingSizer())
         sizer->Detach(window);

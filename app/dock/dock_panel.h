@@ -12,7 +12,7 @@ class DockWxSizerAdapter;
 class MainDockPanel;
 
 // Takes the window out of the sizer that holds it, if any, before it moves to another parent.
-void detachFromSizer(wxWindow* window);
+void dockDetachFromSizer(wxWindow* window);
 
 class DockPanel : public wxPanel, public DockComponent
 {
