@@ -91,6 +91,51 @@ TEST_F(DockCaptionTest, HeightAndButtonPlacesFollowTheScale)
     }
 }
 
+TEST_F(DockCaptionTest, TheTitleStaysLeftOfTheButtons)
+{
+    for (auto* colour : {&DockCaption::textColour(), &DockCaption::inactiveTextColour()})
+        colour->setColour(*wxRED);
+    for (auto* colour : {&DockCaption::backgroundColour(), &DockCaption::inactiveBackgroundColour()})
+        colour->setColour(*wxWHITE);
+    const auto redColumns = [](DockCaption* caption)
+    {
+        wxBitmap bitmap(caption->GetClientSize());
+        {
+            wxMemoryDC dc(bitmap);
+            caption->paintCaption(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        std::vector<int> columns;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            for (int y = 0; y < image.GetHeight(); ++y)
+                if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60)
+                {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    for (int width : {200, 36})
+    {
+        DockCaption* caption = makeCaption(nullptr, width);
+        caption->setTitle("A long title that cannot fit beside the buttons at all");
+        caption->addButton(
+            ulvo::gui::wx::Icon(), [] {}, "Close");
+        caption->addButton(
+            ulvo::gui::wx::Icon(), [] {}, "Pin");
+        const std::vector<int> columns = redColumns(caption);
+        if (width == 36)
+            EXPECT_TRUE(columns.empty());
+        else
+        {
+            ASSERT_FALSE(columns.empty());
+            EXPECT_GE(columns.front(), 2);
+            EXPECT_LT(columns.back(), width - 37);
+        }
+        caption->Destroy();
+    }
+}
+
 TEST_F(DockCaptionTest, ALargerFontMakesItTaller)
 {
     DockCaption* caption = makeCaption(nullptr);
