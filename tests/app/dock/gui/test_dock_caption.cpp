@@ -4,6 +4,7 @@
 #include "dock_drag.h"
 
 #include "shown_frame_fixture.h"
+#include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_iconsources.h"
 
@@ -243,6 +244,28 @@ TEST_F(DockCaptionTest, ActiveWhileTheFocusIsInsideItsParent)
     EXPECT_FALSE(caption->isActive());
     caption->updateActive(host);
     EXPECT_TRUE(caption->isActive());
+}
+
+TEST_F(DockCaptionTest, FollowsTheApplicationsFocusChangesButNotAFocusGoingNowhere)
+{
+    wxAppConsole* suite = wxAppConsole::GetInstance();
+    auto app = std::make_unique<ulvo::gui::wx::App>();
+    wxAppConsole::SetInstance(suite);
+    auto* host = new wxWindow(frame, wxID_ANY);
+    auto* other = new wxWindow(frame, wxID_ANY);
+    auto* view = new wxWindow(host, wxID_ANY);
+    auto* caption = new DockCaption(host, "View", nullptr);
+    app->focusChanged(nullptr, view);
+    EXPECT_TRUE(caption->isActive());
+    app->focusChanged(view, nullptr);
+    EXPECT_TRUE(caption->isActive());
+    app->focusChanged(view, other);
+    EXPECT_FALSE(caption->isActive());
+    caption->Destroy();
+    // Gone captions hear nothing more.
+    app->focusChanged(other, view);
+    app.reset();
+    wxAppConsole::SetInstance(suite);
 }
 
 TEST(DockButtonTest, TogglesWithoutAToggledIconKeepTheNormalOne)
