@@ -73,6 +73,8 @@ protected:
 
 TEST_F(LogFileModelMathsTest, AnEmptyProjectOffersConstantsFunctionsAndTheGlobalLayer)
 {
+    // The global layer loads on its own thread; its channels count once it has.
+    ASSERT_TRUE(project.pumpUntil([this] { return model.getGlobalLayerLogFile()->isLoaded(); }));
     model.addGlobalFunction(userFunction(L"twice", L"twice(x)"));
     const ulvo::RCPtrConst<ryn::MathInfo> info = model.getMathInfo();
     ASSERT_TRUE(info);
@@ -98,6 +100,7 @@ TEST_F(LogFileModelMathsTest, LoadedFilesContributeTheirChannelsInListOrder)
 {
     LogFile* a = load(logWith("a.fake", {L"A1", L"A2"}));
     LogFile* b = load(logWith("b.fake", {L"B1"}));
+    ASSERT_TRUE(project.pumpUntil([this] { return model.getGlobalLayerLogFile()->isLoaded(); }));
     // Each file's channels are followed by those of its parent, the global layer; the global
     // layer comes once more at the end.
     std::vector<ryn::LogChannelInfoPtr> expected;
