@@ -3,6 +3,7 @@
 #include "dock_dockedwindow.h"
 #include "dock_overlay.h"
 #include "dock_placedpanel.h"
+#include "dock_resizehandle.h"
 #include "dock_selectionframe.h"
 
 #include "ulvo_gui_wx_dragdriver.h"
@@ -254,6 +255,9 @@ TEST_F(PlacedSelectionTest, GroupResizeScalesEveryMember)
     const DockComponentRef a = drop({0, 0}, {100, 100});
     const DockComponentRef b = drop({100, 0}, {300, 100});
     page->selectComponents({a, b});
+    ASSERT_TRUE(page->resizeHandle());
+    EXPECT_EQ(page->resizeHandle()->target(), page);
+    EXPECT_TRUE(page->resizeHandle()->IsShown());
     const wxRect before = page->screenRect();
     page->setScreenRect(DockEdgeRight, wxRect(before.GetTopLeft(), wxSize(800, before.height)));
     EXPECT_EQ(a->rect(), wxRect(0, 0, 200, 100));
