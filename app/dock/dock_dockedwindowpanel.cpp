@@ -55,7 +55,9 @@ DockedWindowPanel::DockedWindowPanel(wxWindow* parent, DockedWindow* dockedWindo
          {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
           wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
         Bind(type, &DockedWindowPanel::onMouse, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &DockedWindowPanel::onCaptureLost, this);
     Bind(wxEVT_CONTEXT_MENU, &DockedWindowPanel::onContextMenu, this);
+    m_dragResize.setResizable(dockedWindow);
     Bind(wxEVT_SIZE,
          [this](wxSizeEvent& event)
          {
@@ -193,6 +195,20 @@ void DockedWindowPanel::onMouse(wxMouseEvent& event)
         if (auto* main = dynamic_cast<MainDockPanel*>(m_dockedWindow->mainDockPanel()))
             main->selectionChanged();
     }
+    else if (allowsMoveResize())
+        m_dragResize.handleMouse(event, ClientToScreen(event.GetPosition()));
+}
+
+void DockedWindowPanel::onCaptureLost(wxMouseCaptureLostEvent&)
+{
+    if (m_placed)
+        m_dragResize.cancel();
+}
+
+bool DockedWindowPanel::allowsMoveResize() const
+{
+    const DockComponent* panel = m_dockedWindow ? m_dockedWindow->dockPanel() : nullptr;
+    return panel && panel->allowMoveResize();
 }
 
 void DockedWindowPanel::onContextMenu(wxContextMenuEvent& event)

@@ -1,6 +1,9 @@
 #pragma once
 // The host panel of a pane: it carries the pane's sizers, draws the pane's frame in a placed
-// layout, selects the pane on Ctrl+click and hands context menus to the active view.
+// layout, selects the pane on Ctrl+click, resizes it by its frame and hands context menus to the
+// active view.
+#include "dock_dragresize.h"
+
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_smartcolour.h"
 
@@ -46,11 +49,14 @@ public:
     void updateResizeHandle();
     void removeResizeHandle();
     ResizeHandleWin* resizeHandle() const { return m_resizeHandle.get(); }
+    const DragResizeHandler& dragResize() const { return m_dragResize; }
 
 private:
     void paint(wxDC& dc);
     wxColour pageColour() const;
     void onMouse(wxMouseEvent& event);
+    void onCaptureLost(wxMouseCaptureLostEvent& event);
+    bool allowsMoveResize() const;
     void onContextMenu(wxContextMenuEvent& event);
     void syncResizeHandle();
 
@@ -60,4 +66,6 @@ private:
     bool m_showBorder = true;
     bool m_forwardingContextMenu = false;
     ulvo::GuardedPtr<ResizeHandleWin> m_resizeHandle;
+    // Dragging the pane's own frame resizes it as the handles do.
+    DragResizeHandler m_dragResize{*this};
 };

@@ -10,35 +10,7 @@ wxBEGIN_EVENT_TABLE(ResizeHandleWin, wxFrame) EVT_PAINT(ResizeHandleWin::onPaint
     EVT_MOUSE_EVENTS(ResizeHandleWin::onMouse) EVT_MOUSE_CAPTURE_LOST(ResizeHandleWin::onCaptureLost)
         EVT_SIZE(ResizeHandleWin::onSize) wxEND_EVENT_TABLE()
 
-            namespace
-{
-
-    wxStockCursor cursorForEdges(int edges)
-    {
-        switch (edges & 0x1111)
-        {
-        case 0x1:
-        case 0x100:
-            return wxCURSOR_SIZENS;
-        case 0x10:
-        case 0x1000:
-            return wxCURSOR_SIZEWE;
-        case 0x11:
-        case 0x1100:
-            return wxCURSOR_SIZENWSE;
-        case 0x110:
-        case 0x1001:
-            return wxCURSOR_SIZENESW;
-        case 0x1111:
-            return wxCURSOR_SIZING;
-        default:
-            return wxCURSOR_ARROW;
-        }
-    }
-
-} // namespace
-
-ResizeHandleWin::ResizeHandleWin(wxWindow* parent, int options)
+            ResizeHandleWin::ResizeHandleWin(wxWindow* parent, int options)
     : wxFrame(parent, wxID_ANY, wxString(), parent->GetScreenPosition(), wxSize(0, 0),
               wxBORDER_NONE | wxFRAME_SHAPED | wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR |
                   wxFRAME_TOOL_WINDOW,
@@ -71,7 +43,7 @@ ResizeHandleWin::~ResizeHandleWin()
 void ResizeHandleWin::setTarget(IDragResizable* target)
 {
     m_target = target;
-    m_resizable = target ? this : nullptr;
+    m_drag.setResizable(target ? this : nullptr);
     if (target)
         syncToTarget();
 }
@@ -142,91 +114,19 @@ void ResizeHandleWin::rebuildShape()
         SetShape(shape);
 }
 
-void ResizeHandleWin::hitTest(const wxPoint& point)
-{
-    const wxRect frame = screenRect();
-    const int edges = resizeHandleHitTest(point, frame.GetSize(), m_resizable->handleInsets());
-    if (edges == m_edges)
-        return;
-    m_edges = edges;
-    SetCursor(wxCursor(cursorForEdges(edges)));
-}
-
-wxPoint ResizeHandleWin::resizeBy(int dx, int dy, const wxMouseEvent& event)
-{
-    const wxRect before = m_resizable->screenRect();
-    const wxRect asked = resizeRectBy(before, m_edges, dx, dy);
-    if (event.AltDown())
-        m_edges |= DockEdgeNoSnap;
-    else
-        m_edges &= ~DockEdgeNoSnap;
-    m_resizable->setScreenRect(m_edges, asked);
-    return resizeApplied(before, m_resizable->screenRect(), m_edges);
-}
-
-void ResizeHandleWin::handleMouse(wxMouseEvent& event, const wxPoint& screenPoint)
-{
-    if (!m_resizable)
-        return;
-    if (!m_dragging)
-    {
-        if (event.Leaving())
-        {
-            m_edges = 0;
-            SetCursor(wxCursor(wxCURSOR_ARROW));
-            return;
-        }
-        if (event.Moving())
-            hitTest(event.GetPosition());
-    }
-    if (event.LeftDown())
-    {
-        // The move handle hands the press to the target, which may move itself by docking drag.
-        if (m_edges == kResizeMoveEdges && m_resizable->startMove(event.GetButton(), screenPoint))
-            return;
-        if (!HasCapture())
-            CaptureMouse();
-        m_last = screenPoint;
-        m_dragging = true;
-    }
-    else if (event.LeftUp() && m_dragging)
-    {
-        m_dragging = false;
-        hitTest(event.GetPosition());
-        if (HasCapture())
-        {
-            ReleaseMouse();
-            m_resizable->resizeFinished();
-        }
-    }
-    else if (event.Dragging() && m_dragging)
-    {
-        const wxPoint delta = screenPoint - m_last;
-        if (delta != wxPoint(0, 0))
-            m_last += resizeBy(delta.x, delta.y, event);
-    }
-}
-
 void ResizeHandleWin::onMouse(wxMouseEvent& event)
 {
     event.Skip();
     // The action may take the target away and this window with it.
     const ulvo::GuardedPtr<ResizeHandleWin> alive(this);
-    handleMouse(event, ClientToScreen(event.GetPosition()));
+    m_drag.handleMouse(event, ClientToScreen(event.GetPosition()));
     if (alive)
         syncToTarget();
 }
 
 void ResizeHandleWin::onCaptureLost(wxMouseCaptureLostEvent&)
 {
-    if (m_dragging)
-    {
-        m_dragging = false;
-        if (m_resizable)
-            m_resizable->resizeFinished();
-    }
-    m_edges = 0;
-    SetCursor(wxCursor(wxCURSOR_ARROW));
+    m_drag.cancel();
 }
 
 void ResizeHandleWin::onSize(wxSizeEvent& event)

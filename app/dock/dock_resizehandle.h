@@ -4,6 +4,7 @@
 // rules. The window is shaped to its handles so that everything else stays clickable, and it
 // never takes the focus: the canvas below forwards the delete keys to it.
 #include "dock_drag.h"
+#include "dock_dragresize.h"
 #include "dock_resizegeometry.h"
 
 #include "ulvo_guarded.h"
@@ -25,8 +26,8 @@ public:
     void setTargetRect(const wxRect& rect);
     const wxRect& targetRect() const { return m_targetRect; }
     int options() const { return m_options; }
-    int edges() const { return m_edges; }
-    bool isDragging() const { return m_dragging; }
+    int edges() const { return m_drag.edges(); }
+    bool isDragging() const { return m_drag.isDragging(); }
     // The user pressed a delete key on the handles.
     ulvo::Signal<>& deleteRequested() { return m_deleteRequested; }
 
@@ -42,9 +43,6 @@ public:
 
 private:
     void rebuildShape();
-    void hitTest(const wxPoint& point);
-    wxPoint resizeBy(int dx, int dy, const wxMouseEvent& event);
-    void handleMouse(wxMouseEvent& event, const wxPoint& screenPoint);
 
     void onPaint(wxPaintEvent& event);
     void onMouse(wxMouseEvent& event);
@@ -56,10 +54,7 @@ private:
     wxRect m_targetRect;
     wxSize m_frameSize;
     // The drag: the handle window itself while it has a target.
-    IDragResizable* m_resizable = nullptr;
-    bool m_dragging = false;
-    wxPoint m_last;
-    int m_edges = 0;
+    DragResizeHandler m_drag{*this};
     IDragResizable* m_target = nullptr;
     int m_options;
     wxPoint m_parentPosition;

@@ -1,6 +1,7 @@
 #include "dock_gui_support.h"
 
 #include "dock_dockedwindow.h"
+#include "dock_dockedwindowpanel.h"
 #include "dock_overlay.h"
 #include "dock_placedpanel.h"
 #include "dock_resizehandle.h"
@@ -414,6 +415,46 @@ TEST_F(PlacedPaneTest, MovingTheRightEdgeChangesOnlyItsFraction)
     EXPECT_DOUBLE_EQ(pane->horz().frac1, before.horz.frac1);
     EXPECT_DOUBLE_EQ(pane->vert().frac1, before.vert.frac1);
     EXPECT_DOUBLE_EQ(pane->vert().frac2, before.vert.frac2);
+}
+
+// The pane's own frame drags its edges as the resize handles do; the press grabs the edges found
+// while hovering.
+TEST_F(PlacedPaneTest, DraggingThePaneFrameResizesItAndCaptureLossEndsTheDrag)
+{
+    DockedWindow* pane = dropPane({100, 100}, {200, 150});
+    DockedWindowPanel* panel = pane->panel();
+    ASSERT_TRUE(panel);
+    panel->setPlaced(true);
+    auto send = [panel](wxEventType type, const wxPoint& at, bool left, bool alt)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(panel);
+        event.SetPosition(at);
+        event.SetLeftDown(left);
+        event.SetAltDown(alt);
+        panel->GetEventHandler()->ProcessEvent(event);
+    };
+    const wxSize size = pane->screenRect().GetSize();
+    const wxPoint corner(size.x - 3, size.y - 3);
+    send(wxEVT_MOTION, corner, false, false);
+    EXPECT_EQ(panel->dragResize().edges(), DockEdgeBottom | DockEdgeRight);
+    send(wxEVT_LEFT_DOWN, corner, true, false);
+    EXPECT_TRUE(panel->dragResize().isDragging());
+    send(wxEVT_MOTION, corner + wxPoint(40, 30), true, true);
+    send(wxEVT_LEFT_UP, corner + wxPoint(40, 30), false, true);
+    EXPECT_FALSE(panel->dragResize().isDragging());
+    EXPECT_EQ(pane->rect(), wxRect(100, 100, 240, 180));
+
+    send(wxEVT_MOTION, corner + wxPoint(40, 30), false, false);
+    send(wxEVT_LEFT_DOWN, corner + wxPoint(40, 30), true, false);
+    wxMouseCaptureLostEvent lost(panel->GetId());
+    lost.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(lost);
+    if (panel->HasCapture())
+        panel->ReleaseMouse();
+    EXPECT_FALSE(panel->dragResize().isDragging());
+    EXPECT_EQ(panel->dragResize().edges(), 0);
+    EXPECT_EQ(pane->rect(), wxRect(100, 100, 240, 180));
 }
 
 } // namespace
