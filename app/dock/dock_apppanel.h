@@ -1,38 +1,32 @@
 #pragma once
-// The base of every dockable view, as far as the docking framework needs it: a title of its own
-// that it keeps in the pane hosting it, and a hook through which the pane hands itself over.
-#include "dock_events.h"
-
+// The least of the base of every dockable view: its own title, told to the pane that hosts it,
+// and the hook through which it hears which pane that is. The view base builds on it.
 #include "ulvo_gui_wx_panel.h"
-#include "ulvo_signal.h"
 #include "ulvo_string.h"
 
 class DockedWindow;
 class DockedWindowInfo;
+class NotifyDockedWindowEvent;
 
 class AppPanel : public ulvo::gui::wx::Panel
 {
 public:
-    AppPanel(wxWindow* parent, const wxString& name = "AppPanel", long style = 0);
+    explicit AppPanel(wxWindow* parent);
     ~AppPanel() override;
 
-    // Empty: the title the pane holds is used. After the first query in a pane the view keeps
-    // the pane's title as its own.
-    const ulvo::String& getTitle();
-    // Also renames the view's tab and caption.
-    void setTitle(const ulvo::String& title);
-    ulvo::Signal<const ulvo::String&>& titleChanged() { return m_titleChanged; }
+    // Empty: the pane's own title stays.
+    const ulvo::String& ownTitle() const { return m_ownTitle; }
+    void setOwnTitle(const ulvo::String& title) { m_ownTitle = title; }
 
 protected:
-    // Called whenever a pane attaches the view.
-    virtual void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info);
+    // The pane that now hosts this view.
+    virtual void hostedBy(DockedWindow* dockedWindow, DockedWindowInfo* info);
 
 private:
     void onNotifyDocked(NotifyDockedWindowEvent& event);
 
-    ulvo::String m_title;
-    ulvo::Signal<const ulvo::String&> m_titleChanged;
+    ulvo::String m_ownTitle;
 };
 
-// The view that has the keyboard focus or holds the window that has it; none when there is none.
+// The nearest AppPanel up from the window with the keyboard focus; none without one.
 AppPanel* focusedView();

@@ -2,7 +2,6 @@
 
 #include "dock_dockedwindow.h"
 #include "dock_document.h"
-#include "dock_panel.h"
 #include "dock_sash.h"
 #include "dock_splitter.h"
 
@@ -513,26 +512,4 @@ bool serializeComponent(ulvo::Archive& archive, DockComponentRef& component, Doc
             ulvo::String(ulvo::translate(L"Failed to read component: %1")).arg(error.message()));
         return false;
     }
-}
-
-DockComponent* dockComponentOf(wxWindow* window)
-{
-    if (!window)
-        return nullptr;
-    for (DockPanel* panel : DockPanel::allDockPanels())
-    {
-        if (DockComponent* component = panel->componentOfWindow(window))
-            return component;
-    }
-    return nullptr;
-}
-
-DockComponent* dockComponentOfWindow(wxWindow* window)
-{
-    for (wxWindow* w = window; w; w = w->GetParent())
-    {
-        if (DockComponent* component = dockComponentOf(w))
-            return component;
-    }
-    return nullptr;
 }

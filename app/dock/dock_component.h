@@ -224,11 +224,5 @@ ulvo::String dockComponentClassName(const DockComponent& component);
 bool serializeComponent(ulvo::Archive& archive, DockComponentRef& component, DockComponent* dockPanel,
                         DockComponent* parent);
 
-// The component of any dock panel that hosts this very window, asking the panels in order of
-// construction; none when no tree hosts it.
-DockComponent* dockComponentOf(wxWindow* window);
-// The first answer of dockComponentOf for the window or one of its ancestors.
-DockComponent* dockComponentOfWindow(wxWindow* window);
-
 // Deepest nesting of components a layout may hold; deeper subtrees are left out.
 inline constexpr int kMaxDockNesting = 64;

@@ -3,7 +3,10 @@
 #include "dock_apppanel.h"
 #include "dock_dockedwindow.h"
 
+#include "gui_pump.h"
+
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 namespace
 {
@@ -11,62 +14,45 @@ namespace
 class TitledView : public AppPanel
 {
 public:
-    using AppPanel::AppPanel;
-    std::vector<DockedWindow*> filled;
+    explicit TitledView(wxWindow* parent) : AppPanel(parent) { setOwnTitle(L"Own title"); }
+
+    DockedWindow* host = nullptr;
 
 protected:
-    void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override
-    {
-        AppPanel::fillDockInfo(dockedWindow, info);
-        filled.push_back(dockedWindow);
-    }
+    void hostedBy(DockedWindow* dockedWindow, DockedWindowInfo*) override { host = dockedWindow; }
 };
 
 class AppPanelTest : public docktest::DockWindowFixture
 {
 };
 
-TEST_F(AppPanelTest, AViewWithATitleOfItsOwnKeepsItInThePane)
+TEST_F(AppPanelTest, AViewTellsItsPaneItsOwnTitleAndLearnsItsHost)
 {
     auto* view = new TitledView(main);
-    view->setTitle(L"Lap times");
-    auto* pane = new DockedWindow(view, L"Saved title");
+    auto* pane = new DockedWindow(view, L"given");
     main->setChild(pane);
-    EXPECT_EQ(pane->title(), L"Lap times");
-    EXPECT_EQ(view->filled, std::vector<DockedWindow*>{pane});
+    EXPECT_EQ(pane->title(), L"Own title");
+    EXPECT_EQ(view->host, pane);
 }
 
-TEST_F(AppPanelTest, AnUntitledViewTakesThePanesTitleAndRenamesItsTab)
+TEST_F(AppPanelTest, WindowsInsideAViewFindTheirPaneAndTheFocusedView)
 {
     auto* view = new TitledView(main);
-    auto* pane = new DockedWindow(view, L"Channels");
-    main->setChild(pane);
-    EXPECT_EQ(view->getTitle(), L"Channels");
-
-    std::vector<ulvo::String> emitted;
-    view->titleChanged().connect([&emitted](const ulvo::String& title) { emitted.push_back(title); });
-    view->setTitle(L"Brakes");
-    view->setTitle(L"Brakes");
-    EXPECT_EQ(pane->title(), L"Brakes");
-    EXPECT_EQ(emitted, std::vector<ulvo::String>{L"Brakes"});
-}
-
-TEST_F(AppPanelTest, ComponentsAreFoundForTheViewOrForItsChildren)
-{
-    auto* view = new TitledView(main);
-    auto* inner = new wxWindow(view, wxID_ANY);
-    auto* pane = new DockedWindow(view, L"Channels");
+    auto* edit = new wxTextCtrl(view, wxID_ANY);
+    auto* pane = new DockedWindow(view, L"view");
     main->setChild(pane);
     EXPECT_EQ(dockComponentOf(view), pane);
-    // Only the window a pane hosts counts, not its children.
-    EXPECT_EQ(dockComponentOf(inner), nullptr);
-    EXPECT_EQ(dockComponentOfWindow(inner), pane);
-    EXPECT_EQ(dockComponentOfWindow(frame), nullptr);
-    EXPECT_EQ(dockComponentOf(nullptr), nullptr);
+    EXPECT_EQ(dockComponentOf(edit), nullptr);
+    EXPECT_EQ(dockComponentOfWindow(edit), pane);
+    EXPECT_EQ(dockComponentOfWindow(main), nullptr);
 
-    auto* loose = new TitledView(frame);
-    EXPECT_EQ(dockComponentOfWindow(loose), nullptr);
-    EXPECT_EQ(loose->getTitle(), L"");
+    edit->SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == edit; }));
+    EXPECT_EQ(focusedView(), view);
+    auto* outside = new wxTextCtrl(frame, wxID_ANY);
+    outside->SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == outside; }));
+    EXPECT_EQ(focusedView(), nullptr);
 }
 
 } // namespace

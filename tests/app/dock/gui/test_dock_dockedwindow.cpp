@@ -1,8 +1,10 @@
 #include "dock_gui_support.h"
 
+#include "dock_caption.h"
 #include "dock_dockedwindow.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_drag.h"
+#include "dock_tabstrip.h"
 
 #include "gui_pump.h"
 
@@ -69,6 +71,8 @@ TEST_F(DockedWindowTest, TheTabStripShowsForTwoVisibleTabsOutsideAutoHide)
     pane->attachWindows();
     pane->layout();
     EXPECT_TRUE(pane->tabStripShown());
+    ASSERT_NE(pane->tabStrip(), nullptr);
+    EXPECT_TRUE(pane->tabStrip()->IsShown());
     EXPECT_EQ(second->window()->GetParent(), pane->panel());
     EXPECT_TRUE(second->window()->IsShown());
     EXPECT_FALSE(pane->infos().infos().front()->window()->IsShown());
@@ -79,6 +83,7 @@ TEST_F(DockedWindowTest, TheTabStripShowsForTwoVisibleTabsOutsideAutoHide)
     EXPECT_TRUE(pane->tabStripShown());
     pane->close(second.get());
     EXPECT_FALSE(pane->tabStripShown());
+    EXPECT_FALSE(pane->tabStrip()->IsShown());
     EXPECT_EQ(pane->title(), L"one");
 }
 
@@ -262,6 +267,41 @@ TEST_F(DockedWindowTest, CtrlClickSelectsAPaneOfAPlacedLayoutOnly)
     EXPECT_FALSE(pane->isSelected());
     click(true);
     EXPECT_TRUE(pane->isSelected());
+}
+
+TEST_F(DockedWindowTest, TheCaptionShowsTheActiveTitleAndTheButtonsTheFeaturesAllow)
+{
+    DockedWindow* pane = addPane(L"Channels");
+    ASSERT_NE(pane->caption(), nullptr);
+    EXPECT_EQ(pane->caption()->title(), L"Channels");
+    EXPECT_GT(pane->captionHeight(), 0);
+    EXPECT_TRUE(pane->closeButton()->shown());
+    EXPECT_TRUE(pane->pinButton()->shown());
+    pane->setWindowTitle(pane->infos().active(), L"Renamed");
+    EXPECT_EQ(pane->caption()->title(), L"Renamed");
+
+    main->setAllowClose(false);
+    pane->updateFeatures();
+    EXPECT_FALSE(pane->closeButton()->shown());
+
+    main = makeMainPanel(MainDockPanel::Placed);
+    DockedWindow* placed = addPane(L"placed");
+    EXPECT_FALSE(placed->pinButton()->shown());
+    placed->setShowTitleBar(false);
+    EXPECT_FALSE(placed->caption()->IsShown());
+}
+
+TEST_F(DockedWindowTest, AddingWithoutATargetDocksIntoTheMainPanelItself)
+{
+    auto* pane = new DockedWindow(new TestView(main, L"new"), L"new");
+    const DockComponentRef held(pane);
+    EXPECT_TRUE(main->add(pane, DockPositionInside));
+    ASSERT_EQ(main->docked.size(), 1u);
+    EXPECT_EQ(main->docked.front().target, static_cast<DockComponent*>(main));
+    EXPECT_EQ(main->docked.front().position, DockPositionInside);
+    const DockComponentList& moved = main->docked.front().components;
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.front().get(), pane);
 }
 
 } // namespace
