@@ -68,6 +68,8 @@ DockedWindowPanel::DockedWindowPanel(wxWindow* parent, DockedWindow* dockedWindo
 
 DockedWindowPanel::~DockedWindowPanel()
 {
+    if (HasCapture())
+        ReleaseMouse();
     if (m_onDestroy)
         m_onDestroy();
 }

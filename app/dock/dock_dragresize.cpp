@@ -75,6 +75,9 @@ void DragResizeHandler::handleMouse(const wxMouseEvent& event, const wxPoint& sc
         // The move handle hands the press to the object, which may move itself by docking drag.
         if (m_edges == kResizeMoveEdges && m_resizable->startMove(event.GetButton(), screenPoint))
             return;
+        // A press away from every edge has nothing to drag and leaves the mouse free.
+        if ((m_edges & kResizeMoveEdges) == 0)
+            return;
         if (!m_cursorWindow.HasCapture())
             m_cursorWindow.CaptureMouse();
         m_last = screenPoint;

@@ -436,6 +436,11 @@ TEST_F(PlacedPaneTest, DraggingThePaneFrameResizesItAndCaptureLossEndsTheDrag)
     };
     const wxSize size = pane->screenRect().GetSize();
     const wxPoint corner(size.x - 3, size.y - 3);
+    send(wxEVT_MOTION, wxPoint(size.x / 2, size.y / 2), false, false);
+    send(wxEVT_LEFT_DOWN, wxPoint(size.x / 2, size.y / 2), true, false);
+    EXPECT_FALSE(panel->dragResize().isDragging()) << "no edge under the press";
+    EXPECT_FALSE(panel->HasCapture());
+    send(wxEVT_LEFT_UP, wxPoint(size.x / 2, size.y / 2), false, false);
     send(wxEVT_MOTION, corner, false, false);
     EXPECT_EQ(panel->dragResize().edges(), DockEdgeBottom | DockEdgeRight);
     send(wxEVT_LEFT_DOWN, corner, true, false);
