@@ -2,7 +2,6 @@
 // What the docking framework asks of the things a user drags: panes and tabs that move as a
 // whole, and placed panes whose edges are dragged to resize them.
 #include "dock_component.h"
-#include "dock_maindockpanel.h"
 
 #include "ulvo_gui_wx_dragdrop.h"
 
@@ -12,14 +11,15 @@
 
 class DragFrame;
 
-// Edges that a resize moves; the last flag turns off snapping to other components. The values
-// are the main dock panel's edge flags, under the names the drag code uses.
-using DockEdge = MainDockPanel::EdgeFlags;
-inline constexpr DockEdge DockEdgeTop = MainDockPanel::EdgeTop;
-inline constexpr DockEdge DockEdgeLeft = MainDockPanel::EdgeLeft;
-inline constexpr DockEdge DockEdgeBottom = MainDockPanel::EdgeBottom;
-inline constexpr DockEdge DockEdgeRight = MainDockPanel::EdgeRight;
-inline constexpr DockEdge DockEdgeNoSnap = MainDockPanel::EdgeNoSnap;
+// Edges that a resize moves; the last flag turns off snapping to other components.
+enum DockEdge : int
+{
+    DockEdgeTop = 0x1,
+    DockEdgeLeft = 0x10,
+    DockEdgeBottom = 0x100,
+    DockEdgeRight = 0x1000,
+    DockEdgeNoSnap = 0x10000,
+};
 
 inline constexpr int kDockAllEdges = DockEdgeTop | DockEdgeLeft | DockEdgeBottom | DockEdgeRight;
 
