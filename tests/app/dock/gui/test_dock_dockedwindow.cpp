@@ -4,6 +4,9 @@
 #include "dock_dockedwindow.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_drag.h"
+#include "dock_tabstrip.h"
+
+#include "ulvo_gui_app.h"
 
 #include "gui_pump.h"
 
@@ -70,6 +73,8 @@ TEST_F(DockedWindowTest, TheTabStripShowsForTwoVisibleTabsOutsideAutoHide)
     pane->attachWindows();
     pane->layout();
     EXPECT_TRUE(pane->tabStripShown());
+    ASSERT_NE(pane->tabStrip(), nullptr);
+    EXPECT_TRUE(pane->tabStrip()->IsShown());
     EXPECT_EQ(second->window()->GetParent(), pane->panel());
     EXPECT_TRUE(second->window()->IsShown());
     EXPECT_FALSE(pane->infos().infos().front()->window()->IsShown());
@@ -80,6 +85,7 @@ TEST_F(DockedWindowTest, TheTabStripShowsForTwoVisibleTabsOutsideAutoHide)
     EXPECT_TRUE(pane->tabStripShown());
     pane->close(second.get());
     EXPECT_FALSE(pane->tabStripShown());
+    EXPECT_FALSE(pane->tabStrip()->IsShown());
     EXPECT_EQ(pane->title(), L"one");
 }
 
@@ -298,6 +304,24 @@ TEST_F(DockedWindowTest, AddingWithoutATargetDocksIntoTheMainPanelItself)
     const DockComponentList& moved = main->docked.front().components;
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved.front().get(), pane);
+}
+
+TEST_F(DockedWindowTest, ABorderlessPlacedPaneShowsItsResizeHandleOnlyWhileActive)
+{
+    main = makeMainPanel(MainDockPanel::Placed);
+    DockedWindow* pane = addPane(L"placed");
+    pane->setShowBorder(false);
+    EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
+    wxWindow* view = pane->infos().active()->window();
+    ulvo::gui::wx::App::current()->focusChanged(nullptr, view);
+    EXPECT_TRUE(pane->isActive());
+    ASSERT_NE(pane->panel()->resizeHandle(), nullptr);
+    ulvo::gui::wx::App::current()->focusChanged(view, frame);
+    EXPECT_FALSE(pane->isActive());
+    EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
+    pane->setShowBorder(true);
+    ulvo::gui::wx::App::current()->focusChanged(frame, view);
+    EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
 }
 
 } // namespace
