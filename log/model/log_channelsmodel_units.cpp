@@ -1,0 +1,162 @@
+#include "log_channelsmodel.h"
+
+#include "log_channelinfo.h"
+#include "log_logcontext.h"
+
+#include "ulvo_unitsystem.h"
+
+namespace ryn
+{
+namespace
+{
+
+// The quantity of channels without units, whose unit text is empty.
+const wchar_t* const kUnitless = L"unitless";
+
+} // namespace
+
+ulvo::units::UnitID& ChannelsModel::getDisplayUnits(const ChannelName& name)
+{
+    return record(name).displayUnits;
+}
+
+ulvo::units::UnitID ChannelsModel::lookupKey(const LogChannelInfo& definition) const
+{
+    ulvo::units::UnitID key = definition.units;
+    if (const auto system = m_context->getUnitSystem())
+        system->canonicalize(key);
+    return key.quantity == kUnitless ? ulvo::units::UnitID() : key;
+}
+
+void ChannelsModel::setDisplayUnits(LogChannel& channel, const ulvo::units::UnitID& units)
+{
+    const LogChannelInfoPtr info = channel.getInfo();
+    if (!info)
+        return;
+    ulvo::units::UnitID& stored = record(ChannelName(info->name)).displayUnits;
+    if (stored == units)
+        return;
+    stored = units;
+    refreshUnits();
+    notifyContextChanged();
+}
+
+void ChannelsModel::setUserBaseUnits(LogChannel& channel, const ulvo::units::UnitID& units)
+{
+    if (!m_context)
+        return;
+    LogChannelInfoPtr info = channel.getInfo();
+    if (!info)
+        return;
+    if (info->flags.maths)
+    {
+        channel.setSourceUnits(units);
+        info = channel.getInfo();
+    }
+    ChannelProperties& properties = record(ChannelName(info->name));
+    ulvo::units::UnitID& entry = properties.baseUnitLookup[lookupKey(*info)];
+    if (entry == units && properties.userBaseUnits == units)
+        return;
+    entry = units;
+    properties.userBaseUnits = units;
+    refreshUnits();
+    notifyContextChanged();
+}
+
+void ChannelsModel::applyUnitsTo(LogChannel& channel)
+{
+    const LogChannelInfoPtr snapshot = channel.getInfo();
+    if (!snapshot)
+        return;
+    ChannelProperties& properties = record(ChannelName(snapshot->name));
+    const auto system = m_context->getUnitSystem();
+    ulvo::units::UnitID display = properties.displayUnits;
+    if (system)
+        system->canonicalize(display);
+    channel.setDisplayUnits(properties.baseUnitLookup[lookupKey(*snapshot)]);
+    ulvo::units::LinearMap map;
+    // Units of another quantity, or unknown ones, leave the values unconverted.
+    if (system && display.isSet())
+        system->convert(snapshot->effectiveUnits(), display, map);
+    // The channel's display setter takes the display units with their gain and offset.
+    channel.setUserBaseUnits(display, {map.m, map.c});
+}
+
+void ChannelsModel::mergeUnits()
+{
+    for (auto& [name, properties] : m_properties)
+    {
+        properties.mergedFirst = true;
+        properties.mergedUnits = ulvo::units::UnitID();
+    }
+    std::vector<LogChannelPtr> channels;
+    for (LogFile* file : m_context->getLayers().getLogFiles())
+    {
+        if (!file)
+            continue;
+        channels.clear();
+        file->collectChannels(channels);
+        for (const LogChannelPtr& channel : channels)
+        {
+            const LogChannelInfoPtr info = channel->getInfo();
+            if (!info)
+                continue;
+            ChannelProperties& properties = record(ChannelName(info->name));
+            const ulvo::units::UnitID& units = info->effectiveUnits();
+            if (properties.mergedFirst)
+            {
+                properties.mergedFirst = false;
+                properties.mergedUnits = units;
+            }
+            else if (!(properties.mergedUnits == units))
+            {
+                properties.mergedUnits = ulvo::units::UnitID(L"mixed", L"");
+            }
+        }
+    }
+}
+
+void ChannelsModel::applyUnits()
+{
+    if (!m_context)
+        return;
+    std::vector<LogChannelPtr> channels;
+    const std::uint64_t n = m_context->getLogFileCount();
+    for (std::uint64_t i = 0; i < n; ++i)
+    {
+        const LogFilePtr file(m_context->getLogFile(static_cast<unsigned>(i)));
+        if (!file)
+            continue;
+        channels.clear();
+        file->collectChannels(channels);
+        for (const LogChannelPtr& channel : channels)
+            applyUnitsTo(*channel);
+    }
+    mergeUnits();
+}
+
+void ChannelsModel::refreshUnits()
+{
+    applyUnits();
+    refreshRanges();
+    notifyAllChanged();
+    m_unitsChanged();
+}
+
+ulvo::String ChannelsModel::unitsText(const ChannelName& name)
+{
+    const ChannelProperties& properties = record(name);
+    const ulvo::units::UnitID& display = properties.displayUnits;
+    if (display.quantity.empty() && !display.unit.empty())
+        return display.unit;
+    const auto system = m_context ? m_context->getUnitSystem() : nullptr;
+    if (!display.quantity.empty())
+    {
+        const ulvo::units::UnitDefinition* unit = system ? system->findUnit(display) : nullptr;
+        return unit ? unit->displayUnit : ulvo::String();
+    }
+    const ulvo::units::UnitDefinition* unit = system ? system->findUnit(properties.mergedUnits) : nullptr;
+    return unit ? unit->displayUnit : properties.mergedUnits.unit;
+}
+
+} // namespace ryn
