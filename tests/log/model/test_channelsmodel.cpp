@@ -63,13 +63,14 @@ public:
     void removeHandler(ulvo::GuardedObject*) override {}
     ryn::Ranges* getRanges() override { return nullptr; }
     ryn::LogFileModel* getLogFileModel() override { return &model; }
-    ryn::ChannelsModel* getChannelsModel() override { return nullptr; }
+    ryn::ChannelsModel* getChannelsModel() override { return channels; }
     ryn::Palette& getPalette() override { return palette; }
     ryn::DecimationSettings& getDecimationSettings() override { return decimation; }
     void showPaletteDialog() override {}
     void notifyChanged() override { ++changes; }
 
     ryn::LogFileModel model;
+    ryn::ChannelsModel* channels = nullptr;
     ryn::Palette palette;
     ryn::DecimationSettings decimation;
     int changes = 0;
@@ -93,6 +94,7 @@ protected:
             colours[0].emplace_back(paletteColour(i));
         context.palette.setColours(colours);
         channels = ulvo::RCPtr<ryn::ChannelsModel>(new ryn::ChannelsModel(&context));
+        context.channels = channels.get();
     }
     ~ChannelsModelTest() override { context.model.closeAllLogFiles(); }
 
@@ -261,6 +263,11 @@ TEST_F(ChannelsModelTest, ViewRangesUniteTheFilesAutomaticRanges)
     channels->getViewRange(L"Speed", &min, &max);
     EXPECT_EQ(min, -10);
     EXPECT_EQ(max, 200);
+
+    // Typed ends the wrong way round: the context answers them low first.
+    channels->setLimits(L"Speed", ryn::ChannelLimits{{true, 300, 3}, {true, 100, 3}});
+    EXPECT_EQ(channels->viewRangeMin(L"Speed"), 300);
+    EXPECT_EQ(context.getViewRange(L"Speed"), (std::pair<double, double>{100, 300}));
 }
 
 TEST_F(ChannelsModelTest, LayersShowingDifferentUnitsLabelMixedUntilDisplayUnitsAreSet)
