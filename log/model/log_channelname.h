@@ -6,6 +6,10 @@
 
 #include "ulvo_string.h"
 
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
 namespace ryn
 {
 
@@ -33,9 +37,25 @@ private:
     ulvo::String m_text;
 };
 
+// Hashes the wide characters as they are: no conversion on every lookup. Texts and names look
+// each other up without a copy.
 struct ChannelNameHash
 {
-    std::size_t operator()(const ChannelName& name) const { return ulvo::StringHash()(name.text()); }
+    using is_transparent = void;
+    std::size_t operator()(const ulvo::String& text) const
+    {
+        return std::hash<std::wstring_view>()(std::wstring_view(text.wc_str(), text.length()));
+    }
+    std::size_t operator()(const ChannelName& name) const { return (*this)(name.text()); }
+};
+
+struct ChannelNameEqual
+{
+    using is_transparent = void;
+    bool operator()(const ChannelName& a, const ChannelName& b) const { return a == b; }
+    bool operator()(const ulvo::String& a, const ChannelName& b) const { return a == b.text(); }
+    bool operator()(const ChannelName& a, const ulvo::String& b) const { return a.text() == b; }
+    bool operator()(const ulvo::String& a, const ulvo::String& b) const { return a == b; }
 };
 
 } // namespace ryn

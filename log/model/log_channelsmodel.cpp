@@ -10,27 +10,60 @@
 namespace ryn
 {
 
-const CursorChannelValue* ChannelsModel::LayerValues::find(const ulvo::String& name) const
+namespace
 {
-    const auto found = m_index.find(name);
-    return found == m_index.end() ? nullptr : &m_values[found->second];
-}
 
-void ChannelsModel::LayerValues::put(const CursorChannelValue& value)
+void takeValue(CursorChannelValue& stored, const CursorChannelValue& value)
 {
-    const auto [found, added] = m_index.try_emplace(value.name, m_values.size());
-    if (added)
-    {
-        m_values.push_back(value);
-        return;
-    }
-    CursorChannelValue& stored = m_values[found->second];
     stored.rawValue = value.rawValue;
     stored.value = value.value;
     stored.displayValue = value.displayValue;
     stored.rawWidth = value.rawWidth;
     stored.maths = value.maths;
     stored.firstLayerOnly = value.firstLayerOnly;
+}
+
+} // namespace
+
+const CursorChannelValue* ChannelsModel::LayerValues::find(const ulvo::String& name) const
+{
+    const auto found = m_index.find(name);
+    if (found == m_index.end() || found->second >= m_count)
+        return nullptr;
+    const CursorChannelValue& value = m_values[found->second];
+    return value.name == name ? &value : nullptr;
+}
+
+CursorChannelValue* ChannelsModel::LayerValues::slot(const ulvo::String& name)
+{
+    return const_cast<CursorChannelValue*>(find(name));
+}
+
+void ChannelsModel::LayerValues::put(const CursorChannelValue& value, std::size_t position)
+{
+    if (position < m_count && m_values[position].name == value.name)
+    {
+        takeValue(m_values[position], value);
+        return;
+    }
+    if (CursorChannelValue* stored = slot(value.name))
+    {
+        takeValue(*stored, value);
+        return;
+    }
+    if (m_count < m_values.size())
+    {
+        CursorChannelValue& reused = m_values[m_count];
+        if (!(reused.name == value.name))
+            reused.name = value.name;
+        takeValue(reused, value);
+    }
+    else
+    {
+        m_values.push_back(value);
+    }
+    m_index.insert_or_assign(value.name, m_count);
+    ++m_count;
 }
 
 ChannelsModel::ChannelsModel(LogContext* context) : m_context(context)
@@ -128,6 +161,24 @@ std::vector<LogFilePtr> ChannelsModel::loadedLogFiles() const
     return files;
 }
 
+ChannelsModel::CollectedChannels ChannelsModel::collectChannels(bool loadedOnly) const
+{
+    CollectedChannels collected;
+    if (!m_context)
+        return collected;
+    const std::uint64_t n = m_context->getLogFileCount();
+    for (std::uint64_t i = 0; i < n; ++i)
+    {
+        LogFilePtr file(m_context->getLogFile(static_cast<unsigned>(i)));
+        if (!file || (loadedOnly && !file->isLoaded()))
+            continue;
+        FileChannels& entry = collected.emplace_back();
+        entry.file = std::move(file);
+        entry.file->collectChannels(entry.channels);
+    }
+    return collected;
+}
+
 LogFile* ChannelsModel::layerLogFile(int layer) const
 {
     if (!m_context || layer < 0)
@@ -165,7 +216,8 @@ void ChannelsModel::dropLiveRenames(RenamePairs& renames) const
             return;
         names.clear();
         file->getChannelNames(names);
-        const std::unordered_set<ulvo::String, ulvo::StringHash> live(names.begin(), names.end());
+        const std::unordered_set<ulvo::String, ChannelNameHash, ChannelNameEqual> live(names.begin(),
+                                                                                       names.end());
         std::erase_if(renames, [&live](const auto& pair) { return live.count(pair.first.text()) != 0; });
     }
 }
@@ -182,41 +234,43 @@ void ChannelsModel::rebuild()
         return;
     }
     std::deque<ChannelName> rows;
-    std::unordered_set<ChannelName, ChannelNameHash> listed;
+    std::unordered_set<ChannelName, ChannelNameHash, ChannelNameEqual> listed;
     RenamePairs renames;
-    std::vector<LogChannelPtr> channels;
-    for (const LogFilePtr& file : loadedLogFiles())
+    const CollectedChannels loaded = collectChannels(true);
+    for (const FileChannels& entry : loaded)
     {
-        channels.clear();
-        file->collectChannels(channels);
-        for (const LogChannelPtr& channel : channels)
+        for (const LogChannelPtr& channel : entry.channels)
         {
             const LogChannelInfoPtr info = channel->getInfo();
             if (!info)
                 continue;
-            const ChannelName name(info->name);
-            m_identities[channel->identity()] = name;
+            const ulvo::String& name = info->name;
+            const auto [identity, added] = m_identities.try_emplace(channel->identity(), name);
+            if (!added && !(identity->second.text() == name))
+                identity->second = ChannelName(name);
             if (!listed.contains(name))
             {
                 const auto old = previous.find(channel->identity());
-                if (old != previous.end() && !(old->second == name))
-                    renames.emplace_back(old->second, name);
-                if (info->flags.listed && !name.isHidden())
+                if (old != previous.end() && !(old->second.text() == name))
+                    renames.emplace_back(old->second, ChannelName(name));
+                const ChannelName row(name);
+                if (info->flags.listed && !row.isHidden())
                 {
-                    listed.insert(name);
-                    rows.push_back(name);
+                    listed.insert(row);
+                    rows.push_back(row);
                 }
             }
-            applyInterpolation(*channel);
+            applyInterpolation(*channel, *info);
         }
     }
     dropLiveRenames(renames);
-    const std::vector<ChannelName> rowNames(rows.begin(), rows.end());
     resetRows(std::move(rows));
-    recomputeRanges(rowNames);
+    recomputeRanges(nullptr, loaded);
     applyUnits();
-    applyZeroOffsetToAll();
-    m_layerValues.assign(m_context->getLayers().getActiveLayerCount(), LayerValues());
+    applyZeroOffsetToAll(loaded);
+    m_layerValues.resize(m_context->getLayers().getActiveLayerCount());
+    for (LayerValues& values : m_layerValues)
+        values.clear();
     m_channelsRebuilt();
     refreshCursorValues();
     for (const auto& [oldName, newName] : renames)
@@ -229,19 +283,19 @@ void ChannelsModel::refreshCursorValues()
     if (m_context)
     {
         const unsigned layers = m_context->getLayers().getActiveLayerCount();
-        CursorData data;
         for (unsigned i = 0; i < layers && i < m_layerValues.size(); ++i)
         {
             LogFile* file = layerLogFile(static_cast<int>(i));
             if (!file)
                 continue;
-            file->getCursorData(data);
-            for (const CursorRecord& record : data.records)
+            // The copy reuses the scratch's buffers from the frame before.
+            file->getCursorData(m_cursorScratch);
+            for (const CursorRecord& record : m_cursorScratch.records)
             {
                 if (record.activeIndex != static_cast<std::int64_t>(i))
                     continue;
-                for (const CursorChannelValue& value : record.values)
-                    m_layerValues[i].put(value);
+                for (std::size_t k = 0; k < record.values.size(); ++k)
+                    m_layerValues[i].put(record.values[k], k);
                 break;
             }
         }

@@ -170,23 +170,41 @@ public:
     void handleEvent(const events::CursorData&) override { refreshCursorValues(); }
 
 private:
-    // One layer's values at the cursor, found by channel name.
+    // One layer's values at the cursor, found by channel name. Clearing keeps the storage: the
+    // next refresh brings the same names in the same order, which then cost no lookup.
     class LayerValues
     {
     public:
         const CursorChannelValue* find(const ulvo::String& name) const;
-        // Overwrites the value of that name or appends it.
-        void put(const CursorChannelValue& value);
+        // Overwrites the value of that name or appends it; `position` is its place in the
+        // incoming list.
+        void put(const CursorChannelValue& value, std::size_t position);
+        void clear() { m_count = 0; }
 
     private:
+        CursorChannelValue* slot(const ulvo::String& name);
+
         std::vector<CursorChannelValue> m_values;
-        std::unordered_map<ulvo::String, std::size_t, ulvo::StringHash> m_index;
+        std::size_t m_count = 0;
+        // Hints, checked against the slot's name: slots are reused after a clear.
+        std::unordered_map<ulvo::String, std::size_t, ChannelNameHash, ChannelNameEqual> m_index;
     };
+
+    // One file's channels, collected once for the passes of a rebuild.
+    struct FileChannels
+    {
+        LogFilePtr file;
+        std::vector<LogChannelPtr> channels;
+    };
+    using CollectedChannels = std::vector<FileChannels>;
+    template<class T>
+    using ByName = std::unordered_map<ChannelName, T, ChannelNameHash, ChannelNameEqual>;
 
     using Identities = std::map<ulvo::Uuid, ChannelName>;
     using RenamePairs = std::vector<std::pair<ChannelName, ChannelName>>;
 
     std::vector<LogFilePtr> loadedLogFiles() const;
+    CollectedChannels collectChannels(bool loadedOnly) const;
     bool layerHasLiveFile(int layer) const;
     LogFile* layerLogFile(int layer) const;
     const CursorChannelValue* valueIn(const ChannelName& name, int layer) const;
@@ -195,15 +213,19 @@ private:
 
     // Properties.
     ChannelProperties& record(const ChannelName& name) { return getChannelColour(name); }
+    ChannelProperties& record(const ulvo::String& name);
+    void reindexRecords();
     void notifyDisplayProperties();
-    void recomputeRanges(const std::vector<ChannelName>& names);
-    void applyInterpolation(LogChannel& channel);
+    // The ranges of one name, or of every row for null.
+    void recomputeRanges(const ChannelName* only, const CollectedChannels& loaded);
+    void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition);
     void applyZeroOffset(LogChannel& channel);
-    void applyZeroOffsetToAll();
+    void applyZeroOffsetToAll(const CollectedChannels& loaded);
     void applyZeroOffsetTo(const ChannelName& name);
 
     // Units.
     void applyUnitsTo(LogChannel& channel);
+    void applyUnits(const CollectedChannels& files);
     void mergeUnits();
     ulvo::units::UnitID lookupKey(const LogChannelInfo& definition) const;
 
@@ -216,8 +238,11 @@ private:
     LogContext* m_context;
     std::vector<LayerValues> m_layerValues;
     ChannelPropertiesMap m_properties;
+    // The records by hash; the ordered map keeps them for the archive's name order.
+    ByName<ChannelProperties*> m_records;
     Identities m_identities;
-    std::unordered_map<ChannelName, int, ChannelNameHash> m_rowIndex;
+    ByName<int> m_rowIndex;
+    CursorData m_cursorScratch;
     mutable ulvo::String m_scratch;
     ulvo::Signal<> m_cursorValuesChanged;
     ulvo::Signal<> m_channelsRebuilt;

@@ -5,14 +5,15 @@
 
 #include "ulvo_archive.h"
 
-#include <unordered_set>
-
 namespace ryn
 {
 
 ChannelProperties& ChannelsModel::getChannelColour(const ChannelName& name)
 {
+    if (const auto indexed = m_records.find(name); indexed != m_records.end())
+        return *indexed->second;
     const auto [found, added] = m_properties.try_emplace(name);
+    m_records.emplace(name, &found->second);
     if (added && m_context)
     {
         Palette& palette = m_context->getPalette();
@@ -22,6 +23,19 @@ ChannelProperties& ChannelsModel::getChannelColour(const ChannelName& name)
         ++m_palettePosition;
     }
     return found->second;
+}
+
+ChannelProperties& ChannelsModel::record(const ulvo::String& name)
+{
+    const auto indexed = m_records.find(name);
+    return indexed != m_records.end() ? *indexed->second : getChannelColour(ChannelName(name));
+}
+
+void ChannelsModel::reindexRecords()
+{
+    m_records.clear();
+    for (auto& [name, properties] : m_properties)
+        m_records.emplace(name, &properties);
 }
 
 void ChannelsModel::notifyDisplayProperties()
@@ -102,7 +116,7 @@ void ChannelsModel::setLimits(const ChannelName& name, const ChannelLimits& limi
     if (stored == limits)
         return;
     stored = limits;
-    recomputeRanges({name});
+    recomputeRanges(&name, collectChannels(true));
     notifyAllChanged();
     m_displayPropertiesChanged();
     notifyContextChanged();
@@ -147,30 +161,24 @@ bool ChannelsModel::isAlarm(const ChannelName& name, unsigned layer)
 
 void ChannelsModel::refreshRanges()
 {
-    recomputeRanges(std::vector<ChannelName>(elements().begin(), elements().end()));
+    recomputeRanges(nullptr, collectChannels(true));
     refreshCursorValues();
 }
 
-void ChannelsModel::recomputeRanges(const std::vector<ChannelName>& names)
+void ChannelsModel::recomputeRanges(const ChannelName* only, const CollectedChannels& loaded)
 {
     for (auto& [name, properties] : m_properties)
         clearComputedRanges(properties);
-    if (names.empty())
-        return;
-    const std::unordered_set<ChannelName, ChannelNameHash> wanted(names.begin(), names.end());
-    std::vector<LogChannelPtr> channels;
-    for (const LogFilePtr& file : loadedLogFiles())
+    for (const FileChannels& entry : loaded)
     {
-        channels.clear();
-        file->collectChannels(channels);
-        for (const LogChannelPtr& channel : channels)
+        for (const LogChannelPtr& channel : entry.channels)
         {
             const LogChannelInfoPtr info = channel->getInfo();
             if (!info || info->name.empty())
                 continue;
-            const ChannelName name(info->name);
-            if (wanted.contains(name))
-                mergeChannelRange(record(name), *info);
+            const bool wanted = only ? only->text() == info->name : m_rowIndex.contains(info->name);
+            if (wanted)
+                mergeChannelRange(record(info->name), *info);
         }
     }
 }
@@ -214,38 +222,48 @@ void ChannelsModel::setInterpolation(const ChannelName& name, int mode)
     for (const LogFilePtr& file : loadedLogFiles())
     {
         if (const LogChannelPtr channel = file->findChannel(name.text()))
-            applyInterpolation(*channel);
+        {
+            if (const LogChannelInfoPtr info = channel->getInfo())
+                applyInterpolation(*channel, *info);
+        }
     }
     notifyContextChanged();
     notifyAllChanged();
     m_interpolationChanged(name);
 }
 
-void ChannelsModel::applyInterpolation(LogChannel& channel)
+// The channel setters copy the definition before they compare: only a change calls them.
+void ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo& definition)
 {
-    const ChannelName name(channel.getName());
-    if (name.isHidden())
+    if (definition.name.StartsWith(L"~"))
         return;
-    const std::int32_t mode = record(name).interpolation;
+    const std::int32_t mode = record(definition.name).interpolation;
     if (mode == interpolation::kDefault)
-        channel.resetInterpolation();
-    else
+    {
+        if (definition.interpolation != definition.defaultInterpolation)
+            channel.resetInterpolation();
+    }
+    else if (definition.interpolation != mode)
+    {
         channel.setInterpolation(mode);
+    }
 }
 
 void ChannelsModel::applyZeroOffset(LogChannel& channel)
 {
-    channel.setZeroOffset(record(ChannelName(channel.getName())).zeroOffset, m_zeroOffsetGlobal);
+    const LogChannelInfoPtr info = channel.getInfo();
+    if (!info)
+        return;
+    const bool own = record(info->name).zeroOffset;
+    if (info->flags.zeroOffset != own || info->flags.zeroOffsetGlobal != m_zeroOffsetGlobal)
+        channel.setZeroOffset(own, m_zeroOffsetGlobal);
 }
 
-void ChannelsModel::applyZeroOffsetToAll()
+void ChannelsModel::applyZeroOffsetToAll(const CollectedChannels& loaded)
 {
-    std::vector<LogChannelPtr> channels;
-    for (const LogFilePtr& file : loadedLogFiles())
+    for (const FileChannels& entry : loaded)
     {
-        channels.clear();
-        file->collectChannels(channels);
-        for (const LogChannelPtr& channel : channels)
+        for (const LogChannelPtr& channel : entry.channels)
             applyZeroOffset(*channel);
     }
 }
@@ -275,7 +293,7 @@ void ChannelsModel::setZeroOffsetGlobal(bool flag)
     if (m_zeroOffsetGlobal == flag)
         return;
     m_zeroOffsetGlobal = flag;
-    applyZeroOffsetToAll();
+    applyZeroOffsetToAll(collectChannels(true));
     notifyContextChanged();
     notifyAllChanged();
 }
@@ -285,13 +303,15 @@ void ChannelsModel::serialize(ulvo::Archive& archive)
     archive.namedValue(L"is_global_colour_on_all", m_globalColourOnAll);
     archive.namedValue(L"zero_offset_global", m_zeroOffsetGlobal);
     if (!archive.isStructured())
+        serializeChannelProperties(archive, m_properties);
+    else
     {
-        serializeChannelProperties(archive, m_properties);
-        return;
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        if (archive.enterChild(L"properties"))
+            serializeChannelProperties(archive, m_properties);
     }
-    ulvo::Archive::LeaveChildGuard leave(archive);
-    if (archive.enterChild(L"properties"))
-        serializeChannelProperties(archive, m_properties);
+    if (archive.isLoading())
+        reindexRecords();
 }
 
 } // namespace ryn

@@ -22,6 +22,8 @@ ulvo::units::UnitID& ChannelsModel::getDisplayUnits(const ChannelName& name)
 
 ulvo::units::UnitID ChannelsModel::lookupKey(const LogChannelInfo& definition) const
 {
+    if (!definition.units.isSet())
+        return {};
     ulvo::units::UnitID key = definition.units;
     if (const auto system = m_context->getUnitSystem())
         system->canonicalize(key);
@@ -68,27 +70,28 @@ void ChannelsModel::applyUnitsTo(LogChannel& channel)
     const LogChannelInfoPtr snapshot = channel.getInfo();
     if (!snapshot)
         return;
-    ChannelProperties& properties = record(ChannelName(snapshot->name));
+    ChannelProperties& properties = record(snapshot->name);
     const auto system = m_context->getUnitSystem();
     ulvo::units::UnitID display = properties.displayUnits;
-    if (system)
+    if (system && display.isSet())
         system->canonicalize(display);
-    channel.setDisplayUnits(properties.baseUnitLookup[lookupKey(*snapshot)]);
+    // The channel setters copy the definition before they compare: only a change calls them.
+    const ulvo::units::UnitID& base = properties.baseUnitLookup[lookupKey(*snapshot)];
+    if (!(snapshot->overrideUnits == base))
+        channel.setDisplayUnits(base);
     ulvo::units::LinearMap map;
     // Units of another quantity, or unknown ones, leave the values unconverted.
     if (system && display.isSet())
         system->convert(snapshot->effectiveUnits(), display, map);
-    // The channel's display setter takes the display units with their gain and offset.
-    channel.setUserBaseUnits(display, {map.m, map.c});
+    if (!(snapshot->displayUnits == display) || snapshot->displayGain != map.m ||
+        snapshot->displayOffset != map.c)
+        channel.setUserBaseUnits(display, {map.m, map.c});
 }
 
 void ChannelsModel::mergeUnits()
 {
     for (auto& [name, properties] : m_properties)
-    {
         properties.mergedFirst = true;
-        properties.mergedUnits = ulvo::units::UnitID();
-    }
     std::vector<LogChannelPtr> channels;
     for (LogFile* file : m_context->getLayers().getLogFiles())
     {
@@ -101,12 +104,13 @@ void ChannelsModel::mergeUnits()
             const LogChannelInfoPtr info = channel->getInfo();
             if (!info)
                 continue;
-            ChannelProperties& properties = record(ChannelName(info->name));
+            ChannelProperties& properties = record(info->name);
             const ulvo::units::UnitID& units = info->effectiveUnits();
             if (properties.mergedFirst)
             {
                 properties.mergedFirst = false;
-                properties.mergedUnits = units;
+                if (!(properties.mergedUnits == units))
+                    properties.mergedUnits = units;
             }
             else if (!(properties.mergedUnits == units))
             {
@@ -114,22 +118,25 @@ void ChannelsModel::mergeUnits()
             }
         }
     }
+    // Names no layer shows have no merged units.
+    for (auto& [name, properties] : m_properties)
+    {
+        if (properties.mergedFirst && properties.mergedUnits.isSet())
+            properties.mergedUnits = ulvo::units::UnitID();
+    }
 }
 
 void ChannelsModel::applyUnits()
 {
-    if (!m_context)
-        return;
-    std::vector<LogChannelPtr> channels;
-    const std::uint64_t n = m_context->getLogFileCount();
-    for (std::uint64_t i = 0; i < n; ++i)
+    if (m_context)
+        applyUnits(collectChannels(false));
+}
+
+void ChannelsModel::applyUnits(const CollectedChannels& files)
+{
+    for (const FileChannels& entry : files)
     {
-        const LogFilePtr file(m_context->getLogFile(static_cast<unsigned>(i)));
-        if (!file)
-            continue;
-        channels.clear();
-        file->collectChannels(channels);
-        for (const LogChannelPtr& channel : channels)
+        for (const LogChannelPtr& channel : entry.channels)
             applyUnitsTo(*channel);
     }
     mergeUnits();
