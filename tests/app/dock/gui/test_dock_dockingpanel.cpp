@@ -5,6 +5,8 @@
 #include "dock_dockedwindow.h"
 #include "dock_dockingpanel.h"
 #include "dock_dragframe.h"
+#include "dock_hints.h"
+#include "dock_overlay.h"
 #include "dock_splitter.h"
 
 #include "ulvo_gui_wx_dragdriver.h"
@@ -275,9 +277,17 @@ namespace
 class PaneDragTest : public DockingPanelTest
 {
 protected:
+    void SetUp() override
+    {
+        DockingPanelTest::SetUp();
+        forceDockOverlayCompositing(false);
+        program = std::make_unique<docktest::ProgramApp>();
+    }
     void TearDown() override
     {
         driver().setTimeSource({});
+        program.reset();
+        forceDockOverlayCompositing(std::nullopt);
         DockingPanelTest::TearDown();
     }
 
@@ -301,6 +311,7 @@ protected:
     }
 
     std::int64_t now = 1000;
+    std::unique_ptr<docktest::ProgramApp> program;
 };
 
 TEST_F(PaneDragTest, EscapeDuringADragPutsAnAutoHiddenPaneBack)
@@ -361,6 +372,176 @@ TEST_F(DockingPanelTest, ALoadedAutoHiddenPaneReturnsToTheStripOfItsSide)
     EXPECT_TRUE(area->strip(3)->hasPane(tool.get()));
     area->layout();
     EXPECT_TRUE(area->strip(3)->IsShown());
+}
+
+} // namespace
+
+namespace
+{
+
+class AutoHideStripTest : public DockingPanelTest
+{
+protected:
+    // [left | document | tool | other], all but the document pinned away.
+    void SetUp() override
+    {
+        DockingPanelTest::SetUp();
+        documentWithToolOnTheRight();
+        other = pane(L"other");
+        left = pane(L"left");
+        ASSERT_TRUE(drop(other, tool.get(), DockPositionRight));
+        ASSERT_TRUE(drop(left, document.get(), DockPositionLeft));
+        for (const DockComponentRef& p : {tool, other, left})
+            area->setAutoHide(p.get(), true, false);
+        area->updateAutoHidePanel(false);
+        runPosted();
+    }
+
+    // Paints the strip so that it knows its tabs, then moves the mouse onto one.
+    void hover(DockAutoHideStrip* strip, std::size_t pane)
+    {
+        strip->Refresh();
+        strip->Update();
+        const auto tabs = strip->tabRects();
+        ASSERT_GT(tabs.size(), pane);
+        ASSERT_FALSE(tabs[pane].empty());
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(tabs[pane][0].GetPosition() + wxPoint(2, 2));
+        strip->ProcessWindowEvent(motion);
+    }
+
+    DockComponentRef other;
+    DockComponentRef left;
+};
+
+TEST_F(AutoHideStripTest, MovingToAnotherTabRestartsTheDelayForIt)
+{
+    DockAutoHideStrip* right = area->strip(3);
+    ASSERT_EQ(right->tabCount(), 2);
+    hover(right, 0);
+    EXPECT_TRUE(right->hoverTimer().IsRunning());
+    hover(right, 1);
+    fireTimer(right->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), other.get());
+}
+
+TEST_F(AutoHideStripTest, OnlyAPaneFromAnotherEdgeSlides)
+{
+    setAutoHideFrames(8);
+    DockAutoHideStrip* right = area->strip(3);
+    hover(right, 0);
+    fireTimer(right->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->slide(), DockSlide::Opening);
+    // The same edge: shown at once.
+    hover(right, 1);
+    fireTimer(right->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), other.get());
+    EXPECT_EQ(area->autoHidePopup()->slide(), DockSlide::Idle);
+    // Another edge slides again.
+    hover(area->strip(2), 0);
+    fireTimer(area->strip(2)->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->side(), 2);
+    EXPECT_EQ(area->autoHidePopup()->slide(), DockSlide::Opening);
+}
+
+TEST_F(AutoHideStripTest, AClickOpensAtOnceAndShowWindowFindsTheTab)
+{
+    DockAutoHideStrip* right = area->strip(3);
+    right->Refresh();
+    right->Update();
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(right->tabRects()[1][0].GetPosition() + wxPoint(2, 2));
+    right->ProcessWindowEvent(click);
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), other.get());
+    EXPECT_FALSE(right->hoverTimer().IsRunning());
+
+    wxWindow* leftView = left->asDockedWindow()->infos().active()->window();
+    EXPECT_TRUE(area->showWindow(leftView));
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), left.get());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PaneDragTest, DroppingOnASiteOfTheDocumentDocksThere)
+{
+    struct Case
+    {
+        DockPosition position;
+        int orientation;
+        bool first;
+    } const cases[] = {
+        {DockPositionTop, DockSplitter::Vertical, true},
+        {DockPositionLeft, DockSplitter::Horizontal, true},
+        {DockPositionRight, DockSplitter::Horizontal, false},
+        {DockPositionBottom, DockSplitter::Vertical, false},
+    };
+    documentWithToolOnTheRight();
+    frame->Raise();
+    settle();
+    for (const Case& c : cases)
+    {
+        DockedWindow* pane = tool->asDockedWindow();
+        const wxRect docScreen = document->asDockedWindow()->screenRect();
+        const wxPoint start = pane->screenRect().GetTopLeft() + wxPoint(10, 10);
+        startPaneDrag(*pane, start);
+        moveTo(start + wxPoint(30, 30), 300);
+        ASSERT_TRUE(driver().isDragging()) << c.position;
+        const wxPoint centre(docScreen.x + docScreen.width / 2, docScreen.y + docScreen.height / 2);
+        moveTo(centre, 10);
+        DockHintTracker* tracker = area->hintTracker();
+        ASSERT_TRUE(tracker);
+        DockSite* site = nullptr;
+        for (DockSite* s : tracker->sites())
+        {
+            if (s->component() == document.get() && s->position() == c.position)
+                site = s;
+        }
+        ASSERT_TRUE(site) << c.position;
+        const wxRect siteRect = site->GetScreenRect();
+        moveTo(siteRect.GetPosition() + wxPoint(siteRect.width / 2, siteRect.height / 2), 10);
+        EXPECT_EQ(tracker->target(), document.get());
+        EXPECT_EQ(tracker->position(), c.position);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetEventObject(frame);
+        up.SetPosition(frame->ScreenToClient(siteRect.GetPosition()));
+        frame->GetEventHandler()->ProcessEvent(up);
+        EXPECT_FALSE(driver().isActiveHandler(area));
+        auto* split = dynamic_cast<DockSplitter*>(tool->parent());
+        ASSERT_TRUE(split) << c.position;
+        EXPECT_EQ(split->orientation(), c.orientation) << c.position;
+        EXPECT_EQ(c.first ? split->first() : split->second(), tool.get()) << c.position;
+        EXPECT_EQ(c.first ? split->second() : split->first(), document.get()) << c.position;
+        EXPECT_EQ(tool->state(), DockState::Docked);
+        EXPECT_EQ(area->hintTracker(), nullptr);
+        EXPECT_EQ(currentDragFrame(), nullptr);
+    }
+}
+
+TEST_F(PaneDragTest, LosingTheCaptureCancelsTheDrag)
+{
+    documentWithToolOnTheRight();
+    DockedWindow* pane = tool->asDockedWindow();
+    DockComponent* parent = tool->parent();
+    const wxPoint start = pane->screenRect().GetTopLeft() + wxPoint(10, 10);
+    startPaneDrag(*pane, start);
+    moveTo(start + wxPoint(40, 40), 300);
+    ASSERT_TRUE(driver().isDragging());
+    wxMouseCaptureLostEvent lost(frame->GetId());
+    lost.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(driver().isActiveHandler(area));
+    EXPECT_EQ(tool->state(), DockState::Docked);
+    EXPECT_EQ(tool->parent(), parent);
+    EXPECT_EQ(area->hintTracker(), nullptr);
 }
 
 } // namespace
