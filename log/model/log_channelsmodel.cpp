@@ -5,6 +5,7 @@
 
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace ryn
@@ -170,10 +171,14 @@ ChannelsModel::CollectedChannels ChannelsModel::collectChannels(bool loadedOnly)
     for (std::uint64_t i = 0; i < n; ++i)
     {
         LogFilePtr file(m_context->getLogFile(static_cast<unsigned>(i)));
-        if (!file || (loadedOnly && !file->isLoaded()))
+        if (!file)
+            continue;
+        const bool loaded = file->isLoaded();
+        if (loadedOnly && !loaded)
             continue;
         FileChannels& entry = collected.emplace_back();
         entry.file = std::move(file);
+        entry.loaded = loaded;
         entry.file->collectChannels(entry.channels);
     }
     return collected;
@@ -236,22 +241,28 @@ void ChannelsModel::rebuild()
     std::deque<ChannelName> rows;
     std::unordered_set<ChannelName, ChannelNameHash, ChannelNameEqual> listed;
     RenamePairs renames;
-    const CollectedChannels loaded = collectChannels(true);
-    for (const FileChannels& entry : loaded)
+    CollectedChannels all = collectChannels(false);
+    for (FileChannels& entry : all)
     {
+        if (!entry.loaded)
+            continue;
+        entry.infos.reserve(entry.channels.size());
+        entry.records.reserve(entry.channels.size());
         for (const LogChannelPtr& channel : entry.channels)
         {
-            const LogChannelInfoPtr info = channel->getInfo();
+            const LogChannelInfoPtr& info = entry.infos.emplace_back(channel->getInfo());
+            ChannelProperties*& known = entry.records.emplace_back(nullptr);
             if (!info)
                 continue;
             const ulvo::String& name = info->name;
-            const auto [identity, added] = m_identities.try_emplace(channel->identity(), name);
-            if (!added && !(identity->second.text() == name))
-                identity->second = ChannelName(name);
+            m_identities.emplace_back(channel->identity(), name);
             if (!listed.contains(name))
             {
-                const auto old = previous.find(channel->identity());
-                if (old != previous.end() && !(old->second.text() == name))
+                const auto old = std::lower_bound(previous.begin(), previous.end(), channel->identity(),
+                                                  [](const auto& entry, const ulvo::Uuid& id)
+                                                  { return entry.first < id; });
+                if (old != previous.end() && old->first == channel->identity() &&
+                    !(old->second.text() == name))
                     renames.emplace_back(old->second, ChannelName(name));
                 const ChannelName row(name);
                 if (info->flags.listed && !row.isHidden())
@@ -260,14 +271,24 @@ void ChannelsModel::rebuild()
                     rows.push_back(row);
                 }
             }
-            applyInterpolation(*channel, *info);
+            if (!name.StartsWith(L"~"))
+            {
+                known = &record(name);
+                applyInterpolation(*channel, *info);
+            }
         }
     }
+    // Overwriting: the last channel of an identity names it.
+    std::stable_sort(m_identities.begin(), m_identities.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto last = std::unique(m_identities.rbegin(), m_identities.rend(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; });
+    m_identities.erase(m_identities.begin(), last.base());
     dropLiveRenames(renames);
     resetRows(std::move(rows));
-    recomputeRanges(nullptr, loaded);
-    applyUnits();
-    applyZeroOffsetToAll(loaded);
+    recomputeRanges(nullptr, all);
+    applyUnits(all);
+    applyZeroOffsetToAll(all);
     m_layerValues.resize(m_context->getLayers().getActiveLayerCount());
     for (LayerValues& values : m_layerValues)
         values.clear();

@@ -190,17 +190,22 @@ private:
         std::unordered_map<ulvo::String, std::size_t, ChannelNameHash, ChannelNameEqual> m_index;
     };
 
-    // One file's channels, collected once for the passes of a rebuild.
+    // One file's channels, collected once for the passes of a rebuild, with the definitions and
+    // records the first pass found (empty, or null where it found none).
     struct FileChannels
     {
         LogFilePtr file;
+        bool loaded = false;
         std::vector<LogChannelPtr> channels;
+        std::vector<LogChannelInfoPtr> infos;
+        std::vector<ChannelProperties*> records;
     };
     using CollectedChannels = std::vector<FileChannels>;
     template<class T>
     using ByName = std::unordered_map<ChannelName, T, ChannelNameHash, ChannelNameEqual>;
 
-    using Identities = std::map<ulvo::Uuid, ChannelName>;
+    // Sorted by identity; the last channel seen of an identity names it.
+    using Identities = std::vector<std::pair<ulvo::Uuid, ChannelName>>;
     using RenamePairs = std::vector<std::pair<ChannelName, ChannelName>>;
 
     std::vector<LogFilePtr> loadedLogFiles() const;
@@ -214,19 +219,20 @@ private:
     // Properties.
     ChannelProperties& record(const ChannelName& name) { return getChannelColour(name); }
     ChannelProperties& record(const ulvo::String& name);
+    ChannelProperties& record(const FileChannels& entry, std::size_t k, const LogChannelInfo& definition);
     void reindexRecords();
     void notifyDisplayProperties();
     // The ranges of one name, or of every row for null.
     void recomputeRanges(const ChannelName* only, const CollectedChannels& loaded);
     void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition);
-    void applyZeroOffset(LogChannel& channel);
+    void applyZeroOffset(LogChannel& channel, ChannelProperties* known);
     void applyZeroOffsetToAll(const CollectedChannels& loaded);
     void applyZeroOffsetTo(const ChannelName& name);
 
     // Units.
-    void applyUnitsTo(LogChannel& channel);
+    void applyUnitsTo(LogChannel& channel, ChannelProperties* known);
     void applyUnits(const CollectedChannels& files);
-    void mergeUnits();
+    void mergeUnits(const CollectedChannels& files);
     ulvo::units::UnitID lookupKey(const LogChannelInfo& definition) const;
 
     // Texts.

@@ -31,6 +31,13 @@ ChannelProperties& ChannelsModel::record(const ulvo::String& name)
     return indexed != m_records.end() ? *indexed->second : getChannelColour(ChannelName(name));
 }
 
+ChannelProperties& ChannelsModel::record(const FileChannels& entry, std::size_t k,
+                                         const LogChannelInfo& definition)
+{
+    ChannelProperties* known = k < entry.records.size() ? entry.records[k] : nullptr;
+    return known ? *known : record(definition.name);
+}
+
 void ChannelsModel::reindexRecords()
 {
     m_records.clear();
@@ -171,14 +178,17 @@ void ChannelsModel::recomputeRanges(const ChannelName* only, const CollectedChan
         clearComputedRanges(properties);
     for (const FileChannels& entry : loaded)
     {
-        for (const LogChannelPtr& channel : entry.channels)
+        if (!entry.loaded)
+            continue;
+        for (std::size_t k = 0; k < entry.channels.size(); ++k)
         {
-            const LogChannelInfoPtr info = channel->getInfo();
+            const LogChannelInfoPtr info =
+                k < entry.infos.size() ? entry.infos[k] : entry.channels[k]->getInfo();
             if (!info || info->name.empty())
                 continue;
             const bool wanted = only ? only->text() == info->name : m_rowIndex.contains(info->name);
             if (wanted)
-                mergeChannelRange(record(info->name), *info);
+                mergeChannelRange(record(entry, k, *info), *info);
         }
     }
 }
@@ -249,12 +259,12 @@ void ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo
     }
 }
 
-void ChannelsModel::applyZeroOffset(LogChannel& channel)
+void ChannelsModel::applyZeroOffset(LogChannel& channel, ChannelProperties* known)
 {
     const LogChannelInfoPtr info = channel.getInfo();
     if (!info)
         return;
-    const bool own = record(info->name).zeroOffset;
+    const bool own = (known ? *known : record(info->name)).zeroOffset;
     if (info->flags.zeroOffset != own || info->flags.zeroOffsetGlobal != m_zeroOffsetGlobal)
         channel.setZeroOffset(own, m_zeroOffsetGlobal);
 }
@@ -263,8 +273,10 @@ void ChannelsModel::applyZeroOffsetToAll(const CollectedChannels& loaded)
 {
     for (const FileChannels& entry : loaded)
     {
-        for (const LogChannelPtr& channel : entry.channels)
-            applyZeroOffset(*channel);
+        if (!entry.loaded)
+            continue;
+        for (std::size_t k = 0; k < entry.channels.size(); ++k)
+            applyZeroOffset(*entry.channels[k], k < entry.records.size() ? entry.records[k] : nullptr);
     }
 }
 
@@ -273,7 +285,7 @@ void ChannelsModel::applyZeroOffsetTo(const ChannelName& name)
     for (const LogFilePtr& file : loadedLogFiles())
     {
         if (const LogChannelPtr channel = file->findChannel(name.text()))
-            applyZeroOffset(*channel);
+            applyZeroOffset(*channel, nullptr);
     }
 }
 

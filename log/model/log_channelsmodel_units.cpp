@@ -5,6 +5,8 @@
 
 #include "ulvo_unitsystem.h"
 
+#include <algorithm>
+
 namespace ryn
 {
 namespace
@@ -65,12 +67,12 @@ void ChannelsModel::setUserBaseUnits(LogChannel& channel, const ulvo::units::Uni
     notifyContextChanged();
 }
 
-void ChannelsModel::applyUnitsTo(LogChannel& channel)
+void ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known)
 {
     const LogChannelInfoPtr snapshot = channel.getInfo();
     if (!snapshot)
         return;
-    ChannelProperties& properties = record(snapshot->name);
+    ChannelProperties& properties = known ? *known : record(snapshot->name);
     const auto system = m_context->getUnitSystem();
     ulvo::units::UnitID display = properties.displayUnits;
     if (system && display.isSet())
@@ -88,23 +90,31 @@ void ChannelsModel::applyUnitsTo(LogChannel& channel)
         channel.setUserBaseUnits(display, {map.m, map.c});
 }
 
-void ChannelsModel::mergeUnits()
+void ChannelsModel::mergeUnits(const CollectedChannels& files)
 {
     for (auto& [name, properties] : m_properties)
         properties.mergedFirst = true;
-    std::vector<LogChannelPtr> channels;
+    std::vector<LogChannelPtr> own;
     for (LogFile* file : m_context->getLayers().getLogFiles())
     {
         if (!file)
             continue;
-        channels.clear();
-        file->collectChannels(channels);
-        for (const LogChannelPtr& channel : channels)
+        const auto collected =
+            std::find_if(files.begin(), files.end(),
+                         [file](const FileChannels& entry) { return entry.file.get() == file; });
+        const bool known = collected != files.end();
+        if (!known)
         {
-            const LogChannelInfoPtr info = channel->getInfo();
+            own.clear();
+            file->collectChannels(own);
+        }
+        const std::vector<LogChannelPtr>& channels = known ? collected->channels : own;
+        for (std::size_t k = 0; k < channels.size(); ++k)
+        {
+            const LogChannelInfoPtr info = channels[k]->getInfo();
             if (!info)
                 continue;
-            ChannelProperties& properties = record(info->name);
+            ChannelProperties& properties = known ? record(*collected, k, *info) : record(info->name);
             const ulvo::units::UnitID& units = info->effectiveUnits();
             if (properties.mergedFirst)
             {
@@ -136,10 +146,10 @@ void ChannelsModel::applyUnits(const CollectedChannels& files)
 {
     for (const FileChannels& entry : files)
     {
-        for (const LogChannelPtr& channel : entry.channels)
-            applyUnitsTo(*channel);
+        for (std::size_t k = 0; k < entry.channels.size(); ++k)
+            applyUnitsTo(*entry.channels[k], k < entry.records.size() ? entry.records[k] : nullptr);
     }
-    mergeUnits();
+    mergeUnits(files);
 }
 
 void ChannelsModel::refreshUnits()
