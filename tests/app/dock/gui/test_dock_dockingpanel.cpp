@@ -545,3 +545,44 @@ TEST_F(PaneDragTest, LosingTheCaptureCancelsTheDrag)
 }
 
 } // namespace
+
+namespace
+{
+
+class PaneDropTest : public PaneDragTest
+{
+protected:
+    // Drags `moved` onto the site of `target` at `position`; false when there is no such site.
+    bool dropOnSite(DockComponent& moved, DockComponent& target, DockPosition position)
+    {
+        const wxPoint start = moved.asDockedWindow()->screenRect().GetTopLeft() + wxPoint(10, 10);
+        startPaneDrag(*moved.asDockedWindow(), start);
+        moveTo(start + wxPoint(30, 30), 300);
+        const wxRect over = target.asDockedWindow()->screenRect();
+        moveTo(over.GetPosition() + wxPoint(over.width / 2, over.height / 2), 10);
+        DockSite* site = nullptr;
+        for (DockSite* s : area->hintTracker()->sites())
+        {
+            if (s->component() == &target && s->position() == position)
+                site = s;
+        }
+        const wxPoint at = site ? site->GetScreenRect().GetPosition() + wxPoint(4, 4) : wxPoint(-500, -500);
+        moveTo(at, 10);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetEventObject(frame);
+        up.SetPosition(frame->ScreenToClient(at));
+        frame->GetEventHandler()->ProcessEvent(up);
+        return site != nullptr;
+    }
+};
+
+TEST_F(PaneDropTest, ReleasedAwayFromEverySiteThePaneStays)
+{
+    documentWithToolOnTheRight();
+    DockComponent* parent = tool->parent();
+    EXPECT_FALSE(dropOnSite(*tool, *tool, DockPositionLeft));
+    EXPECT_EQ(tool->parent(), parent);
+    EXPECT_EQ(tool->state(), DockState::Docked);
+}
+
+} // namespace
