@@ -123,9 +123,10 @@ bool isSet(const ChannelLimit& end)
     return end.enabled;
 }
 
-// The end of the view range that the limit's style picks.
-double viewEnd(const ChannelLimit& limit, double rounded, double automatic, double sensor, double possible,
-               double fallback)
+// The end of the view range that the limit's style picks; the definition's other ends are only
+// asked for when the style wants them.
+double viewEnd(const ChannelLimit& limit, double rounded, double automatic, const LogChannelInfo& definition,
+               bool lower)
 {
     if (!limit.enabled)
         return rounded;
@@ -134,15 +135,15 @@ double viewEnd(const ChannelLimit& limit, double rounded, double automatic, doub
     case 0:
         return automatic;
     case 1:
-        return sensor;
+        return lower ? definition.displaySensorMinimum() : definition.displaySensorMaximum();
     case 2:
-        return possible;
+        return lower ? definition.displayMinimumPossible() : definition.displayMaximumPossible();
     case 3:
         return limit.value;
     case 4:
         return rounded;
     default:
-        return fallback;
+        return definition.toDisplay(lower ? definition.minimum() : definition.maximum());
     }
 }
 
@@ -317,8 +318,6 @@ void clearComputedRanges(ChannelProperties& record)
 
 void mergeChannelRange(ChannelProperties& record, const LogChannelInfo& definition)
 {
-    const double defaultMin = definition.toDisplay(definition.minimum());
-    const double defaultMax = definition.toDisplay(definition.maximum());
     const double autoMin = definition.displayAutoMinimum();
     const double autoMax = definition.displayAutoMaximum();
 
@@ -334,10 +333,8 @@ void mergeChannelRange(ChannelProperties& record, const LogChannelInfo& definiti
     store(record.autoRange.max, autoHi ? std::optional<double>(hi) : std::nullopt);
 
     const ChannelLimits& limits = record.limits;
-    const double minimum = viewEnd(limits.min, lo, autoMin, definition.displaySensorMinimum(),
-                                   definition.displayMinimumPossible(), defaultMin);
-    const double maximum = viewEnd(limits.max, hi, autoMax, definition.displaySensorMaximum(),
-                                   definition.displayMaximumPossible(), defaultMax);
+    const double minimum = viewEnd(limits.min, lo, autoMin, definition, true);
+    const double maximum = viewEnd(limits.max, hi, autoMax, definition, false);
     // A rounded end exists only where the automatic range gave one.
     const bool roundedMin = !limits.min.enabled || limits.min.style == 4;
     const bool roundedMax = !limits.max.enabled || limits.max.style == 4;
