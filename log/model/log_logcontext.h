@@ -2,6 +2,7 @@
 // The project as views, models and dialogs see it: its log file model, ranges, channel list model,
 // palette and view settings, and the list of receivers of its events. The project implements it;
 // the convenience operations below are written once here on top of the accessors.
+#include "log_channelname.h"
 #include "log_logfilemodel.h"
 #include "log_logfilesource.h"
 #include "log_palette.h"
@@ -98,6 +99,13 @@ public:
     {
         return getRanges()->getLayerSelectionTime(index);
     }
+
+    // Through the channel list model.
+    ulvo::String labelText(const ChannelName& name);
+    // Low first, also when the stored minimum lies above the maximum.
+    std::pair<double, double> getViewRange(const ChannelName& name);
+    ulvo::units::UnitID& getDisplayUnits(const ChannelName& name);
+    void setUserBaseUnits(LogChannel& channel, const ulvo::units::UnitID& units);
 
 protected:
     ~LogContext() = default;

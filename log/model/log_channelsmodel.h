@@ -1,0 +1,267 @@
+#pragma once
+// The project's list of channel names: one row per listed, visible channel name of the loaded log
+// files in order of first appearance, a column of names and one column per active layer with the
+// channel's value at the shared cursor. Beside the rows it keeps, per name, the display
+// properties and unit preferences that every view shares, pushes them into the channels of the
+// open files, and formats labels and values for the views. GUI thread only.
+#include "log_channelname.h"
+#include "log_channelproperties.h"
+
+#include "log_channel.h"
+#include "log_cursordata.h"
+#include "log_events.h"
+#include "log_layers.h"
+#include "log_modelevents.h"
+
+#include "ulvo_elementmodel.h"
+#include "ulvo_eventhandlers.h"
+#include "ulvo_modelselection.h"
+#include "ulvo_signal.h"
+#include "ulvo_uuid.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ulvo
+{
+class Archive;
+}
+
+namespace ryn
+{
+
+class LogContext;
+
+// Rows give no text of their own: the model answers its cells itself, and sorting through the
+// traits keeps the rebuild order.
+class ChannelTraits : public ulvo::ModelTraits<ChannelName>
+{
+public:
+    ulvo::String getDisplayText(const ChannelName&, int) const override { return {}; }
+};
+
+// Kinds of the rows of the channel list's kind icons besides a definition's own kinds.
+constexpr int kKindTimeRow = 8;
+constexpr int kKindDistanceRow = 9;
+
+class ChannelsModel : public ulvo::RandomAccessModel<ChannelName, std::deque<ChannelName>, ChannelTraits>,
+                      public ulvo::gui::wx::ModelEditorFactory,
+                      public ulvo::EventHandler<events::LogLoaded>,
+                      public ulvo::EventHandler<events::LogClosed>,
+                      public ulvo::EventHandler<events::LimitsChanged>,
+                      public ulvo::EventHandler<events::CursorData>,
+                      public ulvo::EventHandler<events::LayerConfigChanged>,
+                      public ulvo::EventHandler<events::LayersChanged>
+{
+public:
+    // Registers with the context and rebuilds; without a context the model stays empty.
+    explicit ChannelsModel(LogContext* context);
+    ~ChannelsModel() override;
+    ChannelsModel(const ChannelsModel&) = delete;
+    ChannelsModel& operator=(const ChannelsModel&) = delete;
+
+    // Cells: "Channel" and the active layers' names; the label, then the values at the cursor.
+    int columnCount(const ulvo::ModelIndex& = ulvo::ModelIndex::invalid) const override;
+    ulvo::String columnHeaderText(int column,
+                                  const ulvo::ModelIndex& = ulvo::ModelIndex::invalid) const override;
+    ulvo::String text(const ulvo::ModelIndex& index, int role) const override;
+    wxWindow* createEditor(wxWindow*, ulvo::Model&, const ulvo::ModelIndex&,
+                           const ulvo::gui::wx::ModelEditorStyle&, ulvo::ModelEditorHost*) override
+    {
+        return nullptr;
+    }
+
+    // Rows.
+    // The shared empty name outside the rows.
+    const ChannelName& rowName(int row) const;
+    const ChannelName* rowNamePtr(int row) const;
+    const ChannelName* findRowName(const ChannelName& name) const;
+    ulvo::ModelIndex findRow(const ChannelName& name) const;
+    // The display value at the cursor; 0 where the layer or the value is missing.
+    double cursorValue(const ChannelName& name, unsigned layer) const;
+    LogContext* context() const { return m_context; }
+    void notifyContextChanged();
+    LogChannelPtr findChannel(const ChannelName& name) const;
+    ulvo::ModelSelection& selection() { return m_selection; }
+
+    void rebuild();
+    void refreshCursorValues();
+
+    // Colours.
+    // The name's record, made on first use with the palette's next channel colour.
+    ChannelProperties& getChannelColour(const ChannelName& name);
+    ulvo::gui::wx::SmartColour& setChannelColour(const ChannelName& name,
+                                                 const ulvo::gui::wx::SmartColour& colour);
+    ulvo::gui::wx::Colour rowColour(int row);
+    bool getGlobalColourOverride(const ChannelName& name);
+    void setGlobalColourOverride(const ChannelName& name, bool flag);
+    bool isGlobalColourOnAll() const { return m_globalColourOnAll; }
+    void setGlobalColourOnAll(bool flag);
+    bool usesGlobalColour(const ChannelName& name);
+    bool rowUsesGlobalColour(int row);
+    std::pair<ulvo::gui::wx::SmartColour*, bool> colourAndGlobalFlag(const ChannelName& name);
+
+    // View range and alarms.
+    ChannelLimits& getLimits(const ChannelName& name);
+    ChannelLimits& getAlarms(const ChannelName& name);
+    void setLimits(const ChannelName& name, const ChannelLimits& limits);
+    void setAlarms(const ChannelName& name, const ChannelLimits& alarms);
+    void getViewRange(const ChannelName& name, double* min, double* max);
+    double viewRangeMin(const ChannelName& name);
+    double viewRangeMax(const ChannelName& name);
+    bool isAlarm(const ChannelName& name, unsigned layer);
+    // Every row's ranges again, then the values at the cursor.
+    void refreshRanges();
+
+    // Decimals, interpolation and zero offset.
+    int getDecimalPlacesSetting(const ChannelName& name);
+    void setDecimalPlaces(const ChannelName& name, int places);
+    // The setting, else the main log file's definition; 0 without either.
+    int decimalPlacesFor(const ChannelName& name);
+    void setInterpolation(const ChannelName& name, int mode);
+    void setZeroOffset(const ChannelName& name, bool flag);
+    bool isZeroOffsetGlobal() const { return m_zeroOffsetGlobal; }
+    void setZeroOffsetGlobal(bool flag);
+
+    // The model-wide switches and the properties, inside the project's "channels" element.
+    void serialize(ulvo::Archive& archive);
+
+    // Units.
+    ulvo::units::UnitID& getDisplayUnits(const ChannelName& name);
+    void setDisplayUnits(LogChannel& channel, const ulvo::units::UnitID& units);
+    void setUserBaseUnits(LogChannel& channel, const ulvo::units::UnitID& units);
+    // Every channel of every file takes its name's units; then the layers' units are merged.
+    void applyUnits();
+    void refreshUnits();
+    ulvo::String unitsText(const ChannelName& name);
+
+    // Cell texts.
+    void labelText(ulvo::String& out, const ChannelName& name);
+    ulvo::String getLabelWithUnits(const ChannelName& name);
+    // Empty for a layer that does not exist, "-" where it has no value.
+    void cursorValueText(ulvo::String& out, const ChannelName& name, int layer);
+    void rawValueText(ulvo::String& out, const ChannelName& name, int layer);
+    // The value in a layer or its difference to the reference layer (-1 for none), in the raw
+    // mode 0 engineering, 1 raw decimal, 2 raw hexadecimal; the alarm follows the layer's value.
+    const ulvo::String& cellText(ulvo::String& out, double& number, bool& alarm, const ChannelName& name,
+                                 int layer, int referenceLayer, int rawMode);
+    // The definition's kind of the row's channel; 0 when none is found.
+    int rowKind(int row);
+    bool cellTip(const ulvo::ModelIndex& index, ulvo::String& out);
+
+    ulvo::Signal<>& cursorValuesChanged() { return m_cursorValuesChanged; }
+    ulvo::Signal<>& channelsRebuilt() { return m_channelsRebuilt; }
+    ulvo::Signal<>& displayPropertiesChanged() { return m_displayPropertiesChanged; }
+    ulvo::Signal<>& alarmsChanged() { return m_alarmsChanged; }
+    ulvo::Signal<>& unitsChanged() { return m_unitsChanged; }
+    ulvo::Signal<ChannelName, ChannelName>& channelRenamed() { return m_channelRenamed; }
+    ulvo::Signal<ChannelName>& interpolationChanged() { return m_interpolationChanged; }
+    ulvo::Signal<bool>& globalColourOnAllChanged() { return m_globalColourOnAllChanged; }
+
+    void handleEvent(const events::LogLoaded&) override { rebuild(); }
+    void handleEvent(const events::LogClosed&) override { rebuild(); }
+    void handleEvent(const events::LayerConfigChanged&) override { rebuild(); }
+    void handleEvent(const events::LayersChanged&) override { rebuild(); }
+    void handleEvent(const events::LimitsChanged&) override { refreshRanges(); }
+    void handleEvent(const events::CursorData&) override { refreshCursorValues(); }
+
+private:
+    // One layer's values at the cursor, found by channel name. Clearing keeps the storage: the
+    // next refresh brings the same names in the same order, which then cost no lookup.
+    class LayerValues
+    {
+    public:
+        const CursorChannelValue* find(const ulvo::String& name) const;
+        // Overwrites the value of that name or appends it; `position` is its place in the
+        // incoming list.
+        void put(const CursorChannelValue& value, std::size_t position);
+        void clear() { m_count = 0; }
+
+    private:
+        CursorChannelValue* slot(const ulvo::String& name);
+
+        std::vector<CursorChannelValue> m_values;
+        std::size_t m_count = 0;
+        // Hints, checked against the slot's name: slots are reused after a clear.
+        std::unordered_map<ulvo::String, std::size_t, ChannelNameHash, ChannelNameEqual> m_index;
+    };
+
+    // One file's channels, collected once for the passes of a rebuild, with the definitions and
+    // records the first pass found (empty, or null where it found none).
+    struct FileChannels
+    {
+        LogFilePtr file;
+        bool loaded = false;
+        std::vector<LogChannelPtr> channels;
+        std::vector<LogChannelInfoPtr> infos;
+        std::vector<ChannelProperties*> records;
+    };
+    using CollectedChannels = std::vector<FileChannels>;
+    template<class T>
+    using ByName = std::unordered_map<ChannelName, T, ChannelNameHash, ChannelNameEqual>;
+
+    // Sorted by identity; the last channel seen of an identity names it.
+    using Identities = std::vector<std::pair<ulvo::Uuid, ChannelName>>;
+    using RenamePairs = std::vector<std::pair<ChannelName, ChannelName>>;
+
+    std::vector<LogFilePtr> loadedLogFiles() const;
+    CollectedChannels collectChannels(bool loadedOnly) const;
+    bool layerHasLiveFile(int layer) const;
+    LogFile* layerLogFile(int layer) const;
+    const CursorChannelValue* valueIn(const ChannelName& name, int layer) const;
+    void resetRows(std::deque<ChannelName> rows);
+    void dropLiveRenames(RenamePairs& renames) const;
+
+    // Properties.
+    ChannelProperties& record(const ChannelName& name) { return getChannelColour(name); }
+    ChannelProperties& record(const ulvo::String& name);
+    ChannelProperties& record(const FileChannels& entry, std::size_t k, const LogChannelInfo& definition);
+    void reindexRecords();
+    void notifyDisplayProperties();
+    // The ranges of one name, or of every row for null.
+    void recomputeRanges(const ChannelName* only, const CollectedChannels& loaded);
+    void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition);
+    void applyZeroOffset(LogChannel& channel, ChannelProperties* known);
+    void applyZeroOffsetToAll(const CollectedChannels& loaded);
+    void applyZeroOffsetTo(const ChannelName& name);
+
+    // Units.
+    void applyUnitsTo(LogChannel& channel, ChannelProperties* known);
+    void applyUnits(const CollectedChannels& files);
+    void mergeUnits(const CollectedChannels& files);
+    ulvo::units::UnitID lookupKey(const LogChannelInfo& definition) const;
+
+    // Texts.
+    void engineeringText(ulvo::String& out, const ulvocom::Var& value, const ChannelName& name, int layer);
+    void valueText(ulvo::String& out, const ChannelName& name, int layer, bool raw);
+    void differenceText(ulvo::String& out, double& number, const CursorChannelValue& p,
+                        const CursorChannelValue& q, int rawMode, int decimals);
+
+    LogContext* m_context;
+    std::vector<LayerValues> m_layerValues;
+    ChannelPropertiesMap m_properties;
+    // The records by hash; the ordered map keeps them for the archive's name order.
+    ByName<ChannelProperties*> m_records;
+    Identities m_identities;
+    ByName<int> m_rowIndex;
+    CursorData m_cursorScratch;
+    mutable ulvo::String m_scratch;
+    ulvo::Signal<> m_cursorValuesChanged;
+    ulvo::Signal<> m_channelsRebuilt;
+    ulvo::Signal<> m_displayPropertiesChanged;
+    ulvo::Signal<> m_alarmsChanged;
+    ulvo::Signal<> m_unitsChanged;
+    ulvo::Signal<ChannelName, ChannelName> m_channelRenamed;
+    ulvo::Signal<ChannelName> m_interpolationChanged;
+    ulvo::ModelSelection m_selection;
+    std::uint64_t m_palettePosition = 0;
+    bool m_globalColourOnAll = false;
+    ulvo::Signal<bool> m_globalColourOnAllChanged;
+    bool m_zeroOffsetGlobal = true;
+};
+
+} // namespace ryn

@@ -1,0 +1,179 @@
+#include "log_channelsmodel.h"
+
+#include "log_channelinfo.h"
+#include "log_logcontext.h"
+
+#include "ulvo_unitsystem.h"
+
+#include <algorithm>
+
+namespace ryn
+{
+namespace
+{
+
+// The quantity of channels without units, whose unit text is empty.
+const wchar_t* const kUnitless = L"unitless";
+
+} // namespace
+
+ulvo::units::UnitID& ChannelsModel::getDisplayUnits(const ChannelName& name)
+{
+    return record(name).displayUnits;
+}
+
+ulvo::units::UnitID ChannelsModel::lookupKey(const LogChannelInfo& definition) const
+{
+    if (!definition.units.isSet())
+        return {};
+    ulvo::units::UnitID key = definition.units;
+    if (const auto system = m_context->getUnitSystem())
+        system->canonicalize(key);
+    return key.quantity == kUnitless ? ulvo::units::UnitID() : key;
+}
+
+void ChannelsModel::setDisplayUnits(LogChannel& channel, const ulvo::units::UnitID& units)
+{
+    const LogChannelInfoPtr info = channel.getInfo();
+    if (!info)
+        return;
+    ulvo::units::UnitID& stored = record(ChannelName(info->name)).displayUnits;
+    if (stored == units)
+        return;
+    stored = units;
+    refreshUnits();
+    notifyContextChanged();
+}
+
+void ChannelsModel::setUserBaseUnits(LogChannel& channel, const ulvo::units::UnitID& units)
+{
+    if (!m_context)
+        return;
+    LogChannelInfoPtr info = channel.getInfo();
+    if (!info)
+        return;
+    if (info->flags.maths)
+    {
+        channel.setSourceUnits(units);
+        info = channel.getInfo();
+    }
+    ChannelProperties& properties = record(ChannelName(info->name));
+    ulvo::units::UnitID& entry = properties.baseUnitLookup[lookupKey(*info)];
+    if (entry == units && properties.userBaseUnits == units)
+        return;
+    entry = units;
+    properties.userBaseUnits = units;
+    refreshUnits();
+    notifyContextChanged();
+}
+
+void ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known)
+{
+    const LogChannelInfoPtr snapshot = channel.getInfo();
+    if (!snapshot)
+        return;
+    ChannelProperties& properties = known ? *known : record(snapshot->name);
+    const auto system = m_context->getUnitSystem();
+    ulvo::units::UnitID display = properties.displayUnits;
+    if (system && display.isSet())
+        system->canonicalize(display);
+    // The channel setters copy the definition before they compare: only a change calls them.
+    const ulvo::units::UnitID& base = properties.baseUnitLookup[lookupKey(*snapshot)];
+    if (!(snapshot->overrideUnits == base))
+        channel.setDisplayUnits(base);
+    ulvo::units::LinearMap map;
+    // Units of another quantity, or unknown ones, leave the values unconverted.
+    if (system && display.isSet())
+        system->convert(snapshot->effectiveUnits(), display, map);
+    if (!(snapshot->displayUnits == display) || snapshot->displayGain != map.m ||
+        snapshot->displayOffset != map.c)
+        channel.setUserBaseUnits(display, {map.m, map.c});
+}
+
+void ChannelsModel::mergeUnits(const CollectedChannels& files)
+{
+    for (auto& [name, properties] : m_properties)
+        properties.mergedFirst = true;
+    std::vector<LogChannelPtr> own;
+    for (LogFile* file : m_context->getLayers().getLogFiles())
+    {
+        if (!file)
+            continue;
+        const auto collected =
+            std::find_if(files.begin(), files.end(),
+                         [file](const FileChannels& entry) { return entry.file.get() == file; });
+        const bool known = collected != files.end();
+        if (!known)
+        {
+            own.clear();
+            file->collectChannels(own);
+        }
+        const std::vector<LogChannelPtr>& channels = known ? collected->channels : own;
+        for (std::size_t k = 0; k < channels.size(); ++k)
+        {
+            const LogChannelInfoPtr info = channels[k]->getInfo();
+            if (!info)
+                continue;
+            ChannelProperties& properties = known ? record(*collected, k, *info) : record(info->name);
+            const ulvo::units::UnitID& units = info->effectiveUnits();
+            if (properties.mergedFirst)
+            {
+                properties.mergedFirst = false;
+                if (!(properties.mergedUnits == units))
+                    properties.mergedUnits = units;
+            }
+            else if (!(properties.mergedUnits == units))
+            {
+                properties.mergedUnits = ulvo::units::UnitID(L"mixed", L"");
+            }
+        }
+    }
+    // Names no layer shows have no merged units.
+    for (auto& [name, properties] : m_properties)
+    {
+        if (properties.mergedFirst && properties.mergedUnits.isSet())
+            properties.mergedUnits = ulvo::units::UnitID();
+    }
+}
+
+void ChannelsModel::applyUnits()
+{
+    if (m_context)
+        applyUnits(collectChannels(false));
+}
+
+void ChannelsModel::applyUnits(const CollectedChannels& files)
+{
+    for (const FileChannels& entry : files)
+    {
+        for (std::size_t k = 0; k < entry.channels.size(); ++k)
+            applyUnitsTo(*entry.channels[k], k < entry.records.size() ? entry.records[k] : nullptr);
+    }
+    mergeUnits(files);
+}
+
+void ChannelsModel::refreshUnits()
+{
+    applyUnits();
+    refreshRanges();
+    notifyAllChanged();
+    m_unitsChanged();
+}
+
+ulvo::String ChannelsModel::unitsText(const ChannelName& name)
+{
+    const ChannelProperties& properties = record(name);
+    const ulvo::units::UnitID& display = properties.displayUnits;
+    if (display.quantity.empty() && !display.unit.empty())
+        return display.unit;
+    const auto system = m_context ? m_context->getUnitSystem() : nullptr;
+    if (!display.quantity.empty())
+    {
+        const ulvo::units::UnitDefinition* unit = system ? system->findUnit(display) : nullptr;
+        return unit ? unit->displayUnit : ulvo::String();
+    }
+    const ulvo::units::UnitDefinition* unit = system ? system->findUnit(properties.mergedUnits) : nullptr;
+    return unit ? unit->displayUnit : properties.mergedUnits.unit;
+}
+
+} // namespace ryn

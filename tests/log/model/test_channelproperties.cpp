@@ -1,0 +1,260 @@
+#include "log_channelcelltexts.h"
+#include "log_channelinfo.h"
+#include "log_channelproperties.h"
+
+#include "ulvo_archivexml.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+using ryn::ChannelLimit;
+using ryn::ChannelLimits;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+ChannelLimits limits(bool minOn, double minValue, bool maxOn, double maxValue)
+{
+    return ChannelLimits{ChannelLimit{minOn, minValue, 0}, ChannelLimit{maxOn, maxValue, 0}};
+}
+
+TEST(ChannelLimitPairTest, TestsTheLowerLimitFirstAndKeepsValuesAtALimitInside)
+{
+    struct Case
+    {
+        ChannelLimits pair;
+        double x;
+        int expected;
+    };
+    const ChannelLimits crossed = limits(true, 10, true, 5);
+    const Case cases[] = {
+        {limits(false, 0, false, 0), -1e9, 0},
+        {crossed, 7, 1},
+        {crossed, 12, 2},
+        {crossed, 3, 1},
+        {crossed, 10, 2},
+        {limits(true, 10, true, 20), 10, 0},
+        {limits(true, 10, true, 20), 20, 0},
+        {limits(true, 10, true, 20), NAN, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.pair.test(c.x), c.expected) << c.x;
+    EXPECT_EQ(limits(true, 10, false, 0).test(ulvocom::Var::fromSigned(9)), 1);
+}
+
+TEST(ChannelLimitPairTest, EqualityComparesAllSixFieldsAndNeverANaN)
+{
+    EXPECT_EQ(limits(true, 1, false, 2), limits(true, 1, false, 2));
+    EXPECT_NE(limits(true, 1, false, 2), limits(true, 1, false, 3));
+    ChannelLimits styled = limits(true, 1, false, 2);
+    styled.max.style = 3;
+    EXPECT_NE(styled, limits(true, 1, false, 2));
+    EXPECT_NE(limits(true, NAN, false, 0), limits(true, NAN, false, 0));
+}
+
+TEST(ChannelLimitPairTest, ArchiveRoundTripAndAMissingEndIsKept)
+{
+    ChannelLimits pair{ChannelLimit{true, -2.5, 3}, ChannelLimit{false, 7.25, 1}};
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"alarms");
+    pair.serialize(out);
+    out.leaveChild();
+    ulvo::String xml;
+    out.toString(xml, false);
+    EXPECT_NE(xml.find(L"<min enabled=\"1\" value=\"-2.5\" style=\"3\"/>"), ulvo::String::npos) << xml;
+
+    ChannelLimits read;
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(xml);
+    in.enterChild(L"alarms");
+    read.serialize(in);
+    in.leaveChild();
+    EXPECT_EQ(read, pair);
+
+    ChannelLimits kept = limits(false, 0, true, 99);
+    ulvo::ArchiveXml partial(ulvo::Archive::kLoading);
+    partial.fromString(L"<alarms><min enabled=\"1\" value=\"4\" style=\"0\"/></alarms>");
+    partial.enterChild(L"alarms");
+    kept.serialize(partial);
+    partial.leaveChild();
+    EXPECT_EQ(kept, limits(true, 4, true, 99));
+}
+
+TEST(RangeRoundingTest, RoundsOutwardWithOneStepOrOnePerSideAcrossZero)
+{
+    struct Case
+    {
+        double lo, hi, expectedLo, expectedHi;
+    };
+    const Case cases[] = {
+        {0, 80, 0, 100},       {0, 120, 0, 200}, {-3, 7, -5, 10},     {7, -3, -5, 10},
+        {0.01, 0.04, 0, 0.05}, {5, 5, 5, 5},     {-80, -10, -100, 0}, {1e308, 1.7e308, 1e308, 1.7e308},
+    };
+    for (const Case& c : cases)
+    {
+        double lo = c.lo;
+        double hi = c.hi;
+        ryn::roundRangeOutward(lo, hi);
+        EXPECT_DOUBLE_EQ(lo, c.expectedLo) << c.lo << " " << c.hi;
+        EXPECT_DOUBLE_EQ(hi, c.expectedHi) << c.lo << " " << c.hi;
+    }
+    EXPECT_DOUBLE_EQ(ryn::rangeStep(37), 50);
+    EXPECT_DOUBLE_EQ(ryn::rangeStep(-0.03), -0.05);
+    EXPECT_EQ(ryn::rangeStep(0), 1);
+    EXPECT_EQ(ryn::rangeStep(kInf), 1);
+    EXPECT_EQ(ryn::rangeStep(NAN), 1);
+}
+
+ryn::LogChannelInfoPtr definitionWithAutoRange(double lo, double hi)
+{
+    ryn::LogChannelInfoPtr info = ryn::LogChannelInfo::create();
+    info->name = L"Speed";
+    info->autoLimitsMin = lo;
+    info->autoLimitsMax = hi;
+    return info;
+}
+
+TEST(ChannelRangeMergeTest, UnitesTheRoundedAutomaticRangesOfEveryFile)
+{
+    ryn::ChannelProperties record;
+    ryn::clearComputedRanges(record);
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(0, 80));
+    EXPECT_EQ(record.autoRange, limits(true, 0, true, 100));
+    EXPECT_EQ(record.viewRange, limits(true, 0, true, 100));
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(10, 120));
+    EXPECT_EQ(record.autoRange, limits(true, 0, true, 200));
+    EXPECT_EQ(record.viewRange, limits(true, 0, true, 200));
+
+    // A typed minimum replaces the computed one; the styles follow the setting once united.
+    record.limits.min = ChannelLimit{true, -10, 3};
+    ryn::clearComputedRanges(record);
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(0, 80));
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(10, 120));
+    EXPECT_DOUBLE_EQ(record.viewRange.min.value, -10);
+    EXPECT_DOUBLE_EQ(record.viewRange.max.value, 200);
+    EXPECT_EQ(record.viewRange.min.style, 3);
+}
+
+TEST(ChannelRangeMergeTest, EndsWithoutDataStayOutOfTheUnion)
+{
+    ryn::ChannelProperties record;
+    ryn::clearComputedRanges(record);
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(-3, 7));
+    EXPECT_EQ(record.viewRange, limits(true, -5, true, 10));
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(0, kInf));
+    EXPECT_EQ(record.autoRange, limits(true, -5, true, 10));
+    EXPECT_EQ(record.viewRange, limits(true, -5, true, 10));
+
+    ryn::ChannelProperties empty;
+    ryn::LogChannelInfoPtr noData = definitionWithAutoRange(0, 0);
+    noData->dataLimitsMin = -kInf;
+    noData->dataLimitsMax = kInf;
+    ryn::mergeChannelRange(empty, *noData);
+    EXPECT_FALSE(empty.autoRange.min.enabled);
+    EXPECT_FALSE(empty.viewRange.max.enabled);
+}
+
+TEST(InterpolationNameTest, UnknownNamesReadAsDefaultAndUnknownCodesWriteNothing)
+{
+    EXPECT_EQ(ryn::interpolation::fromName(L"Cubic"), 3);
+    EXPECT_EQ(ryn::interpolation::fromName(L"MultiSelect"), -3);
+    EXPECT_EQ(ryn::interpolation::fromName(L"Spline"), ryn::interpolation::kDefault);
+    EXPECT_EQ(ryn::interpolation::name(-1), L"Undefined");
+    EXPECT_EQ(ryn::interpolation::name(7), L"");
+}
+
+ryn::ChannelPropertiesMap roundTrip(ryn::ChannelPropertiesMap& map, ulvo::String* xml = nullptr)
+{
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"properties");
+    ryn::serializeChannelProperties(out, map);
+    out.leaveChild();
+    ulvo::String text;
+    out.toString(text, false);
+    if (xml)
+        *xml = text;
+    ryn::ChannelPropertiesMap read;
+    read[L"Stale"].decimalPlaces = 4;
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(text);
+    in.enterChild(L"properties");
+    ryn::serializeChannelProperties(in, read);
+    in.leaveChild();
+    return read;
+}
+
+TEST(ChannelPropertiesArchiveTest, RoundTripKeepsEveryArchivedFieldAndReplacesTheMap)
+{
+    ryn::ChannelPropertiesMap map;
+    ryn::ChannelProperties& speed = map[L"Speed"];
+    speed.colour = ulvo::gui::wx::SmartColour(ulvo::gui::wx::Colour{10, 20, 30, 255});
+    speed.globalColourOverride = true;
+    speed.alarms = limits(false, 0, true, 250);
+    speed.limits = ChannelLimits{ChannelLimit{true, 0, 3}, ChannelLimit{true, 300, 2}};
+    speed.viewRange = limits(true, 1, true, 2);
+    speed.decimalPlaces = 2;
+    speed.displayUnits = ulvo::units::UnitID(L"km/h", L"velocity");
+    speed.userBaseUnits = ulvo::units::UnitID(L"m/s", L"velocity");
+    speed.baseUnitLookup[ulvo::units::UnitID(L"m/s", L"velocity")] = ulvo::units::UnitID(L"mph", L"velocity");
+    speed.interpolation = ryn::interpolation::kCosine;
+    speed.zeroOffset = false;
+    map[L"RPM"];
+
+    ulvo::String xml;
+    ryn::ChannelPropertiesMap read = roundTrip(map, &xml);
+    EXPECT_NE(xml.find(L"interpolation=\"Cosine\""), ulvo::String::npos) << xml;
+    EXPECT_NE(xml.find(L"<zero_offset>0</zero_offset>"), ulvo::String::npos) << xml;
+    // Name order: "RPM" before "Speed".
+    EXPECT_LT(xml.find(L"name=\"RPM\""), xml.find(L"name=\"Speed\""));
+
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read.count(L"Stale"), 0u);
+    const ryn::ChannelProperties& back = read.at(L"Speed");
+    EXPECT_EQ(back.colour.colour(), (ulvo::gui::wx::Colour{10, 20, 30, 255}));
+    EXPECT_TRUE(back.globalColourOverride);
+    EXPECT_EQ(back.alarms, speed.alarms);
+    EXPECT_EQ(back.limits, speed.limits);
+    EXPECT_FALSE(back.viewRange.min.enabled);
+    EXPECT_EQ(back.decimalPlaces, 2);
+    EXPECT_EQ(back.displayUnits, speed.displayUnits);
+    EXPECT_EQ(back.userBaseUnits, speed.userBaseUnits);
+    EXPECT_EQ(back.baseUnitLookup, speed.baseUnitLookup);
+    EXPECT_EQ(back.interpolation, ryn::interpolation::kCosine);
+    EXPECT_FALSE(back.zeroOffset);
+    EXPECT_TRUE(read.at(L"RPM").zeroOffset);
+}
+
+TEST(ChannelPropertiesArchiveTest, UnknownInterpolationAndMissingFieldsLoadAsDefaults)
+{
+    ryn::ChannelPropertiesMap read;
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(L"<properties><item><key name=\"Gear\"/><value interpolation=\"Spline\" "
+                  L"decimal_places=\"1\"/></item><item><key name=\"Gear\"/><value "
+                  L"global_colour_override=\"1\"/></item></properties>");
+    in.enterChild(L"properties");
+    ryn::serializeChannelProperties(in, read);
+    in.leaveChild();
+    ASSERT_EQ(read.size(), 1u);
+    const ryn::ChannelProperties& gear = read.at(L"Gear");
+    EXPECT_EQ(gear.interpolation, ryn::interpolation::kDefault);
+    EXPECT_EQ(gear.decimalPlaces, 1);
+    EXPECT_TRUE(gear.globalColourOverride);
+    EXPECT_TRUE(gear.zeroOffset);
+    EXPECT_EQ(gear.colour, ulvo::gui::wx::SmartColour());
+}
+
+TEST(BaseUnitLookupTest, KeysDifferingOnlyInTheirGroupAreOneEntry)
+{
+    ryn::BaseUnitLookup lookup;
+    ulvo::units::UnitID a(L"m/s", L"velocity");
+    ulvo::units::UnitID b = a;
+    b.qualifier = L"other";
+    lookup[a] = ulvo::units::UnitID(L"km/h", L"velocity");
+    EXPECT_EQ(lookup.count(b), 1u);
+}
+
+} // namespace
