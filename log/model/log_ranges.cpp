@@ -1,6 +1,7 @@
 #include "log_ranges.h"
 
 #include "log_layers.h"
+#include "log_logfilemodel.h"
 
 #include <stdexcept>
 
@@ -36,7 +37,7 @@ RangeVariant Ranges::Range::get(int plotMode) const
     }
 }
 
-Ranges::Ranges(Layers& layers) : m_layers(layers)
+Ranges::Ranges(LogFileModel& model) : m_model(model)
 {
     m_selections.push_back(std::make_unique<Range>());
 }
@@ -67,7 +68,7 @@ TRange<TimeValue> Ranges::getLayerSelectionTime(unsigned index) const
 void Ranges::start(Range& range, const RangeVariant& requested)
 {
     range.requested = requested;
-    Layer* layer = m_layers.getLayer(range.layerIndex);
+    Layer* layer = m_model.getLayers().getLayer(range.layerIndex);
     LogFile* file = layer ? layer->getLogFile() : nullptr;
     if (!file)
         return;
@@ -111,7 +112,7 @@ void Ranges::completed(Range* range, LogDataFuture* future)
     }
     else if (range == &m_view)
         return;
-    const unsigned active = m_layers.getActiveLayerCount();
+    const unsigned active = m_model.getLayers().getActiveLayerCount();
     for (unsigned i = 0; i < active && i < m_selections.size(); ++i)
         if (m_selections[i]->future)
             return;
@@ -145,7 +146,7 @@ void Ranges::setView(const RangeVariant& range)
 void Ranges::setSelection(const RangeVariant& range)
 {
     const bool unchanged = m_selections.front()->requested == range;
-    const unsigned active = m_layers.getActiveLayerCount();
+    const unsigned active = m_model.getLayers().getActiveLayerCount();
     for (unsigned i = 0; i < active; ++i)
         start(selectionRange(i), range);
     if (!unchanged)
@@ -169,7 +170,7 @@ void Ranges::setSelectionCorrelated(const RangeCorrelated& range)
     main.future.reset();
     main.requested = RangeVariant(range.time);
     main.correlated = range;
-    const unsigned active = m_layers.getActiveLayerCount();
+    const unsigned active = m_model.getLayers().getActiveLayerCount();
     for (unsigned i = 1; i < active; ++i)
         start(selectionRange(i), RangeVariant(range.time));
     send(events::SelectionTime{range.time});

@@ -15,7 +15,7 @@
 namespace ryn
 {
 
-class Layers;
+class LogFileModel;
 
 // Which of the two ranges are known.
 struct RangeCorrelated
@@ -80,7 +80,7 @@ public:
         RangeVariant get(int plotMode) const;
     };
 
-    explicit Ranges(Layers& layers);
+    explicit Ranges(LogFileModel& model);
     ~Ranges() override;
     Ranges(const Ranges&) = delete;
     Ranges& operator=(const Ranges&) = delete;
@@ -114,7 +114,7 @@ private:
     }
     void announce(const RangeVariant& range, bool view);
 
-    Layers& m_layers;
+    LogFileModel& m_model;
     ulvo::EventHandlerList m_listeners;
     Range m_view;
     // Entry i belongs to active layer i; grows with the layers and never shrinks.

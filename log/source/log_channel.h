@@ -41,11 +41,21 @@ class LogChannelInfo;
 class LogChannelInfoLink;
 class LogDataSource;
 class SampleBlock;
-class Layer;
 class MathInfo;
 
 using LogChannelInfoPtr = std::shared_ptr<LogChannelInfo>;
-using LayerList = std::vector<std::shared_ptr<Layer>>;
+
+// One layer as the maths of the global layer see it: the data source of its log, its time
+// alignment to the main layer and where it is placed.
+struct LayerOffsetRecord
+{
+    ulvo::RCPtr<LogDataSource> source;
+    std::int64_t alignment = 0;
+    std::int64_t start = 0;
+    std::int64_t timeOffset = 0;
+    double distanceOffset = 0.0;
+};
+using LayerList = std::vector<std::shared_ptr<LayerOffsetRecord>>;
 
 // The result of compiling a channel; the two integers belong to maths channels.
 struct MathStatus

@@ -1,5 +1,6 @@
 #include "log_fileimpl.h"
 #include "log_layers.h"
+#include "log_logfilemodel.h"
 #include "log_ranges.h"
 
 #include "console_app.h"
@@ -66,7 +67,10 @@ public:
 class RangesTest : public ulvo::testing::ConsoleAppTest
 {
 protected:
-    RangesTest() : layers(nullptr), ranges(layers) { ranges.addListener(&events); }
+    RangesTest() : model(new ryn::LogFileModel()), layers(model->getLayers()), ranges(*model)
+    {
+        ranges.addListener(&events);
+    }
     ~RangesTest() override
     {
         for (const LogFilePtr& file : files)
@@ -110,7 +114,8 @@ protected:
 
     LoadedCount loaded;
     std::vector<LogFilePtr> files;
-    ryn::Layers layers;
+    ulvo::RCPtr<ryn::LogFileModel> model;
+    ryn::Layers& layers;
     ryn::Ranges ranges;
     RangeEvents events;
 };

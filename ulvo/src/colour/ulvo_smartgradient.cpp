@@ -169,6 +169,12 @@ void SmartGradient::makeCurrentDefault()
     m_defaultGradient = m_gradient;
 }
 
+void SmartGradient::copyDefaultFrom(const SmartGradient& other)
+{
+    setDefaultSource(other.m_defaultSource);
+    m_defaultGradient = other.m_defaultGradient;
+}
+
 bool SmartGradient::isDefault() const
 {
     if (m_source || m_defaultSource)

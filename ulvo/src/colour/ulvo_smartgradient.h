@@ -37,6 +37,8 @@ public:
     void setGradient(const Gradient& gradient);
     void resetToDefault();
     void makeCurrentDefault();
+    // Takes over the other's default source and default gradient.
+    void copyDefaultFrom(const SmartGradient& other);
     bool isDefault() const;
     // "Group/Name"; an unknown one leaves this following the invalid source and answers false.
     bool parse(const String& text);

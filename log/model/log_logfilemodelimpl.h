@@ -1,0 +1,73 @@
+#pragma once
+// The state of the log file model behind its front end, and the reactions to the files' and the
+// layers' events that need it.
+#include "log_logfilemodel.h"
+
+#include "ulvo_unitsmodel.h"
+
+#include <map>
+#include <optional>
+
+namespace ryn
+{
+
+class LogFileModelImpl : public ulvo::GuardedObject,
+                         public ulvo::EventHandler<events::LayersChanged>,
+                         public ulvo::EventHandler<events::LayerConfigChanged>
+{
+public:
+    explicit LogFileModelImpl(LogFileModel& model);
+    ~LogFileModelImpl() override;
+    LogFileModelImpl(const LogFileModelImpl&) = delete;
+    LogFileModelImpl& operator=(const LogFileModelImpl&) = delete;
+
+    void handleEvent(const events::LayersChanged& event) override;
+    void handleEvent(const events::LayerConfigChanged& event) override;
+
+    // Sends to every live listener of E in registration order; one that throws is logged.
+    template<class E>
+    void send(const E& event)
+    {
+        listeners.dispatchCatching(event);
+    }
+
+    void fileLoaded(const events::LogLoaded& event);
+    void forgetClosedFile(LogFile* logFile);
+    void refreshActiveData();
+    void handCursorEntries();
+    void publishLayersToGlobalLayer();
+    void cursorDataArrived(LogFile* logFile);
+    bool isLoadedWithSource(LogFile* logFile) const;
+    LogFile* mainLogFile() const;
+    LayerOffset mainLayerOffset() const;
+    ulvo::RCPtrConst<MathInfo> buildMathInfo() const;
+
+    LogFileModel& model;
+    ulvo::EventHandlerList listeners;
+    Layers layers;
+    LogFilePtr globalLayer;
+    std::vector<ulvo::GuardedPtr<LogFile>> activeData;
+    bool mathInfoStale = true;
+    ulvo::RCPtrConst<MathInfo> cachedMathInfo;
+    MathLibrary globalMaths;
+    MathLibrary adjustmentMaths;
+    int plotMode = 0;
+    ulvo::String baseFolder;
+    ulvo::units::UnitsModel unitsModel;
+    std::shared_ptr<ulvo::units::UnitSystem> unitSystem;
+    DistanceChannelSettings distanceSettings;
+    std::vector<LogFile*> cursorDataPending;
+    ulvo::String pendingPrimaryPath;
+    CursorData mainCursorData;
+    LogCursor cursor;
+    ChannelValueMapper distanceMapper;
+    double mainCursorDistance = 0.0;
+    ulvo::units::LinearMap distanceScale;
+    ulvo::String distanceUnit;
+    TRange<Metres> distanceExtent;
+    std::map<ulvo::String, ulvo::String> renameMap;
+    // The metre of quantity "distance", made on first use.
+    std::optional<ulvo::units::UnitID> metre;
+};
+
+} // namespace ryn
