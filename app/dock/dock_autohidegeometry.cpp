@@ -119,3 +119,36 @@ wxSize autoHideSizeAfterSash(int side, const wxSize& size, int delta)
         return {size.x, size.y - delta};
     }
 }
+
+std::vector<std::vector<wxRect>> layoutAutoHideTabs(int side, const wxSize& client,
+                                                    const std::vector<std::vector<AutoHideTabMeasure>>& panes)
+{
+    // Between panes; not scaled.
+    constexpr int kPaneGap = 4;
+    const bool vertical = isVerticalSide(side);
+    int along = 0;
+    int room = vertical ? client.y : client.x;
+    const int across = vertical ? client.x : client.y;
+    std::vector<std::vector<wxRect>> layout;
+    layout.reserve(panes.size());
+    for (const std::vector<AutoHideTabMeasure>& tabs : panes)
+    {
+        std::vector<wxRect>& rects = layout.emplace_back();
+        for (const AutoHideTabMeasure& tab : tabs)
+        {
+            if (!tab.drawn)
+            {
+                rects.emplace_back();
+                continue;
+            }
+            const int length = (tab.iconWidth > 0 ? tab.iconWidth + 7 : 3) + tab.titleWidth + 3;
+            const int extent = std::min(length, room);
+            rects.push_back(vertical ? wxRect(0, along, across, extent) : wxRect(along, 0, extent, across));
+            along += extent - 1;
+            room -= extent - 1;
+        }
+        along += kPaneGap;
+        room -= kPaneGap;
+    }
+    return layout;
+}

@@ -4,6 +4,7 @@
 #include <wx/gdicmn.h>
 
 #include <optional>
+#include <vector>
 
 // How many 10 ms frames a slide takes: at most 64; 0 opens and closes at once.
 unsigned setAutoHideFrames(unsigned frames);
@@ -46,3 +47,19 @@ std::optional<wxPoint> limitAutoHideSash(int side, const wxPoint& point, const w
 // The pop-up's size after its sash moved by `delta` along the moving axis; the edge at the window
 // border stays.
 wxSize autoHideSizeAfterSash(int side, const wxSize& size, int delta);
+
+// One view's tab on an auto-hide strip.
+struct AutoHideTabMeasure
+{
+    // Hidden views get no tab.
+    bool drawn = true;
+    // 0 without a valid bitmap.
+    int iconWidth = 0;
+    int titleWidth = 0;
+};
+
+// The tab rectangles of a strip of `client` size, one list per auto-hidden pane with one entry
+// per view (empty for a view that is not drawn). A pane's tabs share their edge pixel; panes are
+// 4 pixels apart. Tabs run across the strip's whole thickness.
+std::vector<std::vector<wxRect>>
+layoutAutoHideTabs(int side, const wxSize& client, const std::vector<std::vector<AutoHideTabMeasure>>& panes);

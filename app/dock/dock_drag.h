@@ -30,7 +30,8 @@ class IDragDockSource : public ulvo::gui::wx::IDragSource
 public:
     ~IDragDockSource() override;
 
-    // Appends the components that move. Flags 1 asks only for components already on `panel`.
+    // Appends the components that move. Flags 1 asks only for components that exist already (a
+    // tab that would become a new pane answers none).
     virtual void draggedComponents(DockComponent* panel, int flags, DockComponentList& list) = 0;
     // The source prepares itself; the answer follows the mouse and may be none.
     virtual DragFrame* beginDrag() = 0;

@@ -1,5 +1,10 @@
 #include "dock_windowinfo.h"
 
+#include "dock_windowtarget.h"
+
+#include "ulvo_archive.h"
+#include "ulvo_archivevalues.h"
+
 #include <algorithm>
 
 namespace
@@ -30,9 +35,79 @@ DockedWindowInfo::DockedWindowInfo(DockedWindowTargetRef target, const ulvo::Str
 {
 }
 
+DockedWindowInfo::DockedWindowInfo(wxWindow* view, const ulvo::String& title, const ulvo::gui::wx::Icon& icon,
+                                   unsigned attributes, wxSize bestSize)
+    : m_target(view ? new DockedWindowTargetWindow(view) : nullptr), m_title(title), m_icon(icon),
+      m_attributes(attributes), m_bestSize(bestSize)
+{
+}
+
 DockedWindowInfo::~DockedWindowInfo()
 {
     unlink();
+}
+
+wxWindow* DockedWindowInfo::window() const
+{
+    return m_target ? m_target->window() : nullptr;
+}
+
+bool DockedWindowInfo::reachesView() const
+{
+    if (!m_target)
+        return false;
+    return m_target->window() || !dynamic_cast<const DockedWindowTargetWindow*>(m_target.get());
+}
+
+void DockedWindowInfo::serialize(ulvo::Archive& archive)
+{
+    const bool loading = archive.isLoading();
+    archive.namedValue(L"title", m_title);
+    archive.namedValue(L"id", m_id);
+    if (archive.isTyped())
+    {
+        archive.namedValue(L"attributes", m_attributes);
+    }
+    else
+    {
+        ulvo::String text = dockedWindowAttributesText(m_attributes);
+        if (archive.namedValue(L"attributes", text) && loading)
+            m_attributes = dockedWindowAttributesFromText(text);
+    }
+    archive.namedValue(L"hidden", m_hidden);
+    serializeTargetOrView(archive);
+    archive.serializeObjectChild(L"icon", m_icon);
+    ulvo::Archive::LeaveChildGuard leave(archive);
+    if (archive.enterChild(L"best_size"))
+    {
+        archive.serializeSize(m_bestSize);
+        if (loading)
+        {
+            // Layouts come from shared projects: keep sizes on a screen, -1 meaning unset.
+            for (int* extent : {&m_bestSize.x, &m_bestSize.y})
+                *extent = *extent == -1 ? -1 : std::clamp(*extent, 0, 32767);
+        }
+    }
+}
+
+void DockedWindowInfo::serializeTargetOrView(ulvo::Archive& archive)
+{
+    if (!archive.isLoading())
+    {
+        if (auto* windowTarget = dynamic_cast<DockedWindowTargetWindow*>(m_target.get()))
+            windowTarget->serialize(archive);
+        else
+            serializeTarget(archive, m_target);
+        return;
+    }
+    if (archive.hasChild(L"target"))
+    {
+        serializeTarget(archive, m_target);
+        return;
+    }
+    wxWindow* view = nullptr;
+    serializeDockView(archive, view);
+    m_target = view ? new DockedWindowTargetWindow(view) : nullptr;
 }
 
 void DockedWindowInfo::setFocus()
@@ -315,4 +390,64 @@ DockedWindowInfo* DockedWindowInfoList::nearestVisibleNeighbour(const DockedWind
             return it->get();
     }
     return nullptr;
+}
+
+void DockedWindowInfoList::serialize(ulvo::Archive& archive)
+{
+    if (archive.isLoading())
+    {
+        load(archive);
+        return;
+    }
+    DockedWindowInfoRefs saved;
+    std::copy_if(m_infos.begin(), m_infos.end(), std::back_inserter(saved),
+                 [](const DockedWindowInfoRef& info) { return info->reachesView(); });
+    if (saved.size() == 1)
+    {
+        archive.serializeObjectChild(L"info", *saved.front());
+        return;
+    }
+    if (saved.empty())
+        return;
+    ulvo::Archive::LeaveChildGuard leaveWindows(archive);
+    archive.enterChild(L"windows");
+    for (const DockedWindowInfoRef& info : saved)
+    {
+        ulvo::Archive::LeaveChildGuard leaveInfo(archive);
+        archive.enterChild(L"info");
+        if (info == m_active)
+        {
+            int active = 1;
+            archive.namedValue(L"active", active);
+        }
+        info->serialize(archive);
+    }
+}
+
+void DockedWindowInfoList::load(ulvo::Archive& archive)
+{
+    clear();
+    ulvo::Archive::LeaveChildGuard leaveWindows(archive);
+    const bool inWindows = archive.enterChild(L"windows");
+    DockedWindowInfo* marked = nullptr;
+    ulvo::Archive::ChildIterator infos(archive, L"info");
+    while (infos.next())
+    {
+        int active = 0;
+        archive.namedValue(L"active", active);
+        DockedWindowInfoRef info(new DockedWindowInfo(DockedWindowTargetRef(), ulvo::String()));
+        info->serialize(archive);
+        if (info->reachesView())
+        {
+            m_infos.push_back(info);
+            if (active != 0)
+                marked = info.get();
+        }
+        if (!inWindows)
+            break;
+    }
+    if (!marked && !m_infos.empty())
+        marked = m_infos.front().get();
+    if (marked)
+        setActive(marked);
 }

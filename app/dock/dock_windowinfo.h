@@ -3,6 +3,7 @@
 // tabs, with one active record and a process-wide most-recently-used order.
 #include "dock_component.h"
 
+#include "ulvo_icon.h"
 #include "ulvo_refcount.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
@@ -60,7 +61,17 @@ public:
 
     DockedWindowInfo(DockedWindowTargetRef target, const ulvo::String& title, unsigned attributes = 0,
                      wxSize bestSize = {-1, -1});
+    // A record of a view window, reached through a window target.
+    DockedWindowInfo(wxWindow* view, const ulvo::String& title, const ulvo::gui::wx::Icon& icon,
+                     unsigned attributes = 0, wxSize bestSize = {-1, -1});
     ~DockedWindowInfo() override;
+
+    // The target's view window; none without one or once the view is gone.
+    wxWindow* window() const;
+    // False without a target, or for a window target whose view is gone.
+    bool reachesView() const;
+    const ulvo::gui::wx::Icon& icon() const { return m_icon; }
+    void setIcon(const ulvo::gui::wx::Icon& icon) { m_icon = icon; }
 
     const DockedWindowTargetRef& target() const { return m_target; }
     void setTarget(DockedWindowTargetRef target) { m_target = std::move(target); }
@@ -91,12 +102,16 @@ public:
     // 0 for the most recent; kNotInChain for a record never touched.
     int mruIndex() const;
 
+    void serialize(ulvo::Archive& archive);
+
 private:
     void unlink();
+    void serializeTargetOrView(ulvo::Archive& archive);
 
     DockedWindowTargetRef m_target;
     ulvo::String m_title;
     std::string m_id;
+    ulvo::gui::wx::Icon m_icon;
     unsigned m_attributes = 0;
     bool m_hidden = false;
     wxSize m_bestSize{-1, -1};
@@ -129,8 +144,11 @@ public:
     void moveAllTo(DockedWindowInfoList& other);
     void clear();
     void setActive(DockedWindowInfo* info);
+    // Records that no longer reach their view are neither written nor kept when read.
+    void serialize(ulvo::Archive& archive);
 
 private:
+    void load(ulvo::Archive& archive);
     bool holds(const DockedWindowInfo* info) const;
     // The first visible record after `info`, else the last visible one before it.
     DockedWindowInfo* nearestVisibleNeighbour(const DockedWindowInfo* info) const;

@@ -4,6 +4,7 @@
 // LayersChanged when the active layers differ after a rebuild and LayerConfigChanged when an
 // appearance changes; a listener that throws is logged and the others still hear. GUI thread only.
 #include "log_layerconfig.h"
+#include "log_layericons.h"
 #include "log_layerset.h"
 #include "log_logfilesource.h"
 
@@ -12,6 +13,7 @@
 #include "ulvo_guarded.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ulvo
@@ -125,6 +127,15 @@ public:
     void setLayerColour(unsigned index, ulvo::gui::wx::SmartColour& source);
     void releaseColours();
 
+    // Redraws every index whose colour moved since its icons were drawn, then answers index's.
+    const LayerIcons& getLayerIcons(unsigned index);
+    // The icons of the layer's row in the current set; empty for a layer outside it.
+    ulvo::gui::wx::Icon layerIcon(const Layer* layer);
+    ulvo::gui::wx::Icon layerSwatch(const Layer* layer);
+    static ulvo::gui::wx::Icon genericLayerIcon();
+    // n by n pixels at a scale in percent.
+    static std::pair<unsigned, unsigned> iconSize(unsigned scale);
+
     // Both directions; a loading archive refreshes at the end.
     void serialize(ulvo::Archive& archive);
 
@@ -148,6 +159,7 @@ private:
 
     ulvo::EventHandlerList m_handlers;
     std::vector<LayerConfig> m_configs;
+    std::vector<LayerIcons> m_icons;
     std::vector<LogFile*> m_logFiles;
     LogFileSource* m_source;
     LayerSetListModel m_sets;

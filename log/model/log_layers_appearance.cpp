@@ -121,6 +121,7 @@ void Layers::setLayerColour(unsigned index, ulvo::gui::wx::SmartColour& source)
         throw;
     }
     colour.addObserver(this);
+    getLayerIcons(index);
     send(events::LayerConfigChanged{});
 }
 
@@ -137,9 +138,14 @@ void Layers::releaseColours()
 
 void Layers::onColourChanged(ulvo::gui::wx::IColourSource* source)
 {
-    const bool matched =
-        std::any_of(m_configs.begin(), m_configs.end(),
-                    [source](const LayerConfig& entry) { return entry.colour.get() == source; });
+    bool matched = false;
+    for (unsigned index = 0; index < m_configs.size(); ++index)
+    {
+        if (m_configs[index].colour.get() != source)
+            continue;
+        getLayerIcons(index);
+        matched = true;
+    }
     if (matched)
         send(events::LayerConfigChanged{});
 }

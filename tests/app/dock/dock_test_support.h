@@ -27,7 +27,7 @@ public:
     }
     void afterSerialize(ulvo::Archive&) override {}
     void updateSizeLimits() override {}
-    void layout() override {}
+    void layout() override { ++layouts; }
     void dockPanelChanged(DockComponent*, DockComponent*) override {}
     void updateFeatures() override {}
     void setChild(DockComponent*) override {}
@@ -42,6 +42,7 @@ public:
     void show(bool visible) override { shown.push_back(visible); }
 
     int tag = 0;
+    int layouts = 0;
     std::vector<std::pair<DockState, DockState>> changes;
     std::vector<bool> shown;
 };

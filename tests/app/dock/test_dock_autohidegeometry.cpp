@@ -101,3 +101,31 @@ TEST_F(DockAutoHideGeometryTest, SashMovesTheInnerEdgeOnly)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(DockAutoHideTabsTest, ViewsShareAnEdgeAndPanesKeepApart)
+{
+    const std::vector<std::vector<AutoHideTabMeasure>> panes{
+        {{true, 16, 40}, {true, 0, 30}},
+        {{false, 16, 99}, {true, 16, 20}},
+    };
+    const auto top = layoutAutoHideTabs(1, {500, 24}, panes);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0], (std::vector<wxRect>{{0, 0, 66, 24}, {65, 0, 36, 24}}));
+    EXPECT_EQ(top[1], (std::vector<wxRect>{{}, {104, 0, 46, 24}}));
+
+    const auto left = layoutAutoHideTabs(2, {24, 500}, panes);
+    EXPECT_EQ(left[0], (std::vector<wxRect>{{0, 0, 24, 66}, {0, 65, 24, 36}}));
+    EXPECT_EQ(left[1][1], wxRect(0, 104, 24, 46));
+}
+
+TEST(DockAutoHideTabsTest, ATabNeverRunsPastTheStrip)
+{
+    const auto tabs = layoutAutoHideTabs(4, {60, 24}, {{{true, 16, 40}, {true, 16, 40}}});
+    EXPECT_EQ(tabs[0][0], wxRect(0, 0, 60, 24));
+    EXPECT_EQ(tabs[0][1], wxRect(59, 0, 1, 24));
+}
+
+} // namespace

@@ -67,6 +67,7 @@ public:
     ColumnReducer(const ColumnReducer&) = delete;
     ColumnReducer& operator=(const ColumnReducer&) = delete;
 
+    // Called once per sample: kept lean, a frame adds a million of them.
     void add(const wxPoint2DDouble& point)
     {
         if (!m_reduce)
@@ -74,42 +75,56 @@ public:
             m_out.push_back(point);
             return;
         }
-        const double column = std::floor(point.m_x);
+        // Points are clamped far inside the range of a 64-bit integer.
+        std::int64_t column = std::int64_t(point.m_x);
+        column -= point.m_x < double(column);
         if (m_count == 0 || column != m_column)
         {
             flush();
             m_column = column;
-            m_first = m_low = m_high = m_last = {point, 0};
+            m_kept[First] = m_kept[Low] = m_kept[High] = m_kept[Last] = {point, 0};
             m_count = 1;
             return;
         }
         const Indexed indexed{point, m_count++};
         if (indexed.index == 1)
-            m_second = indexed;
-        if (point.m_y < m_low.point.m_y)
-            m_low = indexed;
-        if (point.m_y > m_high.point.m_y)
-            m_high = indexed;
-        m_penultimate = m_last;
-        m_last = indexed;
+            m_kept[Second] = indexed;
+        if (point.m_y < m_kept[Low].point.m_y)
+            m_kept[Low] = indexed;
+        if (point.m_y > m_kept[High].point.m_y)
+            m_kept[High] = indexed;
+        m_kept[Penultimate] = m_kept[Last];
+        m_kept[Last] = indexed;
     }
 
 private:
     struct Indexed
     {
         wxPoint2DDouble point;
-        long index = 0;
+        std::int64_t index = 0;
+    };
+    enum Role
+    {
+        First,
+        Second,
+        Low,
+        High,
+        Penultimate,
+        Last,
+        RoleCount,
     };
 
     void flush()
     {
         if (m_count == 0)
             return;
-        std::array<const Indexed*, 6> kept{&m_first, &m_second, &m_low, &m_high, &m_penultimate, &m_last};
+        std::array<const Indexed*, RoleCount> kept;
+        for (size_t role = 0; role < kept.size(); ++role)
+            kept[role] = &m_kept[role];
         const size_t used = m_count == 1 ? 1 : kept.size();
         std::sort(kept.begin(), kept.begin() + used,
                   [](const Indexed* a, const Indexed* b) { return a->index < b->index; });
-        long emitted = -1;
+        std::int64_t emitted = -1;
         for (size_t i = 0; i < used; ++i)
             if (kept[i]->index > emitted)
             {
@@ -121,14 +136,9 @@ private:
 
     std::vector<wxPoint2DDouble>& m_out;
     bool m_reduce;
-    double m_column = 0;
-    long m_count = 0;
-    Indexed m_first;
-    Indexed m_second;
-    Indexed m_low;
-    Indexed m_high;
-    Indexed m_penultimate;
-    Indexed m_last;
+    std::int64_t m_column = 0;
+    std::int64_t m_count = 0;
+    std::array<Indexed, RoleCount> m_kept;
 };
 
 void ChartLayer2DLine::computeTransform(const wxRect& plot, const ChartAxis& xAxis, const ChartAxis& yAxis)

@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_pixellines.h"
+#include "ulvo_gui_wx_stripstroke.h"
 
 #include <algorithm>
 #include <vector>
@@ -150,6 +151,18 @@ void ChartRendererGC::strokePolygon(const wxPoint2DDouble* points, size_t count)
 
 void ChartRendererGC::strokeLines(const wxPoint2DDouble* points, size_t count)
 {
+    m_gc->Flush();
+    auto* cr = static_cast<cairo_t*>(m_gc->GetNativeContext());
+    const wxColour colour = m_pen.GetColour();
+    StripStrokeStyle style;
+    style.red = colour.Red() / 255.0;
+    style.green = colour.Green() / 255.0;
+    style.blue = colour.Blue() / 255.0;
+    style.alpha = colour.Alpha() / 255.0;
+    style.width = m_penWidth;
+    style.antialias = cairo_get_antialias(cr);
+    if (strokeInStrips(cr, points, count, style))
+        return;
     useForStroke();
     m_gc->StrokeLines(count, points);
 }

@@ -22,7 +22,7 @@ namespace ulvo::gui::wx
 namespace
 {
 
-constexpr int kWindowColour = 5;
+constexpr int kPickerWindowColour = 5;
 
 wxSize& gradientDialogSize()
 {
@@ -49,7 +49,7 @@ void GradientPicker::forgetDialogSize()
 
 GradientPicker::GradientPicker(wxWindow* parent, long style) : Panel(parent, style | wxWANTS_CHARS)
 {
-    setBackground(SmartColour(kWindowColour));
+    setBackground(SmartColour(kPickerWindowColour));
     m_gradientModel = RCPtr<GradientModel>(new GradientModel());
 
     m_swatch = new Panel(this, 0);

@@ -1,0 +1,79 @@
+#include "dock_dragframe.h"
+
+#include "ulvo_gui_wx_imagewidget.h"
+
+#include <wx/sizer.h>
+#include <wx/weakref.h>
+
+namespace
+{
+
+constexpr unsigned char kDragFrameAlpha = 191;
+
+wxWeakRef<DragFrame>& currentFrame()
+{
+    static wxWeakRef<DragFrame> frame;
+    return frame;
+}
+
+} // namespace
+
+DragFrame::DragFrame(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_SIMPLE)
+{
+    SetName("DragFrame");
+    SetPosition(parent->GetScreenPosition());
+    SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    // Without a compositor the frame stays opaque, so that its title can be read.
+    if (CanSetTransparent())
+        SetTransparent(kDragFrameAlpha);
+}
+
+void DragFrame::setContent(wxWindow* window)
+{
+    m_content = window;
+    window->Reparent(this);
+    SetMinSize(window->GetSize());
+    GetSizer()->Add(window, 1, wxEXPAND);
+    window->Show();
+    GetSizer()->SetSizeHints(this);
+    Layout();
+    Refresh();
+}
+
+DragFrame* imageDragFrame(wxWindow* parent, const ulvo::gui::wx::Icon& icon)
+{
+    auto* frame = new DragFrame(parent);
+    auto* image = new ulvo::gui::wx::ImageWidget(frame, icon);
+    image->SetSize(image->GetBestSize());
+    frame->setContent(image);
+    return frame;
+}
+
+DragFrame* currentDragFrame()
+{
+    return currentFrame().get();
+}
+
+void setCurrentDragFrame(DragFrame* frame)
+{
+    currentFrame() = frame;
+}
+
+void destroyCurrentDragFrame()
+{
+    if (DragFrame* frame = currentFrame().get())
+    {
+        frame->Hide();
+        frame->Destroy();
+    }
+    currentFrame() = nullptr;
+}
+
+void moveDragFrame(const wxPoint& screenPointer)
+{
+    DragFrame* frame = currentFrame().get();
+    if (!frame)
+        return;
+    frame->Move(screenPointer - wxPoint(1, 1));
+    frame->Show();
+}

@@ -1,0 +1,165 @@
+#include "dock_maindockpanel.h"
+
+#include "dock_sizeradapter.h"
+
+#include "ulvo_archive.h"
+
+#include <wx/utils.h>
+
+MainDockPanel::MainDockPanel(wxWindow* parent, int mode) : DockPanel(parent), m_mode(mode)
+{
+    setMainPanel(this);
+}
+
+MainDockPanel::~MainDockPanel()
+{
+    for (DockPanel* panel : m_nestedPanels)
+    {
+        if (panel->mainPanel() == this)
+            panel->setMainPanel(nullptr);
+    }
+    setDocumentComponent(nullptr);
+}
+
+wxWindow* MainDockPanel::hostWindow()
+{
+    return clientWindow();
+}
+
+void MainDockPanel::notifyLayoutChanged()
+{
+    m_layoutChanged();
+}
+
+wxRect MainDockPanel::clientScreenRect() const
+{
+    wxRect rect = clientRect();
+    const wxWindow* client = const_cast<MainDockPanel*>(this)->clientWindow();
+    if (sizerAdapter())
+        rect.SetPosition(ClientToScreen(rect.GetPosition()));
+    else if (client && client->GetParent())
+        rect.SetPosition(client->GetParent()->ClientToScreen(rect.GetPosition()));
+    return rect;
+}
+
+wxRect MainDockPanel::clientRect() const
+{
+    if (const DockWxSizerAdapter* adapter = sizerAdapter())
+        return {adapter->GetPosition(), adapter->GetSize()};
+    const wxWindow* client = const_cast<MainDockPanel*>(this)->clientWindow();
+    return client ? client->GetRect() : wxRect();
+}
+
+void MainDockPanel::snapPoint(int&, int&) {}
+
+bool MainDockPanel::setAutoHide(DockComponent*, bool, bool)
+{
+    return false;
+}
+
+void MainDockPanel::updateAutoHidePanel(bool) {}
+
+void MainDockPanel::componentRemoved(DockComponent*) {}
+
+bool MainDockPanel::isAutoHidden(DockComponent*) const
+{
+    return false;
+}
+
+void MainDockPanel::afterSerializeComponent(ulvo::Archive&, DockComponent*) {}
+
+void MainDockPanel::selectionChanged() {}
+
+bool MainDockPanel::isAutoHidePopupOf(DockComponent*) const
+{
+    return false;
+}
+
+void MainDockPanel::startAutoHideTimer(int) {}
+
+wxRect MainDockPanel::snapRect(int, const wxRect& rect, DockComponent*)
+{
+    return rect;
+}
+
+wxRect MainDockPanel::clampRect(int, const wxRect& rect)
+{
+    return rect;
+}
+
+void MainDockPanel::recomputeFractions() {}
+
+void MainDockPanel::serialize(ulvo::Archive& archive)
+{
+    DockPanel::serialize(archive);
+    ulvo::Archive::LeaveChildGuard leave(archive);
+    if (!archive.enterChild(L"panels"))
+        return;
+    if (!archive.isLoading())
+    {
+        for (DockPanel* panel : m_nestedPanels)
+        {
+            DockComponentRef component(panel);
+            serializeComponent(archive, component, this, this);
+        }
+        return;
+    }
+    for (;;)
+    {
+        DockComponentRef component;
+        serializeComponent(archive, component, this, this);
+        if (!component)
+            break;
+        if (auto* panel = dynamic_cast<DockPanel*>(component.get()))
+        {
+            panel->setMainPanel(this);
+            m_nestedPanels.push_back(panel);
+        }
+    }
+}
+
+void MainDockPanel::prune()
+{
+    for (DockPanel* panel : m_nestedPanels)
+        panel->prune();
+    DockPanel::prune();
+}
+
+DockPanel* MainDockPanel::nestedPanelAt(const wxPoint& screenPoint)
+{
+    wxWindow* under = wxFindWindowAtPoint(screenPoint);
+    const auto holds = [&](DockPanel* panel)
+    {
+        if (!panel->GetScreenRect().Contains(screenPoint))
+            return false;
+        for (wxWindow* window = under; window; window = window->GetParent())
+        {
+            if (window == panel)
+                return true;
+        }
+        return false;
+    };
+    for (DockPanel* panel : m_nestedPanels)
+    {
+        if (holds(panel))
+            return panel;
+    }
+    return holds(this) ? this : nullptr;
+}
+
+void MainDockPanel::onSize(wxSizeEvent& event)
+{
+    const bool freeze = !IsBeingDeleted();
+    if (freeze)
+        Freeze();
+    if (GetAutoLayout())
+        Layout();
+    event.Skip();
+    const wxRect client = clientRect();
+    horz().position = client.x;
+    horz().size = client.width;
+    vert().position = client.y;
+    vert().size = client.height;
+    if (freeze)
+        Thaw();
+}

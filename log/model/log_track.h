@@ -1,0 +1,86 @@
+#pragma once
+// The project's track as far as the log models need it: what a calculation starts from, which
+// log it was made from, its points, its lap beacons and the GPS beacons for lap markers.
+#include "log_cursordata.h"
+#include "log_timevalue.h"
+
+#include "ulvo_guarded.h"
+#include "ulvo_refcount.h"
+#include "ulvo_string.h"
+
+#include <vector>
+
+namespace ryn
+{
+
+class LogFile;
+
+// A beacon placed on the GPS path; one whose own range or window is not enabled uses the set's.
+struct GpsLapBeacon
+{
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double altitude = 0.0;
+    bool isSplit = false;
+    double rangeMetres = 50.0;
+    bool rangeMetresEnabled = false;
+    TimeValue window{1000000000};
+    bool windowEnabled = false;
+
+    friend bool operator==(const GpsLapBeacon&, const GpsLapBeacon&) = default;
+};
+
+struct GpsLapBeacons
+{
+    ulvo::String latitudeChannel;
+    ulvo::String longitudeChannel;
+    double rangeMetres = 50.0;
+    TimeValue window{1000000000};
+    std::vector<GpsLapBeacon> beacons;
+
+    friend bool operator==(const GpsLapBeacons&, const GpsLapBeacons&) = default;
+};
+
+// What a calculation copies before it starts.
+struct TrackParams
+{
+    friend bool operator==(const TrackParams&, const TrackParams&) = default;
+};
+
+struct TrackPoint
+{
+    double x = 0.0;
+    double y = 0.0;
+
+    friend bool operator==(const TrackPoint&, const TrackPoint&) = default;
+};
+
+class Track : public ulvo::RCObject
+{
+public:
+    Track() = default;
+    // A new track with the other's content.
+    Track(const Track& other);
+    // Takes the other's whole content; the count stays.
+    void assign(const Track& other);
+
+    LogFile* getSourceLogFile() const { return m_source.get(); }
+    // A live file also becomes the source path.
+    void setSourceLogFile(LogFile* logFile);
+    bool hasPoints() const { return !points.empty(); }
+
+    TrackParams params;
+    ulvo::String sourcePath;
+    bool generatedFromLog = false;
+    std::vector<TrackPoint> points;
+    std::vector<LapBeacon> lapBeacons;
+    GpsLapBeacons gpsLapBeacons;
+    ulvo::String statusText;
+
+private:
+    ulvo::GuardedPtr<LogFile> m_source;
+};
+
+using TrackPtr = ulvo::RCPtr<Track>;
+
+} // namespace ryn

@@ -1,0 +1,147 @@
+#include "ulvo_gui_wx_stripstroke.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+struct Surface
+{
+    Surface(cairo_format_t format, int width, int height)
+        : surface(cairo_image_surface_create(format, width, height), cairo_surface_destroy),
+          cr(cairo_create(surface.get()), cairo_destroy)
+    {
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+    }
+    std::vector<unsigned char> pixels()
+    {
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        return {data, data + cairo_image_surface_get_stride(surface.get()) *
+                                 cairo_image_surface_get_height(surface.get())};
+    }
+
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface;
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr;
+};
+
+void strokeOnce(cairo_t* cr, const std::vector<wxPoint2DDouble>& points, const uw::StripStrokeStyle& style)
+{
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, style.red, style.green, style.blue, style.alpha);
+    cairo_set_line_width(cr, style.width);
+    cairo_set_line_cap(cr, style.cap);
+    cairo_set_line_join(cr, style.join);
+    cairo_set_miter_limit(cr, style.miterLimit);
+    cairo_move_to(cr, points[0].m_x, points[0].m_y);
+    for (size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr, points[i].m_x, points[i].m_y);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// A dense zigzag as a noisy log draws it, with runs that turn back, leave the picture far and
+// come back, so that strips cut the line in many places.
+std::vector<wxPoint2DDouble> wildLine(int width, int height)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-1, 1);
+    std::vector<wxPoint2DDouble> points;
+    for (int i = 0; i < 6000; ++i)
+    {
+        double x = i * width / 6000.0 + 30 * std::sin(i * 0.01);
+        double y = height / 2.0 + height / 3.0 * std::sin(i * 0.37) + 10 * jitter(random);
+        if (i % 997 == 0)
+            x = i % 2 ? -4.0e6 : 4.0e6;
+        points.emplace_back(x, y);
+    }
+    return points;
+}
+
+struct StripCase
+{
+    cairo_format_t format;
+    double width;
+    double alpha;
+    wxPoint shift;
+    wxRect clip;
+};
+
+TEST(StripStroke, StripsDrawEveryPixelAsOneStrokeOfTheWholeLine)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one processor draws no strips";
+    const StripCase cases[] = {
+        {CAIRO_FORMAT_RGB24, 2, 1, {0, 0}, {0, 0, 800, 300}},
+        {CAIRO_FORMAT_ARGB32, 1, 0.5, {0, 0}, {37, 11, 600, 250}},
+        {CAIRO_FORMAT_RGB24, 5.5, 1, {13, -4}, {20, 20, 700, 260}},
+    };
+    for (const StripCase& c : cases)
+    {
+        const auto points = wildLine(800, 300);
+        uw::StripStrokeStyle style;
+        style.red = 0.8;
+        style.green = 0.1;
+        style.blue = 0.2;
+        style.alpha = c.alpha;
+        style.width = c.width;
+        Surface once(c.format, 800, 300);
+        Surface strips(c.format, 800, 300);
+        for (Surface* surface : {&once, &strips})
+            cairo_translate(surface->cr.get(), c.shift.x, c.shift.y);
+        for (Surface* surface : {&once, &strips})
+        {
+            cairo_rectangle(surface->cr.get(), c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+            cairo_clip(surface->cr.get());
+        }
+        strokeOnce(once.cr.get(), points, style);
+        ASSERT_TRUE(uw::strokeInStrips(strips.cr.get(), points.data(), points.size(), style));
+        EXPECT_TRUE(once.pixels() == strips.pixels()) << "width " << c.width;
+    }
+}
+
+TEST(StripStroke, WhatStripsCannotDrawExactlyIsLeftToTheCaller)
+{
+    const auto points = wildLine(800, 300);
+    const std::vector<wxPoint2DDouble> few(points.begin(), points.begin() + 100);
+    const std::function<void(cairo_t*)> contexts[] = {
+        [](cairo_t*) {},
+        [](cairo_t* cr) { cairo_scale(cr, 2, 2); },
+        [](cairo_t* cr) { cairo_translate(cr, 0.5, 0); },
+        [](cairo_t* cr)
+        {
+            cairo_rectangle(cr, 0, 0, 100, 100);
+            cairo_rectangle(cr, 200, 0, 100, 100);
+            cairo_clip(cr);
+        },
+        [](cairo_t* cr)
+        {
+            cairo_rectangle(cr, 0.5, 0, 100, 100);
+            cairo_clip(cr);
+        },
+    };
+    for (size_t i = 0; i < std::size(contexts); ++i)
+    {
+        Surface surface(CAIRO_FORMAT_RGB24, 800, 300);
+        const auto before = surface.pixels();
+        contexts[i](surface.cr.get());
+        const auto& line = i == 0 ? few : points;
+        EXPECT_FALSE(uw::strokeInStrips(surface.cr.get(), line.data(), line.size(), {})) << i;
+        EXPECT_TRUE(surface.pixels() == before) << i;
+    }
+}
+
+} // namespace
