@@ -4,6 +4,8 @@
 #include "dock_sashwindow.h"
 #include "dock_sizeradapter.h"
 
+#include "ulvo_archive.h"
+
 #include <algorithm>
 
 namespace
@@ -34,8 +36,18 @@ DockPanel::~DockPanel()
 {
     auto& panels = livingDockPanels();
     panels.erase(std::remove(panels.begin(), panels.end(), this), panels.end());
-    m_sizerAdapter->setRoot(nullptr);
+    if (m_sizerAdapter)
+        m_sizerAdapter->setRoot(nullptr);
     m_child = nullptr;
+}
+
+void DockPanel::dropSizerAdapter()
+{
+    if (!m_sizerAdapter)
+        return;
+    m_sizerAdapter->setRoot(nullptr);
+    m_sizerAdapter = nullptr;
+    SetSizer(nullptr);
 }
 
 const std::vector<DockPanel*>& DockPanel::allDockPanels()
@@ -155,7 +167,8 @@ void DockPanel::updateFeatures()
 
 void DockPanel::setChild(DockComponent* component)
 {
-    m_sizerAdapter->setRoot(component);
+    if (m_sizerAdapter)
+        m_sizerAdapter->setRoot(component);
     m_child = component;
     if (component)
     {

@@ -75,6 +75,8 @@ public:
     bool panelDock(IDragDockSource* source, DockComponent* target, DockPosition position) override;
 
 protected:
+    // For a panel whose layout area is a window of its own: the adapter and the sizer go.
+    void dropSizerAdapter();
     // The child's geometry becomes the component part's.
     void adoptChildGeometry();
     virtual void onSize(wxSizeEvent& event);

@@ -2,8 +2,10 @@
 #include "ulvo_colourgroups.h"
 #include "ulvo_coloursources.h"
 #include "ulvo_gradientgroups.h"
+#include "ulvo_gui_wx_abstractgrid.h"
 #include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_colourcellrenderers.h"
 #include "ulvo_gui_wx_colourpicker.h"
 #include "ulvo_gui_wx_colourpickerdialog.h"
 #include "ulvo_gui_wx_gradientpicker.h"
@@ -15,6 +17,9 @@
 
 #include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
+
+#include <wx/dcmemory.h>
+#include <wx/panel.h>
 
 #include <functional>
 
@@ -189,6 +194,61 @@ TEST(SmartValueProperties, AGradientTakesItsSourceAtLinkingAndRelinkReturnsToIt)
     EXPECT_FALSE(property.isDefault());
     EXPECT_TRUE(property.relink());
     EXPECT_EQ(own, predefined(L"Temperature"));
+}
+
+class ValueTextGrid : public gui::wx::AbstractGrid
+{
+public:
+    explicit ValueTextGrid(wxWindow* parent) : AbstractGrid(parent, nullptr, nullptr, wxBORDER_NONE) {}
+    String cellText(int, int) const override { return "value"; }
+    // White cells, so that a black frame or an opaque black swatch would show.
+    void cellColours(gui::wx::GridCellRenderInfo&, wxColour* background, wxColour* text) override
+    {
+        *background = *wxWHITE;
+        *text = *wxBLACK;
+    }
+};
+
+class SmartPropertyCellTest : public ShownFrameFixture
+{
+protected:
+    // The cell's picture after the property drew its value into it.
+    wxImage drawn(Property& property)
+    {
+        auto* grid = new ValueTextGrid(new wxPanel(frame));
+        grid->SetSize(0, 0, 300, 200);
+        wxBitmap canvas(200, 40, 24);
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(grid->GetFont());
+        gui::wx::GridCellRenderInfo info(*grid, dc, wxRect(0, 0, 150, 24), 0, 1, 0);
+        gui::wx::ColourGridCellRenderer gridRenderer;
+        property.drawValue(gridRenderer, info);
+        dc.SelectObject(wxNullBitmap);
+        return canvas.ConvertToImage();
+    }
+    // A swatch fills the top of the content rectangle, above the text, from the margin on.
+    static bool swatchShown(const wxImage& image) { return pixel(image, 4, 3) != pixel(image, 140, 3); }
+};
+
+TEST_F(SmartPropertyCellTest, TheSwatchShowsTheValueAndAnUnsetOneShowsNone)
+{
+    SmartColour colour = named("Blue");
+    SmartColour unset;
+    SmartGradient gradient = predefined(L"BlueWhiteRed");
+    SmartGradient noGradient;
+    SmartColourProperty colourProperty("line", "Line", &colour);
+    SmartColourProperty unsetProperty("fill", "Fill", &unset);
+    SmartGradientProperty gradientProperty("scale", "Scale", &gradient);
+    SmartGradientProperty noGradientProperty("band", "Band", &noGradient);
+    // Inside the frame, which starts at the two-pixel margin.
+    const wxImage colourCell = drawn(colourProperty);
+    EXPECT_EQ(pixel(colourCell, 4, 3), wxColour(0, 0, 255));
+    EXPECT_EQ(pixel(colourCell, 2, 12), *wxBLACK) << "the frame";
+    EXPECT_EQ(pixel(drawn(gradientProperty), 3, 3), wxColour(0, 0, 255)) << "the gradient starts blue";
+    EXPECT_FALSE(swatchShown(drawn(unsetProperty)));
+    EXPECT_FALSE(swatchShown(drawn(noGradientProperty)));
 }
 
 class SmartPropertyEditorTest : public ShownFrameFixture

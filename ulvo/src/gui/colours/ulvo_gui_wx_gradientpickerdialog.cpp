@@ -39,8 +39,7 @@ GradientPickerDialog::GradientPickerDialog(wxWindow* parent, const String& title
     auto* divider = new LabelDivider(this, String());
     m_ok = CreateOkButton(this);
     m_cancel = CreateCancelButton(this);
-    const int scale = GetWindowDpi(this) * 100 / 96;
-    m_tabs->SetMinSize(wxSize(300 * scale / 100, 350 * scale / 100));
+    m_tabs->SetMinSize(ScaleSizeForDpi(this, wxSize(300, 350)));
 
     const int d = StandardSpacing();
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -81,6 +80,13 @@ SmartGradient GradientPickerDialog::pageGradient(size_t page, const ModelIndex& 
     return m_groupModels[page]->itemAt(m_sorted[page]->mapToSource(sortedIndex));
 }
 
+bool GradientPickerDialog::cellGradient(size_t page, GridCellRenderInfo& info, Gradient& gradient) const
+{
+    const SmartGradient value = pageGradient(page, info.index());
+    gradient = value.gradient();
+    return !isUnsetPageGradient(value);
+}
+
 void GradientPickerDialog::addGroupPages()
 {
     for (size_t page = 0; page < m_groupModels.size(); ++page)
@@ -92,13 +98,10 @@ void GradientPickerDialog::addGroupPages()
         grid->setModel(sorted.get());
         grid->setCellRenderer(RCPtr<IGridCellRenderer>(new GradientGridCellRenderer(
             [this, page](GridCellRenderInfo& info, Gradient& gradient, bool& hasGradient)
-            {
-                const SmartGradient value = pageGradient(page, info.index());
-                hasGradient = !isUnsetPageGradient(value);
-                gradient = value.gradient();
-            })));
+            { hasGradient = cellGradient(page, info, gradient); })));
         grid->activated.connect(this, [this](ModelIndex) { accept(); });
-        grid->selectionChanged.connect(this, [this](ModelSelection& selection) { takeSelected(selection); });
+        grid->selectionChanged.connect(this, [this](ModelSelection& selection)
+                                       { onPageSelectionChanged(selection); });
         grid->Bind(wxEVT_KEY_DOWN, &GradientPickerDialog::onPageGridKey, this);
         auto finder = std::make_shared<GridKbdFindController>();
         finder->attach(grid);
@@ -147,7 +150,7 @@ void GradientPickerDialog::setGradient(const SmartGradient& gradient)
     }
 }
 
-void GradientPickerDialog::takeSelected(ModelSelection& selection)
+void GradientPickerDialog::onPageSelectionChanged(ModelSelection& selection)
 {
     const int page = currentPage();
     if (page < 0 || selection.isEmpty())
@@ -161,7 +164,7 @@ void GradientPickerDialog::onPageChanged(const TabPage&)
 {
     const int page = currentPage();
     if (page >= 0)
-        takeSelected(m_grids[size_t(page)]->selection());
+        onPageSelectionChanged(m_grids[size_t(page)]->selection());
     // The tab control is still switching: the focus moves once it has finished.
     App::postToGuiThread(focusRequested);
 }

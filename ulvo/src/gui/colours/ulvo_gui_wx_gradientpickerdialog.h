@@ -17,6 +17,7 @@ class Button;
 class GridKbdFindController;
 class ModelGridAuto;
 class TabControl;
+struct GridCellRenderInfo;
 struct TabPage;
 
 class GradientPickerDialog : public Dialog
@@ -43,9 +44,10 @@ private:
     void addGroupPages();
     // The gradient of a row of tab `page`'s sorted view; unset outside.
     SmartGradient pageGradient(size_t page, const ModelIndex& sortedIndex) const;
+    bool cellGradient(size_t page, GridCellRenderInfo& info, Gradient& gradient) const;
     int currentPage() const;
     void selectPage(int page);
-    void takeSelected(ModelSelection& selection);
+    void onPageSelectionChanged(ModelSelection& selection);
     void onPageChanged(const TabPage& page);
     void focusCurrentPage();
     void onCustom();

@@ -185,6 +185,7 @@ template<class Value>
 void SmartValueProperty<Value>::setLinkSource(TPropertyBase<Value>* source)
 {
     TPropertyBase<Value>::setLinkSource(source);
+    // The stored value of a smart property is its target, which it does not hold as const.
     if (source)
         Traits::follow(*m_target, const_cast<Value&>(source->storedValue()));
 }
@@ -221,27 +222,28 @@ bool SmartValueProperty<Value>::sharedPickerInUse()
 }
 
 template<class Value>
-void SmartValueProperty<Value>::takePicked(Picker& picker)
+void SmartValueProperty<Value>::takePicked(Picker& picker, Value& target,
+                                           const GuardedPtr<SmartValueProperty>& property)
 {
-    const GuardedPtr<SmartValueProperty> self(this);
     try
     {
-        *m_target = Traits::picked(picker);
+        target = Traits::picked(picker);
     }
     catch (const gui::wx::CircularReferenceError&)
     {
         const SignalBlocker quiet(Traits::changed(picker));
-        Traits::load(picker, *m_target);
+        Traits::load(picker, target);
         return;
     }
+    SmartValueProperty* const self = property.get();
     if (!self)
         return;
-    if (m_target->isDefault())
-        this->setLinked(true);
-    else if (this->isLinked())
-        this->setLinked(false);
+    if (target.isDefault())
+        self->setLinked(true);
+    else if (self->isLinked())
+        self->setLinked(false);
     else
-        this->notifyValueChanged();
+        self->notifyValueChanged();
 }
 
 template<class Value>
@@ -253,15 +255,9 @@ void SmartValueProperty<Value>::connectPicker(Picker& picker, Model* model, bool
     if (shared)
         state.cut();
     Traits::load(picker, *m_target);
-    const GuardedPtr<SmartValueProperty> weak(this);
-    Value* const target = m_target;
-    Picker* const window = &picker;
     const SignalConnectionTemporary connection = Traits::changed(picker).connect(
-        [weak, target, window](const Value&)
-        {
-            if (SmartValueProperty* property = weak.get(); property && property->m_target == target)
-                property->takePicked(*window);
-        });
+        [window = &picker, target = m_target, property = GuardedPtr<SmartValueProperty>(this)](const Value&)
+        { takePicked(*window, *target, property); });
     if (shared)
         state.store(connection);
     if (model)
@@ -280,6 +276,9 @@ template<class Value>
 wxWindow* SmartValueProperty<Value>::createEditor(Model* model, wxWindow* parent)
 {
     SharedPicker<Picker>& state = SharedPicker<Picker>::instance();
+    // A parent that went without releasing its editor took the shared picker with it.
+    if (!state.picker)
+        state.inUse = false;
     const bool shared = !state.inUse;
     Picker* picker = nullptr;
     try

@@ -95,7 +95,8 @@ private:
     using Picker = typename Traits::Picker;
 
     void connectPicker(Picker& picker, Model* model, bool shared);
-    void takePicked(Picker& picker);
+    // Runs for every pick; the target is written also when the property is gone.
+    static void takePicked(Picker& picker, Value& target, const GuardedPtr<SmartValueProperty>& property);
 
     Value* m_target;
 };

@@ -1,0 +1,280 @@
+#include "dock_gui_support.h"
+
+#include "dock_placedpanel.h"
+#include "dock_selectionframe.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using docktest::TestPane;
+
+class ListSource : public IDragDockSource
+{
+public:
+    explicit ListSource(DockComponentList components) : m_components(std::move(components)) {}
+    void dragDone(bool) override {}
+    void draggedComponents(DockComponent*, int, DockComponentList& list) override
+    {
+        list.insert(list.end(), m_components.begin(), m_components.end());
+    }
+    DragFrame* beginDrag() override { return nullptr; }
+    DockGeometry geometry() override { return {}; }
+
+private:
+    DockComponentList m_components;
+};
+
+class PlacedPanelTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        docktest::registerTestPane();
+        frame->SetClientSize(1001, 801);
+        page = new MainDockPanelPlaced(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        settle();
+    }
+
+    // A pane of the given best size dropped at `where` (canvas coordinates).
+    DockComponentRef drop(const wxPoint& where, const wxSize& best, const wxSize& min = {0, 0})
+    {
+        DockComponentRef pane(new TestPane());
+        pane->horz().best = best.x;
+        pane->vert().best = best.y;
+        pane->horz().min = min.x;
+        pane->vert().min = min.y;
+        page->setDropPosition(page->clientWindow()->ClientToScreen(where));
+        ListSource source({pane});
+        EXPECT_TRUE(page->dock(&source, nullptr, DockPositionInside));
+        return pane;
+    }
+
+    // A move of an own pane as the drag driver reports it.
+    void dragPane(const DockComponentRef& pane, const wxPoint& offset)
+    {
+        ListSource source({pane});
+        ulvo::gui::wx::DragInfo info;
+        info.source = &source;
+        info.start = wxPoint(500, 500);
+        info.current = info.start;
+        page->dragStarted(info);
+        info.current = info.start + offset;
+        page->dragMoved(info);
+        page->drop(false, info);
+        page->finished(false, info);
+    }
+
+    void resizeCanvas(const wxSize& size)
+    {
+        frame->SetClientSize(size);
+        frame->Layout();
+        settle();
+    }
+
+    MainDockPanelPlaced* page = nullptr;
+};
+
+TEST_F(PlacedPanelTest, WindowsWithoutPositionsCascadeAndStartOverNearTheBottom)
+{
+    resizeCanvas({1001, 300});
+    std::vector<wxPoint> positions;
+    for (int i = 0; i < 7; ++i)
+    {
+        const wxPoint at = page->nextCascadePosition();
+        DockComponentRef pane(new TestPane());
+        ListSource source({pane});
+        ASSERT_TRUE(page->dock(&source, nullptr, DockPositionInside));
+        positions.push_back(pane->rect().GetTopLeft());
+        EXPECT_EQ(positions.back(), at);
+    }
+    EXPECT_EQ(positions,
+              (std::vector<wxPoint>{{0, 0}, {20, 20}, {40, 40}, {60, 60}, {80, 80}, {100, 100}, {0, 0}}));
+}
+
+TEST_F(PlacedPanelTest, DroppedSizeFromBestOrMinimumAndKeptOnTheCanvas)
+{
+    EXPECT_EQ(drop({10, 10}, {-1, 120}, {50, 0})->rect(), wxRect(10, 10, 50, 120));
+    EXPECT_EQ(drop({10, 10}, {-1, -1}, {-1, -1})->rect(), wxRect(10, 10, 200, 200));
+    // Cut at the canvas border.
+    EXPECT_EQ(drop({900, 0}, {300, 100})->rect(), wxRect(900, 0, 101, 100));
+    EXPECT_EQ(page->components().size(), 3u);
+    // A pane already on the page is not added twice.
+    ListSource again({page->components().front()});
+    EXPECT_FALSE(page->dock(&again, nullptr, DockPositionInside));
+    EXPECT_EQ(page->components().size(), 3u);
+}
+
+TEST_F(PlacedPanelTest, DraggedPaneSnapsWithinNinePixels)
+{
+    const DockComponentRef fixed = drop({0, 0}, {300, 200});
+    const DockComponentRef moved = drop({400, 300}, {200, 100});
+    // The fixed pane's last column is 299: a left edge at 309 stays, at 308 it shares that column.
+    dragPane(moved, {-91, 0});
+    EXPECT_EQ(moved->rect().x, 309);
+    dragPane(moved, {-1, 0});
+    EXPECT_EQ(moved->rect().x, 299);
+    EXPECT_EQ(fixed->rect(), wxRect(0, 0, 300, 200));
+}
+
+TEST_F(PlacedPanelTest, DraggedNearTheRightBorderAlignsItsRightEdge)
+{
+    const DockComponentRef moved = drop({100, 100}, {200, 100});
+    dragPane(moved, {696, 0});
+    EXPECT_EQ(moved->rect(), wxRect(801, 100, 200, 100));
+    // Fractions follow the move.
+    EXPECT_DOUBLE_EQ(moved->horz().frac2, 1.0);
+}
+
+TEST_F(PlacedPanelTest, StretchModeScalesWithThePageAndFreezesAnAxisAtAMinimum)
+{
+    const DockComponentRef left = drop({0, 0}, {500, 400}, {300, 10});
+    const DockComponentRef right = drop({500, 400}, {501, 401}, {10, 10});
+    resizeCanvas({501, 401});
+    // The left pane would be 250 wide: the horizontal stretch stops, the vertical one goes on.
+    EXPECT_EQ(left->rect(), wxRect(0, 0, 500, 200));
+    EXPECT_EQ(right->rect(), wxRect(500, 200, 501, 201));
+    resizeCanvas({1001, 801});
+    EXPECT_EQ(left->rect(), wxRect(0, 0, 500, 400));
+    EXPECT_EQ(right->rect(), wxRect(500, 400, 501, 401));
+}
+
+TEST_F(PlacedPanelTest, TheTopmostOfOverlappingPanesIsHitAndRaisingChangesIt)
+{
+    const DockComponentRef a = drop({0, 0}, {300, 300});
+    const DockComponentRef b = drop({100, 100}, {300, 300});
+    const DockComponentRef c = drop({200, 200}, {300, 300});
+    EXPECT_EQ(page->componentAt(250, 250, nullptr), c.get());
+    EXPECT_EQ(page->componentAt(150, 150, nullptr), b.get());
+    page->raiseComponent(a.get());
+    EXPECT_EQ(page->componentAt(250, 250, nullptr), a.get());
+    EXPECT_EQ(page->componentAt(250, 250, a.get()), c.get());
+    EXPECT_EQ(page->componentAt(700, 700, nullptr), nullptr);
+}
+
+TEST_F(PlacedPanelTest, ProgrammaticScrollToTheOriginLeavesTheView)
+{
+    const DockComponentRef big = drop({0, 0}, {300, 300});
+    big->setRect(0, 0, 3000, 3000, 0);
+    page->updateScrollArea();
+    page->canvas()->Scroll(20, 30);
+    ASSERT_EQ(page->canvas()->GetViewStart(), wxPoint(20, 30));
+    page->canvas()->Scroll(0, 0);
+    EXPECT_EQ(page->canvas()->GetViewStart(), wxPoint(20, 30));
+}
+
+TEST_F(PlacedPanelTest, SaveAndLoadKeepThePanesAndGiveFractionsToLayoutsWithout)
+{
+    drop({0, 0}, {500, 400});
+    drop({500, 400}, {501, 401});
+    const ulvo::String text =
+        docktest::savedLayout([this](ulvo::Archive& archive) { page->serialize(archive); });
+
+    auto* copy = new MainDockPanelPlaced(frame);
+    copy->SetSize(page->GetSize());
+    docktest::loadLayout(text, [copy](ulvo::Archive& archive) { copy->serialize(archive); });
+    ASSERT_EQ(copy->components().size(), 2u);
+    EXPECT_EQ(copy->components()[1]->rect(), wxRect(500, 400, 501, 401));
+    EXPECT_EQ(docktest::savedLayout([copy](ulvo::Archive& archive) { copy->serialize(archive); }), text);
+
+    // Without fractions each axis counts from the union's far edge.
+    for (const DockComponentRef& pane : copy->components())
+        pane->geometry().horz.frac1 = pane->geometry().horz.frac2 = 0;
+    const ulvo::String bare =
+        docktest::savedLayout([copy](ulvo::Archive& archive) { copy->serialize(archive); });
+    auto* again = new MainDockPanelPlaced(frame);
+    again->setStretchMode(false);
+    docktest::loadLayout(bare, [again](ulvo::Archive& archive) { again->serialize(archive); });
+    ASSERT_EQ(again->components().size(), 2u);
+    EXPECT_DOUBLE_EQ(again->components()[1]->horz().frac1, 0.5);
+    EXPECT_DOUBLE_EQ(again->components()[1]->horz().frac2, 1.0);
+}
+
+class PlacedSelectionTest : public PlacedPanelTest
+{
+};
+
+TEST_F(PlacedSelectionTest, ARubberBandTouchingOnePixelSelects)
+{
+    const DockComponentRef a = drop({0, 0}, {100, 100});
+    const DockComponentRef b = drop({300, 0}, {100, 100});
+    page->selectInRect({99, 99, 50, 50});
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_FALSE(b->isSelected());
+    ASSERT_TRUE(page->selectionFrame());
+    EXPECT_TRUE(page->selectionFrame()->region().Contains(50, 50));
+    page->clearSelection();
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(page->selectionFrame(), nullptr);
+}
+
+TEST_F(PlacedSelectionTest, GroupMoveStopsAtTheLeftEdgeAndHandsBackTheMove)
+{
+    const DockComponentRef a = drop({5, 50}, {100, 100});
+    const DockComponentRef b = drop({300, 50}, {100, 100});
+    page->selectComponents({a, b});
+    int dx = -20;
+    int dy = 10;
+    page->moveSelectionBy(dx, dy);
+    EXPECT_EQ(dx, -5);
+    EXPECT_EQ(dy, 10);
+    EXPECT_EQ(a->rect().GetTopLeft(), wxPoint(0, 60));
+    EXPECT_EQ(b->rect().GetTopLeft(), wxPoint(295, 60));
+}
+
+TEST_F(PlacedSelectionTest, GroupResizeScalesEveryMember)
+{
+    const DockComponentRef a = drop({0, 0}, {100, 100});
+    const DockComponentRef b = drop({100, 0}, {300, 100});
+    page->selectComponents({a, b});
+    const wxRect before = page->screenRect();
+    page->setScreenRect(DockEdgeRight, wxRect(before.GetTopLeft(), wxSize(800, before.height)));
+    EXPECT_EQ(a->rect(), wxRect(0, 0, 200, 100));
+    EXPECT_EQ(b->rect(), wxRect(200, 0, 600, 100));
+}
+
+TEST_F(PlacedSelectionTest, OverlayDragMovesInFiveStepsAndEscapeClears)
+{
+    const DockComponentRef a = drop({100, 100}, {100, 100});
+    page->selectComponents({a});
+    SelectedWindowsFrame* overlay = page->selectionFrame();
+    ASSERT_TRUE(overlay);
+    ulvo::gui::wx::DragInfo info;
+    info.start = page->clientWindow()->ClientToScreen(wxPoint(150, 150));
+    info.current = info.start;
+    overlay->dragStarted(info);
+    info.current += wxPoint(12, 0);
+    overlay->dragMoved(info);
+    EXPECT_EQ(a->rect().x, 110);
+    info.current += wxPoint(3, 0);
+    overlay->dragMoved(info);
+    EXPECT_EQ(a->rect().x, 115);
+    overlay->finished(false, info);
+    EXPECT_EQ(overlay->dragDepth(), 0);
+
+    EXPECT_TRUE(overlay->forwardKey(WXK_ESCAPE));
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(page->selectionFrame(), nullptr);
+    runPosted();
+}
+
+TEST_F(PlacedSelectionTest, ClosingTheSelectionRemovesItsPanes)
+{
+    const DockComponentRef a = drop({0, 0}, {100, 100});
+    const DockComponentRef b = drop({300, 0}, {100, 100});
+    const ulvo::GuardedPtr<DockComponent> watched(a.get());
+    page->selectComponents({a});
+    page->closeSelectedWindows();
+    ASSERT_EQ(page->components().size(), 1u);
+    EXPECT_EQ(page->components().front().get(), b.get());
+    EXPECT_EQ(page->selectionFrame(), nullptr);
+    EXPECT_EQ(a->parent(), nullptr);
+}
+
+} // namespace
