@@ -35,7 +35,8 @@ public:
     virtual void draggedComponents(DockComponent* panel, int flags, DockComponentList& list) = 0;
     // The source prepares itself; the answer follows the mouse and may be none.
     virtual DragFrame* beginDrag() = 0;
-    virtual DockGeometry geometry() = 0;
+    // The geometry the moved components should get.
+    virtual DockGeometry dragGeometry() = 0;
     // Whether the source may join a pane as tabs.
     virtual bool canMerge();
 };

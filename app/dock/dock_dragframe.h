@@ -2,6 +2,7 @@
 // The small window that follows the mouse while a pane or an image is dragged. It lives only for
 // the drag and never takes the focus.
 #include "ulvo_icon.h"
+#include "ulvo_string.h"
 
 #include <wx/popupwin.h>
 
@@ -21,6 +22,8 @@ private:
     wxWindow* m_content = nullptr;
 };
 
+// A pane's title and icon, at least 150 x 20 pixels.
+DragFrame* paneDragFrame(wxWindow* parent, const ulvo::String& title, const ulvo::gui::wx::Icon& icon);
 DragFrame* imageDragFrame(wxWindow* parent, const ulvo::gui::wx::Icon& icon);
 
 // The drag frame of the drag in progress; the drag handler sets and clears it.

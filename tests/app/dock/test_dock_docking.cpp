@@ -40,7 +40,7 @@ public:
         list.insert(list.end(), m_components.begin(), m_components.end());
     }
     DragFrame* beginDrag() override { return nullptr; }
-    DockGeometry geometry() override { return {}; }
+    DockGeometry dragGeometry() override { return {}; }
 
 private:
     DockComponentList m_components;
