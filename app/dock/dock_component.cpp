@@ -1,5 +1,6 @@
 #include "dock_component.h"
 
+#include "dock_dockedwindow.h"
 #include "dock_sash.h"
 #include "dock_splitter.h"
 
@@ -446,6 +447,8 @@ void registerDockComponentClass(std::type_index type, const ulvo::String& name, 
 
 void registerDockComponentTypes()
 {
+    registerDockComponentClass(typeid(DockedWindow), L"DockedWindow",
+                               [] { return DockComponentRef(new DockedWindow()); });
     registerDockComponentClass(typeid(DockSplitter), L"DockSplitter",
                                [] { return DockComponentRef(new DockSplitter()); });
 }

@@ -3,6 +3,7 @@
 #include "dock_maindockpanel.h"
 #include "dock_sashwindow.h"
 #include "dock_sizeradapter.h"
+#include "dock_windowinfo.h"
 
 #include "ulvo_archive.h"
 

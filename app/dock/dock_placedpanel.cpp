@@ -7,6 +7,7 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_stringarg.h"
 
@@ -86,6 +87,12 @@ MainDockPanelPlaced::MainDockPanelPlaced(wxWindow* parent) : MainDockPanel(paren
     for (const auto& type : kCanvasScrollEvents)
         m_canvas->Bind(type, &MainDockPanelPlaced::onCanvasScroll, this);
     m_canvas->Bind(wxEVT_LEFT_DOWN, &MainDockPanelPlaced::onCanvasLeftDown, this);
+    m_canvas->Bind(wxEVT_KEY_DOWN, &MainDockPanelPlaced::onCanvasKeyDown, this);
+    m_rubberBand.setWindow(m_canvas);
+    m_rubberBand.rectChanged().connect(static_cast<DockComponent*>(this),
+                                       [this](const wxRect& rect) { selectInRect(rect); });
+    // The overlay never takes the focus: the canvas keeps it and passes the overlay's keys on.
+    m_rubberBand.finished().connect(static_cast<DockComponent*>(this), [this] { m_canvas->SetFocus(); });
     Bind(wxEVT_UPDATE_UI, &MainDockPanelPlaced::onUpdateUI, this);
     // Posted after a layout was read: the page may be gone by the time it runs.
     m_deferredUpdate.connect(static_cast<DockComponent*>(this), [this] { updateScrollArea(); });
@@ -918,7 +925,15 @@ void MainDockPanelPlaced::onCanvasLeftDown(wxMouseEvent& event)
 {
     m_canvas->SetFocus();
     clearSelection();
-    event.Skip();
+    if (allowMoveResize())
+        ulvo::gui::wx::DragEventHandler::instance().beginDrag(
+            &m_rubberBand, 1, m_canvas->ClientToScreen(event.GetPosition()), nullptr, m_canvas);
+}
+
+void MainDockPanelPlaced::onCanvasKeyDown(wxKeyEvent& event)
+{
+    if (!m_selectionFrame || !m_selectionFrame->forwardKey(event.GetKeyCode()))
+        event.Skip();
 }
 
 void MainDockPanelPlaced::onUpdateUI(wxUpdateUIEvent& event)

@@ -4,6 +4,7 @@
 // the page. Several panes can be selected and moved, resized or closed together.
 #include "dock_drag.h"
 #include "dock_maindockpanel.h"
+#include "dock_rubberband.h"
 
 #include "ulvo_guarded.h"
 
@@ -98,6 +99,7 @@ public:
     const DockComponentList& components() const { return m_components; }
     SelectedWindowsFrame* selectionFrame() const { return m_selectionFrame; }
     wxScrolledWindow* canvas() const { return m_canvas; }
+    RubberBandSelect& rubberBand() { return m_rubberBand; }
 
 protected:
     void onSize(wxSizeEvent& event) override;
@@ -112,6 +114,7 @@ private:
     void onCanvasSize(wxSizeEvent& event);
     void onCanvasScroll(wxScrollWinEvent& event);
     void onCanvasLeftDown(wxMouseEvent& event);
+    void onCanvasKeyDown(wxKeyEvent& event);
     void onUpdateUI(wxUpdateUIEvent& event);
     // The first moved component that is on this page already.
     DockComponent* ownMovedComponent(IDragDockSource& source);
@@ -133,6 +136,7 @@ private:
     bool m_pruning = false;
     int m_freezeCount = 0;
     bool m_updatePending = false;
+    RubberBandSelect m_rubberBand;
     // Made and destroyed by showSelectionFrame only.
     SelectedWindowsFrame* m_selectionFrame = nullptr;
     std::vector<SnapshotEntry> m_selection;

@@ -1,8 +1,10 @@
 #include "dock_selectionframe.h"
 
+#include "dock_overlay.h"
 #include "dock_placedpanel.h"
 
 #include "ulvo_gui_wx_dragdriver.h"
+#include "ulvo_gui_wx_windowcapture.h"
 
 #include <gtk/gtk.h>
 #include <wx/dcclient.h>
@@ -17,7 +19,7 @@ SelectedWindowsFrame::SelectedWindowsFrame(MainDockPanelPlaced* page)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (CanSetTransparent())
+    if (dockOverlayCompositing() && CanSetTransparent())
         SetTransparent(kHighlightAlpha);
     SetCursor(wxCursor(wxCURSOR_SIZING));
     Bind(wxEVT_LEFT_DOWN, &SelectedWindowsFrame::onLeftDown, this);
@@ -66,6 +68,13 @@ void SelectedWindowsFrame::place(const wxRect& canvasScreenRect, const wxRegion&
 void SelectedWindowsFrame::retakeBackdrop()
 {
     m_backdrop = wxBitmap();
+    if (dockOverlayCompositing() || !m_page)
+        return;
+    // Without a compositor the panes show through as a capture tinted with the highlight.
+    wxBitmap capture;
+    ulvo::gui::wx::captureWindow(m_page->clientWindow(), capture);
+    if (capture.IsOk())
+        m_backdrop = dockOverlayBlend(capture, GetBackgroundColour(), kHighlightAlpha);
 }
 
 bool SelectedWindowsFrame::forwardKey(int keyCode)

@@ -27,6 +27,8 @@ public:
     bool forwardKey(int keyCode);
     const wxRegion& region() const { return m_region; }
     int dragDepth() const { return m_dragDepth; }
+    // Empty with a compositor.
+    const wxBitmap& backdrop() const { return m_backdrop; }
 
     bool AcceptsFocus() const override { return false; }
 

@@ -4,9 +4,14 @@
 #include "../dock_test_support.h"
 
 #include "dock_maindockpanel.h"
+#include "dock_windowtarget.h"
 
 #include "shown_frame_fixture.h"
 
+#include "ulvo_archive.h"
+#include "ulvo_variant.h"
+
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 namespace docktest
@@ -37,6 +42,59 @@ public:
     int layoutChanges = 0;
 };
 
+// A view that archives a text and an integer.
+class TestView : public wxPanel
+{
+public:
+    explicit TestView(wxWindow* parent, const ulvo::String& text = {}, int number = 0)
+        : wxPanel(parent), text(text), number(number)
+    {
+    }
+    void serialize(ulvo::Archive& archive)
+    {
+        archive.namedValue(L"text", text);
+        archive.namedValue(L"number", number);
+    }
+
+    ulvo::String text;
+    int number;
+};
+
+// The innermost window the archive's context holds, as a loaded view's parent.
+inline wxWindow* contextWindow(const ulvo::Archive& archive)
+{
+    const auto& context = archive.context();
+    for (auto entry = context.rbegin(); entry != context.rend(); ++entry)
+    {
+        if (entry->kind() == ulvo::Variant::Kind::Handle)
+            return static_cast<wxWindow*>(entry->toPointer());
+    }
+    return nullptr;
+}
+
+// Views travel as "window" elements of class "TestView"; any other class yields no view.
+inline void archiveTestViews(ulvo::Archive& archive, wxWindow*& window)
+{
+    ulvo::Archive::LeaveChildGuard leave(archive);
+    if (!archive.enterChild(L"window"))
+        return;
+    if (!archive.isLoading())
+    {
+        ulvo::String name = L"TestView";
+        archive.namedValue(L"class", name);
+        if (auto* view = dynamic_cast<TestView*>(window))
+            view->serialize(archive);
+        return;
+    }
+    ulvo::String name;
+    archive.namedValue(L"class", name);
+    if (name != L"TestView")
+        return;
+    auto* view = new TestView(contextWindow(archive));
+    view->serialize(archive);
+    window = view;
+}
+
 class DockWindowFixture : public ShownFrameFixture
 {
 protected:
@@ -44,7 +102,13 @@ protected:
     {
         ShownFrameFixture::SetUp();
         registerTestPane();
+        setDockViewArchiver(&archiveTestViews);
         main = makeMainPanel(MainDockPanel::Docking);
+    }
+    void TearDown() override
+    {
+        ShownFrameFixture::TearDown();
+        setDockViewArchiver(nullptr);
     }
 
     TestMainDockPanel* makeMainPanel(int mode)

@@ -1,5 +1,6 @@
 #include "dock_gui_support.h"
 
+#include "dock_overlay.h"
 #include "dock_placedpanel.h"
 #include "dock_selectionframe.h"
 
@@ -212,6 +213,22 @@ TEST_F(PlacedSelectionTest, ARubberBandTouchingOnePixelSelects)
     page->clearSelection();
     EXPECT_FALSE(a->isSelected());
     EXPECT_EQ(page->selectionFrame(), nullptr);
+}
+
+TEST_F(PlacedSelectionTest, TheRubberBandSelectsAndTheOverlayBlendsWithoutACompositor)
+{
+    forceDockOverlayCompositing(false);
+    const DockComponentRef a = drop({0, 0}, {100, 100});
+    page->rubberBand().rectChanged()(wxRect(50, 50, 10, 10));
+    EXPECT_TRUE(a->isSelected());
+    ASSERT_TRUE(page->selectionFrame());
+    EXPECT_TRUE(page->selectionFrame()->backdrop().IsOk());
+    // Keys of the focused canvas reach the overlay.
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    page->canvas()->ProcessWindowEvent(escape);
+    EXPECT_FALSE(a->isSelected());
+    forceDockOverlayCompositing(std::nullopt);
 }
 
 TEST_F(PlacedSelectionTest, GroupMoveStopsAtTheLeftEdgeAndHandsBackTheMove)

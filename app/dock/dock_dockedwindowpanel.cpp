@@ -1,0 +1,160 @@
+#include "dock_dockedwindowpanel.h"
+
+#include "dock_dockedwindow.h"
+#include "dock_maindockpanel.h"
+
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_bufferedpaintdc.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+namespace
+{
+
+// Frame of a pane in a placed layout with border: outer line, three frame lines, inner line.
+constexpr int kPlacedBorderWidth = 4;
+constexpr int kFrameLines = 5;
+
+wxColour toWx(const ulvo::gui::wx::SmartColour& colour)
+{
+    return ulvo::gui::wx::toWxColour(colour.colour());
+}
+
+} // namespace
+
+DockFrameColours& dockFrameColours()
+{
+    static DockFrameColours colours{ulvo::gui::wx::SmartColour("Preferences/FrameBorderInactive"),
+                                    ulvo::gui::wx::SmartColour("Preferences/FrameBorder"),
+                                    ulvo::gui::wx::SmartColour("Preferences/ViewBorderOuter"),
+                                    ulvo::gui::wx::SmartColour("Preferences/ViewBorderInner"),
+                                    ulvo::gui::wx::SmartColour("Preferences/ViewBackground")};
+    return colours;
+}
+
+void reparseDockFrameColours()
+{
+    DockFrameColours& colours = dockFrameColours();
+    colours.borderInactive = ulvo::gui::wx::SmartColour("Preferences/FrameBorderInactive");
+    colours.border = ulvo::gui::wx::SmartColour("Preferences/FrameBorder");
+    colours.viewBorderOuter = ulvo::gui::wx::SmartColour("Preferences/ViewBorderOuter");
+    colours.viewBorderInner = ulvo::gui::wx::SmartColour("Preferences/ViewBorderInner");
+    colours.viewBackground = ulvo::gui::wx::SmartColour("Preferences/ViewBackground");
+}
+
+DockedWindowPanel::DockedWindowPanel(wxWindow* parent, DockedWindow* dockedWindow)
+    : Panel(parent, wxBORDER_NONE | wxTAB_TRAVERSAL, "ulvopanel"), m_dockedWindow(dockedWindow)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    setBackground(dockFrameColours().viewBackground);
+    setPaintHandler([this](wxDC& dc) { paint(dc); });
+    for (const auto& type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+          wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
+        Bind(type, &DockedWindowPanel::onMouse, this);
+    Bind(wxEVT_CONTEXT_MENU, &DockedWindowPanel::onContextMenu, this);
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             Refresh();
+             event.Skip();
+         });
+}
+
+DockedWindowPanel::~DockedWindowPanel()
+{
+    if (m_onDestroy)
+        m_onDestroy();
+}
+
+void DockedWindowPanel::setShowBorder(bool show)
+{
+    m_showBorder = show;
+    applyBorderLook();
+    Refresh();
+}
+
+void DockedWindowPanel::applyBorderLook()
+{
+    if (wxSizer* sizer = GetSizer())
+    {
+        if (wxSizerItem* middle = sizer->GetItem(static_cast<size_t>(0)))
+            middle->SetBorder(m_placed && m_showBorder ? kPlacedBorderWidth : 0);
+        sizer->Layout();
+    }
+    setBackground(ulvo::gui::wx::SmartColour(m_placed ? wxSYS_COLOUR_BTNFACE : wxSYS_COLOUR_BTNSHADOW));
+}
+
+wxColour DockedWindowPanel::fillColour() const
+{
+    if (m_placed && !m_showBorder && !(m_dockedWindow && m_dockedWindow->isActive()))
+        return pageColour();
+    return GetBackgroundColour();
+}
+
+wxColour DockedWindowPanel::pageColour() const
+{
+    const auto* main =
+        m_dockedWindow ? dynamic_cast<MainDockPanel*>(m_dockedWindow->mainDockPanel()) : nullptr;
+    return main ? main->GetBackgroundColour() : toWx(dockFrameColours().borderInactive);
+}
+
+void DockedWindowPanel::paint(wxDC& dc)
+{
+    wxRect rect = GetClientRect();
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    if (m_placed && m_showBorder)
+    {
+        const DockFrameColours& colours = dockFrameColours();
+        const bool active = m_dockedWindow && m_dockedWindow->isActive();
+        const wxColour frame = toWx(active ? colours.border : colours.borderInactive);
+        const wxColour lines[kFrameLines] = {toWx(colours.viewBorderOuter), frame, frame, frame,
+                                             toWx(colours.viewBorderInner)};
+        for (const wxColour& line : lines)
+        {
+            dc.SetPen(wxPen(line));
+            dc.DrawRectangle(rect);
+            rect.Deflate(1);
+        }
+    }
+    else if (m_placed)
+    {
+        // Without window regions the outer pixel ring is painted in the page's colour instead.
+        dc.SetPen(wxPen(pageColour()));
+        dc.DrawRectangle(rect);
+        rect.Deflate(1);
+    }
+    const wxColour fill = fillColour();
+    dc.SetBrush(wxBrush(fill));
+    dc.SetPen(wxPen(fill));
+    dc.DrawRectangle(rect);
+}
+
+void DockedWindowPanel::onMouse(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!m_placed || !m_dockedWindow)
+        return;
+    if (event.LeftDown() && event.ControlDown())
+    {
+        m_dockedWindow->setSelected(true);
+        if (auto* main = dynamic_cast<MainDockPanel*>(m_dockedWindow->mainDockPanel()))
+            main->selectionChanged();
+    }
+}
+
+void DockedWindowPanel::onContextMenu(wxContextMenuEvent& event)
+{
+    DockedWindowInfo* active = m_dockedWindow ? m_dockedWindow->infos().active() : nullptr;
+    if (m_forwardingContextMenu || !active)
+    {
+        event.Skip();
+        return;
+    }
+    m_forwardingContextMenu = true;
+    if (const DockedWindowTargetRef& target = active->target())
+        target->processEvent(event);
+    m_forwardingContextMenu = false;
+}
