@@ -3,6 +3,7 @@
 // one in a host panel, follows the keyboard focus to draw itself active, and closes, shows and
 // merges its tabs.
 #include "dock_component.h"
+#include "dock_drag.h"
 #include "dock_windowinfo.h"
 
 #include "ulvo_icon.h"
@@ -11,7 +12,7 @@ class DockedWindowPanel;
 class DockSourceQueryEvent;
 class wxBoxSizer;
 
-class DockedWindow : public DockComponent
+class DockedWindow : public DockComponent, public IDragDockSource, public IDraggable, public IDragResizable
 {
 public:
     // Empty, for the component registry; a layout load fills it.
@@ -54,6 +55,20 @@ public:
     void raise() override;
     wxWindow* componentWindow() override;
     DockedWindowInfo* findInfoByTitle(const ulvo::String& title) override;
+    // Dragged as a whole through the main dock panel's drag handling.
+    void startDrag(int button, const wxPoint& start) override;
+    DragFrame* beginDrag() override;
+    void dragDone(bool nothingDropped) override;
+    wxDataObject* dataObject() override;
+    void draggedComponents(DockComponent* panel, int flags, DockComponentList& list) override;
+    DockGeometry dragGeometry() override;
+    bool canMerge() override;
+    // Edges dragged on a placed page; screen coordinates.
+    wxRect screenRect() override;
+    void setScreenRect(int edges, const wxRect& rect) override;
+    void resizeFinished() override;
+    bool startMove(int button, const wxPoint& point) override;
+
     // With exactly one hosted view, asks it what a drag of this pane carries.
     virtual void querySourceOfView(DockSourceQueryEvent& event);
 

@@ -1,9 +1,9 @@
 #include "dock_dragframe.h"
 
+#include "dock_caption.h"
+
 #include "ulvo_gui_wx_imagewidget.h"
 
-#include <wx/dcclient.h>
-#include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -49,26 +49,12 @@ void DragFrame::setContent(wxWindow* window)
 DragFrame* paneDragFrame(wxWindow* parent, const ulvo::String& title, const ulvo::gui::wx::Icon& icon)
 {
     auto* frame = new DragFrame(parent);
-    auto* caption = new wxPanel(frame, wxID_ANY);
-    caption->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
-    const wxString text(title.c_str());
-    const wxBitmap bitmap = icon.getBitmap(caption);
-    const wxSize textSize = caption->GetTextExtent(text);
-    const int iconWidth = bitmap.IsOk() ? bitmap.GetWidth() + 4 : 0;
-    caption->SetMinSize(wxSize(
-        std::max(kPaneDragFrameMin.x, iconWidth + textSize.x + 8),
-        std::max(kPaneDragFrameMin.y, std::max(textSize.y, bitmap.IsOk() ? bitmap.GetHeight() : 0) + 4)));
+    auto* caption = new DockCaption(frame, title, nullptr);
+    caption->setIcon(icon);
+    caption->SetMinSize(wxSize(std::max(caption->GetMinSize().x, kPaneDragFrameMin.x),
+                               std::max(caption->GetMinSize().y, kPaneDragFrameMin.y)));
     caption->SetSize(caption->GetMinSize());
-    caption->Bind(wxEVT_PAINT,
-                  [caption, text, bitmap, iconWidth](wxPaintEvent&)
-                  {
-                      wxPaintDC dc(caption);
-                      const int height = caption->GetClientSize().y;
-                      if (bitmap.IsOk())
-                          dc.DrawBitmap(bitmap, 4, (height - bitmap.GetHeight()) / 2, true);
-                      dc.SetFont(caption->GetFont());
-                      dc.DrawText(text, 4 + iconWidth, (height - dc.GetCharHeight()) / 2);
-                  });
+    frame->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
     frame->setContent(caption);
     return frame;
 }

@@ -2,6 +2,7 @@
 
 #include "dock_dragframe.h"
 #include "dock_placedgeometry.h"
+#include "dock_resizehandle.h"
 #include "dock_selectionframe.h"
 #include "dock_windowinfo.h"
 
@@ -814,14 +815,21 @@ void MainDockPanelPlaced::showSelectionFrame(bool show)
     {
         if (m_selectionFrame)
         {
+            m_resizeHandle->Hide();
             m_selectionFrame->Hide();
+            // The handle is the frame's child and goes with it.
             m_selectionFrame->Destroy();
             m_selectionFrame = nullptr;
+            m_resizeHandle = nullptr;
         }
         return;
     }
     if (!m_selectionFrame)
+    {
         m_selectionFrame = new SelectedWindowsFrame(this);
+        m_resizeHandle = new ResizeHandleWin(m_selectionFrame, 0);
+        m_resizeHandle->setTarget(this);
+    }
     updateSelectionFrame();
 }
 
@@ -836,6 +844,11 @@ void MainDockPanelPlaced::updateSelectionFrame()
             region.Union(layoutToClient(component->rect()));
     }
     m_selectionFrame->place(clientScreenRect(), region);
+    m_resizeHandle->syncToTarget();
+    if (region.IsEmpty())
+        m_resizeHandle->Hide();
+    else if (!m_resizeHandle->IsShown())
+        m_resizeHandle->ShowWithoutActivating();
     Refresh();
     Update();
 }

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class ResizeHandleWin;
 class SelectedWindowsFrame;
 
 namespace ulvo::gui::wx
@@ -98,6 +99,7 @@ public:
     void raiseComponent(DockComponent* component);
     const DockComponentList& components() const { return m_components; }
     SelectedWindowsFrame* selectionFrame() const { return m_selectionFrame; }
+    ResizeHandleWin* resizeHandle() const { return m_resizeHandle; }
     wxScrolledWindow* canvas() const { return m_canvas; }
     RubberBandSelect& rubberBand() { return m_rubberBand; }
 
@@ -139,6 +141,7 @@ private:
     RubberBandSelect m_rubberBand;
     // Made and destroyed by showSelectionFrame only.
     SelectedWindowsFrame* m_selectionFrame = nullptr;
+    ResizeHandleWin* m_resizeHandle = nullptr;
     std::vector<SnapshotEntry> m_selection;
     wxRect m_selectionBounds;
     wxSize m_groupMin{32, 32};

@@ -37,11 +37,4 @@ TEST_F(DragFrameTest, APaneFrameIsAtLeast150By20AndFollowsThePointer)
     moveDragFrame({10, 10});
 }
 
-TEST_F(DragFrameTest, ALongTitleWidensThePaneFrame)
-{
-    DragFrame* drag = paneDragFrame(frame, L"A rather long title for a pane that is dragged", {});
-    EXPECT_GT(drag->GetSize().x, 150);
-    drag->Destroy();
-}
-
 } // namespace

@@ -1,10 +1,15 @@
 #include "dock_gui_support.h"
 
+#include "dock_dockedwindow.h"
 #include "dock_overlay.h"
 #include "dock_placedpanel.h"
+#include "dock_resizehandle.h"
 #include "dock_selectionframe.h"
 
+#include "ulvo_gui_wx_dragdriver.h"
+
 #include <gtest/gtest.h>
+#include <wx/panel.h>
 
 namespace
 {
@@ -250,6 +255,9 @@ TEST_F(PlacedSelectionTest, GroupResizeScalesEveryMember)
     const DockComponentRef a = drop({0, 0}, {100, 100});
     const DockComponentRef b = drop({100, 0}, {300, 100});
     page->selectComponents({a, b});
+    ASSERT_TRUE(page->resizeHandle());
+    EXPECT_EQ(page->resizeHandle()->target(), page);
+    EXPECT_TRUE(page->resizeHandle()->IsShown());
     const wxRect before = page->screenRect();
     page->setScreenRect(DockEdgeRight, wxRect(before.GetTopLeft(), wxSize(800, before.height)));
     EXPECT_EQ(a->rect(), wxRect(0, 0, 200, 100));
@@ -292,6 +300,86 @@ TEST_F(PlacedSelectionTest, ClosingTheSelectionRemovesItsPanes)
     EXPECT_EQ(page->components().front().get(), b.get());
     EXPECT_EQ(page->selectionFrame(), nullptr);
     EXPECT_EQ(a->parent(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+class PlacedPaneTest : public PlacedPanelTest
+{
+protected:
+    void TearDown() override
+    {
+        ulvo::gui::wx::DragEventHandler::instance().setTimeSource({});
+        PlacedPanelTest::TearDown();
+    }
+
+    DockedWindow* dropPane(const wxPoint& where, const wxSize& size, int minHeight = 0)
+    {
+        auto* view = new wxPanel(page->clientWindow());
+        view->SetMinSize(wxSize(-1, minHeight));
+        auto* pane = new DockedWindow(view, L"pane");
+        const DockComponentRef keep(pane);
+        page->setDropPosition(page->clientWindow()->ClientToScreen(where));
+        ListSource source({keep});
+        EXPECT_TRUE(page->dock(&source, nullptr, DockPositionInside));
+        // The pane takes its view's sizes when it is dropped.
+        pane->setRect(where.x, where.y, size.x, size.y, 3);
+        return pane;
+    }
+
+    void post(wxEventType type, const wxPoint& screen)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(frame);
+        event.SetPosition(frame->ScreenToClient(screen));
+        event.SetLeftDown(type == wxEVT_MOTION);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+};
+
+TEST_F(PlacedPaneTest, APaneMovesWithThePointerAtOnce)
+{
+    DockedWindow* pane = dropPane({100, 100}, {200, 150});
+    const wxPoint start = pane->screenRect().GetTopLeft() + wxPoint(20, 20);
+    ulvo::gui::wx::DragEventHandler::instance().setTimeSource([] { return 0; });
+    pane->startDrag(1, start);
+    // The first motion starts the drag, the next one moves.
+    post(wxEVT_MOTION, start + wxPoint(1, 0));
+    post(wxEVT_MOTION, start + wxPoint(30, 5));
+    EXPECT_EQ(pane->rect().GetTopLeft(), wxPoint(130, 105));
+    post(wxEVT_LEFT_UP, start + wxPoint(30, 5));
+    EXPECT_FALSE(ulvo::gui::wx::DragEventHandler::instance().isActiveHandler(page));
+    ASSERT_EQ(page->components().size(), 1u);
+    EXPECT_EQ(pane->parent(), page);
+    EXPECT_EQ(pane->state(), DockState::Docked);
+}
+
+TEST_F(PlacedPaneTest, DraggingTheTopEdgeBelowTheBottomKeepsTheMinimumHeight)
+{
+    DockedWindow* pane = dropPane({100, 100}, {200, 200}, 50);
+    const wxRect screen = pane->screenRect();
+    pane->setScreenRect(DockEdgeTop, wxRect(screen.x, screen.y + 300, screen.width, 1));
+    // The view's minimum and the pane's chrome.
+    const int min = pane->vert().min;
+    EXPECT_GE(min, 50);
+    EXPECT_EQ(pane->rect(), wxRect(100, 300 - min, 200, min));
+}
+
+TEST_F(PlacedPaneTest, MovingTheRightEdgeChangesOnlyItsFraction)
+{
+    DockedWindow* pane = dropPane({100, 100}, {200, 200});
+    const DockGeometry before = pane->geometry();
+    const wxRect screen = pane->screenRect();
+    pane->setScreenRect(DockEdgeRight | DockEdgeNoSnap,
+                        wxRect(screen.GetTopLeft(), wxSize(401, screen.height)));
+    EXPECT_EQ(pane->rect(), wxRect(100, 100, 401, 200));
+    EXPECT_DOUBLE_EQ(pane->horz().frac2, 500.0 / 1000.0);
+    EXPECT_DOUBLE_EQ(pane->horz().frac1, before.horz.frac1);
+    EXPECT_DOUBLE_EQ(pane->vert().frac1, before.vert.frac1);
+    EXPECT_DOUBLE_EQ(pane->vert().frac2, before.vert.frac2);
 }
 
 } // namespace

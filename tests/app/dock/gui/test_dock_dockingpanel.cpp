@@ -1,0 +1,366 @@
+#include "dock_gui_support.h"
+
+#include "dock_autohidepanel.h"
+#include "dock_autohidestrip.h"
+#include "dock_dockedwindow.h"
+#include "dock_dockingpanel.h"
+#include "dock_dragframe.h"
+#include "dock_splitter.h"
+
+#include "ulvo_gui_wx_dragdriver.h"
+
+#include <gtest/gtest.h>
+#include <wx/panel.h>
+
+namespace
+{
+
+class AreaSource : public IDragDockSource
+{
+public:
+    explicit AreaSource(DockComponentList components) : m_components(std::move(components)) {}
+    void dragDone(bool) override {}
+    void draggedComponents(DockComponent*, int, DockComponentList& list) override
+    {
+        list.insert(list.end(), m_components.begin(), m_components.end());
+    }
+    DragFrame* beginDrag() override { return nullptr; }
+    DockGeometry dragGeometry() override { return {}; }
+
+private:
+    DockComponentList m_components;
+};
+
+void fireTimer(wxTimer& timer)
+{
+    ASSERT_TRUE(timer.IsRunning());
+    // A repeating timer keeps running as it would after a real tick.
+    if (timer.IsOneShot())
+        timer.Stop();
+    wxTimerEvent event(timer);
+    timer.ProcessEvent(event);
+}
+
+class DockingPanelTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        docktest::registerTestPane();
+        frame->SetClientSize(800, 600);
+        area = new MainDockPanelDocking(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(area, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        area->setPointerSource([this] { return mouse; });
+        area->setFocusSource([this] { return focused; });
+        settle();
+    }
+    void TearDown() override
+    {
+        setAutoHideFrames(1);
+        ShownFrameFixture::TearDown();
+    }
+
+    DockComponentRef pane(const wchar_t* title)
+    {
+        return DockComponentRef(new DockedWindow(new wxPanel(area->clientWindow()), title));
+    }
+
+    bool drop(const DockComponentRef& moved, DockComponent* target, DockPosition position)
+    {
+        AreaSource source({moved});
+        return area->dock(&source, target, position);
+    }
+
+    // [document | tool] with the document as the layout's document component.
+    void documentWithToolOnTheRight()
+    {
+        document = pane(L"document");
+        tool = pane(L"tool");
+        ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
+        area->setDocumentComponent(document.get());
+        ASSERT_TRUE(drop(tool, document.get(), DockPositionRight));
+        area->layout();
+    }
+
+    MainDockPanelDocking* area = nullptr;
+    DockComponentRef document;
+    DockComponentRef tool;
+    wxPoint mouse{-100, -100};
+    wxWindow* focused = nullptr;
+};
+
+TEST_F(DockingPanelTest, PanesLandBesideTheirTargetAndFoldWhatTheyLeave)
+{
+    const DockComponentRef a = pane(L"a");
+    const DockComponentRef b = pane(L"b");
+    ASSERT_TRUE(drop(a, area, DockPositionRight));
+    EXPECT_EQ(area->child(), a.get());
+    ASSERT_TRUE(drop(b, a.get(), DockPositionTop));
+    auto* root = dynamic_cast<DockSplitter*>(area->child());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->orientation(), DockSplitter::Vertical);
+    EXPECT_EQ(root->first(), b.get());
+    EXPECT_EQ(root->second(), a.get());
+    // Moving b below a keeps a single splitter.
+    ASSERT_TRUE(drop(b, a.get(), DockPositionBottom));
+    root = dynamic_cast<DockSplitter*>(area->child());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->first(), a.get());
+    EXPECT_EQ(root->second(), b.get());
+    EXPECT_FALSE(drop(b, b.get(), DockPositionLeft));
+}
+
+TEST_F(DockingPanelTest, AutoHideMovesThePaneToTheStripOfItsSideAndOpensIt)
+{
+    documentWithToolOnTheRight();
+    ASSERT_TRUE(area->setAutoHide(tool.get(), true, false));
+    EXPECT_EQ(tool->state(), DockState::AutoHide);
+    EXPECT_TRUE(area->isAutoHidden(tool.get()));
+    EXPECT_TRUE(area->strip(3)->hasPane(tool.get()));
+    EXPECT_TRUE(area->strip(3)->IsShown());
+    EXPECT_FALSE(area->strip(2)->IsShown());
+    EXPECT_TRUE(area->isAutoHidePopupOf(tool.get()));
+    EXPECT_TRUE(area->isAutoHidePopupOnSide(3));
+
+    ASSERT_TRUE(area->setAutoHide(tool.get(), false, true));
+    EXPECT_EQ(tool->state(), DockState::Docked);
+    EXPECT_FALSE(area->isAutoHidden(tool.get()));
+    EXPECT_EQ(area->autoHidePopup(), nullptr);
+    area->layout();
+    EXPECT_FALSE(area->strip(3)->IsShown());
+
+    // Without a document a pane has no side: nothing changes.
+    area->setDocumentComponent(nullptr);
+    ASSERT_TRUE(area->setAutoHide(tool.get(), true, false));
+    EXPECT_EQ(tool->state(), DockState::Docked);
+    EXPECT_FALSE(area->isAutoHidden(tool.get()));
+}
+
+TEST_F(DockingPanelTest, ThePopupClosesOnceTheMouseLeftItAndItsTab)
+{
+    documentWithToolOnTheRight();
+    area->setAutoHide(tool.get(), true, false);
+    DockAutoHidePanel* popup = area->autoHidePopup();
+    ASSERT_TRUE(popup);
+    // Inside the pop-up the timer stays off.
+    mouse = popup->GetScreenRect().GetPosition() + wxPoint(5, 5);
+    area->checkHideTimer();
+    EXPECT_FALSE(area->hideTimer().IsRunning());
+    // Outside, after 1.5 s, it slides out.
+    mouse = wxPoint(-50, -50);
+    area->checkHideTimer();
+    ASSERT_TRUE(area->hideTimer().IsRunning());
+    // With the focus inside, it stays even with the mouse elsewhere.
+    focused = popup->container();
+    mouse = wxPoint(-60, -60);
+    area->checkHideTimer();
+    EXPECT_FALSE(area->hideTimer().IsRunning());
+    focused = nullptr;
+    mouse = wxPoint(-70, -70);
+    area->checkHideTimer();
+    fireTimer(area->hideTimer());
+    EXPECT_EQ(popup->slide(), DockSlide::Closing);
+    fireTimer(popup->timer());
+    EXPECT_EQ(area->autoHidePopup(), nullptr);
+    runPosted();
+    // The pane went back, hidden, to the dock panel's host window.
+    EXPECT_EQ(tool->componentWindow()->GetParent(), area->hostWindow());
+    EXPECT_FALSE(tool->componentWindow()->IsShown());
+}
+
+TEST_F(DockingPanelTest, AnOpenLeftPopupNarrowsTheLayoutWithoutMovingPanes)
+{
+    const DockComponentRef left = pane(L"left");
+    document = pane(L"document");
+    ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
+    area->setDocumentComponent(document.get());
+    ASSERT_TRUE(drop(left, document.get(), DockPositionLeft));
+    left->horz().size = 195;
+    area->setAutoHide(left.get(), true, false);
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->GetSize().x, 200);
+    const wxRect layout = area->clientRect();
+    EXPECT_EQ(area->outerPanel()->GetRect(),
+              wxRect(layout.x + 200, layout.y, layout.width - 200, layout.height));
+    EXPECT_EQ(area->clientWindow()->GetPosition(), wxPoint(-200, 0));
+    EXPECT_EQ(area->clientWindow()->GetSize(), layout.GetSize());
+}
+
+TEST_F(DockingPanelTest, TheTopPopupRemembersTheHeightItWasDraggedTo)
+{
+    const DockComponentRef top = pane(L"top");
+    document = pane(L"document");
+    ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
+    area->setDocumentComponent(document.get());
+    ASSERT_TRUE(drop(top, document.get(), DockPositionTop));
+    top->vert().size = 40;
+    area->setAutoHide(top.get(), true, false);
+    DockAutoHidePanel* popup = area->autoHidePopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetSize().y, 100);
+    // The sash released 150 px further down.
+    const wxPoint sash = popup->ClientToScreen(wxPoint(0, popup->GetClientSize().y - 5));
+    popup->sashMoved(sash + wxPoint(0, 150));
+    EXPECT_EQ(popup->GetSize().y, 250);
+    EXPECT_EQ(top->vert().autohide, 245);
+    area->updateAutoHidePanel(false);
+    area->showAutoHidePopup(top.get(), 1, false);
+    EXPECT_EQ(area->autoHidePopup()->GetSize().y, 250);
+}
+
+TEST_F(DockingPanelTest, SlidesTakeTheConfiguredFrames)
+{
+    documentWithToolOnTheRight();
+    area->setAutoHide(tool.get(), true, false);
+    area->updateAutoHidePanel(false);
+    setAutoHideFrames(0);
+    area->showAutoHidePopup(tool.get(), 3, true);
+    DockAutoHidePanel* popup = area->autoHidePopup();
+    ASSERT_TRUE(popup);
+    fireTimer(popup->timer());
+    EXPECT_EQ(popup->slide(), DockSlide::Idle);
+    EXPECT_EQ(popup->GetSize().x, std::max(tool->horz().autohide + 5, 100));
+    // A sash drag while sliding changes nothing.
+    popup->slideOut();
+    const wxSize before = popup->GetSize();
+    popup->sashMoved(popup->GetScreenPosition() - wxPoint(50, 0));
+    EXPECT_EQ(popup->GetSize(), before);
+    fireTimer(popup->timer());
+    EXPECT_EQ(area->autoHidePopup(), nullptr);
+
+    setAutoHideFrames(64);
+    area->showAutoHidePopup(tool.get(), 3, true);
+    popup = area->autoHidePopup();
+    for (int i = 0; i < 32; ++i)
+        fireTimer(popup->timer());
+    const int full = std::max(tool->horz().autohide + 5, 100);
+    EXPECT_EQ(popup->GetSize().x, 32 * full / 64);
+}
+
+TEST_F(DockingPanelTest, HoveringAStripTabOpensItsPaneAfterTheDelay)
+{
+    documentWithToolOnTheRight();
+    area->setAutoHide(tool.get(), true, false);
+    area->updateAutoHidePanel(false);
+    DockAutoHideStrip* strip = area->strip(3);
+    strip->Refresh();
+    strip->Update();
+    runPosted();
+    const auto tabs = strip->tabRects();
+    ASSERT_EQ(tabs.size(), 1u);
+    ASSERT_EQ(tabs[0].size(), 1u);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(tabs[0][0].GetPosition() + wxPoint(2, 2));
+    strip->ProcessWindowEvent(motion);
+    ASSERT_TRUE(strip->hoverTimer().IsRunning());
+    EXPECT_EQ(area->autoHidePopup(), nullptr);
+    fireTimer(strip->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), tool.get());
+    // Within the open pane's own tab the delay does not start again.
+    strip->ProcessWindowEvent(motion);
+    EXPECT_FALSE(strip->hoverTimer().IsRunning());
+    EXPECT_EQ(strip->paneAt(strip->ClientToScreen(motion.GetPosition())), tool.get());
+}
+
+} // namespace
+
+namespace
+{
+
+class PaneDragTest : public DockingPanelTest
+{
+protected:
+    void TearDown() override
+    {
+        driver().setTimeSource({});
+        DockingPanelTest::TearDown();
+    }
+
+    static ulvo::gui::wx::DragEventHandler& driver() { return ulvo::gui::wx::DragEventHandler::instance(); }
+
+    // A motion to `screen` as the captured frame receives it, `afterMs` after the press.
+    void moveTo(const wxPoint& screen, std::int64_t afterMs)
+    {
+        now += afterMs;
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetEventObject(frame);
+        motion.SetPosition(frame->ScreenToClient(screen));
+        motion.SetLeftDown(true);
+        frame->GetEventHandler()->ProcessEvent(motion);
+    }
+
+    void startPaneDrag(DockedWindow& pane, const wxPoint& screen)
+    {
+        driver().setTimeSource([this] { return now; });
+        pane.startDrag(1, screen);
+    }
+
+    std::int64_t now = 1000;
+};
+
+TEST_F(PaneDragTest, EscapeDuringADragPutsAnAutoHiddenPaneBack)
+{
+    documentWithToolOnTheRight();
+    area->setAutoHide(tool.get(), true, false);
+    DockedWindow* pane = tool->asDockedWindow();
+    const wxPoint start = area->GetScreenPosition() + wxPoint(50, 50);
+    startPaneDrag(*pane, start);
+    ASSERT_TRUE(driver().isActiveHandler(area));
+    moveTo(start + wxPoint(40, 40), 300);
+    ASSERT_TRUE(driver().isDragging());
+    EXPECT_EQ(tool->state(), DockState::Dragging);
+    EXPECT_EQ(area->autoHidePopup(), nullptr);
+    ASSERT_TRUE(currentDragFrame());
+    EXPECT_EQ(currentDragFrame()->GetPosition(), start + wxPoint(39, 39));
+    // The drag goes on although the pane's own window is hidden.
+    moveTo(start + wxPoint(60, 40), 10);
+    EXPECT_EQ(currentDragFrame()->GetPosition(), start + wxPoint(59, 39));
+
+    wxKeyEvent escape(wxEVT_KEY_UP);
+    escape.m_keyCode = WXK_ESCAPE;
+    frame->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_FALSE(driver().isActiveHandler(area));
+    EXPECT_EQ(currentDragFrame(), nullptr);
+    EXPECT_EQ(tool->state(), DockState::AutoHide);
+    EXPECT_TRUE(area->isAutoHidden(tool.get()));
+}
+
+TEST_F(PaneDragTest, APaneOfAPanelThatForbidsDraggingDoesNotStart)
+{
+    documentWithToolOnTheRight();
+    area->setAllowDrag(false);
+    startPaneDrag(*tool->asDockedWindow(), area->GetScreenPosition());
+    EXPECT_FALSE(driver().isActiveHandler(area));
+}
+
+} // namespace
+
+namespace
+{
+
+// Views come back only through the window-type registry, so the report of a loaded pane is
+// played here by hand.
+TEST_F(DockingPanelTest, ALoadedAutoHiddenPaneReturnsToTheStripOfItsSide)
+{
+    documentWithToolOnTheRight();
+    tool->setState(DockState::AutoHide);
+    area->componentRemoved(tool.get());
+    ulvo::ArchiveXml saving(ulvo::Archive::kSaving);
+    area->afterSerializeComponent(saving, tool.get());
+    EXPECT_FALSE(area->isAutoHidden(tool.get()));
+
+    ulvo::ArchiveXml loading(ulvo::Archive::kLoading);
+    area->afterSerializeComponent(loading, document.get());
+    EXPECT_FALSE(area->isAutoHidden(document.get()));
+    area->afterSerializeComponent(loading, tool.get());
+    EXPECT_TRUE(area->strip(3)->hasPane(tool.get()));
+    area->layout();
+    EXPECT_TRUE(area->strip(3)->IsShown());
+}
+
+} // namespace
