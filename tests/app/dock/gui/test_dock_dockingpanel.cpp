@@ -364,3 +364,95 @@ TEST_F(DockingPanelTest, ALoadedAutoHiddenPaneReturnsToTheStripOfItsSide)
 }
 
 } // namespace
+
+namespace
+{
+
+class AutoHideStripTest : public DockingPanelTest
+{
+protected:
+    // [left | document | tool | other], all but the document pinned away.
+    void SetUp() override
+    {
+        DockingPanelTest::SetUp();
+        documentWithToolOnTheRight();
+        other = pane(L"other");
+        left = pane(L"left");
+        ASSERT_TRUE(drop(other, tool.get(), DockPositionRight));
+        ASSERT_TRUE(drop(left, document.get(), DockPositionLeft));
+        for (const DockComponentRef& p : {tool, other, left})
+            area->setAutoHide(p.get(), true, false);
+        area->updateAutoHidePanel(false);
+        runPosted();
+    }
+
+    // Paints the strip so that it knows its tabs, then moves the mouse onto one.
+    void hover(DockAutoHideStrip* strip, std::size_t pane)
+    {
+        strip->Refresh();
+        strip->Update();
+        const auto tabs = strip->tabRects();
+        ASSERT_GT(tabs.size(), pane);
+        ASSERT_FALSE(tabs[pane].empty());
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(tabs[pane][0].GetPosition() + wxPoint(2, 2));
+        strip->ProcessWindowEvent(motion);
+    }
+
+    DockComponentRef other;
+    DockComponentRef left;
+};
+
+TEST_F(AutoHideStripTest, MovingToAnotherTabRestartsTheDelayForIt)
+{
+    DockAutoHideStrip* right = area->strip(3);
+    ASSERT_EQ(right->tabCount(), 2);
+    hover(right, 0);
+    EXPECT_TRUE(right->hoverTimer().IsRunning());
+    hover(right, 1);
+    fireTimer(right->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), other.get());
+}
+
+TEST_F(AutoHideStripTest, OnlyAPaneFromAnotherEdgeSlides)
+{
+    setAutoHideFrames(8);
+    DockAutoHideStrip* right = area->strip(3);
+    hover(right, 0);
+    fireTimer(right->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->slide(), DockSlide::Opening);
+    // The same edge: shown at once.
+    hover(right, 1);
+    fireTimer(right->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), other.get());
+    EXPECT_EQ(area->autoHidePopup()->slide(), DockSlide::Idle);
+    // Another edge slides again.
+    hover(area->strip(2), 0);
+    fireTimer(area->strip(2)->hoverTimer());
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->side(), 2);
+    EXPECT_EQ(area->autoHidePopup()->slide(), DockSlide::Opening);
+}
+
+TEST_F(AutoHideStripTest, AClickOpensAtOnceAndShowWindowFindsTheTab)
+{
+    DockAutoHideStrip* right = area->strip(3);
+    right->Refresh();
+    right->Update();
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(right->tabRects()[1][0].GetPosition() + wxPoint(2, 2));
+    right->ProcessWindowEvent(click);
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), other.get());
+    EXPECT_FALSE(right->hoverTimer().IsRunning());
+
+    wxWindow* leftView = left->asDockedWindow()->infos().active()->window();
+    EXPECT_TRUE(area->showWindow(leftView));
+    ASSERT_TRUE(area->autoHidePopup());
+    EXPECT_EQ(area->autoHidePopup()->pane(), left.get());
+}
+
+} // namespace
