@@ -5,6 +5,7 @@
 #include "dock_dockedwindow.h"
 #include "dock_docking.h"
 #include "dock_dragframe.h"
+#include "dock_hints.h"
 #include "dock_sizeradapter.h"
 
 #include "ulvo_archive.h"
@@ -62,6 +63,7 @@ MainDockPanelDocking::MainDockPanelDocking(wxWindow* parent) : MainDockPanel(par
 
 MainDockPanelDocking::~MainDockPanelDocking()
 {
+    m_hintTracker.reset();
     destroyPopup();
     m_hideTimer.Stop();
     m_idleCheckTimer.Stop();
@@ -392,17 +394,31 @@ void MainDockPanelDocking::dragStarted(ulvo::gui::wx::DragInfo& info)
         return;
     setCurrentDragFrame(source->beginDrag());
     moveDragFrame(info.current);
+    m_hintTracker = std::make_unique<DockHintTracker>(this);
+    m_hintTracker->update(info);
 }
 
 void MainDockPanelDocking::dragMoved(ulvo::gui::wx::DragInfo& info)
 {
     moveDragFrame(info.current);
+    if (m_hintTracker)
+        m_hintTracker->update(info);
 }
 
-bool MainDockPanelDocking::drop(bool, ulvo::gui::wx::DragInfo&)
+bool MainDockPanelDocking::drop(bool cancelled, ulvo::gui::wx::DragInfo& info)
 {
     destroyCurrentDragFrame();
-    return false;
+    const std::unique_ptr<DockHintTracker> tracker = std::move(m_hintTracker);
+    auto* source = dynamic_cast<IDragDockSource*>(info.source);
+    if (cancelled || !tracker || !source)
+        return false;
+    DockComponent* target = tracker->target();
+    const auto position = static_cast<DockPosition>(tracker->position());
+    if (!target)
+        return false;
+    const DockComponentRef keep(target);
+    wxWindowUpdateLocker freeze(this);
+    return target->dock(source, position);
 }
 
 void MainDockPanelDocking::finished(bool, ulvo::gui::wx::DragInfo&)

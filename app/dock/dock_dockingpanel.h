@@ -9,9 +9,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class DockAutoHidePanel;
 class DockAutoHideStrip;
+class DockHintTracker;
 
 namespace ulvo::gui::wx
 {
@@ -72,6 +74,8 @@ public:
     wxTimer& hideTimer() { return m_hideTimer; }
     wxTimer& idleCheckTimer() { return m_idleCheckTimer; }
     wxWindow* outerPanel() const;
+    // Only while a drag runs over the panel.
+    DockHintTracker* hintTracker() const { return m_hintTracker.get(); }
     void setPointerSource(PointerSource source) { m_pointer = std::move(source); }
     void setFocusSource(FocusSource source) { m_focus = std::move(source); }
 
@@ -90,6 +94,7 @@ private:
     ulvo::gui::wx::Panel* m_clientPanel = nullptr;
     // Left, top, right, bottom.
     std::array<DockAutoHideStrip*, 4> m_strips{};
+    std::unique_ptr<DockHintTracker> m_hintTracker;
     DockAutoHidePanel* m_popup = nullptr;
     wxTimer m_hideTimer;
     wxTimer m_idleCheckTimer;

@@ -42,6 +42,8 @@ DockGeometry computeHint(IDragDockSource* source, const DockGeometry& sourceGeom
                          DockPosition position)
 {
     DockGeometry result = sourceGeometry;
+    if (!target)
+        return result;
     result.horz.position = target->horz().position;
     result.horz.size = target->horz().size;
     result.vert.position = target->vert().position;

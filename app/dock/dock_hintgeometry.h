@@ -26,6 +26,7 @@ public:
 
 // The geometry of `source` dropped on `target` at `position`: the target's whole rectangle for
 // Inside, the place the target offers for IntoView, the splitter's share for the four sides.
+// Without a target the source geometry stays as it is.
 DockGeometry computeHint(IDragDockSource* source, const DockGeometry& sourceGeometry, DockComponent* target,
                          DockPosition position);
 

@@ -1,6 +1,7 @@
 #include "dock_placedpanel.h"
 
 #include "dock_dragframe.h"
+#include "dock_hints.h"
 #include "dock_placedgeometry.h"
 #include "dock_resizehandle.h"
 #include "dock_selectionframe.h"
@@ -101,6 +102,7 @@ MainDockPanelPlaced::MainDockPanelPlaced(wxWindow* parent) : MainDockPanel(paren
 
 MainDockPanelPlaced::~MainDockPanelPlaced()
 {
+    m_hintTracker.reset();
     m_selection.clear();
     if (m_selectionFrame)
         m_selectionFrame->Destroy();
@@ -530,11 +532,15 @@ void MainDockPanelPlaced::dragStarted(ulvo::gui::wx::DragInfo& info)
     {
         m_dragStart = own->rect().GetTopLeft();
         raiseComponent(own);
-        return;
     }
-    setCurrentDragFrame(source->beginDrag());
-    if (currentDragFrame())
-        moveDragFrame(info.current);
+    else
+    {
+        setCurrentDragFrame(source->beginDrag());
+        if (currentDragFrame())
+            moveDragFrame(info.current);
+    }
+    m_hintTracker = std::make_unique<DockHintTracker>(this);
+    m_hintTracker->update(info);
 }
 
 void MainDockPanelPlaced::dragMoved(ulvo::gui::wx::DragInfo& info)
@@ -543,11 +549,14 @@ void MainDockPanelPlaced::dragMoved(ulvo::gui::wx::DragInfo& info)
     {
         moveDragFrame(info.current);
         setDropPosition(frame->GetScreenPosition());
-        return;
     }
-    IDragDockSource* source = dockSourceOf(info);
-    if (DockComponent* own = source ? ownMovedComponent(*source) : nullptr)
-        moveOwnComponent(*own, info.current - info.start);
+    else if (IDragDockSource* source = dockSourceOf(info))
+    {
+        if (DockComponent* own = ownMovedComponent(*source))
+            moveOwnComponent(*own, info.current - info.start);
+    }
+    if (m_hintTracker)
+        m_hintTracker->update(info);
 }
 
 void MainDockPanelPlaced::moveOwnComponent(DockComponent& component, const wxPoint& offset)
@@ -575,12 +584,18 @@ void MainDockPanelPlaced::moveOwnComponent(DockComponent& component, const wxPoi
 bool MainDockPanelPlaced::drop(bool cancelled, ulvo::gui::wx::DragInfo& info)
 {
     destroyCurrentDragFrame();
+    const std::unique_ptr<DockHintTracker> tracker = std::move(m_hintTracker);
     IDragDockSource* source = dockSourceOf(info);
     bool dropped = false;
     if (!cancelled && source)
     {
+        // Without a site under the mouse the window goes where the drag frame was.
+        DockComponent* target = tracker ? tracker->target() : nullptr;
+        const DockComponentRef keep(target);
+        const auto position =
+            tracker && target ? static_cast<DockPosition>(tracker->position()) : DockPositionInside;
         wxWindowUpdateLocker freeze(this);
-        dropped = DockPanel::dock(source, DockPositionInside);
+        dropped = target ? target->dock(source, position) : DockPanel::dock(source, DockPositionInside);
     }
     updateScrollArea();
     return dropped;

@@ -10,8 +10,10 @@
 
 #include <wx/scrolwin.h>
 
+#include <memory>
 #include <vector>
 
+class DockHintTracker;
 class ResizeHandleWin;
 class SelectedWindowsFrame;
 
@@ -102,6 +104,7 @@ public:
     ResizeHandleWin* resizeHandle() const { return m_resizeHandle; }
     wxScrolledWindow* canvas() const { return m_canvas; }
     RubberBandSelect& rubberBand() { return m_rubberBand; }
+    DockHintTracker* hintTracker() const { return m_hintTracker.get(); }
 
 protected:
     void onSize(wxSizeEvent& event) override;
@@ -131,6 +134,7 @@ private:
 
     wxScrolledWindow* m_canvas = nullptr;
     DockComponentList m_components;
+    std::unique_ptr<DockHintTracker> m_hintTracker;
     // Top-most first; the toolkit does not tell the stacking of sibling windows.
     std::vector<ulvo::GuardedPtr<DockComponent>> m_stacking;
     wxPoint m_dragStart;

@@ -106,6 +106,12 @@ TEST(ComputeHint, InsideAndIntoViewUseTheTargetsRectangleOrItsOffer)
     }
 }
 
+TEST(ComputeHint, WithoutATargetTheSourceStaysAsItIs)
+{
+    const DockGeometry source = geometryOf({5, 6, 70, 80}, 70, 80);
+    EXPECT_EQ(computeHint(nullptr, source, nullptr, DockPositionLeft), source);
+}
+
 TEST(DummyHudDockComponent, HoldsGeometryAndRefusesEverything)
 {
     const ulvo::RefCountedGuardedPtr<DummyHudDockComponent> dummy(

@@ -7,12 +7,16 @@
 #include "dock_windowtarget.h"
 
 #include "shown_frame_fixture.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_programresources.h"
 
 #include "ulvo_archive.h"
 #include "ulvo_variant.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
+
+#include <memory>
 
 namespace docktest
 {
@@ -123,6 +127,31 @@ protected:
     }
 
     TestMainDockPanel* main = nullptr;
+};
+
+// The program's application object beside the suite's, for code that reads the program's
+// pictures (dock sites) while a test runs.
+class ProgramApp
+{
+public:
+    ProgramApp()
+    {
+        wxAppConsole* suite = wxAppConsole::GetInstance();
+        m_app = std::make_unique<ulvo::gui::wx::App>();
+        wxAppConsole::SetInstance(suite);
+        m_app->resources().addTable(programImageResources());
+    }
+    ~ProgramApp()
+    {
+        wxAppConsole* suite = wxAppConsole::GetInstance();
+        m_app.reset();
+        wxAppConsole::SetInstance(suite);
+    }
+    ProgramApp(const ProgramApp&) = delete;
+    ProgramApp& operator=(const ProgramApp&) = delete;
+
+private:
+    std::unique_ptr<ulvo::gui::wx::App> m_app;
 };
 
 } // namespace docktest

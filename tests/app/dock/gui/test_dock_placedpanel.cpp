@@ -310,9 +310,17 @@ namespace
 class PlacedPaneTest : public PlacedPanelTest
 {
 protected:
+    void SetUp() override
+    {
+        PlacedPanelTest::SetUp();
+        forceDockOverlayCompositing(false);
+        program = std::make_unique<docktest::ProgramApp>();
+    }
     void TearDown() override
     {
         ulvo::gui::wx::DragEventHandler::instance().setTimeSource({});
+        program.reset();
+        forceDockOverlayCompositing(std::nullopt);
         PlacedPanelTest::TearDown();
     }
 
@@ -338,6 +346,8 @@ protected:
         event.SetLeftDown(type == wxEVT_MOTION);
         frame->GetEventHandler()->ProcessEvent(event);
     }
+
+    std::unique_ptr<docktest::ProgramApp> program;
 };
 
 TEST_F(PlacedPaneTest, APaneMovesWithThePointerAtOnce)
