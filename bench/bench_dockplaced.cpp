@@ -1,15 +1,18 @@
 // A placed page of 50 panes: one motion event of a pane drag (snapping against all others and the
-// page, fractions, layout) and one stretch of the whole page. References in the same run: moving
+// page, fractions, layout) and one stretch of the whole page; argument 1 uses real panes with
+// windows, 0 fakes without. References in the same run: moving
 // one child window, and setting the rectangles of 50 child windows, which is the least a drag
 // step and a stretch cost on screen. Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include "dock_dockedwindow.h"
 #include "dock_placedpanel.h"
 #include "dock_test_support.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 #include <cstdlib>
@@ -52,8 +55,8 @@ private:
     DockComponentRef m_pane;
 };
 
-// 50 panes of 150 x 100 in ten columns.
-MainDockPanelPlaced* pageOfPanes()
+// 50 panes of 150 x 100 in ten columns: fakes without windows, or real panes with a view each.
+MainDockPanelPlaced* pageOfPanes(bool withWindows = false)
 {
     wxFrame* frame = benchFrame();
     auto* page = new MainDockPanelPlaced(frame);
@@ -63,19 +66,21 @@ MainDockPanelPlaced* pageOfPanes()
     frame->Layout();
     for (int i = 0; i < kPanes; ++i)
     {
-        DockComponentRef pane(new docktest::TestPane());
-        pane->horz().best = 150;
-        pane->vert().best = 100;
-        page->setDropPosition(page->clientWindow()->ClientToScreen(wxPoint(i % 10 * 155, i / 10 * 105)));
+        const wxPoint at(i % 10 * 155, i / 10 * 105);
+        DockComponentRef pane =
+            withWindows ? DockComponentRef(new DockedWindow(new wxPanel(page->clientWindow()), L"pane"))
+                        : DockComponentRef(new docktest::TestPane());
+        page->setDropPosition(page->clientWindow()->ClientToScreen(at));
         OnePane source(pane);
         page->dock(&source, nullptr, DockPositionInside);
+        pane->setRect(at.x, at.y, 150, 100, 3);
     }
     return page;
 }
 
 void BM_PlacedDragMove(benchmark::State& state)
 {
-    MainDockPanelPlaced* page = pageOfPanes();
+    MainDockPanelPlaced* page = pageOfPanes(state.range(0) != 0);
     OnePane source(page->components()[25]);
     ulvo::gui::wx::DragInfo info;
     info.source = &source;
@@ -92,7 +97,7 @@ void BM_PlacedDragMove(benchmark::State& state)
     page->drop(true, info);
     page->Destroy();
 }
-BENCHMARK(BM_PlacedDragMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlacedDragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ReferenceMoveOneWindow(benchmark::State& state)
 {
@@ -106,12 +111,12 @@ BENCHMARK(BM_ReferenceMoveOneWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_PlacedStretchLayout(benchmark::State& state)
 {
-    MainDockPanelPlaced* page = pageOfPanes();
+    MainDockPanelPlaced* page = pageOfPanes(state.range(0) != 0);
     for (auto _ : state)
         page->stretchLayout();
     page->Destroy();
 }
-BENCHMARK(BM_PlacedStretchLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlacedStretchLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ReferenceSizeFiftyWindows(benchmark::State& state)
 {

@@ -369,7 +369,10 @@ void DockCaption::onLeftUp(wxMouseEvent& event)
 void DockCaption::onMotion(wxMouseEvent& event)
 {
     DockButton* under = buttonAt(event.GetPosition());
-    SetToolTip(under ? wxString(under->toolTip()) : wxString());
+    // Setting the same tip again would restart the toolkit's tip timer on every motion.
+    const wxString tip = under ? wxString(under->toolTip()) : wxString();
+    if (tip != GetToolTipText())
+        SetToolTip(tip);
     if (m_hotButton)
     {
         if (m_hotButton != under)

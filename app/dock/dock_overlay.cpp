@@ -193,6 +193,13 @@ void DockOverlay::applyVisibility()
         wxPopupWindow::Show(visible);
 }
 
+void DockOverlay::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    wxPopupWindow::DoSetSize(x, y, width, height, sizeFlags);
+    if (!m_area)
+        applyShape();
+}
+
 void DockOverlay::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);

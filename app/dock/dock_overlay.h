@@ -61,6 +61,8 @@ public:
     bool AcceptsFocus() const override { return false; }
 
 protected:
+    // A ring or whole-window shape follows the new size at once.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
     // The base fills the area in its look; kinds draw on top.
     virtual void paintOverlay(wxDC& dc);
     wxRect effectiveArea() const;

@@ -4,6 +4,7 @@
 #include "dock_drag.h"
 
 #include "shown_frame_fixture.h"
+#include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_iconsources.h"
 
@@ -87,6 +88,51 @@ TEST_F(DockCaptionTest, HeightAndButtonPlacesFollowTheScale)
         EXPECT_EQ(close->rect().x, c.first) << c.dpi;
         EXPECT_EQ(pin->rect().x, c.second) << c.dpi;
         EXPECT_EQ(close->rect().GetSize(), wxSize(c.size, c.size));
+        caption->Destroy();
+    }
+}
+
+TEST_F(DockCaptionTest, TheTitleStaysLeftOfTheButtons)
+{
+    for (auto* colour : {&DockCaption::textColour(), &DockCaption::inactiveTextColour()})
+        colour->setColour(*wxRED);
+    for (auto* colour : {&DockCaption::backgroundColour(), &DockCaption::inactiveBackgroundColour()})
+        colour->setColour(*wxWHITE);
+    const auto redColumns = [](DockCaption* caption)
+    {
+        wxBitmap bitmap(caption->GetClientSize());
+        {
+            wxMemoryDC dc(bitmap);
+            caption->paintCaption(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        std::vector<int> columns;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            for (int y = 0; y < image.GetHeight(); ++y)
+                if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60)
+                {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    for (int width : {200, 36})
+    {
+        DockCaption* caption = makeCaption(nullptr, width);
+        caption->setTitle("A long title that cannot fit beside the buttons at all");
+        caption->addButton(
+            ulvo::gui::wx::Icon(), [] {}, "Close");
+        caption->addButton(
+            ulvo::gui::wx::Icon(), [] {}, "Pin");
+        const std::vector<int> columns = redColumns(caption);
+        if (width == 36)
+            EXPECT_TRUE(columns.empty());
+        else
+        {
+            ASSERT_FALSE(columns.empty());
+            EXPECT_GE(columns.front(), 2);
+            EXPECT_LT(columns.back(), width - 37);
+        }
         caption->Destroy();
     }
 }
@@ -198,6 +244,28 @@ TEST_F(DockCaptionTest, ActiveWhileTheFocusIsInsideItsParent)
     EXPECT_FALSE(caption->isActive());
     caption->updateActive(host);
     EXPECT_TRUE(caption->isActive());
+}
+
+TEST_F(DockCaptionTest, FollowsTheApplicationsFocusChangesButNotAFocusGoingNowhere)
+{
+    wxAppConsole* suite = wxAppConsole::GetInstance();
+    auto app = std::make_unique<ulvo::gui::wx::App>();
+    wxAppConsole::SetInstance(suite);
+    auto* host = new wxWindow(frame, wxID_ANY);
+    auto* other = new wxWindow(frame, wxID_ANY);
+    auto* view = new wxWindow(host, wxID_ANY);
+    auto* caption = new DockCaption(host, "View", nullptr);
+    app->focusChanged(nullptr, view);
+    EXPECT_TRUE(caption->isActive());
+    app->focusChanged(view, nullptr);
+    EXPECT_TRUE(caption->isActive());
+    app->focusChanged(view, other);
+    EXPECT_FALSE(caption->isActive());
+    caption->Destroy();
+    // Gone captions hear nothing more.
+    app->focusChanged(other, view);
+    app.reset();
+    wxAppConsole::SetInstance(suite);
 }
 
 TEST(DockButtonTest, TogglesWithoutAToggledIconKeepTheNormalOne)

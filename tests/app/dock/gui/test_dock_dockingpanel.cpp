@@ -164,6 +164,10 @@ TEST_F(DockingPanelTest, ThePopupClosesOnceTheMouseLeftItAndItsTab)
     focused = nullptr;
     mouse = wxPoint(-70, -70);
     area->checkHideTimer();
+    // The toolkit sends no idle events while nothing happens: a timer repeats the check.
+    area->hideTimer().Stop();
+    mouse = wxPoint(-80, -80);
+    fireTimer(area->idleCheckTimer());
     fireTimer(area->hideTimer());
     EXPECT_EQ(popup->slide(), DockSlide::Closing);
     fireTimer(popup->timer());
