@@ -8,6 +8,8 @@
 #include "dock_dockedwindow.h"
 #include "dock_placedpanel.h"
 #include "dock_test_support.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_programresources.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -28,12 +30,15 @@ wxFrame* benchFrame()
     static wxFrame* const frame = []
     {
         setenv("GDK_BACKEND", "x11", 1);
-        wxApp::SetInstance(new wxApp());
+        // Real panes read the program's pictures through its application object.
+        auto* app = new ulvo::gui::wx::App();
+        wxApp::SetInstance(app);
         int argc = 1;
         char name[] = "bench_dockplaced";
         char* argv[] = {name, nullptr};
         if (!wxEntryStart(argc, argv))
             std::abort();
+        app->resources().addTable(programImageResources());
         docktest::registerTestPane();
         auto* top = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1600, 1000));
         top->Show();

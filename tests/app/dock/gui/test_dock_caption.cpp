@@ -94,10 +94,6 @@ TEST_F(DockCaptionTest, HeightAndButtonPlacesFollowTheScale)
 
 TEST_F(DockCaptionTest, TheTitleStaysLeftOfTheButtons)
 {
-    for (auto* colour : {&DockCaption::textColour(), &DockCaption::inactiveTextColour()})
-        colour->setColour(*wxRED);
-    for (auto* colour : {&DockCaption::backgroundColour(), &DockCaption::inactiveBackgroundColour()})
-        colour->setColour(*wxWHITE);
     const auto redColumns = [](DockCaption* caption)
     {
         wxBitmap bitmap(caption->GetClientSize());
@@ -124,6 +120,11 @@ TEST_F(DockCaptionTest, TheTitleStaysLeftOfTheButtons)
             ulvo::gui::wx::Icon(), [] {}, "Close");
         caption->addButton(
             ulvo::gui::wx::Icon(), [] {}, "Pin");
+        // After the first caption, which binds the shared colours to the preferences.
+        for (auto* colour : {&DockCaption::textColour(), &DockCaption::inactiveTextColour()})
+            colour->setColour(*wxRED);
+        for (auto* colour : {&DockCaption::backgroundColour(), &DockCaption::inactiveBackgroundColour()})
+            colour->setColour(*wxWHITE);
         const std::vector<int> columns = redColumns(caption);
         if (width == 36)
             EXPECT_TRUE(columns.empty());
