@@ -1,6 +1,7 @@
 #include "dock_component.h"
 
 #include "dock_dockedwindow.h"
+#include "dock_document.h"
 #include "dock_sash.h"
 #include "dock_splitter.h"
 
@@ -449,6 +450,8 @@ void registerDockComponentTypes()
 {
     registerDockComponentClass(typeid(DockedWindow), L"DockedWindow",
                                [] { return DockComponentRef(new DockedWindow()); });
+    registerDockComponentClass(typeid(DockDocument), L"DockDocument",
+                               [] { return DockComponentRef(new DockDocument()); });
     registerDockComponentClass(typeid(DockSplitter), L"DockSplitter",
                                [] { return DockComponentRef(new DockSplitter()); });
 }

@@ -32,12 +32,6 @@ DockPanel* dockPanelOf(const DockComponent& component)
     return dynamic_cast<DockPanel*>(component.dockPanel());
 }
 
-void detachFromContainingSizer(wxWindow* window)
-{
-    if (wxSizer* sizer = window->GetContainingSizer())
-        sizer->Detach(window);
-}
-
 } // namespace
 
 DockedWindow::DockedWindow() = default;
@@ -165,7 +159,7 @@ void DockedWindow::dockPanelChanged(DockComponent*, DockComponent* newPanel)
     wxWindow* host = panel->hostWindow();
     if (host && m_panel->GetParent() != host)
     {
-        detachFromContainingSizer(m_panel);
+        dockDetachFromSizer(m_panel);
         m_panel->Reparent(host);
     }
     m_panel->setPlaced(isPlaced());
@@ -265,7 +259,7 @@ void DockedWindow::stateChanged(DockState newState, DockState oldState)
         wxWindow* host = hostWindow();
         if (host && m_panel->GetParent() != host)
         {
-            detachFromContainingSizer(m_panel);
+            dockDetachFromSizer(m_panel);
             m_panel->Reparent(host);
         }
     }
@@ -490,7 +484,7 @@ void DockedWindow::attachWindows()
         {
             if (view->GetParent() != m_panel)
             {
-                detachFromContainingSizer(view);
+                dockDetachFromSizer(view);
                 view->Reparent(m_panel);
             }
             view->Show(info.get() == active);
@@ -511,7 +505,7 @@ void DockedWindow::buildChrome()
     m_chromeBuilt = true;
     updateTabStripVisibility();
     m_contentSizer = new wxBoxSizer(wxVERTICAL);
-    detachFromContainingSizer(view);
+    dockDetachFromSizer(view);
     m_contentSizer->Add(view, 1, wxEXPAND);
     auto* middle = new wxBoxSizer(wxVERTICAL);
     middle->Add(m_contentSizer, 1, wxEXPAND | wxALL, 1);
@@ -568,7 +562,7 @@ void DockedWindow::createPanel()
         return;
     if (view->GetParent() != m_panel)
     {
-        detachFromContainingSizer(view);
+        dockDetachFromSizer(view);
         view->Reparent(m_panel);
     }
     buildChrome();

@@ -20,6 +20,12 @@ std::vector<DockPanel*>& livingDockPanels()
 
 } // namespace
 
+void dockDetachFromSizer(wxWindow* window)
+{
+    if (wxSizer* sizer = window->GetContainingSizer())
+        sizer->Detach(window);
+}
+
 DockPanel::DockPanel(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL,
               "DockPanel")
@@ -86,6 +92,16 @@ bool DockPanel::allowAutoHide() const
 wxWindow* DockPanel::hostWindow()
 {
     return this;
+}
+
+wxWindow* DockPanel::hiddenHost()
+{
+    if (!m_hiddenHost)
+    {
+        m_hiddenHost = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "DockHiddenHost");
+        m_hiddenHost->Hide();
+    }
+    return m_hiddenHost;
 }
 
 void DockPanel::removeAll()

@@ -11,6 +11,9 @@
 class DockWxSizerAdapter;
 class MainDockPanel;
 
+// Takes the window out of the sizer that holds it, if any, before it moves to another parent.
+void dockDetachFromSizer(wxWindow* window);
+
 class DockPanel : public wxPanel, public DockComponent
 {
 public:
@@ -41,6 +44,8 @@ public:
 
     // The window in which the windows of the tree are created.
     virtual wxWindow* hostWindow();
+    // A hidden child that keeps windows which left the tree alive for their holders.
+    wxWindow* hiddenHost();
     // Takes every view out of the tree and drops them.
     virtual void removeAll();
     // Between layout rectangles and window coordinates.
@@ -83,6 +88,7 @@ protected:
 
 private:
     DockWxSizerAdapter* m_sizerAdapter = nullptr;
+    wxWindow* m_hiddenHost = nullptr;
     DockComponentRef m_child;
     bool m_layoutPending = true;
     bool m_layoutEnabled = true;

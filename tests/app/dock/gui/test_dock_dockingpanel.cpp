@@ -590,3 +590,29 @@ TEST_F(PaneDropTest, ReleasedAwayFromEverySiteThePaneStays)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(DockingPanelTest, InAShortAreaThePopupFitsAndItsSashStays)
+{
+    frame->SetClientSize(800, 150);
+    frame->Layout();
+    settle();
+    const DockComponentRef top = pane(L"top");
+    document = pane(L"document");
+    ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
+    area->setDocumentComponent(document.get());
+    ASSERT_TRUE(drop(top, document.get(), DockPositionTop));
+    area->setAutoHide(top.get(), true, false);
+    DockAutoHidePanel* popup = area->autoHidePopup();
+    ASSERT_TRUE(popup);
+    const int areaHeight = area->clientRect().height;
+    ASSERT_LT(areaHeight, 213);
+    EXPECT_EQ(popup->GetSize().y, std::min(100, areaHeight - 1));
+    const wxSize before = popup->GetSize();
+    popup->sashMoved(popup->GetScreenPosition() + wxPoint(0, 40));
+    EXPECT_EQ(popup->GetSize(), before);
+}
+
+} // namespace

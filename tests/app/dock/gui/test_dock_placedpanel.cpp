@@ -289,6 +289,30 @@ TEST_F(PlacedSelectionTest, OverlayDragMovesInFiveStepsAndEscapeClears)
     runPosted();
 }
 
+TEST_F(PlacedSelectionTest, CtrlClickOnTheOverlayDeselectsAndADoubleClickClears)
+{
+    const DockComponentRef a = drop({0, 0}, {100, 100});
+    const DockComponentRef b = drop({300, 0}, {100, 100});
+    page->selectComponents({a, b});
+    SelectedWindowsFrame* overlay = page->selectionFrame();
+    ASSERT_TRUE(overlay);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetControlDown(true);
+    click.SetPosition({350, 50});
+    overlay->ProcessWindowEvent(click);
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_FALSE(b->isSelected());
+    EXPECT_FALSE(ulvo::gui::wx::DragEventHandler::instance().isActiveHandler(overlay));
+    EXPECT_FALSE(overlay->region().Contains(350, 50));
+
+    wxMouseEvent twice(wxEVT_LEFT_DCLICK);
+    twice.SetPosition({50, 50});
+    overlay->ProcessWindowEvent(twice);
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(page->selectionFrame(), nullptr);
+    runPosted();
+}
+
 TEST_F(PlacedSelectionTest, ClosingTheSelectionRemovesItsPanes)
 {
     const DockComponentRef a = drop({0, 0}, {100, 100});
