@@ -116,6 +116,8 @@ void LogFileModel::closeAllLogFiles()
 void LogFileModel::stopThreads()
 {
     m_impl->globalLayer->stop();
+    if (m_impl->trackCreator)
+        m_impl->trackCreator->requestStop();
     for (const LogFilePtr& file : m_logFiles)
         file->stop();
 }

@@ -14,6 +14,8 @@
 #include "log_file.h"
 #include "log_mathlibrary.h"
 #include "log_rangevariant.h"
+#include "log_track.h"
+#include "log_trackcreator.h"
 
 #include "ulvo_eventhandlers.h"
 #include "ulvo_model.h"
@@ -117,6 +119,47 @@ public:
     ulvo::Signal<>& mathInfoChanged() override { return m_mathInfoChanged; }
     MathLibrary& getGlobalLibrary();
     MathLibrary& getAdjustmentLibrary();
+    // Edits of the project's libraries; each hands the library to the files again.
+    void addGlobalChannel(const LogChannelInfoPtr& info);
+    void updateGlobalChannel(const LogChannelInfoPtr& info);
+    void removeGlobalChannel(const ulvo::Uuid& guid);
+    // Function edits also tell every file which function names changed.
+    void addGlobalFunction(const MathFunction& function);
+    void removeGlobalFunction(const ulvo::Uuid& uuid);
+    void updateGlobalFunction(const MathFunction& function);
+    void addAdjustmentChannel(const LogChannelInfoPtr& info);
+    void updateAdjustmentChannel(const LogChannelInfoPtr& info);
+    void removeAdjustmentChannel(const ulvo::Uuid& guid);
+    void applyGlobalLibrary();
+    void applyAdjustmentLibrary();
+    // File-local libraries, edited through the file that owns them; a library no file of the
+    // list owns is left alone.
+    const MathLibrary* getLocalLibrary(unsigned index) const;
+    LogFile* findLocalLibraryOwner(const MathLibrary* library) const;
+    void addLocalChannel(const MathLibrary* library, const LogChannelInfoPtr& info);
+    void removeLocalChannel(const MathLibrary* library, const ulvo::Uuid& guid);
+    void updateLocalChannel(const MathLibrary* library, const LogChannelInfoPtr& info);
+    void addLocalFunction(const MathLibrary* library, const MathFunction& function);
+    void removeLocalFunction(const MathLibrary* library, const ulvo::Uuid& uuid);
+    void updateLocalFunction(const MathLibrary* library, const MathFunction& function);
+    // The global library, or a file's own, takes the content.
+    void replaceLibrary(const MathLibrary* library, const MathLibrary& content);
+    // The global library first, then the files in list order; null when none has the identifier.
+    const MathLibrary* findLibrary(const ulvo::Uuid& identifier) const;
+
+    // The project's track; null until one is set.
+    TrackPtr getTrack() const;
+    // Takes over the track's content into the track views already hold; no recalculation.
+    void setTrack(const Track& track);
+    // Creates an empty track when there is none.
+    void setGpsLapBeacons(const GpsLapBeacons& beacons);
+    // Has a track made from its log calculated again on the track worker.
+    void recalculateTrack();
+    // The global layer's file first, then every file.
+    void handLapBeacons(const std::vector<LapBeacon>& beacons);
+    // What the track worker calculates with, set before the first calculation; without one every
+    // calculation fails.
+    void setTrackComputation(TrackCreator::Computation computation);
 
     // Plot mode (0 time, 1 distance) and the shared cursor.
     int getPlotMode() const;

@@ -30,6 +30,8 @@ LogFileModelImpl::LogFileModelImpl(LogFileModel& owner)
 LogFileModelImpl::~LogFileModelImpl()
 {
     globalLayer->stop();
+    // Its destructor stops and joins the worker.
+    trackCreator.reset();
     globalLayer->join();
 }
 
@@ -70,10 +72,12 @@ void LogFileModelImpl::handleEvent(const events::LayerConfigChanged& event)
 void LogFileModelImpl::fileLoaded(const events::LogLoaded& event)
 {
     LogFile* file = event.logFile.get();
+    bool recalculate = false;
     layers.logFileLoadFinished(event.success, file);
     if (event.success && file)
     {
         file->setCursor(cursor, false);
+        recalculate = trackFollowsLoadedFile(file);
         file->setGlobalMaths(globalMaths);
         file->setAdjustmentMaths(adjustmentMaths);
         if (!pendingPrimaryPath.empty() && pendingPrimaryPath == file->getFileName())
@@ -88,6 +92,8 @@ void LogFileModelImpl::fileLoaded(const events::LogLoaded& event)
     }
     refreshActiveData();
     model.recomputeDistanceExtent();
+    if (recalculate)
+        model.recalculateTrack();
     send(event);
 }
 
@@ -95,8 +101,10 @@ void LogFileModelImpl::forgetClosedFile(LogFile* logFile)
 {
     layers.removeLogFile(logFile);
     std::erase(cursorDataPending, logFile);
+    trackSourceClosed(logFile);
     if (!pendingPrimaryPath.empty() && logFile->getFileName() == pendingPrimaryPath)
         pendingPrimaryPath.clear();
+    model.recalculateTrack();
     send(events::LogClosed{logFile});
 }
 
@@ -109,6 +117,8 @@ void LogFileModelImpl::refreshActiveData()
         if (file && kept.insert(file).second)
             list.emplace_back(file);
     };
+    if (track)
+        keep(track->getSourceLogFile());
     for (unsigned i = 0; i < layers.getActiveLayerCount(); ++i)
         if (const Layer* layer = layers.getLayer(i))
             keep(layer->getLogFile());
@@ -202,6 +212,8 @@ void LogFileModel::handleEvent(const events::DistanceScaleChanged& event)
 {
     recomputeDistanceExtent();
     recomputeDistanceScale();
+    if (m_impl->trackIsGenerated())
+        recalculateTrack();
     m_impl->send(event);
 }
 
@@ -227,6 +239,8 @@ void LogFileModel::handleEvent(const events::ChannelChanged& event)
 
 void LogFileModel::handleEvent(const events::ChannelsChanged& event)
 {
+    if (m_impl->trackIsGenerated())
+        recalculateTrack();
     m_impl->send(event);
     m_impl->mathInfoStale = true;
     m_mathInfoChanged();
@@ -266,7 +280,11 @@ void LogFileModel::handleEvent(const events::MarkersChanged& event)
 void LogFileModel::handleEvent(const events::LogFileRenamed& event)
 {
     if (event.logFile)
+    {
+        if (m_impl->track && m_impl->track->sourcePath == event.oldPath)
+            m_impl->track->sourcePath = event.logFile->getFileName();
         m_impl->renameMap[event.oldPath] = event.logFile->getFileName();
+    }
     m_impl->send(event);
 }
 

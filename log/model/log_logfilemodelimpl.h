@@ -41,6 +41,15 @@ public:
     LogFile* mainLogFile() const;
     LayerOffset mainLayerOffset() const;
     ulvo::RCPtrConst<MathInfo> buildMathInfo() const;
+    // Every file of the list hears that the function of that name changed.
+    void notifyFunctionChanged(const ulvo::String& name);
+    LogFile* localLibraryOwner(const MathLibrary* library) const;
+    // A track made from a log; none, or a drawn one, is not recalculated on data changes.
+    bool trackIsGenerated() const { return track && track->generatedFromLog; }
+    // True when the loaded file is the track's source and the track needs calculating.
+    bool trackFollowsLoadedFile(LogFile* logFile);
+    void trackFinished();
+    void trackSourceClosed(LogFile* logFile);
 
     LogFileModel& model;
     ulvo::EventHandlerList listeners;
@@ -66,6 +75,9 @@ public:
     ulvo::String distanceUnit;
     TRange<Metres> distanceExtent;
     std::map<ulvo::String, ulvo::String> renameMap;
+    TrackPtr track;
+    TrackCreator::Computation trackComputation;
+    std::unique_ptr<TrackCreator> trackCreator;
     // The metre of quantity "distance", made on first use.
     std::optional<ulvo::units::UnitID> metre;
 };

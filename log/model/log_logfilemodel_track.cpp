@@ -1,0 +1,125 @@
+// The project's track: kept consistent with the open files, its lap beacons handed to them, and
+// a track made from a log calculated again on the track worker whenever its data changes.
+#include "log_logfilemodel.h"
+#include "log_logfilemodelimpl.h"
+
+#include "ulvo_stringarg.h"
+
+namespace ryn
+{
+
+bool LogFileModelImpl::trackFollowsLoadedFile(LogFile* logFile)
+{
+    if (!track)
+        return false;
+    bool recalculate = false;
+    // A drawn or imported track keeps its points.
+    if (track->generatedFromLog || !track->hasPoints())
+    {
+        if (track->getSourceLogFile() == logFile)
+            recalculate = true;
+        else if (model.findLogFile(track->sourcePath) == logFile)
+        {
+            track->setSourceLogFile(logFile);
+            recalculate = true;
+        }
+    }
+    logFile->setLapBeacons(track->lapBeacons);
+    return recalculate;
+}
+
+void LogFileModelImpl::trackSourceClosed(LogFile* logFile)
+{
+    if (!track || track->getSourceLogFile() != logFile)
+        return;
+    if (track->generatedFromLog)
+        track = TrackPtr(new Track());
+    else
+        track->setSourceLogFile(nullptr);
+}
+
+void LogFileModelImpl::trackFinished()
+{
+    if (!trackCreator)
+        return;
+    const TrackPtr result = trackCreator->result();
+    if (!result)
+    {
+        if (track)
+            track->statusText = ulvo::translate(L"Failed to create track");
+        return;
+    }
+    if (result != track)
+        track = result;
+    model.handLapBeacons(track->lapBeacons);
+    send(events::TrackChanged{false});
+}
+
+TrackPtr LogFileModel::getTrack() const
+{
+    return m_impl->track;
+}
+
+void LogFileModel::setTrack(const Track& given)
+{
+    TrackPtr& track = m_impl->track;
+    bool beaconsChanged = true;
+    if (track)
+    {
+        beaconsChanged = track->lapBeacons != given.lapBeacons;
+        track->assign(given);
+    }
+    else
+        track = TrackPtr(new Track(given));
+    if (!track->getSourceLogFile())
+    {
+        const auto renamed = m_impl->renameMap.find(given.sourcePath);
+        if (renamed != m_impl->renameMap.end())
+            track->setSourceLogFile(findLogFile(renamed->second));
+    }
+    m_impl->refreshActiveData();
+    if (beaconsChanged)
+        handLapBeacons(track->lapBeacons);
+    m_impl->send(events::TrackChanged{false});
+}
+
+void LogFileModel::setGpsLapBeacons(const GpsLapBeacons& beacons)
+{
+    if (!m_impl->track)
+        m_impl->track = TrackPtr(new Track());
+    m_impl->track->gpsLapBeacons = beacons;
+    m_impl->send(events::GpsLapBeaconsChanged{false});
+}
+
+void LogFileModel::recalculateTrack()
+{
+    const TrackPtr track = m_impl->track;
+    if (!track)
+        return;
+    if (!m_impl->trackCreator)
+    {
+        m_impl->trackCreator = std::make_unique<TrackCreator>(m_impl->trackComputation);
+        LogFileModelImpl* impl = m_impl.get();
+        m_impl->trackCreator->finished().connect(impl, [impl] { impl->trackFinished(); });
+    }
+    LogFile* source = track->getSourceLogFile();
+    if (!source)
+        source = findLogFile(track->sourcePath);
+    track->statusText = ulvo::translate(L"Calculating Track...");
+    m_impl->trackCreator->request(track->params, LogFilePtr(source));
+    m_impl->send(events::TrackChanged{false});
+}
+
+void LogFileModel::handLapBeacons(const std::vector<LapBeacon>& beacons)
+{
+    m_impl->globalLayer->setLapBeacons(beacons);
+    for (const LogFilePtr& file : m_logFiles)
+        file->setLapBeacons(beacons);
+}
+
+void LogFileModel::setTrackComputation(TrackCreator::Computation computation)
+{
+    m_impl->trackComputation = std::move(computation);
+}
+
+} // namespace ryn

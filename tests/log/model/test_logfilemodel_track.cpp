@@ -1,0 +1,154 @@
+#include "log_logfilemodel.h"
+
+#include "test_log_context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using ryn::LogFile;
+using ryn::Track;
+using ryn::TrackPtr;
+using ryn::testing::TestLog;
+using ryn::testing::TestLogContext;
+
+struct TrackEvents : ulvo::GuardedObject,
+                     ulvo::EventHandler<ryn::events::TrackChanged>,
+                     ulvo::EventHandler<ryn::events::GpsLapBeaconsChanged>
+{
+    void handleEvent(const ryn::events::TrackChanged&) override { lines.push_back("track"); }
+    void handleEvent(const ryn::events::GpsLapBeaconsChanged&) override { lines.push_back("gps beacons"); }
+    std::vector<std::string> lines;
+};
+
+TestLog plainLog(const std::string& name)
+{
+    TestLog log;
+    log.name = name;
+    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Speed", 1000000, {1.0, 2.0, 3.0}));
+    return log;
+}
+
+class LogFileModelTrackTest : public ulvo::testing::ConsoleAppTest
+{
+protected:
+    LogFileModelTrackTest()
+    {
+        project.addHandler(&events);
+        // Answers a track that names the log it came from, or fails without one.
+        model.setTrackComputation(
+            [this](const ryn::TrackCreator::Job& job)
+            {
+                ++calculations;
+                if (!job.logFile)
+                    return TrackPtr();
+                TrackPtr track(new Track());
+                track->generatedFromLog = true;
+                track->setSourceLogFile(job.logFile.get());
+                track->lapBeacons = {ryn::LapBeacon{250.0}};
+                return track;
+            });
+    }
+
+    LogFile* load(const std::string& name)
+    {
+        LogFile* file = project.open(plainLog(name));
+        EXPECT_TRUE(project.awaitLoaded(file)) << name;
+        return file;
+    }
+
+    TestLogContext project;
+    ryn::LogFileModel& model = project.model();
+    TrackEvents events;
+    std::atomic<int> calculations{0};
+};
+
+TEST_F(LogFileModelTrackTest, GpsBeaconsOnAProjectWithoutTrackMakeAnEmptyOne)
+{
+    ryn::GpsLapBeacons beacons;
+    beacons.latitudeChannel = L"Lat";
+    beacons.beacons.push_back(ryn::GpsLapBeacon{});
+    model.setGpsLapBeacons(beacons);
+    ASSERT_TRUE(model.getTrack());
+    EXPECT_EQ(model.getTrack()->gpsLapBeacons, beacons);
+    EXPECT_FALSE(model.getTrack()->hasPoints());
+    EXPECT_EQ(events.lines, std::vector<std::string>{"gps beacons"});
+}
+
+TEST_F(LogFileModelTrackTest, LoadingTheSourceOfAGeneratedTrackRecalculatesIt)
+{
+    Track generated;
+    generated.generatedFromLog = true;
+    generated.sourcePath = project.pathOf("a.fake");
+    model.setTrack(generated);
+    const TrackPtr held = model.getTrack();
+    EXPECT_EQ(events.lines, std::vector<std::string>{"track"});
+
+    LogFile* a = load("a.fake");
+    // The file's arrival starts a calculation from it, whose result replaces the track.
+    EXPECT_TRUE(a->isActive());
+    ASSERT_TRUE(project.pumpUntil([&] { return model.getTrack().get() != held.get(); }));
+    EXPECT_EQ(model.getTrack()->getSourceLogFile(), a);
+    EXPECT_EQ(model.getTrack()->lapBeacons, std::vector<ryn::LapBeacon>{ryn::LapBeacon{250.0}});
+    EXPECT_GE(events.lines.size(), 3u);
+}
+
+TEST_F(LogFileModelTrackTest, StatusShowsTheCalculationAndItsFailure)
+{
+    Track generated;
+    generated.generatedFromLog = true;
+    generated.sourcePath = L"/nowhere/missing.fake";
+    model.setTrack(generated);
+    const TrackPtr held = model.getTrack();
+    model.recalculateTrack();
+    EXPECT_EQ(held->statusText, ulvo::translate(L"Calculating Track..."));
+    ASSERT_TRUE(
+        project.pumpUntil([&] { return held->statusText == ulvo::translate(L"Failed to create track"); }));
+    // A failure keeps the track.
+    EXPECT_EQ(model.getTrack().get(), held.get());
+    EXPECT_GE(calculations.load(), 1);
+}
+
+TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADrawnOne)
+{
+    LogFile* a = load("a.fake");
+    Track drawn;
+    drawn.points = {{0, 0}, {10, 0}, {10, 10}};
+    drawn.setSourceLogFile(a);
+    model.setTrack(drawn);
+    const TrackPtr held = model.getTrack();
+    model.closeLogFile(a);
+    EXPECT_EQ(model.getTrack().get(), held.get());
+    EXPECT_EQ(held->getSourceLogFile(), nullptr);
+    EXPECT_EQ(held->points.size(), 3u);
+
+    LogFile* b = load("b.fake");
+    Track generated;
+    generated.generatedFromLog = true;
+    generated.setSourceLogFile(b);
+    model.setTrack(generated);
+    // setTrack copies into the object views hold.
+    EXPECT_EQ(model.getTrack().get(), held.get());
+    model.closeLogFile(b);
+    EXPECT_NE(model.getTrack().get(), held.get());
+    EXPECT_FALSE(model.getTrack()->generatedFromLog);
+    EXPECT_EQ(model.getTrack()->getSourceLogFile(), nullptr);
+}
+
+TEST_F(LogFileModelTrackTest, ARenamedSourceIsFoundWhenATrackStillNamesTheOldPath)
+{
+    LogFile* a = load("a.fake");
+    const ulvo::String oldPath = project.pathOf("old.fake");
+    model.handleEvent(ryn::events::LogFileRenamed{a, oldPath});
+    Track stale;
+    stale.sourcePath = oldPath;
+    model.setTrack(stale);
+    EXPECT_EQ(model.getTrack()->getSourceLogFile(), a);
+    EXPECT_EQ(model.getTrack()->sourcePath, a->getFileName());
+}
+
+} // namespace
