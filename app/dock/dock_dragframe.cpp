@@ -14,6 +14,7 @@ namespace
 {
 
 constexpr unsigned char kDragFrameAlpha = 191;
+constexpr int kBorder = 1;
 const wxSize kPaneDragFrameMin(150, 20);
 
 wxWeakRef<DragFrame>& currentFrame()
@@ -24,26 +25,43 @@ wxWeakRef<DragFrame>& currentFrame()
 
 } // namespace
 
-DragFrame::DragFrame(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_SIMPLE)
+DragFrame::DragFrame(wxWindow* parent) : DockOverlay(parent, "DragFrame")
 {
-    SetName("DragFrame");
     SetPosition(parent->GetScreenPosition());
     SetSizer(new wxBoxSizer(wxHORIZONTAL));
-    // Without a compositor the frame stays opaque, so that its title can be read.
-    if (CanSetTransparent())
-        SetTransparent(kDragFrameAlpha);
+    if (mode() == DockOverlayMode::Translucent)
+        setAlpha(kDragFrameAlpha);
 }
 
 void DragFrame::setContent(wxWindow* window)
 {
     m_content = window;
     window->Reparent(this);
-    SetMinSize(window->GetSize());
-    GetSizer()->Add(window, 1, wxEXPAND);
+    if (mode() == DockOverlayMode::Ring)
+    {
+        // The ring stands for the content: a shown child would cover the ring's pixels.
+        window->Hide();
+        SetSize(window->GetSize());
+        return;
+    }
+    SetMinSize(window->GetSize() + wxSize(2 * kBorder, 2 * kBorder));
+    GetSizer()->Add(window, 1, wxEXPAND | wxALL, kBorder);
     window->Show();
     GetSizer()->SetSizeHints(this);
     Layout();
     Refresh();
+}
+
+void DragFrame::paintOverlay(wxDC& dc)
+{
+    if (mode() == DockOverlayMode::Ring)
+    {
+        DockOverlay::paintOverlay(dc);
+        return;
+    }
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWFRAME)));
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    dc.DrawRectangle(wxRect(GetClientSize()));
 }
 
 DragFrame* paneDragFrame(wxWindow* parent, const ulvo::String& title, const ulvo::gui::wx::Icon& icon)

@@ -3,6 +3,7 @@
 #include "dock_drag.h"
 #include "dock_hintgeometry.h"
 #include "dock_maindockpanel.h"
+#include "dock_windowatpoint.h"
 
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_dpi.h"
@@ -12,6 +13,7 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 const DockSiteIcons& dockSiteIcons(int position)
@@ -89,24 +91,46 @@ DockHintTracker::DockHintTracker(MainDockPanel* panel)
 
 DockHintTracker::~DockHintTracker()
 {
-    releaseSites();
+    for (auto* pool : {&m_outerPool, &m_innerPool})
+        for (DockSite* site : *pool)
+            if (site)
+                site->Destroy();
     m_hintFrame->Destroy();
 }
 
 DockSite* DockHintTracker::siteAt(const wxPoint& point) const
 {
+    // A site is a pop-up placed in screen coordinates: its own rectangle is on the screen.
     for (DockSite* site : m_sites)
-        if (site->GetScreenRect().Contains(point))
+        if (site->GetRect().Contains(point))
             return site;
     return nullptr;
 }
 
+DockPanel* DockHintTracker::panelAt(const wxPoint& point) const
+{
+    wxWindow* under = m_screen.windowAt(point);
+    const auto holds = [&](DockPanel* panel)
+    {
+        if (!m_screen.rectOf(panel).Contains(point))
+            return false;
+        for (wxWindow* window = under; window; window = window->GetParent())
+            if (window == panel)
+                return true;
+        return false;
+    };
+    for (DockPanel* panel : m_panel->nestedPanels())
+        if (holds(panel))
+            return panel;
+    return holds(m_panel) ? m_panel : nullptr;
+}
+
 DockComponent* DockHintTracker::componentUnder(const wxPoint& point, DockComponent* excluded) const
 {
-    DockPanel* panel = m_panel->nestedPanelAt(point);
+    DockPanel* panel = panelAt(point);
     if (!panel || (panel != m_panel && panel->mainPanel() != m_panel))
         return nullptr;
-    const wxRect layout = panel->clientToLayout(wxRect(panel->ScreenToClient(point), wxSize(1, 1)));
+    const wxRect layout = panel->clientToLayout(wxRect(point - m_screen.clientOriginOf(panel), wxSize(1, 1)));
     DockComponent* found = panel->componentAt(layout.x, layout.y, excluded);
     return found ? found : static_cast<DockComponent*>(panel);
 }
@@ -189,15 +213,20 @@ void DockHintTracker::hideHint()
 
 void DockHintTracker::releaseSites()
 {
-    for (DockSite* site : m_sites)
-        site->Destroy();
-    m_sites.clear();
+    if (m_hoveredSite)
+        m_hoveredSite->setHighlighted(false);
     m_hoveredSite = nullptr;
+    m_sites.clear();
 }
 
 void DockHintTracker::addSite(DockComponent* component, DockPosition position, const wxPoint& at)
 {
-    auto* site = new DockSite(m_panel->hostWindow(), component, position);
+    // Sites are kept for the whole drag and moved: making pop-ups on each motion is slow.
+    const bool outer = component == static_cast<DockComponent*>(m_panel);
+    DockSite*& site = (outer ? m_outerPool : m_innerPool)[position - DockPositionTop];
+    if (!site)
+        site = new DockSite(m_panel->hostWindow(), component, position);
+    site->setComponent(component);
     site->Move(at);
     m_sites.push_back(site);
 }
@@ -269,6 +298,8 @@ void DockHintTracker::showSitesFor(DockComponent* component, IDragDockSource* so
             addSite(component, position, at);
         }
     }
-    for (DockSite* site : m_sites)
-        site->Show();
+    for (auto* pool : {&m_outerPool, &m_innerPool})
+        for (DockSite* site : *pool)
+            if (site)
+                site->Show(std::find(m_sites.begin(), m_sites.end(), site) != m_sites.end());
 }

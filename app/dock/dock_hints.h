@@ -5,12 +5,15 @@
 // target and position when the drag ends.
 #include "dock_component.h"
 #include "dock_overlay.h"
+#include "dock_windowatpoint.h"
 
 #include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_icon.h"
 
+#include <array>
 #include <vector>
 
+class DockPanel;
 class IDragDockSource;
 class MainDockPanel;
 
@@ -30,6 +33,7 @@ public:
     DockSite(wxWindow* parent, DockComponent* component, DockPosition position);
 
     DockComponent* component() const { return m_component.get(); }
+    void setComponent(DockComponent* component) { m_component = component; }
     DockPosition position() const { return m_position; }
     bool highlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
@@ -78,6 +82,7 @@ public:
 
 private:
     DockSite* siteAt(const wxPoint& point) const;
+    DockPanel* panelAt(const wxPoint& point) const;
     DockComponent* componentUnder(const wxPoint& point, DockComponent* excluded) const;
     void showSitesFor(DockComponent* component, IDragDockSource* source);
     void releaseSites();
@@ -85,8 +90,12 @@ private:
     void hideHint();
 
     MainDockPanel* m_panel;
+    mutable WindowScreenPositions m_screen;
     bool m_outerSites;
     std::vector<DockSite*> m_sites;
+    // By position: sites at the area's edges and around the component under the mouse.
+    std::array<DockSite*, 6> m_outerPool{};
+    std::array<DockSite*, 6> m_innerPool{};
     DockSite* m_hoveredSite = nullptr;
     ulvo::GuardedPtr<DockComponent> m_sitesComponent;
     DockHintFrame* m_hintFrame;

@@ -184,6 +184,12 @@ wxPoint MainDockPanelPlaced::nextCascadePosition()
     return m_dropPosition;
 }
 
+bool MainDockPanelPlaced::add(DockComponent* component, DockPosition position, DockComponent* target)
+{
+    nextCascadePosition();
+    return MainDockPanel::add(component, position, target);
+}
+
 bool MainDockPanelPlaced::dock(IDragDockSource* source, DockComponent*, DockPosition)
 {
     if (!source)

@@ -73,6 +73,8 @@ public:
     wxRect screenRect() override;
     void resizeFinished() override;
 
+    // Windows added one after another land staggered by the cascade.
+    bool add(DockComponent* component, DockPosition position, DockComponent* target = nullptr) override;
     // Where the next position-less window goes.
     wxPoint nextCascadePosition();
     void setDropPosition(const wxPoint& screenPoint);

@@ -616,3 +616,26 @@ TEST_F(DockingPanelTest, InAShortAreaThePopupFitsAndItsSashStays)
 }
 
 } // namespace
+
+namespace
+{
+
+// Two panes side by side: a pane narrow at the area's edge has its centre under the area's own
+// site there, which then takes the drop.
+TEST_F(PaneDropTest, APaneDroppedIntoAnotherBecomesOneOfItsTabs)
+{
+    const DockComponentRef a = pane(L"a");
+    const DockComponentRef b = pane(L"b");
+    ASSERT_TRUE(drop(a, area, DockPositionRight));
+    ASSERT_TRUE(drop(b, a.get(), DockPositionRight));
+    area->layout();
+    frame->Raise();
+    settle();
+    ASSERT_TRUE(dropOnSite(*a, *b, DockPositionInside));
+    EXPECT_EQ(b->asDockedWindow()->infos().visibleCount(), 2);
+    EXPECT_EQ(area->child(), b.get());
+    EXPECT_EQ(area->hintTracker(), nullptr);
+    EXPECT_EQ(currentDragFrame(), nullptr);
+}
+
+} // namespace

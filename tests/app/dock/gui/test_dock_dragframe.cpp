@@ -3,6 +3,7 @@
 #include "shown_frame_fixture.h"
 
 #include <gtest/gtest.h>
+#include <wx/settings.h>
 
 namespace
 {
@@ -13,6 +14,7 @@ protected:
     void TearDown() override
     {
         destroyCurrentDragFrame();
+        forceDockOverlayCompositing(std::nullopt);
         ShownFrameFixture::TearDown();
     }
 };
@@ -35,6 +37,35 @@ TEST_F(DragFrameTest, APaneFrameIsAtLeast150By20AndFollowsThePointer)
     EXPECT_EQ(currentDragFrame(), nullptr);
     // Without a frame moving does nothing.
     moveDragFrame({10, 10});
+}
+
+TEST_F(DragFrameTest, WithoutACompositorItIsAnOutlineOfItsContentInTheHintColour)
+{
+    forceDockOverlayCompositing(false);
+    setCurrentDragFrame(paneDragFrame(frame, L"Lap times", {}));
+    DragFrame* drag = currentDragFrame();
+    ASSERT_TRUE(drag && drag->content());
+    EXPECT_EQ(drag->mode(), DockOverlayMode::Ring);
+    EXPECT_EQ(drag->colour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    EXPECT_FALSE(drag->content()->IsShown());
+    EXPECT_EQ(drag->GetSize(), drag->content()->GetSize());
+    EXPECT_GE(drag->GetSize().x, 150);
+
+    moveDragFrame({300, 200});
+    EXPECT_TRUE(drag->IsShown());
+    EXPECT_FALSE(drag->AcceptsFocus());
+}
+
+TEST_F(DragFrameTest, WithACompositorItShowsItsContentThreeQuartersOpaque)
+{
+    forceDockOverlayCompositing(true);
+    setCurrentDragFrame(paneDragFrame(frame, L"Lap times", {}));
+    DragFrame* drag = currentDragFrame();
+    ASSERT_TRUE(drag && drag->content());
+    EXPECT_EQ(drag->mode(), DockOverlayMode::Translucent);
+    EXPECT_EQ(drag->alpha(), 191);
+    EXPECT_TRUE(drag->content()->IsShown());
+    EXPECT_GE(drag->GetSize().x, drag->content()->GetSize().x);
 }
 
 } // namespace

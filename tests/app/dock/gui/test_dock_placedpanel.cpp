@@ -93,12 +93,9 @@ TEST_F(PlacedPanelTest, WindowsWithoutPositionsCascadeAndStartOverNearTheBottom)
     std::vector<wxPoint> positions;
     for (int i = 0; i < 7; ++i)
     {
-        const wxPoint at = page->nextCascadePosition();
         DockComponentRef pane(new TestPane());
-        ListSource source({pane});
-        ASSERT_TRUE(page->dock(&source, nullptr, DockPositionInside));
+        ASSERT_TRUE(page->add(pane.get(), DockPositionInside));
         positions.push_back(pane->rect().GetTopLeft());
-        EXPECT_EQ(positions.back(), at);
     }
     EXPECT_EQ(positions,
               (std::vector<wxPoint>{{0, 0}, {20, 20}, {40, 40}, {60, 60}, {80, 80}, {100, 100}, {0, 0}}));
