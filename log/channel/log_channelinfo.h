@@ -110,7 +110,8 @@ struct LogChannelInfoFields
     std::uint32_t filterTaps = 51;
     ulvocom::Var declickThreshold;
     std::int32_t declickMaxWidth = 2;
-    std::int16_t sourceWord3 = -1;
+    // 0 or more when the logger recorded a zero channel ("~Z:" and the name) beside this one.
+    std::int16_t zeroIndex = -1;
     std::uint32_t xcpAddress = 0;
     std::uint32_t xcpAddress2 = 0;
     std::uint32_t xcpId1 = 0;

@@ -203,13 +203,18 @@ ulvo::String LogChannel::getName() const
     return info ? info->name : ulvo::String();
 }
 
-ulvo::String LogChannel::identityName() const
+ulvo::String identityNameOf(const ulvo::Uuid& identity)
 {
-    if (identity().isNil())
+    if (identity.isNil())
         return ulvo::String();
     char digits[33];
-    ulvo::digestToHex(identity().data(), digits);
+    ulvo::digestToHex(identity.data(), digits);
     return ulvo::String(L"~{") + ulvo::String(digits);
+}
+
+ulvo::String LogChannel::identityName() const
+{
+    return identityNameOf(identity());
 }
 
 LogRate LogChannel::getDataType() const
@@ -230,7 +235,13 @@ std::uint64_t LogChannel::sampleCount() const
     return info ? info->sampleCount() : 0;
 }
 
-void LogChannel::convertRaw(SampleBlock& block) const
+RawSampleLayout LogChannel::sampleLayout()
+{
+    const LogChannelInfoPtr info = getInfo();
+    return info ? info->getSampleLayout() : RawSampleLayout();
+}
+
+void LogChannel::convertRaw(SampleBlock& block)
 {
     if (const LogChannelInfoPtr info = getInfo())
         info->convertBlock(block);

@@ -12,6 +12,7 @@
 //   invalid/abort flag -> isDetached/detach
 #include "log_limitstatistics.h"
 #include "log_lockorder.h"
+#include "log_rawsamplelayout.h"
 #include "log_sourcelink.h"
 
 #include "setup_lograte.h"
@@ -201,8 +202,11 @@ public:
     LogRate getDataType() const;
     bool isConstant() const;
     std::uint64_t sampleCount() const;
+    // How a reader lays out and converts this channel's blocks: the definition's own, unless the
+    // channel reads through another one.
+    virtual RawSampleLayout sampleLayout();
     // Converts the raw bytes of a block into values through the definition.
-    void convertRaw(SampleBlock& block) const;
+    virtual void convertRaw(SampleBlock& block);
     // The unit system of the log file's maths information, else a default one.
     std::shared_ptr<ulvo::units::UnitSystem> getUnitSystem() const;
     // The link that definitions derived from this channel's definition follow.
@@ -269,5 +273,8 @@ private:
 };
 
 using LogChannelPtr = ulvo::RCPtr<LogChannel>;
+
+// "~{" and the 32 upper-case hexadecimal digits of the identity; empty for the nil identity.
+ulvo::String identityNameOf(const ulvo::Uuid& identity);
 
 } // namespace ryn

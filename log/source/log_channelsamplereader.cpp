@@ -138,7 +138,7 @@ void ChannelSampleReader::refreshInfo()
     }
     // The mode the channel is set to now; it starts as the definition's default.
     m_channelInterpolation = m_info->interpolation;
-    const RawSampleLayout layout = m_info->getSampleLayout();
+    const RawSampleLayout layout = m_channel->sampleLayout();
     m_block.setLayout(layout);
     m_spare.setLayout(layout);
 }

@@ -109,7 +109,9 @@ void LogDataSource::onFinalRelease()
 
 void LogDataSource::notifyChannelChanged(LogChannel* channel)
 {
-    for (const LogChannelPtr& each : loadChannelsState()->all)
+    // Held for the loop: a writer may publish a new set meanwhile.
+    const StateConstPtr held = loadChannelsState();
+    for (const LogChannelPtr& each : held->all)
         each->onChannelChanged(channel);
     if (m_host)
         m_host->channelChanged(channel);
@@ -117,7 +119,9 @@ void LogDataSource::notifyChannelChanged(LogChannel* channel)
 
 void LogDataSource::notifyUnitsChanged(LogChannel* channel)
 {
-    for (const LogChannelPtr& each : loadChannelsState()->all)
+    // Held for the loop: a writer may publish a new set meanwhile.
+    const StateConstPtr held = loadChannelsState();
+    for (const LogChannelPtr& each : held->all)
         each->onChannelChanged(channel);
     if (m_host)
         m_host->unitsChanged();

@@ -276,16 +276,20 @@ protected:
     bool m_global = false;
 
 private:
+    // The channel of one file definition, appended to its list; null for none.
+    LogChannelPtr makeTableChannel(ChannelsStateImpl& state, const LogChannelInfoPtr& definition,
+                                   std::uint64_t index);
     using MathFamily = std::vector<LogChannelPtr> ChannelsStateImpl::*;
     bool buildMathFamily(MathFamily family, const MathLibrary& library,
                          const ulvo::RCPtrConst<MathInfo>& context);
     // Channels for the library's enabled definitions that belong to this source, reusing those of
-    // `old` by identity; those of `old` left out are detached. True when anything changed.
+    // `old` by identity; those of `old` left out go to `dropped`, for the caller to detach once
+    // the new family is published. True when anything changed.
     bool buildMathChannels(const MathLibrary& library, const std::vector<LogChannelPtr>& old,
-                           std::vector<LogChannelPtr>& built, bool global,
-                           const ulvo::RCPtrConst<MathInfo>& context);
-    // Installs the distance channel; the caller holds no lock.
-    void installDistanceChannel(const LogChannelPtr& distance, const LogChannelPtr& generated);
+                           std::vector<LogChannelPtr>& built, std::vector<LogChannelPtr>& dropped,
+                           bool global, const ulvo::RCPtrConst<MathInfo>& context);
+    // Installs the distance channel and answers it; the caller holds no lock.
+    LogChannelPtr installDistanceChannel(const LogChannelPtr& result, const LogChannelPtr& generated);
     template<class Edit>
     void editMarkers(bool fromSaved, Edit&& edit);
     void publishLaps(ulvo::RCPtr<LogDataLapInfo> laps);

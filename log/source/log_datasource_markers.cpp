@@ -262,7 +262,9 @@ bool LogDataSource::clearLapOffsets()
 
 void LogDataSource::notifyLapsChanged()
 {
-    for (const LogChannelPtr& channel : loadChannelsState()->all)
+    // Held for the loop: a writer may publish a new set meanwhile.
+    const StateConstPtr held = loadChannelsState();
+    for (const LogChannelPtr& channel : held->all)
         channel->onLapsChanged();
 }
 

@@ -8,9 +8,12 @@
 #include "log_mathlibrary.h"
 
 #include "maths_mathparser.h"
+#include "maths_mathquote.h"
 #include "maths_program.h"
 
+#include "ulvo_logging.h"
 #include "ulvo_unitid.h"
+#include "ulvo_unitsystem.h"
 
 #include <algorithm>
 
@@ -44,36 +47,81 @@ ulvo::String distanceSourceUnit(const LogChannel& channel, const ulvo::String& f
     return fallback;
 }
 
-ulvo::String speedDistanceScript(const LogChannel& speed, const ulvo::String& fallbackUnits)
+void warnDistanceScript(const std::string& what, const ulvo::String& text)
 {
-    const ulvo::String unit = distanceSourceUnit(speed, fallbackUnits);
-    ulvo::String script = L"integrate('" + speed.getName();
-    script += unit.empty() ? ulvo::String(L"'") : L"'[" + unit + L"]";
+    if (ulvo::logging::Logger* log = ulvo::logging::logger())
+        log->write(ulvo::logging::Level::Warning, "Calculated distance: " + what, ulvo::toUtf8(text));
+}
+
+// The quoted name; one the script cannot hold goes by the channel's identity.
+ulvo::String distanceChannelTerm(const LogChannel& channel)
+{
+    try
+    {
+        return quoteMathChannel(channel.getName());
+    }
+    catch (const ulvo::Exception&)
+    {
+        return quoteMathChannel(channel.identityName());
+    }
+}
+
+// A unit the script cannot hold or the catalogue lacks would fail the whole script: it is left out.
+ulvo::String distanceScriptUnit(const ulvo::String& unit, const ulvo::units::UnitSystem& units)
+{
+    if (unit.empty())
+        return unit;
+    try
+    {
+        quoteMathUnits(unit);
+    }
+    catch (const ulvo::Exception&)
+    {
+        warnDistanceScript("units left out, a script cannot hold them: ", unit);
+        return ulvo::String();
+    }
+    if (!units.findUnit(ulvo::units::UnitID(unit)))
+    {
+        warnDistanceScript("units left out, the unit catalogue lacks them: ", unit);
+        return ulvo::String();
+    }
+    return unit;
+}
+
+ulvo::String speedDistanceScript(const LogChannel& speed, const ulvo::String& fallbackUnits,
+                                 const ulvo::units::UnitSystem& units)
+{
+    const ulvo::String unit = distanceScriptUnit(distanceSourceUnit(speed, fallbackUnits), units);
+    ulvo::String script = L"integrate(" + distanceChannelTerm(speed);
+    if (!unit.empty())
+        script += quoteMathUnits(unit);
     if (unit != L"m/s")
         script += L"[m/s]";
     return script + L")";
 }
 
-ulvo::String gpsCoordinateTerm(const LogChannel& channel, const ulvo::String& fallbackUnits)
+ulvo::String gpsCoordinateTerm(const LogChannel& channel, const ulvo::String& fallbackUnits,
+                               const ulvo::units::UnitSystem& units)
 {
-    const ulvo::String unit = distanceSourceUnit(channel, fallbackUnits);
-    ulvo::String term = L"'" + channel.getName() + L"'";
+    const ulvo::String unit = distanceScriptUnit(distanceSourceUnit(channel, fallbackUnits), units);
+    ulvo::String term = distanceChannelTerm(channel);
     if (!unit.empty())
-        term += L"[" + unit + L"]";
+        term += quoteMathUnits(unit);
     if (unit != L"rad")
         term += L"[rad]";
     return term;
 }
 
 ulvo::String gpsDistanceScript(const LogChannel& latitude, const LogChannel& longitude,
-                               const LogChannel* valid, const ulvo::String& fallbackUnits)
+                               const LogChannel* valid, const ulvo::String& fallbackUnits,
+                               const ulvo::units::UnitSystem& units)
 {
     const bool gated = valid && !valid->getName().empty();
     ulvo::String script = L"integrate_sum(";
     if (gated)
-        script += L"if(prev('" + valid->getName() + L"'),";
-    script += L"gps_haversine_delta(" + gpsCoordinateTerm(longitude, fallbackUnits) + L"," +
-              gpsCoordinateTerm(latitude, fallbackUnits) + L",1000)";
+        script += L"if(prev(" + distanceChannelTerm(*valid) + L"),";
+    script += L"gps_haversine_delta(" + gpsCoordinateTerm(longitude, fallbackUnits, units) + L"," +
+              gpsCoordinateTerm(latitude, fallbackUnits, units) + L",1000)";
     if (gated)
         script += L",0)";
     return script + L")";
@@ -91,13 +139,35 @@ LogChannelPtr makeCalculatedDistance(const ulvo::String& script, LogDataSource* 
     definition->units = ulvo::units::UnitID(L"m", L"distance");
     definition->interpolation = 1;
     definition->defaultInterpolation = 1;
-    return makeMathChannel(definition, source);
+    LogChannelPtr channel = makeMathChannel(definition, source);
+    // So that it compiles once installed; the log file hands the context to later channel sets.
+    if (channel && source->host())
+        channel->setMathContext(source->host()->mathInfo());
+    return channel;
 }
 
 ulvo::String scriptOf(const LogChannelPtr& channel)
 {
     const LogChannelInfoPtr info = channel ? channel->getInfo() : nullptr;
     return info ? info->script : ulvo::String();
+}
+
+// A maths channel over the first speed channel, else over the first latitude and longitude.
+LogChannelPtr generateDistanceChannel(LogDataSource& source, const DistanceChannelSettings& settings)
+{
+    const std::shared_ptr<ulvo::units::UnitSystem> units = source.getUnitSystem();
+    if (settings.useSpeedChannel)
+        if (const LogChannelPtr speed = source.findFirstChannel(settings.speedChannels))
+            return makeCalculatedDistance(speedDistanceScript(*speed, settings.speedUnits, *units), &source);
+    if (!settings.useGps)
+        return nullptr;
+    const LogChannelPtr latitude = source.findFirstChannel(settings.latitudeChannels);
+    const LogChannelPtr longitude = source.findFirstChannel(settings.longitudeChannels);
+    const LogChannelPtr valid = source.findFirstChannel(settings.gpsValidChannels);
+    if (!latitude || !longitude)
+        return nullptr;
+    return makeCalculatedDistance(
+        gpsDistanceScript(*latitude, *longitude, valid.get(), settings.latLonUnits, *units), &source);
 }
 
 } // namespace
@@ -125,7 +195,8 @@ bool LogDataSource::buildMathFamily(MathFamily family, const MathLibrary& librar
 {
     // Compiling may take long: the new family is built outside the lock.
     std::vector<LogChannelPtr> built;
-    if (!buildMathChannels(library, (*loadChannelsState()).*family, built, m_global, context))
+    std::vector<LogChannelPtr> dropped;
+    if (!buildMathChannels(library, (*loadChannelsState()).*family, built, dropped, m_global, context))
         return false;
     StateConstPtr published;
     {
@@ -137,6 +208,9 @@ bool LogDataSource::buildMathFamily(MathFamily family, const MathLibrary& librar
         publishChannelsState(std::move(copy));
         published = loadChannelsState();
     }
+    // Only now: a publish that failed must not leave the family listing dead channels.
+    for (const LogChannelPtr& channel : dropped)
+        channel->detach();
     for (const LogChannelPtr& channel : (*published).*family)
     {
         channel->setLayers(published->layers, published->layerIndex);
@@ -146,8 +220,8 @@ bool LogDataSource::buildMathFamily(MathFamily family, const MathLibrary& librar
 }
 
 bool LogDataSource::buildMathChannels(const MathLibrary& library, const std::vector<LogChannelPtr>& old,
-                                      std::vector<LogChannelPtr>& built, bool global,
-                                      const ulvo::RCPtrConst<MathInfo>& context)
+                                      std::vector<LogChannelPtr>& built, std::vector<LogChannelPtr>& dropped,
+                                      bool global, const ulvo::RCPtrConst<MathInfo>& context)
 {
     bool changed = false;
     for (const LogChannelInfoPtr& definition : library.channels())
@@ -184,7 +258,7 @@ bool LogDataSource::buildMathChannels(const MathLibrary& library, const std::vec
     {
         if (std::find(built.begin(), built.end(), channel) != built.end())
             continue;
-        channel->detach();
+        dropped.push_back(channel);
         changed = true;
     }
     return changed;
@@ -203,18 +277,7 @@ LogChannelPtr LogDataSource::addCalculatedDistance(const DistanceChannelSettings
     }
     else
     {
-        if (settings.useSpeedChannel)
-            if (const LogChannelPtr speed = findFirstChannel(settings.speedChannels))
-                generated = makeCalculatedDistance(speedDistanceScript(*speed, settings.speedUnits), this);
-        if (!generated && settings.useGps)
-        {
-            const LogChannelPtr latitude = findFirstChannel(settings.latitudeChannels);
-            const LogChannelPtr longitude = findFirstChannel(settings.longitudeChannels);
-            const LogChannelPtr valid = findFirstChannel(settings.gpsValidChannels);
-            if (latitude && longitude)
-                generated = makeCalculatedDistance(
-                    gpsDistanceScript(*latitude, *longitude, valid.get(), settings.latLonUnits), this);
-        }
+        generated = generateDistanceChannel(*this, settings);
         result = generated;
     }
     // A recorded channel without samples gives no distance; a generated one is stale until it
@@ -224,6 +287,12 @@ LogChannelPtr LogDataSource::addCalculatedDistance(const DistanceChannelSettings
         result = nullptr;
         generated = nullptr;
     }
+    return installDistanceChannel(result, generated);
+}
+
+LogChannelPtr LogDataSource::installDistanceChannel(const LogChannelPtr& result,
+                                                    const LogChannelPtr& generated)
+{
     LogChannelPtr old;
     {
         SourceWriteLock guard(*this);
@@ -246,9 +315,12 @@ LogChannelPtr LogDataSource::addCalculatedDistance(const DistanceChannelSettings
     }
     if (result)
         result->compile();
-    if (old)
-        for (const LogChannelPtr& channel : loadChannelsState()->all)
-            channel->onChannelChanged(old.get());
+    if (!old)
+        return result;
+    // Held for the loop: a writer may publish a new set meanwhile.
+    const StateConstPtr held = loadChannelsState();
+    for (const LogChannelPtr& channel : held->all)
+        channel->onChannelChanged(old.get());
     return result;
 }
 

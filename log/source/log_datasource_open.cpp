@@ -1,6 +1,8 @@
 #include "log_channelinfo.h"
+#include "log_channelproxy.h"
 #include "log_datachannel.h"
 #include "log_datasource.h"
+#include "log_derivedmathchannel.h"
 #include "log_internalchannel.h"
 #include "log_mathchannelmaker.h"
 #include "log_valueindex.h"
@@ -54,15 +56,6 @@ void collectAllChannels(LogDataSource::ChannelsStateImpl& state)
     appendChannels(all, state.localMaths);
     appendChannels(all, state.added);
     state.all.swap(all);
-}
-
-void appendMathChannel(std::vector<LogChannelPtr>& list, const LogChannelInfoPtr& definition,
-                       LogDataSource* source)
-{
-    if (!definition)
-        return;
-    if (LogChannelPtr channel = makeMathChannel(definition, source))
-        list.push_back(std::move(channel));
 }
 
 void findFastestChannel(LogDataSource::ChannelsStateImpl& state)
@@ -154,21 +147,43 @@ void LogDataSource::buildChannelTables(ChannelsStateImpl& state)
     for (std::uint64_t i = 0; i < info.channelCount; ++i)
     {
         const LogChannelInfoPtr definition = getChannelInfo(i);
-        if (definition && definition->flags.maths)
-        {
-            appendMathChannel(state.fileMaths, definition, this);
-            continue;
-        }
-        // Derived maths and proxy channels come with their own channel classes.
-        if (!definition || definition->hasMathsAncestor() || !definitionHasLoggedChannel(*definition))
-            continue;
-        if (definition->getDataType().kind() == LogRate::Kind::Fixed)
-            state.logged.emplace_back(new LogDataChannelFixedRate(this, definition, i));
-        else
-            state.logged.emplace_back(new LogDataChannel(this, definition, i));
+        const LogChannelPtr channel = definition ? makeTableChannel(state, definition, i) : nullptr;
+        // Channels the logger recorded a zero channel for are read through a proxy.
+        if (channel && definition->zeroIndex >= 0)
+            state.proxies.emplace_back(new LogChannelProxy(channel));
     }
     for (std::uint64_t i = 0; i < info.mathsCount; ++i)
-        appendMathChannel(state.fileMaths, getMathsInfo(i), this);
+        if (const LogChannelInfoPtr definition = getMathsInfo(i))
+            if (LogChannelPtr channel = makeMathChannel(definition, this))
+                state.fileMaths.push_back(std::move(channel));
+}
+
+LogChannelPtr LogDataSource::makeTableChannel(ChannelsStateImpl& state, const LogChannelInfoPtr& definition,
+                                              std::uint64_t index)
+{
+    LogChannelPtr channel;
+    std::vector<LogChannelPtr>* list = nullptr;
+    if (definition->flags.maths)
+    {
+        channel = makeMathChannel(definition, this);
+        list = &state.fileMaths;
+    }
+    else if (definition->hasMathsAncestor())
+    {
+        channel = new DerivedMathChannel(this, definition);
+        list = &state.derived;
+    }
+    else if (definitionHasLoggedChannel(*definition))
+    {
+        if (definition->getDataType().kind() == LogRate::Kind::Fixed)
+            channel = new LogDataChannelFixedRate(this, definition, index);
+        else
+            channel = new LogDataChannel(this, definition, index);
+        list = &state.logged;
+    }
+    if (channel)
+        list->push_back(channel);
+    return channel;
 }
 
 void LogDataSource::rebuildIndexes(ChannelsStateImpl& state)
@@ -210,14 +225,17 @@ void LogDataSource::linkChannels()
 
 void LogDataSource::startProxies()
 {
-    for (const LogChannelPtr& proxy : loadChannelsState()->proxies)
+    // Held for the loop: a writer may publish a new set meanwhile.
+    const StateConstPtr held = loadChannelsState();
+    for (const LogChannelPtr& proxy : held->proxies)
         proxy->notifyChannelChanged();
 }
 
 void LogDataSource::queueAllLimits()
 {
     SourceWriteLock guard(*this);
-    for (const LogChannelPtr& channel : loadChannelsState()->all)
+    const StateConstPtr state = loadChannelsState();
+    for (const LogChannelPtr& channel : state->all)
         queueLimitsIfAllowed(channel.get());
 }
 
@@ -315,7 +333,9 @@ void LogDataSource::refreshAfterLoad()
 
 void LogDataSource::detachChannels()
 {
-    for (const LogChannelPtr& channel : loadChannelsState()->all)
+    // Held for the loop: a writer may publish a new set meanwhile.
+    const StateConstPtr held = loadChannelsState();
+    for (const LogChannelPtr& channel : held->all)
         channel->detach();
 }
 
@@ -367,7 +387,9 @@ void LogDataSource::setLayers(const LayerList& layers, std::int32_t layerIndex)
         copy->layerIndex = layerIndex;
         publishChannelsState(std::move(copy));
     }
-    for (const LogChannelPtr& channel : loadChannelsState()->all)
+    // Held for the loop: a writer may publish a new set meanwhile.
+    const StateConstPtr held = loadChannelsState();
+    for (const LogChannelPtr& channel : held->all)
         channel->setLayers(layers, layerIndex);
 }
 

@@ -27,6 +27,8 @@ struct FakeChannelData
     std::vector<std::uint8_t> rawBytes;
     ulvo::RCPtr<LogSensorInfo> sensor;
     ulvo::units::UnitID units;
+    // 0 or more for a channel recorded with a zero channel.
+    std::int16_t zeroIndex = -1;
 
     std::uint64_t sampleCount() const
     {
@@ -66,6 +68,9 @@ public:
 
     // Before open.
     void addChannelData(FakeChannelData data) { m_data.push_back(std::move(data)); }
+    // A definition without samples of its own (maths, or derived from maths), listed after the
+    // data channels.
+    void addDefinition(LogChannelInfoPtr definition) { m_extraDefinitions.push_back(std::move(definition)); }
     void setDuration(std::int64_t duration) { m_duration = duration; }
     void setFileMarkers(std::deque<Marker> markers) { m_fileMarkers = std::move(markers); }
     void setFileLapBeacon(std::uint8_t beacon) { m_fileLapBeacon = beacon; }
@@ -176,6 +181,7 @@ public:
         m_definitions.clear();
         for (const FakeChannelData& data : m_data)
             m_definitions.push_back(makeDefinition(data));
+        m_definitions.insert(m_definitions.end(), m_extraDefinitions.begin(), m_extraDefinitions.end());
         m_lapBeacon = m_fileLapBeacon;
         m_savedLapBeacon = m_fileLapBeacon;
         m_savedMarkers = m_fileMarkers;
@@ -229,11 +235,13 @@ private:
         if (data.sensor)
             info->setSensor(data.sensor);
         info->units = data.units;
+        info->zeroIndex = data.zeroIndex;
         return info;
     }
 
     std::vector<FakeChannelData> m_data;
     std::vector<LogChannelInfoPtr> m_definitions;
+    std::vector<LogChannelInfoPtr> m_extraDefinitions;
     std::int64_t m_duration = 0;
     std::deque<Marker> m_fileMarkers;
     std::uint8_t m_fileLapBeacon = 0;
@@ -249,7 +257,7 @@ private:
 class RecordingSourceHost : public LogDataSourceHost
 {
 public:
-    ulvo::RCPtrConst<MathInfo> getMathInfo() override { return nullptr; }
+    ulvo::RCPtrConst<MathInfo> getMathInfo() override { return context; }
     void collectLogFiles(std::vector<LogFile*>&) override {}
     ulvo::Signal<>& mathInfoChanged() override { return m_mathInfoChanged; }
     void* settingsBlock() override { return nullptr; }
@@ -258,7 +266,7 @@ public:
     void unitsChanged() override { ++unitsChangedCount; }
     void limitsChanged() override { ++limitsChangedCount; }
     void peakDataChanged(LogChannel* channel) override { peakDataChannels.push_back(channel); }
-    ulvo::RCPtrConst<MathInfo> mathInfo() override { return nullptr; }
+    ulvo::RCPtrConst<MathInfo> mathInfo() override { return context; }
     ulvo::RCPtr<LogDataLapInfo> lapInfo() override { return laps; }
     ulvo::String displayName() override { return L"fake log"; }
     ulvocom::OrtPtr openOrt(const ulvocom::EcuIdentity&) override { return nullptr; }
@@ -269,6 +277,8 @@ public:
     std::vector<LogChannel*> changedChannels;
     std::vector<LogChannel*> peakDataChannels;
     ulvo::RCPtr<LogDataLapInfo> laps;
+    // What the host answers for the maths information; none by default.
+    ulvo::RCPtrConst<MathInfo> context;
 
 private:
     ulvo::Signal<> m_mathInfoChanged;
