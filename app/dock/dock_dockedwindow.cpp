@@ -1,5 +1,6 @@
 #include "dock_dockedwindow.h"
 
+#include "dock_caption.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_drag.h"
 #include "dock_events.h"
@@ -8,6 +9,7 @@
 #include "ulvo_archive.h"
 #include "ulvo_archivevalues.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_messagedelegateserver.h"
 
 #include <wx/sizer.h>
@@ -21,6 +23,12 @@ constexpr int kMinimumViewExtent = 16;
 // a panel.
 constexpr int kPlacedBorderChrome = 10;
 constexpr int kPanelLessChrome = 2;
+
+// The program's pictures come through its application object; without one a button has none.
+ulvo::gui::wx::Icon paneButtonIcon(const wchar_t* name)
+{
+    return ulvo::gui::wx::App::current() ? ulvo::gui::wx::ThemedPngIcon(name) : ulvo::gui::wx::Icon();
+}
 
 MainDockPanel* mainPanelOf(const DockComponent& component)
 {
@@ -131,6 +139,8 @@ void DockedWindow::layout()
     if (!m_panel)
         return;
     updateTabStripVisibility();
+    if (DockCaption* caption = m_caption.get())
+        caption->updateActive(wxWindow::FindFocus());
     wxRect target = state() == DockState::AutoHide ? wxRect(0, 0, horz().autohide, vert().autohide) : rect();
     if (DockPanel* panel = dockPanelOf(*this))
         target = panel->layoutToClient(target);
@@ -168,6 +178,7 @@ void DockedWindow::dockPanelChanged(DockComponent*, DockComponent* newPanel)
 
 void DockedWindow::updateFeatures()
 {
+    updateButtons();
     DockedWindowFlagsEvent event(this);
     for (const DockedWindowInfoRef& info : m_infos.infos())
     {
@@ -254,6 +265,8 @@ bool DockedWindow::dock(IDragDockSource* source, DockPosition position)
 
 void DockedWindow::stateChanged(DockState newState, DockState oldState)
 {
+    if (m_pinButton)
+        m_pinButton->setToggled(newState == DockState::AutoHide);
     if (m_panel)
     {
         wxWindow* host = hostWindow();
@@ -349,6 +362,11 @@ void DockedWindow::setWindowTitle(DockedWindowInfo* info, const ulvo::String& ti
     if (!info || info->title() == title)
         return;
     info->setTitle(title);
+    if (DockCaption* caption = m_caption.get(); caption && info == m_infos.active())
+    {
+        caption->setTitle(title);
+        caption->Refresh();
+    }
     notifyDockPanel();
 }
 
@@ -386,6 +404,11 @@ DockComponent* DockedWindow::componentOfTarget(DockedWindowTarget* target)
 void DockedWindow::setShowTitleBar(bool show)
 {
     m_showTitleBar = show;
+    if (DockCaption* caption = m_caption.get(); caption && m_contentSizer)
+    {
+        m_contentSizer->Show(caption, show);
+        layout();
+    }
 }
 
 void DockedWindow::setShowBorder(bool show)
@@ -503,8 +526,19 @@ void DockedWindow::buildChrome()
     if (!m_panel || !view)
         return;
     m_chromeBuilt = true;
+    DockedWindowInfo* active = m_infos.active();
+    auto* caption = new DockCaption(m_panel, active->title(), this);
+    m_caption = caption;
+    m_closeButton = caption->addButton(
+        paneButtonIcon(L"dock_close.png"), [this] { close(m_infos.active()); }, ulvo::translate(L"Close"));
+    m_pinButton = caption->addToggleButton(
+        paneButtonIcon(L"dock_pinned.png"), paneButtonIcon(L"dock_autohide.png"),
+        [this](bool pressed) { togglePin(pressed); }, ulvo::translate(L"Pin / Auto Hide"));
+    caption->setButtons(active->buttons());
     updateTabStripVisibility();
+    updateButtons();
     m_contentSizer = new wxBoxSizer(wxVERTICAL);
+    m_contentSizer->Add(caption, 0, wxEXPAND);
     dockDetachFromSizer(view);
     m_contentSizer->Add(view, 1, wxEXPAND);
     auto* middle = new wxBoxSizer(wxVERTICAL);
@@ -513,13 +547,15 @@ void DockedWindow::buildChrome()
     m_outerSizer->Add(middle, 1, wxEXPAND | wxALL, 0);
     m_panel->SetSizer(m_outerSizer);
     view->Show();
+    if (!m_showTitleBar)
+        m_contentSizer->Show(caption, false);
     m_panel->setShowBorder(m_showBorder);
     m_panel->setPlaced(isPlaced());
     m_panel->applyBorderLook();
     m_infos.activeChanged().connect(this, [this](DockedWindowInfo* previous, DockedWindowInfo* current)
                                     { onActiveChanged(previous, current); });
     reparseDockFrameColours();
-    if (DockedWindowInfo* active = m_infos.active(); active && active->target())
+    if (active->target())
     {
         NotifyDockedWindowEvent event(this, active);
         active->target()->notifyDocked(event);
@@ -534,11 +570,13 @@ bool DockedWindow::isPlaced() const
 
 int DockedWindow::captionHeight() const
 {
-    return 0;
+    const DockCaption* caption = m_caption.get();
+    return caption ? caption->GetMinSize().y : 0;
 }
 
 void DockedWindow::panelDestroyed()
 {
+    m_caption = nullptr;
     m_panel = nullptr;
     m_contentSizer = m_outerSizer = nullptr;
 }
@@ -573,6 +611,30 @@ void DockedWindow::updateTabStripVisibility()
     m_tabStripShown = state() != DockState::AutoHide && m_infos.visibleCount() > 1;
 }
 
+void DockedWindow::updateButtons()
+{
+    DockCaption* caption = m_caption.get();
+    if (!caption)
+        return;
+    const DockPanel* panel = dockPanelOf(*this);
+    if (m_closeButton)
+        m_closeButton->setShown(panel && panel->allowClose());
+    if (m_pinButton)
+        m_pinButton->setShown(panel && panel->allowAutoHide() && !isPlaced());
+    caption->rebuildButtons();
+}
+
+void DockedWindow::togglePin(bool pressed)
+{
+    const DockPanel* panel = dockPanelOf(*this);
+    MainDockPanel* main = mainPanelOf(*this);
+    if (!panel || !main || !panel->allowAutoHide())
+        return;
+    // Switching auto-hide off puts the pane back in the layout.
+    main->setAutoHide(this, pressed, true);
+    main->updateAutoHidePanel(true);
+}
+
 void DockedWindow::onActiveChanged(DockedWindowInfo* previous, DockedWindowInfo* current)
 {
     if (!previous)
@@ -595,6 +657,12 @@ void DockedWindow::onActiveChanged(DockedWindowInfo* previous, DockedWindowInfo*
     }
     if (oldView && oldView != newView)
         oldView->Hide();
+    if (DockCaption* caption = m_caption.get())
+    {
+        caption->setTitle(current->title());
+        caption->setButtons(current->buttons());
+        caption->Refresh();
+    }
     if (state() != DockState::AutoHide)
         current->setFocus();
     updateTabStripVisibility();
@@ -620,6 +688,8 @@ void DockedWindow::onFocusChanged(wxWindow* gained)
         return;
     m_active = inside;
     m_panel->Refresh();
+    if (DockCaption* caption = m_caption.get())
+        caption->updateActive(gained);
     if (m_active)
     {
         m_panel->Raise();

@@ -6,8 +6,12 @@
 #include "dock_drag.h"
 #include "dock_windowinfo.h"
 
+#include "dock_button.h"
+
+#include "ulvo_guarded.h"
 #include "ulvo_icon.h"
 
+class DockCaption;
 class DockedWindowPanel;
 class DockSourceQueryEvent;
 class wxBoxSizer;
@@ -86,6 +90,9 @@ public:
     bool isActive() const { return m_active; }
     bool isPlaced() const;
     bool tabStripShown() const { return m_tabStripShown; }
+    DockCaption* caption() const { return m_caption.get(); }
+    DockButton* closeButton() const { return m_closeButton.get(); }
+    DockButton* pinButton() const { return m_pinButton.get(); }
     // Chrome extents added to the views' sizes.
     int captionHeight() const;
 
@@ -95,6 +102,9 @@ public:
 private:
     void createPanel();
     void updateTabStripVisibility();
+    // Close and pin buttons as the dock panel's features allow them.
+    void updateButtons();
+    void togglePin(bool pressed);
     void onActiveChanged(DockedWindowInfo* previous, DockedWindowInfo* current);
     void onFocusChanged(wxWindow* gained);
     // The dock panel lays out and hears that the layout changed.
@@ -104,6 +114,9 @@ private:
     wxWindow* hostWindow() const;
 
     DockedWindowPanel* m_panel = nullptr;
+    ulvo::GuardedPtr<DockCaption> m_caption;
+    DockButtonRef m_closeButton;
+    DockButtonRef m_pinButton;
     wxBoxSizer* m_outerSizer = nullptr;
     wxBoxSizer* m_contentSizer = nullptr;
     DockedWindowInfoList m_infos;

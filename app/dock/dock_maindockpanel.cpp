@@ -6,6 +6,27 @@
 
 #include <wx/utils.h>
 
+SimpleDragSource::SimpleDragSource(DockComponent* component) : m_component(component) {}
+
+void SimpleDragSource::dragDone(bool) {}
+
+void SimpleDragSource::draggedComponents(DockComponent*, int, DockComponentList& list)
+{
+    if (m_component)
+        list.push_back(m_component);
+}
+
+DragFrame* SimpleDragSource::beginDrag()
+{
+    return nullptr;
+}
+
+DockGeometry SimpleDragSource::dragGeometry()
+{
+    DockComponent* component = m_component.get();
+    return component ? component->geometry() : DockGeometry();
+}
+
 MainDockPanel::MainDockPanel(wxWindow* parent, int mode) : DockPanel(parent), m_mode(mode)
 {
     setMainPanel(this);
@@ -48,6 +69,13 @@ wxRect MainDockPanel::clientRect() const
         return {adapter->GetPosition(), adapter->GetSize()};
     const wxWindow* client = const_cast<MainDockPanel*>(this)->clientWindow();
     return client ? client->GetRect() : wxRect();
+}
+
+bool MainDockPanel::add(DockComponent* component, DockPosition position, DockComponent* target)
+{
+    SimpleDragSource source(component);
+    DockComponent* into = target ? target : this;
+    return into->dock(&source, position);
 }
 
 void MainDockPanel::snapPoint(int&, int&) {}

@@ -2,12 +2,30 @@
 // The top dock panel of a layout: the main window's docking area or a work page. It lists the
 // dock panels nested in it, knows the layout's document component, signals layout changes and
 // answers the layout-policy questions of the components below with neutral defaults.
+#include "dock_drag.h"
 #include "dock_panel.h"
 
 #include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_signal.h"
 
 #include <vector>
+
+// A drag source around one component, so that adding a component goes the way of a user's drop:
+// no drag frame, nothing to do when it ends, merging allowed.
+class SimpleDragSource : public IDragDockSource
+{
+public:
+    explicit SimpleDragSource(DockComponent* component);
+
+    void dragDone(bool notDropped) override;
+    void draggedComponents(DockComponent* panel, int flags, DockComponentList& list) override;
+    DragFrame* beginDrag() override;
+    // The component's geometry, or the default one once it is gone.
+    DockGeometry dragGeometry() override;
+
+private:
+    DockComponentRef m_component;
+};
 
 class MainDockPanel : public DockPanel, public ulvo::gui::wx::IDragHandler
 {
@@ -41,6 +59,9 @@ public:
     virtual wxWindow* clientWindow() = 0;
     virtual wxRect clientScreenRect() const;
     wxRect clientRect() const override;
+    // Docks the component at the position of the target, this panel's own component part when
+    // none is given.
+    virtual bool add(DockComponent* component, DockPosition position, DockComponent* target = nullptr);
     using DockPanel::dock;
     // The policy's docking of a dragged pane beside or into a target.
     virtual bool dock(IDragDockSource* source, DockComponent* target, DockPosition position) = 0;

@@ -14,12 +14,11 @@ constexpr int kHintAlpha = 127;
 
 } // namespace
 
-DockSashHint::DockSashHint(wxWindow* parent, const wxRect& screenRect) : wxPopupWindow(parent, wxBORDER_NONE)
+DockSashHint::DockSashHint(wxWindow* parent, const wxRect& screenRect)
+    : DockOverlay(parent, "DockSashHint", DockOverlayMode::Solid)
 {
-    SetName("DockSashHint");
-    SetBackgroundColour(*wxBLACK);
-    if (CanSetTransparent())
-        SetTransparent(kHintAlpha);
+    setColour(*wxBLACK);
+    setAlpha(kHintAlpha);
     SetSize(screenRect);
 }
 

@@ -2,6 +2,7 @@
 // The window of a sash: a thin bar the user drags to share space between two panes. The drag is
 // hinted: only a dark bar follows the mouse, limited by the owner, and the owner applies the
 // position once, on release.
+#include "dock_overlay.h"
 #include "dock_sash.h"
 
 #include "ulvo_gui_wx_dragdrop.h"
@@ -10,8 +11,9 @@
 #include <wx/popupwin.h>
 #include <wx/weakref.h>
 
-// The dark bar that follows a dragged sash; it exists only while the drag runs.
-class DockSashHint : public wxPopupWindow
+// The dark bar that follows a dragged sash; it exists only while the drag runs. Without a
+// compositor it stays a filled bar.
+class DockSashHint : public DockOverlay
 {
 public:
     DockSashHint(wxWindow* parent, const wxRect& screenRect);

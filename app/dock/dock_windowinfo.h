@@ -1,6 +1,7 @@
 #pragma once
 // The record of one view in the docking framework and the list of them that a pane shows as
 // tabs, with one active record and a process-wide most-recently-used order.
+#include "dock_button.h"
 #include "dock_component.h"
 
 #include "ulvo_icon.h"
@@ -72,6 +73,8 @@ public:
     bool reachesView() const;
     const ulvo::gui::wx::Icon& icon() const { return m_icon; }
     void setIcon(const ulvo::gui::wx::Icon& icon) { m_icon = icon; }
+    // Extra caption buttons the view asked for.
+    DockButtonList& buttons() { return m_buttons; }
 
     const DockedWindowTargetRef& target() const { return m_target; }
     void setTarget(DockedWindowTargetRef target) { m_target = std::move(target); }
@@ -112,6 +115,7 @@ private:
     ulvo::String m_title;
     std::string m_id;
     ulvo::gui::wx::Icon m_icon;
+    DockButtonList m_buttons;
     unsigned m_attributes = 0;
     bool m_hidden = false;
     wxSize m_bestSize{-1, -1};

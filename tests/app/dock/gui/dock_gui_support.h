@@ -3,6 +3,7 @@
 // whose policy records what it is asked to dock.
 #include "../dock_test_support.h"
 
+#include "dock_drag.h"
 #include "dock_maindockpanel.h"
 #include "dock_windowtarget.h"
 
@@ -29,6 +30,8 @@ public:
         IDragDockSource* source;
         DockComponent* target;
         DockPosition position;
+        // What the source dragged, read while it lived.
+        DockComponentList components;
     };
 
     TestMainDockPanel(wxWindow* parent, int mode) : MainDockPanel(parent, mode)
@@ -38,7 +41,10 @@ public:
     wxWindow* clientWindow() override { return this; }
     bool dock(IDragDockSource* source, DockComponent* target, DockPosition position) override
     {
-        docked.push_back({source, target, position});
+        DockCall call{source, target, position, {}};
+        if (source)
+            source->draggedComponents(this, 0, call.components);
+        docked.push_back(call);
         return true;
     }
 
@@ -99,6 +105,31 @@ inline void archiveTestViews(ulvo::Archive& archive, wxWindow*& window)
     window = view;
 }
 
+// The program's application object beside the suite's, for code that reads the program's
+// pictures (dock sites) while a test runs.
+class ProgramApp
+{
+public:
+    ProgramApp()
+    {
+        wxAppConsole* suite = wxAppConsole::GetInstance();
+        m_app = std::make_unique<ulvo::gui::wx::App>();
+        wxAppConsole::SetInstance(suite);
+        m_app->resources().addTable(programImageResources());
+    }
+    ~ProgramApp()
+    {
+        wxAppConsole* suite = wxAppConsole::GetInstance();
+        m_app.reset();
+        wxAppConsole::SetInstance(suite);
+    }
+    ProgramApp(const ProgramApp&) = delete;
+    ProgramApp& operator=(const ProgramApp&) = delete;
+
+private:
+    std::unique_ptr<ulvo::gui::wx::App> m_app;
+};
+
 class DockWindowFixture : public ShownFrameFixture
 {
 protected:
@@ -126,32 +157,9 @@ protected:
         return panel;
     }
 
+    // Panes read the program's pictures for their caption buttons.
+    ProgramApp programApp;
     TestMainDockPanel* main = nullptr;
-};
-
-// The program's application object beside the suite's, for code that reads the program's
-// pictures (dock sites) while a test runs.
-class ProgramApp
-{
-public:
-    ProgramApp()
-    {
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        m_app = std::make_unique<ulvo::gui::wx::App>();
-        wxAppConsole::SetInstance(suite);
-        m_app->resources().addTable(programImageResources());
-    }
-    ~ProgramApp()
-    {
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        m_app.reset();
-        wxAppConsole::SetInstance(suite);
-    }
-    ProgramApp(const ProgramApp&) = delete;
-    ProgramApp& operator=(const ProgramApp&) = delete;
-
-private:
-    std::unique_ptr<ulvo::gui::wx::App> m_app;
 };
 
 } // namespace docktest

@@ -1,5 +1,6 @@
 #include "dock_gui_support.h"
 
+#include "dock_caption.h"
 #include "dock_dockedwindow.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_drag.h"
@@ -262,6 +263,41 @@ TEST_F(DockedWindowTest, CtrlClickSelectsAPaneOfAPlacedLayoutOnly)
     EXPECT_FALSE(pane->isSelected());
     click(true);
     EXPECT_TRUE(pane->isSelected());
+}
+
+TEST_F(DockedWindowTest, TheCaptionShowsTheActiveTitleAndTheButtonsTheFeaturesAllow)
+{
+    DockedWindow* pane = addPane(L"Channels");
+    ASSERT_NE(pane->caption(), nullptr);
+    EXPECT_EQ(pane->caption()->title(), L"Channels");
+    EXPECT_GT(pane->captionHeight(), 0);
+    EXPECT_TRUE(pane->closeButton()->shown());
+    EXPECT_TRUE(pane->pinButton()->shown());
+    pane->setWindowTitle(pane->infos().active(), L"Renamed");
+    EXPECT_EQ(pane->caption()->title(), L"Renamed");
+
+    main->setAllowClose(false);
+    pane->updateFeatures();
+    EXPECT_FALSE(pane->closeButton()->shown());
+
+    main = makeMainPanel(MainDockPanel::Placed);
+    DockedWindow* placed = addPane(L"placed");
+    EXPECT_FALSE(placed->pinButton()->shown());
+    placed->setShowTitleBar(false);
+    EXPECT_FALSE(placed->caption()->IsShown());
+}
+
+TEST_F(DockedWindowTest, AddingWithoutATargetDocksIntoTheMainPanelItself)
+{
+    auto* pane = new DockedWindow(new TestView(main, L"new"), L"new");
+    const DockComponentRef held(pane);
+    EXPECT_TRUE(main->add(pane, DockPositionInside));
+    ASSERT_EQ(main->docked.size(), 1u);
+    EXPECT_EQ(main->docked.front().target, static_cast<DockComponent*>(main));
+    EXPECT_EQ(main->docked.front().position, DockPositionInside);
+    const DockComponentList& moved = main->docked.front().components;
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.front().get(), pane);
 }
 
 } // namespace
