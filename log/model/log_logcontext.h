@@ -77,6 +77,9 @@ public:
     TRange<TimeValue> getTimeExtent() { return model().getTimeExtent(); }
     std::shared_ptr<ulvo::units::UnitSystem> getUnitSystem() { return model().getUnitSystem(); }
     void announceChannelSelected(const ulvo::String& name) { model().announceChannelSelected(name); }
+    void updateAdjustmentChannel(const LogChannelInfoPtr& info) { model().updateAdjustmentChannel(info); }
+    TrackPtr getTrack() { return model().getTrack(); }
+    void setTrack(const Track& track) { model().setTrack(track); }
 
     // Through the ranges.
     RangeVariant getView(int plotMode) { return getRanges()->getView(plotMode); }

@@ -69,7 +69,11 @@ public:
     void handleEvent(const events::ViewTime&) override { add("view time"); }
     void handleEvent(const events::ViewDistance&) override { add("view distance"); }
     void handleEvent(const events::ViewCorrelated&) override { add("view correlated"); }
-    void handleEvent(const events::SelectionTime&) override { add("selection time"); }
+    void handleEvent(const events::SelectionTime& event) override
+    {
+        add("selection time " + std::to_string(event.range.start.count()) + " " +
+            std::to_string(event.range.end.count()));
+    }
     void handleEvent(const events::SelectionDistance&) override { add("selection distance"); }
     void handleEvent(const events::SelectionCorrelated&) override { add("selection correlated"); }
     void handleEvent(const events::LayerSelectionCorrelatedAll&) override { add("layer selections all"); }

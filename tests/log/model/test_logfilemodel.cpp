@@ -22,7 +22,7 @@ using ryn::testing::FakeChannelData;
 using ryn::testing::TestLog;
 using ryn::testing::TestLogContext;
 
-constexpr std::int64_t kSecond = 1000000000;
+constexpr std::int64_t kModelSecond = 1000000000;
 
 // 21 samples a second apart; "Distance" grows `metresPerSecond` a second.
 TestLog distanceLog(const std::string& name, double metresPerSecond = 10.0, const wchar_t* unit = L"m")
@@ -32,12 +32,12 @@ TestLog distanceLog(const std::string& name, double metresPerSecond = 10.0, cons
     std::vector<double> distance;
     for (int i = 0; i <= 20; ++i)
         distance.push_back(metresPerSecond * i);
-    FakeChannelData channel = ryn::testing::fakeFixedRateChannel(L"Distance", kSecond, distance);
+    FakeChannelData channel = ryn::testing::fakeFixedRateChannel(L"Distance", kModelSecond, distance);
     channel.units = ulvo::units::UnitID(unit, L"distance");
     log.channels.push_back(channel);
     log.channels.push_back(
-        ryn::testing::fakeFixedRateChannel(L"Speed", kSecond, std::vector<double>(21, 36.0)));
-    log.duration = 20 * kSecond;
+        ryn::testing::fakeFixedRateChannel(L"Speed", kModelSecond, std::vector<double>(21, 36.0)));
+    log.duration = 20 * kModelSecond;
     return log;
 }
 
@@ -308,7 +308,7 @@ TEST_F(LogFileModelTest, ClosingAFileDropsItsLayersAndAnnouncesIt)
 TEST_F(LogFileModelTest, ChannelsAreFoundInTheMainLayerFirst)
 {
     TestLog a = distanceLog("a.fake");
-    a.channels.push_back(ryn::testing::fakeFixedRateChannel(L"OnlyA", kSecond, {1.0}));
+    a.channels.push_back(ryn::testing::fakeFixedRateChannel(L"OnlyA", kModelSecond, {1.0}));
     LogFile* fileA = load(a);
     LogFile* fileB = load("b.fake");
     model.getLayers().setMainLayer(fileB, -1);
