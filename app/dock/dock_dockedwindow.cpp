@@ -5,6 +5,7 @@
 #include "dock_drag.h"
 #include "dock_events.h"
 #include "dock_maindockpanel.h"
+#include "dock_tabstrip.h"
 
 #include "ulvo_archive.h"
 #include "ulvo_archivevalues.h"
@@ -231,6 +232,8 @@ bool DockedWindow::dock(IDragDockSource* source, DockPosition position)
             if (!component || component.get() == this)
                 continue;
             component->focus();
+            if (DockTabStrip* tabStrip = m_tabStrip.get())
+                tabStrip->resetDrag();
             DockedWindowInfoRef wasActive;
             if (DockedWindow* pane = component->asDockedWindow())
                 wasActive = pane->infos().active();
@@ -367,6 +370,8 @@ void DockedWindow::setWindowTitle(DockedWindowInfo* info, const ulvo::String& ti
         caption->setTitle(title);
         caption->Refresh();
     }
+    if (DockTabStrip* tabStrip = m_tabStrip.get())
+        tabStrip->Refresh();
     notifyDockPanel();
 }
 
@@ -535,17 +540,20 @@ void DockedWindow::buildChrome()
         paneButtonIcon(L"dock_pinned.png"), paneButtonIcon(L"dock_autohide.png"),
         [this](bool pressed) { togglePin(pressed); }, ulvo::translate(L"Pin / Auto Hide"));
     caption->setButtons(active->buttons());
-    updateTabStripVisibility();
-    updateButtons();
+    auto* tabStrip = new DockTabStrip(m_panel, m_infos, this);
+    m_tabStrip = tabStrip;
     m_contentSizer = new wxBoxSizer(wxVERTICAL);
     m_contentSizer->Add(caption, 0, wxEXPAND);
     dockDetachFromSizer(view);
     m_contentSizer->Add(view, 1, wxEXPAND);
     auto* middle = new wxBoxSizer(wxVERTICAL);
     middle->Add(m_contentSizer, 1, wxEXPAND | wxALL, 1);
+    middle->Add(tabStrip, 0, wxEXPAND);
     m_outerSizer = new wxBoxSizer(wxVERTICAL);
     m_outerSizer->Add(middle, 1, wxEXPAND | wxALL, 0);
     m_panel->SetSizer(m_outerSizer);
+    updateTabStripVisibility();
+    updateButtons();
     view->Show();
     if (!m_showTitleBar)
         m_contentSizer->Show(caption, false);
@@ -577,6 +585,7 @@ int DockedWindow::captionHeight() const
 void DockedWindow::panelDestroyed()
 {
     m_caption = nullptr;
+    m_tabStrip = nullptr;
     m_panel = nullptr;
     m_contentSizer = m_outerSizer = nullptr;
 }
@@ -609,6 +618,15 @@ void DockedWindow::createPanel()
 void DockedWindow::updateTabStripVisibility()
 {
     m_tabStripShown = state() != DockState::AutoHide && m_infos.visibleCount() > 1;
+    DockTabStrip* tabStrip = m_tabStrip.get();
+    if (!tabStrip || tabStrip->IsShown() == m_tabStripShown)
+        return;
+    if (wxSizer* sizer = tabStrip->GetContainingSizer())
+        sizer->Show(tabStrip, m_tabStripShown);
+    else
+        tabStrip->Show(m_tabStripShown);
+    if (m_panel)
+        m_panel->Layout();
 }
 
 void DockedWindow::updateButtons()

@@ -12,6 +12,7 @@
 #include "ulvo_icon.h"
 
 class DockCaption;
+class DockTabStrip;
 class DockedWindowPanel;
 class DockSourceQueryEvent;
 class wxBoxSizer;
@@ -91,6 +92,7 @@ public:
     bool isPlaced() const;
     bool tabStripShown() const { return m_tabStripShown; }
     DockCaption* caption() const { return m_caption.get(); }
+    DockTabStrip* tabStrip() const { return m_tabStrip.get(); }
     DockButton* closeButton() const { return m_closeButton.get(); }
     DockButton* pinButton() const { return m_pinButton.get(); }
     // Chrome extents added to the views' sizes.
@@ -115,6 +117,7 @@ private:
 
     DockedWindowPanel* m_panel = nullptr;
     ulvo::GuardedPtr<DockCaption> m_caption;
+    ulvo::GuardedPtr<DockTabStrip> m_tabStrip;
     DockButtonRef m_closeButton;
     DockButtonRef m_pinButton;
     wxBoxSizer* m_outerSizer = nullptr;

@@ -20,6 +20,28 @@ std::vector<DockPanel*>& livingDockPanels()
 
 } // namespace
 
+DockComponent* dockComponentOf(wxWindow* window)
+{
+    if (!window)
+        return nullptr;
+    for (DockPanel* panel : livingDockPanels())
+    {
+        if (DockComponent* component = panel->componentOfWindow(window))
+            return component;
+    }
+    return nullptr;
+}
+
+DockComponent* dockComponentOfWindow(wxWindow* window)
+{
+    for (; window; window = window->GetParent())
+    {
+        if (DockComponent* component = dockComponentOf(window))
+            return component;
+    }
+    return nullptr;
+}
+
 void dockDetachFromSizer(wxWindow* window)
 {
     if (wxSizer* sizer = window->GetContainingSizer())

@@ -11,6 +11,11 @@
 class DockWxSizerAdapter;
 class MainDockPanel;
 
+// The component that hosts this very window, asking every dock panel in order; none otherwise.
+DockComponent* dockComponentOf(wxWindow* window);
+// The first answer of dockComponentOf up the window's parent chain.
+DockComponent* dockComponentOfWindow(wxWindow* window);
+
 // Takes the window out of the sizer that holds it, if any, before it moves to another parent.
 void dockDetachFromSizer(wxWindow* window);
 

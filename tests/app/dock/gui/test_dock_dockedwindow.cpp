@@ -4,6 +4,7 @@
 #include "dock_dockedwindow.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_drag.h"
+#include "dock_tabstrip.h"
 
 #include "gui_pump.h"
 
@@ -70,6 +71,8 @@ TEST_F(DockedWindowTest, TheTabStripShowsForTwoVisibleTabsOutsideAutoHide)
     pane->attachWindows();
     pane->layout();
     EXPECT_TRUE(pane->tabStripShown());
+    ASSERT_NE(pane->tabStrip(), nullptr);
+    EXPECT_TRUE(pane->tabStrip()->IsShown());
     EXPECT_EQ(second->window()->GetParent(), pane->panel());
     EXPECT_TRUE(second->window()->IsShown());
     EXPECT_FALSE(pane->infos().infos().front()->window()->IsShown());
@@ -80,6 +83,7 @@ TEST_F(DockedWindowTest, TheTabStripShowsForTwoVisibleTabsOutsideAutoHide)
     EXPECT_TRUE(pane->tabStripShown());
     pane->close(second.get());
     EXPECT_FALSE(pane->tabStripShown());
+    EXPECT_FALSE(pane->tabStrip()->IsShown());
     EXPECT_EQ(pane->title(), L"one");
 }
 

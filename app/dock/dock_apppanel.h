@@ -1,0 +1,32 @@
+#pragma once
+// The least of the base of every dockable view: its own title, told to the pane that hosts it,
+// and the hook through which it hears which pane that is. The view base builds on it.
+#include "ulvo_gui_wx_panel.h"
+#include "ulvo_string.h"
+
+class DockedWindow;
+class DockedWindowInfo;
+class NotifyDockedWindowEvent;
+
+class AppPanel : public ulvo::gui::wx::Panel
+{
+public:
+    explicit AppPanel(wxWindow* parent);
+    ~AppPanel() override;
+
+    // Empty: the pane's own title stays.
+    const ulvo::String& ownTitle() const { return m_ownTitle; }
+    void setOwnTitle(const ulvo::String& title) { m_ownTitle = title; }
+
+protected:
+    // The pane that now hosts this view.
+    virtual void hostedBy(DockedWindow* dockedWindow, DockedWindowInfo* info);
+
+private:
+    void onNotifyDocked(NotifyDockedWindowEvent& event);
+
+    ulvo::String m_ownTitle;
+};
+
+// The nearest AppPanel up from the window with the keyboard focus; none without one.
+AppPanel* focusedView();
