@@ -718,6 +718,13 @@ void DockedWindow::onFocusChanged(wxWindow* gained)
     {
         main->startAutoHideTimer(100);
     }
+    if (isPlaced() && !m_showBorder)
+    {
+        if (m_active)
+            m_panel->updateResizeHandle();
+        else
+            m_panel->removeResizeHandle();
+    }
 }
 
 void DockedWindow::dockPanelLayout()

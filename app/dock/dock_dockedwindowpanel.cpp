@@ -2,6 +2,7 @@
 
 #include "dock_dockedwindow.h"
 #include "dock_maindockpanel.h"
+#include "dock_resizehandle.h"
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_bufferedpaintdc.h"
@@ -72,6 +73,10 @@ DockedWindowPanel::~DockedWindowPanel()
 void DockedWindowPanel::setShowBorder(bool show)
 {
     m_showBorder = show;
+    if (show)
+        removeResizeHandle();
+    else if (m_dockedWindow && m_dockedWindow->isActive())
+        updateResizeHandle();
     applyBorderLook();
     Refresh();
 }
@@ -99,6 +104,51 @@ wxColour DockedWindowPanel::pageColour() const
     const auto* main =
         m_dockedWindow ? dynamic_cast<MainDockPanel*>(m_dockedWindow->mainDockPanel()) : nullptr;
     return main ? main->GetBackgroundColour() : toWx(dockFrameColours().borderInactive);
+}
+
+void DockedWindowPanel::updateResizeHandle()
+{
+    for (wxWindow* window = this; window; window = window->GetParent())
+    {
+        if (!window->IsShown())
+        {
+            removeResizeHandle();
+            return;
+        }
+    }
+    const auto* main =
+        m_dockedWindow ? dynamic_cast<MainDockPanel*>(m_dockedWindow->mainDockPanel()) : nullptr;
+    if (!main || !main->allowMoveResize() || !m_placed)
+    {
+        removeResizeHandle();
+        return;
+    }
+    if (m_resizeHandle)
+        return;
+    DockedWindowInfo* active = m_dockedWindow->infos().active();
+    wxWindow* owner = active && active->window() ? active->window() : this;
+    auto* handle = new ResizeHandleWin(owner, ResizeHandleLarge | ResizeHandleMove);
+    m_resizeHandle = handle;
+    handle->setTarget(m_dockedWindow);
+    handle->syncToTarget();
+    handle->Show();
+    DockedWindow* pane = m_dockedWindow;
+    handle->deleteRequested().connect(this, [pane] { pane->close(pane->infos().active()); });
+}
+
+void DockedWindowPanel::removeResizeHandle()
+{
+    if (ResizeHandleWin* handle = m_resizeHandle.get())
+    {
+        m_resizeHandle = nullptr;
+        handle->Destroy();
+    }
+}
+
+void DockedWindowPanel::syncResizeHandle()
+{
+    if (ResizeHandleWin* handle = m_resizeHandle.get())
+        handle->syncToTarget();
 }
 
 void DockedWindowPanel::paint(wxDC& dc)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class DockedWindow;
+class ResizeHandleWin;
 
 // The pane colours, shared by every pane and read again whenever a pane builds its chrome.
 struct DockFrameColours
@@ -40,16 +41,23 @@ public:
     void applyBorderLook();
     // The colour the pane is filled with, by layout, border and focus.
     wxColour fillColour() const;
+    // Shows the handles around a borderless pane of a placed layout while that is on screen and
+    // allowed to move; removes them otherwise.
+    void updateResizeHandle();
+    void removeResizeHandle();
+    ResizeHandleWin* resizeHandle() const { return m_resizeHandle.get(); }
 
 private:
     void paint(wxDC& dc);
     wxColour pageColour() const;
     void onMouse(wxMouseEvent& event);
     void onContextMenu(wxContextMenuEvent& event);
+    void syncResizeHandle();
 
     std::function<void()> m_onDestroy;
     DockedWindow* m_dockedWindow;
     bool m_placed = false;
     bool m_showBorder = true;
     bool m_forwardingContextMenu = false;
+    ulvo::GuardedPtr<ResizeHandleWin> m_resizeHandle;
 };

@@ -6,6 +6,8 @@
 #include "dock_drag.h"
 #include "dock_tabstrip.h"
 
+#include "ulvo_gui_app.h"
+
 #include "gui_pump.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +304,24 @@ TEST_F(DockedWindowTest, AddingWithoutATargetDocksIntoTheMainPanelItself)
     const DockComponentList& moved = main->docked.front().components;
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved.front().get(), pane);
+}
+
+TEST_F(DockedWindowTest, ABorderlessPlacedPaneShowsItsResizeHandleOnlyWhileActive)
+{
+    main = makeMainPanel(MainDockPanel::Placed);
+    DockedWindow* pane = addPane(L"placed");
+    pane->setShowBorder(false);
+    EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
+    wxWindow* view = pane->infos().active()->window();
+    ulvo::gui::wx::App::current()->focusChanged(nullptr, view);
+    EXPECT_TRUE(pane->isActive());
+    ASSERT_NE(pane->panel()->resizeHandle(), nullptr);
+    ulvo::gui::wx::App::current()->focusChanged(view, frame);
+    EXPECT_FALSE(pane->isActive());
+    EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
+    pane->setShowBorder(true);
+    ulvo::gui::wx::App::current()->focusChanged(frame, view);
+    EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
 }
 
 } // namespace
