@@ -27,6 +27,10 @@ std::vector<wxRect> layoutDockTabs(const std::vector<DockTabMeasure>& tabs, cons
 
 // A tab with its two lower corners cut by 2 pixels; points 3 to 6 are its lower outline.
 std::array<wxPoint, 6> dockTabOutline(const wxRect& tab);
+inline std::array<wxPoint, 6> tabOutlinePoints(const wxRect& tab)
+{
+    return dockTabOutline(tab);
+}
 
 // The outline of an auto-hide tab on the strip of a side (1 top, 2 left, 3 right, 4 bottom),
 // moved one pixel outwards so that its outer side is clipped away. Any other side leaves all six

@@ -72,6 +72,8 @@ std::unique_ptr<DockTabStyle> makeTabStyle(bool bindToPreferences)
             if (ulvo::gui::wx::SmartColour::parse(kStyleSources[i].reference, preference))
                 colour = preference;
         }
+        // Whatever the colour follows now is what a reset returns to.
+        colour.makeDefault();
     }
     return style;
 }
@@ -98,7 +100,7 @@ DockTabStrip::DockTabStrip(wxWindow* parent, DockedWindowInfoList& infos, Docked
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "panel"), m_dockedWindow(dockedWindow),
       m_infos(infos)
 {
-    SetMinSize(wxSize(-1, ulvo::gui::wx::TabStripHeight(this) + m_bottomGap));
+    SetMinSize(wxSize(-1, ulvo::gui::wx::StandardBarHeight(this) + m_bottomGap));
     m_infos.activeChanged().connect(this, [this] { Refresh(); });
     Bind(wxEVT_SIZE, &DockTabStrip::onSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, &DockTabStrip::onEraseBackground, this);

@@ -62,9 +62,12 @@ public:
 
     const std::vector<wxRect>& tabRects() const { return m_tabRects; }
     DockedWindowInfo* draggedInfo() const { return m_draggedInfo.get(); }
+    DockedWindowInfo* draggedRecord() const { return draggedInfo(); }
+    DockedWindowInfoList& tabGroup() const { return m_infos; }
     int bottomGap() const { return m_bottomGap; }
     int extraHeight() const { return m_bottomGap; }
     DockedWindow* dockedWindow() const;
+    DockedWindow* owner() const { return dockedWindow(); }
 
     // Unlike a pane, the strip drags without asking its dock panel.
     void startDrag(int button, const wxPoint& start) override;

@@ -148,6 +148,8 @@ public:
     void moveAllTo(DockedWindowInfoList& other);
     void clear();
     void setActive(DockedWindowInfo* info);
+    // The tab strip's name for making a record the shown one.
+    void select(DockedWindowInfo* info) { setActive(info); }
     // Records that no longer reach their view are neither written nor kept when read.
     void serialize(ulvo::Archive& archive);
 
@@ -161,3 +163,6 @@ private:
     DockedWindowInfoRef m_active;
     ulvo::Signal<DockedWindowInfo*, DockedWindowInfo*> m_activeChanged;
 };
+
+// The views of a pane as its tab strip shows them.
+using DockTabGroup = DockedWindowInfoList;

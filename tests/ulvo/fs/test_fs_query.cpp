@@ -225,6 +225,10 @@ TEST_F(FsQueryTest, SameFilesAndInside)
     EXPECT_FALSE(fs::isSameFile(path("a"), path("other.txt")));
     EXPECT_FALSE(fs::isSameFile(path("missing"), path("missing")));
     EXPECT_TRUE(fs::sameFile(path("hard.txt"), path("other.txt")));
+    EXPECT_TRUE(fs::sameFile(path("alias"), path("a")));
+    EXPECT_FALSE(fs::sameFile(path("a"), path("other.txt")));
+    EXPECT_FALSE(fs::sameFile(path("missing"), path("missing")));
+    EXPECT_FALSE(fs::sameFile(L"", L""));
 
     const struct
     {

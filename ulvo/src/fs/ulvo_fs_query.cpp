@@ -257,6 +257,13 @@ bool isSameFile(const String& a, const String& b)
     return !a.empty() && !b.empty() && identity(a, first) && identity(b, second) && sameObject(first, second);
 }
 
+bool sameFile(const String& a, const String& b)
+{
+    struct stat first;
+    struct stat second;
+    return statPath(a, first) && statPath(b, second) && sameObject(first, second);
+}
+
 bool isExistingDirectory(const String& path)
 {
     return isDirectory(path) || (isRoot(path) && rootExists(path));

@@ -70,10 +70,8 @@ bool rootExists(const String& path);
 bool isEquivalent(const String& a, const String& b);
 // The same question without throwing: false when either path cannot be opened.
 bool isSameFile(const String& a, const String& b);
-inline bool sameFile(const String& a, const String& b)
-{
-    return isSameFile(a, b);
-}
+// The same question answered from the files' status alone, without opening either.
+bool sameFile(const String& a, const String& b);
 // A folder, or a mount root that exists; creates nothing.
 bool isExistingDirectory(const String& path);
 // On a local fixed disk: not removable, not a network share (NFS, SMB or CIFS) and not FUSE.

@@ -99,5 +99,10 @@ int TextWidthWithMargin(const wxDC& dc, const wxString& text);
 int PaddedTextWidth(const wxDC& dc, const wxString& text);
 // Height of the dock tab strips and auto-hide strips.
 int TabStripHeight(const wxWindow* window);
+// The same height under the name the docking code knows it by.
+inline int StandardBarHeight(const wxWindow* window)
+{
+    return TabStripHeight(window);
+}
 
 } // namespace ulvo::gui::wx
