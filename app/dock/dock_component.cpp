@@ -4,6 +4,7 @@
 #include "dock_document.h"
 #include "dock_sash.h"
 #include "dock_splitter.h"
+#include "dock_tabstrip.h"
 
 #include "ulvo_archive.h"
 #include "ulvo_classregistry.h"
@@ -338,6 +339,11 @@ DockComponent* DockComponent::mainDockPanel() const
 {
     DockComponent* panel = dockPanel();
     return panel ? panel->panelMainDockPanel() : nullptr;
+}
+
+const DockTabStyle& DockComponent::tabStyle() const
+{
+    return tabStyleOf(this);
 }
 
 void DockComponent::collectDescendants(DockComponentList& list)

@@ -26,6 +26,7 @@ class DockedWindow;
 class DockedWindowInfo;
 class DockedWindowTarget;
 class DockSashControl;
+struct DockTabStyle;
 class IDockSashHandler;
 class IDragDockSource;
 
@@ -167,6 +168,8 @@ public:
     bool contains(int x, int y) const;
     void rememberAutoHideSize();
     DockComponent* mainDockPanel() const;
+    // The placed style on a placed main dock panel, else the docking style.
+    const DockTabStyle& tabStyle() const;
     void collectDescendants(DockComponentList& list);
     // 1 top, 2 left, 3 right, 4 bottom of the document component; 0 when it cannot be told.
     int sideOfDocument() const;

@@ -131,7 +131,7 @@ void DockTabStrip::resetDrag()
 
 const DockTabStyle& DockTabStrip::tabStyle() const
 {
-    return m_dockedWindow ? tabStyleOf(m_dockedWindow.get()) : dockingTabStyle();
+    return m_dockedWindow ? m_dockedWindow->tabStyle() : dockingTabStyle();
 }
 
 void DockTabStrip::startDrag(int button, const wxPoint& start)
