@@ -180,6 +180,15 @@ protected:
         uw::TabControl* tabs = dialog->tabControl();
         return tabs->tabDescription(tabs->selectedPage()).title;
     }
+    ulvo::ModelIndex swatchOf(const char* name) const
+    {
+        const uw::ColourSwatchModel& swatches = dialog->swatchModel();
+        for (int row = 0; row < swatches.rowCount(); ++row)
+            for (int column = 0; column < 16; ++column)
+                if (swatches.text(swatches.index(row, column), 6) == name)
+                    return swatches.index(row, column);
+        return ulvo::ModelIndex::invalid;
+    }
     void gridKey(int code)
     {
         wxKeyEvent event(wxEVT_KEY_DOWN);
@@ -193,12 +202,7 @@ protected:
 TEST_F(ColourPickerDialogTest, ASwatchShowsItsColourOnItsHomeTabNeverOnRecent)
 {
     EXPECT_EQ(shownTab(), "Recent");
-    const uw::ColourSwatchModel& swatches = dialog->swatchModel();
-    ulvo::ModelIndex gray;
-    for (int row = 0; row < swatches.rowCount() && !gray.isValid(); ++row)
-        for (int column = 0; column < 16; ++column)
-            if (swatches.text(swatches.index(row, column), 6) == "Gray")
-                gray = swatches.index(row, column);
+    const ulvo::ModelIndex gray = swatchOf("Gray");
     ASSERT_TRUE(gray.isValid());
     dialog->onSwatchClicked(gray);
     EXPECT_EQ(dialog->colour(), namedColour("Gray"));
@@ -212,6 +216,26 @@ TEST_F(ColourPickerDialogTest, ASwatchShowsItsColourOnItsHomeTabNeverOnRecent)
     dialog->tabControl()->selectIndex(0);
     gridKey(WXK_LEFT);
     EXPECT_EQ(shownTab(), "Recent");
+}
+
+TEST_F(ColourPickerDialogTest, ResetAfterASwatchClickReturnsToTheOwnersDefault)
+{
+    SmartColour owners = namedColour("Red");
+    owners.setDefaultSource(namedColour("Navy").source());
+    dialog->setColour(owners);
+    const ulvo::ModelIndex gray = swatchOf("Gray");
+    ASSERT_TRUE(gray.isValid());
+    {
+        AnswerHook answer(
+            [&gray](wxDialog* shown)
+            {
+                auto* picking = static_cast<uw::ColourPickerDialog*>(shown);
+                picking->onSwatchClicked(gray);
+                click(picking->resetButton());
+            });
+        EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(dialog->colour(), namedColour("Navy"));
 }
 
 TEST_F(ColourPickerDialogTest, AColourNoGroupHoldsLeavesTheFirstTabWithNothingSelected)

@@ -1,5 +1,6 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_dragdriver.h"
+#include "ulvo_gui_wx_zoomscrollbar.h"
 #include "ulvo_gui_wx_zoomscrollbar2.h"
 
 #include "shown_frame_fixture.h"
@@ -280,6 +281,146 @@ TEST_F(ZoomScrollBar2Test, MinimumThumbAndEndZonesFollowTheResolution)
     EXPECT_EQ(bar->thumbRect().width, 34);
     EXPECT_EQ(bar->hitTest(wxPoint(11, 8)), uw::ZoomScrollBar2::StartEnd);
     EXPECT_EQ(bar->hitTest(wxPoint(12, 8)), uw::ZoomScrollBar2::Body);
+}
+
+class ZoomScrollBarTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        clock = std::make_shared<ManualClockState>();
+        uw::ZoomScrollBarTimer::setClockFactory([state = clock]
+                                                { return std::make_unique<ManualClock>(state); });
+        bar = makeBar();
+        bar->rangeChanged.connect(
+            [this](double size, double position) {
+                emitted.push_back({size, position});
+            });
+    }
+    void TearDown() override
+    {
+        if (uw::DragEventHandler::instance().isDragging() || uw::DragEventHandler::instance().handler())
+            uw::DragEventHandler::instance().endDrag(false);
+        uw::ZoomScrollBarTimer::setClockFactory({});
+        ShownFrameFixture::TearDown();
+    }
+
+    // Vertical, with 400 pixels of travel beyond the 17-pixel minimum thumb.
+    uw::ZoomScrollBar* makeBar()
+    {
+        auto* made = new uw::ZoomScrollBar(frame);
+        made->SetSize(0, 0, 16, 417);
+        return made;
+    }
+    static void mouse(uw::ZoomScrollBar* target, wxEventType type, int y)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(target);
+        event.SetPosition(wxPoint(8, y));
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        target->ProcessWindowEvent(event);
+    }
+    // Presses on the thumb at `y` and moves the pointer `dy` pixels along the bar.
+    void drag(int y, int dy)
+    {
+        mouse(bar, wxEVT_LEFT_DOWN, y);
+        ASSERT_TRUE(uw::DragEventHandler::instance().isActiveHandler(bar));
+        uw::DragInfo info;
+        info.start = bar->ClientToScreen(wxPoint(8, y));
+        info.current = info.start + wxPoint(0, dy);
+        info.button = 1;
+        bar->dragMoved(info);
+    }
+
+    uw::ZoomScrollBar* bar = nullptr;
+    std::shared_ptr<ManualClockState> clock;
+    std::vector<std::pair<double, double>> emitted;
+};
+
+TEST_F(ZoomScrollBarTest, RangeIsClampedAndOnlyChangesAreAnnounced)
+{
+    EXPECT_EQ(bar->thumbRect(), wxRect(0, 0, 16, 417)) << "a new bar shows everything";
+    EXPECT_EQ(bar->freeLength(), 0);
+    bar->scrollByPixels(50);
+    bar->setSize(2);
+    EXPECT_EQ(bar->size(), 1.0);
+    EXPECT_TRUE(emitted.empty());
+
+    bar->setRange(0.5, 2);
+    EXPECT_EQ((std::pair{bar->size(), bar->position()}), (std::pair{0.5, 1.0}));
+    EXPECT_EQ(emitted.size(), 1u);
+    bar->setRange(0.5, 1);
+    EXPECT_EQ(emitted.size(), 1u) << "the same range again";
+    bar->setSize(0);
+    EXPECT_EQ(bar->size(), uw::ZoomScrollBar::kMinimumSize);
+    EXPECT_EQ(bar->thumbRect().height, 17);
+
+    bar->setRange(0.5, 0.5);
+    const int free = bar->freeLength();
+    EXPECT_EQ(free, 417 - bar->thumbRect().height);
+    bar->scrollByPixels(-free / 2);
+    EXPECT_NEAR(bar->position(), 0.5 - double(free / 2) / free, 1e-12);
+    bar->scrollByPixels(-free);
+    EXPECT_EQ(bar->position(), 0.0);
+}
+
+TEST_F(ZoomScrollBarTest, DraggingScrollsOrStretchesTheThumb)
+{
+    drag(200, 30);
+    EXPECT_EQ(bar->position(), 0.0) << "a full thumb has nowhere to go";
+    ASSERT_EQ(emitted.size(), 1u) << "the range is announced all the same";
+    EXPECT_EQ(emitted[0], (std::pair{1.0, 0.0}));
+    uw::DragEventHandler::instance().endDrag();
+
+    bar->setRange(0.5, 0);
+    const int farEnd = bar->thumbRect().GetBottom() + 1;
+    drag(1, 1000);
+    EXPECT_EQ(bar->thumbRect().height, 17) << "the start end stops at the minimum thumb";
+    EXPECT_EQ(bar->thumbRect().GetBottom() + 1, farEnd) << "the far end stays";
+    uw::DragEventHandler::instance().endDrag();
+
+    bar->setRange(0.5, 0);
+    const int thumb = bar->thumbRect().height;
+    drag(thumb - 2, 100);
+    EXPECT_NEAR(bar->size(), (thumb + 100 - 17) * (1 - 0.0001) / 400 + 0.0001, 1e-12);
+    EXPECT_EQ(bar->position(), 0.0);
+    uw::DragEventHandler::instance().endDrag();
+
+    bar->setRange(0.25, 0);
+    const int quarter = bar->thumbRect().height;
+    drag(quarter / 2, 50);
+    EXPECT_NEAR(bar->position(), 50.0 / (417 - quarter), 1e-12);
+    EXPECT_EQ(bar->size(), 0.25) << "scrolling keeps the size";
+}
+
+TEST_F(ZoomScrollBarTest, PagingBarsShareOneTimer)
+{
+    bar->setRange(0.25, 0);
+    uw::ZoomScrollBar* other = makeBar();
+    other->setRange(0.25, 1);
+    const int free = bar->freeLength();
+
+    mouse(bar, wxEVT_LEFT_DOWN, 400);
+    EXPECT_NEAR(bar->position(), 5.0 / free, 1e-12) << "a page at once";
+    ASSERT_TRUE(clock->running);
+    EXPECT_EQ(clock->interval, 100);
+    mouse(other, wxEVT_LEFT_DOWN, 1);
+    clock->tick();
+    EXPECT_NEAR(bar->position(), 10.0 / free, 1e-12);
+    EXPECT_NEAR(other->position(), 1 - 10.0 / free, 1e-12) << "a press before the thumb pages back";
+    EXPECT_EQ(clock->made, 1);
+
+    mouse(bar, wxEVT_LEAVE_WINDOW, 400);
+    clock->tick();
+    EXPECT_NEAR(bar->position(), 10.0 / free, 1e-12) << "leaving stops that bar only";
+    EXPECT_TRUE(clock->running);
+    other->Destroy();
+    clock->tick();
+    EXPECT_FALSE(uw::ZoomScrollBarTimer::instance()->isPaging(other));
+    mouse(bar, wxEVT_LEFT_DOWN, 400);
+    mouse(bar, wxEVT_LEFT_UP, 400);
+    EXPECT_FALSE(clock->running) << "the last bar to stop stops the timer";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_statustext.h"
+#include "ulvo_stringarg.h"
 
 namespace ulvo::gui::wx
 {
@@ -50,7 +51,7 @@ String Chart2DView::cursorText(const wxPoint& point) const
     if (!line)
         return String();
     const auto [x, y] = line->valueAt(point.x);
-    return String("X = %0, Y = %1").arg(x, 'g', 10).arg(y, 'g', 10);
+    return translate("X = %0, Y = %1").arg(x, 'g', 10).arg(y, 'g', 10);
 }
 
 void Chart2DView::onMotion(wxMouseEvent& event)

@@ -35,12 +35,17 @@ bool ColourGridCellRenderPolicy::cellColour(GridCellRenderInfo& info, Colour& co
     return hasColour;
 }
 
+void ColourGridCellRenderPolicy::drawSwatch(GridCellRenderInfo& info, const Colour& colour, int gap) const
+{
+    drawColourSwatch(gap, info, colour, true);
+}
+
 void ColourGridCellRenderPolicy::drawBackgroundAndSwatch(GridCellRenderInfo& info)
 {
     drawBackground(info);
     Colour colour;
     if (cellColour(info, colour))
-        drawColourSwatch(swatchGap, info, colour, true);
+        drawSwatch(info, colour, swatchGap);
 }
 
 void ColourGridCellRenderPolicy::draw(GridCellRenderInfo& info)

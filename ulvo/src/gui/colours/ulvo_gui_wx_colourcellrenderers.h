@@ -24,6 +24,8 @@ struct ColourGridCellRenderPolicy : BasicGridCellRenderPolicy
     void drawParts(GridCellRenderInfo& info, int parts);
     wxSize bestSize(GridCellRenderInfo& info) const { return swatchCellSize(info); }
     wxSize swatchCellSize(GridCellRenderInfo& info) const;
+    // Draws the swatch and narrows the content rectangle to the text area past it and `gap`.
+    void drawSwatch(GridCellRenderInfo& info, const Colour& colour, int gap) const;
     void drawBackgroundAndSwatch(GridCellRenderInfo& info);
     // False when the cell has no colour.
     bool cellColour(GridCellRenderInfo& info, Colour& colour) const;

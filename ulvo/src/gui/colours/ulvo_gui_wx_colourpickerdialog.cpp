@@ -155,6 +155,11 @@ void ColourPickerDialog::setColour(const SmartColour& colour)
 {
     m_colour = colour;
     m_colour.copyDefaultFrom(colour);
+    showColour(colour);
+}
+
+void ColourPickerDialog::showColour(const SmartColour& colour)
+{
     for (size_t page = 0; page < m_groupModels.size(); ++page)
     {
         if (m_groupModels[page]->group().isRecent())
@@ -175,8 +180,11 @@ void ColourPickerDialog::setColour(const SmartColour& colour)
 void ColourPickerDialog::onSwatchClicked(const ModelIndex& index)
 {
     const SmartColour picked = m_swatchModel->colourAt(index);
-    if (!isUnsetColour(picked))
-        setColour(picked);
+    if (isUnsetColour(picked))
+        return;
+    // The owner's default stays: "Reset to Default" must not return to the swatch.
+    m_colour = picked;
+    showColour(picked);
 }
 
 void ColourPickerDialog::onSwatchActivated(const ModelIndex& index)
@@ -184,7 +192,8 @@ void ColourPickerDialog::onSwatchActivated(const ModelIndex& index)
     const SmartColour picked = m_swatchModel->colourAt(index);
     if (isUnsetColour(picked))
         return;
-    setColour(picked);
+    m_colour = picked;
+    showColour(picked);
     accept();
 }
 

@@ -47,6 +47,8 @@ public:
 
 private:
     void applyMinimumSizes();
+    // Selects the colour on the first tab other than the recent one that holds it.
+    void showColour(const SmartColour& colour);
     void addGroupPages();
     // The colour of a row of tab `page`'s sorted view; unset outside.
     SmartColour pageColour(size_t page, const ModelIndex& sortedIndex) const;

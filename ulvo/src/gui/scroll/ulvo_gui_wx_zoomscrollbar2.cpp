@@ -6,7 +6,6 @@
 #include "ulvo_gui_wx_pixellines.h"
 
 #include <wx/dcmemory.h>
-#include <wx/timer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,22 +15,6 @@ namespace ulvo::gui::wx
 
 namespace
 {
-
-class ToolkitIntervalClock : public IntervalClock, private wxTimer
-{
-public:
-    void start(int milliseconds, std::function<void()> tick) override
-    {
-        m_tick = std::move(tick);
-        Start(milliseconds, wxTIMER_CONTINUOUS);
-    }
-    void stop() override { Stop(); }
-
-private:
-    void Notify() override { m_tick(); }
-
-    std::function<void()> m_tick;
-};
 
 std::int64_t clampUnits(std::int64_t value, std::int64_t low, std::int64_t high)
 {
@@ -320,7 +303,7 @@ void ZoomScrollBar2::page(const wxPoint& point)
 void ZoomScrollBar2::startScrollTimer()
 {
     if (!m_clock)
-        m_clock = m_clockFactory ? m_clockFactory() : std::make_unique<ToolkitIntervalClock>();
+        m_clock = m_clockFactory ? m_clockFactory() : makeToolkitIntervalClock();
     GuardedPtr<ZoomScrollBar2> self(this);
     m_clock->start(kPageIntervalMs,
                    [self]

@@ -5,6 +5,7 @@
 // paging every 100 ms while the button is held.
 #include "ulvo_gui_wx_canvas.h"
 #include "ulvo_gui_wx_dragdrop.h"
+#include "ulvo_gui_wx_intervalclock.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_gui_wx_scrollbarcolours.h"
 #include "ulvo_signal.h"
@@ -15,15 +16,6 @@
 
 namespace ulvo::gui::wx
 {
-
-// Periodic ticks; the bars page on them. Tests drive their own.
-class IntervalClock
-{
-public:
-    virtual ~IntervalClock() = default;
-    virtual void start(int milliseconds, std::function<void()> tick) = 0;
-    virtual void stop() = 0;
-};
 
 class ZoomScrollBar2 : public Panel, public IDragHandler
 {

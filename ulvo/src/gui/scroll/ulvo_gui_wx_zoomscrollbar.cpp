@@ -1,0 +1,453 @@
+#include "ulvo_gui_wx_zoomscrollbar.h"
+
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_dragdriver.h"
+#include "ulvo_gui_wx_pixellines.h"
+
+#include <wx/dcmemory.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ulvo::gui::wx
+{
+
+namespace
+{
+
+// The toolkit timer behind the shared paging timer.
+class ZoomScrollBarTimerImpl : public IntervalClock, private wxTimer
+{
+public:
+    void start(int milliseconds, std::function<void()> tick) override
+    {
+        m_tick = std::move(tick);
+        Start(milliseconds, wxTIMER_CONTINUOUS);
+    }
+    void stop() override { Stop(); }
+
+private:
+    void Notify() override { m_tick(); }
+
+    std::function<void()> m_tick;
+};
+
+ZoomScrollBarTimer::ClockFactory& clockFactory()
+{
+    static ZoomScrollBarTimer::ClockFactory factory;
+    return factory;
+}
+
+RefCountedGuardedPtr<ZoomScrollBarTimer>& sharedTimer()
+{
+    static RefCountedGuardedPtr<ZoomScrollBarTimer> timer;
+    return timer;
+}
+
+} // namespace
+
+ZoomScrollBar::ZoomScrollBar(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel")
+{
+    SetMinSize(ScaleSizeForDpi(this, wxSize(16, 18)));
+    m_canvas.attach(this,
+                    [this](OffscreenBitmap& image)
+                    {
+                        wxMemoryDC dc(image.bitmap());
+                        paintTo(dc, image.size());
+                    });
+    Bind(wxEVT_MOTION, &ZoomScrollBar::onMotion, this);
+    Bind(wxEVT_LEFT_DOWN, &ZoomScrollBar::onLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &ZoomScrollBar::onLeftDoubleClick, this);
+    Bind(wxEVT_LEFT_UP, &ZoomScrollBar::onLeftUp, this);
+    Bind(wxEVT_ENTER_WINDOW, &ZoomScrollBar::onEnter, this);
+    Bind(wxEVT_LEAVE_WINDOW, &ZoomScrollBar::onLeave, this);
+    invalidate();
+}
+
+ZoomScrollBar::~ZoomScrollBar()
+{
+    DragEventHandler& driver = DragEventHandler::instance();
+    if (driver.isActiveHandler(this))
+        driver.endDrag(false);
+    if (ZoomScrollBarTimer* timer = sharedTimer().get())
+        timer->stop(this);
+}
+
+void ZoomScrollBar::setSize(double size)
+{
+    setRange(size, m_position);
+}
+
+void ZoomScrollBar::setPosition(double position)
+{
+    setRange(m_size, position);
+}
+
+void ZoomScrollBar::setRange(double size, double position)
+{
+    size = std::clamp(size, kMinimumSize, 1.0);
+    position = std::clamp(position, 0.0, 1.0);
+    if (size == m_size && position == m_position)
+        return;
+    m_size = size;
+    m_position = position;
+    rangeChanged(m_size, m_position);
+    invalidate();
+}
+
+void ZoomScrollBar::setColours(const ScrollBarColours& colours)
+{
+    m_colours = colours;
+    invalidate();
+}
+
+int ZoomScrollBar::freeLength() const
+{
+    const int free = lengthAlong(GetClientSize()) - lengthAlong(thumbRect().GetSize());
+    return free < 1 ? 0 : free;
+}
+
+void ZoomScrollBar::scrollByPixels(int pixels)
+{
+    const int free = freeLength();
+    if (free == 0)
+        return;
+    setPosition(m_position + double(pixels) / free);
+}
+
+int ZoomScrollBar::minThumbLength() const
+{
+    return int(ScaleForDpi(this, 17));
+}
+
+int ZoomScrollBar::endZoneLength() const
+{
+    return int(ScaleForDpi(this, 6));
+}
+
+wxRect ZoomScrollBar::alongRect(int start, int length) const
+{
+    const wxSize client = GetClientSize();
+    return isVertical() ? wxRect(0, start, client.x, length) : wxRect(start, 0, length, client.y);
+}
+
+wxRect ZoomScrollBar::thumbRect() const
+{
+    const int length = lengthAlong(GetClientSize());
+    const int m = minThumbLength();
+    const int thumb = int((length - m) * (m_size - kMinimumSize) / (1 - kMinimumSize) + m);
+    const int start = int(std::floor((length - thumb) * m_position + 0.5));
+    return alongRect(start, thumb);
+}
+
+wxRect ZoomScrollBar::startZone(const wxRect& thumb) const
+{
+    wxRect zone = thumb;
+    (isVertical() ? zone.height : zone.width) = std::min(endZoneLength(), lengthAlong(thumb.GetSize()));
+    return zone;
+}
+
+wxRect ZoomScrollBar::farZone(const wxRect& thumb) const
+{
+    wxRect zone = startZone(thumb);
+    if (isVertical())
+        zone.y = thumb.GetBottom() + 1 - zone.height;
+    else
+        zone.x = thumb.GetRight() + 1 - zone.width;
+    return zone;
+}
+
+wxRect ZoomScrollBar::bodyZone(const wxRect& thumb) const
+{
+    wxRect zone = thumb;
+    const int end = endZoneLength();
+    if (isVertical())
+    {
+        zone.y += end;
+        zone.height -= 2 * end;
+    }
+    else
+    {
+        zone.x += end;
+        zone.width -= 2 * end;
+    }
+    return zone;
+}
+
+ZoomScrollBar::Zone ZoomScrollBar::hitTest(const wxPoint& point) const
+{
+    const wxRect thumb = thumbRect();
+    if (!thumb.Contains(point))
+        return Track;
+    if (startZone(thumb).Contains(point))
+        return StartEnd;
+    if (farZone(thumb).Contains(point))
+        return FarEnd;
+    return Body;
+}
+
+const wxColour& ZoomScrollBar::zoneColour(Zone zone) const
+{
+    if (zone != m_hoverZone)
+        return m_colours[1];
+    if (DragEventHandler::instance().isActiveHandler(this))
+        return m_colours[3];
+    return m_mouseInside ? m_colours[2] : m_colours[1];
+}
+
+void ZoomScrollBar::paintTo(wxDC& dc, const wxSize& size)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(m_colours[0]));
+    dc.DrawRectangle(wxRect(size));
+    const wxRect thumb = thumbRect();
+    const int narrow = int(ScaleForDpi(this, 3));
+    auto fillZone = [&](wxRect zone, Zone kind)
+    {
+        if (isVertical())
+            zone.Deflate(narrow, 0);
+        else
+            zone.Deflate(0, narrow);
+        if (zone.width <= 0 || zone.height <= 0)
+            return;
+        dc.SetBrush(wxBrush(zoneColour(kind)));
+        dc.DrawRectangle(zone);
+    };
+    fillZone(bodyZone(thumb), Body);
+    fillZone(startZone(thumb), StartEnd);
+    fillZone(farZone(thumb), FarEnd);
+    const int end = endZoneLength();
+    if (end <= 2)
+        return;
+    for (int at : {along(thumb.GetPosition()) + end,
+                   along(thumb.GetPosition()) + lengthAlong(thumb.GetSize()) - end - 1})
+    {
+        if (isVertical())
+            drawPixelLine(dc, wxPoint(thumb.x, at), wxPoint(thumb.GetRight() + 1, at), m_colours[0]);
+        else
+            drawPixelLine(dc, wxPoint(at, thumb.y), wxPoint(at, thumb.GetBottom() + 1), m_colours[0]);
+    }
+}
+
+void ZoomScrollBar::invalidate()
+{
+    m_canvas.invalidate();
+    Refresh(false);
+}
+
+void ZoomScrollBar::dragMoved(DragInfo& info)
+{
+    const int length = lengthAlong(GetClientSize());
+    const int m = minThumbLength();
+    if (length - m <= 0)
+        return;
+    const int d = along(info.current) - along(info.start);
+    const int savedStart = along(m_dragThumb.GetPosition());
+    const int savedLength = lengthAlong(m_dragThumb.GetSize());
+    int start = savedStart;
+    int thumb = savedLength;
+    switch (m_dragZone)
+    {
+    case StartEnd:
+        thumb = std::max(m, savedLength - d);
+        start = savedStart + savedLength - thumb;
+        break;
+    case FarEnd:
+        thumb = std::max(m, savedLength + d);
+        break;
+    default:
+        start = std::clamp(savedStart + d, 0, std::max(0, length - savedLength));
+        break;
+    }
+    // What lies outside the bar does not count.
+    const int end = std::min(start + thumb, length);
+    start = std::max(start, 0);
+    thumb = std::max(0, end - start);
+    double size = m_size;
+    double position = m_position;
+    if (m_dragZone == StartEnd || m_dragZone == FarEnd)
+        size = std::clamp((thumb - m) * (1 - kMinimumSize) / (length - m) + kMinimumSize, kMinimumSize, 1.0);
+    if (thumb < length)
+        position = std::clamp(double(start) / (length - thumb), 0.0, 1.0);
+    m_size = size;
+    m_position = position;
+    rangeChanged(m_size, m_position);
+    invalidate();
+    Update();
+}
+
+void ZoomScrollBar::finished(bool, DragInfo&)
+{
+    m_dragZone = Track;
+    invalidate();
+}
+
+void ZoomScrollBar::page(const wxPoint& point)
+{
+    m_pageStep = along(point) < along(thumbRect().GetPosition()) ? -kPageStep : kPageStep;
+    scrollByPixels(m_pageStep);
+    ZoomScrollBarTimer::instance()->start(this);
+}
+
+void ZoomScrollBar::onMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    const Zone zone = hitTest(event.GetPosition());
+    if (zone != m_hoverZone)
+    {
+        m_hoverZone = zone;
+        invalidate();
+    }
+    if (zone == Body)
+        SetCursor(wxCursor(wxCURSOR_HAND));
+    else if (zone == StartEnd || zone == FarEnd)
+        SetCursor(wxCursor(isVertical() ? wxCURSOR_SIZENS : wxCURSOR_SIZEWE));
+    else
+        SetCursor(*wxSTANDARD_CURSOR);
+}
+
+void ZoomScrollBar::onLeftDown(wxMouseEvent& event)
+{
+    event.Skip();
+    invalidate();
+    const Zone zone = hitTest(event.GetPosition());
+    m_hoverZone = zone;
+    if (zone == Track)
+    {
+        page(event.GetPosition());
+        return;
+    }
+    m_dragZone = zone;
+    m_dragThumb = thumbRect();
+    DragEventHandler::instance().beginDrag(this, wxMOUSE_BTN_LEFT, ClientToScreen(event.GetPosition()),
+                                           nullptr, this);
+}
+
+void ZoomScrollBar::onLeftDoubleClick(wxMouseEvent& event)
+{
+    event.Skip();
+    invalidate();
+    const wxPoint point = event.GetPosition();
+    doubleClicked(point);
+    const Zone zone = hitTest(point);
+    if (zone == Body)
+        thumbDoubleClicked(point);
+    else if (zone == Track)
+        page(point);
+}
+
+void ZoomScrollBar::onLeftUp(wxMouseEvent& event)
+{
+    event.Skip();
+    ZoomScrollBarTimer::instance()->stop(this);
+}
+
+void ZoomScrollBar::onEnter(wxMouseEvent& event)
+{
+    event.Skip();
+    m_mouseInside = true;
+    invalidate();
+}
+
+void ZoomScrollBar::onLeave(wxMouseEvent& event)
+{
+    event.Skip();
+    ZoomScrollBarTimer::instance()->stop(this);
+    m_mouseInside = false;
+    invalidate();
+}
+
+ZoomScrollBarTimer::ZoomScrollBarTimer()
+{
+    // The toolkit's timers must go before the toolkit does.
+    if (App* app = App::current())
+        app->aboutToExit.connect(this, [this] { release(); });
+}
+
+ZoomScrollBarTimer::~ZoomScrollBarTimer() = default;
+
+ZoomScrollBarTimer* ZoomScrollBarTimer::instance()
+{
+    RefCountedGuardedPtr<ZoomScrollBarTimer>& timer = sharedTimer();
+    if (!timer)
+        timer = new ZoomScrollBarTimer();
+    return timer.get();
+}
+
+void ZoomScrollBarTimer::setClockFactory(ClockFactory factory)
+{
+    clockFactory() = std::move(factory);
+    if (ZoomScrollBarTimer* timer = sharedTimer().get())
+    {
+        timer->m_bars.clear();
+        timer->m_running = false;
+        timer->m_clock.reset();
+    }
+}
+
+void ZoomScrollBarTimer::release()
+{
+    m_gone = true;
+    m_running = false;
+    m_bars.clear();
+    m_clock.reset();
+}
+
+void ZoomScrollBarTimer::dropDead()
+{
+    std::erase_if(m_bars, [](const GuardedPtr<ZoomScrollBar>& bar) { return !bar.get(); });
+}
+
+void ZoomScrollBarTimer::start(ZoomScrollBar* bar)
+{
+    if (m_gone || !bar)
+        return;
+    dropDead();
+    if (!isPaging(bar))
+        m_bars.emplace_back(bar);
+    if (!m_clock)
+        m_clock = clockFactory() ? clockFactory()() : std::make_unique<ZoomScrollBarTimerImpl>();
+    GuardedPtr<ZoomScrollBarTimer> self(this);
+    m_clock->start(kIntervalMs,
+                   [self]
+                   {
+                       if (ZoomScrollBarTimer* timer = self.get())
+                           timer->notify();
+                   });
+    m_running = true;
+}
+
+void ZoomScrollBarTimer::stop(ZoomScrollBar* bar)
+{
+    if (m_gone)
+        return;
+    std::erase_if(m_bars, [bar](const GuardedPtr<ZoomScrollBar>& paging)
+                  { return !paging.get() || paging.get() == bar; });
+    if (m_bars.empty() && m_running)
+    {
+        m_clock->stop();
+        m_running = false;
+    }
+}
+
+bool ZoomScrollBarTimer::isPaging(const ZoomScrollBar* bar) const
+{
+    return std::any_of(m_bars.begin(), m_bars.end(),
+                       [bar](const GuardedPtr<ZoomScrollBar>& paging) { return paging.get() == bar; });
+}
+
+void ZoomScrollBarTimer::notify()
+{
+    if (m_gone)
+        return;
+    dropDead();
+    const std::vector<GuardedPtr<ZoomScrollBar>> paging = m_bars;
+    for (const GuardedPtr<ZoomScrollBar>& bar : paging)
+        if (ZoomScrollBar* live = bar.get())
+            live->scrollByPixels(live->m_pageStep);
+}
+
+} // namespace ulvo::gui::wx
