@@ -3,6 +3,7 @@
 #include <wx/gdicmn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -18,8 +19,9 @@ namespace
 
 // Below this many segments a single stroke is quicker than starting threads.
 constexpr std::size_t kMinSegmentsForStrips = 2048;
-constexpr int kMinStripHeight = 64;
-constexpr unsigned kMaxStrips = 8;
+// Strips are many more than threads, so that a thread done with sparse rows takes on the next.
+constexpr int kStripHeight = 16;
+constexpr unsigned kMaxThreads = 12;
 
 struct SurfaceDeleter
 {
@@ -138,10 +140,10 @@ void strokeStrip(const Target& target, const wxPoint2DDouble* points, std::size_
     cairo_surface_finish(surface.get());
 }
 
-unsigned stripCount(int height)
+unsigned threadCount(unsigned strips)
 {
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp(unsigned(std::max(0, height) / kMinStripHeight), 1u, std::min(threads, kMaxStrips));
+    return std::min({threads, kMaxThreads, strips});
 }
 
 } // namespace
@@ -155,31 +157,36 @@ bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t coun
     wxRect bounds;
     if (!imageTarget(cr, target) || !deviceClip(cr, target, bounds))
         return false;
-    const unsigned strips = stripCount(bounds.height);
-    if (strips < 2)
+    const unsigned strips = unsigned((bounds.height + kStripHeight - 1) / kStripHeight);
+    const unsigned threads = threadCount(strips);
+    if (threads < 2)
         return false;
     // Everything a segment draws lies within this distance of it: half the width stretched by
     // the longest miter, and the square caps' corners.
     const double margin = style.width * std::max(style.miterLimit, 2.0) + 2;
-    std::vector<std::thread> workers;
-    workers.reserve(strips);
-    int top = bounds.y;
-    for (unsigned i = 0; i < strips; ++i)
+    std::atomic<unsigned> next{0};
+    auto drawStrips = [&]
     {
-        const int bottom = bounds.y + int(std::int64_t(bounds.height) * (i + 1) / strips);
-        const wxRect strip(bounds.x, top, bounds.width, bottom - top);
-        auto draw = [&, strip] { strokeStrip(target, points, count, style, strip, margin); };
-        try
+        for (unsigned i = next++; i < strips; i = next++)
         {
-            workers.emplace_back(draw);
+            const int top = bounds.y + int(i) * kStripHeight;
+            const wxRect strip(bounds.x, top, bounds.width,
+                               std::min(kStripHeight, bounds.GetBottom() + 1 - top));
+            strokeStrip(target, points, count, style, strip, margin);
         }
-        catch (const std::system_error&)
-        {
-            // Out of threads: this one draws the strip.
-            draw();
-        }
-        top = bottom;
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    try
+    {
+        while (workers.size() + 1 < threads)
+            workers.emplace_back(drawStrips);
     }
+    catch (const std::system_error&)
+    {
+        // Out of threads: the ones started and this one share the strips.
+    }
+    drawStrips();
     for (std::thread& worker : workers)
         worker.join();
     cairo_surface_mark_dirty(cairo_get_target(cr));
