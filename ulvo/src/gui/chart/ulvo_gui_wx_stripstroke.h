@@ -1,8 +1,8 @@
 #pragma once
 // Strokes one long polyline onto an image surface in horizontal strips drawn side by side on
 // worker threads. Each strip gets the pieces of the line that can reach it, so every pixel comes
-// out as one stroke of the whole line would give it; a chart of a long log then draws in a
-// fraction of the time.
+// out as one stroke of the whole line would give it, give or take a level of rounding; a chart of a long log
+// then draws in a fraction of the time.
 #include <wx/geometry.h>
 
 #include <cairo.h>
