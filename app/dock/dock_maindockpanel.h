@@ -36,16 +36,7 @@ public:
         Placed = 1,
     };
 
-    // Edge flags of snapRect, clampRect and drag resizing.
-    enum EdgeFlags : int
-    {
-        EdgeTop = 0x1,
-        EdgeLeft = 0x10,
-        EdgeBottom = 0x100,
-        EdgeRight = 0x1000,
-        EdgeNoSnap = 0x10000,
-    };
-
+    // Edge flags of snapRect, clampRect and drag resizing are the DockEdge flags.
     MainDockPanel(wxWindow* parent, int mode);
     ~MainDockPanel() override;
 
