@@ -427,8 +427,25 @@ void DockedWindowInfoList::serialize(ulvo::Archive& archive)
 void DockedWindowInfoList::load(ulvo::Archive& archive)
 {
     clear();
-    ulvo::Archive::LeaveChildGuard leaveWindows(archive);
-    const bool inWindows = archive.enterChild(L"windows");
+    DockedWindowInfo* marked = nullptr;
+    bool inWindows = false;
+    {
+        ulvo::Archive::LeaveChildGuard leaveWindows(archive);
+        inWindows = archive.enterChild(L"windows");
+        if (inWindows)
+            marked = loadInfos(archive, true);
+    }
+    // A failed enter must be left before the single "info" beside it can be found.
+    if (!inWindows)
+        marked = loadInfos(archive, false);
+    if (!marked && !m_infos.empty())
+        marked = m_infos.front().get();
+    if (marked)
+        setActive(marked);
+}
+
+DockedWindowInfo* DockedWindowInfoList::loadInfos(ulvo::Archive& archive, bool all)
+{
     DockedWindowInfo* marked = nullptr;
     ulvo::Archive::ChildIterator infos(archive, L"info");
     while (infos.next())
@@ -443,11 +460,8 @@ void DockedWindowInfoList::load(ulvo::Archive& archive)
             if (active != 0)
                 marked = info.get();
         }
-        if (!inWindows)
+        if (!all)
             break;
     }
-    if (!marked && !m_infos.empty())
-        marked = m_infos.front().get();
-    if (marked)
-        setActive(marked);
+    return marked;
 }
