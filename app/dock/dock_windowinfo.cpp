@@ -427,24 +427,19 @@ void DockedWindowInfoList::serialize(ulvo::Archive& archive)
 void DockedWindowInfoList::load(ulvo::Archive& archive)
 {
     clear();
-    DockedWindowInfo* marked = nullptr;
-    bool inWindows = false;
+    // A failed enter leaves the archive on a missing element until it is left, so the form of
+    // one record is told apart before anything is entered.
+    if (!archive.hasChild(L"windows"))
     {
-        ulvo::Archive::LeaveChildGuard leaveWindows(archive);
-        inWindows = archive.enterChild(L"windows");
-        if (inWindows)
-            marked = loadInfos(archive, true);
+        loadInfos(archive, false);
+        return;
     }
-    // A failed enter must be left before the single "info" beside it can be found.
-    if (!inWindows)
-        marked = loadInfos(archive, false);
-    if (!marked && !m_infos.empty())
-        marked = m_infos.front().get();
-    if (marked)
-        setActive(marked);
+    ulvo::Archive::LeaveChildGuard leaveWindows(archive);
+    archive.enterChild(L"windows");
+    loadInfos(archive, true);
 }
 
-DockedWindowInfo* DockedWindowInfoList::loadInfos(ulvo::Archive& archive, bool all)
+void DockedWindowInfoList::loadInfos(ulvo::Archive& archive, bool all)
 {
     DockedWindowInfo* marked = nullptr;
     ulvo::Archive::ChildIterator infos(archive, L"info");
@@ -463,5 +458,8 @@ DockedWindowInfo* DockedWindowInfoList::loadInfos(ulvo::Archive& archive, bool a
         if (!all)
             break;
     }
-    return marked;
+    if (!marked && !m_infos.empty())
+        marked = m_infos.front().get();
+    if (marked)
+        setActive(marked);
 }

@@ -155,8 +155,8 @@ public:
 
 private:
     void load(ulvo::Archive& archive);
-    // The records of the current element; only the first unless `all`. Answers the last one marked active.
-    DockedWindowInfo* loadInfos(ulvo::Archive& archive, bool all);
+    // Every "info" child, or only the first.
+    void loadInfos(ulvo::Archive& archive, bool all);
     bool holds(const DockedWindowInfo* info) const;
     // The first visible record after `info`, else the last visible one before it.
     DockedWindowInfo* nearestVisibleNeighbour(const DockedWindowInfo* info) const;
