@@ -15,13 +15,6 @@ namespace ulvo::gui::wx
 namespace
 {
 
-ZoomScrollBar::Zone zoneOf(ZoomThumb::Part part)
-{
-    static constexpr ZoomScrollBar::Zone kZones[] = {ZoomScrollBar::Track, ZoomScrollBar::Body,
-                                                     ZoomScrollBar::StartEnd, ZoomScrollBar::FarEnd};
-    return kZones[part];
-}
-
 ZoomScrollBarTimer::ClockFactory& clockFactory()
 {
     static ZoomScrollBarTimer::ClockFactory factory;
@@ -129,6 +122,12 @@ wxRect ZoomScrollBar::thumbRect() const
     const int thumb = int((length - m) * (m_size - kMinimumSize) / (1 - kMinimumSize) + m);
     const int start = int(std::floor((length - thumb) * m_position + 0.5));
     return alongRect(start, thumb);
+}
+
+ZoomScrollBar::Zone ZoomScrollBar::zoneOf(ZoomThumb::Part part)
+{
+    static constexpr Zone kZones[] = {Track, Body, StartEnd, FarEnd};
+    return kZones[part];
 }
 
 ZoomThumb ZoomScrollBar::thumb() const

@@ -78,6 +78,7 @@ private:
     int minThumbLength() const;
     int endZoneLength() const;
     wxRect alongRect(int start, int length) const;
+    static Zone zoneOf(ZoomThumb::Part part);
     ZoomThumb thumb() const;
     void invalidate();
     void page(const wxPoint& point);

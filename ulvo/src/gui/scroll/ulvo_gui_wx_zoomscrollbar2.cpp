@@ -15,13 +15,6 @@ namespace ulvo::gui::wx
 namespace
 {
 
-ZoomScrollBar2::Zone zoneOf(ZoomThumb::Part part)
-{
-    static constexpr ZoomScrollBar2::Zone kZones[] = {ZoomScrollBar2::Track, ZoomScrollBar2::Body,
-                                                      ZoomScrollBar2::StartEnd, ZoomScrollBar2::FarEnd};
-    return kZones[part];
-}
-
 std::int64_t clampUnits(std::int64_t value, std::int64_t low, std::int64_t high)
 {
     return std::max(low, std::min(value, high));
@@ -143,6 +136,12 @@ wxRect ZoomScrollBar2::thumbRect() const
     if (isVertical())
         return wxRect(acrossStart, start, across, thumb);
     return wxRect(start, acrossStart, thumb, across);
+}
+
+ZoomScrollBar2::Zone ZoomScrollBar2::zoneOf(ZoomThumb::Part part)
+{
+    static constexpr Zone kZones[] = {Track, Body, StartEnd, FarEnd};
+    return kZones[part];
 }
 
 ZoomThumb ZoomScrollBar2::thumb() const

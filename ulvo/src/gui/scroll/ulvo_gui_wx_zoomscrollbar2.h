@@ -97,6 +97,7 @@ private:
     int along(const wxPoint& point) const { return isVertical() ? point.y : point.x; }
     int minThumbLength() const;
     int endZoneLength() const;
+    static Zone zoneOf(ZoomThumb::Part part);
     ZoomThumb thumb() const;
     void redraw();
     void emitChanged();
