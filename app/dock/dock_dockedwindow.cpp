@@ -96,6 +96,8 @@ void DockedWindow::serialize(ulvo::Archive& archive)
     updateSizeLimits();
     if (!m_chromeBuilt && !m_infos.infos().empty())
         buildChrome();
+    if (m_pinButton)
+        m_pinButton->setToggled(state() == DockState::AutoHide);
     const wxRect saved = rect();
     const int width = horz().min >= 0 ? std::max(saved.width, horz().min) : saved.width;
     const int height = vert().min >= 0 ? std::max(saved.height, vert().min) : saved.height;
@@ -173,6 +175,7 @@ void DockedWindow::dockPanelChanged(DockComponent*, DockComponent* newPanel)
         dockDetachFromSizer(m_panel);
         m_panel->Reparent(host);
     }
+    updateButtons();
     m_panel->setPlaced(isPlaced());
     m_panel->applyBorderLook();
 }
@@ -180,6 +183,7 @@ void DockedWindow::dockPanelChanged(DockComponent*, DockComponent* newPanel)
 void DockedWindow::updateFeatures()
 {
     updateButtons();
+    updateResizeHandle();
     DockedWindowFlagsEvent event(this);
     for (const DockedWindowInfoRef& info : m_infos.infos())
     {
@@ -501,6 +505,14 @@ void DockedWindow::close(DockedWindowInfo* info)
         panel->notifyLayoutChanged();
 }
 
+void DockedWindow::updateCaptionButtons()
+{
+    DockCaption* caption = m_caption.get();
+    DockedWindowInfo* active = m_infos.active();
+    if (caption && active)
+        caption->setButtons(active->buttons());
+}
+
 void DockedWindow::attachWindows()
 {
     if (!m_panel)
@@ -539,7 +551,7 @@ void DockedWindow::buildChrome()
     m_pinButton = caption->addToggleButton(
         paneButtonIcon(L"dock_pinned.png"), paneButtonIcon(L"dock_autohide.png"),
         [this](bool pressed) { togglePin(pressed); }, ulvo::translate(L"Pin / Auto Hide"));
-    caption->setButtons(active->buttons());
+    updateCaptionButtons();
     auto* tabStrip = new DockTabStrip(m_panel, m_infos, this);
     m_tabStrip = tabStrip;
     m_contentSizer = new wxBoxSizer(wxVERTICAL);
@@ -684,9 +696,11 @@ void DockedWindow::onActiveChanged(DockedWindowInfo* previous, DockedWindowInfo*
     if (state() != DockState::AutoHide)
         current->setFocus();
     updateTabStripVisibility();
-    dockPanelLayout();
+    if (DockPanel* panel = dockPanelOf(*this))
+        panel->layout();
     if (m_panel)
         m_panel->Layout();
+    notifyDockPanel();
 }
 
 void DockedWindow::onFocusChanged(wxWindow* gained)
@@ -702,38 +716,34 @@ void DockedWindow::onFocusChanged(wxWindow* gained)
             break;
         }
     }
-    if (inside == m_active)
-        return;
-    m_active = inside;
-    m_panel->Refresh();
-    if (DockCaption* caption = m_caption.get())
-        caption->updateActive(gained);
+    if (inside != m_active)
+    {
+        m_active = inside;
+        m_panel->Refresh();
+        if (DockCaption* caption = m_caption.get())
+            caption->updateActive(gained);
+        if (MainDockPanel* main = mainPanelOf(*this); !m_active && main && main->isAutoHidePopupOf(this))
+            main->startAutoHideTimer(100);
+        if (isPlaced() && !m_showBorder)
+            updateResizeHandle();
+    }
+    // Focus moving between the views of an active pane still counts as use.
     if (m_active)
     {
         m_panel->Raise();
         if (DockedWindowInfo* active = m_infos.active())
             active->touch();
     }
-    else if (MainDockPanel* main = mainPanelOf(*this); main && main->isAutoHidePopupOf(this))
-    {
-        main->startAutoHideTimer(100);
-    }
-    if (isPlaced() && !m_showBorder)
-    {
-        if (m_active)
-            m_panel->updateResizeHandle();
-        else
-            m_panel->removeResizeHandle();
-    }
 }
 
-void DockedWindow::dockPanelLayout()
+void DockedWindow::updateResizeHandle()
 {
-    if (DockPanel* panel = dockPanelOf(*this))
-    {
-        panel->layout();
-        panel->notifyLayoutChanged();
-    }
+    if (!m_panel)
+        return;
+    if (m_active && !m_showBorder)
+        m_panel->updateResizeHandle();
+    else
+        m_panel->removeResizeHandle();
 }
 
 void DockedWindow::notifyDockPanel()

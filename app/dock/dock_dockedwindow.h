@@ -83,6 +83,8 @@ public:
     // The views move into the host panel; only the active one is shown.
     void attachWindows();
     void buildChrome();
+    // The caption shows the active record's extra buttons.
+    void updateCaptionButtons();
 
     DockedWindowInfoList& infos() { return m_infos; }
     const DockedWindowInfoList& infos() const { return m_infos; }
@@ -107,10 +109,10 @@ private:
     // Close and pin buttons as the dock panel's features allow them.
     void updateButtons();
     void togglePin(bool pressed);
+    // Only an active borderless pane shows the handles; the host panel checks the rest.
+    void updateResizeHandle();
     void onActiveChanged(DockedWindowInfo* previous, DockedWindowInfo* current);
     void onFocusChanged(wxWindow* gained);
-    // The dock panel lays out and hears that the layout changed.
-    void dockPanelLayout();
     void notifyDockPanel();
     wxWindow* activeView() const;
     wxWindow* hostWindow() const;

@@ -66,6 +66,8 @@ void DockedWindow::dragDone(bool nothingDropped)
     }
     if (MainDockPanel* main = mainPanelOfPane(*this))
         main->componentRemoved(this);
+    if (m_pinButton)
+        m_pinButton->setToggled(false);
     if (m_panel)
         m_panel->Show();
 }

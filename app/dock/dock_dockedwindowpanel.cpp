@@ -46,7 +46,8 @@ void reparseDockFrameColours()
 }
 
 DockedWindowPanel::DockedWindowPanel(wxWindow* parent, DockedWindow* dockedWindow)
-    : Panel(parent, wxBORDER_NONE | wxTAB_TRAVERSAL, "ulvopanel"), m_dockedWindow(dockedWindow)
+    : Panel(parent, wxBORDER_NONE | wxTAB_TRAVERSAL, "ulvopanel"), m_dockedWindow(dockedWindow),
+      m_resizable(dockedWindow)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     setBackground(dockFrameColours().viewBackground);
@@ -57,11 +58,18 @@ DockedWindowPanel::DockedWindowPanel(wxWindow* parent, DockedWindow* dockedWindo
         Bind(type, &DockedWindowPanel::onMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &DockedWindowPanel::onCaptureLost, this);
     Bind(wxEVT_CONTEXT_MENU, &DockedWindowPanel::onContextMenu, this);
-    m_dragResize.setResizable(dockedWindow);
+    m_dragResize.setResizable(this);
     Bind(wxEVT_SIZE,
          [this](wxSizeEvent& event)
          {
              Refresh();
+             syncResizeHandle();
+             event.Skip();
+         });
+    Bind(wxEVT_MOVE,
+         [this](wxMoveEvent& event)
+         {
+             syncResizeHandle();
              event.Skip();
          });
 }
@@ -70,6 +78,7 @@ DockedWindowPanel::~DockedWindowPanel()
 {
     if (HasCapture())
         ReleaseMouse();
+    removeResizeHandle();
     if (m_onDestroy)
         m_onDestroy();
 }
@@ -133,11 +142,38 @@ void DockedWindowPanel::updateResizeHandle()
     wxWindow* owner = active && active->window() ? active->window() : this;
     auto* handle = new ResizeHandleWin(owner, ResizeHandleLarge | ResizeHandleMove);
     m_resizeHandle = handle;
-    handle->setTarget(m_dockedWindow);
+    handle->setTarget(this);
     handle->syncToTarget();
-    handle->Show();
+    handle->ShowWithoutActivating();
     DockedWindow* pane = m_dockedWindow;
     handle->deleteRequested().connect(this, [pane] { pane->close(pane->infos().active()); });
+}
+
+void DockedWindowPanel::setScreenRect(int edges, const wxRect& rect)
+{
+    if (m_resizable)
+        m_resizable->setScreenRect(edges, rect);
+}
+
+wxRect DockedWindowPanel::screenRect()
+{
+    return m_resizable ? m_resizable->screenRect() : wxRect();
+}
+
+void DockedWindowPanel::resizeFinished()
+{
+    if (m_resizable)
+        m_resizable->resizeFinished();
+}
+
+std::array<int, 4> DockedWindowPanel::handleInsets()
+{
+    return m_resizable ? m_resizable->handleInsets() : IDragResizable::handleInsets();
+}
+
+bool DockedWindowPanel::startMove(int button, const wxPoint& point)
+{
+    return m_resizable && m_resizable->startMove(button, point);
 }
 
 void DockedWindowPanel::removeResizeHandle()

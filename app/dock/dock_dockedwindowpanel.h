@@ -25,7 +25,8 @@ struct DockFrameColours
 DockFrameColours& dockFrameColours();
 void reparseDockFrameColours();
 
-class DockedWindowPanel : public ulvo::gui::wx::Panel
+// Resizing the panel resizes its pane: every drag-resize operation is forwarded.
+class DockedWindowPanel : public ulvo::gui::wx::Panel, public IDragResizable
 {
 public:
     DockedWindowPanel(wxWindow* parent, DockedWindow* dockedWindow);
@@ -51,6 +52,12 @@ public:
     ResizeHandleWin* resizeHandle() const { return m_resizeHandle.get(); }
     const DragResizeHandler& dragResize() const { return m_dragResize; }
 
+    void setScreenRect(int edges, const wxRect& rect) override;
+    wxRect screenRect() override;
+    void resizeFinished() override;
+    std::array<int, 4> handleInsets() override;
+    bool startMove(int button, const wxPoint& point) override;
+
 private:
     void paint(wxDC& dc);
     wxColour pageColour() const;
@@ -62,6 +69,7 @@ private:
 
     std::function<void()> m_onDestroy;
     DockedWindow* m_dockedWindow;
+    IDragResizable* m_resizable;
     bool m_placed = false;
     bool m_showBorder = true;
     bool m_forwardingContextMenu = false;

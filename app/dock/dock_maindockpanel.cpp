@@ -1,10 +1,9 @@
 #include "dock_maindockpanel.h"
 
 #include "dock_sizeradapter.h"
+#include "dock_windowatpoint.h"
 
 #include "ulvo_archive.h"
-
-#include <wx/utils.h>
 
 SimpleDragSource::SimpleDragSource(DockComponent* component) : m_component(component) {}
 
@@ -155,10 +154,12 @@ void MainDockPanel::prune()
 
 DockPanel* MainDockPanel::nestedPanelAt(const wxPoint& screenPoint)
 {
-    wxWindow* under = wxFindWindowAtPoint(screenPoint);
+    // One position cache for the search and the rectangles: asked once per top-level window.
+    WindowScreenPositions positions;
+    wxWindow* under = positions.windowAt(screenPoint);
     const auto holds = [&](DockPanel* panel)
     {
-        if (!panel->GetScreenRect().Contains(screenPoint))
+        if (!positions.rectOf(panel).Contains(screenPoint))
             return false;
         for (wxWindow* window = under; window; window = window->GetParent())
         {

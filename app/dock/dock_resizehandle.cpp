@@ -203,6 +203,6 @@ void ResizeHandleWin::onIconize(wxIconizeEvent& event)
     else if (m_hiddenWhileIconized)
     {
         m_hiddenWhileIconized = false;
-        Show();
+        ShowWithoutActivating();
     }
 }

@@ -427,8 +427,20 @@ void DockedWindowInfoList::serialize(ulvo::Archive& archive)
 void DockedWindowInfoList::load(ulvo::Archive& archive)
 {
     clear();
+    // A failed enter leaves the archive on a missing element until it is left, so the form of
+    // one record is told apart before anything is entered.
+    if (!archive.hasChild(L"windows"))
+    {
+        loadInfos(archive, false);
+        return;
+    }
     ulvo::Archive::LeaveChildGuard leaveWindows(archive);
-    const bool inWindows = archive.enterChild(L"windows");
+    archive.enterChild(L"windows");
+    loadInfos(archive, true);
+}
+
+void DockedWindowInfoList::loadInfos(ulvo::Archive& archive, bool all)
+{
     DockedWindowInfo* marked = nullptr;
     ulvo::Archive::ChildIterator infos(archive, L"info");
     while (infos.next())
@@ -443,7 +455,7 @@ void DockedWindowInfoList::load(ulvo::Archive& archive)
             if (active != 0)
                 marked = info.get();
         }
-        if (!inWindows)
+        if (!all)
             break;
     }
     if (!marked && !m_infos.empty())

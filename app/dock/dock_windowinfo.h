@@ -155,6 +155,8 @@ public:
 
 private:
     void load(ulvo::Archive& archive);
+    // Every "info" child, or only the first.
+    void loadInfos(ulvo::Archive& archive, bool all);
     bool holds(const DockedWindowInfo* info) const;
     // The first visible record after `info`, else the last visible one before it.
     DockedWindowInfo* nearestVisibleNeighbour(const DockedWindowInfo* info) const;

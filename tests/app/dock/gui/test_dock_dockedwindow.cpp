@@ -4,6 +4,7 @@
 #include "dock_dockedwindow.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_drag.h"
+#include "dock_resizehandle.h"
 #include "dock_tabstrip.h"
 
 #include "ulvo_gui_app.h"
@@ -321,6 +322,46 @@ TEST_F(DockedWindowTest, ABorderlessPlacedPaneShowsItsResizeHandleOnlyWhileActiv
     EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
     pane->setShowBorder(true);
     ulvo::gui::wx::App::current()->focusChanged(frame, view);
+    EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
+}
+
+TEST_F(DockedWindowTest, ThePinShowsALoadedAutoHideStateAndIsReleasedByADrop)
+{
+    const wchar_t* const text = LR"(<layout>
+	<component class="DockedWindow" state="AutoHide">
+		<info title="pinned away"><window class="TestView"/></info>
+	</component>
+</layout>)";
+    DockComponentRef loaded;
+    docktest::loadLayout(text, [&](ulvo::Archive& in) { serializeComponent(in, loaded, main, main); });
+    auto* pane = dynamic_cast<DockedWindow*>(loaded.get());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->infos().infos().size(), 1u);
+    ASSERT_NE(pane->panel(), nullptr);
+    ASSERT_NE(pane->pinButton(), nullptr);
+    EXPECT_EQ(pane->state(), DockState::AutoHide);
+    EXPECT_TRUE(pane->pinButton()->toggled());
+    pane->dragDone(false);
+    EXPECT_FALSE(pane->pinButton()->toggled());
+}
+
+TEST_F(DockedWindowTest, TheResizeHandleFollowsItsPaneAndTheFeatureSwitch)
+{
+    main = makeMainPanel(MainDockPanel::Placed);
+    DockedWindow* pane = addPane(L"placed");
+    pane->setShowBorder(false);
+    ulvo::gui::wx::App::current()->focusChanged(nullptr, pane->infos().active()->window());
+    ResizeHandleWin* handle = pane->panel()->resizeHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->target(), static_cast<IDragResizable*>(pane->panel()));
+    EXPECT_EQ(handle->targetRect(), pane->screenRect());
+
+    pane->setRect(30, 40, 150, 90, 0);
+    pane->layout();
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return handle->targetRect() == pane->screenRect(); }));
+
+    main->setAllowMoveResize(false);
+    pane->updateFeatures();
     EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "dock_gui_support.h"
 
 #include "dock_sizeradapter.h"
+#include "dock_windowatpoint.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,22 @@ TEST_F(DockPanelTest, AnAdapterWithAnEmptyTreeStillTakesItsShareOfABoxSizer)
     host->Layout();
     EXPECT_EQ(adapter->GetSize(), wxSize(300, 200));
     EXPECT_EQ(adapter->CalcMin(), wxSize(0, 0));
+}
+
+TEST_F(DockPanelTest, ThePanelAtAPointIsTheOneHoldingTheWindowFoundThere)
+{
+    frame->Layout();
+    auto* inside = new wxPanel(main, wxID_ANY, wxPoint(5, 5), wxSize(20, 20));
+    auto* outside = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(1, 1));
+    wxWindow* found = inside;
+    setWindowAtPoint([&](const wxPoint&, const wxWindow*) { return found; });
+    const wxPoint within = main->GetScreenRect().GetPosition() + wxPoint(10, 10);
+    EXPECT_EQ(main->nestedPanelAt(within), main);
+    found = outside;
+    EXPECT_EQ(main->nestedPanelAt(within), nullptr);
+    found = inside;
+    EXPECT_EQ(main->nestedPanelAt(main->GetScreenRect().GetBottomRight() + wxPoint(5, 5)), nullptr);
+    setWindowAtPoint({});
 }
 
 } // namespace

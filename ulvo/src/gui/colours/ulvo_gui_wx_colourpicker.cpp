@@ -9,15 +9,13 @@
 #include "ulvo_gui_wx_colourpickerdialog.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_pickerfield.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/dc.h>
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
-#include <wx/weakref.h>
-
-#include <cstdlib>
 
 namespace ulvo::gui::wx
 {
@@ -225,71 +223,22 @@ void ColourPicker::onTextCommitted()
 
 void ColourPicker::onKeyDown(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE)
-    {
-        m_completion->dismiss();
-        pickColour(m_colour);
-        m_text->SelectAll();
-        return;
-    }
-    if (m_completion->isPopupShown())
-    {
-        m_completion->onKey(event);
-        return;
-    }
-    if (((key == WXK_UP || key == WXK_DOWN) && event.AltDown()) || key == WXK_F2 || key == WXK_F4)
-    {
-        openDialog();
-        return;
-    }
-    if (key == WXK_UP || key == WXK_DOWN)
-        return;
-    if (!passTabToParent(event))
-        event.Skip();
-}
-
-bool ColourPicker::passTabToParent(wxKeyEvent& event)
-{
-    if (!passTab || event.GetKeyCode() != WXK_TAB)
-        return false;
-    event.ResumePropagation(1);
-    event.Skip();
-    Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
-    return true;
+    pickerKeyDown(
+        {*this, *m_completion, *m_text, passTab, [this] { pickColour(m_colour); }, [this] { openDialog(); }},
+        event);
 }
 
 void ColourPicker::onMouseWheel(wxMouseEvent& event)
 {
-    m_wheelRemainder += event.GetWheelRotation();
-    const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
-    if (std::abs(m_wheelRemainder) < delta)
-        return;
-    const int steps = m_wheelRemainder / delta;
-    m_wheelRemainder %= delta;
-    if (m_completion->isPopupShown())
-        if (AbstractModelGrid* grid = m_completion->popupGrid())
-            grid->ScrollLines(-steps);
+    pickerMouseWheel(*m_completion, m_wheelRemainder, event);
 }
 
 void ColourPicker::openDialog()
 {
     const String title = dialogTitle.empty() ? translate("Pick Colour") : dialogTitle;
-    wxWeakRef<ColourPickerDialog> dialog(new ColourPickerDialog(this, title));
+    auto* dialog = new ColourPickerDialog(this, title);
     dialog->setColour(m_colour);
-    const wxSize remembered = dialogSize();
-    if (remembered.x != -1 && remembered.y != -1)
-    {
-        dialog->SetSize(remembered);
-        dialog->Centre(wxBOTH);
-    }
-    if (dialog->ShowModal() == wxID_OK && dialog)
-    {
-        pickColour(dialog->colour());
-        dialogSize() = dialog->GetSize();
-    }
-    if (dialog)
-        dialog->Destroy();
+    showPickerDialog(dialog, dialogSize(), [&] { pickColour(dialog->colour()); });
 }
 
 void ColourPicker::DoSetToolTip(wxToolTip* tip)

@@ -64,7 +64,6 @@ private:
     void onTextChanged();
     void onTextCommitted();
     void onKeyDown(wxKeyEvent& event);
-    bool passTabToParent(wxKeyEvent& event);
     void onMouseWheel(wxMouseEvent& event);
 
     Panel* m_swatch = nullptr;

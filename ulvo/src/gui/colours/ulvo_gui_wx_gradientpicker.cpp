@@ -7,14 +7,12 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gradientpickerdialog.h"
 #include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_pickerfield.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/dc.h>
 #include <wx/sizer.h>
-#include <wx/weakref.h>
-
-#include <cstdlib>
 
 namespace ulvo::gui::wx
 {
@@ -184,71 +182,22 @@ void GradientPicker::onTextCommitted()
 
 void GradientPicker::onKeyDown(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE)
-    {
-        m_completion->dismiss();
-        pickGradient(m_gradient);
-        m_text->SelectAll();
-        return;
-    }
-    if (m_completion->isPopupShown())
-    {
-        m_completion->onKey(event);
-        return;
-    }
-    if (((key == WXK_UP || key == WXK_DOWN) && event.AltDown()) || key == WXK_F2 || key == WXK_F4)
-    {
-        openDialog();
-        return;
-    }
-    if (key == WXK_UP || key == WXK_DOWN)
-        return;
-    if (!passTabToParent(event))
-        event.Skip();
-}
-
-bool GradientPicker::passTabToParent(wxKeyEvent& event)
-{
-    if (!passTab || event.GetKeyCode() != WXK_TAB)
-        return false;
-    event.ResumePropagation(1);
-    event.Skip();
-    Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
-    return true;
+    pickerKeyDown({*this, *m_completion, *m_text, passTab, [this] { pickGradient(m_gradient); },
+                   [this] { openDialog(); }},
+                  event);
 }
 
 void GradientPicker::onMouseWheel(wxMouseEvent& event)
 {
-    m_wheelRemainder += event.GetWheelRotation();
-    const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
-    if (std::abs(m_wheelRemainder) < delta)
-        return;
-    const int steps = m_wheelRemainder / delta;
-    m_wheelRemainder %= delta;
-    if (m_completion->isPopupShown())
-        if (AbstractModelGrid* grid = m_completion->popupGrid())
-            grid->ScrollLines(-steps);
+    pickerMouseWheel(*m_completion, m_wheelRemainder, event);
 }
 
 void GradientPicker::openDialog()
 {
     const String title = dialogTitle.empty() ? translate("Pick Gradient") : dialogTitle;
-    wxWeakRef<GradientPickerDialog> dialog(new GradientPickerDialog(this, title));
+    auto* dialog = new GradientPickerDialog(this, title);
     dialog->setGradient(m_gradient);
-    const wxSize remembered = gradientDialogSize();
-    if (remembered.x != -1 && remembered.y != -1)
-    {
-        dialog->SetSize(remembered);
-        dialog->Centre(wxBOTH);
-    }
-    if (dialog->ShowModal() == wxID_OK && dialog)
-    {
-        pickGradient(dialog->gradient());
-        gradientDialogSize() = dialog->GetSize();
-    }
-    if (dialog)
-        dialog->Destroy();
+    showPickerDialog(dialog, gradientDialogSize(), [&] { pickGradient(dialog->gradient()); });
 }
 
 } // namespace ulvo::gui::wx

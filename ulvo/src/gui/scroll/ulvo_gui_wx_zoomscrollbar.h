@@ -8,6 +8,7 @@
 #include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_intervalclock.h"
 #include "ulvo_gui_wx_scrollbarcolours.h"
+#include "ulvo_gui_wx_zoomthumb.h"
 #include "ulvo_signal.h"
 
 #include <wx/panel.h>
@@ -77,10 +78,8 @@ private:
     int minThumbLength() const;
     int endZoneLength() const;
     wxRect alongRect(int start, int length) const;
-    wxRect startZone(const wxRect& thumb) const;
-    wxRect farZone(const wxRect& thumb) const;
-    wxRect bodyZone(const wxRect& thumb) const;
-    const wxColour& zoneColour(Zone zone) const;
+    static Zone zoneOf(ZoomThumb::Part part);
+    ZoomThumb thumb() const;
     void invalidate();
     void page(const wxPoint& point);
 

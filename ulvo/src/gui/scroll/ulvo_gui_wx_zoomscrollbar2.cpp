@@ -3,7 +3,6 @@
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_dragdriver.h"
-#include "ulvo_gui_wx_pixellines.h"
 
 #include <wx/dcmemory.h>
 
@@ -139,99 +138,29 @@ wxRect ZoomScrollBar2::thumbRect() const
     return wxRect(start, acrossStart, thumb, across);
 }
 
-wxRect ZoomScrollBar2::startZone(const wxRect& thumb) const
+ZoomScrollBar2::Zone ZoomScrollBar2::zoneOf(ZoomThumb::Part part)
 {
-    wxRect zone = thumb;
-    (isVertical() ? zone.height : zone.width) = std::min(endZoneLength(), lengthAlong(thumb.GetSize()));
-    return zone;
+    static constexpr Zone kZones[] = {Track, Body, StartEnd, FarEnd};
+    return kZones[part];
 }
 
-wxRect ZoomScrollBar2::farZone(const wxRect& thumb) const
+ZoomThumb ZoomScrollBar2::thumb() const
 {
-    wxRect zone = startZone(thumb);
-    if (isVertical())
-        zone.y = thumb.GetBottom() + 1 - zone.height;
-    else
-        zone.x = thumb.GetRight() + 1 - zone.width;
-    return zone;
-}
-
-wxRect ZoomScrollBar2::bodyZone(const wxRect& thumb) const
-{
-    if (!m_endsActive)
-        return thumb;
-    wxRect zone = thumb;
-    const int end = endZoneLength();
-    if (isVertical())
-    {
-        zone.y += end;
-        zone.height -= 2 * end;
-    }
-    else
-    {
-        zone.x += end;
-        zone.width -= 2 * end;
-    }
-    return zone;
+    return ZoomThumb(thumbRect(), isVertical(), endZoneLength(), m_endsActive);
 }
 
 ZoomScrollBar2::Zone ZoomScrollBar2::hitTest(const wxPoint& point) const
 {
-    const wxRect thumb = thumbRect();
-    if (!thumb.Contains(point))
-        return Track;
-    if (!m_endsActive)
-        return Body;
-    if (startZone(thumb).Contains(point))
-        return StartEnd;
-    if (farZone(thumb).Contains(point))
-        return FarEnd;
-    return Body;
-}
-
-const wxColour& ZoomScrollBar2::zoneColour(Zone zone) const
-{
-    if (zone != m_hoverZone)
-        return m_colours[1];
-    if (DragEventHandler::instance().isActiveHandler(this))
-        return m_colours[3];
-    return m_mouseInside ? m_colours[2] : m_colours[1];
+    return zoneOf(thumb().hitTest(point));
 }
 
 void ZoomScrollBar2::paintTo(wxDC& dc, const wxSize& size)
 {
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(m_colours[0]));
-    dc.DrawRectangle(wxRect(size));
-    const wxRect thumb = thumbRect();
-    const int narrow = int(ScaleForDpi(this, 3));
-    auto fillZone = [&](wxRect zone, Zone kind)
-    {
-        if (isVertical())
-            zone.Deflate(narrow, 0);
-        else
-            zone.Deflate(0, narrow);
-        if (zone.width <= 0 || zone.height <= 0)
-            return;
-        dc.SetBrush(wxBrush(zoneColour(kind)));
-        dc.DrawRectangle(zone);
-    };
-    fillZone(bodyZone(thumb), Body);
-    if (!m_endsActive)
-        return;
-    fillZone(startZone(thumb), StartEnd);
-    fillZone(farZone(thumb), FarEnd);
-    const int end = endZoneLength();
-    if (end <= 2)
-        return;
-    for (int at : {along(thumb.GetPosition()) + end,
-                   along(thumb.GetPosition()) + lengthAlong(thumb.GetSize()) - end - 1})
-    {
-        if (isVertical())
-            drawPixelLine(dc, wxPoint(thumb.x, at), wxPoint(thumb.GetRight() + 1, at), m_colours[0]);
-        else
-            drawPixelLine(dc, wxPoint(at, thumb.y), wxPoint(at, thumb.GetBottom() + 1), m_colours[0]);
-    }
+    const bool dragging = DragEventHandler::instance().isActiveHandler(this);
+    thumb().paint(
+        dc, size, m_colours, int(ScaleForDpi(this, 3)),
+        [&](ZoomThumb::Part part) -> const wxColour&
+        { return ZoomThumb::partColour(m_colours, zoneOf(part) == m_hoverZone, dragging, m_mouseInside); });
 }
 
 void ZoomScrollBar2::redraw()

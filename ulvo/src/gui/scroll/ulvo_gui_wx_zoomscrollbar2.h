@@ -8,6 +8,7 @@
 #include "ulvo_gui_wx_intervalclock.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_gui_wx_scrollbarcolours.h"
+#include "ulvo_gui_wx_zoomthumb.h"
 #include "ulvo_signal.h"
 
 #include <cstdint>
@@ -96,10 +97,8 @@ private:
     int along(const wxPoint& point) const { return isVertical() ? point.y : point.x; }
     int minThumbLength() const;
     int endZoneLength() const;
-    wxRect startZone(const wxRect& thumb) const;
-    wxRect farZone(const wxRect& thumb) const;
-    wxRect bodyZone(const wxRect& thumb) const;
-    const wxColour& zoneColour(Zone zone) const;
+    static Zone zoneOf(ZoomThumb::Part part);
+    ZoomThumb thumb() const;
     void redraw();
     void emitChanged();
     std::int64_t unitsForPixels(int pixels, std::int64_t units, int pixelRange) const;
