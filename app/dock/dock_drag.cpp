@@ -1,5 +1,8 @@
 #include "dock_drag.h"
 
+#include "dock_maindockpanel.h"
+#include "dock_placedgeometry.h"
+
 IDragDockSource::~IDragDockSource() = default;
 
 bool IDragDockSource::canMerge()
@@ -19,4 +22,20 @@ std::array<int, 4> IDragResizable::handleInsets()
 bool IDragResizable::startMove(int, const wxPoint&)
 {
     return false;
+}
+
+void fitToClient(MainDockPanel& panel, DockGeometry& geometry)
+{
+    const wxRect fitted = fitRectToCanvas(
+        {geometry.horz.position, geometry.vert.position, geometry.horz.size, geometry.vert.size},
+        [&panel](const wxPoint& point)
+        {
+            wxPoint snapped = point;
+            panel.snapPoint(snapped.x, snapped.y);
+            return snapped;
+        });
+    geometry.horz.position = fitted.x;
+    geometry.vert.position = fitted.y;
+    geometry.horz.size = fitted.width;
+    geometry.vert.size = fitted.height;
 }

@@ -10,6 +10,7 @@
 #include <array>
 
 class DragFrame;
+class MainDockPanel;
 
 // Edges that a resize moves; the last flag turns off snapping to other components.
 enum DockEdge : int
@@ -61,3 +62,7 @@ public:
     // False: the press is not a move.
     virtual bool startMove(int button, const wxPoint& point);
 };
+
+// The geometry's first and last pixel pass through the panel's snapPoint: a pane dropped on a
+// placed page stays on its canvas, and one that lies on it keeps its size.
+void fitToClient(MainDockPanel& panel, DockGeometry& geometry);

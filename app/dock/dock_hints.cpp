@@ -107,27 +107,9 @@ DockSite* DockHintTracker::siteAt(const wxPoint& point) const
     return nullptr;
 }
 
-DockPanel* DockHintTracker::panelAt(const wxPoint& point) const
-{
-    wxWindow* under = m_screen.windowAt(point);
-    const auto holds = [&](DockPanel* panel)
-    {
-        if (!m_screen.rectOf(panel).Contains(point))
-            return false;
-        for (wxWindow* window = under; window; window = window->GetParent())
-            if (window == panel)
-                return true;
-        return false;
-    };
-    for (DockPanel* panel : m_panel->nestedPanels())
-        if (holds(panel))
-            return panel;
-    return holds(m_panel) ? m_panel : nullptr;
-}
-
 DockComponent* DockHintTracker::componentUnder(const wxPoint& point, DockComponent* excluded) const
 {
-    DockPanel* panel = panelAt(point);
+    DockPanel* panel = m_panel->nestedPanelAt(point, m_screen);
     if (!panel || (panel != m_panel && panel->mainPanel() != m_panel))
         return nullptr;
     const wxRect layout = panel->clientToLayout(wxRect(point - m_screen.clientOriginOf(panel), wxSize(1, 1)));

@@ -82,7 +82,6 @@ public:
 
 private:
     DockSite* siteAt(const wxPoint& point) const;
-    DockPanel* panelAt(const wxPoint& point) const;
     DockComponent* componentUnder(const wxPoint& point, DockComponent* excluded) const;
     void showSitesFor(DockComponent* component, IDragDockSource* source);
     void releaseSites();

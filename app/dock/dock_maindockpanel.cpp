@@ -156,6 +156,11 @@ DockPanel* MainDockPanel::nestedPanelAt(const wxPoint& screenPoint)
 {
     // One position cache for the search and the rectangles: asked once per top-level window.
     WindowScreenPositions positions;
+    return nestedPanelAt(screenPoint, positions);
+}
+
+DockPanel* MainDockPanel::nestedPanelAt(const wxPoint& screenPoint, WindowScreenPositions& positions)
+{
     wxWindow* under = positions.windowAt(screenPoint);
     const auto holds = [&](DockPanel* panel)
     {

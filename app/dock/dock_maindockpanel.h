@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class WindowScreenPositions;
+
 // A drag source around one component, so that adding a component goes the way of a user's drop:
 // no drag frame, nothing to do when it ends, merging allowed.
 class SimpleDragSource : public IDragDockSource
@@ -75,6 +77,8 @@ public:
     // The nested panel, else this panel, whose screen rectangle holds the point and which is or
     // contains the window there; none otherwise.
     DockPanel* nestedPanelAt(const wxPoint& screenPoint);
+    // The same on positions a drag keeps for its whole length.
+    DockPanel* nestedPanelAt(const wxPoint& screenPoint, WindowScreenPositions& positions);
 
 protected:
     void onSize(wxSizeEvent& event) override;

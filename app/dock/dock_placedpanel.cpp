@@ -219,16 +219,13 @@ bool MainDockPanelPlaced::addComponent(DockComponent& component, bool several)
     component.setDockPanel(this);
     component.setParent(this);
     component.updateSizeLimits();
-    const wxRect wanted(m_dropPosition,
-                        wxSize(placedExtent(component.horz()), placedExtent(component.vert())));
-    const wxRect fitted = fitRectToCanvas(wanted,
-                                          [this](const wxPoint& point)
-                                          {
-                                              wxPoint snapped = point;
-                                              snapPoint(snapped.x, snapped.y);
-                                              return snapped;
-                                          });
-    component.setRect(fitted.x, fitted.y, fitted.width, fitted.height, 3);
+    DockGeometry fitted = component.geometry();
+    fitted.horz.position = m_dropPosition.x;
+    fitted.vert.position = m_dropPosition.y;
+    fitted.horz.size = placedExtent(component.horz());
+    fitted.vert.size = placedExtent(component.vert());
+    fitToClient(*this, fitted);
+    component.setRect(fitted.horz.position, fitted.vert.position, fitted.horz.size, fitted.vert.size, 3);
     if (several)
         placeInFreeSpace(component.componentWindow());
     component.layout();

@@ -48,6 +48,11 @@ void ChoiceTraits<SmartColour>::resetToDefault(SmartColour& value)
     value.resetToDefault();
 }
 
+bool ChoiceTraits<SmartColour>::isUnset(const SmartColour& value)
+{
+    return value.source() == invalidColourSource();
+}
+
 bool ChoiceTraits<SmartColour>::pickCustom(wxWindow* parent, SmartColour& target)
 {
     wxColourData data;

@@ -31,6 +31,7 @@ struct ChoiceTraits<SmartColour>
     static void sourceName(Source* source, String& name);
     static void valueName(const SmartColour& value, String& name);
     static void resetToDefault(SmartColour& value);
+    static bool isUnset(const SmartColour& value);
     // The toolkit's colour dialog; false when it was cancelled.
     static bool pickCustom(wxWindow* parent, SmartColour& target);
 };
@@ -46,6 +47,7 @@ struct ChoiceTraits<SmartGradient>
     static void sourceName(Source* source, String& name);
     static void valueName(const SmartGradient& value, String& name);
     static void resetToDefault(SmartGradient& value);
+    static bool isUnset(const SmartGradient& value);
     // The gradient editor; false when it was cancelled.
     static bool pickCustom(wxWindow* parent, SmartGradient& target);
 };

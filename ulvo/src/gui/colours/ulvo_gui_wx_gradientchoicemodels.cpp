@@ -46,6 +46,11 @@ void ChoiceTraits<SmartGradient>::resetToDefault(SmartGradient& value)
     value.resetToDefault();
 }
 
+bool ChoiceTraits<SmartGradient>::isUnset(const SmartGradient& value)
+{
+    return value.source() == invalidGradientSource();
+}
+
 bool ChoiceTraits<SmartGradient>::pickCustom(wxWindow* parent, SmartGradient& target)
 {
     GradientEditorDialog dialog(parent, translate("Gradient Editor"));
