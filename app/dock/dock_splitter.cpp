@@ -91,7 +91,11 @@ void DockSplitter::serialize(ulvo::Archive& archive)
         if (child && child->state() != DockState::Docked)
             child->show(false);
     }
-    setChildren(first.get(), second.get(), m_orientation);
+    // The loaded lengths are the user's: they are kept, not reset as for a pane just added. The
+    // proportion may differ from them where a clamp shrank a pane, and is kept for the next resize.
+    const double proportion = m_proportion;
+    assignChildren(first.get(), second.get(), m_orientation, false);
+    m_proportion = proportion;
 }
 
 void DockSplitter::afterSerialize(ulvo::Archive& archive)
@@ -294,11 +298,13 @@ DockComponent* DockSplitter::componentAt(int x, int y, DockComponent* exclude)
 {
     if (this == exclude || !contains(x, y))
         return nullptr;
+    // The second child is asked too when the point is not in the first.
     if (isVisible(m_first.get()))
-        return m_first->componentAt(x, y, exclude);
-    if (isVisible(m_second.get()))
-        return m_second->componentAt(x, y, exclude);
-    return nullptr;
+    {
+        if (DockComponent* found = m_first->componentAt(x, y, exclude))
+            return found;
+    }
+    return isVisible(m_second.get()) ? m_second->componentAt(x, y, exclude) : nullptr;
 }
 
 ulvo::String DockSplitter::title() const
@@ -380,7 +386,12 @@ void DockSplitter::sashMoved(const wxPoint& screenPoint)
 
 void DockSplitter::setChildren(DockComponent* first, DockComponent* second, int orientation)
 {
-    const bool hadBoth = m_first && m_second;
+    assignChildren(first, second, orientation, !(m_first && m_second));
+}
+
+void DockSplitter::assignChildren(DockComponent* first, DockComponent* second, int orientation,
+                                  bool childAdded)
+{
     // The new children are held before the old ones go: one of them may be the old child.
     DockComponentRef newFirst(first);
     DockComponentRef newSecond(second);
@@ -413,7 +424,7 @@ void DockSplitter::setChildren(DockComponent* first, DockComponent* second, int 
             length1 = axis1.best;
         if (axis2.size <= 0 && axis2.best >= 0)
             length2 = axis2.best;
-        if (!hadBoth)
+        if (childAdded)
         {
             // A child just added starts at its preferred extent beside a child of higher priority.
             if (second->priority() < first->priority())

@@ -67,6 +67,8 @@ public:
     int size2() const { return m_size2; }
 
 private:
+    // With `childAdded`, a child beside one of higher priority starts at its preferred extent.
+    void assignChildren(DockComponent* first, DockComponent* second, int orientation, bool childAdded);
     // None lays out as Horizontal.
     bool splitsHorizontally() const { return m_orientation != Vertical; }
     int extent() const { return axis(splitsHorizontally()).size; }

@@ -168,6 +168,34 @@ TEST_F(DockLayoutArchiveTest, RandomPanesSurviveSaveLoadSaveUnchanged)
     EXPECT_EQ(saveAll(loaded).ToStdWstring(), first.ToStdWstring());
 }
 
+// A pane beside the document, its sash dragged away from the pane's best width; the proportion is
+// not the lengths' own, as after a clamp.
+const wchar_t* const kResizedBesideDocument = LR"(<layout>
+	<component class="DockSplitter" split="Horizontal" proportion="0.5" size1="700" size2="296">
+		<size priority="1"><horz position="0" size="1000"/><vert position="0" size="600"/></size>
+		<component class="TestPane" tag="1">
+			<size priority="1"><horz position="0" size="700"/><vert position="0" size="600"/></size>
+		</component>
+		<component class="TestPane" tag="2">
+			<size priority="0"><horz position="704" size="296" best="150"/><vert position="0" size="600"/></size>
+		</component>
+	</component>
+</layout>)";
+
+TEST_F(DockLayoutArchiveTest, LoadingKeepsTheSavedLengthsAndProportion)
+{
+    DockComponentRef panel(new docktest::TestPanel());
+    DockComponentRef loaded;
+    loadLayout(kResizedBesideDocument, [&](ulvo::Archive& archive)
+               { serializeComponent(archive, loaded, panel.get(), panel.get()); });
+    auto* splitter = dynamic_cast<DockSplitter*>(loaded.get());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->size1(), 700);
+    EXPECT_EQ(splitter->size2(), 296);
+    EXPECT_DOUBLE_EQ(splitter->proportion(), 0.5);
+    EXPECT_EQ(splitter->second()->horz().size, 296);
+}
+
 // What one damaged layout left: the root's class and, for a splitter, its children's.
 struct DamagedLayoutCase
 {
@@ -217,11 +245,11 @@ TEST_F(DockLayoutArchiveTest, DamagedLayoutsLoadWhatTheyCan)
              ASSERT_NE(splitter->first(), nullptr);
              EXPECT_EQ(splitter->second(), nullptr);
          }},
-        // Loaded lengths decide the proportion again; where they are both 0 the loaded one stays.
+        // The loaded proportion stays for the next resize, whatever the lengths.
         {"bad lengths",
          LR"(<layout><component class="DockSplitter" proportion="0.3" size1="-5" size2="99999"/></layout>)",
          L"DockSplitter", 0,
-         [](DockComponent* c) { EXPECT_EQ(static_cast<DockSplitter*>(c)->proportion(), 0.0); }},
+         [](DockComponent* c) { EXPECT_EQ(static_cast<DockSplitter*>(c)->proportion(), 0.3); }},
         {"zero lengths",
          LR"(<layout><component class="DockSplitter" proportion="0.3" size1="0" size2="0"/></layout>)",
          L"DockSplitter", 0,

@@ -197,6 +197,21 @@ TEST(DockSplitterTest, SizeLimitsAddAlongTheAxisAndTakeTheLargerAcross)
     EXPECT_EQ(splitter->priority(), 1);
 }
 
+TEST(DockSplitterTest, HitTestingFindsEitherChild)
+{
+    DockComponentRef a = paneWith(0, -1, -1);
+    DockComponentRef b = paneWith(0, -1, -1);
+    SplitterInPanel splitter(400, 300, a.get());
+    ASSERT_TRUE(splitter->insert(b.get(), DockPositionRight));
+    EXPECT_EQ(splitter->componentAt(10, 10, nullptr), a.get());
+    EXPECT_EQ(splitter->componentAt(390, 10, nullptr), b.get());
+    EXPECT_EQ(splitter->componentAt(10, 10, a.get()), nullptr);
+    EXPECT_EQ(splitter->componentAt(390, 10, a.get()), b.get());
+    EXPECT_EQ(splitter->componentAt(390, 10, &*splitter), nullptr);
+    a->setState(DockState::AutoHide);
+    EXPECT_EQ(splitter->componentAt(390, 10, nullptr), b.get());
+}
+
 TEST(DockSplitterTest, PruneFoldsASplitterWithOneChildIntoItsParent)
 {
     DockComponentRef a = paneWith(0, -1, -1);

@@ -216,6 +216,23 @@ TEST_F(DockedWindowTest, AHandWrittenPaneLoadsAndSavesBackIdentically)
     EXPECT_EQ(saved.ToStdWstring(), std::wstring(kGoldenPane));
 }
 
+TEST_F(DockedWindowTest, APaneOfOneViewSavesItsRecordAloneAndLoadsItBack)
+{
+    DockComponentRef pane(addPane(L"Channels"));
+    const ulvo::String saved =
+        docktest::savedLayout([&](ulvo::Archive& out) { serializeComponent(out, pane, main, main); });
+    EXPECT_EQ(saved.Find(L"<windows>"), wxNOT_FOUND);
+    DockComponentRef loaded;
+    docktest::loadLayout(saved, [&](ulvo::Archive& in) { serializeComponent(in, loaded, main, main); });
+    ASSERT_TRUE(loaded && loaded->asDockedWindow());
+    const DockedWindowInfoList& infos = loaded->asDockedWindow()->infos();
+    ASSERT_EQ(infos.infos().size(), 1u);
+    EXPECT_EQ(infos.active(), infos.infos().front().get());
+    auto* view = dynamic_cast<TestView*>(infos.active()->window());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text, L"Channels");
+}
+
 TEST_F(DockedWindowTest, LoadingKeepsWhatReachesAViewAndRaisesSizesToTheMinimum)
 {
     const wchar_t* const text = LR"(<layout>

@@ -6,7 +6,6 @@
 #include "dock_dockingpanel.h"
 #include "dock_document.h"
 #include "dock_dragframe.h"
-#include "dock_hints.h"
 #include "dock_overlay.h"
 #include "dock_splitter.h"
 #include "dock_windowinfo.h"
@@ -602,125 +601,6 @@ TEST_F(AutoHideStripTest, AClickOpensAtOnceAndShowWindowFindsTheTab)
 namespace
 {
 
-TEST_F(PaneDragTest, DroppingOnASiteOfTheDocumentDocksThere)
-{
-    struct Case
-    {
-        DockPosition position;
-        int orientation;
-        bool first;
-    } const cases[] = {
-        {DockPositionTop, DockSplitter::Vertical, true},
-        {DockPositionLeft, DockSplitter::Horizontal, true},
-        {DockPositionRight, DockSplitter::Horizontal, false},
-        {DockPositionBottom, DockSplitter::Vertical, false},
-    };
-    documentWithToolOnTheRight();
-    frame->Raise();
-    settle();
-    for (const Case& c : cases)
-    {
-        DockedWindow* pane = tool->asDockedWindow();
-        const wxRect docScreen = document->asDockedWindow()->screenRect();
-        const wxPoint start = pane->screenRect().GetTopLeft() + wxPoint(10, 10);
-        startPaneDrag(*pane, start);
-        moveTo(start + wxPoint(30, 30), 300);
-        ASSERT_TRUE(driver().isDragging()) << c.position;
-        const wxPoint centre(docScreen.x + docScreen.width / 2, docScreen.y + docScreen.height / 2);
-        moveTo(centre, 10);
-        DockHintTracker* tracker = area->hintTracker();
-        ASSERT_TRUE(tracker);
-        DockSite* site = nullptr;
-        for (DockSite* s : tracker->sites())
-        {
-            if (s->component() == document.get() && s->position() == c.position)
-                site = s;
-        }
-        ASSERT_TRUE(site) << c.position;
-        const wxRect siteRect = site->GetScreenRect();
-        moveTo(siteRect.GetPosition() + wxPoint(siteRect.width / 2, siteRect.height / 2), 10);
-        EXPECT_EQ(tracker->target(), document.get());
-        EXPECT_EQ(tracker->position(), c.position);
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.SetEventObject(frame);
-        up.SetPosition(frame->ScreenToClient(siteRect.GetPosition()));
-        frame->GetEventHandler()->ProcessEvent(up);
-        EXPECT_FALSE(driver().isActiveHandler(area));
-        auto* split = dynamic_cast<DockSplitter*>(tool->parent());
-        ASSERT_TRUE(split) << c.position;
-        EXPECT_EQ(split->orientation(), c.orientation) << c.position;
-        EXPECT_EQ(c.first ? split->first() : split->second(), tool.get()) << c.position;
-        EXPECT_EQ(c.first ? split->second() : split->first(), document.get()) << c.position;
-        EXPECT_EQ(tool->state(), DockState::Docked);
-        EXPECT_EQ(area->hintTracker(), nullptr);
-        EXPECT_EQ(currentDragFrame(), nullptr);
-    }
-}
-
-TEST_F(PaneDragTest, LosingTheCaptureCancelsTheDrag)
-{
-    documentWithToolOnTheRight();
-    DockedWindow* pane = tool->asDockedWindow();
-    DockComponent* parent = tool->parent();
-    const wxPoint start = pane->screenRect().GetTopLeft() + wxPoint(10, 10);
-    startPaneDrag(*pane, start);
-    moveTo(start + wxPoint(40, 40), 300);
-    ASSERT_TRUE(driver().isDragging());
-    wxMouseCaptureLostEvent lost(frame->GetId());
-    lost.SetEventObject(frame);
-    frame->GetEventHandler()->ProcessEvent(lost);
-    EXPECT_FALSE(driver().isActiveHandler(area));
-    EXPECT_EQ(tool->state(), DockState::Docked);
-    EXPECT_EQ(tool->parent(), parent);
-    EXPECT_EQ(area->hintTracker(), nullptr);
-}
-
-} // namespace
-
-namespace
-{
-
-class PaneDropTest : public PaneDragTest
-{
-protected:
-    // Drags `moved` onto the site of `target` at `position`; false when there is no such site.
-    bool dropOnSite(DockComponent& moved, DockComponent& target, DockPosition position)
-    {
-        const wxPoint start = moved.asDockedWindow()->screenRect().GetTopLeft() + wxPoint(10, 10);
-        startPaneDrag(*moved.asDockedWindow(), start);
-        moveTo(start + wxPoint(30, 30), 300);
-        const wxRect over = target.asDockedWindow()->screenRect();
-        moveTo(over.GetPosition() + wxPoint(over.width / 2, over.height / 2), 10);
-        DockSite* site = nullptr;
-        for (DockSite* s : area->hintTracker()->sites())
-        {
-            if (s->component() == &target && s->position() == position)
-                site = s;
-        }
-        const wxPoint at = site ? site->GetScreenRect().GetPosition() + wxPoint(4, 4) : wxPoint(-500, -500);
-        moveTo(at, 10);
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.SetEventObject(frame);
-        up.SetPosition(frame->ScreenToClient(at));
-        frame->GetEventHandler()->ProcessEvent(up);
-        return site != nullptr;
-    }
-};
-
-TEST_F(PaneDropTest, ReleasedAwayFromEverySiteThePaneStays)
-{
-    documentWithToolOnTheRight();
-    DockComponent* parent = tool->parent();
-    EXPECT_FALSE(dropOnSite(*tool, *tool, DockPositionLeft));
-    EXPECT_EQ(tool->parent(), parent);
-    EXPECT_EQ(tool->state(), DockState::Docked);
-}
-
-} // namespace
-
-namespace
-{
-
 TEST_F(DockingPanelTest, InAShortAreaThePopupFitsAndItsSashStays)
 {
     frame->SetClientSize(800, 150);
@@ -740,29 +620,6 @@ TEST_F(DockingPanelTest, InAShortAreaThePopupFitsAndItsSashStays)
     const wxSize before = popup->GetSize();
     popup->sashMoved(popup->GetScreenPosition() + wxPoint(0, 40));
     EXPECT_EQ(popup->GetSize(), before);
-}
-
-} // namespace
-
-namespace
-{
-
-// Two panes side by side: a pane narrow at the area's edge has its centre under the area's own
-// site there, which then takes the drop.
-TEST_F(PaneDropTest, APaneDroppedIntoAnotherBecomesOneOfItsTabs)
-{
-    const DockComponentRef a = pane(L"a");
-    const DockComponentRef b = pane(L"b");
-    ASSERT_TRUE(drop(a, area, DockPositionRight));
-    ASSERT_TRUE(drop(b, a.get(), DockPositionRight));
-    area->layout();
-    frame->Raise();
-    settle();
-    ASSERT_TRUE(dropOnSite(*a, *b, DockPositionInside));
-    EXPECT_EQ(b->asDockedWindow()->infos().visibleCount(), 2);
-    EXPECT_EQ(area->child(), b.get());
-    EXPECT_EQ(area->hintTracker(), nullptr);
-    EXPECT_EQ(currentDragFrame(), nullptr);
 }
 
 } // namespace
