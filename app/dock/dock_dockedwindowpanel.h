@@ -58,8 +58,10 @@ public:
     std::array<int, 4> handleInsets() override;
     bool startMove(int button, const wxPoint& point) override;
 
-private:
+    // The frame rings and the fill, over the client area.
     void paint(wxDC& dc);
+
+private:
     wxColour pageColour() const;
     void onMouse(wxMouseEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);

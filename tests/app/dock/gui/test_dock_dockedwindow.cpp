@@ -8,10 +8,12 @@
 #include "dock_tabstrip.h"
 
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_colours.h"
 
 #include "gui_pump.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 
 namespace
 {
@@ -380,6 +382,55 @@ TEST_F(DockedWindowTest, TheResizeHandleFollowsItsPaneAndTheFeatureSwitch)
     main->setAllowMoveResize(false);
     pane->updateFeatures();
     EXPECT_EQ(pane->panel()->resizeHandle(), nullptr);
+}
+
+TEST_F(DockedWindowTest, APlacedPaneWithBorderDrawsFiveRingsWhoseMiddleFollowsTheFocus)
+{
+    main = makeMainPanel(MainDockPanel::Placed);
+    DockedWindow* pane = addPane(L"placed");
+    DockedWindowPanel* panel = pane->panel();
+    panel->SetSize(100, 80);
+    const auto ringColours = [&]
+    {
+        wxBitmap bitmap(panel->GetClientSize());
+        wxMemoryDC dc(bitmap);
+        panel->paint(dc);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        std::vector<wxColour> rings;
+        for (int i = 0; i <= 5; ++i)
+            rings.emplace_back(image.GetRed(i, 40), image.GetGreen(i, 40), image.GetBlue(i, 40));
+        return rings;
+    };
+    // Distinct colours, since the preferences may all read alike here; the next pane's chrome
+    // reads the preferences again.
+    const wxColour outer(10, 20, 30), inactive(40, 50, 60), active(70, 80, 90), inner(100, 110, 120);
+    DockFrameColours& colours = dockFrameColours();
+    colours.viewBorderOuter = ulvo::gui::wx::SmartColour(outer);
+    colours.borderInactive = ulvo::gui::wx::SmartColour(inactive);
+    colours.border = ulvo::gui::wx::SmartColour(active);
+    colours.viewBorderInner = ulvo::gui::wx::SmartColour(inner);
+    const wxColour fill = panel->fillColour();
+    EXPECT_EQ(ringColours(), (std::vector<wxColour>{outer, inactive, inactive, inactive, inner, fill}));
+    ulvo::gui::wx::App::current()->focusChanged(nullptr, pane->infos().active()->window());
+    EXPECT_EQ(ringColours(), (std::vector<wxColour>{outer, active, active, active, inner, fill}));
+    reparseDockFrameColours();
+}
+
+TEST_F(DockedWindowTest, AContextMenuOverThePanelReachesTheActiveViewOnce)
+{
+    DockedWindow* pane = addPane(L"menu");
+    int menus = 0;
+    pane->infos().active()->window()->Bind(wxEVT_CONTEXT_MENU,
+                                           [&](wxContextMenuEvent& event)
+                                           {
+                                               ++menus;
+                                               event.Skip();
+                                           });
+    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, wxID_ANY, wxPoint(10, 10));
+    event.SetEventObject(pane->panel());
+    pane->panel()->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(menus, 1);
 }
 
 } // namespace

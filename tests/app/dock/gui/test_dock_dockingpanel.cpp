@@ -150,6 +150,7 @@ TEST_F(DockingPanelTest, ThePopupClosesOnceTheMouseLeftItAndItsTab)
     area->setAutoHide(tool.get(), true, false);
     DockAutoHidePanel* popup = area->autoHidePopup();
     ASSERT_TRUE(popup);
+    EXPECT_TRUE(area->idleCheckTimer().IsRunning());
     // Inside the pop-up the timer stays off.
     mouse = popup->GetScreenRect().GetPosition() + wxPoint(5, 5);
     area->checkHideTimer();
@@ -174,6 +175,7 @@ TEST_F(DockingPanelTest, ThePopupClosesOnceTheMouseLeftItAndItsTab)
     EXPECT_EQ(popup->slide(), DockSlide::Closing);
     fireTimer(popup->timer());
     EXPECT_EQ(area->autoHidePopup(), nullptr);
+    EXPECT_FALSE(area->idleCheckTimer().IsRunning());
     runPosted();
     // The pane went back, hidden, to the dock panel's host window.
     EXPECT_EQ(tool->componentWindow()->GetParent(), area->hostWindow());
