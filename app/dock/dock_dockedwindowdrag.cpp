@@ -2,7 +2,6 @@
 #include "dock_dockedwindow.h"
 
 #include "dock_dockedwindowpanel.h"
-#include "dock_dragframe.h"
 #include "dock_events.h"
 #include "dock_maindockpanel.h"
 #include "dock_placedgeometry.h"
@@ -50,7 +49,7 @@ DragFrame* DockedWindow::beginDrag()
         m_panel->Hide();
     if (DockPanel* panel = dockPanelOfPane(*this))
         panel->layout();
-    return main ? paneDragFrame(main->hostWindow(), title(), icon()) : nullptr;
+    return main ? main->dragFrameFor(title(), icon()) : nullptr;
 }
 
 void DockedWindow::dragDone(bool nothingDropped)

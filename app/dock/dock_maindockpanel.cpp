@@ -1,5 +1,6 @@
 #include "dock_maindockpanel.h"
 
+#include "dock_dragframe.h"
 #include "dock_sizeradapter.h"
 #include "dock_windowatpoint.h"
 
@@ -150,6 +151,11 @@ void MainDockPanel::prune()
     for (DockPanel* panel : m_nestedPanels)
         panel->prune();
     DockPanel::prune();
+}
+
+DragFrame* MainDockPanel::dragFrameFor(const ulvo::String& title, const ulvo::gui::wx::Icon& icon)
+{
+    return paneDragFrame(hostWindow(), title, icon);
 }
 
 DockPanel* MainDockPanel::nestedPanelAt(const wxPoint& screenPoint)

@@ -77,6 +77,8 @@ public:
     // The nested panel, else this panel, whose screen rectangle holds the point and which is or
     // contains the window there; none otherwise.
     DockPanel* nestedPanelAt(const wxPoint& screenPoint);
+    // The frame that follows the mouse while a pane or a tab of this layout is dragged.
+    DragFrame* dragFrameFor(const ulvo::String& title, const ulvo::gui::wx::Icon& icon);
     // The same on positions a drag keeps for its whole length.
     DockPanel* nestedPanelAt(const wxPoint& screenPoint, WindowScreenPositions& positions);
 

@@ -1,7 +1,6 @@
 #include "dock_tabstrip.h"
 
 #include "dock_dockedwindow.h"
-#include "dock_dragframe.h"
 #include "dock_maindockpanel.h"
 #include "dock_tabgeometry.h"
 
@@ -154,7 +153,7 @@ DragFrame* DockTabStrip::beginDrag()
     MainDockPanel* main = mainPanelOf(m_dockedWindow.get());
     if (!m_draggedInfo || !main)
         return nullptr;
-    return paneDragFrame(main->hostWindow(), m_draggedInfo->title(), m_draggedInfo->icon());
+    return main->dragFrameFor(m_draggedInfo->title(), m_draggedInfo->icon());
 }
 
 void DockTabStrip::dragDone(bool nothingDropped)
