@@ -844,8 +844,7 @@ ResizeHandleWin* MainDockPanelPlaced::resizeHandle() const
 
 void MainDockPanelPlaced::showSelectionFrame(bool show)
 {
-    if (!allowMoveResize())
-        return;
+    // Hiding works always, so that switching moving off leaves no overlay behind.
     if (!show)
     {
         if (ResizeHandleWin* handle = resizeHandle())
@@ -860,6 +859,8 @@ void MainDockPanelPlaced::showSelectionFrame(bool show)
         m_resizeHandle = nullptr;
         return;
     }
+    if (!allowMoveResize())
+        return;
     if (!selectionFrame())
     {
         auto* overlay = new SelectedWindowsFrame(this);

@@ -467,17 +467,9 @@ TEST_F(SavedAutoHideTest, APinnedPaneComesBackAsATabOfItsSideFromASavedLayout)
     EXPECT_EQ(other->autoHidePopup()->side(), 3);
     other->updateAutoHidePanel(false);
     other->layout();
-    // The pinned pane's own record comes back as it was written.
-    const auto paneRecord = [](const ulvo::String& layout) -> ulvo::String
-    {
-        const int from = layout.Find(L"<component class=\"DockedWindow\"");
-        if (from == wxNOT_FOUND)
-            return ulvo::String();
-        const ulvo::String tail = layout.Mid(from);
-        return tail.Left(tail.Find(L"</component>"));
-    };
+    // Written again, the layout is the same text.
     const ulvo::String again = docktest::savedLayout([other](ulvo::Archive& out) { other->serialize(out); });
-    EXPECT_EQ(paneRecord(again), paneRecord(saved));
+    EXPECT_EQ(again.ToStdWstring(), saved.ToStdWstring());
 }
 
 // Each view of a pane gets its own tab with its own icon.
