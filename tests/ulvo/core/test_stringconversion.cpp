@@ -6,7 +6,11 @@
 
 #include <climits>
 #include <functional>
+#include <iomanip>
+#include <iterator>
 #include <locale>
+#include <random>
+#include <sstream>
 
 using namespace ulvo;
 
@@ -136,4 +140,120 @@ TEST(ParseInteger, DesktopLocaleDoesNotChangeNumbers)
     bool ok = false;
     EXPECT_EQ(parseInteger("1.000", &ok, 10), 1);
     EXPECT_TRUE(ok);
+}
+
+namespace
+{
+
+// The classic-locale stream, which the number readers follow.
+template<class T>
+bool streamReads(const String& text, int base, T& value)
+{
+    value = 0;
+    std::istringstream in(toNarrow(text));
+    in.imbue(std::locale::classic());
+    in >> std::setbase(base);
+    if constexpr (std::is_unsigned_v<T>)
+    {
+        in >> std::ws;
+        if (in.peek() == '-')
+            return false;
+    }
+    T read{};
+    if (!(in >> read))
+        return false;
+    value = read;
+    return true;
+}
+
+template<class T>
+void expectReadAsStream(const String& text, int base)
+{
+    T expected{};
+    T value{};
+    const bool good = streamReads(text, base, expected);
+    EXPECT_EQ(detail::readNumber(text, base, value), good) << text << " base " << base;
+    EXPECT_EQ(value, expected) << text << " base " << base;
+}
+
+struct ReadCase
+{
+    const wchar_t* text;
+    int base;
+    long long value;
+    bool ok;
+};
+
+} // namespace
+
+TEST(ReadNumber, IntegerEdgesAndTheirBounds)
+{
+    ulvo::testing::GermanGlobalLocale german;
+    const ReadCase cases[] = {
+        {L" \t\n\v\f\r7 ", 10, 7, true},
+        {L"+12", 10, 12, true},
+        {L"- 5", 10, 0, false},
+        {L"+-5", 10, 0, false},
+        {L"1.000", 10, 1, true},
+        {L"1,000", 10, 1, true},
+        {L"0x1f", 16, 31, true},
+        {L"-0X1F", 16, -31, true},
+        {L"0x", 16, 0, false},
+        {L"0xg", 16, 0, false},
+        {L"00x5", 16, 0, true},
+        {L"0x5", 10, 0, true},
+        {L"0x5", 8, 0, true},
+        {L"08", 8, 0, true},
+        {L"9", 8, 0, false},
+        {L"inf", 10, 0, false},
+        {L"nan", 16, 0, false},
+        {L"\u00A05", 10, 0, false},
+        {L"5\u0660", 10, 5, true},
+        {L"9223372036854775807", 10, LLONG_MAX, true},
+        {L"-9223372036854775808", 10, LLONG_MIN, true},
+        {L"9223372036854775808", 10, 0, false},
+        {L"-9223372036854775809", 10, 0, false},
+        {L"7fffffffffffffff", 16, LLONG_MAX, true},
+        {L"0x8000000000000000", 16, 0, false},
+        {L"000000000000000000000000000042", 10, 42, true},
+    };
+    for (const ReadCase& c : cases)
+    {
+        long long value = -7;
+        EXPECT_EQ(detail::readNumber(String(c.text), c.base, value), c.ok)
+            << String(c.text) << " base " << c.base;
+        EXPECT_EQ(value, c.value) << String(c.text) << " base " << c.base;
+    }
+    unsigned long long wide = 7;
+    EXPECT_FALSE(detail::readNumber(String(" -0"), 10, wide));
+    EXPECT_TRUE(detail::readNumber(String("18446744073709551615"), 10, wide));
+    EXPECT_EQ(wide, ULLONG_MAX);
+    EXPECT_FALSE(detail::readNumber(String("18446744073709551616"), 10, wide));
+    int narrow = 7;
+    EXPECT_FALSE(detail::readNumber(String("2147483648"), 10, narrow));
+    EXPECT_TRUE(detail::readNumber(String("-80000000"), 16, narrow));
+    EXPECT_EQ(narrow, INT_MIN);
+}
+
+TEST(ReadNumber, RandomTextsReadAsTheClassicStreamReadsThem)
+{
+    const wchar_t alphabet[] = L"0123456789abcdefABCDEFxX+-. \t\n8g\u00E9\u0660\U0001F600";
+    const std::size_t digitsAndLetters = 22;
+    std::mt19937 random(33);
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::wstring text;
+        for (std::size_t n = random() % 24; n != 0; --n)
+        {
+            const std::size_t pool = random() % 3 == 0 ? std::size(alphabet) - 1 : digitsAndLetters;
+            text += alphabet[random() % pool];
+        }
+        const String value(text);
+        for (int base : {8, 10, 16})
+        {
+            expectReadAsStream<int>(value, base);
+            expectReadAsStream<long long>(value, base);
+            expectReadAsStream<unsigned long long>(value, base);
+        }
+    }
 }

@@ -78,6 +78,37 @@ TEST_F(DomTree, Attributes)
     EXPECT_FALSE(found);
 }
 
+TEST_F(DomTree, AttributesReplacedInPlaceReadTheSameBeforeAndAfterTheyAreListed)
+{
+    const String longValue(std::wstring(5000, L'v'));
+    c->setAttribute("y", "short");
+    c->setAttribute("", "unnamed");
+    c->setAttribute("x", longValue);
+    c->setAttribute("y", "");
+    c->setAttribute("z", L"\U0001F600");
+    c->setAttribute("x", "12");
+    const DomElement::Attributes expected = {{"x", "12"}, {"y", ""}, {"", "unnamed"}, {"z", L"\U0001F600"}};
+    const auto expectLookups = [&](const DomElement& element)
+    {
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            const String& name = expected[i].first;
+            EXPECT_EQ(element.findAttribute(name.wc_str(), name.length()), static_cast<std::ptrdiff_t>(i));
+            String value = "stale";
+            element.attributeValue(i, value);
+            EXPECT_EQ(value, expected[i].second) << i;
+        }
+        EXPECT_EQ(element.findAttribute(L"xx", 2), -1);
+    };
+    expectLookups(*c);
+    const std::unique_ptr<DomNode> copy = c->clone();
+    EXPECT_EQ(c->attributes(), expected);
+    expectLookups(*c);
+    expectLookups(*copy->asElement());
+    c->setAttribute("w", "last");
+    EXPECT_EQ(c->attributes().back(), std::make_pair(String("w"), String("last")));
+}
+
 TEST_F(DomTree, ChildListOperations)
 {
     EXPECT_EQ(top->indexOf(c), 2);

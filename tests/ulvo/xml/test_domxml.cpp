@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <iterator>
+#include <random>
 #include <sstream>
+#include <vector>
 
 using namespace ulvo;
 
@@ -164,6 +167,82 @@ TEST(DomXml, WrittenForms)
     EXPECT_EQ(written(dom, latin1()), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\" ?>"
                                       "<r q=\"say &quot;hi&quot;&#xA;\"><t>\"caf\xE9\" &#x20AC;</t>"
                                       "<![CDATA[x]]]]><![CDATA[>y]]></r>");
+}
+
+TEST(DomXml, ValuesNeedingNoReferenceAreWrittenAsTheyAre)
+{
+    struct Case
+    {
+        const wchar_t* value;
+        const wchar_t* attribute;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {L"a b", L"a b", L"a b"},
+        {L"a  b", L"a &#x20;b", L"a &#x20;b"},
+        {L" a", L"&#x20;a", L"&#x20;a"},
+        {L"a ", L"a&#x20;", L"a&#x20;"},
+        {L" ", L"&#x20;", L"&#x20;"},
+        {L"   ", L"&#x20;&#x20;&#x20;", L"&#x20;&#x20;&#x20;"},
+        {L"a\tb\n", L"a&#x9;b&#xA;", L"a&#x9;b&#xA;"},
+        {L"x\"y'z", L"x&quot;y'z", L"x\"y'z"},
+        {L"<&>", L"&lt;&amp;&gt;", L"&lt;&amp;&gt;"},
+        {L"\u00E9\U0001F600", L"\u00E9\U0001F600", L"\u00E9\U0001F600"},
+        {L"", L"", L""},
+    };
+    for (const Case& c : cases)
+    {
+        DomElement element("e");
+        element.setAttribute("v", c.value);
+        element.appendChild(new DomText(c.value));
+        String text;
+        DomXmlFormat().nodeToText(element, text);
+        EXPECT_EQ(text, "<e v=\"" + String(c.attribute) + "\">" + String(c.text) + "</e>") << String(c.value);
+    }
+}
+
+TEST(DomXml, DocumentsLongerThanTheWritersChunksAreWrittenWhole)
+{
+    // Short pieces across many chunk ends, and one value longer than a chunk.
+    Dom dom;
+    DomElement* r = dom.document().appendChild(new DomElement("r"));
+    String expected = "<r>";
+    for (int i = 0; i < 3000; ++i)
+    {
+        const String value = String::number(i);
+        r->appendChild(new DomElement("e"))->setAttribute("n", value);
+        expected += "<e n=\"" + value + "\"/>";
+    }
+    const String longValue(std::wstring(20000, L'\u00E9'));
+    r->appendChild(new DomElement("long"))->setAttribute("v", longValue);
+    expected += "<long v=\"" + longValue + "\"/></r>";
+    String text;
+    DomXmlFormat().contentToText(dom.document(), text);
+    EXPECT_EQ(text, expected);
+}
+
+TEST(DomXml, RandomAttributeValuesComeBackAsSet)
+{
+    // Each character is one the writer may have to escape or mark, or a plain one.
+    const wchar_t alphabet[] = L"a  \t\n\r\"'&<>\u00E9\U0001F600";
+    std::mt19937 random(7);
+    Dom dom;
+    DomElement* r = dom.document().appendChild(new DomElement("r"));
+    std::vector<String> values;
+    for (int i = 0; i < 400; ++i)
+    {
+        std::wstring value;
+        for (std::size_t n = random() % 8; n != 0; --n)
+            value += alphabet[random() % (std::size(alphabet) - 1)];
+        values.emplace_back(value);
+        r->appendChild(new DomElement("e"))->setAttribute("v", values.back());
+    }
+    Dom back;
+    ASSERT_TRUE(read(back, written(dom)).ok);
+    const DomElement& top = documentElement(back);
+    ASSERT_EQ(top.childCount(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(top.childAt(i)->asElement()->attribute("v"), values[i]) << i;
 }
 
 TEST(DomXml, LayoutWithLineBreaks)

@@ -10,6 +10,7 @@
 
 #include "os/codepage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -57,9 +58,9 @@ bool isDigitSpace(wchar_t c)
 
 // At most `limit` binary digits, ended by white space; the digits before the stop make the number.
 template<class Wide>
-bool readBinaryDigits(const String& digits, int limit, Wide& value)
+bool readBinaryDigits(const wchar_t* digits, std::size_t length, int limit, Wide& value)
 {
-    const std::size_t n = std::min<std::size_t>(digits.length(), static_cast<std::size_t>(limit));
+    const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(limit));
     Wide bits = 0;
     std::size_t read = 0;
     for (; read < n && !isDigitSpace(digits[read]); ++read)
@@ -77,19 +78,21 @@ template<class T>
 T parseIntegerText(const String& text)
 {
     using Wide = std::conditional_t<std::is_signed_v<T>, long long, unsigned long long>;
-    int base = 0;
-    const String digits = splitNumberPrefix(text, base);
+    // The digits stay in the text: a copy per number would cost more than reading it.
+    const detail::NumberDigits digits = detail::findNumberDigits(text);
+    const int base = digits.base;
     Wide wide = 0;
     bool good = false;
     if (base == 2)
-        good = readBinaryDigits(digits, std::numeric_limits<T>::digits, wide);
+        good = readBinaryDigits(digits.first, digits.length, std::numeric_limits<T>::digits, wide);
     else if (base == 8 || base == 10 || base == 16)
-        good = detail::readNumber(digits, base, wide) && wide >= std::numeric_limits<T>::min() &&
-               wide <= std::numeric_limits<T>::max();
+        good = detail::readNumber(digits.first, digits.length, base, wide) &&
+               wide >= std::numeric_limits<T>::min() && wide <= std::numeric_limits<T>::max();
     else
         throw BadStringConversion::unknownBase(base, text);
     if (!good)
-        throw BadStringConversion::converting(digits, detail::arithmeticTypeName<T>());
+        throw BadStringConversion::converting(String(digits.first, digits.length),
+                                              detail::arithmeticTypeName<T>());
     return static_cast<T>(wide);
 }
 
@@ -143,7 +146,11 @@ void formatText(T value, String& out)
             }
         }
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        out = String(std::string(buffer, result.ptr));
+        // Widened by hand into the reused text: the digits are ASCII, no conversion is needed.
+        wchar_t wide[sizeof buffer];
+        const std::size_t length = static_cast<std::size_t>(result.ptr - buffer);
+        std::copy(buffer, result.ptr, wide);
+        out.assign(wide, length);
     }
 }
 

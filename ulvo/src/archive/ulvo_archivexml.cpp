@@ -7,6 +7,7 @@
 #include "os/path_error.h"
 #include "os/win32_error.h"
 
+#include <cwchar>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -95,7 +96,7 @@ bool ArchiveXmlCursor::enterChild(const wchar_t* name)
         throw ArchiveException(translate("Attribute '%1' may not have children").arg(m_valueName));
     if (!m_reading)
     {
-        m_builder.openElement(nameOf(name));
+        m_builder.openElement(name ? name : L"", name ? std::wcslen(name) : 0);
         return true;
     }
     const DomNode* node = currentNode();
@@ -104,7 +105,7 @@ bool ArchiveXmlCursor::enterChild(const wchar_t* name)
         ++m_missingDepth;
         return false;
     }
-    if (m_read.findChild(nameOf(name)))
+    if (name ? m_read.findChild(name, std::wcslen(name)) : m_read.findChild(L"", 0))
         return true;
     // Back on the parent at once; the level keeps its searches, so the next enter of this name
     // fails straight away and other names are still found.
@@ -130,15 +131,29 @@ bool ArchiveXmlCursor::hasChild(const wchar_t* name) const
 
 bool ArchiveXmlCursor::enterNamedValue(const wchar_t* name)
 {
-    if (m_reading && !hasNamedValue(name))
-        return false;
-    m_valueName = nameOf(name);
+    if (m_reading)
+    {
+        m_valueIndex = findNamedValue(name);
+        if (m_valueIndex < 0)
+            return false;
+    }
+    // Assigned, not built: the name's buffer is reused from one value to the next.
+    m_valueName = name ? name : L"";
     return true;
 }
 
 bool ArchiveXmlCursor::hasNamedValue(const wchar_t* name) const
 {
-    return !m_reading || (!missing() && m_read.hasAttribute(nameOf(name)));
+    return !m_reading || findNamedValue(name) >= 0;
+}
+
+std::ptrdiff_t ArchiveXmlCursor::findNamedValue(const wchar_t* name) const
+{
+    const DomNode* node = currentNode();
+    const DomElement* element = node ? node->asElement() : nullptr;
+    if (!element)
+        return -1;
+    return name ? element->findAttribute(name, std::wcslen(name)) : element->findAttribute(L"", 0);
 }
 
 bool ArchiveXmlCursor::beginCData()
@@ -156,7 +171,10 @@ void ArchiveXmlCursor::readText(String& text) const
         return;
     if (inNamedValue())
     {
-        if (const DomElement* element = node->asElement())
+        const DomElement* element = node->asElement();
+        if (element && m_valueIndex >= 0)
+            element->attributeValue(static_cast<std::size_t>(m_valueIndex), text);
+        else if (element)
             text = element->attribute(m_valueName);
         return;
     }

@@ -30,7 +30,11 @@ public:
     bool hasChild(const wchar_t* name) const;
     bool enterNamedValue(const wchar_t* name);
     bool inNamedValue() const { return !m_valueName.empty(); }
-    void leaveNamedValue() { m_valueName.clear(); }
+    void leaveNamedValue()
+    {
+        m_valueName.clear();
+        m_valueIndex = -1;
+    }
     bool hasNamedValue(const wchar_t* name) const;
     bool beginCData();
     void endCData() { m_inCData = false; }
@@ -55,8 +59,12 @@ public:
 
 private:
     bool missing() const { return m_missingDepth > 0; }
+    // The place of the current element's attribute of that name, or -1.
+    std::ptrdiff_t findNamedValue(const wchar_t* name) const;
 
     String m_valueName;
+    // Where the entered value was found when reading; -1 when it was not looked up.
+    std::ptrdiff_t m_valueIndex = -1;
     DomPtr m_document;
     DomBuilder m_builder;
     DomCursor m_read;

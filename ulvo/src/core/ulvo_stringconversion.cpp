@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <type_traits>
@@ -42,19 +42,67 @@ bool readBinary32(const String& digits, int& value)
     return true;
 }
 
+// Its value in `base` (8, 10 or 16), or -1.
+int digitValue(wchar_t c, int base)
+{
+    int digit = -1;
+    if (c >= L'0' && c <= L'9')
+        digit = c - L'0';
+    else if (c >= L'a' && c <= L'f')
+        digit = c - L'a' + 10;
+    else if (c >= L'A' && c <= L'F')
+        digit = c - L'A' + 10;
+    return digit < base ? digit : -1;
+}
+
+// An integer as a classic-locale stream reads it, without building one per number: white space,
+// one sign, in base 16 an optional "0x", then digits up to the first other character. The wide
+// text is read as it is: outside ASCII no character is a digit, a sign or white space in the
+// narrow form either.
 template<class T>
-bool streamRead(const String& text, int base, T& value)
+bool readInteger(const wchar_t* c, std::size_t length, int base, T& value)
+{
+    using Unsigned = std::make_unsigned_t<T>;
+    value = 0;
+    const wchar_t* const end = c + length;
+    while (c != end && detail::isAsciiSpace(*c))
+        ++c;
+    const bool negative = c != end && *c == L'-';
+    if (negative && std::is_unsigned_v<T>)
+        return false;
+    if (c != end && (*c == L'-' || *c == L'+'))
+        ++c;
+    // A lone zero is a number; the zero of a "0x" is not.
+    bool digits = c != end && *c == L'0';
+    if (digits && base == 16 && end - c > 1 && (c[1] == L'x' || c[1] == L'X'))
+    {
+        digits = false;
+        c += 2;
+    }
+    const Unsigned limit = negative ? Unsigned(0) - static_cast<Unsigned>(std::numeric_limits<T>::min())
+                                    : static_cast<Unsigned>(std::numeric_limits<T>::max());
+    const auto radix = static_cast<Unsigned>(base);
+    Unsigned magnitude = 0;
+    bool overflow = false;
+    for (int digit = 0; c != end && (digit = digitValue(*c, base)) >= 0; ++c)
+    {
+        digits = true;
+        const auto d = static_cast<Unsigned>(digit);
+        overflow = overflow || magnitude > (limit - d) / radix;
+        magnitude = magnitude * radix + d;
+    }
+    if (!digits || overflow)
+        return false;
+    value = static_cast<T>(negative ? Unsigned(0) - magnitude : magnitude);
+    return true;
+}
+
+template<class T>
+bool streamRead(const String& text, T& value)
 {
     value = 0;
     std::istringstream in(toNarrow(text));
     in.imbue(std::locale::classic());
-    in >> std::setbase(base);
-    if constexpr (std::is_unsigned_v<T>)
-    {
-        in >> std::ws;
-        if (in.peek() == '-')
-            return false;
-    }
     T read{};
     if (!(in >> read))
         return false;
@@ -76,43 +124,9 @@ BadStringConversion BadStringConversion::unknownBase(int base, const String& tex
 
 String detectBase(const String& text, int& base)
 {
-    const std::size_t n = text.length();
-    const wchar_t* c = text.wc_str();
-    base = 0;
-    if (n == 0)
-        return {};
-    const bool zeroMarker = n >= 2 && c[0] == L'0';
-    if (n >= 2 && (c[0] == L'b' || c[0] == L'B') && isBinaryDigit(c[1]))
-    {
-        base = 2;
-        return text.mid(1);
-    }
-    if (zeroMarker && n >= 3 && (c[1] == L'b' || c[1] == L'B') && isBinaryDigit(c[2]))
-    {
-        base = 2;
-        return text.mid(2);
-    }
-    if (c[0] == L'$')
-    {
-        base = 16;
-        return text.mid(1);
-    }
-    if (zeroMarker && (c[1] == L'x' || c[1] == L'X'))
-    {
-        base = 16;
-        return text.mid(2);
-    }
-    if (c[n - 1] == L'h')
-    {
-        base = 16;
-        return text.mid(0, n - 1);
-    }
-    if ((isDecimalDigit(c[0]) || c[0] == L'-'))
-    {
-        base = 10;
-        return text;
-    }
-    return {};
+    const detail::NumberDigits digits = detail::findNumberDigits(text);
+    base = digits.base;
+    return String(digits.first, digits.length);
 }
 
 int detectBase(const String& text)
@@ -151,29 +165,64 @@ int parseInteger(const String& text, bool* ok, int base)
 namespace detail
 {
 
+NumberDigits findNumberDigits(const String& text)
+{
+    const std::size_t n = text.length();
+    const wchar_t* c = text.wc_str();
+    const auto marked = [c, n](int base, std::size_t skipped, std::size_t cut = 0) {
+        return NumberDigits{base, c + skipped, n - skipped - cut};
+    };
+    if (n == 0)
+        return {0, c, 0};
+    const bool zeroMarker = n >= 2 && c[0] == L'0';
+    if (n >= 2 && (c[0] == L'b' || c[0] == L'B') && isBinaryDigit(c[1]))
+        return marked(2, 1);
+    if (zeroMarker && n >= 3 && (c[1] == L'b' || c[1] == L'B') && isBinaryDigit(c[2]))
+        return marked(2, 2);
+    if (c[0] == L'$')
+        return marked(16, 1);
+    if (zeroMarker && (c[1] == L'x' || c[1] == L'X'))
+        return marked(16, 2);
+    if (c[n - 1] == L'h')
+        return marked(16, 0, 1);
+    if (isDecimalDigit(c[0]) || c[0] == L'-')
+        return marked(10, 0);
+    return {0, c, 0};
+}
+
 bool readNumber(const String& text, int base, int& value)
 {
-    return streamRead(text, base, value);
+    return readInteger(text.wc_str(), text.length(), base, value);
 }
 
 bool readNumber(const String& text, int base, long long& value)
 {
-    return streamRead(text, base, value);
+    return readInteger(text.wc_str(), text.length(), base, value);
 }
 
 bool readNumber(const String& text, int base, unsigned long long& value)
 {
-    return streamRead(text, base, value);
+    return readInteger(text.wc_str(), text.length(), base, value);
+}
+
+bool readNumber(const wchar_t* text, std::size_t length, int base, long long& value)
+{
+    return readInteger(text, length, base, value);
+}
+
+bool readNumber(const wchar_t* text, std::size_t length, int base, unsigned long long& value)
+{
+    return readInteger(text, length, base, value);
 }
 
 bool readNumber(const String& text, float& value)
 {
-    return streamRead(text, 10, value);
+    return streamRead(text, value);
 }
 
 bool readNumber(const String& text, double& value)
 {
-    return streamRead(text, 10, value);
+    return streamRead(text, value);
 }
 
 } // namespace detail

@@ -39,12 +39,24 @@ inline bool isAsciiSpace(wchar_t c)
     return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
+// Where detectBase finds the digits of a number text, without copying them: the marked base (0
+// when the text marks none, then no digits) and the digits within the text.
+struct NumberDigits
+{
+    int base = 0;
+    const wchar_t* first = nullptr;
+    std::size_t length = 0;
+};
+NumberDigits findNumberDigits(const String& text);
+
 // One number read from the start of `text` in the classic locale and the given base (8, 10 or 16),
 // as a standard stream reads it. False, with `value` 0, when there is no number or it does not fit.
 bool readNumber(const String& text, int base, int& value);
 bool readNumber(const String& text, int base, long long& value);
 // A minus sign fails: the stream would wrap "-1" round to the largest value.
 bool readNumber(const String& text, int base, unsigned long long& value);
+bool readNumber(const wchar_t* text, std::size_t length, int base, long long& value);
+bool readNumber(const wchar_t* text, std::size_t length, int base, unsigned long long& value);
 bool readNumber(const String& text, float& value);
 bool readNumber(const String& text, double& value);
 

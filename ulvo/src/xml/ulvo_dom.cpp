@@ -2,6 +2,7 @@
 
 #include "ulvo_domarena.h"
 
+#include <cwchar>
 #include <limits>
 #include <stdexcept>
 
@@ -381,6 +382,8 @@ DomElement::DomElement(const DomElement& other) : DomComposite(other), m_name(ot
         m_attributes = std::make_unique<Attributes>(*other.m_attributes);
     else if (other.m_packed != nullptr)
         m_attributes = unpack(*other.m_packed);
+    else if (other.m_built)
+        m_built = std::make_unique<DomAttributeText>(*other.m_built);
 }
 
 std::unique_ptr<DomElement::Attributes> DomElement::unpack(PackedAttributes& packed)
@@ -392,40 +395,96 @@ std::unique_ptr<DomElement::Attributes> DomElement::unpack(PackedAttributes& pac
     return attributes;
 }
 
+std::unique_ptr<DomElement::Attributes> DomElement::unpack(const DomAttributeText& built)
+{
+    auto attributes = std::make_unique<Attributes>();
+    attributes->reserve(built.size());
+    std::size_t at = 0;
+    DomAttributeText::Entry entry{};
+    while (built.next(at, entry))
+        attributes->emplace_back(String(entry.name, entry.nameLength),
+                                 String(entry.value, entry.valueLength));
+    return attributes;
+}
+
 DomElement::Attributes& DomElement::unpackedAttributes() const
 {
     holdsMemory();
-    if (!m_attributes)
-        m_attributes = m_packed != nullptr ? unpack(*m_packed) : std::make_unique<Attributes>();
+    if (m_attributes)
+        return *m_attributes;
+    if (m_packed != nullptr)
+        m_attributes = unpack(*m_packed);
+    else if (m_built)
+        m_attributes = unpack(*std::exchange(m_built, nullptr));
+    else
+        m_attributes = std::make_unique<Attributes>();
     return *m_attributes;
+}
+
+std::ptrdiff_t DomElement::findAttribute(const wchar_t* name, std::size_t length) const
+{
+    if (m_attributes)
+    {
+        const Attributes& attributes = *m_attributes;
+        for (std::size_t index = 0; index < attributes.size(); ++index)
+        {
+            const String& key = attributes[index].first;
+            if (key.length() == length && std::wmemcmp(key.wc_str(), name, length) == 0)
+                return static_cast<std::ptrdiff_t>(index);
+        }
+        return -1;
+    }
+    if (m_built)
+        return m_built->find(name, length);
+    const std::size_t count = m_packed != nullptr ? m_packed->count : 0;
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        if (m_packed->begin()[index].name->equals(name, length))
+            return static_cast<std::ptrdiff_t>(index);
+    }
+    return -1;
+}
+
+void DomElement::attributeValue(std::size_t index, String& out) const
+{
+    if (m_attributes)
+    {
+        out = (*m_attributes)[index].second;
+        return;
+    }
+    if (m_built)
+    {
+        const DomAttributeText::Entry entry = m_built->at(index);
+        out.assign(entry.value, entry.valueLength);
+        return;
+    }
+    out.clear();
+    m_packed->begin()[index].value.appendTo(out);
 }
 
 const String& DomElement::attribute(const String& name, bool* found) const
 {
-    // A look-up that finds nothing leaves packed attributes packed.
-    std::size_t index = 0;
-    if (m_attributes)
-    {
-        while (index < m_attributes->size() && (*m_attributes)[index].first != name)
-            ++index;
-        if (index == m_attributes->size())
-            return DomNode::attribute(name, found);
-    }
-    else
-    {
-        const std::size_t count = m_packed != nullptr ? m_packed->count : 0;
-        while (index < count && !m_packed->begin()[index].name->equals(name.wc_str(), name.length()))
-            ++index;
-        if (index == count)
-            return DomNode::attribute(name, found);
-    }
+    const std::ptrdiff_t index = findAttribute(name.wc_str(), name.length());
+    if (index < 0)
+        return DomNode::attribute(name, found);
     if (found != nullptr)
         *found = true;
-    return unpackedAttributes()[index].second;
+    return unpackedAttributes()[static_cast<std::size_t>(index)].second;
 }
 
 void DomElement::setAttribute(const String& name, const String& value)
 {
+    if (m_attributes == nullptr && m_packed == nullptr &&
+        DomAttributeText::fits(name.length(), value.length()))
+    {
+        if (!m_built)
+        {
+            holdsMemory();
+            m_built = std::make_unique<DomAttributeText>();
+        }
+        m_built->set(name.wc_str(), name.length(), value.wc_str(), value.length());
+        return;
+    }
     Attributes& attributes = unpackedAttributes();
     for (auto& [key, existing] : attributes)
     {

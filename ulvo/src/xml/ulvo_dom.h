@@ -325,7 +325,13 @@ public:
     }
     // Compares without making a String of a packed name.
     bool hasName(const String& name) const { return m_name.equals(name); }
+    bool hasName(const wchar_t* name, std::size_t length) const { return m_name.equals(name, length); }
     const String& attribute(const String& name, bool* found = nullptr) const override;
+    // The place of the first attribute with exactly that name, or -1. Packed attributes stay
+    // packed, here and in attributeValue.
+    std::ptrdiff_t findAttribute(const wchar_t* name, std::size_t length) const;
+    // Replaces `out` by the value of the attribute at `index`, a place findAttribute gave.
+    void attributeValue(std::size_t index, String& out) const;
     // An existing attribute of that name keeps its place; a new one goes last.
     void setAttribute(const String& name, const String& value);
     const Attributes& attributes() const { return unpackedAttributes(); }
@@ -352,12 +358,15 @@ private:
 
     explicit DomElement(DomValue&& name) : DomComposite(Kind::Element), m_name(std::move(name)) {}
     static std::unique_ptr<Attributes> unpack(PackedAttributes& packed);
+    static std::unique_ptr<Attributes> unpack(const DomAttributeText& built);
     // The attributes as Strings from now on.
     Attributes& unpackedAttributes() const;
 
     DomValue m_name;
     // As the reader stored them in its arena, until they are asked for by reference or changed.
     PackedAttributes* m_packed = nullptr;
+    // As they were set on an element without attributes, until they are asked for by reference.
+    mutable std::unique_ptr<DomAttributeText> m_built;
     mutable std::unique_ptr<Attributes> m_attributes;
 };
 

@@ -1,6 +1,7 @@
 #include "ulvo_domvalue.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace ulvo
 {
@@ -98,6 +99,48 @@ bool DomPackedText::sameUnits(const wchar_t* text) const
                            : sameUnitsOf<wchar_t>(data, text, length);
 }
 
+std::ptrdiff_t DomAttributeText::find(const wchar_t* name, std::size_t length) const
+{
+    std::size_t at = 0;
+    Entry entry{};
+    for (std::ptrdiff_t index = 0; next(at, entry); ++index)
+    {
+        if (entry.nameLength == length && std::wmemcmp(entry.name, name, length) == 0)
+            return index;
+    }
+    return -1;
+}
+
+DomAttributeText::Entry DomAttributeText::at(std::size_t index) const
+{
+    std::size_t at = 0;
+    Entry entry{};
+    for (std::size_t i = 0; i <= index; ++i)
+        next(at, entry);
+    return entry;
+}
+
+void DomAttributeText::set(const wchar_t* name, std::size_t nameLength, const wchar_t* value,
+                           std::size_t valueLength)
+{
+    const std::ptrdiff_t index = find(name, nameLength);
+    if (index < 0)
+    {
+        if (m_text.empty())
+            m_text.reserve(kFirstRoom);
+        m_text.push_back(static_cast<wchar_t>(nameLength));
+        m_text.append(name, nameLength);
+        m_text.push_back(static_cast<wchar_t>(valueLength));
+        m_text.append(value, valueLength);
+        ++m_count;
+        return;
+    }
+    const Entry entry = at(static_cast<std::size_t>(index));
+    const auto valueAt = static_cast<std::size_t>(entry.value - m_text.data());
+    m_text.replace(valueAt, entry.valueLength, value, valueLength);
+    m_text[valueAt - 1] = static_cast<wchar_t>(valueLength);
+}
+
 void DomValue::box(String* text) const
 {
     m_text.data = text;
@@ -129,8 +172,15 @@ void DomValue::appendTo(String& out) const
 
 bool DomValue::equals(const String& text) const
 {
+    return equals(text.wc_str(), text.length());
+}
+
+bool DomValue::equals(const wchar_t* text, std::size_t length) const
+{
     const String* own = boxed();
-    return own != nullptr ? *own == text : m_text.equals(text.wc_str(), text.length());
+    if (own == nullptr)
+        return m_text.equals(text, length);
+    return own->length() == length && std::wmemcmp(own->wc_str(), text, length) == 0;
 }
 
 void DomValue::assign(const String& text)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace ulvo
@@ -49,6 +50,57 @@ private:
     bool sameUnits(const wchar_t* text) const;
 };
 
+// The attributes of an element the program builds, in one text as they are set: each name and
+// each value follows its length, so that setting one allocates nothing of its own.
+class DomAttributeText
+{
+public:
+    struct Entry
+    {
+        const wchar_t* name;
+        std::size_t nameLength;
+        const wchar_t* value;
+        std::size_t valueLength;
+    };
+
+    // Whether a name and a value of these lengths can be kept.
+    static bool fits(std::size_t nameLength, std::size_t valueLength)
+    {
+        return nameLength <= kLongest && valueLength <= kLongest;
+    }
+
+    std::size_t size() const { return m_count; }
+    // The place of the first attribute of that name, or -1.
+    std::ptrdiff_t find(const wchar_t* name, std::size_t length) const;
+    // `index` is below size.
+    Entry at(std::size_t index) const;
+    // Moves `at` (0 for the first) past the entry it gives; false after the last.
+    bool next(std::size_t& at, Entry& entry) const
+    {
+        if (at >= m_text.size())
+            return false;
+        const wchar_t* text = m_text.data();
+        entry.nameLength = static_cast<std::size_t>(text[at]);
+        entry.name = text + at + 1;
+        const std::size_t valueAt = at + 1 + entry.nameLength;
+        entry.valueLength = static_cast<std::size_t>(text[valueAt]);
+        entry.value = text + valueAt + 1;
+        at = valueAt + 1 + entry.valueLength;
+        return true;
+    }
+    // Replaces the value of an attribute of that name, else appends one; both must fit.
+    void set(const wchar_t* name, std::size_t nameLength, const wchar_t* value, std::size_t valueLength);
+
+private:
+    // Lengths are kept in one character each.
+    static constexpr std::size_t kLongest = 0x7FFFFFFF;
+    // Room for a few attributes at once: the text then grows seldom.
+    static constexpr std::size_t kFirstRoom = 128;
+
+    std::wstring m_text;
+    std::size_t m_count = 0;
+};
+
 class DomValue
 {
 public:
@@ -68,6 +120,7 @@ public:
     String copy() const;
     void appendTo(String& out) const;
     bool equals(const String& text) const;
+    bool equals(const wchar_t* text, std::size_t length) const;
 
     void assign(const String& text);
     void append(const String& text);

@@ -7,10 +7,13 @@
 #include "ulvo_storageerror.h"
 #include "ulvo_xmltokenizer.h"
 
+#include <algorithm>
 #include <istream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace ulvo
 {
@@ -100,6 +103,28 @@ String escapeForXml(const String& text, bool attribute, std::uint32_t limit)
     return markSpaces(escaped);
 }
 
+// Whether escapeForXml would give the text back unchanged, which most names and numbers are:
+// no character needs a reference and no space is marked.
+bool writesAsIs(const wchar_t* text, std::size_t length, bool attribute, std::uint32_t limit)
+{
+    if (length != 0 && (text[0] == L' ' || text[length - 1] == L' '))
+        return false;
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const wchar_t c = text[i];
+        if (c == L' ')
+        {
+            if (i + 1 < length && text[i + 1] == L' ')
+                return false;
+        }
+        else if (c != L'\'' && (c != L'"' || attribute) &&
+                 (needsEntityEscape(c) || c == L'\t' || c == L'\n' || c == L'\r' ||
+                  static_cast<std::uint32_t>(c) > limit))
+            return false;
+    }
+    return true;
+}
+
 // Collects the encoding of an XML declaration.
 class DeclarationReader : public XmlTokenHandler
 {
@@ -180,15 +205,23 @@ String DomBuilder::decoded(const String& text) const
 
 DomElement* DomBuilder::openElement(const String& name)
 {
-    DomElement* element = current().appendChild(new DomElement(name));
+    return openElement(name.wc_str(), name.length());
+}
+
+DomElement* DomBuilder::openElement(const wchar_t* name, std::size_t length)
+{
+    DomElement* element = current().appendChild(new DomElement(name, length));
     m_path.push_back(element);
     return element;
 }
 
 void DomBuilder::setAttribute(const String& name, const String& value)
 {
-    if (DomElement* element = current().asElement())
-        element->setAttribute(name, decoded(value));
+    DomElement* element = current().asElement();
+    if (element && m_decode)
+        element->setAttribute(name, m_decode(value));
+    else if (element)
+        element->setAttribute(name, value);
 }
 
 void DomBuilder::appendText(const String& text)
@@ -221,7 +254,8 @@ void DomBuilder::close()
         m_path.pop_back();
 }
 
-// Writes nodes as XML text in one format.
+// Writes nodes as XML text in one format. A document is thousands of short pieces: they gather in
+// chunks, and the text grows once, to its final length, when the writing is finished.
 class DomXmlWriter
 {
 public:
@@ -229,12 +263,34 @@ public:
         : m_format(format), m_out(out), m_limit(literalLimit(format.m_codePage))
     {
     }
+    DomXmlWriter(const DomXmlWriter&) = delete;
+    DomXmlWriter& operator=(const DomXmlWriter&) = delete;
+
+    // Appends what the chunks hold; the text is complete after this.
+    void finish()
+    {
+        if (m_spilled.empty())
+        {
+            m_out.append(m_first, m_used);
+        }
+        else
+        {
+            m_out.reserve(m_out.length() + kChunk * m_spilled.size() + m_used);
+            m_out.append(m_first, kChunk);
+            for (std::size_t i = 0; i + 1 < m_spilled.size(); ++i)
+                m_out.append(m_spilled[i].get(), kChunk);
+            m_out.append(m_spilled.back().get(), m_used);
+        }
+        m_spilled.clear();
+        m_chunk = m_first;
+        m_used = 0;
+    }
 
     void declaration()
     {
-        m_out += "<?xml version=\"1.0\" encoding=\"";
-        m_out += encodingName(m_format.m_codePage);
-        m_out += "\" standalone=\"yes\" ?>";
+        put(L"<?xml version=\"1.0\" encoding=\"");
+        put(String(encodingName(m_format.m_codePage)));
+        put(L"\" standalone=\"yes\" ?>");
         lineBreak();
     }
 
@@ -247,7 +303,7 @@ public:
             break;
         case DomNode::Kind::Text:
             indentation();
-            m_out += text(*node.asText());
+            put(text(*node.asText()));
             lineBreak();
             break;
         case DomNode::Kind::CData:
@@ -271,37 +327,62 @@ public:
 
     String escape(const String& value, bool attribute) const
     {
-        return m_format.m_escape ? escapeForXml(value, attribute, m_limit) : value;
+        const bool asIs =
+            !m_format.m_escape || writesAsIs(value.wc_str(), value.length(), attribute, m_limit);
+        return asIs ? value : escapeForXml(value, attribute, m_limit);
     }
 
 private:
+    static constexpr std::size_t kChunk = 4096;
+
     void element(const DomElement& element)
     {
         indentation();
-        m_out += L'<';
+        put(L'<');
         // Packed names and values stay packed: writing a document read does not grow it.
-        element.m_name.appendTo(m_out);
+        put(element.m_name);
         if (element.m_attributes)
         {
             for (const auto& [name, value] : *element.m_attributes)
-                attribute(name, value);
+            {
+                put(L' ');
+                put(name);
+                attributeValue(value.wc_str(), value.length());
+            }
         }
         else if (element.m_packed != nullptr)
         {
             for (const auto& packed : *element.m_packed)
-                attribute(packed.name->toString(), packed.value.toString());
+            {
+                m_value.clear();
+                packed.value.appendTo(m_value);
+                put(L' ');
+                put(*packed.name);
+                attributeValue(m_value.wc_str(), m_value.length());
+            }
+        }
+        else if (element.m_built)
+        {
+            std::size_t at = 0;
+            DomAttributeText::Entry entry{};
+            while (element.m_built->next(at, entry))
+            {
+                put(L' ');
+                put(entry.name, entry.nameLength);
+                attributeValue(entry.value, entry.valueLength);
+            }
         }
         if (!element.hasChildren())
         {
-            m_out += L"/>";
+            put(L"/>");
             return;
         }
-        m_out += L'>';
+        put(L'>');
         const DomText* only = element.childCount() == 1 ? element.children().front()->asText() : nullptr;
         if (only != nullptr)
         {
             const String written = text(*only);
-            m_out += written;
+            put(written);
             if (m_format.m_lineBreaks && !written.empty() && written.Last() == L'\n')
                 indentation();
         }
@@ -309,7 +390,7 @@ private:
         {
             if (m_format.m_lineBreaks)
             {
-                m_out += L'\n';
+                put(L'\n');
                 m_indent += m_format.m_indentWidth;
             }
             children(element);
@@ -319,18 +400,19 @@ private:
                 indentation();
             }
         }
-        m_out += L"</";
-        element.m_name.appendTo(m_out);
-        m_out += L'>';
+        put(L"</");
+        put(element.m_name);
+        put(L'>');
     }
 
-    void attribute(const String& name, const String& value)
+    void attributeValue(const wchar_t* value, std::size_t length)
     {
-        m_out += L' ';
-        m_out += name;
-        m_out += L"=\"";
-        m_out += escape(value, true);
-        m_out += L'"';
+        put(L"=\"");
+        if (!m_format.m_escape || writesAsIs(value, length, true, m_limit))
+            put(value, length);
+        else
+            put(escapeForXml(String(value, length), true, m_limit));
+        put(L'"');
     }
 
     String text(const DomText& node) const
@@ -342,9 +424,9 @@ private:
     {
         String text = node.m_text.copy();
         text.Replace(L"]]>", L"]]]]><![CDATA[>");
-        m_out += L"<![CDATA[";
-        m_out += text;
-        m_out += L"]]>";
+        put(L"<![CDATA[");
+        put(text);
+        put(L"]]>");
     }
 
     void indentation()
@@ -352,21 +434,78 @@ private:
         if (m_indent <= 0)
             return;
         if (m_format.m_useTabs && m_format.m_indentWidth > 0)
-            m_out.append(static_cast<std::size_t>(m_indent / m_format.m_indentWidth), L'\t');
+            repeat(L'\t', static_cast<std::size_t>(m_indent / m_format.m_indentWidth));
         else
-            m_out.append(static_cast<std::size_t>(m_indent), L' ');
+            repeat(L' ', static_cast<std::size_t>(m_indent));
     }
 
     void lineBreak()
     {
         if (m_format.m_lineBreaks)
-            m_out += L'\n';
+            put(L'\n');
+    }
+
+    void put(wchar_t c)
+    {
+        if (m_used == kChunk)
+            nextChunk();
+        m_chunk[m_used++] = c;
+    }
+    void put(const wchar_t* text, std::size_t length)
+    {
+        while (length != 0)
+        {
+            if (m_used == kChunk)
+                nextChunk();
+            const std::size_t part = std::min(length, kChunk - m_used);
+            std::copy(text, text + part, m_chunk + m_used);
+            m_used += part;
+            text += part;
+            length -= part;
+        }
+    }
+    template<std::size_t N>
+    void put(const wchar_t (&text)[N])
+    {
+        put(text, N - 1);
+    }
+    void put(const String& text) { put(text.wc_str(), text.length()); }
+    void put(const DomValue& name)
+    {
+        m_name.clear();
+        name.appendTo(m_name);
+        put(m_name);
+    }
+    void put(const DomPackedText& name)
+    {
+        m_name.clear();
+        name.appendTo(m_name);
+        put(m_name);
+    }
+    void repeat(wchar_t c, std::size_t count)
+    {
+        for (; count != 0; --count)
+            put(c);
+    }
+    void nextChunk()
+    {
+        m_spilled.emplace_back(new wchar_t[kChunk]);
+        m_chunk = m_spilled.back().get();
+        m_used = 0;
     }
 
     const DomXmlFormat& m_format;
     String& m_out;
     std::uint32_t m_limit;
     int m_indent = 0;
+    // Packed names and values are unpacked into these texts, which keep their room.
+    String m_name;
+    String m_value;
+    // The first chunk; the others, all full but the last, follow it in order.
+    wchar_t m_first[kChunk];
+    std::vector<std::unique_ptr<wchar_t[]>> m_spilled;
+    wchar_t* m_chunk = m_first;
+    std::size_t m_used = 0;
 };
 
 DomXmlParseResult DomXmlFormat::readStream(Dom& document, std::istream& in)
@@ -438,18 +577,23 @@ void DomXmlFormat::writeText(const Dom& document, String& out) const
     if (m_declaration)
         writer.declaration();
     writer.children(document.document());
+    writer.finish();
 }
 
 void DomXmlFormat::nodeToText(const DomNode& node, String& out) const
 {
     out.clear();
-    DomXmlWriter(*this, out).node(node);
+    DomXmlWriter writer(*this, out);
+    writer.node(node);
+    writer.finish();
 }
 
 void DomXmlFormat::contentToText(const DomComposite& composite, String& out) const
 {
     out.clear();
-    DomXmlWriter(*this, out).children(composite);
+    DomXmlWriter writer(*this, out);
+    writer.children(composite);
+    writer.finish();
 }
 
 String DomXmlFormat::escapeText(const String& text) const

@@ -50,6 +50,7 @@ public:
 
     // Appends an element and makes it current.
     DomElement* openElement(const String& name);
+    DomElement* openElement(const wchar_t* name, std::size_t length);
     // On the current element; nothing when the current node is no element.
     void setAttribute(const String& name, const String& value);
     void appendText(const String& text);

@@ -1,14 +1,25 @@
 #include "ulvo_xmlcursor.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace ulvo
 {
 
 bool DomCursorLevel::findNext(const String& name)
 {
-    auto cached = std::find_if(nameCache.begin(), nameCache.end(),
-                               [&name](const auto& entry) { return entry.first == name; });
+    return findNext(name.wc_str(), name.length());
+}
+
+bool DomCursorLevel::findNext(const wchar_t* name, std::size_t length)
+{
+    auto cached =
+        std::find_if(nameCache.begin(), nameCache.end(),
+                     [name, length](const auto& entry)
+                     {
+                         const String& key = entry.first;
+                         return key.length() == length && std::wmemcmp(key.wc_str(), name, length) == 0;
+                     });
     Position from = parent->children().begin();
     if (cached != nameCache.end())
     {
@@ -20,15 +31,15 @@ bool DomCursorLevel::findNext(const String& name)
         from = std::next(cached->second);
     }
     position = std::find_if(from, end(),
-                            [&name](const DomChild& child)
+                            [name, length](const DomChild& child)
                             {
                                 const DomElement* element = child->asElement();
-                                return element != nullptr && element->hasName(name);
+                                return element != nullptr && element->hasName(name, length);
                             });
     if (cached != nameCache.end())
         cached->second = position;
     else if (position != end())
-        nameCache.emplace_back(name, position);
+        nameCache.emplace_back(String(name, length), position);
     return position != end();
 }
 
@@ -89,12 +100,17 @@ bool DomCursor::descendToLast()
 
 bool DomCursor::findChild(const String& name)
 {
+    return findChild(name.wc_str(), name.length());
+}
+
+bool DomCursor::findChild(const wchar_t* name, std::size_t length)
+{
     if (hasCachedLevel())
         ++m_active;
     else if (!descend())
         return false;
     dropCachedLevels();
-    return m_levels[m_active].findNext(name);
+    return m_levels[m_active].findNext(name, length);
 }
 
 bool DomCursor::nextChild()

@@ -17,6 +17,7 @@ struct DomCursorLevel
     // Moves on to the first child element named `name` after where the last search for that
     // name stopped; at the end of the children when there is none.
     bool findNext(const String& name);
+    bool findNext(const wchar_t* name, std::size_t length);
     Position end() const { return parent->children().end(); }
 
     DomComposite* parent = nullptr;
@@ -41,6 +42,7 @@ public:
     // Enters the current node's children (again, with the remembered searches, when they were
     // left last) and moves to the next element named `name`.
     bool findChild(const String& name);
+    bool findChild(const wchar_t* name, std::size_t length);
     // Enters the current node's children at the first one, or, when they were left last, moves
     // on to the node after the one left. True when positioned on a node.
     bool nextChild();

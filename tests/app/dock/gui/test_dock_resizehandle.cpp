@@ -69,11 +69,12 @@ protected:
         handles->GetEventHandler()->ProcessEvent(event);
     }
     // Moves the pointer by `delta` from where the drag is, keeping the frame point in step with
-    // the window that follows the target.
+    // the window that follows the target. Converted through the server's idea of the window, as
+    // the handles do: under a window manager the toolkit's cached position lags a move.
     static void drag(ResizeHandleWin* handles, wxPoint& screen, const wxPoint& delta, bool alt = false)
     {
         screen += delta;
-        mouse(handles, wxEVT_MOTION, screen - handles->GetScreenPosition(), alt, true);
+        mouse(handles, wxEVT_MOTION, handles->ScreenToClient(screen), alt, true);
     }
 };
 
@@ -97,10 +98,10 @@ TEST_F(ResizeHandleTest, DraggingTheLeftHandleMovesOnlyTheLeftEdge)
     const wxPoint handle(5, 50);
     mouse(handles, wxEVT_MOTION, handle);
     EXPECT_EQ(handles->edges(), DockEdgeLeft);
-    wxPoint screen = handles->GetScreenPosition() + handle;
+    wxPoint screen = handles->ClientToScreen(handle);
     mouse(handles, wxEVT_LEFT_DOWN, handle);
     drag(handles, screen, {30, 0});
-    mouse(handles, wxEVT_LEFT_UP, screen - handles->GetScreenPosition());
+    mouse(handles, wxEVT_LEFT_UP, handles->ScreenToClient(screen));
     EXPECT_EQ(target.rect, wxRect(130, 100, 170, 80));
     EXPECT_EQ(handles->GetRect(), wxRect(120, 90, 190, 100));
     EXPECT_EQ(target.finished, 1);
@@ -115,7 +116,7 @@ TEST_F(ResizeHandleTest, AStoppedTargetResumesOnlyPastThePointWhereItStopped)
     const wxPoint corner(3, 3);
     mouse(handles, wxEVT_MOTION, corner);
     ASSERT_EQ(handles->edges(), DockEdgeTop | DockEdgeLeft);
-    wxPoint screen = handles->GetScreenPosition() + corner;
+    wxPoint screen = handles->ClientToScreen(corner);
     mouse(handles, wxEVT_LEFT_DOWN, corner);
     drag(handles, screen, {300, 300});
     EXPECT_EQ(target.rect, wxRect(250, 130, 50, 50));
@@ -124,7 +125,7 @@ TEST_F(ResizeHandleTest, AStoppedTargetResumesOnlyPastThePointWhereItStopped)
     // The handle stopped 150 and 30 pixels in; 10 past that point the target grows by 10.
     drag(handles, screen, {-60, -180});
     EXPECT_EQ(target.rect, wxRect(240, 120, 60, 60));
-    mouse(handles, wxEVT_LEFT_UP, screen - handles->GetScreenPosition());
+    mouse(handles, wxEVT_LEFT_UP, handles->ScreenToClient(screen));
 }
 
 TEST_F(ResizeHandleTest, AltTurnsSnappingOffAndTheMoveHandleStartsTheTargetsOwnMove)
@@ -133,11 +134,11 @@ TEST_F(ResizeHandleTest, AltTurnsSnappingOffAndTheMoveHandleStartsTheTargetsOwnM
     ResizeHandleWin* handles = makeHandles(ResizeHandleLarge | ResizeHandleMove, target);
     const wxPoint right(215, 50);
     mouse(handles, wxEVT_MOTION, right);
-    wxPoint screen = handles->GetScreenPosition() + right;
+    wxPoint screen = handles->ClientToScreen(right);
     mouse(handles, wxEVT_LEFT_DOWN, right);
     drag(handles, screen, {5, 0}, true);
     drag(handles, screen, {5, 0});
-    mouse(handles, wxEVT_LEFT_UP, screen - handles->GetScreenPosition());
+    mouse(handles, wxEVT_LEFT_UP, handles->ScreenToClient(screen));
     EXPECT_EQ(target.flags, (std::vector<int>{DockEdgeRight | DockEdgeNoSnap, DockEdgeRight}));
 
     const wxPoint move(15, 5);
