@@ -72,8 +72,7 @@ void SelectedWindowsFrame::retakeBackdrop()
     if (dockOverlayCompositing() || !m_page)
         return;
     // Without a compositor the panes show through as a capture tinted with the highlight.
-    wxBitmap capture;
-    ulvo::gui::wx::captureWindow(m_page->clientWindow(), capture);
+    const wxBitmap capture = ulvo::gui::wx::windowToBitmap(m_page->clientWindow());
     if (capture.IsOk())
         m_backdrop = dockOverlayBlend(capture, GetBackgroundColour(), kHighlightAlpha);
 }
