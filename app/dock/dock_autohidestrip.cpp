@@ -21,18 +21,12 @@ bool isVerticalStrip(int side)
     return side == 2 || side == 3;
 }
 
-// Thick enough for a line of the window font and a small icon.
-int stripThickness(const wxWindow* window)
-{
-    return std::max(window->GetCharHeight() + 8, static_cast<int>(ulvo::gui::wx::ScaleForDpi(window, 22)));
-}
-
 } // namespace
 
 DockAutoHideStrip::DockAutoHideStrip(MainDockPanelDocking* panel, int side)
     : Panel(panel, wxBORDER_NONE), m_panel(panel), m_side(side)
 {
-    const int thickness = stripThickness(this);
+    const int thickness = ulvo::gui::wx::StandardBarHeight(this);
     SetMinSize(isVerticalStrip(side) ? wxSize(thickness, -1) : wxSize(-1, thickness));
     Bind(wxEVT_PAINT, &DockAutoHideStrip::onPaint, this);
     Bind(wxEVT_SIZE, &DockAutoHideStrip::onSize, this);
@@ -159,12 +153,12 @@ void DockAutoHideStrip::openHovered()
 
 std::vector<AutoHideTabMeasure> DockAutoHideStrip::measure(DockedWindow& pane)
 {
-    const wxBitmap icon = pane.icon().getBitmap(this);
     std::vector<AutoHideTabMeasure> tabs;
     for (const DockedWindowInfoRef& info : pane.infos().infos())
     {
         AutoHideTabMeasure tab;
         tab.drawn = info && !info->hidden();
+        const wxBitmap icon = info ? info->icon().getBitmap(this) : wxBitmap();
         tab.iconWidth = icon.IsOk() ? icon.GetWidth() : 0;
         tab.titleWidth = info ? GetTextExtent(wxString(info->title().c_str())).x : 0;
         tabs.push_back(tab);
@@ -202,7 +196,6 @@ void DockAutoHideStrip::render()
         DockedWindow* pane = group.pane ? group.pane->asDockedWindow() : nullptr;
         if (!pane)
             continue;
-        const wxBitmap icon = pane->icon().getBitmap(this);
         const DockedWindowInfoRefs& infos = pane->infos().infos();
         for (std::size_t i = 0; i < infos.size() && i < group.tabs.size(); ++i)
         {
@@ -213,6 +206,7 @@ void DockAutoHideStrip::render()
             autoHideTabOutline(outline, tab, m_side);
             dc.SetBrush(infos[i] == m_hoveredInfo ? wxBrush(shadow) : *wxTRANSPARENT_BRUSH);
             dc.DrawPolygon(6, outline, 0, 0, wxODDEVEN_RULE);
+            const wxBitmap icon = infos[i]->icon().getBitmap(this);
             const wxString title(infos[i]->title().c_str());
             if (!vertical)
             {

@@ -269,9 +269,7 @@ void DockCaption::paintCaption(wxDC& dc)
     if (right - textX > 0)
     {
         wxDCClipper clip(dc, wxRect(textX, textY, right - textX, extent.y));
-        ulvo::String shown = m_title;
-        ulvo::fitTextToWidth(shown, right - textX, dc);
-        dc.DrawText(shown, textX, textY);
+        dc.DrawText(ulvo::gui::wx::shortenToWidth(m_title, right - textX, dc), textX, textY);
     }
 }
 

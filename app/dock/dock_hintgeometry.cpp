@@ -1,6 +1,43 @@
 #include "dock_hintgeometry.h"
 
+#include "dock_sash.h"
 #include "dock_splitter.h"
+
+namespace
+{
+
+// Takes the room of a real sash, so that the hint's lengths are those of the drop.
+class HintSash : public DockSashControl
+{
+public:
+    explicit HintSash(int orientation) : m_orientation(orientation) {}
+    int thickness() const override { return kDockSashThickness; }
+    int orientation() const override { return m_orientation; }
+    void setRect(const wxRect&) override {}
+    void show(bool visible) override { m_shown = visible; }
+    bool isShown() const override { return m_shown; }
+    void enable(bool) override {}
+    wxPoint screenToHost(const wxPoint& point) const override { return point; }
+    wxPoint hostToScreen(const wxPoint& point) const override { return point; }
+    void moveToPanel(DockComponent*) override {}
+
+private:
+    int m_orientation;
+    bool m_shown = false;
+};
+
+// Stands for the target's dock panel: its splitter gets a sash without a window.
+class HintPanel : public DummyHudDockComponent
+{
+public:
+    HintPanel() : DummyHudDockComponent(DockGeometry()) { setDockPanel(this); }
+    std::unique_ptr<DockSashControl> createSash(IDockSashHandler*, int orientation) override
+    {
+        return std::make_unique<HintSash>(orientation);
+    }
+};
+
+} // namespace
 
 DummyHudDockComponent::DummyHudDockComponent(const DockGeometry& geometry)
 {
@@ -65,9 +102,11 @@ DockGeometry computeHint(IDragDockSource* source, const DockGeometry& sourceGeom
     }
     if (position < DockPositionTop || position > DockPositionBottom)
         return result;
+    const DockComponentRef panel(new HintPanel());
     const DockComponentRef dropped(new DummyHudDockComponent(sourceGeometry));
     const DockComponentRef kept(new DummyHudDockComponent(target->geometry()));
     const ulvo::RefCountedGuardedPtr<DockSplitter> splitter(new DockSplitter());
+    splitter->setDockPanel(panel.get());
     const wxRect area = target->rect();
     splitter->setRect(area.x, area.y, area.width, area.height, 0);
     splitter->setChild(kept.get());

@@ -104,8 +104,8 @@ MainDockPanelPlaced::~MainDockPanelPlaced()
 {
     m_hintTracker.reset();
     m_selection.clear();
-    if (m_selectionFrame)
-        m_selectionFrame->Destroy();
+    if (wxFrame* overlay = m_selectionFrame.get())
+        overlay->Destroy();
     m_components.clear();
     m_stacking.clear();
 }
@@ -455,7 +455,7 @@ DockComponent* MainDockPanelPlaced::componentAt(int x, int y, DockComponent* exc
         if (!component)
             continue;
         DockComponent* hit = component->componentAt(x, y, exclude);
-        if (!hit)
+        if (!hit || !isOnCanvas(*component))
             continue;
         const auto stacked = std::find_if(m_stacking.begin(), m_stacking.end(),
                                           [&component](const auto& s) { return s.get() == component.get(); });
@@ -497,6 +497,13 @@ DockComponent* MainDockPanelPlaced::componentOfTarget(DockedWindowTarget* target
             return found;
     }
     return nullptr;
+}
+
+bool MainDockPanelPlaced::isOnCanvas(DockComponent& component)
+{
+    // A component without a window of its own has nowhere else to be.
+    const wxWindow* host = component.componentWindow();
+    return !host || host->GetParent() == clientWindow();
 }
 
 bool MainDockPanelPlaced::isListed(const DockComponent* component) const
@@ -825,35 +832,50 @@ void MainDockPanelPlaced::moveSelectionBy(int& dx, int& dy)
     updateSelectionFrame();
 }
 
+SelectedWindowsFrame* MainDockPanelPlaced::selectionFrame() const
+{
+    return static_cast<SelectedWindowsFrame*>(m_selectionFrame.get());
+}
+
+ResizeHandleWin* MainDockPanelPlaced::resizeHandle() const
+{
+    return static_cast<ResizeHandleWin*>(m_resizeHandle.get());
+}
+
 void MainDockPanelPlaced::showSelectionFrame(bool show)
 {
-    if (!allowMoveResize())
-        return;
+    // Hiding works always, so that switching moving off leaves no overlay behind.
     if (!show)
     {
-        if (m_selectionFrame)
+        if (ResizeHandleWin* handle = resizeHandle())
+            handle->Hide();
+        if (SelectedWindowsFrame* overlay = selectionFrame())
         {
-            m_resizeHandle->Hide();
-            m_selectionFrame->Hide();
+            overlay->Hide();
             // The handle is the frame's child and goes with it.
-            m_selectionFrame->Destroy();
-            m_selectionFrame = nullptr;
-            m_resizeHandle = nullptr;
+            overlay->Destroy();
         }
+        m_selectionFrame = nullptr;
+        m_resizeHandle = nullptr;
         return;
     }
-    if (!m_selectionFrame)
+    if (!allowMoveResize())
+        return;
+    if (!selectionFrame())
     {
-        m_selectionFrame = new SelectedWindowsFrame(this);
-        m_resizeHandle = new ResizeHandleWin(m_selectionFrame, 0);
-        m_resizeHandle->setTarget(this);
+        auto* overlay = new SelectedWindowsFrame(this);
+        auto* handle = new ResizeHandleWin(overlay, 0);
+        m_selectionFrame = overlay;
+        m_resizeHandle = handle;
+        handle->setTarget(this);
     }
     updateSelectionFrame();
 }
 
 void MainDockPanelPlaced::updateSelectionFrame()
 {
-    if (!m_selectionFrame)
+    SelectedWindowsFrame* overlay = selectionFrame();
+    if (!overlay)
         return;
     wxRegion region;
     for (const DockComponentRef& component : m_components)
@@ -861,12 +883,17 @@ void MainDockPanelPlaced::updateSelectionFrame()
         if (component && component->isSelected())
             region.Union(layoutToClient(component->rect()));
     }
-    m_selectionFrame->place(clientScreenRect(), region);
-    m_resizeHandle->syncToTarget();
-    if (region.IsEmpty())
-        m_resizeHandle->Hide();
-    else if (!m_resizeHandle->IsShown())
-        m_resizeHandle->ShowWithoutActivating();
+    overlay->place(clientScreenRect(), region);
+    if (ResizeHandleWin* handle = resizeHandle())
+    {
+        handle->syncToTarget();
+        if (region.IsEmpty())
+            handle->Hide();
+        else if (!handle->IsShown())
+            handle->ShowWithoutActivating();
+        handle->Refresh();
+        handle->Update();
+    }
     Refresh();
     Update();
 }
@@ -963,7 +990,8 @@ void MainDockPanelPlaced::onCanvasLeftDown(wxMouseEvent& event)
 
 void MainDockPanelPlaced::onCanvasKeyDown(wxKeyEvent& event)
 {
-    if (!m_selectionFrame || !m_selectionFrame->forwardKey(event.GetKeyCode()))
+    SelectedWindowsFrame* overlay = selectionFrame();
+    if (!overlay || !overlay->forwardKey(event.GetKeyCode()))
         event.Skip();
 }
 

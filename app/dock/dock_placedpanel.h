@@ -8,7 +8,9 @@
 
 #include "ulvo_guarded.h"
 
+#include <wx/frame.h>
 #include <wx/scrolwin.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <vector>
@@ -102,8 +104,8 @@ public:
     // Puts the component on top, also for hit tests.
     void raiseComponent(DockComponent* component);
     const DockComponentList& components() const { return m_components; }
-    SelectedWindowsFrame* selectionFrame() const { return m_selectionFrame; }
-    ResizeHandleWin* resizeHandle() const { return m_resizeHandle; }
+    SelectedWindowsFrame* selectionFrame() const;
+    ResizeHandleWin* resizeHandle() const;
     wxScrolledWindow* canvas() const { return m_canvas; }
     RubberBandSelect& rubberBand() { return m_rubberBand; }
     DockHintTracker* hintTracker() const { return m_hintTracker.get(); }
@@ -128,6 +130,8 @@ private:
     void moveOwnComponent(DockComponent& component, const wxPoint& offset);
     bool addComponent(DockComponent& component, bool several);
     bool isListed(const DockComponent* component) const;
+    // Hit tests skip a pane whose window has been taken off the canvas.
+    bool isOnCanvas(DockComponent& component);
     std::vector<wxRect> rectsExcept(const DockComponent* exclude) const;
     wxSize virtualSize() const;
     void updateFractionsOf(DockComponent& component);
@@ -145,9 +149,9 @@ private:
     int m_freezeCount = 0;
     bool m_updatePending = false;
     RubberBandSelect m_rubberBand;
-    // Made and destroyed by showSelectionFrame only.
-    SelectedWindowsFrame* m_selectionFrame = nullptr;
-    ResizeHandleWin* m_resizeHandle = nullptr;
+    // Made and destroyed by showSelectionFrame; the handle is the frame's child.
+    wxWeakRef<wxFrame> m_selectionFrame;
+    wxWeakRef<wxFrame> m_resizeHandle;
     std::vector<SnapshotEntry> m_selection;
     wxRect m_selectionBounds;
     wxSize m_groupMin{32, 32};

@@ -2,6 +2,7 @@
 
 #include "dock_overlay.h"
 #include "dock_placedpanel.h"
+#include "dock_resizehandle.h"
 
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_windowcapture.h"
@@ -71,8 +72,7 @@ void SelectedWindowsFrame::retakeBackdrop()
     if (dockOverlayCompositing() || !m_page)
         return;
     // Without a compositor the panes show through as a capture tinted with the highlight.
-    wxBitmap capture;
-    ulvo::gui::wx::captureWindow(m_page->clientWindow(), capture);
+    const wxBitmap capture = ulvo::gui::wx::windowToBitmap(m_page->clientWindow());
     if (capture.IsOk())
         m_backdrop = dockOverlayBlend(capture, GetBackgroundColour(), kHighlightAlpha);
 }
@@ -87,8 +87,17 @@ bool SelectedWindowsFrame::forwardKey(int keyCode)
         m_page->clearSelection();
         return true;
     case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
     case WXK_BACK:
-        return true;
+        // The group's handles decide whether a delete key means anything.
+        if (ResizeHandleWin* handle = m_page->resizeHandle())
+        {
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = keyCode;
+            key.SetEventObject(handle);
+            return handle->ProcessWindowEvent(key);
+        }
+        return false;
     default:
         return false;
     }
@@ -162,7 +171,9 @@ void SelectedWindowsFrame::onLeftDoubleClick(wxMouseEvent&)
 
 void SelectedWindowsFrame::onKeyDown(wxKeyEvent& event)
 {
-    forwardKey(event.GetKeyCode());
+    // Other keys stop here.
+    if (event.GetKeyCode() == WXK_ESCAPE)
+        forwardKey(WXK_ESCAPE);
 }
 
 void SelectedWindowsFrame::onContextMenu(wxContextMenuEvent&)

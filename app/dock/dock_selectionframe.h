@@ -23,7 +23,8 @@ public:
 
     // Covers `canvasScreenRect` and shows only `region` (canvas coordinates); an empty region hides.
     void place(const wxRect& canvasScreenRect, const wxRegion& region);
-    // A key the focused canvas passes on: Escape, Delete or Backspace.
+    // A key the focused canvas passes on: Escape clears the selection, the delete keys go to the
+    // group's handles. False when nothing took it.
     bool forwardKey(int keyCode);
     const wxRegion& region() const { return m_region; }
     int dragDepth() const { return m_dragDepth; }

@@ -172,8 +172,13 @@ void DockTabStrip::dragDone(bool nothingDropped)
 
 void DockTabStrip::draggedComponents(DockComponent*, int flags, DockComponentList& list)
 {
-    if (flags == 0 && m_draggedInfo)
-        list.push_back(DockComponentRef(new DockedWindow(m_draggedInfo.get())));
+    if (flags != 0 || !m_draggedInfo)
+        return;
+    // The new pane starts with the geometry the hint was computed from, so that it lands where the
+    // hint showed; its limits follow its views again at the next layout.
+    DockComponentRef pane(new DockedWindow(m_draggedInfo.get()));
+    pane->geometry() = dragGeometry();
+    list.push_back(pane);
 }
 
 DockGeometry DockTabStrip::dragGeometry()

@@ -53,12 +53,13 @@ TEST(ComputeHint, SidesShowTheShareTheSplitterGives)
         wxRect expected;
     };
     const Case cases[] = {
-        // A source as wide as the pane shares it evenly; one of no size starts at its best extent.
-        {DockPositionLeft, geometryOf({0, 0, 400, 300}), {100, 50, 200, 300}},
-        {DockPositionLeft, geometryOf({0, 0, 0, 0}, 120), {100, 50, 150, 300}},
-        {DockPositionRight, geometryOf({0, 0, 0, 0}, 120), {350, 50, 150, 300}},
-        {DockPositionTop, geometryOf({0, 0, 400, 300}), {100, 50, 400, 150}},
-        {DockPositionBottom, geometryOf({0, 0, 400, 300}), {100, 200, 400, 150}},
+        // A source as wide as the pane shares it evenly; one of no size starts at its best extent
+        // against the half of the pane. The 4-pixel sash between them is the real splitter's.
+        {DockPositionLeft, geometryOf({0, 0, 400, 300}), {100, 50, 198, 300}},
+        {DockPositionLeft, geometryOf({0, 0, 0, 0}, 120), {100, 50, 148, 300}},
+        {DockPositionRight, geometryOf({0, 0, 0, 0}, 120), {351, 50, 149, 300}},
+        {DockPositionTop, geometryOf({0, 0, 400, 300}), {100, 50, 400, 148}},
+        {DockPositionBottom, geometryOf({0, 0, 400, 300}), {100, 202, 400, 148}},
     };
     for (const Case& c : cases)
     {
@@ -74,10 +75,10 @@ TEST(ComputeHint, SidesShowTheShareTheSplitterGives)
 TEST(ComputeHint, BesideAHigherPriorityTargetTheSourceKeepsItsBestExtent)
 {
     const ulvo::RefCountedGuardedPtr<DummyHudDockComponent> document(
-        new DummyHudDockComponent(geometryOf({0, 0, 600, 400}, -1, -1, 1)));
+        new DummyHudDockComponent(geometryOf({0, 0, 1000, 600}, -1, -1, 1)));
     const DockGeometry hint =
-        computeHint(nullptr, geometryOf({0, 0, 0, 0}, 180), document.get(), DockPositionLeft);
-    EXPECT_EQ(dockGeometryRect(hint), wxRect(0, 0, 180, 400));
+        computeHint(nullptr, geometryOf({0, 0, 0, 0}, 150), document.get(), DockPositionRight);
+    EXPECT_EQ(dockGeometryRect(hint), wxRect(850, 0, 150, 600));
 }
 
 TEST(ComputeHint, InsideAndIntoViewUseTheTargetsRectangleOrItsOffer)

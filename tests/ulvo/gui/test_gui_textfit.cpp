@@ -35,4 +35,33 @@ TEST(FitPathOnDC, KeepsTheFileName)
     EXPECT_LE(dc.GetTextExtent(fitted).GetWidth(), width + 2);
 }
 
+// A caption's title loses only its last character first and keeps one character even without
+// room, where label fitting drops two at once and gives nothing in a width of 0.
+TEST(ShortenToWidth, CutsOneCharacterAtATimeDownToOne)
+{
+    // Ten pixels a character, five for the ellipsis.
+    const TextWidth measure = [](const String& text)
+    { return int(text.length()) * 10 - (text.EndsWith(L"\u2026") ? 5 : 0); };
+    struct Case
+    {
+        const wchar_t* text;
+        int width;
+        const wchar_t* shortened;
+    };
+    const Case cases[] = {
+        {L"Channels", 80, L"Channels"},
+        {L"Channels", 79, L"Channel\u2026"},
+        {L"Channels", 35, L"Cha\u2026"},
+        {L"Channels", 0, L"C\u2026"},
+        {L"Channels", -1, L""},
+        {L"C", 0, L"C"},
+        {L"", 0, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gui::wx::shortenToWidth(String(c.text), c.width, measure), String(c.shortened))
+            << c.text << " in " << c.width;
+    EXPECT_EQ(fitTextToWidth(String(L"Channels"), 79, measure), String(L"Channe\u2026"));
+    EXPECT_EQ(fitTextToWidth(String(L"Channels"), 0, measure), String());
+}
+
 } // namespace

@@ -117,6 +117,23 @@ String appendEllipsis(const String& text)
     return text + ellipsis;
 }
 
+String fittingHeadWithEllipsis(const String& text, size_t maxKeep, int width, const TextWidth& measure)
+{
+    // Widths grow with the kept length, so halving finds the longest head that fits in a few
+    // measures; one character stays even when nothing fits.
+    size_t low = 1;
+    size_t high = std::max<size_t>(maxKeep, 1);
+    while (low < high)
+    {
+        const size_t keep = low + (high - low + 1) / 2;
+        if (measure(appendEllipsis(text.mid(0, keep))) <= width)
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    return appendEllipsis(text.mid(0, low));
+}
+
 void fitTextToWidth(String& text, int width, const TextWidth& measure)
 {
     if (width < 0)
@@ -129,19 +146,7 @@ void fitTextToWidth(String& text, int width, const TextWidth& measure)
         text.erase(width);
     if (text.length() <= 1 || measure(text) <= width)
         return;
-    // Widths grow with the kept length, so halving finds the longest head that fits in a few
-    // measures; one character stays even when nothing fits.
-    size_t low = 1;
-    size_t high = std::max<size_t>(text.length() - 2, 1);
-    while (low < high)
-    {
-        const size_t keep = low + (high - low + 1) / 2;
-        if (measure(appendEllipsis(text.mid(0, keep))) <= width)
-            low = keep;
-        else
-            high = keep - 1;
-    }
-    text = appendEllipsis(text.mid(0, low));
+    text = fittingHeadWithEllipsis(text, text.length() - 2, width, measure);
 }
 
 void fitTextToWidth(String& text, int width, const TextWidth& measure, const TextHeadWidths& headWidths)

@@ -27,6 +27,10 @@ enum class TrimSide
 // The text followed by the ellipsis character (U+2026).
 String appendEllipsis(const String& text);
 
+// The longest head of `text` of at most `maxKeep` characters, and never less than one, that fits
+// `width` with the ellipsis after it.
+String fittingHeadWithEllipsis(const String& text, size_t maxKeep, int width, const TextWidth& measure);
+
 // Shortens `text` in place until it fits `width`, ending it with the ellipsis; a negative width
 // gives the empty text. At least one character is kept before the ellipsis.
 void fitTextToWidth(String& text, int width, const TextWidth& measure);

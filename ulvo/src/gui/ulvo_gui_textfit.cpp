@@ -39,4 +39,18 @@ String ShortenPath(const String& path, int width, const wxDC& dc)
     return ShortenPath(path, width, [&dc](const String& text) { return dc.GetTextExtent(text).GetWidth(); });
 }
 
+String shortenToWidth(const String& text, int width, const ulvo::TextWidth& measure)
+{
+    if (width < 0)
+        return String();
+    if (text.length() <= 1 || measure(text) <= width)
+        return text;
+    return fittingHeadWithEllipsis(text, text.length() - 1, width, measure);
+}
+
+String shortenToWidth(const String& text, int width, const wxDC& dc)
+{
+    return shortenToWidth(text, width, widthOn(dc));
+}
+
 } // namespace ulvo::gui::wx

@@ -19,4 +19,9 @@ namespace ulvo::gui::wx
 
 String ShortenPath(const String& path, int width, const wxDC& dc);
 
+// A title cut to `width`: empty for a negative width; a text wider than the width loses one
+// character after another, followed by the ellipsis, until it fits or one character is left.
+String shortenToWidth(const String& text, int width, const ulvo::TextWidth& measure);
+String shortenToWidth(const String& text, int width, const wxDC& dc);
+
 } // namespace ulvo::gui::wx

@@ -87,10 +87,16 @@ void captureWindow(wxWindow* window, wxBitmap& bitmap, int depth)
     bitmap = wxBitmap(toImage(surface.get()), depth, scale);
 }
 
-void copyWindowToClipboard(wxWindow* window)
+wxBitmap windowToBitmap(wxWindow* window)
 {
     wxBitmap bitmap;
     captureWindow(window, bitmap);
+    return bitmap;
+}
+
+void copyWindowToClipboard(wxWindow* window)
+{
+    const wxBitmap bitmap = windowToBitmap(window);
     // GTK hands bitmaps to other programs as PNG.
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);

@@ -10,6 +10,8 @@ namespace ulvo::gui::wx
 // Renders the window and every shown child that is not a top-level window into `bitmap`, sized
 // like the window at its content scale. A depth of -1 takes the screen's.
 void captureWindow(wxWindow* window, wxBitmap& bitmap, int depth = -1);
+// The same at screen depth, answered.
+wxBitmap windowToBitmap(wxWindow* window);
 
 // Captures at screen depth and puts the picture on the clipboard; nothing when the clipboard
 // cannot be opened.

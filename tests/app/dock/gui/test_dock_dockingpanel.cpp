@@ -4,10 +4,13 @@
 #include "dock_autohidestrip.h"
 #include "dock_dockedwindow.h"
 #include "dock_dockingpanel.h"
+#include "dock_document.h"
 #include "dock_dragframe.h"
 #include "dock_overlay.h"
 #include "dock_splitter.h"
+#include "dock_windowinfo.h"
 
+#include "ulvo_archivevalues.h"
 #include "ulvo_gui_wx_dragdriver.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +256,8 @@ TEST_F(DockingPanelTest, HoveringAStripTabOpensItsPaneAfterTheDelay)
     documentWithToolOnTheRight();
     area->setAutoHide(tool.get(), true, false);
     area->updateAutoHidePanel(false);
+    area->layout();
+    settle();
     DockAutoHideStrip* strip = area->strip(3);
     strip->Refresh();
     strip->Update();
@@ -377,6 +382,120 @@ TEST_F(DockingPanelTest, ALoadedAutoHiddenPaneReturnsToTheStripOfItsSide)
     EXPECT_TRUE(area->strip(3)->hasPane(tool.get()));
     area->layout();
     EXPECT_TRUE(area->strip(3)->IsShown());
+}
+
+// A docking area with the workspace document and a pane of views that travel through the
+// archive, so that a saved layout can be read back into a second area.
+class SavedAutoHideTest : public DockingPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        DockingPanelTest::SetUp();
+        setDockViewArchiver(&docktest::archiveTestViews);
+    }
+    void TearDown() override
+    {
+        setDockViewArchiver(nullptr);
+        DockingPanelTest::TearDown();
+    }
+
+    // The area takes the frame's sizer, so that it lays out as the first one did.
+    MainDockPanelDocking* secondArea()
+    {
+        auto* other = new MainDockPanelDocking(frame);
+        area->Hide();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(other, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        other->setPointerSource([this] { return mouse; });
+        other->setFocusSource([this] { return focused; });
+        return other;
+    }
+};
+
+TEST_F(SavedAutoHideTest, APinnedPaneComesBackAsATabOfItsSideFromASavedLayout)
+{
+    document = DockComponentRef(new DockDocument(new docktest::TestView(area, L"workspace", 7)));
+    ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
+    ASSERT_EQ(area->documentComponent(), document.get());
+    tool = DockComponentRef(
+        new DockedWindow(new docktest::TestView(area->clientWindow(), L"tool view", 3), L"tool"));
+    ASSERT_TRUE(drop(tool, document.get(), DockPositionRight));
+    area->setAutoHide(tool.get(), true, false);
+    area->updateAutoHidePanel(false);
+    area->layout();
+    const ulvo::String saved = docktest::savedLayout([this](ulvo::Archive& out) { area->serialize(out); });
+    ASSERT_NE(saved.Find(LR"(text="tool view" number="3")"), wxNOT_FOUND);
+
+    MainDockPanelDocking* other = secondArea();
+    const auto messages =
+        docktest::loadLayout(saved,
+                             [other](ulvo::Archive& in)
+                             {
+                                 // The document's view is made inside the area.
+                                 ulvo::ArchiveContextScope parent(in, static_cast<wxWindow*>(other));
+                                 other->serialize(in);
+                             });
+    EXPECT_TRUE(messages.empty());
+    other->layout();
+    settle();
+    ASSERT_TRUE(other->documentComponent());
+    DockAutoHideStrip* right = other->strip(3);
+    ASSERT_EQ(right->tabCount(), 1);
+    EXPECT_TRUE(right->IsShown());
+    for (int side : {1, 2, 4})
+        EXPECT_FALSE(other->strip(side)->IsShown()) << side;
+    auto* root = dynamic_cast<DockSplitter*>(other->child());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->first(), other->documentComponent());
+    DockedWindow* loaded = root->second()->asDockedWindow();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->state(), DockState::AutoHide);
+    EXPECT_TRUE(right->hasPane(loaded));
+    EXPECT_TRUE(other->isAutoHidden(loaded));
+    EXPECT_EQ(other->autoHidePopup(), nullptr);
+    auto* view = dynamic_cast<docktest::TestView*>(loaded->infos().active()->window());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->number, 3);
+
+    // The tab opens the loaded pane over the right edge.
+    EXPECT_TRUE(other->showWindow(view));
+    ASSERT_TRUE(other->autoHidePopup());
+    EXPECT_EQ(other->autoHidePopup()->pane(), loaded);
+    EXPECT_EQ(other->autoHidePopup()->side(), 3);
+    other->updateAutoHidePanel(false);
+    other->layout();
+    // Written again, the layout is the same text.
+    const ulvo::String again = docktest::savedLayout([other](ulvo::Archive& out) { other->serialize(out); });
+    EXPECT_EQ(again.ToStdWstring(), saved.ToStdWstring());
+}
+
+// Each view of a pane gets its own tab with its own icon.
+TEST_F(DockingPanelTest, EveryTabShowsTheIconOfItsOwnView)
+{
+    documentWithToolOnTheRight();
+    wxImage square(16, 16);
+    square.SetRGB(wxRect(0, 0, 16, 16), 200, 0, 0);
+    DockedWindow* pane = tool->asDockedWindow();
+    pane->infos().add(new DockedWindowInfo(new wxPanel(area->clientWindow()), L"second",
+                                           ulvo::gui::wx::Icon(wxBitmap(square))));
+    pane->attachWindows();
+    area->setAutoHide(tool.get(), true, false);
+    area->updateAutoHidePanel(false);
+    area->layout();
+    settle();
+    DockAutoHideStrip* strip = area->strip(3);
+    strip->Refresh();
+    strip->Update();
+    const auto tabs = strip->tabRects();
+    ASSERT_EQ(tabs.size(), 1u);
+    ASSERT_EQ(tabs[0].size(), 2u);
+    // Vertical strip: the tabs run downwards, the first without an icon.
+    EXPECT_EQ(tabs[0][0].height, 3 + strip->GetTextExtent("tool").x + 3);
+    EXPECT_EQ(tabs[0][1].height, 16 + 7 + strip->GetTextExtent("second").x + 3);
+    EXPECT_EQ(tabs[0][1].y, tabs[0][0].GetBottom());
 }
 
 } // namespace

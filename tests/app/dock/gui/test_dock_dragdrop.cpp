@@ -2,6 +2,8 @@
 // the hint while hovering, the tree after the release and the layout's round trip.
 #include "dock_gui_support.h"
 
+#include "dock_autohidestrip.h"
+#include "dock_button.h"
 #include "dock_dockedwindow.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_dockingpanel.h"
@@ -254,14 +256,17 @@ public:
     }
 
     // Hovers the target's middle, then its site; the hint must cover what the splitter would give.
-    void hoverSite(DockComponent* target, DockPosition position)
+    // Answers the hint's screen rectangle.
+    wxRect hoverSite(DockComponent* target, DockPosition position)
     {
         const wxRect over = target == static_cast<DockComponent*>(area) ? area->clientScreenRect()
                             : target->asDockedWindow() ? target->asDockedWindow()->screenRect()
                                                        : area->layoutToScreen(target->rect());
         moveTo(centreOf(over));
         DockSite* site = siteOf(target, position);
-        ASSERT_TRUE(site) << "no site " << position << " for " << target->title();
+        EXPECT_TRUE(site) << "no site " << position << " for " << target->title();
+        if (!site)
+            return {};
         moveTo(centreOf(site->GetScreenRect()));
         DockHintTracker* tracker = area->hintTracker();
         EXPECT_EQ(tracker->hoveredSite(), site);
@@ -269,8 +274,10 @@ public:
         EXPECT_EQ(tracker->target(), target);
         EXPECT_EQ(tracker->position(), position);
         const DockGeometry hint = computeHint(source, source->dragGeometry(), target, position);
-        ASSERT_TRUE(tracker->hintFrame()->IsShown());
-        EXPECT_EQ(tracker->hintFrame()->GetScreenRect(), area->layoutToScreen(dockGeometryRect(hint)));
+        EXPECT_TRUE(tracker->hintFrame()->IsShown());
+        const wxRect shown = tracker->hintFrame()->GetScreenRect();
+        EXPECT_EQ(shown, area->layoutToScreen(dockGeometryRect(hint)));
+        return shown;
     }
 
     ulvo::String savedArea(MainDockPanelDocking& panel)
@@ -345,8 +352,11 @@ struct SiteCase
     const wchar_t* tab;
     DockComponentRef DragDropTest::*target; // none: the area itself
     DockPosition position;
+    // Where nothing else moves when the pane leaves, it lands exactly on the hint.
+    bool landsOnHint;
     // The component that moved, given the fixture, and the check of where it landed.
     std::function<void(DragDropTest&, DockComponent& moved)> check;
+    std::function<void(DragDropTest&)> prepare = {};
 };
 
 void PrintTo(const SiteCase& c, std::ostream* os)
@@ -362,6 +372,8 @@ TEST_P(SiteDropTest, TheHintShowsTheLandingAndTheDropPutsThePaneThere)
 {
     const SiteCase& c = GetParam();
     buildLayout();
+    if (c.prepare)
+        c.prepare(*this);
     const DockComponentRef dragged = this->*c.dragged;
     DockedWindowInfoRef carried(c.tab ? record(dragged, c.tab) : dragged->asDockedWindow()->infos().active());
     startDrag(dragged, c.tab);
@@ -372,38 +384,56 @@ TEST_P(SiteDropTest, TheHintShowsTheLandingAndTheDropPutsThePaneThere)
         EXPECT_FALSE(dragged->asDockedWindow()->panel()->IsShown());
     }
     DockComponent* target = c.target ? (this->*c.target).get() : static_cast<DockComponent*>(area);
-    ASSERT_NO_FATAL_FAILURE(hoverSite(target, c.position));
+    const wxRect hint = hoverSite(target, c.position);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(driver().isDragging());
     release(centreOf(area->hintTracker()->hoveredSite()->GetScreenRect()));
     DockComponent* moved = area->componentOfInfo(carried.get());
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->state(), DockState::Docked);
+    EXPECT_FALSE(area->isAutoHidden(moved));
+    if (c.landsOnHint)
+        EXPECT_EQ(area->layoutToScreen(moved->rect()), hint);
     c.check(*this, *moved);
     expectDragOver();
 }
 
 const SiteCase kSiteCases[] = {
-    {"ToolTop", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionTop,
+    {"ToolTop", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionTop, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.tool.get(), DockSplitter::Vertical); }},
-    {"ToolLeft", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionLeft,
+    {"ToolLeft", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionLeft, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.tool.get(), DockSplitter::Horizontal); }},
-    {"ToolRight", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionRight,
+    {"ToolRight", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionRight, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(t.tool.get(), &m, DockSplitter::Horizontal); }},
-    {"ToolBottom", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionBottom,
+    {"ToolBottom", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionBottom, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(t.tool.get(), &m, DockSplitter::Vertical); }},
     // Its own neighbour: the splitter it leaves folds away.
-    {"SiblingTop", &DragDropTest::other, nullptr, &DragDropTest::tool, DockPositionTop,
+    {"SiblingTop", &DragDropTest::other, nullptr, &DragDropTest::tool, DockPositionTop, false,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.tool.get(), DockSplitter::Vertical); }},
-    {"DocumentTop", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionTop,
+    {"DocumentTop", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionTop, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.document.get(), DockSplitter::Vertical); }},
-    {"DocumentLeft", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionLeft,
+    {"DocumentLeft", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionLeft, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.document.get(), DockSplitter::Horizontal); }},
-    {"DocumentRight", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionRight,
+    {"DocumentRight", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionRight, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(t.document.get(), &m, DockSplitter::Horizontal); }},
-    {"DocumentBottom", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionBottom,
+    {"DocumentBottom", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionBottom, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(t.document.get(), &m, DockSplitter::Vertical); }},
+    // Dragged out of its pop-up: it leaves the strip and docks.
+    {"AutoHiddenBesideTheDocument", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionLeft,
+     true,
+     [](DragDropTest& t, DockComponent& m)
+     {
+         expectPair(&m, t.document.get(), DockSplitter::Horizontal);
+         EXPECT_FALSE(t.area->strip(3)->IsShown());
+         EXPECT_FALSE(t.tool->asDockedWindow()->pinButton()->toggled());
+     },
+     [](DragDropTest& t)
+     {
+         t.area->setAutoHide(t.tool.get(), true, false);
+         ASSERT_TRUE(t.area->isAutoHidePopupOf(t.tool.get()));
+     }},
     // The area's own edge: the pane takes that side of the whole layout.
-    {"AreaLeft", &DragDropTest::tool, nullptr, nullptr, DockPositionLeft,
+    {"AreaLeft", &DragDropTest::tool, nullptr, nullptr, DockPositionLeft, true,
      [](DragDropTest& t, DockComponent& m)
      {
          auto* root = dynamic_cast<DockSplitter*>(t.area->child());
@@ -412,7 +442,7 @@ const SiteCase kSiteCases[] = {
          EXPECT_EQ(root->orientation(), DockSplitter::Horizontal);
      }},
     // A pane dropped inside another becomes one of its tabs; the emptied pane leaves the tree.
-    {"MergedIntoAPane", &DragDropTest::tool, nullptr, &DragDropTest::other, DockPositionInside,
+    {"MergedIntoAPane", &DragDropTest::tool, nullptr, &DragDropTest::other, DockPositionInside, false,
      [](DragDropTest& t, DockComponent& m)
      {
          EXPECT_EQ(&m, t.other.get());
@@ -422,6 +452,7 @@ const SiteCase kSiteCases[] = {
      }},
     // A tab dragged out of its strip becomes a pane of its own.
     {"TabOutBesideAnotherPane", &DragDropTest::other, L"extra", &DragDropTest::document, DockPositionBottom,
+     true,
      [](DragDropTest& t, DockComponent& m)
      {
          EXPECT_NE(&m, t.other.get());
@@ -429,9 +460,9 @@ const SiteCase kSiteCases[] = {
          EXPECT_EQ(t.other->asDockedWindow()->infos().infos().size(), 1u);
          EXPECT_EQ(t.other->asDockedWindow()->title(), L"other");
      }},
-    {"TabOutBesideItsOwnPane", &DragDropTest::other, L"extra", &DragDropTest::other, DockPositionLeft,
+    {"TabOutBesideItsOwnPane", &DragDropTest::other, L"extra", &DragDropTest::other, DockPositionLeft, true,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.other.get(), DockSplitter::Horizontal); }},
-    {"TabOutToTheAreaEdge", &DragDropTest::other, L"other", nullptr, DockPositionBottom,
+    {"TabOutToTheAreaEdge", &DragDropTest::other, L"other", nullptr, DockPositionBottom, true,
      [](DragDropTest& t, DockComponent& m)
      {
          auto* root = dynamic_cast<DockSplitter*>(t.area->child());
@@ -441,6 +472,7 @@ const SiteCase kSiteCases[] = {
          EXPECT_EQ(t.other->asDockedWindow()->title(), L"extra");
      }},
     {"TabMergedIntoAnotherPane", &DragDropTest::other, L"extra", &DragDropTest::tool, DockPositionInside,
+     true,
      [](DragDropTest& t, DockComponent& m)
      {
          EXPECT_EQ(&m, t.tool.get());
@@ -546,5 +578,31 @@ const KeptCase kKeptCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Endings, KeptLayoutTest, ::testing::ValuesIn(kKeptCases),
                          [](const ::testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
+
+// With its only pane dragged the area shows nothing, but a drop on its edge has nothing to split.
+TEST_F(DragDropTest, ThePaneAloneInTheAreaStaysWhenDroppedOnTheAreaEdge)
+{
+    tool = pane(L"tool");
+    ASSERT_TRUE(put(tool, nullptr, DockPositionInside));
+    area->layout();
+    frame->Raise();
+    settle();
+    const ulvo::String before = savedArea(*area);
+    startDrag(tool);
+    moveTo(centreOf(area->clientScreenRect()));
+    DockHintTracker* tracker = area->hintTracker();
+    EXPECT_EQ(tracker->sitesComponent(), static_cast<DockComponent*>(area));
+    EXPECT_EQ(tracker->sites().size(), 4u);
+    EXPECT_FALSE(tracker->hintFrame()->IsShown());
+    DockSite* edge = siteOf(area, DockPositionLeft);
+    ASSERT_TRUE(edge);
+    moveTo(centreOf(edge->GetScreenRect()));
+    EXPECT_EQ(tracker->target(), static_cast<DockComponent*>(area));
+    release(centreOf(edge->GetScreenRect()));
+    EXPECT_EQ(area->child(), tool.get());
+    EXPECT_EQ(tool->state(), DockState::Docked);
+    expectDragOver();
+    EXPECT_EQ(savedArea(*area).ToStdWstring(), before.ToStdWstring());
+}
 
 } // namespace

@@ -234,6 +234,29 @@ TEST_F(PlacedSelectionTest, TheRubberBandSelectsAndTheOverlayBlendsWithoutACompo
     forceDockOverlayCompositing(std::nullopt);
 }
 
+// The canvas passes the delete keys to the group's handles; nobody listening, the key goes on.
+TEST_F(PlacedSelectionTest, DeleteOnTheCanvasReachesTheGroupHandles)
+{
+    const DockComponentRef a = drop({0, 0}, {100, 100});
+    page->selectComponents({a});
+    ASSERT_TRUE(page->resizeHandle());
+    const auto press = [this](int code)
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        key.SetEventObject(page->canvas());
+        return page->canvas()->ProcessWindowEvent(key);
+    };
+    EXPECT_FALSE(press(WXK_DELETE));
+    int requests = 0;
+    page->resizeHandle()->deleteRequested().connect([&requests] { ++requests; });
+    EXPECT_TRUE(press(WXK_DELETE));
+    EXPECT_TRUE(press(WXK_BACK));
+    EXPECT_FALSE(press('A'));
+    EXPECT_EQ(requests, 2);
+    EXPECT_TRUE(a->isSelected());
+}
+
 TEST_F(PlacedSelectionTest, GroupMoveStopsAtTheLeftEdgeAndHandsBackTheMove)
 {
     const DockComponentRef a = drop({5, 50}, {100, 100});
@@ -285,6 +308,46 @@ TEST_F(PlacedSelectionTest, OverlayDragMovesInFiveStepsAndEscapeClears)
     EXPECT_FALSE(a->isSelected());
     EXPECT_EQ(page->selectionFrame(), nullptr);
     runPosted();
+}
+
+// Stopped at the left edge, the selection waits for the mouse to come back to where it stopped.
+TEST_F(PlacedSelectionTest, OverlayDragPastTheEdgePaysTheDistanceBackFirst)
+{
+    const DockComponentRef a = drop({20, 100}, {100, 100});
+    page->selectComponents({a});
+    SelectedWindowsFrame* overlay = page->selectionFrame();
+    ASSERT_TRUE(overlay);
+    ulvo::gui::wx::DragInfo info;
+    info.start = page->clientWindow()->ClientToScreen(wxPoint(60, 150));
+    info.current = info.start;
+    overlay->dragStarted(info);
+    const std::pair<int, int> moves[] = {{-50, 0}, {30, 0}, {10, 10}};
+    for (const auto& [mouse, x] : moves)
+    {
+        info.current += wxPoint(mouse, 0);
+        overlay->dragMoved(info);
+        EXPECT_EQ(a->rect().x, x) << "after " << mouse;
+    }
+    overlay->finished(false, info);
+}
+
+TEST_F(PlacedSelectionTest, OverlayAndHandlesHideWhileTheMainFrameIsIconised)
+{
+    const DockComponentRef a = drop({20, 100}, {100, 100});
+    page->selectComponents({a});
+    SelectedWindowsFrame* overlay = page->selectionFrame();
+    ASSERT_TRUE(overlay);
+    ResizeHandleWin* handles = page->resizeHandle();
+    ASSERT_TRUE(overlay->IsShown());
+    ASSERT_TRUE(handles->IsShown());
+    for (const bool iconised : {true, false})
+    {
+        wxIconizeEvent event(frame->GetId(), iconised);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        EXPECT_EQ(overlay->IsShown(), !iconised);
+        EXPECT_EQ(handles->IsShown(), !iconised);
+    }
 }
 
 TEST_F(PlacedSelectionTest, CtrlClickOnTheOverlayDeselectsAndADoubleClickClears)
@@ -387,6 +450,45 @@ TEST_F(PlacedPaneTest, APaneMovesWithThePointerAtOnce)
     ASSERT_EQ(page->components().size(), 1u);
     EXPECT_EQ(pane->parent(), page);
     EXPECT_EQ(pane->state(), DockState::Docked);
+}
+
+TEST_F(PlacedPaneTest, ARubberBandDraggedOnEmptyCanvasSelectsWhatItTouches)
+{
+    auto& driver = ulvo::gui::wx::DragEventHandler::instance();
+    driver.setTimeSource([] { return 0; });
+    const DockComponentRef a = drop({0, 0}, {100, 100});
+    const DockComponentRef b = drop({500, 0}, {100, 100});
+    wxWindow* canvas = page->canvas();
+    const auto press = [canvas](const wxPoint& at)
+    {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetEventObject(canvas);
+        down.SetPosition(at);
+        down.SetLeftDown(true);
+        canvas->ProcessWindowEvent(down);
+    };
+    press({350, 350});
+    ASSERT_TRUE(driver.isActiveHandler(&page->rubberBand()));
+    post(wxEVT_MOTION, canvas->ClientToScreen(wxPoint(340, 340)));
+    post(wxEVT_MOTION, canvas->ClientToScreen(wxPoint(50, 50)));
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_FALSE(b->isSelected());
+    ASSERT_TRUE(page->rubberBand().hintFrame());
+    EXPECT_EQ(page->rubberBand().hintFrame()->hintRect(), wxRect(50, 50, 301, 301));
+    post(wxEVT_LEFT_UP, canvas->ClientToScreen(wxPoint(50, 50)));
+    EXPECT_FALSE(driver.isActiveHandler(&page->rubberBand()));
+    EXPECT_EQ(page->rubberBand().hintFrame(), nullptr);
+    EXPECT_TRUE(a->isSelected());
+    ASSERT_TRUE(page->selectionFrame());
+    EXPECT_TRUE(page->selectionFrame()->region().Contains(50, 50));
+
+    // Without moving and resizing, a press on empty canvas only clears the selection.
+    page->setAllowMoveResize(false);
+    press({350, 350});
+    EXPECT_FALSE(driver.isActiveHandler(&page->rubberBand()));
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(page->selectionFrame(), nullptr);
+    runPosted();
 }
 
 TEST_F(PlacedPaneTest, DraggingTheTopEdgeBelowTheBottomKeepsTheMinimumHeight)
