@@ -7,6 +7,7 @@
 #include "dock_resizehandle.h"
 #include "dock_tabstrip.h"
 
+#include "ulvo_archivevalues.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
 
@@ -431,6 +432,37 @@ TEST_F(DockedWindowTest, AContextMenuOverThePanelReachesTheActiveViewOnce)
     event.SetEventObject(pane->panel());
     pane->panel()->GetEventHandler()->ProcessEvent(event);
     EXPECT_EQ(menus, 1);
+}
+
+TEST_F(DockedWindowTest, BothRecordFormsLoadBackWithTheirActiveRecord)
+{
+    const auto reload = [&](DockedWindowInfoList& list)
+    {
+        const ulvo::String saved = docktest::savedLayout([&](ulvo::Archive& out) { list.serialize(out); });
+        DockedWindowInfoList loaded;
+        docktest::loadLayout(saved,
+                             [&](ulvo::Archive& in)
+                             {
+                                 ulvo::ArchiveContextScope parent(in, static_cast<wxWindow*>(main));
+                                 loaded.serialize(in);
+                             });
+        std::vector<ulvo::String> titles;
+        for (const DockedWindowInfoRef& info : loaded.infos())
+            titles.push_back(info->title());
+        return std::make_tuple(saved.Find(L"<windows>") != wxNOT_FOUND, titles,
+                               loaded.active() ? loaded.active()->title() : ulvo::String());
+    };
+    DockedWindowInfoList one;
+    one.add(record(main, L"only").get());
+    EXPECT_EQ(reload(one), std::make_tuple(false, std::vector<ulvo::String>{L"only"}, ulvo::String(L"only")));
+
+    DockedWindowInfoList three;
+    DockedWindowInfoRef second = record(main, L"second");
+    for (const DockedWindowInfoRef& info : {record(main, L"first"), second, record(main, L"third")})
+        three.add(info.get());
+    three.activate(second.get());
+    EXPECT_EQ(reload(three), std::make_tuple(true, std::vector<ulvo::String>{L"first", L"second", L"third"},
+                                             ulvo::String(L"second")));
 }
 
 } // namespace
