@@ -6,6 +6,21 @@
 #include <wx/dcclient.h>
 #include <wx/region.h>
 
+namespace
+{
+
+// The frame the user iconises: a handle over the selection overlay has that overlay, itself a
+// top-level window, as its parent.
+wxWindow* mainTopLevel(wxWindow* window)
+{
+    wxWindow* top = wxGetTopLevelParent(window);
+    while (top && top->GetParent())
+        top = wxGetTopLevelParent(top->GetParent());
+    return top;
+}
+
+} // namespace
+
 wxBEGIN_EVENT_TABLE(ResizeHandleWin, wxFrame) EVT_PAINT(ResizeHandleWin::onPaint)
     EVT_MOUSE_EVENTS(ResizeHandleWin::onMouse) EVT_MOUSE_CAPTURE_LOST(ResizeHandleWin::onCaptureLost)
         EVT_SIZE(ResizeHandleWin::onSize) wxEND_EVENT_TABLE()
@@ -27,7 +42,7 @@ wxBEGIN_EVENT_TABLE(ResizeHandleWin, wxFrame) EVT_PAINT(ResizeHandleWin::onPaint
         SetTransparent(127);
     Bind(wxEVT_UPDATE_UI, &ResizeHandleWin::onUpdateUI, this);
     Bind(wxEVT_KEY_DOWN, &ResizeHandleWin::onKeyDown, this);
-    if (wxWindow* top = wxGetTopLevelParent(parent))
+    if (wxWindow* top = mainTopLevel(parent))
     {
         m_topLevel = top;
         top->Bind(wxEVT_ICONIZE, &ResizeHandleWin::onIconize, this);

@@ -310,6 +310,46 @@ TEST_F(PlacedSelectionTest, OverlayDragMovesInFiveStepsAndEscapeClears)
     runPosted();
 }
 
+// Stopped at the left edge, the selection waits for the mouse to come back to where it stopped.
+TEST_F(PlacedSelectionTest, OverlayDragPastTheEdgePaysTheDistanceBackFirst)
+{
+    const DockComponentRef a = drop({20, 100}, {100, 100});
+    page->selectComponents({a});
+    SelectedWindowsFrame* overlay = page->selectionFrame();
+    ASSERT_TRUE(overlay);
+    ulvo::gui::wx::DragInfo info;
+    info.start = page->clientWindow()->ClientToScreen(wxPoint(60, 150));
+    info.current = info.start;
+    overlay->dragStarted(info);
+    const std::pair<int, int> moves[] = {{-50, 0}, {30, 0}, {10, 10}};
+    for (const auto& [mouse, x] : moves)
+    {
+        info.current += wxPoint(mouse, 0);
+        overlay->dragMoved(info);
+        EXPECT_EQ(a->rect().x, x) << "after " << mouse;
+    }
+    overlay->finished(false, info);
+}
+
+TEST_F(PlacedSelectionTest, OverlayAndHandlesHideWhileTheMainFrameIsIconised)
+{
+    const DockComponentRef a = drop({20, 100}, {100, 100});
+    page->selectComponents({a});
+    SelectedWindowsFrame* overlay = page->selectionFrame();
+    ASSERT_TRUE(overlay);
+    ResizeHandleWin* handles = page->resizeHandle();
+    ASSERT_TRUE(overlay->IsShown());
+    ASSERT_TRUE(handles->IsShown());
+    for (const bool iconised : {true, false})
+    {
+        wxIconizeEvent event(frame->GetId(), iconised);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        EXPECT_EQ(overlay->IsShown(), !iconised);
+        EXPECT_EQ(handles->IsShown(), !iconised);
+    }
+}
+
 TEST_F(PlacedSelectionTest, CtrlClickOnTheOverlayDeselectsAndADoubleClickClears)
 {
     const DockComponentRef a = drop({0, 0}, {100, 100});
