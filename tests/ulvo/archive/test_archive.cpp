@@ -492,6 +492,41 @@ TEST(ArchiveText, RealsAreReadAsAStreamReadsThem)
     }
 }
 
+TEST(ArchiveText, RealsAreReadFromTheAsciiStartOfTheirText)
+{
+    ulvo::testing::GermanGlobalLocale german;
+    const std::wstring zeros(100, L'0');
+    struct Case
+    {
+        std::wstring text;
+        double value;
+    };
+    const Case cases[] = {
+        {L"\t\n 0.25 ", 0.25},
+        {L"2.5\u00E9", 2.5},
+        {L"1e5\U0001F600", 1e5},
+        {L"1e\u00E9", 1.0},
+        {L"1,5", 1.0},
+        {L"0x1p3", 0.0},
+        {L"0x", 0.0},
+        {L"inf", std::numeric_limits<double>::infinity()},
+        {L"-INF", -std::numeric_limits<double>::infinity()},
+        {L"+infinity", std::numeric_limits<double>::infinity()},
+        {L"0." + zeros + L"1", 1e-101},
+        {L"1" + zeros + L"\u00E9", 1e100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loadFromText<double>(c.text.c_str()), c.value) << String(c.text);
+    EXPECT_TRUE(std::isnan(loadFromText<double>(L"nan(x)")));
+    for (const wchar_t* bad : {L"\u00A02.5", L"\u00E9", L"+", L"++1", L".", L"e5", L"-1e400"})
+    {
+        TextListArchive archive(Archive::kLoading, {bad});
+        double value = 7;
+        EXPECT_THROW(archive.value(value), BadStringConversion) << String(bad);
+        EXPECT_EQ(value, 7);
+    }
+}
+
 TEST(ArchiveText, PlainCharIsReadAsItIsWritten)
 {
     TextListArchive out(Archive::kSaving);

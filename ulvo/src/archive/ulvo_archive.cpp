@@ -101,9 +101,22 @@ T parseIntegerText(const String& text)
 template<class T>
 T parseRealText(const String& text)
 {
-    const std::string narrow = toNarrow(text);
-    const char* first = narrow.data();
-    const char* last = first + narrow.size();
+    // Only the ASCII start can hold the number: in the narrow form anything after it is no digit
+    // either. Most numbers fit the buffer on the stack.
+    const wchar_t* wide = text.wc_str();
+    std::size_t length = 0;
+    while (length < text.length() && wide[length] >= 0 && wide[length] < 0x80)
+        ++length;
+    char local[64];
+    std::string heap;
+    char* first = local;
+    if (length > sizeof local)
+    {
+        heap.resize(length);
+        first = heap.data();
+    }
+    std::copy(wide, wide + length, first);
+    const char* last = first + length;
     while (first != last && detail::isAsciiSpace(static_cast<unsigned char>(*first)))
         ++first;
     if (first != last && *first == '+' && last - first > 1 && first[1] != '-')

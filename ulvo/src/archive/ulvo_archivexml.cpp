@@ -131,29 +131,30 @@ bool ArchiveXmlCursor::hasChild(const wchar_t* name) const
 
 bool ArchiveXmlCursor::enterNamedValue(const wchar_t* name)
 {
+    if (!name)
+        name = L"";
+    const std::size_t length = std::wcslen(name);
     if (m_reading)
     {
-        m_valueIndex = findNamedValue(name);
+        m_valueIndex = findNamedValue(name, length);
         if (m_valueIndex < 0)
             return false;
     }
     // Assigned, not built: the name's buffer is reused from one value to the next.
-    m_valueName = name ? name : L"";
+    m_valueName.assign(name, length);
     return true;
 }
 
 bool ArchiveXmlCursor::hasNamedValue(const wchar_t* name) const
 {
-    return !m_reading || findNamedValue(name) >= 0;
+    return !m_reading || (name ? findNamedValue(name, std::wcslen(name)) : findNamedValue(L"", 0)) >= 0;
 }
 
-std::ptrdiff_t ArchiveXmlCursor::findNamedValue(const wchar_t* name) const
+std::ptrdiff_t ArchiveXmlCursor::findNamedValue(const wchar_t* name, std::size_t length) const
 {
     const DomNode* node = currentNode();
     const DomElement* element = node ? node->asElement() : nullptr;
-    if (!element)
-        return -1;
-    return name ? element->findAttribute(name, std::wcslen(name)) : element->findAttribute(L"", 0);
+    return element ? element->findAttribute(name, length) : -1;
 }
 
 bool ArchiveXmlCursor::beginCData()

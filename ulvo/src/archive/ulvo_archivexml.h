@@ -60,7 +60,7 @@ public:
 private:
     bool missing() const { return m_missingDepth > 0; }
     // The place of the current element's attribute of that name, or -1.
-    std::ptrdiff_t findNamedValue(const wchar_t* name) const;
+    std::ptrdiff_t findNamedValue(const wchar_t* name, std::size_t length) const;
 
     String m_valueName;
     // Where the entered value was found when reading; -1 when it was not looked up.

@@ -20,18 +20,6 @@ bool isReal(const GuardWord* word) noexcept
 
 } // namespace
 
-GuardWord* unguarded() noexcept
-{
-    return reinterpret_cast<GuardWord*>(~std::uintptr_t{0});
-}
-
-bool isAlive(const GuardWord* word) noexcept
-{
-    if (word == unguarded())
-        return true;
-    return word && (word->load(std::memory_order_acquire) & aliveBit) != 0;
-}
-
 void acquire(GuardWord* word)
 {
     if (!isReal(word))

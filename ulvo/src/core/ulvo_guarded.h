@@ -26,9 +26,18 @@ namespace guard
 inline constexpr std::uint32_t aliveBit = 0x80000000u;
 inline constexpr std::uint32_t countMask = 0x7FFFFFFFu;
 
-// The marker of a pointer that needs no guard: always valid, counts nothing.
-GuardWord* unguarded() noexcept;
-bool isAlive(const GuardWord* word) noexcept;
+// The marker of a pointer that needs no guard: always valid, counts nothing. Inline, as every
+// use of a guarded pointer asks.
+inline GuardWord* unguarded() noexcept
+{
+    return reinterpret_cast<GuardWord*>(~std::uintptr_t{0});
+}
+inline bool isAlive(const GuardWord* word) noexcept
+{
+    if (word == unguarded())
+        return true;
+    return word && (word->load(std::memory_order_acquire) & aliveBit) != 0;
+}
 // Counts one more pointer on the word; throws EBadGuardedPtr when the count is full.
 // Null and the unguarded marker count nothing.
 void acquire(GuardWord* word);

@@ -123,11 +123,13 @@ DomAttributeText::Entry DomAttributeText::at(std::size_t index) const
 void DomAttributeText::set(const wchar_t* name, std::size_t nameLength, const wchar_t* value,
                            std::size_t valueLength)
 {
-    const std::ptrdiff_t index = find(name, nameLength);
+    const std::uint64_t bit = nameBit(name, nameLength);
+    const std::ptrdiff_t index = (m_names & bit) != 0 ? find(name, nameLength) : -1;
     if (index < 0)
     {
         if (m_text.empty())
             m_text.reserve(kFirstRoom);
+        m_names |= bit;
         m_text.push_back(static_cast<wchar_t>(nameLength));
         m_text.append(name, nameLength);
         m_text.push_back(static_cast<wchar_t>(valueLength));

@@ -97,8 +97,18 @@ private:
     // Room for a few attributes at once: the text then grows seldom.
     static constexpr std::size_t kFirstRoom = 128;
 
+    // A bit for each name kept, by a hash of it: a name whose bit is clear is new, without a search.
+    static std::uint64_t nameBit(const wchar_t* name, std::size_t length)
+    {
+        const std::size_t hash = length == 0 ? 0
+                                             : length * 7 + static_cast<std::size_t>(name[0]) * 3 +
+                                                   static_cast<std::size_t>(name[length - 1]);
+        return std::uint64_t{1} << (hash & 63);
+    }
+
     std::wstring m_text;
     std::size_t m_count = 0;
+    std::uint64_t m_names = 0;
 };
 
 class DomValue

@@ -50,14 +50,6 @@ void DomCursor::reset(Dom& document)
     enter(document.root(), document.root().children().begin());
 }
 
-DomNode* DomCursor::current() const
-{
-    if (m_levels.empty())
-        return nullptr;
-    const DomCursorLevel& level = m_levels[m_active];
-    return level.position == level.end() ? nullptr : level.position->get();
-}
-
 DomComposite* DomCursor::currentComposite() const
 {
     DomNode* node = current();

@@ -32,7 +32,13 @@ public:
     void reset(Dom& document);
 
     // The node at the active level's position; null when there is none.
-    DomNode* current() const;
+    DomNode* current() const
+    {
+        if (m_levels.empty())
+            return nullptr;
+        const DomCursorLevel& level = m_levels[m_active];
+        return level.position == level.end() ? nullptr : level.position->get();
+    }
 
     // Drops the cached deeper level and, when the current node is a composite, enters its
     // children at the first one. True when a level was entered.
