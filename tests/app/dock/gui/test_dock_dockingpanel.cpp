@@ -461,6 +461,8 @@ TEST_F(SavedAutoHideTest, APinnedPaneComesBackAsATabOfItsSideFromASavedLayout)
     EXPECT_TRUE(right->hasPane(loaded));
     EXPECT_TRUE(other->isAutoHidden(loaded));
     EXPECT_EQ(other->autoHidePopup(), nullptr);
+    // Only its tab shows until it slides out.
+    EXPECT_FALSE(loaded->componentWindow()->IsShown());
     auto* view = dynamic_cast<docktest::TestView*>(loaded->infos().active()->window());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->number, 3);
