@@ -85,6 +85,7 @@ void expectTreeInvariants(MainDockPanelDocking& area)
             for (const DockedWindowInfoRef& info : pane->infos().infos())
             {
                 EXPECT_TRUE(records.insert(info.get()).second) << "in two panes: " << info->title();
+                EXPECT_EQ(area.componentOfInfo(info.get()), pane) << info->title();
                 ASSERT_TRUE(info->window()) << info->title();
                 EXPECT_EQ(info->window()->GetParent(), pane->panel()) << info->title();
                 EXPECT_EQ(info->window()->IsShown(), info.get() == pane->infos().active()) << info->title();
@@ -313,8 +314,22 @@ public:
         EXPECT_EQ(area->hintTracker(), nullptr);
         EXPECT_EQ(currentDragFrame(), nullptr);
         runPosted();
+        // The overlays of the drag are gone with it.
+        EXPECT_EQ(overlaysUnder(frame), 0);
         expectTreeInvariants(*area);
         expectRoundTrip();
+    }
+
+    static int overlaysUnder(wxWindow* window)
+    {
+        int count = 0;
+        for (wxWindow* child : window->GetChildren())
+        {
+            if (!child->IsBeingDeleted() && dynamic_cast<DockOverlay*>(child))
+                ++count;
+            count += overlaysUnder(child);
+        }
+        return count;
     }
 
     std::unique_ptr<docktest::ProgramApp> program;
@@ -329,7 +344,7 @@ public:
 
 TEST_F(DragDropTest, AFreshLayoutHoldsTheInvariantsAndRoundTrips)
 {
-    buildLayout();
+    ASSERT_NO_FATAL_FAILURE(buildLayout());
     expectTreeInvariants(*area);
     expectRoundTrip();
 }
@@ -352,8 +367,6 @@ struct SiteCase
     const wchar_t* tab;
     DockComponentRef DragDropTest::*target; // none: the area itself
     DockPosition position;
-    // Where nothing else moves when the pane leaves, it lands exactly on the hint.
-    bool landsOnHint;
     // The component that moved, given the fixture, and the check of where it landed.
     std::function<void(DragDropTest&, DockComponent& moved)> check;
     std::function<void(DragDropTest&)> prepare = {};
@@ -371,12 +384,12 @@ class SiteDropTest : public DragDropTest, public ::testing::WithParamInterface<S
 TEST_P(SiteDropTest, TheHintShowsTheLandingAndTheDropPutsThePaneThere)
 {
     const SiteCase& c = GetParam();
-    buildLayout();
+    ASSERT_NO_FATAL_FAILURE(buildLayout());
     if (c.prepare)
         c.prepare(*this);
     const DockComponentRef dragged = this->*c.dragged;
     DockedWindowInfoRef carried(c.tab ? record(dragged, c.tab) : dragged->asDockedWindow()->infos().active());
-    startDrag(dragged, c.tab);
+    ASSERT_NO_FATAL_FAILURE(startDrag(dragged, c.tab));
     if (!c.tab)
     {
         // The pane's own window is hidden while the drag goes on.
@@ -392,35 +405,34 @@ TEST_P(SiteDropTest, TheHintShowsTheLandingAndTheDropPutsThePaneThere)
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->state(), DockState::Docked);
     EXPECT_FALSE(area->isAutoHidden(moved));
-    if (c.landsOnHint)
-        EXPECT_EQ(area->layoutToScreen(moved->rect()), hint);
+    // The pane lands exactly where the hint showed.
+    EXPECT_EQ(area->layoutToScreen(moved->rect()), hint);
     c.check(*this, *moved);
     expectDragOver();
 }
 
 const SiteCase kSiteCases[] = {
-    {"ToolTop", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionTop, true,
+    {"ToolTop", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionTop,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.tool.get(), DockSplitter::Vertical); }},
-    {"ToolLeft", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionLeft, true,
+    {"ToolLeft", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionLeft,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.tool.get(), DockSplitter::Horizontal); }},
-    {"ToolRight", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionRight, true,
+    {"ToolRight", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionRight,
      [](DragDropTest& t, DockComponent& m) { expectPair(t.tool.get(), &m, DockSplitter::Horizontal); }},
-    {"ToolBottom", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionBottom, true,
+    {"ToolBottom", &DragDropTest::left, nullptr, &DragDropTest::tool, DockPositionBottom,
      [](DragDropTest& t, DockComponent& m) { expectPair(t.tool.get(), &m, DockSplitter::Vertical); }},
     // Its own neighbour: the splitter it leaves folds away.
-    {"SiblingTop", &DragDropTest::other, nullptr, &DragDropTest::tool, DockPositionTop, false,
+    {"SiblingTop", &DragDropTest::other, nullptr, &DragDropTest::tool, DockPositionTop,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.tool.get(), DockSplitter::Vertical); }},
-    {"DocumentTop", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionTop, true,
+    {"DocumentTop", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionTop,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.document.get(), DockSplitter::Vertical); }},
-    {"DocumentLeft", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionLeft, true,
+    {"DocumentLeft", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionLeft,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.document.get(), DockSplitter::Horizontal); }},
-    {"DocumentRight", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionRight, true,
+    {"DocumentRight", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionRight,
      [](DragDropTest& t, DockComponent& m) { expectPair(t.document.get(), &m, DockSplitter::Horizontal); }},
-    {"DocumentBottom", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionBottom, true,
+    {"DocumentBottom", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionBottom,
      [](DragDropTest& t, DockComponent& m) { expectPair(t.document.get(), &m, DockSplitter::Vertical); }},
     // Dragged out of its pop-up: it leaves the strip and docks.
     {"AutoHiddenBesideTheDocument", &DragDropTest::tool, nullptr, &DragDropTest::document, DockPositionLeft,
-     true,
      [](DragDropTest& t, DockComponent& m)
      {
          expectPair(&m, t.document.get(), DockSplitter::Horizontal);
@@ -433,7 +445,7 @@ const SiteCase kSiteCases[] = {
          ASSERT_TRUE(t.area->isAutoHidePopupOf(t.tool.get()));
      }},
     // The area's own edge: the pane takes that side of the whole layout.
-    {"AreaLeft", &DragDropTest::tool, nullptr, nullptr, DockPositionLeft, true,
+    {"AreaLeft", &DragDropTest::tool, nullptr, nullptr, DockPositionLeft,
      [](DragDropTest& t, DockComponent& m)
      {
          auto* root = dynamic_cast<DockSplitter*>(t.area->child());
@@ -442,7 +454,7 @@ const SiteCase kSiteCases[] = {
          EXPECT_EQ(root->orientation(), DockSplitter::Horizontal);
      }},
     // A pane dropped inside another becomes one of its tabs; the emptied pane leaves the tree.
-    {"MergedIntoAPane", &DragDropTest::tool, nullptr, &DragDropTest::other, DockPositionInside, false,
+    {"MergedIntoAPane", &DragDropTest::tool, nullptr, &DragDropTest::other, DockPositionInside,
      [](DragDropTest& t, DockComponent& m)
      {
          EXPECT_EQ(&m, t.other.get());
@@ -452,7 +464,6 @@ const SiteCase kSiteCases[] = {
      }},
     // A tab dragged out of its strip becomes a pane of its own.
     {"TabOutBesideAnotherPane", &DragDropTest::other, L"extra", &DragDropTest::document, DockPositionBottom,
-     true,
      [](DragDropTest& t, DockComponent& m)
      {
          EXPECT_NE(&m, t.other.get());
@@ -460,9 +471,9 @@ const SiteCase kSiteCases[] = {
          EXPECT_EQ(t.other->asDockedWindow()->infos().infos().size(), 1u);
          EXPECT_EQ(t.other->asDockedWindow()->title(), L"other");
      }},
-    {"TabOutBesideItsOwnPane", &DragDropTest::other, L"extra", &DragDropTest::other, DockPositionLeft, true,
+    {"TabOutBesideItsOwnPane", &DragDropTest::other, L"extra", &DragDropTest::other, DockPositionLeft,
      [](DragDropTest& t, DockComponent& m) { expectPair(&m, t.other.get(), DockSplitter::Horizontal); }},
-    {"TabOutToTheAreaEdge", &DragDropTest::other, L"other", nullptr, DockPositionBottom, true,
+    {"TabOutToTheAreaEdge", &DragDropTest::other, L"other", nullptr, DockPositionBottom,
      [](DragDropTest& t, DockComponent& m)
      {
          auto* root = dynamic_cast<DockSplitter*>(t.area->child());
@@ -472,7 +483,6 @@ const SiteCase kSiteCases[] = {
          EXPECT_EQ(t.other->asDockedWindow()->title(), L"extra");
      }},
     {"TabMergedIntoAnotherPane", &DragDropTest::other, L"extra", &DragDropTest::tool, DockPositionInside,
-     true,
      [](DragDropTest& t, DockComponent& m)
      {
          EXPECT_EQ(&m, t.tool.get());
@@ -497,6 +507,8 @@ struct KeptCase
         EmptySpace,
         // A tab let go over the site that would merge it into its own pane.
         OwnPaneInside,
+        // Let go over the document's middle after leaving a site of another pane.
+        SiteLeft,
     } ending;
 };
 
@@ -512,14 +524,14 @@ class KeptLayoutTest : public DragDropTest, public ::testing::WithParamInterface
 TEST_P(KeptLayoutTest, TheLayoutStaysAndTheDraggedViewIsActiveAgain)
 {
     const KeptCase& c = GetParam();
-    buildLayout();
+    ASSERT_NO_FATAL_FAILURE(buildLayout());
     const DockComponentRef dragged = this->*c.dragged;
     DockedWindow* pane = dragged->asDockedWindow();
     DockedWindowInfoRef carried(c.tab ? record(dragged, c.tab) : pane->infos().active());
     // The press on a tab makes it the active one.
     pane->infos().activate(carried.get());
     const ulvo::String before = savedArea(*area);
-    startDrag(dragged, c.tab);
+    ASSERT_NO_FATAL_FAILURE(startDrag(dragged, c.tab));
     if (c.tab)
         EXPECT_NE(pane->infos().active(), carried.get());
     switch (c.ending)
@@ -545,6 +557,18 @@ TEST_P(KeptLayoutTest, TheLayoutStaysAndTheDraggedViewIsActiveAgain)
         EXPECT_FALSE(area->hintTracker()->hintFrame()->IsShown());
         EXPECT_EQ(area->hintTracker()->target(), nullptr);
         release(away);
+        break;
+    }
+    case KeptCase::SiteLeft:
+    {
+        const wxRect hint = hoverSite(tool.get(), DockPositionLeft);
+        EXPECT_FALSE(hint.IsEmpty());
+        const wxPoint middle =
+            area->layoutToScreen(wxRect(centreOf(document->rect()), wxSize(1, 1))).GetPosition();
+        moveTo(middle);
+        EXPECT_FALSE(area->hintTracker()->hintFrame()->IsShown());
+        EXPECT_EQ(area->hintTracker()->target(), nullptr);
+        release(middle);
         break;
     }
     case KeptCase::OwnPaneInside:
@@ -574,6 +598,8 @@ const KeptCase kKeptCases[] = {
     {"PaneReleasedInEmptySpace", &DragDropTest::tool, nullptr, KeptCase::EmptySpace},
     {"TabReleasedInEmptySpace", &DragDropTest::other, L"extra", KeptCase::EmptySpace},
     {"TabIntoItsOwnPane", &DragDropTest::other, L"extra", KeptCase::OwnPaneInside},
+    {"PaneReleasedAfterLeavingASite", &DragDropTest::left, nullptr, KeptCase::SiteLeft},
+    {"TabReleasedAfterLeavingASite", &DragDropTest::other, L"other", KeptCase::SiteLeft},
 };
 
 INSTANTIATE_TEST_SUITE_P(Endings, KeptLayoutTest, ::testing::ValuesIn(kKeptCases),
@@ -588,7 +614,7 @@ TEST_F(DragDropTest, ThePaneAloneInTheAreaStaysWhenDroppedOnTheAreaEdge)
     frame->Raise();
     settle();
     const ulvo::String before = savedArea(*area);
-    startDrag(tool);
+    ASSERT_NO_FATAL_FAILURE(startDrag(tool));
     moveTo(centreOf(area->clientScreenRect()));
     DockHintTracker* tracker = area->hintTracker();
     EXPECT_EQ(tracker->sitesComponent(), static_cast<DockComponent*>(area));
