@@ -98,6 +98,9 @@ void DockedWindow::serialize(ulvo::Archive& archive)
         buildChrome();
     if (m_pinButton)
         m_pinButton->setToggled(state() == DockState::AutoHide);
+    // The state was read before the panel existed: a hidden pane must not show its new panel.
+    if (state() == DockState::Hidden)
+        show(false);
     const wxRect saved = rect();
     const int width = horz().min >= 0 ? std::max(saved.width, horz().min) : saved.width;
     const int height = vert().min >= 0 ? std::max(saved.height, vert().min) : saved.height;

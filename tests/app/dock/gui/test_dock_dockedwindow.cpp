@@ -465,4 +465,22 @@ TEST_F(DockedWindowTest, BothRecordFormsLoadBackWithTheirActiveRecord)
                                              ulvo::String(L"second")));
 }
 
+TEST_F(DockedWindowTest, APaneLoadedHiddenStaysOutOfSight)
+{
+    const wchar_t* const text = LR"(<layout>
+	<component class="DockedWindow" state="Hidden">
+		<info title="closed"><window class="TestView"/></info>
+	</component>
+</layout>)";
+    DockComponentRef loaded;
+    docktest::loadLayout(text, [&](ulvo::Archive& in) { serializeComponent(in, loaded, main, main); });
+    auto* pane = dynamic_cast<DockedWindow*>(loaded.get());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->panel(), nullptr);
+    EXPECT_EQ(pane->state(), DockState::Hidden);
+    EXPECT_FALSE(pane->panel()->IsShown());
+    EXPECT_TRUE(pane->activateInfo(pane->infos().active()));
+    EXPECT_TRUE(pane->panel()->IsShown());
+}
+
 } // namespace

@@ -159,6 +159,8 @@ TEST_F(DockingPanelTest, ThePopupClosesOnceTheMouseLeftItAndItsTab)
     mouse = wxPoint(-50, -50);
     area->checkHideTimer();
     ASSERT_TRUE(area->hideTimer().IsRunning());
+    EXPECT_EQ(area->hideTimer().GetInterval(), 1500);
+    EXPECT_EQ(area->idleCheckTimer().GetInterval(), 100);
     // With the focus inside, it stays even with the mouse elsewhere.
     focused = popup->container();
     mouse = wxPoint(-60, -60);
@@ -173,6 +175,7 @@ TEST_F(DockingPanelTest, ThePopupClosesOnceTheMouseLeftItAndItsTab)
     fireTimer(area->idleCheckTimer());
     fireTimer(area->hideTimer());
     EXPECT_EQ(popup->slide(), DockSlide::Closing);
+    EXPECT_EQ(popup->timer().GetInterval(), 10);
     fireTimer(popup->timer());
     EXPECT_EQ(area->autoHidePopup(), nullptr);
     EXPECT_FALSE(area->idleCheckTimer().IsRunning());
@@ -269,6 +272,8 @@ TEST_F(DockingPanelTest, HoveringAStripTabOpensItsPaneAfterTheDelay)
     motion.SetPosition(tabs[0][0].GetPosition() + wxPoint(2, 2));
     strip->ProcessWindowEvent(motion);
     ASSERT_TRUE(strip->hoverTimer().IsRunning());
+    EXPECT_EQ(strip->hoverTimer().GetInterval(), 400);
+    EXPECT_TRUE(strip->hoverTimer().IsOneShot());
     EXPECT_EQ(area->autoHidePopup(), nullptr);
     fireTimer(strip->hoverTimer());
     ASSERT_TRUE(area->autoHidePopup());
@@ -456,6 +461,8 @@ TEST_F(SavedAutoHideTest, APinnedPaneComesBackAsATabOfItsSideFromASavedLayout)
     EXPECT_TRUE(right->hasPane(loaded));
     EXPECT_TRUE(other->isAutoHidden(loaded));
     EXPECT_EQ(other->autoHidePopup(), nullptr);
+    // Only its tab shows until it slides out.
+    EXPECT_FALSE(loaded->componentWindow()->IsShown());
     auto* view = dynamic_cast<docktest::TestView*>(loaded->infos().active()->window());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->number, 3);
