@@ -8,6 +8,7 @@
 #include "ulvo_xmltokenizer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -453,6 +454,23 @@ private:
     }
     void put(const wchar_t* text, std::size_t length)
     {
+        // Most pieces are short and fit: copied in two overlapping moves of a fixed size.
+        if (length >= 2 && length <= 8 && kChunk - m_used >= 8)
+        {
+            wchar_t* to = m_chunk + m_used;
+            if (length >= 4)
+            {
+                std::memcpy(to, text, 4 * sizeof(wchar_t));
+                std::memcpy(to + length - 4, text + length - 4, 4 * sizeof(wchar_t));
+            }
+            else
+            {
+                std::memcpy(to, text, 2 * sizeof(wchar_t));
+                std::memcpy(to + length - 2, text + length - 2, 2 * sizeof(wchar_t));
+            }
+            m_used += length;
+            return;
+        }
         while (length != 0)
         {
             if (m_used == kChunk)
