@@ -887,7 +887,8 @@ void MainDockPanelPlaced::updateSelectionFrame()
     if (ResizeHandleWin* handle = resizeHandle())
     {
         handle->syncToTarget();
-        if (region.IsEmpty())
+        // Hidden with the overlay, also while the main frame is iconised.
+        if (region.IsEmpty() || !overlay->IsShown())
             handle->Hide();
         else if (!handle->IsShown())
             handle->ShowWithoutActivating();

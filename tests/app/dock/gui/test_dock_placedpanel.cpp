@@ -8,6 +8,7 @@
 #include "dock_selectionframe.h"
 
 #include "ulvo_gui_wx_dragdriver.h"
+#include "ulvo_gui_wx_menu.h"
 
 #include <gtest/gtest.h>
 #include <wx/panel.h>
@@ -372,6 +373,40 @@ TEST_F(PlacedSelectionTest, CtrlClickOnTheOverlayDeselectsAndADoubleClickClears)
     EXPECT_FALSE(a->isSelected());
     EXPECT_EQ(page->selectionFrame(), nullptr);
     runPosted();
+}
+
+TEST_F(PlacedSelectionTest, TheContextMenuCopiesClearsAndClosesTheSelection)
+{
+    const DockComponentRef a = drop({0, 0}, {100, 100});
+    const DockComponentRef b = drop({300, 0}, {100, 100});
+    ulvo::gui::wx::MenuPopup menu;
+    page->addContextMenuItems(menu);
+    const wxMenuItemList& items = menu.GetMenuItems();
+    ASSERT_EQ(items.size(), 4u);
+    const std::pair<const char*, const char*> expected[] = {
+        {"&Copy", "Copies the selected windows to the clipboard."},
+        {"&Clear Selection", "Clears the window selection."},
+        {"", ""},
+        {"&Close Selected Windows", "Closes all the selected windows."},
+    };
+    int index = 0;
+    for (const wxMenuItem* item : items)
+    {
+        EXPECT_EQ(item->IsSeparator(), index == 2) << index;
+        EXPECT_EQ(item->GetItemLabel(), expected[index].first) << index;
+        EXPECT_EQ(item->GetHelp(), expected[index].second) << index;
+        ++index;
+    }
+    const auto choose = [&items](std::size_t at)
+    { static_cast<ulvo::gui::wx::MenuItem*>(items[at])->closure()(); };
+    page->selectComponents({a, b});
+    choose(1);
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(page->selectionFrame(), nullptr);
+    page->selectComponents({b});
+    choose(3);
+    ASSERT_EQ(page->components().size(), 1u);
+    EXPECT_EQ(page->components().front().get(), a.get());
 }
 
 TEST_F(PlacedSelectionTest, ClosingTheSelectionRemovesItsPanes)
