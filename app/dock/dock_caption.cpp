@@ -162,6 +162,7 @@ void DockCaption::connectButton(DockButton* button)
 void DockCaption::rebuildButtons()
 {
     m_visibleButtons.clear();
+    m_buttonsPlaced = false;
     for (const DockButtonList* list : {&m_ownButtons, &m_extraButtons})
         for (const DockButtonRef& button : *list)
             if (button->shown())
@@ -253,6 +254,7 @@ void DockCaption::paintCaption(wxDC& dc)
         button->setRect(wxRect(wxPoint(right, buttonY), buttonSize));
         button->paint(dc, this, background);
     }
+    m_buttonsPlaced = true;
 
     const wxSize extent = dc.GetTextExtent(m_title);
     const int textY = (client.y - extent.y) / 2;
@@ -275,6 +277,9 @@ void DockCaption::paintCaption(wxDC& dc)
 
 DockButton* DockCaption::buttonAt(const wxPoint& point) const
 {
+    // Before that every button still sits at the title's corner.
+    if (!m_buttonsPlaced)
+        return nullptr;
     for (DockButton* button : m_visibleButtons)
         if (button->rect().Contains(point))
             return button;

@@ -73,5 +73,7 @@ private:
     DockButtonList m_ownButtons;
     DockButtonList m_extraButtons;
     std::vector<DockButton*> m_visibleButtons;
+    // Button rectangles are only real once a paint has placed them.
+    bool m_buttonsPlaced = false;
     DockButton* m_hotButton = nullptr;
 };

@@ -181,6 +181,18 @@ TEST_F(DockCaptionTest, ControlClickSelectsThePaneWithoutFocusOrDrag)
     EXPECT_EQ(pane->drags[0].second, caption->ClientToScreen(wxPoint(20, 5)));
 }
 
+TEST_F(DockCaptionTest, BeforeTheButtonsArePaintedAPressOnTheTitleDrags)
+{
+    const ulvo::RefCountedGuardedPtr<CaptionPane> pane(new CaptionPane());
+    DockCaption* caption = makeCaption(pane.get());
+    DockButton* close = caption->addButton(
+        squareIcon(), [] {}, "Close");
+    wxMouseEvent press = mouseAt(wxEVT_LEFT_DOWN, 8, 5);
+    caption->GetEventHandler()->ProcessEvent(press);
+    EXPECT_FALSE(close->pressed());
+    EXPECT_EQ(pane->drags.size(), 1u);
+}
+
 TEST_F(DockCaptionTest, AButtonActsOnlyWhenReleasedOverIt)
 {
     const ulvo::RefCountedGuardedPtr<CaptionPane> pane(new CaptionPane());

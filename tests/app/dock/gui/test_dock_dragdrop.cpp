@@ -631,4 +631,27 @@ TEST_F(DragDropTest, ThePaneAloneInTheAreaStaysWhenDroppedOnTheAreaEdge)
     EXPECT_EQ(savedArea(*area).ToStdWstring(), before.ToStdWstring());
 }
 
+// A pane made by dragging a tab out is a pane like any other: it drags by its own caption.
+TEST_F(DragDropTest, APaneDraggedOutOfATabStripDragsOnAsAWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(buildLayout());
+    DockedWindowInfoRef extra(record(other, L"extra"));
+    ASSERT_NO_FATAL_FAILURE(startDrag(other, L"extra"));
+    hoverSite(document.get(), DockPositionBottom);
+    release(centreOf(area->hintTracker()->hoveredSite()->GetScreenRect()));
+    runPosted();
+    const DockComponentRef made(area->componentOfInfo(extra.get()));
+    ASSERT_TRUE(made && made.get() != other.get());
+    ASSERT_TRUE(made->asDockedWindow()->caption());
+    EXPECT_TRUE(made->asDockedWindow()->caption()->IsShown());
+
+    ASSERT_NO_FATAL_FAILURE(startDrag(made));
+    const wxRect hint = hoverSite(tool.get(), DockPositionInside);
+    release(centreOf(area->hintTracker()->hoveredSite()->GetScreenRect()));
+    EXPECT_EQ(area->componentOfInfo(extra.get()), tool.get());
+    EXPECT_EQ(area->layoutToScreen(tool->rect()), hint);
+    EXPECT_EQ(made->parent(), nullptr);
+    expectDragOver();
+}
+
 } // namespace
