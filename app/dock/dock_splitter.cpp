@@ -203,6 +203,10 @@ void DockSplitter::setRect(int x, int y, int width, int height, int mode)
             m_size2 += growth;
             m_size1 = lengths - m_size2;
         }
+        // A pane that cannot give the whole change collapses; the other keeps the rest.
+        const DockLengths kept = clampDockLengths(lengths, {m_size1, m_size2}, -1, -1, false);
+        m_size1 = kept.first;
+        m_size2 = kept.second;
         updateProportion();
     }
     DockComponent::setRect(x, y, width, height, mode);

@@ -38,11 +38,12 @@ DockLengths proportionalDockLengths(int available, double proportion)
 
 double dockLengthProportion(int length1, int length2, double previous)
 {
-    const double total = static_cast<double>(length1) + length2;
+    // A negative length is a collapsed pane.
+    const double first = std::max(length1, 0);
+    const double total = first + std::max(length2, 0);
     if (total == 0.0)
         return previous;
-    const double proportion = length1 / total;
-    return std::isfinite(proportion) ? proportion : previous;
+    return first / total;
 }
 
 int limitDockSashCoordinate(int coordinate, int start, int extent, int min1, int min2, int thickness)

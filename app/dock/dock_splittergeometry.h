@@ -17,7 +17,7 @@ DockLengths clampDockLengths(int available, DockLengths lengths, int min1, int m
 // The first pane's share of `available`, truncated toward zero; the second pane takes the rest.
 DockLengths proportionalDockLengths(int available, double proportion);
 
-// length1 / (length1 + length2); `previous` when that has no value.
+// length1 / (length1 + length2) with negative lengths as 0; `previous` when that has no value.
 double dockLengthProportion(int length1, int length2, double previous);
 
 // Where a sash may stand along the axis of a splitter starting at `start` with `extent` pixels.

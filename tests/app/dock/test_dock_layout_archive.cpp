@@ -318,3 +318,62 @@ TEST_F(DockLayoutArchiveTest, DeepNestingIsCutWithAMessage)
 }
 
 } // namespace
+
+namespace
+{
+
+// A random tree of splitters over panes, some hidden or auto-hidden, with sashes dragged anywhere.
+DockComponentRef randomTree(std::mt19937& random, int depth, std::vector<DockSplitter*>& splitters)
+{
+    std::uniform_int_distribution<int> percent(0, 99);
+    if (depth == 0 || percent(random) < 25)
+    {
+        DockComponentRef pane = randomPane(random);
+        for (DockAxis* axis : {&pane->horz(), &pane->vert()})
+            axis->min = percent(random) < 50 ? -1 : percent(random) * 3;
+        pane->setPriority(percent(random) % 2);
+        return pane;
+    }
+    auto* splitter = new DockSplitter();
+    DockComponentRef held(splitter);
+    DockComponentRef first = randomTree(random, depth - 1, splitters);
+    DockComponentRef second = randomTree(random, depth - 1, splitters);
+    splitter->setChildren(first.get(), second.get(),
+                          percent(random) < 50 ? DockSplitter::Vertical : DockSplitter::Horizontal);
+    splitters.push_back(splitter);
+    return held;
+}
+
+} // namespace
+
+TEST_F(DockLayoutArchiveTest, RandomTreesSurviveSaveLoadSaveUnchanged)
+{
+    std::mt19937 random(33);
+    std::uniform_int_distribution<int> extent(20, 2000);
+    for (int round = 0; round < 50; ++round)
+    {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        DockComponentRef panel(new docktest::TestPanel());
+        std::vector<DockSplitter*> splitters;
+        DockComponentRef root = randomTree(random, 4, splitters);
+        panel->setChild(root.get());
+        root->setRect(0, 0, extent(random), extent(random), 0);
+        for (DockSplitter* splitter : splitters)
+        {
+            std::uniform_int_distribution<int> length(0, std::max(splitter->size1() + splitter->size2(), 0));
+            const int length1 = length(random);
+            splitter->setLengths(length1, splitter->size1() + splitter->size2() - length1);
+        }
+        const auto save = [](DockComponentRef& tree, DockComponent* owner) {
+            return savedLayout([&](ulvo::Archive& archive)
+                               { serializeComponent(archive, tree, owner, owner); });
+        };
+        const ulvo::String first = save(root, panel.get());
+        DockComponentRef otherPanel(new docktest::TestPanel());
+        DockComponentRef loaded;
+        loadLayout(first, [&](ulvo::Archive& archive)
+                   { serializeComponent(archive, loaded, otherPanel.get(), otherPanel.get()); });
+        otherPanel->setChild(loaded.get());
+        ASSERT_EQ(save(loaded, otherPanel.get()).ToStdWstring(), first.ToStdWstring());
+    }
+}

@@ -184,6 +184,9 @@ TEST(DockSplitterTest, LengthsAlwaysFillTheSplitter)
         b->horz().min = minimum(random);
         SplitterInPanel splitter(extent(random), 50, a.get());
         splitter->insert(b.get(), DockPositionRight);
+        // A hidden pane is not clamped by the layout; the lengths must stay sound all the same.
+        if (round % 3 == 0)
+            b->setState(DockState::AutoHide);
         for (int step = 0; step < 5; ++step)
         {
             const int width = extent(random);
@@ -192,6 +195,8 @@ TEST(DockSplitterTest, LengthsAlwaysFillTheSplitter)
             EXPECT_GE(splitter->size1(), 0);
             EXPECT_GE(splitter->size2(), 0);
             EXPECT_EQ(splitter->size1() + splitter->sashThickness() + splitter->size2(), width);
+            EXPECT_GE(splitter->proportion(), 0.0);
+            EXPECT_LE(splitter->proportion(), 1.0);
         }
     }
 }
