@@ -380,10 +380,21 @@ DomElement::DomElement(const DomElement& other) : DomComposite(other), m_name(ot
 {
     if (other.m_attributes)
         m_attributes = std::make_unique<Attributes>(*other.m_attributes);
-    else if (other.m_packed != nullptr)
-        m_attributes = unpack(*other.m_packed);
-    else if (other.m_built)
-        m_built = std::make_unique<DomAttributeText>(*other.m_built);
+    else if (other.packed() != nullptr)
+        m_attributes = unpack(*other.packed());
+    else if (other.built() != nullptr)
+        setBuilt(new DomAttributeText(*other.built()));
+}
+
+DomElement::~DomElement()
+{
+    setBuilt(nullptr);
+}
+
+void DomElement::setBuilt(DomAttributeText* built) const
+{
+    delete this->built();
+    m_store = built != nullptr ? reinterpret_cast<std::uintptr_t>(built) | kBuiltMark : 0;
 }
 
 std::unique_ptr<DomElement::Attributes> DomElement::unpack(PackedAttributes& packed)
@@ -412,10 +423,15 @@ DomElement::Attributes& DomElement::unpackedAttributes() const
     holdsMemory();
     if (m_attributes)
         return *m_attributes;
-    if (m_packed != nullptr)
-        m_attributes = unpack(*m_packed);
-    else if (m_built)
-        m_attributes = unpack(*std::exchange(m_built, nullptr));
+    if (packed() != nullptr)
+    {
+        m_attributes = unpack(*packed());
+    }
+    else if (built() != nullptr)
+    {
+        m_attributes = unpack(*built());
+        setBuilt(nullptr);
+    }
     else
         m_attributes = std::make_unique<Attributes>();
     return *m_attributes;
@@ -434,12 +450,13 @@ std::ptrdiff_t DomElement::findAttribute(const wchar_t* name, std::size_t length
         }
         return -1;
     }
-    if (m_built)
-        return m_built->find(name, length);
-    const std::size_t count = m_packed != nullptr ? m_packed->count : 0;
+    if (const DomAttributeText* text = built())
+        return text->find(name, length);
+    PackedAttributes* packed = this->packed();
+    const std::size_t count = packed != nullptr ? packed->count : 0;
     for (std::size_t index = 0; index < count; ++index)
     {
-        if (m_packed->begin()[index].name->equals(name, length))
+        if (packed->begin()[index].name->equals(name, length))
             return static_cast<std::ptrdiff_t>(index);
     }
     return -1;
@@ -452,14 +469,14 @@ void DomElement::attributeValue(std::size_t index, String& out) const
         out = (*m_attributes)[index].second;
         return;
     }
-    if (m_built)
+    if (const DomAttributeText* text = built())
     {
-        const DomAttributeText::Entry entry = m_built->at(index);
+        const DomAttributeText::Entry entry = text->at(index);
         out.assign(entry.value, entry.valueLength);
         return;
     }
     out.clear();
-    m_packed->begin()[index].value.appendTo(out);
+    packed()->begin()[index].value.appendTo(out);
 }
 
 const String& DomElement::attribute(const String& name, bool* found) const
@@ -474,15 +491,15 @@ const String& DomElement::attribute(const String& name, bool* found) const
 
 void DomElement::setAttribute(const String& name, const String& value)
 {
-    if (m_attributes == nullptr && m_packed == nullptr &&
+    if (m_attributes == nullptr && packed() == nullptr &&
         DomAttributeText::fits(name.length(), value.length()))
     {
-        if (!m_built)
+        if (built() == nullptr)
         {
             holdsMemory();
-            m_built = std::make_unique<DomAttributeText>();
+            setBuilt(new DomAttributeText());
         }
-        m_built->set(name.wc_str(), name.length(), value.wc_str(), value.length());
+        built()->set(name.wc_str(), name.length(), value.wc_str(), value.length());
         return;
     }
     Attributes& attributes = unpackedAttributes();

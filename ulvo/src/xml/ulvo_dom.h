@@ -315,6 +315,7 @@ public:
     explicit DomElement(const String& name) : DomComposite(Kind::Element), m_name(name) {}
     DomElement(const wchar_t* name, std::size_t length) : DomComposite(Kind::Element), m_name(name, length) {}
     DomElement(const DomElement& other);
+    ~DomElement() override;
 
     std::unique_ptr<DomNode> clone() const override;
 
@@ -363,10 +364,26 @@ private:
     Attributes& unpackedAttributes() const;
 
     DomValue m_name;
-    // As the reader stored them in its arena, until they are asked for by reference or changed.
-    PackedAttributes* m_packed = nullptr;
-    // As they were set on an element without attributes, until they are asked for by reference.
-    mutable std::unique_ptr<DomAttributeText> m_built;
+    PackedAttributes* packed() const
+    {
+        return (m_store & kBuiltMark) != 0 ? nullptr : reinterpret_cast<PackedAttributes*>(m_store);
+    }
+    void setPacked(PackedAttributes* packed) { m_store = reinterpret_cast<std::uintptr_t>(packed); }
+    DomAttributeText* built() const
+    {
+        return (m_store & kBuiltMark) != 0 ? reinterpret_cast<DomAttributeText*>(m_store & ~kBuiltMark)
+                                           : nullptr;
+    }
+    // Takes ownership; any attributes set one by one before are deleted.
+    void setBuilt(DomAttributeText* built) const;
+
+    static constexpr std::uintptr_t kBuiltMark = 1;
+
+    // Either the attributes as the reader stored them in its arena, until they are asked for by
+    // reference or changed, or (marked by the lowest bit, and owned) the attributes as they were
+    // set on an element without attributes, until they are asked for by reference. One place for
+    // both keeps the elements of a document read small.
+    mutable std::uintptr_t m_store = 0;
     mutable std::unique_ptr<Attributes> m_attributes;
 };
 

@@ -351,9 +351,9 @@ private:
                 attributeValue(value.wc_str(), value.length());
             }
         }
-        else if (element.m_packed != nullptr)
+        else if (element.packed() != nullptr)
         {
-            for (const auto& packed : *element.m_packed)
+            for (const auto& packed : *element.packed())
             {
                 m_value.clear();
                 packed.value.appendTo(m_value);
@@ -362,11 +362,11 @@ private:
                 attributeValue(m_value.wc_str(), m_value.length());
             }
         }
-        else if (element.m_built)
+        else if (const DomAttributeText* built = element.built())
         {
             std::size_t at = 0;
             DomAttributeText::Entry entry{};
-            while (element.m_built->next(at, entry))
+            while (built->next(at, entry))
             {
                 put(L' ');
                 put(entry.name, entry.nameLength);

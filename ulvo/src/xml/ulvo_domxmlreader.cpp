@@ -523,12 +523,12 @@ void DomXmlReader::storeAttributes(const PendingAttribute* pending, std::size_t 
     using Attribute = DomElement::PackedAttribute;
     using Attributes = DomElement::PackedAttributes;
     DomElement& element = *m_path.back()->asElement();
-    const std::size_t had = element.m_packed != nullptr ? element.m_packed->count : 0;
+    const std::size_t had = element.packed() != nullptr ? element.packed()->count : 0;
     auto* attributes =
         ::new (m_arena->allocate(sizeof(Attributes) + sizeof(Attribute) * (had + count), alignof(Attributes)))
             Attributes{had};
     if (had != 0)
-        std::copy_n(element.m_packed->begin(), had, attributes->begin());
+        std::copy_n(element.packed()->begin(), had, attributes->begin());
     auto* before = static_cast<Attributes*>(const_cast<void*>(m_elementName->attributes));
     for (const PendingAttribute* last = pending + count; pending != last; ++pending)
     {
@@ -556,7 +556,7 @@ void DomXmlReader::storeAttributes(const PendingAttribute* pending, std::size_t 
         }
         m_lastAttribute->value = value;
     }
-    element.m_packed = attributes;
+    element.setPacked(attributes);
     m_elementName->attributes = attributes;
 }
 

@@ -590,6 +590,13 @@ TEST_F(AutoHideStripTest, AClickOpensAtOnceAndShowWindowFindsTheTab)
     ASSERT_TRUE(area->autoHidePopup());
     EXPECT_EQ(area->autoHidePopup()->pane(), other.get());
     EXPECT_FALSE(right->hoverTimer().IsRunning());
+    // Clicked again while open, the tab gives the pop-up a fresh 1.5 s.
+    DockAutoHidePanel* open = area->autoHidePopup();
+    EXPECT_FALSE(area->hideTimer().IsRunning());
+    right->ProcessWindowEvent(click);
+    EXPECT_EQ(area->autoHidePopup(), open);
+    EXPECT_TRUE(area->hideTimer().IsRunning());
+    EXPECT_EQ(area->hideTimer().GetInterval(), 1500);
 
     wxWindow* leftView = left->asDockedWindow()->infos().active()->window();
     EXPECT_TRUE(area->showWindow(leftView));
