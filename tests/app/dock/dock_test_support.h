@@ -2,6 +2,7 @@
 // Fakes for the docking tests: a leaf pane registered as a component kind, a dock panel that
 // answers its client area and makes sashes without windows, and archive helpers.
 #include "dock_component.h"
+#include "dock_drag.h"
 #include "dock_sash.h"
 #include "dock_splitter.h"
 
@@ -71,6 +72,23 @@ private:
 };
 
 // The main dock panel of its own tree; its single child is the root of the layout.
+// A drag that carries a fixed list of components and no frame.
+class ListSource : public IDragDockSource
+{
+public:
+    explicit ListSource(DockComponentList components) : m_components(std::move(components)) {}
+    void dragDone(bool) override {}
+    void draggedComponents(DockComponent*, int, DockComponentList& list) override
+    {
+        list.insert(list.end(), m_components.begin(), m_components.end());
+    }
+    DragFrame* beginDrag() override { return nullptr; }
+    DockGeometry dragGeometry() override { return {}; }
+
+private:
+    DockComponentList m_components;
+};
+
 class TestPanel : public TestPane
 {
 public:

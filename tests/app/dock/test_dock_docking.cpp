@@ -7,6 +7,8 @@
 namespace
 {
 
+using docktest::ListSource;
+
 using docktest::TestPane;
 using docktest::TestPanel;
 
@@ -28,22 +30,6 @@ public:
     void layout() override { ++layouts; }
 
     int layouts = 0;
-};
-
-class ListSource : public IDragDockSource
-{
-public:
-    explicit ListSource(DockComponentList components) : m_components(std::move(components)) {}
-    void dragDone(bool) override {}
-    void draggedComponents(DockComponent*, int, DockComponentList& list) override
-    {
-        list.insert(list.end(), m_components.begin(), m_components.end());
-    }
-    DragFrame* beginDrag() override { return nullptr; }
-    DockGeometry dragGeometry() override { return {}; }
-
-private:
-    DockComponentList m_components;
 };
 
 DockSplitter* asSplitter(DockComponent* component)

@@ -1,7 +1,6 @@
 #include "ulvo_xmlcursor.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace ulvo
 {
@@ -15,11 +14,7 @@ bool DomCursorLevel::findNext(const wchar_t* name, std::size_t length)
 {
     auto cached =
         std::find_if(nameCache.begin(), nameCache.end(),
-                     [name, length](const auto& entry)
-                     {
-                         const String& key = entry.first;
-                         return key.length() == length && std::wmemcmp(key.wc_str(), name, length) == 0;
-                     });
+                     [name, length](const auto& entry) { return entry.first->hasName(name, length); });
     Position from = parent->children().begin();
     if (cached != nameCache.end())
     {
@@ -39,7 +34,7 @@ bool DomCursorLevel::findNext(const wchar_t* name, std::size_t length)
     if (cached != nameCache.end())
         cached->second = position;
     else if (position != end())
-        nameCache.emplace_back(String(name, length), position);
+        nameCache.emplace_back((*position)->asElement(), position);
     return position != end();
 }
 

@@ -21,7 +21,9 @@ struct DomCursorLevel
     Position end() const { return parent->children().end(); }
 
     DomComposite* parent = nullptr;
-    std::vector<std::pair<String, Position>> nameCache;
+    // For each name searched: the first element found by it, which carries the name without a
+    // copy of it, and where the last search stopped.
+    std::vector<std::pair<const DomElement*, Position>> nameCache;
     Position position;
 };
 

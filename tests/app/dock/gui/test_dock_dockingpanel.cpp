@@ -19,21 +19,7 @@
 namespace
 {
 
-class AreaSource : public IDragDockSource
-{
-public:
-    explicit AreaSource(DockComponentList components) : m_components(std::move(components)) {}
-    void dragDone(bool) override {}
-    void draggedComponents(DockComponent*, int, DockComponentList& list) override
-    {
-        list.insert(list.end(), m_components.begin(), m_components.end());
-    }
-    DragFrame* beginDrag() override { return nullptr; }
-    DockGeometry dragGeometry() override { return {}; }
-
-private:
-    DockComponentList m_components;
-};
+using docktest::ListSource;
 
 void fireTimer(wxTimer& timer)
 {
@@ -75,7 +61,7 @@ protected:
 
     bool drop(const DockComponentRef& moved, DockComponent* target, DockPosition position)
     {
-        AreaSource source({moved});
+        ListSource source({moved});
         return area->dock(&source, target, position);
     }
 

@@ -16,23 +16,8 @@
 namespace
 {
 
+using docktest::ListSource;
 using docktest::TestPane;
-
-class ListSource : public IDragDockSource
-{
-public:
-    explicit ListSource(DockComponentList components) : m_components(std::move(components)) {}
-    void dragDone(bool) override {}
-    void draggedComponents(DockComponent*, int, DockComponentList& list) override
-    {
-        list.insert(list.end(), m_components.begin(), m_components.end());
-    }
-    DragFrame* beginDrag() override { return nullptr; }
-    DockGeometry dragGeometry() override { return {}; }
-
-private:
-    DockComponentList m_components;
-};
 
 class PlacedPanelTest : public ShownFrameFixture
 {
