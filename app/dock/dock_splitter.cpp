@@ -426,13 +426,14 @@ void DockSplitter::assignChildren(DockComponent* first, DockComponent* second, i
             length2 = axis2.best;
         if (childAdded)
         {
-            // A child just added starts at its preferred extent beside a child of higher priority.
-            if (second->priority() < first->priority())
+            // A child just added starts at its preferred extent beside a child of higher priority;
+            // without one it keeps its half rather than a negative length.
+            if (second->priority() < first->priority() && axis2.best >= 0)
             {
                 length2 = axis2.best;
                 length1 = m_size1 + m_size2 - length2;
             }
-            else if (first->priority() < second->priority())
+            else if (first->priority() < second->priority() && axis1.best >= 0)
             {
                 length1 = axis1.best;
                 length2 = m_size1 + m_size2 - length1;

@@ -31,7 +31,8 @@ DockLengths clampDockLengths(int available, DockLengths lengths, int min1, int m
 
 DockLengths proportionalDockLengths(int available, double proportion)
 {
-    const int first = static_cast<int>(std::trunc(available * proportion));
+    // Lengths set as a pair come back as that pair: length1 / total * total may fall an ulp short.
+    const int first = static_cast<int>(std::trunc(available * proportion + 1e-9));
     return {first, available - first};
 }
 

@@ -64,6 +64,17 @@ TEST(DockSplitterTest, NewWindowBesideTheDocumentStartsAtItsBestWidth)
     EXPECT_EQ(window->rect(), wxRect(1050, 0, 150, 600));
 }
 
+TEST(DockSplitterTest, NewWindowWithoutPreferredSizeKeepsItsHalf)
+{
+    DockComponentRef document = paneWith(1, -1, -1);
+    DockComponentRef window = paneWith(0, -1, -1);
+    SplitterInPanel splitter(1000, 600, document.get());
+    ASSERT_TRUE(splitter->insert(window.get(), DockPositionRight));
+    EXPECT_DOUBLE_EQ(splitter->proportion(), 0.5);
+    EXPECT_EQ(document->rect(), wxRect(0, 0, 498, 600));
+    EXPECT_EQ(window->rect(), wxRect(502, 0, 498, 600));
+}
+
 TEST(DockSplitterTest, InsertHalvesAlongTheOldOrientation)
 {
     DockComponentRef document = paneWith(1, -1, -1);
@@ -88,6 +99,30 @@ TEST(DockSplitterTest, EqualPanesShareByProportion)
     EXPECT_EQ(b->rect().width, 200);
     EXPECT_EQ(a->rect().width, 603);
     EXPECT_FALSE(splitter->insert(paneWith(0, -1, -1).get(), DockPositionRight));
+}
+
+// Pairs whose quotient, multiplied back, falls just short of the first length.
+TEST(DockSplitterTest, LengthsSetAsAPairComeBackExactly)
+{
+    const DockLengths cases[] = {{15, 7}, {13, 10}, {31, 8}, {23, 20}, {700, 296}};
+    for (const DockLengths& c : cases)
+    {
+        DockComponentRef a = paneWith(0, -1, -1);
+        DockComponentRef b = paneWith(0, -1, -1);
+        SplitterInPanel splitter(c.first + c.second + kDockSashThickness, 50, a.get());
+        splitter->insert(b.get(), DockPositionRight);
+        splitter->setLengths(c.first, c.second);
+        EXPECT_EQ(a->rect().width, c.first) << c.first << "+" << c.second;
+        EXPECT_EQ(b->rect().width, c.second) << c.first << "+" << c.second;
+    }
+    // A sash released at a minimum gives that pane exactly its minimum.
+    DockComponentRef a = paneWith(0, -1, -1);
+    DockComponentRef b = paneWith(0, -1, -1);
+    a->horz().min = 15;
+    SplitterInPanel splitter(26, 50, a.get());
+    splitter->insert(b.get(), DockPositionRight);
+    splitter->sashMoved({0, 2000});
+    EXPECT_EQ(a->rect().width, 15);
 }
 
 TEST(DockSplitterTest, MinimumsThatCannotBothBeMetLetTheSecondPaneGiveWay)
