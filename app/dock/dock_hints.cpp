@@ -76,6 +76,15 @@ DockHintFrame::DockHintFrame(wxWindow* panel) : DockOverlay(panel, "DockHintFram
     setColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
     setAlpha(159);
     SetSize(wxRect(panel->GetScreenPosition(), wxSize(200, 200)));
+    // Windows passing under a translucent frame can leave stale pixels in it.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    Bind(wxEVT_IDLE,
+         [this](wxIdleEvent& event)
+         {
+             event.Skip();
+             if (IsShown())
+                 Refresh(false);
+         });
 }
 
 bool canDockInside(DockComponent* component, IDragDockSource* source)

@@ -183,6 +183,30 @@ TEST_F(DockHintsTest, TheInsertSiteMovesUnderTheCentreWithoutABottomSite)
     EXPECT_EQ(site(pane, DockPositionIntoView)->GetScreenPosition(), corner);
 }
 
+TEST_F(DockHintsTest, EdgeSitesSitGapInsideTheMiddleOfEachSideOfTheArea)
+{
+    place(main, new HintPane({}));
+    hover(main, {100, 100});
+    const wxRect area = main->clientScreenRect();
+    const int cx = area.x + area.width / 2;
+    const int cy = area.y + area.height / 2;
+    // 32-pixel pictures, 5 pixels from the edge.
+    const std::pair<int, wxPoint> expected[] = {
+        {DockPositionLeft, {area.x + 5, cy - 16}},
+        {DockPositionRight, {area.x + area.width - 32 - 5, cy - 16}},
+        {DockPositionTop, {cx - 16, area.y + 5}},
+        {DockPositionBottom, {cx - 16, area.y + area.height - 32 - 5}},
+    };
+    ASSERT_EQ(tracker->sites().size(), 4u);
+    for (const auto& [position, corner] : expected)
+    {
+        DockSite* edge = site(main, position);
+        ASSERT_NE(edge, nullptr) << position;
+        EXPECT_EQ(edge->GetScreenRect(), wxRect(corner, wxSize(32, 32))) << position;
+        EXPECT_TRUE(edge->IsShown()) << position;
+    }
+}
+
 TEST_F(DockHintsTest, EachSitePositionHasAPairOfPicturesAndOthersAreRefused)
 {
     for (int position = 1; position <= 6; ++position)

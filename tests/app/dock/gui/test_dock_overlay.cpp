@@ -1,6 +1,10 @@
+#include "dock_hints.h"
 #include "dock_overlay.h"
+#include "dock_rubberband.h"
+#include "dock_sashwindow.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -86,6 +90,22 @@ TEST_F(DockOverlayWindow, TakesItsFallbackWithoutACompositorAndNeverTheFocus)
     for (wxWindow* w :
          {static_cast<wxWindow*>(ring), static_cast<wxWindow*>(bar), static_cast<wxWindow*>(translucent)})
         w->Destroy();
+}
+
+TEST_F(DockOverlayWindow, WithACompositorEachKindTakesItsOwnOpacity)
+{
+    forceDockOverlayCompositing(true);
+    const std::pair<DockOverlay*, int> cases[] = {
+        {new DockHintFrame(frame), 159},
+        {new RubberHintFrame(frame), 159},
+        {new DockSashHint(frame, wxRect(10, 10, 4, 100)), 127},
+    };
+    for (const auto& [overlay, alpha] : cases)
+    {
+        EXPECT_EQ(overlay->mode(), DockOverlayMode::Translucent) << overlay->GetName();
+        EXPECT_NEAR(gtk_widget_get_opacity(overlay->GetHandle()), alpha / 255.0, 0.01) << overlay->GetName();
+        overlay->Destroy();
+    }
 }
 
 TEST_F(DockOverlayWindow, StaysHiddenWhileItsAreaIsEmpty)

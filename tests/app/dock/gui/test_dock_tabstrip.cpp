@@ -3,6 +3,8 @@
 #include "dock_dockedwindow.h"
 
 #include "shown_frame_fixture.h"
+#include "ulvo_colourgroups.h"
+#include "ulvo_gui_colours.h"
 
 #include <wx/dcmemory.h>
 
@@ -57,6 +59,38 @@ TEST_F(DockTabStripTest, NeighboursShareAnEdgeAndTheActiveTabIsTaller)
     EXPECT_EQ(strip->tabAt({rects[1].x, 5}), records[0].get());
     EXPECT_EQ(strip->hitTest({rects[1].x + 1, 5}), records[1].get());
     EXPECT_EQ(strip->tabAt({299, 5}), nullptr);
+}
+
+TEST_F(DockTabStripTest, TheActiveTabHasItsBandAboveItsLowerOutlineAndOthersStopARowHigher)
+{
+    // The system colours tell the parts apart; the shared style may have read them before.
+    ulvo::gui::wx::installToolkitSystemColours();
+    ulvo::gui::wx::systemGroup().announceChange();
+    wxBitmap bitmap(strip->GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        strip->paintTabs(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const auto at = [&image](int x, int y)
+    { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+    const DockTabStyle& style = dockingTabStyle();
+    const int h = strip->GetClientSize().y;
+    const int active = strip->tabRects()[0].x + 6;
+    const int other = strip->tabRects()[1].x + 6;
+    struct Case
+    {
+        int x, y;
+        DockTabStyle::Colour colour;
+    };
+    const Case cases[] = {
+        {active, 0, DockTabStyle::Outline},         {active, h - 4, DockTabStyle::Active},
+        {active, h - 3, DockTabStyle::ActiveLine1}, {active, h - 2, DockTabStyle::ActiveLine1},
+        {active, h - 1, DockTabStyle::ActiveLine2}, {other, 0, DockTabStyle::Outline},
+        {other, h - 2, DockTabStyle::Outline},      {other, h - 1, DockTabStyle::Background},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(at(c.x, c.y), style.colour(c.colour)) << c.x << "," << c.y;
 }
 
 TEST_F(DockTabStripTest, AHiddenRecordHasNoTabAndTheNextTakesItsPlace)
