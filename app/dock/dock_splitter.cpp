@@ -91,10 +91,10 @@ void DockSplitter::serialize(ulvo::Archive& archive)
         if (child && child->state() != DockState::Docked)
             child->show(false);
     }
-    // The loaded lengths are the user's: they are kept, not reset as for a pane just added. The
+    // The loaded lengths are the user's: they are kept as read, a pane collapsed to nothing too. The
     // proportion may differ from them where a clamp shrank a pane, and is kept for the next resize.
     const double proportion = m_proportion;
-    assignChildren(first.get(), second.get(), m_orientation, false);
+    assignChildren(first.get(), second.get(), m_orientation, PaneLengths::Loaded);
     m_proportion = proportion;
 }
 
@@ -390,11 +390,12 @@ void DockSplitter::sashMoved(const wxPoint& screenPoint)
 
 void DockSplitter::setChildren(DockComponent* first, DockComponent* second, int orientation)
 {
-    assignChildren(first, second, orientation, !(m_first && m_second));
+    assignChildren(first, second, orientation,
+                   m_first && m_second ? PaneLengths::Kept : PaneLengths::ChildAdded);
 }
 
 void DockSplitter::assignChildren(DockComponent* first, DockComponent* second, int orientation,
-                                  bool childAdded)
+                                  PaneLengths lengths)
 {
     // The new children are held before the old ones go: one of them may be the old child.
     DockComponentRef newFirst(first);
@@ -419,7 +420,7 @@ void DockSplitter::assignChildren(DockComponent* first, DockComponent* second, i
 
     int length1 = m_size1;
     int length2 = m_size2;
-    if (first && second)
+    if (first && second && lengths != PaneLengths::Loaded)
     {
         const bool horizontal = splitsHorizontally();
         const DockAxis& axis1 = first->axis(horizontal);
@@ -428,7 +429,7 @@ void DockSplitter::assignChildren(DockComponent* first, DockComponent* second, i
             length1 = axis1.best;
         if (axis2.size <= 0 && axis2.best >= 0)
             length2 = axis2.best;
-        if (childAdded)
+        if (lengths == PaneLengths::ChildAdded)
         {
             // A child just added starts at its preferred extent beside a child of higher priority;
             // without one it keeps its half rather than a negative length.

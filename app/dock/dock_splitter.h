@@ -67,8 +67,16 @@ public:
     int size2() const { return m_size2; }
 
 private:
-    // With `childAdded`, a child beside one of higher priority starts at its preferred extent.
-    void assignChildren(DockComponent* first, DockComponent* second, int orientation, bool childAdded);
+    // Where the lengths of the panes come from: a layout that was read keeps its own; a pane
+    // without extent starts at its preferred one, and so does a child just added beside one of
+    // higher priority.
+    enum class PaneLengths
+    {
+        Loaded,
+        Kept,
+        ChildAdded,
+    };
+    void assignChildren(DockComponent* first, DockComponent* second, int orientation, PaneLengths lengths);
     // None lays out as Horizontal.
     bool splitsHorizontally() const { return m_orientation != Vertical; }
     int extent() const { return axis(splitsHorizontally()).size; }

@@ -194,6 +194,18 @@ TEST_F(DockLayoutArchiveTest, LoadingKeepsTheSavedLengthsAndProportion)
     EXPECT_EQ(splitter->size2(), 296);
     EXPECT_DOUBLE_EQ(splitter->proportion(), 0.5);
     EXPECT_EQ(splitter->second()->horz().size, 296);
+
+    // A pane the user collapsed stays collapsed rather than reopening at its best width.
+    ulvo::String collapsed = kResizedBesideDocument;
+    collapsed.Replace(L"size1=\"700\" size2=\"296\"", L"size1=\"996\" size2=\"0\"");
+    collapsed.Replace(L"position=\"704\" size=\"296\"", L"position=\"1000\" size=\"0\"");
+    loaded.reset();
+    loadLayout(collapsed, [&](ulvo::Archive& archive)
+               { serializeComponent(archive, loaded, panel.get(), panel.get()); });
+    splitter = dynamic_cast<DockSplitter*>(loaded.get());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->size1(), 996);
+    EXPECT_EQ(splitter->size2(), 0);
 }
 
 // What one damaged layout left: the root's class and, for a splitter, its children's.
@@ -322,7 +334,8 @@ TEST_F(DockLayoutArchiveTest, DeepNestingIsCutWithAMessage)
 namespace
 {
 
-// A random tree of splitters over panes, some hidden or auto-hidden, with sashes dragged anywhere.
+// A random tree of splitters over panes, some hidden or auto-hidden, some collapsed to nothing by
+// sashes dragged anywhere.
 DockComponentRef randomTree(std::mt19937& random, int depth, std::vector<DockSplitter*>& splitters)
 {
     std::uniform_int_distribution<int> percent(0, 99);
@@ -375,5 +388,11 @@ TEST_F(DockLayoutArchiveTest, RandomTreesSurviveSaveLoadSaveUnchanged)
                    { serializeComponent(archive, loaded, otherPanel.get(), otherPanel.get()); });
         otherPanel->setChild(loaded.get());
         ASSERT_EQ(save(loaded, otherPanel.get()).ToStdWstring(), first.ToStdWstring());
+        // The loaded tree also behaves as the saved one: a resize lays both out alike.
+        const int width = extent(random);
+        const int height = extent(random);
+        root->setRect(0, 0, width, height, 0);
+        loaded->setRect(0, 0, width, height, 0);
+        ASSERT_EQ(save(loaded, otherPanel.get()).ToStdWstring(), save(root, panel.get()).ToStdWstring());
     }
 }
