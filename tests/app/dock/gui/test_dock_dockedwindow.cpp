@@ -51,6 +51,13 @@ protected:
     {
         return DockedWindowInfoRef(new DockedWindowInfo(new TestView(parent, title), title, {}, attributes));
     }
+    // The first component of a layout, read into the main panel.
+    DockComponentRef loadInMain(const ulvo::String& text)
+    {
+        DockComponentRef loaded;
+        docktest::loadLayout(text, [&](ulvo::Archive& in) { serializeComponent(in, loaded, main, main); });
+        return loaded;
+    }
 };
 
 TEST_F(DockedWindowTest, APaneHostsItsViewInAPanelInTheDockPanel)
@@ -225,8 +232,7 @@ TEST_F(DockedWindowTest, APaneOfOneViewSavesItsRecordAloneAndLoadsItBack)
     const ulvo::String saved =
         docktest::savedLayout([&](ulvo::Archive& out) { serializeComponent(out, pane, main, main); });
     EXPECT_EQ(saved.Find(L"<windows>"), wxNOT_FOUND);
-    DockComponentRef loaded;
-    docktest::loadLayout(saved, [&](ulvo::Archive& in) { serializeComponent(in, loaded, main, main); });
+    const DockComponentRef loaded = loadInMain(saved);
     ASSERT_TRUE(loaded && loaded->asDockedWindow());
     const DockedWindowInfoList& infos = loaded->asDockedWindow()->infos();
     ASSERT_EQ(infos.infos().size(), 1u);
@@ -249,8 +255,7 @@ TEST_F(DockedWindowTest, LoadingKeepsWhatReachesAViewAndRaisesSizesToTheMinimum)
 		</windows>
 	</component>
 </layout>)";
-    DockComponentRef loaded;
-    docktest::loadLayout(text, [&](ulvo::Archive& in) { serializeComponent(in, loaded, main, main); });
+    const DockComponentRef loaded = loadInMain(text);
     auto* pane = dynamic_cast<DockedWindow*>(loaded.get());
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->infos().infos().size(), 1u);
@@ -352,8 +357,7 @@ TEST_F(DockedWindowTest, ThePinShowsALoadedAutoHideStateAndIsReleasedByADrop)
 		<info title="pinned away"><window class="TestView"/></info>
 	</component>
 </layout>)";
-    DockComponentRef loaded;
-    docktest::loadLayout(text, [&](ulvo::Archive& in) { serializeComponent(in, loaded, main, main); });
+    const DockComponentRef loaded = loadInMain(text);
     auto* pane = dynamic_cast<DockedWindow*>(loaded.get());
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->infos().infos().size(), 1u);
@@ -472,8 +476,7 @@ TEST_F(DockedWindowTest, APaneLoadedHiddenStaysOutOfSight)
 		<info title="closed"><window class="TestView"/></info>
 	</component>
 </layout>)";
-    DockComponentRef loaded;
-    docktest::loadLayout(text, [&](ulvo::Archive& in) { serializeComponent(in, loaded, main, main); });
+    const DockComponentRef loaded = loadInMain(text);
     auto* pane = dynamic_cast<DockedWindow*>(loaded.get());
     ASSERT_NE(pane, nullptr);
     ASSERT_NE(pane->panel(), nullptr);
