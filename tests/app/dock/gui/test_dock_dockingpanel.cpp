@@ -65,14 +65,20 @@ protected:
         return area->dock(&source, target, position);
     }
 
-    // [document | tool] with the document as the layout's document component.
-    void documentWithToolOnTheRight()
+    // The layout's document component with `side` made as a pane docked at `position` of it.
+    void documentWithPane(DockComponentRef& side, const wchar_t* title, DockPosition position)
     {
         document = pane(L"document");
-        tool = pane(L"tool");
+        side = pane(title);
         ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
         area->setDocumentComponent(document.get());
-        ASSERT_TRUE(drop(tool, document.get(), DockPositionRight));
+        ASSERT_TRUE(drop(side, document.get(), position));
+    }
+
+    // [document | tool].
+    void documentWithToolOnTheRight()
+    {
+        ASSERT_NO_FATAL_FAILURE(documentWithPane(tool, L"tool", DockPositionRight));
         area->layout();
     }
 
@@ -173,11 +179,8 @@ TEST_F(DockingPanelTest, ThePopupClosesOnceTheMouseLeftItAndItsTab)
 
 TEST_F(DockingPanelTest, AnOpenLeftPopupNarrowsTheLayoutWithoutMovingPanes)
 {
-    const DockComponentRef left = pane(L"left");
-    document = pane(L"document");
-    ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
-    area->setDocumentComponent(document.get());
-    ASSERT_TRUE(drop(left, document.get(), DockPositionLeft));
+    DockComponentRef left;
+    ASSERT_NO_FATAL_FAILURE(documentWithPane(left, L"left", DockPositionLeft));
     left->horz().size = 195;
     area->setAutoHide(left.get(), true, false);
     ASSERT_TRUE(area->autoHidePopup());
@@ -191,11 +194,8 @@ TEST_F(DockingPanelTest, AnOpenLeftPopupNarrowsTheLayoutWithoutMovingPanes)
 
 TEST_F(DockingPanelTest, TheTopPopupRemembersTheHeightItWasDraggedTo)
 {
-    const DockComponentRef top = pane(L"top");
-    document = pane(L"document");
-    ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
-    area->setDocumentComponent(document.get());
-    ASSERT_TRUE(drop(top, document.get(), DockPositionTop));
+    DockComponentRef top;
+    ASSERT_NO_FATAL_FAILURE(documentWithPane(top, L"top", DockPositionTop));
     top->vert().size = 40;
     area->setAutoHide(top.get(), true, false);
     DockAutoHidePanel* popup = area->autoHidePopup();
@@ -600,11 +600,8 @@ TEST_F(DockingPanelTest, InAShortAreaThePopupFitsAndItsSashStays)
     frame->SetClientSize(800, 150);
     frame->Layout();
     settle();
-    const DockComponentRef top = pane(L"top");
-    document = pane(L"document");
-    ASSERT_TRUE(drop(document, nullptr, DockPositionInside));
-    area->setDocumentComponent(document.get());
-    ASSERT_TRUE(drop(top, document.get(), DockPositionTop));
+    DockComponentRef top;
+    ASSERT_NO_FATAL_FAILURE(documentWithPane(top, L"top", DockPositionTop));
     area->setAutoHide(top.get(), true, false);
     DockAutoHidePanel* popup = area->autoHidePopup();
     ASSERT_TRUE(popup);
