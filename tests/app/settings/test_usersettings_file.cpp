@@ -18,7 +18,7 @@
 namespace
 {
 
-std::string replaced(std::string text, const std::string& from, const std::string& to)
+std::string textWithPlaceholderReplaced(std::string text, const std::string& from, const std::string& to)
 {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -26,7 +26,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 // The line of xml.etree's walk for that element, split into its words.
-std::vector<std::string> layoutOf(const std::vector<std::string>& lines, const std::string& path)
+std::vector<std::string> attributesInLayout(const std::vector<std::string>& lines, const std::string& path)
 {
     for (const std::string& line : lines)
     {
@@ -42,7 +42,7 @@ std::vector<std::string> layoutOf(const std::vector<std::string>& lines, const s
 }
 
 // The child elements of `path`, in document order.
-std::vector<std::string> childrenOf(const std::vector<std::string>& lines, const std::string& path)
+std::vector<std::string> childrenInLayout(const std::vector<std::string>& lines, const std::string& path)
 {
     std::vector<std::string> children;
     for (const std::string& line : lines)
@@ -56,10 +56,10 @@ std::vector<std::string> childrenOf(const std::vector<std::string>& lines, const
 }
 
 // The animation rate and auto-hide frames belong to the process: put them back afterwards.
-class ProcessRates
+class SavedAnimationRates
 {
 public:
-    ~ProcessRates()
+    ~SavedAnimationRates()
     {
         ulvo::gui::wx::AnimTimer::setRate(m_rate);
         setAutoHideFrames(m_frames);
@@ -76,8 +76,8 @@ TEST_F(UserSettingsTest, FirstRunWritesTheDocumentWrittenByHand)
 {
     freshStore()->save();
 
-    const std::string expected = replaced(
-        replaced(testsupport::readBytes(fixture("first_run_user_settings.xml")), "@TMPDIR@", sandbox / "tmp"),
+    const std::string expected = textWithPlaceholderReplaced(
+        textWithPlaceholderReplaced(testsupport::readBytes(fixture("first_run_user_settings.xml")), "@TMPDIR@", sandbox / "tmp"),
         "@DOCUMENTS@", ulvo::toUtf8(ulvo::fs::documentsFolder(false)));
     EXPECT_EQ(testsupport::readBytes(settingsFile()), expected);
 }
@@ -92,13 +92,13 @@ TEST_F(UserSettingsTest, ElementsAndAttributesComeInTheirFixedOrder)
     const std::vector<std::string> layout = python("settings_layout.py", settingsFile());
     ASSERT_NE(layout, std::vector<std::string>{"failed"});
     EXPECT_EQ(
-        childrenOf(layout, "user_settings"),
+        childrenInLayout(layout, "user_settings"),
         (std::vector<std::string>{"kvp", "frame", "options", "theme", "folders", "script", "gauge_tacho",
                                   "setups", "logruns", "objselect", "actions", "quick_mode", "misc"}));
-    EXPECT_EQ(childrenOf(layout, "user_settings/frame"), (std::vector<std::string>{"size", "pos"}));
-    EXPECT_EQ(layoutOf(layout, "user_settings/frame"),
+    EXPECT_EQ(childrenInLayout(layout, "user_settings/frame"), (std::vector<std::string>{"size", "pos"}));
+    EXPECT_EQ(attributesInLayout(layout, "user_settings/frame"),
               (std::vector<std::string>{"maximized", "display_index"}));
-    EXPECT_EQ(layoutOf(layout, "user_settings/options"),
+    EXPECT_EQ(attributesInLayout(layout, "user_settings/options"),
               (std::vector<std::string>{"balloon_tips_enabled",
                                         "show_start_page",
                                         "open_last_file_at_startup",
@@ -123,9 +123,9 @@ TEST_F(UserSettingsTest, ElementsAndAttributesComeInTheirFixedOrder)
                                         "log_file_counter",
                                         "erase_log_mode",
                                         "ethernet_toaster_mode"}));
-    EXPECT_EQ(childrenOf(layout, "user_settings/theme"),
+    EXPECT_EQ(childrenInLayout(layout, "user_settings/theme"),
               (std::vector<std::string>{"system", "dark", "print"}));
-    EXPECT_EQ(childrenOf(layout, "user_settings/folders"),
+    EXPECT_EQ(childrenInLayout(layout, "user_settings/folders"),
               (std::vector<std::string>{"log_root",
                                         "last_log",
                                         "last_project",
@@ -156,11 +156,11 @@ TEST_F(UserSettingsTest, ElementsAndAttributesComeInTheirFixedOrder)
                                         "calibration_folder",
                                         "last_engine_history_log_folder",
                                         "last_conv_folder"}));
-    EXPECT_EQ(layoutOf(layout, "user_settings/quick_mode"),
+    EXPECT_EQ(attributesInLayout(layout, "user_settings/quick_mode"),
               (std::vector<std::string>{"enabled", "download_replace", "whoe_select_dialog"}));
-    EXPECT_EQ(childrenOf(layout, "user_settings/misc"),
+    EXPECT_EQ(childrenInLayout(layout, "user_settings/misc"),
               (std::vector<std::string>{"import_log_options", "export_log_options"}));
-    EXPECT_EQ(layoutOf(layout, "user_settings/misc"),
+    EXPECT_EQ(attributesInLayout(layout, "user_settings/misc"),
               (std::vector<std::string>{"can_ids_16_32", "can_ids_decimal", "enable_file_activation",
                                         "dont_show_tempdir_problems", "enable_peak_data",
                                         "lap_beacon_range_m", "lap_beacon_time_window_s"}));
@@ -208,7 +208,7 @@ TEST_F(UserSettingsTest, ValuesReadFromTheFileKeepToTheirRanges)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.attributes);
-        const ProcessRates rates;
+        const SavedAnimationRates rates;
         ulvo::gui::wx::AnimTimer::setRate(24);
         setAutoHideFrames(1);
         writeFile(settingsFile(), "<user_settings><theme/><options " + c.attributes + "/></user_settings>");

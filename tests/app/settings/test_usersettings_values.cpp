@@ -14,7 +14,7 @@
 namespace
 {
 
-ulvo::Variant text(const char* value)
+ulvo::Variant textVariant(const char* value)
 {
     return ulvo::Variant(ulvo::String(value));
 }
@@ -26,10 +26,10 @@ TEST_F(UserSettingsTest, KeysSetBeforeALoadKeepTheirValuesAndTheFileAddsTheOther
     writeFile(settingsFile(), R"(<user_settings><kvp><![CDATA[{"a":"file","b":"file","n":-4}]]></kvp><theme/>
         </user_settings>)");
     auto store = freshStore();
-    store->setValueForKey("a", text("memory"));
+    store->setValueForKey("a", textVariant("memory"));
     store->load();
-    EXPECT_EQ(store->valueForKey("a", ulvo::Variant()), text("memory"));
-    EXPECT_EQ(store->valueForKey("b", ulvo::Variant()), text("file"));
+    EXPECT_EQ(store->valueForKey("a", ulvo::Variant()), textVariant("memory"));
+    EXPECT_EQ(store->valueForKey("b", ulvo::Variant()), textVariant("file"));
     EXPECT_EQ(store->valueForKey("n", ulvo::Variant()).toInt(), -4);
     EXPECT_FALSE(store->isModified());
     EXPECT_TRUE(store->changes().empty());
@@ -37,16 +37,16 @@ TEST_F(UserSettingsTest, KeysSetBeforeALoadKeepTheirValuesAndTheFileAddsTheOther
     // A text that is no JSON object changes nothing.
     writeFile(settingsFile(), R"(<user_settings><kvp><![CDATA[[1,2]]]></kvp><theme/></user_settings>)");
     store->load();
-    EXPECT_EQ(store->valueForKey("b", ulvo::Variant()), text("file"));
+    EXPECT_EQ(store->valueForKey("b", ulvo::Variant()), textVariant("file"));
 }
 
 TEST_F(UserSettingsTest, SettingAStoredValueAgainChangesNothing)
 {
     auto store = freshStore();
-    EXPECT_TRUE(store->setValueForKey("k", text("v")));
+    EXPECT_TRUE(store->setValueForKey("k", textVariant("v")));
     store->save();
     EXPECT_FALSE(store->isModified());
-    EXPECT_FALSE(store->setValueForKey("k", text("v")));
+    EXPECT_FALSE(store->setValueForKey("k", textVariant("v")));
     EXPECT_FALSE(store->isModified());
     EXPECT_TRUE(store->setValueForKey("k", ulvo::Variant()));
     EXPECT_FALSE(store->hasValue("k"));
@@ -55,21 +55,21 @@ TEST_F(UserSettingsTest, SettingAStoredValueAgainChangesNothing)
 TEST_F(UserSettingsTest, ARestoredSnapshotReplacesKeysAndMembersButNotTheModifiedMark)
 {
     auto store = freshStore();
-    store->setValueForKey("kept", text("before"));
+    store->setValueForKey("kept", textVariant("before"));
     store->playbackRate = 2.5;
     store->folders[KmlFolderSlot] = "/data/kml";
     store->save();
     const ulvo::RCPtr<SettingsMemento> snapshot = store->createMemento();
 
-    store->setValueForKey("kept", text("after"));
-    store->setValueForKey("added", text("after"));
+    store->setValueForKey("kept", textVariant("after"));
+    store->setValueForKey("added", textVariant("after"));
     store->playbackRate = 0.5;
     store->folders[KmlFolderSlot] = "/data/other";
     store->eraseLogMode = EraseLogAlwaysKeep;
     ASSERT_TRUE(store->isModified());
     store->restoreMemento(*snapshot);
 
-    EXPECT_EQ(store->valueForKey("kept", ulvo::Variant()), text("before"));
+    EXPECT_EQ(store->valueForKey("kept", ulvo::Variant()), textVariant("before"));
     EXPECT_FALSE(store->hasValue("added"));
     EXPECT_DOUBLE_EQ(store->playbackRate, 2.5);
     EXPECT_EQ(store->folders[KmlFolderSlot], "/data/kml");
@@ -109,7 +109,7 @@ TEST_F(UserSettingsTest, LastFoldersByKey)
     store->setLastFolder("convert_descriptors", "/data/conv");
     EXPECT_EQ(store->folders[EngineHistoryLogFolderSlot], "/data/ehl");
     EXPECT_EQ(store->getLastFolder("convert_descriptors"), "/data/conv");
-    EXPECT_EQ(store->valueForKey("folders/convert_descriptors", ulvo::Variant()), text("/data/conv"));
+    EXPECT_EQ(store->valueForKey("folders/convert_descriptors", ulvo::Variant()), textVariant("/data/conv"));
 
     EXPECT_THROW(store->getLastFolder("Setups"), ulvo::Exception);
     EXPECT_THROW(store->setLastFolder("tmp", "/x"), ulvo::Exception);
