@@ -192,6 +192,12 @@ public:
     bool firewallNotificationEnabled();
     void setFirewallNotificationEnabled(bool enabled);
 
+    // The preferences dialog's General and Folders pages, added at the model's root in page
+    // order. Members change without the modified mark (the dialog saves); the properties expire
+    // with the store.
+    void defineGeneralProperties(ulvo::PropertyModel& model);
+    void defineFolderProperties(ulvo::PropertyModel& model);
+
     // The colour-file export and import: "user_colours" holding the three colour sets. Neither
     // saves the store.
     void saveColours(const ulvo::String& path);
