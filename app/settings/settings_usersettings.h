@@ -210,6 +210,9 @@ public:
     static void setDarkThemePreference(bool dark);
     // The program runs the dark theme.
     static bool isDarkTheme();
+    // Sets up the predefined gradients and, in the dark theme, the dark system colours; called
+    // once the theme mode is set, before the first window.
+    static void applyDarkThemeColours();
 
     // The main window block.
     int frameWidth = -1;
