@@ -77,7 +77,8 @@ TEST_F(UserSettingsTest, FirstRunWritesTheDocumentWrittenByHand)
     freshStore()->save();
 
     const std::string expected = textWithPlaceholderReplaced(
-        textWithPlaceholderReplaced(testsupport::readBytes(fixture("first_run_user_settings.xml")), "@TMPDIR@", sandbox / "tmp"),
+        textWithPlaceholderReplaced(testsupport::readBytes(fixture("first_run_user_settings.xml")),
+                                    "@TMPDIR@", sandbox / "tmp"),
         "@DOCUMENTS@", ulvo::toUtf8(ulvo::fs::documentsFolder(false)));
     EXPECT_EQ(testsupport::readBytes(settingsFile()), expected);
 }

@@ -199,3 +199,17 @@ TEST_F(UserSettingsTest, TheThemePreferenceLivesInItsOwnFile)
     EXPECT_EQ(theme.valueForKey("theme/dark", ulvo::Variant(true)), ulvo::Variant(false));
     EXPECT_EQ(UserSettings::themeFilePath(), ulvo::String(dataFile("theme.xml")));
 }
+
+TEST_F(UserSettingsTest, OptionTextsSurviveAnyCharacters)
+{
+    auto store = freshStore();
+    store->importLogOptions = "a]]>b <c> & \"d\"\n\te";
+    store->exportLogOptions = "]]>";
+    store->lastSetup = "x\"y<z>&";
+    store->save();
+    auto next = freshStore();
+    next->load();
+    EXPECT_EQ(next->importLogOptions, store->importLogOptions);
+    EXPECT_EQ(next->exportLogOptions, store->exportLogOptions);
+    EXPECT_EQ(next->lastSetup, store->lastSetup);
+}
