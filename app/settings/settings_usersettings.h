@@ -19,7 +19,6 @@
 namespace ulvo
 {
 class PropertyModel;
-using RecentFileList = RecentFiles;
 } // namespace ulvo
 
 // The 32 path slots of the store, in their fixed order. Slot 24 holds the log file name format.
