@@ -15,10 +15,10 @@ function(ryn_add_image_resources target folder function)
 endfunction()
 
 # The version record of the program: four numbers, the build's date and time and the legal
-# text, compiled into `target`. RYN_BUILD_NUMBER numbers the build (0 for a developer's build);
+# text, compiled into `target`. RYN_BUILD numbers the build (1946 unless the cache says otherwise);
 # the date and time are those of the configure run, or SOURCE_DATE_EPOCH when it is set.
 function(ryn_add_version_record target)
-  set(RYN_BUILD_NUMBER 0 CACHE STRING "Build number of the version record")
+  set(RYN_BUILD 1946 CACHE STRING "Build number of the version record")
   string(TIMESTAMP RYN_BUILD_DATE_TIME "%Y-%m-%d %H:%M:%S UTC" UTC)
   string(TIMESTAMP RYN_BUILD_YEAR "%Y" UTC)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/ryn_version_record.cpp)
