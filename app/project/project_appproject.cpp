@@ -26,6 +26,14 @@ ulvo::String imageKey(const ulvo::String& key)
     return lower;
 }
 
+// A path stored by the program on Windows: backslashes separate, and a leading one does not make
+// the path absolute.
+ulvo::String storedPath(const ulvo::String& path)
+{
+    const ulvo::String rest = !path.empty() && path[0] == L'\\' ? ulvo::String(path.Mid(1)) : path;
+    return ulvo::fs::fromWindowsPath(rest);
+}
+
 bool endsWithSeparator(const ulvo::String& path)
 {
     return !path.empty() && (path.Last() == L'/' || path.Last() == L'\\');
@@ -34,7 +42,8 @@ bool endsWithSeparator(const ulvo::String& path)
 } // namespace
 
 AppProject::AppProject()
-    : m_logFileModel(std::make_unique<ryn::LogFileModel>()), m_projectModel(std::make_unique<ProjectModel>(this)),
+    : m_logFileModel(std::make_unique<ryn::LogFileModel>()),
+      m_projectModel(std::make_unique<ProjectModel>(this)),
       m_channelsModel(std::make_unique<ryn::ChannelsModel>(this)),
       m_ranges(std::make_unique<ryn::Ranges>(*m_logFileModel)), m_gaugeFont(*wxNORMAL_FONT)
 {
@@ -50,7 +59,8 @@ AppProject::AppProject()
         catch (const std::exception& e)
         {
             if (ulvo::logging::Logger* logger = ulvo::logging::logger())
-                logger->write(ulvo::logging::Level::Error, "Failed to create channel data server: ", e.what());
+                logger->write(ulvo::logging::Level::Error,
+                              "Failed to create channel data server: ", e.what());
         }
     }
 }
@@ -78,23 +88,31 @@ ProjectHooks& AppProject::hooks()
 
 void AppProject::connectModelSignals()
 {
-    m_logFileModel->mathInfoChanged().connect(this, [this] {
-        notifyChannelDefinitionsChanged();
-        m_mathsChanged();
-    });
+    m_logFileModel->mathInfoChanged().connect(this,
+                                              [this]
+                                              {
+                                                  notifyChannelDefinitionsChanged();
+                                                  m_mathsChanged();
+                                              });
     m_channelsModel->displayPropertiesChanged().connect(this, [this] { emitChannelPropertiesChanged(); });
-    m_channelsModel->alarmsChanged().connect(this, [this] {
-        channelPropertiesChanged();
-        dispatch(ryn::events::AlarmsChanged{});
-    });
-    m_channelsModel->channelsRebuilt().connect(this, [this] {
-        m_logFileModel->markDirty();
-        m_mathsChanged();
-    });
-    m_channelsModel->channelRenamed().connect(this, [this](const ryn::ChannelName& from, const ryn::ChannelName& to) {
-        channelRenamed(from, to);
-        dispatch(ryn::events::ChannelRenamed{from, to});
-    });
+    m_channelsModel->alarmsChanged().connect(this,
+                                             [this]
+                                             {
+                                                 channelPropertiesChanged();
+                                                 dispatch(ryn::events::AlarmsChanged{});
+                                             });
+    m_channelsModel->channelsRebuilt().connect(this,
+                                               [this]
+                                               {
+                                                   m_logFileModel->markDirty();
+                                                   m_mathsChanged();
+                                               });
+    m_channelsModel->channelRenamed().connect(this,
+                                              [this](const ryn::ChannelName& from, const ryn::ChannelName& to)
+                                              {
+                                                  channelRenamed(from, to);
+                                                  dispatch(ryn::events::ChannelRenamed{from, to});
+                                              });
 }
 
 ryn::LogFile* AppProject::findLogFile(const ulvo::String& path)
@@ -261,8 +279,7 @@ ulvo::String AppProject::logsFolder() const
 {
     if (m_logsFolderSetting.empty())
         return {};
-    // Documents from Windows may hold a leading "\" on a relative folder.
-    const ulvo::String setting = m_logsFolderSetting[0] == L'\\' ? m_logsFolderSetting.Mid(1) : m_logsFolderSetting;
+    const ulvo::String setting = storedPath(m_logsFolderSetting);
     if (ulvo::fs::isAbsolute(setting))
         return setting;
     ulvo::String base = m_projectFolderSetting;
@@ -277,8 +294,7 @@ ulvo::String AppProject::resolveLogPath(const ulvo::String& path) const
 {
     if (ulvo::fs::isAbsolute(path))
         return path;
-    const ulvo::String relative = !path.empty() && path[0] == L'\\' ? path.Mid(1) : path;
-    return ulvo::fs::join(logsFolder(), relative);
+    return ulvo::fs::join(logsFolder(), storedPath(path));
 }
 
 ulvo::String AppProject::resolveProjectRelative(const ulvo::String& path) const

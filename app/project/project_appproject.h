@@ -140,7 +140,10 @@ public:
 
     // What maths expressions of the project may refer to.
     ulvo::RCPtrConst<ryn::MathInfo> getMathInfo() override { return m_logFileModel->getMathInfo(); }
-    void collectLogFiles(std::vector<ryn::LogFile*>& files) override { m_logFileModel->collectLogFiles(files); }
+    void collectLogFiles(std::vector<ryn::LogFile*>& files) override
+    {
+        m_logFileModel->collectLogFiles(files);
+    }
     ulvo::Signal<>& mathInfoChanged() override { return m_mathsChanged; }
     ulvo::Signal<>& mathsChanged() { return m_mathsChanged; }
 
@@ -181,7 +184,10 @@ public:
     void setProjectSetting(const ulvo::String& key, const ulvo::Variant& value);
     void setSnapSettings(const SnapSettings& snap);
     void setSnapEnabled(bool enabled);
-    SnapSettings snap() const { return {m_snap.enabled, m_snap.mode, static_cast<std::uint32_t>(m_snap.divisor)}; }
+    SnapSettings snap() const
+    {
+        return {m_snap.enabled, m_snap.mode, static_cast<std::uint32_t>(m_snap.divisor)};
+    }
     // The layer being offset by a drag in a view, or none (-1).
     void setOffsetDragLayer(int layerIndex) { m_offsetDragLayer = layerIndex; }
     int offsetDragLayer() const { return m_offsetDragLayer; }
@@ -212,7 +218,10 @@ public:
     {
         return m_logFileModel->findLayerChannel(name, layerIndex);
     }
-    ulvo::String channelLabel(const ryn::ChannelName& name) { return m_channelsModel->getLabelWithUnits(name); }
+    ulvo::String channelLabel(const ryn::ChannelName& name)
+    {
+        return m_channelsModel->getLabelWithUnits(name);
+    }
 
     // Edits of the maths libraries; each rebuilds the maths channels it affects.
     void setMathsLibrary(const ryn::MathLibrary* target, const ryn::MathLibrary& library);
@@ -228,7 +237,10 @@ public:
     void removeLocalMathsFunction(const ryn::MathLibrary* target, const ulvo::Uuid& uuid);
     void addLocalMathsChannel(const ryn::MathLibrary* target, const ryn::LogChannelInfoPtr& channel);
     void removeLocalMathsChannel(const ryn::MathLibrary* target, const ryn::LogChannelInfoPtr& channel);
-    const ryn::MathLibrary* localMathsAt(unsigned index) const { return m_logFileModel->getLocalLibrary(index); }
+    const ryn::MathLibrary* localMathsAt(unsigned index) const
+    {
+        return m_logFileModel->getLocalLibrary(index);
+    }
     ryn::LogFile* findLogEntryByLibrary(const ryn::MathLibrary* library) const
     {
         return m_logFileModel->findLocalLibraryOwner(library);

@@ -107,7 +107,8 @@ void AppProject::handleEvent(const ryn::events::CursorChanged& event)
     const ryn::RangeVariant selection = m_ranges->getSelection(getPlotMode());
     if (selection.empty())
     {
-        constexpr std::uint32_t both = ryn::RangeCorrelated::kTimeValid | ryn::RangeCorrelated::kDistanceValid;
+        constexpr std::uint32_t both =
+            ryn::RangeCorrelated::kTimeValid | ryn::RangeCorrelated::kDistanceValid;
         m_ranges->setSelectionPoint(both, event.cursor.time, event.cursor.distance);
     }
     dispatch(event);
@@ -429,7 +430,8 @@ void AppProject::addLocalMathsChannel(const ryn::MathLibrary* target, const ryn:
     m_logFileModel->addLocalChannel(target, channel);
 }
 
-void AppProject::removeLocalMathsChannel(const ryn::MathLibrary* target, const ryn::LogChannelInfoPtr& channel)
+void AppProject::removeLocalMathsChannel(const ryn::MathLibrary* target,
+                                         const ryn::LogChannelInfoPtr& channel)
 {
     m_logFileModel->removeLocalChannel(target, channel->guid);
 }

@@ -26,8 +26,9 @@ long dialogStyle(BrowseLogFileDialog::Mode mode)
 } // namespace
 
 BrowseLogFileDialog::BrowseLogFileDialog(wxWindow* parent, const ulvo::String& title, Mode mode)
-    : m_dialog(std::make_unique<wxFileDialog>(parent, title, wxString(), wxString(), ryn::logFileDialogFilter(1),
-                                              dialogStyle(mode), wxDefaultPosition, wxDefaultSize, L"filedlg"))
+    : m_dialog(std::make_unique<wxFileDialog>(parent, title, wxString(), wxString(),
+                                              ryn::logFileDialogFilter(1), dialogStyle(mode),
+                                              wxDefaultPosition, wxDefaultSize, L"filedlg"))
 {
 }
 

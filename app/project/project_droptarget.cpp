@@ -4,8 +4,10 @@
 
 #include "log_filetypes.h"
 #include "log_logfilekind.h"
+#include "log_sourcefactory.h"
 
 #include "ulvo_fs_path.h"
+#include "ulvo_fs_query.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_shelllink.h"
@@ -25,14 +27,28 @@ bool isLinkFile(const ulvo::String& extension)
     return extension.IsSameAs(L".lnk", false) || extension.IsSameAs(L".desktop", false);
 }
 
+// The type by content; a file too short to tell or unreadable is of no known type.
+std::int32_t sniffedType(const ulvo::String& path)
+{
+    try
+    {
+        return ryn::sniffLogFileType(path);
+    }
+    catch (const std::exception&)
+    {
+        return 0;
+    }
+}
+
 } // namespace
 
 DroppedFileKind classifyDroppedFile(const ulvo::String& path)
 {
     std::int32_t type = ryn::getLogFileType(path);
-    if (type == 0)
-        type = ryn::sniffLogFileType(path);
-    if (ryn::isLogFileType(type))
+    // Reading a pipe or a device for its content would block.
+    if (type == 0 && ulvo::fs::isRegularFile(path))
+        type = sniffedType(path);
+    if (ryn::isLogFileType(type) || ryn::opensLogFileType(type))
         return DroppedFileKind::Log;
     if (ryn::isSetupFileType(type))
         return DroppedFileKind::LoggerSetup;
@@ -45,10 +61,12 @@ DroppedFileKind classifyDroppedFile(const ulvo::String& path)
 
 AppDropTarget::AppDropTarget()
 {
-    m_filesDropped.connect([](int x, int y, const wxArrayString& files) {
-        if (AppMainFrameServices* frame = AppMainFrameServices::instance())
-            handleFiles(*frame, x, y, files);
-    });
+    m_filesDropped.connect(
+        [](int x, int y, const wxArrayString& files)
+        {
+            if (AppMainFrameServices* frame = AppMainFrameServices::instance())
+                handleFiles(*frame, x, y, files);
+        });
 }
 
 wxDragResult AppDropTarget::OnDragOver(wxCoord, wxCoord, wxDragResult suggested)
@@ -62,10 +80,12 @@ wxDragResult AppDropTarget::OnDragOver(wxCoord, wxCoord, wxDragResult suggested)
 bool AppDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)
 {
     std::weak_ptr<ulvo::Signal<int, int, wxArrayString>::Impl> signal = m_filesDropped.impl();
-    ulvo::MessageDelegateServer::instance().post(new ulvo::MessageDelegate0([signal, x, y, files] {
-        if (const auto alive = signal.lock())
-            alive->emit(x, y, files);
-    }));
+    ulvo::MessageDelegateServer::instance().post(new ulvo::MessageDelegate0(
+        [signal, x, y, files]
+        {
+            if (const auto alive = signal.lock())
+                alive->emit(x, y, files);
+        }));
     return true;
 }
 
@@ -108,6 +128,7 @@ void AppDropTarget::handleFiles(AppMainFrameServices& frame, int, int, const wxA
     }
     if (frame.openZorAzainitionFile(path) || extension.empty())
         return;
-    ulvo::gui::wx::msgbox::AppWarningBox(
-        ulvo::translate(L"You cannot drop files of type '%1' onto %2").arg(extension).arg(wxTheApp ? wxTheApp->GetAppDisplayName() : wxString()));
+    ulvo::gui::wx::msgbox::AppWarningBox(ulvo::translate(L"You cannot drop files of type '%1' onto %2")
+                                             .arg(extension)
+                                             .arg(wxTheApp ? wxTheApp->GetAppDisplayName() : wxString()));
 }

@@ -75,7 +75,7 @@ ProjectItemLap::ProjectItemLap(int lapIndex, ryn::LogFile* logFile) : m_lapIndex
     if (logFile)
     {
         const ryn::TimeRange range = lapIndex < 0 ? logFile->getTimeRange() : logFile->getLapRange(lapIndex);
-        m_range = {range.first, range.second};
+        m_range = {ryn::TimeValue(range.first), ryn::TimeValue(range.second)};
     }
 }
 
@@ -89,11 +89,11 @@ ulvo::String ProjectItemLap::displayText(int column) const
     if (m_lapIndex == -1)
     {
         const ryn::TimeRange whole = m_logFile->getTimeRange();
-        return ryn::formatLogTime(whole.second - whole.first, -1);
+        return ryn::formatLogTime(ryn::TimeValue(whole.second - whole.first), -1);
     }
     if (!laps || m_lapIndex < 0 || m_lapIndex >= static_cast<int>(laps->laps.size()))
         return {};
-    return ryn::formatLogTime(laps->laps[static_cast<std::size_t>(m_lapIndex)].length, -1);
+    return ryn::formatLogTime(ryn::TimeValue(laps->laps[static_cast<std::size_t>(m_lapIndex)].length), -1);
 }
 
 bool ProjectItemLap::cellColour(int column, int role, std::uint32_t& colour) const

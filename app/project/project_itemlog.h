@@ -3,6 +3,7 @@
 #include "project_items.h"
 
 #include "log_file.h"
+#include "log_layers.h"
 
 #include "ulvo_guarded.h"
 

@@ -25,8 +25,10 @@ struct FlagName
     const wchar_t* name;
 };
 
-constexpr FlagName kFlagNames[] = {
-    {NonUser, L"NonUser"}, {CanDelete, L"CanDelete"}, {CanRename, L"CanRename"}, {CanAddChildren, L"CanAddChildren"}};
+constexpr FlagName kFlagNames[] = {{NonUser, L"NonUser"},
+                                   {CanDelete, L"CanDelete"},
+                                   {CanRename, L"CanRename"},
+                                   {CanAddChildren, L"CanAddChildren"}};
 
 ulvo::ClassRegistry<ProjectItemCreator>& itemClasses()
 {
@@ -34,10 +36,10 @@ ulvo::ClassRegistry<ProjectItemCreator>& itemClasses()
     return registry;
 }
 
-const ulvo::Icon& sharedFolderIcon(bool open)
+const ulvo::gui::wx::Icon& sharedFolderIcon(bool open)
 {
-    static const ulvo::Icon closed = ulvo::gui::wx::ThemedPngIcon(L"icon_folder_closed.png");
-    static const ulvo::Icon opened = ulvo::gui::wx::ThemedPngIcon(L"icon_folder_open.png");
+    static const ulvo::gui::wx::Icon closed = ulvo::gui::wx::ThemedPngIcon(L"icon_folder_closed.png");
+    static const ulvo::gui::wx::Icon opened = ulvo::gui::wx::ThemedPngIcon(L"icon_folder_open.png");
     return open ? opened : closed;
 }
 
@@ -81,8 +83,8 @@ ProjectItemItemBase::ProjectItemItemBase(const ProjectItemItemBase& other) : ulv
 }
 
 AbstractProjectItem::AbstractProjectItem(const AbstractProjectItem& other)
-    : ProjectItemItemBase(other), m_name(other.m_name), m_icon(other.m_icon), m_expandedIcon(other.m_expandedIcon),
-      m_flags(other.m_flags), m_expanded(other.m_expanded)
+    : ProjectItemItemBase(other), m_name(other.m_name), m_icon(other.m_icon),
+      m_expandedIcon(other.m_expandedIcon), m_flags(other.m_flags), m_expanded(other.m_expanded)
 {
 }
 
@@ -116,12 +118,12 @@ ulvo::String AbstractProjectItem::displayText(int column) const
     return column == 0 ? m_name : ulvo::String();
 }
 
-ulvo::Icon AbstractProjectItem::icon(int column, wxWindow*) const
+ulvo::gui::wx::Icon AbstractProjectItem::icon(int column, wxWindow*) const
 {
-    return column == 0 ? defaultIcon() : ulvo::Icon();
+    return column == 0 ? defaultIcon() : ulvo::gui::wx::Icon();
 }
 
-ulvo::Icon AbstractProjectItem::expandedIcon(int column, wxWindow* window) const
+ulvo::gui::wx::Icon AbstractProjectItem::expandedIcon(int column, wxWindow* window) const
 {
     return column == 0 ? defaultExpandedIcon() : icon(column, window);
 }
@@ -208,14 +210,16 @@ void AbstractProjectItem::defineProperties(ulvo::PropertyModel& model)
     auto getter = [item = ProjectItemPtr(this)] { return item->name(); };
     if (m_flags & CanRename)
         model.add(ulvo::makeAccessorProperty(
-                      description, getter, [item = ProjectItemPtr(this)](const ulvo::String& text) { item->setName(text); },
+                      description, getter,
+                      [item = ProjectItemPtr(this)](const ulvo::String& text) { item->setName(text); },
                       ulvo::StringPropertyPolicy()),
                   category);
     else
     {
         using ReadOnly = ulvo::PropertyAccessorReadOnly<decltype(getter)>;
-        model.add(new ulvo::Property2<ReadOnly, ulvo::StringPropertyPolicy>(description, {}, ReadOnly{getter}),
-                  category);
+        model.add(
+            new ulvo::Property2<ReadOnly, ulvo::StringPropertyPolicy>(description, {}, ReadOnly{getter}),
+            category);
     }
 }
 
@@ -281,12 +285,12 @@ void AbstractProjectItem::clearChildren()
     m_children.clear();
 }
 
-ulvo::Icon AbstractProjectItemFolder::defaultIcon() const
+ulvo::gui::wx::Icon AbstractProjectItemFolder::defaultIcon() const
 {
     return ownIcon().isEmpty() ? sharedFolderIcon(false) : ownIcon();
 }
 
-ulvo::Icon AbstractProjectItemFolder::defaultExpandedIcon() const
+ulvo::gui::wx::Icon AbstractProjectItemFolder::defaultExpandedIcon() const
 {
     return ownExpandedIcon().isEmpty() ? sharedFolderIcon(true) : ownExpandedIcon();
 }
@@ -297,28 +301,35 @@ ProjectItemLoading::ProjectItemLoading(State state, const ulvo::String& failure)
     {
     case State::Loading:
         m_message = ulvo::translate(L"Loading...");
-        m_stateIcon = ulvo::gui::wx::ThemedPngIcon(L"info.png");
+        m_iconName = L"info.png";
         break;
     case State::FileNotFound:
         m_message = ulvo::translate(L"File Not Found");
-        m_stateIcon = ulvo::gui::wx::ThemedPngIcon(L"warning.png");
+        m_iconName = L"warning.png";
         break;
     case State::LoadFailed:
         m_message = ulvo::translate(L"Load Failed");
-        m_stateIcon = ulvo::gui::wx::ThemedPngIcon(L"warning.png");
+        m_iconName = L"warning.png";
         m_toolTip = failure;
         break;
     }
 }
 
-void registerProjectItemClass(const std::type_info& type, const ulvo::String& name, ProjectItemCreator creator)
+ulvo::gui::wx::Icon ProjectItemLoading::icon(int column, wxWindow*) const
+{
+    return column == 0 ? ulvo::gui::wx::ThemedPngIcon(m_iconName) : ulvo::gui::wx::Icon();
+}
+
+void registerProjectItemClass(const std::type_info& type, const ulvo::String& name,
+                              ProjectItemCreator creator)
 {
     itemClasses().registerClass(std::type_index(type), name, std::move(creator));
 }
 
 void registerProjectItemClasses()
 {
-    registerProjectItemClass(typeid(ProjectItem), L"ProjectItem", [] { return ProjectItemPtr(new ProjectItem); });
+    registerProjectItemClass(typeid(ProjectItem), L"ProjectItem",
+                             [] { return ProjectItemPtr(new ProjectItem); });
     registerProjectItemClass(typeid(ProjectItemFolder), L"ProjectItemFolder",
                              [] { return ProjectItemPtr(new ProjectItemFolder); });
 }

@@ -91,18 +91,21 @@ public:
     // Tells the owning model that its data changed.
     virtual void setName(const ulvo::String& name);
     virtual ulvo::String displayText(int column) const;
-    virtual ulvo::Icon icon(int column, wxWindow* window) const;
-    virtual ulvo::Icon expandedIcon(int column, wxWindow* window) const;
+    virtual ulvo::gui::wx::Icon icon(int column, wxWindow* window) const;
+    virtual ulvo::gui::wx::Icon expandedIcon(int column, wxWindow* window) const;
     // Column 0 spans both columns of the tree.
     virtual int columnSpan(int column) const { return column == 0 ? 2 : 0; }
     virtual bool cellColour(int column, int role, std::uint32_t& colour) const { return false; }
-    virtual ulvo::Icon defaultIcon() const { return m_icon; }
-    virtual ulvo::Icon defaultExpandedIcon() const { return m_expandedIcon.isEmpty() ? defaultIcon() : m_expandedIcon; }
+    virtual ulvo::gui::wx::Icon defaultIcon() const { return m_icon; }
+    virtual ulvo::gui::wx::Icon defaultExpandedIcon() const
+    {
+        return m_expandedIcon.isEmpty() ? defaultIcon() : m_expandedIcon;
+    }
     virtual void serialize(ulvo::Archive& archive);
     virtual void defineProperties(ulvo::PropertyModel& model);
     virtual void addContextMenuItems(wxMenu& menu) {}
     virtual ulvo::String toolTip() const { return {}; }
-    virtual ryn::TRange<ryn::TimeValue> timeRange() const { return {0, 0}; }
+    virtual ryn::TRange<ryn::TimeValue> timeRange() const { return {}; }
     // -6: no lap at all.
     virtual int lapIndex() const { return -6; }
     virtual ryn::LogFile* logFile() const { return nullptr; }
@@ -111,10 +114,10 @@ public:
 
     std::uint32_t flags() const { return m_flags; }
     void setFlags(std::uint32_t flags) { m_flags = flags; }
-    void setIcon(const ulvo::Icon& icon) { m_icon = icon; }
-    void setExpandedIconField(const ulvo::Icon& icon) { m_expandedIcon = icon; }
-    const ulvo::Icon& ownIcon() const { return m_icon; }
-    const ulvo::Icon& ownExpandedIcon() const { return m_expandedIcon; }
+    void setIcon(const ulvo::gui::wx::Icon& icon) { m_icon = icon; }
+    void setExpandedIconField(const ulvo::gui::wx::Icon& icon) { m_expandedIcon = icon; }
+    const ulvo::gui::wx::Icon& ownIcon() const { return m_icon; }
+    const ulvo::gui::wx::Icon& ownExpandedIcon() const { return m_expandedIcon; }
 
     // The model of the tree this item hangs in, through its top item; null outside a tree.
     ProjectModel* ownerModel() const;
@@ -130,8 +133,8 @@ private:
     void serializeChildren(ulvo::Archive& archive);
 
     ulvo::String m_name;
-    ulvo::Icon m_icon;
-    ulvo::Icon m_expandedIcon;
+    ulvo::gui::wx::Icon m_icon;
+    ulvo::gui::wx::Icon m_expandedIcon;
     std::uint32_t m_flags = 0;
     int m_expanded = 1;
 };
@@ -146,8 +149,8 @@ class AbstractProjectItemFolder : public AbstractProjectItem
 {
 public:
     // The item's own icons when set, else the shared closed and open folder pictures.
-    ulvo::Icon defaultIcon() const override;
-    ulvo::Icon defaultExpandedIcon() const override;
+    ulvo::gui::wx::Icon defaultIcon() const override;
+    ulvo::gui::wx::Icon defaultExpandedIcon() const override;
 };
 
 class ProjectItemFolder : public AbstractProjectItemFolder
@@ -183,17 +186,18 @@ public:
     ProjectItemPtr clone() const override { return new ProjectItemLoading(*this); }
 
     ulvo::String displayText(int column) const override { return m_message; }
-    ulvo::Icon icon(int column, wxWindow*) const override { return column == 0 ? m_stateIcon : ulvo::Icon(); }
+    ulvo::gui::wx::Icon icon(int column, wxWindow*) const override;
     ulvo::String toolTip() const override { return m_toolTip; }
 
 private:
     ulvo::String m_message;
     ulvo::String m_toolTip;
-    ulvo::Icon m_stateIcon;
+    const wchar_t* m_iconName;
 };
 
 // Makes user items while a tree is read: an empty item of its kind.
 using ProjectItemCreator = std::function<ProjectItemPtr()>;
-void registerProjectItemClass(const std::type_info& type, const ulvo::String& name, ProjectItemCreator creator);
+void registerProjectItemClass(const std::type_info& type, const ulvo::String& name,
+                              ProjectItemCreator creator);
 // "ProjectItem" and "ProjectItemFolder"; called once at start-up.
 void registerProjectItemClasses();

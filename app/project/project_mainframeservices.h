@@ -39,7 +39,8 @@ protected:
 class ScopedMainFrameServices
 {
 public:
-    explicit ScopedMainFrameServices(AppMainFrameServices* services) : m_previous(AppMainFrameServices::instance())
+    explicit ScopedMainFrameServices(AppMainFrameServices* services)
+        : m_previous(AppMainFrameServices::instance())
     {
         AppMainFrameServices::setInstance(services);
     }

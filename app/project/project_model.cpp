@@ -174,9 +174,9 @@ ulvo::String ProjectModel::logDisplayName(ryn::LogFile& logFile) const
     ryn::LogNotes notes;
     if (text.empty() || !notes.loadXml(text))
         return name;
-    ulvo::String label = joinNotesParts(notes.valueAt(L"notes/main/details/car"),
-                                        notes.valueAt(L"notes/main/details/driver"),
-                                        notes.valueAt(L"notes/main/details/track"));
+    ulvo::String label =
+        joinNotesParts(notes.valueAt(L"notes/main/details/car"), notes.valueAt(L"notes/main/details/driver"),
+                       notes.valueAt(L"notes/main/details/track"));
     if (!label.empty())
         label += L" : ";
     return label + name;
@@ -496,18 +496,27 @@ ulvo::String ProjectModel::locateMissingLogFile(const ulvo::String& storedPath)
     const ulvo::String name = fileNameOf(storedPath);
     UserSettings& settings = UserSettings::instance();
     const ulvo::String projectPath = m_project->projectPath();
-    for (const ulvo::String& folder : {settings.logRootFolder(), settings.logFolder(),
-                                       projectPath.empty() ? ulvo::String() : ulvo::fs::parentPath(projectPath)})
+    for (const ulvo::String& folder :
+         {settings.logRootFolder(), settings.logFolder(),
+          projectPath.empty() ? ulvo::String() : ulvo::fs::parentPath(projectPath)})
         if (const ulvo::String found = existingIn(folder, name); !found.empty())
             return found;
 
     ulvo::gui::wx::TaskDialogInfo info;
     info.caption = ulvo::translate(L"Log file not found");
     info.icon = ulvo::gui::wx::ThemedPngIcon(L"question.48x48.png");
-    info.content =
-        ulvo::translate(L"Log File Not Found\n\n'%0'\n\nDo you want to select a replacement file?").arg(storedPath);
-    info.buttons = {{kReplaceYes, ulvo::translate(L"&Yes"), 1}, {kReplaceNo, ulvo::translate(L"&No"), 0},
-                    {kSkipAll, ulvo::translate(L"&Skip All"), 0}};
+    info.content = ulvo::translate(L"Log File Not Found\n\n'%0'\n\nDo you want to select a replacement file?")
+                       .arg(storedPath);
+    const auto button = [](int id, const wchar_t* label, int flags)
+    {
+        ulvo::gui::wx::TaskDialogButton made;
+        made.id = id;
+        made.text = ulvo::translate(label);
+        made.flags = flags;
+        return made;
+    };
+    info.buttons = {button(kReplaceYes, L"&Yes", 1), button(kReplaceNo, L"&No", 0),
+                    button(kSkipAll, L"&Skip All", 0)};
     ulvo::gui::wx::TaskDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, info);
     const int answer = dialog.ShowModal();
     if (answer == kReplaceNo)

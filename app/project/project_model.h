@@ -69,12 +69,14 @@ public:
     bool setData(const ulvo::ModelIndex& index, int role, const ulvo::Variant& value) override;
     int rowCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
     int columnCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
-    ulvo::String columnHeaderText(int column, const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
+    ulvo::String columnHeaderText(int column,
+                                  const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
     ulvo::ItemFlags flags(const ulvo::ModelIndex& index) const override;
     bool roleValue(const ulvo::ModelIndex& index, int role, std::uint32_t& colour) const override;
     bool hasChildren(const ulvo::ModelIndex& index) const override;
     int columnSpan(const ulvo::ModelIndex& index) const override;
-    ulvo::ModelIndex index(int row, int column, const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
+    ulvo::ModelIndex index(int row, int column,
+                           const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
     ulvo::ModelIndex parent(const ulvo::ModelIndex& index) const override;
     bool isExpanded(const ulvo::ModelIndex& index) const override;
     void setExpanded(const ulvo::ModelIndex& index, bool expanded) override;

@@ -157,7 +157,10 @@ public:
     // Names the project uses for the marker operations.
     ulvo::RCPtr<LogDataMarkerInfo> markerInfo() { return getMarkerInfo(); }
     bool hasFileMarkers() { return areMarkersUnchanged(); }
-    void setMarkers(std::deque<Marker> markers, std::int32_t version) { setPendingMarkers(std::move(markers), version); }
+    void setMarkers(std::deque<Marker> markers, std::int32_t version)
+    {
+        setPendingMarkers(std::move(markers), version);
+    }
     TimeRange fullTimeRange() { return getTimeRange(); }
     // The lap start beacon chosen in the project; -1 keeps the file's own.
     std::int32_t lapStartBeacon() const { return m_lapStartBeacon; }
