@@ -3,7 +3,7 @@
 #include "shell_app.h"
 #include "shell_commandline.h"
 
-#include "instance_socket.h"
+#include "os/instance_socket.h"
 
 #include "ulvo_shutdowncheck.h"
 

@@ -143,7 +143,9 @@ ulvo::String withDisplayName(const wchar_t* text)
 {
     if (text == nullptr)
         return ulvo::String();
-    return ulvo::String(text).Replace(L"%1", ryn::kDisplayName);
+    ulvo::String replaced(text);
+    replaced.Replace(L"%1", ryn::kDisplayName);
+    return replaced;
 }
 
 ulvo::gui::wx::Icon actionIcon(const wchar_t* name)

@@ -9,7 +9,7 @@
 
 #include "settings_usersettings.h"
 
-#include "crash_reporter.h"
+#include "crash/crash_reporter.h"
 
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_wx_button.h"

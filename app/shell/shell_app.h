@@ -5,7 +5,7 @@
 #include "ulvo_guarded.h"
 #include "ulvo_gui_app.h"
 
-#include "lock_file.h"
+#include "os/lock_file.h"
 
 #include <memory>
 #include <vector>

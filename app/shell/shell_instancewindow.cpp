@@ -2,7 +2,7 @@
 
 #include "shell_programlog.h"
 
-#include "instance_socket.h"
+#include "os/instance_socket.h"
 
 #include <wx/app.h>
 

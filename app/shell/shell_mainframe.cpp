@@ -97,9 +97,7 @@ AppMainFrame::AppMainFrame()
 void AppMainFrame::buildWindows()
 {
     m_dockPanel = new MainDockPanelDocking(this);
-    m_toolBar = new ulvo::gui::wx::AuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                              wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
-    m_toolBar->SetArtProvider(new ulvo::gui::wx::AuiToolbarArt);
+    m_toolBar = new ulvo::gui::wx::AuiToolBar(this);
     m_lapStrip = new LapStrip(this);
     for (FrameAction id : {FrameAction::FileNew, FrameAction::FileOpen, FrameAction::FileSave,
                            FrameAction::FileOpenLogAdd, FrameAction::FileOpenLogReplace})

@@ -8,6 +8,7 @@
 
 #include "log_events.h"
 #include "log_layers.h"
+#include "log_modelevents.h"
 
 #include "ulvo_eventhandlers.h"
 #include "ulvo_guarded.h"

@@ -249,7 +249,11 @@ void AppMainFrame::chooseOpenMode(const ulvo::String& path, int options, const u
 void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
 {
     ryn::logInfo("loadDroppedLogFile");
-    const bool ask = !isQuickMode() && !(m_startupFinished && m_project && m_project->logFileCount() == 0);
+    // Before start-up has finished the choice is about the last project; without one there is
+    // nothing to choose and the log opens into the new project.
+    const bool noLastProject = !m_startupFinished && UserSettings::instance().recentProjects().count() == 0;
+    const bool ask = !isQuickMode() && !noLastProject &&
+                     !(m_startupFinished && m_project && m_project->logFileCount() == 0);
     int answer = DropAdd;
     if (ask)
     {

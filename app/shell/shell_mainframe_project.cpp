@@ -1,5 +1,6 @@
 #include "shell_mainframe.h"
 
+#include "shell_identity.h"
 #include "shell_programlog.h"
 
 #include "workspace_lapstrip.h"

@@ -11,6 +11,7 @@
 #include "ulvo_stringarg.h"
 
 #include <wx/sizer.h>
+#include <wx/tooltip.h>
 
 namespace
 {
