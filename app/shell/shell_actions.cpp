@@ -176,8 +176,8 @@ AppMainFrameActions::AppMainFrameActions(AppMainFrame& frame)
     if (g_publishedActions == nullptr)
         g_publishedActions = this;
 
-    for (FrameAction id : {A::PlaybackLoop, A::PlaybackRangeAll, A::PlaybackRangePrimary, A::PlaybackRangeSelection,
-                           A::PlaybackRangeView})
+    for (FrameAction id : {A::PlaybackLoop, A::PlaybackRangeAll, A::PlaybackRangePrimary,
+                           A::PlaybackRangeSelection, A::PlaybackRangeView})
         (*this)[id].setCheckable();
     (*this)[A::ViewSnap].setChecked(true);
     const UserSettings& settings = UserSettings::instance();
@@ -262,7 +262,8 @@ ulvo::String AppMainFrameActions::keyOf(const ulvo::gui::wx::Action& action) con
 void AppMainFrameActions::updateRecentLabels()
 {
     UserSettings& settings = UserSettings::instance();
-    ulvo::RecentFileList* lists[3] = {&settings.recentProjects(), &settings.recentLogs(), &settings.recentSetups()};
+    ulvo::RecentFileList* lists[3] = {&settings.recentProjects(), &settings.recentLogs(),
+                                      &settings.recentSetups()};
     for (int list = 0; list < 3; ++list)
     {
         const int count = std::min<int>(kRecentCount, int(lists[list]->count()));
@@ -270,11 +271,9 @@ void AppMainFrameActions::updateRecentLabels()
         {
             const ulvo::String entry = i < count ? lists[list]->fileAt(std::size_t(i)) : ulvo::String();
             // Labels past the list's end are cleared, so a shorter list shows no stale entry.
-            m_recent[list][i]->setLabel(entry.empty() ? ulvo::String()
-                                                      : ulvo::String(L"&%1 %2")
-                                                            .arg(i + 1)
-                                                            .arg(escapeMnemonics(entry))
-                                                            .toString());
+            m_recent[list][i]->setLabel(
+                entry.empty() ? ulvo::String()
+                              : ulvo::String(L"&%1 %2").arg(i + 1).arg(escapeMnemonics(entry)).toString());
         }
     }
 }

@@ -12,13 +12,13 @@
 #include "crash/crash_reporter.h"
 
 #include "ulvo_fs_folders.h"
+#include "ulvo_gui_wx_appupdater.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_genericmodeleditor.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_splashframe.h"
-#include "ulvo_gui_wx_appupdater.h"
 #include "ulvo_logfiles.h"
 #include "ulvo_propertyexception.h"
 #include "ulvo_shutdowncheck.h"
@@ -50,7 +50,8 @@ void setDefaultButtonIcons()
     using ulvo::gui::wx::ThemedPngIcon;
     ulvo::gui::wx::okButtonIcon() = ThemedPngIcon(L"tick.png");
     ulvo::gui::wx::cancelButtonIcon() = ThemedPngIcon(L"cross.png");
-    ulvo::gui::wx::GenericModelEditor::setDefaultIcons(ThemedPngIcon(L"plus.png"), ThemedPngIcon(L"delete.png"));
+    ulvo::gui::wx::GenericModelEditor::setDefaultIcons(ThemedPngIcon(L"plus.png"),
+                                                       ThemedPngIcon(L"delete.png"));
     ulvo::gui::wx::GenericModelEditor::setDefaultMoveIcons(ThemedPngIcon(L"arrow-up.png"),
                                                            ThemedPngIcon(L"arrow-down.png"));
 }
@@ -100,7 +101,8 @@ bool App::installCrashReporter()
     std::string error;
     if (!platform::crash::install(reporter, error))
     {
-        ulvo::gui::wx::msgbox::AppMessageBox(ulvo::fromUtf8(error.c_str()), kDisplayName, wxOK | wxICON_ERROR);
+        ulvo::gui::wx::msgbox::AppMessageBox(ulvo::fromUtf8(error.c_str()), kDisplayName,
+                                             wxOK | wxICON_ERROR);
         return false;
     }
     // Every worker thread gets its own alternate signal stack.

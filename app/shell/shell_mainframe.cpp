@@ -54,7 +54,8 @@ void showSettingsNotices()
     {
         const ulvo::String backup = UserSettings::migrationBackupPath();
         auto notification = ulvo::gui::wx::showInfoNotification(
-            L"<b>Settings Migrated</b><br/>Application settings were migrated from a different version and some "
+            L"<b>Settings Migrated</b><br/>Application settings were migrated from a different version and "
+            L"some "
             L"settings may not be cross-compatible.<br/><a href=\"tq://backup\">Backup: " +
             backup + L"</a>");
         if (notification)
@@ -201,7 +202,9 @@ void AppMainFrame::startup(const std::vector<ulvo::String>& arguments)
         catch (const ulvo::Exception& error)
         {
             const ulvo::String message =
-                ulvo::String(ulvo::translate(L"An error occured during startup:\n%1")).arg(error.message()).toString();
+                ulvo::String(ulvo::translate(L"An error occured during startup:\n%1"))
+                    .arg(error.message())
+                    .toString();
             ryn::logError(message);
             ulvo::gui::wx::msgbox::AppWarningBox(message, wxOK | wxICON_WARNING, this);
         }
@@ -228,12 +231,13 @@ void AppMainFrame::startupBody(const std::vector<ulvo::String>& arguments)
     {
         destroySplash();
         const ulvo::String question =
-            ulvo::String(ulvo::translate(L"It looks like %0 may have crashed the last time you were using it.\n"
-                                         L"Attempt to load last project/template?"))
+            ulvo::String(
+                ulvo::translate(L"It looks like %0 may have crashed the last time you were using it.\n"
+                                L"Attempt to load last project/template?"))
                 .arg(ryn::kAbbreviation)
                 .toString();
-        if (ulvo::gui::wx::msgbox::AppMessageBox(question, ryn::kDisplayName, wxYES_NO | wxICON_QUESTION, this) !=
-            wxYES)
+        if (ulvo::gui::wx::msgbox::AppMessageBox(question, ryn::kDisplayName, wxYES_NO | wxICON_QUESTION,
+                                                 this) != wxYES)
             return;
     }
     if (!m_project && settings.openLastFileAtStartup && !nothingToReload)

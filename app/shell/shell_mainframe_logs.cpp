@@ -260,24 +260,26 @@ void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
         ulvo::gui::wx::TaskDialogInfo info;
         if (m_startupFinished)
         {
-            info.commandButtons.push_back(choiceButton(DropAdd, L"Add to Current Project",
-                                                       L"Add the log file to the list of log files already open.",
-                                                       L"open-add.png"));
             info.commandButtons.push_back(
-                choiceButton(DropCloseOthers, L"Into current project, close other logs", nullptr, L"open-replace.png"));
+                choiceButton(DropAdd, L"Add to Current Project",
+                             L"Add the log file to the list of log files already open.", L"open-add.png"));
+            info.commandButtons.push_back(choiceButton(
+                DropCloseOthers, L"Into current project, close other logs", nullptr, L"open-replace.png"));
         }
         else
         {
-            info.commandButtons.push_back(choiceButton(DropLastProject, L"Into last project",
-                                                       L"Open the last project and add the log file to the list of "
-                                                       L"log files.",
-                                                       L"open-add.png"));
-            info.commandButtons.push_back(choiceButton(DropLastProjectOnly, L"Into last project, close other logs",
-                                                       L"Open the last project, and only open this file(s).",
-                                                       L"open-replace.png"));
+            info.commandButtons.push_back(
+                choiceButton(DropLastProject, L"Into last project",
+                             L"Open the last project and add the log file to the list of "
+                             L"log files.",
+                             L"open-add.png"));
+            info.commandButtons.push_back(
+                choiceButton(DropLastProjectOnly, L"Into last project, close other logs",
+                             L"Open the last project, and only open this file(s).", L"open-replace.png"));
         }
         info.commandButtons.push_back(choiceButton(DropNewProject, L"Into new project",
-                                                   L"Start a blank project and then open the log.", L"open-new.png"));
+                                                   L"Start a blank project and then open the log.",
+                                                   L"open-new.png"));
         info.commandButtons.push_back(choiceButton(DropExistingProject, L"Into existing project",
                                                    L"Open an existing project and then open the log.",
                                                    L"project-open.png"));
@@ -340,7 +342,8 @@ void AppMainFrame::handleEvent(const ryn::events::LogLoaded& event)
 
 void AppMainFrame::onLogLoaded(const ryn::events::LogLoaded& event)
 {
-    ryn::logInfo(ulvo::String(L"on(LogLoaded): ") + (event.success ? L"1" : L"0") + L", error: " + event.message);
+    ryn::logInfo(ulvo::String(L"on(LogLoaded): ") + (event.success ? L"1" : L"0") + L", error: " +
+                 event.message);
     ryn::LogFile* log = event.logFile.get();
     if (event.success)
     {
@@ -351,7 +354,7 @@ void AppMainFrame::onLogLoaded(const ryn::events::LogLoaded& event)
     {
         const ulvo::String path = log != nullptr ? log->getFileName() : ulvo::String();
         const ulvo::String name = path.empty() || ulvo::fs::fileName(path).empty() ? ulvo::translate(L"log")
-                                                                                     : ulvo::fs::fileName(path);
+                                                                                   : ulvo::fs::fileName(path);
         const ulvo::String message =
             ulvo::String(ulvo::translate(L"Failed to load %0:\n\n")).arg(name).toString() + event.message;
         if (!path.empty())

@@ -27,8 +27,9 @@ namespace
 using A = FrameAction;
 using ulvo::gui::wx::MenuPopup;
 
-const wchar_t* const kMenuTitles[] = {L"&File", L"&Edit",   L"&Logger",     L"&Data",      L"&Playback", L"&View",
-                                      L"&Add",  L"La&yout", L"&Quick Mode", L"&Configure", L"&Help"};
+const wchar_t* const kMenuTitles[] = {L"&File",       L"&Edit",      L"&Logger", L"&Data",
+                                      L"&Playback",   L"&View",      L"&Add",    L"La&yout",
+                                      L"&Quick Mode", L"&Configure", L"&Help"};
 
 enum MenuIndex
 {
@@ -242,10 +243,11 @@ void AppMainFrame::buildPlaybackMenu(MenuPopup& menu)
     actions[A::PlaybackLoop].addToMenu(menu);
     MenuPopup* range = menu.AppendSubMenu(ulvo::translate(L"Playback Range"),
                                           ulvo::gui::wx::ThemedPngIcon(L"log-range-all.png"));
-    for (A id : {A::PlaybackRangeAll, A::PlaybackRangePrimary, A::PlaybackRangeSelection, A::PlaybackRangeView})
+    for (A id :
+         {A::PlaybackRangeAll, A::PlaybackRangePrimary, A::PlaybackRangeSelection, A::PlaybackRangeView})
         actions[id].addToMenu(*range);
-    MenuPopup* rate =
-        menu.AppendSubMenu(ulvo::translate(L"Playback Rate"), ulvo::gui::wx::ThemedPngIcon(L"fastforward.png"));
+    MenuPopup* rate = menu.AppendSubMenu(ulvo::translate(L"Playback Rate"),
+                                         ulvo::gui::wx::ThemedPngIcon(L"fastforward.png"));
     for (int id = int(A::PlaybackRateCustom); id <= int(A::PlaybackRate128); ++id)
         actions[A(id)].addToMenu(*rate);
 }
@@ -303,7 +305,8 @@ void AppMainFrame::buildQuickModeMenu()
     MenuPopup& menu = *m_menus[QuickModeMenu];
     menu.removeAllItems();
     AppMainFrameActions& actions = *m_actions;
-    const ulvo::gui::wx::Icon tick = ulvo::gui::wx::checkedIconOnBackground(ulvo::gui::wx::ThemedPngIcon(L"tick.png"));
+    const ulvo::gui::wx::Icon tick =
+        ulvo::gui::wx::checkedIconOnBackground(ulvo::gui::wx::ThemedPngIcon(L"tick.png"));
     for (A id : {A::QuickModeEnable, A::QuickModeDownloadReplace})
     {
         actions[id].setCheckedIcon(tick);
@@ -397,7 +400,8 @@ void AppMainFrame::appendLogFileMenu(MenuPopup& data, const ulvo::String& path)
 {
     using ulvo::gui::wx::ThemedPngIcon;
     ulvo::gui::wx::MenuItem* item = nullptr;
-    MenuPopup* menu = data.AppendSubMenu(escapeMnemonics(ulvo::fs::fileName(path)), ulvo::gui::wx::Icon(), &item);
+    MenuPopup* menu =
+        data.AppendSubMenu(escapeMnemonics(ulvo::fs::fileName(path)), ulvo::gui::wx::Icon(), &item);
     if (item != nullptr)
         item->SetHelp(path);
     // The closures find the log again by path, so a menu never keeps one alive.
@@ -415,18 +419,20 @@ void AppMainFrame::appendLogFileMenu(MenuPopup& data, const ulvo::String& path)
     menu->Append(ulvo::translate(L"Log Markers"), ulvo::translate(L"Configure markers for this log file."),
                  ThemedPngIcon(L"marker.png"),
                  withLog([](AppMainFrame&, ryn::LogFile&) { logMenuCommand("LogMenu_ConfigureMarkers"); }));
-    menu->Append(ulvo::translate(L"Log Notes"), ulvo::translate(L"View / Edit Notes."), ThemedPngIcon(L"notes.png"),
+    menu->Append(ulvo::translate(L"Log Notes"), ulvo::translate(L"View / Edit Notes."),
+                 ThemedPngIcon(L"notes.png"),
                  withLog([](AppMainFrame&, ryn::LogFile&) { logMenuCommand("LogMenu_ShowNotes"); }));
     menu->AppendSeparator();
-    menu->Append(ulvo::translate(L"Reload"), ulvo::translate(L"Re-loads the file."), ThemedPngIcon(L"refresh.png"),
+    menu->Append(ulvo::translate(L"Reload"), ulvo::translate(L"Re-loads the file."),
+                 ThemedPngIcon(L"refresh.png"),
                  [path]
                  {
                      AppMainFrame* frame = frameOrNull();
                      if (frame != nullptr && frame->project() != nullptr)
                          frame->project()->openLogFile(path);
                  });
-    menu->Append(ulvo::translate(L"Edit Setup"), ulvo::translate(L"Edit Setup."), ThemedPngIcon(L"logger-setup.png"),
-                 [] { logMenuCommand("LogMenu_EditSetup"); });
+    menu->Append(ulvo::translate(L"Edit Setup"), ulvo::translate(L"Edit Setup."),
+                 ThemedPngIcon(L"logger-setup.png"), [] { logMenuCommand("LogMenu_EditSetup"); });
     menu->Append(ulvo::translate(L"Extract Setup to File..."), ulvo::translate(L"Extract Setup to File."),
                  ThemedPngIcon(L"logger-setup-extract.png"),
                  withLog([](AppMainFrame&, ryn::LogFile&) { logMenuCommand("LogMenu_ExtractSetup"); }));

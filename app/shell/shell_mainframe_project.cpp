@@ -22,7 +22,8 @@ namespace
 // Geometry only when it lies on a display; otherwise the frame keeps its default place.
 bool geometryOnScreen(int x, int y, int width, int height)
 {
-    return width > 0 && height > 0 && wxDisplay::GetFromPoint(wxPoint(x + width / 2, y + height / 2)) != wxNOT_FOUND;
+    return width > 0 && height > 0 &&
+           wxDisplay::GetFromPoint(wxPoint(x + width / 2, y + height / 2)) != wxNOT_FOUND;
 }
 
 } // namespace
@@ -162,7 +163,8 @@ ulvo::String AppMainFrame::titleText() const
     if (!m_project)
         return program;
     ulvo::String mainLog;
-    if (ryn::Layer* layer = m_project->logFileModel().getMainLayer(); layer != nullptr && layer->getLogFile() != nullptr)
+    if (ryn::Layer* layer = m_project->logFileModel().getMainLayer();
+        layer != nullptr && layer->getLogFile() != nullptr)
         mainLog = ulvo::fs::fileName(layer->getLogFile()->getFileName());
     if (mainLog.empty() && m_project->logFileCount() > 0)
         if (ryn::LogFile* first = m_project->logFileAt(0))

@@ -47,13 +47,14 @@ int showTempProblemDialog(wxWindow* parent, const ulvo::String& problems)
     info.caption = ulvo::translate(L"Temporary Folder Problem");
     info.icon = ThemedPngIcon(L"warning.48x48.png");
     info.instruction = ulvo::translate(L"You need to fix a problem with the temporary folder setup.");
-    info.content = ulvo::String(ulvo::translate(L"%0 requires a working temporary folder with sufficient free "
-                                                L"space\nfor correct operation.\n\nTemporary folder path:\n%1\n\n"
-                                                L"Specific error(s):\n"))
-                       .arg(kAbbreviation)
-                       .arg(base)
-                       .toString() +
-                   problems;
+    info.content =
+        ulvo::String(ulvo::translate(L"%0 requires a working temporary folder with sufficient free "
+                                     L"space\nfor correct operation.\n\nTemporary folder path:\n%1\n\n"
+                                     L"Specific error(s):\n"))
+            .arg(kAbbreviation)
+            .arg(base)
+            .toString() +
+        problems;
     TaskDialogButton select;
     select.id = kTempSelectFolder;
     select.text = ulvo::translate(L"Select a new temporary folder");
@@ -67,11 +68,12 @@ int showTempProblemDialog(wxWindow* parent, const ulvo::String& problems)
     TaskDialogButton carryOn;
     carryOn.id = kTempContinue;
     carryOn.text = ulvo::translate(L"Continue anyway");
-    carryOn.note = ulvo::String(ulvo::translate(L"The temporary folder will not be changed.\nThis may result in %0 "
-                                                L"functioning incorrectly.\nOnly choose this option if you are "
-                                                L"absolutely sure it is OK."))
-                       .arg(kAbbreviation)
-                       .toString();
+    carryOn.note =
+        ulvo::String(ulvo::translate(L"The temporary folder will not be changed.\nThis may result in %0 "
+                                     L"functioning incorrectly.\nOnly choose this option if you are "
+                                     L"absolutely sure it is OK."))
+            .arg(kAbbreviation)
+            .toString();
     carryOn.icon = ThemedPngIcon(L"cross.png");
     info.commandButtons = {select, system, carryOn};
     info.checkBoxText = ulvo::translate(L"Don't show this message again.");

@@ -124,8 +124,8 @@ void MainDocumentPanel::insertTab(wxWindow* page, const ulvo::String& title, con
 
 WorkPage* MainDocumentPanel::newUntitledTab()
 {
-    return createWorkPageTab(ulvo::translate(L"Untitled"), ulvo::gui::wx::FindPngIcon(std::string("icon_windows.png")),
-                             false, false);
+    return createWorkPageTab(ulvo::translate(L"Untitled"),
+                             ulvo::gui::wx::FindPngIcon(std::string("icon_windows.png")), false, false);
 }
 
 wxWindow* MainDocumentPanel::ensureTab()
