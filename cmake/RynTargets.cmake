@@ -57,8 +57,9 @@ function(ryn_add_test_suite name)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
   if("gui" IN_LIST ARG_LABELS)
-    # Window tests share one X server, its clipboard and its focus: one at a time.
-    list(APPEND properties RESOURCE_LOCK x11_display)
+    # Each window test process draws on an X server of its own: one of the pool ./test.sh
+    # declares, or one it starts itself when CTest has no pool.
+    list(APPEND properties RESOURCE_GROUPS displays:1)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
