@@ -137,8 +137,16 @@ AppMainFrame::~AppMainFrame()
     m_instanceWindow.reset();
     tearDown();
     ryn::deleteTempFiles();
-    ulvo::ShutdownChecker::process().SetShutdownOK(true);
-    ryn::logInfo("~AppMainFrame: SetShutdownOK");
+    try
+    {
+        ulvo::ShutdownChecker::process().SetShutdownOK(true);
+        ryn::logInfo("~AppMainFrame: SetShutdownOK");
+    }
+    catch (const std::exception& error)
+    {
+        // Only a frame made without the application has no checker file.
+        ryn::logError(std::string("~AppMainFrame: ") + error.what());
+    }
     if (AppMainFrameServices::instance() == this)
         AppMainFrameServices::setInstance(nullptr);
     if (g_mainFrame == this)

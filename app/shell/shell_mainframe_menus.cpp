@@ -141,9 +141,10 @@ void AppMainFrame::buildFileMenu()
     AppMainFrameActions& actions = *m_actions;
     ulvo::gui::wx::Action& add = actions[A::FileOpenLogAdd];
     ulvo::gui::wx::Action& replace = actions[A::FileOpenLogReplace];
-    // The labels change with the mode; the shortcuts stay.
-    const ulvo::String addShortcut = add.acceleratorLabelSuffix();
-    const ulvo::String replaceShortcut = replace.acceleratorLabelSuffix();
+    // The labels change with the mode; the shortcuts stay, written as the actions define them.
+    const ulvo::String addShortcut = ulvo::String(L"\t") + frameActionSpec(A::FileOpenLogAdd).shortcut;
+    const ulvo::String replaceShortcut =
+        ulvo::String(L"\t") + frameActionSpec(A::FileOpenLogReplace).shortcut;
     if (isQuickMode())
     {
         add.setLabel(ulvo::translate(L"Open Log (&Add To Session)...") + addShortcut);

@@ -8,6 +8,7 @@
 #include "log_limitsqueue.h"
 
 #include "ulvo_gui_colours.h"
+#include "ulvo_logging.h"
 #include "ulvo_predefinedgradients.h"
 
 namespace ryn
@@ -39,11 +40,18 @@ void registerProgramServices()
     // Without it no channel of the program gets limits or peak data.
     LimitsQueue::instance().start();
     g_startupRecord.limitsQueue = true;
+    if (ulvo::logging::Logger* logger = ulvo::logging::logger())
+        logger->write(
+            ulvo::logging::Level::Info,
+            "Registered: dock components, layer icons, predefined gradients, system colours, project "
+            "items, auto-hide frames; limits queue started");
 }
 
 void stopProgramServices()
 {
     LimitsQueue::instance().shutdown();
+    if (ulvo::logging::Logger* logger = ulvo::logging::logger())
+        logger->write(ulvo::logging::Level::Info, "Limits queue stopped");
     g_startupRecord.limitsQueue = false;
 }
 

@@ -130,7 +130,7 @@ void checkTempFolderInteractive(wxWindow* parent)
                 UserSettings::instance().setTempFolder(chosen);
         }
         else if (answer == kTempUseSystemFolder)
-            UserSettings::instance().setTempFolder(ulvo::fs::tempPath());
+            UserSettings::instance().setTempFolder(ulvo::fs::systemTempFolder());
     }
 }
 
