@@ -23,6 +23,7 @@ public:
     static AnimTimer& instance();
 
     int rate() const { return m_rate; }
+    const AnimTimerThread& clockThread() const { return m_thread; }
 
     Signal0 tick;
 

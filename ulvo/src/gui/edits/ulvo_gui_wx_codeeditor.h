@@ -60,6 +60,7 @@ public:
     void startCompletion(int start);
     // Replaces the text from the start to the caret.
     void acceptCompletion(const String& text);
+    void replaceCompletionText(const String& text) { acceptCompletion(text); }
     void chooseHighlightedCompletion();
     void hideCompletion();
     void updateCompletion();
