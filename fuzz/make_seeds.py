@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Seed corpora of the fuzz targets: the logs of the test fixture writers, and burst lists laid
-out as fuzz_burstlist.cpp reads its input.
+"""Seed corpora of the fuzz targets: the logs of the test fixture writers, burst lists laid
+out as fuzz_burstlist.cpp reads its input, and the maths libraries of corpus/umlib.
 
-    make_seeds.py FOLDER   # writes FOLDER/wnlog, FOLDER/kpo and FOLDER/burstlist
+    make_seeds.py FOLDER   # writes FOLDER/wnlog, FOLDER/kpo, FOLDER/burstlist and FOLDER/umlib
 """
 import glob
 import os
@@ -58,11 +58,13 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for name in ("wnlog", "kpo", "burstlist"):
+    for name in ("wnlog", "kpo", "burstlist", "umlib"):
         os.makedirs(os.path.join(argv[1], name), exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", os.path.join(argv[1], "wnlog"))
     fixture_logs("kpo", "make_containers.py", "*.kpo", os.path.join(argv[1], "kpo"))
     burst_lists(os.path.join(argv[1], "burstlist"))
+    for path in glob.glob(os.path.join(HERE, "corpus", "umlib", "*")):
+        shutil.copy(path, os.path.join(argv[1], "umlib"))
     return 0
 
 

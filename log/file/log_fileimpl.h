@@ -146,6 +146,9 @@ public:
     ulvo::RCPtrConst<MathInfo> getCachedMathInfo();
     // GUI thread: the provider's maths context changed.
     void onMathInfoChanged();
+    // The file-local library's functions follow the project's in the file's context.
+    void appendLocalFunctions(MathInfo& info) const;
+    void localFunctionsChanged();
 
     // Loader or data-source thread: asks on the GUI thread and waits without a time limit, also
     // under the caller's data-source locks. False when the file was stopped first, when no GUI

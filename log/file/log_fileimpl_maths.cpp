@@ -193,6 +193,7 @@ ulvo::RCPtr<MathInfo> LogFileImpl::makeMathInfo()
     }
     else
         info->functions = builtinMathFunctionModel();
+    appendLocalFunctions(*info);
     if (!info->unitSystem)
         info->unitSystem = m_unitSystem;
     // The file's own channels also while it loads, when its maths channels first need them.
@@ -201,6 +202,32 @@ ulvo::RCPtr<MathInfo> LogFileImpl::makeMathInfo()
     if (m_parent)
         m_parent->impl().collectChannelInfos(info->channels);
     return info;
+}
+
+void LogFileImpl::appendLocalFunctions(MathInfo& info) const
+{
+    // Built on the GUI thread, where the file-local library is edited.
+    if (m_localMaths.functions().empty())
+        return;
+    ulvo::RCPtr<ConstMathFunctionModel> functions(info.functions ? new ConstMathFunctionModel(*info.functions)
+                                                                 : new ConstMathFunctionModel());
+    for (const MathFunction& function : m_localMaths.functions())
+    {
+        // The context's tables are its own: an edit of the library's never reaches a lookup.
+        ulvo::RCPtr<MathFunction> copy(new MathFunction(function));
+        if (function.lookupTable)
+            copy->lookupTable = ulvo::RCPtr<MathLookupTable>(new MathLookupTable(*function.lookupTable));
+        functions->append(ulvo::RCPtrConst<MathFunction>(copy));
+    }
+    info.functions = functions;
+}
+
+void LogFileImpl::localFunctionsChanged()
+{
+    // Built again at once, also without channels yet: the channels the loader makes next read
+    // the published context.
+    onMathInfoChanged();
+    getMathInfo();
 }
 
 void LogFileImpl::shareMathContext()
@@ -299,9 +326,12 @@ void LogFileImpl::setLocalMaths(const MathLibrary& library)
 {
     m_localMaths = library;
     MathLibrary copy = loaderCopyOf(library);
-    Hold hold(*this);
-    m_localMathsQueued = std::move(copy);
-    requestLocalMaths();
+    {
+        Hold hold(*this);
+        m_localMathsQueued = std::move(copy);
+        requestLocalMaths();
+    }
+    localFunctionsChanged();
 }
 
 void LogFileImpl::addLocalChannel(const LogChannelInfoPtr& info)
@@ -339,6 +369,7 @@ void LogFileImpl::addLocalFunction(const MathFunction& function)
         requestLocalMaths();
     }
     notifyFunctionChanged(function.name);
+    localFunctionsChanged();
 }
 
 void LogFileImpl::updateLocalFunction(const MathFunction& function)
@@ -355,6 +386,7 @@ void LogFileImpl::updateLocalFunction(const MathFunction& function)
     notifyFunctionChanged(oldName);
     if (function.name != oldName)
         notifyFunctionChanged(function.name);
+    localFunctionsChanged();
 }
 
 void LogFileImpl::removeLocalFunction(const ulvo::Uuid& uuid)
@@ -366,8 +398,10 @@ void LogFileImpl::removeLocalFunction(const ulvo::Uuid& uuid)
         m_localMathsQueued.removeFunction(uuid);
         requestLocalMaths();
     }
-    if (!oldName.empty())
-        notifyFunctionChanged(oldName);
+    if (oldName.empty())
+        return;
+    notifyFunctionChanged(oldName);
+    localFunctionsChanged();
 }
 
 ulvo::String LogFileImpl::localFunctionName(const ulvo::Uuid& uuid) const

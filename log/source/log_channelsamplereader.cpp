@@ -415,7 +415,9 @@ std::int64_t ChannelSampleReader::currentTime()
 
 double ChannelSampleReader::transformedReal(const PackedVar& item) const
 {
-    return readerItemAsDouble(item) * m_multiplier + m_offset;
+    const double scaled = readerItemAsDouble(item) * m_multiplier;
+    // Adding a zero offset would turn -0.0 into +0.0.
+    return m_offset == 0.0 ? scaled : scaled + m_offset;
 }
 
 ulvocom::Var ChannelSampleReader::currentValue() const

@@ -578,6 +578,24 @@ void MathChannel::setLayerRecords(const std::vector<MathLayerRecord>& layers, st
     cancelLimits();
 }
 
+void MathChannel::setLayers(const LayerList& layers, std::int32_t mode)
+{
+    std::vector<MathLayerRecord> records;
+    records.reserve(layers.size());
+    for (const std::shared_ptr<LayerOffsetRecord>& layer : layers)
+    {
+        // A missing entry keeps its place: its layer number names no source.
+        MathLayerRecord& record =
+            records.emplace_back(layer ? makeLayerRecord(layer->source) : MathLayerRecord{});
+        if (!layer)
+            continue;
+        record.timeOrigin = layer->start;
+        record.timeOffset = layer->alignment + layer->timeOffset;
+        record.distanceOffset = layer->distanceOffset;
+    }
+    setLayerRecords(records, mode);
+}
+
 void MathChannel::setEvaluationError(const ulvo::String& text, const ulvo::String& detail)
 {
     ChannelLock guard(*this);

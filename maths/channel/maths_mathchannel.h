@@ -60,6 +60,9 @@ public:
     bool onLookupTableChanged(const ulvo::String& name);
     // Nothing when mode and records equal the stored ones.
     void setLayerRecords(const std::vector<MathLayerRecord>& layers, std::int32_t mode);
+    // The data source's layer list as records: each layer's source at its lap start, shifted by
+    // its alignment to the main layer and its own offsets; mode 1 aligns by distance.
+    void setLayers(const LayerList& layers, std::int32_t mode) override;
     void invalidateAndNotify();
     bool updateDefinition(const LogChannelInfoPtr& definition) override;
     // Functions are lookup tables to a program.

@@ -2,6 +2,7 @@
 // A counted multi-axis table that a user-defined maths function interpolates multi-linearly, one
 // input per axis. Lookups only read the table, so threads may share one; edits must not run
 // while another thread looks the same table up.
+#include "brindle5/brindle5.h"
 #include "ulvo_refcount.h"
 #include "ulvo_string.h"
 
@@ -72,6 +73,10 @@ public:
 
     // Throws ulvo::Exception for a loaded table past the limits.
     void serialize(ulvo::Archive& archive);
+    // One axis from the points of a storage item (type 108 children: the input as a typed raw,
+    // a double or 16 bits, the output as a double), in ascending input order. Without points the
+    // inputs 0 to 65535 pass unchanged. Throws ulvo::Exception past the limits.
+    static void readItem(BL5_Item item, MathLookupTable& definition);
 
 private:
     struct Axis

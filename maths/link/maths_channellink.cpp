@@ -159,7 +159,8 @@ MathValue MathChannelLink::channelRawValue(const MathValue& reference, std::int6
                                                      : stored.payload());
     if (stored.isFloating())
         return MathValue::ofInt(mathTruncate(stored.toDouble()));
-    return MathValue::ofInt(stored.isSigned() ? static_cast<std::int64_t>(stored.toDouble())
+    // Integers never pass through a double: a 64-bit sample above 2^53 stays exact.
+    return MathValue::ofInt(stored.isSigned() ? stored.signedPayload()
                                               : static_cast<std::int64_t>(stored.payload()));
 }
 

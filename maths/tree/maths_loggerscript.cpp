@@ -3,6 +3,7 @@
 #include "maths_astbuilder.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ryn
@@ -49,6 +50,8 @@ MathCompileStatus LoggerMathsScript::parse(const ulvo::String& script, const Mat
         return loggerScriptFailure(ulvo::translate(L"No AST root"));
     m_root = m_tree.createNode(MathOp::Root);
     m_tree.attach(m_root, m_tree.stack().size());
+    // The statements come off the stack from the top: the last one leads the root.
+    std::reverse(m_root->children.begin(), m_root->children.end());
     return collectChannelReferences(m_root);
 }
 

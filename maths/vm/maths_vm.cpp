@@ -40,6 +40,14 @@ void requireMathNumber(const MathValue& value, const char* message)
         raiseMathVM(message);
 }
 
+// castRaw's last step: a real becomes Int toward zero.
+template<class Lane>
+void truncateMathLane(Lane&& lane)
+{
+    if (lane.tag == MathOp::Real)
+        lane = MathValue{MathOp::Int, static_cast<std::uint64_t>(mathTruncate(lane.asReal())), lane.extra};
+}
+
 // Clears the program when a run ends, also through an exception.
 class MathRunScope
 {
@@ -227,22 +235,35 @@ MathValue MathVM::readChannelLane(const MathValue& value, std::int64_t lane, boo
 
 MathValue MathVM::resolveLaneRaw(MathValue value, std::int64_t lane)
 {
+    // A variable's value is truncated; a number or a real channel's sample stays as it is, so
+    // that a bit operation can balance it against the other operand first.
+    bool followed = false;
     for (std::size_t step = 0; (value.tag == MathOp::Variable || value.tag == MathOp::Argument) &&
                                step <= m_variables.size() + m_arguments.size();
          ++step)
+    {
         value = referencedRegister(value).lanes[lane];
+        followed = true;
+    }
     if (value.tag == MathOp::ChannelRef || value.tag == MathOp::Channel)
         value = readChannelLane(value, lane, true);
     else
         value = resolveLane(value, lane);
-    if (value.tag == MathOp::Real)
-        return MathValue{MathOp::Int, static_cast<std::uint64_t>(mathTruncate(value.asReal())), value.extra};
+    if (followed)
+        truncateMathLane(value);
     return value;
 }
 
 void MathVM::followUniformVariable(MathRegister& reg)
 {
+    followUniformVariableRegister(reg);
+    readUniformChannel(reg);
+}
+
+bool MathVM::followUniformVariableRegister(MathRegister& reg)
+{
     // A uniform reference to one variable takes the variable's whole register, flag and all.
+    bool followed = false;
     for (std::size_t step = 0; reg.uniform && step <= m_variables.size() + m_arguments.size(); ++step)
     {
         const MathValue first = reg.lanes[0];
@@ -251,8 +272,9 @@ void MathVM::followUniformVariable(MathRegister& reg)
         const MathRegister& source = referencedRegister(first);
         reg.lanes.copyFrom(source.lanes, reg.count);
         reg.uniform = source.uniform;
+        followed = true;
     }
-    readUniformChannel(reg);
+    return followed;
 }
 
 void MathVM::readUniformChannel(MathRegister& reg)
@@ -405,14 +427,27 @@ void MathVM::castReal(MathRegister& reg)
     reg.uniform = true;
 }
 
-void MathVM::castRaw(MathRegister& reg)
+void MathVM::resolveRaw(MathRegister& reg)
 {
     // Raw reads follow each lane's own sample; only variables are followed as a whole.
+    const bool variable = reg.count > 0 && followUniformVariableRegister(reg);
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
         auto lane = reg.lanes[k];
         lane = resolveLaneRaw(lane, k);
         requireMathNumber(lane, "castRaw: invalid argument type.");
+        if (variable)
+            truncateMathLane(lane);
+    }
+}
+
+void MathVM::castRaw(MathRegister& reg)
+{
+    resolveRaw(reg);
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        auto lane = reg.lanes[k];
+        truncateMathLane(lane);
     }
 }
 

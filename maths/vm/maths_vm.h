@@ -60,6 +60,8 @@ public:
     void castUInt(MathRegister& reg);
     void castReal(MathRegister& reg);
     void castRaw(MathRegister& reg);
+    // References resolved in raw form, as castRaw does, but reals left unconverted.
+    void resolveRaw(MathRegister& reg);
 
     // Stores lane by lane through the variable references of `target`.
     void assign(const MathRegister& target, MathRegister& value);
@@ -108,6 +110,8 @@ public:
 private:
     // The number a reference lane stands for, at lane k's sample.
     void followUniformVariable(MathRegister& reg);
+    // Without reading the channel the variable may hold; true when a variable was followed.
+    bool followUniformVariableRegister(MathRegister& reg);
     // A uniform register naming one channel, read by index where the channel allows it.
     void readUniformChannel(MathRegister& reg);
     MathValue readChannelLane(const MathValue& value, std::int64_t lane, bool raw);

@@ -123,23 +123,6 @@ bool opMathLogical(MathVM& vm, Fn fn)
     return true;
 }
 
-// Raw integers of both operands, as Int.
-template<typename Fn>
-bool opMathBitwise(MathVM& vm, Fn fn)
-{
-    MathRegister& b = vm.top();
-    MathRegister& a = vm.below();
-    vm.castRaw(a);
-    vm.castRaw(b);
-    vm.castInt(a);
-    vm.castInt(b);
-    for (std::int64_t k = 0; k < a.count; ++k)
-        a.lanes.payloads[k] = static_cast<std::uint64_t>(fn(static_cast<std::int64_t>(a.lanes.payloads[k]),
-                                                            static_cast<std::int64_t>(b.lanes.payloads[k])));
-    vm.pop();
-    return true;
-}
-
 void balanceMathLanes(MathVM& vm, MathRegister& a, MathRegister& b)
 {
     if (a.uniform && b.uniform)
@@ -170,6 +153,24 @@ void balanceMathLanes(MathVM& vm, MathRegister& a, MathRegister& b)
             y.tag = MathOp::UInt;
         }
     }
+}
+
+// Raw values of both operands, balanced as Modulo's before either is truncated, then as Int.
+template<typename Fn>
+bool opMathBitwise(MathVM& vm, Fn fn)
+{
+    MathRegister& b = vm.top();
+    MathRegister& a = vm.below();
+    vm.resolveRaw(a);
+    vm.resolveRaw(b);
+    balanceMathLanes(vm, a, b);
+    vm.castInt(a);
+    vm.castInt(b);
+    for (std::int64_t k = 0; k < a.count; ++k)
+        a.lanes.payloads[k] = static_cast<std::uint64_t>(fn(static_cast<std::int64_t>(a.lanes.payloads[k]),
+                                                            static_cast<std::int64_t>(b.lanes.payloads[k])));
+    vm.pop();
+    return true;
 }
 
 bool opMathModulo(MathVM& vm, const MathInstruction&)

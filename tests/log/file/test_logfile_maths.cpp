@@ -5,6 +5,8 @@
 #include "log_datasourcewnlog.h"
 #include "log_file.h"
 #include "log_fileimpl.h"
+#include "log_mathlibrary.h"
+#include "maths_function.h"
 #include "wnlog_fixture.h"
 
 #include "console_app.h"
@@ -173,6 +175,59 @@ TEST_F(LogFileMathsTest, LocalAndGlobalLibrariesBecomeChannelsThatReadTheLog)
     file->removeLocalChannel(edited->guid);
     ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return !file->findChannel(L"Twice"); }));
     EXPECT_TRUE(twice->isDetached());
+    file->close();
+}
+
+// One axis from 0 to 256 through 128: slope 3, then `upper`.
+ryn::MathFunction kinkedTable(const wchar_t* name, double upper)
+{
+    ulvo::RCPtr<ryn::MathLookupTable> table(new ryn::MathLookupTable);
+    table->setAxisCount(1);
+    table->setAxisLength(0, 3);
+    const double inputs[] = {0, 128, 256};
+    const double outputs[] = {0, 384, 384 + 128 * upper};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        table->setAxisValue(0, i, inputs[i]);
+        table->setCell(&i, 1, outputs[i]);
+    }
+    return ryn::MathFunction(name, table, L"");
+}
+
+TEST_F(LogFileMathsTest, LocalChannelsCallTheLocalLookupTables)
+{
+    ryn::MathLibrary local;
+    ryn::MathFunction gearbox = kinkedTable(L"gearbox", 5);
+    local.addFunction(gearbox);
+    local.addChannel(mathsDefinition(L"Geared", L"gearbox('Counter')"));
+    const ryn::LogFilePtr file = openWithMaths(local, {});
+    const auto kinked = [&](std::uint64_t r, double upper)
+    {
+        const double x = logValue(r, "Counter");
+        return x <= 128 ? 3 * x : 384 + upper * (x - 128);
+    };
+    const ryn::LogChannelPtr geared = awaitCompiled(*file, L"Geared");
+    expectChannelFollows(geared, m_log, [&](std::uint64_t r) { return kinked(r, 5); });
+
+    // An edit of the table reaches the channel reading it.
+    ryn::MathFunction edited = kinkedTable(L"gearbox", -1);
+    edited.uuid = gearbox.uuid;
+    file->updateLocalFunction(edited);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil(
+        [&]
+        {
+            ryn::ChannelSampleReader reader(geared);
+            reader.rewind();
+            for (std::uint64_t r = 0; r < m_log.recordCount() && reader.isValid(); ++r, reader.next())
+                if (logValue(r, "Counter") > 128)
+                    return reader.currentAsReal() == kinked(r, -1);
+            return false;
+        }));
+    expectChannelFollows(geared, m_log, [&](std::uint64_t r) { return kinked(r, -1); });
+
+    // Without the table the script names an unknown function.
+    file->removeLocalFunction(gearbox.uuid);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return !geared->isStale() && !statusOf(geared).ok; }));
     file->close();
 }
 

@@ -403,6 +403,46 @@ TEST_F(MathChannelTest, SourcesMakeMathChannelsThroughTheInstalledMaker)
     EXPECT_EQ(stored->getDataType().kind(), ryn::LogRate::Kind::Fixed);
 }
 
+TEST_F(MathChannelTest, TheSourcesLayerListReachesItsMathsChannels)
+{
+    std::vector<double> tens;
+    for (int i = 0; i < 1000; ++i)
+        tens.push_back(i * 10.0);
+    auto other = ryn::testing::openFakeSource({fakeFixedRateChannel(L"Speed", 1000000, tens)});
+    auto layered = add(L"Second", L"layer(2) 'Speed'");
+    const auto layerOf = [](const ryn::LogDataSourcePtr& from, std::int64_t alignment, std::int64_t offset)
+    {
+        auto record = std::make_shared<ryn::LayerOffsetRecord>();
+        record->source = from;
+        record->alignment = alignment;
+        record->timeOffset = offset;
+        return record;
+    };
+    // The second layer's time runs 3 ms ahead by its alignment and 1 ms by its own offset.
+    ryn::LayerList layers = {layerOf(source, 0, 0), layerOf(other, 3000000, 1000000)};
+    source->setLayers(layers, 0);
+    ASSERT_TRUE(layered->compile().ok) << ulvo::toUtf8(errorText(*layered));
+    EXPECT_EQ(read(*layered, 2, 1).at(0).toDouble(), 60.0);
+
+    // The same list again changes nothing; another offset or mode compiles again.
+    source->setLayers(layers, 0);
+    EXPECT_FALSE(layered->isStale());
+    layers[1] = layerOf(other, 3000000, 0);
+    source->setLayers(layers, 0);
+    EXPECT_TRUE(layered->isStale());
+    ASSERT_TRUE(layered->compile().ok);
+    EXPECT_EQ(read(*layered, 2, 1).at(0).toDouble(), 50.0);
+    source->setLayers(layers, 1);
+    EXPECT_TRUE(layered->isStale());
+
+    // A layer the list does not have fails the reads, naming the layer.
+    source->setLayers({layerOf(source, 0, 0)}, 0);
+    layered->compile();
+    EXPECT_TRUE(read(*layered, 2, 1).empty());
+    EXPECT_EQ(errorText(*layered), L"Invalid layer: '2'");
+    source->setLayers({}, 0);
+}
+
 TEST_F(MathChannelTest, LayersAndDefinitionsInvalidateOnlyWhenTheyChange)
 {
     auto channel = add(L"Layered", L"'Speed' * 3");

@@ -4,7 +4,9 @@
 #include "../../fixtures/fixture_folder.h"
 
 #include "ulvo_archivexml.h"
+#include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
+#include "ulvocom_var.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,70 @@ TEST(MathLookupFunction, OversizedStoredTablesAreRefused)
     axes += "</axes>";
     EXPECT_THROW(loadedLookupFunction("<item name=\"big\" arity=\"17\"><lut>" + axes + "</lut></item>"),
                  ulvo::Exception);
+}
+
+} // namespace
+
+namespace
+{
+
+// A storage document whose table items the test fills point by point.
+class LookupTableItem : public ::testing::Test
+{
+protected:
+    LookupTableItem() : m_session(BL5_newSession()) { BL5_addRefCount(m_session); }
+    ~LookupTableItem() override { BL5_remRefCount(m_session); }
+
+    BL5_Item table() { return Brindle5::Item::appendItem(BL5_getRoot(m_session), 102); }
+    template<class T>
+    static void put(BL5_Item item, std::uint16_t vid, T value)
+    {
+        BL5_setValue(item, vid, &value, sizeof value);
+    }
+    static BL5_Item point(BL5_Item table, double output)
+    {
+        const BL5_Item added = Brindle5::Item::appendItem(table, 108);
+        put(added, 1031, output);
+        return added;
+    }
+    static std::vector<std::pair<double, double>> pointsOf(const MathLookupTable& read)
+    {
+        std::vector<std::pair<double, double>> points;
+        for (std::size_t i = 0; i < read.axisLength(0); ++i)
+            points.emplace_back(read.axisValue(0, i), read.cell(&i, 1));
+        return points;
+    }
+
+private:
+    BL5_Session m_session;
+};
+
+TEST_F(LookupTableItem, PointsBecomeOneAscendingAxis)
+{
+    const BL5_Item item = table();
+    // The input forms in the order they are preferred: typed raw, double, 16 bits.
+    const BL5_Item typed = point(item, 30);
+    put<std::uint8_t>(typed, 6056, ulvocom::mapKindCode(ulvocom::Var::kI32));
+    put<std::uint64_t>(typed, 13502, static_cast<std::uint64_t>(-40));
+    put<std::uint16_t>(typed, 1025, 7);
+    const BL5_Item real = point(item, 10);
+    put(real, 1026, 1500.5);
+    put<std::uint16_t>(real, 1025, 9);
+    put<std::uint16_t>(point(item, 20), 1025, 0xFFFF);
+    point(item, 5); // no input: 0
+    MathLookupTable read;
+    MathLookupTable::readItem(item, read);
+    ASSERT_EQ(read.axisCount(), 1u);
+    EXPECT_EQ(pointsOf(read),
+              (std::vector<std::pair<double, double>>{{-40, 30}, {0, 5}, {1500.5, 10}, {65535, 20}}));
+    ryn::MathLookupTable::Scratch scratch;
+    const double between = 750.25;
+    EXPECT_DOUBLE_EQ(read.lookup(&between, 1, scratch), 7.5);
+
+    // Without points the 16-bit inputs pass unchanged.
+    MathLookupTable empty;
+    MathLookupTable::readItem(table(), empty);
+    EXPECT_EQ(pointsOf(empty), (std::vector<std::pair<double, double>>{{0, 0}, {65535, 65535}}));
 }
 
 } // namespace

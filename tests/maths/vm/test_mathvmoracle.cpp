@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
@@ -82,20 +85,18 @@ struct OracleCase
     std::vector<MathValue> expected;
 };
 
-TEST(MathVMOracle, RandomProgramsMatchTheLaneByLaneReference)
+// The cases the oracle wrote into vm.txt, each built unfolded and folded.
+std::vector<OracleCase> readOracleCases(const ulvo::testing::FixtureFolder& folder,
+                                        std::vector<MathValue>& argLanes)
 {
-    ulvo::testing::FixtureFolder folder;
-    ASSERT_TRUE(folder.generate("vm", {"400", "18"}, "make_math_cases.py"));
+    std::vector<OracleCase> cases;
     std::ifstream in(folder.path("vm.txt"));
     std::string line;
-    ASSERT_TRUE(std::getline(in, line));
+    if (!std::getline(in, line))
+        return cases;
     std::istringstream argLine(line.substr(4));
-    std::vector<MathValue> argLanes;
     for (std::string token; argLine >> token;)
         argLanes.push_back(oracleValue(token));
-    ASSERT_EQ(argLanes.size(), 64u);
-
-    std::vector<OracleCase> cases;
     while (std::getline(in, line))
     {
         OracleCase& c = cases.emplace_back();
@@ -110,10 +111,14 @@ TEST(MathVMOracle, RandomProgramsMatchTheLaneByLaneReference)
         c.program.link(false);
         c.folded.link();
     }
-    ASSERT_EQ(cases.size(), 400u);
+    return cases;
+}
 
-    // Whole blocks, single lanes and random sizes from random starts give the same lanes, with
-    // constants folded or not.
+// Whole blocks, single lanes and random sizes from random starts give the oracle's lanes, with
+// constants folded or not.
+void expectOracleLanes(std::vector<OracleCase>& cases, const std::vector<MathValue>& argLanes)
+{
+    ASSERT_EQ(argLanes.size(), 64u);
     std::mt19937 random(7);
     ryn::MathVM vm;
     vm.arguments().resize(1);
@@ -140,6 +145,60 @@ TEST(MathVMOracle, RandomProgramsMatchTheLaneByLaneReference)
                 }
             }
         }
+}
+
+std::string oracleReal(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "R:%llx",
+                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+    return text;
+}
+
+TEST(MathVMOracle, RandomProgramsMatchTheLaneByLaneReference)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("vm", {"400", "18"}, "make_math_cases.py"));
+    std::vector<MathValue> argLanes;
+    std::vector<OracleCase> cases = readOracleCases(folder, argLanes);
+    ASSERT_EQ(cases.size(), 400u);
+    expectOracleLanes(cases, argLanes);
+}
+
+// A real first operand makes the second one real before both are truncated; integers above 2^53
+// then lose their low bits, as Python's float() of them does.
+TEST(MathVMOracle, BitOperationsBalanceBeforeTheyTruncate)
+{
+    const std::string big = "I:7fffffff00000001";
+    const std::vector<std::string> programs = {
+        oracleReal(2.5) + " " + big + " BitOr",
+        oracleReal(2.5) + " I:7fffffff00000003 BitAnd",
+        oracleReal(2.5) + " " + big + " BitXor",
+        oracleReal(1.0) + " I:4000000000000001 ShiftLeft",
+        oracleReal(-1.5) + " I:400000000000003f ShiftRight",
+        oracleReal(1e300) + " U:1 BitOr",
+        oracleReal(NAN) + " I:1 BitOr",
+        oracleReal(-2.5) + " I:0 BitOr",
+        big + " " + oracleReal(2.5) + " BitOr",
+        "U:ffffffffffffffff " + oracleReal(2.5) + " BitAnd",
+        "I:20000000000001 " + oracleReal(1.0) + " BitXor",
+        "$0 " + big + " BitOr",
+        big + " $0 BitXor",
+        "$0 $0 Negate ShiftRight",
+    };
+    ulvo::testing::FixtureFolder folder;
+    {
+        std::ofstream out(folder.path("programs.txt"));
+        for (const std::string& program : programs)
+            out << program << '\n';
+    }
+    ASSERT_TRUE(folder.generate("programs", {}, "make_math_cases.py"));
+    std::vector<MathValue> argLanes;
+    std::vector<OracleCase> cases = readOracleCases(folder, argLanes);
+    ASSERT_EQ(cases.size(), programs.size());
+    // The first row as the example: 2 | 0x7FFFFFFF00000000.
+    EXPECT_EQ(cases[0].expected[0], MathValue::ofInt(0x7FFFFFFF00000002));
+    expectOracleLanes(cases, argLanes);
 }
 
 } // namespace

@@ -144,6 +144,20 @@ TEST(FsPathTest, UniquePathsCountBeforeTheExtensions)
     EXPECT_THROW(fs::makeUniquePath(d + "run99999999999.vmf"), ulvo::BadStringConversion);
 }
 
+TEST(FsPathTest, UniqueFileNamesCountInParenthesesBeforeTheExtension)
+{
+    testsupport::TempFolder folder;
+    const String d = ulvo::fromUtf8(folder.path().c_str()) + "/";
+    folder.write("user_settings.xml");
+    EXPECT_EQ(fs::uniqueFileName(d + "user_settings.xml"), d + "user_settings (1).xml");
+    folder.write("user_settings (1).xml");
+    EXPECT_EQ(fs::uniqueFileName(d + "user_settings.xml"), d + "user_settings (2).xml");
+    // A stem that already carries a number counts on from it.
+    EXPECT_EQ(fs::uniqueFileName(d + "a  (4).xml"), d + "a (5).xml");
+    EXPECT_EQ(fs::uniqueFileName(d + "a (x).xml"), d + "a (x) (1).xml");
+    EXPECT_EQ(fs::uniqueFileName(d + "noext"), d + "noext (1)");
+}
+
 TEST(FsPathTest, SizeTexts)
 {
     const struct

@@ -44,7 +44,7 @@ String corruptFileName(const String& path)
 
 } // namespace
 
-bool keepCorruptFile(const String& path)
+String keepCorruptFile(const String& path)
 {
     try
     {
@@ -52,14 +52,14 @@ bool keepCorruptFile(const String& path)
         if (fs::moveFile(path, kept))
         {
             logError("Unreadable file \"" + path + "\" kept as \"" + kept + "\"");
-            return true;
+            return kept;
         }
     }
     catch (const std::exception&)
     {
     }
     logError("Unreadable file \"" + path + "\" could not be moved aside");
-    return false;
+    return String();
 }
 
 void RecentFiles::add(const String& file)

@@ -50,7 +50,8 @@ private:
 };
 
 // Moves a file that cannot be read aside to "<path>.corrupt-<yyyyMMddThhmmss>" so that the next
-// save does not overwrite what it held, and logs an Error naming both. False when it stays.
-bool keepCorruptFile(const String& path);
+// save does not overwrite what it held, and logs an Error naming both. Answers the new name, empty
+// when the file stays.
+String keepCorruptFile(const String& path);
 
 } // namespace ulvo

@@ -110,14 +110,21 @@ void Settings::load(const String& path)
     }
     catch (const ArchiveCorruptedException&)
     {
-        keepCorruptFile(path);
+        keepAside(path);
         throw;
     }
     if (m_unreadable)
-        keepCorruptFile(path);
+        keepAside(path);
     m_modified = false;
     m_saveFailed = false;
     m_fileName = path;
+}
+
+void Settings::keepAside(const String& path)
+{
+    const String kept = keepCorruptFile(path);
+    if (!kept.empty())
+        m_keptAside(path, kept);
 }
 
 void Settings::load()
@@ -152,6 +159,7 @@ void Settings::save(const String& path)
     try
     {
         ArchiveXml archive(path, Archive::kSaving);
+        archive.setIndentedOutput(m_indentedOutput);
         serialize(archive);
         archive.commit();
     }

@@ -84,6 +84,10 @@ public:
     const VariantMap& changes() const { return m_changes; }
     // Emitted after each commit.
     Signal0& changed() { return m_changed; }
+    // Emitted with the file and its new name when load(path) moved an unreadable file aside.
+    Signal<String, String>& keptAside() { return m_keptAside; }
+    // Line breaks and indentation in the saved file.
+    void setIndentedOutput(bool indented) { m_indentedOutput = indented; }
 
     // The named list, or null.
     RecentFiles* recentFiles(const String& name);
@@ -110,14 +114,17 @@ protected:
 private:
     void connectCommit();
     void postCommit();
+    void keepAside(const String& path);
 
     String m_fileName;
     bool m_modified = false;
     bool m_savingEnabled = true;
+    bool m_indentedOutput = false;
     VariantMap m_values;
     VariantMap m_changes;
     Signal0 m_commit;
     Signal0 m_changed;
+    Signal<String, String> m_keptAside;
     std::map<String, RecentFiles, Utf16Less> m_recentFiles;
     // A commit is queued and has not run yet.
     bool m_commitPosted = false;

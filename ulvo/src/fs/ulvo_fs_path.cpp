@@ -4,6 +4,7 @@
 #include "ulvo_stringconversion.h"
 
 #include <filesystem>
+#include <string>
 
 #include <climits>
 
@@ -244,6 +245,36 @@ String makeUniquePath(const String& path)
     for (;; ++counter)
     {
         String candidate = base + counterText(counter) + suffix;
+        if (!exists(candidate))
+            return candidate;
+    }
+}
+
+String uniqueFileName(const String& path)
+{
+    const String suffix = extension(path);
+    String base = removeExtension(path);
+    long long counter = 1;
+    const std::wstring text = base.wc_str();
+    if (text.size() > 2 && text.back() == L')')
+    {
+        const std::size_t open = text.rfind(L'(');
+        const std::wstring digits =
+            open == std::wstring::npos ? std::wstring() : text.substr(open + 1, text.size() - open - 2);
+        const bool numbered = !digits.empty() && digits.size() <= 9 &&
+                              digits.find_first_not_of(L"0123456789") == std::wstring::npos;
+        if (numbered)
+        {
+            counter = std::stoll(digits) + 1;
+            std::size_t end = open;
+            while (end > 0 && text[end - 1] == L' ')
+                --end;
+            base = String(text.substr(0, end));
+        }
+    }
+    for (;; ++counter)
+    {
+        String candidate = base + " (" + String(std::to_string(counter)) + ")" + suffix;
         if (!exists(candidate))
             return candidate;
     }

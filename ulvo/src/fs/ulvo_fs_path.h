@@ -54,6 +54,10 @@ String toLocalPath(const String& text);
 // "run7.vmf" gives "run008.vmf". Throws BadStringConversion when the trailing number of the
 // name does not fit a signed 32-bit integer.
 String makeUniquePath(const String& path);
+// The first free "<stem> (<n>)<extension>" beside the path, n counting from 1, or on from the
+// number of a stem that already ends in one ("a (4).xml" gives "a (5).xml"). A number is
+// always added, even when the path itself is free.
+String uniqueFileName(const String& path);
 // "1.00 MB" or "1.00 GB".
 String sizeText(std::uint64_t bytes);
 

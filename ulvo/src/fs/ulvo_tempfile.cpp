@@ -157,6 +157,11 @@ void log(logging::Level level, const String& text)
 namespace fs
 {
 
+String systemTempFolder()
+{
+    return fromUtf8(temporaryBase().c_str());
+}
+
 String tempPath()
 {
     return privateFolder().path();

@@ -13,6 +13,9 @@ namespace fs
 // process ends. Throws WinApiException "GetTempPath() failed:" when it cannot be made.
 String tempPath();
 
+// The system's temporary folder itself: $TMPDIR when it names a folder, else "/tmp".
+String systemTempFolder();
+
 // Whether a new file can be made and opened for writing in the folder. Throws as
 // GenerateTemporaryFileName when no file can be made there.
 bool isFolderWritable(const String& folder);

@@ -1,7 +1,18 @@
 #include "ulvo_animtimer.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace ulvo::gui::wx
 {
+
+namespace
+{
+
+std::atomic<int> g_globalAnimationRate{AnimTimer::kInitialGlobalRate};
+std::atomic<AnimTimer*> g_sharedAnimTimer{nullptr};
+
+} // namespace
 
 AnimTimer::AnimTimer(int ticksPerSecond) : m_rate(ticksPerSecond > 0 ? ticksPerSecond : kDefaultRate)
 {
@@ -18,8 +29,34 @@ AnimTimer::~AnimTimer()
 AnimTimer& AnimTimer::instance()
 {
     // Never destroyed: ticks may still be queued for the GUI thread at exit.
-    static AnimTimer* shared = new AnimTimer(kDefaultRate);
+    static AnimTimer* shared = []
+    {
+        auto* timer = new AnimTimer(globalRate());
+        g_sharedAnimTimer.store(timer);
+        return timer;
+    }();
     return *shared;
+}
+
+int AnimTimer::globalRate()
+{
+    return g_globalAnimationRate.load();
+}
+
+void AnimTimer::setRate(int ticksPerSecond)
+{
+    if (ticksPerSecond <= 0)
+        return;
+    const int rate = std::min(ticksPerSecond, kMaximumRate);
+    g_globalAnimationRate.store(rate);
+    if (AnimTimer* shared = g_sharedAnimTimer.load())
+        shared->setPeriod(rate);
+}
+
+void AnimTimer::setPeriod(int ticksPerSecond)
+{
+    m_rate = ticksPerSecond;
+    m_thread.setPeriodMicros(1000000 / m_rate);
 }
 
 void AnimTimer::onThreadTick(void* context)

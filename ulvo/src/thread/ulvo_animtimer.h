@@ -19,8 +19,15 @@ public:
     AnimTimer(const AnimTimer&) = delete;
     AnimTimer& operator=(const AnimTimer&) = delete;
 
-    // The process-wide timer at the default rate, created and started on first use.
+    static constexpr int kInitialGlobalRate = 24;
+    static constexpr int kMaximumRate = 1000;
+
+    // The process-wide timer at the global rate, created and started on first use.
     static AnimTimer& instance();
+    // The program-wide animation rate in frames per second, which the user sets.
+    static int globalRate();
+    // Ignores 0 and limits the rate to kMaximumRate; a running shared timer follows at once.
+    static void setRate(int ticksPerSecond);
 
     int rate() const { return m_rate; }
     const AnimTimerThread& clockThread() const { return m_thread; }
@@ -29,6 +36,7 @@ public:
 
 private:
     static void onThreadTick(void* context);
+    void setPeriod(int ticksPerSecond);
 
     int m_rate;
     AnimTimerThread m_thread;
