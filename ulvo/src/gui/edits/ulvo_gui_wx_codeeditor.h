@@ -63,6 +63,10 @@ public:
     void replaceCompletionText(const String& text) { acceptCompletion(text); }
     void chooseHighlightedCompletion();
     void hideCompletion();
+    // The names of the editor's first description: without a text, acceptance takes the
+    // highlighted entry.
+    void acceptCompletion() { chooseHighlightedCompletion(); }
+    void dismissCompletion() { hideCompletion(); }
     void updateCompletion();
     bool isCompletionShown() const;
     Model* completionModel() const;
