@@ -1,6 +1,6 @@
 // The storage library on a 1 GiB processed log: a streamed open reads the item structure and
 // leaves the data values on disk; a save is measured against cp of the same file; readValue of
-// large values against plain pread.
+// large values against plain pread, and the first reads, which check each value once.
 #include "brindle5/brindle5.h"
 
 #include <benchmark/benchmark.h>
@@ -157,6 +157,9 @@ void BM_ReadValue(benchmark::State& state)
         values.push_back(BL5_valueHandle(BL5_getItem(BL5_getRoot(session), 135, channel), 1063));
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
     std::vector<char> buffer(chunk);
+    // Each value's bytes are checked on its first read, which BM_FirstReadOfEveryValue measures.
+    for (BL5_Value value : values)
+        BL5_readValue(session, value, 0, buffer.data(), chunk);
     std::size_t i = 0;
     for (auto _ : state)
     {
@@ -168,6 +171,26 @@ void BM_ReadValue(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(chunk));
 }
 BENCHMARK(BM_ReadValue)->Arg(4096)->Arg(1 << 20);
+
+// The first read of each value after a streamed open, which checks the value's bytes once.
+void BM_FirstReadOfEveryValue(benchmark::State& state)
+{
+    if (!benchLog().ready())
+        return state.SkipWithError("no room for the 1 GiB log");
+    std::vector<char> buffer(4096);
+    for (auto _ : state)
+    {
+        BL5_Session session = benchOpenStreamed();
+        BL5_Item root = BL5_getRoot(session);
+        for (int channel = 0; channel < kChannels; ++channel)
+            if (BL5_readValue(session, BL5_valueHandle(BL5_getItem(root, 135, channel), 1063), 0,
+                              buffer.data(), buffer.size()) != BL5_OK)
+                std::abort();
+        BL5_remRefCount(session);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kChannels * kChannelBytes));
+}
+BENCHMARK(BM_FirstReadOfEveryValue)->Unit(benchmark::kMillisecond);
 
 // The reference: pread of the same amounts from the same regions of the file.
 void BM_Pread(benchmark::State& state)

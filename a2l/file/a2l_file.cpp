@@ -59,30 +59,51 @@ std::int32_t File::load(const std::string& path)
     return context.state;
 }
 
-COMPU_METHOD* findCompuMethod(MODULE& module, std::string_view name)
+namespace
 {
-    if (name == "NO_COMPU_METHOD")
-        return nullptr;
+
+COMPU_METHOD* a2lDeclaredCompuMethod(MODULE& module, std::string_view name)
+{
     for (std::size_t i = 0; i < module.compuMethods.size(); ++i)
         if (module.compuMethods[i].name.text() == name)
             return &module.compuMethods[i];
     return nullptr;
 }
 
-COMPU_METHOD* findCompuMethod(MODULE& module, const Identifier& name)
+// 2005 to the reporter of the file holding the module, at `at` when the name has a token.
+void a2lReportUndeclaredCompuMethod(MODULE& module, std::string_view name, Token* at)
 {
-    if (COMPU_METHOD* found = findCompuMethod(module, name.text()); found || name.text() == "NO_COMPU_METHOD")
-        return found;
     Object* root = &module;
     while (root && (root->type & 0xFFFF) != File::kTypeCode)
         root = root->parent;
     if (auto* file = static_cast<File*>(root); file && file->document.reporter())
     {
         Context context(file->document);
-        context.cursor = name.firstToken;
-        context.report(2005, std::string(name.text()));
+        context.cursor = at;
+        context.report(2005, std::string(name));
     }
-    return nullptr;
+}
+
+COMPU_METHOD* a2lLookUpCompuMethod(MODULE& module, std::string_view name, Token* at)
+{
+    if (name == "NO_COMPU_METHOD")
+        return nullptr;
+    COMPU_METHOD* found = a2lDeclaredCompuMethod(module, name);
+    if (!found)
+        a2lReportUndeclaredCompuMethod(module, name, at);
+    return found;
+}
+
+} // namespace
+
+COMPU_METHOD* findCompuMethod(MODULE& module, std::string_view name)
+{
+    return a2lLookUpCompuMethod(module, name, nullptr);
+}
+
+COMPU_METHOD* findCompuMethod(MODULE& module, const Identifier& name)
+{
+    return a2lLookUpCompuMethod(module, name.text(), name.firstToken);
 }
 
 COMPU_METHOD* conversionMethodOf(MEASUREMENT& measurement)

@@ -74,7 +74,8 @@ private:
 };
 
 // The module's conversion method of that name, the first one in list order; null for
-// "NO_COMPU_METHOD" and, reported with 2005 to the file's reporter, for a name it does not declare.
+// "NO_COMPU_METHOD" and, reported with 2005 to the file's reporter, for a name it does not declare
+// (located at the identifier's first token; a plain text has no location).
 COMPU_METHOD* findCompuMethod(MODULE& module, const Identifier& name);
 COMPU_METHOD* findCompuMethod(MODULE& module, std::string_view name);
 // The conversion method of the module holding the measurement; null outside a module.

@@ -19,7 +19,6 @@
 namespace ulvo
 {
 class PropertyModel;
-using RecentFileList = RecentFiles;
 } // namespace ulvo
 
 // The 32 path slots of the store, in their fixed order. Slot 24 holds the log file name format.
@@ -192,6 +191,12 @@ public:
     bool firewallNotificationEnabled();
     void setFirewallNotificationEnabled(bool enabled);
 
+    // The preferences dialog's General and Folders pages, added at the model's root in page
+    // order. Members change without the modified mark (the dialog saves); the properties expire
+    // with the store.
+    void defineGeneralProperties(ulvo::PropertyModel& model);
+    void defineFolderProperties(ulvo::PropertyModel& model);
+
     // The colour-file export and import: "user_colours" holding the three colour sets. Neither
     // saves the store.
     void saveColours(const ulvo::String& path);
@@ -204,6 +209,9 @@ public:
     static void setDarkThemePreference(bool dark);
     // The program runs the dark theme.
     static bool isDarkTheme();
+    // Sets up the predefined gradients and, in the dark theme, the dark system colours; called
+    // once the theme mode is set, before the first window.
+    static void applyDarkThemeColours();
 
     // The main window block.
     int frameWidth = -1;

@@ -2,8 +2,40 @@
 #include "settings_usersettings.h"
 
 #include "ulvo_archivexml.h"
+#include "ulvo_colourgroups.h"
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_predefinedgradients.h"
+
+namespace
+{
+
+struct DarkSystemColour
+{
+    const wchar_t* name;
+    const wchar_t* colour;
+};
+
+// In this order: "ButtonHighlight" is set twice and ends with the later colour.
+constexpr DarkSystemColour kDarkSystemColours[] = {
+    {L"AppWorkspace", L"#1E1E1E"},
+    {L"ButtonHighlight", L"#1E1E1E"},
+    {L"ControlLight", L"#1E1E1E"},
+    {L"Window", L"#252526"},
+    {L"WindowText", L"#F1F1F1"},
+    {L"CaptionText", L"#FFFFFF"},
+    {L"InactiveCaptionText", L"#F1F1F1"},
+    {L"ButtonFace", L"#2D2D30"},
+    {L"ButtonText", L"#F1F1F1"},
+    {L"ButtonShadow", L"#3F3F46"},
+    {L"ButtonHighlight", L"#696972"},
+    {L"Menu", L"#252526"},
+    {L"MenuText", L"#F1F1F1"},
+    {L"Highlight", L"#007ACC"},
+    {L"HighlightText", L"#FFFFFF"},
+};
+
+} // namespace
 
 void UserSettings::saveColours(const ulvo::String& path)
 {
@@ -45,4 +77,18 @@ void UserSettings::setDarkThemePreference(bool dark)
 bool UserSettings::isDarkTheme()
 {
     return ulvo::gui::wx::App::themeMode() == 1;
+}
+
+void UserSettings::applyDarkThemeColours()
+{
+    ulvo::gui::wx::registerPredefinedGradients();
+    if (!isDarkTheme())
+        return;
+    ulvo::gui::wx::ColourGroupSystem& system = ulvo::gui::wx::systemGroup();
+    for (const DarkSystemColour& entry : kDarkSystemColours)
+    {
+        ulvo::gui::wx::Colour colour;
+        ulvo::gui::wx::Colour::fromHexText(entry.colour, colour);
+        ulvo::gui::wx::setSystemColourOverride(system.findByName(entry.name), colour);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "log_userformatter.h"
 
+#include "ulvo_arithmetic.h"
 #include "ulvo_stringarg.h"
 
 #include <bit>
@@ -341,11 +342,14 @@ void LogSensorInfo::decodeFloatWords(std::span<const std::uint64_t> rawWords, in
 }
 
 void LogSensorInfo::decodeIntegerWords(std::span<const std::uint64_t> rawWords, int width,
-                                       std::span<ulvocom::Var> out) const
+                                       const RawSampleLayout& layout, std::span<ulvocom::Var> out) const
 {
     const std::uint64_t low = sensorLowBytesMask(width);
     const std::uint64_t mask = bitmask != 0 ? (bitmask & low) : low;
-    const bool isSignedSensor = isSigned();
+    // A field the channel's format declares signed reads as signed whatever the sensor says.
+    const bool isSignedSensor =
+        isSigned() || layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Signed);
+    const bool asFloat = layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Float);
     const bool swap = swapsBytes() && sensorReversibleWidth(width);
     // Selectors above 127 read as negative: they keep the whole word.
     const auto selector = static_cast<std::int8_t>(byteSelect);
@@ -353,7 +357,7 @@ void LogSensorInfo::decodeIntegerWords(std::span<const std::uint64_t> rawWords, 
     const std::uint32_t type = sensorDecodedType(width, isSignedSensor);
     // A plain linear scaling in doubles is applied here, once decided for the whole run.
     double gain = 1.0, offset = 0.0;
-    const bool plainLinear = !hasTable() && scaling.linearInDoubles(gain, offset);
+    const bool plainLinear = !asFloat && !hasTable() && scaling.linearInDoubles(gain, offset);
     for (std::size_t i = 0; i < out.size(); ++i)
     {
         std::uint64_t word = rawWords[i] & low;
@@ -369,21 +373,24 @@ void LogSensorInfo::decodeIntegerWords(std::span<const std::uint64_t> rawWords, 
             out[i] = ulvocom::Var(std::bit_cast<std::uint64_t>(gain * value + offset), ulvocom::Var::kDouble);
             continue;
         }
-        out[i] = scaleAndLookUp(ulvocom::Var(word, type));
+        const ulvocom::Var decoded(word, type);
+        out[i] = scaleAndLookUp(asFloat ? layout.castByArithmetic(decoded) : decoded);
     }
 }
 
-void LogSensorInfo::convertRawWords(std::span<const std::uint64_t> rawWords, std::uint64_t rawSize,
-                                    std::int32_t rawType, std::span<ulvocom::Var> out) const
+void LogSensorInfo::convertRawWords(std::span<const std::uint64_t> rawWords, const RawSampleLayout& layout,
+                                    std::span<ulvocom::Var> out) const
 {
     out = out.first(std::min(out.size(), rawWords.size()));
+    const std::int32_t rawType = layout.decodeRawType;
+    const std::uint32_t rawSize = layout.recordSize;
     if (rawType == kRawFloat || rawType == kRawDouble)
     {
         decodeFloatWords(rawWords, rawType == kRawFloat ? 4 : 8, out);
     }
     else if (rawSize >= 1 && rawSize <= 8)
     {
-        decodeIntegerWords(rawWords, static_cast<int>(rawSize), out);
+        decodeIntegerWords(rawWords, static_cast<int>(rawSize), layout, out);
     }
     else
     {

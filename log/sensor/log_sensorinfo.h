@@ -5,6 +5,7 @@
 #include "log_formatter.h"
 #include "log_mathtokenlist.h"
 #include "log_packedvar.h"
+#include "log_rawsamplelayout.h"
 
 #include "brindle5/brindle5.h"
 
@@ -115,9 +116,11 @@ public:
     // bitWidth is the width of the block's raw samples.
     void applyInPlace(std::span<ulvocom::Var> values, int bitWidth) const;
     void applyInPlace(std::span<PackedVar> values, int bitWidth) const;
-    // Decodes raw words of `rawSize` bytes (the low bytes of each word) into `out`, one per word,
-    // then scales them. A size outside 1 to 8 leaves nothing readable: every value is invalid.
-    void convertRawWords(std::span<const std::uint64_t> rawWords, std::uint64_t rawSize, std::int32_t rawType,
+    // Decodes raw words of the layout's raw type and record size (the low bytes of each word) into
+    // `out`, one per word, then scales them. A size outside 1 to 8 leaves nothing readable: every
+    // value is invalid. The layout's arithmetic also types integer words: Signed reads them signed
+    // (as a signed sensor does), Float reinterprets their bits by the layout's bit size.
+    void convertRawWords(std::span<const std::uint64_t> rawWords, const RawSampleLayout& layout,
                          std::span<ulvocom::Var> out) const;
     // Converts a block's raw samples into its values: record fields and raw words through the
     // block's own decoding and then this sensor, other raw types through convertRawWords.
@@ -165,7 +168,7 @@ private:
     ulvocom::Var maskedWithSign(const ulvocom::Var& value, int top) const;
     void decodeFloatWords(std::span<const std::uint64_t> rawWords, int width,
                           std::span<ulvocom::Var> out) const;
-    void decodeIntegerWords(std::span<const std::uint64_t> rawWords, int width,
+    void decodeIntegerWords(std::span<const std::uint64_t> rawWords, int width, const RawSampleLayout& layout,
                             std::span<ulvocom::Var> out) const;
 };
 

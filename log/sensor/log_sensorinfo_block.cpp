@@ -49,7 +49,7 @@ void LogSensorInfo::convertRawSamples(SampleBlock& block) const
         const std::size_t n = std::min(kSensorStretch, values.size() - start);
         for (std::size_t i = 0; i < n; ++i)
             words[i] = block.readRaw(start + i).payload();
-        convertRawWords(std::span<const std::uint64_t>(words.data(), n), block.stride(), rawType,
+        convertRawWords(std::span<const std::uint64_t>(words.data(), n), block.layout(),
                         std::span<ulvocom::Var>(converted.data(), n));
         for (std::size_t i = 0; i < n; ++i)
             values[start + i] = PackedVar(converted[i]);

@@ -1,5 +1,6 @@
 #include "log_limitsthread.h"
 
+#include "log_fileaccessexception.h"
 #include "log_limitsqueue.h"
 #include "log_lockorder.h"
 
@@ -164,6 +165,12 @@ void LimitsThread::computeJob(LimitThreadTask& job, const LimitsJobControl& cont
     try
     {
         job.compute(control);
+    }
+    catch (const LogFileAccessException& refused)
+    {
+        // A protected log that may not be read: the job ends with nothing published.
+        if (ulvo::logging::Logger* log = ulvo::logging::logger())
+            log->write(ulvo::logging::Level::Warning, "Limits calculation stopped: ", refused.what());
     }
     catch (const std::exception& error)
     {

@@ -92,7 +92,7 @@ extern "C"
 
     int32_t BL5_createBookmark(BL5_Item item)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return -1;
         const std::int32_t id = node->session->nextBookmark++;
@@ -121,8 +121,8 @@ extern "C"
 
     BL5_Item BL5_createReference(BL5_Item item, uint16_t slot, uint16_t keyVid, BL5_Item target)
     {
-        bl5::Item* node = bl5::readableNode(item);
-        bl5::Item* to = bl5::readableNode(target);
+        bl5::Item* node = bl5::nodeOf(item);
+        bl5::Item* to = bl5::nodeOf(target);
         if (!node || !to)
             return nullptr;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->createReference)
@@ -157,14 +157,14 @@ extern "C"
 
     BL5_Item BL5_getReference(BL5_Item item, uint16_t slot)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         const bl5::Item* reference = node ? bl5ReferenceItem(node, slot) : nullptr;
         return reference ? bl5::handleOf(bl5Resolve(node, *reference)) : nullptr;
     }
 
     uint16_t BL5_getReferenceVid(BL5_Item item, uint16_t slot)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         const bl5::Item* reference = node ? bl5ReferenceItem(node, slot) : nullptr;
         const bl5::Value* key = reference ? bl5KeyOf(*reference) : nullptr;
         return key ? key->vid : 0;
@@ -172,7 +172,7 @@ extern "C"
 
     int BL5_removeReference(BL5_Item item, uint16_t slot)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->removeReference)
@@ -182,10 +182,10 @@ extern "C"
 
     int BL5_findAllReferences(BL5_Item target, BL5_Item** list, int* count, BL5_Item scope)
     {
-        bl5::Item* to = bl5::readableNode(target);
+        bl5::Item* to = bl5::nodeOf(target);
         if (!to || !list || !count)
             return BL5_ERR_INVALID_ARGUMENT;
-        bl5::Item* top = scope ? bl5::readableNode(scope) : to->session->root;
+        bl5::Item* top = scope ? bl5::nodeOf(scope) : to->session->root;
         if (!top || top->session != to->session)
             return to->session->setError(BL5_ERR_OTHER_SESSION);
         auto& found = to->session->referenceList;
@@ -208,7 +208,7 @@ extern "C"
 
     BL5_Item BL5_getReferenceSubtree(BL5_Item item, uint16_t slot)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         return node ? bl5::handleOf(bl5ReferenceItem(node, slot)) : nullptr;
     }
 

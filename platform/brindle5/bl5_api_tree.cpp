@@ -25,7 +25,7 @@ bl5::Item* bl5ChildAt(bl5::Item* parent, std::uint16_t tid, int index)
 template<class Match>
 BL5_Item bl5FindChild(BL5_Item parent, std::uint16_t tid, Match match)
 {
-    bl5::Item* node = bl5::readableNode(parent);
+    bl5::Item* node = bl5::nodeOf(parent);
     bl5::Group* group = node ? node->findGroup(tid) : nullptr;
     if (!group)
         return nullptr;
@@ -47,14 +47,14 @@ extern "C"
 
     int BL5_getItemCount(BL5_Item parent, uint16_t tid)
     {
-        bl5::Item* node = bl5::readableNode(parent);
+        bl5::Item* node = bl5::nodeOf(parent);
         bl5::Group* group = node ? node->findGroup(tid) : nullptr;
         return group ? static_cast<int>(group->items.size()) : 0;
     }
 
     BL5_Item BL5_getItem(BL5_Item parent, uint16_t tid, int index)
     {
-        bl5::Item* node = bl5::readableNode(parent);
+        bl5::Item* node = bl5::nodeOf(parent);
         return node ? bl5::handleOf(bl5ChildAt(node, tid, index)) : nullptr;
     }
 
@@ -82,7 +82,7 @@ extern "C"
 
     int BL5_appendItems(BL5_Item parent, uint16_t tid, int count)
     {
-        bl5::Item* node = bl5::readableNode(parent);
+        bl5::Item* node = bl5::nodeOf(parent);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->appendItems)
@@ -92,7 +92,7 @@ extern "C"
 
     int BL5_deleteItem(BL5_Item item)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->deleteItem)
@@ -107,7 +107,7 @@ extern "C"
 
     int BL5_deleteItems(BL5_Item parent, uint16_t tid)
     {
-        bl5::Item* node = bl5::readableNode(parent);
+        bl5::Item* node = bl5::nodeOf(parent);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->deleteItems)
@@ -126,8 +126,8 @@ extern "C"
 
     BL5_Item BL5_copyItem(BL5_Item item, BL5_Item newParent)
     {
-        bl5::Item* source = bl5::readableNode(item);
-        bl5::Item* target = bl5::readableNode(newParent);
+        bl5::Item* source = bl5::nodeOf(item);
+        bl5::Item* target = bl5::nodeOf(newParent);
         if (!source || !target)
             return nullptr;
         if (const BL5_UndoHook* hook = bl5::recordingHook(target); hook && hook->copyItem)
@@ -150,8 +150,8 @@ extern "C"
 
     int BL5_copyContents(BL5_Item source, BL5_Item destination)
     {
-        bl5::Item* from = bl5::readableNode(source);
-        bl5::Item* to = bl5::readableNode(destination);
+        bl5::Item* from = bl5::nodeOf(source);
+        bl5::Item* to = bl5::nodeOf(destination);
         if (!from || !to)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(to); hook && hook->copyContents)
@@ -166,7 +166,7 @@ extern "C"
 
     int BL5_moveItem(BL5_Item item, int index)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->moveItem)
@@ -191,7 +191,7 @@ extern "C"
 
     int BL5_changeTid(BL5_Item item, uint16_t tid)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->changeTid)
@@ -222,7 +222,7 @@ extern "C"
 
     int BL5_detachItem(BL5_Item item)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->detachItem)
@@ -236,7 +236,7 @@ extern "C"
 
     int BL5_restoreItem(BL5_Item item)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->restoreItem)
@@ -301,7 +301,7 @@ extern "C"
 
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid)
     {
-        bl5::Item* node = bl5::readableNode(parent);
+        bl5::Item* node = bl5::nodeOf(parent);
         bl5::Group* group = node ? node->findGroup(tid) : nullptr;
         return group && !group->items.empty() ? bl5::handleOf(group) : nullptr;
     }
@@ -359,13 +359,13 @@ extern "C"
 
     BL5_Group BL5_itemParentGroup(BL5_Item item)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         return node && node->group ? bl5::handleOf(node->group) : nullptr;
     }
 
     int BL5_getTypeList(BL5_Item item, uint16_t* buffer, int capacity)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return 0;
         const int count = static_cast<int>(node->order.size());
@@ -376,7 +376,7 @@ extern "C"
 
     int BL5_getValueList(BL5_Item item, uint16_t* buffer, int capacity)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return 0;
         const int count = static_cast<int>(node->values.size());
@@ -387,7 +387,7 @@ extern "C"
 
     uint16_t BL5_getTypeListItem(BL5_Item item, int index)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node || index < 0 || static_cast<std::size_t>(index) >= node->order.size())
             return 0;
         return node->order[static_cast<std::size_t>(index)]->tid;
@@ -395,7 +395,7 @@ extern "C"
 
     uint16_t BL5_getValueListItem(BL5_Item item, int index)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node || index < 0 || static_cast<std::size_t>(index) >= node->values.size())
             return 0;
         return node->values[static_cast<std::size_t>(index)].vid;

@@ -40,8 +40,13 @@ const bl5::Value* bl5HandleValue(BL5_Session session, BL5_Value handle, bl5::Ite
     item = bl5::nodeOfValue(handle, vid);
     bl5::Session* owner = bl5::sessionOf(session);
     error = BL5_ERR_INVALID_HANDLE;
-    if (!item || !owner || item->deleted)
+    if (!item || !owner)
         return nullptr;
+    if (item->deleted)
+    {
+        owner->setError(error);
+        return nullptr;
+    }
     error = BL5_ERR_OTHER_SESSION;
     if (item->session != owner)
         return nullptr;
@@ -51,7 +56,7 @@ const bl5::Value* bl5HandleValue(BL5_Session session, BL5_Value handle, bl5::Ite
 
 int bl5SetText(BL5_Item item, uint16_t vid, const std::string& utf8)
 {
-    bl5::Item* node = bl5::readableNode(item);
+    bl5::Item* node = bl5::nodeOf(item);
     if (!node)
         return BL5_ERR_INVALID_HANDLE;
     std::string stored;
@@ -66,7 +71,7 @@ extern "C"
 
     int BL5_getValue(BL5_Item item, uint16_t vid, void* buffer, uint32_t size)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         const bl5::Value* value = node ? node->findValue(vid) : nullptr;
         if (!value)
             return 0;
@@ -75,9 +80,11 @@ extern "C"
             bl5Result(node, BL5_ERR_BUFFER_TOO_SMALL);
             return 0;
         }
-        if (!bl5::readValueBytes(*value, 0, buffer, static_cast<std::size_t>(value->size())))
+        if (const int result =
+                bl5::readValueBytes(*value, 0, buffer, static_cast<std::size_t>(value->size()));
+            result != BL5_OK)
         {
-            bl5Result(node, BL5_ERR_IO);
+            bl5Result(node, result);
             return 0;
         }
         return static_cast<int>(value->size());
@@ -85,7 +92,7 @@ extern "C"
 
     int BL5_setValue(BL5_Item item, uint16_t vid, const void* data, uint32_t size)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->setValue)
@@ -97,7 +104,7 @@ extern "C"
 
     int BL5_getUtf8(BL5_Item item, uint16_t vid, char* buffer, int capacity)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         const bl5::Value* value = node ? node->findValue(vid) : nullptr;
         std::string text;
         if (!value || !bl5::valueText(*value, text))
@@ -107,7 +114,7 @@ extern "C"
 
     int BL5_getUtf16(BL5_Item item, uint16_t vid, char16_t* buffer, int capacity)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         const bl5::Value* value = node ? node->findValue(vid) : nullptr;
         std::string text;
         if (!value || !bl5::valueText(*value, text))
@@ -117,7 +124,7 @@ extern "C"
 
     int BL5_setUtf8(BL5_Item item, uint16_t vid, const char* text)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->setUtf8)
@@ -127,7 +134,7 @@ extern "C"
 
     int BL5_setUtf16(BL5_Item item, uint16_t vid, const char16_t* text)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->setUtf16)
@@ -137,41 +144,42 @@ extern "C"
 
     int BL5_deleteValue(BL5_Item item, uint16_t vid)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->deleteValue)
             return hook->deleteValue(hook->context, item, vid);
-        const bool isData = vid == Brindle5::VID_DATA;
-        std::erase_if(node->values, [&](const bl5::Value& value)
-                      { return value.vid == vid || (isData && value.vid == Brindle5::VID_DATA_SIZE); });
+        // The length goes with its data.
+        node->eraseValue(vid);
+        if (vid == Brindle5::VID_DATA)
+            node->eraseValue(Brindle5::VID_DATA_SIZE);
         return bl5Result(node, BL5_OK);
     }
 
     BL5_Value BL5_valueHandle(BL5_Item item, uint16_t vid)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         return node && node->findValue(vid) ? bl5::valueHandleOf(node, vid) : nullptr;
     }
 
     uint32_t BL5_getValueSize(BL5_Item item, uint16_t vid)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         const bl5::Value* value = node ? node->findValue(vid) : nullptr;
         return value ? static_cast<uint32_t>(value->size()) : 0;
     }
 
     const void* BL5_getValuePtr(BL5_Item item, uint16_t vid)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         const bl5::Value* value = node ? node->findValue(vid) : nullptr;
         return value && !value->onDisk() ? value->bytes.data() : nullptr;
     }
 
     int BL5_copyValue(uint16_t vid, BL5_Item source, BL5_Item destination)
     {
-        bl5::Item* from = bl5::readableNode(source);
-        bl5::Item* to = bl5::readableNode(destination);
+        bl5::Item* from = bl5::nodeOf(source);
+        bl5::Item* to = bl5::nodeOf(destination);
         if (!from || !to)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(to); hook && hook->copyValue)
@@ -187,8 +195,8 @@ extern "C"
 
     int BL5_copyValues(BL5_Item source, BL5_Item destination)
     {
-        bl5::Item* from = bl5::readableNode(source);
-        bl5::Item* to = bl5::readableNode(destination);
+        bl5::Item* from = bl5::nodeOf(source);
+        bl5::Item* to = bl5::nodeOf(destination);
         if (!from || !to)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(to); hook && hook->copyValues)
@@ -198,8 +206,8 @@ extern "C"
 
     int BL5_isValueEqual(uint16_t vid, BL5_Item a, BL5_Item b)
     {
-        bl5::Item* left = bl5::readableNode(a);
-        bl5::Item* right = bl5::readableNode(b);
+        bl5::Item* left = bl5::nodeOf(a);
+        bl5::Item* right = bl5::nodeOf(b);
         if (!left || !right)
             return 0;
         return bl5::valuesEqual(left->findValue(vid), right->findValue(vid)) ? 1 : 0;
@@ -207,8 +215,8 @@ extern "C"
 
     int BL5_areValuesEqual(BL5_Item a, BL5_Item b)
     {
-        bl5::Item* left = bl5::readableNode(a);
-        bl5::Item* right = bl5::readableNode(b);
+        bl5::Item* left = bl5::nodeOf(a);
+        bl5::Item* right = bl5::nodeOf(b);
         if (!left || !right || left->values.size() != right->values.size())
             return 0;
         for (const bl5::Value& value : left->values)
@@ -250,7 +258,7 @@ extern "C"
 
     int BL5_allocData(BL5_Item item, uint64_t size)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->allocData)
@@ -264,7 +272,7 @@ extern "C"
 
     int BL5_insertData(BL5_Item item, const BL5_Location* location, int flags)
     {
-        bl5::Item* node = bl5::readableNode(item);
+        bl5::Item* node = bl5::nodeOf(item);
         if (!node)
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->insertData)
@@ -321,10 +329,11 @@ extern "C"
         if (value->onDisk())
         {
             std::string bytes;
-            if (!bl5::readWholeValue(*value, bytes))
-                return bl5Result(node, BL5_ERR_IO);
+            if (const int result = bl5::readWholeValue(*value, bytes); result != BL5_OK)
+                return bl5Result(node, result);
             value->bytes.swap(bytes);
             value->file.reset();
+            value->check.reset();
         }
         if (size > 0)
             std::memcpy(value->bytes.data() + offset, data, size);
@@ -338,9 +347,10 @@ extern "C"
         const bl5::Value* value = bl5HandleValue(session, handle, node, error);
         if (!value)
             return node && !node->deleted ? bl5Result(node, error) : error;
-        if ((!buffer && size > 0) || !bl5::readValueBytes(*value, offset, buffer, size))
+        if (!buffer && size > 0)
             return bl5Result(node, BL5_ERR_INVALID_ARGUMENT);
-        return BL5_OK;
+        const int result = bl5::readValueBytes(*value, offset, buffer, size);
+        return result == BL5_OK ? BL5_OK : bl5Result(node, result);
     }
 
 } // extern "C"

@@ -5,6 +5,7 @@
 #include "bl5_input.h"
 #include "bl5_protect.h"
 #include "bl5_reader.h"
+#include "bl5_values.h"
 #include "bl5_writer.h"
 
 #include <fcntl.h>
@@ -116,6 +117,7 @@ void switchToSavedFile(Session& session, int descriptor, std::uint64_t size,
             continue;
         data.value->file = file;
         data.value->fileOffset = data.offset;
+        data.value->check = std::make_shared<const ExtentCheck>(data.offset, data.value->fileSize, data.hash);
     }
     if (session.streamSource)
         session.streamSource = file;
@@ -137,6 +139,28 @@ int writeFileBody(Session& session, const BL5_Options* options, FileOutput& outp
     return result == BL5_OK ? writeImage(session.root, output, &written) : result;
 }
 
+// The protected form is read whole, so one hash covers it; a plain file gets the hash of each
+// payload, read only when wanted, and one of everything else.
+bool writeTrailer(FileOutput& output, const std::vector<WrittenData>& written, bool whole)
+{
+    std::string trailer;
+    if (whole)
+        trailer = makeWholeTrailer(output.structureHash());
+    else
+    {
+        std::vector<std::uint64_t> hashes;
+        hashes.reserve(written.size());
+        for (const WrittenData& data : written)
+            hashes.push_back(data.hash);
+        trailer = makePayloadTrailerHead(hashes);
+        if (!output.write(trailer.data(), trailer.size(), false))
+            return false;
+        trailer.clear();
+        putU64(trailer, output.structureHash());
+    }
+    return output.write(trailer.data(), trailer.size(), false);
+}
+
 int saveFile(Session& session, const std::string& path, const BL5_Options* options)
 {
     if (path.empty())
@@ -149,8 +173,9 @@ int saveFile(Session& session, const std::string& path, const BL5_Options* optio
     const int result = writeFileBody(session, options, output, written);
     if (result != BL5_OK)
         return result;
-    const std::string trailer = makeTrailer(output.fullHash(), output.structureHash());
-    if (!output.write(trailer.data(), trailer.size(), false) || !output.flush())
+    if (written.size() > 0xFFFFFFFFu)
+        return BL5_ERR_TOO_LARGE;
+    if (!writeTrailer(output, written, wantsProtectedForm(options)) || !output.flush())
         return BL5_ERR_IO;
     const std::uint64_t size = output.position();
     if (!file.commit())
@@ -232,11 +257,12 @@ int moveDocumentToRam(Session& session)
         {
             if (!value.onDisk())
                 continue;
-            std::string bytes(value.fileSize, '\0');
-            if (!value.file->read(value.fileOffset, bytes.data(), bytes.size()))
-                return BL5_ERR_IO;
+            std::string bytes;
+            if (const int result = readWholeValue(value, bytes); result != BL5_OK)
+                return result;
             value.bytes.swap(bytes);
             value.file.reset();
+            value.check.reset();
         }
     }
     session.streamSource.reset();

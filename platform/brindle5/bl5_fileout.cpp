@@ -1,5 +1,6 @@
 #include "bl5_fileout.h"
 
+#include "bl5_format.h"
 #include "bl5_text.h"
 
 #include <fcntl.h>
@@ -47,23 +48,39 @@ std::string pathFromUtf16(const char16_t* path)
     return path ? utf16ToUtf8(path) : std::string();
 }
 
-FileOutput::FileOutput(int descriptor)
-    : m_descriptor(descriptor), m_full(XXH64_createState()), m_structure(XXH64_createState())
+std::string makeWholeTrailer(std::uint64_t hash)
+{
+    std::string trailer(TrailerTag, sizeof TrailerTag);
+    putU32(trailer, WholeTrailerVersion);
+    putU64(trailer, hash);
+    putU64(trailer, hash);
+    return trailer;
+}
+
+std::string makePayloadTrailerHead(const std::vector<std::uint64_t>& payloadHashes)
+{
+    std::string head(TrailerTag, sizeof TrailerTag);
+    putU32(head, PayloadTrailerVersion);
+    putU32(head, static_cast<std::uint32_t>(payloadHashes.size()));
+    putU32(head, 0);
+    for (const std::uint64_t hash : payloadHashes)
+        putU64(head, hash);
+    return head;
+}
+
+FileOutput::FileOutput(int descriptor) : m_descriptor(descriptor), m_structure(XXH64_createState())
 {
     m_buffer.reserve(outputBufferSize);
-    XXH64_reset(m_full, 0);
     XXH64_reset(m_structure, 0);
 }
 
 FileOutput::~FileOutput()
 {
-    XXH64_freeState(m_full);
     XXH64_freeState(m_structure);
 }
 
 bool FileOutput::write(const void* data, std::size_t size, bool payload)
 {
-    XXH64_update(m_full, data, size);
     if (!payload)
         XXH64_update(m_structure, data, size);
     m_position += size;

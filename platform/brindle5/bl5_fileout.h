@@ -21,14 +21,13 @@ public:
     bool write(const void* data, std::size_t size, bool payload) override;
     std::uint64_t position() const override { return m_position; }
     bool flush();
-    std::uint64_t fullHash() const { return XXH64_digest(m_full); }
+    // Of every byte written except payloads.
     std::uint64_t structureHash() const { return XXH64_digest(m_structure); }
 
 private:
     int m_descriptor;
     std::string m_buffer;
     std::uint64_t m_position = 0;
-    XXH64_state_t* m_full;
     XXH64_state_t* m_structure;
 };
 

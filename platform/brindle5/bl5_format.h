@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace bl5
 {
@@ -17,11 +18,17 @@ constexpr std::uint64_t MaxRecordSize = 0xFFFFFFFEu;
 constexpr std::uint32_t MaxGroupCount = 0xFFFFu;
 constexpr std::size_t MaxDepth = 1000;
 
-// Trailer: tag, version, XXH64 of every byte before it, XXH64 of those bytes without the data
-// payloads (what a streamed open reads).
+// The trailer of file saves, behind the image, where readers of the bare layout never look.
+// Version 2: tag, version, u32 count, u32 0, the XXH64 of each data payload in image order, and
+// last the XXH64 of every other byte before it (the image without its payloads, then the trailer
+// so far): a streamed open checks all but the payloads, and each payload is checked when first
+// read.
+// Version 1 (files of earlier saves; protected files, read whole): tag, version, XXH64 of every
+// byte before it, XXH64 of those bytes without the payloads.
 constexpr char TrailerTag[4] = {'B', 'L', '5', 'T'};
-constexpr std::uint32_t TrailerVersion = 1;
-constexpr std::size_t TrailerSize = 24;
+constexpr std::uint32_t WholeTrailerVersion = 1;
+constexpr std::uint32_t PayloadTrailerVersion = 2;
+constexpr std::size_t WholeTrailerSize = 24;
 
 inline void putU16(std::string& out, std::uint16_t v)
 {
@@ -57,6 +64,9 @@ inline std::uint64_t getU64(const unsigned char* p)
     return getU32(p) | (static_cast<std::uint64_t>(getU32(p + 4)) << 32);
 }
 
-std::string makeTrailer(std::uint64_t fullHash, std::uint64_t structureHash);
+// A version 1 trailer for bytes written without payloads: both hashes are that of all of them.
+std::string makeWholeTrailer(std::uint64_t hash);
+// A version 2 trailer up to its last hash.
+std::string makePayloadTrailerHead(const std::vector<std::uint64_t>& payloadHashes);
 
 } // namespace bl5

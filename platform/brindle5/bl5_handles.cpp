@@ -38,6 +38,13 @@ bool sessionAlive(Session* owner)
     return owner && owner->references.load() >= 0;
 }
 
+Item* liveNodeOf(BL5_Item handle)
+{
+    Session* owner = nullptr;
+    auto* item = static_cast<Item*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Item, &owner));
+    return item && sessionAlive(owner) ? item : nullptr;
+}
+
 } // namespace
 
 Session* sessionOf(BL5_Session handle)
@@ -47,9 +54,11 @@ Session* sessionOf(BL5_Session handle)
 
 Item* nodeOf(BL5_Item handle)
 {
-    Session* owner = nullptr;
-    auto* item = static_cast<Item*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Item, &owner));
-    return item && sessionAlive(owner) ? item : nullptr;
+    Item* item = liveNodeOf(handle);
+    if (!item || !item->deleted)
+        return item;
+    item->session->setError(BL5_ERR_INVALID_HANDLE);
+    return nullptr;
 }
 
 bool isAttached(const Item* item)
@@ -66,13 +75,17 @@ bool isAttached(const Item* item)
 
 Item* attachedNodeOf(BL5_Item handle)
 {
-    Item* item = nodeOf(handle);
+    Item* item = liveNodeOf(handle);
     return item && isAttached(item) ? item : nullptr;
 }
 
 Group* groupOf(BL5_Group handle)
 {
-    return static_cast<Group*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Group));
+    auto* group = static_cast<Group*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Group));
+    if (!group || !group->parent->deleted)
+        return group;
+    group->parent->session->setError(BL5_ERR_INVALID_HANDLE);
+    return nullptr;
 }
 
 Item* nodeOfValue(BL5_Value handle, std::uint16_t& vid)
@@ -134,7 +147,7 @@ void markDeleted(Item* item)
         Item* node = stack.back();
         stack.pop_back();
         node->deleted = true;
-        node->values.clear();
+        node->clearValues();
         for (Group* group : node->order)
             for (Item* child : group->items)
                 stack.push_back(child);

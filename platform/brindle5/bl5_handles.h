@@ -6,10 +6,12 @@ namespace bl5
 {
 
 Session* sessionOf(BL5_Session handle);
-// The node of a live handle (possibly deleted or detached); null for a stale handle.
+// The node of a live handle (possibly detached). A deleted item answers null like a stale handle
+// and leaves BL5_ERR_INVALID_HANDLE as its session's last error, so that callers can say why.
 Item* nodeOf(BL5_Item handle);
-// A node that is in its session's tree: neither it nor an ancestor is detached or deleted.
+// Quietly: a node that is in its session's tree, neither it nor an ancestor detached or deleted.
 Item* attachedNodeOf(BL5_Item handle);
+// A group whose parent is deleted answers like a deleted item.
 Group* groupOf(BL5_Group handle);
 // A value handle's item and value id.
 Item* nodeOfValue(BL5_Value handle, std::uint16_t& vid);

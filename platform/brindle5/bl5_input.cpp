@@ -12,16 +12,11 @@ namespace
 constexpr std::size_t inputBufferSize = 1 << 16;
 }
 
-std::string makeTrailer(std::uint64_t fullHash, std::uint64_t structureHash)
+ImageInput::ImageInput(const unsigned char* data, std::uint64_t size)
+    : m_data(data), m_size(size), m_hash(XXH64_createState())
 {
-    std::string trailer(TrailerTag, sizeof TrailerTag);
-    putU32(trailer, TrailerVersion);
-    putU64(trailer, fullHash);
-    putU64(trailer, structureHash);
-    return trailer;
+    XXH64_reset(m_hash, 0);
 }
-
-ImageInput::ImageInput(const unsigned char* data, std::uint64_t size) : m_data(data), m_size(size) {}
 
 ImageInput::ImageInput(std::shared_ptr<const FileSource> file)
     : m_file(std::move(file)), m_size(m_file->size()), m_buffer(inputBufferSize), m_hash(XXH64_createState())
@@ -31,13 +26,12 @@ ImageInput::ImageInput(std::shared_ptr<const FileSource> file)
 
 ImageInput::~ImageInput()
 {
-    if (m_hash)
-        XXH64_freeState(m_hash);
+    XXH64_freeState(m_hash);
 }
 
 std::uint64_t ImageInput::structureHash() const
 {
-    return m_hash ? XXH64_digest(m_hash) : 0;
+    return XXH64_digest(m_hash);
 }
 
 bool ImageInput::fill()
@@ -47,13 +41,15 @@ bool ImageInput::fill()
     return m_bufferLength > 0 && m_file->read(m_bufferStart, m_buffer.data(), m_bufferLength);
 }
 
-bool ImageInput::read(void* target, std::size_t size)
+bool ImageInput::readBytes(void* target, std::size_t size, bool hashed)
 {
     if (m_position > m_size || size > m_size - m_position)
         return false;
     if (!m_file)
     {
         std::memcpy(target, m_data + m_position, size);
+        if (hashed)
+            XXH64_update(m_hash, target, size);
         m_position += size;
         return true;
     }
@@ -66,7 +62,8 @@ bool ImageInput::read(void* target, std::size_t size)
         const std::size_t offset = static_cast<std::size_t>(m_position - m_bufferStart);
         const std::size_t chunk = std::min(size, m_bufferLength - offset);
         std::memcpy(out, m_buffer.data() + offset, chunk);
-        XXH64_update(m_hash, out, chunk);
+        if (hashed)
+            XXH64_update(m_hash, out, chunk);
         out += chunk;
         size -= chunk;
         m_position += chunk;

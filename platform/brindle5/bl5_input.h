@@ -1,6 +1,6 @@
 #pragma once
-// Forward-only input of an image, from memory or from a file through pread. Bytes read (not the
-// skipped data payloads) feed the structure hash when the input is a file.
+// Forward-only input of an image, from memory or from a file through pread. Bytes read, not the
+// data payloads (read apart or skipped), feed the structure hash.
 #include "bl5_model.h"
 
 #include <xxhash.h>
@@ -21,7 +21,8 @@ public:
     ImageInput(const ImageInput&) = delete;
     ImageInput& operator=(const ImageInput&) = delete;
 
-    bool read(void* target, std::size_t size);
+    bool read(void* target, std::size_t size) { return readBytes(target, size, true); }
+    bool readPayload(void* target, std::size_t size) { return readBytes(target, size, false); }
     bool skip(std::uint64_t size);
     std::uint64_t position() const { return m_position; }
     std::uint64_t size() const { return m_size; }
@@ -33,6 +34,7 @@ public:
 
 private:
     bool fill();
+    bool readBytes(void* target, std::size_t size, bool hashed);
 
     const unsigned char* m_data = nullptr;
     std::shared_ptr<const FileSource> m_file;

@@ -34,34 +34,54 @@ bool FileSource::read(std::uint64_t offset, void* buffer, std::size_t size) cons
     return true;
 }
 
-namespace
-{
-
-std::vector<Value>::iterator bl5ValuePlace(std::vector<Value>& values, std::uint16_t vid)
-{
-    return std::lower_bound(values.begin(), values.end(), vid,
-                            [](const Value& value, std::uint16_t wanted) { return value.vid < wanted; });
-}
-
-} // namespace
-
 Value* Item::findValue(std::uint16_t vid)
 {
-    const auto place = bl5ValuePlace(values, vid);
-    return place != values.end() && place->vid == vid ? &*place : nullptr;
-}
-
-Value& Item::putValue(Value value)
-{
-    const auto place = bl5ValuePlace(values, value.vid);
-    if (place != values.end() && place->vid == value.vid)
-        return *place = std::move(value);
-    return *values.insert(place, std::move(value));
+    const auto place =
+        std::find_if(values.begin(), values.end(), [vid](const Value& value) { return value.vid == vid; });
+    return place != values.end() ? &*place : nullptr;
 }
 
 const Value* Item::findValue(std::uint16_t vid) const
 {
     return const_cast<Item*>(this)->findValue(vid);
+}
+
+Value& Item::putValue(Value value)
+{
+    if (Value* existing = findValue(value.vid))
+        return *existing = std::move(value);
+    const auto former = std::find(places.begin(), places.end(), value.vid);
+    if (former == places.end())
+    {
+        if (!places.empty())
+            places.push_back(value.vid);
+        values.push_back(std::move(value));
+        return values.back();
+    }
+    // The values held are in the order of the places: those before the former place go first.
+    std::size_t at = 0;
+    for (auto place = places.begin(); place != former && at < values.size(); ++place)
+        if (values[at].vid == *place)
+            ++at;
+    return *values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), std::move(value));
+}
+
+void Item::eraseValue(std::uint16_t vid)
+{
+    const auto place =
+        std::find_if(values.begin(), values.end(), [vid](const Value& value) { return value.vid == vid; });
+    if (place == values.end())
+        return;
+    if (places.empty())
+        for (const Value& value : values)
+            places.push_back(value.vid);
+    values.erase(place);
+}
+
+void Item::clearValues()
+{
+    values.clear();
+    places.clear();
 }
 
 Group* Item::findGroup(std::uint16_t type) const
@@ -121,7 +141,7 @@ void Session::adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot)
     for (auto& node : m_nodes)
     {
         node->deleted = true;
-        node->values.clear();
+        node->clearValues();
         node->order.clear();
     }
     for (auto& node : nodes)

@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory document: sessions own every item and group they ever made, so a handle of a
 // deleted item still points at a live (empty, deleted) node until its session goes.
+#include "bl5_extentcheck.h"
 #include "brindle5.h"
 
 #include <atomic>
@@ -36,10 +37,12 @@ struct Value
 {
     std::uint16_t vid = 0;
     std::string bytes;
-    // Data kept on disk: its file, offset and size.
+    // Data kept on disk: its file, offset and size, and the check of its bytes when the file is
+    // a saved document.
     std::shared_ptr<const FileSource> file;
     std::uint64_t fileOffset = 0;
     std::uint32_t fileSize = 0;
+    std::shared_ptr<const ExtentCheck> check;
 
     std::uint64_t size() const { return file ? fileSize : bytes.size(); }
     bool onDisk() const { return file != nullptr; }
@@ -59,7 +62,11 @@ struct Item
     bool deleted = false;
     std::uint32_t index = 0;
     std::atomic<std::uint64_t> handle{0};
+    // In stored order: as read, or as first set.
     std::vector<Value> values;
+    // Once a value was deleted: the ids of every value the item held, in their places, so that
+    // setting one again (an undo, a redo) puts it back where it stood. `values` follows this order.
+    std::vector<std::uint16_t> places;
     // Non-empty groups in their place order.
     std::vector<Group*> order;
     std::vector<std::unique_ptr<Group>> groups;
@@ -68,9 +75,11 @@ struct Item
 
     Value* findValue(std::uint16_t vid);
     const Value* findValue(std::uint16_t vid) const;
-    // Replaces the value of the same id or inserts it at its place: values are kept in value-id
-    // order, so the saved image does not depend on the order of edits (nor of undo and redo).
+    // Replaces the value of the same id in its place; a new one goes where it stood before it was
+    // deleted, else last.
     Value& putValue(Value value);
+    void eraseValue(std::uint16_t vid);
+    void clearValues();
     Group* findGroup(std::uint16_t tid) const;
     Group* groupFor(std::uint16_t tid);
 };

@@ -142,8 +142,10 @@ int unsealImage(const unsigned char* data, std::uint64_t size, const BL5_Options
     if (envelopeEnd != size)
     {
         const unsigned char* trailer = data + envelopeEnd;
-        if (size - envelopeEnd != TrailerSize || std::memcmp(trailer, TrailerTag, 4) != 0 ||
-            getU64(trailer + 8) != XXH64(data, static_cast<std::size_t>(envelopeEnd), 0))
+        if (size - envelopeEnd != WholeTrailerSize ||
+            std::memcmp(trailer,
+                        makeWholeTrailer(XXH64(data, static_cast<std::size_t>(envelopeEnd), 0)).data(),
+                        WholeTrailerSize) != 0)
             return BL5_ERR_BAD_TRAILER;
     }
     unsigned char mac[digestSize];

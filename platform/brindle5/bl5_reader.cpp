@@ -39,10 +39,15 @@ private:
     int readValue(ReaderFrame& frame, std::uint16_t vid, std::uint32_t& pending, bool& hasPending);
     int readChild(ReaderFrame& frame, std::vector<ReaderFrame>& stack);
     int checkTrailer();
+    int checkWholeTrailer(std::uint64_t imageEnd, std::uint64_t imageHash);
+    int checkPayloadTrailer();
 
     ImageInput& m_input;
     ReadTree& m_tree;
     bool m_streamed;
+    // The items of every data value in image order, as the trailer lists their hashes (an item
+    // holds one at most; its values may still move while the item is read).
+    std::vector<Item*> m_data;
 };
 
 Item* ImageReader::newNode(Item* parent, std::uint16_t tid)
@@ -103,7 +108,10 @@ int ImageReader::readValue(ReaderFrame& frame, std::uint16_t vid, std::uint32_t&
     else
     {
         value.bytes.resize(static_cast<std::size_t>(length));
-        if (!m_input.read(value.bytes.data(), value.bytes.size()))
+        const bool read = type == Brindle5::TypeData
+                              ? m_input.readPayload(value.bytes.data(), value.bytes.size())
+                              : m_input.read(value.bytes.data(), value.bytes.size());
+        if (!read)
             return BL5_ERR_IO;
     }
     if (vid == Brindle5::VID_DATA_SIZE)
@@ -112,6 +120,8 @@ int ImageReader::readValue(ReaderFrame& frame, std::uint16_t vid, std::uint32_t&
         hasPending = true;
     }
     frame.item->putValue(std::move(value));
+    if (type == Brindle5::TypeData)
+        m_data.push_back(frame.item);
     return BL5_OK;
 }
 
@@ -179,17 +189,68 @@ int ImageReader::checkTrailer()
     const std::uint64_t imageEnd = m_input.position();
     if (imageEnd == m_input.size())
         return BL5_OK;
-    if (m_input.size() - imageEnd != TrailerSize)
+    const std::uint64_t imageHash = m_input.structureHash();
+    unsigned char head[8];
+    if (m_input.size() - imageEnd < sizeof head || !m_input.read(head, sizeof head) ||
+        std::memcmp(head, TrailerTag, sizeof TrailerTag) != 0)
         return BL5_ERR_BAD_TRAILER;
+    switch (getU32(head + 4))
+    {
+    case WholeTrailerVersion:
+        return checkWholeTrailer(imageEnd, imageHash);
+    case PayloadTrailerVersion:
+        return checkPayloadTrailer();
+    default:
+        return BL5_ERR_BAD_TRAILER;
+    }
+}
+
+// A file of an earlier save: the structure now; the whole image, payloads included, before the
+// first payload is read (at once from memory).
+int ImageReader::checkWholeTrailer(std::uint64_t imageEnd, std::uint64_t imageHash)
+{
+    unsigned char hashes[16];
+    if (m_input.size() - m_input.position() != sizeof hashes || !m_input.read(hashes, sizeof hashes) ||
+        getU64(hashes + 8) != imageHash)
+        return BL5_ERR_BAD_TRAILER;
+    const std::uint64_t full = getU64(hashes);
+    if (!m_input.isFile())
+        return XXH64(m_input.memoryAt(0), static_cast<std::size_t>(imageEnd), 0) == full
+                   ? BL5_OK
+                   : BL5_ERR_BAD_TRAILER;
+    const auto whole = std::make_shared<const ExtentCheck>(0, imageEnd, full);
+    for (Item* item : m_data)
+        item->findValue(Brindle5::VID_DATA)->check = whole;
+    return BL5_OK;
+}
+
+int ImageReader::checkPayloadTrailer()
+{
+    unsigned char bytes[8];
+    if (m_input.size() - m_input.position() < 8 || !m_input.read(bytes, 8) || getU32(bytes + 4) != 0)
+        return BL5_ERR_BAD_TRAILER;
+    const std::uint64_t count = getU32(bytes);
+    if (count != m_data.size() || m_input.size() - m_input.position() != 8 * count + 8)
+        return BL5_ERR_BAD_TRAILER;
+    std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count));
+    for (std::uint64_t& hash : hashes)
+    {
+        if (!m_input.read(bytes, 8))
+            return BL5_ERR_IO;
+        hash = getU64(bytes);
+    }
     const std::uint64_t structure = m_input.structureHash();
-    unsigned char trailer[TrailerSize];
-    if (!m_input.read(trailer, TrailerSize) || std::memcmp(trailer, TrailerTag, sizeof TrailerTag) != 0 ||
-        getU32(trailer + 4) != TrailerVersion)
+    if (!m_input.read(bytes, 8) || getU64(bytes) != structure)
         return BL5_ERR_BAD_TRAILER;
-    if (m_input.isFile())
-        return getU64(trailer + 16) == structure ? BL5_OK : BL5_ERR_BAD_TRAILER;
-    const std::uint64_t full = XXH64(m_input.memoryAt(0), static_cast<std::size_t>(imageEnd), 0);
-    return getU64(trailer + 8) == full ? BL5_OK : BL5_ERR_BAD_TRAILER;
+    for (std::size_t i = 0; i < m_data.size(); ++i)
+    {
+        Value& value = *m_data[i]->findValue(Brindle5::VID_DATA);
+        if (value.onDisk())
+            value.check = std::make_shared<const ExtentCheck>(value.fileOffset, value.fileSize, hashes[i]);
+        else if (XXH64(value.bytes.data(), value.bytes.size(), 0) != hashes[i])
+            return BL5_ERR_BAD_TRAILER;
+    }
+    return BL5_OK;
 }
 
 int ImageReader::run()

@@ -8,12 +8,6 @@
 namespace bl5
 {
 
-Item* readableNode(BL5_Item handle)
-{
-    Item* item = nodeOf(handle);
-    return item && !item->deleted ? item : nullptr;
-}
-
 int appendChildren(Item* parent, std::uint16_t tid, int count)
 {
     if (tid < 1 || tid > 999 || count < 0)

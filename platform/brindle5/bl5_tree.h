@@ -7,8 +7,6 @@
 namespace bl5
 {
 
-// A node that may be read: live and not deleted.
-Item* readableNode(BL5_Item handle);
 int appendChildren(Item* parent, std::uint16_t tid, int count);
 void insertIntoGroup(Item* item, Group* group, std::size_t index);
 void removeFromGroup(Item* item);

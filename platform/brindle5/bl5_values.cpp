@@ -3,6 +3,8 @@
 #include "bl5_text.h"
 #include "bl5_vid.h"
 
+#include <xxhash.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -105,26 +107,41 @@ int storeValue(Item* item, std::uint16_t vid, std::string stored)
     return BL5_OK;
 }
 
-bool readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::size_t size)
+int checkDiskValue(const Value& value)
 {
-    if (offset > value.size() || size > value.size() - offset)
-        return false;
-    if (value.onDisk())
-        return value.file->read(value.fileOffset + offset, buffer, size);
-    if (size > 0)
-        std::memcpy(buffer, value.bytes.data() + offset, size);
-    return true;
+    return value.onDisk() && value.check ? value.check->verify(*value.file) : BL5_OK;
 }
 
-bool readWholeValue(const Value& value, std::string& bytes)
+int readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::size_t size)
+{
+    if (offset > value.size() || size > value.size() - offset)
+        return BL5_ERR_INVALID_ARGUMENT;
+    if (value.onDisk())
+    {
+        const int checked = checkDiskValue(value);
+        if (checked != BL5_OK)
+            return checked;
+        return value.file->read(value.fileOffset + offset, buffer, size) ? BL5_OK : BL5_ERR_IO;
+    }
+    if (size > 0)
+        std::memcpy(buffer, value.bytes.data() + offset, size);
+    return BL5_OK;
+}
+
+int readWholeValue(const Value& value, std::string& bytes)
 {
     if (!value.onDisk())
     {
         bytes = value.bytes;
-        return true;
+        return BL5_OK;
     }
     bytes.resize(value.fileSize);
-    return readValueBytes(value, 0, bytes.data(), bytes.size());
+    if (!value.check || !value.check->isExactly(value.fileOffset, value.fileSize))
+        return readValueBytes(value, 0, bytes.data(), bytes.size());
+    // Its own check: one read serves both.
+    if (!value.file->read(value.fileOffset, bytes.data(), bytes.size()))
+        return BL5_ERR_IO;
+    return value.check->settle(XXH64(bytes.data(), bytes.size(), 0));
 }
 
 bool valueText(const Value& value, std::string& utf8)
@@ -184,7 +201,7 @@ bool valuesEqual(const Value* a, const Value* b)
         return a->bytes == b->bytes;
     std::string left;
     std::string right;
-    return readWholeValue(*a, left) && readWholeValue(*b, right) && left == right;
+    return readWholeValue(*a, left) == BL5_OK && readWholeValue(*b, right) == BL5_OK && left == right;
 }
 
 } // namespace bl5

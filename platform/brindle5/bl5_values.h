@@ -12,8 +12,12 @@ namespace bl5
 int storedForm(std::uint16_t vid, const void* data, std::uint32_t size, std::string& stored);
 int storeValue(Item* item, std::uint16_t vid, std::string stored);
 int storeData(Item* item, Value data);
-bool readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::size_t size);
-bool readWholeValue(const Value& value, std::string& bytes);
+// Data on disk from a saved file is checked against its trailer before its first read: damaged
+// bytes answer BL5_ERR_BAD_TRAILER, like a damaged file on open.
+int checkDiskValue(const Value& value);
+// BL5_Error codes.
+int readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::size_t size);
+int readWholeValue(const Value& value, std::string& bytes);
 // The text of a value as UTF-8; false for ids that hold no text.
 bool valueText(const Value& value, std::string& utf8);
 int storedText(std::uint16_t vid, const std::string& utf8, std::string& stored);

@@ -1,7 +1,10 @@
 #include "bl5_writer.h"
 
 #include "bl5_format.h"
+#include "bl5_values.h"
 #include "bl5_vid.h"
+
+#include <xxhash.h>
 
 #include <algorithm>
 
@@ -24,17 +27,21 @@ std::uint64_t encodedValueSize(const Value& value)
     }
 }
 
-bool writesValue(const Item& item, const Value& value)
+// The length of the data is written once and holds the data's size: in its own place when that
+// comes before the data (as read), else right before the data.
+bool lengthInItsPlace(const Item& item, const Value& data)
 {
-    return value.vid != Brindle5::VID_DATA_SIZE || !item.findValue(Brindle5::VID_DATA);
+    const Value* length = item.findValue(Brindle5::VID_DATA_SIZE);
+    return length && length < &data;
 }
 
 std::uint64_t contentSize(const Item& item)
 {
     std::uint64_t size = 4 * item.order.size() + 2;
     for (const Value& value : item.values)
-        if (writesValue(item, value))
-            size += 2 + encodedValueSize(value) + (value.vid == Brindle5::VID_DATA ? 6 : 0);
+        size += 2 + encodedValueSize(value);
+    if (item.findValue(Brindle5::VID_DATA) && !item.findValue(Brindle5::VID_DATA_SIZE))
+        size += 6;
     for (const Group* group : item.order)
         for (const Item* child : group->items)
             size += 4 + child->recordSize;
@@ -55,35 +62,85 @@ bool writeU32(ImageOutput& output, std::uint32_t v)
     return output.write(bytes.data(), 4, false);
 }
 
-int writePayload(const Value& value, ImageOutput& output)
+class PayloadHash
 {
-    if (!value.onDisk())
-        return output.write(value.bytes.data(), value.bytes.size(), true) ? BL5_OK : BL5_ERR_IO;
-    std::vector<char> buffer(std::min<std::size_t>(value.fileSize, 1 << 20));
-    for (std::uint64_t done = 0; done < value.fileSize;)
+public:
+    explicit PayloadHash(bool wanted) : m_state(wanted ? XXH64_createState() : nullptr)
     {
-        const std::size_t chunk =
-            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), value.fileSize - done));
-        if (!value.file->read(value.fileOffset + done, buffer.data(), chunk))
-            return BL5_ERR_IO;
-        if (!output.write(buffer.data(), chunk, true))
-            return BL5_ERR_IO;
-        done += chunk;
+        if (m_state)
+            XXH64_reset(m_state, 0);
     }
+    ~PayloadHash()
+    {
+        if (m_state)
+            XXH64_freeState(m_state);
+    }
+    PayloadHash(const PayloadHash&) = delete;
+    PayloadHash& operator=(const PayloadHash&) = delete;
+
+    void add(const void* data, std::size_t size)
+    {
+        if (m_state)
+            XXH64_update(m_state, data, size);
+    }
+    std::uint64_t digest() const { return m_state ? XXH64_digest(m_state) : 0; }
+
+private:
+    XXH64_state_t* m_state;
+};
+
+// Damaged bytes of an old file must not go into a new one under a fresh hash: a value with its
+// own check is checked by the hash of the bytes copied, others before.
+int writePayload(const Value& value, ImageOutput& output, std::uint64_t* hashOut)
+{
+    const bool ownCheck =
+        value.onDisk() && value.check && value.check->isExactly(value.fileOffset, value.fileSize);
+    PayloadHash hash(hashOut != nullptr || ownCheck);
+    if (!value.onDisk())
+    {
+        hash.add(value.bytes.data(), value.bytes.size());
+        if (!output.write(value.bytes.data(), value.bytes.size(), true))
+            return BL5_ERR_IO;
+    }
+    else
+    {
+        if (const int checked = ownCheck ? BL5_OK : checkDiskValue(value); checked != BL5_OK)
+            return checked;
+        std::vector<char> buffer(std::min<std::size_t>(value.fileSize, 1 << 20));
+        for (std::uint64_t done = 0; done < value.fileSize;)
+        {
+            const std::size_t chunk =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), value.fileSize - done));
+            if (!value.file->read(value.fileOffset + done, buffer.data(), chunk))
+                return BL5_ERR_IO;
+            hash.add(buffer.data(), chunk);
+            if (!output.write(buffer.data(), chunk, true))
+                return BL5_ERR_IO;
+            done += chunk;
+        }
+    }
+    if (ownCheck)
+        if (const int checked = value.check->settle(hash.digest()); checked != BL5_OK)
+            return checked;
+    if (hashOut)
+        *hashOut = hash.digest();
     return BL5_OK;
 }
 
 int writeValue(const Item& item, Value& value, ImageOutput& output, std::vector<WrittenData>* written)
 {
-    if (!writesValue(item, value))
-        return BL5_OK;
-    const int type = Brindle5::valueTypeOf(value.vid);
-    if (type == Brindle5::TypeData)
+    const Value* data = item.findValue(Brindle5::VID_DATA);
+    const bool isLength = value.vid == Brindle5::VID_DATA_SIZE;
+    if (data && (isLength || &value == data))
     {
-        if (!writeU16(output, Brindle5::VID_DATA_SIZE) ||
-            !writeU32(output, static_cast<std::uint32_t>(value.size())))
+        if (isLength == lengthInItsPlace(item, *data) &&
+            (!writeU16(output, Brindle5::VID_DATA_SIZE) ||
+             !writeU32(output, static_cast<std::uint32_t>(data->size()))))
             return BL5_ERR_IO;
+        if (isLength)
+            return BL5_OK;
     }
+    const int type = Brindle5::valueTypeOf(value.vid);
     if (!writeU16(output, value.vid))
         return BL5_ERR_IO;
     if (type == Brindle5::TypeNarrowText)
@@ -97,9 +154,10 @@ int writeValue(const Item& item, Value& value, ImageOutput& output, std::vector<
         return BL5_ERR_IO;
     if (type != Brindle5::TypeData)
         return output.write(value.bytes.data(), value.bytes.size(), false) ? BL5_OK : BL5_ERR_IO;
-    if (written)
-        written->push_back({&value, output.position()});
-    return writePayload(value, output);
+    if (!written)
+        return writePayload(value, output, nullptr);
+    written->push_back({&value, output.position(), 0});
+    return writePayload(value, output, &written->back().hash);
 }
 
 int writeItemHead(Item& item, ImageOutput& output, std::vector<WrittenData>* written)

@@ -19,17 +19,20 @@ public:
     virtual std::uint64_t position() const = 0;
 };
 
-// Where a data value's payload went, for switching streamed values to the new file.
+// Where a data value's payload went and its XXH64, for the trailer and for switching streamed
+// values to the new file.
 struct WrittenData
 {
     Value* value;
     std::uint64_t offset;
+    std::uint64_t hash;
 };
 
 // Measures every item; answers BL5_ERR_TOO_LARGE past the layout's limits. `size` is the image
 // size without trailer.
 int measureImage(Item* root, std::uint64_t& size);
-// After measureImage. Answers a BL5_Error code.
+// After measureImage. Answers a BL5_Error code; `written`, when given, receives every data value
+// in image order.
 int writeImage(Item* root, ImageOutput& output, std::vector<WrittenData>* written);
 
 // An output into a string, for memory saves and the protected envelope.

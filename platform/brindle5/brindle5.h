@@ -1,7 +1,8 @@
 #pragma once
 // The storage library: sessions of typed item trees kept in the "BRINDLE v1.00 file" image.
 // Every function takes handles that may be stale: a handle of a deleted item, of another session
-// or of a released session answers null, 0 or an error code and never touches freed memory.
+// or of a released session answers null, 0 or an error code and never touches freed memory; for
+// a deleted item, its session's last error says so.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -183,7 +184,8 @@ extern "C"
     int BL5_moveGroupIndex(BL5_Group group, int place);
     BL5_Group BL5_itemParentGroup(BL5_Item item);
 
-    // Lists: called with a null buffer they answer the count.
+    // Lists, in stored order: called with a null buffer they answer the count. Values keep the
+    // order they were read or first set in; one deleted and set again goes back to its place.
     int BL5_getTypeList(BL5_Item item, uint16_t* buffer, int capacity);
     int BL5_getValueList(BL5_Item item, uint16_t* buffer, int capacity);
     uint16_t BL5_getTypeListItem(BL5_Item item, int index);
@@ -212,7 +214,9 @@ extern "C"
     int BL5_isLongVariableSize(uint16_t vid);
     int BL5_containsUtf8ForVid(BL5_Session session, uint16_t vid, const char* text);
 
-    // Data values: VID 1063, their length in VID 1066.
+    // Data values: VID 1063, their length in VID 1066. Data of a saved file is checked against
+    // the file's trailer on its first read; damaged bytes answer BL5_ERR_BAD_TRAILER, as a damaged
+    // file does on open.
     int BL5_allocData(BL5_Item item, uint64_t size);
     int BL5_insertData(BL5_Item item, const BL5_Location* location, int flags);
     int BL5_writeValue(BL5_Session session, BL5_Value value, uint64_t offset, const void* data, size_t size);

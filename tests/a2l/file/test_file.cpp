@@ -179,6 +179,16 @@ TEST(A2lFile, UnresolvedConversionMethodsAreReported)
     ASSERT_EQ(reporter.diagnostics().size(), 1u);
     EXPECT_EQ(reporter.diagnostics().front().code, 2005);
     EXPECT_EQ(reporter.diagnostics().front().message, "Missing");
+    EXPECT_GT(reporter.diagnostics().front().location.line, 0);
+
+    // A plain name reports the same way, without a location; a declared one and
+    // NO_COMPU_METHOD report nothing.
+    EXPECT_EQ(A2L::findCompuMethod(module, "Absent"), nullptr);
+    EXPECT_EQ(A2L::findCompuMethod(module, "NO_COMPU_METHOD"), nullptr);
+    ASSERT_EQ(reporter.diagnostics().size(), 2u);
+    EXPECT_EQ(reporter.diagnostics()[1].code, 2005);
+    EXPECT_EQ(reporter.diagnostics()[1].message, "Absent");
+    EXPECT_EQ(reporter.diagnostics()[1].location.line, 0);
 }
 
 TEST(A2lFile, NewModulesWriteTheirListsInFileOrder)

@@ -77,7 +77,8 @@ TEST_F(UserSettingsTest, FirstRunWritesTheDocumentWrittenByHand)
     freshStore()->save();
 
     const std::string expected = textWithPlaceholderReplaced(
-        textWithPlaceholderReplaced(testsupport::readBytes(fixture("first_run_user_settings.xml")), "@TMPDIR@", sandbox / "tmp"),
+        textWithPlaceholderReplaced(testsupport::readBytes(fixture("first_run_user_settings.xml")),
+                                    "@TMPDIR@", sandbox / "tmp"),
         "@DOCUMENTS@", ulvo::toUtf8(ulvo::fs::documentsFolder(false)));
     EXPECT_EQ(testsupport::readBytes(settingsFile()), expected);
 }
@@ -251,11 +252,14 @@ TEST_F(UserSettingsTest, AnOlderFileIsBackedUpOncePerRunUnderTheFirstFreeNumber)
             [&]
             {
                 std::filesystem::remove_all(dataFile("backup"));
+                std::filesystem::create_directories(dataFile("backup"));
                 if (withBackupOne)
-                {
-                    std::filesystem::create_directories(dataFile("backup"));
                     writeFile(dataFile("backup/user_settings (1).xml"), "kept");
-                }
+                // Backups older than 60 days go when the next one is made.
+                writeFile(dataFile("backup/user_settings (7).xml"), "old");
+                std::filesystem::last_write_time(dataFile("backup/user_settings (7).xml"),
+                                                 std::filesystem::file_time_type::clock::now() -
+                                                     std::chrono::hours(24 * 61));
                 writeFile(settingsFile(), R"(<user_settings><options show_start_page="0"/></user_settings>)");
                 auto store = freshStore();
                 store->load();

@@ -199,3 +199,40 @@ TEST_F(UserSettingsTest, TheThemePreferenceLivesInItsOwnFile)
     EXPECT_EQ(theme.valueForKey("theme/dark", ulvo::Variant(true)), ulvo::Variant(false));
     EXPECT_EQ(UserSettings::themeFilePath(), ulvo::String(dataFile("theme.xml")));
 }
+
+TEST_F(UserSettingsTest, OptionTextsSurviveAnyCharacters)
+{
+    auto store = freshStore();
+    store->importLogOptions = "a]]>b <c> & \"d\"\n\te";
+    store->exportLogOptions = "]]>";
+    store->lastSetup = "x\"y<z>&";
+    store->save();
+    auto next = freshStore();
+    next->load();
+    EXPECT_EQ(next->importLogOptions, store->importLogOptions);
+    EXPECT_EQ(next->exportLogOptions, store->exportLogOptions);
+    EXPECT_EQ(next->lastSetup, store->lastSetup);
+}
+
+TEST_F(UserSettingsTest, SaveAllAndLoadAllTakeTheRecentListsAlong)
+{
+    auto store = freshStore();
+    store->recentSetups().add("/data/a.rynsetup");
+    store->showStartPage = false;
+    store->saveAll();
+    EXPECT_NE(testsupport::readBytes(settingsFile()).find("show_start_page=\"0\""), std::string::npos);
+
+    // Another run changed the files meanwhile.
+    auto other = freshStore();
+    other->recentSetups().add("/data/b.rynsetup");
+    other->recentCanTransmit().add("/data/c.rctx");
+    other->showStartPage = true;
+    other->saveAll();
+
+    store->loadAll();
+    EXPECT_TRUE(store->showStartPage);
+    EXPECT_EQ(store->recentSetups().files(),
+              (std::vector<ulvo::String>{"/data/b.rynsetup", "/data/a.rynsetup"}));
+    EXPECT_EQ(store->recentCanTransmit().lastFile(), "/data/c.rctx");
+    EXPECT_EQ(ulvo::Settings::defaultPath(), ulvo::String(settingsFile()));
+}

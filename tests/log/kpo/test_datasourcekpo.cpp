@@ -93,6 +93,26 @@ TEST_F(KpoSourceFiles, EveryChannelReadsBackInBlocksOfAnySize)
     }
 }
 
+// Fields of one unsigned word with the arithmetic their outputs name, against the same bytes
+// read back by Python's struct; signed sensors keep their own sign.
+TEST_F(KpoSourceFiles, OutputFieldsTakeTheirArithmetic)
+{
+    const ulvo::RCPtr<LogDataSourceKpo> fields(new LogDataSourceKpo(nullptr));
+    ulvo::String error;
+    ASSERT_TRUE(fields->open(s_folder->path("fields.kpo"), &error)) << error;
+    const std::map<std::string, ExpectedSamples> expected =
+        ryn::testing::readExpectedSamples(s_folder->path("fields.expect"));
+    ASSERT_EQ(expected.size(), 11u);
+    for (const auto& [name, samples] : expected)
+    {
+        SCOPED_TRACE(name);
+        const ryn::LogChannelPtr channel = fields->findChannel(ulvo::String(name));
+        ASSERT_TRUE(channel);
+        kpoExpectChannelReads(channel, samples, 4);
+    }
+    fields->close();
+}
+
 TEST_F(KpoSourceFiles, FindSampleIndexAnswersTheSampleAtOrBeforeTheTime)
 {
     std::mt19937_64 random(17);

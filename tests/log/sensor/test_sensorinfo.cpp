@@ -38,7 +38,10 @@ Var sensorTestDecodeOne(const LogSensorInfo& sensor, std::int32_t rawType, std::
 {
     const std::vector<std::uint64_t> words{word};
     std::vector<Var> out(1, Var::fromSigned(77));
-    sensor.convertRawWords(words, rawSize, rawType, out);
+    ryn::RawSampleLayout layout;
+    layout.decodeRawType = rawType;
+    layout.recordSize = static_cast<std::uint32_t>(rawSize);
+    sensor.convertRawWords(words, layout, out);
     return out[0];
 }
 

@@ -1,8 +1,10 @@
 #include "fake_log_source.h"
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
+#include "log_fileaccessexception.h"
 #include "log_limitscache.h"
 #include "log_limitsqueue.h"
+#include "memory_log.h"
 #include "scratch_folder.h"
 
 #include "ulvo_fs_file.h"
@@ -57,8 +59,12 @@ public:
             std::this_thread::sleep_for(1ms);
         if (slow.load())
             std::this_thread::sleep_for(1ms);
+        if (static_cast<int>(channelIndex) == refused.load())
+            throw ryn::LogFileAccessException();
         return FakeLogSource::readSamples(channelIndex, block, nextIndex);
     }
+    // The channel whose reads are refused, as those of a protected log.
+    std::atomic<int> refused{-1};
     std::atomic<bool> slow{false};
     std::atomic<bool> paused{false};
     std::atomic<int> reads{0};
@@ -87,12 +93,21 @@ protected:
     // Opened before the queue starts, so that the test decides when jobs run.
     ryn::LogChannelPtr openChannel(ryn::testing::FakeChannelData data)
     {
-        m_source = new SlowFakeLogSource(&m_host);
         const ulvo::String name = data.name;
-        m_source->addChannelData(std::move(data));
+        openChannels({std::move(data)});
+        return m_source->findChannel(name);
+    }
+    void openChannels(std::vector<ryn::testing::FakeChannelData> channels)
+    {
+        m_source = new SlowFakeLogSource(&m_host);
+        for (ryn::testing::FakeChannelData& data : channels)
+            m_source->addChannelData(std::move(data));
         ulvo::String error;
         EXPECT_TRUE(m_source->open(ulvo::fromUtf8(m_logPath.c_str()), &error));
-        return m_source->findChannel(name);
+    }
+    std::string cachePath(const ulvo::String& channel) const
+    {
+        return ulvo::toUtf8(ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), channel));
     }
 
     template<class Edit>
@@ -296,6 +311,37 @@ TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
     EXPECT_LE(m_source->reads.load() - readsAtCancel, 1);
     EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
     EXPECT_EQ(channel->envelopeBucketSize(), 0u);
+}
+
+TEST_F(ChannelLimitsTest, ARefusedReadEndsTheJobEmptyWithOneWarningAndTheQueueGoesOn)
+{
+    ulvo::testing::InstalledMemoryLog log;
+    openChannels({fakeFixedRateChannel(L"Locked", kLimitsMillisecond, rampWithNaNs(10'000)),
+                  fakeFixedRateChannel(L"Open", kLimitsMillisecond, rampWithNaNs(10'000))});
+    m_source->refused = 0;
+    const ryn::LogChannelPtr locked = m_source->findChannel(L"Locked");
+    const ryn::LogChannelPtr open = m_source->findChannel(L"Open");
+    std::filesystem::remove(cachePath(L"Open"));
+    m_queue.start();
+    locked->queueLimits();
+    open->queueLimits();
+    ASSERT_TRUE(waitForChannelLimits([&] { return std::filesystem::exists(cachePath(L"Open")); }));
+    m_queue.shutdown();
+    EXPECT_TRUE(ryn::hasDataLimits(*open->getInfo()));
+    EXPECT_FALSE(ryn::hasDataLimits(*locked->getInfo()));
+    EXPECT_EQ(locked->envelopeBucketSize(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(cachePath(L"Locked")));
+    int warnings = 0;
+    for (const std::string& text : log.texts())
+    {
+        EXPECT_EQ(text.find("<Error>"), std::string::npos) << text;
+        if (text.find("<Warning>") != std::string::npos)
+        {
+            ++warnings;
+            EXPECT_NE(text.find("Limits calculation stopped: Access denied"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(warnings, 1);
 }
 
 } // namespace

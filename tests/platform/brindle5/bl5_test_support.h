@@ -37,6 +37,27 @@ private:
     BL5_Session m_session;
 };
 
+inline std::string bl5U16(uint16_t v)
+{
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+inline std::string bl5U32(uint32_t v)
+{
+    return bl5U16(static_cast<uint16_t>(v)) + bl5U16(static_cast<uint16_t>(v >> 16));
+}
+
+inline std::string bl5Record(const std::string& content)
+{
+    return bl5U32(static_cast<uint32_t>(content.size())) + content;
+}
+
+// An image of a root item with the given record content.
+inline std::string bl5Image(const std::string& rootContent)
+{
+    return std::string("BRINDLE v1.00 file\x1A", 19) + bl5Record(rootContent);
+}
+
 inline std::u16string widePath(const std::string& path)
 {
     return std::u16string(path.begin(), path.end());

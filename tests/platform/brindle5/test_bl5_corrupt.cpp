@@ -5,27 +5,11 @@
 namespace
 {
 
+using bl5test::bl5Image;
+using bl5test::bl5Record;
+using bl5test::bl5U16;
+using bl5test::bl5U32;
 using bl5test::ScopedSession;
-
-std::string bl5U16(uint16_t v)
-{
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-
-std::string bl5U32(uint32_t v)
-{
-    return bl5U16(static_cast<uint16_t>(v)) + bl5U16(static_cast<uint16_t>(v >> 16));
-}
-
-std::string bl5Record(const std::string& content)
-{
-    return bl5U32(static_cast<uint32_t>(content.size())) + content;
-}
-
-std::string bl5Image(const std::string& rootContent)
-{
-    return std::string("BRINDLE v1.00 file\x1A", 19) + bl5Record(rootContent);
-}
 
 std::string bl5Nested(int depth)
 {

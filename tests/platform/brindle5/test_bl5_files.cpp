@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <atomic>
 #include <filesystem>
@@ -132,6 +133,117 @@ TEST_F(Bl5Files, DamagedFilesFailTheirIntegrityCheck)
     EXPECT_EQ(bl5test::openPath(session.get(), m_path), BL5_ERR_BAD_TRAILER);
     EXPECT_EQ(bl5test::openPath(session.get(), (m_folder / "none").string()), BL5_ERR_IO);
 }
+
+// A small log with a data value, saved as a file: with the current trailer, or with the
+// whole-image trailer of earlier saves.
+struct Bl5SmallLog
+{
+    std::string payload;
+    std::string file;
+    size_t imageSize = 0;
+};
+
+Bl5SmallLog bl5SmallLog(bool earlierTrailer, const std::string& path)
+{
+    Bl5SmallLog log;
+    for (int i = 0; i < 256; ++i)
+        log.payload += static_cast<char>(i * 7);
+    ScopedSession source;
+    BL5_setUtf8(source.root(), 1002, "small log");
+    BL5_Item channel = appendChild(source.root(), 135);
+    bl5test::setNumber<uint32_t>(channel, 10000, 99);
+    bl5InsertBytes(channel, log.payload);
+    BL5_setUtf8(appendChild(channel, 6), 1002, "after the data");
+    const std::vector<unsigned char> image = bl5test::saveToMemory(source.get());
+    log.imageSize = image.size();
+    if (!earlierTrailer)
+    {
+        EXPECT_EQ(bl5test::savePath(source.get(), path), BL5_OK);
+        log.file = bl5ReadFile(path);
+        return log;
+    }
+    const std::string bytes(image.begin(), image.end());
+    const size_t at = bytes.find(log.payload);
+    std::string structure = bytes;
+    structure.erase(at, log.payload.size());
+    log.file = bytes + "BL5T" + bl5test::bl5U32(1);
+    for (const std::string& part : {bytes, structure})
+    {
+        const uint64_t hash = XXH64(part.data(), part.size(), 0);
+        log.file +=
+            bl5test::bl5U32(static_cast<uint32_t>(hash)) + bl5test::bl5U32(static_cast<uint32_t>(hash >> 32));
+    }
+    return log;
+}
+
+// What a damaged file gives: refused on open, or refused on every read of the damaged value;
+// never the damaged bytes.
+void bl5ExpectRefused(const std::string& path, const std::string& payload, const std::string& where,
+                      bool saveToo)
+{
+    ScopedSession session;
+    if (bl5test::openPath(session.get(), path) != BL5_OK)
+        return;
+    BL5_Item channel = BL5_getItem(session.root(), 135, 0);
+    ASSERT_NE(channel, nullptr) << where;
+    std::string read(payload.size(), '\0');
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        EXPECT_EQ(BL5_readValue(session.get(), BL5_valueHandle(channel, 1063), 0, read.data(), 16),
+                  BL5_ERR_BAD_TRAILER)
+            << where;
+        EXPECT_STREQ(BL5_lastErrorString(session.get()), "The integrity check of the file failed") << where;
+    }
+    EXPECT_EQ(BL5_getValue(channel, 1063, read.data(), static_cast<uint32_t>(read.size())), 0) << where;
+    EXPECT_NE(BL5_moveToRam(session.get()), BL5_OK) << where;
+    if (saveToo)
+    {
+        EXPECT_EQ(bl5test::savePath(session.get(), path + ".copy"), BL5_ERR_BAD_TRAILER)
+            << where << ": saved under a fresh hash";
+    }
+}
+
+class Bl5Damage : public Bl5Files, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(Bl5Damage, EveryFlippedByteAndEveryCutIsRefused)
+{
+    const Bl5SmallLog log = bl5SmallLog(GetParam(), m_path);
+    {
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << log.file;
+        ScopedSession intact;
+        ASSERT_EQ(bl5test::openPath(intact.get(), m_path), BL5_OK);
+        EXPECT_EQ(bl5test::readAllValue(BL5_getItem(intact.root(), 135, 0), 1063), log.payload);
+    }
+    const std::string damaged = (m_folder / "damaged.bl5").string();
+    const size_t payloadAt = log.file.find(log.payload);
+    for (size_t i = 0; i < log.file.size(); ++i)
+    {
+        std::string bytes = log.file;
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x10);
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+        const std::string where = "flip at " + std::to_string(i);
+        bl5ExpectRefused(damaged, log.payload, where, i == payloadAt + 100);
+        ScopedSession memory;
+        EXPECT_NE(bl5test::openMemory(memory.get(), std::vector<unsigned char>(bytes.begin(), bytes.end())),
+                  BL5_OK)
+            << where << " from memory";
+    }
+    // Cut at the end of the image, the file is a complete image without a trailer, as memory
+    // saves write; every other cut is damage.
+    for (size_t size = 0; size < log.file.size(); ++size)
+    {
+        if (size == log.imageSize)
+            continue;
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << log.file.substr(0, size);
+        ScopedSession session;
+        EXPECT_NE(bl5test::openPath(session.get(), damaged), BL5_OK) << "cut at " << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trailers, Bl5Damage, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "EarlierWholeImage" : "Current"; });
 
 TEST_F(Bl5Files, ProtectedDocumentsAreUnreadableAndCheckTheirKey)
 {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -216,45 +218,95 @@ TEST(Bl5Values, ShortBuffersReadNothingAndDataLimitsAreChecked)
     EXPECT_EQ(BL5_valueHandle(root, 1066), nullptr);
 }
 
-// Undo puts a deleted value back with a later edit: the image must not depend on edit order.
-TEST(Bl5Values, KeptInValueIdOrderWhateverTheOrderOfEdits)
+std::vector<uint16_t> bl5ValueIds(BL5_Item item)
 {
-    ScopedSession forward;
-    ScopedSession backward;
-    const uint16_t vids[] = {1002, 1063, 1066, 8000, 10000, 13500};
-    for (BL5_Item item : {forward.root(), appendChild(forward.root(), 7)})
-    {
-        BL5_setUtf8(item, 1002, "name");
-        BL5_allocData(item, 3);
-        bl5test::setNumber<uint16_t>(item, 8000, 1);
-        bl5test::setNumber<uint32_t>(item, 10000, 2);
-        bl5test::setNumber<uint64_t>(item, 13500, 3);
-    }
-    for (BL5_Item item : {backward.root(), appendChild(backward.root(), 7)})
-    {
-        bl5test::setNumber<uint64_t>(item, 13500, 3);
-        bl5test::setNumber<uint32_t>(item, 10000, 2);
-        bl5test::setNumber<uint16_t>(item, 8000, 1);
-        BL5_allocData(item, 3);
-        BL5_setUtf8(item, 1002, "name");
-    }
-    ASSERT_EQ(BL5_getValueList(backward.root(), nullptr, 0), 6);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(BL5_getValueListItem(backward.root(), i), vids[i]);
-    const std::vector<unsigned char> image = bl5test::saveToMemory(forward.get());
-    EXPECT_EQ(bl5test::saveToMemory(backward.get()), image);
+    std::vector<uint16_t> vids(static_cast<size_t>(BL5_getValueList(item, nullptr, 0)));
+    EXPECT_EQ(BL5_getValueList(item, vids.data(), static_cast<int>(vids.size())),
+              static_cast<int>(vids.size()));
+    return vids;
+}
 
-    BL5_deleteValue(forward.root(), 8000);
-    bl5test::setNumber<uint16_t>(forward.root(), 8000, 1);
-    BL5_Item child = BL5_getItem(forward.root(), 7, 0);
-    BL5_copyValue(10000, backward.root(), child);
-    BL5_deleteValue(child, 1002);
-    BL5_copyValues(backward.root(), child);
-    EXPECT_EQ(bl5test::saveToMemory(forward.get()), image) << "a value deleted and set again keeps its place";
+std::vector<unsigned char> bl5Bytes(const std::string& image)
+{
+    return std::vector<unsigned char>(image.begin(), image.end());
+}
+
+// Values keep the order they were stored in: as read from an image, or as first set. An image
+// whose values are not in id order loads and saves unchanged.
+TEST(Bl5Values, KeepTheirStoredOrder)
+{
+    using bl5test::bl5U16;
+    using bl5test::bl5U32;
+    struct OrderCase
+    {
+        const char* name;
+        std::string content;
+        std::vector<uint16_t> vids;
+    };
+    const OrderCase cases[] = {
+        {"descending",
+         bl5U16(13500) + std::string(8, '\1') + bl5U16(8000) + bl5U16(2) + bl5U16(1002) +
+             std::string(1, '\2') + "a" + std::string(1, '\0') + bl5U16(0),
+         {13500, 8000, 1002}},
+        {"length apart from its data",
+         bl5U16(1066) + bl5U32(3) + bl5U16(10000) + bl5U32(7) + bl5U16(1063) + "xyz" + bl5U16(8001) +
+             bl5U16(5) + bl5U16(0),
+         {1066, 10000, 1063, 8001}},
+        {"data first",
+         bl5U16(1066) + bl5U32(2) + bl5U16(1063) + "ab" + bl5U16(8000) + bl5U16(4) + bl5U16(0),
+         {1066, 1063, 8000}},
+    };
+    for (const OrderCase& c : cases)
+    {
+        const std::vector<unsigned char> image =
+            bl5Bytes(bl5test::bl5Image(bl5U16(4) + bl5U16(1) + bl5U16(0) + bl5test::bl5Record(c.content)));
+        ScopedSession session;
+        ASSERT_EQ(bl5test::openMemory(session.get(), image), BL5_OK) << c.name;
+        BL5_Item item = BL5_getItem(session.root(), 4, 0);
+        EXPECT_EQ(bl5ValueIds(item), c.vids) << c.name;
+        for (size_t i = 0; i < c.vids.size(); ++i)
+            EXPECT_EQ(BL5_getValueListItem(item, static_cast<int>(i)), c.vids[i]) << c.name;
+        EXPECT_EQ(bl5test::saveToMemory(session.get()), image) << c.name << ": load then save";
+    }
+}
+
+TEST(Bl5Values, NewValuesGoLastAndEditsKeepThePlace)
+{
+    ScopedSession session;
+    BL5_Item item = appendChild(session.root(), 7);
+    bl5test::setNumber<uint64_t>(item, 13500, 3);
+    bl5test::setNumber<uint32_t>(item, 10000, 2);
+    BL5_allocData(item, 3);
+    bl5test::setNumber<uint16_t>(item, 8000, 1);
+    BL5_setUtf8(item, 1002, "name");
+    const std::vector<uint16_t> stored = {13500, 10000, 1066, 1063, 8000, 1002};
+    EXPECT_EQ(bl5ValueIds(item), stored);
+    const std::vector<unsigned char> image = bl5test::saveToMemory(session.get());
+
+    bl5test::setNumber<uint32_t>(item, 10000, 2);
+    BL5_allocData(item, 3);
+    EXPECT_EQ(bl5ValueIds(item), stored) << "a changed value keeps its place";
+    // Deleted and set again, as an undo does: back in its place.
+    BL5_deleteValue(item, 10000);
+    BL5_deleteValue(item, 1063);
+    EXPECT_EQ(bl5ValueIds(item), (std::vector<uint16_t>{13500, 8000, 1002}));
+    BL5_allocData(item, 3);
+    bl5test::setNumber<uint32_t>(item, 10000, 2);
+    EXPECT_EQ(bl5test::saveToMemory(session.get()), image);
+
+    BL5_Item copy = appendChild(session.root(), 8);
+    bl5test::setNumber<uint16_t>(copy, 8001, 9);
+    ASSERT_EQ(BL5_copyValues(item, copy), BL5_OK);
+    std::vector<uint16_t> copied = {8001};
+    copied.insert(copied.end(), stored.begin(), stored.end());
+    EXPECT_EQ(bl5ValueIds(copy), copied);
+    EXPECT_EQ(bl5ValueIds(BL5_copyItem(item, session.root())), stored);
 
     ScopedSession reopened;
-    ASSERT_EQ(bl5test::openMemory(reopened.get(), image), BL5_OK);
-    EXPECT_EQ(bl5test::saveToMemory(reopened.get()), image);
+    const std::vector<unsigned char> both = bl5test::saveToMemory(session.get());
+    ASSERT_EQ(bl5test::openMemory(reopened.get(), both), BL5_OK);
+    EXPECT_EQ(bl5ValueIds(BL5_getItem(reopened.root(), 8, 0)), copied);
+    EXPECT_EQ(bl5test::saveToMemory(reopened.get()), both);
 }
 
 } // namespace

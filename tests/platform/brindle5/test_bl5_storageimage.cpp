@@ -28,13 +28,13 @@ TEST(Bl5StorageImage, LibraryImagesReadFrontToBack)
     ryn::kps::StorageImageItem top;
     ASSERT_TRUE(reader.rootItem(top));
     ryn::kps::StorageValue value;
-    ASSERT_TRUE(top.nextValue(value)) << "values come in value-id order";
+    ASSERT_TRUE(top.nextValue(value)) << "values come in the order they were set";
+    EXPECT_EQ(value.vid, 8036);
+    EXPECT_EQ(value.u32(), 0u) << "typed views check the size";
+    ASSERT_TRUE(top.nextValue(value));
     char text[64];
     EXPECT_EQ(ryn::kps::readText(value, text), strlen("Logger ü") + 1);
     EXPECT_STREQ(text, "Logger ü");
-    ASSERT_TRUE(top.nextValue(value));
-    EXPECT_EQ(value.vid, 8036);
-    EXPECT_EQ(value.u32(), 0u) << "typed views check the size";
     EXPECT_FALSE(top.nextValue(value));
     for (uint16_t run = 0; run < 3; ++run)
     {

@@ -1,5 +1,8 @@
 #include "bl5_test_support.h"
 
+#include <functional>
+#include <string>
+
 namespace
 {
 
@@ -43,6 +46,72 @@ TEST(Bl5Handles, StaleHandlesAnswerNothingAfterDeleteDetachAndRelease)
     EXPECT_EQ(BL5_getParent(child), nullptr);
     EXPECT_EQ(BL5_getTid(grandChild, nullptr), 0);
     EXPECT_EQ(BL5_addRefCount(released), -1);
+}
+
+// Every call on a deleted item answers as for a stale handle, and the session's last error says
+// why, also after an earlier call had succeeded.
+TEST(Bl5Handles, DeletedItemsAnswerNothingAndTheLastErrorSaysSo)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    BL5_Item item = appendChild(root, 5);
+    BL5_Item child = appendChild(item, 6);
+    appendChild(item, 6);
+    BL5_allocData(child, 4);
+    int client = 0;
+    BL5_setClientPtr(child, &client);
+    BL5_Value data = BL5_valueHandle(child, 1063);
+    BL5_Group group = BL5_getGroup(item, 6);
+    ASSERT_EQ(BL5_deleteItem(item), BL5_OK);
+
+    char buffer[4];
+    struct Call
+    {
+        const char* name;
+        std::function<long long()> call;
+        long long answer;
+    };
+    const Call calls[] = {
+        {"getTid", [&] { return BL5_getTid(child, nullptr); }, 0},
+        {"getTid index",
+         [&]
+         {
+             int32_t index = 7;
+             BL5_getTid(child, &index);
+             return index;
+         },
+         -1},
+        {"getParent", [&] { return BL5_getParent(child) != nullptr; }, 0},
+        {"getItemSession", [&] { return BL5_getItemSession(item) != nullptr; }, 0},
+        {"getClientPtr", [&] { return BL5_getClientPtr(child) != nullptr; }, 0},
+        {"setClientPtr", [&] { return BL5_setClientPtr(child, &client); }, BL5_ERR_INVALID_HANDLE},
+        {"getItemCount", [&] { return BL5_getItemCount(item, 6); }, 0},
+        {"groupTid", [&] { return BL5_groupTid(group); }, 0},
+        {"itemParentGroup", [&] { return BL5_itemParentGroup(child) != nullptr; }, 0},
+        {"setValue", [&] { return bl5test::setNumber<uint16_t>(child, 8000, 1); }, BL5_ERR_INVALID_HANDLE},
+        {"setUtf8", [&] { return BL5_setUtf8(child, 1002, "x"); }, BL5_ERR_INVALID_HANDLE},
+        {"deleteValue", [&] { return BL5_deleteValue(child, 1063); }, BL5_ERR_INVALID_HANDLE},
+        {"appendItems", [&] { return BL5_appendItems(item, 6, 1); }, BL5_ERR_INVALID_HANDLE},
+        {"moveItem", [&] { return BL5_moveItem(child, 0); }, BL5_ERR_INVALID_HANDLE},
+        {"changeTid", [&] { return BL5_changeTid(child, 7); }, BL5_ERR_INVALID_HANDLE},
+        {"deleteItem", [&] { return BL5_deleteItem(child); }, BL5_ERR_INVALID_HANDLE},
+        {"readValue", [&] { return BL5_readValue(session.get(), data, 0, buffer, 4); },
+         BL5_ERR_INVALID_HANDLE},
+        {"writeValue", [&] { return BL5_writeValue(session.get(), data, 0, "abcd", 4); },
+         BL5_ERR_INVALID_HANDLE},
+    };
+    for (const Call& c : calls)
+    {
+        ASSERT_EQ(BL5_setUtf8(root, 1002, "ok"), BL5_OK);
+        ASSERT_STREQ(BL5_lastErrorString(session.get()), "No error");
+        EXPECT_EQ(c.call(), c.answer) << c.name;
+        EXPECT_EQ(BL5_lastError(session.get()), BL5_ERR_INVALID_HANDLE) << c.name;
+        EXPECT_NE(std::string(BL5_lastErrorString(session.get())).find("deleted"), std::string::npos)
+            << c.name;
+    }
+    EXPECT_TRUE(BL5_isItemDetached(child));
+    EXPECT_EQ(BL5_getRoot(session.get()), root);
+    EXPECT_EQ(BL5_getItemCount(root, 5), 0);
 }
 
 TEST(Bl5Handles, HandlesOfAnotherSessionAreRefused)

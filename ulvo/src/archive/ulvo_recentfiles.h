@@ -49,6 +49,8 @@ private:
     String m_filePath;
 };
 
+using RecentFileList = RecentFiles;
+
 // Moves a file that cannot be read aside to "<path>.corrupt-<yyyyMMddThhmmss>" so that the next
 // save does not overwrite what it held, and logs an Error naming both. Answers the new name, empty
 // when the file stays.

@@ -54,6 +54,7 @@ public:
     // changed(). A failed save is logged; the store stays modified and the next change saves
     // again.
     virtual void commit();
+    void saveIfModified() { commit(); }
     // Writes the file when saving is enabled; the store is then unmodified and works on `path`.
     // Throws when the file cannot be written, leaving the old file and the modified mark as
     // they were.

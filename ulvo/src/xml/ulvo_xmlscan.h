@@ -20,6 +20,12 @@ namespace xmlscan
 using Bytes = std::uint8_t __attribute__((vector_size(16)));
 using SignedBytes = std::int8_t __attribute__((vector_size(16)));
 
+// Clang 14 crashes comparing a vector with a char8_t; a plain byte compares the same.
+inline std::uint8_t byteOf(char8_t c)
+{
+    return static_cast<std::uint8_t>(c);
+}
+
 inline Bytes load(const char8_t* p)
 {
     Bytes bytes;
@@ -129,7 +135,8 @@ inline const char8_t* skipXmlAsciiNameBytesTo(const char8_t* p, const char8_t* e
     if (end - p >= 16)
     {
         const xmlscan::Bytes bytes = xmlscan::load(p);
-        const unsigned stops = xmlscan::markBits((bytes == stop) | (bytes == otherStop));
+        const unsigned stops =
+            xmlscan::markBits((bytes == xmlscan::byteOf(stop)) | (bytes == xmlscan::byteOf(otherStop)));
         const unsigned others = xmlscan::markBits(~xmlscan::asciiNameBytes(bytes));
         const unsigned first = stops & (0 - stops);
         if (stops != 0 && (others & (first - 1)) == 0)
@@ -157,7 +164,7 @@ inline const char8_t* findXmlByte(const char8_t* p, const char8_t* end, char8_t 
 {
     for (; end - p >= 16; p += 16)
     {
-        const unsigned at = xmlscan::firstMarked(xmlscan::load(p) == c);
+        const unsigned at = xmlscan::firstMarked(xmlscan::load(p) == xmlscan::byteOf(c));
         if (at != 16)
             return p + at;
     }
@@ -179,7 +186,7 @@ inline const char8_t* findXmlQuotedValueEnd(const char8_t* p, const char8_t* end
     for (; end - p >= 16; p += 16)
     {
         const xmlscan::Bytes bytes = xmlscan::load(p);
-        const unsigned close = xmlscan::firstMarked(bytes == quote);
+        const unsigned close = xmlscan::firstMarked(bytes == xmlscan::byteOf(quote));
         const unsigned changed = xmlscan::markBits(xmlscan::controlOrHighBytes(bytes) | (bytes == '&'));
         const unsigned spaces = xmlscan::markBits(bytes == ' ');
         // Only what lies before the quote counts.
