@@ -529,3 +529,29 @@ TEST_F(ModelGridTest, ModelColoursAndDropLinesLandOnTheirCells)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ModelGridTest, ANegativeColumnSpansTheWholeRow)
+{
+    model->setColumns({"A", "B", "C"});
+    grid->setModel(nullptr);
+    grid->setModel(model.get());
+    const float widths[] = {80.0f, 95.0f, 110.0f};
+    for (int column = 0; column < 3; ++column)
+        grid->columnAxis()->setItemSize(column, widths[column]);
+
+    const wxRect first = grid->cellRect(2, 0);
+    const wxRect last = grid->cellRect(2, 2);
+    const wxRect whole = grid->cellRect(2, -1);
+    EXPECT_EQ(whole.x, first.x);
+    EXPECT_EQ(whole.GetRight(), last.GetRight());
+    EXPECT_EQ(whole.y, first.y);
+    EXPECT_EQ(whole.height, first.height);
+    EXPECT_EQ(grid->columnSpan(2, -1), 3);
+    EXPECT_EQ(grid->rowSpan(-1, 1), 5);
+    grid->setModel(nullptr);
+}
+
+} // namespace
