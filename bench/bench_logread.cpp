@@ -10,6 +10,7 @@
 //   - 8 readers at once against 1: speedup = throughput of 8 / throughput of 1.
 // The logs are written into a private temporary folder and removed at exit; with less than 3 GiB
 // free there, every benchmark is skipped.
+#include "bench_tempfolder.h"
 #include "log_channellimits.h"
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
@@ -58,11 +59,7 @@ const std::filesystem::path& logReadFolder()
 {
     static const std::filesystem::path folder = []
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ryn-bench-logread-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        const std::filesystem::path made = pattern;
-        std::atexit([] { std::filesystem::remove_all(logReadFolder()); });
+        const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-logread");
         if (std::filesystem::space(made).available < kLogReadFreeNeeded)
             return std::filesystem::path();
         return made;
