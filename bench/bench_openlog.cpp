@@ -36,11 +36,15 @@ std::string benchLog()
     std::filesystem::create_directories(folder);
     const std::string script = benchFixturesFolder() + "/make_wnlog.py";
     const std::string command =
-        "python3 -c \"import sys, struct; sys.path.insert(0, '" + std::filesystem::path(script).parent_path().string() +
+        "python3 -c \"import sys, struct; sys.path.insert(0, '" +
+        std::filesystem::path(script).parent_path().string() +
         "'); import make_wnlog as w; pack = struct.Struct('<IIf').pack; f = open('" + path +
         "', 'wb'); f.write(w.header('<', ['TimeHigh []', 'TimeLow []', 'Index []']));\n"
-        "n = " + std::to_string(kRecords) + "\nfor s in range(0, n, 1000000):\n"
-        "    f.write(b''.join(pack((i * 1000) >> 32, (i * 1000) & 0xFFFFFFFF, float(i)) for i in range(s, min(n, s + 1000000))))\n"
+        "n = " +
+        std::to_string(kRecords) +
+        "\nfor s in range(0, n, 1000000):\n"
+        "    f.write(b''.join(pack((i * 1000) >> 32, (i * 1000) & 0xFFFFFFFF, float(i)) for i in range(s, "
+        "min(n, s + 1000000))))\n"
         "f.close()\"";
     if (std::system(command.c_str()) != 0)
         return {};
@@ -98,7 +102,8 @@ void BM_OpenWnlogThroughProject(benchmark::State& state)
             wxTheApp->Yield(true);
             ulvo::gui::wx::GuiThreadQueue::runPosted();
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!watch.withChannels)
         {
             state.SkipWithError("loaded without channels");
@@ -121,11 +126,20 @@ void BM_WarmCatOfTheSameFile(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("cat failed");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
-BENCHMARK(BM_WarmCatOfTheSameFile)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWnlogThroughProject)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmCatOfTheSameFile)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWnlogThroughProject)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
