@@ -2,12 +2,21 @@
 #include "project_droptarget.h"
 #include "project_test_frame.h"
 
+#include "settings_usersettings.h"
+
+#include "ulvo_archivexml.h"
 #include "ulvo_gui_wx_msgbox.h"
+
+#include "modal_answer_hook.h"
+#include "scoped_ulvo_app.h"
+#include "test_sandbox.h"
+#include "ulvo_gui_wx_programresources.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +137,72 @@ TEST_F(ProjectLogTest, ClosingRemovesTheEntryAndItsRow)
     EXPECT_EQ(project_.projectModel().rowCount(), 0);
 }
 
+ulvo::String saveLogList(AppProject& project)
+{
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving | ulvo::Archive::kTextForm);
+    {
+        ulvo::Archive::LeaveChildGuard leave(out);
+        out.enterChild(L"model");
+        project.projectModel().serialize(out, true);
+    }
+    ulvo::String saved;
+    out.toString(saved, false);
+    return saved;
+}
+
+std::vector<std::string> loadLogList(AppProject& project, const ulvo::String& saved)
+{
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading | ulvo::Archive::kTextForm);
+    in.fromString(saved);
+    std::vector<std::string> messages;
+    in.messages().connect([&](const ulvo::String& message) { messages.push_back(message.utf8_string()); });
+    ulvo::Archive::LeaveChildGuard leave(in);
+    if (in.enterChild(L"model"))
+        project.projectModel().serialize(in, true);
+    return messages;
+}
+
+TEST_F(ProjectLogTest, TheLogListRoundTripsAndMissingFilesAreFoundOrSkipped)
+{
+    testsupport::Sandbox sandbox;
+    ScopedUlvoApp app; // the question's pictures
+    app.app().resources().addTable(programImageResources());
+    ASSERT_TRUE(logs_.ok());
+    const std::string second = logs_.path("second.wnlog");
+    const std::string third = logs_.path("third.wnlog");
+    stdfs::copy_file(logs_.sized(), second);
+    stdfs::copy_file(logs_.sized(), third);
+    for (const std::string& path : {logs_.sized(), second, third})
+        ASSERT_TRUE(project_.openLogFile(text(path)));
+    ASSERT_TRUE(awaitLoads(3));
+    const ulvo::String saved = saveLogList(project_);
+    EXPECT_NE(saved.find(L"version=\"1\""), ulvo::String::npos) << saved.utf8_string();
+    EXPECT_NE(saved.find(L"local_maths"), ulvo::String::npos);
+
+    // The second file moved to the user's log root: found there; the third is gone for good.
+    const std::string root = sandbox / "logroot";
+    stdfs::create_directories(root);
+    stdfs::rename(second, root + "/second.wnlog");
+    stdfs::remove(third);
+    UserSettings::instance().setLogRootFolder(text(root));
+    int dialogs = 0;
+    AnswerHook skipAll(
+        [&](wxDialog* dialog)
+        {
+            ++dialogs;
+            dialog->EndModal(5101);
+        });
+    AppProject reread;
+    const std::vector<std::string> messages = loadLogList(reread, saved);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(messages, std::vector<std::string>{"File not found: " + third});
+    ASSERT_EQ(reread.logFileCount(), 2u);
+    EXPECT_FALSE(reread.projectModel().entries()[0]->replaced);
+    EXPECT_TRUE(reread.projectModel().entries()[1]->replaced);
+    EXPECT_EQ(reread.logFileAt(1)->getFileName(), text(root + "/second.wnlog"));
+    EXPECT_EQ(reread.projectModel().rowCount(), 2);
+}
+
 // Listens to the project and removes itself at its first event.
 class LeavingListener : public ulvo::GuardedObject, public ulvo::EventHandler<ryn::events::LimitsChanged>
 {
@@ -172,6 +247,129 @@ TEST(ProjectRelay, AListenerThatLeavesDuringADispatchIsNotCalledAgain)
     EXPECT_EQ(signalled, 2);
     project.handleEvent(ryn::events::LimitsChanged{});
     EXPECT_EQ(leaving.calls, 1);
+}
+
+// Records the name of every event the project relays, in order.
+template<class... E>
+class EventRecorder : public ulvo::GuardedObject, public ulvo::EventHandler<E>...
+{
+public:
+    using ulvo::EventHandler<E>::handleEvent...;
+    std::vector<std::string> names;
+};
+
+#define RYN_RECORD(Event)                                                                                    \
+    void handleEvent(const ryn::events::Event&) override                                                     \
+    {                                                                                                        \
+        names.push_back(#Event);                                                                             \
+    }
+
+class AllEvents
+    : public EventRecorder<
+          ryn::events::LogLoaded, ryn::events::LogClosed, ryn::events::DistanceScaleChanged,
+          ryn::events::CursorChanged, ryn::events::CursorData, ryn::events::CursorDataAll,
+          ryn::events::LapDataChanged, ryn::events::ChannelChanged, ryn::events::ChannelsChanged,
+          ryn::events::PeakDataChanged, ryn::events::BaseUnitsChanged, ryn::events::LimitsChanged,
+          ryn::events::OffsetsChanged, ryn::events::MarkersChanged, ryn::events::LogFileRenamed,
+          ryn::events::TrackChanged, ryn::events::GpsLapBeaconsChanged, ryn::events::LayersChanged,
+          ryn::events::LayerConfigChanged, ryn::events::PlotModeChanged, ryn::events::ChannelSelected,
+          ryn::events::SelectionTime, ryn::events::SelectionDistance, ryn::events::SelectionCorrelated,
+          ryn::events::ViewTime, ryn::events::ViewDistance, ryn::events::ViewCorrelated,
+          ryn::events::LayerSelectionCorrelatedAll, ryn::events::ChannelPropertiesChanged,
+          ryn::events::ViewChanged, ryn::events::AlarmsChanged>
+{
+public:
+    RYN_RECORD(LogLoaded)
+    RYN_RECORD(LogClosed)
+    RYN_RECORD(DistanceScaleChanged)
+    RYN_RECORD(CursorChanged)
+    RYN_RECORD(CursorData)
+    RYN_RECORD(CursorDataAll)
+    RYN_RECORD(LapDataChanged)
+    RYN_RECORD(ChannelChanged)
+    RYN_RECORD(ChannelsChanged)
+    RYN_RECORD(PeakDataChanged)
+    RYN_RECORD(BaseUnitsChanged)
+    RYN_RECORD(LimitsChanged)
+    RYN_RECORD(OffsetsChanged)
+    RYN_RECORD(MarkersChanged)
+    RYN_RECORD(LogFileRenamed)
+    RYN_RECORD(TrackChanged)
+    RYN_RECORD(GpsLapBeaconsChanged)
+    RYN_RECORD(LayersChanged)
+    RYN_RECORD(LayerConfigChanged)
+    RYN_RECORD(PlotModeChanged)
+    RYN_RECORD(ChannelSelected)
+    RYN_RECORD(SelectionTime)
+    RYN_RECORD(SelectionDistance)
+    RYN_RECORD(SelectionCorrelated)
+    RYN_RECORD(ViewTime)
+    RYN_RECORD(ViewDistance)
+    RYN_RECORD(ViewCorrelated)
+    RYN_RECORD(LayerSelectionCorrelatedAll)
+    RYN_RECORD(ChannelPropertiesChanged)
+    RYN_RECORD(ViewChanged)
+    RYN_RECORD(AlarmsChanged)
+};
+
+#undef RYN_RECORD
+
+TEST(ProjectRelay, EveryEventReachesTheListenersWithTheProjectsOwnAfterIt)
+{
+    RecordingFrame frame;
+    AppProject project;
+    AllEvents heard;
+    project.addEventHandler(&heard);
+    struct Row
+    {
+        std::function<void()> send;
+        std::vector<std::string> relayed;
+    };
+    namespace ev = ryn::events;
+    const std::vector<Row> rows = {
+        {[&] { project.handleEvent(ev::LogLoaded{}); }, {"LogLoaded"}},
+        {[&] { project.handleEvent(ev::LogClosed{}); }, {"LogClosed"}},
+        {[&] { project.handleEvent(ev::DistanceScaleChanged{}); }, {"ViewChanged", "DistanceScaleChanged"}},
+        {[&] { project.handleEvent(ev::CursorChanged{}); }, {"CursorChanged"}},
+        {[&] { project.handleEvent(ev::CursorData{}); }, {"CursorData"}},
+        {[&] { project.handleEvent(ev::CursorDataAll{}); }, {"CursorDataAll"}},
+        {[&] { project.handleEvent(ev::LapDataChanged{}); }, {"LapDataChanged"}},
+        {[&] { project.handleEvent(ev::ChannelChanged{}); }, {"ChannelChanged"}},
+        {[&] { project.handleEvent(ev::ChannelsChanged{}); },
+         {"ChannelPropertiesChanged", "ViewChanged", "ChannelsChanged"}},
+        {[&] { project.handleEvent(ev::PeakDataChanged{}); }, {"PeakDataChanged"}},
+        {[&] { project.handleEvent(ev::BaseUnitsChanged{}); },
+         {"ChannelPropertiesChanged", "ViewChanged", "BaseUnitsChanged"}},
+        {[&] { project.handleEvent(ev::LimitsChanged{}); }, {"LimitsChanged"}},
+        {[&] { project.handleEvent(ev::OffsetsChanged{}); }, {"OffsetsChanged"}},
+        {[&] { project.handleEvent(ev::MarkersChanged{}); }, {"MarkersChanged"}},
+        {[&] { project.handleEvent(ev::LogFileRenamed{}); }, {"LogFileRenamed"}},
+        {[&] { project.handleEvent(ev::TrackChanged{}); }, {"TrackChanged"}},
+        {[&] { project.handleEvent(ev::GpsLapBeaconsChanged{}); }, {"GpsLapBeaconsChanged"}},
+        {[&] { project.handleEvent(ev::LayersChanged{}); }, {"LayersChanged", "ViewChanged"}},
+        {[&] { project.handleEvent(ev::LayerConfigChanged{}); },
+         {"LayerConfigChanged", "ChannelPropertiesChanged"}},
+        {[&] { project.handleEvent(ev::PlotModeChanged{}); }, {"PlotModeChanged"}},
+        {[&] { project.handleEvent(ev::ChannelSelected{}); }, {"ChannelSelected"}},
+        {[&] { project.handleEvent(ev::SelectionTime{}); }, {"SelectionTime"}},
+        {[&] { project.handleEvent(ev::SelectionDistance{}); }, {"SelectionDistance"}},
+        {[&] { project.handleEvent(ev::SelectionCorrelated{}); }, {"SelectionCorrelated"}},
+        {[&] { project.handleEvent(ev::ViewTime{}); }, {"ViewTime"}},
+        {[&] { project.handleEvent(ev::ViewDistance{}); }, {"ViewDistance"}},
+        {[&] { project.handleEvent(ev::ViewCorrelated{}); }, {"ViewCorrelated"}},
+        {[&] { project.handleEvent(ev::LayerSelectionCorrelatedAll{}); }, {"LayerSelectionCorrelatedAll"}},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        heard.names.clear();
+        rows[i].send();
+        // Selections set by the relay come back as events of their own once converted.
+        std::vector<std::string> relayed;
+        for (const std::string& name : heard.names)
+            if (name.rfind("Selection", 0) != 0 || rows[i].relayed.front().rfind("Selection", 0) == 0)
+                relayed.push_back(name);
+        EXPECT_EQ(relayed, rows[i].relayed) << "row " << i;
+    }
 }
 
 TEST(ProjectRelay, ListenersHearTheProjectGo)
