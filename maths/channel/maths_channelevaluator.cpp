@@ -331,6 +331,7 @@ MathProgram& MathChannelEvaluator::threadProgram(MathChannelTlsData& data)
     if (!data.program)
     {
         data.program = m_program->clone();
+        data.blocks = MathBlockProgram::plan(*data.program);
         data.generation = m_generation;
     }
     return *data.program;
@@ -356,10 +357,18 @@ std::uint64_t MathChannelEvaluator::readPerThread(SampleBlock& block, std::uint6
         const std::uint64_t index = start + written;
         if (!program.seekTimeBase(static_cast<std::int64_t>(index)))
             break;
-        const std::int64_t n =
-            std::min<std::int64_t>(static_cast<std::int64_t>(count - written), lanesPerRun);
-        data->machine->execute(result, program, n);
-        writeMathLanes(result, static_cast<std::uint64_t>(n), block.values.data() + written);
+        std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(count - written), lanesPerRun);
+        const std::int64_t whole = std::min<std::int64_t>(
+            {static_cast<std::int64_t>(count - written), MathBlockProgram::kBlockSamples,
+             program.timeBaseSampleCount() - static_cast<std::int64_t>(index)});
+        if (data->blocks && whole > 0 &&
+            data->blocks->run(static_cast<std::int64_t>(index), whole, block.values.data() + written))
+            n = whole;
+        else
+        {
+            data->machine->execute(result, program, n);
+            writeMathLanes(result, static_cast<std::uint64_t>(n), block.values.data() + written);
+        }
         if (withTimes)
             for (std::int64_t k = 0; k < n && written + k < block.times.size(); ++k)
                 block.times[written + k] = program.timeAtIndex(static_cast<std::int64_t>(index) + k);
