@@ -1,7 +1,7 @@
-// Loading a generated 50 MB A2L description whole (tokens and object tree) and writing it back
-// unchanged, beside its stages (lexing, the token list) and the floors they are measured
-// against: reading the file with read(), copying its text, and taking fresh memory as large as
-// the load's peak.
+// Loading a generated 50 MB A2L description whole (tokens and object tree), also as the only load
+// of a fresh process, and writing it back unchanged, beside its stages (lexing, the token list) and the
+// floors they are measured against: reading the file with read(), copying its text, and taking fresh memory
+// as large as the load's peak.
 #include "a2l_file.h"
 #include "a2l_huge_pages.h"
 #include "a2l_lexer.h"
@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,37 @@ double a2lLoadPeakBytes()
     return static_cast<double>(rise);
 }
 
+// The seconds of the only load of a fresh child process, or -1 when it fails.
+double a2lFreshLoadSeconds()
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        ::malloc_trim(0);
+        double seconds = -1;
+        {
+            const auto start = std::chrono::steady_clock::now();
+            A2L::File file;
+            if (file.load(a2lBenchPath()) == 0)
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        const bool sent = ::write(channel[1], &seconds, sizeof seconds) == sizeof seconds;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    double seconds = -1;
+    if (child < 0 || ::read(channel[0], &seconds, sizeof seconds) != sizeof seconds)
+        seconds = -1;
+    ::close(channel[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return seconds;
+}
+
 void BM_A2lLex(benchmark::State& state)
 {
     A2L::SourceSet sources;
@@ -262,6 +294,25 @@ void BM_A2lLoad(benchmark::State& state)
     state.counters["peak RSS/file"] = peak / bytes;
 }
 BENCHMARK(BM_A2lLoad)->Unit(benchmark::kMillisecond);
+
+// The one load of a process that loaded nothing before, as when the program opens a file: every
+// page it keeps is fresh memory from the kernel.
+void BM_A2lFreshLoad(benchmark::State& state)
+{
+    a2lBenchPath();
+    for (auto _ : state)
+    {
+        const double seconds = a2lFreshLoadSeconds();
+        if (seconds < 0)
+        {
+            state.SkipWithError("load failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    setA2lWholeBenchBytes(state);
+}
+BENCHMARK(BM_A2lFreshLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Writing the loaded model over its tokens and rendering the text, which must equal the file.
 void BM_A2lWriteBack(benchmark::State& state)

@@ -8,7 +8,6 @@ namespace A2L
 void Object::setFirstToken(Token* token)
 {
     firstToken = token;
-    firstText = token ? token->text().data() : nullptr;
 }
 
 void Flag::parse(Context& context)

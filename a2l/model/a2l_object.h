@@ -41,7 +41,6 @@ public:
     std::uint32_t type;
     // Separator mode a terminal passes on after inserting its own token: 0 new line, 1 blank, 2 none.
     std::int32_t separatorAfter = 0;
-    const char* firstText = nullptr;
     Token* firstToken = nullptr;
     Object* parent;
 

@@ -25,6 +25,111 @@ int a2lBaseOf(const Token& token)
     return token.kind() == Symbol::hex ? 16 : 10;
 }
 
+int a2lHexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The texts numbers nearly always have, read without the C library: up to 19 decimal digits, or
+// "0x" and up to 16 hexadecimal digits, neither of which can overflow. Anything else answers
+// false and is read as before.
+bool convertPlainA2lUnsigned(std::string_view text, int base, std::uint64_t& value)
+{
+    value = 0;
+    if (base == 10)
+    {
+        if (text.empty() || text.size() > 19)
+            return false;
+        for (const char c : text)
+        {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return true;
+    }
+    if (base != 16 || text.size() < 3 || text.size() > 18 || text[0] != '0' ||
+        (text[1] != 'x' && text[1] != 'X'))
+        return false;
+    for (const char c : text.substr(2))
+    {
+        const int digit = a2lHexDigitValue(c);
+        if (digit < 0)
+            return false;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return true;
+}
+
+std::uint64_t parseA2lUnsigned(std::string_view text, int base)
+{
+    std::uint64_t value = 0;
+    if (convertPlainA2lUnsigned(text, base, value))
+        return value;
+    text = text.substr(0, kA2lNumberChars);
+    return ulvo::parseUInt64(text.data(), text.data() + text.size(), base);
+}
+
+// A decimal of at most 15 digits with an exponent that keeps the power of ten exact is an exact
+// integer times or over an exact power: one correctly rounded operation gives what from_chars
+// gives. Anything else answers false.
+bool convertShortA2lDecimal(std::string_view body, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1;
+    std::size_t at = 0;
+    for (; at < body.size(); ++at)
+    {
+        const char c = body[at];
+        if (c == '.' && fraction < 0)
+            fraction = 0;
+        else if (c >= '0' && c <= '9' && digits < 15)
+        {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            fraction += fraction >= 0;
+        }
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    int exponent = 0;
+    if (at < body.size())
+    {
+        if ((body[at] != 'e' && body[at] != 'E') || at + 1 >= body.size())
+            return false;
+        ++at;
+        const bool negative = body[at] == '-';
+        at += body[at] == '-' || body[at] == '+';
+        if (at >= body.size() || body.size() - at > 2)
+            return false;
+        for (; at < body.size(); ++at)
+        {
+            if (body[at] < '0' || body[at] > '9')
+                return false;
+            exponent = exponent * 10 + (body[at] - '0');
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    const int power = exponent - (fraction < 0 ? 0 : fraction);
+    if (power < -22 || power > 22)
+        return false;
+    const auto exact = static_cast<double>(mantissa);
+    value = power < 0 ? exact / kPowers[-power] : exact * kPowers[power];
+    return true;
+}
+
 // The token text as a value of T: nullopt when out of T's range (64-bit classes are not checked).
 template<class T>
 std::optional<T> convertA2lInteger(std::string_view text, int base)
@@ -38,8 +143,7 @@ std::optional<T> convertA2lInteger(std::string_view text, int base)
     }
     else
     {
-        text = text.substr(0, kA2lNumberChars);
-        const std::uint64_t wide = ulvo::parseUInt64(text.data(), text.data() + text.size(), base);
+        const std::uint64_t wide = parseA2lUnsigned(text, base);
         if (wide > std::numeric_limits<T>::max())
             return std::nullopt;
         return static_cast<T>(wide);
@@ -60,6 +164,8 @@ double parseA2lDecimalReal(std::string_view text)
     const bool negative = text.starts_with('-');
     const std::string_view body = text.substr(negative ? 1 : 0);
     double value = 0;
+    if (convertShortA2lDecimal(body, value))
+        return negative ? -value : value;
     std::from_chars_result result{};
     if (body.starts_with("0x") || body.starts_with("0X"))
         result = std::from_chars(body.data() + 2, body.data() + body.size(), value, std::chars_format::hex);
@@ -118,12 +224,14 @@ void Integer<T>::parse(Context& context)
         return;
     this->format = static_cast<std::int32_t>(token->kind());
     this->setFirstToken(token);
+    this->m_readCached = true;
     if (const auto converted = convertA2lInteger<T>(token->text(), a2lBaseOf(*token)))
     {
-        this->value = *converted;
+        this->value = m_valueAtRead = *converted;
+        this->m_readOutOfRange = false;
         return;
     }
-    m_readOutOfRange = true;
+    this->m_readOutOfRange = true;
     m_valueAtRead = this->value;
     context.state = 4003;
     context.reportUnexpected(4003);
@@ -139,9 +247,14 @@ void Integer<T>::write(Context& context)
         return;
     }
     context.writeTerminal(*this, token->kind(), {}, Context::kNewLine);
-    const auto converted = convertA2lInteger<T>(token->text(), a2lBaseOf(*token));
-    const bool unchanged =
-        converted ? *converted == this->value : m_readOutOfRange && this->value == m_valueAtRead;
+    // The token read and not edited since still reads as it did: its value is not read again.
+    bool unchanged = this->value == m_valueAtRead;
+    if (!this->m_readCached || token->edited())
+    {
+        const auto converted = convertA2lInteger<T>(token->text(), a2lBaseOf(*token));
+        unchanged =
+            converted ? *converted == this->value : this->m_readOutOfRange && this->value == m_valueAtRead;
+    }
     if (unchanged)
         return;
     token->setKind(static_cast<Symbol>(this->format));
@@ -164,14 +277,14 @@ void Float<T>::parse(Context& context)
         return;
     this->format = static_cast<std::int32_t>(token->kind());
     this->setFirstToken(token);
+    this->m_readCached = true;
     if (token->kind() == Symbol::decimal)
     {
-        this->value = static_cast<T>(parseA2lDecimalReal(token->text()));
+        this->value = m_valueAtRead = static_cast<T>(parseA2lDecimalReal(token->text()));
         return;
     }
-    const std::string_view text = token->text().substr(0, kA2lNumberChars);
-    const std::uint64_t integer = ulvo::parseUInt64(text.data(), text.data() + text.size(), 16);
-    this->value = static_cast<T>(integer);
+    const std::uint64_t integer = parseA2lUnsigned(token->text(), 16);
+    this->value = m_valueAtRead = static_cast<T>(integer);
     constexpr std::uint64_t kExact = std::uint64_t(1) << std::numeric_limits<T>::digits;
     if (integer > kExact)
     {
@@ -190,10 +303,14 @@ void Float<T>::write(Context& context)
         return;
     }
     context.writeTerminal(*this, token->kind(), {}, Context::kNewLine);
-    const std::string_view text = token->text().substr(0, kA2lNumberChars);
-    const T current = token->kind() == Symbol::hex
-                          ? static_cast<T>(ulvo::parseUInt64(text.data(), text.data() + text.size(), 16))
-                          : static_cast<T>(parseA2lDecimalReal(text));
+    // The token read and not edited since still reads as it did: its value is not read again.
+    T current = m_valueAtRead;
+    if (!this->m_readCached || token->edited())
+    {
+        const std::string_view text = token->text();
+        current = token->kind() == Symbol::hex ? static_cast<T>(parseA2lUnsigned(text, 16))
+                                               : static_cast<T>(parseA2lDecimalReal(text));
+    }
     // A token that reads as NaN stays while the value is NaN too: nothing new is written.
     if (current == this->value || (std::isnan(current) && std::isnan(this->value)))
         return;

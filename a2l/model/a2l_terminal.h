@@ -20,6 +20,12 @@ public:
 
 protected:
     using Terminal::Terminal;
+
+    // Here rather than in the derived classes, where they would cost a word each: whether the
+    // value the first token read as is kept, so that writing need not read it again, and whether
+    // that token was out of an integer class's range.
+    bool m_readCached = false;
+    bool m_readOutOfRange = false;
 };
 
 template<class T>
@@ -48,8 +54,8 @@ public:
     std::string numberText() const;
 
 private:
-    // A token out of the class's range is written back as read while the value stays as it was.
-    bool m_readOutOfRange = false;
+    // What the first token read as; a token out of the class's range is written back as read
+    // while the value stays as it was.
     T m_valueAtRead{};
 };
 
@@ -67,6 +73,10 @@ public:
     // The shortest text in the layout of C's %g that reads back as the value (at least 6
     // significant digits as %g gives them). InternalError for NaN and infinity.
     std::string numberText() const;
+
+private:
+    // What the first token read as.
+    T m_valueAtRead{};
 };
 
 extern template class Integer<signed char>;

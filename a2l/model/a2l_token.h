@@ -29,7 +29,15 @@ public:
 
     // The owned text when set or when the token is a string (its decoded value), else the view
     // from first to last. Comments carry no text.
-    std::string_view text() const;
+    std::string_view text() const
+    {
+        if (m_text)
+            return *m_text;
+        const auto kind = static_cast<Symbol>(m_kind);
+        if (!m_raw || kind == Symbol::block_comment || kind == Symbol::line_comment)
+            return {};
+        return std::string_view(m_raw + m_lead, m_rawSize - m_lead - m_trail);
+    }
     bool equals(std::string_view text) const { return this->text() == text; }
     // Gives the token a new text; it is then written from the text, not from its source bytes.
     void setText(std::string_view text);

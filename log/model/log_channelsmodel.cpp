@@ -6,6 +6,8 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <unordered_set>
 
 namespace ryn
@@ -24,6 +26,25 @@ void takeValue(CursorChannelValue& stored, const CursorChannelValue& value)
     stored.firstLayerOnly = value.firstLayerOnly;
 }
 
+// As ChannelName::isHidden, without a copy of the text.
+bool isHiddenName(const ulvo::String& name)
+{
+    return !name.empty() && name[0] == L'~';
+}
+
+// Uuid's own order (its bytes in turn), read as two big-endian words: sorting thousands of
+// identities then costs no byte loops.
+std::pair<std::uint64_t, std::uint64_t> identityWords(const ulvo::Uuid& id)
+{
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::memcpy(&high, id.data(), sizeof high);
+    std::memcpy(&low, id.data() + sizeof high, sizeof low);
+    if constexpr (std::endian::native == std::endian::little)
+        return {__builtin_bswap64(high), __builtin_bswap64(low)};
+    return {high, low};
+}
+
 } // namespace
 
 const CursorChannelValue* ChannelsModel::LayerValues::find(const ulvo::String& name) const
@@ -35,11 +56,6 @@ const CursorChannelValue* ChannelsModel::LayerValues::find(const ulvo::String& n
     return value.name == name ? &value : nullptr;
 }
 
-CursorChannelValue* ChannelsModel::LayerValues::slot(const ulvo::String& name)
-{
-    return const_cast<CursorChannelValue*>(find(name));
-}
-
 void ChannelsModel::LayerValues::put(const CursorChannelValue& value, std::size_t position)
 {
     if (position < m_count && m_values[position].name == value.name)
@@ -47,9 +63,11 @@ void ChannelsModel::LayerValues::put(const CursorChannelValue& value, std::size_
         takeValue(m_values[position], value);
         return;
     }
-    if (CursorChannelValue* stored = slot(value.name))
+    // One lookup serves both: the live slot of the name, else the hint to point at the new one.
+    const auto hint = m_index.find(value.name);
+    if (hint != m_index.end() && hint->second < m_count && m_values[hint->second].name == value.name)
     {
-        takeValue(*stored, value);
+        takeValue(m_values[hint->second], value);
         return;
     }
     if (m_count < m_values.size())
@@ -63,7 +81,10 @@ void ChannelsModel::LayerValues::put(const CursorChannelValue& value, std::size_
     {
         m_values.push_back(value);
     }
-    m_index.insert_or_assign(value.name, m_count);
+    if (hint != m_index.end())
+        hint->second = m_count;
+    else
+        m_index.emplace(value.name, m_count);
     ++m_count;
 }
 
@@ -119,13 +140,13 @@ const ChannelName* ChannelsModel::rowNamePtr(int row) const
 const ChannelName* ChannelsModel::findRowName(const ChannelName& name) const
 {
     const auto found = m_rowIndex.find(name);
-    return found == m_rowIndex.end() ? nullptr : &element(found->second);
+    return found == m_rowIndex.end() ? nullptr : &element(found->second.row);
 }
 
 ulvo::ModelIndex ChannelsModel::findRow(const ChannelName& name) const
 {
     const auto found = m_rowIndex.find(name);
-    return found == m_rowIndex.end() ? ulvo::ModelIndex::invalid : ulvo::ModelIndex(found->second, 0);
+    return found == m_rowIndex.end() ? ulvo::ModelIndex::invalid : ulvo::ModelIndex(found->second.row, 0);
 }
 
 double ChannelsModel::cursorValue(const ChannelName& name, unsigned layer) const
@@ -208,7 +229,11 @@ void ChannelsModel::resetRows(std::deque<ChannelName> rows)
 {
     m_rowIndex.clear();
     for (std::size_t row = 0; row < rows.size(); ++row)
-        m_rowIndex.emplace(rows[row], static_cast<int>(row));
+    {
+        const auto indexed = m_records.find(rows[row]);
+        m_rowIndex.emplace(rows[row], RowEntry{static_cast<int>(row),
+                                               indexed == m_records.end() ? nullptr : indexed->second});
+    }
     assign(rows);
 }
 
@@ -227,6 +252,32 @@ void ChannelsModel::dropLiveRenames(RenamePairs& renames) const
     }
 }
 
+void ChannelsModel::collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen)
+{
+    // Overwriting: the last channel of an identity names it. Sorting keys and places keeps the
+    // names from moving; only the survivors are copied.
+    std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::size_t>> order(seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        order[i] = {identityWords(seen[i].first), i};
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b)
+              {
+                  if (a.first.first != b.first.first)
+                      return a.first.first < b.first.first;
+                  return a.first.second != b.first.second ? a.first.second < b.first.second
+                                                          : a.second < b.second;
+              });
+    m_identities.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+    {
+        if (i + 1 == order.size() || order[i + 1].first != order[i].first)
+        {
+            const auto& [id, name] = seen[order[i].second];
+            m_identities.emplace_back(id, ChannelName(*name));
+        }
+    }
+}
+
 void ChannelsModel::rebuild()
 {
     Identities previous;
@@ -241,6 +292,9 @@ void ChannelsModel::rebuild()
     std::deque<ChannelName> rows;
     std::unordered_set<ChannelName, ChannelNameHash, ChannelNameEqual> listed;
     RenamePairs renames;
+    // Identities and the names they were seen with, in order; the names stay with the
+    // definitions in `all` until the identities are built.
+    std::vector<std::pair<ulvo::Uuid, const ulvo::String*>> seen;
     CollectedChannels all = collectChannels(false);
     for (FileChannels& entry : all)
     {
@@ -255,12 +309,12 @@ void ChannelsModel::rebuild()
             if (!info)
                 continue;
             const ulvo::String& name = info->name;
-            m_identities.emplace_back(channel->identity(), name);
+            seen.emplace_back(channel->identity(), &name);
             if (!listed.contains(name))
             {
-                const auto old = std::lower_bound(previous.begin(), previous.end(), channel->identity(),
-                                                  [](const auto& entry, const ulvo::Uuid& id)
-                                                  { return entry.first < id; });
+                const auto old = std::lower_bound(
+                    previous.begin(), previous.end(), identityWords(channel->identity()),
+                    [](const auto& entry, const auto& words) { return identityWords(entry.first) < words; });
                 if (old != previous.end() && old->first == channel->identity() &&
                     !(old->second.text() == name))
                     renames.emplace_back(old->second, ChannelName(name));
@@ -271,19 +325,14 @@ void ChannelsModel::rebuild()
                     rows.push_back(row);
                 }
             }
-            if (!name.StartsWith(L"~"))
+            if (!isHiddenName(name))
             {
                 known = &record(name);
-                applyInterpolation(*channel, *info);
+                applyInterpolation(*channel, *info, *known);
             }
         }
     }
-    // Overwriting: the last channel of an identity names it.
-    std::stable_sort(m_identities.begin(), m_identities.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto last = std::unique(m_identities.rbegin(), m_identities.rend(),
-                                  [](const auto& a, const auto& b) { return a.first == b.first; });
-    m_identities.erase(m_identities.begin(), last.base());
+    collectIdentities(seen);
     dropLiveRenames(renames);
     resetRows(std::move(rows));
     recomputeRanges(nullptr, all);

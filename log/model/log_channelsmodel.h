@@ -182,8 +182,6 @@ private:
         void clear() { m_count = 0; }
 
     private:
-        CursorChannelValue* slot(const ulvo::String& name);
-
         std::vector<CursorChannelValue> m_values;
         std::size_t m_count = 0;
         // Hints, checked against the slot's name: slots are reused after a clear.
@@ -214,6 +212,8 @@ private:
     LogFile* layerLogFile(int layer) const;
     const CursorChannelValue* valueIn(const ChannelName& name, int layer) const;
     void resetRows(std::deque<ChannelName> rows);
+    // Sorts `seen` (identity, name) in order of sighting into m_identities.
+    void collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen);
     void dropLiveRenames(RenamePairs& renames) const;
 
     // Properties.
@@ -224,7 +224,16 @@ private:
     void notifyDisplayProperties();
     // The ranges of one name, or of every row for null.
     void recomputeRanges(const ChannelName* only, const CollectedChannels& loaded);
+    // The record a merge of the ranges of `only`, or of every row, takes channel k into; null
+    // for a channel outside it.
+    ChannelProperties* rangedRecord(const ChannelName* only, const FileChannels& entry, std::size_t k,
+                                    const LogChannelInfo& definition);
+    // Merges and notes the record for the next clearing.
+    void mergeRange(ChannelProperties& properties, const LogChannelInfo& definition);
     void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition);
+    // For a shown name whose record is at hand.
+    void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
+                            const ChannelProperties& properties);
     void applyZeroOffset(LogChannel& channel, ChannelProperties* known);
     void applyZeroOffsetToAll(const CollectedChannels& loaded);
     void applyZeroOffsetTo(const ChannelName& name);
@@ -247,7 +256,15 @@ private:
     // The records by hash; the ordered map keeps them for the archive's name order.
     ByName<ChannelProperties*> m_records;
     Identities m_identities;
-    ByName<int> m_rowIndex;
+    // A row and its name's record, null until looked up (the record map was replaced).
+    struct RowEntry
+    {
+        int row = 0;
+        ChannelProperties* record = nullptr;
+    };
+    ByName<RowEntry> m_rowIndex;
+    // Every record whose computed ranges are set: the next merge clears just these.
+    std::vector<ChannelProperties*> m_ranged;
     CursorData m_cursorScratch;
     mutable ulvo::String m_scratch;
     ulvo::Signal<> m_cursorValuesChanged;

@@ -43,6 +43,10 @@ void ChannelsModel::reindexRecords()
     m_records.clear();
     for (auto& [name, properties] : m_properties)
         m_records.emplace(name, &properties);
+    for (auto& [name, entry] : m_rowIndex)
+        entry.record = nullptr;
+    // Loaded records carry no computed ranges.
+    m_ranged.clear();
 }
 
 void ChannelsModel::notifyDisplayProperties()
@@ -174,8 +178,9 @@ void ChannelsModel::refreshRanges()
 
 void ChannelsModel::recomputeRanges(const ChannelName* only, const CollectedChannels& loaded)
 {
-    for (auto& [name, properties] : m_properties)
-        clearComputedRanges(properties);
+    for (ChannelProperties* properties : m_ranged)
+        clearComputedRanges(*properties);
+    m_ranged.clear();
     for (const FileChannels& entry : loaded)
     {
         if (!entry.loaded)
@@ -186,11 +191,38 @@ void ChannelsModel::recomputeRanges(const ChannelName* only, const CollectedChan
                 k < entry.infos.size() ? entry.infos[k] : entry.channels[k]->getInfo();
             if (!info || info->name.empty())
                 continue;
-            const bool wanted = only ? only->text() == info->name : m_rowIndex.contains(info->name);
-            if (wanted)
-                mergeChannelRange(record(entry, k, *info), *info);
+            if (ChannelProperties* properties = rangedRecord(only, entry, k, *info))
+                mergeRange(*properties, *info);
         }
     }
+}
+
+ChannelProperties* ChannelsModel::rangedRecord(const ChannelName* only, const FileChannels& entry,
+                                               std::size_t k, const LogChannelInfo& definition)
+{
+    if (only)
+        return only->text() == definition.name ? &record(entry, k, definition) : nullptr;
+    const auto row = m_rowIndex.find(definition.name);
+    if (row == m_rowIndex.end())
+        return nullptr;
+    if (k < entry.records.size() && entry.records[k])
+        return entry.records[k];
+    if (!row->second.record)
+        row->second.record = &record(definition.name);
+    return row->second.record;
+}
+
+void ChannelsModel::mergeRange(ChannelProperties& properties, const LogChannelInfo& definition)
+{
+    const auto anySet = [&properties]
+    {
+        return properties.viewRange.min.enabled || properties.viewRange.max.enabled ||
+               properties.autoRange.min.enabled || properties.autoRange.max.enabled;
+    };
+    const bool before = anySet();
+    mergeChannelRange(properties, definition);
+    if (!before && anySet())
+        m_ranged.push_back(&properties);
 }
 
 int ChannelsModel::getDecimalPlacesSetting(const ChannelName& name)
@@ -247,7 +279,13 @@ void ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo
 {
     if (definition.name.StartsWith(L"~"))
         return;
-    const std::int32_t mode = record(definition.name).interpolation;
+    applyInterpolation(channel, definition, record(definition.name));
+}
+
+void ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
+                                       const ChannelProperties& properties)
+{
+    const std::int32_t mode = properties.interpolation;
     if (mode == interpolation::kDefault)
     {
         if (definition.interpolation != definition.defaultInterpolation)

@@ -6,6 +6,7 @@
 #include "ulvo_unitsystem.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ryn
 {
@@ -74,16 +75,18 @@ void ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known)
         return;
     ChannelProperties& properties = known ? *known : record(snapshot->name);
     const auto system = m_context->getUnitSystem();
-    ulvo::units::UnitID display = properties.displayUnits;
-    if (system && display.isSet())
-        system->canonicalize(display);
+    // Copied only to be canonicalised: this runs for every channel of every rebuild.
+    std::optional<ulvo::units::UnitID> canonical;
+    if (system && properties.displayUnits.isSet())
+        system->canonicalize(canonical.emplace(properties.displayUnits));
+    const ulvo::units::UnitID& display = canonical ? *canonical : properties.displayUnits;
     // The channel setters copy the definition before they compare: only a change calls them.
     const ulvo::units::UnitID& base = properties.baseUnitLookup[lookupKey(*snapshot)];
     if (!(snapshot->overrideUnits == base))
         channel.setDisplayUnits(base);
     ulvo::units::LinearMap map;
     // Units of another quantity, or unknown ones, leave the values unconverted.
-    if (system && display.isSet())
+    if (canonical && display.isSet())
         system->convert(snapshot->effectiveUnits(), display, map);
     if (!(snapshot->displayUnits == display) || snapshot->displayGain != map.m ||
         snapshot->displayOffset != map.c)

@@ -3,15 +3,17 @@
 #include "dbc_text.h"
 #include "sdb_number.h"
 
+#include <array>
+
 namespace sdb::dbc
 {
 
 namespace
 {
 
-bool isDbcIdentifierChar(char c)
+constexpr bool dbcIdentifierByte(unsigned char byte)
 {
-    const auto byte = static_cast<unsigned char>(c);
+    const char c = static_cast<char>(byte);
     // Bytes above 0x7F belong to names so UTF-8 names stay whole.
     if (isBlank(c))
         return false;
@@ -20,20 +22,26 @@ bool isDbcIdentifierChar(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
+// Names are most of a file's bytes: their characters are looked up, not tested one rule at a time.
+constexpr std::array<bool, 256> kDbcIdentifierBytes = []
+{
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[static_cast<std::size_t>(byte)] = dbcIdentifierByte(static_cast<unsigned char>(byte));
+    return table;
+}();
+
+bool isDbcIdentifierChar(char c)
+{
+    return kDbcIdentifierBytes[static_cast<unsigned char>(c)];
+}
+
 } // namespace
 
 void Cursor::skipBlanks()
 {
     while (m_position < m_text.size() && isBlank(m_text[m_position]))
         ++m_position;
-}
-
-bool Cursor::literal(std::string_view characters)
-{
-    if (m_text.substr(m_position, characters.size()) != characters)
-        return false;
-    m_position += characters.size();
-    return true;
 }
 
 bool Cursor::literalAfterBlanks(char character)
@@ -66,7 +74,7 @@ std::vector<std::string> Cursor::identifierList(bool blankSeparated)
     std::string name;
     while (identifier(name))
     {
-        list.push_back(name);
+        list.push_back(std::move(name));
         const std::size_t after = m_position;
         if (literalAfterBlanks(','))
             continue;

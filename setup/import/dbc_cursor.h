@@ -2,6 +2,7 @@
 // Token readers over the text of one DBC statement.
 #include "sdb_error.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 namespace sdb::dbc
 {
 
-inline bool isBlank(char c)
+constexpr bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -28,7 +29,13 @@ public:
     void skipBlanks();
 
     // The characters exactly, without skipping blanks; the position stays on failure.
-    bool literal(std::string_view characters);
+    bool literal(std::string_view characters)
+    {
+        if (m_text.substr(std::min(m_position, m_text.size()), characters.size()) != characters)
+            return false;
+        m_position += characters.size();
+        return true;
+    }
     // A literal after optional blanks; the position stays on failure.
     bool literalAfterBlanks(char character);
     bool identifier(std::string& out);

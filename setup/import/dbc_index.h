@@ -3,8 +3,10 @@
 // linear searches of the model.
 #include "sdb_network.h"
 
-#include <functional>
+#include <cstdint>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace sdb::dbc
 {
@@ -20,23 +22,25 @@ public:
     Signal* signal(std::string_view name) const;
 
 private:
-    struct SignalKey
+    // One open-addressed table for both look-ups: a file's records name tens of thousands of
+    // signals, and node-based maps spend the resolve step in allocations and cache misses.
+    struct SignalSlot
     {
-        const Frame* frame;
+        std::uint64_t hash = 0;
+        const Frame* frame = nullptr;
+        Signal* signal = nullptr;
+        // The signal's name, compared without visiting the signal.
         std::string_view name;
-        bool operator==(const SignalKey&) const = default;
-    };
-    struct SignalKeyHash
-    {
-        std::size_t operator()(const SignalKey& key) const
-        {
-            return std::hash<std::string_view>()(key.name) * 31u + std::hash<const Frame*>()(key.frame);
-        }
     };
 
+    static std::uint64_t keyHash(const Frame* frame, std::string_view name);
+    void insert(const Frame* frame, Signal* signal);
+    Signal* find(const Frame* frame, std::string_view name) const;
+
     std::unordered_map<std::uint32_t, Frame*> m_frames;
-    std::unordered_map<SignalKey, Signal*, SignalKeyHash> m_frameSignals;
-    std::unordered_map<std::string_view, Signal*> m_signals;
+    // Slots keyed by frame and name, and by name alone with a null frame.
+    std::vector<SignalSlot> m_slots;
+    std::size_t m_mask = 0;
 };
 
 } // namespace sdb::dbc

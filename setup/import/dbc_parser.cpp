@@ -282,7 +282,7 @@ void Parser::readSignal(std::string_view line)
         cursor.quoted(spec.unit);
         spec.receivers = cursor.identifierList();
     }
-    m_frame->createSignal()->setSpec(spec);
+    m_frame->createSignal()->spec() = std::move(spec);
 }
 
 void Parser::readSignalValueType(std::string_view line)
@@ -442,24 +442,30 @@ void Parser::readAttributeDefinition(std::string_view line)
 
 void Parser::resolve()
 {
-    if (m_network)
-        m_network->setName(m_dbName);
-    resolveValueTypes();
     if (!m_network)
+    {
+        resolveValueTypes(nullptr);
         return;
+    }
+    m_network->setName(m_dbName);
     const NetworkIndex index(*m_network);
+    resolveValueTypes(&index);
     resolveValueDescriptions(index);
     resolveAttributes(index);
     resolveComments(index);
 }
 
-void Parser::resolveValueTypes()
+void Parser::resolveValueTypes(const NetworkIndex* ownIndex)
 {
     if (m_valueTypes.empty())
         return;
     for (std::size_t n = 0; n < m_database.networkCount(); ++n)
     {
-        const NetworkIndex index(*m_database.network(n));
+        const Network& network = *m_database.network(n);
+        std::optional<NetworkIndex> otherIndex;
+        if (&network != m_network || !ownIndex)
+            otherIndex.emplace(network);
+        const NetworkIndex& index = otherIndex ? *otherIndex : *ownIndex;
         for (const auto& record : m_valueTypes)
             if (Frame* frame = index.frame(record.frameId))
                 if (Signal* signal = index.signal(frame, record.signalName))
@@ -517,7 +523,7 @@ void Parser::resolveAttributes(const NetworkIndex& index)
 
 void Parser::resolveComments(const NetworkIndex& index)
 {
-    for (const auto& record : m_comments)
+    for (auto& record : m_comments)
     {
         if (record.object == CommentObject::General)
         {
@@ -530,9 +536,9 @@ void Parser::resolveComments(const NetworkIndex& index)
         if (!frame)
             continue;
         if (record.object == CommentObject::Frame)
-            frame->setComment(record.text);
+            frame->setComment(std::move(record.text));
         else if (Signal* signal = index.signal(frame, record.name))
-            signal->setComment(record.text);
+            signal->spec().comment = std::move(record.text);
     }
 }
 

@@ -73,7 +73,8 @@ private:
     Network& currentNetwork();
 
     void resolve();
-    void resolveValueTypes();
+    // Applies to every network of the database; `ownIndex` is that of the network read, if any.
+    void resolveValueTypes(const NetworkIndex* ownIndex);
     void resolveValueDescriptions(const NetworkIndex& index);
     void resolveAttributes(const NetworkIndex& index);
     void resolveComments(const NetworkIndex& index);

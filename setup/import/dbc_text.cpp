@@ -2,7 +2,8 @@
 
 #include "os/codepage.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace sdb::dbc
 {
@@ -45,6 +46,23 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t i)
     return length;
 }
 
+// Eight bytes at a time: texts are mostly ASCII and short.
+bool isAsciiText(const std::string& text)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    std::uint64_t high = 0;
+    for (; end - at >= 8; at += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        high |= word;
+    }
+    for (; at < end; ++at)
+        high |= static_cast<unsigned char>(*at);
+    return (high & 0x8080808080808080u) == 0;
+}
+
 } // namespace
 
 bool isValidUtf8(const std::string& text)
@@ -66,9 +84,7 @@ bool isValidUtf8(const std::string& text)
 
 void repairTextEncoding(std::string& text)
 {
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || isValidUtf8(text))
+    if (isAsciiText(text) || isValidUtf8(text))
         return;
     std::wstring wide;
     std::string converted;

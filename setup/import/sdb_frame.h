@@ -30,7 +30,7 @@ public:
     // Also lists the frame under the node of that name in the owning network.
     void setTransmitter(const std::string& nodeName);
     const std::string& comment() const { return m_comment; }
-    void setComment(const std::string& comment) { m_comment = comment; }
+    void setComment(std::string comment) { m_comment = std::move(comment); }
     const AttributeList& attributes() const { return m_attributes; }
     AttributeList& attributes() { return m_attributes; }
 

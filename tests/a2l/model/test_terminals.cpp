@@ -3,6 +3,7 @@
 #include "a2l_terminal.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -84,6 +85,19 @@ TEST(A2lTerminals, IntegersKeepTheirTextUntilChanged)
         EXPECT_EQ(model.write(number), c.written) << c.text;
     }
 
+    // A token given other text after the read is compared by that text, not by the value read.
+    ulvo::testing::A2lModelText edited("5 2.5");
+    A2L::Integer<unsigned short> integer(nullptr);
+    A2L::Float<double> real(nullptr);
+    edited.parse(integer);
+    A2L::Context context(edited.document());
+    context.cursor = integer.firstToken->next();
+    real.parse(context);
+    integer.firstToken->setText("6");
+    real.firstToken->setText("7.5");
+    EXPECT_EQ(edited.write(integer), "5 7.5");
+    EXPECT_EQ(edited.write(real), "5 2.5");
+
     A2L::Integer<short> negative(nullptr);
     negative.value = -1;
     negative.format = static_cast<std::int32_t>(A2L::Symbol::hex);
@@ -123,6 +137,50 @@ TEST(A2lTerminals, RealsAreReadFromDecimalAndHexadecimalText)
     A2L::Float<double> wide(nullptr);
     exact.parse(wide);
     EXPECT_EQ(exact.codes(), std::vector<std::int32_t>{4002});
+}
+
+// Numbers in their common forms take a short path; each must read as the C library reads it.
+TEST(A2lTerminals, RandomNumberTextsReadAsTheCLibraryReadsThem)
+{
+    std::mt19937_64 random(11);
+    const auto digits = [&](std::string& text, int most, const char* alphabet, int size)
+    {
+        for (auto count = random() % static_cast<unsigned>(most); count > 0; --count)
+            text += alphabet[random() % static_cast<unsigned>(size)];
+    };
+    for (int i = 0; i < 4000; ++i)
+    {
+        std::string real = random() % 4 == 0 ? "-" : "";
+        digits(real, 18, "0123456789", 10);
+        if (random() % 2)
+            real += '.';
+        digits(real, 8, "0123456789", 10);
+        if (random() % 3 == 0)
+        {
+            real += random() % 2 ? "e" : "E-";
+            digits(real, 4, "0123456789", 10);
+        }
+        ulvo::testing::A2lModelText model(real + " next");
+        A2L::Float<double> number(nullptr);
+        model.parse(number);
+        if (model.codes().empty())
+        {
+            ASSERT_EQ(number.value, std::strtod(real.c_str(), nullptr)) << real;
+        }
+
+        std::string integer = random() % 2 ? "0x" : "";
+        digits(integer, 21, integer.empty() ? "0123456789" : "0123456789abcdefABCDEF",
+               integer.empty() ? 10 : 22);
+        ulvo::testing::A2lModelText integers(integer + " next");
+        A2L::Integer<std::uint64_t> wide(nullptr);
+        integers.parse(wide);
+        if (integers.codes().empty())
+        {
+            ASSERT_EQ(wide.value,
+                      std::strtoull(integer.c_str(), nullptr, integer.starts_with("0x") ? 16 : 10))
+                << integer;
+        }
+    }
 }
 
 TEST(A2lTerminals, RealsAreWrittenAsTheShortestTextThatReadsBack)

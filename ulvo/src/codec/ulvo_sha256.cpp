@@ -11,6 +11,29 @@ constexpr std::size_t kHmacBlockSize = 64;
 
 } // namespace
 
+// OpenSSL deprecates the block functions in favour of EVP, whose allocations this class avoids.
+// They cannot fail on a valid state, so their results carry nothing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+void Sha256::reset()
+{
+    SHA256_Init(&m_state);
+}
+
+void Sha256::update(const void* data, std::size_t length)
+{
+    SHA256_Update(&m_state, data, length);
+}
+
+void Sha256::final(std::uint8_t* digest)
+{
+    SHA256_Final(digest, &m_state);
+    reset();
+}
+
+#pragma GCC diagnostic pop
+
 void sha256(const void* data, std::size_t length, std::uint8_t* digest)
 {
     Sha256 context;
@@ -39,14 +62,14 @@ void HmacSha256::prepareKey(const void* key, std::size_t length)
 
 Sha256 HmacSha256::start() const
 {
-    return Sha256(m_inner);
+    return m_inner;
 }
 
 void HmacSha256::finish(Sha256& inner, std::uint8_t* mac) const
 {
     std::uint8_t innerDigest[Sha256::kDigestSize];
     inner.final(innerDigest);
-    detail::EvpDigest outer = m_outer;
+    Sha256 outer = m_outer;
     outer.update(innerDigest, sizeof innerDigest);
     outer.final(mac);
 }

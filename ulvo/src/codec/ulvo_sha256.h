@@ -1,6 +1,8 @@
 #pragma once
 // SHA-256 of FIPS 180-4 and HMAC-SHA-256 of RFC 2104.
-#include "ulvo_evpdigest.h"
+// The state is OpenSSL's plain SHA-256 block state, held by value: the EVP interface allocates a
+// provider context for every object and copy, which costs more than hashing a short message.
+#include <openssl/sha.h>
 
 #include <array>
 #include <cstddef>
@@ -15,20 +17,15 @@ public:
     static constexpr std::size_t kDigestSize = 32;
     using Digest = std::array<std::uint8_t, kDigestSize>;
 
-    Sha256() = default;
+    Sha256() { reset(); }
 
-    void reset() { m_digest.reset(); }
-    void update(const void* data, std::size_t length) { m_digest.update(data, length); }
+    void reset();
+    void update(const void* data, std::size_t length);
     // Writes the 32-byte digest; the context then starts a new message.
-    void final(std::uint8_t* digest) { m_digest.final(digest); }
+    void final(std::uint8_t* digest);
 
 private:
-    friend class HmacSha256;
-
-    // Continues the message that `running` has hashed so far.
-    explicit Sha256(const detail::EvpDigest& running) : m_digest(running) {}
-
-    detail::EvpDigest m_digest{detail::EvpDigest::Algorithm::Sha256};
+    SHA256_CTX m_state;
 };
 
 void sha256(const void* data, std::size_t length, std::uint8_t* digest);
@@ -49,8 +46,8 @@ public:
     void finish(Sha256& inner, std::uint8_t* mac) const;
 
 private:
-    detail::EvpDigest m_inner{detail::EvpDigest::Algorithm::Sha256};
-    detail::EvpDigest m_outer{detail::EvpDigest::Algorithm::Sha256};
+    Sha256 m_inner;
+    Sha256 m_outer;
 };
 
 } // namespace ulvo::hash
