@@ -4,6 +4,7 @@
 #include "maths_linker.h"
 #include "maths_vm.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -155,6 +156,34 @@ BlockOperand blockConstant(double value, bool integer)
     operand.constant = value;
     operand.integer = integer;
     return operand;
+}
+
+// Samples of one type: eight at a time as nine whole words, the type byte and payload of each
+// shifted into place, so that no store straddles a sample.
+void writeBlockSamples(std::uint8_t type, const std::uint64_t* payloads, std::int64_t count, TypedSample* out)
+{
+    static_assert(sizeof(TypedSample) == 9 && std::endian::native == std::endian::little);
+    const std::uint64_t t = type;
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    std::int64_t k = 0;
+    for (; k + 8 <= count; k += 8, bytes += 72)
+    {
+        const std::uint64_t* p = payloads + k;
+        const std::uint64_t words[9] = {
+            t | p[0] << 8,
+            p[0] >> 56 | t << 8 | p[1] << 16,
+            p[1] >> 48 | t << 16 | p[2] << 24,
+            p[2] >> 40 | t << 24 | p[3] << 32,
+            p[3] >> 32 | t << 32 | p[4] << 40,
+            p[4] >> 24 | t << 40 | p[5] << 48,
+            p[5] >> 16 | t << 48 | p[6] << 56,
+            p[6] >> 8 | t << 56,
+            p[7],
+        };
+        std::memcpy(bytes, words, sizeof words);
+    }
+    for (; k < count; ++k)
+        out[k] = TypedSample(type, payloads[k]);
 }
 
 } // namespace
@@ -367,7 +396,7 @@ void MathBlockProgram::runSteps(std::int64_t offset, std::int64_t count)
     }
 }
 
-void MathBlockProgram::writeResult(std::int64_t count, TypedSample* out) const
+void MathBlockProgram::writeResult(std::int64_t count, TypedSample* out)
 {
     if (m_result.buffer < 0)
     {
@@ -376,15 +405,13 @@ void MathBlockProgram::writeResult(std::int64_t count, TypedSample* out) const
         return;
     }
     const double* values = m_buffers[m_result.buffer];
-    const std::uint8_t type = m_result.integer ? kBlockSampleInt : kBlockSampleReal;
-    for (std::int64_t k = 0; k < count; ++k)
-    {
-        const std::uint64_t payload = m_result.integer
-                                          ? static_cast<std::uint64_t>(static_cast<std::int64_t>(values[k]))
-                                          : std::bit_cast<std::uint64_t>(values[k]);
-        out[k].type = type;
-        std::memcpy(out[k].bytes, &payload, sizeof payload);
-    }
+    std::uint64_t* payloads = m_payloads.data();
+    if (m_result.integer)
+        for (std::int64_t k = 0; k < count; ++k)
+            payloads[k] = static_cast<std::uint64_t>(static_cast<std::int64_t>(values[k]));
+    else
+        std::memcpy(payloads, values, static_cast<std::size_t>(count) * sizeof(double));
+    writeBlockSamples(m_result.integer ? kBlockSampleInt : kBlockSampleReal, payloads, count, out);
 }
 
 } // namespace ryn

@@ -210,8 +210,16 @@ double linkItemReal(const PackedVar& item)
 void linkItemsToReals(const PackedVar* items, std::uint64_t count, double multiplier, double offset,
                       double* out)
 {
+    // Doubles alone, the common case, need no look at each type.
+    bool doubles = true;
     for (std::uint64_t i = 0; i < count; ++i)
-        out[i] = linkItemReal(items[i]) * multiplier;
+        doubles &= items[i].type == ulvocom::Var::kDouble;
+    if (doubles)
+        for (std::uint64_t i = 0; i < count; ++i)
+            out[i] = std::bit_cast<double>(items[i].payload()) * multiplier;
+    else
+        for (std::uint64_t i = 0; i < count; ++i)
+            out[i] = linkItemReal(items[i]) * multiplier;
     if (offset != 0.0)
         for (std::uint64_t i = 0; i < count; ++i)
             out[i] += offset;
