@@ -209,23 +209,19 @@ namespace
 constexpr std::uint64_t kChannelBenchSamples = std::uint64_t(1) << 20;
 constexpr std::uint64_t kChannelBenchBlock = 2048;
 
-// Scripts of 3, 11 and 29 nodes over X and Y, each beside the same expression for muParser and
-// as a plain loop over the arrays.
+// Scripts of 3, 11 and 29 nodes over X and Y, each beside the same expression for muParser; the
+// plain loops below write them out.
 struct MathNodeScript
 {
     const wchar_t* script;
     const char* muParserText;
-    double (*plain)(double x, double y);
 };
 
 const MathNodeScript kMathNodeScripts[] = {
-    {L"'X' * 2", "X * 2", [](double x, double) { return x * 2; }},
-    {L"('X' * 2 + 'Y' / 3) * ('X' - 1)", "(X * 2 + Y / 3) * (X - 1)",
-     [](double x, double y) { return (x * 2 + y / 3) * (x - 1); }},
+    {L"'X' * 2", "X * 2"},
+    {L"('X' * 2 + 'Y' / 3) * ('X' - 1)", "(X * 2 + Y / 3) * (X - 1)"},
     {L"('X' * 2 + 'Y' / 3) * ('X' - 1) - ('Y' * 'Y' + 'X' * 0.5) / ('X' + 4) + ('Y' > 100) * 'X'",
-     "(X * 2 + Y / 3) * (X - 1) - (Y * Y + X * 0.5) / (X + 4) + (Y > 100) * X",
-     [](double x, double y)
-     { return (x * 2 + y / 3) * (x - 1) - (y * y + x * 0.5) / (x + 4) + (y > 100 ? 1.0 : 0.0) * x; }},
+     "(X * 2 + Y / 3) * (X - 1) - (Y * Y + X * 0.5) / (X + 4) + (Y > 100) * X"},
 };
 
 struct MathChannelBenchLog
@@ -367,19 +363,36 @@ void BM_MuParserNodesBulk(benchmark::State& state)
 }
 BENCHMARK(BM_MuParserNodesBulk)->ArgName("script")->DenseRange(0, 2);
 
-// The floor: the expression written out as a loop over the arrays.
-void BM_PlainLoopNodes(benchmark::State& state)
+// The floor: the expression written out as a loop over the arrays, inlined.
+template<class Fn>
+void runPlainLoopNodes(benchmark::State& state, Fn plain)
 {
     MathChannelBenchLog& log = mathChannelBenchLog();
     std::vector<double> out(kNodeBenchSamples);
-    double (*plain)(double, double) = kMathNodeScripts[state.range(0)].plain;
+    const double* x = log.x.data();
+    const double* y = log.y.data();
     for (auto _ : state)
     {
         for (std::uint64_t i = 0; i < kNodeBenchSamples; ++i)
-            out[i] = plain(log.x[i], log.y[i]);
+            out[i] = plain(x[i], y[i]);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNodeBenchSamples));
+}
+
+void BM_PlainLoopNodes(benchmark::State& state)
+{
+    switch (state.range(0))
+    {
+    case 0:
+        return runPlainLoopNodes(state, [](double x, double) { return x * 2; });
+    case 1:
+        return runPlainLoopNodes(state, [](double x, double y) { return (x * 2 + y / 3) * (x - 1); });
+    default:
+        return runPlainLoopNodes(
+            state, [](double x, double y)
+            { return (x * 2 + y / 3) * (x - 1) - (y * y + x * 0.5) / (x + 4) + (y > 100) * x; });
+    }
 }
 BENCHMARK(BM_PlainLoopNodes)->ArgName("script")->DenseRange(0, 2);
 

@@ -258,8 +258,17 @@ std::uint64_t MathChannelEvaluator::readFixedCached(MathEvaluatorScope& scope, S
                 break;
             n = static_cast<std::uint64_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count - written),
                                                                   mathLanesPerRun(*m_program)));
-            m_machine->execute(result, *m_program, static_cast<std::int64_t>(n));
-            writeMathLanes(result, n, block.values.data() + written);
+            const std::int64_t whole = std::min<std::int64_t>(
+                {static_cast<std::int64_t>(count - written), MathBlockProgram::kBlockSamples,
+                 m_program->timeBaseSampleCount() - static_cast<std::int64_t>(index)});
+            if (m_blocks && whole > 0 &&
+                m_blocks->run(static_cast<std::int64_t>(index), whole, block.values.data() + written))
+                n = static_cast<std::uint64_t>(whole);
+            else
+            {
+                m_machine->execute(result, *m_program, static_cast<std::int64_t>(n));
+                writeMathLanes(result, n, block.values.data() + written);
+            }
             computed = true;
         }
         if (withTimes)
@@ -470,6 +479,7 @@ bool MathChannelEvaluator::commit(std::unique_ptr<MathProgram> program, std::int
     m_sourceVersions.clear();
     previous = std::move(m_program);
     m_program = ok ? std::move(program) : std::make_unique<MathProgram>();
+    m_blocks = MathBlockProgram::plan(*m_program);
     m_machine = std::make_unique<MathVM>();
     // A failed compile leaves nothing to run: reads answer nothing until the next compile.
     m_dirty.store(ok ? 0 : 1, std::memory_order_release);
@@ -516,6 +526,7 @@ void MathChannelEvaluator::reset()
     ++m_generation;
     previous = std::move(m_program);
     m_program = std::make_unique<MathProgram>();
+    m_blocks.reset();
     m_machine = std::make_unique<MathVM>();
     m_fixedCache.clear();
     m_variableCache.clear();

@@ -210,14 +210,15 @@ double linkItemReal(const PackedVar& item)
 void linkItemsToReals(const PackedVar* items, std::uint64_t count, double multiplier, double offset,
                       double* out)
 {
-    // Doubles alone, the common case, need no look at each type.
+    // Read as doubles, the common case, in one pass without a branch; the types are checked on
+    // the way and any other type reads the run again item by item.
     bool doubles = true;
     for (std::uint64_t i = 0; i < count; ++i)
+    {
         doubles &= items[i].type == ulvocom::Var::kDouble;
-    if (doubles)
-        for (std::uint64_t i = 0; i < count; ++i)
-            out[i] = std::bit_cast<double>(items[i].payload()) * multiplier;
-    else
+        out[i] = std::bit_cast<double>(items[i].payload()) * multiplier;
+    }
+    if (!doubles)
         for (std::uint64_t i = 0; i < count; ++i)
             out[i] = linkItemReal(items[i]) * multiplier;
     if (offset != 0.0)

@@ -5,6 +5,7 @@
 #include "maths_blockprogram.h"
 #include "maths_builtinfunctions.h"
 #include "maths_channelevaluator.h"
+#include "maths_mathchannel.h"
 #include "maths_vm.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,43 @@ TEST_F(MathBlockProgramTest, ProgramsTheBlockPathCannotRunGetNoPlan)
         const ryn::MathProgram program =
             ryn::testing::linkedScript(ulvo::String(script), {ryn::makeLayerRecord(source)}, info);
         EXPECT_EQ(ryn::MathBlockProgram::plan(program), nullptr);
+    }
+}
+
+// What a view reads: the channel's blocks, computed per thread or into the cache, whatever the
+// size of the blocks asked for.
+TEST_F(MathBlockProgramTest, MathChannelsServeTheMachinesSamples)
+{
+    const ulvo::String script = L"('A' * 2 + 'B' / 3) * ('A' - 1) - ('B' > 0) * 'F' + 'C'";
+    ryn::MathProgram program = ryn::testing::linkedScript(script, {ryn::makeLayerRecord(source)});
+    ASSERT_NE(ryn::MathBlockProgram::plan(program), nullptr);
+    const std::vector<ryn::TypedSample> expected = machineSamples(program, 0, kBlockSamples);
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    info->functions = ryn::builtinMathFunctionModel();
+    for (const bool cached : {false, true})
+    {
+        SCOPED_TRACE(cached ? "cached" : "per thread");
+        ryn::LogChannelInfoPtr definition = ryn::LogChannelInfo::create();
+        definition->name = cached ? L"Cached" : L"Computed";
+        definition->script = script;
+        definition->flags.calculatedDistance = cached;
+        ulvo::RCPtr<ryn::MathChannel> channel(new ryn::MathChannel(definition, source.get()));
+        source->addChannel(channel);
+        channel->setMathContext(info);
+        ASSERT_TRUE(channel->compile().ok);
+        for (const std::uint64_t size : {std::uint64_t{1000}, std::uint64_t{3000}, std::uint64_t{7}})
+        {
+            ryn::SampleBlock block;
+            for (std::uint64_t at = 0; at < kBlockSamples; at += size)
+            {
+                block.resize(size, false);
+                block.firstIndex = at;
+                const std::uint64_t n = channel->readSamples(block, nullptr);
+                ASSERT_EQ(n, std::min<std::uint64_t>(size, kBlockSamples - at));
+                for (std::uint64_t k = 0; k < n; ++k)
+                    ASSERT_EQ(block.values[k], expected[at + k]) << "sample " << at + k;
+            }
+        }
     }
 }
 
