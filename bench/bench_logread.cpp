@@ -11,6 +11,7 @@
 // The logs are written into a private temporary folder and removed at exit; with less than 3 GiB
 // free there, every benchmark is skipped.
 #include "bench_fixtures.h"
+#include "bench_tempfolder.h"
 #include "log_channellimits.h"
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
@@ -59,11 +60,7 @@ const std::filesystem::path& logReadFolder()
 {
     static const std::filesystem::path folder = []
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ryn-bench-logread-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        const std::filesystem::path made = pattern;
-        std::atexit([] { std::filesystem::remove_all(logReadFolder()); });
+        const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-logread");
         if (std::filesystem::space(made).available < kLogReadFreeNeeded)
             return std::filesystem::path();
         return made;
