@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 namespace ryn
@@ -252,7 +253,8 @@ void ChannelsModel::dropLiveRenames(RenamePairs& renames) const
     }
 }
 
-void ChannelsModel::collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen)
+void ChannelsModel::collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen,
+                                      Identities& previous)
 {
     // Overwriting: the last channel of an identity names it. Sorting keys and places keeps the
     // names from moving; only the survivors are copied.
@@ -268,13 +270,19 @@ void ChannelsModel::collectIdentities(const std::vector<std::pair<ulvo::Uuid, co
                                                           : a.second < b.second;
               });
     m_identities.reserve(order.size());
+    // Both lists run in the same order: a name that stayed is moved over from the previous one.
+    auto old = previous.begin();
     for (std::size_t i = 0; i < order.size(); ++i)
     {
-        if (i + 1 == order.size() || order[i + 1].first != order[i].first)
-        {
-            const auto& [id, name] = seen[order[i].second];
+        if (i + 1 < order.size() && order[i + 1].first == order[i].first)
+            continue;
+        const auto& [id, name] = seen[order[i].second];
+        while (old != previous.end() && identityWords(old->first) < order[i].first)
+            ++old;
+        if (old != previous.end() && old->first == id && old->second.text() == *name)
+            m_identities.emplace_back(id, std::move(old->second));
+        else
             m_identities.emplace_back(id, ChannelName(*name));
-        }
     }
 }
 
@@ -290,7 +298,8 @@ void ChannelsModel::rebuild()
         return;
     }
     std::deque<ChannelName> rows;
-    std::unordered_set<ChannelName, ChannelNameHash, ChannelNameEqual> listed;
+    // Views of the names in `all`: a row costs one copy of its name, for the rows themselves.
+    std::unordered_set<std::wstring_view> listed;
     RenamePairs renames;
     // Identities and the names they were seen with, in order; the names stay with the
     // definitions in `all` until the identities are built.
@@ -302,6 +311,7 @@ void ChannelsModel::rebuild()
             continue;
         entry.infos.reserve(entry.channels.size());
         entry.records.reserve(entry.channels.size());
+        entry.replaced.assign(entry.channels.size(), false);
         for (const LogChannelPtr& channel : entry.channels)
         {
             const LogChannelInfoPtr& info = entry.infos.emplace_back(channel->getInfo());
@@ -310,7 +320,8 @@ void ChannelsModel::rebuild()
                 continue;
             const ulvo::String& name = info->name;
             seen.emplace_back(channel->identity(), &name);
-            if (!listed.contains(name))
+            const std::wstring_view view(name.wc_str(), name.length());
+            if (!listed.contains(view))
             {
                 const auto old = std::lower_bound(
                     previous.begin(), previous.end(), identityWords(channel->identity()),
@@ -318,26 +329,25 @@ void ChannelsModel::rebuild()
                 if (old != previous.end() && old->first == channel->identity() &&
                     !(old->second.text() == name))
                     renames.emplace_back(old->second, ChannelName(name));
-                const ChannelName row(name);
-                if (info->flags.listed && !row.isHidden())
+                if (info->flags.listed && !isHiddenName(name))
                 {
-                    listed.insert(row);
-                    rows.push_back(row);
+                    listed.insert(view);
+                    rows.emplace_back(name);
                 }
             }
             if (!isHiddenName(name))
             {
                 known = &record(name);
-                applyInterpolation(*channel, *info, *known);
+                if (applyInterpolation(*channel, *info, *known))
+                    entry.markReplaced(entry.infos.size() - 1);
             }
         }
     }
-    collectIdentities(seen);
+    collectIdentities(seen, previous);
     dropLiveRenames(renames);
     resetRows(std::move(rows));
     recomputeRanges(nullptr, all);
-    applyUnits(all);
-    applyZeroOffsetToAll(all);
+    applyUnitsAndZeroOffset(all);
     m_layerValues.resize(m_context->getLayers().getActiveLayerCount());
     for (LayerValues& values : m_layerValues)
         values.clear();

@@ -197,6 +197,20 @@ private:
         std::vector<LogChannelPtr> channels;
         std::vector<LogChannelInfoPtr> infos;
         std::vector<ChannelProperties*> records;
+        // Set where a setter may have replaced the definition read into `infos`.
+        std::vector<bool> replaced;
+
+        // The definition of channel k now: the one read first, unless it was replaced.
+        LogChannelInfoPtr definitionNow(std::size_t k) const
+        {
+            const bool current = k < infos.size() && !(k < replaced.size() && replaced[k]);
+            return current ? infos[k] : channels[k]->getInfo();
+        }
+        void markReplaced(std::size_t k)
+        {
+            if (k < replaced.size())
+                replaced[k] = true;
+        }
     };
     using CollectedChannels = std::vector<FileChannels>;
     template<class T>
@@ -212,8 +226,10 @@ private:
     LogFile* layerLogFile(int layer) const;
     const CursorChannelValue* valueIn(const ChannelName& name, int layer) const;
     void resetRows(std::deque<ChannelName> rows);
-    // Sorts `seen` (identity, name) in order of sighting into m_identities.
-    void collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen);
+    // Sorts `seen` (identity, name) in order of sighting into m_identities, taking names over
+    // from `previous` where they stayed.
+    void collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen,
+                           Identities& previous);
     void dropLiveRenames(RenamePairs& renames) const;
 
     // Properties.
@@ -231,16 +247,23 @@ private:
     // Merges and notes the record for the next clearing.
     void mergeRange(ChannelProperties& properties, const LogChannelInfo& definition);
     void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition);
-    // For a shown name whose record is at hand.
-    void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
+    // For a shown name whose record is at hand; true where it called a setter.
+    bool applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
                             const ChannelProperties& properties);
     void applyZeroOffset(LogChannel& channel, ChannelProperties* known);
+    // With the channel's current definition; true where it called a setter.
+    bool applyZeroOffset(LogChannel& channel, ChannelProperties* known, const LogChannelInfoPtr& info);
     void applyZeroOffsetToAll(const CollectedChannels& loaded);
     void applyZeroOffsetTo(const ChannelName& name);
 
     // Units.
     void applyUnitsTo(LogChannel& channel, ChannelProperties* known);
+    // With the channel's current definition; true where it called a setter.
+    bool applyUnitsTo(LogChannel& channel, ChannelProperties* known, const LogChannelInfoPtr& snapshot);
     void applyUnits(const CollectedChannels& files);
+    // As applyUnits and then applyZeroOffsetToAll, in one pass over the channels: neither step
+    // reads what the other changes.
+    void applyUnitsAndZeroOffset(CollectedChannels& files);
     void mergeUnits(const CollectedChannels& files);
     ulvo::units::UnitID lookupKey(const LogChannelInfo& definition) const;
 

@@ -282,29 +282,38 @@ void ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo
     applyInterpolation(channel, definition, record(definition.name));
 }
 
-void ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
+bool ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
                                        const ChannelProperties& properties)
 {
     const std::int32_t mode = properties.interpolation;
     if (mode == interpolation::kDefault)
     {
-        if (definition.interpolation != definition.defaultInterpolation)
-            channel.resetInterpolation();
+        if (definition.interpolation == definition.defaultInterpolation)
+            return false;
+        channel.resetInterpolation();
+        return true;
     }
-    else if (definition.interpolation != mode)
-    {
-        channel.setInterpolation(mode);
-    }
+    if (definition.interpolation == mode)
+        return false;
+    channel.setInterpolation(mode);
+    return true;
 }
 
 void ChannelsModel::applyZeroOffset(LogChannel& channel, ChannelProperties* known)
 {
-    const LogChannelInfoPtr info = channel.getInfo();
+    applyZeroOffset(channel, known, channel.getInfo());
+}
+
+bool ChannelsModel::applyZeroOffset(LogChannel& channel, ChannelProperties* known,
+                                    const LogChannelInfoPtr& info)
+{
     if (!info)
-        return;
+        return false;
     const bool own = (known ? *known : record(info->name)).zeroOffset;
-    if (info->flags.zeroOffset != own || info->flags.zeroOffsetGlobal != m_zeroOffsetGlobal)
-        channel.setZeroOffset(own, m_zeroOffsetGlobal);
+    if (info->flags.zeroOffset == own && info->flags.zeroOffsetGlobal == m_zeroOffsetGlobal)
+        return false;
+    channel.setZeroOffset(own, m_zeroOffsetGlobal);
+    return true;
 }
 
 void ChannelsModel::applyZeroOffsetToAll(const CollectedChannels& loaded)
