@@ -179,11 +179,21 @@ private:
         // Overwrites the value of that name or appends it; `position` is its place in the
         // incoming list.
         void put(const CursorChannelValue& value, std::size_t position);
-        void clear() { m_count = 0; }
+        // Empties the list for a new one, which usually brings the same names in the same order.
+        void restart()
+        {
+            m_kept = m_count;
+            m_count = 0;
+            m_inOrder = true;
+        }
 
     private:
         std::vector<CursorChannelValue> m_values;
         std::size_t m_count = 0;
+        // While every value since the restart landed in its old slot, the old names from m_count
+        // to m_kept are unique and indexed: the next value of the same name takes its slot as is.
+        std::size_t m_kept = 0;
+        bool m_inOrder = false;
         // Hints, checked against the slot's name: slots are reused after a clear.
         std::unordered_map<ulvo::String, std::size_t, ChannelNameHash, ChannelNameEqual> m_index;
     };
@@ -279,6 +289,10 @@ private:
     // The records by hash; the ordered map keeps them for the archive's name order.
     ByName<ChannelProperties*> m_records;
     Identities m_identities;
+    // The identities of the last rebuild in order of sighting, as words, and the places of the
+    // ones that name them in identity order.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_seenWords;
+    std::vector<std::size_t> m_survivors;
     // A row and its name's record, null until looked up (the record map was replaced).
     struct RowEntry
     {
@@ -286,8 +300,19 @@ private:
         ChannelProperties* record = nullptr;
     };
     ByName<RowEntry> m_rowIndex;
+    // The keys of m_rowIndex in row order: a rebuild with the same rows keeps the index.
+    std::vector<const ChannelName*> m_indexedRows;
     // Every record whose computed ranges are set: the next merge clears just these.
     std::vector<ChannelProperties*> m_ranged;
+    // Per file and channel of the last merge of every row, the record the definition's ranges
+    // went into (null for none). Definitions are replaced, never changed, so the same one has
+    // the same name; new rows or reloaded records drop the lot.
+    struct RangeTarget
+    {
+        LogChannelInfoPtr definition;
+        ChannelProperties* record = nullptr;
+    };
+    std::vector<std::vector<RangeTarget>> m_rangeTargets;
     CursorData m_cursorScratch;
     mutable ulvo::String m_scratch;
     ulvo::Signal<> m_cursorValuesChanged;
