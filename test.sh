@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Non-zero exit on any failure.
+# Window tests run side by side, each process on an Xvfb server of its own from a pool.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,9 +8,4 @@ cd "$(dirname "$0")"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
-tests=(ctest --preset default -j "$(nproc)" "$@")
-if [[ -z "${DISPLAY:-}" ]]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${tests[@]}"
-else
-  "${tests[@]}"
-fi
+./scripts/with-test-displays.sh "$(nproc)" ctest --preset default -j "$(nproc)" "$@"

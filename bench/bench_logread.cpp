@@ -10,6 +10,8 @@
 //   - 8 readers at once against 1: speedup = throughput of 8 / throughput of 1.
 // The logs are written into a private temporary folder and removed at exit; with less than 3 GiB
 // free there, every benchmark is skipped.
+#include "bench_fixtures.h"
+#include "bench_tempfolder.h"
 #include "log_channellimits.h"
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
@@ -58,11 +60,7 @@ const std::filesystem::path& logReadFolder()
 {
     static const std::filesystem::path folder = []
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ryn-bench-logread-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        const std::filesystem::path made = pattern;
-        std::atexit([] { std::filesystem::remove_all(logReadFolder()); });
+        const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-logread");
         if (std::filesystem::space(made).available < kLogReadFreeNeeded)
             return std::filesystem::path();
         return made;
@@ -126,8 +124,8 @@ const std::string& logReadPath(LogReadFormat format)
         if (logReadFolder().empty())
             return std::string();
         const std::string file = (logReadFolder() / "bench.kpo").string();
-        const std::string command = "python3 " RYN_FIXTURES_DIR "/make_containers.py kpo-bench " + file +
-                                    " " + std::to_string(kLogReadBytes >> 20);
+        const std::string command = "python3 " + benchFixturesFolder() + "/make_containers.py kpo-bench " +
+                                    file + " " + std::to_string(kLogReadBytes >> 20);
         if (std::system(command.c_str()) != 0)
             std::abort();
         return file;

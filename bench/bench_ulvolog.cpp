@@ -2,6 +2,7 @@
 // rate, in bursts) and reading every channel's raw samples in blocks of 2048, beside reading the
 // same file with read() into a 1 MiB buffer (a warm `cat >/dev/null`). Also the open alone and
 // one channel read with its times.
+#include "bench_tempfolder.h"
 #include "log_sampleblock.h"
 #include "ulvo_log_writer.h"
 #include "ulvolog_datasource.h"
@@ -30,8 +31,7 @@ struct UlvoBenchFile
 
     UlvoBenchFile()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ulvolog-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
+        folder = ryn::bench::makeTempFolder("ryn-bench-ulvolog").string();
         path = folder + "/bench.ulvolog";
         ryn::testing::UlvoLogDocument document;
         document.frequency = 1000000;

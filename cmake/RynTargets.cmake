@@ -57,8 +57,9 @@ function(ryn_add_test_suite name)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
   if("gui" IN_LIST ARG_LABELS)
-    # Window tests share one X server, its clipboard and its focus: one at a time.
-    list(APPEND properties RESOURCE_LOCK x11_display)
+    # Each window test process draws on an X server of its own: one of the pool ./test.sh
+    # declares, or one it starts itself when CTest has no pool.
+    list(APPEND properties RESOURCE_GROUPS displays:1)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
@@ -73,8 +74,9 @@ set(RYN_PCH_GUI ${RYN_PCH_BASE} <wx/wx.h>)
 # Test targets add the test framework to their precompiled headers.
 set(RYN_PCH_TEST <gtest/gtest.h> <gmock/gmock.h> <filesystem> <fstream> <thread> <chrono>)
 
-# The headless precompiled header is built once and reused by every headless area.
-file(WRITE ${CMAKE_BINARY_DIR}/ryn_pch_base.cpp "")
+# The headless precompiled header is built once and reused by every headless area. The empty
+# source is written only once, so a new configure leaves the target up to date.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/ryn_pch_base.cpp CONTENT "")
 add_library(ryn_pch_base STATIC ${CMAKE_BINARY_DIR}/ryn_pch_base.cpp)
 target_link_libraries(ryn_pch_base PUBLIC wx::base)
 target_precompile_headers(ryn_pch_base PRIVATE ${RYN_PCH_BASE})

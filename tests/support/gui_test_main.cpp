@@ -1,9 +1,15 @@
-// Test entry point for suites that open windows: starts the toolkit on an X11 display first.
+// Test entry point for suites that open windows: starts the toolkit on an X11 display of the
+// process's own first.
+#include "test_display.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -11,6 +17,16 @@ int main(int argc, char** argv)
     // Listing the tests needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    std::unique_ptr<ulvo::testing::TestDisplay> display;
+    try
+    {
+        display = std::make_unique<ulvo::testing::TestDisplay>();
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << error.what() << '\n';
+        return 2;
+    }
     setenv("GDK_BACKEND", "x11", 1);
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())

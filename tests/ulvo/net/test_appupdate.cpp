@@ -640,7 +640,8 @@ TEST_F(InstallerStart, LauncherGetsTheCheckedDescriptorAndOnlyThePath)
 
 TEST_F(InstallerStart, SignedHelperRunsInItsOwnSessionWithoutOurDescriptors)
 {
-    place(readFile(RYN_UPDATE_HELPER));
+    const auto helper = std::filesystem::read_symlink("/proc/self/exe").parent_path() / RYN_UPDATE_HELPER;
+    place(readFile(helper.string()));
     // An open descriptor of ours that must not reach the installer.
     const int ours = ::open("/dev/null", O_RDONLY);
     ulvo::startVerifiedInstaller(item, publisher.keys());
