@@ -122,6 +122,20 @@ TEST_F(SegmentStatsTest, SmallSeriesTiesAndUnsetSamples)
     EXPECT_EQ(ties.startValue.toDouble(), 5.0) << "the first valid sample starts the record";
     EXPECT_EQ(ties.endValue.toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(ties.mean, 3.0);
+
+    // Integers compare as integers and keep their type.
+    ryn::testing::FakeChannelData gears;
+    gears.name = L"Gear";
+    gears.period = kStatsSecond;
+    gears.rawType = static_cast<std::int32_t>(ulvocom::Var::kI64);
+    for (std::int64_t gear : {5, -3, 7, 7, -3})
+        gears.values.emplace_back(ulvocom::Var::fromSigned(gear));
+    SegmentStats typed = statsOver(open({gears}, L"Gear"), 0, 5 * kStatsSecond);
+    EXPECT_EQ(typed.minimum.type(), ulvocom::Var::kI64);
+    EXPECT_EQ(typed.minimum.toDouble(), -3.0);
+    EXPECT_EQ(typed.minimumTime, kStatsSecond);
+    EXPECT_EQ(typed.maximumTime, 2 * kStatsSecond);
+    EXPECT_EQ(typed.change.toDouble(), -8.0);
 }
 
 TEST_F(SegmentStatsTest, AfterTheDataOnlyTimesAndTheAbortFlag)
