@@ -385,7 +385,7 @@ bool ChannelSampleReader::nextBlock()
 {
     if (!isValid())
         return false;
-    m_block.firstIndex += m_block.count - std::min(m_position, m_block.count);
+    m_block.firstIndex += m_block.count;
     m_position = 0;
     readBlock();
     return isValid();

@@ -17,6 +17,9 @@ namespace
 
 // Steps run over slices of the block this long, so that their buffers stay in the first cache.
 constexpr std::int64_t kBlockSlice = 256;
+// Buffers start at different offsets within 4 KiB pages, so that a step's loads and stores at the
+// same index never alias in the cache's view.
+constexpr std::int64_t kBlockBufferStride = MathBlockProgram::kBlockSamples + 40;
 constexpr std::uint8_t kBlockSampleReal = 72;
 constexpr std::uint8_t kBlockSampleInt = 136;
 
@@ -158,32 +161,33 @@ BlockOperand blockConstant(double value, bool integer)
     return operand;
 }
 
-// Samples of one type: eight at a time as nine whole words, the type byte and payload of each
-// shifted into place, so that no store straddles a sample.
-void writeBlockSamples(std::uint8_t type, const std::uint64_t* payloads, std::int64_t count, TypedSample* out)
+// Samples of one type: eight at a time as nine whole words stored straight into place, the type
+// byte and payload of each shifted into them, so that no store straddles a sample.
+template<class Payload>
+void writeBlockSamples(std::uint8_t type, Payload payload, std::int64_t count, TypedSample* out)
 {
     static_assert(sizeof(TypedSample) == 9 && std::endian::native == std::endian::little);
     const std::uint64_t t = type;
     auto* bytes = reinterpret_cast<unsigned char*>(out);
+    const auto put = [](unsigned char* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); };
     std::int64_t k = 0;
     for (; k + 8 <= count; k += 8, bytes += 72)
     {
-        const std::uint64_t* p = payloads + k;
-        const std::uint64_t words[9] = {
-            t | p[0] << 8,
-            p[0] >> 56 | t << 8 | p[1] << 16,
-            p[1] >> 48 | t << 16 | p[2] << 24,
-            p[2] >> 40 | t << 24 | p[3] << 32,
-            p[3] >> 32 | t << 32 | p[4] << 40,
-            p[4] >> 24 | t << 40 | p[5] << 48,
-            p[5] >> 16 | t << 48 | p[6] << 56,
-            p[6] >> 8 | t << 56,
-            p[7],
-        };
-        std::memcpy(bytes, words, sizeof words);
+        std::uint64_t p[8];
+        for (int i = 0; i < 8; ++i)
+            p[i] = payload(k + i);
+        put(bytes, t | p[0] << 8);
+        put(bytes + 8, p[0] >> 56 | t << 8 | p[1] << 16);
+        put(bytes + 16, p[1] >> 48 | t << 16 | p[2] << 24);
+        put(bytes + 24, p[2] >> 40 | t << 24 | p[3] << 32);
+        put(bytes + 32, p[3] >> 32 | t << 32 | p[4] << 40);
+        put(bytes + 40, p[4] >> 24 | t << 40 | p[5] << 48);
+        put(bytes + 48, p[5] >> 16 | t << 48 | p[6] << 56);
+        put(bytes + 56, p[6] >> 8 | t << 56);
+        put(bytes + 64, p[7]);
     }
     for (; k < count; ++k)
-        out[k] = TypedSample(type, payloads[k]);
+        out[k] = TypedSample(type, payload(k));
 }
 
 } // namespace
@@ -212,9 +216,9 @@ std::unique_ptr<MathBlockProgram> MathBlockProgram::plan(const MathProgram& prog
     if (plan->m_stack.size() != 1 || (plan->m_stack.back().buffer < 0 && plan->m_stack.back().integer))
         return nullptr;
     plan->m_result = plan->m_stack.back();
-    plan->m_storage.assign(static_cast<std::size_t>(plan->m_bufferCount * kBlockSamples), 0.0);
+    plan->m_storage.assign(static_cast<std::size_t>(plan->m_bufferCount * kBlockBufferStride), 0.0);
     for (std::int32_t i = 0; i < plan->m_bufferCount; ++i)
-        plan->m_buffers.push_back(plan->m_storage.data() + i * kBlockSamples);
+        plan->m_buffers.push_back(plan->m_storage.data() + i * kBlockBufferStride);
     return plan;
 }
 
@@ -396,7 +400,7 @@ void MathBlockProgram::runSteps(std::int64_t offset, std::int64_t count)
     }
 }
 
-void MathBlockProgram::writeResult(std::int64_t count, TypedSample* out)
+void MathBlockProgram::writeResult(std::int64_t count, TypedSample* out) const
 {
     if (m_result.buffer < 0)
     {
@@ -405,13 +409,16 @@ void MathBlockProgram::writeResult(std::int64_t count, TypedSample* out)
         return;
     }
     const double* values = m_buffers[m_result.buffer];
-    std::uint64_t* payloads = m_payloads.data();
     if (m_result.integer)
-        for (std::int64_t k = 0; k < count; ++k)
-            payloads[k] = static_cast<std::uint64_t>(static_cast<std::int64_t>(values[k]));
+        writeBlockSamples(
+            kBlockSampleInt,
+            [values](std::int64_t k)
+            { return static_cast<std::uint64_t>(static_cast<std::int64_t>(values[k])); },
+            count, out);
     else
-        std::memcpy(payloads, values, static_cast<std::size_t>(count) * sizeof(double));
-    writeBlockSamples(m_result.integer ? kBlockSampleInt : kBlockSampleReal, payloads, count, out);
+        writeBlockSamples(
+            kBlockSampleReal, [values](std::int64_t k) { return std::bit_cast<std::uint64_t>(values[k]); },
+            count, out);
 }
 
 } // namespace ryn

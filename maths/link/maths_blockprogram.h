@@ -54,7 +54,7 @@ private:
     Operand channelOperand(const MathInstruction& instruction);
     Operand temporary(bool integer);
     void runSteps(std::int64_t offset, std::int64_t count);
-    void writeResult(std::int64_t count, TypedSample* out);
+    void writeResult(std::int64_t count, TypedSample* out) const;
 
     MathChannelLink* m_link = nullptr;
     // The channel operands read, each once per block, into buffers 0 to size - 1.
@@ -64,8 +64,6 @@ private:
     std::int32_t m_bufferCount = 0;
     std::vector<double> m_storage;
     std::vector<double*> m_buffers;
-    // The result's payloads before they are packed into samples.
-    std::vector<std::uint64_t> m_payloads = std::vector<std::uint64_t>(kBlockSamples);
     Operand m_result;
 };
 

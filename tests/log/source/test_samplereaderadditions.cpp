@@ -62,6 +62,11 @@ TEST_F(ReaderAdditionsTest, SkipStaysInTheBlockOrReadsOneStartingAtTheTarget)
     EXPECT_EQ(reader.currentAsReal(), 9.0);
     reader.skip(1);
     EXPECT_FALSE(reader.isValid()) << "one past the last sample";
+    reader.rewind();
+    reader.seekIndex(2);
+    ASSERT_TRUE(reader.nextBlock());
+    EXPECT_EQ(reader.block().firstIndex, 4u) << "the block after the current one, from inside it";
+    EXPECT_EQ(reader.currentAsReal(), 4.0);
     reader.seekIndex(2);
     reader.skip(std::numeric_limits<std::uint64_t>::max());
     EXPECT_FALSE(reader.isValid()) << "far past the end, without wrapping around";
