@@ -19,6 +19,8 @@ const wchar_t* const MathChannelLink::kSyntheticTimeBaseName = L"{8D858F0F-7FFD-
 namespace
 {
 
+constexpr std::uint64_t kMathReaderBlockSize = 1024;
+
 MathValue channelLinkNaN()
 {
     return MathValue::ofReal(std::numeric_limits<double>::quiet_NaN());
@@ -325,7 +327,8 @@ ChannelSampleReader& MathChannelLink::channelInLayer(std::size_t nameIndex)
 
 ChannelSampleReader& MathChannelLink::bindReader(const LogChannelPtr& channel)
 {
-    return m_readers.emplace_back(channel);
+    // Blocks of a size near the 2048 samples computed at once: one channel read serves half a block.
+    return m_readers.emplace_back(channel, kMathReaderBlockSize);
 }
 
 void MathChannelLink::setTimeBase(const LogChannelPtr& channel, std::uint64_t blockSize)
