@@ -201,6 +201,13 @@ std::string Document::render() const
     {
         // A token made by the writer belongs to the file of the read token before it.
         const char* raw = token->rawFirst();
+        // The common case first: an unedited token right after the run, so in the same source.
+        if (raw && raw == runLast && runFirst && !token->m_edited)
+        {
+            runLast = raw + token->m_rawSize;
+            inRoot = true;
+            continue;
+        }
         if (raw)
             inRoot = root && notAfter(rootFirst, raw) && notAfter(raw, rootLast);
         if (!inRoot)
@@ -210,8 +217,6 @@ std::string Document::render() const
             flush();
             appendA2lTokenByKind(out, *token);
         }
-        else if (raw == runLast && runFirst)
-            runLast = raw + token->m_rawSize;
         else
         {
             flush();

@@ -333,14 +333,14 @@ void AppProject::setProjectSetting(const ulvo::String& key, const ulvo::Variant&
 
 void AppProject::setSnapSettings(const SnapSettings& snap)
 {
-    m_snap.enabled = snap.enabled;
-    m_snap.mode = snap.mode;
-    m_snap.divisor = static_cast<int>(snap.divisor);
+    m_snap.setEnabled(snap.enabled);
+    m_snap.setMode(static_cast<ryn::SnapMode>(snap.mode));
+    m_snap.setDivisor(snap.divisor);
     if (AppMainFrameServices* frame = AppMainFrameServices::instance())
         frame->updateToggles();
 }
 
 void AppProject::setSnapEnabled(bool enabled)
 {
-    m_snap.enabled = enabled;
+    m_snap.setEnabled(enabled);
 }

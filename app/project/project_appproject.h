@@ -186,7 +186,7 @@ public:
     void setSnapEnabled(bool enabled);
     SnapSettings snap() const
     {
-        return {m_snap.enabled, m_snap.mode, static_cast<std::uint32_t>(m_snap.divisor)};
+        return {m_snap.isEnabled(), static_cast<std::int32_t>(m_snap.mode()), m_snap.divisor()};
     }
     // The layer being offset by a drag in a view, or none (-1).
     void setOffsetDragLayer(int layerIndex) { m_offsetDragLayer = layerIndex; }
@@ -292,7 +292,7 @@ private:
     std::unique_ptr<ProjectModel> m_projectModel;
     std::unique_ptr<ryn::ChannelsModel> m_channelsModel;
     std::unique_ptr<ryn::Ranges> m_ranges;
-    ryn::DecimationSettings m_snap{true, 1, 1};
+    ryn::DecimationSettings m_snap;
     ryn::Palette m_palette;
     ulvo::Settings m_projectSettings;
     ulvo::String m_projectPath;

@@ -6,6 +6,14 @@
 //
 // Operations that need the data source answer neutral values (null, empty, 0, false) while the
 // file is not loaded.
+//
+// Other code knows some of these operations by other names:
+//   requestRangeConversion -> requestData (its callback runs on the GUI thread)
+//   TimeSegmentCache::compute -> timeSegments().read
+//   peakBucketSize, readPeakData -> LogChannel::envelopeBucketSize, readEnvelope
+//   markerType, lapBeacon, setLapBeacon -> getLapMode, setLapMode
+//   lapRange, lapCount, timeExtent -> getLapRange, getLapCount, getTimeRange
+//   ulvo::DayClock -> ulvo::MillisecondClock
 #include "log_channelsamplereader.h"
 #include "log_channelvaluemapper.h"
 #include "log_cursordata.h"

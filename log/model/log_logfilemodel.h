@@ -4,6 +4,10 @@
 // distance settings, the shared cursor and plot mode), and the relay of every event of its files
 // to the listeners registered with it. GUI thread only; work on samples is handed to each file's
 // loader thread, which answers with events.
+//
+// Other code knows some of these operations by other names:
+//   logFileAt -> getLogFile             broadcastChannelSelected -> announceChannelSelected
+//   addEventHandler, removeEventHandler -> addListener (through the log context's addHandler)
 #include "log_layers.h"
 #include "log_logfilesource.h"
 #include "log_modelevents.h"
