@@ -9,8 +9,8 @@ cmake --build --preset default -j "$(nproc)"
 
 program=build/default/app/ryndesk
 if [[ ! -x "$program" ]]; then
-  echo "Ryndesk: the libraries are built; the desktop program itself is not built yet."
-  exit 0
+  echo "Ryndesk: the build did not produce $program." >&2
+  exit 1
 fi
 export GDK_BACKEND=x11
 exec "$program" "$@"

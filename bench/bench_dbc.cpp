@@ -2,6 +2,7 @@
 // comments, attribute values, value descriptions and value types), beside reading the same
 // file's bytes and splitting them into lines, in the same run.
 #include "bench_fixtures.h"
+#include "bench_tempfolder.h"
 #include "dbc_reader.h"
 
 #include <benchmark/benchmark.h>
@@ -21,13 +22,11 @@ const std::filesystem::path& dbcBenchFile()
 {
     static const std::filesystem::path path = []
     {
-        const auto file =
-            std::filesystem::temp_directory_path() / ("bench_dbc_" + std::to_string(::getpid()) + ".dbc");
+        const auto file = ryn::bench::makeTempFolder("ryn-bench-dbc") / "bench.dbc";
         const std::string command = "python3 " + benchFixturesFolder() + "/make_dbc.py " + file.string() +
                                     " --seed 1 --frames 2000 --signals 20000 --comment-words 150";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("cannot generate " + file.string());
-        std::atexit([] { std::filesystem::remove(dbcBenchFile()); });
         return file;
     }();
     return path;

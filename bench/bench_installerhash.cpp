@@ -2,6 +2,7 @@
 // starts one, beside OpenSSL's SHA-256 over the same file read plainly and the sha256sum tool.
 // The file is written once; every run reads it from the page cache. Wall time, since the tool runs
 // in a process of its own.
+#include "bench_tempfolder.h"
 #include "ulvo_appupdate.h"
 
 #include <benchmark/benchmark.h>
@@ -25,18 +26,14 @@ const std::string& installerFile()
 {
     static const std::string path = []
     {
-        std::string folder = (std::filesystem::temp_directory_path() / "ryn-bench-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr)
-            std::abort();
-        const std::string file = folder + "/Setup Ryndesk 9.0.0.0 Update";
+        const std::string file =
+            (ryn::bench::makeTempFolder("ryn-bench-installer") / "Setup Ryndesk 9.0.0.0 Update").string();
         std::vector<char> block(1 << 20);
         for (std::size_t i = 0; i < block.size(); ++i)
             block[i] = static_cast<char>(i * 131 + 7);
         std::ofstream out(file, std::ios::binary);
         for (std::size_t done = 0; done < kInstallerSize; done += block.size())
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        std::atexit([]
-                    { std::filesystem::remove_all(std::filesystem::path(installerFile()).parent_path()); });
         return file;
     }();
     return path;

@@ -2,6 +2,7 @@
 // stream with 4-byte time offsets, their blocks interleaved in the compound file), beside reading
 // the same file's bytes (a warm `cat`) and copying the variable stream's bytes, in the same run.
 #include "bench_fixtures.h"
+#include "bench_tempfolder.h"
 #include "log_kporeader.h"
 
 #include <benchmark/benchmark.h>
@@ -23,13 +24,11 @@ const std::filesystem::path& kpoBenchFile()
 {
     static const std::filesystem::path path = []
     {
-        const auto file =
-            std::filesystem::temp_directory_path() / ("bench_kpo_" + std::to_string(::getpid()) + ".kpo");
+        const auto file = ryn::bench::makeTempFolder("ryn-bench-kpo") / "bench.kpo";
         const std::string command =
             "python3 " + benchFixturesFolder() + "/make_containers.py kpo-bench " + file.string() + " 256";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("cannot generate " + file.string());
-        std::atexit([] { std::filesystem::remove(kpoBenchFile()); });
         return file;
     }();
     return path;

@@ -7,10 +7,12 @@
 //     and limits of every channel, over the raw sample bytes;
 //   - one channel, 10 M samples in blocks of 2048 with times, against memcpy of the same records
 //     in blocks of 2048: vs_memcpy = our ns/sample / memcpy ns/sample;
-//   - 8 readers at once against 1: speedup = throughput of 8 / throughput of 1.
+//   - 8 readers at once against 1: speedup = throughput of 8 / throughput of 1;
+//   - the limits job of every channel against the raw read of them: vs_read = limits / read.
 // The logs are written into a private temporary folder and removed at exit; with less than 3 GiB
 // free there, every benchmark is skipped.
 #include "bench_fixtures.h"
+#include "bench_tempfolder.h"
 #include "log_channellimits.h"
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
@@ -59,11 +61,9 @@ const std::filesystem::path& logReadFolder()
 {
     static const std::filesystem::path folder = []
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ryn-bench-logread-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        const std::filesystem::path made = pattern;
-        std::atexit([] { std::filesystem::remove_all(logReadFolder()); });
+        const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-logread");
+        // The limits jobs keep their caches in here too, not in the user's cache folder.
+        ::setenv("XDG_CACHE_HOME", (made / "cache").c_str(), 1);
         if (std::filesystem::space(made).available < kLogReadFreeNeeded)
             return std::filesystem::path();
         return made;
@@ -415,6 +415,36 @@ BENCHMARK(BM_LogOneChannelWithTimes)
     ->Arg(1)
     ->Arg(2)
     ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The limits job of every channel, one after another as a worker runs them, against the raw read
+// of the same channels (every channel block by block): vs_read = limits time / read time.
+void BM_LogLimitsAgainstRawRead(benchmark::State& state)
+{
+    const auto format = static_cast<LogReadFormat>(state.range(0));
+    if (!logReadReady(state, format))
+        return;
+    double read = 0;
+    double limits = 0;
+    for (auto _ : state)
+    {
+        // A fresh open each time: the limits found before would leave the jobs nothing to do.
+        const ryn::LogDataSourcePtr source = openLogRead(format);
+        const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
+        read += logReadSeconds([&] { benchmark::DoNotOptimize(logReadEveryChannel(channels)); });
+        const double seconds = logReadSeconds([&] { logReadLimits(channels); });
+        limits += seconds;
+        state.SetIterationTime(seconds);
+        source->close();
+    }
+    state.counters["vs_read"] = limits / read;
+    state.counters["read_ms"] = read / static_cast<double>(state.iterations()) * 1000;
+}
+BENCHMARK(BM_LogLimitsAgainstRawRead)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 // The toolkit's flags select wide strings; the Debian muParser is built narrow.
 #undef _UNICODE
 #include <muParser.h>
+#include <omp.h>
 
 #include "fake_math_channels.h"
 #include "maths_builtinfunctions.h"
@@ -208,16 +209,32 @@ namespace
 constexpr std::uint64_t kChannelBenchSamples = std::uint64_t(1) << 20;
 constexpr std::uint64_t kChannelBenchBlock = 2048;
 
+// Scripts of 3, 11 and 29 nodes over X and Y, each beside the same expression for muParser; the
+// plain loops below write them out.
+struct MathNodeScript
+{
+    const wchar_t* script;
+    const char* muParserText;
+};
+
+const MathNodeScript kMathNodeScripts[] = {
+    {L"'X' * 2", "X * 2"},
+    {L"('X' * 2 + 'Y' / 3) * ('X' - 1)", "(X * 2 + Y / 3) * (X - 1)"},
+    {L"('X' * 2 + 'Y' / 3) * ('X' - 1) - ('Y' * 'Y' + 'X' * 0.5) / ('X' + 4) + ('Y' > 100) * 'X'",
+     "(X * 2 + Y / 3) * (X - 1) - (Y * Y + X * 0.5) / (X + 4) + (Y > 100) * X"},
+};
+
 struct MathChannelBenchLog
 {
+    std::vector<double> x;
+    std::vector<double> y;
     ulvo::RCPtr<ryn::testing::FakeLogSource> source;
     ulvo::RCPtr<ryn::MathChannel> computed;
     ulvo::RCPtr<ryn::MathChannel> cached;
+    std::vector<ulvo::RCPtr<ryn::MathChannel>> nodes;
 
-    MathChannelBenchLog()
+    MathChannelBenchLog() : x(kChannelBenchSamples), y(kChannelBenchSamples)
     {
-        std::vector<double> x(kChannelBenchSamples);
-        std::vector<double> y(kChannelBenchSamples);
         for (std::uint64_t i = 0; i < kChannelBenchSamples; ++i)
         {
             x[i] = static_cast<double>(i % 1000) * 0.01;
@@ -231,14 +248,18 @@ struct MathChannelBenchLog
         computed = make(L"Computed", false, info);
         cached = make(L"Cached", true, info);
         read(*cached, 0, kChannelBenchSamples);
+        for (const MathNodeScript& script : kMathNodeScripts)
+            nodes.push_back(make(ulvo::String::withNumber(L"Nodes ", static_cast<int>(nodes.size())), false,
+                                 info, script.script));
     }
 
     ulvo::RCPtr<ryn::MathChannel> make(const ulvo::String& name, bool cache,
-                                       const ulvo::RCPtr<ryn::MathInfo>& info)
+                                       const ulvo::RCPtr<ryn::MathInfo>& info,
+                                       const ulvo::String& script = L"'X' * 2 + 'Y' / 3")
     {
         ryn::LogChannelInfoPtr definition = ryn::LogChannelInfo::create();
         definition->name = name;
-        definition->script = L"'X' * 2 + 'Y' / 3";
+        definition->script = script;
         definition->flags.calculatedDistance = cache;
         ulvo::RCPtr<ryn::MathChannel> channel(new ryn::MathChannel(definition, source.get()));
         source->addChannel(channel);
@@ -302,6 +323,78 @@ void BM_MathChannelReadCached(benchmark::State& state)
     runMathChannelRead(state, true);
 }
 BENCHMARK(BM_MathChannelReadCached)->UseRealTime();
+
+// Argument: the index into kMathNodeScripts. One thread; items are samples.
+constexpr std::uint64_t kNodeBenchSamples = std::uint64_t(1) << 17;
+
+void BM_MathChannelNodes(benchmark::State& state)
+{
+    ryn::MathChannel& channel = *mathChannelBenchLog().nodes.at(static_cast<std::size_t>(state.range(0)));
+    std::uint64_t samples = 0;
+    bool complete = true;
+    for (auto _ : state)
+    {
+        const std::uint64_t delivered = MathChannelBenchLog::read(channel, 0, kNodeBenchSamples);
+        complete = complete && delivered == kNodeBenchSamples;
+        samples += delivered;
+    }
+    if (!complete)
+        state.SkipWithError("a read delivered fewer samples than asked");
+    state.SetItemsProcessed(static_cast<std::int64_t>(samples));
+}
+BENCHMARK(BM_MathChannelNodes)->ArgName("script")->DenseRange(0, 2);
+
+// muParser's bulk mode on one thread (its OpenMP team limited to one) over the same arrays.
+void BM_MuParserNodesBulk(benchmark::State& state)
+{
+    MathChannelBenchLog& log = mathChannelBenchLog();
+    std::vector<double> out(kNodeBenchSamples);
+    omp_set_num_threads(1);
+    mu::Parser parser;
+    parser.DefineVar("X", log.x.data());
+    parser.DefineVar("Y", log.y.data());
+    parser.SetExpr(kMathNodeScripts[state.range(0)].muParserText);
+    for (auto _ : state)
+    {
+        parser.Eval(out.data(), static_cast<int>(kNodeBenchSamples));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNodeBenchSamples));
+}
+BENCHMARK(BM_MuParserNodesBulk)->ArgName("script")->DenseRange(0, 2);
+
+// The floor: the expression written out as a loop over the arrays, inlined.
+template<class Fn>
+void runPlainLoopNodes(benchmark::State& state, Fn plain)
+{
+    MathChannelBenchLog& log = mathChannelBenchLog();
+    std::vector<double> out(kNodeBenchSamples);
+    const double* x = log.x.data();
+    const double* y = log.y.data();
+    for (auto _ : state)
+    {
+        for (std::uint64_t i = 0; i < kNodeBenchSamples; ++i)
+            out[i] = plain(x[i], y[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNodeBenchSamples));
+}
+
+void BM_PlainLoopNodes(benchmark::State& state)
+{
+    switch (state.range(0))
+    {
+    case 0:
+        return runPlainLoopNodes(state, [](double x, double) { return x * 2; });
+    case 1:
+        return runPlainLoopNodes(state, [](double x, double y) { return (x * 2 + y / 3) * (x - 1); });
+    default:
+        return runPlainLoopNodes(
+            state, [](double x, double y)
+            { return (x * 2 + y / 3) * (x - 1) - (y * y + x * 0.5) / (x + 4) + (y > 100) * x; });
+    }
+}
+BENCHMARK(BM_PlainLoopNodes)->ArgName("script")->DenseRange(0, 2);
 
 // History functions over a 100 Hz channel of 100,000 samples held in memory: a 51-tap low-pass
 // and the trapezoidal integral read forwards in blocks of 64, and the integral at random single

@@ -1,7 +1,9 @@
 // Ulvo logs: opening a generated 128 MiB document (16 channels of 4 M 16-bit samples at a fixed
 // rate, in bursts) and reading every channel's raw samples in blocks of 2048, beside reading the
 // same file with read() into a 1 MiB buffer (a warm `cat >/dev/null`). Also the open alone and
-// one channel read with its times.
+// one channel read with its times, and the limits job of every channel against the raw read.
+#include "bench_tempfolder.h"
+#include "log_channellimits.h"
 #include "log_sampleblock.h"
 #include "ulvo_log_writer.h"
 #include "ulvolog_datasource.h"
@@ -11,6 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,8 +34,9 @@ struct UlvoBenchFile
 
     UlvoBenchFile()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ulvolog-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
+        folder = ryn::bench::makeTempFolder("ryn-bench-ulvolog").string();
+        // The limits jobs keep their caches in here too, not in the user's cache folder.
+        ::setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
         path = folder + "/bench.ulvolog";
         ryn::testing::UlvoLogDocument document;
         document.frequency = 1000000;
@@ -150,7 +155,44 @@ void BM_UlvoLogOneChannelWithTimes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kUlvoBenchSamples);
 }
 
+// The limits job of every channel against the raw read of every channel, on a fresh open each
+// time (found limits leave a job nothing to do): vs_read = limits time / read time.
+void BM_UlvoLogLimitsAgainstRawRead(benchmark::State& state)
+{
+    ryn::SampleBlock block = ulvoBenchBlock(false);
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    const ryn::LimitsJobControl control(running, cancelled);
+    double read = 0;
+    double limits = 0;
+    for (auto _ : state)
+    {
+        const auto source = ulvoBenchOpen();
+        auto start = std::chrono::steady_clock::now();
+        for (std::uint64_t slot = 0; slot < kUlvoBenchChannels; ++slot)
+            benchmark::DoNotOptimize(ulvoBenchReadChannel(*source, slot, block));
+        read += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        for (std::uint64_t c = 0; c < kUlvoBenchChannels; ++c)
+        {
+            const ryn::LogChannelPtr channel =
+                source->findChannel(ulvo::String("Channel") + ulvo::String::number(c));
+            if (!channel)
+                std::abort();
+            ryn::ChannelLimitsJob job(channel);
+            job.compute(control);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        limits += seconds;
+        state.SetIterationTime(seconds);
+        source->close();
+    }
+    state.counters["vs_read"] = limits / read;
+}
+
 BENCHMARK(BM_CatFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UlvoLogLimitsAgainstRawRead)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UlvoLogOpenAndReadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UlvoLogOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UlvoLogOneChannelWithTimes)->Unit(benchmark::kMillisecond);

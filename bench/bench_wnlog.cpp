@@ -1,6 +1,7 @@
 // A generated WNLOG log in the page cache: opening it and reading every channel in blocks of
 // 2048 (all channels block by block, as a view or report steps along), beside `cat` of the same
 // file to /dev/null. Size: 256 MiB (2 time words and 8 values a record, 6.7 M records).
+#include "bench_tempfolder.h"
 #include "log_datasourcewnlog.h"
 #include "log_sampleblock.h"
 
@@ -32,11 +33,7 @@ const std::string& benchWnlogPath()
 {
     static const std::string path = []
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ryn-bench-wnlog-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        static const std::filesystem::path folder = pattern;
-        std::atexit([] { std::filesystem::remove_all(folder); });
+        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-wnlog");
         const std::string file = (folder / "bench.wnlog").string();
         std::ofstream out(file, std::ios::binary);
         std::string header("L-LE\x04\x02\x00\x00", 8);

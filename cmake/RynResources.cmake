@@ -15,13 +15,13 @@ function(ryn_add_image_resources target folder function)
 endfunction()
 
 # The version record of the program: four numbers, the build's date and time and the legal
-# text, compiled into `target`. RYN_BUILD_NUMBER numbers the build (0 for a developer's build).
+# text, compiled into `target`. RYN_BUILD numbers the build (1946 unless the cache says otherwise).
 # A release build turns RYN_BUILD_TIMESTAMP on to record the time of the configure run, or
 # SOURCE_DATE_EPOCH when it is set; other builds record a fixed time so that configuring again
 # rebuilds nothing and every clone compiles the same source.
 option(RYN_BUILD_TIMESTAMP "Record the configure time in the version record" OFF)
 function(ryn_add_version_record target)
-  set(RYN_BUILD_NUMBER 0 CACHE STRING "Build number of the version record")
+  set(RYN_BUILD 1946 CACHE STRING "Build number of the version record")
   if(RYN_BUILD_TIMESTAMP OR DEFINED ENV{SOURCE_DATE_EPOCH})
     string(TIMESTAMP RYN_BUILD_DATE_TIME "%Y-%m-%d %H:%M:%S UTC" UTC)
   else()

@@ -4,6 +4,7 @@
 #include "ulvo_parser_utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -35,6 +36,16 @@ bool isA2lNameChar(unsigned char c)
 {
     return isA2lLetter(c) || isA2lDigit(c) || c == '_';
 }
+
+// Names are most of a description's bytes: their characters are looked up, not tested by rule.
+constexpr std::array<bool, 256> kA2lNameChars = []
+{
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return table;
+}();
 
 bool isA2lHexDigit(unsigned char c)
 {
@@ -461,6 +472,24 @@ void Lexer::scanIdentifier()
     m_lookKind = Symbol::ident;
     while (at != end && !isA2lSpace(static_cast<unsigned char>(*at)))
     {
+        if (state == 1)
+        {
+            // A run of name characters keeps the state: taken at once, up to the partial limit.
+            const char* run = at;
+            while (at != end && kA2lNameChars[static_cast<unsigned char>(*at)])
+                ++at;
+            if (partial + (at - run) > kMaxPartialIdentifier)
+            {
+                at = run + (kMaxPartialIdentifier - partial) + 1;
+                m_lookText = SourceView(first, at);
+                moveTo(at);
+                reportIllegalIdentifier(first, at, "Partial exceeds MAX_PARTIAL_IDENT (128) chars");
+                return;
+            }
+            partial += static_cast<int>(at - run);
+            if (at == end || isA2lSpace(static_cast<unsigned char>(*at)))
+                break;
+        }
         const A2lIdentStep step = stepA2lIdentifier(state, static_cast<unsigned char>(*at));
         if (step.state < 0)
         {

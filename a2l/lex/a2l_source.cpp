@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -119,6 +120,15 @@ int classifyA2lUtf8(std::string_view bytes)
     bool multiByte = false;
     while (at != end)
     {
+        // Descriptions are nearly all ASCII: eight bytes at a time until a byte above 0x7F.
+        for (std::uint64_t word = 0; end - at >= 8; at += 8)
+        {
+            std::memcpy(&word, at, sizeof word);
+            if (word & 0x8080808080808080u)
+                break;
+        }
+        if (at == end)
+            break;
         if (*at < 0x80)
         {
             ++at;

@@ -118,7 +118,7 @@ Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView
         token->m_rawSize = static_cast<std::uint32_t>(view.size());
     }
     if (kind == Symbol::include_path || (kind == Symbol::string && value != token->text()))
-        token->m_text = std::make_unique<std::string>(value);
+        token->assignText(value);
     link(token, nullptr);
     return token;
 }
@@ -128,7 +128,7 @@ Token* Document::insertBefore(Token* before, Symbol kind, std::string_view text)
     Token* token = m_tokens.allocate();
     token->m_kind = static_cast<std::uint8_t>(kind);
     if (!text.empty() || kind == Symbol::string)
-        token->m_text = std::make_unique<std::string>(text);
+        token->assignText(text);
     link(token, before);
     return token;
 }
@@ -200,22 +200,28 @@ std::string Document::render() const
     for (const Token* token = m_head; token; token = token->m_next)
     {
         // A token made by the writer belongs to the file of the read token before it.
-        if (token->m_raw)
-            inRoot = root && notAfter(rootFirst, token->m_raw) && notAfter(token->m_raw, rootLast);
+        const char* raw = token->rawFirst();
+        // The common case first: an unedited token right after the run, so in the same source.
+        if (raw && raw == runLast && runFirst && !token->m_edited)
+        {
+            runLast = raw + token->m_rawSize;
+            inRoot = true;
+            continue;
+        }
+        if (raw)
+            inRoot = root && notAfter(rootFirst, raw) && notAfter(raw, rootLast);
         if (!inRoot)
             continue;
-        if (token->edited())
+        if (token->m_edited || !raw)
         {
             flush();
             appendA2lTokenByKind(out, *token);
         }
-        else if (runFirst && token->rawFirst() == runLast)
-            runLast = token->rawLast();
         else
         {
             flush();
-            runFirst = token->rawFirst();
-            runLast = token->rawLast();
+            runFirst = raw;
+            runLast = raw + token->m_rawSize;
         }
     }
     flush();

@@ -366,6 +366,19 @@ std::string shortestA2lRealText(T value)
     }
 }
 
+std::string_view ownA2lText(const std::unique_ptr<std::string>& text)
+{
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+void setOwnA2lText(std::unique_ptr<std::string>& own, std::string_view text)
+{
+    if (own)
+        own->assign(text);
+    else
+        own = std::make_unique<std::string>(text);
+}
+
 } // namespace
 
 std::string shortestRealText(double value)
@@ -397,19 +410,19 @@ void String::parse(Context& context)
 
 void String::write(Context& context)
 {
-    context.writeTerminal(*this, Symbol::string, m_text, separatorAfter);
+    context.writeTerminal(*this, Symbol::string, ownA2lText(m_text), separatorAfter);
 }
 
 std::string_view String::text() const
 {
-    if (!m_text.empty() || !firstToken)
-        return m_text;
+    if ((m_text && !m_text->empty()) || !firstToken)
+        return ownA2lText(m_text);
     return firstToken->text();
 }
 
 void String::setText(std::string_view text)
 {
-    m_text = text;
+    setOwnA2lText(m_text, text);
     if (firstToken)
         firstToken->setText(text);
 }
@@ -422,15 +435,15 @@ void Identifier::parse(Context& context)
 
 void Identifier::write(Context& context)
 {
-    if (!firstToken && m_text.empty())
-        throw IllegalIdentifierError(m_text);
-    context.writeTerminal(*this, Symbol::ident, m_text, separatorAfter);
+    if (!firstToken && ownA2lText(m_text).empty())
+        throw IllegalIdentifierError(std::string());
+    context.writeTerminal(*this, Symbol::ident, ownA2lText(m_text), separatorAfter);
 }
 
 std::string_view Identifier::text() const
 {
-    if (!m_text.empty() || !firstToken)
-        return m_text;
+    if ((m_text && !m_text->empty()) || !firstToken)
+        return ownA2lText(m_text);
     return firstToken->text();
 }
 
@@ -438,7 +451,7 @@ void Identifier::setText(std::string_view text)
 {
     if (!isValid(text))
         throw IllegalIdentifierError(std::string(text));
-    m_text = text;
+    setOwnA2lText(m_text, text);
     if (firstToken)
         firstToken->setText(text);
 }

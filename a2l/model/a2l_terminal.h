@@ -5,6 +5,7 @@
 #include "a2l_symbol.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -111,7 +112,8 @@ public:
     void setText(std::string_view text);
 
 private:
-    std::string m_text;
+    // Set only when the model gives a text: the millions read from a file keep their token's.
+    std::unique_ptr<std::string> m_text;
 };
 
 class Identifier : public Terminal
@@ -133,7 +135,8 @@ public:
     static bool isValid(std::string_view text);
 
 private:
-    std::string m_text;
+    // Set only when the model gives a text: the millions read from a file keep their token's.
+    std::unique_ptr<std::string> m_text;
 };
 
 } // namespace A2L

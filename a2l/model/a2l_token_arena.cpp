@@ -55,7 +55,8 @@ Token* TokenArena::allocate()
 
 void TokenArena::release(Token* token)
 {
-    *token = Token();
+    token->~Token();
+    new (token) Token();
     token->m_next = m_free;
     m_free = token;
 }

@@ -18,6 +18,12 @@ public:
     const ulvo::String& ownTitle() const { return m_ownTitle; }
     void setOwnTitle(const ulvo::String& title) { m_ownTitle = title; }
 
+    // The edit commands of the main frame act on the focused view; views that select override.
+    virtual bool canSelectAll() const { return false; }
+    virtual bool canSelectNone() const { return false; }
+    virtual void selectAll() {}
+    virtual void selectNone() {}
+
 protected:
     // The pane that now hosts this view.
     virtual void hostedBy(DockedWindow* dockedWindow, DockedWindowInfo* info);

@@ -340,8 +340,8 @@ public:
     void serializeChannelSettings(ulvo::Archive& archive);
     ulvo::String settingsDigest() const;
 
-    std::string_view filterName() const;
-    std::string_view declickName() const;
+    ulvo::String filterName() const;
+    ulvo::String declickName() const;
 
 private:
     struct FullCopyTag

@@ -1,5 +1,6 @@
 #include "log_channelinfo.h"
 
+#include "log_channelenums.h"
 #include "log_valuetexts.h"
 
 #include "ulvo_archivexml.h"
@@ -19,9 +20,6 @@ namespace ryn
 namespace
 {
 
-constexpr std::array<std::string_view, 7> kArchiveFilterNames = {
-    "None", "Average", "Lowpass", "Highpass", "Bandpass", "Bandstop", "Guassian"};
-constexpr std::array<std::string_view, 2> kArchiveDeclickNames = {"None", "Declick"};
 constexpr std::array<std::string_view, 3> kArchiveEndianNames = {"Not Set", "Retain", "Swap"};
 constexpr std::array<std::string_view, 4> kArchiveArithmeticNames = {"Not Set", "Unsigned", "Signed",
                                                                      "Float"};
@@ -55,6 +53,15 @@ bool archiveEnum(ulvo::Archive& archive, const wchar_t* key, std::int32_t& value
                                     [&text](std::string_view name) { return archiveSameNoCase(name, text); });
     value = found == names.end() ? 0 : static_cast<std::int32_t>(found - names.begin());
     return true;
+}
+
+// A filter or declick kind held as its number.
+template<class Enum>
+void archiveChannelKind(ulvo::Archive& archive, const wchar_t* key, std::int32_t& kind)
+{
+    auto value = static_cast<Enum>(kind);
+    if (archiveEnumName(archive, key, value))
+        kind = static_cast<std::int32_t>(value);
 }
 
 template<class Enum, std::size_t N>
@@ -137,8 +144,8 @@ void LogChannelInfo::serializeSettings(ulvo::Archive& archive)
     {
         ulvo::Archive::LeaveChildGuard leave(archive);
         archive.namedValue(L"base", adjustmentBase);
-        archiveEnum(archive, L"filter", filterKind, kArchiveFilterNames);
-        archiveEnum(archive, L"declick", declickKind, kArchiveDeclickNames);
+        archiveChannelKind<LogChannelFilterType>(archive, L"filter", filterKind);
+        archiveChannelKind<LogChannelDeclickType>(archive, L"declick", declickKind);
         offset.serialize(archive, L"offset", L"offset_t");
         archive.namedValue(L"filter_hz1", filterHz1);
         archive.namedValue(L"filter_hz2", filterHz2);
@@ -286,18 +293,16 @@ ulvo::String LogChannelInfo::settingsDigest() const
     return ulvo::String(ulvo::hash::GostR3411::toText(digest.data()));
 }
 
-std::string_view LogChannelInfo::filterName() const
+ulvo::String LogChannelInfo::filterName() const
 {
-    return filterKind >= 0 && static_cast<std::size_t>(filterKind) < kArchiveFilterNames.size()
-               ? kArchiveFilterNames[filterKind]
-               : std::string_view();
+    return ulvo::EnumLabelTable<LogChannelFilterType>::instance().label(
+        static_cast<LogChannelFilterType>(filterKind));
 }
 
-std::string_view LogChannelInfo::declickName() const
+ulvo::String LogChannelInfo::declickName() const
 {
-    return declickKind >= 0 && static_cast<std::size_t>(declickKind) < kArchiveDeclickNames.size()
-               ? kArchiveDeclickNames[declickKind]
-               : std::string_view();
+    return ulvo::EnumLabelTable<LogChannelDeclickType>::instance().label(
+        static_cast<LogChannelDeclickType>(declickKind));
 }
 
 } // namespace ryn

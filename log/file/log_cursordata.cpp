@@ -5,6 +5,13 @@
 namespace ryn
 {
 
+LogCursor toLogCursor(const AxisValue& value)
+{
+    if (const TimeValue* time = std::get_if<TimeValue>(&value))
+        return {true, 1, *time, 0.0};
+    return {false, 2, TimeValue(), std::get<Metres>(value)};
+}
+
 TimeValue CursorRecord::timeInLap() const
 {
     LogFile* file = logFile.get();

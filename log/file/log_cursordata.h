@@ -2,6 +2,7 @@
 // The values of every channel at the project's cursor, in every layer that shows a log file, as
 // its loader thread computes them; and what the GUI thread hands the loader to compute them from.
 #include "log_channelvaluemapper.h"
+#include "log_rangevariant.h"
 #include "log_timevalue.h"
 
 #include "ulvo_guarded.h"
@@ -25,6 +26,9 @@ struct LogCursor
     TimeValue time;
     double distance = 0.0;
 };
+
+// A time leads with only the time valid, a distance with only the distance valid.
+LogCursor toLogCursor(const AxisValue& value);
 
 // One active layer as the loader sees it: its position among the active layers (0 the main
 // layer), its lap, its alignment to the main layer and its offsets (the lap start included).

@@ -147,6 +147,15 @@ void LogFile::setFileName(const ulvo::String& path)
     m_impl->setFileName(path);
 }
 
+void LogFile::rename(const ulvo::String& path)
+{
+    const ulvo::String oldPath = getFileName();
+    if (path == oldPath)
+        return;
+    setFileName(path);
+    m_impl->sendEvent(events::LogFileRenamed{this, oldPath});
+}
+
 ulvo::String LogFile::getFileName() const
 {
     return m_impl->path();

@@ -6,6 +6,14 @@
 //
 // Operations that need the data source answer neutral values (null, empty, 0, false) while the
 // file is not loaded.
+//
+// Other code knows some of these operations by other names:
+//   requestRangeConversion -> requestData (its callback runs on the GUI thread)
+//   TimeSegmentCache::compute -> timeSegments().read
+//   peakBucketSize, readPeakData -> LogChannel::envelopeBucketSize, readEnvelope
+//   markerType, lapBeacon, setLapBeacon -> getLapMode, setLapMode
+//   lapRange, lapCount, timeExtent -> getLapRange, getLapCount, getTimeRange
+//   ulvo::DayClock -> ulvo::MillisecondClock
 #include "log_channelsamplereader.h"
 #include "log_channelvaluemapper.h"
 #include "log_cursordata.h"
@@ -86,9 +94,17 @@ public:
     bool isLoaded() const;
     bool isGlobalLayer() const;
     void setLowPriority(bool low);
+    // The primary file's loader runs at normal priority, every other one below it.
+    void setPrimary(bool primary) { setLowPriority(!primary); }
+    // The two per-file options of the user settings: a data source may drop its caches while the
+    // log is not in use, and keeps its streams open.
+    void setFileActivation(bool enabled) { setUnloadWhenInactive(enabled); }
+    void setKeepOpen(bool keepOpen) { setCacheOption(keepOpen); }
 
     // Names and saving.
     void setFileName(const ulvo::String& path);
+    // As setFileName, then LogFileRenamed when the path changed.
+    void rename(const ulvo::String& path);
     ulvo::String getFileName() const;
     // The file-name part of the path.
     const ulvo::String& getDisplayName() const;
@@ -146,6 +162,18 @@ public:
     void addMarkers(const std::deque<Marker>& markers);
     void resetMarkers();
     bool areMarkersUnchanged();
+    // Names the project uses for the marker operations.
+    ulvo::RCPtr<LogDataMarkerInfo> markerInfo() { return getMarkerInfo(); }
+    bool hasFileMarkers() { return areMarkersUnchanged(); }
+    void setMarkers(std::deque<Marker> markers, std::int32_t version)
+    {
+        setPendingMarkers(std::move(markers), version);
+    }
+    TimeRange fullTimeRange() { return getTimeRange(); }
+    // The lap start beacon chosen in the project; -1 keeps the file's own.
+    std::int32_t lapStartBeacon() const { return m_lapStartBeacon; }
+    void setLapStartBeacon(std::int32_t beacon) { m_lapStartBeacon = beacon; }
+    bool hasDefaultLapStartBeacon() const { return m_lapStartBeacon < 0 && isLoaded(); }
     void setLayerOffsetRecords(const LayerList& layers, std::int32_t plotMode);
 
     // Distance, cursor values and laps, computed on the loader thread.
@@ -202,6 +230,7 @@ private:
     void lapsMayHaveChanged(bool changed);
 
     std::unique_ptr<LogFileImpl> m_impl;
+    std::int32_t m_lapStartBeacon = -1;
 };
 
 using LogFilePtr = ulvo::RCPtr<LogFile>;

@@ -1,5 +1,7 @@
 #include "log_sourcefactory.h"
 
+#include "ulvo_fs_query.h"
+
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
 #include "log_filetypes.h"
@@ -10,6 +12,21 @@
 
 namespace ryn
 {
+
+bool opensLogFileType(std::int32_t fileType)
+{
+    switch (fileType)
+    {
+    case FileTypeKpoLog:
+    case FileTypeWnlog:
+    case FileTypeUlvoLog:
+    case FileTypeUlvoLogOrin:
+    case FileTypeUlvoLogZod:
+        return true;
+    default:
+        return false;
+    }
+}
 
 LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSourceHost* host)
 {
@@ -30,6 +47,12 @@ LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSource
 
 LogDataSourcePtr createLogDataSource(const ulvo::String& path, LogDataSourceHost* host, ulvo::String& error)
 {
+    // A pipe or a device would block the loader on its first read.
+    if (ulvo::fs::exists(path) && !ulvo::fs::isRegularFile(path))
+    {
+        error = ulvo::translate(L"Not a regular file");
+        return LogDataSourcePtr();
+    }
     const std::int32_t fileType = resolveLogFileType(path);
     if (LogDataSourcePtr source = createLogDataSourceForType(fileType, host))
         return source;

@@ -9,6 +9,8 @@
 namespace ryn
 {
 
+// Whether a format here reads the type, also when no file dialog lists it (WNLOG).
+bool opensLogFileType(std::int32_t fileType);
 // Null for a type no format here reads.
 LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSourceHost* host);
 // Null with "Unrecognised file type for '<path>'" in `error` when no format reads the file.

@@ -55,7 +55,10 @@ std::uint64_t kpoReadTagged(KpoReaderStream& stream, SampleBlock& block, std::ui
 
 LogDataSourceKpo::LogDataSourceKpo(LogDataSourceHost* host) : LogDataSource(host) {}
 
-LogDataSourceKpo::~LogDataSourceKpo() = default;
+LogDataSourceKpo::~LogDataSourceKpo()
+{
+    closeThreadFiles();
+}
 
 bool LogDataSourceKpo::isStreamed()
 {
@@ -112,14 +115,74 @@ KpoReaderStream* LogDataSourceKpo::streamOf(std::uint64_t channelIndex)
     return m_readerOpen ? m_reader.streamForChannel(channelIndex) : nullptr;
 }
 
+void LogDataSourceKpo::openThreadFiles()
+{
+    closeThreadFiles();
+    const int handle = m_reader.file().handle();
+    if (m_readerOpen && handle >= 0)
+        m_sameFilePath = "/proc/self/fd/" + std::to_string(handle);
+}
+
+void LogDataSourceKpo::closeThreadFiles()
+{
+    m_threadFiles.clear();
+    m_sameFilePath.clear();
+}
+
+std::unique_ptr<KpoFile> LogDataSourceKpo::takeThreadFile()
+{
+    if (std::unique_ptr<KpoFile> file = m_threadFiles.take())
+        return file;
+    if (m_sameFilePath.empty())
+        return nullptr;
+    auto file = std::make_unique<KpoFile>();
+    try
+    {
+        if (file->open(ulvo::fromUtf8(m_sameFilePath.c_str())) &&
+            file->streams().size() == m_reader.file().streams().size())
+            return file;
+    }
+    catch (const std::exception&)
+    {
+    }
+    return nullptr;
+}
+
+template<class Read>
+auto LogDataSourceKpo::readChannel(std::uint64_t channelIndex, Read read)
+{
+    // Given back also when the read ends by an exception.
+    struct Lease
+    {
+        ThreadSlots<KpoFile>& slots;
+        std::unique_ptr<KpoFile> file;
+        ~Lease()
+        {
+            if (file)
+                slots.giveBack(std::move(file));
+        }
+    };
+    Lease lease{m_threadFiles, m_readerOpen ? takeThreadFile() : nullptr};
+    if (lease.file)
+        return read(m_reader.streamForChannel(channelIndex, *lease.file));
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    return read(streamOf(channelIndex));
+}
+
 std::uint64_t LogDataSourceKpo::readSamples(std::uint64_t channelIndex, SampleBlock& block,
                                             std::uint64_t* nextIndex)
 {
     const std::uint64_t first = block.firstIndex;
     if (nextIndex)
         *nextIndex = first;
-    std::lock_guard<std::mutex> guard(m_readerLock);
-    KpoReaderStream* stream = streamOf(channelIndex);
+    return readChannel(channelIndex,
+                       [&](KpoReaderStream* stream) { return readStreamSamples(stream, block, nextIndex); });
+}
+
+std::uint64_t LogDataSourceKpo::readStreamSamples(KpoReaderStream* stream, SampleBlock& block,
+                                                  std::uint64_t* nextIndex)
+{
+    const std::uint64_t first = block.firstIndex;
     if (!stream || first == SampleBlock::kNoIndex || block.count == 0)
         return 0;
     const std::uint64_t r = stream->recordSize();
@@ -154,30 +217,36 @@ std::uint64_t LogDataSourceKpo::readSamples(std::uint64_t channelIndex, SampleBl
 
 bool LogDataSourceKpo::findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index)
 {
-    std::lock_guard<std::mutex> guard(m_readerLock);
-    KpoReaderStream* stream = streamOf(channelIndex);
-    if (!stream)
-        return false;
-    const std::uint64_t micros =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(time, 0)) / kKpoNanosPerMicro;
-    stream->seekTicks(stream->header().lastTickAtOrBefore(micros));
-    if (index)
-        *index = stream->position() / stream->recordSize();
-    return true;
+    return readChannel(channelIndex,
+                       [&](KpoReaderStream* stream)
+                       {
+                           if (!stream)
+                               return false;
+                           const std::uint64_t micros =
+                               static_cast<std::uint64_t>(std::max<std::int64_t>(time, 0)) /
+                               kKpoNanosPerMicro;
+                           stream->seekTicks(stream->header().lastTickAtOrBefore(micros));
+                           if (index)
+                               *index = stream->position() / stream->recordSize();
+                           return true;
+                       });
 }
 
 std::int64_t LogDataSourceKpo::getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex)
 {
-    std::lock_guard<std::mutex> guard(m_readerLock);
-    KpoReaderStream* stream = streamOf(channelIndex);
-    if (!stream || sampleIndex > std::numeric_limits<std::uint64_t>::max() / stream->recordSize() ||
-        !stream->seekBytes(sampleIndex * stream->recordSize()))
-        return 0;
-    std::uint64_t value = 0;
-    std::uint64_t micros = 0;
-    if (stream->read64(&value, &micros, 1) != 1)
-        return 0;
-    return static_cast<std::int64_t>(micros) * kKpoNanosPerMicro;
+    return readChannel(
+        channelIndex,
+        [&](KpoReaderStream* stream) -> std::int64_t
+        {
+            if (!stream || sampleIndex > std::numeric_limits<std::uint64_t>::max() / stream->recordSize() ||
+                !stream->seekBytes(sampleIndex * stream->recordSize()))
+                return 0;
+            std::uint64_t value = 0;
+            std::uint64_t micros = 0;
+            if (stream->read64(&value, &micros, 1) != 1)
+                return 0;
+            return static_cast<std::int64_t>(micros) * kKpoNanosPerMicro;
+        });
 }
 
 bool LogDataSourceKpo::getStoredRange(LogChannel&, std::uint64_t*, std::uint64_t*)
@@ -253,8 +322,10 @@ bool LogDataSourceKpo::openImpl(const ulvo::String& path, ulvo::String& error, C
     {
         std::lock_guard<std::mutex> guard(m_readerLock);
         m_readerOpen = false;
+        closeThreadFiles();
         opened = m_reader.open(path);
         m_readerOpen = opened;
+        openThreadFiles();
     }
     m_lapBeacon = kLapBeacon;
     m_savedLapBeacon = kLapBeacon;
@@ -269,6 +340,7 @@ void LogDataSourceKpo::closeImpl()
 {
     std::lock_guard<std::mutex> guard(m_readerLock);
     m_readerOpen = false;
+    closeThreadFiles();
     m_reader.close();
 }
 

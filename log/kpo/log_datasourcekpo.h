@@ -3,7 +3,9 @@
 // interface. KPO logs are read only; they cannot be saved, trimmed or carry maths of their own.
 #include "log_datasource.h"
 #include "log_kporeader.h"
+#include "log_threadslots.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -56,12 +58,26 @@ private:
     // m_readerLock held.
     KpoReaderStream* streamOf(std::uint64_t channelIndex);
     void publishFileMarkers();
+    // Runs `read(stream)` on the channel's stream (null when there is none) in this thread's own
+    // open of the file, or in the shared reader under its lock when there is no such open.
+    template<class Read>
+    auto readChannel(std::uint64_t channelIndex, Read read);
+    // This thread's own open of the file, opened on its first read; null when that fails.
+    std::unique_ptr<KpoFile> takeThreadFile();
+    std::uint64_t readStreamSamples(KpoReaderStream* stream, SampleBlock& block, std::uint64_t* nextIndex);
+    void openThreadFiles();
+    void closeThreadFiles();
 
     // Streams keep one read position each: every use of the reader is exclusive. Taken inside
     // the source's lock and never held while calling out.
     std::mutex m_readerLock;
     RynKpoReader m_reader;
     bool m_readerOpen = false;
+    // Threads reading at once each read their own open of the same file, by its descriptor, so
+    // that they neither wait for each other nor move each other's read positions. Made and
+    // dropped under the source's write lock, used under its read lock.
+    ThreadSlots<KpoFile> m_threadFiles;
+    std::string m_sameFilePath;
     ulvo::String m_loggerVersion;
     ulvo::String m_loggerSerial;
 };

@@ -65,11 +65,11 @@ void RynKpoReader::close()
     m_file.close();
 }
 
-KpoReaderStream* RynKpoReader::streamForChannel(std::uint64_t index) const
+KpoReaderStream* RynKpoReader::streamForChannel(std::uint64_t index, const KpoFile& file) const
 {
-    if (index >= m_channelStreams.size())
+    if (index >= m_channelStreams.size() || m_channelStreams[index] >= file.streams().size())
         return nullptr;
-    return m_file.streams()[m_channelStreams[index]].get();
+    return file.streams()[m_channelStreams[index]].get();
 }
 
 void RynKpoReader::defineStreamChannels()

@@ -28,7 +28,9 @@ public:
     const std::vector<LogChannelInfo::Ptr>& channels() const { return m_channels; }
     const std::vector<LogChannelInfo::Ptr>& streamDefinitions() const { return m_streamDefinitions; }
     // The stream that serves published channel `index`; null outside the list.
-    KpoReaderStream* streamForChannel(std::uint64_t index) const;
+    KpoReaderStream* streamForChannel(std::uint64_t index) const { return streamForChannel(index, m_file); }
+    // The same in another open of this file.
+    KpoReaderStream* streamForChannel(std::uint64_t index, const KpoFile& file) const;
     KpoFile& file() { return m_file; }
     const KpoFile& file() const { return m_file; }
 

@@ -7,11 +7,19 @@
 #include "ulvo_string.h"
 
 #include <cstddef>
+#include <cwchar>
 #include <functional>
 #include <string_view>
 
 namespace ryn
 {
+
+// Exact equality of two texts, inline: the lists compare names thousands of times a rebuild.
+inline bool sameChannelText(const ulvo::String& a, const ulvo::String& b)
+{
+    const std::size_t length = a.length();
+    return length == b.length() && std::wmemcmp(a.wc_str(), b.wc_str(), length) == 0;
+}
 
 class ChannelName
 {
@@ -27,7 +35,10 @@ public:
     // The shared empty name, for rows that do not exist.
     static const ChannelName& none();
 
-    friend bool operator==(const ChannelName& a, const ChannelName& b) { return a.m_text == b.m_text; }
+    friend bool operator==(const ChannelName& a, const ChannelName& b)
+    {
+        return sameChannelText(a.m_text, b.m_text);
+    }
     friend bool operator<(const ChannelName& a, const ChannelName& b)
     {
         return ChannelNameLess()(a.m_text, b.m_text);
@@ -53,9 +64,15 @@ struct ChannelNameEqual
 {
     using is_transparent = void;
     bool operator()(const ChannelName& a, const ChannelName& b) const { return a == b; }
-    bool operator()(const ulvo::String& a, const ChannelName& b) const { return a == b.text(); }
-    bool operator()(const ChannelName& a, const ulvo::String& b) const { return a.text() == b; }
-    bool operator()(const ulvo::String& a, const ulvo::String& b) const { return a == b; }
+    bool operator()(const ulvo::String& a, const ChannelName& b) const
+    {
+        return sameChannelText(a, b.text());
+    }
+    bool operator()(const ChannelName& a, const ulvo::String& b) const
+    {
+        return sameChannelText(a.text(), b);
+    }
+    bool operator()(const ulvo::String& a, const ulvo::String& b) const { return sameChannelText(a, b); }
 };
 
 } // namespace ryn

@@ -1,6 +1,7 @@
 #include "log_channelproperties.h"
 
 #include "log_channelinfo.h"
+#include "log_lcinterpolation.h"
 
 #include "ulvo_archive.h"
 #include "ulvo_axisticks.h"
@@ -16,22 +17,6 @@ namespace ryn
 {
 namespace
 {
-
-struct InterpolationName
-{
-    std::int32_t code;
-    const wchar_t* name;
-};
-
-constexpr std::array<InterpolationName, 7> kInterpolationNames{{
-    {interpolation::kUndefined, L"Undefined"},
-    {interpolation::kDefault, L"Default"},
-    {interpolation::kMultiSelect, L"MultiSelect"},
-    {interpolation::kHold, L"Hold"},
-    {interpolation::kLinear, L"Linear"},
-    {interpolation::kCosine, L"Cosine"},
-    {interpolation::kCubic, L"Cubic"},
-}};
 
 // Flat archives carry no elements: their fields follow one another instead.
 template<class Transfer>
@@ -183,22 +168,12 @@ namespace interpolation
 
 ulvo::String name(std::int32_t code)
 {
-    for (const InterpolationName& entry : kInterpolationNames)
-    {
-        if (entry.code == code)
-            return entry.name;
-    }
-    return {};
+    return interpolationName(static_cast<LCInterpolation>(code));
 }
 
 std::int32_t fromName(const ulvo::String& text)
 {
-    for (const InterpolationName& entry : kInterpolationNames)
-    {
-        if (text == entry.name)
-            return entry.code;
-    }
-    return kDefault;
+    return static_cast<std::int32_t>(ulvo::EnumLabelTable<LCInterpolation>::instance().valueNoCase(text));
 }
 
 } // namespace interpolation

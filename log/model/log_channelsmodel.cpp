@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 namespace ryn
@@ -53,19 +54,28 @@ const CursorChannelValue* ChannelsModel::LayerValues::find(const ulvo::String& n
     if (found == m_index.end() || found->second >= m_count)
         return nullptr;
     const CursorChannelValue& value = m_values[found->second];
-    return value.name == name ? &value : nullptr;
+    return sameChannelText(value.name, name) ? &value : nullptr;
 }
 
 void ChannelsModel::LayerValues::put(const CursorChannelValue& value, std::size_t position)
 {
-    if (position < m_count && m_values[position].name == value.name)
+    if (position < m_count && sameChannelText(m_values[position].name, value.name))
     {
         takeValue(m_values[position], value);
         return;
     }
+    if (m_inOrder && position == m_count && position < m_kept &&
+        sameChannelText(m_values[position].name, value.name))
+    {
+        takeValue(m_values[position], value);
+        ++m_count;
+        return;
+    }
+    m_inOrder = false;
     // One lookup serves both: the live slot of the name, else the hint to point at the new one.
     const auto hint = m_index.find(value.name);
-    if (hint != m_index.end() && hint->second < m_count && m_values[hint->second].name == value.name)
+    if (hint != m_index.end() && hint->second < m_count &&
+        sameChannelText(m_values[hint->second].name, value.name))
     {
         takeValue(m_values[hint->second], value);
         return;
@@ -227,12 +237,22 @@ const CursorChannelValue* ChannelsModel::valueIn(const ChannelName& name, int la
 
 void ChannelsModel::resetRows(std::deque<ChannelName> rows)
 {
-    m_rowIndex.clear();
-    for (std::size_t row = 0; row < rows.size(); ++row)
+    const bool same = rows.size() == m_indexedRows.size() &&
+                      std::equal(rows.begin(), rows.end(), m_indexedRows.begin(),
+                                 [](const ChannelName& row, const ChannelName* key) { return row == *key; });
+    if (!same)
     {
-        const auto indexed = m_records.find(rows[row]);
-        m_rowIndex.emplace(rows[row], RowEntry{static_cast<int>(row),
-                                               indexed == m_records.end() ? nullptr : indexed->second});
+        m_rowIndex.clear();
+        m_indexedRows.clear();
+        m_rangeTargets.clear();
+        for (std::size_t row = 0; row < rows.size(); ++row)
+        {
+            const auto indexed = m_records.find(rows[row]);
+            const auto entry = m_rowIndex.emplace(
+                rows[row],
+                RowEntry{static_cast<int>(row), indexed == m_records.end() ? nullptr : indexed->second});
+            m_indexedRows.push_back(&entry.first->first);
+        }
     }
     assign(rows);
 }
@@ -252,29 +272,43 @@ void ChannelsModel::dropLiveRenames(RenamePairs& renames) const
     }
 }
 
-void ChannelsModel::collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen)
+void ChannelsModel::collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen,
+                                      Identities& previous)
 {
-    // Overwriting: the last channel of an identity names it. Sorting keys and places keeps the
-    // names from moving; only the survivors are copied.
-    std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::size_t>> order(seen.size());
+    // Overwriting: the last channel of an identity names it. The places of the survivors in
+    // identity order depend on the sequence of identities alone, which rarely changes: they are
+    // sorted again only when it does.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> words(seen.size());
     for (std::size_t i = 0; i < seen.size(); ++i)
-        order[i] = {identityWords(seen[i].first), i};
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b)
-              {
-                  if (a.first.first != b.first.first)
-                      return a.first.first < b.first.first;
-                  return a.first.second != b.first.second ? a.first.second < b.first.second
-                                                          : a.second < b.second;
-              });
-    m_identities.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
+        words[i] = identityWords(seen[i].first);
+    if (words != m_seenWords)
     {
-        if (i + 1 == order.size() || order[i + 1].first != order[i].first)
+        std::vector<std::size_t> order(seen.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&words](std::size_t a, std::size_t b)
+                  { return words[a] != words[b] ? words[a] < words[b] : a < b; });
+        m_survivors.clear();
+        for (std::size_t i = 0; i < order.size(); ++i)
         {
-            const auto& [id, name] = seen[order[i].second];
-            m_identities.emplace_back(id, ChannelName(*name));
+            if (i + 1 == order.size() || words[order[i + 1]] != words[order[i]])
+                m_survivors.push_back(order[i]);
         }
+        m_seenWords = std::move(words);
+    }
+    m_identities.reserve(m_survivors.size());
+    // Both lists run in the same order: a name that stayed is moved over from the previous one.
+    auto old = previous.begin();
+    for (const std::size_t at : m_survivors)
+    {
+        const auto& [id, name] = seen[at];
+        while (old != previous.end() && identityWords(old->first) < m_seenWords[at])
+            ++old;
+        if (old != previous.end() && old->first == id && sameChannelText(old->second.text(), *name))
+            m_identities.emplace_back(id, std::move(old->second));
+        else
+            m_identities.emplace_back(id, ChannelName(*name));
     }
 }
 
@@ -285,12 +319,15 @@ void ChannelsModel::rebuild()
     if (!m_context)
     {
         m_rowIndex.clear();
+        m_indexedRows.clear();
+        m_rangeTargets.clear();
         clear();
         m_layerValues.clear();
         return;
     }
     std::deque<ChannelName> rows;
-    std::unordered_set<ChannelName, ChannelNameHash, ChannelNameEqual> listed;
+    // Views of the names in `all`: a row costs one copy of its name, for the rows themselves.
+    std::unordered_set<std::wstring_view> listed;
     RenamePairs renames;
     // Identities and the names they were seen with, in order; the names stay with the
     // definitions in `all` until the identities are built.
@@ -302,6 +339,7 @@ void ChannelsModel::rebuild()
             continue;
         entry.infos.reserve(entry.channels.size());
         entry.records.reserve(entry.channels.size());
+        entry.replaced.assign(entry.channels.size(), false);
         for (const LogChannelPtr& channel : entry.channels)
         {
             const LogChannelInfoPtr& info = entry.infos.emplace_back(channel->getInfo());
@@ -310,7 +348,8 @@ void ChannelsModel::rebuild()
                 continue;
             const ulvo::String& name = info->name;
             seen.emplace_back(channel->identity(), &name);
-            if (!listed.contains(name))
+            const std::wstring_view view(name.wc_str(), name.length());
+            if (!listed.contains(view))
             {
                 const auto old = std::lower_bound(
                     previous.begin(), previous.end(), identityWords(channel->identity()),
@@ -318,29 +357,28 @@ void ChannelsModel::rebuild()
                 if (old != previous.end() && old->first == channel->identity() &&
                     !(old->second.text() == name))
                     renames.emplace_back(old->second, ChannelName(name));
-                const ChannelName row(name);
-                if (info->flags.listed && !row.isHidden())
+                if (info->flags.listed && !isHiddenName(name))
                 {
-                    listed.insert(row);
-                    rows.push_back(row);
+                    listed.insert(view);
+                    rows.emplace_back(name);
                 }
             }
             if (!isHiddenName(name))
             {
                 known = &record(name);
-                applyInterpolation(*channel, *info, *known);
+                if (applyInterpolation(*channel, *info, *known))
+                    entry.markReplaced(entry.infos.size() - 1);
             }
         }
     }
-    collectIdentities(seen);
+    collectIdentities(seen, previous);
     dropLiveRenames(renames);
     resetRows(std::move(rows));
     recomputeRanges(nullptr, all);
-    applyUnits(all);
-    applyZeroOffsetToAll(all);
+    applyUnitsAndZeroOffset(all);
     m_layerValues.resize(m_context->getLayers().getActiveLayerCount());
     for (LayerValues& values : m_layerValues)
-        values.clear();
+        values.restart();
     m_channelsRebuilt();
     refreshCursorValues();
     for (const auto& [oldName, newName] : renames)

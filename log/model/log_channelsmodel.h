@@ -179,11 +179,21 @@ private:
         // Overwrites the value of that name or appends it; `position` is its place in the
         // incoming list.
         void put(const CursorChannelValue& value, std::size_t position);
-        void clear() { m_count = 0; }
+        // Empties the list for a new one, which usually brings the same names in the same order.
+        void restart()
+        {
+            m_kept = m_count;
+            m_count = 0;
+            m_inOrder = true;
+        }
 
     private:
         std::vector<CursorChannelValue> m_values;
         std::size_t m_count = 0;
+        // While every value since the restart landed in its old slot, the old names from m_count
+        // to m_kept are unique and indexed: the next value of the same name takes its slot as is.
+        std::size_t m_kept = 0;
+        bool m_inOrder = false;
         // Hints, checked against the slot's name: slots are reused after a clear.
         std::unordered_map<ulvo::String, std::size_t, ChannelNameHash, ChannelNameEqual> m_index;
     };
@@ -197,6 +207,20 @@ private:
         std::vector<LogChannelPtr> channels;
         std::vector<LogChannelInfoPtr> infos;
         std::vector<ChannelProperties*> records;
+        // Set where a setter may have replaced the definition read into `infos`.
+        std::vector<bool> replaced;
+
+        // The definition of channel k now: the one read first, unless it was replaced.
+        LogChannelInfoPtr definitionNow(std::size_t k) const
+        {
+            const bool current = k < infos.size() && !(k < replaced.size() && replaced[k]);
+            return current ? infos[k] : channels[k]->getInfo();
+        }
+        void markReplaced(std::size_t k)
+        {
+            if (k < replaced.size())
+                replaced[k] = true;
+        }
     };
     using CollectedChannels = std::vector<FileChannels>;
     template<class T>
@@ -212,8 +236,10 @@ private:
     LogFile* layerLogFile(int layer) const;
     const CursorChannelValue* valueIn(const ChannelName& name, int layer) const;
     void resetRows(std::deque<ChannelName> rows);
-    // Sorts `seen` (identity, name) in order of sighting into m_identities.
-    void collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen);
+    // Sorts `seen` (identity, name) in order of sighting into m_identities, taking names over
+    // from `previous` where they stayed.
+    void collectIdentities(const std::vector<std::pair<ulvo::Uuid, const ulvo::String*>>& seen,
+                           Identities& previous);
     void dropLiveRenames(RenamePairs& renames) const;
 
     // Properties.
@@ -231,16 +257,23 @@ private:
     // Merges and notes the record for the next clearing.
     void mergeRange(ChannelProperties& properties, const LogChannelInfo& definition);
     void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition);
-    // For a shown name whose record is at hand.
-    void applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
+    // For a shown name whose record is at hand; true where it called a setter.
+    bool applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
                             const ChannelProperties& properties);
     void applyZeroOffset(LogChannel& channel, ChannelProperties* known);
+    // With the channel's current definition; true where it called a setter.
+    bool applyZeroOffset(LogChannel& channel, ChannelProperties* known, const LogChannelInfoPtr& info);
     void applyZeroOffsetToAll(const CollectedChannels& loaded);
     void applyZeroOffsetTo(const ChannelName& name);
 
     // Units.
     void applyUnitsTo(LogChannel& channel, ChannelProperties* known);
+    // With the channel's current definition; true where it called a setter.
+    bool applyUnitsTo(LogChannel& channel, ChannelProperties* known, const LogChannelInfoPtr& snapshot);
     void applyUnits(const CollectedChannels& files);
+    // As applyUnits and then applyZeroOffsetToAll, in one pass over the channels: neither step
+    // reads what the other changes.
+    void applyUnitsAndZeroOffset(CollectedChannels& files);
     void mergeUnits(const CollectedChannels& files);
     ulvo::units::UnitID lookupKey(const LogChannelInfo& definition) const;
 
@@ -256,6 +289,10 @@ private:
     // The records by hash; the ordered map keeps them for the archive's name order.
     ByName<ChannelProperties*> m_records;
     Identities m_identities;
+    // The identities of the last rebuild in order of sighting, as words, and the places of the
+    // ones that name them in identity order.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_seenWords;
+    std::vector<std::size_t> m_survivors;
     // A row and its name's record, null until looked up (the record map was replaced).
     struct RowEntry
     {
@@ -263,8 +300,19 @@ private:
         ChannelProperties* record = nullptr;
     };
     ByName<RowEntry> m_rowIndex;
+    // The keys of m_rowIndex in row order: a rebuild with the same rows keeps the index.
+    std::vector<const ChannelName*> m_indexedRows;
     // Every record whose computed ranges are set: the next merge clears just these.
     std::vector<ChannelProperties*> m_ranged;
+    // Per file and channel of the last merge of every row, the record the definition's ranges
+    // went into (null for none). Definitions are replaced, never changed, so the same one has
+    // the same name; new rows or reloaded records drop the lot.
+    struct RangeTarget
+    {
+        LogChannelInfoPtr definition;
+        ChannelProperties* record = nullptr;
+    };
+    std::vector<std::vector<RangeTarget>> m_rangeTargets;
     CursorData m_cursorScratch;
     mutable ulvo::String m_scratch;
     ulvo::Signal<> m_cursorValuesChanged;

@@ -45,6 +45,7 @@ void ChannelsModel::reindexRecords()
         m_records.emplace(name, &properties);
     for (auto& [name, entry] : m_rowIndex)
         entry.record = nullptr;
+    m_rangeTargets.clear();
     // Loaded records carry no computed ranges.
     m_ranged.clear();
 }
@@ -181,17 +182,35 @@ void ChannelsModel::recomputeRanges(const ChannelName* only, const CollectedChan
     for (ChannelProperties* properties : m_ranged)
         clearComputedRanges(*properties);
     m_ranged.clear();
-    for (const FileChannels& entry : loaded)
+    // A merge of every row keeps each channel's target for the next one, by place.
+    if (!only)
+        m_rangeTargets.resize(loaded.size());
+    for (std::size_t f = 0; f < loaded.size(); ++f)
     {
+        const FileChannels& entry = loaded[f];
         if (!entry.loaded)
             continue;
+        std::vector<RangeTarget>* targets = only ? nullptr : &m_rangeTargets[f];
+        if (targets)
+            targets->resize(entry.channels.size());
         for (std::size_t k = 0; k < entry.channels.size(); ++k)
         {
             const LogChannelInfoPtr info =
                 k < entry.infos.size() ? entry.infos[k] : entry.channels[k]->getInfo();
             if (!info || info->name.empty())
                 continue;
-            if (ChannelProperties* properties = rangedRecord(only, entry, k, *info))
+            ChannelProperties* properties = nullptr;
+            if (targets && (*targets)[k].definition == info)
+            {
+                properties = (*targets)[k].record;
+            }
+            else
+            {
+                properties = rangedRecord(only, entry, k, *info);
+                if (targets)
+                    (*targets)[k] = {info, properties};
+            }
+            if (properties)
                 mergeRange(*properties, *info);
         }
     }
@@ -282,29 +301,38 @@ void ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo
     applyInterpolation(channel, definition, record(definition.name));
 }
 
-void ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
+bool ChannelsModel::applyInterpolation(LogChannel& channel, const LogChannelInfo& definition,
                                        const ChannelProperties& properties)
 {
     const std::int32_t mode = properties.interpolation;
     if (mode == interpolation::kDefault)
     {
-        if (definition.interpolation != definition.defaultInterpolation)
-            channel.resetInterpolation();
+        if (definition.interpolation == definition.defaultInterpolation)
+            return false;
+        channel.resetInterpolation();
+        return true;
     }
-    else if (definition.interpolation != mode)
-    {
-        channel.setInterpolation(mode);
-    }
+    if (definition.interpolation == mode)
+        return false;
+    channel.setInterpolation(mode);
+    return true;
 }
 
 void ChannelsModel::applyZeroOffset(LogChannel& channel, ChannelProperties* known)
 {
-    const LogChannelInfoPtr info = channel.getInfo();
+    applyZeroOffset(channel, known, channel.getInfo());
+}
+
+bool ChannelsModel::applyZeroOffset(LogChannel& channel, ChannelProperties* known,
+                                    const LogChannelInfoPtr& info)
+{
     if (!info)
-        return;
+        return false;
     const bool own = (known ? *known : record(info->name)).zeroOffset;
-    if (info->flags.zeroOffset != own || info->flags.zeroOffsetGlobal != m_zeroOffsetGlobal)
-        channel.setZeroOffset(own, m_zeroOffsetGlobal);
+    if (info->flags.zeroOffset == own && info->flags.zeroOffsetGlobal == m_zeroOffsetGlobal)
+        return false;
+    channel.setZeroOffset(own, m_zeroOffsetGlobal);
+    return true;
 }
 
 void ChannelsModel::applyZeroOffsetToAll(const CollectedChannels& loaded)

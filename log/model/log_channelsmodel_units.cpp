@@ -70,9 +70,14 @@ void ChannelsModel::setUserBaseUnits(LogChannel& channel, const ulvo::units::Uni
 
 void ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known)
 {
-    const LogChannelInfoPtr snapshot = channel.getInfo();
+    applyUnitsTo(channel, known, channel.getInfo());
+}
+
+bool ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known,
+                                 const LogChannelInfoPtr& snapshot)
+{
     if (!snapshot)
-        return;
+        return false;
     ChannelProperties& properties = known ? *known : record(snapshot->name);
     const auto system = m_context->getUnitSystem();
     // Copied only to be canonicalised: this runs for every channel of every rebuild.
@@ -82,15 +87,23 @@ void ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known)
     const ulvo::units::UnitID& display = canonical ? *canonical : properties.displayUnits;
     // The channel setters copy the definition before they compare: only a change calls them.
     const ulvo::units::UnitID& base = properties.baseUnitLookup[lookupKey(*snapshot)];
+    bool set = false;
     if (!(snapshot->overrideUnits == base))
+    {
         channel.setDisplayUnits(base);
+        set = true;
+    }
     ulvo::units::LinearMap map;
     // Units of another quantity, or unknown ones, leave the values unconverted.
     if (canonical && display.isSet())
         system->convert(snapshot->effectiveUnits(), display, map);
     if (!(snapshot->displayUnits == display) || snapshot->displayGain != map.m ||
         snapshot->displayOffset != map.c)
+    {
         channel.setUserBaseUnits(display, {map.m, map.c});
+        set = true;
+    }
+    return set;
 }
 
 void ChannelsModel::mergeUnits(const CollectedChannels& files)
@@ -114,7 +127,7 @@ void ChannelsModel::mergeUnits(const CollectedChannels& files)
         const std::vector<LogChannelPtr>& channels = known ? collected->channels : own;
         for (std::size_t k = 0; k < channels.size(); ++k)
         {
-            const LogChannelInfoPtr info = channels[k]->getInfo();
+            const LogChannelInfoPtr info = known ? collected->definitionNow(k) : channels[k]->getInfo();
             if (!info)
                 continue;
             ChannelProperties& properties = known ? record(*collected, k, *info) : record(info->name);
@@ -151,6 +164,23 @@ void ChannelsModel::applyUnits(const CollectedChannels& files)
     {
         for (std::size_t k = 0; k < entry.channels.size(); ++k)
             applyUnitsTo(*entry.channels[k], k < entry.records.size() ? entry.records[k] : nullptr);
+    }
+    mergeUnits(files);
+}
+
+void ChannelsModel::applyUnitsAndZeroOffset(CollectedChannels& files)
+{
+    for (FileChannels& entry : files)
+    {
+        for (std::size_t k = 0; k < entry.channels.size(); ++k)
+        {
+            ChannelProperties* known = k < entry.records.size() ? entry.records[k] : nullptr;
+            LogChannel& channel = *entry.channels[k];
+            if (applyUnitsTo(channel, known, entry.definitionNow(k)))
+                entry.markReplaced(k);
+            if (entry.loaded && applyZeroOffset(channel, known, entry.definitionNow(k)))
+                entry.markReplaced(k);
+        }
     }
     mergeUnits(files);
 }

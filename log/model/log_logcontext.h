@@ -2,11 +2,21 @@
 // The project as views, models and dialogs see it: its log file model, ranges, channel list model,
 // palette and view settings, and the list of receivers of its events. The project implements it;
 // the convenience operations below are written once here on top of the accessors.
+//
+// Other code knows some of these operations by other names:
+//   addEventHandler, removeEventHandler -> addHandler, removeHandler
+//   ranges -> getRanges                 logFileModel -> getLogFileModel
+//   channelsModel -> getChannelsModel   palette -> getPalette
+//   snapSettings -> getDecimationSettings (a SnapSettings record)
+//   selection -> getSelection           viewRange -> getView
+//   setModified -> notifyChanged        logFileAt -> getLogFile
+//   broadcastChannelSelected -> announceChannelSelected
 #include "log_channelname.h"
 #include "log_logfilemodel.h"
 #include "log_logfilesource.h"
 #include "log_palette.h"
 #include "log_ranges.h"
+#include "log_snapsettings.h"
 
 #include <memory>
 
@@ -16,14 +26,6 @@ namespace ryn
 {
 
 class ChannelsModel;
-
-// How traces are thinned before drawing.
-struct DecimationSettings
-{
-    bool enabled = false;
-    int mode = 0;
-    int divisor = 0;
-};
 
 class LogContext : public LogFileSource
 {

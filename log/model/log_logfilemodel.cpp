@@ -160,6 +160,25 @@ void LogFileModel::markMathInfoStale()
     m_impl->mathInfoStale = true;
 }
 
+void LogFileModel::ensureMainLayer()
+{
+    if (!getMainLayer())
+        selectFirstAsPrimary();
+}
+
+void LogFileModel::updateMainLayer()
+{
+    m_impl->refreshActiveData();
+    recomputeDistanceExtent();
+    m_impl->handCursorEntries();
+}
+
+void LogFileModel::updateDistance()
+{
+    recomputeDistanceExtent();
+    recomputeDistanceScale();
+}
+
 LogFile* LogFileModel::findLogFile(const ulvo::String& name)
 {
     // The global layer first: its path would otherwise be taken for a relative one.

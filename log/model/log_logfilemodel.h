@@ -4,6 +4,10 @@
 // distance settings, the shared cursor and plot mode), and the relay of every event of its files
 // to the listeners registered with it. GUI thread only; work on samples is handed to each file's
 // loader thread, which answers with events.
+//
+// Other code knows some of these operations by other names:
+//   logFileAt -> getLogFile             broadcastChannelSelected -> announceChannelSelected
+//   addEventHandler, removeEventHandler -> addListener (through the log context's addHandler)
 #include "log_layers.h"
 #include "log_logfilesource.h"
 #include "log_modelevents.h"
@@ -72,13 +76,25 @@ public:
     LogFile* getGlobalLayerLogFile() const;
     // Receivers of every event the model sends or relays, in registration order.
     void addListener(ulvo::GuardedObject* listener);
+    void addEventHandler(ulvo::GuardedObject* listener) { addListener(listener); }
     void markMathInfoStale();
+    // The maths information is built again when next asked for.
+    void markDirty() { markMathInfoStale(); }
+    void closeAll() { closeAllLogFiles(); }
+    // Makes the first file the primary one when no layer is the main one.
+    void ensureMainLayer();
+    // The main layer's data, distance extent and cursor entries after it changed.
+    void updateMainLayer();
+    void updateDistance();
+    // Every file reads its channel definitions again when next asked.
+    void refreshChannelDefinitions() { markMathInfoStale(); }
 
     // Names and paths.
     LogFile* findLogFile(const ulvo::String& name) override;
     ulvo::String makeAbsolutePath(const ulvo::String& path) const;
     ulvo::String makeRelativePath(const ulvo::String& path) override;
     void setBaseFolder(const ulvo::String& folder);
+    void setLogsFolder(const ulvo::String& folder) { setBaseFolder(folder); }
     const ulvo::String& getBaseFolder() const;
 
     // Rows: one per file, the display name shown and the full path as tool tip.

@@ -2,6 +2,10 @@
 // The project's visible range and its selection, set in time or distance in the terms of the
 // main layer. Each active layer's log file converts them into the other unit on its loader thread;
 // every result is announced as an event. GUI thread only.
+//
+// Other code knows some of these operations by other names:
+//   setViewRange -> setView             viewRange -> getView
+//   selection -> getSelection
 #include "log_datafuture.h"
 #include "log_rangevariant.h"
 

@@ -37,6 +37,7 @@ public:
 
     // Any thread. Starts the worker on first use.
     void request(const TrackParams& params, const LogFilePtr& logFile);
+    void submit(const TrackParams& params, const LogFilePtr& logFile) { request(params, logFile); }
     // The last calculation that stood, or null.
     TrackPtr result() const;
     ulvo::Signal<>& finished() { return m_finished; }

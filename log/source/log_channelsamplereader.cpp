@@ -27,6 +27,14 @@ double exactTimeFraction(std::int64_t numerator, std::int64_t denominator)
     return static_cast<double>(static_cast<long double>(numerator) / static_cast<long double>(denominator));
 }
 
+std::int64_t saturatedSampleTime(std::uint64_t index, std::int64_t period, std::int64_t firstTime)
+{
+    const __int128 time = static_cast<__int128>(index) * period + firstTime;
+    constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(time < lowest ? lowest : time > highest ? highest : time);
+}
+
 } // namespace
 
 ChannelSampleReader::ChannelSampleReader()
@@ -377,7 +385,7 @@ bool ChannelSampleReader::nextBlock()
 {
     if (!isValid())
         return false;
-    m_block.firstIndex += m_block.count - std::min(m_position, m_block.count);
+    m_block.firstIndex += m_block.count;
     m_position = 0;
     readBlock();
     return isValid();
@@ -387,7 +395,7 @@ std::int64_t ChannelSampleReader::timeAtIndex(std::uint64_t index)
 {
     checkRevision();
     if (m_rate.kind() == LogRate::Kind::Fixed)
-        return static_cast<std::int64_t>(index) * m_period + m_firstTime;
+        return saturatedSampleTime(index, m_period, m_firstTime);
     if (m_rate.kind() == LogRate::Kind::Undefined)
         return 0;
     if (m_rate.kind() == LogRate::Kind::Constant)
@@ -486,8 +494,11 @@ double ChannelSampleReader::cubicBetween(double f, double y0, double y1, std::in
                                          std::int64_t t1, std::uint64_t i1)
 {
     next();
-    const double y2 = currentAsReal();
-    const std::int64_t t2 = isValid() ? currentTime() : t1;
+    // In the last interval the missing next sample is taken as B itself, one interval on, as the
+    // first interval takes sample 0 for the missing previous one.
+    const bool hasNext = isValid();
+    const double y2 = hasNext ? currentAsReal() : y1;
+    const std::int64_t t2 = hasNext ? currentTime() : t1 + (t1 - t0);
     seekIndex(i0 == 0 ? 0 : i0 - 1);
     const double ym1 = currentAsReal();
     const std::int64_t tm1 = currentTime();
@@ -584,6 +595,44 @@ bool ChannelSampleReader::convertToUnits(const ulvo::units::UnitID& units)
         return false;
     setLinearTransform(map.m, map.c);
     return true;
+}
+
+void ChannelSampleReader::skip(std::uint64_t n)
+{
+    if (n == 0 || !isValid())
+        return;
+    const std::uint64_t left = m_block.count - std::min(m_position, m_block.count);
+    if (n < left)
+    {
+        m_position += n;
+        return;
+    }
+    const std::uint64_t start = m_block.firstIndex + m_position;
+    // A target beyond every index reads nothing, which leaves the reader invalid.
+    m_block.firstIndex = n >= kNoIndex - 1 - start ? kNoIndex - 1 : start + n;
+    m_position = m_block.count;
+    fetchNextBlockIfDone();
+}
+
+bool ChannelSampleReader::hasData()
+{
+    if (!m_channel || m_channel->isDetached())
+        return false;
+    if (m_block.isValid() && m_block.count > 0)
+        return true;
+    return m_channel->hasData();
+}
+
+void ChannelSampleReader::getUnits(ulvo::units::UnitID& units) const
+{
+    if (m_channel && m_info)
+        units = m_info->effectiveUnits();
+}
+
+void ChannelSampleReader::useDisplayUnits()
+{
+    if (m_info)
+        setLinearTransform(m_info->displayGain, m_info->displayOffset);
 }
 
 } // namespace ryn

@@ -56,8 +56,12 @@ public:
         }
     }
     void fetchNextBlockIfDone();
-    // Loads the block after the current one; false at the end of the data.
+    // Loads the block after the current one (first + count, also from a position other than 0);
+    // false at the end of the data.
     bool nextBlock();
+    // Moves n samples on; a target past the current block is read in a block that starts there,
+    // and a target past the end leaves the reader invalid.
+    void skip(std::uint64_t n);
 
     bool isValid() const { return m_block.firstIndex != kNoIndex; }
     // The current block and the sample's place in it, for callers that walk the values.
@@ -90,6 +94,12 @@ public:
     std::int64_t period() const { return m_period; }
     // Frees both blocks' buffers; the reader is invalid until it seeks again.
     void clear();
+    // False without a channel or for a detached one.
+    bool hasData();
+    // The definition's effective units; left alone without a channel.
+    void getUnits(ulvo::units::UnitID& units) const;
+    // Values leave in the definition's display units.
+    void useDisplayUnits();
 
     LCInterpolation interpolation();
     void setInterpolationOverride(std::int32_t mode) { m_interpolationOverride = mode; }

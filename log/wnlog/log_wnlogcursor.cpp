@@ -130,7 +130,8 @@ WnlogCursor::~WnlogCursor()
 
 void WnlogCursor::releaseView()
 {
-    if (m_mappedView)
+    // The whole-file view belongs to the file.
+    if (m_mappedView && m_mappedView != m_file->wholeView())
         m_file->unmapView(m_mappedView, m_generation);
     m_mappedView = nullptr;
     m_view = nullptr;
@@ -164,6 +165,12 @@ void WnlogCursor::bind(WnlogFile& file)
     m_time = file.endTime();
     m_index = file.recordCount();
     m_timeKnown = true;
+    if (file.wholeView())
+    {
+        m_mappedView = file.wholeView();
+        m_view = m_mappedView;
+        m_viewLength = file.fileSize();
+    }
 }
 
 bool WnlogCursor::viewHolds(std::uint64_t offset) const
@@ -237,8 +244,24 @@ void WnlogCursor::readGuarded(const std::uint8_t* end, auto& read) const
     }
     ulvo::readMapped(m_view, m_viewLength, read);
     // The tail of the last page of a shrunk file reads as zeros rather than faulting.
-    if (m_file->currentSize() < m_viewOffset + static_cast<std::uint64_t>(end - m_view))
+    if (!mappedInFile(static_cast<std::uint64_t>(end - m_view)))
         throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+}
+
+bool WnlogCursor::mappedInFile(std::uint64_t end) const
+{
+    // A page of the view that can be touched lies, at least in part, inside the file, so the
+    // file still holds every byte before it, without a call to the system.
+    const std::uint64_t page = (end + wnlogPageSize() - 1) / wnlogPageSize() * wnlogPageSize();
+    if (page < m_viewLength)
+    {
+        WnlogPageTouch touch{m_view + page};
+        if (ulvo::runMappedRead(
+                m_view, m_viewLength, [](void* context) { static_cast<WnlogPageTouch*>(context)->run(); },
+                &touch))
+            return true;
+    }
+    return m_file->currentSize() >= m_viewOffset + end;
 }
 
 std::int64_t WnlogCursor::readRecordTime(const std::uint8_t* record) const
@@ -294,7 +317,7 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
     // into the cache, where the strided loads of every channel find them, while the same loads
     // from mapped pages wait on memory, and mapping pages costs more than copying them. Short
     // reads stay on the view and touch only their pages.
-    if (!bufferHolds(offset, size) && records * size >= kBufferedRead)
+    if (!m_file->wholeView() && !bufferHolds(offset, size) && records * size >= kBufferedRead)
         fillBuffer(offset);
     if (!bufferHolds(offset, size))
     {

@@ -1,8 +1,9 @@
 #pragma once
-// A position in an open WNLOG file with its own window of records: a view mapped at most 1 MiB
-// around the current record, or the same bytes read into a buffer when the system refuses the
-// view. Searches and short reads go through the view; long reads of records copy from a buffer
-// read from the file. Used by one thread at a time.
+// A position in an open WNLOG file: reads go through the file's whole view, shared by every
+// cursor. When the system refused that view, the cursor keeps a window of its own: a view mapped
+// at most 1 MiB around the current record, or the same bytes read into a buffer when the system
+// refuses that too; long reads then copy from a buffer read from the file. Used by one thread at
+// a time.
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,8 @@ private:
     void releaseView();
     // Runs `read` over the bytes at hand up to `end`; a shrunk file throws EReadError.
     void readGuarded(const std::uint8_t* end, auto& read) const;
+    // Whether the file still holds the view's bytes before `end`, an offset into the view.
+    bool mappedInFile(std::uint64_t end) const;
     std::int64_t readRecordTime(const std::uint8_t* record) const;
     void rangeFromIndex(std::int64_t time, std::uint64_t& first, std::uint64_t& last) const;
 

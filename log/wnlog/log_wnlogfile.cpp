@@ -93,6 +93,7 @@ bool WnlogFile::open(const ulvo::String& path)
     for (const LogChannelInfoPtr& info : m_channels)
         info->setSampleCount(m_recordCount);
     buildTimeIndex();
+    mapWhole();
     m_path = path;
     return true;
 }
@@ -102,6 +103,7 @@ void WnlogFile::close()
     {
         ulvo::RecursiveLock::ScopedLock guard(m_mapLock);
         m_mapped.close();
+        m_wholeView = nullptr;
         m_handle = -1;
         ++m_generation;
     }
@@ -173,6 +175,12 @@ void WnlogFile::buildTimeIndex()
     // Without order a search over the index would miss; the records alone are searched then.
     if (!ordered)
         m_timeIndex.clear();
+}
+
+void WnlogFile::mapWhole()
+{
+    // One view for all readers: unmapping per window costs every reading thread a TLB flush.
+    m_wholeView = static_cast<const std::uint8_t*>(m_mapped.map(0, m_fileSize, false));
 }
 
 std::int64_t WnlogFile::timeOfTicks(std::uint64_t ticks) const

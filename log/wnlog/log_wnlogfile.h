@@ -65,6 +65,9 @@ public:
     const std::vector<std::int64_t>& timeIndex() const { return m_timeIndex; }
     std::uint64_t timeIndexStride() const { return m_timeIndexStride; }
     std::uint64_t allocationGranularity() const { return m_granularity; }
+    // The whole file mapped once at open, shared by every cursor until close; null when the
+    // system refused it, and the cursors then map windows of their own.
+    const std::uint8_t* wholeView() const { return m_wholeView; }
 
     // Record times in ns from record 0: unsigned arithmetic modulo 2^64, signed at the end.
     std::int64_t timeOfRecord(std::uint64_t record);
@@ -96,6 +99,7 @@ private:
     LogChannelInfoPtr makeChannelInfo(const WnlogChannelDescriptor& descriptor, std::size_t index) const;
     void measureRecords();
     void buildTimeIndex();
+    void mapWhole();
     std::int64_t timeOfTicks(std::uint64_t ticks) const;
 
     ulvo::MemoryMappedFile m_mapped;
@@ -120,6 +124,7 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     ulvo::RecursiveLock m_mapLock;
+    const std::uint8_t* m_wholeView = nullptr;
     std::uint64_t m_granularity;
     WnlogHeader m_header;
     std::shared_ptr<ulvo::units::UnitSystem> m_unitSystem;

@@ -1,11 +1,10 @@
 #pragma once
 // The cursors of a WNLOG source: a reading thread borrows one for an operation and gives it back
-// after, so threads never share a cursor and the next operation finds the view left behind.
+// after, so threads never share a cursor. Each thread finds the cursor it left in a slot of its
+// own, and threads take and give back without a shared lock.
+#include "log_threadslots.h"
 #include "log_wnlogcursor.h"
 
-#include "ulvo_lock.h"
-
-#include <deque>
 #include <memory>
 
 namespace ryn
@@ -14,19 +13,15 @@ namespace ryn
 class WnlogReaderPool
 {
 public:
-    // Starts with one free cursor.
-    WnlogReaderPool();
-
-    // The first free cursor, or a new one when none is free.
+    // The cursor this thread left, or a new one.
     std::unique_ptr<WnlogCursor> borrow();
     void giveBack(std::unique_ptr<WnlogCursor> cursor);
     // Destroys the free cursors, unmapping their views.
     void clear();
-    std::size_t freeCount();
+    std::size_t freeCount() const;
 
 private:
-    ulvo::RecursiveLock m_lock;
-    std::deque<std::unique_ptr<WnlogCursor>> m_free;
+    ThreadSlots<WnlogCursor> m_slots;
 };
 
 // A cursor borrowed for the length of one operation, given back also when it ends by an exception.

@@ -5,6 +5,7 @@
 #include "maths_mathfunctions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ryn
@@ -199,6 +200,58 @@ double convolveFilterWindow(const FilterCallState& filter)
     return y;
 }
 
+// Whether every lane of an argument holds lane 0's number.
+bool filterArgumentUniform(const MathRegister& reg, std::int64_t count)
+{
+    bool same = true;
+    for (std::int64_t k = 1; k < count; ++k)
+        same &= reg.lanes.payloads[k] == reg.lanes.payloads[0];
+    return same;
+}
+
+// All lanes filtered with one kernel: the input gathered once over the lanes' windows, then each
+// output summed in the lane loop's order, the lanes side by side so that the sums overlap. False,
+// with the outputs and windows untouched, when an input value is missing.
+bool filterLanesTogether(FilterCallState& filter, FilterInput& input, std::int64_t start,
+                         const MathRegister& values, std::int64_t taps, std::int64_t sampleCount,
+                         MathRegister& expr)
+{
+    const std::int64_t count = values.count;
+    const std::int64_t first = start - taps / 2;
+    const std::int64_t span = count + taps - 1;
+    std::vector<double>& xs = filter.span;
+    xs.resize(static_cast<std::size_t>(span));
+    const std::int64_t previousFirst = filter.previousFirst;
+    const auto previousSize = static_cast<std::int64_t>(filter.window.size());
+    for (std::int64_t i = 0; i < span; ++i)
+    {
+        const std::int64_t j = first + i;
+        double value = 0;
+        if (j >= start && j < start + count)
+            value = values.lanes[j - start].asReal();
+        else if (previousFirst >= 0 && j >= previousFirst && j < previousFirst + previousSize)
+            value = filter.window[static_cast<std::size_t>(j - previousFirst)];
+        else if (j >= 0 && j < sampleCount && !input.valueAt(j, value))
+            return false;
+        xs[static_cast<std::size_t>(i)] = value;
+    }
+    const ulvo::Array<double>& weights = filter.kernel.taps();
+    std::array<double, kMathLanes> sums{};
+    for (std::int64_t i = 0; i < taps; ++i)
+    {
+        const double w = weights[static_cast<std::size_t>(taps - 1 - i)];
+        const double* x = xs.data() + i;
+        for (std::int64_t k = 0; k < count; ++k)
+            sums[static_cast<std::size_t>(k)] += w * x[k];
+    }
+    for (std::int64_t k = 0; k < count; ++k)
+        expr.lanes[k] = MathValue::ofReal(sums[static_cast<std::size_t>(k)]);
+    // The last lane's window, as the lane loop leaves it for the next block.
+    filter.window.assign(xs.begin() + (count - 1), xs.begin() + (count - 1 + taps));
+    filter.previousFirst = first + count - 1;
+    return true;
+}
+
 template<FilterKind Kind>
 bool callMathFilter(MathVM& vm, const MathInstruction& call)
 {
@@ -223,6 +276,29 @@ bool callMathFilter(MathVM& vm, const MathInstruction& call)
     const std::int64_t fallback = Kind == FilterKind::Gaussian || Kind == FilterKind::Average
                                       ? kFilterSmoothingTaps
                                       : kFilterDefaultTaps;
+    // Lanes that share their frequencies and taps share one kernel and are filtered together.
+    bool together = expr.count > 1;
+    for (std::size_t i = 1; i < count; ++i)
+        together = together && filterArgumentUniform(args[i], expr.count);
+    if (together)
+    {
+        double a = kFrequencies > 0 ? args[1].lanes[0].asReal() : 0.0;
+        double b = kFrequencies > 1 ? args[2].lanes[0].asReal() : 0.0;
+        if (kFrequencies == 2 && b < a)
+            std::swap(a, b);
+        together = filterCase(Kind, a, b, fs / 2) == FilterCase::Filter;
+        if (together)
+        {
+            const std::int64_t taps =
+                filterTaps(hasTaps ? args[count - 1].lanes[0].asInt() : 0, hasTaps, fallback);
+            buildFilterKernel(filter, Kind, taps, a / fs, b / fs);
+            if (filterLanesTogether(filter, input, site.blockStart(), values, taps, site.sampleCount(), expr))
+            {
+                expr.uniform = true;
+                return args.popAllButFirst();
+            }
+        }
+    }
     for (std::int64_t k = 0; k < expr.count; ++k)
     {
         const double x = values.lanes[k].asReal();

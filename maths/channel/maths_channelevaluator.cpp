@@ -258,8 +258,17 @@ std::uint64_t MathChannelEvaluator::readFixedCached(MathEvaluatorScope& scope, S
                 break;
             n = static_cast<std::uint64_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count - written),
                                                                   mathLanesPerRun(*m_program)));
-            m_machine->execute(result, *m_program, static_cast<std::int64_t>(n));
-            writeMathLanes(result, n, block.values.data() + written);
+            const std::int64_t whole = std::min<std::int64_t>(
+                {static_cast<std::int64_t>(count - written), MathBlockProgram::kBlockSamples,
+                 m_program->timeBaseSampleCount() - static_cast<std::int64_t>(index)});
+            if (m_blocks && whole > 0 &&
+                m_blocks->run(static_cast<std::int64_t>(index), whole, block.values.data() + written))
+                n = static_cast<std::uint64_t>(whole);
+            else
+            {
+                m_machine->execute(result, *m_program, static_cast<std::int64_t>(n));
+                writeMathLanes(result, n, block.values.data() + written);
+            }
             computed = true;
         }
         if (withTimes)
@@ -331,6 +340,7 @@ MathProgram& MathChannelEvaluator::threadProgram(MathChannelTlsData& data)
     if (!data.program)
     {
         data.program = m_program->clone();
+        data.blocks = MathBlockProgram::plan(*data.program);
         data.generation = m_generation;
     }
     return *data.program;
@@ -356,10 +366,18 @@ std::uint64_t MathChannelEvaluator::readPerThread(SampleBlock& block, std::uint6
         const std::uint64_t index = start + written;
         if (!program.seekTimeBase(static_cast<std::int64_t>(index)))
             break;
-        const std::int64_t n =
-            std::min<std::int64_t>(static_cast<std::int64_t>(count - written), lanesPerRun);
-        data->machine->execute(result, program, n);
-        writeMathLanes(result, static_cast<std::uint64_t>(n), block.values.data() + written);
+        std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(count - written), lanesPerRun);
+        const std::int64_t whole = std::min<std::int64_t>(
+            {static_cast<std::int64_t>(count - written), MathBlockProgram::kBlockSamples,
+             program.timeBaseSampleCount() - static_cast<std::int64_t>(index)});
+        if (data->blocks && whole > 0 &&
+            data->blocks->run(static_cast<std::int64_t>(index), whole, block.values.data() + written))
+            n = whole;
+        else
+        {
+            data->machine->execute(result, program, n);
+            writeMathLanes(result, static_cast<std::uint64_t>(n), block.values.data() + written);
+        }
         if (withTimes)
             for (std::int64_t k = 0; k < n && written + k < block.times.size(); ++k)
                 block.times[written + k] = program.timeAtIndex(static_cast<std::int64_t>(index) + k);
@@ -461,6 +479,7 @@ bool MathChannelEvaluator::commit(std::unique_ptr<MathProgram> program, std::int
     m_sourceVersions.clear();
     previous = std::move(m_program);
     m_program = ok ? std::move(program) : std::make_unique<MathProgram>();
+    m_blocks = MathBlockProgram::plan(*m_program);
     m_machine = std::make_unique<MathVM>();
     // A failed compile leaves nothing to run: reads answer nothing until the next compile.
     m_dirty.store(ok ? 0 : 1, std::memory_order_release);
@@ -507,6 +526,7 @@ void MathChannelEvaluator::reset()
     ++m_generation;
     previous = std::move(m_program);
     m_program = std::make_unique<MathProgram>();
+    m_blocks.reset();
     m_machine = std::make_unique<MathVM>();
     m_fixedCache.clear();
     m_variableCache.clear();

@@ -2,6 +2,7 @@
 // Produces a maths channel's samples for any thread. Readers run in parallel, each on its own copy
 // of the compiled program; channels whose results are cached compute each sample once on the
 // shared machine under the write lock. Answers time questions from the program's time base.
+#include "maths_blockprogram.h"
 #include "maths_channeltls.h"
 #include "maths_evaluatorlock.h"
 #include "maths_mathparser.h"
@@ -125,6 +126,8 @@ private:
     MathEvaluatorLock m_lock;
     std::atomic<int> m_dirty{1};
     std::unique_ptr<MathProgram> m_program;
+    // The shared program's plan for whole blocks; null when it runs on the machine.
+    std::unique_ptr<MathBlockProgram> m_blocks;
     std::unique_ptr<MathVM> m_machine;
     std::int32_t m_generation = 0;
     SampleCache<TypedSample> m_fixedCache{455};

@@ -30,6 +30,7 @@ const void* mathTlsThreadKey()
 
 void MathChannelTlsData::reset()
 {
+    blocks.reset();
     program.reset();
     machine = std::make_unique<MathVM>();
     generation = 0;

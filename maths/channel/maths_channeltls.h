@@ -2,6 +2,7 @@
 // What one thread keeps to evaluate one maths channel on its own: a copy of the program, a
 // machine and buffers. The registry holds it per thread and evaluator; a thread's entries go
 // when the thread ends, so a later thread never sees them.
+#include "maths_blockprogram.h"
 #include "maths_typedsample.h"
 #include "maths_vm.h"
 
@@ -25,6 +26,8 @@ public:
     void reset();
 
     std::unique_ptr<MathProgram> program;
+    // The copy's plan for whole blocks, made with the copy; null when it runs on the machine.
+    std::unique_ptr<MathBlockProgram> blocks;
     std::unique_ptr<MathVM> machine = std::make_unique<MathVM>();
     std::int32_t generation = 0;
     // The versions of the maths channels the copy read; other versions mean its readers hold

@@ -5,6 +5,9 @@
 #include "log_channelinfo.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <limits>
 #include <unordered_map>
 
@@ -15,6 +18,8 @@ const wchar_t* const MathChannelLink::kSyntheticTimeBaseName = L"{8D858F0F-7FFD-
 
 namespace
 {
+
+constexpr std::uint64_t kMathReaderBlockSize = 1024;
 
 MathValue channelLinkNaN()
 {
@@ -189,8 +194,69 @@ MathChannelTiming MathChannelLink::channelOf(const MathValue& reference)
     return {static_cast<std::int64_t>(reader.sampleCount()), linkReaderPeriod(reader)};
 }
 
-bool MathChannelLink::readChannelBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
-                                       std::int64_t)
+namespace
+{
+
+// One stored item as the reader's currentAsReal gives it, before the transform.
+double linkItemReal(const PackedVar& item)
+{
+    if (item.type == ulvocom::Var::kDouble)
+        return std::bit_cast<double>(item.payload());
+    if (item.type == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return item.toVar().toDouble();
+}
+
+// Items into reals through the reader's transform; an offset of zero is not added, as the reader
+// does, so that -0.0 stays.
+void linkItemsToReals(const PackedVar* items, std::uint64_t count, double multiplier, double offset,
+                      double* out)
+{
+    // Read as doubles, the common case, in one pass without a branch; the types are checked on
+    // the way and any other type reads the run again item by item.
+    bool doubles = true;
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        doubles &= items[i].type == ulvocom::Var::kDouble;
+        out[i] = std::bit_cast<double>(items[i].payload()) * multiplier;
+    }
+    if (!doubles)
+        for (std::uint64_t i = 0; i < count; ++i)
+            out[i] = linkItemReal(items[i]) * multiplier;
+    if (offset != 0.0)
+        for (std::uint64_t i = 0; i < count; ++i)
+            out[i] += offset;
+}
+
+// The reader's currentAsReal at each index from `first`, a block of the reader at a time.
+void readLinkReals(ChannelSampleReader& reader, std::uint64_t first, std::uint64_t count, double* out)
+{
+    std::uint64_t k = 0;
+    while (k < count)
+    {
+        reader.seekIndex(first + k);
+        if (!reader.isValid() || reader.isConstantChannel())
+        {
+            // Past the end each index seeks again; a constant channel has one value for all.
+            const double value = reader.currentAsReal();
+            const std::uint64_t n = reader.isValid() ? count - k : 1;
+            std::fill_n(out + k, n, value);
+            k += n;
+            continue;
+        }
+        const SampleBlock& block = reader.block();
+        const std::uint64_t position = reader.position();
+        const std::uint64_t run =
+            std::min(count - k, std::min<std::uint64_t>(block.count, block.values.size()) - position);
+        linkItemsToReals(block.values.data() + position, run, reader.multiplier(), reader.offset(), out + k);
+        k += run;
+    }
+}
+
+} // namespace
+
+bool MathChannelLink::readChannelReals(const MathValue& reference, std::int64_t first, std::int64_t count,
+                                       double* out)
 {
     if (!m_timeBase || first < 0)
         return false;
@@ -198,11 +264,19 @@ bool MathChannelLink::readChannelBlock(const MathValue& reference, MathRegister&
     const bool timeBaseItself = reader.channel() == m_timeBase->channel();
     if (!timeBaseItself && !sameChannelPeriod(reader, *m_timeBase))
         return false;
+    if (count > 0)
+        readLinkReals(reader, static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count), out);
+    return true;
+}
+
+bool MathChannelLink::readChannelBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
+                                       std::int64_t)
+{
+    std::array<double, kMathLanes> values;
+    if (!readChannelReals(reference, first, reg.count, values.data()))
+        return false;
     for (std::int64_t k = 0; k < reg.count; ++k)
-    {
-        reader.seekIndex(static_cast<std::uint64_t>(first + k));
-        reg.lanes[k] = MathValue::ofReal(reader.currentAsReal());
-    }
+        reg.lanes[k] = MathValue::ofReal(values[static_cast<std::size_t>(k)]);
     return true;
 }
 
@@ -253,7 +327,8 @@ ChannelSampleReader& MathChannelLink::channelInLayer(std::size_t nameIndex)
 
 ChannelSampleReader& MathChannelLink::bindReader(const LogChannelPtr& channel)
 {
-    return m_readers.emplace_back(channel);
+    // Blocks of a size near the 2048 samples computed at once: one channel read serves half a block.
+    return m_readers.emplace_back(channel, kMathReaderBlockSize);
 }
 
 void MathChannelLink::setTimeBase(const LogChannelPtr& channel, std::uint64_t blockSize)

@@ -54,6 +54,8 @@ struct FilterCallState
     std::vector<double> window;
     std::vector<double> previousWindow;
     std::int64_t previousFirst = -1;
+    // The inputs of a whole block's windows.
+    std::vector<double> span;
     // Input values past the block, run a block at a time.
     std::vector<double> ahead;
     std::int64_t aheadFirst = -1;

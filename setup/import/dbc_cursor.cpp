@@ -61,10 +61,13 @@ bool Cursor::identifier(std::string& out)
 {
     skipBlanks();
     const std::size_t start = m_position;
+    unsigned char bytes = 0;
     while (m_position < m_text.size() && isDbcIdentifierChar(m_text[m_position]))
-        ++m_position;
+        bytes |= static_cast<unsigned char>(m_text[m_position++]);
     out.assign(m_text.substr(start, m_position - start));
-    repairTextEncoding(out);
+    // Only a name with a byte above 0x7F can need repair.
+    if (bytes & 0x80)
+        repairTextEncoding(out);
     return m_position > start;
 }
 

@@ -13,9 +13,7 @@ NetworkIndex::NetworkIndex(const Network& network)
     for (std::size_t f = 0; f < network.frameCount(); ++f)
         signals += network.frame(f)->signalCount();
     m_frames.reserve(network.frameCount());
-    // Two keys per signal at most half full.
-    m_slots.resize(std::bit_ceil(std::max<std::size_t>(16, signals * 4)));
-    m_mask = m_slots.size() - 1;
+    m_entries.reserve(signals);
     for (std::size_t f = 0; f < network.frameCount(); ++f)
     {
         Frame* frame = network.frame(f);
@@ -23,46 +21,56 @@ NetworkIndex::NetworkIndex(const Network& network)
         for (std::size_t s = 0; s < frame->signalCount(); ++s)
         {
             Signal* signal = frame->signal(s);
-            insert(frame, signal);
-            insert(nullptr, signal);
+            m_entries.push_back({frame, signal, signal->spec().name});
         }
     }
+    fill(m_byFrame, true);
 }
 
 std::uint64_t NetworkIndex::keyHash(const Frame* frame, std::string_view name)
 {
-    // Never 0, which marks a free slot.
-    return (std::hash<std::string_view>()(name) * 31u + std::hash<const Frame*>()(frame)) | 1u;
+    return std::hash<std::string_view>()(name) * 31u + std::hash<const Frame*>()(frame);
 }
 
-void NetworkIndex::insert(const Frame* frame, Signal* signal)
+void NetworkIndex::fill(SignalTable& table, bool byFrame) const
 {
-    const std::string_view name = signal->spec().name;
-    const std::uint64_t hash = keyHash(frame, name);
-    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask)
+    // At most half full.
+    table.slots.assign(std::bit_ceil(std::max<std::size_t>(16, m_entries.size() * 2)), SignalSlot());
+    table.mask = table.slots.size() - 1;
+    for (std::size_t e = 0; e < m_entries.size(); ++e)
     {
-        SignalSlot& slot = m_slots[i];
-        if (slot.hash == 0)
+        const SignalEntry& entry = m_entries[e];
+        const Frame* frame = byFrame ? entry.frame : nullptr;
+        const std::uint64_t hash = keyHash(frame, entry.name);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & table.mask;; i = (i + 1) & table.mask)
         {
-            slot = {hash, frame, signal, name};
-            return;
+            SignalSlot& slot = table.slots[i];
+            if (slot.entry == 0)
+            {
+                slot = {tag, static_cast<std::uint32_t>(e + 1)};
+                break;
+            }
+            // The first signal of a key stays.
+            const SignalEntry& held = m_entries[slot.entry - 1];
+            if (slot.tag == tag && (!byFrame || held.frame == frame) && held.name == entry.name)
+                break;
         }
-        // The first signal of a key stays.
-        if (slot.hash == hash && slot.frame == frame && slot.name == name)
-            return;
     }
 }
 
-Signal* NetworkIndex::find(const Frame* frame, std::string_view name) const
+Signal* NetworkIndex::find(const SignalTable& table, const Frame* frame, std::string_view name) const
 {
     const std::uint64_t hash = keyHash(frame, name);
-    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask)
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t i = hash & table.mask;; i = (i + 1) & table.mask)
     {
-        const SignalSlot& slot = m_slots[i];
-        if (slot.hash == 0)
+        const SignalSlot& slot = table.slots[i];
+        if (slot.entry == 0)
             return nullptr;
-        if (slot.hash == hash && slot.frame == frame && slot.name == name)
-            return slot.signal;
+        const SignalEntry& entry = m_entries[slot.entry - 1];
+        if (slot.tag == tag && (!frame || entry.frame == frame) && entry.name == name)
+            return entry.signal;
     }
 }
 
@@ -74,12 +82,14 @@ Frame* NetworkIndex::frame(std::uint32_t id) const
 
 Signal* NetworkIndex::signal(const Frame* frame, std::string_view name) const
 {
-    return frame ? find(frame, name) : nullptr;
+    return frame ? find(m_byFrame, frame, name) : nullptr;
 }
 
 Signal* NetworkIndex::signal(std::string_view name) const
 {
-    return find(nullptr, name);
+    if (m_byName.slots.empty())
+        fill(m_byName, false);
+    return find(m_byName, nullptr, name);
 }
 
 } // namespace sdb::dbc

@@ -22,25 +22,36 @@ public:
     Signal* signal(std::string_view name) const;
 
 private:
-    // One open-addressed table for both look-ups: a file's records name tens of thousands of
-    // signals, and node-based maps spend the resolve step in allocations and cache misses.
+    // Open-addressed tables of small slots over one list of signals in file order: a file's
+    // records name tens of thousands of signals, and node-based maps spend the resolve step in
+    // allocations and cache misses.
+    struct SignalEntry
+    {
+        const Frame* frame;
+        Signal* signal;
+        std::string_view name;
+    };
     struct SignalSlot
     {
-        std::uint64_t hash = 0;
-        const Frame* frame = nullptr;
-        Signal* signal = nullptr;
-        // The signal's name, compared without visiting the signal.
-        std::string_view name;
+        // The high half of the key's hash, and the entry's place plus one (0: free).
+        std::uint32_t tag = 0;
+        std::uint32_t entry = 0;
+    };
+    struct SignalTable
+    {
+        std::vector<SignalSlot> slots;
+        std::size_t mask = 0;
     };
 
     static std::uint64_t keyHash(const Frame* frame, std::string_view name);
-    void insert(const Frame* frame, Signal* signal);
-    Signal* find(const Frame* frame, std::string_view name) const;
+    void fill(SignalTable& table, bool byFrame) const;
+    Signal* find(const SignalTable& table, const Frame* frame, std::string_view name) const;
 
     std::unordered_map<std::uint32_t, Frame*> m_frames;
-    // Slots keyed by frame and name, and by name alone with a null frame.
-    std::vector<SignalSlot> m_slots;
-    std::size_t m_mask = 0;
+    std::vector<SignalEntry> m_entries;
+    SignalTable m_byFrame;
+    // Built on the first look-up by name alone, which few files need.
+    mutable SignalTable m_byName;
 };
 
 } // namespace sdb::dbc

@@ -30,7 +30,7 @@ expect() {
 printf 'L-LE\x04\x02' > "$work/run1.wnlog"; expect "$work/run1.wnlog" application/x-ryndesk-wnlog
 printf 'L-LE\x04\x02' > "$work/little"; expect "$work/little" application/x-ryndesk-wnlog
 printf 'EL-L\x00\x00\x02\x04' > "$work/big"; expect "$work/big" application/x-ryndesk-wnlog
-{ head -c 28 /dev/zero; printf 'ULVO COMPOUND FILE v01.00\0'; head -c 64 /dev/zero; } > "$work/kpo-content"
+{ head -c 36 /dev/zero; printf 'ULVO COMPOUND FILE v01.00\0'; head -c 64 /dev/zero; } > "$work/kpo-content"
 expect "$work/kpo-content" application/x-ryndesk-kpo
 printf '<?xml version="1.0"?><project/>' > "$work/a.rynp"; expect "$work/a.rynp" application/x-ryndesk-project
 printf '<?xml version="1.0"?><project/>' > "$work/a.rynt"; expect "$work/a.rynt" application/x-ryndesk-template

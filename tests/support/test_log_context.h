@@ -9,6 +9,7 @@
 #include "scratch_folder.h"
 #include "scripted_log_file.h"
 
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -113,6 +114,8 @@ struct TestLog
     std::string name = "run.fake";
     std::vector<FakeChannelData> channels;
     std::int64_t duration = 3000000;
+    // Lap markers on the log's beacon, in time order.
+    std::vector<std::int64_t> lapMarkers;
     OpenScript script = OpenScript::Ok;
     OpenGate* gate = nullptr;
 };
@@ -159,6 +162,10 @@ public:
                 for (const FakeChannelData& channel : log.channels)
                     source->addChannelData(channel);
                 source->setDuration(log.duration);
+                std::deque<Marker> markers;
+                for (std::int64_t time : log.lapMarkers)
+                    markers.emplace_back(MarkerType::Beacon, time);
+                source->setFileMarkers(std::move(markers));
                 return LogDataSourcePtr(source);
             });
         file->open();

@@ -10,8 +10,6 @@ namespace
 {
 
 constexpr unsigned kFtdiDefaultInTransfer = 4096;
-constexpr unsigned kFtdiLargeInTransfer = 65536;
-constexpr unsigned kFtdiLargeOutTransfer = 32768;
 constexpr unsigned kFtdiLatencyMs = 2;
 constexpr std::uint32_t kFtdiModemLines = 0xF0;
 
@@ -118,11 +116,11 @@ std::uint32_t FtdiPort::bytesAvailable()
     return static_cast<std::uint32_t>(queued);
 }
 
-void FtdiPort::useLargeUsbTransfers()
+void FtdiPort::setUsbTransferSizes(std::uint32_t inBytes, std::uint32_t outBytes)
 {
     RecursiveLock::ScopedLock hold(portLock());
     if (m_handle)
-        m_handle->chip().setTransferSizes(kFtdiLargeInTransfer, kFtdiLargeOutTransfer);
+        m_handle->chip().setTransferSizes(inBytes, outBytes);
 }
 
 std::uint32_t FtdiPort::modemStatus()

@@ -53,7 +53,9 @@ public:
     std::uint16_t productId() const { return m_productId; }
     // Bytes received and not yet read; 0 when closed.
     std::uint32_t bytesAvailable();
-    void useLargeUsbTransfers();
+    // The driver's USB transfer sizes of the open device, in bytes.
+    void setUsbTransferSizes(std::uint32_t inBytes, std::uint32_t outBytes);
+    void useLargeUsbTransfers() { setUsbTransferSizes(65536, 32768); }
 
     std::uint32_t modemStatus() override;
     std::uint32_t timeout() override;

@@ -123,16 +123,16 @@ void LibUsbPort::closeLocked()
     m_handle.reset();
 }
 
-void LibUsbPort::setReadEndpointIn2()
+void LibUsbPort::setReadEndpoint(std::uint8_t endpoint)
 {
     RecursiveLock::ScopedLock hold(portLock());
-    m_readEndpoint = 0x82;
+    m_readEndpoint = endpoint;
 }
 
-void LibUsbPort::setWriteEndpointOut1()
+void LibUsbPort::setWriteEndpoint(std::uint8_t endpoint)
 {
     RecursiveLock::ScopedLock hold(portLock());
-    m_writeEndpoint = 0x01;
+    m_writeEndpoint = endpoint;
 }
 
 double LibUsbPort::byteTime()

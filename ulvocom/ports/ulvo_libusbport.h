@@ -39,8 +39,10 @@ public:
 
     CommsErrors open(const platform::devices::UsbLocation& device);
     void close();
-    void setReadEndpointIn2();
-    void setWriteEndpointOut1();
+    void setReadEndpoint(std::uint8_t endpoint);
+    void setWriteEndpoint(std::uint8_t endpoint);
+    void setReadEndpointIn2() { setReadEndpoint(0x82); }
+    void setWriteEndpointOut1() { setWriteEndpoint(0x01); }
 
     double byteTime() override;
     std::uint32_t timeout() override;

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -288,6 +291,61 @@ TEST_F(KpoSourceFiles, ConcurrentReadersSeeTheirOwnSamples)
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// Eight readers, each with its own open of the file, while the file is cut to a quarter under
+// them: every read gives the logged ramp or fails, never other values and never a crash.
+TEST(KpoSourceShrunk, EightReadersGetTheRampOrReadErrors)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-bench", {"4"}));
+    const std::string path = folder.path("bench.kpo");
+    const ulvo::RCPtr<LogDataSourceKpo> source(new LogDataSourceKpo(nullptr));
+    ulvo::String error;
+    ASSERT_TRUE(source->open(path, &error)) << error;
+    const ryn::LogChannelPtr channel = source->findChannel(L"Fixed");
+    ASSERT_TRUE(channel);
+    const std::uint64_t samples = channel->getInfo()->sampleCount();
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+    const auto readLoop = [&](unsigned seed)
+    {
+        std::mt19937 random(seed);
+        ryn::SampleBlock block;
+        block.setLayout(channel->getInfo()->getSampleLayout());
+        for (int i = 0; i < 300; ++i, ++reads)
+        {
+            block.resize(2048, false);
+            block.firstIndex = random() % samples;
+            try
+            {
+                std::uint64_t next = 0;
+                const std::uint64_t n = channel->readSamples(block, &next);
+                block.decodeRaw();
+                for (std::uint64_t k = 0; k < n; ++k)
+                    if (block.values[k].toDouble() != double((block.firstIndex + k) % 65536))
+                        ++wrong;
+                if (n < std::min<std::uint64_t>(2048, samples - block.firstIndex))
+                    ++failed;
+            }
+            catch (const std::exception&)
+            {
+                ++failed;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 8; ++t)
+        threads.emplace_back(readLoop, 40 + t);
+    while (reads.load() < 400)
+        std::this_thread::yield();
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 4)), 0);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(failed.load(), 0);
+    source->close();
 }
 
 TEST_F(KpoSourceFiles, AKpoPathGetsTheKpoSource)

@@ -100,7 +100,8 @@ TEST(TrackCreatorTest, TheNewestRequestWinsAndFinishesOnThePumpingThread)
     // While the first runs, two more come in: the second is replaced before it starts, and the
     // first is overtaken and dropped.
     creator.request(ryn::TrackParams(), second);
-    creator.request(ryn::TrackParams(), third);
+    // The twin name queues the same way.
+    creator.submit(ryn::TrackParams(), third);
     EXPECT_FALSE(creator.result());
     computation.poke();
     computation.waitStarted(2);

@@ -220,9 +220,10 @@ TEST_F(SampleReaderTest, CosineAndCubicInterpolation)
     // Between 1 and 4 with neighbours 0 and 9: 6f^3 - 7f^2 + 4f + 1 at one half.
     EXPECT_DOUBLE_EQ(fixed.valueAtTime(3 * kReaderSecond / 2).toDouble(), 2.0);
     EXPECT_EQ(fixed.currentTime(), 2 * kReaderSecond);
-    // First interval: the missing previous sample is sample 0 itself; last interval: NaN.
+    // First interval: the missing previous sample is sample 0 itself; last interval: the missing
+    // next one is the last sample (16, 16 after 4 and 9).
     EXPECT_DOUBLE_EQ(fixed.valueAtTime(kReaderSecond / 2).toDouble(), 3.0 * 0.125 - 3.0 * 0.25 + 0.5);
-    EXPECT_TRUE(std::isnan(fixed.valueAtTime(7 * kReaderSecond / 2).toDouble()));
+    EXPECT_DOUBLE_EQ(fixed.valueAtTime(7 * kReaderSecond / 2).toDouble(), 5.0 / 8 - 10.0 / 4 + 12.0 / 2 + 9);
 
     // Uneven times along a straight line: the time-weighted slopes keep it straight.
     ryn::ChannelSampleReader uneven(
@@ -233,6 +234,8 @@ TEST_F(SampleReaderTest, CosineAndCubicInterpolation)
     for (std::int64_t t : {kReaderSecond + 1, 2 * kReaderSecond, 3 * kReaderSecond + 7})
         EXPECT_NEAR(uneven.valueAtTime(t).toDouble(), 2.0 * static_cast<double>(t) / kReaderSecond, 1e-12)
             << t;
+    // Last interval, 8 to 10 after 2 one second later: the next sample is taken as 10 at 6 s.
+    EXPECT_DOUBLE_EQ(uneven.valueAtTime(9 * kReaderSecond / 2).toDouble(), 9.125);
 }
 
 TEST_F(SampleReaderTest, TimesIndexesAndRatesWithoutMoving)

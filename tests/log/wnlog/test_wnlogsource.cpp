@@ -1,5 +1,5 @@
 // The WNLOG data source: opening and refusing logs, the channels read through sample readers in
-// large blocks, single samples and by time, and many readers while the file shrinks under them.
+// large blocks, single samples and by time, and eight readers while the file shrinks under them.
 #include "log_channelsamplereader.h"
 #include "log_datasourcewnlog.h"
 #include "wnlog_fixture.h"
@@ -167,9 +167,9 @@ TEST_F(WnlogSourceTest, EveryChannelReadsBackInBlocksSinglyAndByTime)
     }
 }
 
-// Four readers over a log whose file is cut to half under them: every read gives the logged
+// Eight readers over a log whose file is cut to half under them: every read gives the logged
 // values or a read error, never other values and never a crash.
-TEST_F(WnlogSourceTest, FileShrunkUnderFourReadersGivesReadErrors)
+TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
 {
     ulvo::testing::FixtureFolder folder;
     constexpr std::uint64_t kRecords = 400000;
@@ -216,7 +216,7 @@ TEST_F(WnlogSourceTest, FileShrunkUnderFourReadersGivesReadErrors)
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < 4; ++t)
+    for (unsigned t = 0; t < 8; ++t)
         threads.emplace_back(readLoop, 100 + t);
     while (reads.load() < 200)
         std::this_thread::yield();

@@ -106,6 +106,17 @@ TEST(GostR3411, ResetStartsAfresh)
     EXPECT_EQ(digest, digestOf("abc"));
 }
 
+TEST(GostR3411, TheOlderNameIsTheSameContext)
+{
+    ulvo::hash::Gost94 gost;
+    gost.update("garbage", 7);
+    gost.initialise();
+    gost.update("abc", 3);
+    ulvo::hash::Gost94::Digest digest{};
+    gost.final(digest.data());
+    EXPECT_EQ(digest, digestOf("abc"));
+}
+
 TEST(GostR3411, TextDropsLeadingZerosOfEachWord)
 {
     const auto digest = fromHex("CDAB0000"

@@ -166,6 +166,27 @@ TEST_F(AbstractGridTest, ColumnWidthsBelowTheMinimumSnapTheHeaderBack)
     EXPECT_TRUE(resized.empty()) << "no change, and a clamp to the width it already has";
 }
 
+// The header and grid operations under the names other parts of the program use.
+TEST_F(AbstractGridTest, TwinNamesReachTheSameOperations)
+{
+    auto* header = new RecordingHeader(grid, wxHORIZONTAL, 5, wxSize(300, 20));
+    grid->setHeader(GuardedPtr<GridHeader>(header));
+    EXPECT_EQ(grid->columnHeader(), header);
+    header->setColumnWidth(1, 55.0f);
+    header->applyWidth(33.0f);
+    header->setGeometry(wxRect(0, 0, 120, 24));
+    EXPECT_EQ(header->sizes[1], 55.0f);
+    EXPECT_EQ(header->uniform, 33.0f);
+    EXPECT_EQ(header->size(), wxSize(120, 24));
+    EXPECT_EQ(header->count(), 5);
+
+    grid->resizeColumnFromHeader(2, 70.0f);
+    EXPECT_EQ(grid->columnAxis()->itemSize(2), 70.0f);
+    header->sizes.clear();
+    grid->syncHeaderWidths();
+    EXPECT_EQ(header->sizes[2], 70.0f);
+}
+
 TEST_F(AbstractGridTest, HeaderDragsOnTheStretchColumnMoveTheLastColumn)
 {
     grid->setStretchColumn(1);

@@ -1,3 +1,5 @@
+#include "gui_pump.h"
+#include "ulvo_animtimer.h"
 #include "ulvo_clock.h"
 #include "ulvo_gui_wx_autoscroller.h"
 
@@ -141,6 +143,24 @@ TEST_F(AutoScrollerTest, FirstUpdateStepsAtOnceThenTicksWaitForTheInterval)
 
     m_scroller.stop();
     EXPECT_FALSE(m_scroller.isRunning());
+}
+
+TEST_F(AutoScrollerTest, StepsComeOnTheTicksOfTheSharedAnimationTimer)
+{
+    sizeWindow(200, 100);
+    point(100, -100);
+    m_steps.clear();
+    EXPECT_TRUE(ulvo::gui::wx::AnimTimer::instance().tick.hasConnections());
+    m_clock.advance(60);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !m_steps.empty(); }));
+    EXPECT_EQ(m_steps.front(), (Step{wxVERTICAL, -1}));
+
+    {
+        AutoScroller dying;
+        dying.update(m_window, m_window->ClientToScreen(wxPoint(100, -100)));
+    }
+    m_scroller.stop();
+    EXPECT_FALSE(ulvo::gui::wx::AnimTimer::instance().tick.hasConnections());
 }
 
 TEST_F(AutoScrollerTest, WithoutAFunctionOnlyLinesScrollVertically)

@@ -1,8 +1,10 @@
+#include "ulvo_elementmodel.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_canidedit.h"
 #include "ulvo_gui_wx_fielddelegates.h"
 #include "ulvo_refcount.h"
 #include "ulvo_settings.h"
+#include "ulvo_valueproperty.h"
 
 #include "memory_settings.h"
 #include "shown_frame_fixture.h"
@@ -201,6 +203,71 @@ TEST_F(CanIdEditTest, PropertyEditorWritesEveryChangeAndEnterFinishes)
     typeAndEnter(edit, "200");
     EXPECT_EQ(property->id, 0x200 | kExt);
     EXPECT_EQ(host.actions, std::vector<ulvo::CloseEditorAction>{ulvo::CloseEditorAction::Commit});
+}
+
+// A CAN identifier field of a grid row, edited through a real typed property bound to the row.
+struct CanFrameRow
+{
+    CanId id = 0x123;
+};
+
+class RowCanIdProperty : public ulvo::TPropertyBase<CanId>
+{
+public:
+    explicit RowCanIdProperty(CanFrameRow& row) : TPropertyBase("id", "ID", String()), m_row(row) {}
+
+    const CanId& value() const override { return m_row.id; }
+    const CanId& storedValue() const override { return m_row.id; }
+    void setTypedValue(const CanId& id) override
+    {
+        m_row.id = id;
+        notifyValueChanged();
+    }
+    String valueText() const override { return ulvo::formatCanId(m_row.id, kHex); }
+    void setValue(const String&) override {}
+    ulvo::Variant valueVariant() const override { return ulvo::Variant(m_row.id); }
+    void setValueVariant(const ulvo::Variant&) override {}
+    wxWindow* createEditor(ulvo::Model*, wxWindow*) override { return nullptr; }
+    bool isDefault() const override { return false; }
+
+private:
+    CanFrameRow& m_row;
+};
+
+class CanFrameTraits : public ulvo::ModelTraits<CanFrameRow>
+{
+public:
+    CanFrameTraits()
+    {
+        auto& id = addColumn("ID");
+        id.bindValue(ulvo::RoleDisplayValue, [](const CanFrameRow& row) { return ulvo::Variant(row.id); });
+        id.editorFunction = [](CanFrameRow& row, const ulvo::FieldTraitsEditorParams& params)
+        {
+            const ulvo::RCPtr<RowCanIdProperty> property(new RowCanIdProperty(row));
+            return ulvo::FieldDelegates::createCanIdEditor(property, params, kHex, 0);
+        };
+    }
+};
+
+TEST_F(CanIdEditTest, AGridRowsIdentifierEditsThroughItsProperty)
+{
+    ulvo::DequeModel<CanFrameRow, CanFrameTraits> model;
+    model.append(CanFrameRow{});
+    model.append(CanFrameRow{0x10 | kExt});
+    int changes = 0;
+    model.changedSignal().connect([&] { ++changes; });
+    RecordingHost host;
+    auto* edit =
+        dynamic_cast<uw::CanIdEdit*>(model.createEditor(frame, model, ulvo::ModelIndex(1, 0), {1, 0}, &host));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text()->GetValue(), "0x00000010");
+    typeAndEnter(edit, "1ABCDE");
+    EXPECT_EQ(model.element(1).id, 0x1ABCDE | kExt);
+    EXPECT_EQ(model.element(0).id, 0x123u);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(host.actions, std::vector<ulvo::CloseEditorAction>{ulvo::CloseEditorAction::Commit});
+    edit->Destroy();
+    runPosted();
 }
 
 } // namespace

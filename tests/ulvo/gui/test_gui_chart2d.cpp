@@ -6,6 +6,8 @@
 
 #include <wx/statusbr.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -131,7 +133,7 @@ TEST(Chart2D, BottomAxisTicksHangBelowTheBorderAtTheGeneratorsPositions)
     std::vector<int> majors;
     uw::AxisTick tick;
     while (ticks.next(tick))
-        if (!tick.minor && record->axisRect.x + tick.position <= record->axisRect.GetRight())
+        if (!tick.minor && record->axisRect.x + tick.position <= record->axisRect.GetRight() + 1)
             majors.push_back(record->axisRect.x + tick.position);
     ASSERT_GE(majors.size(), 2u);
     // Major ticks are 5 pixels from the axis line, minor ones 3.
@@ -330,6 +332,109 @@ TEST_F(Chart2DViewTest, CursorReadOutGoesToTheStatusLineAndClearsOutsideThePlot)
     uw::setStatusTextFrame(nullptr);
     uw::showStatusText("no frame");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "");
+}
+
+} // namespace
+namespace
+{
+
+// The ink of dark text in a part of a chart picture.
+struct InkBounds
+{
+    int left = INT_MAX;
+    int right = -1;
+    int top = INT_MAX;
+    int bottom = -1;
+};
+
+InkBounds inkIn(const wxImage& image, const wxRect& area)
+{
+    InkBounds ink;
+    const wxRect inside = area.Intersect(wxRect(image.GetSize()));
+    for (int y = inside.y; y <= inside.GetBottom(); ++y)
+        for (int x = inside.x; x <= inside.GetRight(); ++x)
+            if (image.GetRed(x, y) < 160)
+            {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+// The position along the axis of the last tick inside the plot whose label the generator
+// keeps (it drops labels that would run into the one before).
+int lastLabelledPosition(ChartPicture& picture, const uw::Chart2D::AxisRecord& record, int length)
+{
+    auto metrics = std::make_shared<uw::ChartAxisTickGenMetrics>();
+    metrics->setRenderer(&picture.renderer);
+    picture.renderer.begin(picture.bitmap);
+    picture.renderer.setFont(record.labelFont, uw::Colour{});
+    uw::AxisTickGen ticks = record.ticks;
+    ticks.setFontMetrics(metrics);
+    const uw::ChartAxis& axis = *record.axis;
+    ticks.setup(ticks.lower(), ticks.upper(), std::uint32_t(length), metrics, axis.timeFormat,
+                axis.horizontal, axis.logarithmic);
+    ticks.restart();
+    uw::AxisTick tick;
+    int last = -1;
+    ulvo::String label;
+    while (ticks.next(tick))
+    {
+        if (!tick.labelled || tick.position > length)
+            continue;
+        int extent = 0;
+        ticks.currentLabel(extent, label);
+        if (!label.empty())
+            last = tick.position;
+    }
+    picture.renderer.end();
+    return last;
+}
+
+TEST(Chart2D, EveryLabelOfATickInsideThePlotIsDrawnWhole)
+{
+    const struct
+    {
+        double xMax;
+        double yMin;
+        double yMax;
+    } ranges[] = {{10, 0, 10}, {20000, -1, 1}, {10, 0, 1000}, {10, 0, 100}};
+    // Resizing changes the ticks and with them the labels' widths.
+    const wxSize sizes[] = {{300, 120}, {300, 900}, {420, 160}, {300, 200}, {300, 600}};
+    for (const auto& range : ranges)
+    {
+        ChartPicture picture;
+        picture.chart.addLayer(std::make_shared<uw::ChartLayer2DLine>(dataSet(
+            chartAxis(0, range.xMax, true), chartAxis(range.yMin, range.yMax, false),
+            [](double t) { return t; }, 0, range.xMax, range.xMax / 10)));
+        for (const wxSize& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << range.xMax << " x " << range.yMax << " at " << size.x << "x" << size.y);
+            picture.bitmap = wxBitmap(size.x, size.y, 24);
+            const wxImage image = picture.draw();
+            const wxRect plot = picture.chart.plotRect();
+            const uw::Chart2D::AxisRecord* x = picture.chart.xAxes().front();
+            const uw::Chart2D::AxisRecord* y = picture.chart.yAxes().front();
+            // Left of the y ticks and below the x ticks only labels are drawn.
+            const int yLine = y->axisRect.x + y->axisRect.width;
+            const InkBounds left = inkIn(image, wxRect(0, 0, yLine - 5, size.y));
+            const int xLine = x->axisRect.y + 1;
+            const InkBounds below = inkIn(image, wxRect(0, xLine + 6, size.x, size.y));
+            EXPECT_GE(left.left, 1) << "y labels touch the left edge";
+            const int topLabel = y->axisRect.GetBottom() - lastLabelledPosition(picture, *y, plot.height);
+            const int endLabel = x->axisRect.x + lastLabelledPosition(picture, *x, plot.width);
+            EXPECT_LT(left.top, topLabel) << "the topmost label";
+            EXPECT_GE(left.top, 1);
+            EXPECT_GT(below.right, endLabel) << "the last label along x";
+            EXPECT_EQ(lastLabelledPosition(picture, *x, plot.width), plot.width)
+                << "the range's end is labelled";
+            EXPECT_LE(below.right, size.x - 2);
+            EXPECT_LE(below.bottom, size.y - 2);
+        }
+    }
 }
 
 } // namespace

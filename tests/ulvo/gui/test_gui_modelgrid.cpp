@@ -1,6 +1,7 @@
 #include "ulvo_gui_wx_modelgrid.h"
 
 #include "memory_log.h"
+#include "proxy_test_models.h"
 #include "shown_frame_fixture.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_guiqueue.h"
@@ -525,6 +526,59 @@ TEST_F(ModelGridTest, ModelColoursAndDropLinesLandOnTheirCells)
     paintNow();
     const wxImage selected = capture(viewport());
     EXPECT_NE(wxString("#FF0000"), pixelText(selected, inside(1, 1).x, inside(1, 1).y));
+    grid->setModel(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ModelGridTest, ANegativeColumnSpansTheWholeRow)
+{
+    model->setColumns({"A", "B", "C"});
+    grid->setModel(nullptr);
+    grid->setModel(model.get());
+    const float widths[] = {80.0f, 95.0f, 110.0f};
+    for (int column = 0; column < 3; ++column)
+        grid->columnAxis()->setItemSize(column, widths[column]);
+
+    const wxRect first = grid->cellRect(2, 0);
+    const wxRect last = grid->cellRect(2, 2);
+    const wxRect whole = grid->cellRect(2, -1);
+    EXPECT_EQ(whole.x, first.x);
+    EXPECT_EQ(whole.GetRight(), last.GetRight());
+    EXPECT_EQ(whole.y, first.y);
+    EXPECT_EQ(whole.height, first.height);
+    EXPECT_EQ(grid->columnSpan(2, -1), 3);
+    EXPECT_EQ(grid->rowSpan(-1, 1), 5);
+    grid->setModel(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// A row whose edit moves it repaints every row it passes, not only its new place.
+TEST_F(ModelGridTest, ASortedGridRepaintsTheRowsAMovedRowPasses)
+{
+    ulvo::testing::NumberListModel numbers({10, 20, 30, 40, 60, 70});
+    ulvo::ModelProxySort sorted;
+    sorted.setSourceModel(&numbers);
+    sorted.setSort(0, ulvo::ModelSortMode::Ascending);
+    grid->setModel(&sorted);
+    paintNow();
+    ASSERT_TRUE(grid->repaintsNothing());
+
+    numbers.set(0, 50);
+
+    EXPECT_FALSE(grid->repaintsAll());
+    for (int row = 0; row < 4; ++row)
+        EXPECT_TRUE(grid->repaintsRow(row)) << row;
+    EXPECT_FALSE(grid->repaintsRow(4));
+    EXPECT_EQ(grid->cellText(0, 0), "20");
+    EXPECT_EQ(grid->cellText(3, 0), "50");
     grid->setModel(nullptr);
 }
 

@@ -1,6 +1,8 @@
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_customdialog.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_imagewidget.h"
 #include "ulvo_gui_wx_msgbox.h"
 
 #include "memory_log.h"
@@ -376,3 +378,35 @@ TEST_F(CustomDialogTest, ShowControlClosureGoesThroughTheSizerAndSurvivesTheCont
     showLoose(true);
     panel->Destroy();
 }
+
+namespace
+{
+
+// The icon's transparent corner shows what lies under it.
+TEST_F(CustomDialogTest, TheDarkBoxDrawsItsIconOnItsOwnBackground)
+{
+    const ScopedThemeMode dark(1);
+    wxColour corner;
+    wxColour box;
+    const AnswerHook hook(
+        [&](wxDialog* shown)
+        {
+            shown->Update();
+            settle();
+            for (wxWindow* child : shown->GetChildren())
+                if (auto* icon = dynamic_cast<uw::ImageWidget*>(child); icon && icon->bitmap().IsOk())
+                {
+                    const wxImage image = capture(icon);
+                    corner = pixel(image, 0, 0);
+                    const wxImage whole = capture(shown);
+                    box = pixel(whole, icon->GetPosition().x - 2, icon->GetPosition().y - 2);
+                }
+            click(shown->FindWindow(wxID_OK));
+        });
+    mb::AppCustomMessageBox("Disk almost full.", wxICON_WARNING, uw::oneTaskDialogButton(wxID_OK), "Export");
+    ASSERT_TRUE(corner.IsOk());
+    EXPECT_EQ(corner, box);
+    EXPECT_EQ(box, uw::SystemColour(wxSYS_COLOUR_WINDOW));
+}
+
+} // namespace

@@ -187,7 +187,11 @@ TEST(PageEccTest, PagesReportTheFirstBadBlockAndStopThere)
             page.insert(page.end(), block.begin(), block.end());
             codes.insert(codes.end(), code.begin(), code.end());
         }
+        // The older name answers and repairs alike.
+        std::vector<std::uint8_t> twin = page;
+        EXPECT_EQ(pageEccCheck(twin.data(), static_cast<std::uint32_t>(twin.size()), codes.data()), c.result);
         EXPECT_EQ(correctPage(page.data(), static_cast<std::uint32_t>(page.size()), codes.data()), c.result);
+        EXPECT_EQ(twin, page);
         for (std::size_t i = 0; i < c.repaired.size(); ++i)
         {
             const bool same = std::equal(clean.begin(), clean.end(), page.begin() + i * kEccBlockSize);

@@ -109,19 +109,115 @@ TEST(ModelProxySort, RemovingTheLastRowKeepsTheOthersInTheirOrder)
     EXPECT_EQ(sortedSourceRows(proxy), (std::vector<int>{1, 2, 0}));
 }
 
-TEST(ModelProxySort, ChangedItemsAreNamedAtTheirNewPlaces)
+// A view that keeps the texts of column 0 and re-reads only what the signals name.
+class ReplayingView
 {
-    NumberListModel numbers({10, 20, 30});
+public:
+    explicit ReplayingView(Model& model) : m_model(model)
+    {
+        readAll();
+        model.changedSignal().connect([this](const ModelSelection& items, const Model*)
+                                      { onChanged(items); });
+        model.resetSignal().connect([this] { readAll(); });
+        model.rowsInsertedSignal().connect([this](const ModelIndex&, int, int) { readAll(); });
+        model.rowsRemovedSignal().connect([this](const ModelIndex&, int, int) { readAll(); });
+    }
+
+    std::vector<std::string> shown;
+    int allChanges = 0;
+
+    std::vector<std::string> modelRows() const
+    {
+        std::vector<std::string> rows;
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            rows.push_back(m_model.text(m_model.index(row, 0), RoleText).ToStdString());
+        return rows;
+    }
+
+private:
+    void readAll() { shown = modelRows(); }
+    void onChanged(const ModelSelection& items)
+    {
+        if (items.isEmpty())
+        {
+            ++allChanges;
+            readAll();
+            return;
+        }
+        for (const ModelIndex& item : items)
+            if (item.row() >= 0 && static_cast<std::size_t>(item.row()) < shown.size())
+                shown[static_cast<std::size_t>(item.row())] =
+                    m_model.text(m_model.index(item.row(), 0), RoleText).ToStdString();
+    }
+
+    Model& m_model;
+};
+
+TEST(ModelProxySort, ARowThatMovesIsAnnouncedWithEveryRowItPasses)
+{
+    NumberListModel numbers({10, 20, 30, 40, 60});
     ModelProxySort proxy;
     proxy.setSourceModel(&numbers);
-    proxy.setSort(0, ModelSortMode::Descending);
+    proxy.setSort(0, ModelSortMode::Ascending);
+    ReplayingView view(proxy);
     std::vector<ModelIndex> named;
     proxy.changedSignal().connect([&](const ModelSelection& items, const Model*)
                                   { named.assign(items.begin(), items.end()); });
 
-    numbers.set(0, 40);
+    numbers.set(0, 50);
 
-    EXPECT_EQ(named, std::vector<ModelIndex>{ModelIndex(0, -1)});
+    EXPECT_EQ(view.shown, (Lines{"20", "30", "40", "50", "60"}));
+    EXPECT_EQ(named, (std::vector<ModelIndex>{ModelIndex(3, -1), ModelIndex(0, -1), ModelIndex(1, -1),
+                                              ModelIndex(2, -1)}));
+    // A change that keeps the order names only the changed row.
+    numbers.set(4, 70);
+    EXPECT_EQ(named, std::vector<ModelIndex>{ModelIndex(4, -1)});
+    EXPECT_EQ(view.shown, view.modelRows());
+}
+
+TEST(ModelProxySort, AViewReplayingTheSignalsShowsWhatTheProxyHolds)
+{
+    std::mt19937 random(44);
+    for (int round = 0; round < 40; ++round)
+    {
+        std::uniform_int_distribution<int> value(0, round % 2 ? 9 : 999);
+        std::vector<int> start(static_cast<std::size_t>(1 + round % 17));
+        for (int& number : start)
+            number = value(random);
+        NumberListModel numbers(start);
+        ModelProxySort proxy;
+        proxy.setSourceModel(&numbers);
+        proxy.setSort(round % 3, round % 4 < 2 ? ModelSortMode::Ascending : ModelSortMode::Descending);
+        ReplayingView view(proxy);
+        for (int edit = 0; edit < 30; ++edit)
+        {
+            std::uniform_int_distribution<int> row(0, static_cast<int>(start.size()) - 1);
+            numbers.set(row(random), value(random));
+            if (edit % 10 == 9)
+                proxy.setSortMode(edit % 20 == 9 ? ModelSortMode::Descending : ModelSortMode::Ascending);
+            ASSERT_EQ(view.shown, view.modelRows()) << "round " << round << ", edit " << edit;
+        }
+        EXPECT_EQ(view.allChanges, 3) << "round " << round;
+    }
+}
+
+TEST(ModelProxySort, AFarMoveOrAnUnseenOrderChangesEverything)
+{
+    std::vector<int> many(6000);
+    std::iota(many.begin(), many.end(), 0);
+    NumberListModel numbers(many);
+    ModelProxySort proxy;
+    proxy.setSourceModel(&numbers);
+    proxy.setSort(0, ModelSortMode::Ascending);
+    // Nothing has asked for the order yet.
+    ModelSignalLog log(proxy);
+    numbers.set(10, 5);
+    EXPECT_EQ(log.lines, Lines{"changed 0"});
+
+    ReplayingView view(proxy);
+    numbers.set(0, 7000);
+    EXPECT_EQ(view.allChanges, 1);
+    EXPECT_EQ(view.shown, view.modelRows());
 }
 
 TEST(ModelProxySort, ResetSourceIsSortedAgain)

@@ -1,3 +1,4 @@
+#include "ulvo_animtimer.h"
 #include "ulvo_animtimerthread.h"
 
 #include "console_app.h"
@@ -71,4 +72,24 @@ TEST_F(AnimTimerThreadTest, DestroyingDropsTheQueuedTickAndDoesNotWaitForThePaus
     timer.reset();
     ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
     EXPECT_EQ(1, m_ticks);
+}
+
+// The timer's ticks come from its clock thread, which hands one tick at a time to the GUI thread:
+// a GUI thread that was busy for many periods finds one tick, not one per period.
+TEST_F(AnimTimerThreadTest, TheAnimationTimerTicksFromItsClockThreadOneAtATime)
+{
+    ulvo::gui::wx::AnimTimer timer(200);
+    EXPECT_TRUE(timer.clockThread().isRunning());
+    timer.tick.connect(
+        [this]
+        {
+            m_onGuiThread = m_onGuiThread && std::this_thread::get_id() == m_guiThread;
+            ++m_ticks;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(0, m_ticks);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 1; }));
+    EXPECT_EQ(1, m_ticks);
+    EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 10; }));
+    EXPECT_TRUE(m_onGuiThread);
 }

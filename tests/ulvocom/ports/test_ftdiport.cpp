@@ -68,6 +68,8 @@ TEST_F(FtdiPortFixture, OpenConfiguresTheChipAndKeepsItsEepromIds)
     EXPECT_EQ(port.productId(), 0x6001);
     port.useLargeUsbTransfers();
     EXPECT_EQ(chip->transferSizes, std::make_pair(65536u, 32768u));
+    port.setUsbTransferSizes(8192, 1024);
+    EXPECT_EQ(chip->transferSizes, std::make_pair(8192u, 1024u));
 }
 
 TEST_F(FtdiPortFixture, CharacterFormatsMapToWhatTheChipCanDo)

@@ -19,6 +19,8 @@ public:
     GostR3411() = default;
 
     void reset() { *this = GostR3411(); }
+    // Another name of `reset`.
+    void initialise() { reset(); }
     void update(const void* data, std::uint64_t count);
     // Writes the 32-byte digest: the eight words of the chaining value, each least significant
     // byte first. The context is not used afterwards.
@@ -43,5 +45,8 @@ private:
     std::array<std::uint8_t, 32> m_partial{};
     std::uint64_t m_partialCount = 0;
 };
+
+// The same context under the name of the hash's older users.
+using Gost94 = GostR3411;
 
 } // namespace ulvo::hash

@@ -47,6 +47,7 @@ public:
     static void setThemeMode(int mode);
     // Light without an application.
     static int themeMode();
+    static int themeKind() { return themeMode(); }
     // In dark mode the themed border becomes a simple one.
     static long adjustBorderStyle(long style);
     static long adjustTextBorderStyle(long style);
@@ -114,6 +115,11 @@ private:
     int m_themeMode = 0;
     ImageResourceCatalogue m_resources;
 };
+
+inline long adjustPanelStyle(long style)
+{
+    return App::adjustBorderStyle(style);
+}
 
 // Starts the program of the command line's first entry again with the rest as its arguments,
 // detached and sharing no descriptors. Throws WinApiException "CreateProcess" on failure.

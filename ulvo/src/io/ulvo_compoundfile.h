@@ -99,6 +99,8 @@ public:
     void close();
 
     bool isOpen() const { return m_handle >= 0; }
+    // The open file's descriptor; -1 when closed.
+    int handle() const { return m_handle; }
     const String& path() const { return m_path; }
     const std::vector<CompoundFileEntry>& entries() const { return m_entries; }
 

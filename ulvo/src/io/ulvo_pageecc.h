@@ -25,6 +25,11 @@ std::uint8_t correctBlock(std::uint8_t* block, const std::uint8_t* code);
 // block was repaired and none was worse, else the first kEccCodeDamaged or kEccUncorrectable
 // met (later blocks are not examined), else kEccClean.
 std::uint8_t correctPage(std::uint8_t* data, std::uint32_t length, const std::uint8_t* codes);
+// Another name of `correctPage`.
+inline std::uint8_t pageEccCheck(std::uint8_t* data, std::uint32_t length, const std::uint8_t* codes)
+{
+    return correctPage(data, length, codes);
+}
 
 int bitCount(std::uint8_t value);
 // One bits of the 3 code bytes together.

@@ -10,6 +10,7 @@
 #include <array>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace ulvo
 {
@@ -497,10 +498,52 @@ void ModelProxySort::onSourceReset()
     ModelProxy::onSourceReset();
 }
 
+// A changed row may move to another place, shifting every row between its old and new place: a
+// listener learns of all of them, not only of the rows that changed.
 void ModelProxySort::onSourceItemsChanged(const ModelSelection& items, const Model* origin)
 {
+    if (!isSorting() || items.isEmpty() || !sourceModel())
+    {
+        m_sorted = false;
+        ModelProxy::onSourceItemsChanged(items, origin);
+        return;
+    }
+    if (!m_sorted)
+    {
+        // Nobody has seen an order since the last change; which rows moved cannot be told.
+        notifyAllChanged();
+        return;
+    }
+    const std::vector<std::int32_t> before(m_rows.begin(), m_rows.end());
     m_sorted = false;
-    ModelProxy::onSourceItemsChanged(items, origin);
+    ensureSorted();
+    ModelSelection changed = mapSelectionFromSource(items);
+    if (!addMovedRows(before, changed))
+    {
+        notifyAllChanged();
+        return;
+    }
+    if (!changed.isEmpty())
+        notifyChanged(changed);
+}
+
+bool ModelProxySort::addMovedRows(const std::vector<std::int32_t>& before, ModelSelection& changed) const
+{
+    // Beyond this many moved rows one "everything changed" is cheaper than naming each.
+    constexpr std::size_t kMostNamedRows = 4096;
+    if (before.size() != m_rows.size())
+        return false;
+    std::size_t first = 0;
+    std::size_t last = m_rows.size();
+    while (first < last && before[first] == m_rows[first])
+        ++first;
+    while (last > first && before[last - 1] == m_rows[last - 1])
+        --last;
+    if (last - first > kMostNamedRows)
+        return false;
+    for (std::size_t position = first; position < last; ++position)
+        changed.add(ModelIndex(static_cast<int>(position), -1));
+    return true;
 }
 
 } // namespace ulvo

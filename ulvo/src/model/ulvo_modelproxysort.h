@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ulvo
 {
@@ -70,6 +71,9 @@ private:
     // The proxy row of a top-level source row, -1 when there is none.
     int proxyRowOf(int sourceRow) const;
     void rowsChangedInSource();
+    // Adds the whole rows whose place differs between `before` and the current order; false when
+    // they are too many to name (or the orders differ in length).
+    bool addMovedRows(const std::vector<std::int32_t>& before, ModelSelection& changed) const;
     // The column and mode as an XML text; empty when it cannot be made.
     String stateText() const;
     // Takes the column and mode of such a text; anything unreadable changes nothing.

@@ -39,11 +39,15 @@ template<class E>
 class EnumLabelTable
 {
 public:
+    // Filled once, also when several threads ask first at the same time.
     static EnumLabelTable& instance()
     {
-        static EnumLabelTable table;
-        if (table.m_byLabel.empty())
-            fillEnumLabels(table);
+        static EnumLabelTable table = []
+        {
+            EnumLabelTable filled;
+            fillEnumLabels(filled);
+            return filled;
+        }();
         return table;
     }
 
@@ -66,6 +70,15 @@ public:
         const auto found = m_byLabel.find(label);
         return found == m_byLabel.end() ? m_fallback : found->second;
     }
+    // The toolkit's comparison without regard to case; nothing for a text that is no label.
+    std::optional<E> findNoCase(const String& label) const
+    {
+        for (const auto& [text, value] : m_byLabel)
+            if (text.IsSameAs(label, false))
+                return value;
+        return std::nullopt;
+    }
+    E valueNoCase(const String& label) const { return findNoCase(label).value_or(m_fallback); }
     // Every label with its value, as the label index holds them.
     std::vector<std::pair<String, E>> labelEntries() const { return {m_byLabel.begin(), m_byLabel.end()}; }
     // In ascending value order.

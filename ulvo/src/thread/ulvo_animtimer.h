@@ -30,6 +30,7 @@ public:
     static void setRate(int ticksPerSecond);
 
     int rate() const { return m_rate; }
+    const AnimTimerThread& clockThread() const { return m_thread; }
 
     Signal0 tick;
 

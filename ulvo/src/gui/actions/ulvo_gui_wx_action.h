@@ -159,6 +159,10 @@ private:
 
 // The icon on a fill halfway between the button face and the highlight, for checked tools.
 Icon checkedStateIcon(const Icon& icon);
+inline Icon checkedIconOnBackground(const Icon& icon)
+{
+    return checkedStateIcon(icon);
+}
 // Every odd ampersand dropped, every even one kept, nothing from the first tab on.
 String stripMnemonics(const String& label);
 

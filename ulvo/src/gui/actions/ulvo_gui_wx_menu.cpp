@@ -1,8 +1,14 @@
 #include "ulvo_gui_wx_menu.h"
 
 #include "ulvo_gui_wx_iconwrappers.h"
+#include "ulvo_gui_wx_windowupdatelock.h"
+
+#include <wx/app.h>
 
 #include <wx/bmpbndl.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace ulvo::gui::wx
 {
@@ -104,6 +110,25 @@ MenuPopup* MenuPopup::AppendSubMenu(const wxString& label, const Icon& icon, Men
     if (item != nullptr)
         *item = entry;
     return sub;
+}
+
+void MenuPopup::removeItemsAfter(wxMenuItem* item)
+{
+    WindowUpdateLock lock(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+    const std::vector<wxMenuItem*> items(GetMenuItems().begin(), GetMenuItems().end());
+    const auto at = std::find(items.begin(), items.end(), item);
+    if (at == items.end())
+        return;
+    for (auto it = at + 1; it != items.end(); ++it)
+        Destroy(*it);
+}
+
+void MenuPopup::removeAllItems()
+{
+    const std::vector<wxMenuItem*> items(GetMenuItems().begin(), GetMenuItems().end());
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        Destroy(*it);
+    m_titleItem = nullptr;
 }
 
 void MenuPopup::setTitle(const wxString& title)

@@ -66,6 +66,11 @@ public:
     MenuItem* AppendSeparator();
     MenuPopup* AppendSubMenu(const wxString& label, const Icon& icon, MenuItem** item = nullptr);
 
+    // Both destroy a snapshot of the items, so closures that change the menu cannot upset them;
+    // the first does so under a window-update lock of the top window.
+    void removeItemsAfter(wxMenuItem* item);
+    void removeAllItems();
+
     // Shown as a disabled first item above a separator; an empty title removes both.
     void setTitle(const wxString& title);
     MenuItem* titleItem() const { return m_titleItem; }

@@ -32,6 +32,15 @@ double usableSpan(double lower, double upper)
     return span == 0 || !std::isfinite(span) ? 1.0 : span;
 }
 
+// A label near a corner would overhang the chart (the last x label by half its width): it is
+// moved inside along the axis.
+wxPoint keepLabelInside(const wxRect& label, const wxRect& chart)
+{
+    const int x = std::max(chart.x, std::min(label.x, chart.x + chart.width - label.width));
+    const int y = std::max(chart.y, std::min(label.y, chart.y + chart.height - label.height));
+    return wxPoint(x, y);
+}
+
 // Cairo works in fixed point; coordinates far off the plot are drawn clipped all the same.
 constexpr double kFarPixel = 4.0e6;
 
@@ -372,11 +381,7 @@ void Chart2D::measureAxis(AxisRecord& record, ChartRenderer& renderer)
     record.space = m_reserved[2] >= 0 ? m_reserved[2] : renderer.textExtent(" ").width;
     record.labelSize = wxSize(0, 0);
     if (axis.labels)
-    {
-        record.ticks.longestLabel(m_label);
-        const ChartRenderer::Extent extent = renderer.textExtent(m_label);
-        record.labelSize = wxSize(extent.width, extent.height);
-    }
+        record.labelSize = widestLabel(record, renderer);
     record.titleSize = wxSize(0, 0);
     if (axis.showTitle && !axis.title.empty())
     {
@@ -389,6 +394,54 @@ void Chart2D::measureAxis(AxisRecord& record, ChartRenderer& renderer)
         record.titleSize = wxSize(record.titleSize.y, record.titleSize.x);
     if (axis.rotatedLabels)
         record.labelSize = wxSize(record.labelSize.y, record.labelSize.x);
+}
+
+// Measured label by label: the label with the most characters need not be the widest ("-1.0"
+// against "10.0").
+wxSize Chart2D::widestLabel(AxisRecord& record, ChartRenderer& renderer)
+{
+    wxSize widest(0, 0);
+    if (!record.ticks.hasTicks())
+        return widest;
+    AxisTick tick;
+    record.ticks.restart();
+    while (record.ticks.next(tick))
+    {
+        if (!tick.labelled)
+            continue;
+        int along = 0;
+        record.ticks.currentLabel(along, m_label);
+        if (m_label.empty())
+            continue;
+        const ChartRenderer::Extent extent = renderer.textExtent(m_label);
+        widest.x = std::max(widest.x, extent.width);
+        widest.y = std::max(widest.y, extent.height);
+    }
+    record.ticks.restart();
+    return widest;
+}
+
+// The labels of the laid-out ticks against the room the layout gave them; true when some need
+// more, which they then get.
+bool Chart2D::growLabelRoom(ChartRenderer& renderer)
+{
+    bool grown = false;
+    for (AxisRecord* record : m_allAxes)
+    {
+        if (!record->axis->labels)
+            continue;
+        renderer.setFont(record->labelFont, chartRgb(0, 0, 0));
+        wxSize needed = widestLabel(*record, renderer);
+        if (record->axis->rotatedLabels)
+            needed = wxSize(needed.y, needed.x);
+        if (needed.x > record->labelSize.x || needed.y > record->labelSize.y)
+        {
+            record->labelSize.IncTo(needed);
+            grown = true;
+        }
+    }
+    renderer.setFont(m_labelFont, chartRgb(0, 0, 0));
+    return grown;
 }
 
 int Chart2D::layoutSide(Side side, ChartRenderer& renderer)
@@ -434,7 +487,23 @@ int Chart2D::layoutSide(Side side, ChartRenderer& renderer)
     return side == Bottom || side == Right ? e + s : e - s;
 }
 
+// The ticks, and so the labels, depend on the plot's size, which depends on the labels: the
+// layout is repeated until every label has room (a few rounds at most, since room only grows).
 void Chart2D::layoutAxes(ChartRenderer& renderer)
+{
+    constexpr int kMostRounds = 4;
+    for (AxisRecord* record : m_allAxes)
+        measureAxis(*record, renderer);
+    renderer.setFont(m_labelFont, chartRgb(0, 0, 0));
+    for (int round = 0; round < kMostRounds; ++round)
+    {
+        placeAxes(renderer);
+        if (!growLabelRoom(renderer))
+            break;
+    }
+}
+
+void Chart2D::placeAxes(ChartRenderer& renderer)
 {
     const int bottom = layoutSide(Bottom, renderer);
     const int right = layoutSide(Right, renderer);
@@ -586,8 +655,9 @@ void Chart2D::drawAxis(AxisRecord& record, ChartRenderer& renderer)
         wxPoint at;
         if (alongX)
         {
+            // The range's end lies on the plot border, as it does for y axes.
             at = wxPoint(a.x + tick.position, line.y);
-            if (at.x > a.x + a.width - 1)
+            if (at.x > a.x + a.width)
                 continue;
             renderer.setPen(m_style[AxisLine], 1);
             renderer.drawLine(at, wxPoint(at.x, at.y + away * length));
@@ -629,6 +699,7 @@ void Chart2D::drawAxis(AxisRecord& record, ChartRenderer& renderer)
             label = wxPoint(line.x + record.space + major, at.y - h / 2);
             break;
         }
+        label = keepLabelInside(wxRect(label, wxSize(w, h)), m_chartRect);
         if (rotated)
             renderer.drawRotatedText(m_label, wxPoint2DDouble(label.x, label.y + h + 1), M_PI / 2);
         else

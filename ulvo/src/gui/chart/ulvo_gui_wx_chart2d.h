@@ -223,6 +223,10 @@ private:
     void addAxisRecord(const std::shared_ptr<ChartAxis>& axis, bool isX);
     // Lays out one side's axes; answers the plot's outermost row or column there.
     int layoutSide(Side side, ChartRenderer& renderer);
+    void placeAxes(ChartRenderer& renderer);
+    // The extent that holds every label of the record's current ticks.
+    wxSize widestLabel(AxisRecord& record, ChartRenderer& renderer);
+    bool growLabelRoom(ChartRenderer& renderer);
     void drawGridLines(AxisRecord& record, ChartRenderer& renderer, bool minor);
     void drawZeroLine(AxisRecord& record, ChartRenderer& renderer);
     wxPoint axisLineStart(const AxisRecord& record) const;

@@ -99,9 +99,12 @@ void CustomDialog::addMessage(const String& message)
     currentRow()->Add(column, 1, wxALL, 5);
 }
 
+// The icon stands on the dialog's own background, which the message-box look changes.
 void CustomDialog::addIcon(const Icon& icon)
 {
-    currentRow()->Insert(0, new ImageWidget(this, icon), 0, wxALL, 5);
+    auto* widget = new ImageWidget(this, icon);
+    widget->setInheritColours(true);
+    currentRow()->Insert(0, widget, 0, wxALL, 5);
 }
 
 wxBoxSizer* CustomDialog::currentRow()

@@ -92,3 +92,14 @@ wxDECLARE_EVENT(ulvoEVT_DRAG_OVER, ulvo::gui::wx::DragDropEvent);
 wxDECLARE_EVENT(ulvoEVT_DRAG_DROP, ulvo::gui::wx::DragDropEvent);
 wxDECLARE_EVENT(ulvoEVT_DRAG_ENTER, ulvo::gui::wx::DragDropEvent);
 wxDECLARE_EVENT(ulvoEVT_DRAG_LEAVE, ulvo::gui::wx::DragDropEvent);
+
+namespace ulvo::gui::wx
+{
+
+// The same event types under their short names.
+inline const wxEventTypeTag<DragDropEvent>& EVT_DRAG_OVER = ulvoEVT_DRAG_OVER;
+inline const wxEventTypeTag<DragDropEvent>& EVT_DRAG_DROP = ulvoEVT_DRAG_DROP;
+inline const wxEventTypeTag<DragDropEvent>& EVT_DRAG_ENTER = ulvoEVT_DRAG_ENTER;
+inline const wxEventTypeTag<DragDropEvent>& EVT_DRAG_LEAVE = ulvoEVT_DRAG_LEAVE;
+
+} // namespace ulvo::gui::wx

@@ -60,8 +60,13 @@ public:
     void startCompletion(int start);
     // Replaces the text from the start to the caret.
     void acceptCompletion(const String& text);
+    void replaceCompletionText(const String& text) { acceptCompletion(text); }
     void chooseHighlightedCompletion();
     void hideCompletion();
+    // The names of the editor's first description: without a text, acceptance takes the
+    // highlighted entry.
+    void acceptCompletion() { chooseHighlightedCompletion(); }
+    void dismissCompletion() { hideCompletion(); }
     void updateCompletion();
     bool isCompletionShown() const;
     Model* completionModel() const;

@@ -42,6 +42,10 @@ struct FileListJob
     int id = -1;
 };
 
+// The names the listing's other description gives the row and the request.
+using FileListItem = FileListEntry;
+using FileListRequest = FileListJob;
+
 class FileListThread : public Thread
 {
 public:
@@ -53,6 +57,7 @@ public:
     // A copy of the finished listing `id`; false, `rows` untouched, when the thread has moved
     // on to another request since.
     bool takeResults(int id, std::vector<FileListEntry>& rows);
+    bool take(int id, std::vector<FileListEntry>& rows) { return takeResults(id, rows); }
 
     // Lists one job, on the worker thread. Files and folders whose names start with a dot are
     // left out; links count as what they point to.

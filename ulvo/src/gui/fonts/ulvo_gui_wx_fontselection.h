@@ -29,6 +29,7 @@ public:
 
     // The font to draw with, given the font that "default" stands for.
     wxFont resolve(const wxFont& defaultFont) const;
+    wxFont toFont(const wxFont& defaultFont) const { return resolve(defaultFont); }
     // "Face (Style)", after "Default: " when the default face is in use.
     String describe(const wxFont& defaultFont) const;
     // Both directions. A face that is not installed falls back to the default face with a

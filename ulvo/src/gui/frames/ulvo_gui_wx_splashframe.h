@@ -77,4 +77,7 @@ private:
     std::vector<wxRect> m_opaque;
 };
 
+// The name the program's splash drawing knows the canvas by.
+using SplashBitmapBuilder = SplashCanvas;
+
 } // namespace ulvo::gui::wx

@@ -18,6 +18,7 @@
 #include <wx/event.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class wxNavigationKeyEvent;
@@ -80,6 +81,7 @@ public:
     void setColWidth(int column, float width);
     // A width asked for by a header drag; the stretch column hands the change to the last one.
     void resizeColumn(int column, float width);
+    void resizeColumnFromHeader(int column, float width) { resizeColumn(column, width); }
     void setRowHeight(int row, float height);
     void setGridLineWidth(int width);
     void setColumnMinimumWidth(float width);
@@ -135,6 +137,7 @@ public:
     GridHeader* columnHeader() const { return m_columnHeader.get(); }
     GridHeader* rowHeader() const { return m_rowHeader.get(); }
     void syncColumnHeader();
+    void syncHeaderWidths() { syncColumnHeader(); }
     void syncRowHeader();
     void updateHeaders();
     void repositionEditor();
@@ -230,6 +233,7 @@ public:
     virtual int columnSpan(int row, int column) const;
     virtual int rowSpan(int row, int column) const;
     virtual void setColumnHeader(GuardedPtr<GridHeader> header);
+    void setHeader(GuardedPtr<GridHeader> header) { setColumnHeader(std::move(header)); }
     virtual void setRowHeader(GuardedPtr<GridHeader> header);
     virtual void setRowCount(int count);
     virtual void setColumnCount(int count);

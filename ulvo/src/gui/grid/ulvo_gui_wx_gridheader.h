@@ -37,6 +37,14 @@ public:
     virtual void setItemAlignment(int index, int alignment);
     // Bit 0 descending, bit 1 ascending, neither: no arrow.
     virtual void setSortIndicator(int column, int flags);
+
+    // The names the header view's adapter gives the same operations.
+    void setModel(Model* model) { setGridModel(model); }
+    wxSize size() const { return headerSize(); }
+    int count() const { return itemCount(); }
+    void setColumnWidth(int column, float width) { setItemSize(column, width); }
+    void applyWidth(float width) { setUniformItemSize(width); }
+    void setGeometry(const wxRect& rect) { setHeaderRect(rect); }
 };
 
 } // namespace ulvo::gui::wx

@@ -373,14 +373,19 @@ String AbstractModelGrid::cellToolTip(int row, int column) const
     return model ? model->text(model->index(row, column, ModelIndex::invalid), RoleToolTip) : String();
 }
 
+// A negative column or row stands for the whole row or column, whatever the model answers for it.
 int AbstractModelGrid::columnSpan(int row, int column) const
 {
+    if (column < 0)
+        return AbstractGrid::columnSpan(row, column);
     const Model* model = liveModel();
     return model ? model->columnSpan(model->index(row, column, ModelIndex::invalid)) : 0;
 }
 
 int AbstractModelGrid::rowSpan(int row, int column) const
 {
+    if (row < 0)
+        return AbstractGrid::rowSpan(row, column);
     const Model* model = liveModel();
     return model ? model->rowSpan(model->index(row, column, ModelIndex::invalid)) : 0;
 }

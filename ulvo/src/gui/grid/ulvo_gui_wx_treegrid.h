@@ -52,6 +52,7 @@ public:
     // Scrolls the node's last child into view, then the node itself, so the node stays visible
     // with as many children below it as fit.
     void ensureChildrenVisible(const ModelIndex& treeIndex);
+    void revealChildren(const ModelIndex& treeIndex) { ensureChildrenVisible(treeIndex); }
     void setToggleOnDoubleClick(bool on) { m_toggleOnDoubleClick = on; }
     ModelProxyTree& tree() { return m_tree; }
     // The model the grid shows: the stacked proxy while it lives, else the tree proxy.

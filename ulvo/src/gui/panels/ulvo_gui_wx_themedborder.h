@@ -24,6 +24,10 @@ struct ThemedBorder
 };
 
 void redrawFrame(wxWindow* window);
+inline void refreshWindowFrame(wxWindow* window)
+{
+    redrawFrame(window);
+}
 // Native controls already follow the GTK theme, dark variant included.
 inline void applyExplorerTheme(wxWindow*) {}
 

@@ -42,6 +42,8 @@ public:
 
     Signal<const String&> textChanged;
     Signal<const String&> valueCommitted;
+    // The same signal under the name the edit notifications give it.
+    Signal<const String&>& textCommitted = valueCommitted;
     Signal0 focusGained;
     Signal0 focusLost;
 

@@ -1,5 +1,7 @@
 #include "ulvo_gui_wx_autoscroller.h"
 
+#include "ulvo_animtimer.h"
+
 #include <wx/window.h>
 
 #include <cmath>
@@ -49,7 +51,7 @@ double AutoScroller::Axis::elapsedSeconds()
     return static_cast<std::uint32_t>(clock.now() - start) / 1000.0;
 }
 
-AutoScroller::AutoScroller() : m_ticker(*this)
+AutoScroller::AutoScroller()
 {
     m_horizontal.restart();
     m_vertical.restart();
@@ -57,7 +59,7 @@ AutoScroller::AutoScroller() : m_ticker(*this)
 
 AutoScroller::~AutoScroller()
 {
-    m_ticker.Stop();
+    stop();
 }
 
 void AutoScroller::setScrollFunction(void* context, ScrollFunction function)
@@ -73,7 +75,9 @@ void AutoScroller::update(wxWindow* window, const wxPoint& screenPosition)
     measure();
     if (isRunning())
         return;
-    m_ticker.Start(kTickMilliseconds);
+    AnimTimer& timer = AnimTimer::instance();
+    timer.tick.connect(this, [this] { onTick(); });
+    m_timer = GuardedPtr<AnimTimer>(&timer);
     m_horizontal.restart();
     m_vertical.restart();
     if (!m_function)
@@ -88,7 +92,9 @@ void AutoScroller::stop()
 {
     m_window = nullptr;
     m_horizontalDirection = 0;
-    m_ticker.Stop();
+    if (AnimTimer* timer = m_timer.get())
+        timer->tick.disconnectReceiver(this);
+    m_timer = GuardedPtr<AnimTimer>();
 }
 
 void AutoScroller::measure()

@@ -1,16 +1,18 @@
 #pragma once
 // Scrolls a window while a drag holds the pointer near or past one of its edges: the deeper the
-// pointer, the shorter the pause between steps. GUI thread only.
+// pointer, the shorter the pause between steps. Steps are checked on the ticks of the shared
+// animation timer. GUI thread only.
 #include "ulvo_clock.h"
 #include "ulvo_guarded.h"
 
 #include <wx/gdicmn.h>
-#include <wx/timer.h>
 
 class wxWindow;
 
 namespace ulvo::gui::wx
 {
+
+class AnimTimer;
 
 class AutoScroller : public GuardedObject
 {
@@ -18,9 +20,6 @@ public:
     // Called for each step with the last pointer position (screen coordinates), wxVERTICAL or
     // wxHORIZONTAL and the direction (-1 or +1).
     using ScrollFunction = void (*)(void* context, const wxPoint& position, int orientation, int direction);
-
-    // Steps are checked at the animation frame rate.
-    static constexpr int kTickMilliseconds = 41;
 
     AutoScroller();
     ~AutoScroller() override;
@@ -34,7 +33,7 @@ public:
     // Follows the pointer; the first call starts the ticks and steps at once.
     void update(wxWindow* window, const wxPoint& screenPosition);
     void stop();
-    bool isRunning() const { return m_ticker.IsRunning(); }
+    bool isRunning() const { return m_timer.valid(); }
 
     // One animation frame: takes every step whose pause has run out.
     void onTick();
@@ -46,16 +45,6 @@ public:
     double verticalInterval() const { return m_verticalInterval; }
 
 private:
-    class Ticker : public wxTimer
-    {
-    public:
-        explicit Ticker(AutoScroller& owner) : m_owner(owner) {}
-        void Notify() override { m_owner.onTick(); }
-
-    private:
-        AutoScroller& m_owner;
-    };
-
     struct Axis
     {
         MillisecondClock clock;
@@ -69,7 +58,8 @@ private:
     bool step(int orientation, int direction);
 
     wxWindow* m_window = nullptr;
-    Ticker m_ticker;
+    // Set while scrolling runs; the connection to its tick ends with the scroller.
+    GuardedPtr<AnimTimer> m_timer;
     Axis m_horizontal;
     Axis m_vertical;
     double m_horizontalInterval = 0.0;

@@ -1,0 +1,41 @@
+#pragma once
+// Files dropped on the main frame or a work page, and those named on the command line: the first
+// file is classified and handed to the frame's command for its kind.
+#include "ulvo_signal.h"
+#include "ulvo_string.h"
+
+#include <wx/arrstr.h>
+#include <wx/dnd.h>
+
+class AppMainFrameServices;
+
+// What a dropped file is opened as.
+enum class DroppedFileKind
+{
+    Log,
+    LoggerSetup,
+    LoggerDescriptor,
+    Project,
+    Other,
+};
+
+// By extension, then (for logs) by content; shortcuts are classified by their target.
+DroppedFileKind classifyDroppedFile(const ulvo::String& path);
+
+class AppDropTarget : public wxFileDropTarget
+{
+public:
+    AppDropTarget();
+
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult suggested) override;
+    // Handled on a later turn of the event loop, so the shell's drop completes first.
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
+
+    // Opens the first file as its kind asks; the position is not used.
+    static void handleFiles(AppMainFrameServices& frame, int x, int y, const wxArrayString& files);
+
+    ulvo::Signal<int, int, wxArrayString>& filesDropped() { return m_filesDropped; }
+
+private:
+    ulvo::Signal<int, int, wxArrayString> m_filesDropped;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The events the project sends to its listeners besides those it relays from the log file model
+// and the ranges.
+#include "log_channelname.h"
+
+namespace ryn::events
+{
+
+struct ChannelPropertiesChanged
+{
+};
+
+struct ViewChanged
+{
+};
+
+struct AlarmsChanged
+{
+};
+
+struct ChannelRenamed
+{
+    ChannelName oldName;
+    ChannelName newName;
+};
+
+// The project is going away: views let go of it.
+struct ContextDestroyed
+{
+};
+
+} // namespace ryn::events

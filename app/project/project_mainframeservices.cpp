@@ -1,0 +1,16 @@
+#include "project_mainframeservices.h"
+
+namespace
+{
+AppMainFrameServices* g_mainFrameServices = nullptr;
+}
+
+AppMainFrameServices* AppMainFrameServices::instance()
+{
+    return g_mainFrameServices;
+}
+
+void AppMainFrameServices::setInstance(AppMainFrameServices* services)
+{
+    g_mainFrameServices = services;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What the project, its model, items and drop target ask of the main frame. The frame implements
+// it and installs itself for its lifetime; without one every request is dropped (headless tests
+// install a fake).
+#include "ulvo_string.h"
+
+class wxWindow;
+
+class AppMainFrameServices
+{
+public:
+    // The installed frame, or null.
+    static AppMainFrameServices* instance();
+    static void setInstance(AppMainFrameServices* services);
+
+    virtual wxWindow* frameWindow() = 0;
+    // The window of the current work page, or null.
+    virtual wxWindow* currentWorkPageWindow() = 0;
+    virtual void setModified(bool modified) = 0;
+    virtual void forceModified() = 0;
+    virtual void postLogHintUpdate() = 0;
+    virtual void updateLogCommands() = 0;
+    virtual void updateToggles() = 0;
+    virtual void setStatusText(const ulvo::String& text) = 0;
+    // Nesting depth of the frame's window procedure: drops wait while a modal loop runs in it.
+    virtual int windowProcDepth() = 0;
+    virtual void loadDroppedLogFile(const ulvo::String& path) = 0;
+    virtual void loadLoggerSetupF(const ulvo::String& path) = 0;
+    virtual void openSetupDescriptor(const ulvo::String& path) = 0;
+    virtual void loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly) = 0;
+    // True when the file is an ECU definition whose installation was queued.
+    virtual bool openZorAzainitionFile(const ulvo::String& path) = 0;
+
+protected:
+    ~AppMainFrameServices() = default;
+};
+
+// Installs `services` for the scope, putting back what was there.
+class ScopedMainFrameServices
+{
+public:
+    explicit ScopedMainFrameServices(AppMainFrameServices* services)
+        : m_previous(AppMainFrameServices::instance())
+    {
+        AppMainFrameServices::setInstance(services);
+    }
+    ~ScopedMainFrameServices() { AppMainFrameServices::setInstance(m_previous); }
+    ScopedMainFrameServices(const ScopedMainFrameServices&) = delete;
+    ScopedMainFrameServices& operator=(const ScopedMainFrameServices&) = delete;
+
+private:
+    AppMainFrameServices* m_previous;
+};

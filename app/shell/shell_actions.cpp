@@ -1,0 +1,279 @@
+#include "shell_actions.h"
+
+#include "shell_identity.h"
+#include "shell_mainframe.h"
+
+#include "settings_usersettings.h"
+
+#include "ulvo_gui_wx_resourceicons.h"
+#include "ulvo_stringarg.h"
+
+#include <wx/defs.h>
+
+namespace
+{
+
+using A = FrameAction;
+
+// clang-format off
+const FrameActionSpec kFrameActionSpecs[] = {
+    {A::FileNew, L"&New Project...", nullptr, L"file_new_", L"project-new.png", L"Create a new (blank) project", "onMenuNewProject", false, wxID_NEW},
+    {A::FileOpen, L"&Open Project...", nullptr, L"file_open_", L"project-open.png", L"Open a project file", "openProject", false, wxID_OPEN},
+    {A::FileOpenLogAdd, L"Open Log (&Add To Project)...", L"Ctrl-O", L"file_open_log_add_", L"open-add.png", L"Add a log file to the current project", "openLogFile", false, 0},
+    {A::FileOpenLogReplace, L"Open Log (&Replace In Project)...", L"Ctrl-L", L"file_open_log_replace_", L"open-replace.png", L"Replace log files in the current project", "openLogFileReplace", false, 0},
+    {A::FileOpenLogInBlank, L"&Open Log In Blank Project...", nullptr, L"file_open_log_in_blank_", L"open-blank.png", L"Open a log file into a blank project", "openLogFileInBlankProject", false, 0},
+    {A::FileOpenLogInNew, L"&Open Log In New Project...", nullptr, L"file_open_log_in_new_", L"open-new.png", L"Open a log file into a blank project", "openLogFileInNewProject", false, 0},
+    {A::FileSave, L"&Save Project", L"Ctrl-S", L"file_save_", L"save.png", L"Save project to disk", "saveProject", false, wxID_SAVE},
+    {A::FileSaveAs, L"Save Project &As...", L"Ctrl-Shift-S", L"file_save_as_", L"saveas.png", L"Save project under a new name", "saveProjectAs", false, wxID_SAVEAS},
+    {A::FileSaveNewVersion, L"Save New &Version", L"Ctrl-Alt-S", L"file_save_new_version_", L"savenew.png", L"Saves the project with an incremental version number.", "saveProjectNewVersion", false, 0},
+    {A::FileLoadTemplate, L"Load Template...", nullptr, L"file_load_template_", nullptr, L"Loads a template info the current project.", "loadProjectTemplate", false, 0},
+    {A::FileSaveTemplate, L"Save &Template...", nullptr, L"file_save_template_", nullptr, L"Saves the current project as a project template.", "saveProjectTemplate", false, 0},
+    {A::FileTrim, L"Trim Log File...", nullptr, L"file_trim_", L"trim.png", L"Trim time / prune channels from a log file.", "trimLog", false, 0},
+    {A::FileExportKml, L"Export KML...", nullptr, L"file_export_kml_", nullptr, L"Export geodesic data as KML.", "exportKmlData", false, 0},
+    {A::FileClose, L"&Close Project", nullptr, L"file_close_", nullptr, L"Close the current project.", "closeProject", false, wxID_CLOSE},
+    {A::FileExit, L"E&xit", nullptr, L"file_exit_", nullptr, L"Exit/Quit Application", "onQuit", false, wxID_EXIT},
+    {A::EditSelectAll, L"Select &All", L"Ctrl-A", L"edit_select_all_", L"select-all.png", L"Select All", "onSelectAll", false, wxID_SELECTALL},
+    {A::EditSelectNone, L"Select &None", L"ESC", L"edit_select_none_", L"select-none.png", L"Select None", "onSelectNone", false, 0},
+    {A::LoggerSetupNew, L"New Logger Setup...", nullptr, L"logger_setup_new_", L"new.png", L"Create a new logger setup for upload.", "newLoggerSetup", false, 0},
+    {A::LoggerSetupOpen, L"Load Logger Setup...", nullptr, L"logger_setup_open_", L"folder-open.png", L"Load and edit an exsting logger setup.", "loadLoggerSetup", false, 0},
+    {A::LoggerSetupConvert, L"Convert Setup...", nullptr, L"logger_setup_convert_", L"convert.png", L"Convert a logger setup for use by another logger.", "convertLoggerSetup", false, 0},
+    {A::LoggerExtractSetup, L"Extract Setup From Log...", nullptr, L"logger_extract_setup_", nullptr, L"Extracts the setup from an existing log file.", "extractSetup", false, 0},
+    {A::LoggerSelectLogger, L"Select Logger...", nullptr, L"logger_select_logger_", nullptr, L"Select the logger to use for downloads etc.", "selectLogger", false, 0},
+    {A::LoggerDownloadLog, L"Download Log", nullptr, L"logger_download_log_", L"log-read.png", L"Download logged data from the logger.", "downloadLog", false, 0},
+    {A::LoggerDownloadSetup, L"Download Setup", nullptr, L"logger_download_setup_", L"download.png", L"Download setup data from the logger.", "downloadSetup", false, 0},
+    {A::LoggerUploadSetup, L"Program Setup...", nullptr, L"logger_upload_setup_", L"upload-go.png", L"Upload setup data to the logger.", "uploadSetup", false, 0},
+    {A::LoggerEraseLog, L"Erase Log", nullptr, L"logger_erase_log_", L"delete.png", L"Erase logged data from the logger.", "eraseLog", false, 0},
+    {A::LoggerEraseEnhancedEcuLogSetup, L"Erase Enhanced ECU Log Setup", nullptr, L"logger_erase_enhanced_ecu_log_setup_", nullptr, L"Erases enhanced ECU log setup from ECU loggers, returning it to the default logging mode.", "eraseEnhancedEcuLogSetup", false, 0},
+    {A::LoggerClearZeroData, L"Clear Zero Data", nullptr, L"logger_clear_zero_data_", L"zero-clear.png", L"Erase zero data from the logger.", "clearZeroData", false, 0},
+    {A::LoggerQueueAutoZero, L"Queue Zero Data", nullptr, L"logger_queue_auto_zero_", L"zero.png", L"Set zero offsets at next logger start.", "queueAutoZero", false, 0},
+    {A::LoggerUploadFirmware, L"Program Firmware...", nullptr, L"logger_upload_firmware_", L"program-firmware.png", L"Upload new firmware the logger.", "uploadFirmware", false, 0},
+    {A::LoggerEthernetDiagnostics, L"Ethernet Diagnostics...", nullptr, L"logger_ethernet_diagnostics_", nullptr, L"Ethernet diagnostics tool.", "ethernetDiagnostics", false, 0},
+    {A::LoggerEngineHistoryLog, L"Engine History Log...", nullptr, L"logger_engine_history_log_", nullptr, L"Display ECU engine history log if available.", "engineHistoryLog", false, 0},
+    {A::DataMarkers, L"Markers...", nullptr, L"data_markers_", L"marker.png", L"View/Edit Markers.", "configureMarkers", false, 0},
+    {A::DataDistanceChannel, L"&Distance Channel Setup...", nullptr, L"data_distance_channel_", L"distance.png", L"Configure distance channel", "onConfigDistanceChannel", false, 0},
+    {A::DataTrackSetup, L"Track Setup...", nullptr, L"data_track_setup_", L"track.png", L"Configure the track/circuit definition.", "configureTrack", false, 0},
+    {A::DataTrackLoad, L"Load Track...", nullptr, L"data_track_load_", L"open.png", L"Load the current track definition.", "loadTrack", false, 0},
+    {A::DataTrackSave, L"Save Track...", nullptr, L"data_track_save_", L"save.png", L"Save the current track definition.", "saveTrack", false, 0},
+    {A::ViewLayers, L"&Layers", nullptr, L"view_layers_", L"layers.png", L"Display \"Layers\" panel.", "displayLayersPanel", false, 0},
+    {A::ViewProjectExplorer, L"Project &Explorer", L"Alt-F7", L"view_project_explorer_", L"project.png", L"Display \"Project Explorer\" panel.", "displayProjectExplorer", false, 0},
+    {A::PlaybackStartStop, L"Start/Stop", L"F6", L"playback_start_stop_", L"play.png", L"Starts playback of the log data.", "playbackStartStop", false, 0},
+    {A::PlaybackRewind, L"Rewind", L"Shift-F6", L"playback_rewind_", L"rewind.png", L"Rewinds playback cursor.", "playbackRewind", false, 0},
+    {A::PlaybackLoop, L"Loop", nullptr, L"playback_loop_", L"loop.png", L"Enables looping of data playback.", "setPlaybackLoop", true, 0},
+    {A::PlaybackRangeAll, L"Playback: Loop All", nullptr, L"playback_range_all_", L"log-range-all.png", L"Set playback range to the entire log.", "setPlaybackRange", true, 0},
+    {A::PlaybackRangePrimary, L"Playback: Loop Main Layer", nullptr, L"playback_range_primary_", L"primary.png", L"Set playback range to the main layer range.", "setPlaybackRange", true, 0},
+    {A::PlaybackRangeSelection, L"Playback: Loop Selection", nullptr, L"playback_range_selection_", L"log-select.png", L"Set playback range to selection.", "setPlaybackRange", true, 0},
+    {A::PlaybackRangeView, L"Playback: Loop View", nullptr, L"playback_range_view_", L"log-range-view.png", L"Set playback range to view.", "setPlaybackRange", true, 0},
+    {A::PlaybackRateCustom, L"Custom...", nullptr, L"playback_rate_custom_", nullptr, nullptr, "showPlaybackRateDialog", true, 0},
+    {A::PlaybackRate1_16, L"1/16", nullptr, L"playback_rate_1_16_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate1_8, L"1/8", nullptr, L"playback_rate_1_8_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate1_4, L"1/4", nullptr, L"playback_rate_1_4_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate1_2, L"1/2", nullptr, L"playback_rate_1_2_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate1, L"1", nullptr, L"playback_rate_1_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate2, L"2", nullptr, L"playback_rate_2_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate4, L"4", nullptr, L"playback_rate_4_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate8, L"8", nullptr, L"playback_rate_8_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate16, L"16", nullptr, L"playback_rate_16_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate32, L"32", nullptr, L"playback_rate_32_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate64, L"64", nullptr, L"playback_rate_64_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::PlaybackRate128, L"128", nullptr, L"playback_rate_128_", nullptr, nullptr, "setPlaybackRate", true, 0},
+    {A::ViewTimeDistance, L"Toggle Time / Distance Plot", L"F9", L"view_time_distance_", L"distance.png", L"Toggles all data views between time plot mode or distance plot mode, where applicable.", "toggleTimeDistance", true, 0},
+    {A::ViewSnap, L"Snap", nullptr, L"view_snap_enabled_", L"snap.png", L"Enable / disable snap on trace views.", "toggleSnap", true, 0},
+    {A::ViewSnapSetup, L"Snap Setup...", nullptr, L"view_snap_setup_", L"snap.png", L"Set-up snap.", "setupSnap", false, 0},
+    {A::ViewCentreCursor, L"Centre to Global Cursor", L"Alt-C", L"view_centre_global_cursor_", L"centre-horizontal.svg", L"Set the view so as it is centred around the cursor.", "centreToCursor", false, 0},
+    {A::ViewChannels, L"&Channels", nullptr, L"view_channels_", L"channels.png", L"Display \"Channels View\" as a docked panel.", "displayChannelsViewDocked", false, 0},
+    {A::ViewProperties, L"&Properties", L"Alt-Enter", L"view_properties_", L"properties.png", L"Display \"Views\" panel.", "displayProperties", false, wxID_PROPERTIES},
+    {A::ViewNotes, L"&Notes", L"Ctrl-N", L"view_notes_", L"notes.png", L"Display / edit notes.", "displayNotes", false, 0},
+    {A::ViewTaskMonitor, L"&Task Monitor", L"Ctrl-T", L"view_task_monitor_", L"hourglass.png", L"Show task monitor.", "displayTaskMonitor", false, 0},
+    {A::AddChannelValues, L"&Channel List", nullptr, L"add_channel_values_", L"channels.png", L"", "addChannelValues", false, 0},
+    {A::AddHistogram, L"&Histogram", nullptr, L"add_histogram_", L"histogram.png", L"", "addHistogramView", false, 0},
+    {A::AddTrace, L"&Line Chart", nullptr, L"add_trace_", L"line-chart.png", L"", "addLogTrace", false, 0},
+    {A::AddTraceOverview, L"&Overview Chart", nullptr, L"add_trace_overview_", L"line-chart-overview.png", L"", "addLogTraceOverview", false, 0},
+    {A::AddXYPlot, L"&XY Plot", nullptr, L"add_xy_plot_", L"xy-plot.png", L"", "addXYPlotView", false, 0},
+    {A::AddChannelReport, L"&Channel Report", nullptr, L"add_channel_report_", L"channel-report.png", L"", "addChannelReportView", false, 0},
+    {A::AddTimeReport, L"&Time Report", nullptr, L"add_time_report_", L"time-report.png", L"", "addTimeReportView", false, 0},
+    {A::AddBarView, L"&Bar View", nullptr, L"add_bar_view_", L"gauge-bar.png", L"", "addBarView", false, 0},
+    {A::AddBitView, L"&Bit View", nullptr, L"add_bit_view_", L"gauge-bit.png", L"", "addBitView", false, 0},
+    {A::AddBitmapView, L"&Bitmap View", nullptr, L"add_bitmap_view_", L"gauge-image.png", L"", "addBitmapView", false, 0},
+    {A::AddNotesView, L"&Notes View", nullptr, L"add_notes_view_", L"notes.png", L"", "addNotesView", false, 0},
+    {A::AddNumberView, L"N&umber View", nullptr, L"add_number_view_", L"gauge-value.png", L"", "addNumberView", false, 0},
+    {A::AddRadarView, L"&Radar View", nullptr, L"add_radar_view_", L"gauge-radar.png", L"", "addRadarView", false, 0},
+    {A::AddStatusLight, L"&Status Light", nullptr, L"add_status_light_", L"statuslight.png", L"", "addStatusLightView", false, 0},
+    {A::AddTacho, L"&Tacho", nullptr, L"add_tacho_", L"gauge-needle.png", L"", "addTachoView", false, 0},
+    {A::AddTrack, L"&Track", nullptr, L"add_track_", L"track.png", L"", "addTrackView", false, 0},
+    {A::LayoutNewTab, L"New Tab...", L"Ctrl-B", L"layout_new_tab_", L"tab.png", L"Adds a new tab", "addTab", false, 0},
+    {A::LayoutCloseAll, L"Close All Tabs", nullptr, L"layout_close_all_", L"close.png", L"Close all of the tabs in the layout.", "resetTabs", false, 0},
+    {A::LayoutFullscreen, L"Toggle Fullscreen Mode", L"F11", L"layout_fullscreen_", L"fullscreen.png", L"Display window full screen.", "toggleFullScreen", false, 0},
+    {A::ViewReset, L"Reset Workspace Layout", nullptr, L"view_reset_", nullptr, L"Resets the layout of windows docked to the edges of the frame.", "resetWorkspace", false, 0},
+    {A::LayoutWindows, L"Tabs/Windows...", nullptr, L"layout_windows_", L"windows.png", L"Configure tabs and view windows via a dialog.", "windowsDialog", false, 0},
+    {A::LayoutPrevTabGroup, L"Previous Tab Group", nullptr, L"layout_prev_tab_group_", nullptr, L"Set the tab group to the previous group.", "prevTabGroup", false, 0},
+    {A::LayoutNextTabGroup, L"Next Tab Group", nullptr, L"layout_next_tab_group_", nullptr, L"Set the tab group to the next group.", "nextTabGroup", false, 0},
+    {A::QuickModeEnable, L"&Enable Quick Mode", nullptr, L"quick_mode_enable_", nullptr, L"Enables / Disables Quick Mode", "toggleQuickMode", true, 0},
+    {A::QuickModeDownloadReplace, L"&Log Download Closes All Files", nullptr, L"quick_mode_download_replace_logs_", nullptr, L"When log files are downloaded, all other currently open log files are closed.", "toggleQuickModeDownloadReplace", true, 0},
+    {A::QuickModeReset, L"Reset Quick Mode", nullptr, L"quick_mode_reset_", nullptr, L"Reset the Quick Mode template to default.", "resetQuickMode", false, 0},
+    {A::SettingsLayers, L"&Layer Appearance...", nullptr, L"settings_layers_", L"layers.png", L"Layer colour / line style etc.", "onConfigLayers", false, 0},
+    {A::SettingsProjectSetup, L"&Project Setup...", nullptr, L"settings_project_setup_", L"project-setup.png", L"Project setup", "onProjectSetup", false, 0},
+    {A::SettingsPreferences, L"&Preferences...", L"Alt-F7", L"settings_preferences_", L"settings.png", L"Application preferences / settings", "displayPreferences", false, 0},
+    {A::SettingsActions, L"Keyboard &Shortcuts...", nullptr, L"settings_actions_", L"keyboard.png", L"Configure keyboard shortcuts", "onActionConfig", false, 0},
+    {A::ConfigureDarkMode, L"Toggle Dark Theme", nullptr, L"configure_dark_mode_", L"theme.png", L"Enable / disable dark user interface theme", "toggleDarkTheme", false, 0},
+    {A::HelpHelp, L"&Help...", L"F1", nullptr, L"help.png", L"Help on using %1", "onHelp", false, wxID_HELP},
+    {A::HelpAbout, L"&About %1...", L"Shift-F1", nullptr, L"info.png", L"About %1", "onAbout", false, wxID_ABOUT},
+    {A::HelpStartPage, L"&Start Page...", nullptr, nullptr, nullptr, L"Display the Start Page Tab", "showStartPage", false, 0},
+    {A::HelpCheckForUpdate, L"Check for &Update", nullptr, nullptr, L"app-update.png", L"Check if an update to the application is available via the internet.", "onCheckForUpdate", false, 0},
+    {A::HelpCheckForUpdateTest, L"Check for Update (&Test)", nullptr, nullptr, L"app-update.png", L"Check if an update to the application is available via the internet using the testing URL.", "onCheckForUpdateTest", false, 0},
+    {A::NextView, L"Next View", L"Ctrl-Tab", nullptr, nullptr, L"Navigate to the next view.", "onNextView", false, 0},
+    {A::PrevView, L"Prev View", L"Ctrl-Shift-Tab", nullptr, nullptr, L"Navigate to the previous view.", "onPrevView", false, 0},
+    {A::LoggerFileNameSetup, L"Auto File Name/Folder Setup...", nullptr, L"logger_filename_setup_", L"auto-folder-name.svg", L"Set up auto file naming for downloaded logs.", "logFileNameSetup", false, 0},
+    {A::AddLabelView, L"&Label View", nullptr, nullptr, L"gauge-text.png", L"", "addLabelView", false, 0},
+    {A::AddUserConfigure, L"&Configure...", nullptr, L"add_user_configure_", L"settings.png", L"", "configureUserViews", false, 0},
+    {A::LoggerProcessRaw, L"Process Raw Log...", nullptr, L"logger_process_raw_", nullptr, L"Process a raw log.", "processRawLog", false, 0},
+    {A::FileImport, nullptr, nullptr, L"file_import_", nullptr, nullptr, nullptr, false, 0},
+    {A::FileExport, nullptr, nullptr, L"file_export_", nullptr, nullptr, nullptr, false, 0},
+    {A::PlaybackCanTx, nullptr, nullptr, L"playback_can_tx_", nullptr, nullptr, nullptr, false, 0},
+    {A::PlaybackCanTxPlay, nullptr, nullptr, L"playback_can_tx_play_", nullptr, nullptr, nullptr, false, 0},
+    {A::AddVideoView, nullptr, nullptr, L"add_video_view_", nullptr, nullptr, nullptr, false, 0},
+    {A::AddDashboardView, nullptr, nullptr, L"add_dashboard_view_", nullptr, nullptr, nullptr, false, 0},
+};
+// clang-format on
+
+static_assert(std::size(kFrameActionSpecs) == std::size_t(FrameAction::Count));
+
+AppMainFrameActions* g_publishedActions = nullptr;
+
+ulvo::String withDisplayName(const wchar_t* text)
+{
+    if (text == nullptr)
+        return ulvo::String();
+    ulvo::String replaced(text);
+    replaced.Replace(L"%1", ryn::kDisplayName);
+    return replaced;
+}
+
+ulvo::gui::wx::Icon actionIcon(const wchar_t* name)
+{
+    return name == nullptr ? ulvo::gui::wx::Icon() : ulvo::gui::wx::ThemedPngIcon(name);
+}
+
+} // namespace
+
+const FrameActionSpec& frameActionSpec(FrameAction id)
+{
+    return kFrameActionSpecs[std::size_t(id)];
+}
+
+ulvo::String escapeMnemonics(const ulvo::String& text)
+{
+    ulvo::String escaped(text);
+    escaped.Replace(L"&", L"&&");
+    return escaped;
+}
+
+AppMainFrameActions::AppMainFrameActions(AppMainFrame& frame)
+{
+    for (const FrameActionSpec& spec : kFrameActionSpecs)
+        defineAction(frame, spec);
+    defineViewTabs(frame);
+    defineRecent(frame);
+    if (g_publishedActions == nullptr)
+        g_publishedActions = this;
+
+    for (FrameAction id : {A::PlaybackLoop, A::PlaybackRangeAll, A::PlaybackRangePrimary,
+                           A::PlaybackRangeSelection, A::PlaybackRangeView})
+        (*this)[id].setCheckable();
+    (*this)[A::ViewSnap].setChecked(true);
+    const UserSettings& settings = UserSettings::instance();
+    (*this)[A::QuickModeEnable].setChecked(settings.quickModeEnabled);
+    (*this)[A::QuickModeDownloadReplace].setChecked(settings.downloadReplace);
+}
+
+AppMainFrameActions::~AppMainFrameActions()
+{
+    if (g_publishedActions == this)
+        g_publishedActions = nullptr;
+}
+
+AppMainFrameActions* AppMainFrameActions::published()
+{
+    return g_publishedActions;
+}
+
+void AppMainFrameActions::defineAction(AppMainFrame& frame, const FrameActionSpec& spec)
+{
+    auto action = std::make_unique<ulvo::gui::wx::Action>(spec.standardId != 0 ? spec.standardId : -1);
+    ulvo::String label = withDisplayName(spec.label);
+    if (spec.shortcut != nullptr)
+        label += ulvo::String(L"\t") + spec.shortcut;
+    const ulvo::String help = withDisplayName(spec.help);
+    action->define(&frame, label, help, actionIcon(spec.icon));
+    action->setMenuHelp(help);
+    if (spec.key != nullptr)
+        m_keys.emplace_back(action.get(), ulvo::String(spec.key));
+    if (spec.checkable)
+        action->setCheckable();
+    if (spec.handler != nullptr)
+    {
+        const FrameAction id = spec.id;
+        action->activated.connect(&frame, [&frame, id](bool checked) { frame.runCommand(id, checked); });
+    }
+    m_actions.push_back(std::move(action));
+}
+
+void AppMainFrameActions::defineViewTabs(AppMainFrame& frame)
+{
+    for (int n = 1; n <= kViewTabCount; ++n)
+    {
+        const int digit = '0' + n % 10;
+        auto tab = std::make_unique<ulvo::gui::wx::Action>();
+        tab->define(&frame, ulvo::String(L"View Tab %0").arg(n).toString());
+        tab->setAccelerator(wxACCEL_CTRL, digit);
+        tab->activated.connect(&frame, [&frame, n] { frame.onViewTabN(n); });
+        m_keys.emplace_back(tab.get(), ulvo::String(L"view_tab_%0").arg(n).toString());
+        m_viewTabs[n - 1] = std::move(tab);
+
+        auto group = std::make_unique<ulvo::gui::wx::Action>();
+        group->define(&frame, ulvo::String(L"View Tab Group %0").arg(n).toString());
+        group->setAccelerator(wxACCEL_CTRL | wxACCEL_SHIFT, digit);
+        group->activated.connect(&frame, [&frame, n] { frame.onViewTabGroupN(n); });
+        m_keys.emplace_back(group.get(), ulvo::String(L"layout_view_tabgroup_%0").arg(n).toString());
+        m_viewTabGroups[n - 1] = std::move(group);
+    }
+}
+
+void AppMainFrameActions::defineRecent(AppMainFrame& frame)
+{
+    for (int list = 0; list < 3; ++list)
+        for (int i = 0; i < kRecentCount; ++i)
+        {
+            auto action = std::make_unique<ulvo::gui::wx::Action>();
+            action->define(&frame, ulvo::String());
+            const RecentList which = RecentList(list);
+            action->activated.connect(&frame, [&frame, which, i] { frame.onRecent(which, i); });
+            m_recent[list][i] = std::move(action);
+        }
+}
+
+ulvo::String AppMainFrameActions::keyOf(const ulvo::gui::wx::Action& action) const
+{
+    for (const auto& [candidate, key] : m_keys)
+        if (candidate == &action)
+            return key;
+    return ulvo::String();
+}
+
+void AppMainFrameActions::updateRecentLabels()
+{
+    UserSettings& settings = UserSettings::instance();
+    ulvo::RecentFileList* lists[3] = {&settings.recentProjects(), &settings.recentLogs(),
+                                      &settings.recentSetups()};
+    for (int list = 0; list < 3; ++list)
+    {
+        const int count = std::min<int>(kRecentCount, int(lists[list]->count()));
+        for (int i = 0; i < kRecentCount; ++i)
+        {
+            const ulvo::String entry = i < count ? lists[list]->fileAt(std::size_t(i)) : ulvo::String();
+            // Labels past the list's end are cleared, so a shorter list shows no stale entry.
+            m_recent[list][i]->setLabel(
+                entry.empty() ? ulvo::String()
+                              : ulvo::String(L"&%1 %2").arg(i + 1).arg(escapeMnemonics(entry)).toString());
+        }
+    }
+}

@@ -1,0 +1,248 @@
+#pragma once
+// The program's only main window: the docking area with the tabbed workspace, the menus and
+// their commands, the current project and the inter-process window through which other
+// programs of the user open logs in it.
+#include "shell_actions.h"
+
+#include "project_mainframeservices.h"
+
+#include "log_events.h"
+#include "log_layers.h"
+#include "log_modelevents.h"
+
+#include "ulvo_eventhandlers.h"
+#include "ulvo_guarded.h"
+#include "ulvo_gui_wx_frame.h"
+#include "ulvo_signal.h"
+
+#include <wx/weakref.h>
+
+#include <memory>
+#include <vector>
+
+namespace ryn
+{
+class LogFile;
+}
+
+class AppDropTarget;
+class AppProject;
+class LapStrip;
+class MainDockPanelDocking;
+class MainDocumentPanel;
+class StatusBar;
+class WorkPage;
+
+namespace ulvo::gui::wx
+{
+class AuiToolBar;
+class MenuBar;
+class MenuItem;
+class MenuPopup;
+class SplashFrame;
+} // namespace ulvo::gui::wx
+
+namespace ryn
+{
+class InstanceWindow;
+}
+
+// Bits of the open-mode choice.
+enum OpenModeOption : int
+{
+    OpenModeCloseOthersQuick = 1,
+    OpenModeNewProject = 1,
+    OpenModeBlankProject = 2,
+    OpenModeAdd = 4,
+    OpenModeCloseOthers = 8,
+    OpenModeCancel = 16,
+    OpenModeExistingProject = 32,
+    OpenModeAll = 255,
+    OpenModeInCurrent = 28,
+};
+
+// The answers of the open-mode and dropped-file choices.
+enum OpenChoice : int
+{
+    ChoiceCloseOthers = 5034,
+    ChoiceAdd = 5117,
+    ChoiceNewProject = 5100,
+    ChoiceBlankProject = 5103,
+    ChoiceExistingProject = 5050,
+    ChoiceCancel = 5101,
+    DropAdd = 6000,
+    DropCloseOthers = 6001,
+    DropLastProject = 6002,
+    DropLastProjectOnly = 6003,
+    DropNewProject = 6004,
+    DropExistingProject = 6005,
+};
+
+class AppMainFrame : public ulvo::gui::wx::Frame,
+                     public AppMainFrameServices,
+                     public ulvo::EventHandler<ryn::events::LayersChanged>,
+                     public ulvo::EventHandler<ryn::events::LogLoaded>,
+                     public ulvo::EventHandler<ryn::events::LogClosed>
+{
+public:
+    AppMainFrame();
+    ~AppMainFrame() override;
+
+    // Null while there is none.
+    static AppMainFrame* instance();
+
+    // The start-up step, once, with the arguments after the program name.
+    void startup(const std::vector<ulvo::String>& arguments = {});
+    bool startupFinished() const { return m_startupFinished; }
+    bool filesFromCommandLine() const { return m_filesFromCommandLine; }
+    // The splash handed over by the application.
+    void takeSplash(ulvo::gui::wx::SplashFrame* splash);
+    void onSplashDestroyed();
+    void destroySplash();
+    static bool isQuickMode();
+
+    // The project.
+    AppProject* project() const { return m_project.get(); }
+    ulvo::Signal<AppProject*> projectChanged;
+    void newProject();
+    // False when the user kept the project.
+    bool doCloseProject(bool prompt);
+    bool onMenuNewProject();
+    bool openProject();
+    void loadSettings();
+    void saveSettings();
+    void addRecentLogFile(const ulvo::String& path);
+
+    // Opening log files.
+    bool openLogFile(const ulvo::String& path);
+    bool openLogFiles(const std::vector<ulvo::String>& paths);
+    void openLogFile();
+    void openLogFileReplace();
+    void openLogFileInNewProject();
+    void openLogFileInBlankProject();
+    void openLogIntoNewProject();
+    bool openLogFileReplaceF(const ulvo::String& path);
+    void chooseOpenMode(const ulvo::String& path, int options, const ulvo::String& heading);
+    void browseLogFiles(const ulvo::String& title, std::vector<ulvo::String>& paths);
+    void setPrimaryViewDeferred(const ulvo::String& path);
+    void closeAllProjectLogs();
+    // The "Save Log File" dialog; false when cancelled or the save failed.
+    bool saveLogFileAs(ryn::LogFile& log, wxWindow* parent);
+
+    // Title and modified state.
+    bool isModified() const { return m_modified; }
+    void markModified();
+    // +1 or -1; answers the new count.
+    int suspendModified(bool on);
+    void updateTitleDeferred();
+    void updateTitle();
+    ulvo::String titleText() const;
+
+    // Menus.
+    AppMainFrameActions& actions() { return *m_actions; }
+    ulvo::gui::wx::MenuBar* menuBar() const { return m_menuBar; }
+    ulvo::gui::wx::MenuPopup* topMenu(int index) const { return m_menus[index]; }
+    ulvo::gui::wx::MenuPopup* recentLogsMenu() const { return m_recentLogsMenu; }
+    ulvo::gui::wx::MenuPopup* recentProjectsMenu() const { return m_recentProjectsMenu; }
+    ulvo::gui::wx::MenuPopup* recentSetupsMenu() const { return m_recentSetupsMenu; }
+    void buildMenuBar();
+    void buildFileMenu();
+    void buildLoggerMenu();
+    void buildConfigureMenu();
+    void buildQuickModeMenu();
+    void rebuildModeMenus();
+    void updateActionStates();
+    void updateViewModeActions();
+    void updateLogFileMenus();
+    void updateRecentMenus(bool refreshNow);
+
+    // Commands bound to the actions.
+    void runCommand(FrameAction id, bool checked);
+    void onViewTabN(int n);
+    void onViewTabGroupN(int n);
+    void onRecent(RecentList list, int index);
+    void setPlaybackRate(double rate);
+    void setPlaybackRange(int range);
+
+    // The frame's parts.
+    MainDockPanelDocking* dockPanel() const { return m_dockPanel.get(); }
+    MainDocumentPanel* documentPanel() const { return m_documentPanel.get(); }
+    StatusBar* statusBar() const { return m_statusBar.get(); }
+    LapStrip* lapStrip() const { return m_lapStrip; }
+    ulvo::gui::wx::AuiToolBar* toolBar() const { return m_toolBar; }
+    WorkPage* currentWorkPage() const;
+    ryn::InstanceWindow* instanceWindow() const { return m_instanceWindow.get(); }
+    // Brings the frame to the front, also from another program's request.
+    void raiseFrame();
+
+    // AppMainFrameServices.
+    wxWindow* frameWindow() override { return this; }
+    wxWindow* currentWorkPageWindow() override;
+    void setModified(bool modified) override;
+    void forceModified() override { markModified(); }
+    void postLogHintUpdate() override {}
+    void updateLogCommands() override { updateLogFileMenus(); }
+    void updateToggles() override { updateViewModeActions(); }
+    void setStatusText(const ulvo::String& text) override;
+    int windowProcDepth() override { return m_windowProcDepth; }
+    void loadDroppedLogFile(const ulvo::String& path) override;
+    void loadLoggerSetupF(const ulvo::String& path) override;
+    void openSetupDescriptor(const ulvo::String& path) override;
+    void loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly) override;
+    bool openZorAzainitionFile(const ulvo::String& path) override;
+
+    void handleEvent(const ryn::events::LayersChanged& event) override;
+    void handleEvent(const ryn::events::LogLoaded& event) override;
+    void handleEvent(const ryn::events::LogClosed& event) override;
+
+private:
+    void buildWindows();
+    void buildEditMenu(ulvo::gui::wx::MenuPopup& menu);
+    void buildDataMenu(ulvo::gui::wx::MenuPopup& menu);
+    void buildPlaybackMenu(ulvo::gui::wx::MenuPopup& menu);
+    void buildViewMenu(ulvo::gui::wx::MenuPopup& menu);
+    void buildAddMenu(ulvo::gui::wx::MenuPopup& menu);
+    void buildLayoutMenu(ulvo::gui::wx::MenuPopup& menu);
+    void buildHelpMenu(ulvo::gui::wx::MenuPopup& menu);
+    void forgetMenu(ulvo::gui::wx::MenuPopup* menu);
+    void appendLogFileMenu(ulvo::gui::wx::MenuPopup& data, const ulvo::String& path);
+    void fillRecentMenu(ulvo::gui::wx::MenuPopup* menu, RecentList list, bool refreshNow);
+    void startupBody(const std::vector<ulvo::String>& arguments);
+    void openCommandLineFiles(const std::vector<ulvo::String>& arguments);
+    void onClose(wxCloseEvent& event);
+    void onUpdateUi(wxUpdateUIEvent& event);
+    void onLogLoaded(const ryn::events::LogLoaded& event);
+    void installProject(std::unique_ptr<AppProject> project);
+    void dropProject();
+    void tearDown();
+
+    std::unique_ptr<AppProject> m_project;
+    ulvo::GuardedPtr<MainDocumentPanel> m_documentPanel;
+    ulvo::GuardedPtr<MainDockPanelDocking> m_dockPanel;
+    ulvo::GuardedPtr<StatusBar> m_statusBar;
+    std::unique_ptr<AppMainFrameActions> m_actions;
+    ulvo::gui::wx::AuiToolBar* m_toolBar = nullptr;
+    LapStrip* m_lapStrip = nullptr;
+    AppDropTarget* m_dropTarget = nullptr;
+    ulvo::GuardedPtr<ulvo::gui::wx::SplashFrame> m_splash;
+    std::unique_ptr<ryn::InstanceWindow> m_instanceWindow;
+
+    ulvo::gui::wx::MenuBar* m_menuBar = nullptr;
+    std::vector<ulvo::gui::wx::MenuPopup*> m_menus;
+    ulvo::gui::wx::MenuPopup* m_openMenu = nullptr;
+    ulvo::gui::wx::MenuPopup* m_recentProjectsMenu = nullptr;
+    ulvo::gui::wx::MenuPopup* m_recentLogsMenu = nullptr;
+    ulvo::gui::wx::MenuPopup* m_exportMenu = nullptr;
+    ulvo::gui::wx::MenuPopup* m_recentSetupsMenu = nullptr;
+    ulvo::gui::wx::MenuItem* m_dataAnchor = nullptr;
+
+    bool m_modified = false;
+    bool m_titlePending = false;
+    int m_modifiedSuspend = 0;
+    bool m_modifiedBlocked = false;
+    bool m_startupFinished = false;
+    bool m_startPagePending = false;
+    bool m_filesFromCommandLine = false;
+    bool m_tornDown = false;
+    int m_windowProcDepth = 0;
+};

@@ -1,0 +1,179 @@
+#include "shell_mainframe.h"
+
+#include "shell_app.h"
+#include "shell_programlog.h"
+
+#include "workspace_maindocumentpanel.h"
+
+#include "dock_apppanel.h"
+#include "project_appproject.h"
+
+#include "settings_usersettings.h"
+
+#include "ulvo_fs_query.h"
+
+namespace
+{
+
+using A = FrameAction;
+
+// The playback rate of each fixed-rate action.
+double fixedRate(FrameAction id)
+{
+    static const double rates[] = {0.0625, 0.125, 0.25, 0.5, 1, 2, 4, 8, 16, 32, 64, 128};
+    return rates[int(id) - int(A::PlaybackRate1_16)];
+}
+
+int rangeOf(FrameAction id)
+{
+    switch (id)
+    {
+    case A::PlaybackRangeAll:
+        return -1;
+    case A::PlaybackRangePrimary:
+        return -4;
+    case A::PlaybackRangeSelection:
+        return -3;
+    default:
+        return -5;
+    }
+}
+
+} // namespace
+
+void AppMainFrame::runCommand(FrameAction id, bool checked)
+{
+    const FrameActionSpec& spec = frameActionSpec(id);
+    switch (id)
+    {
+    case A::FileNew:
+        onMenuNewProject();
+        return;
+    case A::FileOpen:
+        openProject();
+        return;
+    case A::FileOpenLogAdd:
+        openLogFile();
+        return;
+    case A::FileOpenLogReplace:
+        openLogFileReplace();
+        return;
+    case A::FileOpenLogInBlank:
+        openLogFileInBlankProject();
+        return;
+    case A::FileOpenLogInNew:
+        openLogFileInNewProject();
+        return;
+    case A::FileExit:
+        ryn::logInfo(spec.handler);
+        Close();
+        return;
+    case A::EditSelectAll:
+        if (AppPanel* view = focusedView())
+            view->selectAll();
+        return;
+    case A::EditSelectNone:
+        if (AppPanel* view = focusedView())
+            view->selectNone();
+        return;
+    case A::PlaybackLoop:
+        UserSettings::instance().playbackLoop = checked;
+        return;
+    case A::PlaybackRangeAll:
+    case A::PlaybackRangePrimary:
+    case A::PlaybackRangeSelection:
+    case A::PlaybackRangeView:
+        // Unchecking the previous range also runs here; only the newly checked one counts.
+        if (checked)
+            setPlaybackRange(rangeOf(id));
+        return;
+    case A::QuickModeEnable:
+        ryn::logInfo(spec.handler);
+        if (UserSettings::instance().quickModeEnabled != checked)
+        {
+            UserSettings::instance().quickModeEnabled = checked;
+            rebuildModeMenus();
+            updateTitleDeferred();
+        }
+        return;
+    case A::QuickModeDownloadReplace:
+        UserSettings::instance().downloadReplace = checked;
+        return;
+    default:
+        break;
+    }
+    if (id >= A::PlaybackRate1_16 && id <= A::PlaybackRate128)
+    {
+        if (checked)
+            setPlaybackRate(fixedRate(id));
+        return;
+    }
+    ryn::logInfo(spec.handler != nullptr ? spec.handler : "");
+}
+
+void AppMainFrame::onViewTabN(int n)
+{
+    ryn::logInfo("onViewTabN: ", ulvo::String::number(n));
+}
+
+void AppMainFrame::onViewTabGroupN(int n)
+{
+    ryn::logInfo("onViewTabGroupN: ", ulvo::String::number(n));
+}
+
+void AppMainFrame::onRecent(RecentList list, int index)
+{
+    UserSettings& settings = UserSettings::instance();
+    if (list != RecentList::Logs)
+    {
+        ryn::logInfo(list == RecentList::Projects ? "onRecentFile" : "onRecentSetup");
+        return;
+    }
+    ryn::logInfo("onRecentLogFile");
+    const ulvo::String path = settings.recentLogs().fileAt(std::size_t(index));
+    if (path.empty())
+        return;
+    if (m_project && m_project->logFileCount() > 0)
+        chooseOpenMode(path, OpenModeAll, ulvo::String());
+    else
+        openLogFile(path);
+}
+
+void AppMainFrame::setPlaybackRate(double rate)
+{
+    UserSettings::instance().playbackRate = rate;
+    bool fixed = false;
+    for (int id = int(A::PlaybackRate1_16); id <= int(A::PlaybackRate128); ++id)
+    {
+        const bool match = fixedRate(A(id)) == rate;
+        fixed = fixed || match;
+        (*m_actions)[A(id)].setChecked(match);
+    }
+    (*m_actions)[A::PlaybackRateCustom].setChecked(!fixed);
+}
+
+void AppMainFrame::setPlaybackRange(int range)
+{
+    UserSettings::instance().playbackRange = range;
+}
+
+void AppMainFrame::loadLoggerSetupF(const ulvo::String& path)
+{
+    ryn::logInfo("loadLoggerSetupF: ", path);
+}
+
+void AppMainFrame::openSetupDescriptor(const ulvo::String& path)
+{
+    ryn::logInfo("openSetupDescriptor: ", path);
+}
+
+void AppMainFrame::loadProjectFile(const ulvo::String& path, bool, bool)
+{
+    ryn::logInfo("loadProjectFile: ", path);
+}
+
+bool AppMainFrame::openZorAzainitionFile(const ulvo::String& path)
+{
+    ryn::logInfo("openZorAzainitionFile: ", path);
+    return false;
+}

@@ -1,0 +1,188 @@
+#include "shell_mainframe.h"
+
+#include "shell_identity.h"
+#include "shell_programlog.h"
+
+#include "workspace_lapstrip.h"
+#include "workspace_maindocumentpanel.h"
+
+#include "project_appproject.h"
+
+#include "settings_usersettings.h"
+
+#include "ulvo_fs_path.h"
+#include "ulvo_gui_wx_actionhandler.h"
+#include "ulvo_stringarg.h"
+
+#include <wx/display.h>
+
+namespace
+{
+
+// Geometry only when it lies on a display; otherwise the frame keeps its default place.
+bool geometryOnScreen(int x, int y, int width, int height)
+{
+    return width > 0 && height > 0 &&
+           wxDisplay::GetFromPoint(wxPoint(x + width / 2, y + height / 2)) != wxNOT_FOUND;
+}
+
+} // namespace
+
+void AppMainFrame::installProject(std::unique_ptr<AppProject> project)
+{
+    m_project = std::move(project);
+    m_project->addEventHandler(this);
+    if (m_lapStrip != nullptr)
+        m_lapStrip->setProject(m_project.get());
+    if (m_documentPanel)
+        m_documentPanel->ensureTab();
+    m_modified = false;
+    projectChanged(m_project.get());
+    updateLogFileMenus();
+    updateViewModeActions();
+    updateTitleDeferred();
+}
+
+void AppMainFrame::dropProject()
+{
+    if (!m_project)
+        return;
+    if (m_lapStrip != nullptr)
+        m_lapStrip->setProject(nullptr);
+    std::unique_ptr<AppProject> project = std::move(m_project);
+    project->logFileModel().stopThreads();
+    projectChanged(nullptr);
+    project.reset();
+}
+
+void AppMainFrame::newProject()
+{
+    ryn::logInfo("newProject");
+    dropProject();
+    installProject(std::make_unique<AppProject>());
+}
+
+bool AppMainFrame::doCloseProject(bool)
+{
+    ryn::logInfo("doCloseProject");
+    dropProject();
+    m_modified = false;
+    updateLogFileMenus();
+    updateTitleDeferred();
+    return true;
+}
+
+bool AppMainFrame::onMenuNewProject()
+{
+    ryn::logInfo("onMenuNewProject");
+    if (!doCloseProject(true))
+        return false;
+    newProject();
+    return true;
+}
+
+bool AppMainFrame::openProject()
+{
+    ryn::logInfo("openProject");
+    return false;
+}
+
+void AppMainFrame::loadSettings()
+{
+    const UserSettings& settings = UserSettings::instance();
+    if (geometryOnScreen(settings.frameX, settings.frameY, settings.frameWidth, settings.frameHeight))
+        SetSize(settings.frameX, settings.frameY, settings.frameWidth, settings.frameHeight);
+    if (settings.frameMaximized)
+        Maximize();
+}
+
+void AppMainFrame::saveSettings()
+{
+    UserSettings& settings = UserSettings::instance();
+    settings.frameMaximized = IsMaximized();
+    if (!IsMaximized() && !IsIconized())
+    {
+        const wxRect rect = GetRect();
+        settings.frameX = rect.x;
+        settings.frameY = rect.y;
+        settings.frameWidth = rect.width;
+        settings.frameHeight = rect.height;
+    }
+    try
+    {
+        settings.saveAll();
+    }
+    catch (const std::exception& error)
+    {
+        ryn::logError(std::string("saveSettings: ") + error.what());
+    }
+}
+
+void AppMainFrame::addRecentLogFile(const ulvo::String& path)
+{
+    UserSettings::instance().recentLogs().add(path);
+    updateRecentMenus(true);
+}
+
+void AppMainFrame::setModified(bool modified)
+{
+    if (modified == m_modified || (modified && (m_modifiedSuspend > 0 || m_modifiedBlocked)))
+        return;
+    m_modified = modified;
+    updateTitleDeferred();
+}
+
+void AppMainFrame::markModified()
+{
+    if (m_modified)
+        return;
+    m_modified = true;
+    updateTitleDeferred();
+}
+
+int AppMainFrame::suspendModified(bool on)
+{
+    if (on)
+        return ++m_modifiedSuspend;
+    if (m_modifiedSuspend > 0 && --m_modifiedSuspend == 0)
+        m_modifiedBlocked = true;
+    return m_modifiedSuspend;
+}
+
+void AppMainFrame::updateTitleDeferred()
+{
+    if (m_titlePending)
+        return;
+    m_titlePending = true;
+    CallAfter([this] { updateTitle(); });
+}
+
+ulvo::String AppMainFrame::titleText() const
+{
+    const ulvo::String program = ryn::mainFrameTitle();
+    if (!m_project)
+        return program;
+    ulvo::String mainLog;
+    if (ryn::Layer* layer = m_project->logFileModel().getMainLayer();
+        layer != nullptr && layer->getLogFile() != nullptr)
+        mainLog = ulvo::fs::fileName(layer->getLogFile()->getFileName());
+    if (mainLog.empty() && m_project->logFileCount() > 0)
+        if (ryn::LogFile* first = m_project->logFileAt(0))
+            mainLog = ulvo::fs::fileName(first->getFileName());
+    if (isQuickMode())
+        return mainLog.empty() ? program : mainLog + L" - " + program;
+    ulvo::String title = mainLog.empty() ? ulvo::String() : L"[" + mainLog + L"] - ";
+    ulvo::String name = m_project->projectPath().empty() ? ulvo::translate(L"Untitled")
+                                                         : ulvo::fs::fileName(m_project->projectPath());
+    if (m_modified)
+        name = L"*" + name + L" [Modified]";
+    return title + name + L" - " + program;
+}
+
+void AppMainFrame::updateTitle()
+{
+    m_titlePending = false;
+    const ulvo::String title = titleText();
+    if (GetTitle() != title)
+        SetTitle(title);
+}

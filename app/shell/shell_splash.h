@@ -1,0 +1,24 @@
+#pragma once
+// The picture shown while the program starts, and the display it is shown on.
+#include <wx/bitmap.h>
+
+namespace ulvo::gui::wx
+{
+class SplashFrame;
+}
+
+namespace ryn
+{
+
+// The splash's ground colour.
+inline const unsigned char kSplashGround[3] = {22, 29, 31};
+
+// 0 unless "display_index" names one of two or more displays.
+unsigned splashDisplayIndex();
+// The scale factor of that display.
+double splashScaleFactor();
+// The picture at scale `scale`: logo, "RYN", "Ulvo Ryndesk" and the version on the ground colour.
+wxBitmap drawSplashBitmap(double scale);
+ulvo::gui::wx::SplashFrame* createSplash();
+
+} // namespace ryn

@@ -1,0 +1,63 @@
+#include "shell_startup.h"
+
+#include "dock_autohidegeometry.h"
+#include "dock_component.h"
+#include "project_items.h"
+
+#include "log_layericondrawing.h"
+#include "log_limitsqueue.h"
+
+#include "ulvo_gui_colours.h"
+#include "ulvo_logging.h"
+#include "ulvo_predefinedgradients.h"
+
+namespace ryn
+{
+
+namespace
+{
+
+StartupRecord g_startupRecord;
+
+} // namespace
+
+void registerProgramServices()
+{
+    registerDockComponentTypes();
+    g_startupRecord.dockComponentTypes = true;
+    installLayerIconDrawing();
+    g_startupRecord.layerIconDrawing = true;
+    // A second registration of the group is refused, so the theme's own call is harmless.
+    ulvo::gui::wx::registerPredefinedGradients();
+    g_startupRecord.predefinedGradients = true;
+    ulvo::gui::wx::installToolkitSystemColours();
+    g_startupRecord.toolkitSystemColours = true;
+    registerProjectItemClasses();
+    g_startupRecord.projectItemClasses = true;
+    // The user settings set the number when they are read; this makes it hold without them too.
+    setAutoHideFrames(autoHideFrames());
+    g_startupRecord.autoHideFrames = true;
+    // Without it no channel of the program gets limits or peak data.
+    LimitsQueue::instance().start();
+    g_startupRecord.limitsQueue = true;
+    if (ulvo::logging::Logger* logger = ulvo::logging::logger())
+        logger->write(
+            ulvo::logging::Level::Info,
+            "Registered: dock components, layer icons, predefined gradients, system colours, project "
+            "items, auto-hide frames; limits queue started");
+}
+
+void stopProgramServices()
+{
+    LimitsQueue::instance().shutdown();
+    if (ulvo::logging::Logger* logger = ulvo::logging::logger())
+        logger->write(ulvo::logging::Level::Info, "Limits queue stopped");
+    g_startupRecord.limitsQueue = false;
+}
+
+const StartupRecord& startupRecord()
+{
+    return g_startupRecord;
+}
+
+} // namespace ryn

@@ -1,0 +1,60 @@
+#pragma once
+// A private temporary folder for the files a benchmark generates, gone when the process ends
+// however it ends. It is removed at exit, and a watcher process removes it once the benchmark's
+// end of a pipe closes, so an abort, a crash or a signal leaves nothing behind either.
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace ryn::bench
+{
+
+inline void watchTempFolder(const std::string& folder)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addclose(&actions, ends[1]);
+    // The watcher ignores the signals that stop the benchmark, so that it outlives it.
+    const char* script = "trap '' INT TERM HUP; cat >/dev/null; exec rm -rf -- \"$0\"";
+    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(script),
+                    const_cast<char*>(folder.c_str()), nullptr};
+    pid_t watcher = 0;
+    if (::posix_spawnp(&watcher, "sh", &actions, nullptr, argv, environ) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    // Held open, and closed only by the end of this process; children never inherit it.
+}
+
+// A new folder named <prefix>-XXXXXX under the system's temporary folder.
+inline std::filesystem::path makeTempFolder(const char* prefix)
+{
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    watchTempFolder(pattern);
+    // Never destroyed, so that the removal at exit still has the paths whatever ran before it.
+    static std::vector<std::string>* const removed = new std::vector<std::string>();
+    if (removed->empty())
+        std::atexit(
+            []
+            {
+                for (const std::string& folder : *removed)
+                    std::filesystem::remove_all(folder);
+            });
+    removed->push_back(pattern);
+    return pattern;
+}
+
+} // namespace ryn::bench

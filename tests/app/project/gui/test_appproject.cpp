@@ -1,0 +1,538 @@
+#include "project_appproject.h"
+#include "project_droptarget.h"
+#include "project_test_frame.h"
+
+#include "settings_usersettings.h"
+
+#include "ulvo_archivexml.h"
+#include "ulvo_gui_wx_msgbox.h"
+
+#include "modal_answer_hook.h"
+#include "scoped_ulvo_app.h"
+#include "test_sandbox.h"
+#include "ulvo_gui_wx_programresources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+namespace stdfs = std::filesystem;
+using projecttest::LogFolder;
+using projecttest::RecordingFrame;
+
+ulvo::String text(const std::string& utf8)
+{
+    return ulvo::fromUtf8(utf8.c_str());
+}
+
+class ProjectLogTest : public ::testing::Test
+{
+protected:
+    ProjectLogTest()
+    {
+        project_.logLoaded.connect([this](bool success) { ++(success ? loaded_ : failed_); });
+    }
+
+    bool awaitLoads(int count)
+    {
+        return ulvo::testing::pumpGuiUntil([&] { return loaded_ + failed_ >= count; });
+    }
+
+    LogFolder logs_;
+    RecordingFrame frame_;
+    AppProject project_;
+    int loaded_ = 0;
+    int failed_ = 0;
+};
+
+TEST_F(ProjectLogTest, AnOpenedLogLoadsIntoTheTreeWithItsLapsAndSetsTheView)
+{
+    ASSERT_TRUE(logs_.ok());
+    ASSERT_TRUE(project_.openLogFile(text(logs_.sized())));
+    EXPECT_EQ(frame_.count("modified"), 1u);
+    ASSERT_TRUE(awaitLoads(1));
+    EXPECT_EQ(loaded_, 1);
+    EXPECT_EQ(frame_.status, "Ready.");
+    EXPECT_GE(frame_.count("log hint"), 1u);
+    ASSERT_EQ(project_.logFileCount(), 1u);
+    ryn::LogFile* log = project_.logFileAt(0);
+    EXPECT_EQ(project_.findLogFile(text(logs_.sized())), log);
+
+    const ProjectModel& model = project_.projectModel();
+    ASSERT_EQ(model.rowCount(), 1);
+    const ulvo::ModelIndex logRow = model.index(0, 0);
+    EXPECT_EQ(model.text(logRow, ulvo::RoleText), L"sized.wnlog");
+    EXPECT_EQ(model.text(logRow, ulvo::RoleToolTip), text(logs_.sized()));
+    ASSERT_GE(model.rowCount(logRow), 1);
+    EXPECT_EQ(model.text(model.index(0, 0, logRow), ulvo::RoleText), L"All");
+    EXPECT_FALSE(model.text(model.index(0, 1, logRow), ulvo::RoleText).empty()) << "the log's duration";
+
+    const ryn::TimeRange whole = log->fullTimeRange();
+    // The view is converted to distance on the loader before it is announced.
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project_.ranges().getViewTime().end.count() > 0; }));
+    const ryn::TRange<ryn::TimeValue> view = project_.ranges().getViewTime();
+    EXPECT_EQ(view.start.count(), whole.first);
+    EXPECT_EQ(view.end.count(), whole.second);
+}
+
+TEST_F(ProjectLogTest, OneFileOpenedAgainUnderAnotherNameKeepsOneEntry)
+{
+    ASSERT_TRUE(logs_.ok());
+    const std::string original = logs_.sized();
+    const std::string hardLink = logs_.path("hard.wnlog");
+    const std::string symbolic = logs_.path("soft.wnlog");
+    ASSERT_EQ(::link(original.c_str(), hardLink.c_str()), 0);
+    stdfs::create_symlink(original, symbolic);
+    stdfs::create_directories(logs_.path("a"));
+    const std::string dotted = logs_.path("a/../sized.wnlog");
+
+    ASSERT_TRUE(project_.openLogFile(text(original)));
+    ASSERT_TRUE(awaitLoads(1));
+    for (const std::string& alias : {hardLink, symbolic, dotted})
+    {
+        SCOPED_TRACE(alias);
+        const int before = loaded_;
+        ASSERT_TRUE(project_.openLogFile(text(alias)));
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return loaded_ > before; }));
+        EXPECT_EQ(project_.logFileCount(), 1u);
+        EXPECT_EQ(project_.projectModel().rowCount(), 1);
+    }
+}
+
+TEST_F(ProjectLogTest, AFileThatIsNoRegularFileFailsToLoadWithoutBlocking)
+{
+    ASSERT_TRUE(logs_.ok());
+    const std::string fifo = logs_.path("pipe.wnlog");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(project_.openLogFile(text(fifo)));
+    ASSERT_TRUE(awaitLoads(1));
+    EXPECT_EQ(failed_, 1);
+    const ProjectModel& model = project_.projectModel();
+    const ulvo::ModelIndex logRow = model.index(0, 0);
+    ASSERT_EQ(model.rowCount(logRow), 1);
+    const ulvo::ModelIndex placeholder = model.index(0, 0, logRow);
+    EXPECT_EQ(model.text(placeholder, ulvo::RoleText), L"Load Failed");
+    EXPECT_EQ(model.text(placeholder, ulvo::RoleToolTip), L"Not a regular file");
+}
+
+TEST_F(ProjectLogTest, ClosingRemovesTheEntryAndItsRow)
+{
+    ASSERT_TRUE(logs_.ok());
+    ASSERT_TRUE(project_.openLogFile(text(logs_.sized())));
+    ASSERT_TRUE(awaitLoads(1));
+    int removed = 0;
+    project_.projectModel().rowsRemovedSignal().connect([&](const ulvo::ModelIndex&, int, int)
+                                                        { ++removed; });
+    project_.closeAllLogFiles();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project_.logFileCount() == 0; }));
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(project_.projectModel().rowCount(), 0);
+}
+
+ulvo::String saveLogList(AppProject& project)
+{
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving | ulvo::Archive::kTextForm);
+    {
+        ulvo::Archive::LeaveChildGuard leave(out);
+        out.enterChild(L"model");
+        project.projectModel().serialize(out, true);
+    }
+    ulvo::String saved;
+    out.toString(saved, false);
+    return saved;
+}
+
+std::vector<std::string> loadLogList(AppProject& project, const ulvo::String& saved)
+{
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading | ulvo::Archive::kTextForm);
+    in.fromString(saved);
+    std::vector<std::string> messages;
+    in.messages().connect([&](const ulvo::String& message) { messages.push_back(message.utf8_string()); });
+    ulvo::Archive::LeaveChildGuard leave(in);
+    if (in.enterChild(L"model"))
+        project.projectModel().serialize(in, true);
+    return messages;
+}
+
+TEST_F(ProjectLogTest, TheLogListRoundTripsAndMissingFilesAreFoundOrSkipped)
+{
+    testsupport::Sandbox sandbox;
+    ScopedUlvoApp app; // the question's pictures
+    app.app().resources().addTable(programImageResources());
+    ASSERT_TRUE(logs_.ok());
+    const std::string second = logs_.path("second.wnlog");
+    const std::string third = logs_.path("third.wnlog");
+    stdfs::copy_file(logs_.sized(), second);
+    stdfs::copy_file(logs_.sized(), third);
+    for (const std::string& path : {logs_.sized(), second, third})
+        ASSERT_TRUE(project_.openLogFile(text(path)));
+    ASSERT_TRUE(awaitLoads(3));
+    const ulvo::String saved = saveLogList(project_);
+    EXPECT_NE(saved.find(L"version=\"1\""), ulvo::String::npos) << saved.utf8_string();
+    EXPECT_NE(saved.find(L"local_maths"), ulvo::String::npos);
+
+    // The second file moved to the user's log root: found there; the third is gone for good.
+    const std::string root = sandbox / "logroot";
+    stdfs::create_directories(root);
+    stdfs::rename(second, root + "/second.wnlog");
+    stdfs::remove(third);
+    UserSettings::instance().setLogRootFolder(text(root));
+    int dialogs = 0;
+    AnswerHook skipAll(
+        [&](wxDialog* dialog)
+        {
+            ++dialogs;
+            dialog->EndModal(5101);
+        });
+    AppProject reread;
+    const std::vector<std::string> messages = loadLogList(reread, saved);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(messages, std::vector<std::string>{"File not found: " + third});
+    ASSERT_EQ(reread.logFileCount(), 2u);
+    EXPECT_FALSE(reread.projectModel().entries()[0]->replaced);
+    EXPECT_TRUE(reread.projectModel().entries()[1]->replaced);
+    EXPECT_EQ(reread.logFileAt(1)->getFileName(), text(root + "/second.wnlog"));
+    EXPECT_EQ(reread.projectModel().rowCount(), 2);
+}
+
+// Listens to the project and removes itself at its first event.
+class LeavingListener : public ulvo::GuardedObject, public ulvo::EventHandler<ryn::events::LimitsChanged>
+{
+public:
+    explicit LeavingListener(AppProject& project) : m_project(project) {}
+    void handleEvent(const ryn::events::LimitsChanged&) override
+    {
+        ++calls;
+        m_project.removeEventHandler(this);
+        m_project.handleEvent(ryn::events::LimitsChanged{}); // a nested dispatch
+    }
+    int calls = 0;
+
+private:
+    AppProject& m_project;
+};
+
+class CountingListener : public ulvo::GuardedObject,
+                         public ulvo::EventHandler<ryn::events::LimitsChanged>,
+                         public ulvo::EventHandler<ryn::events::ContextDestroyed>
+{
+public:
+    void handleEvent(const ryn::events::LimitsChanged&) override { ++limits; }
+    void handleEvent(const ryn::events::ContextDestroyed&) override { ++destroyed; }
+    int limits = 0;
+    int destroyed = 0;
+};
+
+TEST(ProjectRelay, AListenerThatLeavesDuringADispatchIsNotCalledAgain)
+{
+    RecordingFrame frame;
+    AppProject project;
+    LeavingListener leaving(project);
+    CountingListener counting;
+    project.addEventHandler(&leaving);
+    project.addEventHandler(&counting);
+    int signalled = 0;
+    project.limitsChanged.connect([&] { ++signalled; });
+    project.handleEvent(ryn::events::LimitsChanged{});
+    EXPECT_EQ(leaving.calls, 1);
+    EXPECT_EQ(counting.limits, 2) << "the nested dispatch and the outer one";
+    EXPECT_EQ(signalled, 2);
+    project.handleEvent(ryn::events::LimitsChanged{});
+    EXPECT_EQ(leaving.calls, 1);
+}
+
+// Records the name of every event the project relays, in order.
+template<class... E>
+class EventRecorder : public ulvo::GuardedObject, public ulvo::EventHandler<E>...
+{
+public:
+    using ulvo::EventHandler<E>::handleEvent...;
+    std::vector<std::string> names;
+};
+
+#define RYN_RECORD(Event)                                                                                    \
+    void handleEvent(const ryn::events::Event&) override                                                     \
+    {                                                                                                        \
+        names.push_back(#Event);                                                                             \
+    }
+
+class AllEvents
+    : public EventRecorder<
+          ryn::events::LogLoaded, ryn::events::LogClosed, ryn::events::DistanceScaleChanged,
+          ryn::events::CursorChanged, ryn::events::CursorData, ryn::events::CursorDataAll,
+          ryn::events::LapDataChanged, ryn::events::ChannelChanged, ryn::events::ChannelsChanged,
+          ryn::events::PeakDataChanged, ryn::events::BaseUnitsChanged, ryn::events::LimitsChanged,
+          ryn::events::OffsetsChanged, ryn::events::MarkersChanged, ryn::events::LogFileRenamed,
+          ryn::events::TrackChanged, ryn::events::GpsLapBeaconsChanged, ryn::events::LayersChanged,
+          ryn::events::LayerConfigChanged, ryn::events::PlotModeChanged, ryn::events::ChannelSelected,
+          ryn::events::SelectionTime, ryn::events::SelectionDistance, ryn::events::SelectionCorrelated,
+          ryn::events::ViewTime, ryn::events::ViewDistance, ryn::events::ViewCorrelated,
+          ryn::events::LayerSelectionCorrelatedAll, ryn::events::ChannelPropertiesChanged,
+          ryn::events::ViewChanged, ryn::events::AlarmsChanged>
+{
+public:
+    RYN_RECORD(LogLoaded)
+    RYN_RECORD(LogClosed)
+    RYN_RECORD(DistanceScaleChanged)
+    RYN_RECORD(CursorChanged)
+    RYN_RECORD(CursorData)
+    RYN_RECORD(CursorDataAll)
+    RYN_RECORD(LapDataChanged)
+    RYN_RECORD(ChannelChanged)
+    RYN_RECORD(ChannelsChanged)
+    RYN_RECORD(PeakDataChanged)
+    RYN_RECORD(BaseUnitsChanged)
+    RYN_RECORD(LimitsChanged)
+    RYN_RECORD(OffsetsChanged)
+    RYN_RECORD(MarkersChanged)
+    RYN_RECORD(LogFileRenamed)
+    RYN_RECORD(TrackChanged)
+    RYN_RECORD(GpsLapBeaconsChanged)
+    RYN_RECORD(LayersChanged)
+    RYN_RECORD(LayerConfigChanged)
+    RYN_RECORD(PlotModeChanged)
+    RYN_RECORD(ChannelSelected)
+    RYN_RECORD(SelectionTime)
+    RYN_RECORD(SelectionDistance)
+    RYN_RECORD(SelectionCorrelated)
+    RYN_RECORD(ViewTime)
+    RYN_RECORD(ViewDistance)
+    RYN_RECORD(ViewCorrelated)
+    RYN_RECORD(LayerSelectionCorrelatedAll)
+    RYN_RECORD(ChannelPropertiesChanged)
+    RYN_RECORD(ViewChanged)
+    RYN_RECORD(AlarmsChanged)
+};
+
+#undef RYN_RECORD
+
+TEST(ProjectRelay, EveryEventReachesTheListenersWithTheProjectsOwnAfterIt)
+{
+    RecordingFrame frame;
+    AppProject project;
+    AllEvents heard;
+    project.addEventHandler(&heard);
+    struct Row
+    {
+        std::function<void()> send;
+        std::vector<std::string> relayed;
+    };
+    namespace ev = ryn::events;
+    const std::vector<Row> rows = {
+        {[&] { project.handleEvent(ev::LogLoaded{}); }, {"LogLoaded"}},
+        {[&] { project.handleEvent(ev::LogClosed{}); }, {"LogClosed"}},
+        {[&] { project.handleEvent(ev::DistanceScaleChanged{}); }, {"ViewChanged", "DistanceScaleChanged"}},
+        {[&] { project.handleEvent(ev::CursorChanged{}); }, {"CursorChanged"}},
+        {[&] { project.handleEvent(ev::CursorData{}); }, {"CursorData"}},
+        {[&] { project.handleEvent(ev::CursorDataAll{}); }, {"CursorDataAll"}},
+        {[&] { project.handleEvent(ev::LapDataChanged{}); }, {"LapDataChanged"}},
+        {[&] { project.handleEvent(ev::ChannelChanged{}); }, {"ChannelChanged"}},
+        {[&] { project.handleEvent(ev::ChannelsChanged{}); },
+         {"ChannelPropertiesChanged", "ViewChanged", "ChannelsChanged"}},
+        {[&] { project.handleEvent(ev::PeakDataChanged{}); }, {"PeakDataChanged"}},
+        {[&] { project.handleEvent(ev::BaseUnitsChanged{}); },
+         {"ChannelPropertiesChanged", "ViewChanged", "BaseUnitsChanged"}},
+        {[&] { project.handleEvent(ev::LimitsChanged{}); }, {"LimitsChanged"}},
+        {[&] { project.handleEvent(ev::OffsetsChanged{}); }, {"OffsetsChanged"}},
+        {[&] { project.handleEvent(ev::MarkersChanged{}); }, {"MarkersChanged"}},
+        {[&] { project.handleEvent(ev::LogFileRenamed{}); }, {"LogFileRenamed"}},
+        {[&] { project.handleEvent(ev::TrackChanged{}); }, {"TrackChanged"}},
+        {[&] { project.handleEvent(ev::GpsLapBeaconsChanged{}); }, {"GpsLapBeaconsChanged"}},
+        {[&] { project.handleEvent(ev::LayersChanged{}); }, {"LayersChanged", "ViewChanged"}},
+        {[&] { project.handleEvent(ev::LayerConfigChanged{}); },
+         {"LayerConfigChanged", "ChannelPropertiesChanged"}},
+        {[&] { project.handleEvent(ev::PlotModeChanged{}); }, {"PlotModeChanged"}},
+        {[&] { project.handleEvent(ev::ChannelSelected{}); }, {"ChannelSelected"}},
+        {[&] { project.handleEvent(ev::SelectionTime{}); }, {"SelectionTime"}},
+        {[&] { project.handleEvent(ev::SelectionDistance{}); }, {"SelectionDistance"}},
+        {[&] { project.handleEvent(ev::SelectionCorrelated{}); }, {"SelectionCorrelated"}},
+        {[&] { project.handleEvent(ev::ViewTime{}); }, {"ViewTime"}},
+        {[&] { project.handleEvent(ev::ViewDistance{}); }, {"ViewDistance"}},
+        {[&] { project.handleEvent(ev::ViewCorrelated{}); }, {"ViewCorrelated"}},
+        {[&] { project.handleEvent(ev::LayerSelectionCorrelatedAll{}); }, {"LayerSelectionCorrelatedAll"}},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        heard.names.clear();
+        rows[i].send();
+        // Selections set by the relay come back as events of their own once converted.
+        std::vector<std::string> relayed;
+        for (const std::string& name : heard.names)
+            if (name.rfind("Selection", 0) != 0 || rows[i].relayed.front().rfind("Selection", 0) == 0)
+                relayed.push_back(name);
+        EXPECT_EQ(relayed, rows[i].relayed) << "row " << i;
+    }
+}
+
+TEST(ProjectRelay, ListenersHearTheProjectGo)
+{
+    CountingListener counting;
+    {
+        AppProject project;
+        project.addEventHandler(&counting);
+    }
+    EXPECT_EQ(counting.destroyed, 1);
+}
+
+TEST(ProjectRelay, EventsThatChangeTheProjectMarkItModified)
+{
+    RecordingFrame frame;
+    AppProject project;
+    project.handleEvent(ryn::events::TrackChanged{});
+    project.handleEvent(ryn::events::GpsLapBeaconsChanged{});
+    project.handleEvent(ryn::events::PlotModeChanged{1});
+    project.handleEvent(ryn::events::CursorDataAll{});
+    EXPECT_EQ(frame.count("modified"), 3u);
+}
+
+TEST(ProjectPaths, LogPathsAreRelativeToTheLogsFolderByWholeComponents)
+{
+    RecordingFrame frame;
+    AppProject project;
+    struct Case
+    {
+        const char* logsFolder;
+        const char* path;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"/data/logs", "/data/logs/run1.vmf", "run1.vmf"},
+        {"/data/logs/", "/data/logs/day2/run1.vmf", "day2/run1.vmf"},
+        {"/data/logs", "/data/logs2/run1.vmf", "/data/logs2/run1.vmf"},
+        {"/data/logs", "/data/Logs/run1.vmf", "/data/Logs/run1.vmf"},
+        {"", "/data/logs/run1.vmf", "/data/logs/run1.vmf"},
+    };
+    for (const Case& c : cases)
+    {
+        project.setLogsFolder(text(c.logsFolder));
+        EXPECT_EQ(project.makeLogPathRelative(text(c.path)), text(c.relative))
+            << c.logsFolder << " " << c.path;
+        EXPECT_EQ(project.resolveLogPath(project.makeLogPathRelative(text(c.path))), text(c.path));
+    }
+}
+
+TEST(ProjectPaths, TheLogsFolderFollowsTheProjectAndItsSettings)
+{
+    RecordingFrame frame;
+    AppProject project;
+    project.setLogsFolder(L"logs");
+    EXPECT_EQ(project.logsFolder(), L"") << "an unsaved project has no folder";
+    EXPECT_EQ(project.projectFileFolder(), L"");
+    project.setProjectPath(L"/work/p/a.rynp");
+    EXPECT_EQ(project.projectFileFolder(), L"/work/p/");
+    EXPECT_EQ(project.logsFolder(), L"/work/p/logs");
+    project.setLogsFolder(L"\\logs\\..\\runs");
+    EXPECT_EQ(project.logsFolder(), L"/work/p/runs") << "a leading backslash reads relative";
+    project.setProjectFolder(L"/elsewhere");
+    EXPECT_EQ(project.logsFolder(), L"/elsewhere/runs");
+    project.setLogsFolder(L"/abs/logs");
+    EXPECT_EQ(project.logsFolder(), L"/abs/logs");
+    EXPECT_EQ(project.resolveLogPath(L"\\x.vmf"), L"/abs/logs/x.vmf");
+    EXPECT_EQ(project.resolveProjectRelative(L"pics/a.png"), L"/work/p/pics/a.png");
+}
+
+TEST(ProjectState, NotesAndSettingsMarkTheProjectOnlyWhenTheyChange)
+{
+    RecordingFrame frame;
+    AppProject project;
+    project.setNotes(L"wet track");
+    project.setNotes(L"wet track");
+    project.setLogsFolder(L"/l");
+    project.setLogsFolder(L"/l");
+    EXPECT_EQ(frame.count("modified"), 2u);
+    project.setSnapSettings({false, 2, 4});
+    EXPECT_EQ(frame.count("toggles"), 1u);
+    EXPECT_FALSE(project.snap().enabled);
+    EXPECT_EQ(project.snap().divisor, 4u);
+}
+
+TEST(ProjectState, ImagesAreFoundWithoutRegardToCaseWhileAlive)
+{
+    AppProject project;
+    auto logo = std::make_shared<wxBitmap>(4, 4);
+    project.registerImage(L"Logo.PNG", logo);
+    EXPECT_EQ(project.findImage(L"logo.png"), logo);
+    logo.reset();
+    EXPECT_EQ(project.findImage(L"LOGO.png"), nullptr);
+}
+
+TEST(ProjectState, CentringKeepsTheViewWidthInsideTheLog)
+{
+    AppProject project;
+    project.setViewTimeRange({ryn::TimeValue(0), ryn::TimeValue(1000)});
+    project.centreToCursor();
+    const auto view = project.ranges().getViewTime();
+    EXPECT_EQ(view.start.count(), 0);
+    EXPECT_EQ(view.end.count(), 0) << "no main log: the end is 0";
+}
+
+TEST(DropTarget, TheFirstFileOpensAsItsKindAsks)
+{
+    LogFolder logs;
+    ASSERT_TRUE(logs.ok());
+    RecordingFrame frame;
+    const std::string wnlogUpper = logs.path("RUN.WNLOG");
+    stdfs::copy_file(logs.sized(), wnlogUpper);
+    const std::string noExtension = logs.path("sniffed");
+    stdfs::copy_file(logs.sized(), noExtension);
+    const std::string project = logs.path("Trip.RYNP");
+    std::ofstream(project) << "<project/>";
+    const std::string link = logs.path("to-project.desktop");
+    std::ofstream(link) << "[Desktop Entry]\nType=Link\nName=Trip\nURL=file://" << project << "\n";
+    const std::string fifo = logs.path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case
+    {
+        std::vector<std::string> files;
+        std::string call;
+    };
+    const std::vector<Case> cases = {
+        {{wnlogUpper, project}, "log " + wnlogUpper},
+        {{noExtension}, "log " + noExtension},
+        {{project}, "project " + project},
+        {{link}, "project " + project},
+        {{logs.path("engine.ort")}, "ecu " + logs.path("engine.ort")},
+        {{logs.path("README")}, ""},
+        {{fifo}, ""},
+    };
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.files.front());
+        frame.calls.clear();
+        wxArrayString names;
+        for (const std::string& file : c.files)
+            names.push_back(text(file));
+        AppDropTarget::handleFiles(frame, 0, 0, names);
+        EXPECT_EQ(frame.calls,
+                  c.call.empty() ? std::vector<std::string>() : std::vector<std::string>{c.call});
+    }
+}
+
+TEST(DropTarget, AnUnknownKindIsRefusedByNameAndNothingIsOpenedInAModalLoop)
+{
+    RecordingFrame frame;
+    {
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        AppDropTarget::handleFiles(frame, 0, 0, wxArrayString(1, wxString(L"/tmp/Notes.TXT")));
+        EXPECT_TRUE(
+            ulvo::gui::wx::msgbox::pendingMessage().StartsWith(L"You cannot drop files of type '.TXT' onto"));
+    }
+    frame.depth = 2;
+    AppDropTarget::handleFiles(frame, 0, 0, wxArrayString(1, wxString(L"/tmp/a.wnlog")));
+    EXPECT_TRUE(frame.calls.empty());
+    AppDropTarget target;
+    EXPECT_EQ(target.OnDragOver(0, 0, wxDragCopy), wxDragNone);
+    frame.depth = 1;
+    EXPECT_EQ(target.OnDragOver(0, 0, wxDragCopy), wxDragLink);
+}
+
+} // namespace

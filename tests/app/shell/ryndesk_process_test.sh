@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The real program from outside, in a sandbox of its own (HOME, XDG_RUNTIME_DIR, TMPDIR, no
+# RYN_DATA_DIR), on the display the suite runs under.
+#   smoke: starts on a WNLOG, waits for the frame titled with the log, closes it like a window
+#          manager would and checks the exit code and the program log's records.
+#   reuse: a second process started with --reuse hands its file to the first and exits 0; the
+#          first logs that it opened it.
+# Usage: ryndesk_process_test.sh smoke|reuse PROGRAM PROBE MAKE_WNLOG
+set -euo pipefail
+mode=$1 program=$2 probe=$3 make_wnlog=$4
+
+root=$(mktemp -d)
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
+mkdir -p "$root/home" "$root/run" "$root/tmp" "$root/logs"
+chmod 700 "$root/run"
+export HOME=$root/home XDG_RUNTIME_DIR=$root/run TMPDIR=$root/tmp RYN_NO_SPLASH=1
+unset RYN_DATA_DIR
+python3 "$make_wnlog" sized "$root/logs" 400 1000 >/dev/null
+
+fail() { echo "FAIL: $*" >&2; cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log >&2 2>/dev/null || true; exit 1; }
+program_log() { cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log 2>/dev/null || true; }
+
+if [[ $mode == smoke ]]; then
+  cd "$root/logs"
+  # A relative path on the command line is made absolute against the current folder.
+  "$program" sized.wnlog >"$root/out.txt" 2>&1 &
+  pid=$!
+  title=$("$probe" wait "[sized.wnlog]" 30 "$pid") || fail "no frame with the log in its title"
+  [[ $title == "[sized.wnlog] - Untitled - Ulvo Ryndesk 4.2.38" ]] || fail "title \"$title\""
+  sleep 1
+  "$probe" close "Ulvo Ryndesk 4.2.38" "$pid" || fail "frame gone before close"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $status == 0 ]] || fail "exit status $status"
+  log=$(program_log)
+  for record in "Registered: dock components, layer icons, predefined gradients, system colours, project items, auto-hide frames; limits queue started" \
+                "File from command line: $root/logs/sized.wnlog" "openLogFile: $root/logs/sized.wnlog" \
+                "on(LogLoaded): 1" "onClose" "~AppMainFrame: SetShutdownOK" "App::OnExit" "Limits queue stopped" "App::~App"; do
+    grep -qF "$record" <<<"$log" || fail "no record \"$record\""
+  done
+elif [[ $mode == reuse ]]; then
+  "$program" >"$root/out.txt" 2>&1 &
+  pid=$!
+  "$probe" wait "Untitled - Ulvo Ryndesk 4.2.38" 30 "$pid" >/dev/null || fail "first instance shows no frame"
+  status=0
+  (cd "$root/logs" && timeout 30 "$program" --reuse sized.wnlog) || status=$?
+  [[ $status == 0 ]] || fail "--reuse exit status $status"
+  "$probe" wait "[sized.wnlog]" 30 "$pid" >/dev/null || fail "the first instance did not open the log"
+  "$probe" close "Ulvo Ryndesk 4.2.38" "$pid"
+  wait "$pid" || fail "first instance exit status $?"
+  pid=
+  grep -qF "openLogFile: $root/logs/sized.wnlog" <<<"$(program_log)" || fail "no openLogFile record"
+else
+  echo "unknown mode $mode" >&2
+  exit 2
+fi
+echo PASS
