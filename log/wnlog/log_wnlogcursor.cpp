@@ -165,6 +165,8 @@ void WnlogCursor::bind(WnlogFile& file)
     m_time = file.endTime();
     m_index = file.recordCount();
     m_timeKnown = true;
+    m_heldLow = ~std::uint64_t(0);
+    m_heldHigh = 0;
     if (file.wholeView())
     {
         m_mappedView = file.wholeView();
@@ -328,6 +330,8 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
             copy.records = m_view + (offset - m_viewOffset);
             copy.count = std::min(records, (m_viewOffset + m_viewLength - offset) / size);
             readGuarded(copy.records + copy.count * size, copy);
+            if (m_file->wholeView())
+                holdWholePages(offset, offset + copy.count * size);
             return copy.count;
         }
     }
@@ -340,6 +344,17 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
     if (!bufferInFile(offset + copy.count * size))
         throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
     return copy.count;
+}
+
+void WnlogCursor::holdWholePages(std::uint64_t from, std::uint64_t to)
+{
+    m_heldLow = std::min(m_heldLow, from);
+    m_heldHigh = std::max(m_heldHigh, to);
+    if (m_heldHigh - m_heldLow < kHeldSpan)
+        return;
+    m_file->dropWholePages(m_heldLow, m_heldHigh);
+    m_heldLow = ~std::uint64_t(0);
+    m_heldHigh = 0;
 }
 
 bool WnlogCursor::bufferHolds(std::uint64_t offset, std::uint64_t length) const

@@ -20,6 +20,9 @@ public:
     static constexpr std::uint64_t kMaxWindow = 0x100000;
     // Reads of this many bytes or more copy from the buffer rather than the view.
     static constexpr std::uint64_t kBufferedRead = 0x4000;
+    // Pages of the whole view a cursor read are given back once they span this many bytes: few
+    // enough calls that the TLB flushes they cost stay rare.
+    static constexpr std::uint64_t kHeldSpan = 16ull << 20;
 
     WnlogCursor() = default;
     ~WnlogCursor();
@@ -68,6 +71,8 @@ private:
     void readGuarded(const std::uint8_t* end, auto& read) const;
     // Whether the file still holds the view's bytes before `end`, an offset into the view.
     bool mappedInFile(std::uint64_t end) const;
+    // Notes that the bytes [from, to) of the whole view were read.
+    void holdWholePages(std::uint64_t from, std::uint64_t to);
     std::int64_t readRecordTime(const std::uint8_t* record) const;
     void rangeFromIndex(std::int64_t time, std::uint64_t& first, std::uint64_t& last) const;
 
@@ -92,6 +97,9 @@ private:
     // One mapped page just after the buffered bytes: it faults once the file has shrunk past them.
     const std::uint8_t* m_watch = nullptr;
     std::uint64_t m_watchOffset = 0;
+    // The span of the whole view read since its pages were last given back; empty when low > high.
+    std::uint64_t m_heldLow = ~std::uint64_t(0);
+    std::uint64_t m_heldHigh = 0;
 };
 
 } // namespace ryn

@@ -68,6 +68,9 @@ public:
     // The whole file mapped once at open, shared by every cursor until close; null when the
     // system refused it, and the cursors then map windows of their own.
     const std::uint8_t* wholeView() const { return m_wholeView; }
+    // Gives back the whole view's pages over bytes [from, to): they stay cached by the system and
+    // map again when touched, but no longer count as this process's memory.
+    void dropWholePages(std::uint64_t from, std::uint64_t to) const;
 
     // Record times in ns from record 0: unsigned arithmetic modulo 2^64, signed at the end.
     std::int64_t timeOfRecord(std::uint64_t record);

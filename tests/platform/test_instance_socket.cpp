@@ -194,6 +194,11 @@ TEST_F(InstanceSocketTest, RefusesAPeerOfAnotherUser)
     start();
     ::chmod(folder_.c_str(), 0711);
     ::chmod(socketPath().c_str(), 0777);
+    // Everything the child needs is made before the fork: another thread may hold the heap's lock.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath().c_str());
+    const char raise[8] = {'\xcb', '\x04', 0, 0, 0, 0, 0, 0};
     const pid_t child = ::fork();
     if (child == 0)
     {
@@ -201,12 +206,8 @@ TEST_F(InstanceSocketTest, RefusesAPeerOfAnotherUser)
             ::_exit(2);
         // Connecting works (the folder and socket were opened up); the answer must not come.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath().c_str());
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             ::_exit(4);
-        const char raise[8] = {'\xcb', '\x04', 0, 0, 0, 0, 0, 0};
         char reply[4];
         const bool answered = ::write(fd, raise, sizeof raise) == 8 && ::read(fd, reply, sizeof reply) == 4;
         ::_exit(answered ? 1 : 0);

@@ -51,9 +51,14 @@ inline bool runEventLoopUntil(const std::function<bool()>& done,
     // GUI application class, which a headless test does not link.) One loop for the process, never
     // deleted: a worker that found it active may still wake it after it stopped running.
     static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
-    Watch watch(*loop, done, std::chrono::steady_clock::now() + limit);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Watch watch(*loop, done, deadline);
     watch.Start(2);
-    loop->Run();
+    // The console loop also ends when a wait is interrupted (a signal on a loaded machine): run it
+    // again until the answer or the deadline.
+    do
+        loop->Run();
+    while (!done() && std::chrono::steady_clock::now() < deadline);
     return done();
 }
 
