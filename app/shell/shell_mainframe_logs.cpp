@@ -85,10 +85,9 @@ void AppMainFrame::openLogFile()
 
 void AppMainFrame::closeAllProjectLogs()
 {
-    if (!m_project)
-        return;
-    m_project->logFileModel().stopThreads();
-    m_project->closeAllLogFiles();
+    // The model stops every loader before the entries close.
+    if (m_project)
+        m_project->closeAllLogFiles();
 }
 
 void AppMainFrame::openLogFileReplace()

@@ -4,6 +4,7 @@
 #include "ulvo_gui_settingsproperties.h"
 
 #include "memory_log.h"
+#include "modal_answer_hook.h"
 #include "memory_settings.h"
 #include "scratch_folder.h"
 #include "test_sandbox.h"
@@ -338,6 +339,42 @@ TEST(AppStartup, UnhandledExceptionsAreLoggedAndOnlyKnownKindsAreKept)
     };
     EXPECT_TRUE(logged("<Warning> :File missing"));
     EXPECT_TRUE(logged("<Error> :An exception occurred: start failed"));
+}
+
+TEST_F(AppTest, WithAnApplicationTheStartUpErrorIsShownAndRetryClosesTheTopWindow)
+{
+    wxAppConsole::SetInstance(m_app.get());
+    m_app->SetTopWindow(m_frame);
+    std::vector<std::string> captions;
+    std::vector<int> answers{wxID_OK, wxID_IGNORE, wxID_RETRY};
+    AnswerHook hook(
+        [&](wxDialog* dialog)
+        {
+            captions.push_back(dialog->GetTitle().utf8_string());
+            EXPECT_NE(nullptr, dialog->FindWindow(answers[captions.size() - 1]));
+            dialog->EndModal(answers[captions.size() - 1]);
+        });
+    const auto reported = [](auto error)
+    {
+        try
+        {
+            throw error;
+        }
+        catch (...)
+        {
+            ulvo::gui::wx::showUnhandledExceptionBox();
+        }
+    };
+    reported(ulvo::NonFatalException("File missing"));
+    reported(std::runtime_error("ignored"));
+    EXPECT_FALSE(wxPendingDelete.Member(m_frame));
+    reported(std::runtime_error("closes"));
+    EXPECT_TRUE(wxPendingDelete.Member(m_frame));
+    m_frame = new wxFrame(nullptr, wxID_ANY, "app test");
+    ASSERT_EQ(3u, captions.size());
+    EXPECT_NE(std::string::npos, captions[0].find("Error"));
+    EXPECT_NE(std::string::npos, captions[1].find("Unhandled exception"));
+    wxAppConsole::SetInstance(m_suiteApp);
 }
 
 TEST(AppRestart, ArgumentsReachTheRelaunchedProgramIntact)

@@ -3,6 +3,8 @@
 #include "ulvo_colourgroups.h"
 #include "ulvo_exception.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_stringarg.h"
 #include "ulvo_logging.h"
 #include "ulvo_process.h"
 #include "ulvo_registrykey.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <typeinfo>
@@ -59,6 +62,34 @@ void logInfoRecord(const String& text)
 const char* yesOrNo(bool value)
 {
     return value ? "Yes" : "No";
+}
+
+// Abort ends the process at once, Retry closes the program in order, Ignore carries on.
+void askAfterUnhandledException(const std::exception& error)
+{
+    const String text = translate("An exception occurred:\n%1\n\nType:\n%2\n\nPress \"Abort\" to terminate the "
+                                  "program,\n\"Retry\" to exit the program normally and \"Ignore\" to try to continue.")
+                            .arg(fromUtf8(error.what()))
+                            .arg(fromUtf8(typeid(error).name()));
+    TaskDialogButtons buttons;
+    for (const auto& [id, label] : {std::pair{wxID_ABORT, "&Abort"}, {wxID_RETRY, "&Retry"}, {wxID_IGNORE, "&Ignore"}})
+    {
+        TaskDialogButton button;
+        button.id = id;
+        button.text = translate(label);
+        button.style = TaskDialogButton::RightPlacement;
+        buttons.push_back(button);
+    }
+    const int answer = msgbox::AppCustomMessageBox(text, wxICON_ERROR, buttons, translate("Unhandled exception"));
+    if (answer == wxID_IGNORE)
+        return;
+    if (answer == wxID_RETRY)
+    {
+        if (wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr)
+            top->Destroy();
+        return;
+    }
+    std::abort();
 }
 
 struct HandlingEventFlag
@@ -339,6 +370,8 @@ void showUnhandledExceptionBox()
         std::fprintf(stderr, "Error: %s\n", toUtf8(message).c_str());
         if (logging::Logger* logger = logging::logger())
             logger->write(logging::Level::Warning, message);
+        if (App::current() != nullptr)
+            msgbox::AppCustomMessageBox(message, wxICON_WARNING, oneTaskDialogButton(wxID_OK), translate("Error"));
     }
     catch (const std::bad_alloc&)
     {
@@ -351,6 +384,8 @@ void showUnhandledExceptionBox()
         std::fprintf(stderr, "%s\n", text.c_str());
         if (logging::Logger* logger = logging::logger())
             logger->write(logging::Level::Error, text);
+        if (App::current() != nullptr)
+            askAfterUnhandledException(error);
     }
 }
 
