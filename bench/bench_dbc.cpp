@@ -1,7 +1,7 @@
 // DBC reading speed over a generated 10 MB file (2,000 frames, 20,000 signals and as many
 // comments, attribute values, value descriptions and value types), beside reading the same
 // file's bytes and splitting them into lines, in the same run.
-#include "bench_fixtures.h"
+#include "bench_paths.h"
 #include "bench_tempfolder.h"
 #include "dbc_reader.h"
 
@@ -23,7 +23,8 @@ const std::filesystem::path& dbcBenchFile()
     static const std::filesystem::path path = []
     {
         const auto file = ryn::bench::makeTempFolder("ryn-bench-dbc") / "bench.dbc";
-        const std::string command = "python3 " + benchFixturesFolder() + "/make_dbc.py " + file.string() +
+        const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) + "/make_dbc.py " +
+                                    file.string() +
                                     " --seed 1 --frames 2000 --signals 20000 --comment-words 150";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("cannot generate " + file.string());

@@ -1,7 +1,7 @@
 // KPO reading over a generated 256 MiB log (a fixed-rate u16 stream and a variable-rate float
 // stream with 4-byte time offsets, their blocks interleaved in the compound file), beside reading
 // the same file's bytes (a warm `cat`) and copying the variable stream's bytes, in the same run.
-#include "bench_fixtures.h"
+#include "bench_paths.h"
 #include "bench_tempfolder.h"
 #include "log_kporeader.h"
 
@@ -25,8 +25,8 @@ const std::filesystem::path& kpoBenchFile()
     static const std::filesystem::path path = []
     {
         const auto file = ryn::bench::makeTempFolder("ryn-bench-kpo") / "bench.kpo";
-        const std::string command =
-            "python3 " + benchFixturesFolder() + "/make_containers.py kpo-bench " + file.string() + " 256";
+        const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) +
+                                    "/make_containers.py kpo-bench " + file.string() + " 256";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("cannot generate " + file.string());
         return file;

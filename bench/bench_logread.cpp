@@ -11,7 +11,7 @@
 //   - the limits job of every channel against the raw read of them: vs_read = limits / read.
 // The logs are written into a private temporary folder and removed at exit; with less than 3 GiB
 // free there, every benchmark is skipped.
-#include "bench_fixtures.h"
+#include "bench_paths.h"
 #include "bench_tempfolder.h"
 #include "log_channellimits.h"
 #include "log_datasourcekpo.h"
@@ -127,8 +127,9 @@ const std::string& logReadPath(LogReadFormat format)
         if (logReadFolder().empty())
             return std::string();
         const std::string file = (logReadFolder() / "bench.kpo").string();
-        const std::string command = "python3 " + benchFixturesFolder() + "/make_containers.py kpo-bench " +
-                                    file + " " + std::to_string(kLogReadBytes >> 20);
+        const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) +
+                                    "/make_containers.py kpo-bench " + file + " " +
+                                    std::to_string(kLogReadBytes >> 20);
         if (std::system(command.c_str()) != 0)
             std::abort();
         return file;

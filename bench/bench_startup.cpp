@@ -1,6 +1,8 @@
 // Start-up of the program: from exec to its main frame being mapped on the X display, each run in
 // a fresh sandbox (home, runtime and temporary folders) as on a first start, against the least
 // wxWidgets program mapping a frame, in the same run. Needs DISPLAY (xvfb-run).
+#include "bench_paths.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xatom.h>
@@ -115,12 +117,12 @@ void runStartup(benchmark::State& state, const char* program, const char* part)
 
 void BM_RyndeskExecToFrameMapped(benchmark::State& state)
 {
-    runStartup(state, RYN_PROGRAM, "Ulvo Ryndesk 4.2.38");
+    runStartup(state, benchBesideProgram(RYN_PROGRAM).c_str(), "Ulvo Ryndesk 4.2.38");
 }
 
 void BM_BareWxFrameExecToMapped(benchmark::State& state)
 {
-    runStartup(state, RYN_BARE_FRAME, "bare wx frame");
+    runStartup(state, benchBesideProgram(RYN_BARE_FRAME).c_str(), "bare wx frame");
 }
 
 BENCHMARK(BM_BareWxFrameExecToMapped)

@@ -64,6 +64,27 @@ function(ryn_add_test_suite name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
+# A window test that is no GoogleTest suite: COMMAND runs on an X server of its own
+# (tests/support/on_test_display.sh), so it runs beside the others. PROPERTIES are added.
+function(ryn_add_gui_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND;PROPERTIES" ${ARGN})
+  add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/on_test_display.sh ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_GROUPS displays:1 ${ARG_PROPERTIES})
+endfunction()
+
+# Window tests of the current folder added with a plain add_test draw on the display the run
+# started with: they take turns on it. Called once all tests of the folder are added.
+function(ryn_serialise_shared_display_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} LABELS labels)
+    get_test_property(${test} RESOURCE_GROUPS groups)
+    if("gui" IN_LIST labels AND NOT groups)
+      set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK shared_display)
+    endif()
+  endforeach()
+endfunction()
+
 # Toolkit and standard headers precompiled in every headless target.
 set(RYN_PCH_BASE <wx/string.h> <wx/arrstr.h> <string> <vector> <memory> <atomic> <mutex> <sstream>
     <functional> <algorithm> <cstdint> <stdexcept> <map> <unordered_map>)

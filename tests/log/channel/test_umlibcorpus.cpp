@@ -1,5 +1,7 @@
 // The maths library fuzz target over its fixed corpus, in every normal run: each file reads,
 // looks up, parses and round-trips without a crash, a sanitizer report or an escaped exception.
+#include "../../fixtures/fixture_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,8 @@ namespace
 TEST(UmlibCorpus, EveryFileRunsThroughTheFuzzTarget)
 {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(RYN_UMLIB_CORPUS))
+    const auto corpus = ulvo::testing::FixtureFolder::fixturesFolder() / RYN_UMLIB_CORPUS;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     ASSERT_GE(files.size(), 10u);
