@@ -2,7 +2,7 @@
 // of a log that has its channels, against reading the same file with cat from a warm page cache,
 // in the same run. The log is written once into $TMPDIR by the tests' WNLOG writer (its header,
 // records in chunks). Needs DISPLAY (xvfb-run): the project lives on the GUI thread.
-#include "bench_fixtures.h"
+#include "bench_paths.h"
 
 #include "project_appproject.h"
 
@@ -34,7 +34,7 @@ std::string benchLog()
     if (std::filesystem::exists(path) && std::filesystem::file_size(path) > (1ull << 30) - 64)
         return path;
     std::filesystem::create_directories(folder);
-    const std::string script = benchFixturesFolder() + "/make_wnlog.py";
+    const std::string script = benchBesideProgram(RYN_FIXTURES_DIR) + "/make_wnlog.py";
     const std::string command =
         "python3 -c \"import sys, struct; sys.path.insert(0, '" +
         std::filesystem::path(script).parent_path().string() +
