@@ -4,10 +4,10 @@
 #include "ulvo_exception.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_msgbox.h"
-#include "ulvo_stringarg.h"
 #include "ulvo_logging.h"
 #include "ulvo_process.h"
 #include "ulvo_registrykey.h"
+#include "ulvo_stringarg.h"
 #include "ulvo_versioninfo.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include <typeinfo>
 
 #include <gtk/gtk.h>
-#include <wx/platinfo.h>
+#include <sys/utsname.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -67,12 +67,14 @@ const char* yesOrNo(bool value)
 // Abort ends the process at once, Retry closes the program in order, Ignore carries on.
 void askAfterUnhandledException(const std::exception& error)
 {
-    const String text = translate("An exception occurred:\n%1\n\nType:\n%2\n\nPress \"Abort\" to terminate the "
-                                  "program,\n\"Retry\" to exit the program normally and \"Ignore\" to try to continue.")
-                            .arg(fromUtf8(error.what()))
-                            .arg(fromUtf8(typeid(error).name()));
+    const String text =
+        translate("An exception occurred:\n%1\n\nType:\n%2\n\nPress \"Abort\" to terminate the "
+                  "program,\n\"Retry\" to exit the program normally and \"Ignore\" to try to continue.")
+            .arg(fromUtf8(error.what()))
+            .arg(fromUtf8(typeid(error).name()));
     TaskDialogButtons buttons;
-    for (const auto& [id, label] : {std::pair{wxID_ABORT, "&Abort"}, {wxID_RETRY, "&Retry"}, {wxID_IGNORE, "&Ignore"}})
+    for (const auto& [id, label] :
+         {std::pair{wxID_ABORT, "&Abort"}, {wxID_RETRY, "&Retry"}, {wxID_IGNORE, "&Ignore"}})
     {
         TaskDialogButton button;
         button.id = id;
@@ -80,7 +82,8 @@ void askAfterUnhandledException(const std::exception& error)
         button.style = TaskDialogButton::RightPlacement;
         buttons.push_back(button);
     }
-    const int answer = msgbox::AppCustomMessageBox(text, wxICON_ERROR, buttons, translate("Unhandled exception"));
+    const int answer =
+        msgbox::AppCustomMessageBox(text, wxICON_ERROR, buttons, translate("Unhandled exception"));
     if (answer == wxID_IGNORE)
         return;
     if (answer == wxID_RETRY)
@@ -371,7 +374,8 @@ void showUnhandledExceptionBox()
         if (logging::Logger* logger = logging::logger())
             logger->write(logging::Level::Warning, message);
         if (App::current() != nullptr)
-            msgbox::AppCustomMessageBox(message, wxICON_WARNING, oneTaskDialogButton(wxID_OK), translate("Error"));
+            msgbox::AppCustomMessageBox(message, wxICON_WARNING, oneTaskDialogButton(wxID_OK),
+                                        translate("Error"));
     }
     catch (const std::bad_alloc&)
     {
@@ -397,11 +401,19 @@ void logStartupInfo()
     const String name = app ? String(app->GetAppDisplayName()) : String();
     const String version = app ? app->currentVersion() : String();
     logInfoRecord(name + " Version: " + version + String::Format(" (%d Bit)", int(sizeof(void*) * 8)));
-    const wxPlatformInfo& platform = wxPlatformInfo::Get();
-    logInfoRecord(String(platform.GetOperatingSystemIdName()) +
-                  String::Format(" %d.%d.%d", platform.GetOSMajorVersion(), platform.GetOSMinorVersion(),
-                                 platform.GetOSMicroVersion()));
-    logInfoRecord(String(wxGetOsDescription()));
+    // From uname itself: the toolkit's platform record also asks lsb_release for the
+    // distribution, a process start that costs a quarter of the program's start-up.
+    struct utsname system;
+    if (::uname(&system) == 0)
+    {
+        int major = 0;
+        int minor = 0;
+        int micro = 0;
+        std::sscanf(system.release, "%d.%d.%d", &major, &minor, &micro);
+        logInfoRecord(fromUtf8(system.sysname) + String::Format(" %d.%d.%d", major, minor, micro));
+        logInfoRecord(fromUtf8(system.sysname) + " " + fromUtf8(system.release) + " " +
+                      fromUtf8(system.machine));
+    }
     logInfoRecord(String("SSE Supported: ") + yesOrNo(__builtin_cpu_supports("sse")));
     logInfoRecord(String("SSE2 Supported: ") + yesOrNo(__builtin_cpu_supports("sse2")));
 }
