@@ -112,7 +112,7 @@ const FrameActionSpec kFrameActionSpecs[] = {
     {A::QuickModeReset, L"Reset Quick Mode", nullptr, L"quick_mode_reset_", nullptr, L"Reset the Quick Mode template to default.", "resetQuickMode", false, 0},
     {A::SettingsLayers, L"&Layer Appearance...", nullptr, L"settings_layers_", L"layers.png", L"Layer colour / line style etc.", "onConfigLayers", false, 0},
     {A::SettingsProjectSetup, L"&Project Setup...", nullptr, L"settings_project_setup_", L"project-setup.png", L"Project setup", "onProjectSetup", false, 0},
-    {A::SettingsPreferences, L"&Preferences...", L"Alt-F7", L"settings_preferences_", L"settings.png", L"Application preferences / settings", "displayPreferences", false, 0},
+    {A::SettingsPreferences, L"&Preferences...", nullptr, L"settings_preferences_", L"settings.png", L"Application preferences / settings", "displayPreferences", false, 0},
     {A::SettingsActions, L"Keyboard &Shortcuts...", nullptr, L"settings_actions_", L"keyboard.png", L"Configure keyboard shortcuts", "onActionConfig", false, 0},
     {A::ConfigureDarkMode, L"Toggle Dark Theme", nullptr, L"configure_dark_mode_", L"theme.png", L"Enable / disable dark user interface theme", "toggleDarkTheme", false, 0},
     {A::HelpHelp, L"&Help...", L"F1", nullptr, L"help.png", L"Help on using %1", "onHelp", false, wxID_HELP},

@@ -1,5 +1,7 @@
 #include "shell_app.h"
 
+#include "shell_helpresource.h"
+
 #include "shell_identity.h"
 #include "shell_mainframe.h"
 #include "shell_programlog.h"
@@ -141,6 +143,7 @@ void App::registerResources()
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxGIFHandler);
     resources().addTable(programImageResources());
+    ryn::loadProgramHelpTexts();
     setDefaultButtonIcons();
 }
 

@@ -50,6 +50,9 @@ LogFileModel::~LogFileModel()
     stopThreads();
     for (const LogFilePtr& file : m_logFiles)
         file->join();
+    // The files hold the global layer too, so it may outlive the model: its loader asks the
+    // model for maths information and must be done before the model goes.
+    m_impl->globalLayer->join();
     m_impl.reset();
     m_logFiles.clear();
 }

@@ -206,8 +206,9 @@ TEST_F(MainFrameTest, TheOtherMenusFollowTheirTables)
 TEST_F(MainFrameTest, ShortcutsAndKeysOfTheActions)
 {
     const auto shortcut = [&](ulvo::gui::wx::Action& a) { return a.accelerator().ToString().utf8_string(); };
-    EXPECT_EQ(shortcut(action(A::ViewProjectExplorer)), shortcut(action(A::SettingsPreferences)));
+    // Alt-F7 is the Project Explorer's alone, so a press never depends on the accelerator order.
     EXPECT_EQ("Alt+F7", shortcut(action(A::ViewProjectExplorer)));
+    EXPECT_FALSE(action(A::SettingsPreferences).accelerator().IsOk());
     EXPECT_EQ(WXK_ESCAPE, action(A::EditSelectNone).accelerator().GetKeyCode());
     EXPECT_EQ('0', frame->actions().viewTab(10).accelerator().GetKeyCode());
     EXPECT_EQ(wxACCEL_CTRL, frame->actions().viewTab(10).accelerator().GetFlags());
