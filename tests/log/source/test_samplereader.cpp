@@ -1,4 +1,4 @@
-#include "fake_log_source.h"
+#include "counting_fake_source.h"
 #include "log_channelsamplereader.h"
 
 #include <gtest/gtest.h>
@@ -13,36 +13,7 @@ using ryn::testing::fakeVariableRateChannel;
 
 constexpr std::int64_t kReaderSecond = 1000000000;
 
-// Counts the reads of the channel it wraps, to show which steps read again.
-class CountingFakeSource : public ryn::testing::FakeLogSource
-{
-public:
-    std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
-                              std::uint64_t* nextIndex) override
-    {
-        ++reads;
-        return FakeLogSource::readSamples(channelIndex, block, nextIndex);
-    }
-    int reads = 0;
-};
-
-class SampleReaderTest : public ::testing::Test
-{
-protected:
-    ryn::LogChannelPtr channelOf(ryn::testing::FakeChannelData data)
-    {
-        source = new CountingFakeSource();
-        source->setDuration(100 * kReaderSecond);
-        ulvo::String name = data.name;
-        source->addChannelData(std::move(data));
-        ulvo::String error;
-        EXPECT_TRUE(source->open(L"fake", &error));
-        source->reads = 0;
-        return source->findChannel(name);
-    }
-
-    ulvo::RCPtr<CountingFakeSource> source;
-};
+using SampleReaderTest = ryn::testing::CountingSourceTest;
 
 TEST_F(SampleReaderTest, AChannelStartingLateShowsAPlaceholderAtTimeZero)
 {

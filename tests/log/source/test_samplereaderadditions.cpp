@@ -1,4 +1,4 @@
-#include "fake_log_source.h"
+#include "counting_fake_source.h"
 #include "log_channelsamplereader.h"
 
 #include <gtest/gtest.h>
@@ -11,35 +11,7 @@ namespace
 
 constexpr std::int64_t kAdditionsSecond = 1000000000;
 
-class SkipCountingSource : public ryn::testing::FakeLogSource
-{
-public:
-    std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
-                              std::uint64_t* nextIndex) override
-    {
-        ++reads;
-        return FakeLogSource::readSamples(channelIndex, block, nextIndex);
-    }
-    int reads = 0;
-};
-
-class ReaderAdditionsTest : public ::testing::Test
-{
-protected:
-    ryn::LogChannelPtr channelOf(ryn::testing::FakeChannelData data)
-    {
-        source = new SkipCountingSource();
-        source->setDuration(100 * kAdditionsSecond);
-        ulvo::String name = data.name;
-        source->addChannelData(std::move(data));
-        ulvo::String error;
-        EXPECT_TRUE(source->open(L"fake", &error));
-        source->reads = 0;
-        return source->findChannel(name);
-    }
-
-    ulvo::RCPtr<SkipCountingSource> source;
-};
+using ReaderAdditionsTest = ryn::testing::CountingSourceTest;
 
 TEST_F(ReaderAdditionsTest, SkipStaysInTheBlockOrReadsOneStartingAtTheTarget)
 {
