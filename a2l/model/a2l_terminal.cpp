@@ -3,6 +3,7 @@
 #include "a2l_context.h"
 #include "a2l_lexer.h"
 #include "ulvo_narrowcast.h"
+#include "ulvo_textconv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,17 +24,6 @@ constexpr std::size_t kA2lNumberChars = 63;
 int a2lBaseOf(const Token& token)
 {
     return token.kind() == Symbol::hex ? 16 : 10;
-}
-
-int a2lHexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The texts numbers nearly always have, read without the C library: up to 19 decimal digits, or
@@ -59,10 +49,10 @@ bool convertPlainA2lUnsigned(std::string_view text, int base, std::uint64_t& val
         return false;
     for (const char c : text.substr(2))
     {
-        const int digit = a2lHexDigitValue(c);
-        if (digit < 0)
+        unsigned char digit = 0;
+        if (!ulvo::parseHexDigit(c, digit))
             return false;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
+        value = value * 16 + digit;
     }
     return true;
 }
