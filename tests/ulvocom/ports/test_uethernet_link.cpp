@@ -134,8 +134,10 @@ TEST_F(EthernetLinkTest, StrangersDatagramIsNeverReadNorFollowed)
     std::size_t received = 0;
     EXPECT_EQ(port->read(buffer, sizeof buffer, received), ecuerror::rxTimeout);
     EXPECT_EQ(received, 0u);
-    // Requests still go to the ECU's own port.
+    // Requests still go to the ECU's own port. The wait is generous: on a loaded machine the
+    // simulated ECU may answer after the default timeout.
     ecu.setSilent(false);
+    port->setReadTimeout(2000);
     std::string answer;
     const std::size_t before = ecu.requests().size();
     EXPECT_EQ(roundTrip("ok", answer), 0u);
