@@ -25,6 +25,7 @@ inline constexpr std::int64_t kPlotMs = 1000000;
 class RefusingFakeSource : public FakeLogSource
 {
 public:
+    explicit RefusingFakeSource(LogDataSourceHost* host = nullptr) : FakeLogSource(host) {}
     std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
                               std::uint64_t* nextIndex) override
     {
