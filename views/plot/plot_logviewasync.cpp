@@ -56,7 +56,9 @@ LogViewAsync::LogViewAsync() : m_slots(plotPoolSize()) {}
 
 LogViewAsync::~LogViewAsync()
 {
+    // The job's own thread first, so that it starts no worker while they are joined.
     requestStop();
+    joinAndRelease();
     std::vector<LogTraceAsyncPtr> workers;
     {
         std::lock_guard lock(m_mutex);
@@ -65,8 +67,10 @@ LogViewAsync::~LogViewAsync()
                 workers.push_back(slot.worker);
     }
     for (const LogTraceAsyncPtr& worker : workers)
+    {
+        worker->requestStop();
         worker->joinAndRelease();
-    joinAndRelease();
+    }
 }
 
 void LogViewAsync::start()

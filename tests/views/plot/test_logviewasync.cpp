@@ -70,7 +70,8 @@ protected:
     {
         TracePlotRequest plot;
         plot.columns = columns;
-        plot.range = ryn::RangeVariant(ryn::TRange<ryn::TimeValue>{ryn::TimeValue(start), ryn::TimeValue(end)});
+        plot.range =
+            ryn::RangeVariant(ryn::TRange<ryn::TimeValue>{ryn::TimeValue(start), ryn::TimeValue(end)});
         plot.channel = file->findChannel(ulvo::String::Format(L"C%d", channel));
         plot.logFile = ryn::LogFilePtr(file);
         plot.peakData = false;
@@ -94,7 +95,8 @@ TEST_F(LogViewAsyncTest, PanAndZoomRequestsWithCancellationCompleteOnceAndArePru
         const std::int64_t start = std::int64_t(random() % 100) * kPlotSecond;
         if (!futures[trace].empty())
             futures[trace].back()->cancel();
-        futures[trace].push_back(job.requestPlot(request(file, trace, start, start + span, 200 + random() % 1800)));
+        futures[trace].push_back(
+            job.requestPlot(request(file, trace, start, start + span, 200 + random() % 1800)));
     }
     ASSERT_TRUE(waitFor(
         [&]
