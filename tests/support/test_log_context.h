@@ -1,7 +1,7 @@
 #pragma once
 // A project as models and views see it, for tests: the real log file model, ranges, channel list
-// and palette, log files over the fake source opened on their real loaders, the event loop pumped
-// by hand until a condition holds, and a log of every event the project sends.
+// model and palette, log files over the fake source opened on their real loaders, the event loop
+// pumped by hand until a condition holds, and a log of every event the project sends.
 #include "log_channelsmodel.h"
 #include "log_fileimpl.h"
 #include "log_logcontext.h"
@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,11 +130,15 @@ public:
         ulvo::testing::ensureConsoleApp();
         m_model->setBaseFolder(ulvo::String::FromUTF8(folder.path().string()));
         addHandler(&events);
-        m_channels = ulvo::RCPtr<ChannelsModel>(new ChannelsModel(this));
+        m_channels = std::make_unique<ChannelsModel>(this);
     }
     TestLogContext(const TestLogContext&) = delete;
     TestLogContext& operator=(const TestLogContext&) = delete;
-    ~TestLogContext() { m_model->stopThreads(); }
+    ~TestLogContext()
+    {
+        m_model->stopThreads();
+        m_channels.reset();
+    }
 
     void addHandler(ulvo::GuardedObject* handler) override
     {
@@ -196,7 +201,7 @@ public:
 private:
     ulvo::RCPtr<LogFileModel> m_model;
     Ranges m_ranges;
-    ulvo::RCPtr<ChannelsModel> m_channels;
+    std::unique_ptr<ChannelsModel> m_channels;
 };
 
 } // namespace ryn::testing
