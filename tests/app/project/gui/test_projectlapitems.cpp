@@ -215,11 +215,12 @@ TEST_F(LapItemsTest, DoubleClickTogglesOrSetsTheMainLayerAndOnTheMainLayerOnlyZo
     EXPECT_TRUE(mainIs(out));
 
     const unsigned layersNow = layers.getActiveLayerCount();
+    // Pumping may rebuild the laps; the range is kept, not the item.
+    const ryn::TRange<ryn::TimeValue> outRange = out.timeRange();
     out.onDoubleClick(true);
     EXPECT_TRUE(mainIs(out)) << "the main layer is only zoomed to";
     EXPECT_EQ(layers.getActiveLayerCount(), layersNow);
-    EXPECT_TRUE(
-        ulvo::testing::pumpGuiUntil([&] { return project.ranges().getViewTime() == out.timeRange(); }));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.ranges().getViewTime() == outRange; }));
 }
 
 TEST_F(LapItemsTest, MenusOfferOneSetAsEntryPastTheLayersAndNothingForAClosedLog)
