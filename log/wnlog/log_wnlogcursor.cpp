@@ -69,6 +69,7 @@ struct WnlogWordCopy
     bool bigEndian;
     bool asFloat;
     PackedVar* values;
+    double* reals;
     std::uint8_t* raw;
     std::int64_t* times;
 
@@ -88,9 +89,16 @@ struct WnlogWordCopy
         const std::uint64_t n = count;
         const std::uint32_t step = recordSize;
         const std::uint64_t word = wordOffset;
-        PackedVar* const out = values;
+        PackedVar* const out = reals ? nullptr : values;
+        double* const realsOut = reals;
         std::uint8_t* const rawOut = raw;
         std::int64_t* const timesOut = times;
+        if (realsOut && !timesOut)
+        {
+            for (std::uint64_t i = 0; i < n; ++i, record += step)
+                realsOut[i] = double(std::bit_cast<float>(loadWnlogWord<kSwap>(record + word)));
+            return;
+        }
         if (out && asFloat && !rawOut && !timesOut)
         {
             for (std::uint64_t i = 0; i < n; ++i, record += step)
@@ -103,7 +111,9 @@ struct WnlogWordCopy
         for (std::uint64_t i = 0; i < n; ++i, record += step)
         {
             const std::uint32_t value = loadWnlogWord<kSwap>(record + word);
-            if (out)
+            if (realsOut)
+                realsOut[i] = double(std::bit_cast<float>(value));
+            else if (out)
                 out[i] = asFloat ? floatValue(value) : PackedVar(ulvocom::Var::kU64, value);
             if (rawOut)
                 std::memcpy(rawOut + 4 * i, &value, sizeof value);
@@ -279,8 +289,12 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
         return 0;
     const bool asFloat = block.layout().decodeRawType == 0;
     const bool withRaw = !asFloat && block.stride() == 4 && !block.rawBytes.empty();
+    // Floats need no decoding, so they go straight into the doubles when the caller wants those.
+    const bool toReals = asFloat && block.wantsReals();
     std::uint64_t capacity = block.count;
-    if (!block.values.empty())
+    if (toReals)
+        capacity = std::min<std::uint64_t>(capacity, block.reals.size());
+    else if (!block.values.empty())
         capacity = std::min<std::uint64_t>(capacity, block.values.size());
     if (!block.times.empty())
         capacity = std::min<std::uint64_t>(capacity, block.times.size());
@@ -302,6 +316,7 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
                            m_file->bigEndian(),
                            asFloat,
                            block.values.empty() ? nullptr : block.values.data() + done,
+                           toReals ? block.reals.data() + done : nullptr,
                            withRaw ? block.rawBytes.data() + 4 * done : nullptr,
                            block.times.empty() ? nullptr : block.times.data() + done};
         const std::uint64_t n = copyRecords(offset, left, copy);
@@ -309,6 +324,8 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
         m_index += n;
     }
     standAt(m_index);
+    if (toReals)
+        block.realsFilled = true;
     return done;
 }
 
