@@ -46,7 +46,8 @@ public:
     void decodeRaw();
 
     // In the real form `resize` also sizes `reals`, and a channel's read may fill it instead of
-    // the packed values, saying so through `realsFilled`.
+    // the packed values, saying so through `realsFilled`; a read that delivers raw bytes may
+    // leave the values to their decoding.
     void setForm(SampleForm form) { m_form = form; }
     SampleForm form() const { return m_form; }
     bool wantsReals() const { return m_form == SampleForm::Reals; }

@@ -177,6 +177,8 @@ void WnlogCursor::bind(WnlogFile& file)
     m_timeKnown = true;
     m_heldLow = ~std::uint64_t(0);
     m_heldHigh = 0;
+    m_populatedLow = 0;
+    m_populatedHigh = 0;
     if (file.wholeView())
     {
         m_mappedView = file.wholeView();
@@ -291,6 +293,8 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
     const bool withRaw = !asFloat && block.stride() == 4 && !block.rawBytes.empty();
     // Floats need no decoding, so they go straight into the doubles when the caller wants those.
     const bool toReals = asFloat && block.wantsReals();
+    // Words that are decoded later need no packed copy in the real form.
+    const bool rawOnly = withRaw && block.wantsReals();
     std::uint64_t capacity = block.count;
     if (toReals)
         capacity = std::min<std::uint64_t>(capacity, block.reals.size());
@@ -315,7 +319,7 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
                            static_cast<std::uint64_t>(m_file->timeBase()),
                            m_file->bigEndian(),
                            asFloat,
-                           block.values.empty() ? nullptr : block.values.data() + done,
+                           block.values.empty() || rawOnly ? nullptr : block.values.data() + done,
                            toReals ? block.reals.data() + done : nullptr,
                            withRaw ? block.rawBytes.data() + 4 * done : nullptr,
                            block.times.empty() ? nullptr : block.times.data() + done};
@@ -346,6 +350,8 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
         {
             copy.records = m_view + (offset - m_viewOffset);
             copy.count = std::min(records, (m_viewOffset + m_viewLength - offset) / size);
+            if (m_file->wholeView() && copy.count * size >= kBufferedRead)
+                populateAhead(offset, offset + copy.count * size);
             readGuarded(copy.records + copy.count * size, copy);
             if (m_file->wholeView())
                 holdWholePages(offset, offset + copy.count * size);
@@ -372,6 +378,15 @@ void WnlogCursor::holdWholePages(std::uint64_t from, std::uint64_t to)
     m_file->dropWholePages(m_heldLow, m_heldHigh);
     m_heldLow = ~std::uint64_t(0);
     m_heldHigh = 0;
+}
+
+void WnlogCursor::populateAhead(std::uint64_t from, std::uint64_t to)
+{
+    if (from >= m_populatedLow && to <= m_populatedHigh)
+        return;
+    m_populatedLow = from;
+    m_populatedHigh = std::max(to, from + kHeldSpan);
+    m_file->populateWholePages(m_populatedLow, m_populatedHigh);
 }
 
 bool WnlogCursor::bufferHolds(std::uint64_t offset, std::uint64_t length) const
