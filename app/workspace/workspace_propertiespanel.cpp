@@ -26,6 +26,8 @@ PropertiesPanel::PropertiesPanel(wxWindow* parent) : AppPanel(parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_gridPanel, 1, wxEXPAND);
     SetSizer(sizer);
+    // Room for a label and its value side by side when docked.
+    setBestSize(320, 200);
     m_updateSignal.connect(this, [this] { runDeferredUpdate(); });
     if (ulvo::gui::wx::App* app = ulvo::gui::wx::App::current())
         app->focusChanged.connect(this, [this](wxWindow* previous, wxWindow* now)
