@@ -5,6 +5,9 @@
 
 #include "log_marker.h"
 
+#include "ulvo_brindleitem.h"
+#include "ulvo_brindlesession.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
