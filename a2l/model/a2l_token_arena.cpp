@@ -1,6 +1,7 @@
 #include "a2l_token_arena.h"
 
 #include "a2l_huge_pages.h"
+#include "a2l_model_memory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,13 +22,9 @@ void TokenArena::addBlock()
 {
     m_blockChunks = std::min(m_blockChunks == 0 ? 1 : m_blockChunks * 2, kTokenLargestBlockChunks);
     const std::size_t bytes = m_blockChunks * kTokenChunkBytes;
-    const bool huge = bytes >= kHugePageSize;
-    void* memory = std::aligned_alloc(huge ? kHugePageSize : kTokenChunkBytes, bytes);
-    if (!memory)
-        throw std::bad_alloc();
-    if (huge)
-        adviseHugePages(memory, bytes);
-    m_blocks.push_back(memory);
+    m_blocks.reserve(m_blocks.size() + 1);
+    void* memory = ModelMemory::allocate(bytes, bytes >= kHugePageSize ? kHugePageSize : kTokenChunkBytes);
+    m_blocks.push_back({memory, bytes});
     m_spare = static_cast<char*>(memory);
     m_spareChunks = m_blockChunks;
 }
@@ -60,8 +57,8 @@ Token* TokenArena::allocate()
 void TokenArena::clear()
 {
     m_extras.clear();
-    for (void* block : m_blocks)
-        std::free(block);
+    for (const Block& block : m_blocks)
+        ModelMemory::release(block.memory, block.bytes);
     m_blocks.clear();
     m_current = nullptr;
     m_spare = nullptr;

@@ -57,7 +57,13 @@ private:
     void addChunk();
     void addBlock();
 
-    std::vector<void*> m_blocks;
+    struct Block
+    {
+        void* memory;
+        std::size_t bytes;
+    };
+
+    std::vector<Block> m_blocks;
     Chunk* m_current = nullptr;
     // The chunks of the newest block not yet begun.
     char* m_spare = nullptr;
