@@ -109,10 +109,19 @@ void Document::setPrev(Token* token, Token* prev)
 
 void Document::link(Token* token, Token* before)
 {
+    Token* made = TokenArena::preceding(token);
+    // Reading appends in the order of making: nothing to note.
+    if (!before && made == m_tail && (!made || !(made->m_flags & Token::kOwnNext)))
+    {
+        if (!made)
+            m_head = token;
+        m_tail = token;
+        ++m_count;
+        return;
+    }
     Token* after = before ? before->prev() : m_tail;
     // The token made before this one ended the order of making; unless it is the new token's
     // predecessor, it keeps the successor it had.
-    Token* made = TokenArena::preceding(token);
     if (made && made != after && !(made->m_flags & Token::kOwnNext))
     {
         m_tokens.extra(made).next = nullptr;

@@ -61,8 +61,7 @@ void GenericList::push(Object* item)
     if (!items || items->size == items->capacity)
     {
         const std::uint32_t capacity = items ? items->capacity * 2 : 1;
-        auto* grown =
-            static_cast<Items*>(ObjectPool::allocate(sizeof(Items) + capacity * sizeof(Object*)));
+        auto* grown = static_cast<Items*>(ObjectPool::allocate(sizeof(Items) + capacity * sizeof(Object*)));
         grown->size = items ? items->size : 0;
         grown->capacity = capacity;
         if (items)

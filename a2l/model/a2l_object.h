@@ -188,7 +188,10 @@ public:
 
     std::size_t size() const { return m_items ? m_items->size : 0; }
     bool empty() const { return size() == 0; }
-    Object* member(std::uint32_t index) override { return index < size() ? m_items->items()[index] : nullptr; }
+    Object* member(std::uint32_t index) override
+    {
+        return index < size() ? m_items->items()[index] : nullptr;
+    }
     void write(Context& context) override;
 
 protected:

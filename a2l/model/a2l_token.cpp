@@ -25,11 +25,9 @@ const char* Token::rawApart() const
     return arena().extraOf(this).raw;
 }
 
-std::uint32_t Token::rawSize() const
+std::uint32_t Token::rawSizeApart() const
 {
-    if (m_flags & kMade)
-        return 0;
-    return m_flags & kOwnRaw ? arena().extraOf(this).rawSize : m_size;
+    return arena().extraOf(this).rawSize;
 }
 
 int Token::lead() const

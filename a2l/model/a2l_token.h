@@ -138,7 +138,13 @@ private:
     Token* linkedNext() const;
     Token* linkedPrev() const;
     std::string_view textApart() const;
-    std::uint32_t rawSize() const;
+    std::uint32_t rawSize() const
+    {
+        if (m_flags & (kMade | kOwnRaw))
+            return m_flags & kMade ? 0 : rawSizeApart();
+        return m_size;
+    }
+    std::uint32_t rawSizeApart() const;
     int lead() const;
     int trail() const;
 

@@ -66,7 +66,8 @@ void TokenArena::clear()
     m_blockChunks = 0;
 }
 
-void TokenArena::placeRaw(Token* token, const char* raw, std::size_t size, int lead, int trail, bool apart)
+void TokenArena::placeRawApart(Token* token, const char* raw, std::size_t size, int lead, int trail,
+                               bool apart)
 {
     if (!raw)
     {

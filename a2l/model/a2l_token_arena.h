@@ -40,7 +40,22 @@ public:
 
     // Gives a token its source bytes, in the side table when `apart` or when they do not fit the
     // token; none makes it a token of the writer's.
-    void placeRaw(Token* token, const char* raw, std::size_t size, int lead, int trail, bool apart = false);
+    void placeRaw(Token* token, const char* raw, std::size_t size, int lead, int trail, bool apart = false)
+    {
+        const char* base = TokenChunk::of(token)->base;
+        const std::intptr_t offset =
+            reinterpret_cast<std::intptr_t>(raw) - reinterpret_cast<std::intptr_t>(base);
+        const Symbol kind = token->kind();
+        if (!apart && raw && base && offset >= INT32_MIN && offset <= INT32_MAX && size < UINT16_MAX &&
+            lead == Token::usualLead(kind) && trail == Token::usualTrail(kind) &&
+            size >= static_cast<std::size_t>(lead + trail))
+        {
+            token->m_offset = static_cast<std::int32_t>(offset);
+            token->m_size = static_cast<std::uint16_t>(size);
+            return;
+        }
+        placeRawApart(token, raw, size, lead, trail, apart);
+    }
 
     // The tokens made just after and just before, or null.
     static Token* following(const Token* token) { return token->madeAfter(); }
@@ -54,6 +69,7 @@ public:
 private:
     using Chunk = TokenChunk;
 
+    void placeRawApart(Token* token, const char* raw, std::size_t size, int lead, int trail, bool apart);
     void addChunk();
     void addBlock();
 
