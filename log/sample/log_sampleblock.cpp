@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace ryn
 {
@@ -168,12 +169,34 @@ void SampleBlock::decodeRaw()
     blockInvalidate(values, available, count);
 }
 
+void SampleBlock::valuesToReals()
+{
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, values.size()));
+    reals.resize(n);
+    const PackedVar* items = values.data();
+    double* out = reals.data();
+    // Blocks of doubles, by far the most common, are copied without a look at each type.
+    std::uint8_t otherTypes = 0;
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        otherTypes |= items[i].type ^ static_cast<std::uint8_t>(Var::kDouble);
+        std::memcpy(out + i, items[i].bytes, sizeof(double));
+    }
+    if (otherTypes != 0)
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] =
+                items[i].type == 0 ? std::numeric_limits<double>::quiet_NaN() : items[i].toVar().toDouble();
+}
+
 void SampleBlock::resize(std::uint64_t n, bool withTimes)
 {
     count = n;
     values.resize(n);
     rawBytes.resize(m_accessor ? n * m_stride : 0);
     times.resize(withTimes ? n : 0);
+    reals.resize(wantsReals() ? n : 0);
+    realsFilled = false;
 }
 
 void SampleBlock::shrink(std::uint64_t n)
@@ -182,6 +205,7 @@ void SampleBlock::shrink(std::uint64_t n)
         return;
     count = n;
     values.resize(std::min<std::size_t>(values.size(), n));
+    reals.resize(std::min<std::size_t>(reals.size(), n));
     if (!rawBytes.empty())
         rawBytes.resize(n * m_stride);
     if (!times.empty())
@@ -195,6 +219,8 @@ void SampleBlock::empty()
     values.clear();
     rawBytes.clear();
     times.clear();
+    reals.clear();
+    realsFilled = false;
 }
 
 void SampleBlock::release()
@@ -203,6 +229,7 @@ void SampleBlock::release()
     values.shrink_to_fit();
     rawBytes.shrink_to_fit();
     times.shrink_to_fit();
+    reals.shrink_to_fit();
 }
 
 void SampleBlock::swap(SampleBlock& other) noexcept
@@ -212,6 +239,9 @@ void SampleBlock::swap(SampleBlock& other) noexcept
     times.swap(other.times);
     values.swap(other.values);
     rawBytes.swap(other.rawBytes);
+    reals.swap(other.reals);
+    std::swap(realsFilled, other.realsFilled);
+    std::swap(m_form, other.m_form);
     std::swap(m_layout, other.m_layout);
     std::swap(m_accessor, other.m_accessor);
     std::swap(m_stride, other.m_stride);
