@@ -190,6 +190,8 @@ public:
     void openSetupDescriptor(const ulvo::String& path) override;
     void loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly) override;
     bool openZorAzainitionFile(const ulvo::String& path) override;
+    AppProject* currentProject() override { return project(); }
+    int suppressModified(bool on) override { return suspendModified(on); }
 
     void handleEvent(const ryn::events::LayersChanged& event) override;
     void handleEvent(const ryn::events::LogLoaded& event) override;

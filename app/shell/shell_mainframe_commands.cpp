@@ -5,7 +5,7 @@
 
 #include "workspace_maindocumentpanel.h"
 
-#include "dock_apppanel.h"
+#include "dock_dockview.h"
 #include "project_appproject.h"
 
 #include "settings_usersettings.h"
@@ -69,11 +69,11 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
         Close();
         return;
     case A::EditSelectAll:
-        if (AppPanel* view = focusedView())
+        if (DockView* view = focusedView())
             view->selectAll();
         return;
     case A::EditSelectNone:
-        if (AppPanel* view = focusedView())
+        if (DockView* view = focusedView())
             view->selectNone();
         return;
     case A::PlaybackLoop:

@@ -3,6 +3,7 @@
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "project_items.h"
+#include "workspace_windowtypes.h"
 
 #include "log_layericondrawing.h"
 #include "log_limitsqueue.h"
@@ -34,6 +35,8 @@ void registerProgramServices()
     g_startupRecord.toolkitSystemColours = true;
     registerProjectItemClasses();
     g_startupRecord.projectItemClasses = true;
+    registerWorkspaceWindowTypes();
+    g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;

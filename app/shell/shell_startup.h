@@ -11,6 +11,7 @@ struct StartupRecord
     bool predefinedGradients = false;
     bool toolkitSystemColours = false;
     bool projectItemClasses = false;
+    bool workspaceWindowTypes = false;
     bool autoHideFrames = false;
     bool limitsQueue = false;
 };

@@ -91,6 +91,7 @@ TEST(ProgramServices, TheStartUpRegistrationsAreMadeAndTheLimitsQueueRuns)
     EXPECT_TRUE(record.predefinedGradients);
     EXPECT_TRUE(record.toolkitSystemColours);
     EXPECT_TRUE(record.projectItemClasses);
+    EXPECT_TRUE(record.workspaceWindowTypes);
     EXPECT_TRUE(record.autoHideFrames);
     EXPECT_TRUE(record.limitsQueue);
     EXPECT_NE(nullptr, createDockComponent(L"DockDocument").get());
