@@ -31,6 +31,8 @@ int themeReachedBy(const wchar_t* reference, const wchar_t* key,
 
 TEST_F(ThemeTest, PreferenceNamesReachTheActiveThemeAndEveryPrefixedOne)
 {
+    if (ryn::installedThemes())
+        GTEST_SKIP() << "the process's user settings own the theme names";
     const auto trees = [this](int theme) -> ryn::ThemeColourSettings& { return tree(theme); };
     for (int mode : {0, 1})
     {

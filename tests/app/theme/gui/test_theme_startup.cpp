@@ -28,6 +28,12 @@ protected:
     }
 
     // What the shell's start-up does, answering the tree that "Preferences/GraphBackground" reaches.
+    void SetUp() override
+    {
+        if (ryn::installedThemes())
+            GTEST_SKIP() << "the process's user settings own the theme names";
+    }
+
     int startUp()
     {
         std::unique_ptr<ulvo::Settings> choice = ryn::openThemeChoice();
