@@ -2,12 +2,9 @@
 // What a trace uses of its lane: the view's project, palette and background job, the trace's
 // place among the lane's traces and the relay of its change notification. Lanes implement it;
 // tests stand in for them without windows.
-#include "ulvo_guarded.h"
+#include "plot_settings.h"
 
-namespace ulvo
-{
-class ISettings;
-}
+#include "ulvo_guarded.h"
 
 namespace ryn
 {
@@ -29,8 +26,8 @@ public:
     // -1 when the trace is not the owner's.
     virtual int traceIndexOf(const LogTrace* trace) = 0;
     virtual void relayTraceChanged(LogTrace* trace) = 0;
-    // Where "Logs/enablePeakData" is read; null reads it as on.
-    virtual ulvo::ISettings* traceSettings() { return nullptr; }
+    // Where "Logs/enablePeakData" is read, the user settings by default; null reads it as on.
+    virtual ulvo::ISettings* traceSettings() { return plotUserSettings(); }
 };
 
 } // namespace ryn
