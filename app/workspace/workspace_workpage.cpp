@@ -179,10 +179,13 @@ void WorkPage::paintHint(wxPaintEvent&)
     dc.Clear();
     if (!components().empty())
         return;
-    const bool dark = 0.299 * background.Red() + 0.587 * background.Green() + 0.114 * background.Blue() <= 127;
+    const bool dark =
+        0.299 * background.Red() + 0.587 * background.Green() + 0.114 * background.Blue() <= 127;
     const int contrast = dark ? 255 : 0;
-    const auto blend = [contrast](int channel) { return static_cast<unsigned char>(contrast + (channel - contrast) * 0.7); };
-    dc.SetTextForeground(wxColour(blend(background.Red()), blend(background.Green()), blend(background.Blue())));
+    const auto blend = [contrast](int channel)
+    { return static_cast<unsigned char>(contrast + (channel - contrast) * 0.7); };
+    dc.SetTextForeground(
+        wxColour(blend(background.Red()), blend(background.Green()), blend(background.Blue())));
     wxFont font(wxFontInfo(18).FaceName("Segoe UI SemiLight"));
     if (!font.IsOk() || font.GetFaceName() != "Segoe UI SemiLight")
         font = wxFont(wxFontInfo(18).Family(wxFONTFAMILY_SWISS));
@@ -239,16 +242,14 @@ wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, 
     std::stable_sort(free.begin(), free.end(), [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
     const int w = size.x;
     const int h = size.y;
-    const auto exact = std::find_if(free.begin(), free.end(),
-                                    [&](const wxRect& r)
-                                    {
-                                        return (r.width + 1 == w || (r.height + 1 == h && r.width + 1 >= w)) &&
-                                               r.height + 1 >= h;
-                                    });
+    const auto exact = std::find_if(
+        free.begin(), free.end(),
+        [&](const wxRect& r)
+        { return (r.width + 1 == w || (r.height + 1 == h && r.width + 1 >= w)) && r.height + 1 >= h; });
     if (exact != free.end())
         return exact->GetPosition();
-    const auto fits =
-        std::find_if(free.begin(), free.end(), [&](const wxRect& r) { return r.width + 1 >= w && r.height + 1 >= h; });
+    const auto fits = std::find_if(free.begin(), free.end(),
+                                   [&](const wxRect& r) { return r.width + 1 >= w && r.height + 1 >= h; });
     return fits != free.end() ? fits->GetPosition() : wxPoint(20, 20);
 }
 
@@ -376,7 +377,8 @@ void WorkPage::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu)
     menu.Append(ulvo::translate(L"&Clear Selection"), ulvo::translate(L"Clears the window selection."), {},
                 [this] { clearSelection(); });
     menu.AppendSeparator();
-    menu.Append(ulvo::translate(L"&Close Selected Windows"), ulvo::translate(L"Closes all the selected windows."),
+    menu.Append(ulvo::translate(L"&Close Selected Windows"),
+                ulvo::translate(L"Closes all the selected windows."),
                 ThemedPngIcon(ulvo::String(L"delete.png")), [this] { closeSelectedWindows(); });
 }
 
@@ -478,8 +480,10 @@ void WorkPage::windowTitles(std::vector<ulvo::String>& titles)
                     if (reader->namedValue(L"title", title) && !title.empty())
                         m_windowTitles.push_back(title);
                 };
-                ulvo::Archive::LeaveChildGuard leaveWindows(*reader);
-                if (reader->enterChild(L"windows"))
+                const bool several = reader->hasChild(L"windows");
+                ulvo::Archive::LeaveChildGuard leaveOuter(*reader);
+                reader->enterChild(several ? L"windows" : L"info");
+                if (several)
                 {
                     ulvo::Archive::ChildIterator info(*reader, L"info");
                     while (info.next())
@@ -487,9 +491,7 @@ void WorkPage::windowTitles(std::vector<ulvo::String>& titles)
                 }
                 else
                 {
-                    ulvo::Archive::LeaveChildGuard leaveInfo(*reader);
-                    if (reader->enterChild(L"info"))
-                        addTitle();
+                    addTitle();
                 }
             }
         }
