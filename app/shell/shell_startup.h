@@ -14,6 +14,7 @@ struct StartupRecord
     bool workspaceWindowTypes = false;
     bool autoHideFrames = false;
     bool limitsQueue = false;
+    bool paletteAndPlotSettings = false;
 };
 
 // Before the first window; after the user settings were read.

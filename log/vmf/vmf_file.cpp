@@ -192,6 +192,10 @@ bool File::readAll()
     {
         if (!readStructure() || !bindChannelData())
             return false;
+        // Outputs are in dependency order: each takes its base's shape once the data is bound.
+        for (const OutputPtr& output : m_outputs)
+            if (output->base && !output->info->flags.maths && output->info->sampleFormat.byteMask == 0)
+                output->info->inheritRawShape();
     }
     catch (const ulvo::Exception& e)
     {

@@ -1,5 +1,6 @@
 // The palette's default rows, wrapping, counts, its text form and hostile palette texts.
 #include "log_palette.h"
+#include "theme_palettedefaults.h"
 
 #include "ulvo_colourgroups.h"
 #include "ulvo_coloursources.h"
@@ -24,19 +25,6 @@ Colour hexColour(const char* text)
     return colour;
 }
 
-// The dark list as the theme library gives it; the probes below touch colours 1, 10, 11 and 30.
-std::vector<Colour> darkTestList()
-{
-    std::vector<Colour> colours;
-    for (const char* text :
-         {"#33BBEE", "#EE7733", "#009988", "#EE3377", "#BBCC33", "#EEDD88", "#BBBBBB", "#0077BB",
-          "#AA4499", "#77AADD", "#99DDFF", "#EE8866", "#44BB99", "#FFAABB", "#AAAA00", "#EEEEBB",
-          "#DDDDDD", "#CCEEFF", "#BBCCEE", "#CCDDAA", "#88CCEE", "#CC3311", "#117733", "#FFCCCC",
-          "#999933", "#DDCC77", "#CC6677", "#6699CC", "#882255", "#44AA99"})
-        colours.push_back(hexColour(text));
-    return colours;
-}
-
 std::string textOf(const SmartColour& colour)
 {
     return ryn::paletteColourText(colour).utf8_string();
@@ -55,7 +43,10 @@ void expectInvariants(const Palette& palette)
 class PaletteTest : public ::testing::Test
 {
 protected:
-    PaletteTest() { ryn::setPaletteDefaults(darkTestList); }
+    PaletteTest()
+    {
+        ryn::setPaletteDefaults([] { return ryn::paletteColoursDark(); });
+    }
     ~PaletteTest() override { ryn::setPaletteDefaults(nullptr); }
 };
 
@@ -73,6 +64,14 @@ TEST_F(PaletteTest, DefaultRowsTakeTheListByLayerBlocks)
          {Probe{0, 0, "#33BBEE"}, Probe{9, 0, "#77AADD"}, Probe{0, 1, "#99DDFF"}, Probe{9, 2, "#44AA99"}})
         EXPECT_EQ(textOf(palette.getColour(probe.channel, probe.layer)), probe.text)
             << probe.channel << "/" << probe.layer;
+}
+
+TEST_F(PaletteTest, TheStandardListOutsideTheDarkTheme)
+{
+    ryn::setPaletteDefaults([] { return ryn::defaultPaletteColours(false); });
+    Palette palette;
+    EXPECT_EQ(textOf(palette.getColour(0, 0)), "#3366CC");
+    EXPECT_EQ(textOf(palette.getColour(9, 2)), "#CCCC33");
 }
 
 TEST_F(PaletteTest, WithoutInstalledDefaultsTheRowsAreStillComplete)

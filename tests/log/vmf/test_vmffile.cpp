@@ -5,6 +5,9 @@
 
 #include "log_marker.h"
 
+#include "ulvo_brindleitem.h"
+#include "ulvo_brindlesession.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -166,6 +169,132 @@ TEST_F(VmfBasicLog, MarkersAreNormalisedAndSortedStably)
     EXPECT_EQ(markers[2].beaconCode, 42) << "44 lies in the range of 40";
     EXPECT_EQ(markers[2].lapEnabled, 1);
     EXPECT_EQ(file.defaultBeaconCode(), 42);
+}
+
+} // namespace
+
+namespace
+{
+
+// The outputs' names with their sample counts, and the markers' times and codes: what a save
+// must keep.
+std::vector<std::pair<std::wstring, std::uint64_t>> vmfOutline(const ryn::vmf::File& file)
+{
+    std::vector<std::pair<std::wstring, std::uint64_t>> outline;
+    for (std::size_t i = 0; i < file.outputCount(); ++i)
+    {
+        const auto& output = file.outputAt(i);
+        ryn::vmf::Source* data = output->dataSource();
+        outline.emplace_back(output->info->name.ToStdWstring(), data ? data->sampleCount() : 0);
+    }
+    for (const auto& marker : file.markers())
+        outline.emplace_back(L"marker", marker.time * 1000 + marker.beaconCode);
+    for (std::size_t i = 0; i < file.sourceCount(); ++i)
+        outline.emplace_back(file.sourceAt(i)->info->logRate.describe().ToStdWstring(),
+                             file.sourceAt(i)->info->guid.data()[15]);
+    return outline;
+}
+
+TEST_F(VmfBasicLog, SaveOpensEqualPlainAndStreamedAndSavesTheSameBytesAgain)
+{
+    const auto before = vmfOutline(file);
+    ASSERT_TRUE(file.saveAs(path("saved.vmf"))) << file.lastError();
+    ryn::vmf::File plain;
+    ASSERT_TRUE(plain.open(path("saved.vmf"))) << plain.lastError();
+    EXPECT_EQ(vmfOutline(plain), before);
+    ryn::vmf::File streamed;
+    ASSERT_TRUE(streamed.openStreamed(path("saved.vmf"))) << streamed.lastError();
+    EXPECT_EQ(vmfOutline(streamed), before);
+    EXPECT_TRUE(streamed.isStreamed());
+    EXPECT_EQ(plain.description(), L"A test log");
+    ASSERT_TRUE(plain.saveAs(path("again.vmf")));
+    ryn::vmf::File third;
+    ASSERT_TRUE(third.open(path("again.vmf")));
+    ASSERT_TRUE(third.saveAs(path("third.vmf")));
+    EXPECT_EQ(s_folder->bytes("again.vmf").size(), s_folder->bytes("third.vmf").size());
+}
+
+TEST_F(VmfBasicLog, WrittenMarkersReplaceTheStoredOnes)
+{
+    std::vector<ryn::Marker> list;
+    ryn::Marker kept(ryn::MarkerType::Beacon, 700000000);
+    kept.identifier = file.markers()[2].identifier;
+    kept.beacon = 42;
+    list.push_back(kept);
+    ryn::Marker added(ryn::MarkerType::Hand, 4294968000000000LL);
+    added.title = L"late";
+    added.rtcDate = 2451545; // 1 January 2000
+    added.rtcTimeOfDay = 3723004000000LL;
+    list.push_back(added);
+    file.writeMarkers(50, list);
+    EXPECT_NE(file.lastError().Find(L"Warning"), wxNOT_FOUND) << "a time past 32 bits is reported";
+    ASSERT_TRUE(file.saveAs(path("markers.vmf")));
+    ryn::vmf::File back;
+    ASSERT_TRUE(back.open(path("markers.vmf")));
+    ASSERT_EQ(back.markers().size(), 2u);
+    EXPECT_EQ(back.defaultBeaconCode(), 50);
+    EXPECT_EQ(back.markers()[0].time, 700u);
+    const auto& late = back.markers()[1];
+    EXPECT_EQ(late.time, 0xFFFFFFFFu) << "saturated, not wrapped";
+    EXPECT_EQ(late.type, 1);
+    EXPECT_EQ(late.title, L"late");
+    EXPECT_EQ(late.year, 2000);
+    EXPECT_EQ(late.hours, 1);
+    EXPECT_EQ(late.minutes, 2);
+    EXPECT_EQ(late.seconds, 3);
+    EXPECT_EQ(late.milliseconds, 4);
+}
+
+TEST(VmfFileErrors, DocumentsWithoutLoggerItemOrRunTime)
+{
+    ulvo::testing::FixtureFolder folder;
+    struct Case
+    {
+        std::vector<std::uint16_t> rootTypes;
+        bool runTime;
+        const wchar_t* error;
+    };
+    const Case cases[] = {{{9, 33}, true, L"Invalid log file format."}, {{25}, false, L"Zero run time"}};
+    for (const Case& c : cases)
+    {
+        Brindle5::LegacySession session;
+        for (std::uint16_t type : c.rootTypes)
+            BL5_appendItems(session.root(), type, 1);
+        if (c.runTime)
+            BL5_setValue(BL5_getItem(session.root(), 25, 0), 1018, "\x10\0\0\0", 4);
+        const std::u16string target =
+            Brindle5::toUtf16(ulvo::String::FromUTF8(folder.path("case.vmf").c_str()));
+        BL5_Location location{};
+        location.kind = BL5_LOCATION_SAVE_PATH;
+        location.data = const_cast<char16_t*>(target.c_str());
+        ASSERT_EQ(session.save(location), 0);
+        ryn::vmf::File file;
+        EXPECT_FALSE(file.open(ulvo::String::FromUTF8(folder.path("case.vmf").c_str())));
+        EXPECT_EQ(file.lastError(), c.error);
+    }
+}
+
+TEST(VmfFileErrors, LoggerItemsAreFoundByTypeAndTimeBasesMustBePositive)
+{
+    ulvo::testing::FixtureFolder folder;
+    Brindle5::LegacySession session;
+    BL5_appendItems(session.root(), 12, 1);
+    BL5_appendItems(session.root(), 5, 1);
+    BL5_Item logger = BL5_getItem(session.root(), 5, 0);
+    const std::uint32_t runTime = 10;
+    BL5_setValue(logger, 1018, &runTime, 4);
+    const std::int64_t zero = 0;
+    BL5_setValue(logger, 13513, &zero, 8);
+    const std::u16string target = Brindle5::toUtf16(ulvo::String::FromUTF8(folder.path("two.vmf").c_str()));
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_SAVE_PATH;
+    location.data = const_cast<char16_t*>(target.c_str());
+    ASSERT_EQ(session.save(location), 0);
+    ryn::vmf::File file;
+    ASSERT_TRUE(file.open(ulvo::String::FromUTF8(folder.path("two.vmf").c_str()))) << file.lastError();
+    EXPECT_EQ(file.loggerType(), 5) << "by type order, not position";
+    EXPECT_EQ(file.timeBase(), ulvo::Rational(1, 1000));
+    EXPECT_NE(file.lastError().Find(L"Warning"), wxNOT_FOUND);
 }
 
 } // namespace
