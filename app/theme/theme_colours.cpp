@@ -67,9 +67,15 @@ ThemeColourSettings& ThemeColourSettings::active(ThemeSettings* themes)
 
 void ThemeColourSettings::onColourChanged(ulvo::gui::wx::IColourSource*)
 {
-    // A tree that is still being built is seen by no window yet.
-    if (m_building)
+    // A tree that is still being built is seen by no window yet; a read announces itself once.
+    if (m_building || reading())
         return;
+    ulvo::gui::wx::SettingsChangedEvent::broadcastDeferred();
+    changed();
+}
+
+void ThemeColourSettings::readDone()
+{
     ulvo::gui::wx::SettingsChangedEvent::broadcastDeferred();
     changed();
 }

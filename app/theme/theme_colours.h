@@ -57,6 +57,7 @@ public:
 
     // How one entry reads its element: an unknown text leaves the colour as it was.
     void readItem(ulvo::Archive& archive, const Entry& entry);
+    void readDone();
 
     // The sets other areas read directly.
     DockTabStyle tabs;

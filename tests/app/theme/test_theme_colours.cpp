@@ -177,6 +177,26 @@ TEST_F(FakeSystemThemeTest, AFixedBaseBackgroundReachesItsFollowersAndIsAllThatI
     EXPECT_EQ(hexOf(DarkThemeIndex, L"GridBackground"), "#2D2D2D");
 }
 
+TEST_F(FakeSystemThemeTest, AReadAnnouncesItselfOnce)
+{
+    build();
+    ryn::ThemeColourSettings& dark = tree(DarkThemeIndex);
+    dark.colour(L"GraphText")->setColour(Colour{7, 7, 7, 255});
+    int changes = 0;
+    dark.changed.connect([&] { ++changes; });
+    ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+    archive.fromString(LR"(<colours><BaseBackground value="#010101"/><BaseText value="Named/Red"/></colours>)");
+    {
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        ASSERT_TRUE(archive.enterChild(L"colours"));
+        dark.serialize(archive);
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(hexOf(DarkThemeIndex, L"GridBackground"), "#010101");
+    EXPECT_EQ(hexOf(DarkThemeIndex, L"GridText"), "#FF0000");
+    EXPECT_TRUE(dark.colour(L"GraphText")->isDefault());
+}
+
 // The colour a gradient shows at each of its ends.
 std::pair<ulvo::gui::wx::Colour, ulvo::gui::wx::Colour> endsOf(const ulvo::gui::wx::SmartGradient& gradient)
 {
