@@ -5,6 +5,7 @@
 #include "theme_settings.h"
 
 #include "ulvo_coloursources.h"
+#include "ulvo_exception.h"
 #include "ulvo_gui_wx_codeeditor.h"
 #include "ulvo_stringarg.h"
 
@@ -62,6 +63,9 @@ ThemeColourSettings::~ThemeColourSettings()
 
 ThemeColourSettings& ThemeColourSettings::active(ThemeSettings* themes)
 {
+    // A window built before the user settings has no themes to read; that is the caller's fault.
+    if (!themes)
+        throw ulvo::InternalException(L"ThemeColourSettings: no themes installed.");
     return isActiveTheme(darkThemeName()) ? themes[DarkThemeIndex].colours : themes[SystemThemeIndex].colours;
 }
 
