@@ -180,7 +180,8 @@ std::uint64_t logReadRawBytes(const std::vector<ryn::LogChannelPtr>& channels)
     return bytes;
 }
 
-// Every channel block by block, as a view or report steps along: raw samples only.
+// Every channel block by block, as a view or report steps along: raw samples only, as doubles
+// where they need no decoding.
 std::uint64_t logReadEveryChannel(const std::vector<ryn::LogChannelPtr>& channels)
 {
     std::vector<ryn::SampleBlock> blocks(channels.size());
@@ -188,6 +189,7 @@ std::uint64_t logReadEveryChannel(const std::vector<ryn::LogChannelPtr>& channel
     for (std::size_t c = 0; c < channels.size(); ++c)
     {
         blocks[c].setLayout(channels[c]->getInfo()->getSampleLayout());
+        blocks[c].setForm(ryn::SampleForm::Reals);
         most = std::max(most, channels[c]->getInfo()->sampleCount());
     }
     std::uint64_t samples = 0;

@@ -26,6 +26,11 @@ inline constexpr std::int32_t kWarning = 4000;
 const char* codeName(std::int32_t code);
 // "file (line,column): text" when line and column are both known, else the text alone.
 std::string formatLocation(const Location& location, const std::string& text);
+// The same text under the name the log processors use.
+inline std::string locationMessage(const Location& location, const std::string& message)
+{
+    return formatLocation(location, message);
+}
 // The located "name: message" form.
 std::string formatDiagnostic(const Diagnostic& diagnostic);
 

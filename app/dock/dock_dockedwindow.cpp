@@ -474,11 +474,23 @@ void DockedWindow::close(DockedWindowInfo* info)
     DockPanel* panel = dockPanelOf(*this);
     if (!panel || !panel->allowClose())
         return;
+    removeInfo(info, info != nullptr && info->isNonDestructiveClose());
+}
+
+void DockedWindow::release(DockedWindowInfo* info)
+{
+    if (info != nullptr && findInfo(info->window()) == info)
+        removeInfo(info, false);
+}
+
+void DockedWindow::removeInfo(DockedWindowInfo* info, bool hideOnly)
+{
+    DockPanel* panel = dockPanelOf(*this);
     // The pane may leave the tree below; it must outlive this call.
     const DockComponentRef self(this);
     if (info)
     {
-        if (info->isNonDestructiveClose())
+        if (hideOnly)
             m_infos.hide(info);
         else
             m_infos.remove(info);
@@ -504,7 +516,7 @@ void DockedWindow::close(DockedWindowInfo* info)
             main->layout();
         }
     }
-    if (info)
+    if (info && panel)
         panel->notifyLayoutChanged();
 }
 

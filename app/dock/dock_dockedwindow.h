@@ -80,6 +80,9 @@ public:
     // Closes one tab: hidden when the view asked for it, else removed. The pane leaves the tree
     // with its last tab and is destroyed on a later turn of the event loop.
     void close(DockedWindowInfo* info);
+    // Takes the record out as close does, whatever the panel allows, leaving its view alone: for
+    // a view that moves to another pane. The caller has already reparented the view.
+    void release(DockedWindowInfo* info);
     // The views move into the host panel; only the active one is shown.
     void attachWindows();
     void buildChrome();
@@ -104,6 +107,7 @@ public:
     void panelDestroyed();
 
 private:
+    void removeInfo(DockedWindowInfo* info, bool hideOnly);
     void createPanel();
     void updateTabStripVisibility();
     // Close and pin buttons as the dock panel's features allow them.

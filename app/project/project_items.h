@@ -13,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-class wxMenu;
 class wxWindow;
 
 namespace ulvo
@@ -21,6 +20,11 @@ namespace ulvo
 class Archive;
 class PropertyModel;
 } // namespace ulvo
+
+namespace ulvo::gui::wx
+{
+class MenuPopup;
+}
 
 namespace ryn
 {
@@ -103,7 +107,7 @@ public:
     }
     virtual void serialize(ulvo::Archive& archive);
     virtual void defineProperties(ulvo::PropertyModel& model);
-    virtual void addContextMenuItems(wxMenu& menu) {}
+    virtual void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu) {}
     virtual ulvo::String toolTip() const { return {}; }
     virtual ryn::TRange<ryn::TimeValue> timeRange() const { return {}; }
     // -6: no lap at all.

@@ -14,3 +14,9 @@ void AppMainFrameServices::setInstance(AppMainFrameServices* services)
 {
     g_mainFrameServices = services;
 }
+
+ulvo::Signal<AppProject*>& AppMainFrameServices::projectChanged()
+{
+    static ulvo::Signal<AppProject*> signal;
+    return signal;
+}

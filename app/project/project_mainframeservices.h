@@ -2,8 +2,10 @@
 // What the project, its model, items and drop target ask of the main frame. The frame implements
 // it and installs itself for its lifetime; without one every request is dropped (headless tests
 // install a fake).
+#include "ulvo_signal.h"
 #include "ulvo_string.h"
 
+class AppProject;
 class wxWindow;
 
 class AppMainFrameServices
@@ -12,6 +14,18 @@ public:
     // The installed frame, or null.
     static AppMainFrameServices* instance();
     static void setInstance(AppMainFrameServices* services);
+    // Emitted by the frame with each new project, and with none before the old one goes; views
+    // follow it whichever frame is installed.
+    static ulvo::Signal<AppProject*>& projectChanged();
+
+    // Null without a project.
+    virtual AppProject* currentProject() { return nullptr; }
+    // +1 or -1 on the count under which modification requests are ignored; answers the count.
+    virtual int suppressModified(bool) { return 0; }
+    // Asks for log files and adds them to the project, the file dialog over `parent`.
+    virtual void openLogFilesInto(wxWindow* parent) {}
+    // The notes of the main layer's log.
+    virtual void showMainLayerNotes() {}
 
     virtual wxWindow* frameWindow() = 0;
     // The window of the current work page, or null.

@@ -5,7 +5,7 @@
 
 #include "workspace_maindocumentpanel.h"
 
-#include "dock_apppanel.h"
+#include "dock_dockview.h"
 #include "project_appproject.h"
 
 #include "settings_usersettings.h"
@@ -64,16 +64,24 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
     case A::FileOpenLogInNew:
         openLogFileInNewProject();
         return;
+    case A::ViewProjectExplorer:
+        ryn::logInfo(spec.handler);
+        displayProjectExplorer();
+        return;
+    case A::ViewProperties:
+        ryn::logInfo(spec.handler);
+        displayProperties();
+        return;
     case A::FileExit:
         ryn::logInfo(spec.handler);
         Close();
         return;
     case A::EditSelectAll:
-        if (AppPanel* view = focusedView())
+        if (DockView* view = focusedView())
             view->selectAll();
         return;
     case A::EditSelectNone:
-        if (AppPanel* view = focusedView())
+        if (DockView* view = focusedView())
             view->selectNone();
         return;
     case A::PlaybackLoop:

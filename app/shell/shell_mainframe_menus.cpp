@@ -2,7 +2,7 @@
 
 #include "shell_programlog.h"
 
-#include "dock_apppanel.h"
+#include "dock_dockview.h"
 #include "project_appproject.h"
 
 #include "settings_usersettings.h"
@@ -370,7 +370,7 @@ void AppMainFrame::updateActionStates()
     actions[A::FileSaveTemplate].setEnabled(p);
     actions[A::FileExportKml].setEnabled(l);
     actions[A::FileTrim].setEnabled(l);
-    AppPanel* view = focusedView();
+    DockView* view = focusedView();
     actions[A::EditSelectAll].setEnabled(view != nullptr && view->canSelectAll());
     actions[A::EditSelectNone].setEnabled(view != nullptr && view->canSelectNone());
     const UserSettings& settings = UserSettings::instance();

@@ -38,6 +38,7 @@ void AppMainFrame::installProject(std::unique_ptr<AppProject> project)
         m_documentPanel->ensureTab();
     m_modified = false;
     projectChanged(m_project.get());
+    AppMainFrameServices::projectChanged()(m_project.get());
     updateLogFileMenus();
     updateViewModeActions();
     updateTitleDeferred();
@@ -52,6 +53,7 @@ void AppMainFrame::dropProject()
     std::unique_ptr<AppProject> project = std::move(m_project);
     project->logFileModel().stopThreads();
     projectChanged(nullptr);
+    AppMainFrameServices::projectChanged()(nullptr);
     project.reset();
 }
 

@@ -2,10 +2,19 @@
 
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
+#include "explorer_projectexplorer.h"
 #include "project_items.h"
+#include "workspace_toolpanels.h"
+#include "workspace_windowtypes.h"
 
 #include "log_layericondrawing.h"
 #include "log_limitsqueue.h"
+#include "log_palette.h"
+#include "plot_settings.h"
+#include "settings_usersettings.h"
+#include "theme_palettedefaults.h"
+
+#include "ulvo_gui_app.h"
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_logging.h"
@@ -34,9 +43,17 @@ void registerProgramServices()
     g_startupRecord.toolkitSystemColours = true;
     registerProjectItemClasses();
     g_startupRecord.projectItemClasses = true;
+    registerWorkspaceWindowTypes();
+    registerToolPanelWindowTypes();
+    registerExplorerWindowTypes();
+    g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;
+    paletteFileExtension = L"rynpal";
+    setPaletteDefaults([] { return defaultPaletteColours(ulvo::gui::wx::App::themeKind() == 1); });
+    setPlotUserSettings(&UserSettings::instance());
+    g_startupRecord.paletteAndPlotSettings = true;
     // Without it no channel of the program gets limits or peak data.
     LimitsQueue::instance().start();
     g_startupRecord.limitsQueue = true;
@@ -44,7 +61,7 @@ void registerProgramServices()
         logger->write(
             ulvo::logging::Level::Info,
             "Registered: dock components, layer icons, predefined gradients, system colours, project "
-            "items, auto-hide frames; limits queue started");
+            "items, auto-hide frames, palette defaults, plot settings; limits queue started");
 }
 
 void stopProgramServices()

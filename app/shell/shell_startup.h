@@ -11,8 +11,10 @@ struct StartupRecord
     bool predefinedGradients = false;
     bool toolkitSystemColours = false;
     bool projectItemClasses = false;
+    bool workspaceWindowTypes = false;
     bool autoHideFrames = false;
     bool limitsQueue = false;
+    bool paletteAndPlotSettings = false;
 };
 
 // Before the first window; after the user settings were read.

@@ -20,7 +20,8 @@ MainDocumentPanel* g_documentPanel = nullptr;
 
 } // namespace
 
-MainDocumentPanel::MainDocumentPanel(wxWindow* parent, MainDockPanel* dockPanel) : AppPanel(parent)
+MainDocumentPanel::MainDocumentPanel(wxWindow* parent, MainDockPanel* dockPanel)
+    : AppPanel(parent, wxTAB_TRAVERSAL)
 {
     g_documentPanel = this;
     setBackground(ulvo::gui::wx::SmartColour(int(wxSYS_COLOUR_WINDOW)));
@@ -54,6 +55,13 @@ MainDocumentPanel* MainDocumentPanel::instance()
 {
     return g_documentPanel;
 }
+
+void MainDocumentPanel::serialize(ulvo::Archive& archive)
+{
+    serializeCommon(archive);
+}
+
+void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup&, MenuStyle, wxContextMenuEvent*) {}
 
 int MainDocumentPanel::pageCount() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The tabbed workspace in the centre of the main window. Each tab normally holds a work page on
 // which the user places views; there is one such panel per run.
-#include "dock_apppanel.h"
+#include "workspace_apppanel.h"
 
 #include "ulvo_gui_wx_tabbar.h"
 #include "ulvo_icon.h"
@@ -25,6 +25,11 @@ public:
 
     // The one panel, or null.
     static MainDocumentPanel* instance();
+
+    void serialize(ulvo::Archive& archive) override;
+    // The tab and group items; the view items of the base are not among them.
+    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                             wxContextMenuEvent* event) override;
 
     int pageCount() const;
     // Null out of range.

@@ -1,5 +1,7 @@
 #include "log_storagesave.h"
 
+#include "log_storagekeys.h"
+
 #include "ulvo_brindleitem.h"
 #include "ulvo_tempfile.h"
 
@@ -15,25 +17,16 @@ constexpr int kSaveOptionsKind = 2;
 constexpr int kProtectionKind = 3;
 constexpr int kProtectionTextKind = 2;
 
-// Put together at run time so that the text is not one literal in the program file.
-const std::string& processedLogProtectionText()
-{
-    static const std::string text = []
-    {
-        constexpr const char* kParts[] = {"ryn", "desk", ":", "processed", "-", "log"};
-        std::string joined;
-        for (const char* part : kParts)
-            joined += part;
-        return joined;
-    }();
-    return text;
-}
-
 } // namespace
 
 BL5_Options processedLogSaveOptions(bool protectedForm)
 {
-    const std::string& text = processedLogProtectionText();
+    return storageOptions(protectedForm);
+}
+
+BL5_Options storageOptions(bool protectedForm)
+{
+    const std::string& text = vmf::documentPassword();
     BL5_Options options{};
     options.kind = kSaveOptionsKind;
     options.protection.kind = kProtectionKind;

@@ -5,6 +5,10 @@
 namespace ryn
 {
 
+// Options of every VMF document, KVT setup session and processed log: the protected form when
+// `protectedForm`, and the document password.
+BL5_Options storageOptions(bool protectedForm);
+
 // Save options of processed logs: the protected form when `protectedForm`, and the program's
 // protection text, which stays valid for the life of the process.
 BL5_Options processedLogSaveOptions(bool protectedForm);

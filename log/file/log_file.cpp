@@ -1,5 +1,7 @@
 #include "log_file.h"
 
+#include "log_datasourcevmf.h"
+
 #include "log_fileimpl.h"
 
 #include "ulvo_stringarg.h"
@@ -217,8 +219,8 @@ vmf::File* LogFile::getVmfFile()
 {
     if (!m_impl->loadedSource())
         throw ulvo::Exception(ulvo::translate("Log not loaded"));
-    // Only a VMF source has a VMF file behind it, and none of the loaded formats is one.
-    return nullptr;
+    auto* source = dynamic_cast<LogDataSourceVmf*>(m_impl->loadedSource().get());
+    return source ? &source->file() : nullptr;
 }
 
 const LogSourceInfo& LogFile::getFileInfo()

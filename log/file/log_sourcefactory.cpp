@@ -3,6 +3,7 @@
 #include "ulvo_fs_query.h"
 
 #include "log_datasourcekpo.h"
+#include "log_datasourcevmf.h"
 #include "log_datasourcewnlog.h"
 #include "log_filetypes.h"
 #include "log_logfilekind.h"
@@ -17,6 +18,8 @@ bool opensLogFileType(std::int32_t fileType)
 {
     switch (fileType)
     {
+    case FileTypeVmfLog:
+    case FileTypeVmfLogZod:
     case FileTypeKpoLog:
     case FileTypeWnlog:
     case FileTypeUlvoLog:
@@ -32,6 +35,9 @@ LogDataSourcePtr createLogDataSourceForType(std::int32_t fileType, LogDataSource
 {
     switch (fileType)
     {
+    case FileTypeVmfLog:
+    case FileTypeVmfLogZod:
+        return LogDataSourcePtr(new LogDataSourceVmf(host));
     case FileTypeKpoLog:
         return LogDataSourcePtr(new LogDataSourceKpo(host));
     case FileTypeWnlog:

@@ -1,37 +1,120 @@
 #pragma once
-// The project's trace colours: one row of colours per layer index, one column per channel index.
-// Indices wrap around the table, and an empty table answers one default colour.
+// The project's trace colours: one row per channel position, one colour per layer in each row.
+// Lookups wrap around the counts; rows and colours beyond the counts stay stored, so lowering a
+// count and raising it again brings them back. The palette is an item model for the grids that
+// edit it and observes every colour it holds, so a theme change repaints its users.
+//
+// Other code knows some of these operations by other names:
+//   getColour -> colour        numChannels -> channelColourCount
+#include "ulvo_coloursource.h"
+#include "ulvo_model.h"
 #include "ulvo_smartcolour.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
+
+namespace ulvo
+{
+class Archive;
+}
 
 namespace ryn
 {
 
-class Palette
+class Layers;
+
+// The extension of palette files, without the dot; the application sets "rynpal" at start-up.
+extern ulvo::String paletteFileExtension;
+
+// The base colours a reset falls back to when the theme names no "Palette" colours. The themes
+// live above the log models, so start-up code installs their lists here; without one a reset
+// builds unset colours.
+using PaletteDefaults = std::function<std::vector<ulvo::gui::wx::Colour>()>;
+void setPaletteDefaults(PaletteDefaults defaults);
+
+class Palette : public ulvo::Model, public ulvo::gui::wx::IColourObserver
 {
 public:
-    using Colours = std::vector<std::vector<ulvo::gui::wx::SmartColour>>;
+    using SmartColour = ulvo::gui::wx::SmartColour;
+    using Row = std::vector<SmartColour>;
 
-    void setColours(Colours byLayer) { m_byLayer = std::move(byLayer); }
-    // The colours of the first layer row.
-    unsigned channelColourCount() const
-    {
-        return m_byLayer.empty() ? 0u : static_cast<unsigned>(m_byLayer[0].size());
-    }
-    unsigned layerCount() const { return static_cast<unsigned>(m_byLayer.size()); }
+    // Counts beyond these come only from hostile files.
+    static constexpr std::uint64_t kMaxChannels = 1024;
+    static constexpr std::uint64_t kMaxLayers = 64;
+    static constexpr int kColourRole = ulvo::RoleBackgroundColour;
 
-    ulvo::gui::wx::SmartColour& colour(unsigned channel, unsigned layer)
-    {
-        if (m_byLayer.empty())
-            return m_default;
-        auto& row = m_byLayer[layer % m_byLayer.size()];
-        return row.empty() ? m_default : row[channel % row.size()];
-    }
+    Palette();
+    Palette(const Palette&) = delete;
+    Palette& operator=(const Palette&) = delete;
+    ~Palette() override;
+
+    // The colour of a channel position and a layer, wrapping; undefinedColour while empty.
+    SmartColour& getColour(std::uint64_t channel, std::uint64_t layer);
+    SmartColour& colour(std::uint64_t channel, std::uint64_t layer) { return getColour(channel, layer); }
+    SmartColour& colourAt(const ulvo::ModelIndex& index);
+    void setColour(const ulvo::ModelIndex& index, const SmartColour& colour);
+    void setColour(std::uint64_t channel, std::uint64_t layer, const SmartColour& colour);
+
+    std::uint64_t numChannels() const { return m_numChannels; }
+    std::uint64_t numLayers() const { return m_numLayers; }
+    unsigned channelColourCount() const { return static_cast<unsigned>(m_numChannels); }
+    // Neither emits a model signal: the caller rebinds or repaints its views.
+    void setNumChannels(std::uint64_t count);
+    void setNumLayers(std::uint64_t count);
+    // Every stored row shorter than the layer count grows by random colours.
+    void ensureLayerColours();
+    static SmartColour randomColour();
+
+    void resetToDefaults();
+    void reset();
+    void serialize(ulvo::Archive& archive);
+    // Empty when writing fails.
+    ulvo::String toXmlText();
+    // Reads what it can; every cell is announced changed either way.
+    void fromXmlText(const ulvo::String& text);
+
+    void setLayers(Layers* layers) { m_layers = layers; }
+    Layers* layers() const { return m_layers; }
+    void notifyAllColoursChanged();
+    void attachColourObservers();
+    void detachColourObservers();
+    const std::vector<Row>& storedRows() const { return m_rows; }
+    const SmartColour& undefinedColour() const { return m_undefined; }
+
+    // ulvo::Model
+    ulvo::Variant data(const ulvo::ModelIndex& index, int role) const override;
+    bool setData(const ulvo::ModelIndex& index, int role, const ulvo::Variant& value) override;
+    int rowCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
+    ulvo::String rowHeaderText(int row,
+                               const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
+    int columnCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
+    ulvo::String columnHeaderText(int column,
+                                  const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
+    ulvo::ItemFlags flags(const ulvo::ModelIndex& index) const override;
+    bool roleValue(const ulvo::ModelIndex& index, int role, std::uint32_t& colour) const override;
+    bool isValid(const ulvo::ModelIndex& index) const override;
+
+    // IColourObserver
+    void onColourChanged(ulvo::gui::wx::IColourSource* source) override;
 
 private:
-    Colours m_byLayer;
-    ulvo::gui::wx::SmartColour m_default;
+    void readArchive(ulvo::Archive& archive);
+    void readRows(ulvo::Archive& archive);
+    void completeAfterReading(std::uint64_t channels, std::uint64_t layers);
+    void writeArchive(ulvo::Archive& archive);
+    const SmartColour& cell(const ulvo::ModelIndex& index) const;
+
+    Layers* m_layers = nullptr;
+    std::vector<Row> m_rows;
+    std::uint64_t m_numChannels = 0;
+    std::uint64_t m_numLayers = 0;
+    SmartColour m_undefined;
 };
+
+// The palette's text of a colour: "#RRGGBB", "#RRGGBBAA" when not opaque, or the reference text
+// of a followed colour; and back, false (the colour unset) for a text it cannot read.
+ulvo::String paletteColourText(const ulvo::gui::wx::SmartColour& colour);
+bool parsePaletteColour(const ulvo::String& text, ulvo::gui::wx::SmartColour& colour);
 
 } // namespace ryn

@@ -1,7 +1,8 @@
 #pragma once
 // One buffer of consecutive samples of a channel: what a channel's read fills and a sample reader
 // walks. Raw bytes are kept only when the layout names a raw type; decoding turns them into the
-// packed values.
+// packed values. In the real form the samples also arrive as one array of doubles, which readers
+// that can fill it do directly, so callers that want numbers skip the packed values.
 #include "log_packedvar.h"
 #include "log_rawsamplelayout.h"
 
@@ -12,6 +13,12 @@
 
 namespace ryn
 {
+
+enum class SampleForm : std::uint8_t
+{
+    Packed,
+    Reals,
+};
 
 class SampleBlock
 {
@@ -31,12 +38,25 @@ public:
 
     // Raw sample i as the accessor reads it; the empty value without an accessor.
     ulvocom::Var rawValueAt(std::uint64_t index) const;
+    // The payloads of raw samples first to first + n - 1 as rawValueAt reads them, one loop per
+    // call for the plain word types.
+    void rawWords(std::uint64_t first, std::uint64_t n, std::uint64_t* out) const;
     ulvocom::Var readRaw(std::uint64_t index) const { return rawValueAt(index); }
 
     // Decodes the raw bytes of the `count` samples into `values` by the layout's raw type.
     // Samples that cannot be decoded (a record too short for its field, an unknown raw type, a
     // program the layout refused) become invalid values rather than keep stale ones.
     void decodeRaw();
+
+    // In the real form `resize` also sizes `reals`, and a channel's read may fill it instead of
+    // the packed values, saying so through `realsFilled`; a read that delivers raw bytes may
+    // leave the values to their decoding.
+    void setForm(SampleForm form) { m_form = form; }
+    SampleForm form() const { return m_form; }
+    bool wantsReals() const { return m_form == SampleForm::Reals; }
+    // Fills `reals` from the first `count` packed values: NaN for a value without a type, else the
+    // value as a double.
+    void valuesToReals();
 
     // Sizes `values`, the raw bytes (when the layout keeps them) and, when `withTimes`, `times`
     // for n samples; `count` becomes n.
@@ -57,12 +77,17 @@ public:
     std::vector<std::int64_t> times;
     std::vector<PackedVar> values;
     std::vector<std::uint8_t> rawBytes;
+    // The samples as doubles. `realsFilled` says a channel's read filled them in place of the
+    // packed values, which it does only for samples it would pack as doubles.
+    std::vector<double> reals;
+    bool realsFilled = false;
 
 private:
     RawSampleLayout m_layout;
     RawAccessor m_accessor = nullptr;
     std::uint64_t m_stride = 0;
     std::uint64_t m_bitsPerSample = 0;
+    SampleForm m_form = SampleForm::Packed;
 };
 
 // The raw accessor of a raw type code, or none for codes without one (0x48 among them).

@@ -62,6 +62,11 @@ bool hasDataLimits(const LogChannelInfo& info)
 void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& out)
 {
     const SampleBlock& block = reader.block();
+    if (reader.hasRealBlocks())
+    {
+        out.assign(block.reals.begin(), block.reals.end());
+        return;
+    }
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(block.count, block.values.size()));
     out.resize(count);
     // Blocks of doubles, by far the most common, are copied without a look at each type.
@@ -177,13 +182,12 @@ void LogChannel::computeLimits()
     if (!info || !info->flags.autoRange || hasDataLimits(*info))
         return;
     ChannelSampleReader reader(LogChannelPtr(this), 4096);
+    reader.useRealBlocks();
     reader.rewind();
     LimitsPass pass(true, 0, reader.sampleCount());
-    std::vector<double> values;
     while (reader.isValid())
     {
-        readBlockAsDoubles(reader, values);
-        pass.add(values);
+        pass.add(reader.block().reals);
         if (!reader.channel() || isDetached())
             return;
         if (!reader.nextBlock())
@@ -254,6 +258,7 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
         return;
     const bool peakData = info->flags.priority;
     ChannelSampleReader reader(m_channel, peakData ? 1024 : 512);
+    reader.useRealBlocks();
     reader.rewind();
     const std::uint64_t total = reader.sampleCount();
     if (total == 0)
@@ -272,13 +277,11 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
     LimitsPass pass(autoRange, bucketSize, total);
     LimitsRange published{kLargestDouble, -kLargestDouble};
     bool firstPublication = true;
-    std::vector<double> values;
     while (reader.isValid())
     {
         if (shouldAbandon(control))
             return;
-        readBlockAsDoubles(reader, values);
-        pass.add(values);
+        pass.add(reader.block().reals);
         const std::uint64_t next = reader.block().firstIndex + reader.block().count;
         const bool more = reader.nextBlock();
         if (more)

@@ -68,6 +68,7 @@ void ChannelSampleReader::swap(ChannelSampleReader& other) noexcept
     swap(m_seenRevision, other.m_seenRevision);
     swap(m_constant, other.m_constant);
     swap(m_placeholder, other.m_placeholder);
+    swap(m_realBlocks, other.m_realBlocks);
     swap(m_firstTime, other.m_firstTime);
 }
 
@@ -173,14 +174,23 @@ void ChannelSampleReader::readBlock()
     const std::uint64_t first = m_block.firstIndex;
     if (first == 0 && m_placeholder)
     {
+        m_block.setForm(SampleForm::Packed);
         m_block.resize(1, true);
         m_block.values[0] = PackedVar(ulvocom::Var::nan());
         m_block.times[0] = 0;
+        if (m_realBlocks)
+            m_block.valuesToReals();
         return;
     }
     checkRevision();
     const std::uint64_t n = m_constant ? 1 : m_blockSize;
     const bool withTimes = !(m_rate.kind() == LogRate::Kind::Fixed || m_constant);
+    const ulvo::RCPtr<LogSensorInfo> sensor =
+        m_block.hasAccessor() || !m_info ? ulvo::RCPtr<LogSensorInfo>() : m_info->sensor();
+    // Samples that need a sensor after the read arrive packed; raw words may be decoded straight
+    // into doubles.
+    const bool direct = m_realBlocks && !sensor;
+    m_block.setForm(direct ? SampleForm::Reals : SampleForm::Packed);
     m_block.resize(n, withTimes);
     m_block.firstIndex = m_placeholder ? first - 1 : first;
     std::uint64_t nextIndex = 0;
@@ -202,11 +212,47 @@ void ChannelSampleReader::readBlock()
         m_block.empty();
         return;
     }
+    if (m_block.realsFilled)
+        return;
     if (m_block.hasAccessor())
         m_channel->convertRaw(m_block);
-    else if (const ulvo::RCPtr<LogSensorInfo> sensor = m_info ? m_info->sensor() : nullptr)
+    if (m_block.realsFilled)
+        return;
+    else if (sensor)
         sensor->applyInPlace(std::span<PackedVar>(m_block.values.data(), delivered),
                              static_cast<int>(m_block.bitsPerSample()));
+    if (m_realBlocks)
+        m_block.valuesToReals();
+}
+
+void ChannelSampleReader::useRealBlocks()
+{
+    if (m_realBlocks)
+        return;
+    m_realBlocks = true;
+    // Blocks read before hold no doubles.
+    const std::uint64_t first = m_block.firstIndex;
+    const std::uint64_t position = m_position;
+    m_block.empty();
+    m_spare.empty();
+    if (first != kNoIndex)
+        seekIndex(first + position);
+}
+
+std::uint64_t ChannelSampleReader::copyReals(std::uint64_t count, double* out) const
+{
+    if (!isValid() || !m_realBlocks || m_position >= m_block.reals.size())
+        return 0;
+    const std::uint64_t n = std::min<std::uint64_t>(count, m_block.reals.size() - m_position);
+    const double* from = m_block.reals.data() + m_position;
+    const double multiplier = m_multiplier;
+    for (std::uint64_t i = 0; i < n; ++i)
+        out[i] = from[i] * multiplier;
+    // Adding a zero offset would turn -0.0 into +0.0.
+    if (const double offset = m_offset; offset != 0.0)
+        for (std::uint64_t i = 0; i < n; ++i)
+            out[i] += offset;
+    return n;
 }
 
 void ChannelSampleReader::rewind()
@@ -421,17 +467,24 @@ std::int64_t ChannelSampleReader::currentTime()
     return timeAtIndex(m_block.firstIndex + m_position);
 }
 
-double ChannelSampleReader::transformedReal(const PackedVar& item) const
+double ChannelSampleReader::transformed(double value) const
 {
-    const double scaled = readerItemAsDouble(item) * m_multiplier;
+    const double scaled = value * m_multiplier;
     // Adding a zero offset would turn -0.0 into +0.0.
     return m_offset == 0.0 ? scaled : scaled + m_offset;
+}
+
+double ChannelSampleReader::transformedReal(const PackedVar& item) const
+{
+    return transformed(readerItemAsDouble(item));
 }
 
 ulvocom::Var ChannelSampleReader::currentValue() const
 {
     if (!isValid() || m_position >= m_block.count)
         return ulvocom::Var::nan();
+    if (m_block.realsFilled)
+        return ulvocom::Var::fromDouble(transformed(m_block.reals[m_position]));
     const PackedVar& item = m_block.values[m_position];
     if (m_multiplier == 1.0 && m_offset == 0.0)
         return item.toVar();
@@ -442,6 +495,8 @@ double ChannelSampleReader::currentAsReal() const
 {
     if (!isValid() || m_position >= m_block.count)
         return std::numeric_limits<double>::quiet_NaN();
+    if (m_realBlocks)
+        return transformed(m_block.reals[m_position]);
     return transformedReal(m_block.values[m_position]);
 }
 

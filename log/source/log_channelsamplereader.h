@@ -66,6 +66,15 @@ public:
     bool isValid() const { return m_block.firstIndex != kNoIndex; }
     // The current block and the sample's place in it, for callers that walk the values.
     const SampleBlock& block() const { return m_block; }
+
+    // Blocks then also hold their samples as doubles (`block().reals`, before the transform),
+    // decoded straight from the log where the reader can; values of such a block leave as
+    // currentAsReal's doubles wherever they were not kept packed.
+    void useRealBlocks();
+    bool hasRealBlocks() const { return m_realBlocks; }
+    // Up to `count` samples from the current one on, through the transform as currentAsReal gives
+    // them, without moving; only within the current block and only with real blocks.
+    std::uint64_t copyReals(std::uint64_t count, double* out) const;
     std::uint64_t position() const { return m_position; }
     std::uint64_t absoluteIndex() const { return m_block.firstIndex + m_position; }
     // The channel's samples, one more with the placeholder.
@@ -123,6 +132,7 @@ private:
                         std::uint64_t i1);
     bool seekFixedRateTime(std::int64_t time);
     bool seekStoredTime(std::int64_t time);
+    double transformed(double value) const;
     double transformedReal(const PackedVar& item) const;
 
     LogChannelPtr m_channel;
@@ -142,6 +152,7 @@ private:
     std::uint32_t m_seenRevision = 0;
     bool m_constant = false;
     bool m_placeholder = false;
+    bool m_realBlocks = false;
     std::int64_t m_firstTime = 0;
 };
 

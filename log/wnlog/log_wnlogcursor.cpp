@@ -69,6 +69,7 @@ struct WnlogWordCopy
     bool bigEndian;
     bool asFloat;
     PackedVar* values;
+    double* reals;
     std::uint8_t* raw;
     std::int64_t* times;
 
@@ -88,9 +89,16 @@ struct WnlogWordCopy
         const std::uint64_t n = count;
         const std::uint32_t step = recordSize;
         const std::uint64_t word = wordOffset;
-        PackedVar* const out = values;
+        PackedVar* const out = reals ? nullptr : values;
+        double* const realsOut = reals;
         std::uint8_t* const rawOut = raw;
         std::int64_t* const timesOut = times;
+        if (realsOut && !timesOut)
+        {
+            for (std::uint64_t i = 0; i < n; ++i, record += step)
+                realsOut[i] = double(std::bit_cast<float>(loadWnlogWord<kSwap>(record + word)));
+            return;
+        }
         if (out && asFloat && !rawOut && !timesOut)
         {
             for (std::uint64_t i = 0; i < n; ++i, record += step)
@@ -103,7 +111,9 @@ struct WnlogWordCopy
         for (std::uint64_t i = 0; i < n; ++i, record += step)
         {
             const std::uint32_t value = loadWnlogWord<kSwap>(record + word);
-            if (out)
+            if (realsOut)
+                realsOut[i] = double(std::bit_cast<float>(value));
+            else if (out)
                 out[i] = asFloat ? floatValue(value) : PackedVar(ulvocom::Var::kU64, value);
             if (rawOut)
                 std::memcpy(rawOut + 4 * i, &value, sizeof value);
@@ -167,6 +177,8 @@ void WnlogCursor::bind(WnlogFile& file)
     m_timeKnown = true;
     m_heldLow = ~std::uint64_t(0);
     m_heldHigh = 0;
+    m_populatedLow = 0;
+    m_populatedHigh = 0;
     if (file.wholeView())
     {
         m_mappedView = file.wholeView();
@@ -279,8 +291,14 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
         return 0;
     const bool asFloat = block.layout().decodeRawType == 0;
     const bool withRaw = !asFloat && block.stride() == 4 && !block.rawBytes.empty();
+    // Floats need no decoding, so they go straight into the doubles when the caller wants those.
+    const bool toReals = asFloat && block.wantsReals();
+    // Words that are decoded later need no packed copy in the real form.
+    const bool rawOnly = withRaw && block.wantsReals();
     std::uint64_t capacity = block.count;
-    if (!block.values.empty())
+    if (toReals)
+        capacity = std::min<std::uint64_t>(capacity, block.reals.size());
+    else if (!block.values.empty())
         capacity = std::min<std::uint64_t>(capacity, block.values.size());
     if (!block.times.empty())
         capacity = std::min<std::uint64_t>(capacity, block.times.size());
@@ -301,7 +319,8 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
                            static_cast<std::uint64_t>(m_file->timeBase()),
                            m_file->bigEndian(),
                            asFloat,
-                           block.values.empty() ? nullptr : block.values.data() + done,
+                           block.values.empty() || rawOnly ? nullptr : block.values.data() + done,
+                           toReals ? block.reals.data() + done : nullptr,
                            withRaw ? block.rawBytes.data() + 4 * done : nullptr,
                            block.times.empty() ? nullptr : block.times.data() + done};
         const std::uint64_t n = copyRecords(offset, left, copy);
@@ -309,6 +328,8 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
         m_index += n;
     }
     standAt(m_index);
+    if (toReals)
+        block.realsFilled = true;
     return done;
 }
 
@@ -329,6 +350,8 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
         {
             copy.records = m_view + (offset - m_viewOffset);
             copy.count = std::min(records, (m_viewOffset + m_viewLength - offset) / size);
+            if (m_file->wholeView() && copy.count * size >= kBufferedRead)
+                populateAhead(offset, offset + copy.count * size);
             readGuarded(copy.records + copy.count * size, copy);
             if (m_file->wholeView())
                 holdWholePages(offset, offset + copy.count * size);
@@ -355,6 +378,15 @@ void WnlogCursor::holdWholePages(std::uint64_t from, std::uint64_t to)
     m_file->dropWholePages(m_heldLow, m_heldHigh);
     m_heldLow = ~std::uint64_t(0);
     m_heldHigh = 0;
+}
+
+void WnlogCursor::populateAhead(std::uint64_t from, std::uint64_t to)
+{
+    if (from >= m_populatedLow && to <= m_populatedHigh)
+        return;
+    m_populatedLow = from;
+    m_populatedHigh = std::max(to, from + kHeldSpan);
+    m_file->populateWholePages(m_populatedLow, m_populatedHigh);
 }
 
 bool WnlogCursor::bufferHolds(std::uint64_t offset, std::uint64_t length) const

@@ -73,6 +73,8 @@ private:
     bool mappedInFile(std::uint64_t end) const;
     // Notes that the bytes [from, to) of the whole view were read.
     void holdWholePages(std::uint64_t from, std::uint64_t to);
+    // Long reads map the pages ahead of them a span at a time.
+    void populateAhead(std::uint64_t from, std::uint64_t to);
     std::int64_t readRecordTime(const std::uint8_t* record) const;
     void rangeFromIndex(std::int64_t time, std::uint64_t& first, std::uint64_t& last) const;
 
@@ -100,6 +102,9 @@ private:
     // The span of the whole view read since its pages were last given back; empty when low > high.
     std::uint64_t m_heldLow = ~std::uint64_t(0);
     std::uint64_t m_heldHigh = 0;
+    // The span of the whole view mapped ahead of the reads, [low, high).
+    std::uint64_t m_populatedLow = 0;
+    std::uint64_t m_populatedHigh = 0;
 };
 
 } // namespace ryn

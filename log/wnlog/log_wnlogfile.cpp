@@ -192,6 +192,18 @@ void WnlogFile::dropWholePages(std::uint64_t from, std::uint64_t to) const
         ::madvise(const_cast<std::uint8_t*>(m_wholeView) + start, end - start, MADV_DONTNEED);
 }
 
+void WnlogFile::populateWholePages(std::uint64_t from, std::uint64_t to) const
+{
+#ifndef MADV_POPULATE_READ
+    constexpr int MADV_POPULATE_READ = 22;
+#endif
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = from - from % page;
+    const std::uint64_t end = std::min(m_fileSize, to);
+    if (m_wholeView && start < end)
+        ::madvise(const_cast<std::uint8_t*>(m_wholeView) + start, end - start, MADV_POPULATE_READ);
+}
+
 std::int64_t WnlogFile::timeOfTicks(std::uint64_t ticks) const
 {
     return static_cast<std::int64_t>(ticks * kWnlogTickNs - m_timeBase);

@@ -71,6 +71,9 @@ public:
     // Gives back the whole view's pages over bytes [from, to): they stay cached by the system and
     // map again when touched, but no longer count as this process's memory.
     void dropWholePages(std::uint64_t from, std::uint64_t to) const;
+    // Maps the whole view's pages over bytes [from, to) in one call rather than a fault per few
+    // pages; nothing where the system cannot (a file cut short reads as before).
+    void populateWholePages(std::uint64_t from, std::uint64_t to) const;
 
     // Record times in ns from record 0: unsigned arithmetic modulo 2^64, signed at the end.
     std::int64_t timeOfRecord(std::uint64_t record);

@@ -197,37 +197,6 @@ MathChannelTiming MathChannelLink::channelOf(const MathValue& reference)
 namespace
 {
 
-// One stored item as the reader's currentAsReal gives it, before the transform.
-double linkItemReal(const PackedVar& item)
-{
-    if (item.type == ulvocom::Var::kDouble)
-        return std::bit_cast<double>(item.payload());
-    if (item.type == 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    return item.toVar().toDouble();
-}
-
-// Items into reals through the reader's transform; an offset of zero is not added, as the reader
-// does, so that -0.0 stays.
-void linkItemsToReals(const PackedVar* items, std::uint64_t count, double multiplier, double offset,
-                      double* out)
-{
-    // Read as doubles, the common case, in one pass without a branch; the types are checked on
-    // the way and any other type reads the run again item by item.
-    bool doubles = true;
-    for (std::uint64_t i = 0; i < count; ++i)
-    {
-        doubles &= items[i].type == ulvocom::Var::kDouble;
-        out[i] = std::bit_cast<double>(items[i].payload()) * multiplier;
-    }
-    if (!doubles)
-        for (std::uint64_t i = 0; i < count; ++i)
-            out[i] = linkItemReal(items[i]) * multiplier;
-    if (offset != 0.0)
-        for (std::uint64_t i = 0; i < count; ++i)
-            out[i] += offset;
-}
-
 // The reader's currentAsReal at each index from `first`, a block of the reader at a time.
 void readLinkReals(ChannelSampleReader& reader, std::uint64_t first, std::uint64_t count, double* out)
 {
@@ -244,12 +213,10 @@ void readLinkReals(ChannelSampleReader& reader, std::uint64_t first, std::uint64
             k += n;
             continue;
         }
-        const SampleBlock& block = reader.block();
-        const std::uint64_t position = reader.position();
-        const std::uint64_t run =
-            std::min(count - k, std::min<std::uint64_t>(block.count, block.values.size()) - position);
-        linkItemsToReals(block.values.data() + position, run, reader.multiplier(), reader.offset(), out + k);
-        k += run;
+        const std::uint64_t copied = reader.copyReals(count - k, out + k);
+        if (copied == 0)
+            out[k++] = reader.currentAsReal();
+        k += copied;
     }
 }
 
@@ -328,7 +295,9 @@ ChannelSampleReader& MathChannelLink::channelInLayer(std::size_t nameIndex)
 ChannelSampleReader& MathChannelLink::bindReader(const LogChannelPtr& channel)
 {
     // Blocks of a size near the 2048 samples computed at once: one channel read serves half a block.
-    return m_readers.emplace_back(channel, kMathReaderBlockSize);
+    ChannelSampleReader& reader = m_readers.emplace_back(channel, kMathReaderBlockSize);
+    reader.useRealBlocks();
+    return reader;
 }
 
 void MathChannelLink::setTimeBase(const LogChannelPtr& channel, std::uint64_t blockSize)

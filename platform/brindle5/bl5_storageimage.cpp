@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <vector>
+#include <zlib.h>
 
 namespace ryn::kps
 {
@@ -478,6 +479,47 @@ bool finishImage(StorageImageBuilder& builder, unsigned char* out, std::size_t c
         return false;
     length = transcoder.length();
     return true;
+}
+
+std::uint32_t crc32Initial()
+{
+    return 0xFFFFFFFFu;
+}
+
+std::uint32_t crc32Byte(std::uint32_t crc, unsigned char byte)
+{
+    return crc32Update(crc, &byte, 1);
+}
+
+// zlib keeps the complemented value between calls.
+std::uint32_t crc32Update(std::uint32_t crc, const void* data, std::size_t size)
+{
+    if (size == 0)
+        return crc;
+    return ~static_cast<std::uint32_t>(crc32_z(~crc, static_cast<const Bytef*>(data), size));
+}
+
+std::uint32_t crc32Final(std::uint32_t crc)
+{
+    return ~crc;
+}
+
+int checkSetupImage(const unsigned char* data, std::size_t size, ImageSpan& image)
+{
+    constexpr std::size_t kFrame = kSetupFileHeaderSize + 8;
+    if (data == nullptr || size < kFrame)
+        return SetupImageBadParam;
+    if (std::memcmp(data, kSetupFileHeader, kSetupFileHeaderSize) != 0)
+        return SetupImageBadHeader;
+    const std::uint32_t length = bl5::getU32(data + kSetupFileHeaderSize);
+    if (size - kFrame < length)
+        return SetupImageTruncated;
+    const std::size_t start = kSetupFileHeaderSize + 4;
+    const std::uint32_t crc = crc32Final(crc32Update(crc32Initial(), data + start, length));
+    if (bl5::getU32(data + start + length) != crc)
+        return SetupImageBadCrc;
+    image = ImageSpan{start, length};
+    return SetupImageOk;
 }
 
 } // namespace ryn::kps

@@ -120,4 +120,31 @@ private:
 // Transcodes the builder's nested items into the image layout.
 bool finishImage(StorageImageBuilder& builder, unsigned char* out, std::size_t capacity, std::size_t& length);
 
+// The KPS setup file: "KPSHDR 01V00", the image length, the image and its CRC-32.
+enum SetupImageCheck : int
+{
+    SetupImageOk = 0,
+    SetupImageBadParam = 1,
+    SetupImageBadHeader = 2,
+    SetupImageTruncated = 3,
+    SetupImageBadCrc = 4
+};
+
+constexpr char kSetupFileHeader[] = "KPSHDR 01V00";
+constexpr std::size_t kSetupFileHeaderSize = 12;
+
+struct ImageSpan
+{
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+int checkSetupImage(const unsigned char* data, std::size_t size, ImageSpan& image);
+
+// The standard CRC-32 in steps: start, feed bytes or blocks, finish.
+std::uint32_t crc32Initial();
+std::uint32_t crc32Byte(std::uint32_t crc, unsigned char byte);
+std::uint32_t crc32Update(std::uint32_t crc, const void* data, std::size_t size);
+std::uint32_t crc32Final(std::uint32_t crc);
+
 } // namespace ryn::kps

@@ -113,6 +113,19 @@ std::uint32_t valueSizeOf(std::uint16_t vid, std::uint32_t length)
     return valueSizeForVid(vid, length);
 }
 
+bool isNarrowTextValue(std::uint16_t vid)
+{
+    // 1151 to 1154 are 32-bit ids whose logger records carry text.
+    if (isValueIdInRange(vid, 1151, 1154) || isValueIdInRange(vid, 2000, 3999))
+        return true;
+    return vid >= 1000 && vid <= 1168 && fixedVidTypes[vid - 1000] == TypeNarrowText;
+}
+
+bool isWideTextValue(std::uint16_t vid)
+{
+    return vid == 1135 || isValueIdInRange(vid, 4000, 5999);
+}
+
 int valueTypeForVid(std::uint16_t vid)
 {
     return valueTypeOf(vid);

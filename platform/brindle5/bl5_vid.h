@@ -39,6 +39,15 @@ std::uint32_t valueSizeOf(std::uint16_t vid, std::uint32_t length);
 int valueTypeForVid(std::uint16_t vid);
 std::uint32_t valueSizeForVid(std::uint16_t vid, std::uint32_t length);
 
+// Texts the simulated logger and the undo commands serialise with a one-byte length.
+bool isNarrowTextValue(std::uint16_t vid);
+// Texts they serialise with a two-byte length.
+bool isWideTextValue(std::uint16_t vid);
+inline bool isValueIdInRange(std::uint16_t vid, std::uint16_t low, std::uint16_t high)
+{
+    return low <= vid && vid <= high;
+}
+
 // Width of a fixed-size type; 0 for texts, data and unknown ids.
 std::uint32_t fixedWidthOfType(int type);
 

@@ -1,7 +1,8 @@
 #pragma once
-// A project as models and views see it, for tests: the real log file model, ranges and palette,
-// log files over the fake source opened on their real loaders, the event loop pumped by hand
-// until a condition holds, and a log of every event the project sends.
+// A project as models and views see it, for tests: the real log file model, ranges, channel list
+// model and palette, log files over the fake source opened on their real loaders, the event loop
+// pumped by hand until a condition holds, and a log of every event the project sends.
+#include "log_channelsmodel.h"
 #include "log_fileimpl.h"
 #include "log_logcontext.h"
 
@@ -12,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,10 +130,15 @@ public:
         ulvo::testing::ensureConsoleApp();
         m_model->setBaseFolder(ulvo::String::FromUTF8(folder.path().string()));
         addHandler(&events);
+        m_channels = std::make_unique<ChannelsModel>(this);
     }
     TestLogContext(const TestLogContext&) = delete;
     TestLogContext& operator=(const TestLogContext&) = delete;
-    ~TestLogContext() { m_model->stopThreads(); }
+    ~TestLogContext()
+    {
+        m_model->stopThreads();
+        m_channels.reset();
+    }
 
     void addHandler(ulvo::GuardedObject* handler) override
     {
@@ -142,7 +149,7 @@ public:
     void removeHandler(ulvo::GuardedObject*) override {}
     Ranges* getRanges() override { return &m_ranges; }
     LogFileModel* getLogFileModel() override { return m_model.get(); }
-    ChannelsModel* getChannelsModel() override { return nullptr; }
+    ChannelsModel* getChannelsModel() override { return m_channels.get(); }
     Palette& getPalette() override { return palette; }
     DecimationSettings& getDecimationSettings() override { return decimation; }
     void showPaletteDialog() override { ++paletteDialogShown; }
@@ -194,6 +201,7 @@ public:
 private:
     ulvo::RCPtr<LogFileModel> m_model;
     Ranges m_ranges;
+    std::unique_ptr<ChannelsModel> m_channels;
 };
 
 } // namespace ryn::testing

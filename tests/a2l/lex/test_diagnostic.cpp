@@ -112,3 +112,15 @@ TEST(A2lSymbols, PrintedFormsAndUnknownValues)
     EXPECT_STREQ(A2L::to_string(A2L::Symbol::array_dim), "array_dim");
     EXPECT_THROW(A2L::to_string(static_cast<A2L::Symbol>(32)), A2L::InternalError);
 }
+
+namespace
+{
+
+TEST(A2lLocationMessage, NeedsBothLineAndColumn)
+{
+    EXPECT_EQ(A2L::locationMessage(a2lTestLocation("m.a2l", 12, 5), "bad"), "m.a2l (12,5): bad");
+    EXPECT_EQ(A2L::locationMessage(a2lTestLocation("m.a2l", 12, 0), "bad"), "bad");
+    EXPECT_EQ(A2L::locationMessage(a2lTestLocation("m.a2l", 0, 5), "bad"), "bad");
+}
+
+} // namespace

@@ -89,10 +89,9 @@ class ChannelsModelTest : public ulvo::testing::ConsoleAppTest
 protected:
     explicit ChannelsModelTest(bool relayEvents = true) : context(relayEvents), relaysEvents(relayEvents)
     {
-        ryn::Palette::Colours colours(1);
+        context.palette.setNumChannels(3);
         for (int i = 1; i <= 3; ++i)
-            colours[0].emplace_back(paletteColour(i));
-        context.palette.setColours(colours);
+            context.palette.setColour(i - 1, 0, ulvo::gui::wx::SmartColour(paletteColour(i)));
         channels = ulvo::RCPtr<ryn::ChannelsModel>(new ryn::ChannelsModel(&context));
         context.channels = channels.get();
     }
@@ -321,7 +320,7 @@ TEST_F(ChannelsModelTest, ArchiveRoundTripRestoresPropertiesWithoutPaletteColour
     out.toString(xml, false);
 
     TestContext other(false);
-    other.palette = context.palette;
+    other.palette.fromXmlText(context.palette.toXmlText());
     ulvo::RCPtr<ryn::ChannelsModel> restored(new ryn::ChannelsModel(&other));
     ryn::ChannelProperties& forgotten = restored->getChannelColour(L"Forgotten");
     forgotten.decimalPlaces = 5;

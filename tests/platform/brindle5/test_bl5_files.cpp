@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -38,9 +39,11 @@ class Bl5Files : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("bl5_files_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Parameterised names hold a '/', which would nest the folder and leave its parent.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_folder =
+            std::filesystem::temp_directory_path() / ("bl5_files_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::create_directories(m_folder);
         m_path = (m_folder / "doc.bl5").string();
     }

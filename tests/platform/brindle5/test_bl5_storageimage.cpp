@@ -140,3 +140,63 @@ TEST(Bl5StorageImage, EdgeCasesOfTheReader)
 }
 
 } // namespace
+
+namespace
+{
+
+std::vector<unsigned char> kpsSetupFile(const std::string& image)
+{
+    std::vector<unsigned char> file(ryn::kps::kSetupFileHeader, ryn::kps::kSetupFileHeader + 12);
+    const auto length = static_cast<uint32_t>(image.size());
+    for (int i = 0; i < 4; ++i)
+        file.push_back(static_cast<unsigned char>(length >> (8 * i)));
+    file.insert(file.end(), image.begin(), image.end());
+    const uint32_t crc =
+        ryn::kps::crc32Final(ryn::kps::crc32Update(ryn::kps::crc32Initial(), image.data(), image.size()));
+    for (int i = 0; i < 4; ++i)
+        file.push_back(static_cast<unsigned char>(crc >> (8 * i)));
+    return file;
+}
+
+TEST(Bl5SetupImage, CrcHelpersGiveTheStandardCheckValue)
+{
+    const char digits[] = "123456789";
+    EXPECT_EQ(ryn::kps::crc32Final(ryn::kps::crc32Update(ryn::kps::crc32Initial(), digits, 9)), 0xCBF43926u);
+    uint32_t crc = ryn::kps::crc32Initial();
+    for (int i = 0; i < 9; ++i)
+        crc = ryn::kps::crc32Byte(crc, static_cast<unsigned char>(digits[i]));
+    EXPECT_EQ(ryn::kps::crc32Final(crc), 0xCBF43926u) << "byte steps agree with blocks";
+}
+
+TEST(Bl5SetupImage, CodesForEveryDefect)
+{
+    const std::vector<unsigned char> good = kpsSetupFile("BRINDLE image bytes");
+    ryn::kps::ImageSpan span;
+    ASSERT_EQ(ryn::kps::checkSetupImage(good.data(), good.size(), span), 0);
+    EXPECT_EQ(span.offset, 16u);
+    EXPECT_EQ(span.length, 19u);
+
+    std::vector<unsigned char> badHeader = good;
+    badHeader[11] = '1';
+    std::vector<unsigned char> badCrc = good;
+    badCrc.back() ^= 0x01;
+    std::vector<unsigned char> badLength = good;
+    badLength[12] = 20;
+    const std::vector<unsigned char> empty = kpsSetupFile("");
+    struct Case
+    {
+        const std::vector<unsigned char>* file;
+        std::size_t size;
+        int code;
+    };
+    const Case cases[] = {{&good, 19, 1},
+                          {&empty, empty.size(), 0},
+                          {&badHeader, badHeader.size(), 2},
+                          {&badLength, good.size(), 3},
+                          {&good, good.size() - 1, 3},
+                          {&badCrc, badCrc.size(), 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ryn::kps::checkSetupImage(c.file->data(), c.size, span), c.code) << c.size;
+}
+
+} // namespace

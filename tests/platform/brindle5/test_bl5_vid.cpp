@@ -46,3 +46,31 @@ TEST(VidTable, UndoSizesFollowTheTypeEvenWhereTheLoggerTableSaysText)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(VidTable, TextTestsCoverTheLoggerTextIdsAndTheirRanges)
+{
+    struct TextCase
+    {
+        uint16_t vid;
+        bool narrow;
+        bool wide;
+    };
+    const TextCase cases[] = {{1002, true, false},  {1151, true, false},  {1154, true, false},
+                              {1155, true, false},  {1150, false, false}, {1135, false, true},
+                              {1999, false, false}, {2000, true, false},  {3999, true, false},
+                              {4000, false, true},  {5999, false, true},  {6000, false, false},
+                              {1003, false, false}, {1063, false, false}};
+    for (const TextCase& c : cases)
+    {
+        EXPECT_EQ(Brindle5::isNarrowTextValue(c.vid), c.narrow) << c.vid;
+        EXPECT_EQ(Brindle5::isWideTextValue(c.vid), c.wide) << c.vid;
+    }
+    EXPECT_TRUE(Brindle5::isValueIdInRange(65535, 60000, 65535)) << "compared unsigned";
+    EXPECT_TRUE(Brindle5::isValueIdInRange(5, 5, 5));
+    EXPECT_FALSE(Brindle5::isValueIdInRange(4, 5, 3));
+}
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "anchored_test_item.h"
 #include "ulvo_anchorlayout.h"
 #include "ulvo_archivexml.h"
 
@@ -9,22 +10,7 @@
 namespace
 {
 
-class AnchoredTestItem : public ulvo::IAnchorLayoutItem
-{
-public:
-    AnchoredTestItem(std::string id, ulvo::AnchorRect rect)
-        : m_id(std::move(id)), m_rect(rect), m_layout(this)
-    {
-    }
-    ulvo::AnchorLayout& anchorLayout() override { return m_layout; }
-    ulvo::AnchorRect rectIn(const ulvo::AnchorRect&) override { return m_rect; }
-    std::string identifier() const override { return m_id; }
-
-private:
-    std::string m_id;
-    ulvo::AnchorRect m_rect;
-    ulvo::AnchorLayout m_layout;
-};
+using ulvo::testing::AnchoredTestItem;
 
 ulvo::AnchorLayout::Anchor anchorTo(int side, ulvo::IAnchorLayoutItem* target)
 {

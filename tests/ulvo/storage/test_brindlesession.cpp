@@ -91,3 +91,61 @@ TEST(BrindleItem, TextsAreReadWholeAndTheVersionIsRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(BrindleLegacyCursor, AppendAndEnterMoveOnlyWhenTheyWork)
+{
+    Brindle5::LegacySession session;
+    BL5_Item root = session.root();
+    ASSERT_EQ(session.current(), root);
+    BL5_appendItems(root, 107, 2);
+    ASSERT_TRUE(session.appendCurrent(107));
+    EXPECT_EQ(BL5_getItemCount(root, 107), 3);
+    BL5_Item third = BL5_getItem(root, 107, 2);
+    EXPECT_EQ(session.current(), third);
+    ASSERT_TRUE(session.appendCurrent(107)) << "the next child goes below the new one";
+    EXPECT_EQ(BL5_getParent(session.current()), third);
+
+    BL5_Item here = session.current();
+    EXPECT_FALSE(session.enterLast(226));
+    EXPECT_EQ(session.current(), here);
+
+    EXPECT_TRUE(session.writeInt16(1059, 0x1234));
+    EXPECT_TRUE(session.writeInt32(1018, 70000));
+    std::uint32_t runTime = 0;
+    EXPECT_EQ(BL5_getValue(here, 1018, &runTime, 4), 4);
+    EXPECT_EQ(runTime, 70000u);
+    EXPECT_EQ(BL5_getValueSize(here, 1059), 2u) << "the width comes from the value id";
+    const unsigned char block[] = {1, 2, 3};
+    EXPECT_TRUE(session.insertData(3, block));
+    EXPECT_EQ(Brindle5::Item(here).dataBytes(), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(BrindleItemHelpers, PositionsValueListsAndWritesOnlyChanges)
+{
+    Brindle5::LegacySession session;
+    BL5_Item root = session.root();
+    BL5_appendItems(root, 100, 2);
+    const Brindle5::Item first(BL5_getItem(root, 100, 0));
+    EXPECT_EQ(first.index(), 0);
+    EXPECT_EQ(Brindle5::Item(BL5_getItem(root, 100, 1)).index(), 1);
+    EXPECT_EQ(Brindle5::Item(nullptr).index(), -1);
+    EXPECT_TRUE(first.dataBytes().empty());
+    EXPECT_TRUE(first.valueIds().empty());
+
+    EXPECT_TRUE(first.setIntIfChanged(10059, 4096));
+    EXPECT_FALSE(first.setIntIfChanged(10059, 4096));
+    EXPECT_TRUE(first.setIntIfChanged(10059, 4097));
+    const std::uint16_t shortValue = 7;
+    BL5_setValue(first.handle(), 13522, &shortValue, 2);
+    EXPECT_TRUE(first.setInt64IfChanged(13522, 7)) << "a narrower stored copy counts as different";
+    EXPECT_EQ(BL5_getValueSize(first.handle(), 13522), 8u);
+    EXPECT_FALSE(first.setInt64IfChanged(13522, 7));
+    EXPECT_TRUE(first.setByteIfChanged(6105, 3));
+    EXPECT_FALSE(first.setByteIfChanged(6105, 3));
+    EXPECT_EQ(first.valueIds(), (std::vector<std::uint16_t>{10059, 13522, 6105}));
+}
+
+} // namespace

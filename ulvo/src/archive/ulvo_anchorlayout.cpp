@@ -31,6 +31,12 @@ void AnchorLayout::Anchor::serialize(Archive& archive)
     archive.namedValue(L"rel_to", targetName);
 }
 
+bool AnchorLayout::Anchor::sameAs(const Anchor& other) const
+{
+    return side == other.side && target.get() == other.target.get() && distance == other.distance &&
+           relative == other.relative && enabled == other.enabled;
+}
+
 AnchorLayout::AnchorLayout(IAnchorLayoutItem* owner) : m_owner(owner)
 {
     for (int side = 0; side < kSideCount; ++side)

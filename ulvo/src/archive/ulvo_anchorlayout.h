@@ -3,9 +3,11 @@
 // bottom and centre, each a distance from the container's edge or from another item's facing
 // edge, in pixels or as a fraction of the container size.
 #include "ulvo_guarded.h"
+#include "ulvo_string.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace ulvo
 {
@@ -28,6 +30,12 @@ public:
     // The item's rectangle inside that container rectangle.
     virtual AnchorRect rectIn(const AnchorRect& container) = 0;
     virtual std::string identifier() const = 0;
+    // The name editors list the item under.
+    virtual String displayName() const = 0;
+    virtual int minimumWidth() const = 0;
+    virtual void setMinimumWidth(int width) = 0;
+    virtual int minimumHeight() const = 0;
+    virtual void setMinimumHeight(int height) = 0;
 };
 
 class AnchorLayout
@@ -54,6 +62,12 @@ public:
         bool enabled = false;
 
         void serialize(Archive& archive);
+        // Side, target, distance, unit and enable; the target's saved name does not count.
+        bool sameAs(const Anchor& other) const;
+
+        // Whether `layout` would stay free of cycles with `value` in its side.
+        static bool accepts(AnchorLayout& layout, const Anchor& value) { return layout.canSetAnchor(value); }
+        static void apply(AnchorLayout& layout, const Anchor& value) { layout.setAnchor(value); }
     };
 
     explicit AnchorLayout(IAnchorLayoutItem* owner = nullptr);
@@ -74,6 +88,16 @@ private:
     GuardedPtr<IAnchorLayoutItem> m_owner;
     std::array<Anchor, kSideCount> m_anchors;
     bool m_visiting = false;
+};
+
+using LayoutAnchor = AnchorLayout::Anchor;
+
+// The items of one anchored layout, in the container's order, and the container's size.
+struct AnchorContainer
+{
+    std::vector<GuardedPtr<IAnchorLayoutItem>> items;
+    int width = 0;
+    int height = 0;
 };
 
 } // namespace ulvo

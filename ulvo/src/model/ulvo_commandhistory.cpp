@@ -357,4 +357,10 @@ ItemFlags CommandHistory::flags(const ModelIndex&) const
     return ItemSelectable | ItemDefaultBit;
 }
 
+CommandHistory& applicationCommandHistory()
+{
+    static CommandHistory history;
+    return history;
+}
+
 } // namespace ulvo

@@ -85,4 +85,7 @@ private:
     String m_originalStateText;
 };
 
+// The program's one undo history, made on first use (safely from any thread), gone at exit.
+CommandHistory& applicationCommandHistory();
+
 } // namespace ulvo

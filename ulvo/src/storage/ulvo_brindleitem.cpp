@@ -2,6 +2,7 @@
 
 #include "brindle5/bl5_vid.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -29,10 +30,67 @@ bool readBrindleText(BL5_Item item, std::uint16_t vid, Text& text, Read read)
     return true;
 }
 
+template<class T>
+bool setBrindleIfChanged(BL5_Item item, std::uint16_t vid, T value)
+{
+    T stored{};
+    if (BL5_getValue(item, vid, &stored, sizeof stored) == static_cast<int>(sizeof stored) &&
+        std::memcmp(&stored, &value, sizeof value) == 0)
+        return false;
+    return BL5_setValue(item, vid, &value, sizeof value) == BL5_OK;
+}
+
 } // namespace
 
 namespace Brindle5
 {
+
+int Item::insertData(std::uint32_t size, const void* bytes) const
+{
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_MEMORY;
+    location.size = size;
+    location.data = const_cast<void*>(bytes);
+    return BL5_insertData(m_handle, &location, 0);
+}
+
+std::int32_t Item::index() const
+{
+    std::int32_t position = 0;
+    return BL5_getTid(m_handle, &position) == 0 ? -1 : position;
+}
+
+std::vector<std::uint8_t> Item::dataBytes() const
+{
+    std::vector<std::uint8_t> bytes(BL5_getValueSize(m_handle, VID_DATA));
+    if (!bytes.empty())
+        BL5_getValue(m_handle, VID_DATA, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
+}
+
+std::vector<std::uint16_t> Item::valueIds() const
+{
+    const int count = BL5_getValueList(m_handle, nullptr, 0);
+    std::vector<std::uint16_t> ids(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (!ids.empty())
+        BL5_getValueList(m_handle, ids.data(), static_cast<int>(ids.size()));
+    return ids;
+}
+
+bool Item::setByteIfChanged(std::uint16_t vid, std::uint8_t value) const
+{
+    return setBrindleIfChanged(m_handle, vid, value);
+}
+
+bool Item::setIntIfChanged(std::uint16_t vid, std::int32_t value) const
+{
+    return setBrindleIfChanged(m_handle, vid, value);
+}
+
+bool Item::setInt64IfChanged(std::uint16_t vid, std::int64_t value) const
+{
+    return setBrindleIfChanged(m_handle, vid, value);
+}
 
 BL5_Item Item::appendItem(BL5_Item parent, std::uint16_t tid)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Brindle5
 {
@@ -16,6 +17,18 @@ public:
     Item(BL5_Item handle) : m_handle(handle) {}
 
     BL5_Item handle() const { return m_handle; }
+
+    // The block as the item's data value (1063); the library's result code.
+    int insertData(std::uint32_t size, const void* bytes) const;
+    // Position among the siblings of its type; -1 for an item the library calls invalid.
+    std::int32_t index() const;
+    // Value 1063; empty when absent.
+    std::vector<std::uint8_t> dataBytes() const;
+    std::vector<std::uint16_t> valueIds() const;
+    // Write unless exactly that value of that width is stored; true when a write succeeded.
+    bool setByteIfChanged(std::uint16_t vid, std::uint8_t value) const;
+    bool setIntIfChanged(std::uint16_t vid, std::int32_t value) const;
+    bool setInt64IfChanged(std::uint16_t vid, std::int64_t value) const;
 
     // The new last child of that type; null when appending failed.
     static BL5_Item appendItem(BL5_Item parent, std::uint16_t tid);

@@ -6,6 +6,7 @@
 #include "dock_component.h"
 
 #include "log_limitsqueue.h"
+#include "log_palette.h"
 
 #include "ulvo_gui_wx_splashframe.h"
 #include "ulvo_gui_wx_windowcapture.h"
@@ -91,8 +92,11 @@ TEST(ProgramServices, TheStartUpRegistrationsAreMadeAndTheLimitsQueueRuns)
     EXPECT_TRUE(record.predefinedGradients);
     EXPECT_TRUE(record.toolkitSystemColours);
     EXPECT_TRUE(record.projectItemClasses);
+    EXPECT_TRUE(record.workspaceWindowTypes);
     EXPECT_TRUE(record.autoHideFrames);
     EXPECT_TRUE(record.limitsQueue);
+    EXPECT_TRUE(record.paletteAndPlotSettings);
+    EXPECT_EQ(ryn::paletteFileExtension, L"rynpal");
     EXPECT_NE(nullptr, createDockComponent(L"DockDocument").get());
     EXPECT_TRUE(ryn::LimitsQueue::instance().isEnabled());
 }

@@ -1,18 +1,18 @@
-#include "dock_apppanel.h"
+#include "dock_dockview.h"
 
 #include "dock_dockedwindow.h"
 #include "dock_events.h"
 
-AppPanel::AppPanel(wxWindow* parent) : Panel(parent, wxTAB_TRAVERSAL)
+DockView::DockView(wxWindow* parent, long style, const wxString& name) : Panel(parent, style, name)
 {
-    Bind(dockEvtNotifyDockedWindow(), &AppPanel::onNotifyDocked, this);
+    Bind(dockEvtNotifyDockedWindow(), &DockView::onNotifyDocked, this);
 }
 
-AppPanel::~AppPanel() = default;
+DockView::~DockView() = default;
 
-void AppPanel::hostedBy(DockedWindow*, DockedWindowInfo*) {}
+void DockView::hostedBy(DockedWindow*, DockedWindowInfo*) {}
 
-void AppPanel::onNotifyDocked(NotifyDockedWindowEvent& event)
+void DockView::onNotifyDocked(NotifyDockedWindowEvent& event)
 {
     DockedWindow* dockedWindow = event.dockedWindow();
     DockedWindowInfo* info = event.info().get();
@@ -21,11 +21,11 @@ void AppPanel::onNotifyDocked(NotifyDockedWindowEvent& event)
     hostedBy(dockedWindow, info);
 }
 
-AppPanel* focusedView()
+DockView* focusedView()
 {
     for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
     {
-        if (auto* view = dynamic_cast<AppPanel*>(window))
+        if (auto* view = dynamic_cast<DockView*>(window))
             return view;
     }
     return nullptr;

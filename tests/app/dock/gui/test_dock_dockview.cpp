@@ -1,7 +1,7 @@
 #include "dock_gui_support.h"
 
-#include "dock_apppanel.h"
 #include "dock_dockedwindow.h"
+#include "dock_dockview.h"
 
 #include "gui_pump.h"
 
@@ -11,10 +11,10 @@
 namespace
 {
 
-class TitledView : public AppPanel
+class TitledView : public DockView
 {
 public:
-    explicit TitledView(wxWindow* parent) : AppPanel(parent) { setOwnTitle(L"Own title"); }
+    explicit TitledView(wxWindow* parent) : DockView(parent) { setOwnTitle(L"Own title"); }
 
     DockedWindow* host = nullptr;
 
@@ -22,11 +22,11 @@ protected:
     void hostedBy(DockedWindow* dockedWindow, DockedWindowInfo*) override { host = dockedWindow; }
 };
 
-class AppPanelTest : public docktest::DockWindowFixture
+class DockViewTest : public docktest::DockWindowFixture
 {
 };
 
-TEST_F(AppPanelTest, AViewTellsItsPaneItsOwnTitleAndLearnsItsHost)
+TEST_F(DockViewTest, AViewTellsItsPaneItsOwnTitleAndLearnsItsHost)
 {
     auto* view = new TitledView(main);
     auto* pane = new DockedWindow(view, L"given");
@@ -35,7 +35,7 @@ TEST_F(AppPanelTest, AViewTellsItsPaneItsOwnTitleAndLearnsItsHost)
     EXPECT_EQ(view->host, pane);
 }
 
-TEST_F(AppPanelTest, WindowsInsideAViewFindTheirPaneAndTheFocusedView)
+TEST_F(DockViewTest, WindowsInsideAViewFindTheirPaneAndTheFocusedView)
 {
     auto* view = new TitledView(main);
     auto* edit = new wxTextCtrl(view, wxID_ANY);

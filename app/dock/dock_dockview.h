@@ -1,6 +1,7 @@
 #pragma once
-// The least of the base of every dockable view: its own title, told to the pane that hosts it,
-// and the hook through which it hears which pane that is. The view base builds on it.
+// What the docking layer knows of a view: its own title, told to the pane that hosts it, the
+// hook through which it hears which pane that is, and the edit commands the frame runs on it.
+// The program's views build on it.
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_string.h"
 
@@ -8,11 +9,11 @@ class DockedWindow;
 class DockedWindowInfo;
 class NotifyDockedWindowEvent;
 
-class AppPanel : public ulvo::gui::wx::Panel
+class DockView : public ulvo::gui::wx::Panel
 {
 public:
-    explicit AppPanel(wxWindow* parent);
-    ~AppPanel() override;
+    explicit DockView(wxWindow* parent, long style = wxTAB_TRAVERSAL, const wxString& name = wxPanelNameStr);
+    ~DockView() override;
 
     // Empty: the pane's own title stays.
     const ulvo::String& ownTitle() const { return m_ownTitle; }
@@ -34,5 +35,5 @@ private:
     ulvo::String m_ownTitle;
 };
 
-// The nearest AppPanel up from the window with the keyboard focus; none without one.
-AppPanel* focusedView();
+// The nearest DockView up from the window with the keyboard focus; none without one.
+DockView* focusedView();

@@ -1,0 +1,7 @@
+#include "project_itemviews.h"
+
+ProjectItemViews& projectItemViews()
+{
+    static ProjectItemViews views;
+    return views;
+}

@@ -1,0 +1,481 @@
+#include "log_palette.h"
+
+#include "ulvo_archive.h"
+#include "ulvo_archivexml.h"
+#include "ulvo_colourgroups.h"
+#include "ulvo_logging.h"
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+#include <random>
+
+namespace ryn
+{
+
+ulvo::String paletteFileExtension = L"ulvopalette";
+
+namespace
+{
+
+using ulvo::gui::wx::Colour;
+using ulvo::gui::wx::SmartColour;
+
+constexpr std::uint64_t kDefaultChannels = 10;
+constexpr std::uint64_t kDefaultLayers = 3;
+constexpr int kMaxThemeColours = 100;
+// Reservations trust a stored "length" no further than this.
+constexpr std::uint64_t kMaxReserve = 4096;
+// A palette of the largest counts is about 2 MB of text; anything much larger is no palette.
+constexpr std::size_t kMaxPaletteTextLength = 16u << 20;
+
+PaletteDefaults& installedPaletteDefaults()
+{
+    static PaletteDefaults defaults;
+    return defaults;
+}
+
+std::mt19937& paletteRandomGenerator()
+{
+    static std::mt19937 generator;
+    return generator;
+}
+
+std::vector<SmartColour> themePaletteColours()
+{
+    std::vector<SmartColour> colours;
+    auto& group = ulvo::gui::wx::preferencesGroup();
+    for (int i = 1; i <= kMaxThemeColours; ++i)
+    {
+        const ulvo::String name = ulvo::String::Format(L"Palette%02d", i);
+        const int index = group.findByName(name);
+        if (index < 0)
+            break;
+        colours.emplace_back(group.member(index));
+    }
+    return colours;
+}
+
+std::vector<SmartColour> paletteBaseColours()
+{
+    std::vector<SmartColour> colours = themePaletteColours();
+    if (colours.empty() && installedPaletteDefaults())
+        for (const Colour& colour : installedPaletteDefaults()())
+            colours.emplace_back(colour);
+    return colours;
+}
+
+int hexDigitValue(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+// "#RRGGBBAA": the palette keeps alpha last, unlike the library's "#AARRGGBB".
+bool parseRgbaHex(const ulvo::String& text, Colour& colour)
+{
+    if (text.length() != 9 || text[0] != L'#')
+        return false;
+    unsigned char bytes[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const int high = hexDigitValue(text[1 + 2 * i]);
+        const int low = hexDigitValue(text[2 + 2 * i]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    colour = Colour{bytes[0], bytes[1], bytes[2], bytes[3]};
+    return true;
+}
+
+std::uint64_t clampedCount(std::uint64_t count, std::uint64_t limit)
+{
+    return std::min(count, limit);
+}
+
+} // namespace
+
+void setPaletteDefaults(PaletteDefaults defaults)
+{
+    installedPaletteDefaults() = std::move(defaults);
+}
+
+ulvo::String paletteColourText(const SmartColour& colour)
+{
+    if (colour.source())
+    {
+        ulvo::String text;
+        colour.getReferenceText(text);
+        return text;
+    }
+    const Colour& value = colour.colour();
+    if (value.alpha == 255)
+        return ulvo::String::Format(L"#%02X%02X%02X", value.red, value.green, value.blue);
+    return ulvo::String::Format(L"#%02X%02X%02X%02X", value.red, value.green, value.blue, value.alpha);
+}
+
+bool parsePaletteColour(const ulvo::String& text, SmartColour& colour)
+{
+    Colour rgba;
+    if (parseRgbaHex(text, rgba))
+    {
+        colour.setColour(rgba);
+        return true;
+    }
+    return SmartColour::parse(text, colour);
+}
+
+Palette::Palette()
+{
+    resetToDefaults();
+    m_undefined = SmartColour::fromPreferenceName(L"Undefined");
+}
+
+Palette::~Palette()
+{
+    detachColourObservers();
+}
+
+SmartColour& Palette::getColour(std::uint64_t channel, std::uint64_t layer)
+{
+    if (m_numChannels == 0 || m_numLayers == 0)
+        return m_undefined;
+    Row& row = m_rows[channel % m_numChannels];
+    return row[layer % m_numLayers];
+}
+
+SmartColour& Palette::colourAt(const ulvo::ModelIndex& index)
+{
+    if (!isValid(index))
+        return m_undefined;
+    return getColour(static_cast<std::uint64_t>(index.row()), static_cast<std::uint64_t>(index.column()));
+}
+
+void Palette::setColour(const ulvo::ModelIndex& index, const SmartColour& colour)
+{
+    if (!isValid(index))
+        return;
+    SmartColour& target =
+        m_rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    if (&target != &colour)
+        target = colour;
+    notifyChanged(ulvo::ModelSelection(index));
+}
+
+void Palette::setColour(std::uint64_t channel, std::uint64_t layer, const SmartColour& colour)
+{
+    setColour(index(static_cast<int>(std::min<std::uint64_t>(channel, kMaxChannels)),
+                    static_cast<int>(std::min<std::uint64_t>(layer, kMaxLayers))),
+              colour);
+}
+
+void Palette::setNumChannels(std::uint64_t count)
+{
+    count = clampedCount(count, kMaxChannels);
+    if (count == m_numChannels)
+        return;
+    m_numChannels = count;
+    if (m_rows.size() < count)
+        m_rows.resize(count);
+    ensureLayerColours();
+}
+
+void Palette::setNumLayers(std::uint64_t count)
+{
+    count = clampedCount(count, kMaxLayers);
+    if (count == m_numLayers)
+        return;
+    m_numLayers = count;
+    ensureLayerColours();
+}
+
+void Palette::ensureLayerColours()
+{
+    bool grew = false;
+    for (Row& row : m_rows)
+        while (row.size() < m_numLayers)
+        {
+            row.push_back(randomColour());
+            grew = true;
+        }
+    if (grew)
+        attachColourObservers();
+}
+
+SmartColour Palette::randomColour()
+{
+    std::mt19937& generator = paletteRandomGenerator();
+    const auto blue = static_cast<unsigned char>(generator() & 0xFF);
+    const auto green = static_cast<unsigned char>(generator() & 0xFF);
+    const auto red = static_cast<unsigned char>(generator() & 0xFF);
+    return SmartColour(Colour{red, green, blue, 255});
+}
+
+void Palette::resetToDefaults()
+{
+    detachColourObservers();
+    m_rows.clear();
+    const std::vector<SmartColour> base = paletteBaseColours();
+    m_rows.resize(kDefaultChannels);
+    for (std::uint64_t channel = 0; channel < kDefaultChannels; ++channel)
+    {
+        Row& row = m_rows[channel];
+        row.resize(kDefaultLayers);
+        if (base.empty())
+            continue;
+        for (std::uint64_t layer = 0; layer < kDefaultLayers; ++layer)
+            row[layer] = base[(channel + kDefaultChannels * layer) % base.size()];
+    }
+    attachColourObservers();
+    // The layer count first, so that a larger old one grows no row by random colours.
+    m_numLayers = kDefaultLayers;
+    setNumChannels(kDefaultChannels);
+    notifyAllColoursChanged();
+}
+
+void Palette::reset()
+{
+    m_numChannels = 0;
+    m_numLayers = 0;
+    resetToDefaults();
+    notifyChanged(allChanged());
+}
+
+void Palette::serialize(ulvo::Archive& archive)
+{
+    if (archive.isLoading())
+        readArchive(archive);
+    else
+        writeArchive(archive);
+}
+
+void Palette::writeArchive(ulvo::Archive& archive)
+{
+    archive.enterChild(L"palette2");
+    ulvo::Archive::LeaveChildGuard leavePalette(archive);
+    std::uint64_t channels = m_numChannels;
+    std::uint64_t layers = m_numLayers;
+    archive.namedValue(L"nchan", channels);
+    archive.namedValue(L"nlayer", layers);
+    archive.enterChild(L"data");
+    ulvo::Archive::LeaveChildGuard leaveData(archive);
+    std::uint64_t rowCount = m_rows.size();
+    if (rowCount != 0)
+        archive.namedValue(L"length", rowCount);
+    for (const Row& row : m_rows)
+    {
+        archive.enterChild(L"item");
+        ulvo::Archive::LeaveChildGuard leaveRow(archive);
+        std::uint64_t length = row.size();
+        if (length != 0)
+            archive.namedValue(L"length", length);
+        for (const SmartColour& colour : row)
+        {
+            archive.enterChild(L"item");
+            ulvo::Archive::LeaveChildGuard leaveColour(archive);
+            ulvo::String text = paletteColourText(colour);
+            archive.namedValue(L"value", text);
+        }
+    }
+}
+
+void Palette::readArchive(ulvo::Archive& archive)
+{
+    const bool present = archive.enterChild(L"palette2");
+    ulvo::Archive::LeaveChildGuard leavePalette(archive);
+    if (!present)
+        return;
+    detachColourObservers();
+    std::uint64_t channels = m_numChannels;
+    std::uint64_t layers = m_numLayers;
+    try
+    {
+        archive.namedValue(L"nchan", channels);
+        archive.namedValue(L"nlayer", layers);
+        readRows(archive);
+    }
+    catch (...)
+    {
+        completeAfterReading(channels, layers);
+        throw;
+    }
+    completeAfterReading(channels, layers);
+}
+
+void Palette::readRows(ulvo::Archive& archive)
+{
+    const bool hasData = archive.enterChild(L"data");
+    ulvo::Archive::LeaveChildGuard leaveData(archive);
+    if (!hasData)
+        return;
+    std::vector<Row> rows;
+    std::uint64_t length = 0;
+    archive.namedValue(L"length", length);
+    rows.reserve(std::min(length, kMaxReserve));
+    ulvo::Archive::ChildIterator rowItems(archive, L"item");
+    while (rowItems.next() && rows.size() < kMaxChannels)
+    {
+        Row& row = rows.emplace_back();
+        std::uint64_t colours = 0;
+        archive.namedValue(L"length", colours);
+        row.reserve(std::min(colours, kMaxLayers));
+        ulvo::Archive::ChildIterator colourItems(archive, L"item");
+        while (colourItems.next() && row.size() < kMaxLayers)
+        {
+            ulvo::String text;
+            archive.namedValue(L"value", text);
+            parsePaletteColour(text, row.emplace_back());
+        }
+    }
+    m_rows = std::move(rows);
+}
+
+// A short or hostile text is completed as raising the counts would complete it.
+void Palette::completeAfterReading(std::uint64_t channels, std::uint64_t layers)
+{
+    m_numChannels = clampedCount(channels, kMaxChannels);
+    m_numLayers = clampedCount(layers, kMaxLayers);
+    if (m_rows.size() < m_numChannels)
+        m_rows.resize(m_numChannels);
+    ensureLayerColours();
+    attachColourObservers();
+}
+
+ulvo::String Palette::toXmlText()
+{
+    try
+    {
+        ulvo::ArchiveXml archive(ulvo::Archive::kSaving);
+        serialize(archive);
+        ulvo::String text;
+        archive.toString(text, false);
+        return text;
+    }
+    catch (const ulvo::Exception&)
+    {
+        return {};
+    }
+}
+
+void Palette::fromXmlText(const ulvo::String& text)
+{
+    try
+    {
+        if (text.length() > kMaxPaletteTextLength)
+        {
+            if (ulvo::logging::Logger* log = ulvo::logging::logger())
+                log->write(ulvo::logging::Level::Warning, "Palette: text too long, not read");
+        }
+        else
+        {
+            ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+            archive.fromString(text);
+            serialize(archive);
+        }
+    }
+    catch (const ulvo::Exception&)
+    {
+    }
+    notifyAllColoursChanged();
+}
+
+void Palette::notifyAllColoursChanged()
+{
+    if (rowCount() == 0 || columnCount() == 0)
+    {
+        notifyChanged(allChanged());
+        return;
+    }
+    notifyChanged(ulvo::ModelSelection(index(0, 0), index(rowCount() - 1, columnCount() - 1)));
+}
+
+void Palette::attachColourObservers()
+{
+    detachColourObservers();
+    m_undefined.addObserver(this);
+    for (Row& row : m_rows)
+        for (SmartColour& colour : row)
+            colour.addObserver(this);
+}
+
+void Palette::detachColourObservers()
+{
+    m_undefined.removeObserver(this);
+    for (Row& row : m_rows)
+        for (SmartColour& colour : row)
+            colour.removeObserver(this);
+}
+
+const SmartColour& Palette::cell(const ulvo::ModelIndex& index) const
+{
+    return m_rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+}
+
+ulvo::Variant Palette::data(const ulvo::ModelIndex& index, int role) const
+{
+    if (role != kColourRole || !isValid(index))
+        return ulvo::Variant(false);
+    return ulvo::Variant(cell(index).colour());
+}
+
+bool Palette::setData(const ulvo::ModelIndex& index, int role, const ulvo::Variant& value)
+{
+    if (role != kColourRole || !isValid(index))
+        return false;
+    setColour(index, SmartColour(value.toColour()));
+    return true;
+}
+
+int Palette::rowCount(const ulvo::ModelIndex&) const
+{
+    return static_cast<int>(m_numChannels);
+}
+
+ulvo::String Palette::rowHeaderText(int row, const ulvo::ModelIndex&) const
+{
+    return ulvo::String(ulvo::translate(L"Channel %0").arg(row + 1));
+}
+
+int Palette::columnCount(const ulvo::ModelIndex&) const
+{
+    return static_cast<int>(m_numLayers);
+}
+
+ulvo::String Palette::columnHeaderText(int column, const ulvo::ModelIndex&) const
+{
+    return ulvo::String(ulvo::translate(L"Layer %0").arg(column + 1));
+}
+
+ulvo::ItemFlags Palette::flags(const ulvo::ModelIndex& index) const
+{
+    return Model::flags(index);
+}
+
+bool Palette::roleValue(const ulvo::ModelIndex& index, int role, std::uint32_t& colour) const
+{
+    if (role != kColourRole || !isValid(index))
+        return false;
+    const Colour& value = cell(index).colour();
+    colour = std::uint32_t(value.red) | std::uint32_t(value.green) << 8 | std::uint32_t(value.blue) << 16 |
+             std::uint32_t(value.alpha) << 24;
+    return true;
+}
+
+bool Palette::isValid(const ulvo::ModelIndex& index) const
+{
+    return index.row() >= 0 && index.column() >= 0 &&
+           static_cast<std::uint64_t>(index.row()) < m_numChannels &&
+           static_cast<std::uint64_t>(index.column()) < m_numLayers;
+}
+
+void Palette::onColourChanged(ulvo::gui::wx::IColourSource*)
+{
+    notifyAllChanged();
+}
+
+} // namespace ryn

@@ -1,0 +1,246 @@
+#pragma once
+// The program's own single-file log: one storage-library document holding a logger item with
+// sources and their sample data, outputs, sensors, maths channels, markers, options and notes.
+// It also carries the setups of the older binary-setup loggers (the same tree without run data).
+// Used by one thread at a time.
+#include "vmf_channel.h"
+
+#include "log_documentaccesscontrol.h"
+#include "log_mathlibrary.h"
+#include "log_notes.h"
+#include "log_setupaclinterface.h"
+#include "setup_lograte.h"
+
+#include "ulvo_brindlesession.h"
+#include "ulvo_rational.h"
+#include "ulvo_string.h"
+#include "ulvo_uuid.h"
+#include "ulvocom_ecuidentity.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ryn
+{
+struct Marker;
+}
+
+namespace ryn::vmf
+{
+
+struct MarkerRecord
+{
+    std::uint16_t milliseconds = 0;
+    std::uint8_t seconds = 0;
+    std::uint8_t minutes = 0;
+    std::uint8_t hours = 0;
+    std::uint8_t day = 0;
+    std::uint8_t month = 0;
+    std::uint16_t year = 0;
+    std::uint8_t beaconCode = 0;
+    std::uint32_t time = 0;
+    std::uint8_t lapEnabled = 1;
+    std::uint8_t visible = 1;
+    std::uint8_t split = 0;
+    ulvo::String title;
+    ulvo::String message;
+    std::int32_t type = -1;
+    std::int32_t bookmark = -1;
+    ulvo::Uuid identifier{true};
+};
+
+// A request to write a trimmed copy.
+struct TrimRequest
+{
+    std::vector<ulvo::String> keep;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    ulvo::String path;
+    ulvo::String description;
+    ulvo::String notesXml;
+};
+
+class File : public SetupAclInterface
+{
+public:
+    static constexpr std::uint16_t kDefaultLoggerType = 25;
+    // Markers above this many are not written.
+    static constexpr std::size_t kMaxMarkers = 65535;
+
+    File();
+    ~File() override;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool open(const ulvo::String& path);
+    bool openStreamed(const ulvo::String& path);
+    // Reads the file as a setup: no channel data, no markers.
+    bool openSetup(const ulvo::String& path);
+    void close();
+    bool isOpen() const { return m_session.handle() != nullptr && m_logger != nullptr; }
+    bool save(const ulvo::String& path, ulvo::String* error);
+    bool saveAs(const ulvo::String& path);
+    void commit();
+    const ulvo::String& lastError() const { return m_lastError; }
+    const ulvo::String& path() const { return m_path; }
+
+    std::uint16_t loggerType() const { return m_loggerType; }
+    void setLoggerType(std::uint16_t type);
+    bool extractSetup(File& target);
+    void stripRunData();
+
+    std::uint32_t runTimeMs() const { return m_runTimeMs; }
+    std::int64_t runTime() const { return static_cast<std::int64_t>(m_runTimeMs) * 1000000; }
+    void setRunTime(std::uint32_t milliseconds) { m_runTimeMs = milliseconds; }
+    const ulvo::Rational& timeBase() const { return m_timeBase; }
+    void setTimeBase(const ulvo::Rational& base) { m_timeBase = base; }
+    bool hasChannelData() const { return m_hasChannelData; }
+    bool isDisplayLogger() const { return m_displayLogger; }
+    bool isEcuLog() const { return !m_ecuIdentity.empty(); }
+    const ulvocom::EcuIdentity& ecuIdentity() const { return m_ecuIdentity; }
+    const ulvo::String& logKind() const { return m_logKind; }
+    bool storageType21() const { return m_fileType21; }
+    void setStorageType21(bool on) { m_fileType21 = on; }
+
+    // Notes and description.
+    LogNotes& notes() { return m_notes; }
+    ulvo::String notesXml() const;
+    void setNotesXml(const ulvo::String& text);
+    void setNotesValue(const ulvo::String& key, const ulvo::String& text);
+    void setLoggerSerial(const ulvo::String& text);
+    void setLoggerVersion(const ulvo::String& text);
+    const ulvo::String& description() const { return m_description; }
+    void setDescription(const ulvo::String& text) { m_description = text; }
+
+    // Storage pass-through for reader threads.
+    BL5_Session session() const { return m_session.handle(); }
+    BL5_Stream createStream();
+    void destroyStream(BL5_Stream stream);
+    bool isStreamed() const;
+    void moveToMemory();
+
+    // Channels.
+    std::size_t sourceCount() const { return m_sources.size(); }
+    const SourcePtr& sourceAt(std::size_t i) const { return m_sources[i]; }
+    std::size_t outputCount() const { return m_outputs.size(); }
+    const OutputPtr& outputAt(std::size_t i) const { return m_outputs[i]; }
+    std::size_t sensorCount() const { return m_sensors.size(); }
+    const ulvo::RCPtr<LogSensorInfo>& sensorAt(std::size_t i) const { return m_sensors[i]; }
+    std::size_t mathChannelCount() const { return m_maths.channelCount(); }
+    LogChannelInfo::Ptr mathChannelAt(std::size_t i) const { return m_maths.getChannel(i); }
+    const MathLibrary& mathLibrary() const { return m_maths; }
+    const LogChannelInfo::Ptr& beaconChannel() const { return m_beaconChannel; }
+    std::size_t timeSourceCount() const { return m_timeSources.size(); }
+    LogChannelInfo::Ptr outputByName(const ulvo::String& name) const;
+
+    // Editing.
+    SourcePtr addSource(const LogChannelInfo::Ptr& definition);
+    OutputPtr addOutput(const LogChannelInfo::Ptr& definition);
+    void addMathChannel(const LogChannelInfo::Ptr& definition);
+    void removeSource(const LogChannelInfo::Ptr& definition);
+    void removeOutput(const LogChannelInfo::Ptr& definition);
+    void removeMathChannel(const LogChannelInfo::Ptr& definition);
+    void moveOutput(const LogChannelInfo::Ptr& definition, int direction);
+
+    // Rates of any item, in the file's time base.
+    static LogRate readRate(BL5_Item item, const ulvo::Rational& timeBase);
+    static void writeRate(BL5_Item item, const LogRate& rate, const ulvo::Rational& timeBase);
+    static std::uint8_t rateTableIndex(const LogRate& rate);
+
+    // Markers.
+    const std::vector<MarkerRecord>& markers() const { return m_markers; }
+    std::uint8_t defaultBeaconCode() const { return m_defaultBeacon; }
+    void writeMarkers(std::uint8_t defaultBeacon, const std::vector<Marker>& list);
+    // Writes one marker item; the processors use the same layout.
+    static void writeMarkerItem(BL5_Item item, const MarkerRecord& record);
+
+    // Trimming into a new file.
+    using TrimProgress = std::function<void(double)>;
+    bool trimTo(const TrimRequest& request, const TrimProgress& progress, const std::atomic<bool>& keepGoing);
+
+    // Access control: every question is allowed when the file has no access list.
+    bool hasAcl() const override;
+    bool isGrantedToEveryone(const std::string& right) const override;
+    SetupAclToken credentialFor(const std::string& password) const override;
+    bool grants(const std::string& right, const SetupAclToken& token) const override;
+    bool isAdministrator(const SetupAclToken& token) const override;
+    bool holdsAdministratorCredential() const override;
+    bool isGranted(const std::string& right) const override;
+    void clearAcl() override;
+    void copyAclFrom(Brindle5::Session& other) override;
+    void copyAclTo(Brindle5::Session& other) const override;
+    bool sameAclAs(const Brindle5::Session& other) const override;
+
+    // A definition's copy for its data source: the source's data type and sample count.
+    BL5_Item loggerItem() const { return m_logger; }
+
+private:
+    bool openWith(const ulvo::String& path, int mode);
+    bool fail(const ulvo::String& text);
+    void warn(const ulvo::String& text);
+    void ensureSession();
+    void releaseObjects();
+    bool readAll();
+    bool readStructure();
+    void readTimeBase();
+    void readIdentity();
+    void readNotes();
+    void updateNotes();
+    void writeNotes();
+
+    void readMarkers();
+    void readMathChannels();
+    void readSources();
+    void readSource(BL5_Item item, ItemPath path, std::int32_t index, bool subSource);
+    void readSourceAddress(Source& source, BL5_Item item, std::int32_t index);
+    void readSourceSampleType(Source& source, BL5_Item item, std::uint32_t byteMask, std::int64_t swizzle);
+    void readSensors();
+    void readOutputs();
+    void readOutput(BL5_Item item, std::int32_t index);
+    void bindSensor(Output& output, BL5_Item item);
+    void linkOutputs();
+    void orderOutputs();
+    bool bindChannelData();
+    bool bindData(Source& source, BL5_Item dataItem);
+    void clampToRunTime(Source& source);
+    void attachTimeSource(Source& source);
+    TimeSourcePtr readTimeSource(BL5_Item item);
+
+    void writeSources();
+    void writeOutputs();
+    void writeMathChannels();
+    void writeMarkerRecords();
+
+    Brindle5::LegacySession m_session;
+    BL5_Item m_logger = nullptr;
+    std::uint16_t m_loggerType = kDefaultLoggerType;
+    std::uint32_t m_runTimeMs = 0;
+    ulvo::Rational m_timeBase{1, 1000};
+    bool m_deviceType6 = false;
+    bool m_importedData = false;
+    bool m_displayLogger = false;
+    bool m_hasChannelData = false;
+    bool m_fileType21 = false;
+    ulvocom::EcuIdentity m_ecuIdentity;
+    ulvo::String m_sourceFileName;
+    std::vector<SourcePtr> m_sources;
+    std::vector<TimeSourcePtr> m_timeSources;
+    std::vector<ulvo::RCPtr<LogSensorInfo>> m_sensors;
+    std::vector<OutputPtr> m_outputs;
+    MathLibrary m_maths;
+    LogChannelInfo::Ptr m_beaconChannel;
+    std::vector<MarkerRecord> m_markers;
+    std::uint8_t m_defaultBeacon = 0;
+    ulvo::String m_path;
+    ulvo::String m_description;
+    LogNotes m_notes;
+    ulvo::String m_lastError;
+    ulvo::String m_logKind;
+    DocumentAccessControl m_access{m_session};
+};
+
+} // namespace ryn::vmf

@@ -1,0 +1,599 @@
+#include "vmf_file.h"
+
+#include "vmf_ids.h"
+#include "vmf_values.h"
+
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+#include <bit>
+#include <cwctype>
+#include <deque>
+
+namespace ryn::vmf
+{
+
+namespace
+{
+
+constexpr std::uint16_t kSensorTypes[] = {101, 288, 102, 132, 126, 144, 166, 120, 125, 130};
+
+bool hasFlag(const LogChannelInfo& info, int bit)
+{
+    return (info.flags.word() >> bit) & 1;
+}
+
+void setNewer(LogChannelInfo& info)
+{
+    info.flags = LogChannelFlags::fromWord(info.flags.word() | (1u << kFlagNewer));
+}
+
+ulvo::Arithmetic arithmeticOf(std::uint8_t code, std::uint8_t bitLength, std::uint8_t& floatBits)
+{
+    switch (code)
+    {
+    case 0:
+        return ulvo::Arithmetic::Signed;
+    case 1:
+        return ulvo::Arithmetic::Unsigned;
+    case 2:
+        floatBits = bitLength == 16 ? 16 : 32;
+        return ulvo::Arithmetic::Float;
+    case 3:
+        floatBits = 64;
+        return ulvo::Arithmetic::Float;
+    default:
+        return ulvo::Arithmetic::NotSet;
+    }
+}
+
+BL5_Item bookmarked(BL5_Session session, std::int32_t bookmark)
+{
+    return session && bookmark >= 0 ? BL5_getBookmark(session, bookmark) : nullptr;
+}
+
+void storeAddress(BL5_Item item, std::uint32_t address)
+{
+    if (address & kAddress32Bit)
+    {
+        BL5_deleteValue(item, kVidAddress16);
+        writeValue<std::uint32_t>(item, kVidAddress32, (address & ~kAddress32Bit) * 8u);
+    }
+    else
+    {
+        BL5_deleteValue(item, kVidAddress32);
+        writeValue<std::uint16_t>(item, kVidAddress16, static_cast<std::uint16_t>(address << 5));
+    }
+}
+
+// Keyed by identifier where the target has one: the library resolves a name to the nearest item
+// carrying it, which for an output named like its source is the output itself.
+void referTo(BL5_Item item, std::uint16_t slot, BL5_Item target)
+{
+    BL5_createReference(item, slot, hasValue(target, kVidIdentifier) ? kVidIdentifier : kVidName, target);
+}
+
+} // namespace
+
+void File::readMathChannels()
+{
+    m_maths.clearChannels();
+    const int count = BL5_getItemCount(m_logger, kTidMaths);
+    for (int i = 0; i < count; ++i)
+    {
+        BL5_Item item = BL5_getItem(m_logger, kTidMaths, i);
+        if (!hasValue(item, kVidScript))
+            continue;
+        LogChannelInfo::Ptr info = LogChannelInfo::create();
+        info->initMaths();
+        info->script = readText(item, kVidScript);
+        info->flags.maths = true;
+        info->channelIndex = i;
+        info->name = readText(item, kVidName);
+        info->setUnits(ulvo::units::UnitID(readText(item, kVidUnits)));
+        info->guid = readIdentifier(item);
+        info->storageBookmark = BL5_createBookmark(item);
+        info->flags.autoRange = valueOr<std::uint8_t>(item, kVidAutoRange, 1) != 0;
+        const double a = valueOr<double>(item, kVidRangeLow, 0.0);
+        const double b = valueOr<double>(item, kVidRangeHigh, 0.0);
+        info->setRange(std::min(a, b), std::max(a, b));
+        m_maths.addChannel(info);
+    }
+}
+
+void File::readSensors()
+{
+    m_sensors.clear();
+    for (std::uint16_t type : kSensorTypes)
+    {
+        const int count = BL5_getItemCount(m_logger, type);
+        for (int i = 0; i < count; ++i)
+        {
+            ulvo::RCPtr<LogSensorInfo> sensor(new LogSensorInfo());
+            if (sensor->readBrindle(BL5_getItem(m_logger, type, i)))
+                m_sensors.push_back(sensor);
+        }
+    }
+}
+
+void File::readOutputs()
+{
+    m_outputs.clear();
+    const int count = BL5_getItemCount(m_logger, kTidOutput);
+    for (int i = 0; i < count; ++i)
+        readOutput(BL5_getItem(m_logger, kTidOutput, i), i);
+    linkOutputs();
+    orderOutputs();
+}
+
+void File::readOutput(BL5_Item item, std::int32_t index)
+{
+    auto output = std::make_shared<Output>(LogChannelInfo::create());
+    LogChannelInfo& info = *output->info;
+    info.channelIndex = index;
+    info.storageBookmark = BL5_createBookmark(item);
+    info.name = readText(item, kVidName);
+    info.setUnits(ulvo::units::UnitID(readText(item, kVidUnits)));
+    info.formatText = readText(item, kVidFormat);
+    info.guid = readIdentifier(item);
+    info.canSpec = readText(item, kVidCanSpec);
+    info.comment = readText(item, kVidComment);
+    info.interpolation = valueOr<std::uint8_t>(item, kVidInterpolation, 0);
+    info.flags.listed = valueOr<std::uint8_t>(item, kVidVisible, 1) != 0;
+    info.sourceWord2 = valueOr<std::uint16_t>(item, kVidWord8030, 0xFFFF);
+    info.logRate = readRate(item, m_timeBase);
+    m_outputs.push_back(output);
+
+    SampleFormat& format = info.sampleFormat;
+    format.byteMask = static_cast<std::uint8_t>(valueOr<std::uint32_t>(item, kVidByteMask, 0));
+    format.bitLength = valueOr<std::uint8_t>(item, kVidBitLength, 0);
+    format.bitStart = valueOr<std::uint8_t>(item, kVidBitStart, 0);
+    if (const auto length = readValue<std::uint8_t>(item, kVidNewBitLength))
+    {
+        format.bitLength = *length;
+        setNewer(info);
+    }
+    if (const auto start = readValue<std::uint8_t>(item, kVidNewBitStart))
+    {
+        format.bitStart = *start;
+        setNewer(info);
+    }
+    format.bitMask = valueOr<std::uint64_t>(item, kVidBitMask, 0);
+    format.bitShift = static_cast<std::int16_t>(valueOr<std::uint16_t>(item, kVidBitShift, 0));
+    const std::int64_t swizzle = valueOr<std::int64_t>(item, kVidSwizzle, -1);
+    format.swizzle = static_cast<std::uint64_t>(
+        swizzle == -1 && format.byteMask ? swizzleFromMask(format.byteMask) : swizzle);
+    std::uint8_t floatBits = 0;
+    if (const auto code = readValue<std::uint8_t>(item, kVidNewArithmetic))
+    {
+        format.arithmetic = arithmeticOf(*code, format.bitLength, floatBits);
+        setNewer(info);
+    }
+    else if (const auto old = readValue<std::uint8_t>(item, kVidArithmetic))
+        format.arithmetic = arithmeticOf(*old, format.bitLength, floatBits);
+    if (const auto endian = readValue<std::uint8_t>(item, kVidNewEndian))
+    {
+        format.endian = static_cast<ulvo::EndianSwap>(*endian);
+        setNewer(info);
+    }
+    else if (const auto old = readValue<std::uint8_t>(item, kVidEndian))
+        format.endian = *old ? ulvo::EndianSwap::Retain : ulvo::EndianSwap::Swap;
+    if (format.byteMask)
+        info.setRawType(0x8000 + std::popcount(format.byteMask));
+    bindSensor(*output, item);
+    if (info.name.StartsWith(L"Param_0x"))
+        info.flags.listed = false;
+}
+
+void File::bindSensor(Output& output, BL5_Item item)
+{
+    BL5_Item target = BL5_getReference(item, kRefSensor);
+    if (!target)
+        return;
+    std::int32_t index = -1;
+    const std::uint16_t type = BL5_getTid(target, &index);
+    LogChannelInfo& info = *output.info;
+    if (type == kTidMaths)
+    {
+        const ulvo::String pattern = readText(target, kVidSensorScript);
+        if (pattern.empty())
+            return;
+        std::vector<ulvo::String> parameters(64);
+        const int refs = BL5_getItemCount(item, Brindle5::TID_REFERENCE);
+        for (int r = 0; r < refs; ++r)
+        {
+            BL5_Item ref = BL5_getItem(item, Brindle5::TID_REFERENCE, r);
+            const std::uint16_t slot = valueOr<std::uint16_t>(ref, Brindle5::VID_REFERENCE_SLOT, 0);
+            if (slot >= 1 && slot <= 64)
+                parameters[slot - 1] = readText(ref, kVidName);
+        }
+        ulvo::String script;
+        for (std::size_t i = 0; i < pattern.size(); ++i)
+        {
+            if (pattern[i] != '$' || i + 1 >= pattern.size() || !std::iswdigit(pattern[i + 1]))
+            {
+                script += pattern[i];
+                continue;
+            }
+            std::size_t k = 0;
+            while (i + 1 < pattern.size() && std::iswdigit(pattern[i + 1]) && k < 1000)
+                k = k * 10 + static_cast<std::size_t>(pattern[++i] - '0');
+            script += L"'";
+            if (k < parameters.size())
+                script += parameters[k];
+            script += L"'";
+        }
+        info.script = script;
+        info.flags.maths = true;
+        info.flags.decodeRaw = false;
+        info.setRawType(72);
+        info.name = readText(item, kVidName);
+        info.ensureSensor();
+        return;
+    }
+    for (const auto& sensor : m_sensors)
+        if (sensor->storageType == type && static_cast<std::int32_t>(sensor->storageSubType) == index)
+        {
+            info.setSensor(sensor);
+            return;
+        }
+}
+
+void File::linkOutputs()
+{
+    for (const OutputPtr& output : m_outputs)
+    {
+        if (output->base || output->info->flags.maths)
+            continue;
+        BL5_Item item = output->item(m_session.handle());
+        BL5_Item target = item ? BL5_getReference(item, kRefBase) : nullptr;
+        if (!target)
+            continue;
+        std::int32_t index = -1;
+        const std::uint16_t type = BL5_getTid(target, &index);
+        std::shared_ptr<Channel> base;
+        if (type == kTidOutput)
+        {
+            for (const OutputPtr& other : m_outputs)
+                if (other->info->channelIndex == index)
+                    base = other;
+            // A base whose chain leads back here would be a cycle.
+            for (Channel* node = base.get(); node;)
+            {
+                if (node == output.get())
+                {
+                    base.reset();
+                    break;
+                }
+                Output* step = node->asOutput();
+                node = step ? step->base.get() : nullptr;
+            }
+        }
+        else
+        {
+            const ItemPath path = itemPath(target);
+            for (const SourcePtr& source : m_sources)
+                if (source->path == path)
+                    base = source;
+        }
+        if (!base)
+            continue;
+        output->base = base;
+        output->info->setBase(base->info);
+        base->info->addDerived(output->info);
+    }
+    for (const OutputPtr& output : m_outputs)
+        output->dataSource();
+}
+
+void File::orderOutputs()
+{
+    std::vector<OutputPtr> ordered;
+    std::deque<OutputPtr> queue;
+    for (const OutputPtr& output : m_outputs)
+    {
+        Output* baseOutput = output->base ? output->base->asOutput() : nullptr;
+        if (!baseOutput)
+            ordered.push_back(output);
+        else
+            queue.push_back(output);
+    }
+    // Each pass places at least one output or stops; leftovers keep their list order.
+    for (std::size_t pass = 0, n = queue.size(); pass < n && !queue.empty(); ++pass)
+    {
+        bool placed = false;
+        for (std::size_t k = queue.size(); k > 0; --k)
+        {
+            OutputPtr output = queue.back();
+            queue.pop_back();
+            const auto known = std::find_if(ordered.begin(), ordered.end(),
+                                            [&output](const OutputPtr& o) { return o == output->base; });
+            if (known != ordered.end())
+            {
+                ordered.push_back(output);
+                placed = true;
+            }
+            else
+                queue.push_front(output);
+        }
+        if (!placed)
+            break;
+    }
+    for (const OutputPtr& output : m_outputs)
+        if (std::find(queue.begin(), queue.end(), output) != queue.end())
+            ordered.push_back(output);
+    m_outputs = std::move(ordered);
+}
+
+LogChannelInfo::Ptr File::outputByName(const ulvo::String& name) const
+{
+    for (const OutputPtr& output : m_outputs)
+        if (output->info->name == name)
+            return output->info;
+    return nullptr;
+}
+
+void File::writeSources()
+{
+    BL5_deleteItems(m_logger, kTidRate);
+    BL5_Session session = m_session.handle();
+    for (const SourcePtr& source : m_sources)
+    {
+        BL5_Item item = bookmarked(session, source->info->storageBookmark);
+        if (!item)
+            continue;
+        const LogChannelInfo& info = *source->info;
+        writeText(item, kVidName, info.name);
+        writeIdentifier(item, info.guid);
+        if (info.sourceWord2 == 0)
+            BL5_deleteValue(item, kVidWord1015);
+        else
+            writeValue<std::uint16_t>(item, kVidWord1015, info.sourceWord2);
+        if (info.sourceWord < 0)
+            BL5_deleteValue(item, kVidWord1029);
+        else
+            writeValue<std::uint16_t>(item, kVidWord1029, static_cast<std::uint16_t>(info.sourceWord));
+        writeValue<std::uint16_t>(item, kVidKind, static_cast<std::uint16_t>(info.sourceKind));
+        if (!hasFlag(info, kFlagNewer) && info.flags.rootFlag9)
+            storeAddress(item, info.address);
+        LogRate rate = info.logRate;
+        if (!m_hasChannelData)
+        {
+            rate = LogRate(LogRate::Kind::Undefined);
+            for (const LogChannelInfo::Ptr& derived : info.derived())
+                if (derived && !derived->flags.maths)
+                    rate = LogRate::faster(rate, derived->logRate);
+        }
+        if (rate.kind() == LogRate::Kind::Off)
+            continue;
+        BL5_Item rateItem = Brindle5::Item::appendItem(m_logger, kTidRate);
+        source->rateBookmark = BL5_createBookmark(rateItem);
+        writeText(rateItem, kVidName, info.name);
+        // Derived from the source's, so that saving again writes the same bytes.
+        ulvo::Uuid rateIdentifier = info.guid;
+        rateIdentifier.data()[15] ^= 0xFF;
+        writeIdentifier(rateItem, rateIdentifier);
+        writeValue<std::uint8_t>(rateItem, kVidEightBit, source->eightBitMark);
+        writeRate(rateItem, rate, m_timeBase);
+    }
+}
+
+void File::writeOutputs()
+{
+    BL5_Session session = m_session.handle();
+    for (const OutputPtr& output : m_outputs)
+    {
+        BL5_Item item = bookmarked(session, output->info->storageBookmark);
+        if (!item)
+            continue;
+        const LogChannelInfo& info = *output->info;
+        writeText(item, kVidName, info.name);
+        writeValue<std::uint16_t>(item, kVidWord1040, static_cast<std::uint16_t>(info.sourceWord));
+        writeText(item, kVidUnits, info.units.toString());
+        writeIdentifier(item, info.guid);
+        writeText(item, kVidFormat, info.formatText, true);
+        if (info.interpolation < 0)
+            BL5_deleteValue(item, kVidInterpolation);
+        else
+            writeValue<std::uint8_t>(item, kVidInterpolation, static_cast<std::uint8_t>(info.interpolation));
+        writeRate(item, info.logRate, m_timeBase);
+        writeText(item, kVidCanSpec, info.canSpec, true);
+        writeText(item, kVidComment, info.comment, true);
+        writeValue<std::uint16_t>(item, kVidWord8030, info.sourceWord2);
+        if (!hasFlag(info, kFlagNewer))
+        {
+            const SampleFormat& format = info.sampleFormat;
+            const auto putOrDelete = [item](std::uint16_t vid, auto value, bool keep)
+            {
+                if (keep)
+                    writeValue(item, vid, value);
+                else
+                    BL5_deleteValue(item, vid);
+            };
+            putOrDelete(kVidByteMask, static_cast<std::uint32_t>(format.byteMask), format.byteMask != 0);
+            putOrDelete(kVidSwizzle, static_cast<std::int64_t>(format.swizzle),
+                        format.swizzle != ulvo::noSwizzle);
+            putOrDelete(kVidBitLength, format.bitLength, format.bitLength != 0);
+            putOrDelete(kVidBitStart, format.bitStart, format.bitLength != 0);
+            putOrDelete(kVidBitMask, format.bitMask, format.bitMask != 0);
+            putOrDelete(kVidBitShift, static_cast<std::uint16_t>(format.bitShift), format.bitShift != 0);
+            putOrDelete(kVidEndian, static_cast<std::uint8_t>(format.endian == ulvo::EndianSwap::Retain),
+                        format.endian != ulvo::EndianSwap::NotSet);
+            const std::uint8_t code = format.arithmetic == ulvo::Arithmetic::Unsigned ? 1
+                                      : format.arithmetic == ulvo::Arithmetic::Signed ? 0
+                                      : format.bitLength == 64                        ? 3
+                                                                                      : 2;
+            putOrDelete(kVidArithmetic, code, format.arithmetic != ulvo::Arithmetic::NotSet);
+        }
+        const auto sensor = info.sensor();
+        BL5_Item sensorItem = sensor && !info.flags.maths
+                                  ? bookmarked(session, static_cast<std::int32_t>(sensor->bookmark))
+                                  : nullptr;
+        if (sensorItem)
+        {
+            if (BL5_getReference(item, kRefSensor) != sensorItem)
+                referTo(item, kRefSensor, sensorItem);
+        }
+        else if (!info.flags.maths)
+            BL5_removeReference(item, kRefSensor);
+        if (output->base)
+            if (BL5_Item baseItem = output->base->item(session))
+            {
+                if (BL5_getReference(item, kRefBase) != baseItem)
+                    referTo(item, kRefBase, baseItem);
+                Source* source = output->base->asSource();
+                if (BL5_Item rateItem = source ? bookmarked(session, source->rateBookmark) : nullptr)
+                    if (BL5_getReference(item, kRefRate) != rateItem)
+                        referTo(item, kRefRate, rateItem);
+            }
+    }
+    for (const SourcePtr& source : m_sources)
+        if (source->rateBookmark >= 0)
+        {
+            BL5_removeBookmark(session, source->rateBookmark);
+            source->rateBookmark = -1;
+        }
+}
+
+void File::writeMathChannels()
+{
+    BL5_Session session = m_session.handle();
+    for (const LogChannelInfo::Ptr& info : m_maths.channels())
+    {
+        BL5_Item item = bookmarked(session, info->storageBookmark);
+        if (!item)
+            continue;
+        writeText(item, kVidName, info->name);
+        writeText(item, kVidUnits, info->units.toString());
+        writeText(item, kVidScript, info->script);
+        writeIdentifier(item, info->guid);
+        writeValue<std::uint8_t>(item, kVidAutoRange, info->flags.autoRange ? 1 : 0);
+        writeValue<double>(item, kVidRangeLow, info->rangeMin);
+        writeValue<double>(item, kVidRangeHigh, info->rangeMax);
+    }
+}
+
+SourcePtr File::addSource(const LogChannelInfo::Ptr& definition)
+{
+    ensureSession();
+    auto source = std::make_shared<Source>(definition);
+    definition->flags.raw = true;
+    BL5_Item item = Brindle5::Item::appendItem(m_logger, kTidSource);
+    definition->storageBookmark = BL5_createBookmark(item);
+    source->path = itemPath(item);
+    m_sources.push_back(source);
+    return source;
+}
+
+OutputPtr File::addOutput(const LogChannelInfo::Ptr& definition)
+{
+    ensureSession();
+    auto output = std::make_shared<Output>(definition);
+    BL5_Item item = Brindle5::Item::appendItem(m_logger, kTidOutput);
+    definition->storageBookmark = BL5_createBookmark(item);
+    definition->channelIndex = BL5_getItemCount(m_logger, kTidOutput) - 1;
+    m_outputs.push_back(output);
+    if (const auto base = definition->getBase())
+        for (const SourcePtr& source : m_sources)
+            if (source->info == base)
+                output->base = source;
+    return output;
+}
+
+void File::addMathChannel(const LogChannelInfo::Ptr& definition)
+{
+    ensureSession();
+    m_maths.addChannel(definition);
+    BL5_Item item = Brindle5::Item::appendItem(m_logger, kTidMaths);
+    definition->storageBookmark = BL5_createBookmark(item);
+}
+
+void File::removeSource(const LogChannelInfo::Ptr& definition)
+{
+    const auto found = std::find_if(m_sources.begin(), m_sources.end(),
+                                    [&definition](const SourcePtr& s) { return s->info == definition; });
+    if (found == m_sources.end())
+        return;
+    SourcePtr source = *found;
+    for (const OutputPtr& output : m_outputs)
+        if (output->base == source)
+        {
+            output->base.reset();
+            output->info->detachFromBase();
+            output->forgetDataSource();
+        }
+    m_sources.erase(found);
+    BL5_Session session = m_session.handle();
+    if (BL5_Item data = bookmarked(session, source->dataBookmark))
+        BL5_deleteItem(data);
+    if (BL5_Item item = bookmarked(session, definition->storageBookmark))
+        BL5_deleteItem(item);
+    if (definition->storageBookmark >= 0)
+        BL5_removeBookmark(session, definition->storageBookmark);
+    definition->storageBookmark = -1;
+    source->data = nullptr;
+    source->handle = nullptr;
+}
+
+void File::removeOutput(const LogChannelInfo::Ptr& definition)
+{
+    const auto found = std::find_if(m_outputs.begin(), m_outputs.end(),
+                                    [&definition](const OutputPtr& o) { return o->info == definition; });
+    if (found == m_outputs.end())
+        return;
+    OutputPtr output = *found;
+    if (output->base)
+    {
+        LogChannelInfo& base = *output->base->info;
+        for (std::size_t i = base.derived().size(); i > 0; --i)
+            if (base.derived()[i - 1] && base.derived()[i - 1]->guid == definition->guid)
+                base.removeDerived(i - 1);
+    }
+    m_outputs.erase(found);
+    for (const OutputPtr& other : m_outputs)
+        if (other->base == output)
+        {
+            other->base.reset();
+            other->info->detachFromBase();
+            other->forgetDataSource();
+        }
+    BL5_Session session = m_session.handle();
+    if (BL5_Item item = bookmarked(session, definition->storageBookmark))
+        BL5_deleteItem(item);
+    if (definition->storageBookmark >= 0)
+        BL5_removeBookmark(session, definition->storageBookmark);
+    definition->storageBookmark = -1;
+}
+
+void File::removeMathChannel(const LogChannelInfo::Ptr& definition)
+{
+    const auto& channels = m_maths.channels();
+    if (std::find(channels.begin(), channels.end(), definition) == channels.end())
+        return;
+    BL5_Session session = m_session.handle();
+    if (BL5_Item item = bookmarked(session, definition->storageBookmark))
+        BL5_deleteItem(item);
+    if (definition->storageBookmark >= 0)
+        BL5_removeBookmark(session, definition->storageBookmark);
+    definition->storageBookmark = -1;
+    m_maths.removeChannel(definition->guid);
+}
+
+void File::moveOutput(const LogChannelInfo::Ptr& definition, int direction)
+{
+    const auto found = std::find_if(m_outputs.begin(), m_outputs.end(),
+                                    [&definition](const OutputPtr& o) { return o->info == definition; });
+    if (found == m_outputs.end())
+        return;
+    const auto position = static_cast<std::size_t>(found - m_outputs.begin());
+    if ((direction < 0 && position == 0) || (direction >= 0 && position + 1 >= m_outputs.size()))
+        return;
+    const std::size_t other = direction < 0 ? position - 1 : position + 1;
+    LogChannelInfo& a = *m_outputs[position]->info;
+    LogChannelInfo& b = *m_outputs[other]->info;
+    std::swap(a.storageBookmark, b.storageBookmark);
+    std::swap(a.channelIndex, b.channelIndex);
+    std::swap(m_outputs[position], m_outputs[other]);
+}
+
+} // namespace ryn::vmf

@@ -1,0 +1,243 @@
+// The palette's default rows, wrapping, counts, its text form and hostile palette texts.
+#include "log_palette.h"
+#include "theme_palettedefaults.h"
+
+#include "ulvo_colourgroups.h"
+#include "ulvo_coloursources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using ryn::Palette;
+using ulvo::gui::wx::Colour;
+using ulvo::gui::wx::SmartColour;
+
+Colour hexColour(const char* text)
+{
+    Colour colour;
+    EXPECT_TRUE(Colour::fromHexText(ulvo::String(text), colour)) << text;
+    return colour;
+}
+
+std::string textOf(const SmartColour& colour)
+{
+    return ryn::paletteColourText(colour).utf8_string();
+}
+
+// Every stored row holds the layer count, and there are rows for every channel.
+void expectInvariants(const Palette& palette)
+{
+    ASSERT_LE(palette.numChannels(), Palette::kMaxChannels);
+    ASSERT_LE(palette.numLayers(), Palette::kMaxLayers);
+    ASSERT_GE(palette.storedRows().size(), palette.numChannels());
+    for (const Palette::Row& row : palette.storedRows())
+        ASSERT_GE(row.size(), palette.numLayers());
+}
+
+class PaletteTest : public ::testing::Test
+{
+protected:
+    PaletteTest()
+    {
+        ryn::setPaletteDefaults([] { return ryn::paletteColoursDark(); });
+    }
+    ~PaletteTest() override { ryn::setPaletteDefaults(nullptr); }
+};
+
+TEST_F(PaletteTest, DefaultRowsTakeTheListByLayerBlocks)
+{
+    Palette palette;
+    EXPECT_EQ(palette.numChannels(), 10u);
+    EXPECT_EQ(palette.numLayers(), 3u);
+    struct Probe
+    {
+        unsigned channel, layer;
+        const char* text;
+    };
+    for (const Probe& probe :
+         {Probe{0, 0, "#33BBEE"}, Probe{9, 0, "#77AADD"}, Probe{0, 1, "#99DDFF"}, Probe{9, 2, "#44AA99"}})
+        EXPECT_EQ(textOf(palette.getColour(probe.channel, probe.layer)), probe.text)
+            << probe.channel << "/" << probe.layer;
+}
+
+TEST_F(PaletteTest, TheStandardListOutsideTheDarkTheme)
+{
+    ryn::setPaletteDefaults([] { return ryn::defaultPaletteColours(false); });
+    Palette palette;
+    EXPECT_EQ(textOf(palette.getColour(0, 0)), "#3366CC");
+    EXPECT_EQ(textOf(palette.getColour(9, 2)), "#CCCC33");
+}
+
+TEST_F(PaletteTest, WithoutInstalledDefaultsTheRowsAreStillComplete)
+{
+    ryn::setPaletteDefaults(nullptr);
+    Palette palette;
+    expectInvariants(palette);
+    EXPECT_EQ(palette.numChannels(), 10u);
+}
+
+TEST_F(PaletteTest, TwelveThemeColoursRepeatAndAreFollowed)
+{
+    // Preference colours stay registered for the process, so this runs in a child of its own.
+    EXPECT_EXIT(
+        {
+            std::vector<std::unique_ptr<SmartColour>> fixed;
+            for (int i = 1; i <= 12; ++i)
+            {
+                fixed.push_back(
+                    std::make_unique<SmartColour>(Colour{static_cast<unsigned char>(i), 0, 0, 255}));
+                ulvo::gui::wx::addPreferenceColour(fixed.back().get(),
+                                                   ulvo::String::Format(L"Palette%02d", i));
+            }
+            Palette palette;
+            const bool follows = textOf(palette.getColour(3, 1)) == "Preferences/Palette02" &&
+                                 palette.getColour(3, 1).colour().red == 2 &&
+                                 textOf(palette.getColour(0, 2)) == "Preferences/Palette09";
+            std::exit(follows ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PaletteTest, LookupsWrapAroundTheCounts)
+{
+    Palette palette;
+    EXPECT_EQ(&palette.getColour(25, 4), &palette.getColour(5, 1));
+    EXPECT_EQ(&palette.colour(12, 0), &palette.getColour(2, 0));
+}
+
+TEST_F(PaletteTest, LoweringAndRaisingCountsKeepsStoredColours)
+{
+    Palette palette;
+    const std::string channel7 = textOf(palette.getColour(7, 0));
+    palette.setNumChannels(4);
+    EXPECT_EQ(palette.rowCount(), 4);
+    EXPECT_EQ(&palette.getColour(7, 0), &palette.getColour(3, 0));
+    palette.setNumChannels(10);
+    EXPECT_EQ(textOf(palette.getColour(7, 0)), channel7);
+    palette.setNumChannels(12);
+    expectInvariants(palette);
+    for (unsigned layer = 0; layer < 3; ++layer)
+        EXPECT_EQ(palette.getColour(11, layer).colour().alpha, 255);
+    palette.setNumLayers(2);
+    palette.setNumLayers(3);
+    EXPECT_EQ(textOf(palette.getColour(9, 2)), "#44AA99");
+}
+
+TEST_F(PaletteTest, TextRoundTripKeepsRowsBeyondTheCountAndAlpha)
+{
+    Palette palette;
+    SmartColour source(Colour{1, 2, 3, 255});
+    palette.setColour(1, 1, SmartColour(Colour{0x12, 0x34, 0x56, 128}));
+    palette.setColour(2, 0, SmartColour(&source));
+    palette.setNumChannels(4);
+    const ulvo::String text = palette.toXmlText();
+    EXPECT_NE(text.Find(L"\"#12345680\""), wxNOT_FOUND) << text.utf8_string();
+    EXPECT_NE(text.Find(L"<palette2"), wxNOT_FOUND);
+
+    Palette read;
+    read.setNumLayers(5);
+    read.fromXmlText(text);
+    EXPECT_EQ(read.numChannels(), 4u);
+    EXPECT_EQ(read.numLayers(), 3u);
+    ASSERT_EQ(read.storedRows().size(), 10u);
+    for (std::size_t row = 0; row < 10; ++row)
+        for (std::size_t layer = 0; layer < 3; ++layer)
+            EXPECT_EQ(textOf(read.storedRows()[row][layer]), textOf(palette.storedRows()[row][layer]))
+                << row << "/" << layer;
+    EXPECT_EQ(read.getColour(1, 1).colour(), (Colour{0x12, 0x34, 0x56, 128}));
+}
+
+TEST_F(PaletteTest, TextWithoutPaletteChangesNothingButAnnounces)
+{
+    Palette palette;
+    const std::string before = palette.toXmlText().utf8_string();
+    int changes = 0;
+    palette.changedSignal().connect([&](const ulvo::ModelSelection&, const ulvo::Model*) { ++changes; });
+    palette.fromXmlText(L"<palette nchan=\"3\"><data/></palette>");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(palette.toXmlText().utf8_string(), before);
+}
+
+TEST_F(PaletteTest, FollowedColourChangeAnnouncesEveryCell)
+{
+    Palette palette;
+    SmartColour source(Colour{1, 2, 3, 255});
+    palette.setColour(4, 2, SmartColour(&source));
+    int changes = 0;
+    palette.changedSignal().connect([&](const ulvo::ModelSelection&, const ulvo::Model*) { ++changes; });
+    source.setColour(Colour{9, 9, 9, 255});
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(palette.getColour(4, 2).colour(), (Colour{9, 9, 9, 255}));
+}
+
+TEST_F(PaletteTest, ModelCellsAnswerTheColourRoleOnly)
+{
+    Palette palette;
+    const ulvo::ModelIndex cell = palette.index(9, 2);
+    EXPECT_EQ(palette.data(cell, Palette::kColourRole).toColour(), hexColour("#44AA99"));
+    EXPECT_TRUE(palette.setData(cell, Palette::kColourRole, ulvo::Variant(Colour{5, 6, 7, 255})));
+    EXPECT_EQ(textOf(palette.getColour(9, 2)), "#050607");
+    EXPECT_FALSE(palette.setData(palette.index(10, 0), Palette::kColourRole, ulvo::Variant(Colour{})));
+    EXPECT_FALSE(palette.setData(cell, ulvo::RoleText, ulvo::Variant(Colour{})));
+    EXPECT_EQ(palette.rowHeaderText(0).utf8_string(), "Channel 1");
+    EXPECT_EQ(palette.columnHeaderText(2).utf8_string(), "Layer 3");
+}
+
+// Palette files and clipboard texts come from other users.
+TEST_F(PaletteTest, HostileTextsLeaveACompleteBoundedPalette)
+{
+    std::string deep;
+    for (int i = 0; i < 3000; ++i)
+        deep += "<item>";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::uint64_t channels, layers;
+    };
+    const std::vector<Case> cases{
+        {"no channels with rows",
+         R"(<palette2 nchan="0" nlayer="3"><data length="1"><item length="3">)"
+         R"(<item value="#010203"/></item></data></palette2>)",
+         0, 3},
+        {"huge counts", R"(<palette2 nchan="1000000000" nlayer="1000000000"/>)", Palette::kMaxChannels,
+         Palette::kMaxLayers},
+        {"huge lengths",
+         R"(<palette2 nchan="2" nlayer="2"><data length="99999999999">)"
+         R"(<item length="99999999999"/></data></palette2>)",
+         2, 2},
+        {"short rows",
+         R"(<palette2 nchan="5" nlayer="4"><data><item><item value="#FF0000"/></item>)"
+         R"(</data></palette2>)",
+         5, 4},
+        {"bad colour and counts",
+         R"(<palette2 nchan="x" nlayer="-1"><data><item><item value="nope"/>)"
+         R"(</item></data></palette2>)",
+         10, 3},
+        {"deep nesting", "<palette2 nchan=\"2\"><data>" + deep, 10, 3},
+        {"not xml", "\x01\x02<<<>>", 10, 3},
+        {"too long", "<palette2 nchan=\"1\" nlayer=\"1\"/>" + std::string(17u << 20, ' '), 10, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Palette palette;
+        palette.fromXmlText(ulvo::String::FromUTF8(c.text));
+        expectInvariants(palette);
+        if (c.name != std::string("bad colour and counts") && c.name != std::string("deep nesting"))
+        {
+            EXPECT_EQ(palette.numChannels(), c.channels);
+            EXPECT_EQ(palette.numLayers(), c.layers);
+        }
+        (void)palette.getColour(1023, 63);
+        (void)palette.toXmlText();
+    }
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// The VMF data source over the logs of make_vmf.py, opened plain and streamed.
+#include "log_channelsamplereader.h"
+#include "log_datasourcevmf.h"
+#include "log_sampleblock.h"
+#include "log_sourcefactory.h"
+
+#include "ulvo_exception.h"
+
+#include "../../fixtures/fixture_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+using ryn::LogDataSourceVmf;
+
+class VmfSource : public ::testing::TestWithParam<bool>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<ulvo::testing::FixtureFolder>();
+        ASSERT_TRUE(s_folder->generate("basic", {}, "make_vmf.py"));
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    void SetUp() override
+    {
+        source = ulvo::RCPtr<LogDataSourceVmf>(new LogDataSourceVmf(nullptr));
+        source->setStreamCaching(GetParam());
+        ulvo::String error;
+        ASSERT_TRUE(source->open(s_folder->path("basic.vmf"), &error)) << error;
+    }
+    void TearDown() override
+    {
+        if (source)
+            source->close();
+    }
+
+    std::uint64_t indexOf(const wchar_t* name)
+    {
+        ryn::vmf::File& file = source->file();
+        for (std::size_t i = 0; i < file.outputCount(); ++i)
+            if (file.outputAt(i)->info->name == name)
+                return i;
+        ADD_FAILURE() << "no output";
+        return 0;
+    }
+
+    // Raw bytes and times of `count` samples from `first`.
+    std::uint64_t readRaw(const wchar_t* name, std::uint64_t first, std::uint64_t count, std::uint32_t stride,
+                          ryn::SampleBlock& block)
+    {
+        ryn::RawSampleLayout layout;
+        layout.recordSize = stride;
+        block.setLayout(layout);
+        block.firstIndex = first;
+        block.count = count;
+        block.rawBytes.assign(count * stride, 0xEE);
+        block.times.assign(count, -1);
+        std::uint64_t next = 0;
+        const std::uint64_t n = source->readSamples(indexOf(name), block, &next);
+        EXPECT_EQ(next, first + n);
+        return n;
+    }
+
+    static std::unique_ptr<ulvo::testing::FixtureFolder> s_folder;
+    ulvo::RCPtr<LogDataSourceVmf> source;
+};
+
+std::unique_ptr<ulvo::testing::FixtureFolder> VmfSource::s_folder;
+
+TEST_P(VmfSource, OpensThroughTheFactoryWithItsChannelsAndMarkers)
+{
+    ulvo::String error;
+    const ryn::LogDataSourcePtr made = ryn::createLogDataSource(s_folder->path("basic.vmf"), nullptr, error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_TRUE(dynamic_cast<LogDataSourceVmf*>(made.get()));
+    EXPECT_TRUE(source->findChannel(L"Speed"));
+    EXPECT_TRUE(source->findChannel(L"Speed2"));
+    ASSERT_TRUE(source->getMathsInfo(0));
+    EXPECT_EQ(source->getMathsInfo(0)->name, L"Double") << "maths channels of the file";
+    EXPECT_EQ(source->getLapBeacon(), 42);
+    const auto markers = source->getMarkerInfo();
+    ASSERT_TRUE(markers);
+    ASSERT_EQ(markers->markers.size(), 3u);
+    EXPECT_EQ(markers->markers.back().time, 500000000);
+    EXPECT_EQ(markers->markers.back().type, ryn::MarkerType::Beacon);
+    EXPECT_EQ(source->getFileExtension(), L".vmf");
+}
+
+TEST_P(VmfSource, FixedRateSamplesComeSwappedWithComputedTimes)
+{
+    ryn::SampleBlock block;
+    ASSERT_EQ(readRaw(L"Speed", 98, 5, 2, block), 2u) << "the run time keeps 100 samples";
+    EXPECT_EQ(block.rawBytes[0], 0x4A) << "1098 read big-endian, delivered low byte first";
+    EXPECT_EQ(block.rawBytes[1], 0x04);
+    EXPECT_EQ(block.times[0], 980000000);
+    EXPECT_EQ(block.times[1], 990000000);
+    EXPECT_EQ(readRaw(L"Speed", 100, 5, 2, block), 0u);
+    EXPECT_THROW(readRaw(L"Speed", 0, 5, 4, block), ulvo::Exception) << "BufferCpy: raw size mismatch";
+}
+
+TEST_P(VmfSource, VariableRateTimesComeFromTheTimeSource)
+{
+    ryn::SampleBlock block;
+    ASSERT_EQ(readRaw(L"Event", 1, 10, 2, block), 3u);
+    EXPECT_EQ(block.rawBytes[0], 7) << "little-endian as stored";
+    EXPECT_EQ(block.times[0], 6000000000);
+    EXPECT_EQ(block.times[2], 71051000000);
+    std::uint64_t index = 0;
+    EXPECT_TRUE(source->findSampleIndex(indexOf(L"Event"), INT64_MAX, &index));
+    EXPECT_EQ(index, 3u);
+    EXPECT_EQ(source->getSampleTime(indexOf(L"Event"), 1), 6000000000);
+}
+
+TEST_P(VmfSource, StartTimesShiftIndexesOfFixedChannels)
+{
+    const std::uint64_t gear = indexOf(L"Gear");
+    std::uint64_t index = 99;
+    EXPECT_FALSE(source->findSampleIndex(gear, 39999999, &index));
+    EXPECT_TRUE(source->findSampleIndex(gear, 240000000, &index));
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(source->getSampleTime(gear, 3), 340000000);
+}
+
+TEST_P(VmfSource, ChannelReadersSeeEveryStoredSample)
+{
+    const auto channel = source->findChannel(L"Gear");
+    ASSERT_TRUE(channel);
+    ryn::ChannelSampleReader reader(channel, 3);
+    ASSERT_EQ(reader.sampleCount(), 10u);
+    reader.seekIndex(0);
+    for (int k = 0; k < 10; ++k, reader.next())
+    {
+        ASSERT_TRUE(reader.isValid()) << k;
+        EXPECT_EQ(reader.currentAsReal(), k) << k;
+    }
+}
+
+TEST_P(VmfSource, EightReadersAtOnce)
+{
+    std::atomic<int> failures{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 8; ++t)
+        readers.emplace_back(
+            [&]
+            {
+                for (int round = 0; round < 50; ++round)
+                {
+                    ryn::SampleBlock block;
+                    ryn::RawSampleLayout layout;
+                    layout.recordSize = 2;
+                    block.setLayout(layout);
+                    block.firstIndex = static_cast<std::uint64_t>(round);
+                    block.count = 10;
+                    block.rawBytes.assign(20, 0);
+                    const std::uint64_t n = source->readSamples(0, block, nullptr);
+                    const unsigned value = block.rawBytes[0] | (block.rawBytes[1] << 8);
+                    if (n != 10 || value != 1000u + static_cast<unsigned>(round))
+                        ++failures;
+                }
+            });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndStreamed, VmfSource, ::testing::Bool());
+
+} // namespace

@@ -1,0 +1,152 @@
+#pragma once
+// One channel drawn in one lane of a log view, once per layer: keeps a background plot per layer
+// up to date, asks again only when an input changed, shows the previous plot remapped while a
+// new one is computed, and maps values to pixels. It never reads samples itself.
+#include "plot_logtracefuture.h"
+#include "plot_logtraceinfo.h"
+#include "plot_traceplot.h"
+
+#include "ulvo_refcount.h"
+#include "ulvo_signal.h"
+#include "ulvo_uuid.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ulvo
+{
+class Archive;
+class ISettings;
+} // namespace ulvo
+
+namespace ryn
+{
+
+class Layer;
+class LogViewAsync;
+
+// NaN stays NaN; a range of no height puts every finite value in the middle.
+double valueToPixel(double value, double height, double minimum, double maximum);
+
+struct LogTraceSnapshot
+{
+    struct LayerKey
+    {
+        std::int64_t lapStart = 0;
+        std::int64_t timeOffset = 0;
+        double distanceOffset = 0.0;
+        friend bool operator==(const LayerKey&, const LayerKey&) = default;
+    };
+
+    std::uint64_t width = 0;
+    RangeVariant range;
+    LayerKey key;
+    std::vector<TracePoint> points;
+    std::uint64_t sampleCount = 0;
+    double multiplier = 1.0;
+    double offset = 0.0;
+    ulvo::Uuid channel;
+    std::uint32_t definitionRevision = 0;
+    std::uint32_t dataRevision = 0;
+    std::uint64_t definitionWord = 0;
+
+    // Every input but the points and the sample count.
+    bool sameInputs(const LogTraceSnapshot& other) const;
+};
+
+class LogTraceLayer
+{
+public:
+    LogTraceLayer(LogViewAsync* service, Layer* layer, ulvo::ISettings* settings);
+    // Cancels the outstanding request.
+    ~LogTraceLayer();
+    LogTraceLayer(const LogTraceLayer&) = delete;
+    LogTraceLayer& operator=(const LogTraceLayer&) = delete;
+
+    void request(const LogTraceInfo& info, std::uint64_t width, const RangeVariant& range);
+    void collect();
+    // Answers whether the plot is complete.
+    bool plotPoints(const LogTraceInfo& info, double height, std::uint64_t width,
+                    std::vector<TracePoint>& out, double minimum, double maximum, const RangeVariant& range);
+    bool valueRange(double& minimum, double& maximum);
+    bool isPending() const { return m_future && !m_future->isComplete(); }
+
+    const LogTraceSnapshot& current() const { return m_current; }
+    const LogTraceSnapshot& previous() const { return m_previous; }
+    // Requests sent to the service.
+    std::uint64_t requestCount() const { return m_requests; }
+    bool lastPlotFailed() const { return m_failed; }
+
+private:
+    // The previous plot's points beyond column `highest`, remapped to the current range.
+    void fillFromPrevious(std::uint64_t width, const RangeVariant& range, double height, double minimum,
+                          double maximum, std::int64_t highest, std::vector<TracePoint>& out) const;
+
+    LogViewAsync* m_service;
+    ulvo::GuardedPtr<Layer> m_layer;
+    ulvo::ISettings* m_settings;
+    LogTraceFuturePtr m_future;
+    LogTraceSnapshot m_current;
+    LogTraceSnapshot m_previous;
+    std::uint64_t m_requests = 0;
+    bool m_failed = false;
+};
+
+class LogTrace : public ulvo::RefCountedGuardedObject
+{
+public:
+    // Every change inside it notifies once, when the outermost scope ends.
+    class ChangeScope
+    {
+    public:
+        explicit ChangeScope(LogTrace& trace);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        ulvo::GuardedPtr<LogTrace> m_trace;
+    };
+
+    LogTrace();
+    ~LogTrace() override;
+
+    void attach(TraceOwner* lane, const LogTraceInfo& info);
+    void applyInfo(const LogTraceInfo& info);
+    void serialize(ulvo::Archive& archive);
+    void updateRange();
+    void range(double& minimum, double& maximum);
+    void rebuildLayers();
+    void updateChannelColour();
+    void requestPlots(int width, const RangeVariant& range);
+    bool plotPoints(unsigned layer, double height, std::uint64_t width, std::vector<TracePoint>& out,
+                    double minimum, double maximum, const RangeVariant& range);
+    bool dataRange(double& minimum, double& maximum);
+    bool isPlotting() const;
+    ulvo::gui::wx::Colour colour(unsigned layer);
+    void setChannelName(const ulvo::String& name);
+    std::uint64_t layerResult(unsigned layer) const;
+
+    const LogTraceInfo& info() const { return m_info; }
+    TraceOwner* lane() const { return m_lane; }
+    std::size_t layerCount() const { return m_layers.size(); }
+    LogTraceLayer* layer(std::size_t index) const
+    {
+        return index < m_layers.size() ? m_layers[index].get() : nullptr;
+    }
+    ulvo::Signal<LogTrace*>& changed() { return m_changed; }
+
+private:
+    void endChange();
+
+    TraceOwner* m_lane = nullptr;
+    std::vector<std::unique_ptr<LogTraceLayer>> m_layers;
+    LogTraceInfo m_info;
+    ulvo::Signal<LogTrace*> m_changed;
+    std::int32_t m_changeDepth = 0;
+};
+
+using LogTracePtr = ulvo::RCPtr<LogTrace>;
+
+} // namespace ryn

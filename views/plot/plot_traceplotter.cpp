@@ -1,0 +1,328 @@
+#include "plot_traceplotter.h"
+
+#include "log_lcinterpolation.h"
+#include "log_taskprogress.h"
+
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr double kPlotNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr auto kPartialInterval = std::chrono::seconds(1);
+// Cancellation is looked at once per this many samples or buckets.
+constexpr unsigned kStopCheckMask = 255;
+
+// numpy's minimum and maximum: a NaN anywhere in the column makes it a gap.
+double propagatingMin(double a, double b)
+{
+    return (b < a || b != b) ? b : a;
+}
+
+double propagatingMax(double a, double b)
+{
+    return (b > a || b != b) ? b : a;
+}
+
+// Envelope buckets not yet computed hold NaN; they must not hide their neighbours' peaks.
+void widenIgnoringNaN(double& low, double& high, const EnvelopeEntry& entry)
+{
+    low = std::fmin(low, static_cast<double>(entry.centre) - entry.half);
+    high = std::fmax(high, static_cast<double>(entry.centre) + entry.half);
+}
+
+std::uint64_t cappedSampleCount(std::uint64_t passed, std::uint64_t repeated)
+{
+    const std::uint64_t count = passed - std::min(passed, repeated);
+    return std::min(count, TracePlotResult::kMaxSampleCount);
+}
+
+} // namespace
+
+TracePlotter::TracePlotter() : m_reader(LogChannelPtr(), kBlockSize) {}
+
+void TracePlotter::takePoints(std::vector<TracePoint>& points)
+{
+    m_points.resize(m_count);
+    points.swap(m_points);
+    m_points.clear();
+    m_count = 0;
+}
+
+bool TracePlotter::plot(const TracePlotRequest& request, TracePlotControl& control)
+{
+    m_count = 0;
+    m_sampleCount = 0;
+    const LogChannelPtr channel = request.channel;
+    if (!channel || request.boundaries.empty())
+        return false;
+    TaskProgress task(ulvo::String(ulvo::translate(L"Plot Channel '%0'").arg(channel->getName())));
+    task.report(0, 1);
+    const std::uint64_t columns = std::min<std::uint64_t>(request.boundaries.size() - 1, request.columns);
+    m_points.resize(request.columns * kPointsPerColumn);
+    m_reader.setChannel(channel);
+    m_reader.reset();
+    bool done = false;
+    if (channel->isConstant())
+    {
+        done = plotConstant(columns, control);
+    }
+    else
+    {
+        m_reader.useDisplayUnits();
+        const Transform transform{m_reader.multiplier(), m_reader.offset()};
+        m_reader.setLinearTransform(1.0, 0.0);
+        bool abandoned = false;
+        if (request.peakData && plotPeaks(request, columns, transform, control, task, abandoned))
+            done = !abandoned;
+        else if (!abandoned)
+            done = plotSamples(request, columns, transform, control, task);
+    }
+    if (!done)
+    {
+        m_count = 0;
+        m_sampleCount = 0;
+        return false;
+    }
+    task.report(1, 1);
+    return true;
+}
+
+bool TracePlotter::plotConstant(std::uint64_t columns, TracePlotControl& control)
+{
+    if (!m_reader.seekLast())
+        return true;
+    m_sampleCount = 1;
+    m_reader.useDisplayUnits();
+    const double value = m_reader.currentAsReal();
+    for (std::uint64_t i = 0; i < columns; ++i)
+    {
+        const auto column = static_cast<std::uint32_t>(i);
+        if (!write(column, value) || (std::isnan(value) && !write(column, value)))
+            return true;
+        if (control.shouldStop())
+            return false;
+    }
+    return true;
+}
+
+bool TracePlotter::peakEntry(std::uint64_t bucket, EnvelopeEntry& entry)
+{
+    if (bucket < m_windowFirst || bucket - m_windowFirst >= m_windowCount)
+    {
+        m_window.resize(kPeakWindow);
+        m_windowFirst = bucket;
+        m_windowCount =
+            static_cast<std::size_t>(m_reader.channel()->readEnvelope(bucket, m_window.data(), kPeakWindow));
+        if (m_windowCount == 0)
+            return false;
+    }
+    entry = m_window[bucket - m_windowFirst];
+    return true;
+}
+
+bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t columns,
+                             const Transform& transform, TracePlotControl& control, TaskProgress& task,
+                             bool& abandoned)
+{
+    LogChannel& channel = *request.channel;
+    const std::uint64_t bucket = channel.envelopeBucketSize();
+    if (bucket == 0)
+        return false;
+    const std::vector<std::int64_t>& boundaries = request.boundaries;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    if (!channel.findSampleIndex(boundaries.front(), &first))
+        return false;
+    if (!channel.findSampleIndex(boundaries[columns], &end))
+        end = channel.sampleCount();
+    if (end <= first || (end - first) / bucket < request.columns)
+        return false;
+    m_windowFirst = 0;
+    m_windowCount = 0;
+    std::uint64_t current = first / bucket;
+    EnvelopeEntry entry;
+    if (!peakEntry(current, entry))
+        return false;
+    double previousLow = 0.0;
+    double previousHigh = 0.0;
+    unsigned steps = 0;
+    for (std::uint64_t i = 0; i < columns; ++i)
+    {
+        const std::int64_t columnEnd = boundaries[i + 1];
+        peakEntry(current, entry);
+        double low = static_cast<double>(entry.centre) - entry.half;
+        double high = static_cast<double>(entry.centre) + entry.half;
+        bool endOfPeaks = false;
+        for (;;)
+        {
+            EnvelopeEntry next;
+            if (!peakEntry(current + 1, next))
+            {
+                endOfPeaks = true;
+                break;
+            }
+            if (channel.getSampleTime((current + 1) * bucket) >= columnEnd)
+                break;
+            ++current;
+            widenIgnoringNaN(low, high, next);
+            if ((++steps & kStopCheckMask) == 0 && control.shouldStop())
+            {
+                abandoned = true;
+                return true;
+            }
+        }
+        const double y1 = transform.apply(low);
+        const double y2 = transform.apply(high);
+        const auto column = static_cast<std::uint32_t>(i);
+        bool room = true;
+        if (i > 0)
+        {
+            if (previousLow == previousHigh && y1 != y2)
+                room = write(column, previousHigh);
+            else if (previousLow != previousHigh)
+            {
+                if (previousLow > y2)
+                    room = write(column - 1, previousLow);
+                else if (y1 > previousHigh)
+                    room = write(column - 1, previousHigh);
+                else if (y1 == y2)
+                    room = write(column - 1, y1);
+            }
+        }
+        room = room && write(column, y1) && (y2 == y1 || write(column, y2));
+        previousLow = y1;
+        previousHigh = y2;
+        // The column holding the last bucket is written; the ones after it have no peak data.
+        if (!room || endOfPeaks)
+            break;
+        if (control.shouldStop())
+        {
+            abandoned = true;
+            return true;
+        }
+        task.report(i, columns);
+    }
+    m_sampleCount = 0;
+    return true;
+}
+
+bool TracePlotter::plotSamples(const TracePlotRequest& request, std::uint64_t columns,
+                               const Transform& transform, TracePlotControl& control, TaskProgress& task)
+{
+    const std::vector<std::int64_t>& boundaries = request.boundaries;
+    const std::int64_t firstTime = m_reader.timeAtIndex(0);
+    const bool hold = m_reader.interpolation() == LCInterpolation::Hold;
+    auto lastPost = control.now();
+    bool found = m_reader.seekTime(boundaries.front());
+    std::uint64_t startIndex = found ? m_reader.absoluteIndex() : 0;
+    double carried = found ? m_reader.currentAsReal() : 0.0;
+    std::uint64_t repeated = 0;
+    bool exhausted = false;
+    unsigned steps = 0;
+    std::uint64_t i = 0;
+    for (; i < columns && firstTime >= boundaries[i + 1]; ++i)
+        if (!write(static_cast<std::uint32_t>(i), kPlotNaN) ||
+            !write(static_cast<std::uint32_t>(i), kPlotNaN))
+            return true;
+    for (; i < columns; ++i)
+    {
+        const std::int64_t columnStart = boundaries[i];
+        const std::int64_t columnEnd = boundaries[i + 1];
+        if (!found)
+        {
+            // From the first sample on, so that no sample of this column is skipped.
+            found = m_reader.seekTime(std::max(columnStart, firstTime));
+            if (!found)
+                continue;
+            startIndex = m_reader.absoluteIndex();
+        }
+        double first = carried;
+        double last = carried;
+        double low = carried;
+        double high = carried;
+        std::int64_t firstSampleTime = 0;
+        bool changed = false;
+        const bool hadSample = !exhausted && m_reader.isValid();
+        if (hadSample)
+        {
+            firstSampleTime = m_reader.currentTime();
+            // A sample on the column's end belongs to the next column.
+            if (firstSampleTime < columnEnd)
+                first = last = low = high = m_reader.currentAsReal();
+            for (std::int64_t time = firstSampleTime; time < columnEnd;)
+            {
+                m_reader.next();
+                if (!m_reader.isValid())
+                {
+                    exhausted = true;
+                    break;
+                }
+                time = m_reader.currentTime();
+                if (time >= columnEnd)
+                    break;
+                if (time == firstSampleTime)
+                    ++repeated;
+                else
+                    changed = true;
+                last = m_reader.currentAsReal();
+                low = propagatingMin(low, last);
+                high = propagatingMax(high, last);
+                if ((++steps & kStopCheckMask) == 0 && control.shouldStop())
+                    return false;
+            }
+        }
+        else
+        {
+            exhausted = true;
+        }
+        const bool inside = columnStart <= firstSampleTime && firstSampleTime < columnEnd;
+        const bool single = hadSample && !changed && inside;
+        if (!changed && !inside && !hold && !exhausted)
+        {
+            // An empty value (past a fixed-rate channel's end) keeps the carried value.
+            const ulvocom::Var value = m_reader.valueAtTime(columnStart);
+            if (value.type() != 0)
+                first = last = low = high = value.toDouble();
+        }
+        double y1 = transform.apply(low);
+        double y2 = transform.apply(high);
+        if (y1 > y2)
+            std::swap(y1, y2);
+        const double a = first > last ? y2 : y1;
+        const double b = first > last ? y1 : y2;
+        const std::uint32_t column =
+            static_cast<std::uint32_t>(i) | (single ? TracePoint::kSingleSample : 0u);
+        if (!write(column, a) || ((a != b || std::isnan(a) || std::isnan(b)) && !write(column, b)))
+            break;
+        if (control.shouldStop())
+            return false;
+        task.report(i, columns);
+        const auto now = control.now();
+        if (now - lastPost > kPartialInterval)
+        {
+            const std::uint64_t passed =
+                exhausted ? m_reader.sampleCount() - startIndex : m_reader.absoluteIndex() - startIndex;
+            control.publishPartial(m_points.data(), m_count, cappedSampleCount(passed, repeated));
+            lastPost = now;
+        }
+        carried = last;
+    }
+    if (found)
+    {
+        const std::uint64_t stood =
+            exhausted || !m_reader.isValid() ? m_reader.sampleCount() : m_reader.absoluteIndex();
+        m_sampleCount = cappedSampleCount(stood - std::min(stood, startIndex), repeated);
+    }
+    return true;
+}
+
+} // namespace ryn

@@ -1,0 +1,85 @@
+#pragma once
+// Reduces one channel over a view range to its lowest and highest value per pixel column, in
+// the order they occur: gaps before the channel starts, a mark on columns that hold exactly one
+// sample, interpolated values in columns that hold none, and a pass over the channel's envelope
+// instead of its samples when every column covers at least one bucket. Reads through one
+// sample reader in blocks of 2048 and copies no samples. One plot at a time, on one thread.
+#include "plot_traceplot.h"
+
+#include "log_channelsamplereader.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace ryn
+{
+
+class TaskProgress;
+
+// What a running plot asks of its owner between samples, buckets and columns.
+class TracePlotControl
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    virtual ~TracePlotControl() = default;
+    // Cancelled or stopping: the plot is abandoned.
+    virtual bool shouldStop() = 0;
+    // The points so far, at most once a second on long sample passes.
+    virtual void publishPartial(const TracePoint* points, std::size_t count, std::uint64_t sampleCount) = 0;
+    virtual Clock::time_point now() { return Clock::now(); }
+};
+
+class TracePlotter
+{
+public:
+    static constexpr std::uint64_t kBlockSize = 2048;
+    static constexpr std::size_t kPeakWindow = 1024;
+    static constexpr std::uint64_t kPointsPerColumn = 5;
+
+    TracePlotter();
+
+    // False for a request without channel or boundaries and for an abandoned plot; the points
+    // are then empty. A LogFileAccessException from the channel passes through.
+    bool plot(const TracePlotRequest& request, TracePlotControl& control);
+    // The points written, cut to their count, into `points` (exchanged, not copied).
+    void takePoints(std::vector<TracePoint>& points);
+    std::uint64_t sampleCount() const { return m_sampleCount; }
+    std::size_t pointCount() const { return m_count; }
+    const TracePoint* points() const { return m_points.data(); }
+
+private:
+    struct Transform
+    {
+        double multiplier = 1.0;
+        double offset = 0.0;
+        double apply(double x) const { return multiplier * x + offset; }
+    };
+
+    bool write(std::uint32_t column, double value)
+    {
+        if (m_count >= m_points.size())
+            return false;
+        m_points[m_count++] = TracePoint{column, value};
+        return true;
+    }
+    bool plotConstant(std::uint64_t columns, TracePlotControl& control);
+    // Answers whether it plotted; sets `abandoned` when stopped part way.
+    bool plotPeaks(const TracePlotRequest& request, std::uint64_t columns, const Transform& transform,
+                   TracePlotControl& control, TaskProgress& task, bool& abandoned);
+    bool plotSamples(const TracePlotRequest& request, std::uint64_t columns, const Transform& transform,
+                     TracePlotControl& control, TaskProgress& task);
+    // The envelope entry of a bucket, refilling the window from it; false past the end.
+    bool peakEntry(std::uint64_t bucket, EnvelopeEntry& entry);
+
+    ChannelSampleReader m_reader;
+    std::vector<TracePoint> m_points;
+    std::size_t m_count = 0;
+    std::uint64_t m_sampleCount = 0;
+    std::vector<EnvelopeEntry> m_window;
+    std::uint64_t m_windowFirst = 0;
+    std::size_t m_windowCount = 0;
+};
+
+} // namespace ryn
