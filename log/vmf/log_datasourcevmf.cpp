@@ -165,7 +165,7 @@ LogDataSourceVmf::LogDataSourceVmf(LogDataSourceHost* host) : LogDataSource(host
 
 LogDataSourceVmf::~LogDataSourceVmf()
 {
-    onActiveChanged(false);
+    activate(false);
 }
 
 std::uint64_t LogDataSourceVmf::memoryInUse()
@@ -562,7 +562,7 @@ void LogDataSourceVmf::closeImpl()
 {
     m_open = false;
     releaseFreeHandles();
-    onActiveChanged(false);
+    activate(false);
     m_file.close();
 }
 
@@ -596,6 +596,12 @@ LogChannelInfoPtr LogDataSourceVmf::getMathsInfo(std::uint64_t index)
 }
 
 void LogDataSourceVmf::onActiveChanged(bool active)
+{
+    SourceWriteLock lock(*this);
+    activate(active);
+}
+
+void LogDataSourceVmf::activate(bool active)
 {
     for (std::size_t i = 0; i < m_file.sourceCount(); ++i)
     {
@@ -632,7 +638,7 @@ void LogDataSourceVmf::onStreamCachingChanged(bool streamCaching)
     if (streamCaching)
         return;
     releaseFreeHandles();
-    onActiveChanged(false);
+    activate(false);
     m_file.moveToMemory();
 }
 

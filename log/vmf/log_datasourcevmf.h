@@ -74,6 +74,9 @@ private:
     ReaderHandle* borrowHandle();
     void returnHandle(ReaderHandle* handle);
     void releaseFreeHandles();
+    // Loads or drops the sample data of on-disk blocks within the shared budget; the caller
+    // holds the write lock.
+    void activate(bool active);
     void buildMarkers();
 
     vmf::File m_file;

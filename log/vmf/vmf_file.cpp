@@ -244,6 +244,7 @@ bool File::readStructure()
     readMarkers();
     readMathChannels();
     readSources();
+    readOptions();
     readNotes();
     return true;
 }
@@ -404,6 +405,7 @@ void File::commit()
     writeSources();
     writeOutputs();
     writeMathChannels();
+    writeOptions();
     writeNotes();
 }
 
