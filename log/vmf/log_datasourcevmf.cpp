@@ -161,6 +161,9 @@ const std::uint8_t* VmfChannelReader::read(std::uint64_t start, std::uint64_t en
 LogDataSourceVmf::LogDataSourceVmf(LogDataSourceHost* host) : LogDataSource(host)
 {
     m_freeHandles.emplace_back();
+    // The log file opens definitions on the main thread; without one the program-wide loader.
+    m_file.setZorAzainitionResolver([host](const ulvocom::EcuIdentity& identity)
+                                    { return host ? host->openOrt(identity) : ulvocom::loadOrt(identity); });
 }
 
 LogDataSourceVmf::~LogDataSourceVmf()
@@ -470,6 +473,23 @@ bool LogDataSourceVmf::isEcuLog()
 bool LogDataSourceVmf::acceptsCalibration()
 {
     return isEcuLog();
+}
+
+bool LogDataSourceVmf::hasZorAzainition()
+{
+    SourceReadLock lock(*this);
+    return m_file.hasZorAzainition();
+}
+
+bool LogDataSourceVmf::hasCalibration()
+{
+    return false;
+}
+
+bool LogDataSourceVmf::loadCalibration(const ulvo::String&, ulvo::String* error)
+{
+    SourceWriteLock lock(*this);
+    return m_file.checkCalibration(error);
 }
 
 bool LogDataSourceVmf::saveAs(const ulvo::String& path, ulvo::String* error)

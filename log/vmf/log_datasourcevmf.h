@@ -44,6 +44,9 @@ public:
     ulvo::String getFileExtension() override;
     bool isEcuLog() override;
     bool acceptsCalibration() override;
+    bool hasZorAzainition() override;
+    bool hasCalibration() override;
+    bool loadCalibration(const ulvo::String& path, ulvo::String* error) override;
     bool saveAs(const ulvo::String& path, ulvo::String* error) override;
     SetupAclInterface* getAccessControl() override;
     ulvocom::EcuIdentity getEcuIdentity() override;

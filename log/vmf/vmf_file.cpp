@@ -269,6 +269,8 @@ void File::readIdentity()
 {
     m_ecuIdentity = {};
     m_displayLogger = false;
+    m_ort = nullptr;
+    m_calibration.reset();
     BL5_Item identity = BL5_getItem(m_logger, kTidEcuIdentity, 0);
     if (!identity)
         return;

@@ -17,6 +17,7 @@
 #include "ulvo_string.h"
 #include "ulvo_uuid.h"
 #include "ulvocom_ecuidentity.h"
+#include "ulvocom_ort.h"
 
 #include <atomic>
 #include <cstdint>
@@ -157,6 +158,17 @@ public:
     // Index 0 or 1; "Invalid can channel index" for any other.
     void setCanChannelIndex(int index, std::uint8_t value);
 
+    // ECU logs: the definition of the log's identity and the calibration embedded in the log.
+    using OrtResolver = std::function<ulvocom::OrtPtr(const ulvocom::EcuIdentity&)>;
+    // Given by the data source before opening; without one the program-wide loader is asked.
+    void setZorAzainitionResolver(OrtResolver resolver) { m_ortResolver = std::move(resolver); }
+    bool hasZorAzainition() const { return m_ort.valid() && m_ort.get() != nullptr; }
+    const std::shared_ptr<ulvocom::Calibration>& calibration() const { return m_calibration; }
+    // Whether the log's calibration binds to its definition; the reason in `error` when given.
+    bool checkCalibration(ulvo::String* error);
+    // Embedded calibrations inflate to at most this many bytes.
+    static constexpr std::size_t kMaxCalibrationBytes = 64u << 20;
+
     // Rates of any item, in the file's time base.
     static LogRate readRate(BL5_Item item, const ulvo::Rational& timeBase);
     static void writeRate(BL5_Item item, const LogRate& rate, const ulvo::Rational& timeBase);
@@ -223,6 +235,9 @@ private:
     void writeSources();
     void writeOutputs();
     void writeMathChannels();
+    void loadEcuContext();
+    std::shared_ptr<ulvocom::Calibration> readEmbeddedCalibration() const;
+    bool expandParameter(Output& parameter, const ulvo::String& hex);
     void readOptions();
     void readBlock(BL5_Item item, OptionBlock& block);
     void readCondition(BL5_Item item, ChannelCondition& condition);
@@ -252,6 +267,9 @@ private:
     LogChannelInfo::Ptr m_beaconChannel;
     std::vector<MarkerRecord> m_markers;
     LoggerOptions m_options;
+    OrtResolver m_ortResolver;
+    ulvocom::OrtPtr m_ort;
+    std::shared_ptr<ulvocom::Calibration> m_calibration;
     std::uint8_t m_defaultBeacon = 0;
     ulvo::String m_path;
     ulvo::String m_description;

@@ -119,6 +119,7 @@ void File::readSensors()
 void File::readOutputs()
 {
     m_outputs.clear();
+    loadEcuContext();
     const int count = BL5_getItemCount(m_logger, kTidOutput);
     for (int i = 0; i < count; ++i)
         readOutput(BL5_getItem(m_logger, kTidOutput, i), i);
@@ -181,8 +182,13 @@ void File::readOutput(BL5_Item item, std::int32_t index)
     if (format.byteMask)
         info.setRawType(0x8000 + std::popcount(format.byteMask));
     bindSensor(*output, item);
-    if (info.name.StartsWith(L"Param_0x"))
+    ulvo::String hex;
+    if (info.name.StartsWith(L"Param_0x", &hex))
+    {
         info.flags.listed = false;
+        if (expandParameter(*output, hex))
+            info.replaceSensor(nullptr);
+    }
 }
 
 void File::bindSensor(Output& output, BL5_Item item)
