@@ -85,22 +85,68 @@ void Document::clear()
     m_count = 0;
 }
 
+void Document::setNext(Token* token, Token* next)
+{
+    if (TokenArena::following(token) != next)
+    {
+        m_tokens.extra(token).next = next;
+        token->m_flags |= Token::kOwnNext;
+    }
+    else
+        token->m_flags &= ~Token::kOwnNext;
+}
+
+void Document::setPrev(Token* token, Token* prev)
+{
+    if (TokenArena::preceding(token) != prev)
+    {
+        m_tokens.extra(token).prev = prev;
+        token->m_flags |= Token::kOwnPrev;
+    }
+    else
+        token->m_flags &= ~Token::kOwnPrev;
+}
+
 void Document::link(Token* token, Token* before)
 {
-    token->m_next = before;
-    token->m_prev = before ? before->m_prev : m_tail;
-    (token->m_prev ? token->m_prev->m_next : m_head) = token;
-    (before ? before->m_prev : m_tail) = token;
+    Token* made = TokenArena::preceding(token);
+    // Reading appends in the order of making: nothing to note.
+    if (!before && made == m_tail && (!made || !(made->m_flags & Token::kOwnNext)))
+    {
+        if (!made)
+            m_head = token;
+        m_tail = token;
+        ++m_count;
+        return;
+    }
+    Token* after = before ? before->prev() : m_tail;
+    // The token made before this one ended the order of making; unless it is the new token's
+    // predecessor, it keeps the successor it had.
+    if (made && made != after && !(made->m_flags & Token::kOwnNext))
+    {
+        m_tokens.extra(made).next = nullptr;
+        made->m_flags |= Token::kOwnNext;
+    }
+    setPrev(token, after);
+    setNext(token, before);
+    if (after)
+        setNext(after, token);
+    else
+        m_head = token;
+    if (before)
+        setPrev(before, token);
+    else
+        m_tail = token;
     ++m_count;
 }
 
 Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView& view,
                             const std::string& value)
 {
-    Token* token = m_tokens.allocate();
-    token->m_kind = static_cast<std::uint8_t>(kind);
-    token->m_raw = raw.first();
-    token->m_rawSize = static_cast<std::uint32_t>(raw.size());
+    const char* rawFirst = raw.first();
+    std::size_t rawSize = raw.size();
+    int lead = 0;
+    int trail = 0;
     const std::less<const char*> before;
     const bool viewInRaw =
         raw.first() && !before(view.first(), raw.first()) && !before(raw.last(), view.last());
@@ -108,15 +154,18 @@ Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView
     if (!comment && kind != Symbol::include_path && viewInRaw && view.first() - raw.first() <= 0xFF &&
         raw.last() - view.last() <= 0xFF)
     {
-        token->m_lead = static_cast<std::uint8_t>(view.first() - raw.first());
-        token->m_trail = static_cast<std::uint8_t>(raw.last() - view.last());
+        lead = static_cast<int>(view.first() - raw.first());
+        trail = static_cast<int>(raw.last() - view.last());
     }
     else if (!comment && !viewInRaw)
     {
         // Without source bytes around it the view itself is what was read.
-        token->m_raw = view.first();
-        token->m_rawSize = static_cast<std::uint32_t>(view.size());
+        rawFirst = view.first();
+        rawSize = view.size();
     }
+    Token* token = m_tokens.allocate();
+    token->m_kind = static_cast<std::uint8_t>(kind);
+    m_tokens.placeRaw(token, rawFirst, rawSize, lead, trail);
     if (kind == Symbol::include_path || (kind == Symbol::string && value != token->text()))
         token->assignText(value);
     link(token, nullptr);
@@ -127,6 +176,7 @@ Token* Document::insertBefore(Token* before, Symbol kind, std::string_view text)
 {
     Token* token = m_tokens.allocate();
     token->m_kind = static_cast<std::uint8_t>(kind);
+    token->m_flags |= Token::kMade;
     if (!text.empty() || kind == Symbol::string)
         token->assignText(text);
     link(token, before);
@@ -135,11 +185,21 @@ Token* Document::insertBefore(Token* before, Symbol kind, std::string_view text)
 
 Token* Document::remove(Token* token)
 {
-    Token* next = token->m_next;
-    (token->m_prev ? token->m_prev->m_next : m_head) = next;
-    (next ? next->m_prev : m_tail) = token->m_prev;
+    Token* prev = token->prev();
+    Token* next = token->next();
+    if (prev)
+        setNext(prev, next);
+    else
+        m_head = next;
+    if (next)
+        setPrev(next, prev);
+    else
+        m_tail = prev;
     --m_count;
-    m_tokens.release(token);
+    // The token stays in the arena, out of the list, without what it owned.
+    m_tokens.dropExtra(token);
+    token->m_flags = Token::kMade;
+    token->m_kind = static_cast<std::uint8_t>(Symbol::undefined);
     return next;
 }
 
@@ -153,7 +213,7 @@ std::int32_t Document::loadRoot(const std::string& path)
 
 void Document::detectNewline()
 {
-    for (const Token* token = m_head; token; token = token->m_next)
+    for (const Token* token = m_head; token; token = token->next())
     {
         if (token->kind() != Symbol::whitespace)
             continue;
@@ -197,14 +257,15 @@ std::string Document::render() const
         runFirst = runLast = nullptr;
     };
     bool inRoot = true;
-    for (const Token* token = m_head; token; token = token->m_next)
+    for (const Token* token = m_head; token; token = token->next())
     {
         // A token made by the writer belongs to the file of the read token before it.
         const char* raw = token->rawFirst();
+        const bool edited = token->m_flags & Token::kEdited;
         // The common case first: an unedited token right after the run, so in the same source.
-        if (raw && raw == runLast && runFirst && !token->m_edited)
+        if (raw && raw == runLast && runFirst && !edited)
         {
-            runLast = raw + token->m_rawSize;
+            runLast = raw + token->rawSize();
             inRoot = true;
             continue;
         }
@@ -212,7 +273,7 @@ std::string Document::render() const
             inRoot = root && notAfter(rootFirst, raw) && notAfter(raw, rootLast);
         if (!inRoot)
             continue;
-        if (token->m_edited || !raw)
+        if (edited || !raw)
         {
             flush();
             appendA2lTokenByKind(out, *token);
@@ -221,7 +282,7 @@ std::string Document::render() const
         {
             flush();
             runFirst = raw;
-            runLast = raw + token->m_rawSize;
+            runLast = raw + token->rawSize();
         }
     }
     flush();

@@ -73,7 +73,11 @@ private:
         EnumTable* table;
     };
 
+    // Links a token just made before `before` (at the tail when null).
     void link(Token* token, Token* before);
+    // Links run in the order tokens were made unless the side table says otherwise.
+    void setNext(Token* token, Token* next);
+    void setPrev(Token* token, Token* prev);
 
     Token* m_head = nullptr;
     Token* m_tail = nullptr;

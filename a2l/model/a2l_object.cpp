@@ -2,6 +2,9 @@
 
 #include "a2l_context.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace A2L
 {
 
@@ -29,14 +32,64 @@ std::string_view GenericPtr::keyword(std::uint32_t type)
 
 void GenericPtr::write(Context& context)
 {
-    if (m_held)
-        m_held->write(context);
+    if (Object* object = m_held.get())
+        object->write(context);
 }
 
 void GenericPtr::dropIfUnread()
 {
-    if (m_held && !m_held->firstToken)
-        m_held.reset();
+    if (Object* object = m_held.get(); object && !object->firstToken)
+        reset();
+}
+
+void GenericList::write(Context& context)
+{
+    for (std::size_t i = 0; i < size(); ++i)
+        m_items->items()[i]->write(context);
+}
+
+Object* GenericList::item(std::size_t index) const
+{
+    if (index >= size())
+        throw std::out_of_range("A2L list index out of range");
+    return m_items->items()[index];
+}
+
+void GenericList::push(Object* item)
+{
+    Items* items = m_items.get();
+    if (!items || items->size == items->capacity)
+    {
+        const std::uint32_t capacity = items ? items->capacity * 2 : 1;
+        auto* grown = static_cast<Items*>(ObjectPool::allocate(sizeof(Items) + capacity * sizeof(Object*)));
+        grown->size = items ? items->size : 0;
+        grown->capacity = capacity;
+        if (items)
+        {
+            std::copy_n(items->items(), items->size, grown->items());
+            ObjectPool::release(items, sizeof(Items) + items->capacity * sizeof(Object*));
+        }
+        m_items = grown;
+        items = grown;
+    }
+    items->items()[items->size++] = item;
+}
+
+void GenericList::dropLast()
+{
+    Items* items = m_items.get();
+    delete items->items()[--items->size];
+}
+
+void GenericList::clear()
+{
+    Items* items = m_items.get();
+    if (!items)
+        return;
+    for (std::uint32_t i = 0; i < items->size; ++i)
+        delete items->items()[i];
+    ObjectPool::release(items, sizeof(Items) + items->capacity * sizeof(Object*));
+    m_items = nullptr;
 }
 
 void GenericPtr::reportDuplicate(Context& context)

@@ -3,6 +3,7 @@
 // of keyword nodes, and the holders of optional, repeatable and fixed-count members.
 #include "a2l_errors.h"
 #include "a2l_keyword.h"
+#include "a2l_near_ptr.h"
 #include "a2l_object_pool.h"
 
 #include <cstdint>
@@ -38,21 +39,21 @@ public:
     // Records the token the node was read from or written as.
     void setFirstToken(Token* token);
 
+    // Millions of nodes, most of them empty holders: links take 32 bits, and the four bytes
+    // after the type are left to the derived classes.
+    NearPtr<Token> firstToken;
+    NearPtr<Object> parent;
     std::uint32_t type;
-    // Separator mode a terminal passes on after inserting its own token: 0 new line, 1 blank, 2 none.
-    std::int32_t separatorAfter = 0;
-    Token* firstToken = nullptr;
-    Object* parent;
 
 protected:
-    Object(Object* parent, std::uint32_t type) : type(type), parent(parent) {}
+    Object(Object* parent, std::uint32_t type) : parent(parent), type(type) {}
 };
 
 class Block : public Object
 {
 public:
     // The "/end" the block was read with; writing ends the block there.
-    Token* endToken = nullptr;
+    NearPtr<Token> endToken;
 
 protected:
     using Object::Object;
@@ -87,6 +88,9 @@ class Terminal : public Object
 public:
     Object* member(std::uint32_t) override { return nullptr; }
 
+    // Separator mode a terminal passes on after inserting its own token: 0 new line, 1 blank, 2 none.
+    std::int32_t separatorAfter = 0;
+
 protected:
     using Object::Object;
 };
@@ -94,6 +98,8 @@ protected:
 class GenericPtr : public Object
 {
 public:
+    ~GenericPtr() override { reset(); }
+
     // The keyword a type field names: the element's for holders, else the node's own; empty
     // outside the keyword table.
     static std::string_view keyword(std::uint32_t type);
@@ -102,24 +108,34 @@ public:
     void write(Context& context) override;
 
     Object* held() const { return m_held.get(); }
-    explicit operator bool() const { return m_held != nullptr; }
+    explicit operator bool() const { return m_held.get() != nullptr; }
     // Forgets a held object that was never read or written, as after a parse that read nothing.
     void dropIfUnread();
     // Deletes the held object, if any.
-    void reset() { m_held.reset(); }
+    void reset()
+    {
+        Object* held = m_held.get();
+        m_held = nullptr;
+        delete held;
+    }
 
 protected:
     GenericPtr(Object* parent, std::uint32_t type) : Object(parent, type) {}
-    GenericPtr(GenericPtr&& other) noexcept
-        : Object(other.parent, other.type), m_held(std::move(other.m_held))
+    GenericPtr(GenericPtr&& other) noexcept : Object(other.parent, other.type), m_held(other.m_held.get())
     {
+        other.m_held = nullptr;
     }
+
+    // Takes the new object over.
+    void hold(Object* held) { m_held = held; }
 
     // Reports a second occurrence with 3009 at the cursor.
     static void reportDuplicate(Context& context);
     [[noreturn]] void throwAlreadyCreated() const;
 
-    std::unique_ptr<Object> m_held;
+private:
+    // Owned.
+    NearPtr<Object> m_held;
 };
 
 template<class T>
@@ -133,7 +149,7 @@ public:
 
     void parse(Context& context) override
     {
-        if (!m_held)
+        if (!held())
         {
             create().parse(context);
             return;
@@ -146,29 +162,58 @@ public:
     // A new T under the holder's parent; ObjectAlreadyCreatedError when one is held.
     virtual T& create()
     {
-        if (m_held)
+        if (held())
             throwAlreadyCreated();
-        auto created = std::make_unique<T>(parent);
-        T& result = *created;
-        m_held = std::move(created);
-        return result;
+        auto* created = new T(parent);
+        hold(created);
+        return *created;
     }
 
-    T* get() const { return static_cast<T*>(m_held.get()); }
+    T* get() const { return static_cast<T*>(held()); }
     // NullOptionalError when empty.
     T& operator*() const
     {
-        if (!m_held)
+        T* object = get();
+        if (!object)
             throw NullOptionalError();
-        return *get();
+        return *object;
     }
     T* operator->() const { return &**this; }
 };
 
 class GenericList : public Object
 {
+public:
+    ~GenericList() override { clear(); }
+
+    std::size_t size() const { return m_items ? m_items->size : 0; }
+    bool empty() const { return size() == 0; }
+    Object* member(std::uint32_t index) override
+    {
+        return index < size() ? m_items->items()[index] : nullptr;
+    }
+    void write(Context& context) override;
+
 protected:
     using Object::Object;
+
+    // Out of line and only once filled: most lists of a file stay empty.
+    struct Items
+    {
+        std::uint32_t size;
+        std::uint32_t capacity;
+
+        Object** items() { return reinterpret_cast<Object**>(this + 1); }
+    };
+
+    Object* item(std::size_t index) const;
+    // Takes the new object over.
+    void push(Object* item);
+    void dropLast();
+    void clear();
+
+private:
+    NearPtr<Items> m_items;
 };
 
 template<class T>
@@ -179,43 +224,24 @@ public:
 
     explicit List(Object* parent) : GenericList(parent, kType) {}
 
-    Object* member(std::uint32_t index) override
-    {
-        return index < m_items.size() ? m_items[index].get() : nullptr;
-    }
     void parse(Context& context) override { append().parse(context); }
-    void write(Context& context) override
-    {
-        for (auto& item : m_items)
-        {
-            if (!item)
-                throw NullOptionalError();
-            item.get()->write(context);
-        }
-    }
 
     // A new T at the end, under the list's parent.
     virtual T& append()
     {
-        Ptr<T> item(parent);
-        T& created = item.create();
-        m_items.push_back(std::move(item));
-        return created;
+        std::unique_ptr<T> created(new T(parent));
+        push(created.get());
+        return *created.release();
     }
 
-    std::size_t size() const { return m_items.size(); }
-    bool empty() const { return m_items.empty(); }
-    // NullOptionalError for an empty entry.
-    T& operator[](std::size_t index) const { return *m_items.at(index); }
+    // std::out_of_range past the end.
+    T& operator[](std::size_t index) const { return *static_cast<T*>(item(index)); }
     // Removes the last entry when it was never read or written, as after a parse that read nothing.
     void dropLastIfUnread()
     {
-        if (!m_items.empty() && (!m_items.back() || !m_items.back().get()->firstToken))
-            m_items.pop_back();
+        if (!empty() && !item(size() - 1)->firstToken)
+            dropLast();
     }
-
-private:
-    std::vector<Ptr<T>, PoolAllocator<Ptr<T>>> m_items;
 };
 
 class GenericArray : public Object

@@ -1,6 +1,7 @@
 #include "a2l_object_pool.h"
 
 #include "a2l_huge_pages.h"
+#include "a2l_model_memory.h"
 
 #include <algorithm>
 #include <array>
@@ -18,10 +19,17 @@ constexpr std::size_t kPoolGranule = 8;
 constexpr std::size_t kPoolLargestBlock = 4096;
 constexpr std::size_t kPoolFirstChunk = std::size_t(64) << 10;
 constexpr std::size_t kPoolLargestChunk = std::size_t(8) << 20;
+constexpr std::size_t kPoolLargeUnit = std::size_t(64) << 10;
 
 struct PoolFreeBlock
 {
     PoolFreeBlock* next;
+};
+
+struct PoolChunk
+{
+    void* memory;
+    std::size_t bytes;
 };
 
 class ObjectPoolState
@@ -67,13 +75,9 @@ private:
     {
         const std::size_t bytes =
             m_chunks.empty() ? kPoolFirstChunk : std::min(m_chunkBytes * 2, kPoolLargestChunk);
-        const bool huge = bytes >= kHugePageSize;
-        void* memory = huge ? std::aligned_alloc(kHugePageSize, bytes) : std::malloc(bytes);
-        if (!memory)
-            throw std::bad_alloc();
-        if (huge)
-            adviseHugePages(memory, bytes);
-        m_chunks.push_back(memory);
+        m_chunks.reserve(m_chunks.size() + 1);
+        void* memory = ModelMemory::allocate(bytes, bytes >= kHugePageSize ? kHugePageSize : kPoolGranule);
+        m_chunks.push_back({memory, bytes});
         m_chunkBytes = bytes;
         m_next = static_cast<char*>(memory);
         m_end = m_next + bytes;
@@ -81,8 +85,8 @@ private:
 
     void releaseChunks() noexcept
     {
-        for (void* chunk : m_chunks)
-            std::free(chunk);
+        for (const PoolChunk& chunk : m_chunks)
+            ModelMemory::release(chunk.memory, chunk.bytes);
         m_chunks.clear();
         m_free.fill(nullptr);
         m_next = m_end = nullptr;
@@ -91,7 +95,7 @@ private:
 
     std::mutex m_mutex;
     std::array<PoolFreeBlock*, kPoolLargestBlock / kPoolGranule + 1> m_free{};
-    std::vector<void*> m_chunks;
+    std::vector<PoolChunk> m_chunks;
     std::size_t m_chunkBytes = 0;
     char* m_next = nullptr;
     char* m_end = nullptr;
@@ -105,19 +109,25 @@ ObjectPoolState& objectPoolState()
     return *state;
 }
 
+// Large blocks (the lists of a module's objects) come from the model's memory too, whole.
+std::size_t poolLargeBlockBytes(std::size_t size)
+{
+    return (size + kPoolLargeUnit - 1) / kPoolLargeUnit * kPoolLargeUnit;
+}
+
 } // namespace
 
 void* ObjectPool::allocate(std::size_t size)
 {
     if (size > kPoolLargestBlock)
-        return ::operator new(size);
+        return ModelMemory::allocate(poolLargeBlockBytes(size), kPoolGranule);
     return objectPoolState().allocate(size);
 }
 
 void ObjectPool::release(void* block, std::size_t size) noexcept
 {
     if (size > kPoolLargestBlock)
-        ::operator delete(block);
+        ModelMemory::release(block, poolLargeBlockBytes(size));
     else if (block)
         objectPoolState().release(block, size);
 }

@@ -1,78 +1,101 @@
 #include "a2l_token_arena.h"
 
+#include "a2l_huge_pages.h"
+#include "a2l_model_memory.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
-#include <sys/mman.h>
 
 namespace A2L
 {
 namespace
 {
 
-constexpr std::size_t kA2lFirstChunkTokens = 1024;
-constexpr std::size_t kA2lHugePage = std::size_t(2) << 20;
-constexpr std::size_t kA2lLargestChunkBytes = std::size_t(16) << 20;
+constexpr std::size_t kTokenChunkBytes = TokenChunk::kBytes;
+constexpr std::size_t kTokenLargestBlockChunks = 256;
 
 } // namespace
 
+void TokenArena::addBlock()
+{
+    m_blockChunks = std::min(m_blockChunks == 0 ? 1 : m_blockChunks * 2, kTokenLargestBlockChunks);
+    const std::size_t bytes = m_blockChunks * kTokenChunkBytes;
+    m_blocks.reserve(m_blocks.size() + 1);
+    void* memory = ModelMemory::allocate(bytes, bytes >= kHugePageSize ? kHugePageSize : kTokenChunkBytes);
+    m_blocks.push_back({memory, bytes});
+    m_spare = static_cast<char*>(memory);
+    m_spareChunks = m_blockChunks;
+}
+
 void TokenArena::addChunk()
 {
-    const std::size_t previous = m_chunks.empty() ? 0 : m_chunks.back().capacity;
-    std::size_t capacity = std::max(kA2lFirstChunkTokens, previous * 2);
-    capacity = std::min(capacity, kA2lLargestChunkBytes / sizeof(Token));
-    const std::size_t bytes = capacity * sizeof(Token);
-    const bool huge = bytes >= kA2lHugePage;
-    void* memory = nullptr;
-    if (huge)
-    {
-        const std::size_t rounded = (bytes + kA2lHugePage - 1) / kA2lHugePage * kA2lHugePage;
-        memory = std::aligned_alloc(kA2lHugePage, rounded);
-        if (memory)
-            ::madvise(memory, rounded, MADV_HUGEPAGE);
-    }
-    else
-        memory = std::malloc(bytes);
-    if (!memory)
-        throw std::bad_alloc();
-    m_chunks.push_back({static_cast<Token*>(memory), capacity, huge});
-    m_used = 0;
+    if (m_spareChunks == 0)
+        addBlock();
+    auto* chunk = reinterpret_cast<Chunk*>(m_spare);
+    m_spare += kTokenChunkBytes;
+    --m_spareChunks;
+    chunk->arena = this;
+    chunk->base = nullptr;
+    chunk->next = nullptr;
+    chunk->prev = m_current;
+    chunk->used = 0;
+    chunk->capacity = static_cast<std::uint32_t>((kTokenChunkBytes - sizeof(Chunk)) / sizeof(Token));
+    if (m_current)
+        m_current->next = chunk;
+    m_current = chunk;
 }
 
 Token* TokenArena::allocate()
 {
-    if (m_free)
-    {
-        Token* token = m_free;
-        m_free = token->m_next;
-        token->m_next = nullptr;
-        return token;
-    }
-    if (m_chunks.empty() || m_used == m_chunks.back().capacity)
+    if (!m_current || m_current->used == m_current->capacity)
         addChunk();
-    return new (m_chunks.back().tokens + m_used++) Token();
-}
-
-void TokenArena::release(Token* token)
-{
-    token->~Token();
-    new (token) Token();
-    token->m_next = m_free;
-    m_free = token;
+    return new (m_current->tokens() + m_current->used++) Token();
 }
 
 void TokenArena::clear()
 {
-    for (std::size_t i = 0; i < m_chunks.size(); ++i)
+    m_extras.clear();
+    for (const Block& block : m_blocks)
+        ModelMemory::release(block.memory, block.bytes);
+    m_blocks.clear();
+    m_current = nullptr;
+    m_spare = nullptr;
+    m_spareChunks = 0;
+    m_blockChunks = 0;
+}
+
+void TokenArena::placeRawApart(Token* token, const char* raw, std::size_t size, int lead, int trail,
+                               bool apart)
+{
+    if (!raw)
     {
-        const Chunk& chunk = m_chunks[i];
-        const std::size_t constructed = i + 1 == m_chunks.size() ? m_used : chunk.capacity;
-        std::destroy_n(chunk.tokens, constructed);
-        std::free(chunk.tokens);
+        token->m_flags |= Token::kMade;
+        return;
     }
-    m_chunks.clear();
-    m_used = 0;
-    m_free = nullptr;
+    Chunk* chunk = Chunk::of(token);
+    if (!chunk->base)
+        chunk->base = raw;
+    const auto offset = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(raw) -
+                                                  reinterpret_cast<std::uintptr_t>(chunk->base));
+    const Symbol kind = token->kind();
+    if (!apart && size >= static_cast<std::size_t>(lead + trail) &&
+        offset >= std::numeric_limits<std::int32_t>::min() &&
+        offset <= std::numeric_limits<std::int32_t>::max() &&
+        size < std::numeric_limits<std::uint16_t>::max() && lead == Token::usualLead(kind) &&
+        trail == Token::usualTrail(kind))
+    {
+        token->m_offset = static_cast<std::int32_t>(offset);
+        token->m_size = static_cast<std::uint16_t>(size);
+        return;
+    }
+    Extra& own = extra(token);
+    own.raw = raw;
+    own.rawSize = static_cast<std::uint32_t>(size);
+    own.lead = static_cast<std::uint8_t>(lead);
+    own.trail = static_cast<std::uint8_t>(trail);
+    token->m_flags |= Token::kOwnRaw;
 }
 
 } // namespace A2L

@@ -2,6 +2,7 @@
 // The events the project sends to its listeners besides those it relays from the log file model
 // and the ranges.
 #include "log_channelname.h"
+#include "log_contextevents.h"
 
 namespace ryn::events
 {
@@ -22,11 +23,6 @@ struct ChannelRenamed
 {
     ChannelName oldName;
     ChannelName newName;
-};
-
-// The project is going away: views let go of it.
-struct ContextDestroyed
-{
 };
 
 } // namespace ryn::events

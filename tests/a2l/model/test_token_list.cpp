@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 namespace
 {
 
@@ -40,6 +42,69 @@ TEST(A2lTokenList, KeepsEveryTokenAndRendersTheTextAsRead)
         EXPECT_EQ(read.document().render(), text);
         EXPECT_TRUE(read.codes().empty()) << text;
     }
+}
+
+// Tokens are kept in chunks of some thousands; edits across their seams must keep the list whole
+// both ways.
+TEST(A2lTokenList, EditsKeepTheListWholeAcrossChunks)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "w" + std::to_string(i) + (i % 7 == 0 ? " \"q\\\"\" " : " ");
+    ulvo::testing::A2lModelText model(text);
+    A2L::Document& document = model.document();
+    std::list<A2L::Token*> expected;
+    for (A2L::Token* token = document.head(); token; token = token->next())
+        expected.push_back(token);
+    ASSERT_GT(expected.size(), 40000u);
+
+    const auto at = [&](std::size_t index) { return std::next(expected.begin(), static_cast<long>(index)); };
+    const auto insert = [&](std::list<A2L::Token*>::iterator before, std::string_view word)
+    {
+        A2L::Token* token =
+            document.insertBefore(before == expected.end() ? nullptr : *before, A2L::Symbol::ident, word);
+        expected.insert(before, token);
+    };
+    const auto remove = [&](std::list<A2L::Token*>::iterator which)
+    {
+        document.remove(*which);
+        expected.erase(which);
+    };
+    // Around the seams of the first chunks, at both ends, and twice at one place.
+    for (const std::size_t index : {8186u, 8187u, 8188u, 16374u, 16375u, 1u})
+        insert(at(index), "N" + std::to_string(index));
+    insert(expected.end(), "T1");
+    insert(expected.end(), "T2");
+    insert(expected.begin(), "H");
+    insert(at(8190), "M1");
+    insert(at(8190), "M2");
+    for (const std::size_t index : {8186u, 8188u, 16375u, 0u})
+        remove(at(index));
+    remove(std::prev(expected.end()));
+    insert(expected.end(), "T3");
+    remove(at(8189));
+
+    std::vector<A2L::Token*> forward;
+    for (A2L::Token* token = document.head(); token; token = token->next())
+        forward.push_back(token);
+    std::vector<A2L::Token*> backward;
+    for (A2L::Token* token = document.tail(); token; token = token->prev())
+        backward.insert(backward.begin(), token);
+    const std::vector<A2L::Token*> wanted(expected.begin(), expected.end());
+    EXPECT_EQ(forward, wanted);
+    EXPECT_EQ(backward, wanted);
+    EXPECT_EQ(document.count(), wanted.size());
+
+    std::string rendered;
+    for (const A2L::Token* token : wanted)
+        rendered +=
+            token->edited() ? std::string(token->text()) : std::string(token->rawFirst(), token->rawLast());
+    EXPECT_EQ(document.render(), rendered);
+    const auto string =
+        std::find_if(wanted.begin(), wanted.end(),
+                     [](const A2L::Token* token) { return token->kind() == A2L::Symbol::string; });
+    ASSERT_NE(string, wanted.end());
+    EXPECT_EQ((*string)->text(), "q\"");
 }
 
 TEST(A2lTokenList, ReportsBrokenBlockFrames)

@@ -1,0 +1,54 @@
+#include "ulvo_gui_wx_placement.h"
+
+#include <wx/display.h>
+#include <wx/window.h>
+
+#include <algorithm>
+
+namespace ulvo::gui::wx
+{
+
+wxPoint placedOnDisplay(const wxSize& size, const wxPoint& centre, const wxRect& clientArea)
+{
+    wxPoint corner(centre.x - size.GetWidth() / 2, centre.y - size.GetHeight() / 2);
+    corner.x = std::min(corner.x, clientArea.GetRight() - size.GetWidth());
+    corner.y = std::min(corner.y, clientArea.GetBottom() - size.GetHeight());
+    corner.x = std::max(corner.x, clientArea.GetLeft());
+    corner.y = std::max(corner.y, clientArea.GetTop());
+    return corner;
+}
+
+void placeDialogOnDisplay(wxWindow* window, const wxPoint& centre)
+{
+    const int display = wxDisplay::GetFromPoint(centre);
+    const wxSize size = window->GetSize();
+    if (display == wxNOT_FOUND)
+    {
+        window->Move(centre.x - size.GetWidth() / 2, centre.y - size.GetHeight() / 2);
+        return;
+    }
+    window->Move(placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea()));
+}
+
+void centreOver(wxWindow* window, const wxWindow* other)
+{
+    if (!other)
+    {
+        window->Centre(wxBOTH);
+        return;
+    }
+    const wxRect over = other->GetScreenRect();
+    const wxPoint centre(over.x + over.width / 2, over.y + over.height / 2);
+    int display = wxDisplay::GetFromWindow(other);
+    if (display == wxNOT_FOUND)
+        display = wxDisplay::GetFromPoint(centre);
+    const wxSize size = window->GetSize();
+    if (display == wxNOT_FOUND)
+    {
+        window->Move(centre.x - size.GetWidth() / 2, centre.y - size.GetHeight() / 2);
+        return;
+    }
+    window->Move(placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea()));
+}
+
+} // namespace ulvo::gui::wx

@@ -1,0 +1,19 @@
+#pragma once
+// Placing dialogs and pop-up frames over other windows so that they stay on a display.
+#include <wx/gdicmn.h>
+
+class wxWindow;
+
+namespace ulvo::gui::wx
+{
+
+// The top-left corner of a window of `size` centred on `centre`, then moved so that its right and
+// bottom edges lie at least one pixel inside `clientArea` and its left and top edges not outside.
+wxPoint placedOnDisplay(const wxSize& size, const wxPoint& centre, const wxRect& clientArea);
+// Centres the window on the screen point, kept inside the client area of the display holding the
+// point; a point on no display only centres it.
+void placeDialogOnDisplay(wxWindow* window, const wxPoint& centre);
+// Centres the window over the other one, clamped to the client area of the other's display.
+void centreOver(wxWindow* window, const wxWindow* other);
+
+} // namespace ulvo::gui::wx

@@ -1,0 +1,155 @@
+#include "views_unitselector.h"
+
+#include "ulvo_gui_wx_autocompletehandler.h"
+#include "ulvo_gui_wx_dpi.h"
+#include "ulvo_model.h"
+
+namespace ryn
+{
+
+namespace
+{
+
+bool unitStartsWithNoCase(const ulvo::String& text, const ulvo::String& prefix)
+{
+    return text.length() >= prefix.length() && ulvo::compareNoCase(text.Left(prefix.length()), prefix) == 0;
+}
+
+} // namespace
+
+ulvo::String describeUnit(const ulvo::units::UnitDefinition* unit)
+{
+    if (!unit)
+        return {};
+    return ulvo::String("%0:%1 [%2, %3]")
+        .arg(unit->id.quantity)
+        .arg(unit->id.unit)
+        .arg(unit->displayUnit)
+        .arg(unit->longName);
+}
+
+UnitSelector::UnitSelector(wxWindow* parent, long style, const ulvo::units::UnitID& unit)
+    : ButtonEdit(parent, ulvo::String(), L"...", style), m_unit(unit)
+{
+    m_completion = std::make_unique<ulvo::gui::wx::AutoCompleteHandler>(m_edit, this);
+    m_completion->setMatchFunction([this](const ulvo::String& typed, const ulvo::ModelIndex& item)
+                                   { return matches(typed, item.row()); });
+    m_completion->completionChosen.connect(this,
+                                           [this](ulvo::ModelIndex index) { onCompletionChosen(index); });
+    m_edit->textEdited.connect(this, [this](const ulvo::String& text) { onTextEdited(text); });
+    m_edit->valueChanged.connect(this, [this](const ulvo::String& text) { onCommitted(text); });
+    m_edit->Bind(wxEVT_KEY_DOWN, &UnitSelector::onKey, this);
+    rebuildCompletions();
+    showUnit(unit);
+    SetMinSize({static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 200)), -1});
+}
+
+UnitSelector::~UnitSelector()
+{
+    m_completion->setModel(nullptr);
+}
+
+void UnitSelector::setUnitSystem(const ulvo::units::UnitSystem& system)
+{
+    m_system = system;
+    rebuildCompletions();
+}
+
+void UnitSelector::rebuildCompletions()
+{
+    m_completion->setModel(nullptr);
+    m_completions.clear();
+    m_completions.append(UnitsAutoCompleteModelItem{});
+    const ulvo::units::UnitsModel& units = m_system.effective();
+    for (int q = 0; q < units.quantityCount(); ++q)
+    {
+        const ulvo::units::UnitQuantity& quantity = units.quantityAt(q);
+        if (!m_quantityFilter.empty() && quantity.id != m_quantityFilter)
+            continue;
+        for (const ulvo::units::UnitDefinition& unit : quantity.units)
+            m_completions.append(UnitsAutoCompleteModelItem{&quantity, &unit});
+    }
+    m_completion->setModel(&m_completions);
+}
+
+bool UnitSelector::matches(const ulvo::String& typed, int row) const
+{
+    if (row < 0 || row >= m_completions.count())
+        return false;
+    const UnitsAutoCompleteModelItem& item = m_completions.element(row);
+    if (!item.unit || typed.empty())
+        return true;
+    return unitStartsWithNoCase(item.unit->id.unit, typed) ||
+           unitStartsWithNoCase(item.unit->id.quantity, typed) ||
+           unitStartsWithNoCase(item.unit->longName, typed);
+}
+
+void UnitSelector::setQuantityFilter(const ulvo::String& quantity)
+{
+    if (quantity == m_quantityFilter)
+        return;
+    m_quantityFilter = quantity;
+    rebuildCompletions();
+}
+
+void UnitSelector::showUnit(const ulvo::units::UnitID& unit)
+{
+    ulvo::units::UnitID shown = unit;
+    m_system.canonicalize(shown);
+    m_unit = shown;
+    const ulvo::units::UnitDefinition* found = shown.isSet() ? m_system.lookupUnit(shown) : nullptr;
+    ulvo::String text;
+    if (found)
+        text = ulvo::String("%0 [%1]").arg(found->longName).arg(found->displayUnit);
+    else if (shown.isSet())
+        text = shown.toString();
+    m_edit->setText(text);
+    SetToolTip(shown.isSet() ? describeUnit(found) : ulvo::translate("No Selection"));
+}
+
+void UnitSelector::setUnit(const ulvo::units::UnitID& unit)
+{
+    const ulvo::units::UnitID old = m_unit;
+    showUnit(unit);
+    if (!(m_unit == old))
+        unitChanged(m_unit);
+}
+
+void UnitSelector::onTextEdited(const ulvo::String& text)
+{
+    m_completion->showCompletions(text, GetScreenRect(), m_edit);
+}
+
+void UnitSelector::onCompletionChosen(const ulvo::ModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= m_completions.count())
+        return;
+    const UnitsAutoCompleteModelItem& item = m_completions.element(index.row());
+    setUnit(item.unit ? item.unit->id : ulvo::units::UnitID());
+}
+
+void UnitSelector::onCommitted(const ulvo::String& text)
+{
+    if (text.empty())
+    {
+        setUnit({});
+        return;
+    }
+    const ulvo::units::UnitID typed(text);
+    if (const ulvo::units::UnitDefinition* found = m_system.lookupUnit(typed))
+        setUnit(found->id);
+    else if (m_acceptUnlisted)
+        setUnit(typed);
+    else
+        setUnit(m_unit);
+}
+
+void UnitSelector::onKey(wxKeyEvent& event)
+{
+    if (m_completion->isPopupShown())
+        m_completion->onKey(event);
+    else
+        event.Skip();
+}
+
+} // namespace ryn

@@ -1,0 +1,87 @@
+#pragma once
+// The edit in which the user chooses a unit of measure: typing completes from the unit catalogue,
+// committing looks the text up, and the shown unit is announced when it changes.
+#include "ulvo_elementmodel.h"
+#include "ulvo_gui_wx_buttonedit.h"
+#include "ulvo_signal.h"
+#include "ulvo_unitid.h"
+#include "ulvo_unitsystem.h"
+
+#include <memory>
+
+namespace ulvo::gui::wx
+{
+class AutoCompleteHandler;
+}
+
+namespace ryn
+{
+
+// One completion row; both null in the row that stands for no unit.
+struct UnitsAutoCompleteModelItem
+{
+    const ulvo::units::UnitQuantity* quantity = nullptr;
+    const ulvo::units::UnitDefinition* unit = nullptr;
+};
+
+// "%0:%1 [%2, %3]": quantity, unit key, display text and name; empty without a unit.
+ulvo::String describeUnit(const ulvo::units::UnitDefinition* unit);
+
+class UnitsAutoCompleteModelTraits : public ulvo::ModelTraits<UnitsAutoCompleteModelItem>
+{
+public:
+    UnitsAutoCompleteModelTraits()
+    {
+        addColumn(ulvo::String()).textFunction = [](const UnitsAutoCompleteModelItem& item)
+        { return describeUnit(item.unit); };
+    }
+    ulvo::String getDisplayText(const UnitsAutoCompleteModelItem& item, int) const override
+    {
+        return describeUnit(item.unit);
+    }
+};
+
+using UnitsAutoCompleteModel = ulvo::DequeModel<UnitsAutoCompleteModelItem, UnitsAutoCompleteModelTraits>;
+
+class UnitSelector : public ulvo::gui::wx::ButtonEdit
+{
+public:
+    UnitSelector(wxWindow* parent, long style, const ulvo::units::UnitID& unit);
+    ~UnitSelector() override;
+
+    // Shows the unit and announces it when it differs from the shown one.
+    void setUnit(const ulvo::units::UnitID& unit);
+    void setUnits(const ulvo::units::UnitID& unit) { setUnit(unit); }
+    // Shows the unit without announcing it.
+    void showUnit(const ulvo::units::UnitID& unit);
+    const ulvo::units::UnitID& unit() const { return m_unit; }
+    // Offers only the units of that quantity; empty offers all.
+    void setQuantityFilter(const ulvo::String& quantity);
+    void setQuantity(const ulvo::String& quantity) { setQuantityFilter(quantity); }
+    // A typed text the catalogue does not know then stands as typed.
+    void setAcceptUnlistedUnits(bool accept) { m_acceptUnlisted = accept; }
+    void setAcceptAnyUnitText(bool accept) { setAcceptUnlistedUnits(accept); }
+    void setUnitSystem(const ulvo::units::UnitSystem& system);
+
+    UnitsAutoCompleteModel& completions() { return m_completions; }
+    ulvo::gui::wx::AutoCompleteHandler& completionHandler() { return *m_completion; }
+
+    ulvo::Signal<const ulvo::units::UnitID&> unitChanged;
+
+private:
+    void rebuildCompletions();
+    bool matches(const ulvo::String& typed, int row) const;
+    void onTextEdited(const ulvo::String& text);
+    void onCompletionChosen(const ulvo::ModelIndex& index);
+    void onCommitted(const ulvo::String& text);
+    void onKey(wxKeyEvent& event);
+
+    ulvo::units::UnitID m_unit;
+    ulvo::units::UnitSystem m_system;
+    UnitsAutoCompleteModel m_completions;
+    std::unique_ptr<ulvo::gui::wx::AutoCompleteHandler> m_completion;
+    ulvo::String m_quantityFilter;
+    bool m_acceptUnlisted = false;
+};
+
+} // namespace ryn
