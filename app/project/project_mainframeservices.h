@@ -22,6 +22,10 @@ public:
     virtual AppProject* currentProject() { return nullptr; }
     // +1 or -1 on the count under which modification requests are ignored; answers the count.
     virtual int suppressModified(bool) { return 0; }
+    // Asks for log files and adds them to the project, the file dialog over `parent`.
+    virtual void openLogFilesInto(wxWindow* parent) {}
+    // The notes of the main layer's log.
+    virtual void showMainLayerNotes() {}
 
     virtual wxWindow* frameWindow() = 0;
     // The window of the current work page, or null.

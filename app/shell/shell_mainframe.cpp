@@ -15,6 +15,7 @@
 #include "dock_dockingpanel.h"
 #include "project_appproject.h"
 #include "project_droptarget.h"
+#include "project_itemviews.h"
 
 #include "settings_usersettings.h"
 
@@ -122,6 +123,7 @@ void AppMainFrame::buildWindows()
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(800, 600)));
     SetMinSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(200, 200)));
     updateTitleDeferred();
+    projectItemViews().saveLogAs = [this](ryn::LogFile& log) { saveLogFileAs(log, nullptr); };
     ryn::logInfo("setupDefaultWorkspace");
     runCommand(FrameAction::ViewProjectExplorer, false);
     Layout();
@@ -133,6 +135,7 @@ void AppMainFrame::buildWindows()
 AppMainFrame::~AppMainFrame()
 {
     ryn::logInfo("~AppMainFrame");
+    projectItemViews().saveLogAs = nullptr;
     destroySplash();
     m_instanceWindow.reset();
     tearDown();

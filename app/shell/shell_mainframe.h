@@ -26,6 +26,7 @@ class LogFile;
 }
 
 class AppDropTarget;
+class AppPanel;
 class AppProject;
 class LapStrip;
 class MainDockPanelDocking;
@@ -191,6 +192,11 @@ public:
     void loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly) override;
     bool openZorAzainitionFile(const ulvo::String& path) override;
     AppProject* currentProject() override { return project(); }
+    void openLogFilesInto(wxWindow*) override { openLogFile(); }
+    void showMainLayerNotes() override;
+    // The project explorer and the properties panel, docked beside the workspace on first use.
+    void displayProjectExplorer();
+    void displayProperties();
     int suppressModified(bool on) override { return suspendModified(on); }
 
     void handleEvent(const ryn::events::LayersChanged& event) override;
@@ -198,6 +204,8 @@ public:
     void handleEvent(const ryn::events::LogClosed& event) override;
 
 private:
+    // Shows the view's pane, or docks the view in a new pane beside the workspace.
+    void showToolView(AppPanel* view, const ulvo::String& title, const wchar_t* icon, int position);
     void buildWindows();
     void buildEditMenu(ulvo::gui::wx::MenuPopup& menu);
     void buildDataMenu(ulvo::gui::wx::MenuPopup& menu);

@@ -64,6 +64,14 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
     case A::FileOpenLogInNew:
         openLogFileInNewProject();
         return;
+    case A::ViewProjectExplorer:
+        ryn::logInfo(spec.handler);
+        displayProjectExplorer();
+        return;
+    case A::ViewProperties:
+        ryn::logInfo(spec.handler);
+        displayProperties();
+        return;
     case A::FileExit:
         ryn::logInfo(spec.handler);
         Close();

@@ -2,7 +2,9 @@
 
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
+#include "explorer_projectexplorer.h"
 #include "project_items.h"
+#include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
 #include "log_layericondrawing.h"
@@ -42,6 +44,8 @@ void registerProgramServices()
     registerProjectItemClasses();
     g_startupRecord.projectItemClasses = true;
     registerWorkspaceWindowTypes();
+    registerToolPanelWindowTypes();
+    registerExplorerWindowTypes();
     g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());

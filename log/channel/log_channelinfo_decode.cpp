@@ -117,7 +117,11 @@ void LogChannelInfo::convertBlockAt(SampleBlock& block, int depth) const
             block.decodeRaw();
         return;
     }
+    // The base's values pass through this sensor after it, so they must arrive packed.
+    const SampleForm form = block.form();
+    block.setForm(SampleForm::Packed);
     base->convertBlockAt(block, depth + 1);
+    block.setForm(form);
     if (m_sensor)
     {
         const std::size_t n = std::min<std::size_t>(block.count, block.values.size());

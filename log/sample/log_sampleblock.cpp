@@ -3,6 +3,7 @@
 #include "ulvo_arithmetic.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -140,6 +141,59 @@ ulvocom::Var SampleBlock::rawValueAt(std::uint64_t index) const
     return m_accessor ? m_accessor(*this, index) : ulvocom::Var();
 }
 
+namespace
+{
+
+template<unsigned Width, bool Signed>
+void blockReadWords(const SampleBlock& block, std::uint64_t first, std::uint64_t n, std::uint64_t* out)
+{
+    const std::uint64_t stored = block.rawBytes.size() / Width;
+    const std::uint64_t end = first >= stored ? first : std::min(first + n, stored);
+    const std::uint8_t* bytes = block.rawBytes.data();
+    const bool plain = block.layout().steps.empty();
+    std::uint64_t i = first;
+    for (; i < end; ++i)
+    {
+        std::uint64_t word = blockLoadLittleEndian(bytes + i * Width, Width);
+        if constexpr (Signed)
+            word = blockSignExtend(word, Width);
+        out[i - first] = plain ? word : block.layout().applySteps(word);
+    }
+    // Samples without bytes read as the empty value's payload.
+    for (; i < first + n; ++i)
+        out[i - first] = 0;
+}
+
+} // namespace
+
+void SampleBlock::rawWords(std::uint64_t first, std::uint64_t n, std::uint64_t* out) const
+{
+    switch (m_layout.decodeRawType)
+    {
+    case 1:
+    case 129:
+    case 0x8001:
+        return blockReadWords<1, false>(*this, first, n, out);
+    case 2:
+    case 0x8002:
+        return blockReadWords<2, false>(*this, first, n, out);
+    case 130:
+        return blockReadWords<2, true>(*this, first, n, out);
+    case 4:
+    case 68:
+    case 0x8004:
+        return blockReadWords<4, false>(*this, first, n, out);
+    case 132:
+        return blockReadWords<4, true>(*this, first, n, out);
+    case 8:
+    case 0x8008:
+        return blockReadWords<8, false>(*this, first, n, out);
+    default:
+        for (std::uint64_t i = 0; i < n; ++i)
+            out[i] = rawValueAt(first + i).payload();
+    }
+}
+
 void SampleBlock::decodeRaw()
 {
     if (values.size() < count)
@@ -183,7 +237,18 @@ void SampleBlock::valuesToReals()
         otherTypes |= items[i].type ^ static_cast<std::uint8_t>(Var::kDouble);
         std::memcpy(out + i, items[i].bytes, sizeof(double));
     }
-    if (otherTypes != 0)
+    if (otherTypes == 0)
+        return;
+    // Then floats, the next most common.
+    std::uint8_t notFloats = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        notFloats |= items[i].type ^ static_cast<std::uint8_t>(Var::kFloat);
+        std::uint32_t bits;
+        std::memcpy(&bits, items[i].bytes, sizeof bits);
+        out[i] = double(std::bit_cast<float>(bits));
+    }
+    if (notFloats != 0)
         for (std::size_t i = 0; i < n; ++i)
             out[i] =
                 items[i].type == 0 ? std::numeric_limits<double>::quiet_NaN() : items[i].toVar().toDouble();

@@ -38,6 +38,9 @@ public:
 
     // Raw sample i as the accessor reads it; the empty value without an accessor.
     ulvocom::Var rawValueAt(std::uint64_t index) const;
+    // The payloads of raw samples first to first + n - 1 as rawValueAt reads them, one loop per
+    // call for the plain word types.
+    void rawWords(std::uint64_t first, std::uint64_t n, std::uint64_t* out) const;
     ulvocom::Var readRaw(std::uint64_t index) const { return rawValueAt(index); }
 
     // Decodes the raw bytes of the `count` samples into `values` by the layout's raw type.

@@ -341,41 +341,93 @@ void LogSensorInfo::decodeFloatWords(std::span<const std::uint64_t> rawWords, in
     }
 }
 
-void LogSensorInfo::decodeIntegerWords(std::span<const std::uint64_t> rawWords, int width,
-                                       const RawSampleLayout& layout, std::span<ulvocom::Var> out) const
+// How one sensor turns the raw words of a run into integers, decided once for the run.
+struct SensorIntegerDecode
 {
-    const std::uint64_t low = sensorLowBytesMask(width);
-    const std::uint64_t mask = bitmask != 0 ? (bitmask & low) : low;
-    // A field the channel's format declares signed reads as signed whatever the sensor says.
-    const bool isSignedSensor =
-        isSigned() || layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Signed);
-    const bool asFloat = layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Float);
-    const bool swap = swapsBytes() && sensorReversibleWidth(width);
-    // Selectors above 127 read as negative: they keep the whole word.
-    const auto selector = static_cast<std::int8_t>(byteSelect);
-    const bool select = width == 2 && selector > 0 && selector < 10;
-    const std::uint32_t type = sensorDecodedType(width, isSignedSensor);
-    // A plain linear scaling in doubles is applied here, once decided for the whole run.
-    double gain = 1.0, offset = 0.0;
-    const bool plainLinear = !asFloat && !hasTable() && scaling.linearInDoubles(gain, offset);
-    for (std::size_t i = 0; i < out.size(); ++i)
+    std::uint64_t low;
+    std::uint64_t mask;
+    bool isSigned;
+    bool asFloat;
+    bool swap;
+    bool select;
+    int width;
+    std::int8_t selector;
+    bool plainLinear;
+    double gain;
+    double offset;
+
+    std::uint64_t word(std::uint64_t raw) const
     {
-        std::uint64_t word = rawWords[i] & low;
+        std::uint64_t word = raw & low;
         if (swap)
             word = sensorReverseBytes(word, width);
         if (select)
-            word = sensorWiden(word >> (selector - 1), 8, isSignedSensor) & low;
-        word = sensorWiden(word & mask, 8 * width, isSignedSensor);
-        if (plainLinear)
+            word = sensorWiden(word >> (selector - 1), 8, isSigned) & low;
+        return sensorWiden(word & mask, 8 * width, isSigned);
+    }
+
+    double linear(std::uint64_t word) const
+    {
+        const double value =
+            isSigned ? static_cast<double>(static_cast<std::int64_t>(word)) : static_cast<double>(word);
+        return gain * value + offset;
+    }
+};
+
+SensorIntegerDecode LogSensorInfo::integerDecode(int width, const RawSampleLayout& layout) const
+{
+    SensorIntegerDecode decode{};
+    decode.width = width;
+    decode.low = sensorLowBytesMask(width);
+    decode.mask = bitmask != 0 ? (bitmask & decode.low) : decode.low;
+    // A field the channel's format declares signed reads as signed whatever the sensor says.
+    decode.isSigned = isSigned() || layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Signed);
+    decode.asFloat = layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Float);
+    decode.swap = swapsBytes() && sensorReversibleWidth(width);
+    // Selectors above 127 read as negative: they keep the whole word.
+    decode.selector = static_cast<std::int8_t>(byteSelect);
+    decode.select = width == 2 && decode.selector > 0 && decode.selector < 10;
+    // A plain linear scaling in doubles is applied here, once decided for the whole run.
+    decode.gain = 1.0;
+    decode.offset = 0.0;
+    decode.plainLinear =
+        !decode.asFloat && !hasTable() && scaling.linearInDoubles(decode.gain, decode.offset);
+    return decode;
+}
+
+void LogSensorInfo::decodeIntegerWords(std::span<const std::uint64_t> rawWords, int width,
+                                       const RawSampleLayout& layout, std::span<ulvocom::Var> out) const
+{
+    const SensorIntegerDecode decode = integerDecode(width, layout);
+    const std::uint32_t type = sensorDecodedType(width, decode.isSigned);
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const std::uint64_t word = decode.word(rawWords[i]);
+        if (decode.plainLinear)
         {
-            const double value = isSignedSensor ? static_cast<double>(static_cast<std::int64_t>(word))
-                                                : static_cast<double>(word);
-            out[i] = ulvocom::Var(std::bit_cast<std::uint64_t>(gain * value + offset), ulvocom::Var::kDouble);
+            out[i] = ulvocom::Var(std::bit_cast<std::uint64_t>(decode.linear(word)), ulvocom::Var::kDouble);
             continue;
         }
         const ulvocom::Var decoded(word, type);
-        out[i] = scaleAndLookUp(asFloat ? layout.castByArithmetic(decoded) : decoded);
+        out[i] = scaleAndLookUp(decode.asFloat ? layout.castByArithmetic(decoded) : decoded);
     }
+}
+
+bool LogSensorInfo::decodesToPlainReals(const RawSampleLayout& layout) const
+{
+    const std::int32_t rawType = layout.decodeRawType;
+    if (rawType == kRawFloat || rawType == kRawDouble || layout.recordSize < 1 || layout.recordSize > 8 ||
+        (rawType >= RawSampleLayout::kRecordField && rawType <= RawSampleLayout::kRawWord8))
+        return false;
+    return integerDecode(static_cast<int>(layout.recordSize), layout).plainLinear;
+}
+
+void LogSensorInfo::decodeIntegerReals(std::span<const std::uint64_t> rawWords, const RawSampleLayout& layout,
+                                       double* out) const
+{
+    const SensorIntegerDecode decode = integerDecode(static_cast<int>(layout.recordSize), layout);
+    for (std::size_t i = 0; i < rawWords.size(); ++i)
+        out[i] = decode.linear(decode.word(rawWords[i]));
 }
 
 void LogSensorInfo::convertRawWords(std::span<const std::uint64_t> rawWords, const RawSampleLayout& layout,

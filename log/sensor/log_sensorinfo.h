@@ -38,6 +38,7 @@ namespace ryn
 {
 
 class SampleBlock;
+struct SensorIntegerDecode;
 
 // Kept apart so that the description's plain fields carry no virtual operations.
 class LogSensorInfoMixin
@@ -170,6 +171,11 @@ private:
                           std::span<ulvocom::Var> out) const;
     void decodeIntegerWords(std::span<const std::uint64_t> rawWords, int width, const RawSampleLayout& layout,
                             std::span<ulvocom::Var> out) const;
+    SensorIntegerDecode integerDecode(int width, const RawSampleLayout& layout) const;
+    // Integer words under a plain linear scaling come out as doubles and nothing else.
+    bool decodesToPlainReals(const RawSampleLayout& layout) const;
+    void decodeIntegerReals(std::span<const std::uint64_t> rawWords, const RawSampleLayout& layout,
+                            double* out) const;
 };
 
 } // namespace ryn

@@ -32,6 +32,20 @@ void LogSensorInfo::applyInPlace(std::span<PackedVar> values, int bitWidth) cons
 
 void LogSensorInfo::convertRawSamples(SampleBlock& block) const
 {
+    if (block.wantsReals() && decodesToPlainReals(block.layout()))
+    {
+        block.reals.resize(block.count);
+        std::array<std::uint64_t, kSensorStretch> words;
+        for (std::size_t start = 0; start < block.count; start += kSensorStretch)
+        {
+            const std::size_t n = std::min<std::size_t>(kSensorStretch, block.count - start);
+            block.rawWords(start, n, words.data());
+            decodeIntegerReals(std::span<const std::uint64_t>(words.data(), n), block.layout(),
+                               block.reals.data() + start);
+        }
+        block.realsFilled = true;
+        return;
+    }
     if (block.values.size() < block.count)
         block.values.resize(block.count);
     const std::span<PackedVar> values(block.values.data(), block.count);

@@ -187,8 +187,9 @@ void ChannelSampleReader::readBlock()
     const bool withTimes = !(m_rate.kind() == LogRate::Kind::Fixed || m_constant);
     const ulvo::RCPtr<LogSensorInfo> sensor =
         m_block.hasAccessor() || !m_info ? ulvo::RCPtr<LogSensorInfo>() : m_info->sensor();
-    // Only samples that need no conversion may be read straight into doubles.
-    const bool direct = m_realBlocks && !m_block.hasAccessor() && !sensor;
+    // Samples that need a sensor after the read arrive packed; raw words may be decoded straight
+    // into doubles.
+    const bool direct = m_realBlocks && !sensor;
     m_block.setForm(direct ? SampleForm::Reals : SampleForm::Packed);
     m_block.resize(n, withTimes);
     m_block.firstIndex = m_placeholder ? first - 1 : first;
@@ -215,6 +216,8 @@ void ChannelSampleReader::readBlock()
         return;
     if (m_block.hasAccessor())
         m_channel->convertRaw(m_block);
+    if (m_block.realsFilled)
+        return;
     else if (sensor)
         sensor->applyInPlace(std::span<PackedVar>(m_block.values.data(), delivered),
                              static_cast<int>(m_block.bitsPerSample()));

@@ -22,6 +22,8 @@ struct FakeChannelData
     std::int64_t period = 0;
     std::vector<std::int64_t> times;
     std::vector<PackedVar> values;
+    // The same samples as doubles, for real blocks, when every value is one; empty otherwise.
+    std::vector<double> reals;
     // Raw words of `rawType` when not empty; the definition then decodes them.
     std::int32_t rawType = static_cast<std::int32_t>(ulvocom::Var::kDouble);
     std::vector<std::uint8_t> rawBytes;
@@ -46,6 +48,7 @@ inline FakeChannelData fakeFixedRateChannel(const ulvo::String& name, std::int64
     data.period = period;
     for (double value : values)
         data.values.emplace_back(ulvocom::Var::fromDouble(value));
+    data.reals = values;
     return data;
 }
 
@@ -57,6 +60,7 @@ inline FakeChannelData fakeVariableRateChannel(const ulvo::String& name, std::ve
     data.times = std::move(times);
     for (double value : values)
         data.values.emplace_back(ulvocom::Var::fromDouble(value));
+    data.reals = values;
     return data;
 }
 
@@ -117,6 +121,11 @@ public:
             const std::uint64_t stride = LogChannelInfo::rawSizeOf(data.rawType);
             std::memcpy(block.rawBytes.data(), data.rawBytes.data() + first * stride,
                         std::min<std::uint64_t>(n * stride, block.rawBytes.size()));
+        }
+        else if (data.rawBytes.empty() && block.wantsReals() && data.reals.size() == data.values.size())
+        {
+            std::memcpy(block.reals.data(), data.reals.data() + first, n * sizeof(double));
+            block.realsFilled = true;
         }
         else if (data.rawBytes.empty())
         {

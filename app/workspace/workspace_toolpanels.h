@@ -1,0 +1,3 @@
+#pragma once
+// The properties and undo history panels as layouts name them; start-up calls it once.
+void registerToolPanelWindowTypes();

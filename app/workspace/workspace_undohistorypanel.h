@@ -1,0 +1,32 @@
+#pragma once
+// Lists the program's undo history, "Original State" first, and goes to the state of the row the
+// user selects. Several panels may show the one history; all follow its current row.
+#include "workspace_apppanel.h"
+
+namespace ulvo
+{
+class ModelSelection;
+}
+
+namespace ulvo::gui::wx
+{
+class ModelGrid;
+}
+
+class UndoHistoryPanel : public AppPanel
+{
+public:
+    explicit UndoHistoryPanel(wxWindow* parent);
+    ~UndoHistoryPanel() override;
+
+    void serialize(ulvo::Archive& archive) override;
+    ulvo::gui::wx::ModelGrid* grid() const { return m_grid; }
+
+    // Undoes or redoes up to the first selected row.
+    void onHistorySelected(const ulvo::ModelSelection& selection);
+
+private:
+    ulvo::gui::wx::ModelGrid* m_grid = nullptr;
+    // The history's own position being shown, not the user's choice.
+    bool m_following = false;
+};
