@@ -5,6 +5,7 @@
 #include "theme_settings.h"
 
 #include "ulvo_coloursources.h"
+#include "ulvo_exception.h"
 #include "ulvo_gui_wx_codeeditor.h"
 #include "ulvo_stringarg.h"
 
@@ -62,14 +63,23 @@ ThemeColourSettings::~ThemeColourSettings()
 
 ThemeColourSettings& ThemeColourSettings::active(ThemeSettings* themes)
 {
+    // A window built before the user settings has no themes to read; that is the caller's fault.
+    if (!themes)
+        throw ulvo::InternalException(L"ThemeColourSettings: no themes installed.");
     return isActiveTheme(darkThemeName()) ? themes[DarkThemeIndex].colours : themes[SystemThemeIndex].colours;
 }
 
 void ThemeColourSettings::onColourChanged(ulvo::gui::wx::IColourSource*)
 {
-    // A tree that is still being built is seen by no window yet.
-    if (m_building)
+    // A tree that is still being built is seen by no window yet; a read announces itself once.
+    if (m_building || reading())
         return;
+    ulvo::gui::wx::SettingsChangedEvent::broadcastDeferred();
+    changed();
+}
+
+void ThemeColourSettings::readDone()
+{
     ulvo::gui::wx::SettingsChangedEvent::broadcastDeferred();
     changed();
 }

@@ -42,7 +42,7 @@ public:
     ~ThemeColourSettings() override;
 
     // The Dark tree when the application runs the dark theme, else the System tree; the themes
-    // are System, Dark and Print in that order.
+    // are System, Dark and Print in that order. Null themes throw InternalException.
     static ThemeColourSettings& active(ThemeSettings* themes);
 
     const ulvo::String& themeName() const { return *m_themeName; }
@@ -57,6 +57,7 @@ public:
 
     // How one entry reads its element: an unknown text leaves the colour as it was.
     void readItem(ulvo::Archive& archive, const Entry& entry);
+    void readDone();
 
     // The sets other areas read directly.
     DockTabStyle tabs;

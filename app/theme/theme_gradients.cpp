@@ -84,8 +84,13 @@ ThemeGradientSettings::~ThemeGradientSettings()
 
 void ThemeGradientSettings::gradientChanged(ulvo::gui::wx::IGradientSource*)
 {
-    if (!m_building)
+    if (!m_building && !reading())
         ulvo::gui::wx::SettingsChangedEvent::broadcastDeferred();
+}
+
+void ThemeGradientSettings::readDone()
+{
+    ulvo::gui::wx::SettingsChangedEvent::broadcastDeferred();
 }
 
 void ThemeGradientSettings::readItem(ulvo::Archive& archive, const Entry& entry)

@@ -44,6 +44,7 @@ public:
 
     void gradientChanged(ulvo::gui::wx::IGradientSource* source) override;
     void readItem(ulvo::Archive& archive, const Entry& entry);
+    void readDone();
 
 private:
     void assignPredefined(Which which, const wchar_t* reference);

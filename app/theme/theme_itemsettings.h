@@ -1,7 +1,8 @@
 #pragma once
 // The registered entries of a theme tree: the colour tree and the gradient tree share this list,
 // its reading and writing of the user's overrides and its property pages. `Derived` observes
-// every item and supplies how one item is read from its element (readItem).
+// every item and supplies how one item is read from its element (readItem) and what follows a
+// whole read (readDone).
 #include "ulvo_archive.h"
 #include "ulvo_coloursource.h"
 #include "ulvo_gui_wx_smartvalueproperties.h"
@@ -11,6 +12,8 @@
 #include "ulvo_string.h"
 #include "ulvo_stringarg.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ryn
@@ -96,6 +99,9 @@ protected:
         m_observed.clear();
     }
 
+    // While a read runs, the derived object's change callbacks stay silent.
+    bool reading() const { return m_reading; }
+
     static void logEntryProblem(const ulvo::String& problem, const ulvo::String& key)
     {
         if (ulvo::logging::Logger* logger = ulvo::logging::logger())
@@ -107,22 +113,71 @@ private:
 
     void read(ulvo::Archive& archive)
     {
+        // One announcement for the whole read, not one for each colour that moved.
+        struct ReadingScope
+        {
+            bool& flag;
+            explicit ReadingScope(bool& reading) : flag(reading) { flag = true; }
+            ~ReadingScope() { flag = false; }
+        } scope(m_reading);
         resetToDefaults();
+        if (!readByPosition(archive))
+            readByKey(archive);
+        m_reading = false;
+        derived()->readDone();
+    }
+
+    // One walk over the stored elements, in their order (which is the list order in the files
+    // this writes); the first element of a key counts.
+    bool readByPosition(ulvo::Archive& archive)
+    {
+        if (!archive.enterFirstChild())
+            return false;
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        std::vector<bool> seen(m_entries.size(), false);
+        do
+        {
+            const auto found = keyIndex().find(archive.currentName().ToStdWstring());
+            if (found == keyIndex().end() || seen[found->second])
+                continue;
+            seen[found->second] = true;
+            readEntry(archive, m_entries[found->second]);
+        } while (archive.nextChild());
+        return true;
+    }
+
+    // For archives that cannot walk their elements by position.
+    void readByKey(ulvo::Archive& archive)
+    {
         for (const Entry& entry : m_entries)
         {
             ulvo::Archive::LeaveChildGuard leave(archive);
-            if (!archive.enterChild(entry.key.wc_str()))
-                continue;
-            try
-            {
-                derived()->readItem(archive, entry);
-            }
-            catch (const ulvo::gui::wx::CircularReferenceError& error)
-            {
-                logEntryProblem(error.message(), entry.key);
-            }
+            if (archive.enterChild(entry.key.wc_str()))
+                readEntry(archive, entry);
         }
-        ulvo::gui::wx::SettingsChangedEvent::broadcastDeferred();
+    }
+
+    void readEntry(ulvo::Archive& archive, const Entry& entry)
+    {
+        try
+        {
+            derived()->readItem(archive, entry);
+        }
+        catch (const ulvo::gui::wx::CircularReferenceError& error)
+        {
+            logEntryProblem(error.message(), entry.key);
+        }
+    }
+
+    const std::unordered_map<std::wstring, std::size_t>& keyIndex()
+    {
+        if (m_keyIndex.size() != m_entries.size())
+        {
+            m_keyIndex.clear();
+            for (std::size_t i = 0; i < m_entries.size(); ++i)
+                m_keyIndex.emplace(m_entries[i].key.ToStdWstring(), i);
+        }
+        return m_keyIndex;
     }
 
     void write(ulvo::Archive& archive)
@@ -139,6 +194,8 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<Item*> m_observed;
+    std::unordered_map<std::wstring, std::size_t> m_keyIndex;
+    bool m_reading = false;
 };
 
 } // namespace ryn

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 namespace
@@ -84,6 +85,19 @@ TEST_F(FakeSystemThemeTest, MemberSetsHoldTheirEntriesInTheReadersOrder)
     EXPECT_EQ(&dark.palette[29], dark.colour(L"Palette30"));
     EXPECT_EQ(&dark.layers[3], dark.colour(L"LayerDefault3"));
     EXPECT_EQ(&dark.graphAxis(), dark.colour(L"GraphAxis"));
+    EXPECT_EQ(&ryn::ThemeColourSettings::active(themes.data()), &tree(SystemThemeIndex));
+    EXPECT_THROW(ryn::ThemeColourSettings::active(nullptr), ulvo::InternalException);
+
+    std::map<std::string, std::string> texts;
+    for (const auto& e : dark.entries())
+        texts[e.key.utf8_string()] =
+            (e.name + L"|" + e.label + L"|" + e.description + L"|" + e.groupKey + L"|" + e.groupLabel)
+                .utf8_string();
+    EXPECT_EQ(texts["LayerDefault3"],
+              "layer_default3|Layer 3 Default|Default colour for layer 3.|layers|Layers");
+    EXPECT_EQ(texts["Palette07"],
+              "palette07|Palette 07|Default palette colour for graphs / charts.|palette|Palette");
+    EXPECT_EQ(texts["TrackText"], "text|Text||track|Track");
 }
 
 TEST_F(FakeSystemThemeTest, GraphGridsAreTintsTowardTheAxisAsPythonComputesThem)
@@ -175,6 +189,27 @@ TEST_F(FakeSystemThemeTest, AFixedBaseBackgroundReachesItsFollowersAndIsAllThatI
     dark.resetToDefaults();
     EXPECT_EQ(writtenKeys(dark), std::vector<std::string>{});
     EXPECT_EQ(hexOf(DarkThemeIndex, L"GridBackground"), "#2D2D2D");
+}
+
+TEST_F(FakeSystemThemeTest, AReadAnnouncesItselfOnce)
+{
+    build();
+    ryn::ThemeColourSettings& dark = tree(DarkThemeIndex);
+    dark.colour(L"GraphText")->setColour(Colour{7, 7, 7, 255});
+    int changes = 0;
+    dark.changed.connect([&] { ++changes; });
+    ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+    archive.fromString(
+        LR"(<colours><BaseBackground value="#010101"/><BaseText value="Named/Red"/></colours>)");
+    {
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        ASSERT_TRUE(archive.enterChild(L"colours"));
+        dark.serialize(archive);
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(hexOf(DarkThemeIndex, L"GridBackground"), "#010101");
+    EXPECT_EQ(hexOf(DarkThemeIndex, L"GridText"), "#FF0000");
+    EXPECT_TRUE(dark.colour(L"GraphText")->isDefault());
 }
 
 // The colour a gradient shows at each of its ends.

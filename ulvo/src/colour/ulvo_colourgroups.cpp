@@ -86,7 +86,8 @@ int ColourGroup::findByName(const String& name) const
     {
         String candidate;
         member(i)->getName(candidate);
-        if (candidate.CmpNoCase(name) == 0)
+        // Case folding keeps the length, so most members are passed over without it.
+        if (candidate.length() == name.length() && candidate.CmpNoCase(name) == 0)
             return i;
     }
     if (!name.StartsWith(L"Ulvo"))
