@@ -287,6 +287,7 @@ std::unique_ptr<LimitsRun> startLimitsRun(const LogChannelPtr& channel, const Lo
 {
     auto run = std::make_unique<LimitsRun>(channel, blockSize, claimed);
     run->reader.useRealBlocks();
+    run->reader.readWithoutTimes();
     run->reader.rewind();
     run->total = run->reader.sampleCount();
     if (run->total == 0)

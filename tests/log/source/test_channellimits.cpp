@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -376,7 +377,16 @@ TEST_F(ChannelLimitsTest, ARefusedReadEndsTheJobEmptyWithOneWarningAndTheQueueGo
     m_queue.start();
     locked->queueLimits();
     open->queueLimits();
-    ASSERT_TRUE(waitForChannelLimits([&] { return std::filesystem::exists(cachePath(L"Open")); }));
+    // Both jobs run at once: the refused one may end after the other on a busy machine.
+    const auto warned = [&]
+    {
+        const std::vector<std::string> texts = log.texts();
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& text)
+                           { return text.find("<Warning>") != std::string::npos; });
+    };
+    ASSERT_TRUE(
+        waitForChannelLimits([&] { return std::filesystem::exists(cachePath(L"Open")) && warned(); }));
     m_queue.shutdown();
     EXPECT_TRUE(ryn::hasDataLimits(*open->getInfo()));
     EXPECT_FALSE(ryn::hasDataLimits(*locked->getInfo()));
