@@ -1,9 +1,18 @@
 #include "a2l_file.h"
 
+#include "a2l_model_memory.h"
 #include "a2l_token_list_builder.h"
+
+#include <optional>
 
 namespace A2L
 {
+namespace
+{
+
+constexpr std::size_t kFillingFileBytes = std::size_t(4) << 20;
+
+} // namespace
 
 File::File() : Object(nullptr, typeField(kTypeCode)) {}
 
@@ -51,6 +60,12 @@ std::int32_t File::load(const std::string& path)
             reporter->report(makeDiagnostic(opened, Location(), path));
         return opened;
     }
+    // Large files: the pages of the tokens and nodes are filled on another thread meanwhile.
+    std::optional<ModelMemory::Filling> filling;
+    if (document.sources().size() > 0 &&
+        static_cast<std::size_t>(document.sources()[0].end() - document.sources()[0].begin()) >=
+            kFillingFileBytes)
+        filling.emplace();
     if (!buildTokenList(document))
         return 1000;
     document.detectNewline();

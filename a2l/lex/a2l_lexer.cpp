@@ -189,12 +189,6 @@ void Lexer::next()
     m_lookValue.clear();
 }
 
-bool Lexer::atEnd() const
-{
-    const auto& stack = m_reader.stack();
-    return stack.depth() <= 1 && stack.atEnd() && m_lookText.empty();
-}
-
 void Lexer::expect(Symbol kind)
 {
     if (m_lookKind == kind)
@@ -253,6 +247,7 @@ bool Lexer::scan()
     if (c == 0)
         return false;
     const char* rawStart = position();
+    const Source* rawSource = m_reader.stack().currentSource();
     if (c == kEndOfIncludeMark)
     {
         scanEndOfInclude();
@@ -266,7 +261,7 @@ bool Lexer::scan()
         scanIncludePath();
         if (m_lookKind != Symbol::include_path)
             return scan();
-        setLookAheadRaw(rawStart);
+        setLookAheadRaw(rawStart, rawSource);
         return true;
     }
     if (c < 0x80 && isA2lSpace(static_cast<unsigned char>(c)))
@@ -281,17 +276,18 @@ bool Lexer::scan()
         scanNumber();
     else
         scanPunctuation();
-    setLookAheadRaw(rawStart);
+    setLookAheadRaw(rawStart, rawSource);
     return true;
 }
 
-void Lexer::setLookAheadRaw(const char* rawStart)
+void Lexer::setLookAheadRaw(const char* rawStart, const Source* rawSource)
 {
     // A report while scanning may have dropped the include being read: the raw text then ends
     // with the token's text.
     const char* stop = position();
     const Source* source = m_reader.stack().currentSource();
-    if (source == nullptr || !source->contains(rawStart) || std::less<const char*>()(stop, rawStart))
+    if (source == nullptr || (source != rawSource && !source->contains(rawStart)) ||
+        std::less<const char*>()(stop, rawStart))
         stop = std::max(m_lookText.last(), rawStart, std::less<const char*>());
     m_lookRaw = SourceView(rawStart, stop);
 }

@@ -27,7 +27,11 @@ public:
 
     // Moves the look-ahead into the current token and scans the next one.
     void next();
-    bool atEnd() const;
+    bool atEnd() const
+    {
+        const auto& stack = m_reader.stack();
+        return stack.depth() <= 1 && stack.atEnd() && m_lookText.empty();
+    }
     void stop() { m_running = false; }
     bool running() const { return m_running; }
     // next() when the look-ahead is of that kind; otherwise stops and reports 1001.
@@ -52,7 +56,7 @@ public:
 
 private:
     bool scan();
-    void setLookAheadRaw(const char* rawStart);
+    void setLookAheadRaw(const char* rawStart, const Source* rawSource);
     void openPendingInclude();
     void scanEndOfInclude();
     void scanIncludePath();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -20,6 +21,7 @@ constexpr std::size_t kPoolLargestBlock = 4096;
 constexpr std::size_t kPoolFirstChunk = std::size_t(64) << 10;
 constexpr std::size_t kPoolLargestChunk = std::size_t(8) << 20;
 constexpr std::size_t kPoolLargeUnit = std::size_t(64) << 10;
+constexpr std::size_t kPoolFillAhead = std::size_t(1) << 20;
 
 struct PoolFreeBlock
 {
@@ -50,6 +52,10 @@ public:
             addChunk();
         void* block = m_next;
         m_next += bytes;
+        // Each 64 KiB begun asks for the pages a little further on.
+        if ((reinterpret_cast<std::uintptr_t>(block) ^ reinterpret_cast<std::uintptr_t>(m_next)) >> 16 &&
+            static_cast<std::size_t>(m_end - m_next) > kPoolFillAhead)
+            ModelMemory::fillAhead(m_next + kPoolFillAhead, std::size_t(64) << 10);
         return block;
     }
 

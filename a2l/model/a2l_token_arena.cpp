@@ -15,6 +15,7 @@ namespace
 
 constexpr std::size_t kTokenChunkBytes = TokenChunk::kBytes;
 constexpr std::size_t kTokenLargestBlockChunks = 256;
+constexpr std::size_t kTokenFillAheadChunks = 16;
 
 } // namespace
 
@@ -36,6 +37,9 @@ void TokenArena::addChunk()
     auto* chunk = reinterpret_cast<Chunk*>(m_spare);
     m_spare += kTokenChunkBytes;
     --m_spareChunks;
+    // Each chunk begun asks for the pages of one a little further on.
+    if (m_spareChunks > kTokenFillAheadChunks)
+        ModelMemory::fillAhead(m_spare + (kTokenFillAheadChunks - 1) * kTokenChunkBytes, kTokenChunkBytes);
     chunk->arena = this;
     chunk->base = nullptr;
     chunk->next = nullptr;
@@ -45,13 +49,6 @@ void TokenArena::addChunk()
     if (m_current)
         m_current->next = chunk;
     m_current = chunk;
-}
-
-Token* TokenArena::allocate()
-{
-    if (!m_current || m_current->used == m_current->capacity)
-        addChunk();
-    return new (m_current->tokens() + m_current->used++) Token();
 }
 
 void TokenArena::clear()

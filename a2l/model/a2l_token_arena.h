@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +35,12 @@ public:
     TokenArena& operator=(const TokenArena&) = delete;
 
     // A new empty token after every other.
-    Token* allocate();
+    Token* allocate()
+    {
+        if (!m_current || m_current->used == m_current->capacity)
+            addChunk();
+        return new (m_current->tokens() + m_current->used++) Token();
+    }
     // Destroys every token.
     void clear();
 

@@ -15,11 +15,6 @@ bool buildTokenList(Document& document)
     return builder.ok();
 }
 
-bool TokenListBuilder::atEnd() const
-{
-    return !m_lexer.running() || (m_lexer.atEnd() && m_lexer.lookAhead() == Symbol::undefined);
-}
-
 Token* TokenListBuilder::appendCurrent(Symbol kind)
 {
     return m_document.appendRead(kind, m_lexer.raw(), m_lexer.text(), m_lexer.value());

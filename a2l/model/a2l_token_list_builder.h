@@ -21,7 +21,10 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    bool atEnd() const;
+    bool atEnd() const
+    {
+        return !m_lexer.running() || (m_lexer.atEnd() && m_lexer.lookAhead() == Symbol::undefined);
+    }
     void buildLevel(int depth);
     // From the "/begin" to the keyword after its "/end"; false when the build must end.
     bool buildBlock(int depth);

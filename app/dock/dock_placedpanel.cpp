@@ -318,8 +318,7 @@ void MainDockPanelPlaced::serialize(ulvo::Archive& archive)
                     serializeComponent(archive, component, this, this);
                     if (!component)
                         break;
-                    m_components.push_back(component);
-                    m_stacking.insert(m_stacking.begin(), ulvo::GuardedPtr<DockComponent>(component.get()));
+                    appendLoaded(component);
                 }
             }
             else
@@ -330,6 +329,12 @@ void MainDockPanelPlaced::serialize(ulvo::Archive& archive)
         }
     }
     afterSerialize(archive);
+}
+
+void MainDockPanelPlaced::appendLoaded(const DockComponentRef& component)
+{
+    m_components.push_back(component);
+    m_stacking.insert(m_stacking.begin(), ulvo::GuardedPtr<DockComponent>(component.get()));
 }
 
 void MainDockPanelPlaced::afterSerialize(ulvo::Archive& archive)

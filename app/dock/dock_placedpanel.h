@@ -54,6 +54,8 @@ public:
     void children(DockComponentList& list) override;
     void serialize(ulvo::Archive& archive) override;
     void afterSerialize(ulvo::Archive& archive) override;
+    // A component read for this page, kept at the geometry it was read with, on top.
+    void appendLoaded(const DockComponentRef& component);
     void layout() override;
     void updateFeatures() override;
     void replaceChild(DockComponent* oldChild, DockComponent* newChild) override;

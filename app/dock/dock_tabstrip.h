@@ -5,6 +5,8 @@
 #include "dock_drag.h"
 #include "dock_windowinfo.h"
 
+#include "theme_membersets.h"
+
 #include "ulvo_guarded.h"
 #include "ulvo_smartcolour.h"
 
@@ -14,30 +16,6 @@
 #include <memory>
 
 class DockedWindow;
-
-struct DockTabStyle
-{
-    enum Colour
-    {
-        Background,
-        Outline,
-        Inactive1,
-        Inactive2,
-        TopLine,
-        Active,
-        ActiveLine1,
-        ActiveLine2,
-        Text,
-        InactiveText,
-        Count
-    };
-
-    wxColour colour(Colour which) const;
-
-    std::array<ulvo::gui::wx::SmartColour, Count> colours;
-};
-
-using DockTabColours = DockTabStyle;
 
 // Bound to preferences, each colour follows its "Preferences/ViewTabs..." reference where the
 // theme has it, else its system colour.

@@ -461,11 +461,16 @@ void ProjectItemLap::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu)
                 themedLogIcon(L"layer-remove.png"), notifying(&ProjectItemLap::removeLayer));
     menu.AppendSeparator();
     const bool primary = doubleClickSetsMainLayer();
-    menu.Append(ulvo::translate(L"Double Click Sets Main Layer"),
-                ulvo::translate(
-                    L"Alt key inverts this.  Changes the double-click behaviour for setting the main layer."),
-                primary ? themedLogIcon(L"tick.png") : ulvo::gui::wx::Icon(),
-                [primary] { setDoubleClickSetsMainLayer(!primary); });
+    // Menus here show no pictures, so the tick is a check mark as well.
+    auto* primaryItem = new ulvo::gui::wx::MenuItem(
+        &menu, wxID_ANY, ulvo::translate(L"Double Click Sets Main Layer"),
+        ulvo::translate(
+            L"Alt key inverts this.  Changes the double-click behaviour for setting the main layer."));
+    primaryItem->SetCheckable(true);
+    primaryItem->setCheckedIcon(themedLogIcon(L"tick.png"));
+    primaryItem->setClosure([primary] { setDoubleClickSetsMainLayer(!primary); });
+    menu.wxMenu::Append(primaryItem);
+    primaryItem->Check(primary);
     menu.AppendSeparator();
     menu.Append(ulvo::translate(L"Zoom to '%0'").arg(name()),
                 ulvo::translate(L"Set views to show the time range of this lap."),

@@ -5,7 +5,9 @@
 #include "ulvo_fs_folders.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
+#include "ulvo_gui_wx_codeeditor.h"
 #include "ulvo_logging.h"
+#include "ulvo_predefinedgradients.h"
 #include "ulvo_stringarg.h"
 #include "ulvo_tempfile.h"
 
@@ -59,9 +61,24 @@ UserSettings::UserSettings()
     m_recentSetups = &addRecentFilesList(kRecentSetups, ulvo::fs::userDataPath("recent_setup_files.xml"));
     m_recentCanTransmit =
         &addRecentFilesList(kRecentCanTransmit, ulvo::fs::userDataPath("recent_can_transmit_files.xml"));
+    buildThemes();
 }
 
-UserSettings::~UserSettings() = default;
+UserSettings::~UserSettings()
+{
+    if (ryn::installedThemes() == themes.data())
+        ryn::setInstalledThemes(nullptr);
+}
+
+void UserSettings::buildThemes()
+{
+    // The tree's gradients follow these; a second registration is refused.
+    ulvo::gui::wx::registerPredefinedGradients();
+    ryn::constructThemes(themes);
+    ryn::setInstalledThemes(themes.data());
+    ryn::ThemeColourSettings::active(themes.data())
+        .bindCodeScheme(ulvo::gui::wx::CodeEditor::sharedColourSchemes().light);
+}
 
 ulvo::String UserSettings::userSettingsPath()
 {

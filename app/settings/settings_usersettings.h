@@ -4,6 +4,8 @@
 // property sets saves the store afterwards.
 #include "settings_settingsmemento.h"
 
+#include "theme_settings.h"
+
 #include "ulvo_archivememento.h"
 #include "ulvo_lock.h"
 #include "ulvo_propertypolicies.h"
@@ -57,15 +59,6 @@ enum FolderSlot : int
     EngineHistoryLogFolderSlot,
     ConvFolderSlot,
     FolderSlotCount
-};
-
-// The three theme colour sets, in file order.
-enum ThemeColourSet : int
-{
-    SystemColourSet = 0,
-    DarkColourSet,
-    PrintColourSet,
-    ColourSetCount
 };
 
 class UserSettings : public ulvo::Settings
@@ -197,12 +190,10 @@ public:
     void defineGeneralProperties(ulvo::PropertyModel& model);
     void defineFolderProperties(ulvo::PropertyModel& model);
 
-    // The colour-file export and import: "user_colours" holding the three colour sets. Neither
-    // saves the store.
+    // The colour-file export and import: "user_colours" holding the three themes. Neither saves
+    // the store.
     void saveColours(const ulvo::String& path);
     void loadColours(const ulvo::String& path);
-    // A colour set as the file holds it; null while it has its factory colours.
-    ulvo::RCPtr<ulvo::ArchiveMemento> colourSet(ThemeColourSet set) const { return m_colourSets[set]; }
 
     // "theme.xml" in the per-user data folder, holding "theme/dark".
     static ulvo::String themeFilePath();
@@ -271,6 +262,9 @@ public:
     bool canIds1632 = true;
     bool canIdsDecimal = false;
 
+    // System, Dark and Print, built with the store and installed for the windows while it lives.
+    ryn::ThemeArray themes;
+
     // The tacho gauge style as the file holds it, kept unchanged until the gauges read it; null
     // for the default style.
     ulvo::RCPtr<ulvo::ArchiveMemento> gaugeTacho;
@@ -285,6 +279,7 @@ private:
     ulvo::String defaultedFolder(FolderSlot slot, const wchar_t* subFolder);
     void assignFolder(FolderSlot slot, const ulvo::String& folder);
     void copyTempFolderUnderLock();
+    void buildThemes();
     void serializeFrame(ulvo::Archive& archive);
     void serializeOptions(ulvo::Archive& archive);
     void serializeTheme(ulvo::Archive& archive);
@@ -293,11 +288,9 @@ private:
     void serializeTacho(ulvo::Archive& archive);
     void serializeGroups(ulvo::Archive& archive);
     void serializeMisc(ulvo::Archive& archive);
-    void serializeColourSets(ulvo::Archive& archive);
     void backUpMigratedFile(const ulvo::String& path);
     void onKeptAside(const ulvo::String& path, const ulvo::String& kept);
 
-    std::array<ulvo::RCPtr<ulvo::ArchiveMemento>, ColourSetCount> m_colourSets;
     ulvo::RecursiveLock m_tempLock;
     ulvo::String m_lockedTempFolder;
     ulvo::String m_keptAsideNotice;

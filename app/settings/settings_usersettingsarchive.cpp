@@ -16,8 +16,6 @@ namespace
 constexpr double kMinimumGridSelectionOpacity = 0.1;
 constexpr double kMaximumGridSelectionOpacity = 1.0;
 
-const wchar_t* const kColourSetNames[ColourSetCount] = {L"system", L"dark", L"print"};
-
 // Runs `body` inside the named child; a child absent on reading runs nothing.
 void inUserSettingsChild(ulvo::Archive& archive, const wchar_t* name, const std::function<void()>& body)
 {
@@ -209,22 +207,7 @@ void UserSettings::serializeTheme(ulvo::Archive& archive)
     // Files of older versions carry no theme colours; they are copied aside once read.
     if (archive.isLoading() && !archive.hasChild(L"theme"))
         markMigrated();
-    inUserSettingsChild(archive, L"theme", [&] { serializeColourSets(archive); });
-}
-
-void UserSettings::serializeColourSets(ulvo::Archive& archive)
-{
-    for (int set = 0; set < ColourSetCount; ++set)
-    {
-        inUserSettingsChild(archive, kColourSetNames[set],
-                            [&]
-                            {
-                                if (archive.isLoading())
-                                    m_colourSets[set] = archive.createMemento();
-                                else if (m_colourSets[set])
-                                    m_colourSets[set]->replayInto(archive);
-                            });
-    }
+    inUserSettingsChild(archive, L"theme", [&] { ryn::serializeThemes(archive, themes.data()); });
 }
 
 void UserSettings::serializeFolders(ulvo::Archive& archive)

@@ -45,7 +45,7 @@ void UserSettings::saveColours(const ulvo::String& path)
     {
         ulvo::Archive::LeaveChildGuard leave(archive);
         archive.enterChild(L"user_colours");
-        serializeColourSets(archive);
+        ryn::serializeThemes(archive, themes.data());
     }
     archive.commit();
 }
@@ -57,7 +57,7 @@ void UserSettings::loadColours(const ulvo::String& path)
     {
         ulvo::Archive::LeaveChildGuard leave(archive);
         if (archive.enterChild(L"user_colours"))
-            serializeColourSets(archive);
+            ryn::serializeThemes(archive, themes.data());
     }
     ulvo::gui::wx::SettingsChangedEvent::broadcastDeferred();
 }

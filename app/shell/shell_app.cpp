@@ -11,9 +11,12 @@
 
 #include "settings_usersettings.h"
 
+#include "theme_choice.h"
+
 #include "crash/crash_reporter.h"
 
 #include "ulvo_fs_folders.h"
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_appupdater.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_genericmodeleditor.h"
@@ -127,9 +130,13 @@ void App::loadThemeAndSettings()
 {
     try
     {
-        setThemeMode(UserSettings::isDarkTheme() ? 1 : 0);
+        std::unique_ptr<ulvo::Settings> choice = ryn::openThemeChoice();
+        ryn::loadThemeChoice(*choice);
         UserSettings::applyDarkThemeColours();
+        // The System theme takes its base colours from the toolkit once, when it is built.
+        ulvo::gui::wx::installToolkitSystemColours();
         UserSettings::instance().load();
+        ryn::closeThemeChoice(choice);
     }
     catch (const std::runtime_error& error)
     {

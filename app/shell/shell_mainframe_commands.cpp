@@ -122,11 +122,16 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
 void AppMainFrame::onViewTabN(int n)
 {
     ryn::logInfo("onViewTabN: ", ulvo::String::number(n));
+    // n counts from 1; Ctrl-0 is the tenth tab.
+    if (m_documentPanel && n >= 1 && n <= 10)
+        m_documentPanel->selectTab(n - 1);
 }
 
 void AppMainFrame::onViewTabGroupN(int n)
 {
     ryn::logInfo("onViewTabGroupN: ", ulvo::String::number(n));
+    if (m_documentPanel && n >= 1 && n <= 10)
+        m_documentPanel->selectTabGroup(n - 1);
 }
 
 void AppMainFrame::onRecent(RecentList list, int index)

@@ -55,4 +55,12 @@ const PaletteColourList& defaultPaletteColours(bool dark)
     return dark ? paletteColoursDark() : paletteColoursStandard();
 }
 
+bool paletteColourAt(const PaletteColourList& list, std::size_t position, ulvo::gui::wx::Colour& colour)
+{
+    if (list.empty())
+        return false;
+    colour = list[position % list.size()];
+    return true;
+}
+
 } // namespace ryn

@@ -17,4 +17,8 @@ const PaletteColourList& paletteColoursStandard();
 // The list that goes with the theme kind.
 const PaletteColourList& defaultPaletteColours(bool dark);
 
+// Colour `position` of the list, which repeats from its start when it is shorter; false for an
+// empty list.
+bool paletteColourAt(const PaletteColourList& list, std::size_t position, ulvo::gui::wx::Colour& colour);
+
 } // namespace ryn

@@ -31,6 +31,8 @@ struct FakeChannelData
     ulvo::units::UnitID units;
     // 0 or more for a channel recorded with a zero channel.
     std::int16_t zeroIndex = -1;
+    // One value for all time.
+    bool constant = false;
 
     std::uint64_t sampleCount() const
     {
@@ -237,7 +239,8 @@ private:
         info->name = data.name;
         info->setRawType(data.rawType);
         info->flags.decodeRaw = data.rawBytes.empty() ? 0 : 1;
-        info->logRate = data.period > 0
+        info->logRate = data.constant ? LogRate(LogRate::Kind::Constant, ulvo::Rational(1, 1))
+                        : data.period > 0
                             ? LogRate(LogRate::Kind::Fixed, ulvo::Rational(data.period, 1000000000))
                             : LogRate(LogRate::Kind::Variable, ulvo::Rational(1, 1));
         info->setSampleCount(data.sampleCount());

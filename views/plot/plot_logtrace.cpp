@@ -106,7 +106,7 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
         inputs.channel = channel->identity();
         inputs.definitionRevision = channel->changeCounter();
         inputs.dataRevision = channel->isMaths() ? channel->compiledRevision() : 0;
-        inputs.definitionWord = channel->sampleCount();
+        inputs.definitionWord = definition ? definition->flags.word() : 0;
     }
     if (inputs.sameInputs(m_current))
         return;
@@ -173,25 +173,35 @@ bool LogTraceLayer::plotPoints(const LogTraceInfo& info, double height, std::uin
     return complete;
 }
 
-void LogTraceLayer::fillFromPrevious(std::uint64_t width, const RangeVariant& range, double height,
-                                     double minimum, double maximum, std::int64_t highest,
-                                     std::vector<TracePoint>& out) const
+bool LogTraceLayer::previousMapping(std::uint64_t width, const RangeVariant& range, double& scale,
+                                    double& shift) const
 {
     if (m_previous.points.empty() || m_previous.range.index() != range.index())
-        return;
+        return false;
     const double currentSpan = spanOf(range);
     // A zero span or width has nothing to map onto.
     if (m_previous.width == 0 || currentSpan == 0.0 || width == 0)
-        return;
+        return false;
     const double w = static_cast<double>(width);
-    double scale = w / static_cast<double>(m_previous.width);
-    double shift = 0.0;
+    scale = w / static_cast<double>(m_previous.width);
+    shift = 0.0;
     if (!(m_previous.range == range))
     {
         scale *= spanOf(m_previous.range) / currentSpan;
         shift = (beginOf(m_previous.range) - beginOf(range)) / currentSpan * w;
     }
-    std::int64_t last = highest;
+    return std::isfinite(scale) && std::isfinite(shift);
+}
+
+void LogTraceLayer::fillFromPrevious(std::uint64_t width, const RangeVariant& range, double height,
+                                     double minimum, double maximum, std::int64_t highest,
+                                     std::vector<TracePoint>& out) const
+{
+    double scale = 1.0;
+    double shift = 0.0;
+    if (!previousMapping(width, range, scale, shift))
+        return;
+    const double w = static_cast<double>(width);
     for (const TracePoint& point : m_previous.points)
     {
         const double x = point.columnIndex() * scale + shift;
@@ -200,11 +210,48 @@ void LogTraceLayer::fillFromPrevious(std::uint64_t width, const RangeVariant& ra
         const auto column = static_cast<std::int64_t>(std::trunc(x));
         if (column <= highest || column < 0)
             continue;
-        last = std::max(last, column);
         out.push_back(
             TracePoint{static_cast<std::uint32_t>(column) | (point.column & TracePoint::kSingleSample),
                        valueToPixel(point.value, height, minimum, maximum)});
     }
+}
+
+bool LogTraceLayer::alarmPoints(const LogTraceInfo& info, std::uint64_t width, std::vector<TracePoint>& out,
+                                const ChannelLimits& alarms, const RangeVariant& range)
+{
+    request(info, width, range);
+    collect();
+    out.clear();
+    std::int64_t last = -1;
+    if (!m_current.points.empty())
+    {
+        for (const TracePoint& point : m_current.points)
+            if (static_cast<std::int64_t>(point.columnIndex()) > last && alarms.test(point.value) != 0)
+            {
+                out.push_back(TracePoint{point.column, 0.0});
+                last = point.columnIndex();
+            }
+        return true;
+    }
+    double scale = 1.0;
+    double shift = 0.0;
+    if (!previousMapping(width, range, scale, shift))
+        return false;
+    std::int64_t lastStored = -2;
+    for (const TracePoint& point : m_previous.points)
+    {
+        const auto column = static_cast<std::int64_t>(std::trunc(point.columnIndex() * scale + shift));
+        if (column <= last || alarms.test(point.value) == 0)
+            continue;
+        // Contiguous alarms stay contiguous when the old columns are stretched.
+        const std::int64_t from =
+            static_cast<std::int64_t>(point.columnIndex()) == lastStored + 1 ? last + 1 : column;
+        for (std::int64_t c = std::max<std::int64_t>(from, 0); c <= column; ++c)
+            out.push_back(TracePoint{static_cast<std::uint32_t>(c), 0.0});
+        last = column;
+        lastStored = point.columnIndex();
+    }
+    return false;
 }
 
 bool LogTraceLayer::valueRange(double& minimum, double& maximum)
@@ -323,6 +370,19 @@ bool LogTrace::plotPoints(unsigned layer, double height, std::uint64_t width, st
     if (layer >= m_layers.size())
         return false;
     return m_layers[layer]->plotPoints(m_info, height, width, out, minimum, maximum, range);
+}
+
+bool LogTrace::alarmPoints(std::uint64_t width, std::vector<TracePoint>& out, const RangeVariant& range)
+{
+    out.clear();
+    LogContext* context = m_lane ? m_lane->traceContext() : nullptr;
+    ChannelsModel* channels = context ? context->getChannelsModel() : nullptr;
+    if (m_layers.empty() || !channels)
+        return false;
+    const ChannelLimits& alarms = channels->getChannelColour(m_info.channelName).alarms;
+    if (!alarms.min.enabled && !alarms.max.enabled)
+        return false;
+    return m_layers.front()->alarmPoints(m_info, width, out, alarms, range);
 }
 
 bool LogTrace::dataRange(double& minimum, double& maximum)

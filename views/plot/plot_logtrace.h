@@ -6,6 +6,8 @@
 #include "plot_logtraceinfo.h"
 #include "plot_traceplot.h"
 
+#include "log_channellimit.h"
+
 #include "ulvo_refcount.h"
 #include "ulvo_signal.h"
 #include "ulvo_uuid.h"
@@ -69,6 +71,9 @@ public:
     // Answers whether the plot is complete.
     bool plotPoints(const LogTraceInfo& info, double height, std::uint64_t width,
                     std::vector<TracePoint>& out, double minimum, double maximum, const RangeVariant& range);
+    // The columns whose value lies outside the limits; true when taken from the current plot.
+    bool alarmPoints(const LogTraceInfo& info, std::uint64_t width, std::vector<TracePoint>& out,
+                     const ChannelLimits& alarms, const RangeVariant& range);
     bool valueRange(double& minimum, double& maximum);
     bool isPending() const { return m_future && !m_future->isComplete(); }
 
@@ -79,6 +84,9 @@ public:
     bool lastPlotFailed() const { return m_failed; }
 
 private:
+    // Scale and shift from the previous plot's columns to the current ones; false when either
+    // has no width or span to map.
+    bool previousMapping(std::uint64_t width, const RangeVariant& range, double& scale, double& shift) const;
     // The previous plot's points beyond column `highest`, remapped to the current range.
     void fillFromPrevious(std::uint64_t width, const RangeVariant& range, double height, double minimum,
                           double maximum, std::int64_t highest, std::vector<TracePoint>& out) const;
@@ -122,6 +130,7 @@ public:
     void requestPlots(int width, const RangeVariant& range);
     bool plotPoints(unsigned layer, double height, std::uint64_t width, std::vector<TracePoint>& out,
                     double minimum, double maximum, const RangeVariant& range);
+    bool alarmPoints(std::uint64_t width, std::vector<TracePoint>& out, const RangeVariant& range);
     bool dataRange(double& minimum, double& maximum);
     bool isPlotting() const;
     ulvo::gui::wx::Colour colour(unsigned layer);

@@ -21,17 +21,6 @@ constexpr auto kPartialInterval = std::chrono::seconds(1);
 // Cancellation is looked at once per this many samples or buckets.
 constexpr unsigned kStopCheckMask = 255;
 
-// numpy's minimum and maximum: a NaN anywhere in the column makes it a gap.
-double propagatingMin(double a, double b)
-{
-    return (b < a || b != b) ? b : a;
-}
-
-double propagatingMax(double a, double b)
-{
-    return (b > a || b != b) ? b : a;
-}
-
 // Envelope buckets not yet computed hold NaN; they must not hide their neighbours' peaks.
 void widenIgnoringNaN(double& low, double& high, const EnvelopeEntry& entry)
 {
@@ -215,6 +204,42 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
     return true;
 }
 
+bool TracePlotter::walkColumn(std::int64_t columnEnd, std::int64_t firstTime, TracePlotControl& control,
+                              double& low, double& high, double& last, std::uint64_t& repeated, bool& changed,
+                              bool& exhausted)
+{
+    // Branch-free per sample: NaN is noted aside and makes the whole column a gap at the end.
+    bool sawNaN = low != low;
+    bool other = false;
+    std::uint64_t same = 0;
+    for (unsigned steps = 1;; ++steps)
+    {
+        m_reader.next();
+        if (!m_reader.isValid())
+        {
+            exhausted = true;
+            break;
+        }
+        const std::int64_t time = m_reader.currentTime();
+        if (time >= columnEnd)
+            break;
+        const double value = m_reader.currentAsReal();
+        same += time == firstTime;
+        other |= time != firstTime;
+        sawNaN |= value != value;
+        low = std::min(low, value);
+        high = std::max(high, value);
+        last = value;
+        if ((steps & kStopCheckMask) == 0 && control.shouldStop())
+            return false;
+    }
+    if (sawNaN)
+        low = high = kPlotNaN;
+    repeated += same;
+    changed = changed || other;
+    return true;
+}
+
 bool TracePlotter::plotSamples(const TracePlotRequest& request, std::uint64_t columns,
                                const Transform& transform, TracePlotControl& control, TaskProgress& task)
 {
@@ -227,7 +252,6 @@ bool TracePlotter::plotSamples(const TracePlotRequest& request, std::uint64_t co
     double carried = found ? m_reader.currentAsReal() : 0.0;
     std::uint64_t repeated = 0;
     bool exhausted = false;
-    unsigned steps = 0;
     std::uint64_t i = 0;
     for (; i < columns && firstTime >= boundaries[i + 1]; ++i)
         if (!write(static_cast<std::uint32_t>(i), kPlotNaN) ||
@@ -258,27 +282,9 @@ bool TracePlotter::plotSamples(const TracePlotRequest& request, std::uint64_t co
             // A sample on the column's end belongs to the next column.
             if (firstSampleTime < columnEnd)
                 first = last = low = high = m_reader.currentAsReal();
-            for (std::int64_t time = firstSampleTime; time < columnEnd;)
-            {
-                m_reader.next();
-                if (!m_reader.isValid())
-                {
-                    exhausted = true;
-                    break;
-                }
-                time = m_reader.currentTime();
-                if (time >= columnEnd)
-                    break;
-                if (time == firstSampleTime)
-                    ++repeated;
-                else
-                    changed = true;
-                last = m_reader.currentAsReal();
-                low = propagatingMin(low, last);
-                high = propagatingMax(high, last);
-                if ((++steps & kStopCheckMask) == 0 && control.shouldStop())
-                    return false;
-            }
+            if (firstSampleTime < columnEnd && !walkColumn(columnEnd, firstSampleTime, control, low, high,
+                                                           last, repeated, changed, exhausted))
+                return false;
         }
         else
         {

@@ -68,6 +68,9 @@ private:
     // Answers whether it plotted; sets `abandoned` when stopped part way.
     bool plotPeaks(const TracePlotRequest& request, std::uint64_t columns, const Transform& transform,
                    TracePlotControl& control, TaskProgress& task, bool& abandoned);
+    // Steps through the samples before the column's end; false when stopped.
+    bool walkColumn(std::int64_t columnEnd, std::int64_t firstTime, TracePlotControl& control, double& low,
+                    double& high, double& last, std::uint64_t& repeated, bool& changed, bool& exhausted);
     bool plotSamples(const TracePlotRequest& request, std::uint64_t columns, const Transform& transform,
                      TracePlotControl& control, TaskProgress& task);
     // The envelope entry of a bucket, refilling the window from it; false past the end.

@@ -163,6 +163,37 @@ TEST(A2lFile, MissingFilesAndSecondLoads)
     EXPECT_EQ(asap2VersionNumbers(twice).second, 70);
 }
 
+// Large files are loaded while another thread fills the pages their tokens and nodes take, and
+// loading one twice reuses the memory the first load gave back.
+TEST(A2lFile, LargeFilesLoadWholeAndWriteBackAsRead)
+{
+    std::string text = "ASAP2_VERSION 1 61\n/begin PROJECT P \"\"\n  /begin MODULE M \"\"\n";
+    int count = 0;
+    for (; text.size() < (std::size_t(6) << 20); ++count)
+        text += "    /begin MEASUREMENT m" + std::to_string(count) +
+                " \"long name\" UWORD CM 1 0 -3.5e2 65535\n      ECU_ADDRESS 0x" +
+                std::to_string(1000 + count) + " /* c */\n    /end MEASUREMENT\n";
+    text += "    /begin COMPU_METHOD CM \"\" IDENTICAL \"%3.1\" \"\" /end COMPU_METHOD\n  /end MODULE\n/end "
+            "PROJECT\n";
+    for (int round = 0; round < 2; ++round)
+    {
+        ulvo::parsers::ListReporter reporter;
+        A2L::File file;
+        const A2lFileLoad load = loadA2lText(file, reporter, text);
+        EXPECT_EQ(load.code, 0);
+        EXPECT_EQ(load.reports, std::vector<std::int32_t>{});
+        ASSERT_NE(file.project(), nullptr);
+        const A2L::MODULE& module = file.project()->modules[0];
+        ASSERT_EQ(module.measurements.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(module.measurements[static_cast<std::size_t>(count - 1)].name.text(),
+                  "m" + std::to_string(count - 1));
+        EXPECT_EQ(module.measurements[7].ecuAddress->value.value, 0x1007u);
+        A2L::Context context = A2L::Context::forWriting(file.document);
+        file.write(context);
+        EXPECT_EQ(file.document.render(), text);
+    }
+}
+
 TEST(A2lFile, UnresolvedConversionMethodsAreReported)
 {
     ulvo::parsers::ListReporter loading;

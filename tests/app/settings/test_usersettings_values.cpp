@@ -174,22 +174,29 @@ TEST_F(UserSettingsTest, TheTemporaryFolderIsReadUnderItsLockAndItsCheckReenable
     EXPECT_EQ(seen, "/data/tmp");
 }
 
-TEST_F(UserSettingsTest, AColourFileReplacesOnlyTheSetsItHolds)
+TEST_F(UserSettingsTest, AColourFileReplacesOnlyTheThemesItHolds)
 {
-    writeFile(settingsFile(), R"(<user_settings><theme><system><colours a="1"/></system>
-        <print><colours p="1"/></print></theme></user_settings>)");
+    writeFile(settingsFile(), R"(<user_settings><theme><system><colours><GridText value="#010101"/></colours>
+        </system><print><colours><GridText value="#030303"/></colours></print></theme></user_settings>)");
     auto store = freshStore();
     store->load();
-    writeFile(dataFile("c.ucs"), R"(<user_colours><system><colours a="2"/></system><dark/></user_colours>)");
+    writeFile(
+        dataFile("c.ucs"),
+        R"(<user_colours><system><colours><GridText value="#020202"/></colours></system><dark/></user_colours>)");
     store->loadColours(dataFile("c.ucs"));
     EXPECT_FALSE(store->isModified());
 
     store->saveColours(dataFile("out.ucs"));
     const std::vector<std::string> layout = python("settings_layout.py", dataFile("out.ucs"));
-    EXPECT_EQ(layout, (std::vector<std::string>{"user_colours", "user_colours/system",
-                                                "user_colours/system/colours a", "user_colours/dark",
-                                                "user_colours/print", "user_colours/print/colours p"}));
-    EXPECT_NE(testsupport::readBytes(dataFile("out.ucs")).find("a=\"2\""), std::string::npos);
+    EXPECT_EQ(layout, (std::vector<std::string>{
+                          "user_colours", "user_colours/system", "user_colours/system/colours",
+                          "user_colours/system/colours/GridText value", "user_colours/system/gradients",
+                          "user_colours/dark", "user_colours/dark/colours", "user_colours/dark/gradients",
+                          "user_colours/print", "user_colours/print/colours",
+                          "user_colours/print/colours/GridText value", "user_colours/print/gradients"}));
+    const std::string bytes = testsupport::readBytes(dataFile("out.ucs"));
+    EXPECT_NE(bytes.find("#020202"), std::string::npos);
+    EXPECT_NE(bytes.find("#030303"), std::string::npos);
 }
 
 TEST_F(UserSettingsTest, TheThemePreferenceLivesInItsOwnFile)

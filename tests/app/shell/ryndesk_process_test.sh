@@ -34,7 +34,7 @@ if [[ $mode == smoke ]]; then
   pid=
   [[ $status == 0 ]] || fail "exit status $status"
   log=$(program_log)
-  for record in "Registered: dock components, layer icons, predefined gradients, system colours, project items, auto-hide frames; limits queue started" \
+  for record in "Registered: dock components, layer icons, predefined gradients, system colours, project items, auto-hide frames, palette defaults, plot settings; limits queue started" \
                 "File from command line: $root/logs/sized.wnlog" "openLogFile: $root/logs/sized.wnlog" \
                 "on(LogLoaded): 1" "onClose" "~AppMainFrame: SetShutdownOK" "App::OnExit" "Limits queue stopped" "App::~App"; do
     grep -qF "$record" <<<"$log" || fail "no record \"$record\""

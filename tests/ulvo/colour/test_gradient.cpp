@@ -148,6 +148,8 @@ TEST(Gradient, LoadingRepairsBadNodes)
          R"(<node x="1" colour="#FFFFFF" t="0.5"/>)",
          false, 2},
         {R"(<node x="0" colour="Nowhere/Red" t="0.5"/><node x="1" colour="#FFFFFF" t="0.5"/>)", false, 2},
+        // A stop never given a colour is saved with the empty text.
+        {R"(<node x="0" colour="#000000" t="0.5"/><node x="1" colour="" t="0.5"/>)", true, 2},
     };
     for (const auto& c : cases)
     {

@@ -198,6 +198,30 @@ TEST_F(LogTraceTest, ColoursFollowOverrideAndLayerAppearance)
         << "no override: the palette by position";
 }
 
+TEST_F(LogTraceTest, AlarmColumnsComeOncePerColumnAndStayContiguousWhenStretched)
+{
+    ryn::LogTracePtr trace = addTrace(L"Speed");
+    std::vector<TracePoint> alarms;
+    EXPECT_FALSE(trace->alarmPoints(100, alarms, seconds(0, 10))) << "no limit enabled";
+    context.getChannelsModel()->getChannelColour(L"Speed").alarms.max = ryn::ChannelLimit{true, 0.5, 0};
+    completePlot(*trace, 100, seconds(0, 10));
+    ASSERT_TRUE(trace->alarmPoints(100, alarms, seconds(0, 10)));
+    ASSERT_FALSE(alarms.empty());
+    for (std::size_t i = 1; i < alarms.size(); ++i)
+        EXPECT_GT(alarms[i].columnIndex(), alarms[i - 1].columnIndex());
+    // sin(t) > 0.5 for t in (0.52, 2.62) and (6.81, 8.90) s: columns 5 to 26 and 68 to 89.
+    EXPECT_EQ(alarms.front().columnIndex(), 5u);
+    EXPECT_EQ(alarms.back().columnIndex(), 89u);
+
+    // Zoomed in twice: the old alarm columns stretch and leave no holes.
+    if (trace->alarmPoints(100, alarms, seconds(0, 5)))
+        GTEST_SKIP() << "the new plot was faster than the check";
+    ASSERT_FALSE(alarms.empty());
+    EXPECT_EQ(alarms.front().columnIndex(), 10u);
+    for (std::size_t i = 1; i < alarms.size() && alarms[i].columnIndex() <= 52; ++i)
+        EXPECT_EQ(alarms[i].columnIndex(), alarms[i - 1].columnIndex() + 1);
+}
+
 TEST(ValueToPixel, MapsGapsDegenerateRangesAndOverflow)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();

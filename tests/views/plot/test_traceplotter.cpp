@@ -292,17 +292,24 @@ TEST(TracePlotter, ColumnsWithoutSamplesInterpolateAndKeepTheLastValueAfterTheEn
 
 TEST(TracePlotter, ConstantChannelsAndEmptyRequests)
 {
-    PlotChannel constant(fakeFixedRateChannel(L"Trace", 0, {4.0}));
     TracePlotter plotter;
     TestPlotControl control;
-    auto points = plotPoints(plotter, plotRequest(constant.channel, evenBoundaries(0, 100, 10)), control);
-    if (constant.channel->isConstant())
+    for (const double value : {4.0, kNaN})
     {
-        ASSERT_EQ(points.size(), 10u);
+        FakeChannelData data = fakeFixedRateChannel(L"Trace", 0, {value});
+        data.constant = true;
+        PlotChannel constant(data);
+        ASSERT_TRUE(constant.channel->isConstant());
+        const auto points =
+            plotPoints(plotter, plotRequest(constant.channel, evenBoundaries(0, 100, 10)), control);
+        // Two identical points per column only for NaN, so that the painter shows a gap.
+        ASSERT_EQ(points.size(), std::isnan(value) ? 20u : 10u);
+        EXPECT_EQ(points.back().columnIndex(), 9u);
         EXPECT_EQ(plotter.sampleCount(), 1u);
     }
+    PlotChannel constant(fakeFixedRateChannel(L"Trace", kPlotMs, {1.0}));
     bool plotted = true;
-    points = plotPoints(plotter, plotRequest(nullptr, evenBoundaries(0, 100, 10)), control, &plotted);
+    auto points = plotPoints(plotter, plotRequest(nullptr, evenBoundaries(0, 100, 10)), control, &plotted);
     EXPECT_FALSE(plotted);
     EXPECT_TRUE(points.empty());
     ryn::TracePlotRequest noBounds = plotRequest(constant.channel, {0, 1});

@@ -1,5 +1,7 @@
 #include "ulvo_colourgroups.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace ulvo::gui::wx
@@ -84,7 +86,8 @@ int ColourGroup::findByName(const String& name) const
     {
         String candidate;
         member(i)->getName(candidate);
-        if (candidate.CmpNoCase(name) == 0)
+        // Case folding keeps the length, so most members are passed over without it.
+        if (candidate.length() == name.length() && candidate.CmpNoCase(name) == 0)
             return i;
     }
     if (!name.StartsWith(L"Ulvo"))
@@ -153,6 +156,17 @@ void ColourGroupCustomBase::push_back(std::unique_ptr<ColourSourceCustomBase> so
     if (!source)
         throw InternalException(L"Null pointer in 'push_back()'");
     m_sources.push_back(std::move(source));
+}
+
+void ColourGroupCustomBase::erase(const ColourSourceCustomBase* source)
+{
+    const auto found = std::find_if(m_sources.rbegin(), m_sources.rend(),
+                                    [source](const auto& entry) { return entry.get() == source; });
+    if (found == m_sources.rend())
+        return;
+    // Out of the list before it dies, so that nothing finds it while it tells its followers.
+    const std::unique_ptr<ColourSourceCustomBase> gone = std::move(*found);
+    m_sources.erase(std::next(found).base());
 }
 
 ColourGroupSystem& systemGroup()

@@ -74,6 +74,9 @@ public:
     ColourSourceCustomBase* entry(int index) const;
     // Throws InternalException "Null pointer in 'push_back()'" for a null entry.
     void push_back(std::unique_ptr<ColourSourceCustomBase> source);
+    // Unregisters and destroys the entry; its followers fall back as when any source goes.
+    // Searched from the newest, as owners take back what they registered last first.
+    void erase(const ColourSourceCustomBase* source);
 
 private:
     std::vector<std::unique_ptr<ColourSourceCustomBase>> m_sources;

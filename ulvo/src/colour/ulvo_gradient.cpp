@@ -263,7 +263,8 @@ bool Gradient::load(Archive& archive)
         archive.namedValue(L"colour", text);
         archive.namedValue(L"t", t);
         SmartColour colour;
-        understood = SmartColour::parse(text, colour) && understood;
+        // An unset stop colour is written as the empty text, so that text reads back as one.
+        understood = (text.empty() || SmartColour::parse(text, colour)) && understood;
         // A position that is no number has no place in the order of the stops.
         if (!std::isfinite(x))
         {

@@ -1,5 +1,8 @@
 #include "ulvo_gradientgroups.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ulvo::gui::wx
 {
 
@@ -89,6 +92,16 @@ void GradientGroupCustomBase::push_back(std::unique_ptr<GradientSourceCustomBase
     if (!source)
         throw InternalException(L"Null pointer in 'push_back()'");
     m_sources.push_back(std::move(source));
+}
+
+void GradientGroupCustomBase::erase(const GradientSourceCustomBase* source)
+{
+    const auto found = std::find_if(m_sources.rbegin(), m_sources.rend(),
+                                    [source](const auto& entry) { return entry.get() == source; });
+    if (found == m_sources.rend())
+        return;
+    const std::unique_ptr<GradientSourceCustomBase> gone = std::move(*found);
+    m_sources.erase(std::next(found).base());
 }
 
 namespace

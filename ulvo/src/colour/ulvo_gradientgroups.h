@@ -73,6 +73,8 @@ public:
     const String& name() const override { return m_name; }
     // Throws InternalException "Null pointer in 'push_back()'" for a null source.
     void push_back(std::unique_ptr<GradientSourceCustomBase> source);
+    // Unregisters and destroys the source, searched from the newest.
+    void erase(const GradientSourceCustomBase* source);
 
 private:
     String m_name;

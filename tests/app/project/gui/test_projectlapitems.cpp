@@ -245,6 +245,17 @@ TEST_F(LapItemsTest, MenusOfferOneSetAsEntryPastTheLayersAndNothingForAClosedLog
     EXPECT_NE(std::find(labels.begin(), labels.end(), L"Layer 1"), labels.end()) << "the per-layer block";
     EXPECT_EQ(std::find(labels.begin(), labels.end(), L"Layer 2"), labels.end()) << "only layers showing it";
 
+    const auto primaryChecked = [&]
+    {
+        ulvo::gui::wx::MenuPopup lapMenu;
+        out.addContextMenuItems(lapMenu);
+        wxMenuItem* item = lapMenu.FindItem(lapMenu.FindItem(L"Double Click Sets Main Layer"));
+        return item && item->IsChecked();
+    };
+    EXPECT_FALSE(primaryChecked());
+    setDoubleClickSetsMainLayer(true);
+    EXPECT_TRUE(primaryChecked());
+
     ulvo::gui::wx::MenuPopup logMenu;
     log.addContextMenuItems(logMenu);
     EXPECT_EQ(logMenu.GetMenuItemCount(), 11u);

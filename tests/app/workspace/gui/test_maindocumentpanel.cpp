@@ -1,0 +1,346 @@
+#include "workspace_gui_support.h"
+
+#include "dock_dockedwindow.h"
+#include "settings_usersettings.h"
+
+#include "gui_pump.h"
+#include "modal_answer_hook.h"
+
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_tabcontrol.h"
+
+#include <gtest/gtest.h>
+#include <wx/textdlg.h>
+
+#include <regex>
+
+namespace
+{
+
+class DocumentPanelTest : public wstest::WorkspaceFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceFixture::SetUp();
+        UserSettings::instance().loadingLayerEnabled = false;
+        UserSettings::instance().lazyTabLoading = false;
+        makeDocumentPanel();
+    }
+    void TearDown() override
+    {
+        UserSettings::instance().loadingLayerEnabled = true;
+        UserSettings::instance().lazyTabLoading = true;
+        WorkspaceFixture::TearDown();
+    }
+
+    // Three groups; ten pages of five views each, the views numbered by page and place; one
+    // view directly on a tab.
+    void buildWorkspace(MainDocumentPanel& panel)
+    {
+        ulvo::gui::wx::TabControl* tabs = panel.tabControl();
+        const ulvo::Uuid first = tabs->createGroup(L"First");
+        const ulvo::Uuid second = tabs->createGroup(L"Second");
+        WorkPage* initial = panel.currentWorkPage();
+        for (int p = 0; p < 10; ++p)
+        {
+            WorkPage* page = panel.createWorkPageTab(L"Page " + ulvo::String::number(p), {}, p == 3, false);
+            // Fixed places: a page laid out while hidden would otherwise stretch them.
+            page->setStretchMode(false);
+            for (int v = 0; v < 5; ++v)
+            {
+                auto* view = new wstest::TestView(page->clientWindow(), L"view", p * 10 + v);
+                auto* pane = new DockedWindow(view, ulvo::String::Format(L"v%d.%d", p, v));
+                page->add(pane, DockPositionInside);
+                pane->setRect(v * 120, 0, 110, 80, 3);
+            }
+            page->finishLayout();
+            if (p >= 6)
+                tabs->moveToGroup(page, p >= 8 ? second : first);
+        }
+        panel.closeTab(initial);
+        panel.addPanelTab(new wstest::TestView(&panel, L"direct", 99), L"Direct", {}, false);
+        panel.selectPage(panel.pageAt(3));
+        settle();
+    }
+
+    ulvo::String savedTabs(MainDocumentPanel& panel)
+    {
+        return saved([&](ulvo::Archive& out) { panel.saveTabs(out); });
+    }
+    void loadTabs(MainDocumentPanel& panel, const ulvo::String& text)
+    {
+        load(text, area, [&](ulvo::Archive& in) { panel.loadTabs(in); });
+    }
+
+    // A second panel in a second area, as a new main frame builds it.
+    MainDocumentPanel* secondPanel()
+    {
+        auto* other = new MainDockPanelDocking(frame);
+        area->Hide();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(other, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        area = other;
+        auto* panel = new MainDocumentPanel(other, other);
+        other->layout();
+        frame->Layout();
+        settle();
+        return panel;
+    }
+
+    static WorkPage* pageTitled(MainDocumentPanel& panel, const ulvo::String& title)
+    {
+        for (int i = 0; i < panel.pageCount(); ++i)
+        {
+            if (panel.tabTitle(panel.pageAt(i)) == title)
+                return dynamic_cast<WorkPage*>(panel.pageAt(i));
+        }
+        return nullptr;
+    }
+
+    static std::string withoutThumbnail(const ulvo::String& text)
+    {
+        static const std::regex thumbnail("<thumbnail>[\\s\\S]*?</thumbnail>");
+        return std::regex_replace(text.utf8_string(), thumbnail, "<thumbnail/>");
+    }
+};
+
+TEST_F(DocumentPanelTest, ASavedWorkspaceReadsBackIntoANewPanelAndSavesTheSame)
+{
+    buildWorkspace(*document);
+    const ulvo::String first = savedTabs(*document);
+    EXPECT_NE(first.Find(L"<thumbnail>"), wxNOT_FOUND);
+
+    MainDocumentPanel* other = secondPanel();
+    loadTabs(*other, first);
+    ASSERT_EQ(other->pageCount(), 11);
+    EXPECT_EQ(other->tabControl()->groupCount(), 3);
+    EXPECT_EQ(other->tabTitle(other->currentPage()), L"Page 3");
+    wstest::TestView* direct = nullptr;
+    for (int i = 0; i < other->pageCount(); ++i)
+    {
+        if (auto* view = dynamic_cast<wstest::TestView*>(other->pageAt(i)))
+            direct = view;
+    }
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->number, 99);
+    // Panes built in code have no chrome limits yet; from the first reading on, the text is fixed.
+    const ulvo::String second = savedTabs(*other);
+    const auto views = [](const ulvo::String& text)
+    {
+        const std::string all = text.utf8_string();
+        std::size_t count = 0;
+        for (std::size_t at = all.find("<window class=\"TestView\">"); at != std::string::npos;
+             at = all.find("<window class=\"TestView\">", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(views(first), 51u);
+    EXPECT_EQ(views(second), 51u);
+    MainDocumentPanel* third = secondPanel();
+    loadTabs(*third, second);
+    EXPECT_TRUE(withoutThumbnail(savedTabs(*third)) == withoutThumbnail(second));
+}
+
+TEST_F(DocumentPanelTest, UnshownPagesStayUnbuiltTellTheirTitlesAndSaveWhatTheyRead)
+{
+    buildWorkspace(*document);
+    MainDocumentPanel* read = secondPanel();
+    loadTabs(*read, savedTabs(*document));
+    const ulvo::String first = savedTabs(*read);
+    UserSettings::instance().lazyTabLoading = true;
+    const int before = wstest::TestView::alive;
+    MainDocumentPanel* other = secondPanel();
+    loadTabs(*other, first);
+    // The current page and the direct view only.
+    EXPECT_EQ(wstest::TestView::alive - before, 6);
+    auto* lazy = pageTitled(*other, L"Page 5");
+    ASSERT_NE(lazy, nullptr);
+    ASSERT_TRUE(lazy->isDeferred());
+    std::vector<ulvo::String> titles;
+    lazy->windowTitles(titles);
+    EXPECT_EQ(titles, (std::vector<ulvo::String>{L"v5.0", L"v5.1", L"v5.2", L"v5.3", L"v5.4"}));
+    EXPECT_TRUE(withoutThumbnail(savedTabs(*other)) == withoutThumbnail(first));
+
+    other->selectPage(lazy);
+    settle();
+    EXPECT_FALSE(lazy->isDeferred());
+    EXPECT_EQ(lazy->components().size(), 5u);
+    EXPECT_EQ(services.suppressed, 0);
+}
+
+TEST_F(DocumentPanelTest, ABrokenTabIsKeptWholeWhileTheOthersLoad)
+{
+    buildWorkspace(*document);
+    ulvo::String text = savedTabs(*document);
+    // The first view of page 4 fails to read.
+    const int at = text.Find(LR"(<number value="40"/>)");
+    ASSERT_NE(at, wxNOT_FOUND);
+    const int textAt = text.rfind(LR"(<text value="view"/>)", at);
+    text.replace(textAt, std::wcslen(LR"(<text value="view"/>)"), LR"(<text value="throw"/>)");
+
+    MainDocumentPanel* other = secondPanel();
+    loadTabs(*other, text);
+    ASSERT_EQ(other->pageCount(), 11);
+    for (const wchar_t* title : {L"Page 5", L"Page 6", L"Page 9"})
+        EXPECT_EQ(pageTitled(*other, title)->components().size(), 5u) << ulvo::String(title);
+    WorkPage* broken = pageTitled(*other, L"Page 4");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(broken->components().empty());
+    EXPECT_FALSE(broken->loadError().empty());
+    EXPECT_EQ(other->tabTitle(broken), L"Page 4");
+
+    // Tab 4 goes back exactly as it came; the thumbnail moved to the newly current tab.
+    const std::string again = withoutThumbnail(savedTabs(*other));
+    const std::string original = withoutThumbnail(text);
+    const auto tab4 = [](const std::string& all)
+    {
+        const std::size_t start = all.find("<tab name=\"Page 4\"");
+        return all.substr(start, all.find("</tab>", start) - start);
+    };
+    EXPECT_TRUE(tab4(again) == tab4(original));
+}
+
+TEST_F(DocumentPanelTest, DamagedDocumentsLoadWhatTheyCan)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* xml;
+        int pages;
+        int groups;
+    };
+    const Case cases[] = {
+        {L"bad group id",
+         LR"(<layout><tabs><tab name="A"><workpage/></tab><groups selected="nonsense"><group name="Bad" id="xyz"/><group name="Good" id="6f1d8e8e-1111-4222-8333-444455556666"/></groups></tabs></layout>)",
+         1, 2},
+        {L"tabs without tabs",
+         LR"(<layout><tab name="A"><workpage/></tab><tab name="B"><workpage/></tab></layout>)", 2, 1},
+        {L"no current tab",
+         LR"(<layout><tabs><tab name="A"><workpage/></tab><tab name="B"><workpage/></tab></tabs></layout>)",
+         2, 1},
+        {L"empty tab", LR"(<layout><tabs><tab name="A"/></tabs></layout>)", 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        document->closeAllTabs();
+        load(c.xml, area,
+             [&](ulvo::Archive& in) { EXPECT_NO_THROW(document->loadTabs(in)) << ulvo::String(c.name); });
+        EXPECT_EQ(document->pageCount(), c.pages) << ulvo::String(c.name);
+        EXPECT_EQ(document->tabControl()->groupCount(), c.groups) << ulvo::String(c.name);
+        EXPECT_FALSE(document->tabControl()->IsFrozen());
+    }
+}
+
+TEST_F(DocumentPanelTest, TheFirstTenTabsOfTheShownGroupAreNumbered)
+{
+    for (int i = 0; i < 11; ++i)
+        document->createWorkPageTab(L"T", {}, false, false);
+    for (int i = 0; i < 12; ++i)
+    {
+        ulvo::String label = L"T";
+        ulvo::String tip;
+        document->adjustTitle(document->pageAt(i), label);
+        document->adjustTooltip(document->pageAt(i), tip);
+        if (i < 10)
+        {
+            const ulvo::String digit = ulvo::String::number((i + 1) % 10);
+            EXPECT_EQ(label, digit + L": T") << i;
+            EXPECT_TRUE(tip.EndsWith(L" (Ctrl-" + digit + L")")) << tip;
+        }
+        else
+        {
+            EXPECT_EQ(label, L"T");
+            EXPECT_FALSE(tip.Contains(L"Ctrl"));
+        }
+    }
+}
+
+TEST_F(DocumentPanelTest, ClosingTheLastTabLeavesAnUntitledOne)
+{
+    ASSERT_EQ(document->pageCount(), 1);
+    document->closeTab(document->pageAt(0));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return document->pageCount() == 1; }));
+    EXPECT_EQ(document->tabTitle(document->pageAt(0)), L"Untitled");
+}
+
+TEST_F(DocumentPanelTest, GroupsCycleBothWaysAndTheDefaultGroupOnlyWarns)
+{
+    ulvo::gui::wx::TabControl* tabs = document->tabControl();
+    tabs->createGroup(L"One");
+    tabs->createGroup(L"Two");
+    tabs->showGroupIndex(2);
+    document->nextTabGroup();
+    EXPECT_EQ(tabs->shownGroupIndex(), 0);
+    document->previousTabGroup();
+    EXPECT_EQ(tabs->shownGroupIndex(), 2);
+
+    tabs->showGroupIndex(0);
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    document->renameCurrentTabGroup();
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), L"Cannot rename group \"Ungrouped\"");
+    document->deleteCurrentTabGroup();
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), L"Cannot delete group \"Ungrouped\"");
+    document->renameTabGroup(ulvo::Uuid(true));
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), L"Invalid Group ID");
+    EXPECT_EQ(tabs->groupCount(), 3);
+}
+
+TEST_F(DocumentPanelTest, ABlankNewTabNameIsUntitledAndADuplicateCopiesTheViews)
+{
+    {
+        AnswerHook hook(
+            [](wxDialog* dialog)
+            {
+                dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("name", dialog))->SetValue("   ");
+                dialog->EndModal(wxID_OK);
+            });
+        document->newTab();
+    }
+    ASSERT_EQ(document->pageCount(), 2);
+    WorkPage* page = document->currentWorkPage();
+    ASSERT_EQ(page, document->pageAt(1));
+    EXPECT_EQ(document->tabTitle(page), L"Untitled");
+
+    auto* pane = new DockedWindow(new wstest::TestView(page->clientWindow(), L"state", 7), L"kept");
+    page->add(pane, DockPositionInside);
+    {
+        AnswerHook hook(
+            [](wxDialog* dialog)
+            {
+                dynamic_cast<wxTextEntryDialog*>(dialog)->SetValue("Copy");
+                dialog->EndModal(wxID_OK);
+            });
+        document->duplicateCurrentTab();
+    }
+    ASSERT_EQ(document->pageCount(), 3);
+    WorkPage* copy = document->currentWorkPage();
+    ASSERT_EQ(copy, document->pageAt(2));
+    EXPECT_EQ(document->tabTitle(copy), L"Copy");
+    ASSERT_EQ(copy->components().size(), 1u);
+    auto* view =
+        dynamic_cast<wstest::TestView*>(copy->components()[0]->asDockedWindow()->infos().active()->window());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text, L"state");
+    EXPECT_EQ(view->number, 7);
+}
+
+TEST_F(DocumentPanelTest, TheLoadingCoverIsMadeOnceAndAlwaysGivesTheTabsBack)
+{
+    document->showLoading(true);
+    EXPECT_TRUE(document->isLoadingShown());
+    EXPECT_FALSE(document->tabControl()->IsShown());
+    document->showLoading(true);
+    int covers = 0;
+    for (wxWindow* child : document->GetChildren())
+        covers += child->GetName() == "LoadingLayer";
+    EXPECT_EQ(covers, 1);
+    document->showLoading(false);
+    document->showLoading(false);
+    EXPECT_FALSE(document->isLoadingShown());
+    EXPECT_TRUE(document->tabControl()->IsShown());
+    EXPECT_EQ(document->tabControl()->GetPosition(), wxPoint(0, 0));
+}
+
+} // namespace

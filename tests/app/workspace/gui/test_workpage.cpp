@@ -1,0 +1,141 @@
+#include "workspace_gui_support.h"
+
+#include "dock_dockedwindow.h"
+
+#include "ulvo_gui_wx_msgbox.h"
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+
+#include <algorithm>
+
+namespace
+{
+
+class WorkPageTest : public wstest::WorkspaceFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceFixture::SetUp();
+        makeDocumentPanel();
+        page = document->currentWorkPage();
+        ASSERT_NE(page, nullptr);
+    }
+
+    DockedWindow* paneAt(WorkPage* on, const wxRect& rect, const ulvo::String& text = {})
+    {
+        auto* pane = new DockedWindow(new wstest::TestView(on->clientWindow(), text), text);
+        on->add(pane, DockPositionInside);
+        pane->setRect(rect.x, rect.y, rect.width, rect.height, 3);
+        on->layout();
+        return pane;
+    }
+
+    static void putText(const wxString& text)
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+    }
+
+    WorkPage* page = nullptr;
+};
+
+TEST(ClipboardScan, OnlyMarkupWithoutContentMayComeBeforeTheComponentsElement)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        bool yes;
+    };
+    for (const Case& c : {
+             Case{L"<components/>", true},
+             Case{L" \t\r\n<?xml version=\"1.0\"?><!-- copied --><components>", true},
+             Case{L"<!DOCTYPE x [<!ELEMENT a (b)>]><![CDATA[>]]><components a=\"1\">", true},
+             Case{L"<component/>", false},
+             Case{L"<componentsX/>", false},
+             Case{L"<Components/>", false},
+             Case{L"x<components/>", false},
+             Case{L"<!-- open comment <components/>", false},
+             Case{L"", false},
+         })
+        EXPECT_EQ(startsWithComponentsElement(c.text), c.yes) << ulvo::String(c.text);
+}
+
+TEST(FreeSpace, AWindowGoesWhereItFitsExactlyElseWhereItFitsElseToTheCorner)
+{
+    const std::vector<wxRect> one{{0, 0, 300, 200}};
+    struct Case
+    {
+        std::vector<wxRect> taken;
+        wxSize size;
+        wxPoint expected;
+    };
+    for (const Case& c : {Case{{}, {300, 200}, {0, 0}}, Case{one, {501, 200}, {299, 0}},
+                          Case{one, {500, 200}, {0, 199}}, Case{one, {900, 200}, {20, 20}},
+                          // Four panes in a row leave many equal parts; duplicates must not matter.
+                          Case{{{0, 0, 200, 100}, {199, 0, 200, 100}, {398, 0, 200, 100}, {597, 0, 200, 100}},
+                               {200, 100},
+                               {0, 99}}})
+        EXPECT_EQ(freeSpacePosition({800, 600}, c.taken, c.size), c.expected) << c.size.x << "x" << c.size.y;
+}
+
+TEST_F(WorkPageTest, TheFirstViewOfAPageGoesToTheOrigin)
+{
+    DockedWindow* first = paneAt(page, {300, 300, 300, 200});
+    page->placeInFreeSpace(first->componentWindow());
+    EXPECT_EQ(first->rect().GetPosition(), wxPoint(0, 0));
+}
+
+TEST_F(WorkPageTest, PastedPanesKeepTheirPlaceAndAreTheOnlySelection)
+{
+    DockedWindow* one = paneAt(page, {0, 0, 200, 150}, L"one");
+    paneAt(page, {220, 0, 200, 150}, L"two");
+    DockedWindow* three = paneAt(page, {0, 200, 200, 150}, L"three");
+    page->selectComponents({DockComponentRef(one), DockComponentRef(three)});
+    page->copySelectedWindows();
+    ASSERT_TRUE(page->canPasteWindows());
+
+    WorkPage* other = document->createWorkPageTab(L"other", {}, true, false);
+    settle();
+    paneAt(other, {400, 300, 100, 100}, L"there");
+    other->pasteWindows();
+    const DockComponentList& placed = other->components();
+    ASSERT_EQ(placed.size(), 3u);
+    std::vector<ulvo::String> selected;
+    for (const DockComponentRef& component : placed)
+    {
+        if (component->isSelected())
+            selected.push_back(component->title());
+    }
+    EXPECT_EQ(selected, (std::vector<ulvo::String>{L"one", L"three"}));
+    EXPECT_EQ(placed[2]->rect().GetPosition(), wxPoint(0, 200));
+    auto* view = dynamic_cast<wstest::TestView*>(placed[1]->asDockedWindow()->infos().active()->window());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text, L"one");
+}
+
+TEST_F(WorkPageTest, AFailedPasteReportsTheErrorAndLeavesThePageUsable)
+{
+    struct Case
+    {
+        wxString text;
+        const wchar_t* start;
+    };
+    const wxString huge = "<components>" + wxString(' ', WorkPage::kMaxClipboardText) + "</components>";
+    for (const Case& c : {Case{"<components><component class=", L"Failed to paste:\nParse failed"},
+                          Case{huge, L"Failed to paste:\n"}})
+    {
+        putText(c.text);
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        page->pasteWindows();
+        EXPECT_TRUE(ulvo::gui::wx::msgbox::pendingMessage().StartsWith(c.start))
+            << ulvo::gui::wx::msgbox::pendingMessage();
+        EXPECT_FALSE(page->IsFrozen());
+        EXPECT_TRUE(page->components().empty());
+    }
+    EXPECT_FALSE(page->canPasteWindows());
+}
+
+} // namespace
