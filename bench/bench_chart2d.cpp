@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -49,13 +50,24 @@ void drawChartFrame(benchmark::State& state, bool decimate, double noise)
     y->min = -2;
     y->max = 2;
     auto set = std::make_shared<uw::ChartDataSet>();
-    set->bindings.push_back({[](double t) { return t; }, {}, x});
+    set->bindings.push_back({[](double t) { return t; },
+                             {},
+                             x,
+                             [](const double* times, double* values, std::size_t count)
+                             { std::copy(times, times + count, values); }});
     // Recorded samples read from memory: a slow wave with fast noise on it, as a logged channel
     // looks.
     auto samples = std::make_shared<std::vector<double>>(std::size_t(kSamples));
     for (std::size_t i = 0; i < samples->size(); ++i)
         (*samples)[i] = std::sin(double(i) * 1e-5) + noise * std::sin(double(i) * 0.37);
-    set->bindings.push_back({[samples](double t) { return (*samples)[std::size_t(t)]; }, {}, y});
+    set->bindings.push_back({[samples](double t) { return (*samples)[std::size_t(t)]; },
+                             {},
+                             y,
+                             [samples](const double* times, double* values, std::size_t count)
+                             {
+                                 for (std::size_t i = 0; i < count; ++i)
+                                     values[i] = (*samples)[std::size_t(times[i])];
+                             }});
     set->end = kSamples - 1;
     auto layer = std::make_shared<uw::ChartLayer2DLine>(set);
     layer->setDecimation(decimate);

@@ -2,7 +2,7 @@
 """Seed corpora of the fuzz targets: the logs of the test fixture writers, burst lists laid
 out as fuzz_burstlist.cpp reads its input, and the maths libraries of corpus/umlib.
 
-    make_seeds.py FOLDER   # writes FOLDER/wnlog, FOLDER/kpo, FOLDER/burstlist and FOLDER/umlib
+    make_seeds.py FOLDER   # writes FOLDER/wnlog, FOLDER/kpo, FOLDER/burstlist, FOLDER/vmf and FOLDER/umlib
 """
 import glob
 import os
@@ -58,11 +58,12 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for name in ("wnlog", "kpo", "burstlist", "umlib"):
+    for name in ("wnlog", "kpo", "burstlist", "umlib", "vmf"):
         os.makedirs(os.path.join(argv[1], name), exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", os.path.join(argv[1], "wnlog"))
     fixture_logs("kpo", "make_containers.py", "*.kpo", os.path.join(argv[1], "kpo"))
     burst_lists(os.path.join(argv[1], "burstlist"))
+    fixture_logs("basic", "make_vmf.py", "*.vmf", os.path.join(argv[1], "vmf"))
     for path in glob.glob(os.path.join(HERE, "corpus", "umlib", "*")):
         shutil.copy(path, os.path.join(argv[1], "umlib"))
     return 0

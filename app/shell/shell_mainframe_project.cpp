@@ -5,6 +5,7 @@
 
 #include "workspace_lapstrip.h"
 #include "workspace_maindocumentpanel.h"
+#include "workspace_statusbar.h"
 
 #include "project_appproject.h"
 
@@ -34,6 +35,11 @@ void AppMainFrame::installProject(std::unique_ptr<AppProject> project)
     m_project->addEventHandler(this);
     if (m_lapStrip != nullptr)
         m_lapStrip->setProject(m_project.get());
+    if (StatusBar* bar = m_statusBar.get())
+    {
+        bar->setProject(m_project.get());
+        bar->update();
+    }
     if (m_documentPanel)
         m_documentPanel->ensureTab();
     m_modified = false;
@@ -50,6 +56,8 @@ void AppMainFrame::dropProject()
         return;
     if (m_lapStrip != nullptr)
         m_lapStrip->setProject(nullptr);
+    if (StatusBar* bar = m_statusBar.get())
+        bar->setProject(nullptr);
     std::unique_ptr<AppProject> project = std::move(m_project);
     project->logFileModel().stopThreads();
     projectChanged(nullptr);

@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -36,9 +38,10 @@ LayoutAnchorPanel::LayoutAnchorPanel(wxWindow* parent, ulvo::IAnchorLayoutItem& 
         m_distanceEdit->SetMaxSize(wxSize(50, -1));
         m_unitChoice = new ComboBoxNative(this);
         m_unitChoice->Append(std::vector<ulvo::String>{ulvo::translate(L"px"), ulvo::translate(L"%")});
-        m_unitChoice->SetMinSize(wxSize(40, -1));
+        // The native combo's button takes much of the room Windows gives it; never narrower than
+        // the texts need.
+        m_unitChoice->SetMinSize(wxSize(std::max(40, m_unitChoice->GetBestSize().x), -1));
         m_referenceChoice = new ComboBoxNative(this);
-        m_referenceChoice->SetMinSize(wxSize(80, -1));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_enableBox, 0, wxALIGN_CENTER_VERTICAL);
         row->Add(m_distanceEdit, 0, wxALIGN_CENTER_VERTICAL);
@@ -98,6 +101,8 @@ void LayoutAnchorPanel::refreshRow()
         }
         m_referenceChoice->Append(names);
         m_referenceChoice->SetSelection(selected);
+        m_referenceChoice->SetMinSize(wxDefaultSize);
+        m_referenceChoice->SetMinSize(wxSize(std::max(80, m_referenceChoice->GetBestSize().x), -1));
     }
     m_refreshing = wasRefreshing;
 }

@@ -161,11 +161,14 @@ const std::uint8_t* VmfChannelReader::read(std::uint64_t start, std::uint64_t en
 LogDataSourceVmf::LogDataSourceVmf(LogDataSourceHost* host) : LogDataSource(host)
 {
     m_freeHandles.emplace_back();
+    // The log file opens definitions on the main thread; without one the program-wide loader.
+    m_file.setZorAzainitionResolver([host](const ulvocom::EcuIdentity& identity)
+                                    { return host ? host->openOrt(identity) : ulvocom::loadOrt(identity); });
 }
 
 LogDataSourceVmf::~LogDataSourceVmf()
 {
-    onActiveChanged(false);
+    activate(false);
 }
 
 std::uint64_t LogDataSourceVmf::memoryInUse()
@@ -472,6 +475,23 @@ bool LogDataSourceVmf::acceptsCalibration()
     return isEcuLog();
 }
 
+bool LogDataSourceVmf::hasZorAzainition()
+{
+    SourceReadLock lock(*this);
+    return m_file.hasZorAzainition();
+}
+
+bool LogDataSourceVmf::hasCalibration()
+{
+    return false;
+}
+
+bool LogDataSourceVmf::loadCalibration(const ulvo::String&, ulvo::String* error)
+{
+    SourceWriteLock lock(*this);
+    return m_file.checkCalibration(error);
+}
+
 bool LogDataSourceVmf::saveAs(const ulvo::String& path, ulvo::String* error)
 {
     SourceReadLock lock(*this);
@@ -562,7 +582,7 @@ void LogDataSourceVmf::closeImpl()
 {
     m_open = false;
     releaseFreeHandles();
-    onActiveChanged(false);
+    activate(false);
     m_file.close();
 }
 
@@ -596,6 +616,12 @@ LogChannelInfoPtr LogDataSourceVmf::getMathsInfo(std::uint64_t index)
 }
 
 void LogDataSourceVmf::onActiveChanged(bool active)
+{
+    SourceWriteLock lock(*this);
+    activate(active);
+}
+
+void LogDataSourceVmf::activate(bool active)
 {
     for (std::size_t i = 0; i < m_file.sourceCount(); ++i)
     {
@@ -632,7 +658,7 @@ void LogDataSourceVmf::onStreamCachingChanged(bool streamCaching)
     if (streamCaching)
         return;
     releaseFreeHandles();
-    onActiveChanged(false);
+    activate(false);
     m_file.moveToMemory();
 }
 

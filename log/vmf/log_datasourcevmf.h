@@ -44,6 +44,9 @@ public:
     ulvo::String getFileExtension() override;
     bool isEcuLog() override;
     bool acceptsCalibration() override;
+    bool hasZorAzainition() override;
+    bool hasCalibration() override;
+    bool loadCalibration(const ulvo::String& path, ulvo::String* error) override;
     bool saveAs(const ulvo::String& path, ulvo::String* error) override;
     SetupAclInterface* getAccessControl() override;
     ulvocom::EcuIdentity getEcuIdentity() override;
@@ -74,6 +77,9 @@ private:
     ReaderHandle* borrowHandle();
     void returnHandle(ReaderHandle* handle);
     void releaseFreeHandles();
+    // Loads or drops the sample data of on-disk blocks within the shared budget; the caller
+    // holds the write lock.
+    void activate(bool active);
     void buildMarkers();
 
     vmf::File m_file;

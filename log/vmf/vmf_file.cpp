@@ -244,6 +244,7 @@ bool File::readStructure()
     readMarkers();
     readMathChannels();
     readSources();
+    readOptions();
     readNotes();
     return true;
 }
@@ -268,6 +269,8 @@ void File::readIdentity()
 {
     m_ecuIdentity = {};
     m_displayLogger = false;
+    m_ort = nullptr;
+    m_calibration.reset();
     BL5_Item identity = BL5_getItem(m_logger, kTidEcuIdentity, 0);
     if (!identity)
         return;
@@ -404,6 +407,7 @@ void File::commit()
     writeSources();
     writeOutputs();
     writeMathChannels();
+    writeOptions();
     writeNotes();
 }
 

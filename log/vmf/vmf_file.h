@@ -4,6 +4,7 @@
 // It also carries the setups of the older binary-setup loggers (the same tree without run data).
 // Used by one thread at a time.
 #include "vmf_channel.h"
+#include "vmf_options.h"
 
 #include "log_documentaccesscontrol.h"
 #include "log_mathlibrary.h"
@@ -16,6 +17,7 @@
 #include "ulvo_string.h"
 #include "ulvo_uuid.h"
 #include "ulvocom_ecuidentity.h"
+#include "ulvocom_ort.h"
 
 #include <atomic>
 #include <cstdint>
@@ -145,6 +147,27 @@ public:
     void removeOutput(const LogChannelInfo::Ptr& definition);
     void removeMathChannel(const LogChannelInfo::Ptr& definition);
     void moveOutput(const LogChannelInfo::Ptr& definition, int direction);
+    void moveMathChannel(const LogChannelInfo::Ptr& definition, int direction);
+    void addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor);
+    void removeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor);
+    void swapSensors(const ulvo::RCPtr<LogSensorInfo>& a, const ulvo::RCPtr<LogSensorInfo>& b);
+
+    // Logger options.
+    const LoggerOptions& loggerOptions() const { return m_options; }
+    void setLoggerOptions(const LoggerOptions& options);
+    // Index 0 or 1; "Invalid can channel index" for any other.
+    void setCanChannelIndex(int index, std::uint8_t value);
+
+    // ECU logs: the definition of the log's identity and the calibration embedded in the log.
+    using OrtResolver = std::function<ulvocom::OrtPtr(const ulvocom::EcuIdentity&)>;
+    // Given by the data source before opening; without one the program-wide loader is asked.
+    void setZorAzainitionResolver(OrtResolver resolver) { m_ortResolver = std::move(resolver); }
+    bool hasZorAzainition() const { return m_ort.valid() && m_ort.get() != nullptr; }
+    const std::shared_ptr<ulvocom::Calibration>& calibration() const { return m_calibration; }
+    // Whether the log's calibration binds to its definition; the reason in `error` when given.
+    bool checkCalibration(ulvo::String* error);
+    // Embedded calibrations inflate to at most this many bytes.
+    static constexpr std::size_t kMaxCalibrationBytes = 64u << 20;
 
     // Rates of any item, in the file's time base.
     static LogRate readRate(BL5_Item item, const ulvo::Rational& timeBase);
@@ -175,7 +198,6 @@ public:
     void copyAclTo(Brindle5::Session& other) const override;
     bool sameAclAs(const Brindle5::Session& other) const override;
 
-    // A definition's copy for its data source: the source's data type and sample count.
     BL5_Item loggerItem() const { return m_logger; }
 
 private:
@@ -213,7 +235,17 @@ private:
     void writeSources();
     void writeOutputs();
     void writeMathChannels();
-    void writeMarkerRecords();
+    void loadEcuContext();
+    std::shared_ptr<ulvocom::Calibration> readEmbeddedCalibration() const;
+    bool expandParameter(Output& parameter, const ulvo::String& hex);
+    void readOptions();
+    void readBlock(BL5_Item item, OptionBlock& block);
+    void readCondition(BL5_Item item, ChannelCondition& condition);
+    void writeOptions();
+    void writeBlock(BL5_Item item, const OptionBlock& block);
+    void writeCondition(BL5_Item item, const ChannelCondition& condition);
+    std::uint8_t channelNumber(const LogChannelInfo::Ptr& channel) const;
+    void refreshConditionMasks();
 
     Brindle5::LegacySession m_session;
     BL5_Item m_logger = nullptr;
@@ -234,6 +266,10 @@ private:
     MathLibrary m_maths;
     LogChannelInfo::Ptr m_beaconChannel;
     std::vector<MarkerRecord> m_markers;
+    LoggerOptions m_options;
+    OrtResolver m_ortResolver;
+    ulvocom::OrtPtr m_ort;
+    std::shared_ptr<ulvocom::Calibration> m_calibration;
     std::uint8_t m_defaultBeacon = 0;
     ulvo::String m_path;
     ulvo::String m_description;

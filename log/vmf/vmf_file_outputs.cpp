@@ -119,6 +119,7 @@ void File::readSensors()
 void File::readOutputs()
 {
     m_outputs.clear();
+    loadEcuContext();
     const int count = BL5_getItemCount(m_logger, kTidOutput);
     for (int i = 0; i < count; ++i)
         readOutput(BL5_getItem(m_logger, kTidOutput, i), i);
@@ -181,8 +182,13 @@ void File::readOutput(BL5_Item item, std::int32_t index)
     if (format.byteMask)
         info.setRawType(0x8000 + std::popcount(format.byteMask));
     bindSensor(*output, item);
-    if (info.name.StartsWith(L"Param_0x"))
+    ulvo::String hex;
+    if (info.name.StartsWith(L"Param_0x", &hex))
+    {
         info.flags.listed = false;
+        if (expandParameter(*output, hex))
+            info.replaceSensor(nullptr);
+    }
 }
 
 void File::bindSensor(Output& output, BL5_Item item)
@@ -594,6 +600,85 @@ void File::moveOutput(const LogChannelInfo::Ptr& definition, int direction)
     std::swap(a.storageBookmark, b.storageBookmark);
     std::swap(a.channelIndex, b.channelIndex);
     std::swap(m_outputs[position], m_outputs[other]);
+}
+
+} // namespace ryn::vmf
+
+namespace ryn::vmf
+{
+
+namespace
+{
+
+// The item type of a sensor kind: the first kind bit in this order decides.
+std::uint16_t sensorItemTypeOf(std::uint32_t flags)
+{
+    constexpr std::pair<int, std::uint16_t> kinds[] = {{1, 101}, {2, 288}, {4, 126}, {5, 102}, {6, 132},
+                                                       {3, 144}, {7, 125}, {8, 120}, {9, 130}};
+    for (const auto& [bit, type] : kinds)
+        if ((flags >> bit) & 1)
+            return type;
+    return 0;
+}
+
+} // namespace
+
+void File::moveMathChannel(const LogChannelInfo::Ptr& definition, int direction)
+{
+    std::vector<LogChannelInfo::Ptr> channels = m_maths.channels();
+    const auto found = std::find(channels.begin(), channels.end(), definition);
+    if (found == channels.end())
+        return;
+    const auto position = static_cast<std::size_t>(found - channels.begin());
+    if ((direction < 0 && position == 0) || (direction >= 0 && position + 1 >= channels.size()))
+        return;
+    const std::size_t other = direction < 0 ? position - 1 : position + 1;
+    std::swap(channels[position]->storageBookmark, channels[other]->storageBookmark);
+    std::swap(channels[position]->channelIndex, channels[other]->channelIndex);
+    std::swap(channels[position], channels[other]);
+    m_maths.clearChannels();
+    for (const LogChannelInfo::Ptr& channel : channels)
+        m_maths.addChannel(channel);
+}
+
+void File::addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
+{
+    ensureSession();
+    m_sensors.push_back(sensor);
+    const std::uint16_t type = sensorItemTypeOf(sensor->flags);
+    if (type == 0)
+        return;
+    BL5_Item item = Brindle5::Item::appendItem(m_logger, type);
+    std::int32_t index = -1;
+    BL5_getTid(item, &index);
+    sensor->storageType = type;
+    sensor->storageSubType = static_cast<std::uint32_t>(index);
+    sensor->bookmark = static_cast<std::uint32_t>(BL5_createBookmark(item));
+}
+
+void File::removeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
+{
+    for (const SourcePtr& source : m_sources)
+        source->info->dropSensor(sensor.get());
+    for (const OutputPtr& output : m_outputs)
+        output->info->dropSensor(sensor.get());
+    const auto found = std::find(m_sensors.begin(), m_sensors.end(), sensor);
+    if (found != m_sensors.end())
+        m_sensors.erase(found);
+    if (BL5_Item item = bookmarked(m_session.handle(), static_cast<std::int32_t>(sensor->bookmark)))
+        BL5_deleteItem(item);
+    sensor->bookmark = LogSensorInfo::kNoBookmark;
+}
+
+void File::swapSensors(const ulvo::RCPtr<LogSensorInfo>& a, const ulvo::RCPtr<LogSensorInfo>& b)
+{
+    const auto first = std::find(m_sensors.begin(), m_sensors.end(), a);
+    const auto second = std::find(m_sensors.begin(), m_sensors.end(), b);
+    if (first == m_sensors.end() || second == m_sensors.end())
+        return;
+    std::iter_swap(first, second);
+    std::swap(a->bookmark, b->bookmark);
+    std::swap(a->storageSubType, b->storageSubType);
 }
 
 } // namespace ryn::vmf

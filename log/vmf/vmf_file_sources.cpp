@@ -340,22 +340,10 @@ bool File::bindData(Source& source, BL5_Item dataItem)
     source.length = std::min(*stored, actual);
     const std::uint32_t size = source.sampleSize();
     info.setSampleCount(size ? source.length / size : 0);
-    if (isStreamed())
-    {
-        source.handle = BL5_valueHandle(dataItem, Brindle5::VID_DATA);
-        if (!source.handle)
-        {
-            info.sourceText = ulvo::translate("Data is missing in file");
-            source.length = 0;
-            return false;
-        }
-        source.data = static_cast<const std::uint8_t*>(BL5_getValuePtr(dataItem, Brindle5::VID_DATA));
-        if (source.data)
-            source.handle = nullptr;
-        return true;
-    }
+    // Data still on disk (a streamed document, or one copied from it) is read by its handle.
     source.data = static_cast<const std::uint8_t*>(BL5_getValuePtr(dataItem, Brindle5::VID_DATA));
-    if (!source.data)
+    source.handle = source.data ? nullptr : BL5_valueHandle(dataItem, Brindle5::VID_DATA);
+    if (!source.data && !source.handle)
     {
         info.sourceText = ulvo::translate("Data is missing in file");
         source.length = 0;

@@ -38,12 +38,6 @@ bool isDbcIdentifierChar(char c)
 
 } // namespace
 
-void Cursor::skipBlanks()
-{
-    while (m_position < m_text.size() && isBlank(m_text[m_position]))
-        ++m_position;
-}
-
 bool Cursor::literalAfterBlanks(char character)
 {
     const std::size_t start = m_position;
@@ -57,23 +51,35 @@ bool Cursor::literalAfterBlanks(char character)
     return false;
 }
 
-bool Cursor::identifier(std::string& out)
+bool Cursor::identifier(std::string_view& out, bool& highBytes)
 {
     skipBlanks();
     const std::size_t start = m_position;
     unsigned char bytes = 0;
     while (m_position < m_text.size() && isDbcIdentifierChar(m_text[m_position]))
         bytes |= static_cast<unsigned char>(m_text[m_position++]);
-    out.assign(m_text.substr(start, m_position - start));
-    // Only a name with a byte above 0x7F can need repair.
-    if (bytes & 0x80)
-        repairTextEncoding(out);
+    out = m_text.substr(start, m_position - start);
+    highBytes = bytes & 0x80;
     return m_position > start;
+}
+
+bool Cursor::identifier(std::string& out)
+{
+    std::string_view name;
+    bool highBytes = false;
+    const bool found = identifier(name, highBytes);
+    out.assign(name);
+    // Only a name with a byte above 0x7F can need repair.
+    if (highBytes)
+        repairTextEncoding(out);
+    return found;
 }
 
 std::vector<std::string> Cursor::identifierList(bool blankSeparated)
 {
     std::vector<std::string> list;
+    // Most lists are a signal's few receivers: one allocation holds them.
+    list.reserve(4);
     std::string name;
     while (identifier(name))
     {

@@ -26,7 +26,12 @@ public:
     bool atEnd() const { return m_position >= m_text.size(); }
     // The current character, or NUL at the end.
     char peek() const { return atEnd() ? '\0' : m_text[m_position]; }
-    void skipBlanks();
+    // Called before every token: kept inline.
+    void skipBlanks()
+    {
+        while (m_position < m_text.size() && isBlank(m_text[m_position]))
+            ++m_position;
+    }
 
     // The characters exactly, without skipping blanks; the position stays on failure.
     bool literal(std::string_view characters)
@@ -39,6 +44,9 @@ public:
     // A literal after optional blanks; the position stays on failure.
     bool literalAfterBlanks(char character);
     bool identifier(std::string& out);
+    // The name's bytes as they stand in the text, not repaired; `highBytes` tells whether any is
+    // above 0x7F.
+    bool identifier(std::string_view& out, bool& highBytes);
     // Identifiers separated by commas, or also by blanks alone when `blankSeparated`.
     std::vector<std::string> identifierList(bool blankSeparated = false);
     bool quoted(std::string& out);

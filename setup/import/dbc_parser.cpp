@@ -2,7 +2,9 @@
 
 #include "dbc_index.h"
 #include "dbc_membuf.h"
+#include "dbc_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -31,11 +33,12 @@ std::string_view withoutLeadingBlanks(std::string_view line)
 }
 
 // The object keyword of an attribute statement; the cursor stays when there is none.
-std::optional<std::string> readDbcObjectKeyword(Cursor& cursor)
+std::optional<std::string_view> readDbcObjectKeyword(Cursor& cursor)
 {
     const std::size_t start = cursor.position();
-    std::string word;
-    if (cursor.identifier(word) && (word == "BO_" || word == "SG_" || word == "BU_"))
+    std::string_view word;
+    bool highBytes = false;
+    if (cursor.identifier(word, highBytes) && (word == "BO_" || word == "SG_" || word == "BU_"))
         return word;
     cursor.setPosition(start);
     return std::nullopt;
@@ -54,18 +57,16 @@ bool Parser::run()
 {
     if (!m_stream || !m_stream.rdbuf())
         return false;
-    // Memory input is read in place; other streams are read once into a buffer.
+    // Memory input is read in place; other streams are read once into a buffer. The records
+    // hold views of the text until they are resolved.
+    std::string buffer;
+    std::string_view text;
     if (auto* memory = dynamic_cast<membuf*>(m_stream.rdbuf()))
-    {
-        if (!readLines(memory->remaining()))
-            return false;
-    }
+        text = memory->remaining();
     else
-    {
-        const std::string text = readWholeStream(m_stream);
-        if (!readLines(text))
-            return false;
-    }
+        text = buffer = readWholeStream(m_stream);
+    if (!readLines(text))
+        return false;
     resolve();
     return true;
 }
@@ -99,6 +100,14 @@ bool Parser::readComment(std::string_view text, std::size_t lineStart, std::size
     std::size_t i = lineStart;
     for (; i < text.size(); ++i)
     {
+        if (!quoted && !protectedChar)
+        {
+            // Outside a text only a quote or the closing semicolon matters: skip to the first.
+            while (i < text.size() && text[i] != '"' && text[i] != ';')
+                ++i;
+            if (i == text.size())
+                break;
+        }
         const char c = text[i];
         if (quoted && !protectedChar)
         {
@@ -153,6 +162,20 @@ void Parser::readStatement(std::string_view line)
         readAttributeDefinition(line);
 }
 
+bool Parser::readName(Cursor& cursor, std::string_view& name)
+{
+    bool highBytes = false;
+    if (!cursor.identifier(name, highBytes))
+        return false;
+    if (highBytes)
+    {
+        std::string& repaired = m_repairedNames.emplace_back(name);
+        repairTextEncoding(repaired);
+        name = repaired;
+    }
+    return true;
+}
+
 Network& Parser::currentNetwork()
 {
     if (!m_network)
@@ -165,8 +188,9 @@ void Parser::readComment(std::string_view statement)
     Cursor cursor(statement.substr(4));
     CommentRecord& record = m_comments.emplace_back();
     cursor.skipBlanks();
-    std::string object;
-    if (cursor.peek() != '"' && cursor.identifier(object))
+    std::string_view object;
+    bool highBytes = false;
+    if (cursor.peek() != '"' && cursor.identifier(object, highBytes))
     {
         if (object == "BO_")
             record.object = CommentObject::Frame;
@@ -180,7 +204,7 @@ void Parser::readComment(std::string_view statement)
         if (hasId && !cursor.signedValue(record.frameId))
             return;
         if (record.object == CommentObject::Signal || record.object == CommentObject::Node)
-            cursor.identifier(record.name);
+            readName(cursor, record.name);
     }
     cursor.quoted(record.text);
 }
@@ -290,13 +314,13 @@ void Parser::readSignalValueType(std::string_view line)
     Cursor cursor(line.substr(12));
     ValueTypeRecord record;
     cursor.unsignedValue(record.frameId);
-    cursor.identifier(record.signalName);
+    readName(cursor, record.signalName);
     if (!cursor.literalAfterBlanks(':'))
         return;
     std::uint32_t type = 0;
     cursor.unsignedValue(type);
     record.valueType = static_cast<std::uint8_t>(type == 1 || type == 2 ? type : 0);
-    m_valueTypes.push_back(std::move(record));
+    m_valueTypes.push_back(record);
 }
 
 void Parser::readValueDescriptions(std::string_view line)
@@ -304,15 +328,17 @@ void Parser::readValueDescriptions(std::string_view line)
     Cursor cursor(line.substr(4));
     ValueDescriptionRecord& record = m_valueDescriptions.emplace_back();
     cursor.unsignedValue(record.frameId);
-    cursor.identifier(record.signalName);
+    readName(cursor, record.signalName);
     cursor.skipBlanks();
+    // Every pair has two quotes: the list is made once at its size.
+    record.descriptions.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), '"')) / 2);
     ValueDescription pair;
     std::int64_t value = 0;
     // Negative values are read too: signed signals describe them.
     while (cursor.signedValue(value) && cursor.quoted(pair.text))
     {
         pair.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-        record.descriptions.push_back(pair);
+        record.descriptions.push_back(std::move(pair));
         if (cursor.literalAfterBlanks(';'))
             break;
     }
@@ -337,13 +363,13 @@ void Parser::readAttributeValue(std::string_view line)
         {
             record.objectKind = AttributeDefinition::SignalObject;
             if (!cursor.signedValue(record.frameId))
-                cursor.identifier(record.nodeName);
-            cursor.identifier(record.signalName);
+                readName(cursor, record.nodeName);
+            readName(cursor, record.signalName);
         }
         else
         {
             record.objectKind = AttributeDefinition::NodeObject;
-            if (!cursor.identifier(record.nodeName))
+            if (!readName(cursor, record.nodeName))
                 return;
         }
     }

@@ -3,6 +3,7 @@
 #include "dbc_cursor.h"
 #include "sdb_database.h"
 
+#include <deque>
 #include <istream>
 
 namespace sdb::dbc
@@ -28,23 +29,25 @@ private:
         Unsupported,
     };
 
+    // Names in records are views of the text, which outlives the records, or of a repaired copy
+    // in `m_repairedNames`.
     struct ValueTypeRecord
     {
         std::uint32_t frameId = 0;
-        std::string signalName;
+        std::string_view signalName;
         std::uint8_t valueType = 0;
     };
     struct ValueDescriptionRecord
     {
         std::uint32_t frameId = 0;
-        std::string signalName;
+        std::string_view signalName;
         std::vector<ValueDescription> descriptions;
     };
     struct CommentRecord
     {
         CommentObject object = CommentObject::General;
         std::int64_t frameId = -1;
-        std::string name;
+        std::string_view name;
         std::string text;
     };
     struct AttributeRecord
@@ -53,8 +56,8 @@ private:
         std::int64_t frameId = -1;
         std::string attributeName;
         std::string valueText;
-        std::string nodeName;
-        std::string signalName;
+        std::string_view nodeName;
+        std::string_view signalName;
     };
 
     bool readLines(std::string_view text);
@@ -71,6 +74,8 @@ private:
     void readAttributeDefault(std::string_view line);
     void readAttributeDefinition(std::string_view line);
     Network& currentNetwork();
+    // A name as `Cursor::identifier` reads it, repaired where it needs it.
+    bool readName(Cursor& cursor, std::string_view& name);
 
     void resolve();
     // Applies to every network of the database; `ownIndex` is that of the network read, if any.
@@ -89,6 +94,7 @@ private:
     std::vector<ValueDescriptionRecord> m_valueDescriptions;
     std::vector<CommentRecord> m_comments;
     std::vector<AttributeRecord> m_attributes;
+    std::deque<std::string> m_repairedNames;
 };
 
 } // namespace sdb::dbc

@@ -15,11 +15,12 @@
 namespace ulvocom
 {
 
-// Bytes of ECU memory: an address and a byte count.
+// Bytes of ECU memory: an address and a byte count, in a memory space (page).
 struct EcuDataRef
 {
     std::uint32_t address = 0;
     std::uint32_t byteCount = 0;
+    std::uint8_t page = 0;
 };
 
 class EcuObject
@@ -44,6 +45,7 @@ public:
     virtual int endianMode() const = 0;
     virtual EcuDataRef dataRef() const = 0;
     virtual std::int16_t bitShift() const = 0;
+    virtual ulvo::String units() const { return {}; }
 };
 
 } // namespace ulvocom

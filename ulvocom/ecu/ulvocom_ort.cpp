@@ -1,6 +1,7 @@
 #include "ulvocom_ort.h"
 
 #include <mutex>
+#include <stdexcept>
 
 namespace ulvocom
 {
@@ -21,9 +22,70 @@ RegisteredOrtLoader& registeredOrtLoader()
     return registered;
 }
 
+struct RegisteredInstallTest
+{
+    std::mutex mutex;
+    EcuInstall::InstalledPathTest test = nullptr;
+    void* context = nullptr;
+};
+
+RegisteredInstallTest& registeredInstallTest()
+{
+    static RegisteredInstallTest registered;
+    return registered;
+}
+
 } // namespace
 
+std::shared_ptr<Calibration> Calibration::load(const Ort& definition, std::vector<std::uint8_t> bytes)
+{
+    definition.checkCalibrationImage(bytes);
+    return std::make_shared<Calibration>(std::move(bytes));
+}
+
 Ort::~Ort() = default;
+
+const EcuObject& Ort::objectAt(std::size_t) const
+{
+    throw std::out_of_range("Ort::objectAt: no such object");
+}
+
+void Ort::checkCalibrationImage(const std::vector<std::uint8_t>& image) const
+{
+    if (image.empty())
+        throw std::invalid_argument("Empty calibration image");
+}
+
+int Ort::bindCalibration(const std::shared_ptr<Calibration>&)
+{
+    return kNotBound;
+}
+
+namespace EcuInstall
+{
+
+void setInstalledPathHook(InstalledPathTest test, void* context)
+{
+    RegisteredInstallTest& registered = registeredInstallTest();
+    const std::lock_guard hold(registered.mutex);
+    registered.test = test;
+    registered.context = context;
+}
+
+bool isInstalledPath(const EcuIdentity& identity)
+{
+    InstalledPathTest test;
+    void* context;
+    {
+        RegisteredInstallTest& registered = registeredInstallTest();
+        const std::lock_guard hold(registered.mutex);
+        test = registered.test;
+        context = registered.context;
+    }
+    return test && test(context, identity);
+}
+
+} // namespace EcuInstall
 
 void setOrtLoaderHook(OrtLoader loader, void* context)
 {

@@ -30,32 +30,14 @@ LogTraceAsync::~LogTraceAsync()
     joinAndRelease();
 }
 
-void LogTraceAsync::start()
-{
-    Thread::start();
-}
-
 void LogTraceAsync::submit(const TracePlotRequest& request, const LogTraceFuturePtr& future)
 {
     {
         std::lock_guard lock(m_mutex);
         m_pending = request;
         m_pendingFuture = future;
-        m_busy = true;
     }
     m_wake.notify_all();
-}
-
-bool LogTraceAsync::isBusy() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_busy;
-}
-
-void LogTraceAsync::copyResult(TracePlotResult& out) const
-{
-    std::lock_guard lock(m_mutex);
-    out = m_result;
 }
 
 void LogTraceAsync::takeResult(TracePlotResult& out)
@@ -111,7 +93,6 @@ void LogTraceAsync::run()
         LogTraceFuturePtr future;
         {
             std::lock_guard lock(m_mutex);
-            m_busy = false;
             future = std::move(m_currentFuture);
         }
         // The request's log file and channel are let go here, outside every lock.

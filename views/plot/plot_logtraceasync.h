@@ -21,10 +21,7 @@ public:
     LogTraceAsync(LogViewAsync* owner, int number);
     ~LogTraceAsync() override;
 
-    void start() override;
     void submit(const TracePlotRequest& request, const LogTraceFuturePtr& future);
-    bool isBusy() const;
-    void copyResult(TracePlotResult& out) const;
     // Exchanges the result into `out`, for the owner's done list.
     void takeResult(TracePlotResult& out);
 
@@ -47,7 +44,6 @@ private:
     TracePlotRequest m_current;
     LogTraceFuturePtr m_currentFuture;
     bool m_stop = false;
-    bool m_busy = false;
     TracePlotResult m_result;
     TracePlotter m_plotter;
     std::vector<TracePoint> m_partial;

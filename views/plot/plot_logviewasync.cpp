@@ -73,11 +73,6 @@ LogViewAsync::~LogViewAsync()
     }
 }
 
-void LogViewAsync::start()
-{
-    Thread::start();
-}
-
 void LogViewAsync::setClock(std::function<Clock::time_point()> clock)
 {
     std::lock_guard lock(m_mutex);

@@ -29,8 +29,6 @@ public:
     // Stops the pool and the job's own thread and waits for them.
     ~LogViewAsync() override;
 
-    void start() override;
-
     // Any thread; the caller holds one counted reference, the queued request the other.
     LogTraceFuturePtr requestPlot(const TracePlotRequest& request);
     LogTraceFuturePtr requestMarkers(const MarkerPlotRequest& request);

@@ -141,6 +141,17 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
     EnvelopeEntry entry;
     if (!peakEntry(current, entry))
         return false;
+    // Fixed-rate buckets start at times known without asking the channel for each.
+    const std::int64_t period = m_reader.rate().kind() == LogRate::Kind::Fixed ? m_reader.period() : 0;
+    const std::int64_t firstTime = period > 0 ? channel.getSampleTime(0) : 0;
+    const auto bucketStart = [&](std::uint64_t index) -> std::int64_t
+    {
+        if (period <= 0)
+            return channel.getSampleTime(index * bucket);
+        const __int128 time = static_cast<__int128>(index) * bucket * period + firstTime;
+        return time > std::numeric_limits<std::int64_t>::max() ? std::numeric_limits<std::int64_t>::max()
+                                                               : static_cast<std::int64_t>(time);
+    };
     double previousLow = 0.0;
     double previousHigh = 0.0;
     unsigned steps = 0;
@@ -159,7 +170,7 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
                 endOfPeaks = true;
                 break;
             }
-            if (channel.getSampleTime((current + 1) * bucket) >= columnEnd)
+            if (bucketStart(current + 1) >= columnEnd)
                 break;
             ++current;
             widenIgnoringNaN(low, high, next);

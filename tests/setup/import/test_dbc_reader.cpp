@@ -318,3 +318,39 @@ TEST(DbcReader, FilesAndStreams)
     EXPECT_FALSE(sdb::dbc::parseStream(*streamed, stream, "s"));
     EXPECT_EQ(streamed->networkCount(), 1u);
 }
+
+// Records keep the names they refer to until the end of the text, also names repaired from
+// Windows-1252 and texts read from a stream rather than from memory.
+TEST(DbcReader, RecordsFindSignalsByRepairedNamesInStreamsToo)
+{
+    const std::string text = "BA_DEF_ SG_ \"Scale\" FLOAT 0 10;\n"
+                             "BA_DEF_DEF_ \"Scale\" 1;\n"
+                             "BO_ 1 F: 8 N\n"
+                             " SG_ Gr\xfc\xdf"
+                             "e : 0|8@1+ (1,0) [0|1] \"\" N\n"
+                             "CM_ SG_ 1 Gr\xfc\xdf"
+                             "e \"commented\";\n"
+                             "VAL_ 1 Gr\xfc\xdf"
+                             "e 0 \"off\" 1 \"on\" ;\n"
+                             "SIG_VALTYPE_ 1 Gr\xfc\xdf"
+                             "e : 2;\n"
+                             "BA_ \"Scale\" SG_ 1 Gr\xfc\xdf"
+                             "e 2.5;\n";
+    std::istringstream stream(text);
+    auto streamed = sdb::Database::create();
+    ASSERT_TRUE(sdb::dbc::parseStream(*streamed, stream, "s"));
+    const auto inMemory = parseDbcText(text);
+    for (const sdb::Database* database : {streamed.get(), inMemory.get()})
+    {
+        const sdb::Signal& signal = *onlyDbcFrame(*database).signal(0);
+        EXPECT_EQ(signal.spec().name, "Gr\xc3\xbc\xc3\x9f"
+                                      "e");
+        EXPECT_EQ(signal.spec().comment, "commented");
+        ASSERT_EQ(signal.spec().valueDescriptions.size(), 2u);
+        EXPECT_EQ(signal.spec().valueDescriptions[1].text, "on");
+        EXPECT_EQ(signal.spec().valueType, 2);
+        const sdb::AttributeValue* scale = signal.attributes().find("Scale");
+        ASSERT_NE(scale, nullptr);
+        EXPECT_DOUBLE_EQ(scale->real, 2.5);
+    }
+}

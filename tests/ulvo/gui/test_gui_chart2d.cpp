@@ -294,6 +294,100 @@ TEST(Chart2D, KeepingColumnExtremesDrawsTheSamePicture)
     EXPECT_EQ(differing, 0);
 }
 
+// The first and last row of each column where the red line covers at least `share` of a pixel
+// of the white plot; -1 for a column without.
+std::vector<std::pair<int, int>> inkRowsPerColumn(const wxImage& image, double share)
+{
+    std::vector<std::pair<int, int>> rows(size_t(image.GetWidth()), {-1, -1});
+    for (int x = 0; x < image.GetWidth(); ++x)
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) <= 255 * (1 - share))
+            {
+                if (rows[size_t(x)].first < 0)
+                    rows[size_t(x)].first = y;
+                rows[size_t(x)].second = y;
+            }
+    return rows;
+}
+
+// In every column the reduced drawing's ink starts and ends within a pixel of where the full
+// drawing's does: no higher than its faintest ink, no lower than its solid ink.
+TEST(Chart2D, TallRunsDrawnAsBandsReachAsFarAsEverySample)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<double(double)> fy;
+    };
+    const std::vector<Case> cases = {
+        {"noise", [](double t) { return std::sin(t * 37) * std::cos(t / 9); }},
+        {"square wave: flat runs end in jumps", [](double t) { return std::fmod(t, 20) < 10 ? 1.0 : -1.0; }},
+        {"saw tooth: steep edges in one column", [](double t) { return std::fmod(t, 7) / 3.5 - 1; }},
+        {"fast sine: turns in the middle of runs", [](double t) { return std::sin(t * 2.3); }},
+    };
+    for (const Case& c : cases)
+    {
+        std::pair<size_t, size_t> points;
+        const auto [kept, full] = decimatedAndFull([](double t) { return t; }, c.fy, 0.003, points);
+        EXPECT_LT(points.first * 50, points.second) << c.name;
+        const auto keptRows = inkRowsPerColumn(kept, 0.5);
+        const auto faint = inkRowsPerColumn(full, 0.2);
+        const auto solid = inkRowsPerColumn(full, 0.8);
+        for (size_t x = 0; x < keptRows.size(); ++x)
+        {
+            const auto [top, bottom] = keptRows[x];
+            SCOPED_TRACE(testing::Message() << c.name << ", column " << x);
+            if (top < 0)
+            {
+                EXPECT_LT(solid[x].first, 0);
+                continue;
+            }
+            ASSERT_GE(faint[x].first, 0);
+            EXPECT_GE(top, faint[x].first - 1);
+            EXPECT_LE(bottom, faint[x].second + 1);
+            if (solid[x].first >= 0)
+            {
+                EXPECT_LE(top, solid[x].first + 1);
+                EXPECT_GE(bottom, solid[x].second - 1);
+            }
+        }
+    }
+}
+
+TEST(Chart2D, BindingsThatReadBlocksGiveTheSamePointsWithoutACallASample)
+{
+    std::vector<double> recorded(5001);
+    for (size_t i = 0; i < recorded.size(); ++i)
+        recorded[i] = std::sin(double(i) * 0.01) + (i % 3 == 0 ? 0.2 : 0);
+    std::vector<std::vector<wxPoint2DDouble>> points;
+    long singleCalls = 0;
+    for (bool blocks : {false, true})
+    {
+        ChartPicture picture;
+        auto set = dataSet(
+            chartAxis(0, 5000, true), chartAxis(-2, 2, false),
+            [&](double t) { return ++singleCalls, recorded[size_t(t)]; }, 0, 5000, 1);
+        if (blocks)
+        {
+            singleCalls = 0;
+            set->bindings[1].values = [&](const double* times, double* values, size_t count)
+            {
+                for (size_t i = 0; i < count; ++i)
+                    values[i] = recorded[size_t(times[i])];
+            };
+        }
+        auto layer = std::make_shared<uw::ChartLayer2DLine>(set);
+        layer->setStraight(false);
+        picture.chart.addLayer(layer);
+        picture.draw();
+        points.push_back(layer->points());
+    }
+    EXPECT_EQ(singleCalls, 0);
+    ASSERT_EQ(points[0].size(), points[1].size());
+    for (size_t i = 0; i < points[0].size(); ++i)
+        EXPECT_EQ(points[0][i], points[1][i]) << i;
+}
+
 class Chart2DViewTest : public ShownFrameFixture
 {
 };

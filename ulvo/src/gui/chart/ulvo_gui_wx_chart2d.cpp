@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ulvo::gui::wx
 {
@@ -43,6 +44,70 @@ wxPoint keepLabelInside(const wxRect& label, const wxRect& chart)
 
 // Cairo works in fixed point; coordinates far off the plot are drawn clipped all the same.
 constexpr double kFarPixel = 4.0e6;
+// Samples are read in blocks, one call per binding for each. Not a power of two: arrays of
+// blocks a whole page long would alias in the processor's store buffer.
+constexpr std::size_t kSampleBlock = 500;
+
+struct PixelMapping
+{
+    double xScale;
+    double xOffset;
+    double yScale;
+    double yOffset;
+    bool straight;
+
+    // Leaves out points that are not finite; a step line gets a point at the height before first.
+    // Answers the number of points.
+    std::size_t toPixels(const double* xs, const double* ys, std::size_t count, double* pixelXs,
+                         double* pixelYs, std::optional<double>& previousY) const
+    {
+        const double sx = xScale;
+        const double ox = xOffset;
+        const double sy = yScale;
+        const double oy = yOffset;
+        std::size_t points = 0;
+        if (straight)
+        {
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                const double px = sx * xs[i] + ox;
+                const double py = sy * ys[i] + oy;
+                pixelXs[points] = std::clamp(px, -kFarPixel, kFarPixel);
+                pixelYs[points] = std::clamp(py, -kFarPixel, kFarPixel);
+                points += std::isfinite(px) && std::isfinite(py);
+            }
+            return points;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const double px = sx * xs[i] + ox;
+            const double py = sy * ys[i] + oy;
+            if (!std::isfinite(px) || !std::isfinite(py))
+                continue;
+            const double cy = std::clamp(py, -kFarPixel, kFarPixel);
+            if (previousY)
+            {
+                pixelXs[points] = std::clamp(px, -kFarPixel, kFarPixel);
+                pixelYs[points++] = *previousY;
+            }
+            pixelXs[points] = std::clamp(px, -kFarPixel, kFarPixel);
+            pixelYs[points++] = cy;
+            previousY = cy;
+        }
+        return points;
+    }
+};
+
+void valuesOf(const ChartAxisBinding& binding, const double* times, double* values, std::size_t count)
+{
+    if (binding.values)
+    {
+        binding.values(times, values, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = binding.value(times[i]);
+}
 
 } // namespace
 
@@ -68,86 +133,283 @@ const ChartAxisBinding* ChartDataSet::yBinding() const
 // and last two, in their order. The polyline through them covers the pixels of that column that
 // the one through every point covers, and it enters and leaves the column in the same directions,
 // so the joins to the neighbouring columns come out the same.
+//
+// A tall run is also noted as a band: an upright line for each part of the column, from the
+// part's top to its bottom. The ink of a column's points reaches into the neighbouring columns by
+// half the line's width, from each part as far as its own points go, so the parts are narrow.
 class ChartLayer2DLine::ColumnReducer
 {
 public:
-    ColumnReducer(std::vector<wxPoint2DDouble>& out, bool reduce) : m_out(out), m_reduce(reduce) {}
+    ColumnReducer(std::vector<wxPoint2DDouble>& out, std::vector<Band>& bands,
+                  std::vector<ChartUpright>& uprights, std::vector<wxPoint2DDouble>& joins, bool reduce,
+                  double lineWidth)
+        : m_out(out), m_bands(bands), m_uprights(uprights), m_bandJoins(joins), m_reduce(reduce),
+          m_halfWidth(lineWidth / 2)
+    {
+    }
     ~ColumnReducer() { flush(); }
     ColumnReducer(const ColumnReducer&) = delete;
     ColumnReducer& operator=(const ColumnReducer&) = delete;
 
-    // Called once per sample: kept lean, a frame adds a million of them.
-    void add(const wxPoint2DDouble& point)
+    // A frame adds a million points: they come in blocks, and each part's share of a block is
+    // scanned in one tight loop.
+    void add(const double* xs, const double* ys, std::size_t count)
     {
         if (!m_reduce)
         {
-            m_out.push_back(point);
+            for (std::size_t i = 0; i < count; ++i)
+                m_out.emplace_back(xs[i], ys[i]);
             return;
         }
-        // Points are clamped far inside the range of a 64-bit integer.
-        std::int64_t column = std::int64_t(point.m_x);
-        column -= point.m_x < double(column);
-        if (m_count == 0 || column != m_column)
+        std::size_t i = 0;
+        while (i < count)
         {
-            flush();
-            m_column = column;
-            m_kept[First] = m_kept[Low] = m_kept[High] = m_kept[Last] = {point, 0};
-            m_count = 1;
-            return;
+            const std::int64_t part = partOf(xs[i]);
+            if (m_count == 0 || part != m_part)
+            {
+                if (m_count == 0 || columnOf(part) != m_column)
+                {
+                    flush();
+                    startColumn(part, xs[i], ys[i]);
+                    ++i;
+                    continue;
+                }
+                closePart();
+                startPart(part);
+            }
+            std::size_t end = i;
+            while (end < count && partOf(xs[end]) == part)
+                ++end;
+            addRun(xs, ys, i, end);
+            i = end;
         }
-        const Indexed indexed{point, m_count++};
-        if (indexed.index == 1)
-            m_kept[Second] = indexed;
-        if (point.m_y < m_kept[Low].point.m_y)
-            m_kept[Low] = indexed;
-        if (point.m_y > m_kept[High].point.m_y)
-            m_kept[High] = indexed;
-        m_kept[Penultimate] = m_kept[Last];
-        m_kept[Last] = indexed;
     }
 
 private:
-    struct Indexed
+    struct Kept
     {
-        wxPoint2DDouble point;
+        double x = 0;
+        double y = 0;
         std::int64_t index = 0;
     };
-    enum Role
+
+    // Runs shorter than this are drawn as they are.
+    static constexpr std::int64_t kBandRun = 8;
+    static constexpr std::int64_t kPartsPerColumn = 4;
+    // As the renderer's pen joins segments.
+    static constexpr double kMiterLimit = 10;
+    // Parts whose ends lie this close are drawn as one.
+    static constexpr double kSameReach = 0.5;
+    // Spikes shorter than this go unseen.
+    static constexpr double kSpikeLength = 0.25;
+    // Segments this much steeper than flat turning back on each other make no miter.
+    static constexpr double kSteep = 0.09;
+
+    // Points are clamped far inside the range of a 64-bit integer.
+    static std::int64_t partOf(double x)
     {
-        First,
-        Second,
-        Low,
-        High,
-        Penultimate,
-        Last,
-        RoleCount,
-    };
+        const double scaled = x * double(kPartsPerColumn);
+        const auto part = std::int64_t(scaled);
+        return part - (scaled < double(part));
+    }
+    static std::int64_t columnOf(std::int64_t part)
+    {
+        return part >= 0 ? part / kPartsPerColumn : -((-part + kPartsPerColumn - 1) / kPartsPerColumn);
+    }
+
+    // Points [begin, end) of the block go on the current part, the column had `m_count` before.
+    void addRun(const double* xs, const double* ys, std::size_t begin, std::size_t end)
+    {
+        const auto kept = [&](std::size_t i) {
+            return Kept{xs[i], ys[i], m_count + std::int64_t(i - begin)};
+        };
+        // The turn at the last point before the run.
+        if (m_count > 1)
+            noteTurn(m_penultimate.x, m_penultimate.y, m_last.x, m_last.y, xs[begin], ys[begin]);
+        if (m_count == 1)
+            m_second = kept(begin);
+        std::size_t top = begin;
+        std::size_t bottom = begin;
+        double left = m_partLeft;
+        double right = m_partRight;
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            top = ys[i] < ys[top] ? i : top;
+            bottom = ys[i] > ys[bottom] ? i : bottom;
+            left = std::min(left, xs[i]);
+            right = std::max(right, xs[i]);
+        }
+        m_partLeft = left;
+        m_partRight = right;
+        m_partTop = std::min(m_partTop, ys[top]);
+        m_partBottom = std::max(m_partBottom, ys[bottom]);
+        if (ys[top] < m_top.y)
+            m_top = kept(top);
+        if (ys[bottom] > m_bottom.y)
+            m_bottom = kept(bottom);
+        // Only where the line turns back can its ink reach past its points.
+        double previousX = m_last.x;
+        double previousY = m_last.y;
+        for (std::size_t i = begin; i + 1 < end; ++i)
+        {
+            if ((ys[i] - previousY) * (ys[i + 1] - ys[i]) <= 0)
+                noteTurn(previousX, previousY, xs[i], ys[i], xs[i + 1], ys[i + 1]);
+            previousX = xs[i];
+            previousY = ys[i];
+        }
+        m_penultimate = end - begin > 1 ? kept(end - 2) : m_last;
+        m_last = kept(end - 1);
+        m_count += std::int64_t(end - begin);
+    }
+
+    // How far above and below the ink of segments a-v and v-b goes at v. A sharp turn gets a thin
+    // mitered spike from the renderer's pen, up to ten half widths long: the two segments are kept
+    // to draw it as it is.
+    void noteTurn(double ax, double ay, double vx, double vy, double bx, double by)
+    {
+        // The pen takes points to a 256th of a pixel: neighbouring samples may lie on one x.
+        const auto onGrid = [](double value) { return std::nearbyint(value * 256) / 256; };
+        const double inX = onGrid(vx) - onGrid(ax);
+        const double inY = onGrid(vy) - onGrid(ay);
+        const double outX = onGrid(bx) - onGrid(vx);
+        const double outY = onGrid(by) - onGrid(vy);
+        // Steep segments turning back meet beyond the miter limit, with ink flat at the turn.
+        if (std::abs(inX) < kSteep * std::abs(inY) && std::abs(outX) < kSteep * std::abs(outY) &&
+            inY * outY < 0)
+            return;
+        const double inLength = std::sqrt(inX * inX + inY * inY);
+        const double outLength = std::sqrt(outX * outX + outY * outY);
+        if (!(inLength > 0) || !(outLength > 0))
+            return;
+        // The corners of both segments' ends at v lie half a width off along their normals.
+        const double reach = m_halfWidth * std::max(std::abs(inX) / inLength, std::abs(outX) / outLength);
+        const double up = vy - reach;
+        const double down = vy + reach;
+        m_partInkTop = std::min(m_partInkTop, up);
+        m_partInkBottom = std::max(m_partInkBottom, down);
+        const double cosine = (inX * outX + inY * outY) / (inLength * outLength);
+        const double halfAngleCosine = std::sqrt(std::max(0.0, (1 + cosine) / 2));
+        if (halfAngleCosine < 1 / kMiterLimit || cosine >= 1)
+            return;
+        // The tip lies on the outer side of the turn.
+        const double tipX = inX / inLength - outX / outLength;
+        const double tipY = inY / inLength - outY / outLength;
+        const double tipLength = std::sqrt(tipX * tipX + tipY * tipY);
+        const double tip = tipLength > 0 ? vy + tipY / tipLength * m_halfWidth / halfAngleCosine : vy;
+        if (tip < up - kSpikeLength || tip > down + kSpikeLength)
+            m_joins.insert(m_joins.end(), {{ax, ay}, {vx, vy}, {bx, by}});
+    }
+
+    void startColumn(std::int64_t part, double x, double y)
+    {
+        m_column = columnOf(part);
+        m_first = m_second = m_top = m_bottom = m_penultimate = m_last = {x, y, 0};
+        m_count = 1;
+        startPart(part);
+        m_partLeft = m_partRight = x;
+    }
+
+    // The segment from the last point into the part is drawn by the part's upright: the part
+    // reaches as high and low as that point.
+    void startPart(std::int64_t part)
+    {
+        m_part = part;
+        m_partTop = m_partBottom = m_partInkTop = m_partInkBottom = m_last.y;
+        m_partLeft = INFINITY;
+        m_partRight = -INFINITY;
+    }
+
+    void closePart()
+    {
+        m_parts.push_back({(m_partLeft + m_partRight) / 2, std::min(m_partInkTop, m_partTop),
+                           std::max(m_partInkBottom, m_partBottom)});
+    }
+
+    // Neighbouring parts that reach about as far make one upright, or two at their ends when they
+    // lie wider apart than a part.
+    void addUprights()
+    {
+        for (std::size_t first = 0; first < m_parts.size();)
+        {
+            ChartUpright merged = m_parts[first];
+            std::size_t last = first;
+            while (last + 1 < m_parts.size() && std::abs(m_parts[last + 1].top - merged.top) <= kSameReach &&
+                   std::abs(m_parts[last + 1].bottom - merged.bottom) <= kSameReach)
+            {
+                ++last;
+                merged.top = std::min(merged.top, m_parts[last].top);
+                merged.bottom = std::max(merged.bottom, m_parts[last].bottom);
+            }
+            const double from = m_parts[first].x;
+            const double to = m_parts[last].x;
+            if (std::abs(to - from) <= 1.0 / kPartsPerColumn)
+                m_uprights.push_back({(from + to) / 2, merged.top, merged.bottom});
+            else
+            {
+                m_uprights.push_back({from, merged.top, merged.bottom});
+                m_uprights.push_back({to, merged.top, merged.bottom});
+            }
+            first = last + 1;
+        }
+    }
 
     void flush()
     {
         if (m_count == 0)
             return;
-        std::array<const Indexed*, RoleCount> kept;
-        for (size_t role = 0; role < kept.size(); ++role)
-            kept[role] = &m_kept[role];
+        closePart();
+        const std::size_t begin = m_out.size();
+        std::array<const Kept*, 6> kept{&m_first, &m_second, &m_top, &m_bottom, &m_penultimate, &m_last};
         const size_t used = m_count == 1 ? 1 : kept.size();
         std::sort(kept.begin(), kept.begin() + used,
-                  [](const Indexed* a, const Indexed* b) { return a->index < b->index; });
+                  [](const Kept* a, const Kept* b) { return a->index < b->index; });
         std::int64_t emitted = -1;
         for (size_t i = 0; i < used; ++i)
             if (kept[i]->index > emitted)
             {
-                m_out.push_back(kept[i]->point);
+                m_out.emplace_back(kept[i]->x, kept[i]->y);
                 emitted = kept[i]->index;
             }
+        // A run no taller than the line is as cheap to draw as it is.
+        if (m_count >= kBandRun && m_bottom.y - m_top.y > 4 * m_halfWidth)
+        {
+            const std::size_t firstUpright = m_uprights.size();
+            addUprights();
+            m_bands.push_back({begin, m_out.size(), firstUpright, m_uprights.size(), m_bandJoins.size(),
+                               m_bandJoins.size() + m_joins.size()});
+            m_bandJoins.insert(m_bandJoins.end(), m_joins.begin(), m_joins.end());
+        }
+        m_parts.clear();
+        m_joins.clear();
         m_count = 0;
     }
 
     std::vector<wxPoint2DDouble>& m_out;
+    std::vector<Band>& m_bands;
+    std::vector<ChartUpright>& m_uprights;
+    std::vector<wxPoint2DDouble>& m_bandJoins;
     bool m_reduce;
+    double m_halfWidth;
     std::int64_t m_column = 0;
     std::int64_t m_count = 0;
-    std::array<Indexed, RoleCount> m_kept;
+    Kept m_first;
+    Kept m_second;
+    // Top and bottom on the screen: the lowest and highest y.
+    Kept m_top;
+    Kept m_bottom;
+    Kept m_penultimate;
+    Kept m_last;
+    std::int64_t m_part = 0;
+    double m_partTop = 0;
+    double m_partBottom = 0;
+    double m_partLeft = 0;
+    double m_partRight = 0;
+    // How far the ink of the part's points reaches.
+    double m_partInkTop = 0;
+    double m_partInkBottom = 0;
+    // The column's uprights and the joins at its spikes, three points each.
+    std::vector<ChartUpright> m_parts;
+    std::vector<wxPoint2DDouble> m_joins;
 };
 
 void ChartLayer2DLine::computeTransform(const wxRect& plot, const ChartAxis& xAxis, const ChartAxis& yAxis)
@@ -177,33 +439,41 @@ bool ChartLayer2DLine::sample(const ChartAxisBinding& x, const ChartAxisBinding&
         step = span / double(kMaxSamples);
     const std::int64_t below = span > 0 ? std::int64_t(std::ceil(span / step)) : 0;
 
-    ColumnReducer reducer(m_points, m_decimate);
-    bool havePrevious = false;
-    wxPoint2DDouble previous;
-    auto addSample = [&](double t)
+    ColumnReducer reducer(m_points, m_bands, m_uprights, m_joins, m_decimate, m_lineWidth);
+    const PixelMapping mapping{m_xScale, m_xOffset, m_yScale, m_yOffset, m_straight};
+    std::optional<double> previousY;
+    std::array<double, kSampleBlock> times;
+    std::array<double, kSampleBlock> xs;
+    std::array<double, kSampleBlock> ys;
+    // A step line has up to two points a sample.
+    std::array<double, 2 * kSampleBlock> pointXs;
+    std::array<double, 2 * kSampleBlock> pointYs;
+    std::int64_t next = 0;
+    for (;;)
     {
-        const double px = m_xScale * x.value(t) + m_xOffset;
-        const double py = m_yScale * y.value(t) + m_yOffset;
-        if (!std::isfinite(px) || !std::isfinite(py))
-            return;
-        const wxPoint2DDouble point(std::clamp(px, -kFarPixel, kFarPixel),
-                                    std::clamp(py, -kFarPixel, kFarPixel));
-        if (!m_straight && havePrevious)
-            reducer.add(wxPoint2DDouble(point.m_x, previous.m_y));
-        reducer.add(point);
-        previous = point;
-        havePrevious = true;
-    };
-    // Multiplying instead of adding up keeps the last sample from drifting over the end.
-    for (std::int64_t i = 0; i < below; ++i)
-    {
-        const double t = start + double(i) * step;
-        if (!(t < end))
-            break;
-        addSample(t);
+        std::size_t filled = 0;
+        // Multiplying instead of adding up keeps the last sample from drifting over the end.
+        for (; filled < kSampleBlock && next < below; ++next)
+        {
+            const double t = start + double(next) * step;
+            if (!(t < end))
+            {
+                next = below;
+                break;
+            }
+            times[filled++] = t;
+        }
+        const bool done = next >= below && filled < kSampleBlock;
+        if (done)
+            times[filled++] = end;
+        valuesOf(x, times.data(), xs.data(), filled);
+        valuesOf(y, times.data(), ys.data(), filled);
+        reducer.add(
+            pointXs.data(), pointYs.data(),
+            mapping.toPixels(xs.data(), ys.data(), filled, pointXs.data(), pointYs.data(), previousY));
+        if (done)
+            return true;
     }
-    addSample(end);
-    return true;
 }
 
 void ChartLayer2DLine::draw(Chart2D& chart, ChartRenderer& renderer)
@@ -213,13 +483,54 @@ void ChartLayer2DLine::draw(Chart2D& chart, ChartRenderer& renderer)
     if (!x || !y || !x->value || !y->value)
         return;
     m_points.clear();
+    m_bands.clear();
+    m_uprights.clear();
+    m_joins.clear();
     computeTransform(chart.plotRect(), *x->axis, *y->axis);
     if (!sample(*x, *y) || m_points.empty())
         return;
     renderer.setClip(chart.plotRect());
     renderer.setPen(m_dataSet->colour, m_lineWidth);
-    renderer.strokeLines(m_points.data(), m_points.size());
+    if (m_bands.empty())
+        renderer.strokeLines(m_points.data(), m_points.size());
+    else
+        renderer.strokeColumnLine(columnLine());
     renderer.setClip(chart.chartRect());
+}
+
+// The kept points between a band's second and its last but one lie in the band; the pieces
+// between the bands keep the rest.
+const ChartColumnLine& ChartLayer2DLine::columnLine()
+{
+    ChartColumnLine& line = m_columnLine;
+    line.points.clear();
+    line.pieceEnds.clear();
+    line.uprights.clear();
+    line.joins.clear();
+    line.startsInBand = m_bands.front().begin == 0;
+    line.endsInBand = m_bands.back().end == m_points.size();
+    std::size_t from = 0;
+    auto addPiece = [&](std::size_t to)
+    {
+        if (to <= from + 1)
+            return;
+        line.points.insert(line.points.end(), m_points.begin() + std::ptrdiff_t(from),
+                           m_points.begin() + std::ptrdiff_t(to));
+        line.pieceEnds.push_back(line.points.size());
+    };
+    for (const Band& band : m_bands)
+    {
+        if (band.begin > 0)
+            addPiece(band.begin + 2);
+        line.uprights.insert(line.uprights.end(), m_uprights.begin() + std::ptrdiff_t(band.firstUpright),
+                             m_uprights.begin() + std::ptrdiff_t(band.endUpright));
+        line.joins.insert(line.joins.end(), m_joins.begin() + std::ptrdiff_t(band.firstJoin),
+                          m_joins.begin() + std::ptrdiff_t(band.endJoin));
+        from = band.end - 2;
+    }
+    if (!line.endsInBand)
+        addPiece(m_points.size());
+    return line;
 }
 
 std::pair<double, double> ChartLayer2DLine::valueAt(double pixelX) const

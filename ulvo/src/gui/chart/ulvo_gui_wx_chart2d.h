@@ -52,6 +52,8 @@ struct ChartAxisBinding
     // May be empty.
     std::function<double(double)> back;
     std::shared_ptr<ChartAxis> axis;
+    // May be empty; else `value` of each of `count` times at once, for data read from memory.
+    std::function<void(const double* times, double* values, std::size_t count)> values = {};
 };
 
 struct ChartDataSet
@@ -105,10 +107,21 @@ public:
 
 private:
     class ColumnReducer;
+    // A column's tall run of samples: its kept points in `m_points` and its uprights.
+    struct Band
+    {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t firstUpright = 0;
+        std::size_t endUpright = 0;
+        std::size_t firstJoin = 0;
+        std::size_t endJoin = 0;
+    };
 
     void computeTransform(const wxRect& plot, const ChartAxis& xAxis, const ChartAxis& yAxis);
     // False for a step or range that gives no finite sampling.
     bool sample(const ChartAxisBinding& x, const ChartAxisBinding& y);
+    const ChartColumnLine& columnLine();
 
     std::shared_ptr<ChartDataSet> m_dataSet;
     double m_xScale = 1.0;
@@ -116,6 +129,10 @@ private:
     double m_yScale = 1.0;
     double m_yOffset = 0;
     std::vector<wxPoint2DDouble> m_points;
+    std::vector<Band> m_bands;
+    std::vector<ChartUpright> m_uprights;
+    std::vector<wxPoint2DDouble> m_joins;
+    ChartColumnLine m_columnLine;
     double m_lineWidth = 2.0;
     bool m_straight = true;
     bool m_decimate = true;

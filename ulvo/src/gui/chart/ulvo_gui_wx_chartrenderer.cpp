@@ -5,6 +5,7 @@
 #include "ulvo_gui_wx_stripstroke.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ulvo::gui::wx
@@ -19,6 +20,17 @@ std::vector<wxPoint2DDouble> closedChartPolygon(const wxPoint2DDouble* points, s
     if (count > 0)
         closed.push_back(points[0]);
     return closed;
+}
+
+// `to` moved on by `by` in the direction from `from`.
+wxPoint2DDouble stretchedEnd(const wxPoint2DDouble& from, const wxPoint2DDouble& to, double by)
+{
+    const double dx = to.m_x - from.m_x;
+    const double dy = to.m_y - from.m_y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0))
+        return to;
+    return wxPoint2DDouble(to.m_x + dx / length * by, to.m_y + dy / length * by);
 }
 
 } // namespace
@@ -149,10 +161,8 @@ void ChartRendererGC::strokePolygon(const wxPoint2DDouble* points, size_t count)
     m_gc->StrokeLines(closed.size(), closed.data());
 }
 
-void ChartRendererGC::strokeLines(const wxPoint2DDouble* points, size_t count)
+StripStrokeStyle ChartRendererGC::penStyle(void* cairoContext) const
 {
-    m_gc->Flush();
-    auto* cr = static_cast<cairo_t*>(m_gc->GetNativeContext());
     const wxColour colour = m_pen.GetColour();
     StripStrokeStyle style;
     style.red = colour.Red() / 255.0;
@@ -160,11 +170,35 @@ void ChartRendererGC::strokeLines(const wxPoint2DDouble* points, size_t count)
     style.blue = colour.Blue() / 255.0;
     style.alpha = colour.Alpha() / 255.0;
     style.width = m_penWidth;
-    style.antialias = cairo_get_antialias(cr);
-    if (strokeInStrips(cr, points, count, style))
+    style.antialias = cairo_get_antialias(static_cast<cairo_t*>(cairoContext));
+    return style;
+}
+
+void ChartRendererGC::strokeLines(const wxPoint2DDouble* points, size_t count)
+{
+    m_gc->Flush();
+    auto* cr = static_cast<cairo_t*>(m_gc->GetNativeContext());
+    if (strokeInStrips(cr, points, count, penStyle(cr)))
         return;
     useForStroke();
     m_gc->StrokeLines(count, points);
+}
+
+void ChartRendererGC::strokeColumnLine(const ChartColumnLine& line)
+{
+    m_gc->Flush();
+    auto* cr = static_cast<cairo_t*>(m_gc->GetNativeContext());
+    StripStrokeStyle style = penStyle(cr);
+    style.cap = CAIRO_LINE_CAP_BUTT;
+    // Pieces end flat in the bands; the line's own ends get their square caps as a stretch of
+    // half the width.
+    ChartColumnLine capped = line;
+    std::vector<wxPoint2DDouble>& points = capped.points;
+    if (!line.startsInBand && points.size() > 1)
+        points.front() = stretchedEnd(points[1], points[0], m_penWidth / 2);
+    if (!line.endsInBand && points.size() > 1)
+        points.back() = stretchedEnd(points[points.size() - 2], points.back(), m_penWidth / 2);
+    drawColumnLine(cr, capped, style);
 }
 
 void ChartRendererGC::fillAndStrokePolygon(const wxPoint2DDouble* points, size_t count)

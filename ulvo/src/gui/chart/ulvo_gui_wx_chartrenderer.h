@@ -3,6 +3,7 @@
 // polylines and text anti-aliased in double coordinates, and pixel-exact integer lines and
 // rectangles for axes, ticks and borders. Drawing happens between `begin` and `end` on one bitmap.
 #include "ulvo_coloursource.h"
+#include "ulvo_gui_wx_columnline.h"
 #include "ulvo_string.h"
 
 #include <wx/bitmap.h>
@@ -17,6 +18,8 @@
 
 namespace ulvo::gui::wx
 {
+
+struct StripStrokeStyle;
 
 class ChartRenderer
 {
@@ -45,6 +48,7 @@ public:
     virtual void fillPolygon(const wxPoint2DDouble* points, size_t count) = 0;
     virtual void strokePolygon(const wxPoint2DDouble* points, size_t count) = 0;
     virtual void strokeLines(const wxPoint2DDouble* points, size_t count) = 0;
+    virtual void strokeColumnLine(const ChartColumnLine& line) = 0;
     virtual void fillAndStrokePolygon(const wxPoint2DDouble* points, size_t count) = 0;
     virtual void strokeLine(const wxPoint2DDouble& from, const wxPoint2DDouble& to) = 0;
     virtual void drawBitmap(const wxBitmap& bitmap, const wxPoint2DDouble& at) = 0;
@@ -90,6 +94,7 @@ public:
     void fillPolygon(const wxPoint2DDouble* points, size_t count) override;
     void strokePolygon(const wxPoint2DDouble* points, size_t count) override;
     void strokeLines(const wxPoint2DDouble* points, size_t count) override;
+    void strokeColumnLine(const ChartColumnLine& line) override;
     void fillAndStrokePolygon(const wxPoint2DDouble* points, size_t count) override;
     void strokeLine(const wxPoint2DDouble& from, const wxPoint2DDouble& to) override;
     void drawBitmap(const wxBitmap& bitmap, const wxPoint2DDouble& at) override;
@@ -108,6 +113,8 @@ public:
 private:
     void startOn(wxBitmap& bitmap);
     wxGraphicsPen graphicsPen() const;
+    // The pen for cairo drawn directly on the context.
+    StripStrokeStyle penStyle(void* cairoContext) const;
     void useForStroke();
     void useForFill();
     void useForText();

@@ -92,52 +92,36 @@ bool deviceClip(cairo_t* cr, const Target& target, wxRect& bounds)
     return !bounds.IsEmpty();
 }
 
-// The runs of segments whose vertical extent meets [top, bottom): a run ends only at a point
-// outside that range, so the cap drawn there instead of a join stays out of the strip.
-std::vector<std::pair<std::size_t, std::size_t>> runsReaching(const wxPoint2DDouble* points,
-                                                              std::size_t count, double top, double bottom)
+// Adds the runs of segments whose vertical extent meets [top, bottom) to the path: a run ends
+// only at a point outside that range, so the cap drawn there instead of a join stays out of the
+// strip.
+void addRunsReaching(cairo_t* cr, const wxPoint2DDouble* points, std::size_t count, double top, double bottom)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    bool open = false;
     for (std::size_t i = 0; i + 1 < count; ++i)
     {
         const double low = std::min(points[i].m_y, points[i + 1].m_y);
         const double high = std::max(points[i].m_y, points[i + 1].m_y);
         if (high < top || low >= bottom)
+        {
+            open = false;
             continue;
-        if (!runs.empty() && runs.back().second == i)
-            runs.back().second = i + 1;
-        else
-            runs.emplace_back(i, i + 1);
+        }
+        if (!open)
+            cairo_move_to(cr, points[i].m_x, points[i].m_y);
+        cairo_line_to(cr, points[i + 1].m_x, points[i + 1].m_y);
+        open = true;
     }
-    return runs;
 }
 
-void strokeStrip(const Target& target, const wxPoint2DDouble* points, std::size_t count,
-                 const StripStrokeStyle& style, const wxRect& strip, double margin)
+void applyStyle(cairo_t* cr, const StripStrokeStyle& style)
 {
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create_for_data(target.data + std::ptrdiff_t(strip.y) * target.stride,
-                                            target.format, target.width, strip.height, target.stride));
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-    cairo_rectangle(cr.get(), strip.x, 0, strip.width, strip.height);
-    cairo_clip(cr.get());
-    cairo_translate(cr.get(), target.shiftX, target.shiftY - strip.y);
-    cairo_set_source_rgba(cr.get(), style.red, style.green, style.blue, style.alpha);
-    cairo_set_line_width(cr.get(), style.width);
-    cairo_set_line_cap(cr.get(), style.cap);
-    cairo_set_line_join(cr.get(), style.join);
-    cairo_set_miter_limit(cr.get(), style.miterLimit);
-    cairo_set_antialias(cr.get(), style.antialias);
-    const double top = strip.y - target.shiftY - margin;
-    const double bottom = strip.GetBottom() + 1 - target.shiftY + margin;
-    for (const auto& [first, last] : runsReaching(points, count, top, bottom))
-    {
-        cairo_move_to(cr.get(), points[first].m_x, points[first].m_y);
-        for (std::size_t i = first + 1; i <= last; ++i)
-            cairo_line_to(cr.get(), points[i].m_x, points[i].m_y);
-    }
-    cairo_stroke(cr.get());
-    cairo_surface_finish(surface.get());
+    cairo_set_source_rgba(cr, style.red, style.green, style.blue, style.alpha);
+    cairo_set_line_width(cr, style.width);
+    cairo_set_line_cap(cr, style.cap);
+    cairo_set_line_join(cr, style.join);
+    cairo_set_miter_limit(cr, style.miterLimit);
+    cairo_set_antialias(cr, style.antialias);
 }
 
 unsigned threadCount(unsigned strips)
@@ -146,13 +130,18 @@ unsigned threadCount(unsigned strips)
     return std::min({threads, kMaxThreads, strips});
 }
 
-} // namespace
-
-bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t count,
-                    const StripStrokeStyle& style)
+// Everything a segment draws lies within this distance of it: half the width stretched by the
+// longest miter, and the square caps' corners.
+double inkMargin(const StripStrokeStyle& style)
 {
-    if (count < kMinSegmentsForStrips)
-        return false;
+    return style.width * std::max(style.miterLimit, 2.0) + 2;
+}
+
+// Hands `draw` a context on each strip of the clip, with the strip's rows in user coordinates, on
+// worker threads. False when the target or clip rules strips out.
+template<class Draw>
+bool drawInStrips(cairo_t* cr, const StripStrokeStyle& style, const Draw& draw)
+{
     Target target;
     wxRect bounds;
     if (!imageTarget(cr, target) || !deviceClip(cr, target, bounds))
@@ -161,9 +150,6 @@ bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t coun
     const unsigned threads = threadCount(strips);
     if (threads < 2)
         return false;
-    // Everything a segment draws lies within this distance of it: half the width stretched by
-    // the longest miter, and the square caps' corners.
-    const double margin = style.width * std::max(style.miterLimit, 2.0) + 2;
     std::atomic<unsigned> next{0};
     auto drawStrips = [&]
     {
@@ -172,7 +158,16 @@ bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t coun
             const int top = bounds.y + int(i) * kStripHeight;
             const wxRect strip(bounds.x, top, bounds.width,
                                std::min(kStripHeight, bounds.GetBottom() + 1 - top));
-            strokeStrip(target, points, count, style, strip, margin);
+            std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
+                target.data + std::ptrdiff_t(strip.y) * target.stride, target.format, target.width,
+                strip.height, target.stride));
+            std::unique_ptr<cairo_t, ContextDeleter> stripCr(cairo_create(surface.get()));
+            cairo_rectangle(stripCr.get(), strip.x, 0, strip.width, strip.height);
+            cairo_clip(stripCr.get());
+            cairo_translate(stripCr.get(), target.shiftX, target.shiftY - strip.y);
+            applyStyle(stripCr.get(), style);
+            draw(stripCr.get(), strip.y - target.shiftY, strip.GetBottom() + 1 - target.shiftY);
+            cairo_surface_finish(surface.get());
         }
     };
     std::vector<std::thread> workers;
@@ -191,6 +186,85 @@ bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t coun
         worker.join();
     cairo_surface_mark_dirty(cairo_get_target(cr));
     return true;
+}
+
+// The uprights go in the same path as the pieces, so that where they meet the ink is one shape,
+// as it is in a stroke of the whole line. Each is cut to the strip's rows; the flat ends at the
+// cuts lie outside the strip.
+void addUprightsReaching(cairo_t* cr, const ChartColumnLine& line, double top, double bottom)
+{
+    for (const ChartUpright& upright : line.uprights)
+    {
+        const double from = std::max(upright.top, top);
+        const double to = std::min(upright.bottom, bottom);
+        if (from >= to)
+            continue;
+        cairo_move_to(cr, upright.x, from);
+        cairo_line_to(cr, upright.x, to);
+    }
+}
+
+void addJoinsReaching(cairo_t* cr, const ChartColumnLine& line, double top, double bottom)
+{
+    for (std::size_t i = 0; i + 2 < line.joins.size(); i += 3)
+    {
+        const wxPoint2DDouble* join = &line.joins[i];
+        const double low = std::min({join[0].m_y, join[1].m_y, join[2].m_y});
+        const double high = std::max({join[0].m_y, join[1].m_y, join[2].m_y});
+        if (high < top || low >= bottom)
+            continue;
+        cairo_move_to(cr, join[0].m_x, join[0].m_y);
+        cairo_line_to(cr, join[1].m_x, join[1].m_y);
+        cairo_line_to(cr, join[2].m_x, join[2].m_y);
+    }
+}
+
+void addPiecesReaching(cairo_t* cr, const ChartColumnLine& line, double top, double bottom)
+{
+    std::size_t begin = 0;
+    for (const std::size_t end : line.pieceEnds)
+    {
+        addRunsReaching(cr, line.points.data() + begin, end - begin, top, bottom);
+        begin = end;
+    }
+}
+
+} // namespace
+
+bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t count,
+                    const StripStrokeStyle& style)
+{
+    if (count < kMinSegmentsForStrips)
+        return false;
+    const double margin = inkMargin(style);
+    return drawInStrips(cr, style,
+                        [&](cairo_t* strip, double top, double bottom)
+                        {
+                            addRunsReaching(strip, points, count, top - margin, bottom + margin);
+                            cairo_stroke(strip);
+                        });
+}
+
+// Uprights draw nothing past their ends, so they are cut to a pixel around the rows.
+void strokeColumnLinePart(cairo_t* cr, const ChartColumnLine& line, double top, double bottom, double margin)
+{
+    addUprightsReaching(cr, line, top - 1, bottom + 1);
+    addJoinsReaching(cr, line, top - margin, bottom + margin);
+    addPiecesReaching(cr, line, top - margin, bottom + margin);
+    cairo_stroke(cr);
+}
+
+void drawColumnLine(cairo_t* cr, const ChartColumnLine& line, const StripStrokeStyle& style)
+{
+    if (line.points.size() + line.uprights.size() >= kMinSegmentsForStrips &&
+        drawInStrips(cr, style,
+                     [&](cairo_t* strip, double top, double bottom)
+                     { strokeColumnLinePart(strip, line, top, bottom, inkMargin(style)); }))
+        return;
+    cairo_save(cr);
+    applyStyle(cr, style);
+    strokeColumnLinePart(cr, line, -INFINITY, INFINITY, 0);
+    cairo_restore(cr);
 }
 
 } // namespace ulvo::gui::wx

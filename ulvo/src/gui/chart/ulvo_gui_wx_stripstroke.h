@@ -3,6 +3,8 @@
 // worker threads. Each strip gets the pieces of the line that can reach it, so every pixel comes
 // out as one stroke of the whole line would give it, give or take a level of rounding; a chart of a long log
 // then draws in a fraction of the time.
+#include "ulvo_gui_wx_columnline.h"
+
 #include <wx/geometry.h>
 
 #include <cairo.h>
@@ -30,5 +32,8 @@ struct StripStrokeStyle
 // or `cr` maps coordinates by more than a whole pixel shift; the caller strokes the line then.
 bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t count,
                     const StripStrokeStyle& style);
+// Strokes the uprights and the pieces as one shape (`style` should end them flat), in strips where
+// the target allows.
+void drawColumnLine(cairo_t* cr, const ChartColumnLine& line, const StripStrokeStyle& style);
 
 } // namespace ulvo::gui::wx

@@ -1,0 +1,402 @@
+#include "vmf_file.h"
+
+#include "vmf_ids.h"
+#include "vmf_values.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ryn::vmf
+{
+
+namespace
+{
+
+constexpr std::uint16_t kTidOptionBlock = 142;
+constexpr std::uint16_t kTidCondition = 110;
+constexpr std::uint16_t kTidTrigger = 248;
+constexpr std::uint16_t kVidComparison = 1057;
+constexpr std::uint16_t kVidThreshold = 1056;
+constexpr std::uint16_t kVidRawThreshold = 1089;
+constexpr std::uint16_t kVidChannelNumber = 1062;
+constexpr std::uint16_t kVidMode = 1058;
+constexpr std::uint16_t kVidOptionBits = 1050;
+constexpr std::uint16_t kVidFlags10025 = 10025;
+constexpr std::uint8_t kBeaconNumber = 255;
+constexpr std::uint32_t kOptionAddress32 = 1u << 29;
+
+// The six 10025 flags in field order are bits 2, 3, 4, 5, 0 and 1.
+constexpr int kFlags10025Bits[6] = {2, 3, 4, 5, 0, 1};
+constexpr std::uint16_t kFlagVids[5] = {6045, 6066, 6067, 6069, 6114};
+
+bool hasSensorKind(const LogChannelInfo::Ptr& channel, int bit)
+{
+    const auto sensor = channel ? channel->sensor() : nullptr;
+    return sensor && ((sensor->flags >> bit) & 1);
+}
+
+std::uint32_t optionAddressOf(BL5_Item item)
+{
+    if (const auto wide = readValue<std::uint32_t>(item, 1144))
+        return (*wide / 8u) | kOptionAddress32;
+    if (const auto narrow = readValue<std::uint16_t>(item, 1124))
+        return *narrow / 32u;
+    return 0;
+}
+
+} // namespace
+
+bool isOptionFamilyA(std::uint16_t loggerType)
+{
+    return loggerType == 25 || loggerType == 28 || loggerType == 30 || loggerType == 31;
+}
+
+bool isOptionFamilyB(std::uint16_t loggerType)
+{
+    return loggerType == 3 || loggerType == 12 || loggerType == 15 || loggerType == 16;
+}
+
+void File::readCondition(BL5_Item item, ChannelCondition& condition)
+{
+    condition = ChannelCondition();
+    condition.comparison = valueOr<std::uint8_t>(item, kVidComparison, 0);
+    condition.threshold = valueOr<double>(item, kVidThreshold, 0.0);
+    condition.bitMask = valueOr<std::uint64_t>(item, kVidBitMask, 0);
+    if (valueOr<std::uint8_t>(item, kVidChannelNumber, 0) == kBeaconNumber)
+    {
+        condition.channel = m_beaconChannel;
+        return;
+    }
+    if (BL5_Item target = BL5_getReference(item, kRefBase))
+    {
+        std::int32_t index = -1;
+        if (BL5_getTid(target, &index) == kTidOutput)
+        {
+            for (const OutputPtr& output : m_outputs)
+                if (output->info->channelIndex == index)
+                    condition.channel = output->info;
+        }
+        else
+        {
+            const ItemPath path = itemPath(target);
+            for (const SourcePtr& source : m_sources)
+                if (source->path == path)
+                    condition.channel = source->info;
+        }
+        if (condition.channel)
+            return;
+    }
+    if (hasValue(item, kVidName))
+        condition.channel = outputByName(readText(item, kVidName));
+}
+
+void File::readBlock(BL5_Item item, OptionBlock& block)
+{
+    block = OptionBlock();
+    block.present = true;
+    if (BL5_Item first = BL5_getItem(item, kTidCondition, 0))
+    {
+        block.mode = valueOr<std::uint8_t>(first, kVidMode, 0);
+        readCondition(first, block.conditions[0]);
+    }
+    if (BL5_Item second = BL5_getItem(item, kTidCondition, 1))
+        readCondition(second, block.conditions[1]);
+}
+
+void File::readOptions()
+{
+    m_options = LoggerOptions();
+    if (BL5_Item trigger = BL5_getItem(m_logger, kTidTrigger, 0))
+        readCondition(trigger, m_options.trigger.condition);
+    LoggerOptions& o = m_options;
+    if (isOptionFamilyA(m_loggerType))
+    {
+        o.flag0 = valueOr<std::uint8_t>(m_logger, 6013, o.flag0) != 0;
+        o.addressWord = optionAddressOf(m_logger);
+        o.canByte0 = valueOr<std::uint8_t>(m_logger, 6003, o.canByte0);
+        o.word10011 = valueOr<std::uint32_t>(m_logger, 10011, o.word10011);
+        o.canCode0 = valueOr<std::uint8_t>(m_logger, 6026, o.canCode0);
+        o.canChannel0 = valueOr<std::uint8_t>(m_logger, 6008, o.canChannel0);
+        o.option6009 = valueOr<std::uint8_t>(m_logger, 6009, o.option6009);
+        o.canChannel1 = valueOr<std::uint8_t>(m_logger, 6063, o.canChannel1);
+        o.option6064 = valueOr<std::uint8_t>(m_logger, 6064, o.option6064);
+        for (std::size_t i = 0; i < o.flags.size(); ++i)
+            o.flags[i] = valueOr<std::uint8_t>(m_logger, kFlagVids[i], 0) != 0;
+        o.word8033 = valueOr<std::uint16_t>(m_logger, 8033, 5000);
+        o.option6123 = valueOr<std::uint8_t>(m_logger, 6123, 0);
+        const std::uint32_t word = valueOr<std::uint32_t>(m_logger, 10054, 0);
+        o.byte10054Low = word & 0xFF;
+        o.byte10054High = (word >> 8) & 0xFF;
+        if (BL5_Item first = BL5_getItem(m_logger, kTidOptionBlock, 0))
+            readBlock(first, o.block1);
+        if (BL5_Item second = BL5_getItem(m_logger, kTidOptionBlock, 1))
+            readBlock(second, o.block2);
+    }
+    else if (isOptionFamilyB(m_loggerType))
+    {
+        const std::uint8_t bits = valueOr<std::uint8_t>(m_logger, kVidOptionBits, 0);
+        o.canChannel0 = bits & 1;
+        o.canChannel1 = (bits >> 1) & 1;
+        o.flag0 = (bits >> 2) & 1;
+        o.flag1 = (bits >> 3) & 1;
+        o.flag7 = ((bits >> 7) & 1) ? 0 : 1;
+        o.option6009 = 0;
+        o.option6064 = 0;
+        const std::uint32_t flags = valueOr<std::uint32_t>(m_logger, kVidFlags10025, 0);
+        for (int i = 0; i < 6; ++i)
+            o.flags10025[i] = (flags >> kFlags10025Bits[i]) & 1;
+        o.word10017 = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10017, 0));
+        o.word10018 = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10018, 0));
+        o.word10026 = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10026, 1408));
+        o.word10027 = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10027, 1408));
+        o.canCode0 = 0;
+        o.canCode1 = 0;
+        bool seen4 = false;
+        bool seen5 = false;
+        for (const SourcePtr& source : m_sources)
+        {
+            const std::uint32_t address = source->info->address;
+            if (source->info->sourceKind == 4 && !seen4)
+            {
+                seen4 = true;
+                o.canByte0 = static_cast<std::uint8_t>((address >> 11) & 0x1F);
+                o.canCode0 = static_cast<std::uint8_t>((address >> 4) & 0x7F);
+            }
+            else if (source->info->sourceKind == 5 && !seen5)
+            {
+                seen5 = true;
+                o.canByte1 = static_cast<std::uint8_t>((address >> 11) & 0x1F);
+                o.canCode1 = static_cast<std::uint8_t>((address >> 4) & 0x7F);
+            }
+        }
+        const int count = BL5_getItemCount(m_logger, kTidOptionBlock);
+        for (int i = 0; i < count; ++i)
+        {
+            OptionBlock block;
+            readBlock(BL5_getItem(m_logger, kTidOptionBlock, i), block);
+            o.blocks.push_back(block);
+        }
+    }
+    if (m_loggerType == 29)
+    {
+        o.canCode0 = 0;
+        o.canCode1 = 0;
+    }
+}
+
+void File::refreshConditionMasks()
+{
+    const auto refresh = [](ChannelCondition& condition)
+    { condition.bitMask = condition.channel ? condition.channel->sensorMask() : 0; };
+    for (OptionBlock* block : {&m_options.block1, &m_options.block2})
+        for (ChannelCondition& condition : block->conditions)
+            refresh(condition);
+}
+
+void File::setLoggerOptions(const LoggerOptions& options)
+{
+    m_options = options;
+    refreshConditionMasks();
+}
+
+void File::setCanChannelIndex(int index, std::uint8_t value)
+{
+    if (index == 0)
+        m_options.canChannel0 = value;
+    else if (index == 1)
+        m_options.canChannel1 = value;
+    else
+        throw ulvo::Exception(ulvo::translate("Invalid can channel index"));
+}
+
+std::uint8_t File::channelNumber(const LogChannelInfo::Ptr& channel) const
+{
+    if (channel && channel == m_beaconChannel)
+        return kBeaconNumber;
+    const LogChannelInfo::Ptr chain = channel ? channel->baseChain() : nullptr;
+    const LogChannelInfo* root = chain ? chain.get() : channel.get();
+    const bool model283031 = m_loggerType == 28 || m_loggerType == 30 || m_loggerType == 31;
+    int byKind[256] = {};
+    int withAddress = 0;
+    for (const SourcePtr& source : m_sources)
+    {
+        const LogChannelInfo& info = *source->info;
+        const int kind = std::clamp(info.sourceKind, 0, 255);
+        if (info.flags.rootFlag9)
+            ++withAddress;
+        if (&info == root)
+        {
+            if (model283031 && kind == 3)
+                return static_cast<std::uint8_t>(byKind[3] - 11);
+            if (kind == 1)
+                return static_cast<std::uint8_t>(m_loggerType == 25 ? byKind[1] + 128 : byKind[1] - 39);
+            if (model283031)
+            {
+                if (kind == 0)
+                    return static_cast<std::uint8_t>(byKind[0] + 1);
+                if (kind == 2)
+                {
+                    int kind0 = 0;
+                    for (const SourcePtr& other : m_sources)
+                        kind0 += other->info->sourceKind == 0 ? 1 : 0;
+                    return static_cast<std::uint8_t>(kind0 + byKind[2] + 1);
+                }
+                return 0;
+            }
+            return static_cast<std::uint8_t>(m_loggerType == 25 ? withAddress : 0);
+        }
+        ++byKind[kind];
+    }
+    return 0;
+}
+
+void File::writeCondition(BL5_Item item, const ChannelCondition& condition)
+{
+    writeValue<std::uint8_t>(item, kVidComparison, condition.comparison);
+    writeValue<double>(item, kVidThreshold, condition.threshold);
+    writeValue<std::uint64_t>(item, kVidBitMask, condition.bitMask);
+    if (!condition.channel)
+    {
+        BL5_deleteValue(item, kVidName);
+        BL5_deleteValue(item, kVidChannelNumber);
+        BL5_deleteValue(item, kVidRawThreshold);
+        BL5_removeReference(item, kRefBase);
+        return;
+    }
+    // The raw threshold is 16 bits: out-of-range values are clamped, never wrapped.
+    const double raw =
+        std::trunc(condition.channel->valueToRaw(ulvocom::Var::fromDouble(condition.threshold)).toDouble());
+    const double clamped = std::isnan(raw) ? 0.0 : std::clamp(raw, 0.0, 65535.0);
+    if (clamped != raw)
+        warn(ulvo::translate("The threshold of '%0' does not fit 16 bits and was limited to %1")
+                 .arg(condition.channel->name)
+                 .arg(static_cast<long long>(clamped)));
+    writeValue<std::uint16_t>(item, kVidRawThreshold, static_cast<std::uint16_t>(clamped));
+    writeText(item, kVidName, condition.channel->name);
+    BL5_Session session = m_session.handle();
+    BL5_Item target = condition.channel->storageBookmark >= 0
+                          ? BL5_getBookmark(session, condition.channel->storageBookmark)
+                          : nullptr;
+    if (target && BL5_getReference(item, kRefBase) != target)
+        BL5_createReference(item, kRefBase, hasValue(target, kVidIdentifier) ? kVidIdentifier : kVidName,
+                            target);
+    if (isOptionFamilyA(m_loggerType))
+        writeValue<std::uint8_t>(item, kVidChannelNumber, channelNumber(condition.channel));
+}
+
+void File::writeBlock(BL5_Item item, const OptionBlock& block)
+{
+    while (BL5_getItemCount(item, kTidCondition) < 2)
+        BL5_appendItems(item, kTidCondition, 1);
+    BL5_Item first = BL5_getItem(item, kTidCondition, 0);
+    writeValue<std::uint8_t>(first, kVidMode, block.mode);
+    std::uint8_t running = block.mode == 2 ? 4 : 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        const ChannelCondition& condition = block.conditions[static_cast<std::size_t>(i)];
+        writeCondition(BL5_getItem(item, kTidCondition, i), condition);
+        if (!condition.channel)
+            continue;
+        if (condition.comparison == 2)
+            running = static_cast<std::uint8_t>(running + i + 1);
+        if (hasSensorKind(condition.channel, 1))
+            running = static_cast<std::uint8_t>(running + 24 * i + 8);
+        if (hasSensorKind(condition.channel, 9))
+            running = static_cast<std::uint8_t>(running + 48 * i + 16);
+    }
+    if (m_loggerType == 28 || m_loggerType == 30 || m_loggerType == 31)
+        writeValue<std::uint8_t>(item, kVidMode, running);
+}
+
+void File::writeOptions()
+{
+    refreshConditionMasks();
+    const LoggerOptions& o = m_options;
+    const TriggerCondition& trigger = o.trigger;
+    if (trigger.condition.channel && trigger.word != 0 && !std::isnan(trigger.value))
+    {
+        BL5_Item item = BL5_getItem(m_logger, kTidTrigger, 0);
+        if (!item)
+            item = Brindle5::Item::appendItem(m_logger, kTidTrigger);
+        writeCondition(item, trigger.condition);
+    }
+    if (isOptionFamilyA(m_loggerType))
+    {
+        if (o.addressWord & kOptionAddress32)
+        {
+            BL5_deleteValue(m_logger, 1124);
+            writeValue<std::uint32_t>(m_logger, 1144, (o.addressWord & ~kOptionAddress32) * 8u);
+        }
+        else
+        {
+            BL5_deleteValue(m_logger, 1144);
+            writeValue<std::uint16_t>(m_logger, 1124, static_cast<std::uint16_t>(o.addressWord << 5));
+        }
+        writeValue<std::uint8_t>(m_logger, 6013, o.flag0 ? 1 : 0);
+        writeValue<std::uint8_t>(m_logger, 6003, o.canByte0);
+        writeValue<std::uint32_t>(m_logger, 10011, o.word10011);
+        writeValue<std::uint8_t>(m_logger, 6026, o.canCode0);
+        writeValue<std::uint8_t>(m_logger, 6008, o.canChannel0);
+        writeValue<std::uint8_t>(m_logger, 6009, o.option6009);
+        writeValue<std::uint8_t>(m_logger, 6063, o.canChannel1);
+        writeValue<std::uint8_t>(m_logger, 6064, o.option6064);
+        for (std::size_t i = 0; i < o.flags.size(); ++i)
+            writeValue<std::uint8_t>(m_logger, kFlagVids[i], o.flags[i] ? 1 : 0);
+        writeValue<std::uint16_t>(m_logger, 8033, o.word8033);
+        writeValue<std::uint8_t>(m_logger, 6123, o.option6123);
+        writeValue<std::uint32_t>(m_logger, 10054, ((o.byte10054High & 0xFF) << 8) | (o.byte10054Low & 0xFF));
+        std::vector<const OptionBlock*> present;
+        for (const OptionBlock* block : {&o.block1, &o.block2})
+            if (block->present)
+                present.push_back(block);
+        while (BL5_getItemCount(m_logger, kTidOptionBlock) < static_cast<int>(present.size()))
+            BL5_appendItems(m_logger, kTidOptionBlock, 1);
+        while (BL5_getItemCount(m_logger, kTidOptionBlock) > static_cast<int>(present.size()))
+            BL5_deleteItem(
+                BL5_getItem(m_logger, kTidOptionBlock, BL5_getItemCount(m_logger, kTidOptionBlock) - 1));
+        for (std::size_t i = 0; i < present.size(); ++i)
+            writeBlock(BL5_getItem(m_logger, kTidOptionBlock, static_cast<int>(i)), *present[i]);
+    }
+    else if (isOptionFamilyB(m_loggerType))
+    {
+        const std::uint8_t bits =
+            static_cast<std::uint8_t>((o.canChannel0 == 1 ? 1 : 0) | (o.canChannel1 == 1 ? 2 : 0) |
+                                      (o.flag0 ? 4 : 0) | (o.flag1 ? 8 : 0) | (o.flag7 == 0 ? 0x80 : 0));
+        writeValue<std::uint8_t>(m_logger, kVidOptionBits, bits);
+        std::uint32_t flags = 0;
+        for (int i = 0; i < 6; ++i)
+            flags |= (o.flags10025[i] ? 1u : 0u) << kFlags10025Bits[i];
+        writeValue<std::uint32_t>(m_logger, kVidFlags10025, flags);
+        writeValue<std::uint32_t>(m_logger, 10017, o.word10017);
+        writeValue<std::uint32_t>(m_logger, 10018, o.word10018);
+        writeValue<std::uint32_t>(m_logger, 10026, o.word10026);
+        writeValue<std::uint32_t>(m_logger, 10027, o.word10027);
+        BL5_Session session = m_session.handle();
+        for (const SourcePtr& source : m_sources)
+        {
+            LogChannelInfo& info = *source->info;
+            if (info.sourceKind != 4 && info.sourceKind != 5)
+                continue;
+            const std::uint32_t code = info.sourceKind == 4 ? ((o.canByte0 << 7) | o.canCode0) & 0xFFF
+                                                            : ((o.canByte1 << 7) | o.canCode1) & 0xFFF;
+            info.address = (info.address & ~(0xFFFu << 4)) | (code << 4);
+            if (BL5_Item item =
+                    info.storageBookmark >= 0 ? BL5_getBookmark(session, info.storageBookmark) : nullptr)
+            {
+                if (info.address & kOptionAddress32)
+                    writeValue<std::uint32_t>(item, kVidAddress32, (info.address & ~kOptionAddress32) * 8u);
+                else
+                    writeValue<std::uint16_t>(item, kVidAddress16,
+                                              static_cast<std::uint16_t>(info.address << 5));
+            }
+        }
+        BL5_deleteItems(m_logger, kTidOptionBlock);
+        for (const OptionBlock& block : o.blocks)
+            writeBlock(Brindle5::Item::appendItem(m_logger, kTidOptionBlock), block);
+    }
+}
+
+} // namespace ryn::vmf

@@ -1,0 +1,161 @@
+// Editing a VMF setup: channels added, moved and removed, the logger options of both families,
+// committed, saved and read back.
+#include "vmf_file.h"
+
+#include "ulvo_exception.h"
+
+#include "../../fixtures/fixture_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using ryn::LogChannelInfo;
+
+class VmfSetup : public ::testing::Test
+{
+protected:
+    ulvo::String path(const std::string& name) const
+    {
+        return ulvo::String::FromUTF8(folder.path(name).c_str());
+    }
+
+    LogChannelInfo::Ptr sourceDefinition(const wchar_t* name, std::int32_t kind, std::uint32_t address)
+    {
+        LogChannelInfo::Ptr info = LogChannelInfo::create();
+        info->name = name;
+        info->sourceKind = kind;
+        info->address = address;
+        info->flags.rootFlag9 = true;
+        info->logRate = ryn::LogRate::fromMilliseconds(10);
+        return info;
+    }
+
+    // Saves `file` and opens the result as a setup.
+    void reopen(ryn::vmf::File& file, ryn::vmf::File& back)
+    {
+        ASSERT_TRUE(file.saveAs(path("setup.vmf"))) << file.lastError();
+        ASSERT_TRUE(back.openSetup(path("setup.vmf"))) << back.lastError();
+    }
+
+    ulvo::testing::FixtureFolder folder;
+};
+
+TEST_F(VmfSetup, FamilyBKeepsItsOptionsAndCanCodesInTheSourceAddresses)
+{
+    ryn::vmf::File file;
+    file.setLoggerType(3);
+    const std::uint32_t wide = 1u << 29;
+    file.addSource(sourceDefinition(L"Can A", 4, wide | 0x10000));
+    file.addSource(sourceDefinition(L"Can B", 5, wide | 0x20000));
+    ryn::vmf::LoggerOptions options;
+    options.canByte0 = 3;
+    options.canCode0 = 5;
+    options.canByte1 = 1;
+    options.canCode1 = 2;
+    options.flag0 = 1;
+    options.flag7 = 0;
+    options.flags10025 = {1, 0, 1, 0, 0, 1};
+    options.word10026 = 7;
+    options.blocks.resize(3);
+    options.blocks[1].mode = 2;
+    file.setLoggerOptions(options);
+    ryn::vmf::File back;
+    reopen(file, back);
+    ASSERT_EQ(back.sourceCount(), 2u);
+    EXPECT_EQ((back.sourceAt(0)->info->address >> 4) & 0xFFF, 389u);
+    const ryn::vmf::LoggerOptions& read = back.loggerOptions();
+    EXPECT_EQ(read.canByte0, 3);
+    EXPECT_EQ(read.canCode0, 5);
+    EXPECT_EQ(read.canByte1, 1);
+    EXPECT_EQ(read.canCode1, 2);
+    EXPECT_EQ(read.flag0, 1);
+    EXPECT_EQ(read.flag7, 0);
+    EXPECT_EQ(read.flags10025, options.flags10025);
+    EXPECT_EQ(read.word10026, 7);
+    EXPECT_EQ(read.word10027, 1408);
+    ASSERT_EQ(read.blocks.size(), 3u);
+    EXPECT_EQ(read.blocks[1].mode, 2);
+}
+
+TEST_F(VmfSetup, FamilyAStoresOnlyPresentBlocksAndClampsThresholds)
+{
+    ryn::vmf::File file;
+    file.setLoggerType(25);
+    const auto source = sourceDefinition(L"Speed", 0, 12);
+    file.addSource(source);
+    LogChannelInfo::Ptr output = LogChannelInfo::createDerived(source);
+    output->name = L"Speed out";
+    file.addOutput(output);
+    ryn::vmf::LoggerOptions options;
+    options.block1.present = true;
+    options.block1.mode = 1;
+    options.block1.conditions[0].channel = output;
+    options.block1.conditions[0].threshold = 70000;
+    options.block1.conditions[1].channel = file.beaconChannel();
+    options.word8033 = 1234;
+    options.addressWord = (1u << 29) | 0x1234;
+    file.setLoggerOptions(options);
+    ryn::vmf::File back;
+    reopen(file, back);
+    EXPECT_NE(file.lastError().Find(L"Warning"), wxNOT_FOUND) << "70000 does not fit the raw threshold";
+    BL5_Item logger = back.loggerItem();
+    EXPECT_EQ(BL5_getItemCount(logger, 142), 1);
+    BL5_Item first = BL5_getItem(BL5_getItem(logger, 142, 0), 110, 0);
+    std::uint16_t raw = 0;
+    EXPECT_EQ(BL5_getValue(first, 1089, &raw, 2), 2);
+    EXPECT_EQ(raw, 65535) << "clamped, not wrapped";
+    const ryn::vmf::LoggerOptions& read = back.loggerOptions();
+    EXPECT_TRUE(read.block1.present);
+    EXPECT_FALSE(read.block2.present);
+    ASSERT_TRUE(read.block1.conditions[0].channel);
+    EXPECT_EQ(read.block1.conditions[0].channel->name, L"Speed out");
+    EXPECT_EQ(read.block1.conditions[1].channel, back.beaconChannel()) << "channel number 255";
+    EXPECT_EQ(read.word8033, 1234);
+    EXPECT_EQ(read.addressWord, (1u << 29) | 0x1234) << "the 32-bit address form";
+    EXPECT_THROW(file.setCanChannelIndex(2, 1), ulvo::Exception);
+}
+
+TEST_F(VmfSetup, ChannelsAddMoveAndRemove)
+{
+    ryn::vmf::File file;
+    file.setLoggerType(25);
+    const auto a = sourceDefinition(L"A", 0, 1);
+    const auto b = sourceDefinition(L"B", 0, 2);
+    file.addSource(a);
+    file.addSource(b);
+    LogChannelInfo::Ptr outA = LogChannelInfo::createDerived(a);
+    outA->name = L"Out A";
+    LogChannelInfo::Ptr outB = LogChannelInfo::createDerived(b);
+    outB->name = L"Out B";
+    file.addOutput(outA);
+    file.addOutput(outB);
+    LogChannelInfo::Ptr maths = LogChannelInfo::create();
+    maths->initMaths();
+    maths->name = L"M";
+    maths->script = L"'Out A'+1";
+    file.addMathChannel(maths);
+    file.moveOutput(outA, -1);
+    EXPECT_EQ(file.outputAt(0)->info, outA) << "the first output has no previous one";
+    file.moveOutput(outA, 1);
+    EXPECT_EQ(file.outputAt(0)->info, outB);
+    file.removeSource(LogChannelInfo::create());
+    EXPECT_EQ(file.sourceCount(), 2u) << "an unknown definition changes nothing";
+    file.removeSource(b);
+    EXPECT_EQ(file.outputAt(0)->base, nullptr) << "its output loses the base";
+
+    ryn::vmf::File back;
+    reopen(file, back);
+    ASSERT_EQ(back.sourceCount(), 1u);
+    ASSERT_EQ(back.outputCount(), 2u);
+    EXPECT_EQ(back.outputAt(0)->info->name, L"Out B") << "moved outputs keep their new order";
+    EXPECT_EQ(back.outputAt(1)->info->name, L"Out A");
+    EXPECT_EQ(back.outputAt(1)->dataSource(), back.sourceAt(0).get());
+    ASSERT_EQ(back.mathChannelCount(), 1u);
+    EXPECT_EQ(back.mathChannelAt(0)->script, L"'Out A'+1");
+    BL5_Item logger = back.loggerItem();
+    EXPECT_EQ(BL5_getItemCount(logger, 133), 1) << "a setup stores the rate of the source an output uses";
+}
+
+} // namespace
