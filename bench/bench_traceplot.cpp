@@ -7,6 +7,7 @@
 #include "log_channelsamplereader.h"
 #include "log_file.h"
 #include "log_fileimpl.h"
+#include "log_taskprogress.h"
 #include "plot_logviewasync.h"
 #include "plot_traceplotter.h"
 
@@ -330,6 +331,33 @@ void BM_Traces(benchmark::State& state)
     state.counters["pool"] = static_cast<double>(job.poolSize());
 }
 BENCHMARK(BM_Traces)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the machine gives at the same moment: the same plots on threads of their own, no job.
+void BM_TracesOnOwnThreads(benchmark::State& state)
+{
+    PlotBenchFile& bench = plotBenchFile();
+    const std::int64_t end = static_cast<std::int64_t>(kPlotSamples / 4) * kPlotPeriod;
+    for (auto _ : state)
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < state.range(0); ++i)
+            threads.emplace_back(
+                [&, i]
+                {
+                    ryn::TracePlotRequest request =
+                        viewRequest(bench.channels[static_cast<std::size_t>(i)], 0, end, false);
+                    ryn::TaskProgress progress(L"segments");
+                    ryn::computePlotBoundaries(*bench.file, request.columns, request.range, 0, 0, 0, 0.0,
+                                               request.boundaries, progress);
+                    ryn::TracePlotter plotter;
+                    BenchControl control;
+                    plotter.plot(request, control);
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+}
+BENCHMARK(BM_TracesOnOwnThreads)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Bytes allocated by one plot with a fresh plotter; the same for 1 M and 10 M samples.
 void BM_PlotBytes(benchmark::State& state)
