@@ -7,6 +7,7 @@
 #include "log_channelsamplereader.h"
 #include "log_file.h"
 #include "log_fileimpl.h"
+#include "log_taskprogress.h"
 #include "plot_logviewasync.h"
 #include "plot_traceplotter.h"
 
@@ -286,7 +287,7 @@ void awaitAll(ryn::LogViewAsync& job, const std::vector<ryn::LogTraceFuturePtr>&
 {
     for (const ryn::LogTraceFuturePtr& future : futures)
         while (!future->isComplete())
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     ryn::TracePlotResult result;
     for (const ryn::LogTraceFuturePtr& future : futures)
         job.takeResult(future.get(), result);
@@ -319,17 +320,48 @@ void BM_Traces(benchmark::State& state)
     ryn::LogViewAsync job;
     job.start();
     const std::int64_t end = static_cast<std::int64_t>(kPlotSamples / 4) * kPlotPeriod;
-    for (auto _ : state)
+    const auto plotAll = [&]
     {
         std::vector<ryn::LogTraceFuturePtr> futures;
         for (int i = 0; i < state.range(0); ++i)
             futures.push_back(
                 job.requestPlot(viewRequest(bench.channels[static_cast<std::size_t>(i)], 0, end, false)));
         awaitAll(job, futures);
-    }
+    };
+    // The pool's threads start on first use; that is not what is measured.
+    plotAll();
+    for (auto _ : state)
+        plotAll();
     state.counters["pool"] = static_cast<double>(job.poolSize());
 }
 BENCHMARK(BM_Traces)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the machine gives at the same moment: the same plots on threads of their own, no job.
+void BM_TracesOnOwnThreads(benchmark::State& state)
+{
+    PlotBenchFile& bench = plotBenchFile();
+    const std::int64_t end = static_cast<std::int64_t>(kPlotSamples / 4) * kPlotPeriod;
+    for (auto _ : state)
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < state.range(0); ++i)
+            threads.emplace_back(
+                [&, i]
+                {
+                    ryn::TracePlotRequest request =
+                        viewRequest(bench.channels[static_cast<std::size_t>(i)], 0, end, false);
+                    ryn::TaskProgress progress(L"segments");
+                    ryn::computePlotBoundaries(*bench.file, request.columns, request.range, 0, 0, 0, 0.0,
+                                               request.boundaries, progress);
+                    ryn::TracePlotter plotter;
+                    BenchControl control;
+                    plotter.plot(request, control);
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+}
+BENCHMARK(BM_TracesOnOwnThreads)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Bytes allocated by one plot with a fresh plotter; the same for 1 M and 10 M samples.
 void BM_PlotBytes(benchmark::State& state)
