@@ -20,6 +20,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace ryn
 {
 
@@ -160,7 +162,9 @@ void ChannelSelectionDialog::layoutDialog()
 
 void ChannelSelectionDialog::placeDialog()
 {
-    SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, {300, 420}));
+    // Never narrower than the button row needs.
+    const wxSize design = ulvo::gui::wx::ScaleSizeForDpi(this, {300, 420});
+    SetSize(std::max(design.GetWidth(), GetSizer()->GetMinSize().GetWidth()), design.GetHeight());
     m_geometry = ulvo::gui::wx::GeometrySetting("ChannelSelectionDialog/geometry", this);
     if (ulvo::gui::wx::App* app = ulvo::gui::wx::App::current(); app && app->settings())
         m_geometry->load(*app->settings());
