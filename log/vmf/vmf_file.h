@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -267,6 +268,7 @@ private:
     LogChannelInfo::Ptr m_beaconChannel;
     std::vector<MarkerRecord> m_markers;
     LoggerOptions m_options;
+    std::map<ulvo::String, BL5_Item> m_rateItems;
     OrtResolver m_ortResolver;
     ulvocom::OrtPtr m_ort;
     std::shared_ptr<ulvocom::Calibration> m_calibration;
