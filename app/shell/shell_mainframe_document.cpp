@@ -259,8 +259,8 @@ bool AppMainFrame::saveProjectNewVersion()
         return saveProjectNoLogs(quickModeFilePath());
     if (m_project->projectPath().empty())
         return false;
-    return saveProject(ryn::nextProjectVersionPath(
-        m_project->projectPath(), [](const ulvo::String& candidate) { return ulvo::fs::exists(candidate); }));
+    return saveProject(ryn::nextProjectVersionPath(m_project->projectPath(), [](const ulvo::String& candidate)
+                                                   { return ulvo::fs::exists(candidate); }));
 }
 
 bool AppMainFrame::openProject()
@@ -269,10 +269,10 @@ bool AppMainFrame::openProject()
     if (isQuickMode())
         return false;
     UserSettings& settings = UserSettings::instance();
-    const ulvo::String path = projectDialogs().openProjectPath
-                                  ? projectDialogs().openProjectPath(settings.projectFolder())
-                                  : browseProjectFile(ulvo::translate(L"Open Project"),
-                                                      settings.projectFolder(), {}, false);
+    const ulvo::String path =
+        projectDialogs().openProjectPath
+            ? projectDialogs().openProjectPath(settings.projectFolder())
+            : browseProjectFile(ulvo::translate(L"Open Project"), settings.projectFolder(), {}, false);
     if (path.empty())
         return false;
     settings.setProjectFolder(ulvo::fs::parentPath(path));
@@ -297,8 +297,9 @@ bool AppMainFrame::saveProjectTemplateF(const ulvo::String& path)
 void AppMainFrame::loadProjectTemplate()
 {
     ryn::logInfo("loadProjectTemplate");
-    wxFileDialog dialog(this, ulvo::translate(L"Open Project Template"), ulvo::fs::userFolderPath(L"templates", true),
-                        {}, ulvo::translate(kTemplateFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(this, ulvo::translate(L"Open Project Template"),
+                        ulvo::fs::userFolderPath(L"templates", true), {}, ulvo::translate(kTemplateFilter),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         loadProjectTemplateF(dialog.GetPath());
 }
@@ -308,8 +309,9 @@ void AppMainFrame::saveProjectTemplate()
     ryn::logInfo("saveProjectTemplate");
     if (!m_project)
         return;
-    wxFileDialog dialog(this, ulvo::translate(L"Save Project Template"), ulvo::fs::userFolderPath(L"templates", true),
-                        {}, ulvo::translate(kTemplateFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(this, ulvo::translate(L"Save Project Template"),
+                        ulvo::fs::userFolderPath(L"templates", true), {}, ulvo::translate(kTemplateFilter),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
         saveProjectTemplateF(dialog.GetPath());
 }

@@ -11,7 +11,8 @@ ulvo::String nextProjectVersionPath(const ulvo::String& path,
     const ulvo::String folder = ulvo::fs::parentPath(path);
     const ulvo::String name = ulvo::fs::fileName(path);
     const std::size_t dot = name.find(L'.');
-    const ulvo::String extension = dot == ulvo::String::npos ? ulvo::String() : ulvo::String(name.substr(dot));
+    const ulvo::String extension =
+        dot == ulvo::String::npos ? ulvo::String() : ulvo::String(name.substr(dot));
     ulvo::String base = dot == ulvo::String::npos ? name : ulvo::String(name.substr(0, dot));
     std::size_t digits = base.length();
     while (digits > 0 && base[digits - 1] >= L'0' && base[digits - 1] <= L'9')

@@ -60,7 +60,8 @@ TimeValue parseTimeText(const ulvo::String& text)
     if (limit > 0 && (text[0] == L'-' || text[0] == L'+'))
         ++end;
     int base = 10;
-    if (end + 2 < limit && text[end] == L'0' && text[end + 1] == L'x' && timeDigitValue(text[end + 2], 16) >= 0)
+    if (end + 2 < limit && text[end] == L'0' && text[end + 1] == L'x' &&
+        timeDigitValue(text[end + 2], 16) >= 0)
     {
         base = 16;
         end += 2;
