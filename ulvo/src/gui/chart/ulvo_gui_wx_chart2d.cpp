@@ -237,8 +237,12 @@ private:
         double beforeY = m_last.y;
         double turnX = xs[begin];
         double turnY = ys[begin];
+        // Scaling by a power of two is exact: comparing with the part's edges is the same as
+        // asking for each point's part.
+        const double partLeft = double(m_part) / double(kPartsPerColumn);
+        const double partRight = double(m_part + 1) / double(kPartsPerColumn);
         std::size_t end = begin + 1;
-        for (; end < count && partOf(xs[end]) == m_part; ++end)
+        for (; end < count && xs[end] >= partLeft && xs[end] < partRight; ++end)
         {
             const double x = xs[end];
             const double y = ys[end];
