@@ -52,6 +52,15 @@ std::int64_t swizzleFromMask(std::uint8_t mask)
     return static_cast<std::int64_t>(swizzle);
 }
 
+void writeTimeMap(BL5_Item item, std::int64_t scaleNumerator, std::int64_t scaleDenominator,
+                  std::int64_t offsetNumerator, std::int64_t offsetDenominator)
+{
+    writeValue<std::int64_t>(item, 13508, scaleNumerator);
+    writeValue<std::int64_t>(item, 13509, scaleDenominator);
+    writeValue<std::int64_t>(item, 13510, offsetNumerator);
+    writeValue<std::int64_t>(item, 13511, offsetDenominator);
+}
+
 void File::readSources()
 {
     m_outputs.clear();

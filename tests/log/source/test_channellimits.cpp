@@ -1,6 +1,7 @@
 #include "fake_log_source.h"
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
+#include "log_channelsamplereader.h"
 #include "log_fileaccessexception.h"
 #include "log_limitscache.h"
 #include "log_limitsqueue.h"
