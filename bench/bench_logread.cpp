@@ -268,8 +268,10 @@ void logReadLimits(const std::vector<ryn::LogChannelPtr>& channels)
     const ryn::LimitsJobControl control(running, cancelled);
     for (const ryn::LogChannelPtr& channel : channels)
     {
+        // As the queue does: a job whose limits another job's pass found is dropped unrun.
         ryn::ChannelLimitsJob job(channel);
-        job.compute(control);
+        if (!job.isFinished())
+            job.compute(control);
     }
 }
 

@@ -287,7 +287,7 @@ void awaitAll(ryn::LogViewAsync& job, const std::vector<ryn::LogTraceFuturePtr>&
 {
     for (const ryn::LogTraceFuturePtr& future : futures)
         while (!future->isComplete())
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     ryn::TracePlotResult result;
     for (const ryn::LogTraceFuturePtr& future : futures)
         job.takeResult(future.get(), result);
@@ -320,14 +320,18 @@ void BM_Traces(benchmark::State& state)
     ryn::LogViewAsync job;
     job.start();
     const std::int64_t end = static_cast<std::int64_t>(kPlotSamples / 4) * kPlotPeriod;
-    for (auto _ : state)
+    const auto plotAll = [&]
     {
         std::vector<ryn::LogTraceFuturePtr> futures;
         for (int i = 0; i < state.range(0); ++i)
             futures.push_back(
                 job.requestPlot(viewRequest(bench.channels[static_cast<std::size_t>(i)], 0, end, false)));
         awaitAll(job, futures);
-    }
+    };
+    // The pool's threads start on first use; that is not what is measured.
+    plotAll();
+    for (auto _ : state)
+        plotAll();
     state.counters["pool"] = static_cast<double>(job.poolSize());
 }
 BENCHMARK(BM_Traces)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -179,8 +179,10 @@ void BM_UlvoLogLimitsAgainstRawRead(benchmark::State& state)
                 source->findChannel(ulvo::String("Channel") + ulvo::String::number(c));
             if (!channel)
                 std::abort();
+            // As the queue does: a job whose limits another job's pass found is dropped unrun.
             ryn::ChannelLimitsJob job(channel);
-            job.compute(control);
+            if (!job.isFinished())
+                job.compute(control);
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

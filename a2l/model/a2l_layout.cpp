@@ -134,7 +134,15 @@ void Layout::writeMembers(Object& owner, Context& context) const
     // A member read from the file is written over its own tokens wherever they stand; a new one
     // follows whatever was written before it.
     for (const std::size_t index : m_options.writeOrder)
-        m_members[index].get(owner).write(context);
+    {
+        Object& holder = m_members[index].get(owner);
+        // Most holders are empty: they write nothing and need no call.
+        const std::uint16_t own = ownCode(holder.type);
+        if ((own == Code::PtrHolder && !static_cast<GenericPtr&>(holder).held()) ||
+            (own == Code::ListHolder && static_cast<GenericList&>(holder).empty()))
+            continue;
+        holder.write(context);
+    }
 }
 
 } // namespace A2L

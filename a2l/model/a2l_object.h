@@ -164,9 +164,9 @@ public:
     {
         if (held())
             throwAlreadyCreated();
-        auto* created = new T(parent);
-        hold(created);
-        return *created;
+        std::unique_ptr<T> created(new T(parent));
+        hold(created.get());
+        return *created.release();
     }
 
     T* get() const { return static_cast<T*>(held()); }

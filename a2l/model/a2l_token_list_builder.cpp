@@ -112,14 +112,14 @@ bool TokenListBuilder::appendClosingKeyword(std::string_view keyword)
         return false;
     }
     m_lexer.next();
-    const std::string closing = m_lexer.text().text();
-    if (closing == keyword)
+    const SourceView& closing = m_lexer.text();
+    if (std::string_view(closing.first(), closing.size()) == keyword)
     {
         appendCurrent(Symbol::ident);
         return true;
     }
     m_ok = false;
-    m_lexer.reportSyntaxError("End of block mismatch \"" + closing + "\", expected \"" +
+    m_lexer.reportSyntaxError("End of block mismatch \"" + closing.text() + "\", expected \"" +
                               std::string(keyword) + "\"");
     return true;
 }

@@ -156,6 +156,9 @@ struct FrameActionSpec
 
 const FrameActionSpec& frameActionSpec(FrameAction id);
 
+// The add-view table's kind for each Add command; empty for other commands.
+const wchar_t* addViewKindOf(FrameAction id);
+
 class AppMainFrameActions
 {
 public:

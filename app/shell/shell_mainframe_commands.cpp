@@ -3,7 +3,9 @@
 #include "shell_app.h"
 #include "shell_programlog.h"
 
+#include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
+#include "workspace_statusbar.h"
 
 #include "dock_dockview.h"
 #include "project_appproject.h"
@@ -40,6 +42,47 @@ int rangeOf(FrameAction id)
 }
 
 } // namespace
+
+const wchar_t* addViewKindOf(FrameAction id)
+{
+    switch (id)
+    {
+    case A::AddChannelValues:
+        return L"ChannelsView";
+    case A::AddHistogram:
+        return L"HistogramView";
+    case A::AddTrace:
+        return L"LogView";
+    case A::AddTraceOverview:
+        return L"LogViewOverview";
+    case A::AddXYPlot:
+        return L"XYPlotView";
+    case A::AddChannelReport:
+        return L"ChannelReportView";
+    case A::AddTimeReport:
+        return L"TimeReportView";
+    case A::AddBarView:
+        return L"BarView";
+    case A::AddBitView:
+        return L"BitView";
+    case A::AddBitmapView:
+        return L"BitmapView";
+    case A::AddNotesView:
+        return L"NotesView";
+    case A::AddNumberView:
+        return L"NumberView";
+    case A::AddRadarView:
+        return L"RadarView";
+    case A::AddStatusLight:
+        return L"StatusLightView";
+    case A::AddTacho:
+        return L"TachoView";
+    case A::AddTrack:
+        return L"TrackView";
+    default:
+        return L"";
+    }
+}
 
 void AppMainFrame::runCommand(FrameAction id, bool checked)
 {
@@ -120,13 +163,39 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
             UserSettings::instance().quickModeEnabled = checked;
             rebuildModeMenus();
             updateTitleDeferred();
+            if (StatusBar* bar = m_statusBar.get())
+                bar->update();
         }
         return;
     case A::QuickModeDownloadReplace:
         UserSettings::instance().downloadReplace = checked;
         return;
+    case A::LayoutNewTab:
+        if (m_documentPanel)
+            m_documentPanel->promptNewTab(true);
+        return;
+    case A::LayoutCloseAll:
+        if (m_documentPanel)
+        {
+            m_documentPanel->closeAllTabs();
+            m_documentPanel->ensureTab();
+        }
+        return;
+    case A::LayoutNextTabGroup:
+        if (m_documentPanel)
+            m_documentPanel->nextTabGroup();
+        return;
+    case A::LayoutPrevTabGroup:
+        if (m_documentPanel)
+            m_documentPanel->previousTabGroup();
+        return;
     default:
         break;
+    }
+    if (const ulvo::String kind = addViewKindOf(id); !kind.empty())
+    {
+        addDockedView(kind, m_project.get());
+        return;
     }
     if (id >= A::PlaybackRate1_16 && id <= A::PlaybackRate128)
     {

@@ -4,6 +4,7 @@
 
 #include "dock_dockview.h"
 #include "project_appproject.h"
+#include "workspace_addview.h"
 
 #include "settings_usersettings.h"
 
@@ -379,6 +380,12 @@ void AppMainFrame::updateActionStates()
     actions[A::PlaybackRangePrimary].setChecked(settings.playbackRange == -4);
     actions[A::PlaybackRangeSelection].setChecked(settings.playbackRange == -3);
     actions[A::PlaybackRangeView].setChecked(settings.playbackRange == -5);
+    // Kinds whose views are not built yet stay disabled.
+    for (int id = int(A::AddChannelValues); id <= int(A::AddTrack); ++id)
+    {
+        const AddViewEntry* entry = findAddView(addViewKindOf(FrameAction(id)));
+        actions[FrameAction(id)].setEnabled(entry != nullptr && static_cast<bool>(entry->build));
+    }
     ulvo::gui::wx::ActionHandler::instance().flushStateUpdates();
 }
 

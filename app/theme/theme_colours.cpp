@@ -89,6 +89,13 @@ void ThemeColourSettings::readItem(ulvo::Archive& archive, const Entry& entry)
     ulvo::String text;
     if (!archive.namedValue(L"value", text))
         return;
+    // Fixed colours, most of what is stored, go in without a colour made to parse them.
+    ulvo::gui::wx::Colour fixed;
+    if (text.StartsWith(L"#") && ulvo::gui::wx::Colour::fromText(text, fixed))
+    {
+        entry.item->setColour(fixed);
+        return;
+    }
     Colour parsed;
     if (!Colour::parse(text, parsed))
     {

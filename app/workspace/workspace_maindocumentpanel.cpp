@@ -12,6 +12,7 @@
 #include "settings_usersettings.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_archivememento.h"
 #include "ulvo_archivevalues.h"
 #include "ulvo_base64.h"
 #include "ulvo_exception.h"
@@ -61,8 +62,10 @@ ulvo::gui::wx::Icon readTabIcon(ulvo::Archive& archive)
         return icon;
     if (archive.hasChild(L"data"))
     {
+        // Looked at through a copy of the place: a child read once is not found again.
         std::string data;
-        archive.childText(L"data", data);
+        if (ulvo::RCPtr<ulvo::ArchiveMemento> peek = archive.createMemento())
+            peek->childText(L"data", data);
         if (!pngWithinLimit(data))
             return icon;
     }
@@ -72,7 +75,8 @@ ulvo::gui::wx::Icon readTabIcon(ulvo::Archive& archive)
 
 } // namespace
 
-MainDocumentPanel::MainDocumentPanel(wxWindow* parent, MainDockPanel* dockPanel) : AppPanel(parent, wxTAB_TRAVERSAL)
+MainDocumentPanel::MainDocumentPanel(wxWindow* parent, MainDockPanel* dockPanel)
+    : AppPanel(parent, wxTAB_TRAVERSAL)
 {
     g_documentPanel = this;
     setBackground(ulvo::gui::wx::SmartColour(int(wxSYS_COLOUR_WINDOW)));
@@ -100,6 +104,12 @@ MainDocumentPanel::MainDocumentPanel(wxWindow* parent, MainDockPanel* dockPanel)
 
 MainDocumentPanel::~MainDocumentPanel()
 {
+    // The tab control outlives this part of the panel and empties itself as it goes.
+    m_tabControl->pageRemoved.disconnectReceiver(this);
+    m_tabControl->windowCloseRequested.disconnectReceiver(this);
+    m_tabControl->groupsChanged.disconnectReceiver(this);
+    m_tabControl->tabsChanged.disconnectReceiver(this);
+    m_tabControl->newGroupRequested.disconnectReceiver(this);
     if (LoadingLayer* overlay = m_loadingOverlay.get())
         overlay->Destroy();
     if (g_documentPanel == this)
@@ -193,8 +203,8 @@ void MainDocumentPanel::insertTab(wxWindow* page, const ulvo::String& title, con
     notifyChanged();
 }
 
-void MainDocumentPanel::addPanelTab(AppPanel* view, const ulvo::String& title, const ulvo::gui::wx::Icon& icon,
-                                    bool select)
+void MainDocumentPanel::addPanelTab(AppPanel* view, const ulvo::String& title,
+                                    const ulvo::gui::wx::Icon& icon, bool select)
 {
     if (m_tabControl->indexOfPage(view) >= 0)
     {

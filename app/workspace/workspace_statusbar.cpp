@@ -218,7 +218,13 @@ void StatusBar::positionChildren()
 
 void StatusBar::onSize(wxSizeEvent& event)
 {
-    positionChildren();
+    // The toolkit works out the field rectangles in its own size handler, after this one.
+    CallAfter(
+        [self = ulvo::GuardedPtr<StatusBar>(this)]
+        {
+            if (self)
+                self->positionChildren();
+        });
     event.Skip();
 }
 

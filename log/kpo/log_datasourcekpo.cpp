@@ -1,5 +1,14 @@
 #include "log_datasourcekpo.h"
 
+#include "log_kpoexport.h"
+#include "log_storagesave.h"
+#include "vmf_loggersetupkvt.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_tempfile.h"
+
+#include <filesystem>
+
 #include "log_datachannel.h"
 #include "log_sampleblock.h"
 
@@ -264,14 +273,44 @@ std::int64_t LogDataSourceKpo::getEndTime(LogChannel& channel)
     return stream ? static_cast<std::int64_t>(stream->endMicroseconds()) * kKpoNanosPerMicro : 0;
 }
 
-bool LogDataSourceKpo::convertToVmf(vmf::File&)
+bool LogDataSourceKpo::convertToVmf(vmf::File& file)
 {
-    return false;
+    SourceWriteLock lock(*this);
+    const ulvo::String path = ulvo::GenerateTemporaryFileName(L"kpo");
+    // The temporary document goes on every path, thrown ones included.
+    struct RemoveKpoExport
+    {
+        std::string path;
+        ~RemoveKpoExport()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } remove{std::string(path.utf8_str())};
+    Brindle5::LegacySession session;
+    {
+        std::lock_guard<std::mutex> guard(m_readerLock);
+        buildKpoExportDocument(m_reader, session);
+    }
+    const std::u16string target = Brindle5::toUtf16(path);
+    const BL5_Options options = storageOptions(false);
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_SAVE_PATH;
+    location.data = const_cast<char16_t*>(target.c_str());
+    location.options = &options;
+    if (session.save(location) != BL5_OK)
+        throw ulvo::Exception(ulvo::String(BL5_lastErrorString(session.handle())));
+    if (!file.open(path))
+        throw ulvo::Exception(file.lastError());
+    return true;
 }
 
 std::shared_ptr<LoggerSetup> LogDataSourceKpo::getLoggerSetup()
 {
-    return nullptr;
+    auto setup = std::make_shared<LoggerSetupKvt>(6);
+    convertToVmf(setup->file());
+    setup->refreshLoggedChannels();
+    return setup;
 }
 
 bool LogDataSourceKpo::exportRange(const LogExportRequest&, const ProgressReport&, const std::atomic<bool>&)

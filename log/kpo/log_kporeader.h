@@ -31,6 +31,8 @@ public:
     KpoReaderStream* streamForChannel(std::uint64_t index) const { return streamForChannel(index, m_file); }
     // The same in another open of this file.
     KpoReaderStream* streamForChannel(std::uint64_t index, const KpoFile& file) const;
+    // The channel stream number of published channel `index`.
+    std::uint32_t streamNumberOfChannel(std::uint64_t index) const { return m_channelStreams.at(index); }
     KpoFile& file() { return m_file; }
     const KpoFile& file() const { return m_file; }
 

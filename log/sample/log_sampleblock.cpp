@@ -120,6 +120,36 @@ BlockCast blockCastFor(const RawSampleLayout& layout, std::uint32_t type)
     return {false, layout.castByArithmetic(Var(0, type)).type()};
 }
 
+template<unsigned Width>
+void blockDecodeWordsOf(const std::uint8_t* bytes, std::uint64_t n, std::uint8_t type, PackedVar* out)
+{
+    for (std::uint64_t i = 0; i < n; ++i)
+        out[i] = PackedVar(type, blockLoadLittleEndian(bytes + i * Width, Width));
+}
+
+// Unsigned words side by side without steps, a loop per width; false for other widths.
+bool blockDecodePlainWords(const std::uint8_t* bytes, unsigned width, std::uint64_t n, std::uint8_t type,
+                           PackedVar* out)
+{
+    switch (width)
+    {
+    case 1:
+        blockDecodeWordsOf<1>(bytes, n, type, out);
+        return true;
+    case 2:
+        blockDecodeWordsOf<2>(bytes, n, type, out);
+        return true;
+    case 4:
+        blockDecodeWordsOf<4>(bytes, n, type, out);
+        return true;
+    case 8:
+        blockDecodeWordsOf<8>(bytes, n, type, out);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void blockInvalidate(std::vector<PackedVar>& values, std::uint64_t from, std::uint64_t to)
 {
     std::fill(values.begin() + static_cast<std::ptrdiff_t>(from),
@@ -211,6 +241,12 @@ void SampleBlock::decodeRaw()
     const std::uint64_t available = std::min<std::uint64_t>(count, rawBytes.size() / step);
     const BlockCast cast = blockCastFor(m_layout, form.type);
     const std::uint8_t* bytes = rawBytes.data() + offset;
+    if (!cast.perSample && m_layout.steps.empty() && !form.isSigned && step == width &&
+        blockDecodePlainWords(bytes, width, available, static_cast<std::uint8_t>(cast.type), values.data()))
+    {
+        blockInvalidate(values, available, count);
+        return;
+    }
     for (std::uint64_t i = 0; i < available; ++i)
     {
         std::uint64_t word = blockLoadLittleEndian(bytes + i * step, width);
@@ -223,35 +259,66 @@ void SampleBlock::decodeRaw()
     blockInvalidate(values, available, count);
 }
 
+namespace
+{
+
+// A packed value as a double, as Var::toDouble reads it; NaN without a type.
+double blockItemAsDouble(const PackedVar& item)
+{
+    if (item.type == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return item.toVar().toDouble();
+}
+
+} // namespace
+
 void SampleBlock::valuesToReals()
 {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, values.size()));
     reals.resize(n);
+    if (n == 0)
+        return;
     const PackedVar* items = values.data();
     double* out = reals.data();
-    // Blocks of doubles, by far the most common, are copied without a look at each type.
+    // Blocks of one type, by far the most common, are read by a loop of that type; the copy as
+    // doubles runs with the check, since doubles are the most common of all.
+    const std::uint8_t type = items[0].type;
     std::uint8_t otherTypes = 0;
 #pragma GCC unroll 4
     for (std::size_t i = 0; i < n; ++i)
     {
-        otherTypes |= items[i].type ^ static_cast<std::uint8_t>(Var::kDouble);
+        otherTypes |= items[i].type ^ type;
         std::memcpy(out + i, items[i].bytes, sizeof(double));
     }
-    if (otherTypes == 0)
-        return;
-    // Then floats, the next most common.
-    std::uint8_t notFloats = 0;
-    for (std::size_t i = 0; i < n; ++i)
+    if (otherTypes != 0)
     {
-        notFloats |= items[i].type ^ static_cast<std::uint8_t>(Var::kFloat);
-        std::uint32_t bits;
-        std::memcpy(&bits, items[i].bytes, sizeof bits);
-        out[i] = double(std::bit_cast<float>(bits));
-    }
-    if (notFloats != 0)
         for (std::size_t i = 0; i < n; ++i)
-            out[i] =
-                items[i].type == 0 ? std::numeric_limits<double>::quiet_NaN() : items[i].toVar().toDouble();
+            out[i] = blockItemAsDouble(items[i]);
+        return;
+    }
+    if (type == Var::kDouble)
+        return;
+    if (type == Var::kFloat)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy(&bits, items[i].bytes, sizeof bits);
+            out[i] = double(std::bit_cast<float>(bits));
+        }
+        return;
+    }
+    if (type == 0)
+    {
+        std::fill_n(out, n, std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
+    if (Var::isSigned(type))
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = static_cast<double>(static_cast<std::int64_t>(items[i].payload()));
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = static_cast<double>(items[i].payload());
 }
 
 void SampleBlock::resize(std::uint64_t n, bool withTimes)

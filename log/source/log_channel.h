@@ -247,6 +247,10 @@ public:
 
     void queueLimits();
     void cancelLimits();
+    // A limits pass takes the channel for itself, so that a pass over all channels of a source
+    // and the channel's own job do not both read it; false when another pass holds it.
+    bool claimLimits() { return !m_limitsClaimed.exchange(true, std::memory_order_acq_rel); }
+    void releaseLimits() { m_limitsClaimed.store(false, std::memory_order_release); }
 
     // Stores limits (low, high), mean, deviation and decimals in a new definition; the limits
     // become the data limits only when `final`. True, with limits-changed sent after the lock,
@@ -265,6 +269,7 @@ private:
     bool changeInfo(Change&& change);
 
     std::atomic<std::uint8_t> m_detached{0};
+    std::atomic<bool> m_limitsClaimed{false};
     std::atomic<std::uint32_t> m_changeCounter{0};
     SourceLink m_source;
     std::shared_ptr<LogChannelInfoLink> m_infoLink;

@@ -2,10 +2,14 @@
 
 #include "log_channelinfo.h"
 #include "log_channelsamplereader.h"
+#include "log_datachannel.h"
 #include "log_datasource.h"
+#include "log_fileaccessexception.h"
 #include "log_limitscache.h"
+#include "log_limitsscheduler.h"
 
 #include "ulvo_fs_query.h"
+#include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace ryn
 {
@@ -200,8 +205,7 @@ void LogChannel::computeLimits()
 ChannelLimitsJob::ChannelLimitsJob(LogChannelPtr channel)
     : m_channel(std::move(channel)),
       m_progress(
-          ulvo::translate("Calculate Limits: %0").arg(m_channel ? m_channel->getName() : ulvo::String())),
-      m_lastPublish(Clock::now())
+          ulvo::translate("Calculate Limits: %0").arg(m_channel ? m_channel->getName() : ulvo::String()))
 {
 }
 
@@ -219,99 +223,284 @@ bool ChannelLimitsJob::wantsPeakData() const
     return info && info->flags.priority;
 }
 
+// One channel's share of a limits pass: its reader, the statistics so far and what was published.
+struct ChannelLimitsJob::Run
+{
+    Run(LogChannelPtr runChannel, std::uint64_t blockSize, bool holdsClaim)
+        : channel(std::move(runChannel)), reader(channel, blockSize), claimed(holdsClaim)
+    {
+    }
+    ~Run()
+    {
+        if (claimed)
+            channel->releaseLimits();
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    LogChannelPtr channel;
+    ChannelSampleReader reader;
+    std::optional<LimitsPass> pass;
+    std::uint64_t total = 0;
+    std::uint64_t next = 0;
+    bool autoRange = false;
+    LimitsRange published{kLargestDouble, -kLargestDouble};
+    bool firstPublication = true;
+    bool finished = false;
+    std::chrono::steady_clock::time_point lastPublish = std::chrono::steady_clock::now();
+    bool claimed;
+};
+
+namespace
+{
+
+using LimitsRun = ChannelLimitsJob::Run;
+
+void publishLimitsFixedRange(const LogChannelInfo& info, LimitsRun& run)
+{
+    const double factor = run.reader.multiplier();
+    const double offset = run.reader.offset();
+    const LimitsRange range =
+        widenDegenerateRange(orderedRange(info.rangeMin * factor + offset, info.rangeMax * factor + offset));
+    run.channel->setLimits(range, 0.0, 0.0, 0, true);
+}
+
+void publishLimitsOfRun(LimitsRun& run, bool final)
+{
+    const LimitsResult result = run.pass->result(run.reader.multiplier(), run.reader.offset());
+    run.channel->setLimits(result.range, result.mean, result.deviation, result.decimals, final);
+    run.lastPublish = std::chrono::steady_clock::now();
+}
+
+void publishEnvelopeOfRun(LimitsRun& run)
+{
+    ChannelEnvelope envelope;
+    envelope.bucketSize = run.pass->bucketSize();
+    envelope.entries = std::move(run.pass->envelope());
+    run.channel->setEnvelope(envelope);
+}
+
+// Reads the channel's first block and publishes what needs no pass; null when nothing is left
+// to read.
+std::unique_ptr<LimitsRun> startLimitsRun(const LogChannelPtr& channel, const LogChannelInfo& info,
+                                          std::uint64_t blockSize, bool claimed)
+{
+    auto run = std::make_unique<LimitsRun>(channel, blockSize, claimed);
+    run->reader.useRealBlocks();
+    run->reader.readWithoutTimes();
+    run->reader.rewind();
+    run->total = run->reader.sampleCount();
+    if (run->total == 0)
+        return nullptr;
+    run->autoRange = info.flags.autoRange;
+    if (!run->autoRange)
+        publishLimitsFixedRange(info, *run);
+    const std::uint32_t bucketSize = envelopeBucketSize(run->total);
+    if (bucketSize == 0 && !run->autoRange)
+    {
+        ChannelEnvelope empty;
+        channel->setEnvelope(empty);
+        return nullptr;
+    }
+    run->pass.emplace(run->autoRange, bucketSize, run->total);
+    return run;
+}
+
+// The run furthest behind through its channel; -1 when none is left.
+std::ptrdiff_t limitsRunBehind(const std::vector<std::unique_ptr<LimitsRun>>& runs)
+{
+    std::ptrdiff_t found = -1;
+    double least = 2.0;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+    {
+        if (!runs[k])
+            continue;
+        const double done = static_cast<double>(runs[k]->next) / static_cast<double>(runs[k]->total);
+        if (done < least)
+        {
+            least = done;
+            found = static_cast<std::ptrdiff_t>(k);
+        }
+    }
+    return found;
+}
+
+// A channel of the pass that cannot be read ends as its own job would: with the worker's warning.
+void logCompanionLimitsFailure(const std::exception& error)
+{
+    ulvo::logging::Logger* log = ulvo::logging::logger();
+    if (!log)
+        return;
+    if (dynamic_cast<const LogFileAccessException*>(&error))
+        log->write(ulvo::logging::Level::Warning, "Limits calculation stopped: ", error.what());
+    else
+        log->write(ulvo::logging::Level::Warning, "Limits calculation failed: ", error.what());
+}
+
+// Channels whose pass was abandoned go back to the queue for jobs of their own.
+void requeueLimitsRuns(std::vector<std::unique_ptr<LimitsRun>>& runs)
+{
+    for (std::size_t k = 1; k < runs.size(); ++k)
+        if (runs[k])
+        {
+            const LogChannelPtr channel = runs[k]->channel;
+            runs[k].reset();
+            channel->queueLimits();
+        }
+}
+
+} // namespace
+
 bool ChannelLimitsJob::shouldAbandon(const LimitsJobControl& control) const
 {
     return control.shouldStop() || m_channel->isDetached();
-}
-
-void ChannelLimitsJob::publishFixedRange(const LogChannelInfo& info, const ChannelSampleReader& reader)
-{
-    const double factor = reader.multiplier();
-    const double offset = reader.offset();
-    const LimitsRange range =
-        widenDegenerateRange(orderedRange(info.rangeMin * factor + offset, info.rangeMax * factor + offset));
-    m_channel->setLimits(range, 0.0, 0.0, 0, true);
-}
-
-void ChannelLimitsJob::publish(const LimitsPass& pass, const ChannelSampleReader& reader, bool final)
-{
-    const LimitsResult result = pass.result(reader.multiplier(), reader.offset());
-    m_channel->setLimits(result.range, result.mean, result.deviation, result.decimals, final);
-    m_lastPublish = Clock::now();
-}
-
-void ChannelLimitsJob::publishEnvelope(LimitsPass& pass)
-{
-    ChannelEnvelope envelope;
-    envelope.bucketSize = pass.bucketSize();
-    envelope.entries = std::move(pass.envelope());
-    m_channel->setEnvelope(envelope);
 }
 
 void ChannelLimitsJob::compute(const LimitsJobControl& control)
 {
     if (!m_channel || (m_channel->isStale() && !m_channel->compile().ok))
         return;
-    m_lastPublish = Clock::now();
+    // Another job's pass over the source reads this channel already.
+    if (!m_channel->claimLimits())
+        return;
     const LogChannelInfoPtr info = m_channel->getInfo();
     if (!info)
-        return;
-    const bool peakData = info->flags.priority;
-    ChannelSampleReader reader(m_channel, peakData ? 1024 : 512);
-    reader.useRealBlocks();
-    reader.rewind();
-    const std::uint64_t total = reader.sampleCount();
-    if (total == 0)
-        return;
-    const bool autoRange = info->flags.autoRange;
-    if (!autoRange)
-        publishFixedRange(*info, reader);
-    const std::uint32_t bucketSize = envelopeBucketSize(total);
-    if (bucketSize == 0 && !autoRange)
     {
-        ChannelEnvelope empty;
-        m_channel->setEnvelope(empty);
+        m_channel->releaseLimits();
         return;
     }
+    const bool peakData = info->flags.priority;
+    std::vector<std::unique_ptr<Run>> runs;
+    runs.push_back(startLimitsRun(m_channel, *info, peakData ? 1024 : 512, true));
+    if (!runs.front())
+        return;
+    // A view waits for peak data: that channel goes alone.
+    if (!peakData)
+        addCompanions(runs);
+    computeRuns(runs, control);
+}
 
-    LimitsPass pass(autoRange, bucketSize, total);
-    LimitsRange published{kLargestDouble, -kLargestDouble};
-    bool firstPublication = true;
-    while (reader.isValid())
+void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
+{
+    if (!dynamic_cast<LogDataChannel*>(m_channel.get()))
+        return;
+    const LogDataSourcePtr source = m_channel->getSource();
+    if (!source)
+        return;
+    // With a queue the pass takes over the channels' queued jobs; without one (a caller running
+    // jobs itself) every channel that wants its limits.
+    LimitsScheduler* scheduler = limitsScheduler();
+    std::vector<LogChannelPtr> channels;
+    source->getChannels(channels);
+    for (const LogChannelPtr& channel : channels)
+    {
+        if (channel == m_channel || !dynamic_cast<LogDataChannel*>(channel.get()) || channel->isDetached())
+            continue;
+        const LogChannelInfoPtr info = channel->getInfo();
+        if (!info || hasDataLimits(*info) || info->flags.priority || channel->isStale())
+            continue;
+        if (scheduler && !scheduler->takeQueued(channel.get()))
+            continue;
+        if (!channel->claimLimits())
+        {
+            // A pass of an older job still reads it: the taken job waits its turn again.
+            if (scheduler)
+                channel->queueLimits();
+            continue;
+        }
+        try
+        {
+            if (std::unique_ptr<Run> run = startLimitsRun(channel, *info, 512, true))
+                runs.push_back(std::move(run));
+        }
+        catch (const std::exception& error)
+        {
+            logCompanionLimitsFailure(error);
+        }
+    }
+}
+
+void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control)
+{
+    for (std::ptrdiff_t k = limitsRunBehind(runs); k >= 0; k = limitsRunBehind(runs))
     {
         if (shouldAbandon(control))
+        {
+            requeueLimitsRuns(runs);
             return;
-        pass.add(reader.block().reals);
-        const std::uint64_t next = reader.block().firstIndex + reader.block().count;
-        const bool more = reader.nextBlock();
-        if (more)
-            m_progress.report(next, total);
-        if (autoRange && pass.rawRange() != published)
+        }
+        Run& run = *runs[static_cast<std::size_t>(k)];
+        const bool own = k == 0;
+        if (own)
         {
-            if (m_channel->isDetached() || m_channel->isStale())
-                return;
-            if (firstPublication || Clock::now() - m_lastPublish > kPublishInterval)
+            if (step(run, control))
+                continue;
+            if (!run.finished)
             {
-                publish(pass, reader, false);
-                published = pass.rawRange();
-                firstPublication = false;
+                // Gone or changed under the pass: as the job of this channel alone would.
+                requeueLimitsRuns(runs);
+                return;
             }
+            runs.front().reset();
+            continue;
         }
-        if (!more)
-            break;
-    }
-    pass.finish();
-    if (!control.isCancelled())
-    {
-        if (autoRange)
-            publish(pass, reader, true);
-        if (!m_channel->isStale())
+        bool kept = false;
+        try
         {
-            publishEnvelope(pass);
-            m_channel->saveLimitsCache();
+            kept = step(run, control);
         }
+        catch (const std::exception& error)
+        {
+            logCompanionLimitsFailure(error);
+            runs[static_cast<std::size_t>(k)].reset();
+            continue;
+        }
+        if (!kept)
+            runs[static_cast<std::size_t>(k)].reset();
     }
     m_progress.report(1, 1);
+}
+
+bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
+{
+    run.pass->add(run.reader.block().reals);
+    const std::uint64_t next = run.reader.block().firstIndex + run.reader.block().count;
+    const bool more = run.reader.nextBlock();
+    if (more && run.channel == m_channel)
+        m_progress.report(next, run.total);
+    if (run.autoRange && run.pass->rawRange() != run.published)
+    {
+        if (run.channel->isDetached() || run.channel->isStale())
+            return false;
+        if (run.firstPublication || Clock::now() - run.lastPublish > kPublishInterval)
+        {
+            publishLimitsOfRun(run, false);
+            run.published = run.pass->rawRange();
+            run.firstPublication = false;
+        }
+    }
+    if (more && run.reader.isValid())
+    {
+        run.next = next;
+        return true;
+    }
+    finish(run, control);
+    return false;
+}
+
+void ChannelLimitsJob::finish(Run& run, const LimitsJobControl& control)
+{
+    run.finished = true;
+    run.pass->finish();
+    if (control.isCancelled())
+        return;
+    if (run.autoRange)
+        publishLimitsOfRun(run, true);
+    if (!run.channel->isStale())
+    {
+        publishEnvelopeOfRun(run);
+        run.channel->saveLimitsCache();
+    }
 }
 
 } // namespace ryn

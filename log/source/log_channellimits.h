@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,11 @@ bool hasDataLimits(const LogChannelInfo& info);
 // Reads the values of the reader's current block as doubles into `out`; NaN for invalid ones.
 void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& out);
 
+// A job computes its channel's limits and envelope, and in the same pass those of the other
+// logged channels of its source whose limits are still unknown and that no other job reads: a
+// block of each in turn, the one furthest behind first, so that channels stored side by side are
+// read from the cache. A job whose channel another pass holds leaves it to that pass; a pass that
+// is abandoned queues its other channels again.
 class ChannelLimitsJob : public LimitThreadTask
 {
 public:
@@ -42,17 +48,21 @@ public:
     // At most one partial publication per this interval after the first.
     static constexpr std::chrono::seconds kPublishInterval{6};
 
+    struct Run;
+
 private:
     using Clock = std::chrono::steady_clock;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
-    void publishFixedRange(const LogChannelInfo& info, const ChannelSampleReader& reader);
-    void publish(const LimitsPass& pass, const ChannelSampleReader& reader, bool final);
-    void publishEnvelope(LimitsPass& pass);
+    void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
+    // The runs a block at a time, the own channel's first in the list.
+    void computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control);
+    // A block of the run; false once the run is over, finished or dropped.
+    bool step(Run& run, const LimitsJobControl& control);
+    void finish(Run& run, const LimitsJobControl& control);
 
     LogChannelPtr m_channel;
     TaskProgress m_progress;
-    Clock::time_point m_lastPublish;
 };
 
 } // namespace ryn

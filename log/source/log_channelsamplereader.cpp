@@ -69,6 +69,7 @@ void ChannelSampleReader::swap(ChannelSampleReader& other) noexcept
     swap(m_constant, other.m_constant);
     swap(m_placeholder, other.m_placeholder);
     swap(m_realBlocks, other.m_realBlocks);
+    swap(m_withoutTimes, other.m_withoutTimes);
     swap(m_firstTime, other.m_firstTime);
 }
 
@@ -184,7 +185,7 @@ void ChannelSampleReader::readBlock()
     }
     checkRevision();
     const std::uint64_t n = m_constant ? 1 : m_blockSize;
-    const bool withTimes = !(m_rate.kind() == LogRate::Kind::Fixed || m_constant);
+    const bool withTimes = !(m_rate.kind() == LogRate::Kind::Fixed || m_constant || m_withoutTimes);
     const ulvo::RCPtr<LogSensorInfo> sensor =
         m_block.hasAccessor() || !m_info ? ulvo::RCPtr<LogSensorInfo>() : m_info->sensor();
     // Samples that need a sensor after the read arrive packed; raw words may be decoded straight

@@ -72,6 +72,9 @@ public:
     // currentAsReal's doubles wherever they were not kept packed.
     void useRealBlocks();
     bool hasRealBlocks() const { return m_realBlocks; }
+    // Blocks then carry no times, for passes that want only the values; times are asked of the
+    // channel instead.
+    void readWithoutTimes() { m_withoutTimes = true; }
     // Up to `count` samples from the current one on, through the transform as currentAsReal gives
     // them, without moving; only within the current block and only with real blocks.
     std::uint64_t copyReals(std::uint64_t count, double* out) const;
@@ -153,6 +156,7 @@ private:
     bool m_constant = false;
     bool m_placeholder = false;
     bool m_realBlocks = false;
+    bool m_withoutTimes = false;
     std::int64_t m_firstTime = 0;
 };
 

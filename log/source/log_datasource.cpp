@@ -32,6 +32,11 @@ void installLimitsScheduler(LimitsScheduler* scheduler)
     installedLimitsScheduler.store(scheduler, std::memory_order_release);
 }
 
+bool LimitsScheduler::takeQueued(LogChannel*)
+{
+    return false;
+}
+
 LimitsScheduler* limitsScheduler()
 {
     return installedLimitsScheduler.load(std::memory_order_acquire);

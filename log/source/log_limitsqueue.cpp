@@ -172,6 +172,19 @@ bool LimitsQueue::hasJobFor(std::vector<const LogChannel*> channels)
                        { return worker && listed(worker->currentSubject()); });
 }
 
+bool LimitsQueue::takeQueued(LogChannel* channel)
+{
+    std::vector<LimitThreadTaskPtr> retired;
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    if (!m_enabled)
+        return false;
+    const std::size_t before = m_retired.size();
+    retire(channel);
+    const bool taken = m_retired.size() != before;
+    retired.swap(m_retired);
+    return taken;
+}
+
 std::vector<const void*> LimitsQueue::queuedSubjects() const
 {
     RankedLock hold(m_mutex, LockRank::LimitsQueue);

@@ -46,6 +46,7 @@ public:
     void prioritise(LogChannel* channel) override;
     void remove(LogChannel* channel) override;
     bool hasJobFor(std::vector<const LogChannel*> channels) override;
+    bool takeQueued(LogChannel* channel) override;
 
     bool isEnabled() const;
     std::size_t poolSize() const { return m_slots.size(); }

@@ -20,6 +20,9 @@ public:
     virtual void remove(LogChannel* channel) = 0;
     // Whether a job of one of the channels is queued or running.
     virtual bool hasJobFor(std::vector<const LogChannel*> channels) = 0;
+    // Drops the channel's queued job for a running job that computes the channel with its own;
+    // false when none was queued, the job then being the scheduler's to run.
+    virtual bool takeQueued(LogChannel* channel);
 };
 
 // Null to uninstall.

@@ -131,4 +131,9 @@ BL5_Item GroupData::logGroup(BL5_Item groupData, BL5_Item equipment)
     return Logger::logGroupAt(equipment, valueOr<std::uint16_t>(groupData, kVidLogGroupPosition, 0));
 }
 
+bool Item::setInt16(BL5_Item item, std::uint16_t vid, std::uint16_t value)
+{
+    return Brindle5::Item(item).setInt16IfChanged(vid, value);
+}
+
 } // namespace ryn::kps

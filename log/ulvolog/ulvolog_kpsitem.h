@@ -30,6 +30,8 @@ bool hasMathsSensor(BL5_Item channel);
 bool isChannelLike(BL5_Item item);
 bool isGroupLike(BL5_Item item);
 ulvo::units::UnitID units(BL5_Item item);
+// Writes the 16-bit value unless exactly it is stored; true when a write succeeded.
+bool setInt16(BL5_Item item, std::uint16_t vid, std::uint16_t value);
 } // namespace Item
 
 namespace Logger

@@ -244,6 +244,7 @@ bool File::readStructure()
     readMarkers();
     readMathChannels();
     readSources();
+    m_canTransmit.read(m_logger);
     readOptions();
     readNotes();
     return true;
@@ -407,6 +408,7 @@ void File::commit()
     writeSources();
     writeOutputs();
     writeMathChannels();
+    m_canTransmit.write(m_logger);
     writeOptions();
     writeNotes();
 }

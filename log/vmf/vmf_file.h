@@ -10,6 +10,7 @@
 #include "log_mathlibrary.h"
 #include "log_notes.h"
 #include "log_setupaclinterface.h"
+#include "setup_cantxchannel.h"
 #include "setup_lograte.h"
 
 #include "ulvo_brindlesession.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -136,6 +138,7 @@ public:
     LogChannelInfo::Ptr mathChannelAt(std::size_t i) const { return m_maths.getChannel(i); }
     const MathLibrary& mathLibrary() const { return m_maths; }
     const LogChannelInfo::Ptr& beaconChannel() const { return m_beaconChannel; }
+    CanTxChannel& canTransmit() { return m_canTransmit; }
     std::size_t timeSourceCount() const { return m_timeSources.size(); }
     LogChannelInfo::Ptr outputByName(const ulvo::String& name) const;
 
@@ -267,6 +270,8 @@ private:
     LogChannelInfo::Ptr m_beaconChannel;
     std::vector<MarkerRecord> m_markers;
     LoggerOptions m_options;
+    CanTxChannel m_canTransmit;
+    std::map<ulvo::String, BL5_Item> m_rateItems;
     OrtResolver m_ortResolver;
     ulvocom::OrtPtr m_ort;
     std::shared_ptr<ulvocom::Calibration> m_calibration;

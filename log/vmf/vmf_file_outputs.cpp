@@ -9,6 +9,8 @@
 #include <bit>
 #include <cwctype>
 #include <deque>
+#include <map>
+#include <set>
 
 namespace ryn::vmf
 {
@@ -71,6 +73,19 @@ void storeAddress(BL5_Item item, std::uint32_t address)
 void referTo(BL5_Item item, std::uint16_t slot, BL5_Item target)
 {
     BL5_createReference(item, slot, hasValue(target, kVidIdentifier) ? kVidIdentifier : kVidName, target);
+}
+
+// The identifier a reference is keyed by; nil for a reference keyed otherwise, or none.
+ulvo::Uuid referenceIdentifier(BL5_Item item, std::uint16_t slot)
+{
+    const int count = BL5_getItemCount(item, Brindle5::TID_REFERENCE);
+    for (int r = 0; r < count; ++r)
+    {
+        BL5_Item reference = BL5_getItem(item, Brindle5::TID_REFERENCE, r);
+        if (valueOr<std::uint16_t>(reference, Brindle5::VID_REFERENCE_SLOT, 0) == slot)
+            return hasValue(reference, kVidIdentifier) ? readIdentifier(reference) : ulvo::Uuid();
+    }
+    return ulvo::Uuid();
 }
 
 } // namespace
@@ -247,40 +262,62 @@ void File::bindSensor(Output& output, BL5_Item item)
 
 void File::linkOutputs()
 {
+    // Lookups built once: resolving every reference through the document searches it whole.
+    std::map<ulvo::Uuid, std::shared_ptr<Channel>> byIdentifier;
+    std::set<ulvo::Uuid> shared;
+    const auto note = [&](const std::shared_ptr<Channel>& channel)
+    {
+        const ulvo::Uuid& id = channel->info->guid;
+        if (!id.isNil() && !byIdentifier.emplace(id, channel).second)
+            shared.insert(id);
+    };
+    std::map<std::int32_t, OutputPtr> byIndex;
+    std::map<ItemPath, SourcePtr> byPath;
+    for (const SourcePtr& source : m_sources)
+    {
+        note(source);
+        byPath.emplace(source->path, source);
+    }
+    for (const OutputPtr& output : m_outputs)
+    {
+        note(output);
+        byIndex.emplace(output->info->channelIndex, output);
+    }
     for (const OutputPtr& output : m_outputs)
     {
         if (output->base || output->info->flags.maths)
             continue;
         BL5_Item item = output->item(m_session.handle());
-        BL5_Item target = item ? BL5_getReference(item, kRefBase) : nullptr;
-        if (!target)
-            continue;
-        std::int32_t index = -1;
-        const std::uint16_t type = BL5_getTid(target, &index);
         std::shared_ptr<Channel> base;
-        if (type == kTidOutput)
+        const ulvo::Uuid key = item ? referenceIdentifier(item, kRefBase) : ulvo::Uuid();
+        if (!key.isNil() && !shared.count(key))
         {
-            for (const OutputPtr& other : m_outputs)
-                if (other->info->channelIndex == index)
-                    base = other;
-            // A base whose chain leads back here would be a cycle.
-            for (Channel* node = base.get(); node;)
-            {
-                if (node == output.get())
-                {
-                    base.reset();
-                    break;
-                }
-                Output* step = node->asOutput();
-                node = step ? step->base.get() : nullptr;
-            }
+            const auto found = byIdentifier.find(key);
+            if (found == byIdentifier.end())
+                continue;
+            base = found->second;
         }
-        else
+        else if (BL5_Item target = item ? BL5_getReference(item, kRefBase) : nullptr)
         {
-            const ItemPath path = itemPath(target);
-            for (const SourcePtr& source : m_sources)
-                if (source->path == path)
-                    base = source;
+            std::int32_t index = -1;
+            if (BL5_getTid(target, &index) == kTidOutput)
+            {
+                if (const auto found = byIndex.find(index); found != byIndex.end())
+                    base = found->second;
+            }
+            else if (const auto found = byPath.find(itemPath(target)); found != byPath.end())
+                base = found->second;
+        }
+        // A base whose chain leads back here would be a cycle.
+        for (Channel* node = base.get(); node;)
+        {
+            if (node == output.get())
+            {
+                base.reset();
+                break;
+            }
+            Output* step = node->asOutput();
+            node = step ? step->base.get() : nullptr;
         }
         if (!base)
             continue;

@@ -52,6 +52,15 @@ std::int64_t swizzleFromMask(std::uint8_t mask)
     return static_cast<std::int64_t>(swizzle);
 }
 
+void writeTimeMap(BL5_Item item, std::int64_t scaleNumerator, std::int64_t scaleDenominator,
+                  std::int64_t offsetNumerator, std::int64_t offsetDenominator)
+{
+    writeValue<std::int64_t>(item, 13508, scaleNumerator);
+    writeValue<std::int64_t>(item, 13509, scaleDenominator);
+    writeValue<std::int64_t>(item, 13510, offsetNumerator);
+    writeValue<std::int64_t>(item, 13511, offsetDenominator);
+}
+
 void File::readSources()
 {
     m_outputs.clear();
@@ -67,6 +76,15 @@ void File::readSources()
                                                                 {235, m_loggerType},
                                                                 {239, m_loggerType}}
                                             : std::vector<Pair>{{100, m_loggerType}, {251, m_loggerType}};
+    // The first rate item of each name, found once rather than searched per source.
+    m_rateItems.clear();
+    const int rates = BL5_getItemCount(m_logger, kTidRate);
+    for (int r = 0; r < rates; ++r)
+    {
+        BL5_Item rate = BL5_getItem(m_logger, kTidRate, r);
+        if (hasValue(rate, kVidName))
+            m_rateItems.emplace(readText(rate, kVidName), rate);
+    }
     BL5_Item root = m_session.root();
     for (const auto& [sourceType, parentType] : table)
     {
@@ -79,6 +97,7 @@ void File::readSources()
                 readSource(BL5_getItem(parent, sourceType, i), {{parentType, p}, {sourceType, i}}, i, false);
         }
     }
+    m_rateItems.clear();
     readSensors();
     readOutputs();
 }
@@ -118,7 +137,8 @@ void File::readSource(BL5_Item item, ItemPath path, std::int32_t index, bool sub
     info.sampleFormat = SampleFormat();
     info.sampleFormat.byteMask = static_cast<std::uint8_t>(byteMask);
     info.sampleFormat.swizzle = static_cast<std::uint64_t>(swizzle);
-    BL5_Item rate = BL5_findShallowUtf16(m_logger, kTidRate, kVidName, Brindle5::toUtf16(info.name).c_str());
+    const auto rateFound = m_rateItems.find(info.name);
+    BL5_Item rate = rateFound != m_rateItems.end() ? rateFound->second : nullptr;
     std::uint8_t formatCode = 255;
     if (rate)
     {

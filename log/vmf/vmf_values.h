@@ -58,6 +58,10 @@ inline void writeText(BL5_Item item, std::uint16_t vid, const ulvo::String& text
 ulvo::Uuid readIdentifier(BL5_Item item);
 void writeIdentifier(BL5_Item item, const ulvo::Uuid& identifier);
 
+// A time source's map into its type-250 item: scale and offset as fractions.
+void writeTimeMap(BL5_Item item, std::int64_t scaleNumerator, std::int64_t scaleDenominator,
+                  std::int64_t offsetNumerator, std::int64_t offsetDenominator);
+
 // The byte order a byte mask stands for when no swizzle is stored.
 std::int64_t swizzleFromMask(std::uint8_t mask);
 

@@ -54,13 +54,16 @@ bool Cursor::literalAfterBlanks(char character)
 bool Cursor::identifier(std::string_view& out, bool& highBytes)
 {
     skipBlanks();
+    // Scanned with local indices: a store to the position could alias the characters.
     const std::size_t start = m_position;
+    std::size_t at = start;
     unsigned char bytes = 0;
-    while (m_position < m_text.size() && isDbcIdentifierChar(m_text[m_position]))
-        bytes |= static_cast<unsigned char>(m_text[m_position++]);
-    out = m_text.substr(start, m_position - start);
+    while (at < m_text.size() && isDbcIdentifierChar(m_text[at]))
+        bytes |= static_cast<unsigned char>(m_text[at++]);
+    m_position = at;
+    out = m_text.substr(start, at - start);
     highBytes = bytes & 0x80;
-    return m_position > start;
+    return at > start;
 }
 
 bool Cursor::identifier(std::string& out)
@@ -177,11 +180,13 @@ bool Cursor::unsignedValue(std::uint32_t& out)
 {
     skipBlanks();
     const std::size_t start = m_position;
+    std::size_t at = start;
     std::uint32_t value = 0;
-    while (m_position < m_text.size() && m_text[m_position] >= '0' && m_text[m_position] <= '9')
-        value = value * 10u + static_cast<std::uint32_t>(m_text[m_position++] - '0');
-    if (m_position == start)
+    while (at < m_text.size() && m_text[at] >= '0' && m_text[at] <= '9')
+        value = value * 10u + static_cast<std::uint32_t>(m_text[at++] - '0');
+    if (at == start)
         return false;
+    m_position = at;
     out = value;
     return true;
 }
@@ -205,14 +210,16 @@ bool Cursor::signedValue(std::int64_t& out)
     if (peek() == '-' || peek() == '+')
         negative = m_text[m_position++] == '-';
     const std::size_t digits = m_position;
+    std::size_t at = digits;
     std::uint64_t value = 0;
-    while (m_position < m_text.size() && m_text[m_position] >= '0' && m_text[m_position] <= '9')
-        value = value * 10u + static_cast<std::uint64_t>(m_text[m_position++] - '0');
-    if (m_position == digits)
+    while (at < m_text.size() && m_text[at] >= '0' && m_text[at] <= '9')
+        value = value * 10u + static_cast<std::uint64_t>(m_text[at++] - '0');
+    if (at == digits)
     {
         m_position = start;
         return false;
     }
+    m_position = at;
     out = static_cast<std::int64_t>(negative ? 0 - value : value);
     return true;
 }
@@ -221,11 +228,13 @@ bool Cursor::real(double& out)
 {
     skipBlanks();
     const std::size_t start = m_position;
-    while (m_position < m_text.size() && isRealRunChar(m_text[m_position]))
-        ++m_position;
-    if (m_position == start)
+    std::size_t at = start;
+    while (at < m_text.size() && isRealRunChar(m_text[at]))
+        ++at;
+    if (at == start)
         return false;
-    out = convertCReal(m_text.substr(start, m_position - start));
+    m_position = at;
+    out = convertCReal(m_text.substr(start, at - start));
     return true;
 }
 

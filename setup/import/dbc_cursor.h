@@ -26,11 +26,13 @@ public:
     bool atEnd() const { return m_position >= m_text.size(); }
     // The current character, or NUL at the end.
     char peek() const { return atEnd() ? '\0' : m_text[m_position]; }
-    // Called before every token: kept inline.
+    // Called before every token: kept inline, the position in a register.
     void skipBlanks()
     {
-        while (m_position < m_text.size() && isBlank(m_text[m_position]))
-            ++m_position;
+        std::size_t at = m_position;
+        while (at < m_text.size() && isBlank(m_text[at]))
+            ++at;
+        m_position = at;
     }
 
     // The characters exactly, without skipping blanks; the position stays on failure.

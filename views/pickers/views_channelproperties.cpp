@@ -103,7 +103,7 @@ ChannelPropertiesDialog::ChannelPropertiesDialog(wxWindow* parent, LogContext* c
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(buildChannelSection(summary), 0, wxEXPAND);
-    m_tabs = new ulvo::gui::wx::TabControl(this);
+    m_tabs = new ulvo::gui::wx::TabControl(this, ulvo::gui::wx::TabControl::MinimalTabBar);
     m_tabs->addPage(buildOptionsPage(), ulvo::gui::wx::PageInfo{ulvo::translate("Options")});
     const LogChannelInfoPtr first = m_channels.empty() ? nullptr : m_channels.front()->getInfo();
     if (first && first->flags.adjustment)
@@ -124,6 +124,8 @@ ChannelPropertiesDialog::ChannelPropertiesDialog(wxWindow* parent, LogContext* c
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(column, 1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
     SetSizerAndFit(border);
+    // Room for both tab titles and the unit texts.
+    SetSize(std::max(GetSize().GetWidth(), static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 420))), -1);
     CentreOnParent(wxBOTH);
 
     if (m_channels.size() > 1)

@@ -2,6 +2,9 @@
 #include "log_datachannel.h"
 #include "log_datasourcekpo.h"
 #include "log_sourcefactory.h"
+#include "vmf_loggersetupkvt.h"
+
+#include "ulvo_tempfile.h"
 
 #include "ulvo_exception.h"
 
@@ -373,6 +376,43 @@ TEST_F(KpoSourceFiles, FailedOpensLeaveTheSourceClosedAndReopenable)
     EXPECT_EQ(info.channelCount, 0u);
     EXPECT_EQ(source->findSampleIndex(0, 0, nullptr), false);
     EXPECT_EQ(source->getSampleTime(1, 3), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(KpoSourceFiles, ExportsToVmfWithEachGroupOnceAndNoTemporaryLeft)
+{
+    const auto temporaries = []
+    {
+        std::size_t count = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(ulvo::fs::tempPath().utf8_str())))
+            count += entry.path().extension() == ".tmp" ? 1 : 0;
+        return count;
+    };
+    const std::size_t before = temporaries();
+    ryn::vmf::File file;
+    ASSERT_TRUE(m_source->convertToVmf(file)) << file.lastError();
+    EXPECT_EQ(temporaries(), before);
+    std::vector<ulvo::String> names;
+    m_source->getChannelNames(names);
+    std::size_t logged = 0;
+    for (const ulvo::String& name : names)
+        logged += m_source->findChannel(name) && file.outputByName(name) ? 1 : 0;
+    EXPECT_EQ(file.outputCount(), logged) << "one output per channel, none twice";
+    EXPECT_GT(file.outputCount(), 0u);
+    EXPECT_LE(file.sourceCount(), file.outputCount()) << "one source per stream group";
+    EXPECT_NE(file.description().Find(L"Converted to VMF format on"), wxNOT_FOUND);
+    EXPECT_EQ(file.loggerType(), 6);
+    for (std::size_t i = 0; i < file.outputCount(); ++i)
+        EXPECT_TRUE(file.outputAt(i)->base) << file.outputAt(i)->info->name;
+
+    const std::shared_ptr<ryn::LoggerSetup> setup = m_source->getLoggerSetup();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->loggerType(), 6);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "fake_log_source.h"
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
+#include "log_channelsamplereader.h"
 #include "log_fileaccessexception.h"
 #include "log_limitscache.h"
 #include "log_limitsqueue.h"
@@ -10,6 +11,10 @@
 #include "ulvo_fs_file.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include <chrono>
 #include <cmath>
@@ -313,6 +318,54 @@ TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
     EXPECT_EQ(channel->envelopeBucketSize(), 0u);
 }
 
+// One job's pass over the source gives each of its channels, of different lengths, rates and
+// values, what a pass over that channel alone gives: the same bits of every statistic and bucket.
+TEST_F(ChannelLimitsTest, OneJobComputesEveryChannelOfItsSourceAsEachAloneWould)
+{
+    std::vector<double> signedValues(20'000);
+    for (std::size_t i = 0; i < signedValues.size(); ++i)
+        signedValues[i] = i % 501 == 0 ? -0.0 : std::sin(double(i) * 0.01) * 1e6 + 1e-3;
+    openChannels({fakeFixedRateChannel(L"Short", kLimitsMillisecond, rampWithNaNs(9'000)),
+                  fakeFixedRateChannel(L"Long", kLimitsMillisecond / 4, rampWithNaNs(50'000)),
+                  fakeFixedRateChannel(L"Signed", kLimitsMillisecond * 2, signedValues)});
+    const std::vector<ryn::LogChannelPtr> channels = {
+        m_source->findChannel(L"Short"), m_source->findChannel(L"Long"), m_source->findChannel(L"Signed")};
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    ryn::ChannelLimitsJob(channels[1]).compute(ryn::LimitsJobControl(running, cancelled));
+
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    for (const ryn::LogChannelPtr& channel : channels)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
+        ryn::ChannelSampleReader reader(channel, 512);
+        reader.rewind();
+        const std::uint64_t total = reader.sampleCount();
+        ryn::LimitsPass alone(true, ryn::envelopeBucketSize(total), total);
+        std::vector<double> block;
+        for (bool more = reader.isValid(); more; more = reader.nextBlock())
+        {
+            ryn::readBlockAsDoubles(reader, block);
+            alone.add(block);
+        }
+        alone.finish();
+        const ryn::LimitsResult expected = alone.result(1.0, 0.0);
+        const ryn::LogChannelInfoPtr info = channel->getInfo();
+        ASSERT_TRUE(ryn::hasDataLimits(*info));
+        EXPECT_EQ(bits(info->dataLimitsMin), bits(expected.range.first));
+        EXPECT_EQ(bits(info->dataLimitsMax), bits(expected.range.second));
+        EXPECT_EQ(bits(info->limitsExtra), bits(expected.mean));
+        EXPECT_EQ(bits(info->resolution), bits(expected.deviation));
+        EXPECT_EQ(info->decimalPlacesSetting, expected.decimals);
+        ASSERT_EQ(channel->envelopeBucketSize(), alone.bucketSize());
+        std::vector<ryn::EnvelopeEntry> envelope(alone.envelope().size());
+        ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
+        EXPECT_EQ(std::memcmp(envelope.data(), alone.envelope().data(),
+                              envelope.size() * sizeof(ryn::EnvelopeEntry)),
+                  0);
+    }
+}
+
 TEST_F(ChannelLimitsTest, ARefusedReadEndsTheJobEmptyWithOneWarningAndTheQueueGoesOn)
 {
     ulvo::testing::InstalledMemoryLog log;
@@ -325,7 +378,16 @@ TEST_F(ChannelLimitsTest, ARefusedReadEndsTheJobEmptyWithOneWarningAndTheQueueGo
     m_queue.start();
     locked->queueLimits();
     open->queueLimits();
-    ASSERT_TRUE(waitForChannelLimits([&] { return std::filesystem::exists(cachePath(L"Open")); }));
+    // Both jobs run at once: the refused one may end after the other on a busy machine.
+    const auto warned = [&]
+    {
+        const std::vector<std::string> texts = log.texts();
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& text)
+                           { return text.find("<Warning>") != std::string::npos; });
+    };
+    ASSERT_TRUE(
+        waitForChannelLimits([&] { return std::filesystem::exists(cachePath(L"Open")) && warned(); }));
     m_queue.shutdown();
     EXPECT_TRUE(ryn::hasDataLimits(*open->getInfo()));
     EXPECT_FALSE(ryn::hasDataLimits(*locked->getInfo()));

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -171,5 +173,58 @@ TEST_P(VmfSource, EightReadersAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndStreamed, VmfSource, ::testing::Bool());
+
+} // namespace
+
+namespace
+{
+
+TEST(VmfSourceBudget, ActivationLoadsWhatFitsAndGivesItBack)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("basic", {}, "make_vmf.py"));
+    // Speed holds 240 bytes, Gear 10 and Event 8: a budget of 20 bytes skips Speed and takes both.
+    LogDataSourceVmf::setMemoryBudget(LogDataSourceVmf::memoryInUse() + 20);
+    ulvo::RCPtr<LogDataSourceVmf> source(new LogDataSourceVmf(nullptr));
+    ulvo::String error;
+    ASSERT_TRUE(source->open(folder.path("basic.vmf"), &error)) << error;
+    const std::uint64_t before = LogDataSourceVmf::memoryInUse();
+    source->setActive(true);
+    EXPECT_EQ(LogDataSourceVmf::memoryInUse() - before, 18u);
+    ryn::vmf::File& file = source->file();
+    for (std::size_t i = 0; i < file.sourceCount(); ++i)
+        if (file.sourceAt(i)->info->name == L"Speed")
+            EXPECT_TRUE(file.sourceAt(i)->buffer.empty()) << "too large, left on disk";
+    source->setActive(false);
+    EXPECT_EQ(LogDataSourceVmf::memoryInUse(), before);
+    source->close();
+    LogDataSourceVmf::setMemoryBudget(LogDataSourceVmf::kMemoryBudget);
+}
+
+TEST(VmfSourceSave, TargetsItCannotWriteAreReported)
+{
+    ulvo::RCPtr<LogDataSourceVmf> unopened(new LogDataSourceVmf(nullptr));
+    ulvo::String error;
+    EXPECT_FALSE(unopened->save(&error, ulvo::String()));
+    EXPECT_EQ(error, L"Invalid filename");
+
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("basic", {}, "make_vmf.py"));
+    ulvo::RCPtr<LogDataSourceVmf> source(new LogDataSourceVmf(nullptr));
+    ASSERT_TRUE(source->open(folder.path("basic.vmf"), &error)) << error;
+    EXPECT_TRUE(source->save(&error, folder.path("copy.vmf"))) << error;
+    const std::string locked = folder.path("locked");
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const ulvo::String target = ulvo::String::FromUTF8((locked + "/log.vmf").c_str());
+    if (::geteuid() != 0)
+    {
+        EXPECT_FALSE(source->save(&error, target));
+        EXPECT_NE(error.Find(L"log.vmf"), wxNOT_FOUND) << error;
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    source->close();
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_brindlesession.h"
+#include "vmf_values.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,65 @@ TEST(VmfFileErrors, LoggerItemsAreFoundByTypeAndTimeBasesMustBePositive)
     EXPECT_EQ(file.loggerType(), 5) << "by type order, not position";
     EXPECT_EQ(file.timeBase(), ulvo::Rational(1, 1000));
     EXPECT_NE(file.lastError().Find(L"Warning"), wxNOT_FOUND);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VmfBasicLog, EveryPrefixOpensWithAMessageOrFewerSamples)
+{
+    const std::vector<std::uint8_t> whole = s_folder->bytes("basic.vmf");
+    std::uint64_t fullSamples = 0;
+    for (std::size_t i = 0; i < file.sourceCount(); ++i)
+        fullSamples += file.sourceAt(i)->sampleCount();
+    for (std::size_t size = 0; size < whole.size(); ++size)
+    {
+        s_folder->write("prefix.vmf", std::vector<std::uint8_t>(whole.begin(), whole.begin() + size));
+        for (bool streamed : {false, true})
+        {
+            ryn::vmf::File cut;
+            const bool opened =
+                streamed ? cut.openStreamed(path("prefix.vmf")) : cut.open(path("prefix.vmf"));
+            if (!opened)
+            {
+                EXPECT_FALSE(cut.lastError().empty()) << size;
+                continue;
+            }
+            std::uint64_t samples = 0;
+            for (std::size_t i = 0; i < cut.sourceCount(); ++i)
+                samples += cut.sourceAt(i)->sampleCount();
+            EXPECT_LT(samples, fullSamples) << size;
+        }
+    }
+}
+
+TEST(VmfIdentifiers, BothTextFormsReadAndThePackedOneIsWritten)
+{
+    Brindle5::LegacySession session;
+    BL5_Item item = Brindle5::Item::appendItem(session.root(), 100);
+    BL5_setUtf8(item, 2005, "{00112233-4455-6677-8899-AABBCCDDEEFF}");
+    const ulvo::Uuid hyphenated = ryn::vmf::readIdentifier(item);
+    EXPECT_EQ(ulvo::uuidToNarrowString(hyphenated), "00112233-4455-6677-8899-aabbccddeeff");
+    ryn::vmf::writeIdentifier(item, hyphenated);
+    EXPECT_EQ(BL5_getValueSize(item, 2005), 33u) << "32 digits and the terminator";
+    EXPECT_EQ(ryn::vmf::readIdentifier(item), hyphenated);
+    std::string text;
+    Brindle5::Item::getUtf8(item, 2005, text);
+    EXPECT_EQ(text, "33221100554477668899AABBCCDDEEFF") << "the in-memory order of the GUID";
+    BL5_deleteValue(item, 2005);
+    EXPECT_TRUE(ryn::vmf::readIdentifier(item).isNil());
+}
+
+TEST_F(VmfBasicLog, ExtractSetupNeedsNoRightWithoutAccessListAndDropsRunData)
+{
+    ryn::vmf::File setup;
+    ASSERT_TRUE(file.extractSetup(setup));
+    EXPECT_EQ(setup.runTimeMs(), 0u);
+    EXPECT_FALSE(setup.hasChannelData());
+    EXPECT_EQ(BL5_getItemCount(setup.loggerItem(), 135), 0);
+    EXPECT_EQ(setup.outputCount(), file.outputCount());
 }
 
 } // namespace

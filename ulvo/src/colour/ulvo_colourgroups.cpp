@@ -146,6 +146,18 @@ IColourSource* ColourGroupCustomBase::member(int index) const
     return entry(index);
 }
 
+int ColourGroupCustomBase::findByName(const String& name) const
+{
+    for (std::size_t i = 0; i < m_sources.size(); ++i)
+    {
+        const String& candidate = m_sources[i]->name();
+        if (candidate.length() == name.length() && candidate.CmpNoCase(name) == 0)
+            return static_cast<int>(i);
+    }
+    // The old brand names.
+    return name.StartsWith(L"Ulvo") ? ColourGroup::findByName(name) : -1;
+}
+
 ColourSourceCustomBase* ColourGroupCustomBase::entry(int index) const
 {
     return index >= 0 && index < count() ? m_sources[static_cast<size_t>(index)].get() : nullptr;

@@ -71,6 +71,8 @@ public:
 
     int count() const override { return static_cast<int>(m_sources.size()); }
     IColourSource* member(int index) const override;
+    // As the base finds it, reading the entries' names in place.
+    int findByName(const String& name) const override;
     ColourSourceCustomBase* entry(int index) const;
     // Throws InternalException "Null pointer in 'push_back()'" for a null entry.
     void push_back(std::unique_ptr<ColourSourceCustomBase> source);

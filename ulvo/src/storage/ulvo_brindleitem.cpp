@@ -82,6 +82,11 @@ bool Item::setByteIfChanged(std::uint16_t vid, std::uint8_t value) const
     return setBrindleIfChanged(m_handle, vid, value);
 }
 
+bool Item::setInt16IfChanged(std::uint16_t vid, std::uint16_t value) const
+{
+    return setBrindleIfChanged(m_handle, vid, value);
+}
+
 bool Item::setIntIfChanged(std::uint16_t vid, std::int32_t value) const
 {
     return setBrindleIfChanged(m_handle, vid, value);

@@ -27,6 +27,7 @@ public:
     std::vector<std::uint16_t> valueIds() const;
     // Write unless exactly that value of that width is stored; true when a write succeeded.
     bool setByteIfChanged(std::uint16_t vid, std::uint8_t value) const;
+    bool setInt16IfChanged(std::uint16_t vid, std::uint16_t value) const;
     bool setIntIfChanged(std::uint16_t vid, std::int32_t value) const;
     bool setInt64IfChanged(std::uint16_t vid, std::int64_t value) const;
 

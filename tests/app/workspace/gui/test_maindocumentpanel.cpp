@@ -6,13 +6,16 @@
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
 
+#include "ulvo_base64.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_tabcontrol.h"
 
 #include <gtest/gtest.h>
+#include <wx/mstream.h>
 #include <wx/textdlg.h>
 
-#include <regex>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -99,10 +102,19 @@ protected:
         return nullptr;
     }
 
+    // Without the picture of the current page, which depends on the display.
     static std::string withoutThumbnail(const ulvo::String& text)
     {
-        static const std::regex thumbnail("<thumbnail>[\\s\\S]*?</thumbnail>");
-        return std::regex_replace(text.utf8_string(), thumbnail, "<thumbnail/>");
+        std::string all = text.utf8_string();
+        for (std::size_t at = all.find("<thumbnail>"); at != std::string::npos;
+             at = all.find("<thumbnail>", at + 1))
+        {
+            const std::size_t end = all.find("</thumbnail>", at);
+            if (end == std::string::npos)
+                break;
+            all.replace(at, end + std::strlen("</thumbnail>") - at, "<thumbnail/>");
+        }
+        return all;
     }
 };
 
@@ -179,27 +191,63 @@ TEST_F(DocumentPanelTest, ABrokenTabIsKeptWholeWhileTheOthersLoad)
     ASSERT_NE(at, wxNOT_FOUND);
     const int textAt = text.rfind(LR"(<text value="view"/>)", at);
     text.replace(textAt, std::wcslen(LR"(<text value="view"/>)"), LR"(<text value="throw"/>)");
-
-    MainDocumentPanel* other = secondPanel();
-    loadTabs(*other, text);
-    ASSERT_EQ(other->pageCount(), 11);
-    for (const wchar_t* title : {L"Page 5", L"Page 6", L"Page 9"})
-        EXPECT_EQ(pageTitled(*other, title)->components().size(), 5u) << ulvo::String(title);
-    WorkPage* broken = pageTitled(*other, L"Page 4");
-    ASSERT_NE(broken, nullptr);
-    EXPECT_TRUE(broken->components().empty());
-    EXPECT_FALSE(broken->loadError().empty());
-    EXPECT_EQ(other->tabTitle(broken), L"Page 4");
-
-    // Tab 4 goes back exactly as it came; the thumbnail moved to the newly current tab.
-    const std::string again = withoutThumbnail(savedTabs(*other));
-    const std::string original = withoutThumbnail(text);
     const auto tab4 = [](const std::string& all)
     {
         const std::size_t start = all.find("<tab name=\"Page 4\"");
         return all.substr(start, all.find("</tab>", start) - start);
     };
-    EXPECT_TRUE(tab4(again) == tab4(original));
+
+    // Read at once, or when the unshown page is first shown: never read twice, saved as read.
+    for (bool lazy : {false, true})
+    {
+        UserSettings::instance().lazyTabLoading = lazy;
+        MainDocumentPanel* other = secondPanel();
+        loadTabs(*other, text);
+        ASSERT_EQ(other->pageCount(), 11);
+        WorkPage* broken = pageTitled(*other, L"Page 4");
+        ASSERT_NE(broken, nullptr);
+        other->selectPage(broken);
+        settle();
+        other->selectPage(pageTitled(*other, L"Page 5"));
+        other->selectPage(broken);
+        settle();
+        for (const wchar_t* title : {L"Page 5", L"Page 9"})
+            EXPECT_EQ(pageTitled(*other, title)->components().size(), lazy && title[5] == L'9' ? 0u : 5u)
+                << ulvo::String(title);
+        EXPECT_TRUE(broken->components().empty()) << lazy;
+        EXPECT_FALSE(broken->loadError().empty()) << lazy;
+        other->selectPage(pageTitled(*other, L"Page 3"));
+        EXPECT_TRUE(tab4(withoutThumbnail(savedTabs(*other))) == tab4(withoutThumbnail(text))) << lazy;
+    }
+}
+
+TEST_F(DocumentPanelTest, ATabIconIsDecodedOnlyWhenItsPictureIsSmallEnough)
+{
+    // A PNG signature and header naming 5000 x 5000 pixels; nothing after it is read.
+    const unsigned char huge[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                  'R',  0,   0,   0x13, 0x88, 0,    0,    0x13, 0x88, 8, 6, 0,  0,   0};
+    wxImage small(16, 16);
+    small.SetRGB(wxRect(0, 0, 16, 16), 200, 30, 30);
+    wxMemoryOutputStream png;
+    ASSERT_TRUE(small.SaveFile(png, wxBITMAP_TYPE_PNG));
+    std::vector<char> bytes(png.GetLength());
+    png.CopyTo(bytes.data(), bytes.size());
+    struct Case
+    {
+        std::string data;
+        bool icon;
+    };
+    for (const Case& c : {Case{ulvo::base64Encode(huge, sizeof huge), false},
+                          Case{ulvo::base64Encode(bytes.data(), bytes.size()), true}})
+    {
+        document->closeAllTabs();
+        const ulvo::String xml = L"<layout><tabs><tab name=\"A\"><bitmap><data>" +
+                                 ulvo::fromUtf8(c.data.c_str()) +
+                                 L"</data></bitmap><workpage/></tab></tabs></layout>";
+        load(xml, area, [&](ulvo::Archive& in) { document->loadTabs(in); });
+        ASSERT_EQ(document->pageCount(), 1);
+        EXPECT_EQ(document->tabIcon(document->pageAt(0)).isEmpty(), !c.icon);
+    }
 }
 
 TEST_F(DocumentPanelTest, DamagedDocumentsLoadWhatTheyCan)

@@ -177,11 +177,7 @@ public:
                 closePart();
                 startPart(part);
             }
-            std::size_t end = i;
-            while (end < count && partOf(xs[end]) == part)
-                ++end;
-            addRun(xs, ys, i, end);
-            i = end;
+            i = addRun(xs, ys, i, count);
         }
     }
 
@@ -217,8 +213,9 @@ private:
         return part >= 0 ? part / kPartsPerColumn : -((-part + kPartsPerColumn - 1) / kPartsPerColumn);
     }
 
-    // Points [begin, end) of the block go on the current part, the column had `m_count` before.
-    void addRun(const double* xs, const double* ys, std::size_t begin, std::size_t end)
+    // Adds the points of the block from `begin` on that lie in the current part, in one pass;
+    // answers where they end. The column had `m_count` points before.
+    std::size_t addRun(const double* xs, const double* ys, std::size_t begin, std::size_t count)
     {
         const auto kept = [&](std::size_t i) {
             return Kept{xs[i], ys[i], m_count + std::int64_t(i - begin)};
@@ -230,36 +227,56 @@ private:
             m_second = kept(begin);
         std::size_t top = begin;
         std::size_t bottom = begin;
-        double left = m_partLeft;
-        double right = m_partRight;
-        for (std::size_t i = begin; i < end; ++i)
+        double topY = ys[begin];
+        double bottomY = ys[begin];
+        double left = std::min(m_partLeft, xs[begin]);
+        double right = std::max(m_partRight, xs[begin]);
+        // Only where the line turns back can its ink reach past its points: the turn at each
+        // point is looked at when the next one comes.
+        double beforeX = m_last.x;
+        double beforeY = m_last.y;
+        double turnX = xs[begin];
+        double turnY = ys[begin];
+        // Scaling by a power of two is exact: comparing with the part's edges is the same as
+        // asking for each point's part.
+        const double partLeft = double(m_part) / double(kPartsPerColumn);
+        const double partRight = double(m_part + 1) / double(kPartsPerColumn);
+        std::size_t end = begin + 1;
+        for (; end < count && xs[end] >= partLeft && xs[end] < partRight; ++end)
         {
-            top = ys[i] < ys[top] ? i : top;
-            bottom = ys[i] > ys[bottom] ? i : bottom;
-            left = std::min(left, xs[i]);
-            right = std::max(right, xs[i]);
+            const double x = xs[end];
+            const double y = ys[end];
+            if (y < topY)
+            {
+                topY = y;
+                top = end;
+            }
+            if (y > bottomY)
+            {
+                bottomY = y;
+                bottom = end;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            if ((turnY - beforeY) * (y - turnY) <= 0)
+                noteTurn(beforeX, beforeY, turnX, turnY, x, y);
+            beforeX = turnX;
+            beforeY = turnY;
+            turnX = x;
+            turnY = y;
         }
         m_partLeft = left;
         m_partRight = right;
-        m_partTop = std::min(m_partTop, ys[top]);
-        m_partBottom = std::max(m_partBottom, ys[bottom]);
-        if (ys[top] < m_top.y)
+        m_partTop = std::min(m_partTop, topY);
+        m_partBottom = std::max(m_partBottom, bottomY);
+        if (topY < m_top.y)
             m_top = kept(top);
-        if (ys[bottom] > m_bottom.y)
+        if (bottomY > m_bottom.y)
             m_bottom = kept(bottom);
-        // Only where the line turns back can its ink reach past its points.
-        double previousX = m_last.x;
-        double previousY = m_last.y;
-        for (std::size_t i = begin; i + 1 < end; ++i)
-        {
-            if ((ys[i] - previousY) * (ys[i + 1] - ys[i]) <= 0)
-                noteTurn(previousX, previousY, xs[i], ys[i], xs[i + 1], ys[i + 1]);
-            previousX = xs[i];
-            previousY = ys[i];
-        }
         m_penultimate = end - begin > 1 ? kept(end - 2) : m_last;
         m_last = kept(end - 1);
         m_count += std::int64_t(end - begin);
+        return end;
     }
 
     // How far above and below the ink of segments a-v and v-b goes at v. A sharp turn gets a thin

@@ -253,7 +253,9 @@ void ColourPicker::onColourChanged(IColourSource* source)
 {
     Panel::onColourChanged(source);
     Refresh();
-    m_swatch->Refresh();
+    // The panel's own background is set before the swatch exists.
+    if (m_swatch)
+        m_swatch->Refresh();
 }
 
 } // namespace ulvo::gui::wx

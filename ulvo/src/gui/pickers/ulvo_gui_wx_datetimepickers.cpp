@@ -39,8 +39,9 @@ DateTimeFieldsPanel::DateTimeFieldsPanel(wxWindow* parent, const FieldRange (&ra
 
     wxScreenDC dc;
     dc.SetFont(GetFont());
-    const int wide = dc.GetTextExtent(firstSample).x + 8;
-    const int narrow = dc.GetTextExtent(sample).x + 8;
+    // The toolkit's entry frame and padding come on top of the digits.
+    const int wide = m_first->GetSizeFromTextSize(dc.GetTextExtent(firstSample).x).x;
+    const int narrow = m_second->GetSizeFromTextSize(dc.GetTextExtent(sample).x).x;
     m_first->SetMinSize(wxSize(wide, -1));
     m_second->SetMinSize(wxSize(narrow, -1));
     m_third->SetMinSize(wxSize(narrow, -1));
