@@ -1,7 +1,8 @@
 // Choosing among 20,000 channel names: opening the channel selection dialog with its sorted grid
-// against the library's grid showing the same sort proxy alone, and one typed character in the
-// channel picker against the library's completion handler over the same names, in the same run.
+// against the library's grid showing the same sorted names alone, and one typed character in the
+// channel picker against the library's completion handler over the same sorted names.
 // Needs an X display (xvfb-run).
+#include "views_channelnamesort.h"
 #include "views_channelpicker.h"
 #include "views_channelselectiondialog.h"
 
@@ -140,8 +141,10 @@ void BM_SortedGridAlone(benchmark::State& state)
     {
         ulvo::ModelProxyColumns columns;
         columns.setSourceModel(bench.context.channels.get());
+        ryn::ChannelNameSortPolicy policy;
         ulvo::ModelProxySort sorted;
         sorted.setSourceModel(&columns);
+        sorted.setSortPolicy(&policy);
         sorted.setSort(0, ulvo::ModelSortMode::Ascending);
         auto* grid = new ulvo::gui::wx::ModelGridAuto(bench.frame);
         grid->setModel(&sorted);
@@ -184,8 +187,10 @@ void BM_CompletionHandlerAlone(benchmark::State& state)
     PickerBench& bench = pickerBench();
     auto* edit = new ulvo::gui::wx::TextEdit(bench.frame, ulvo::String());
     edit->SetSize(0, 0, 300, 30);
+    ryn::ChannelNameSortPolicy policy;
     ulvo::ModelProxySort sorted;
     sorted.setSourceModel(bench.context.channels.get());
+    sorted.setSortPolicy(&policy);
     sorted.setSort(0, ulvo::ModelSortMode::Ascending);
     ulvo::gui::wx::AutoCompleteHandler handler(edit, bench.frame);
     handler.setModel(&sorted);
