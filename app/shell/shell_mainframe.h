@@ -119,6 +119,8 @@ public:
     bool doCloseProject(bool prompt);
     bool closeProject();
     bool onMenuNewProject();
+    // The dialog's result; cancel (5101) in quick mode.
+    int newProjectDialog();
     bool checkAndPromptSaveProject();
     bool promptSaveProject();
     bool openProject();

@@ -7,6 +7,7 @@
 
 #include "dock_dockingpanel.h"
 #include "project_appproject.h"
+#include "project_newprojectdialog.h"
 
 #include "settings_usersettings.h"
 
@@ -62,6 +63,29 @@ void AppMainFrame::addRecentProject(const ulvo::String& path)
         return;
     UserSettings::instance().recentProjects().add(path);
     updateRecentMenus(true);
+}
+
+int AppMainFrame::newProjectDialog()
+{
+    ryn::logInfo("newProjectDialog");
+    if (isQuickMode())
+        return ChoiceCancel;
+    NewProjectDialog dialog(this);
+    const int result = dialog.ShowModal();
+    if (result != dialog.acceptCode())
+        return result;
+    const ulvo::String templatePath = dialog.templatePath();
+    if (!(templatePath.empty() ? newProject() : openProjectFile(templatePath, false, true)))
+        return ChoiceCancel;
+    const ulvo::String folder = dialog.projectFolder();
+    if (folder.empty())
+        return result;
+    ulvo::fs::createDirectories(folder);
+    m_project->setProjectFolder(folder);
+    m_project->setLogsFolder(dialog.logsFolder());
+    if (!dialog.projectName().empty())
+        saveProject(ulvo::fs::join(folder, withProjectExtension(dialog.projectName())));
+    return result;
 }
 
 bool AppMainFrame::closeProject()

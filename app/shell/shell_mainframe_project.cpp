@@ -118,7 +118,12 @@ bool AppMainFrame::doCloseProject(bool prompt)
 bool AppMainFrame::onMenuNewProject()
 {
     ryn::logInfo("onMenuNewProject");
-    return newProject();
+    if (isQuickMode())
+    {
+        newProjectInternal();
+        return true;
+    }
+    return newProjectDialog() == wxID_OK;
 }
 
 void AppMainFrame::loadSettings()
