@@ -140,6 +140,8 @@ public:
     bool openLastProject(bool openLogs);
     void addRecentProject(const ulvo::String& path);
     static ulvo::String quickModeFilePath();
+    // Closes the project (asking only when entering quick mode) and starts the mode's project.
+    void setQuickMode(bool on);
     static ProjectDialogHooks& projectDialogs();
     void loadSettings();
     void saveSettings();
@@ -254,6 +256,7 @@ private:
     void onUpdateUi(wxUpdateUIEvent& event);
     void onLogLoaded(const ryn::events::LogLoaded& event);
     void installProject(std::unique_ptr<AppProject> project);
+    void openModeTarget(const ulvo::String& target, bool quick);
     bool writeProjectDocument(const ulvo::String& path, bool withLogs, bool isTemplate);
     ulvo::String browseProjectFile(const ulvo::String& title, const ulvo::String& folder,
                                    const ulvo::String& name, bool save);

@@ -157,15 +157,8 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
             setPlaybackRange(rangeOf(id));
         return;
     case A::QuickModeEnable:
-        ryn::logInfo(spec.handler);
-        if (UserSettings::instance().quickModeEnabled != checked)
-        {
-            UserSettings::instance().quickModeEnabled = checked;
-            rebuildModeMenus();
-            updateTitleDeferred();
-            if (StatusBar* bar = m_statusBar.get())
-                bar->update();
-        }
+        ryn::logInfo("toggleQuickMode: ", ulvo::String(checked ? L"1" : L"0"));
+        setQuickMode(checked);
         return;
     case A::QuickModeDownloadReplace:
         UserSettings::instance().downloadReplace = checked;

@@ -4,6 +4,7 @@
 #include "shell_projectversion.h"
 
 #include "workspace_maindocumentpanel.h"
+#include "workspace_statusbar.h"
 
 #include "dock_dockingpanel.h"
 #include "project_appproject.h"
@@ -86,6 +87,52 @@ int AppMainFrame::newProjectDialog()
     if (!dialog.projectName().empty())
         saveProject(ulvo::fs::join(folder, withProjectExtension(dialog.projectName())));
     return result;
+}
+
+void AppMainFrame::setQuickMode(bool on)
+{
+    ryn::logInfo("setQuickMode: ", flagDigit(on));
+    UserSettings& settings = UserSettings::instance();
+    if (on != settings.quickModeEnabled)
+    {
+        ulvo::String target;
+        if (on)
+        {
+            const ulvo::String quickFile = quickModeFilePath();
+            target = !m_project || ulvo::fs::isRegularFile(quickFile) ? quickFile : m_project->projectPath();
+            if (!doCloseProject(true))
+            {
+                (*m_actions)[FrameAction::QuickModeEnable].setChecked(false);
+                return;
+            }
+        }
+        else
+        {
+            doCloseProject(false);
+            if (settings.recentProjects().count() > 0)
+                target = settings.recentProjects().fileAt(0);
+        }
+        settings.quickModeEnabled = on;
+        settings.save();
+        rebuildModeMenus();
+        openModeTarget(target, on);
+    }
+    if (StatusBar* bar = m_statusBar.get())
+        bar->update();
+    updateTitleDeferred();
+}
+
+// The project the new mode starts with; in quick mode it is kept as the quick-mode file at once.
+void AppMainFrame::openModeTarget(const ulvo::String& target, bool quick)
+{
+    // The quick-mode file is read by the new project itself.
+    if (target.empty() || !ulvo::fs::isRegularFile(target) || (quick && target == quickModeFilePath()))
+    {
+        newProject();
+        return;
+    }
+    if (openProjectFile(target, true, false) && quick)
+        saveProjectNoLogs(quickModeFilePath());
 }
 
 bool AppMainFrame::closeProject()

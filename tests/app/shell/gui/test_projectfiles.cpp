@@ -253,4 +253,51 @@ TEST_F(ProjectFilesTest, ATemplateOrAFailedReadLeavesNoPathToSaveOver)
     EXPECT_TRUE(frame->project()->projectPath().empty());
 }
 
+TEST_F(ProjectFilesTest, QuickModeKeepsItsProjectInItsOwnFileWithoutLogs)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(frame->openLogFile(wide(log())));
+    ASSERT_TRUE(awaitLoaded());
+    frame->documentPanel()->newUntitledTab();
+    const int tabs = frame->documentPanel()->pageCount();
+
+    // Entering asks about the changed project; cancelling leaves quick mode off.
+    {
+        AnswerHook cancel([](wxDialog* dialog) { dialog->EndModal(5101); });
+        frame->setQuickMode(true);
+    }
+    EXPECT_FALSE(AppMainFrame::isQuickMode());
+    EXPECT_EQ(frame->project()->logFileCount(), 1u);
+
+    {
+        AnswerHook discard([](wxDialog* dialog) { dialog->EndModal(5104); });
+        frame->setQuickMode(true);
+    }
+    ASSERT_TRUE(AppMainFrame::isQuickMode());
+    frame->documentPanel()->newUntitledTab();
+    frame->documentPanel()->newUntitledTab();
+    const int quickTabs = frame->documentPanel()->pageCount();
+    ASSERT_TRUE(frame->saveProject());
+    const std::string quickFile = AppMainFrame::quickModeFilePath().utf8_string();
+    ASSERT_TRUE(stdfs::exists(quickFile));
+    EXPECT_EQ(fileText(quickFile).find("<files"), std::string::npos);
+    EXPECT_TRUE(frame->project()->projectPath().empty());
+
+    // A new quick-mode project comes back with the layout and no logs, without a question.
+    AnswerHook never(
+        [](wxDialog* dialog)
+        {
+            ADD_FAILURE() << "asked";
+            dialog->EndModal(5101);
+        });
+    ASSERT_TRUE(frame->openLogFile(wide(log())));
+    ASSERT_TRUE(frame->newProject());
+    settle();
+    EXPECT_EQ(frame->project()->logFileCount(), 0u);
+    EXPECT_EQ(frame->documentPanel()->pageCount(), quickTabs);
+    EXPECT_EQ(quickTabs, tabs + 1);
+    frame->setQuickMode(false);
+    EXPECT_FALSE(AppMainFrame::isQuickMode());
+}
+
 } // namespace
