@@ -51,8 +51,15 @@ std::string_view keywordText(std::uint32_t code)
 
 std::int32_t findKeyword(std::span<const std::string_view> table, std::string_view text)
 {
-    // string_view compares byte-wise with the shorter first on a common prefix.
-    const auto found = std::lower_bound(table.begin(), table.end(), text);
+    // string_view compares byte-wise with the shorter first on a common prefix; the first bytes,
+    // compared here, nearly always decide.
+    const auto before = [](std::string_view entry, std::string_view key)
+    {
+        if (!entry.empty() && !key.empty() && entry[0] != key[0])
+            return static_cast<unsigned char>(entry[0]) < static_cast<unsigned char>(key[0]);
+        return entry < key;
+    };
+    const auto found = std::lower_bound(table.begin(), table.end(), text, before);
     if (found == table.end() || *found != text)
         return -1;
     return static_cast<std::int32_t>(found - table.begin());

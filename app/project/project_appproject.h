@@ -11,6 +11,7 @@
 #include "log_logfilemodel.h"
 #include "log_ranges.h"
 
+#include "ulvo_archivememento.h"
 #include "ulvo_eventhandlers.h"
 #include "ulvo_guarded.h"
 #include "ulvo_settings.h"
@@ -178,6 +179,8 @@ public:
     void registerImage(const ulvo::String& key, const std::shared_ptr<wxBitmap>& image);
     std::shared_ptr<wxBitmap> findImage(const ulvo::String& key);
     void clearSavedImages() { m_savedImages.clear(); }
+    // The content of the project document's "data" element; the caller has entered it.
+    void serialize(ulvo::Archive& archive, bool withLogs);
     wxFont gaugeFont() const { return m_gaugeFont; }
 
     ulvo::Variant projectSetting(const ulvo::String& key);
@@ -282,6 +285,11 @@ private:
         m_handlers.dispatch(event);
     }
     void connectModelSignals();
+    void writeData(ulvo::Archive& archive, bool withLogs);
+    void readData(ulvo::Archive& archive, bool withLogs);
+    void readImages(ulvo::Archive& archive);
+    void serializeFolders(ulvo::Archive& archive);
+    void finishRead(const ryn::TRange<ryn::TimeValue>& selection, const ryn::TRange<ryn::TimeValue>& view);
     void reapplyFirstSelection();
     void emitViewChanged();
     void emitChannelPropertiesChanged();
@@ -305,5 +313,7 @@ private:
     wxWeakRef<wxWindow> m_paletteDialog;
     ulvo::Signal<> m_mathsChanged;
     ulvo::String m_pendingPrimaryPath;
+    // A track this program cannot read yet, written back as it came.
+    ulvo::RCPtr<ulvo::ArchiveMemento> m_trackMemento;
     int m_offsetDragLayer = -1;
 };

@@ -284,6 +284,16 @@ void AppMainFrame::raiseFrame()
 void AppMainFrame::onClose(wxCloseEvent& event)
 {
     ryn::logInfo("onClose");
+    if (!m_tornDown && m_project)
+    {
+        if (isQuickMode())
+            saveProjectNoLogs(quickModeFilePath());
+        else if (event.CanVeto() && !checkAndPromptSaveProject())
+        {
+            event.Veto();
+            return;
+        }
+    }
     event.Skip();
     wxBusyCursor busy;
     tearDown();

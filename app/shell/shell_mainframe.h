@@ -17,6 +17,7 @@
 
 #include <wx/weakref.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,13 @@ enum OpenChoice : int
     DropExistingProject = 6005,
 };
 
+// Stand-ins for the project file dialogs, installed by tests; each answers a path or empty.
+struct ProjectDialogHooks
+{
+    std::function<ulvo::String(const ulvo::String& folder)> openProjectPath;
+    std::function<ulvo::String(const ulvo::String& folder, const ulvo::String& name)> saveProjectPath;
+};
+
 class AppMainFrame : public ulvo::gui::wx::Frame,
                      public AppMainFrameServices,
                      public ulvo::EventHandler<ryn::events::LayersChanged>,
@@ -105,11 +113,36 @@ public:
     // The project.
     AppProject* project() const { return m_project.get(); }
     ulvo::Signal<AppProject*> projectChanged;
-    void newProject();
+    bool newProject();
     // False when the user kept the project.
+    bool newProjectInternal();
     bool doCloseProject(bool prompt);
+    bool closeProject();
     bool onMenuNewProject();
+    // The dialog's result; cancel (5101) in quick mode.
+    int newProjectDialog();
+    bool checkAndPromptSaveProject();
+    bool promptSaveProject();
     bool openProject();
+    bool openProjectFile(const ulvo::String& path, bool loadLogs, bool isTemplate);
+    bool openProjectInternal(const ulvo::String& path, bool loadLogs, bool isTemplate);
+    bool saveProject();
+    bool saveProject(const ulvo::String& path);
+    bool saveProjectNoLogs(const ulvo::String& path);
+    bool saveProjectAs();
+    bool saveProjectNewVersion();
+    bool serializeProject(ulvo::Archive& archive, bool withLogs, bool isTemplate);
+    void serializeWorkspace(ulvo::Archive& archive);
+    void loadProjectTemplate();
+    void saveProjectTemplate();
+    bool loadProjectTemplateF(const ulvo::String& path);
+    bool saveProjectTemplateF(const ulvo::String& path);
+    bool openLastProject(bool openLogs);
+    void addRecentProject(const ulvo::String& path);
+    static ulvo::String quickModeFilePath();
+    // Closes the project (asking only when entering quick mode) and starts the mode's project.
+    void setQuickMode(bool on);
+    static ProjectDialogHooks& projectDialogs();
     void loadSettings();
     void saveSettings();
     void addRecentLogFile(const ulvo::String& path);
@@ -223,6 +256,10 @@ private:
     void onUpdateUi(wxUpdateUIEvent& event);
     void onLogLoaded(const ryn::events::LogLoaded& event);
     void installProject(std::unique_ptr<AppProject> project);
+    void openModeTarget(const ulvo::String& target, bool quick);
+    bool writeProjectDocument(const ulvo::String& path, bool withLogs, bool isTemplate);
+    ulvo::String browseProjectFile(const ulvo::String& title, const ulvo::String& folder,
+                                   const ulvo::String& name, bool save);
     void dropProject();
     void tearDown();
 

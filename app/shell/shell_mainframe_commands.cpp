@@ -98,6 +98,24 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
     case A::FileOpenLogAdd:
         openLogFile();
         return;
+    case A::FileSave:
+        saveProject();
+        return;
+    case A::FileSaveAs:
+        saveProjectAs();
+        return;
+    case A::FileSaveNewVersion:
+        saveProjectNewVersion();
+        return;
+    case A::FileLoadTemplate:
+        loadProjectTemplate();
+        return;
+    case A::FileSaveTemplate:
+        saveProjectTemplate();
+        return;
+    case A::FileClose:
+        closeProject();
+        return;
     case A::FileOpenLogReplace:
         openLogFileReplace();
         return;
@@ -139,15 +157,8 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
             setPlaybackRange(rangeOf(id));
         return;
     case A::QuickModeEnable:
-        ryn::logInfo(spec.handler);
-        if (UserSettings::instance().quickModeEnabled != checked)
-        {
-            UserSettings::instance().quickModeEnabled = checked;
-            rebuildModeMenus();
-            updateTitleDeferred();
-            if (StatusBar* bar = m_statusBar.get())
-                bar->update();
-        }
+        ryn::logInfo("toggleQuickMode: ", ulvo::String(checked ? L"1" : L"0"));
+        setQuickMode(checked);
         return;
     case A::QuickModeDownloadReplace:
         UserSettings::instance().downloadReplace = checked;
@@ -206,9 +217,17 @@ void AppMainFrame::onViewTabGroupN(int n)
 void AppMainFrame::onRecent(RecentList list, int index)
 {
     UserSettings& settings = UserSettings::instance();
+    if (list == RecentList::Projects)
+    {
+        ryn::logInfo("onRecentFile");
+        const ulvo::String path = settings.recentProjects().fileAt(std::size_t(index));
+        if (!path.empty() && !isQuickMode())
+            openProjectFile(path, true, false);
+        return;
+    }
     if (list != RecentList::Logs)
     {
-        ryn::logInfo(list == RecentList::Projects ? "onRecentFile" : "onRecentSetup");
+        ryn::logInfo("onRecentSetup");
         return;
     }
     ryn::logInfo("onRecentLogFile");
@@ -249,9 +268,10 @@ void AppMainFrame::openSetupDescriptor(const ulvo::String& path)
     ryn::logInfo("openSetupDescriptor: ", path);
 }
 
-void AppMainFrame::loadProjectFile(const ulvo::String& path, bool, bool)
+void AppMainFrame::loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly)
 {
     ryn::logInfo("loadProjectFile: ", path);
+    openProjectFile(path, withLogs, layoutOnly);
 }
 
 bool AppMainFrame::openZorAzainitionFile(const ulvo::String& path)

@@ -15,7 +15,10 @@
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_stringarg.h"
 
+#include "ulvo_fs_query.h"
+
 #include <wx/display.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -65,36 +68,62 @@ void AppMainFrame::dropProject()
     project.reset();
 }
 
-void AppMainFrame::newProject()
+bool AppMainFrame::newProject()
 {
     ryn::logInfo("newProject");
-    dropProject();
-    installProject(std::make_unique<AppProject>());
+    if (!newProjectInternal())
+        return false;
+    if (m_documentPanel)
+        m_documentPanel->ensureTab();
+    return true;
 }
 
-bool AppMainFrame::doCloseProject(bool)
+bool AppMainFrame::newProjectInternal()
+{
+    ryn::logInfo("newProject_i");
+    wxBusyCursor busy;
+    if (!doCloseProject(true))
+        return false;
+    installProject(std::make_unique<AppProject>());
+    if (isQuickMode() && ulvo::fs::isRegularFile(quickModeFilePath()))
+        openProjectInternal(quickModeFilePath(), false, false);
+    updateLogFileMenus();
+    return true;
+}
+
+bool AppMainFrame::doCloseProject(bool prompt)
 {
     ryn::logInfo("doCloseProject");
+    if (!m_project)
+        return true;
+    wxBusyCursor busy;
+    if (isQuickMode())
+        saveProjectNoLogs(quickModeFilePath());
+    else if (prompt && !checkAndPromptSaveProject())
+        return false;
+    ryn::logInfo("doCloseProject (1)");
+    m_project->logFileModel().stopThreads();
+    if (m_documentPanel)
+        m_documentPanel->closeAllTabs();
+    ryn::logInfo("doCloseProject (2)");
+    ryn::logInfo("doCloseProject (3)");
     dropProject();
     m_modified = false;
     updateLogFileMenus();
     updateTitleDeferred();
+    ryn::logInfo("doCloseProject (4)");
     return true;
 }
 
 bool AppMainFrame::onMenuNewProject()
 {
     ryn::logInfo("onMenuNewProject");
-    if (!doCloseProject(true))
-        return false;
-    newProject();
-    return true;
-}
-
-bool AppMainFrame::openProject()
-{
-    ryn::logInfo("openProject");
-    return false;
+    if (isQuickMode())
+    {
+        newProjectInternal();
+        return true;
+    }
+    return newProjectDialog() == wxID_OK;
 }
 
 void AppMainFrame::loadSettings()

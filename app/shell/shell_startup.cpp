@@ -10,6 +10,7 @@
 #include "log_layericondrawing.h"
 #include "log_limitsqueue.h"
 #include "log_palette.h"
+#include "log_storagekeys.h"
 #include "plot_settings.h"
 #include "settings_usersettings.h"
 #include "theme_palettedefaults.h"
@@ -53,6 +54,8 @@ void registerProgramServices()
     paletteFileExtension = L"rynpal";
     setPaletteDefaults([] { return defaultPaletteColours(ulvo::gui::wx::App::themeKind() == 1); });
     setPlotUserSettings(&UserSettings::instance());
+    // The VMF texts may be set by the user; they are read once, on first use.
+    vmf::setKeySettings(&UserSettings::instance());
     g_startupRecord.paletteAndPlotSettings = true;
     // Without it no channel of the program gets limits or peak data.
     LimitsQueue::instance().start();

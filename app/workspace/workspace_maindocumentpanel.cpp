@@ -104,6 +104,12 @@ MainDocumentPanel::MainDocumentPanel(wxWindow* parent, MainDockPanel* dockPanel)
 
 MainDocumentPanel::~MainDocumentPanel()
 {
+    // The tab control outlives this part of the panel and empties itself as it goes.
+    m_tabControl->pageRemoved.disconnectReceiver(this);
+    m_tabControl->windowCloseRequested.disconnectReceiver(this);
+    m_tabControl->groupsChanged.disconnectReceiver(this);
+    m_tabControl->tabsChanged.disconnectReceiver(this);
+    m_tabControl->newGroupRequested.disconnectReceiver(this);
     if (LoadingLayer* overlay = m_loadingOverlay.get())
         overlay->Destroy();
     if (g_documentPanel == this)

@@ -149,10 +149,14 @@ WorkPage::WorkPage(wxWindow* parent) : MainDockPanelPlaced(parent)
     canvas()->Bind(wxEVT_PAINT, &WorkPage::paintHint, this);
     Bind(wxEVT_NAVIGATION_KEY, &WorkPage::onNavigationKey, this);
     m_hintIcon = ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"info.48x48.png"));
-    layoutChanged().connect([this] { pageChanged(); });
+    layoutChanged().connect(static_cast<DockComponent*>(this), [this] { pageChanged(); });
 }
 
-WorkPage::~WorkPage() = default;
+WorkPage::~WorkPage()
+{
+    // The placed panel still lays out as it takes its panes down.
+    layoutChanged().disconnectReceiver(static_cast<DockComponent*>(this));
+}
 
 void WorkPage::applyThemeColour()
 {

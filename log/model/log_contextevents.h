@@ -1,5 +1,6 @@
 #pragma once
 // Events of the project as a whole, which views below the application follow.
+#include "log_channelname.h"
 
 namespace ryn::events
 {
@@ -7,6 +8,24 @@ namespace ryn::events
 // The project is going away: views let go of it.
 struct ContextDestroyed
 {
+};
+
+struct ChannelPropertiesChanged
+{
+};
+
+struct ViewChanged
+{
+};
+
+struct AlarmsChanged
+{
+};
+
+struct ChannelRenamed
+{
+    ChannelName oldName;
+    ChannelName newName;
 };
 
 } // namespace ryn::events

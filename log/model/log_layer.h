@@ -50,6 +50,9 @@ public:
     // The position in its layer set, counting disabled layers, as the last rebuild wrote it.
     std::int32_t getActiveIndex() const { return m_activeIndex; }
     void setActiveIndex(std::int32_t index) { m_activeIndex = index; }
+    // 0 for a plain layer; traces of channels marked for plain layers only stay empty otherwise.
+    std::int32_t getStyleIndex() const { return m_styleIndex; }
+    void setStyleIndex(std::int32_t index) { m_styleIndex = index; }
 
     ulvo::String getName() const;
     // Same log file (both gone counts as the same), lap and user offsets.
@@ -69,6 +72,7 @@ private:
     double m_userDistanceOffset = 0.0;
     ulvo::Signal<Layer*> m_changeSignal;
     std::int32_t m_activeIndex = 0;
+    std::int32_t m_styleIndex = 0;
 };
 
 } // namespace ryn

@@ -422,6 +422,35 @@ bool LogSensorInfo::decodesToPlainReals(const RawSampleLayout& layout) const
     return integerDecode(static_cast<int>(layout.recordSize), layout).plainLinear;
 }
 
+bool LogSensorInfo::decodesFloatsToPlainReals(const RawSampleLayout& layout) const
+{
+    double gain = 1.0;
+    double offset = 0.0;
+    return layout.decodeRawType == kRawFloat && !hasTable() && scaling.linearInDoubles(gain, offset);
+}
+
+bool LogSensorInfo::decodeFloatReals(std::span<const std::uint64_t> rawWords, double* out) const
+{
+    double gain = 1.0;
+    double offset = 0.0;
+    scaling.linearInDoubles(gain, offset);
+    const std::uint64_t low = sensorLowBytesMask(4);
+    const std::uint64_t mask = bitmask != 0 ? (bitmask & low) : low;
+    const bool swap = swapsBytes();
+    bool finite = true;
+    for (std::size_t i = 0; i < rawWords.size(); ++i)
+    {
+        std::uint64_t word = rawWords[i] & low;
+        if (swap)
+            word = sensorReverseBytes(word, 4);
+        const double value = std::bit_cast<float>(static_cast<std::uint32_t>(word & mask));
+        finite &= std::isfinite(value);
+        out[i] = gain * value + offset;
+    }
+    // Other numbers take the typed arithmetic, whose results need not be doubles.
+    return finite;
+}
+
 void LogSensorInfo::decodeIntegerReals(std::span<const std::uint64_t> rawWords, const RawSampleLayout& layout,
                                        double* out) const
 {

@@ -176,6 +176,13 @@ private:
     bool decodesToPlainReals(const RawSampleLayout& layout) const;
     void decodeIntegerReals(std::span<const std::uint64_t> rawWords, const RawSampleLayout& layout,
                             double* out) const;
+    // Floats under a plain linear scaling come out as doubles while they are finite numbers;
+    // false when a word is not one.
+    bool decodesFloatsToPlainReals(const RawSampleLayout& layout) const;
+    bool decodeFloatReals(std::span<const std::uint64_t> rawWords, double* out) const;
+    // The block's floats straight into its doubles; false, with the block left to the packed
+    // decoding, when one is not a finite number.
+    bool convertFloatReals(SampleBlock& block) const;
 };
 
 } // namespace ryn

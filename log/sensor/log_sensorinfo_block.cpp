@@ -33,6 +33,21 @@ void LogSensorInfo::applyInPlace(std::span<PackedVar> values, int bitWidth) cons
     }
 }
 
+bool LogSensorInfo::convertFloatReals(SampleBlock& block) const
+{
+    block.reals.resize(block.count);
+    std::array<std::uint64_t, kSensorStretch> words;
+    for (std::size_t start = 0; start < block.count; start += kSensorStretch)
+    {
+        const std::size_t n = std::min<std::size_t>(kSensorStretch, block.count - start);
+        block.rawWords(start, n, words.data());
+        if (!decodeFloatReals(std::span<const std::uint64_t>(words.data(), n), block.reals.data() + start))
+            return false;
+    }
+    block.realsFilled = true;
+    return true;
+}
+
 void LogSensorInfo::convertRawSamples(SampleBlock& block) const
 {
     if (block.wantsReals() && decodesToPlainReals(block.layout()))
@@ -49,6 +64,8 @@ void LogSensorInfo::convertRawSamples(SampleBlock& block) const
         block.realsFilled = true;
         return;
     }
+    if (block.wantsReals() && decodesFloatsToPlainReals(block.layout()) && convertFloatReals(block))
+        return;
     if (block.values.size() < block.count)
         block.values.resize(block.count);
     const std::span<PackedVar> values(block.values.data(), block.count);

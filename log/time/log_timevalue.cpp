@@ -4,7 +4,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_stringconversion.h"
 
-#include <cwctype>
+#include <algorithm>
 
 namespace ryn
 {
@@ -31,24 +31,49 @@ std::int64_t scaledTime(std::int64_t count, std::int64_t multiplier, const ulvo:
     return result;
 }
 
+bool addTimeDigit(std::int64_t& count, int base, int digit, bool negative)
+{
+    return !__builtin_mul_overflow(count, base, &count) &&
+           !(negative ? __builtin_sub_overflow(count, digit, &count)
+                      : __builtin_add_overflow(count, digit, &count));
+}
+
+int timeDigitValue(wchar_t c, int base)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (base == 16 && c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (base == 16 && c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+// The number must start the text and the suffix follow it directly: no blanks, no "0X", and an
+// empty text is no number either.
 TimeValue parseTimeText(const ulvo::String& text)
 {
-    const ulvo::String trimmedText = ulvo::trimmed(text);
+    constexpr std::size_t kMaxNumberLength = 63;
+    const std::size_t limit = std::min(text.length(), kMaxNumberLength);
     std::size_t end = 0;
-    if (trimmedText.StartsWith(L"0x") || trimmedText.StartsWith(L"0X"))
-        end = trimmedText.length();
-    else
+    const bool negative = limit > 0 && text[0] == L'-';
+    if (limit > 0 && (text[0] == L'-' || text[0] == L'+'))
+        ++end;
+    int base = 10;
+    if (end + 2 < limit && text[end] == L'0' && text[end + 1] == L'x' &&
+        timeDigitValue(text[end + 2], 16) >= 0)
     {
-        while (end < trimmedText.length() &&
-               (std::iswdigit(trimmedText[end]) || (end == 0 && trimmedText[end] == L'-')))
-            ++end;
+        base = 16;
+        end += 2;
     }
-    const ulvo::String number = trimmedText.mid(0, end);
-    const ulvo::String suffix = ulvo::trimmed(trimmedText.mid(end));
-    bool ok = false;
-    const std::int64_t count = number.toInt64(&ok, -1);
-    if (!ok)
-        throw ulvo::BadStringConversion::converting(text, "ryn::TimeValue");
+    const std::size_t digitsStart = end;
+    std::int64_t count = 0;
+    for (int digit = 0; end < limit && (digit = timeDigitValue(text[end], base)) >= 0; ++end)
+        if (!addTimeDigit(count, base, digit, negative))
+            throw ulvo::BadStringConversion::converting(text, "ryn::TimeValue");
+    const ulvo::String suffix = text.mid(end);
+    if (end == digitsStart)
+        throw ulvo::Exception(ulvo::translate("Timestamp: unknown suffix '%0'").arg(text));
     if (suffix.empty())
         return TimeValue(scaledTime(count, 1000, text));
     for (const TimeUnit& unit : kTimeUnits)
@@ -78,7 +103,7 @@ bool serializeTimeValue(ulvo::Archive& archive, const wchar_t* name, TimeValue& 
     ulvo::String text;
     if (!archive.namedValue(name, text))
         return false;
-    time = text.empty() ? TimeValue() : parseTimeText(text);
+    time = parseTimeText(text);
     return true;
 }
 

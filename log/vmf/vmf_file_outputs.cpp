@@ -88,6 +88,35 @@ ulvo::Uuid referenceIdentifier(BL5_Item item, std::uint16_t slot)
     return ulvo::Uuid();
 }
 
+// The address as the definition knows it: inside an address block, plain, or (for the loggers
+// that need one) always.
+void writeSourceAddress(BL5_Item item, const LogChannelInfo& info, std::uint16_t loggerType)
+{
+    const bool first = info.flags.ccp;
+    const bool second = info.flags.xcp;
+    if (first || second)
+    {
+        const std::uint16_t type = first ? kTidBlockFirst : kTidBlockSecond;
+        BL5_Item block = BL5_getItem(item, type, 0);
+        if (!block)
+            block = Brindle5::Item::appendItem(item, type);
+        storeAddress(block, info.address);
+        writeValue<std::uint32_t>(block, kVidBlock10043, info.xcpAddress);
+        writeValue<std::uint32_t>(block, kVidBlock10053, info.xcpAddress2);
+        writeValue<std::uint8_t>(block, kVidSize, info.xcpValueSize);
+        if (first)
+            writeValue<std::uint16_t>(block, kVidWord1029, info.xcpStation);
+    }
+    else if (info.flags.rootFlag9 || loggerType == 3 || loggerType == 12 || loggerType == 15 ||
+             loggerType == 16 || loggerType == 22)
+        storeAddress(item, info.address);
+    if (first || second || info.flags.rootFlag9)
+    {
+        writeValue<std::uint8_t>(item, kVidByte1090, info.sourceByte2);
+        writeValue<std::uint8_t>(item, kVidMark6065, static_cast<std::uint8_t>(info.sourceInt));
+    }
+}
+
 } // namespace
 
 void File::readMathChannels()
@@ -397,8 +426,10 @@ void File::writeSources()
         else
             writeValue<std::uint16_t>(item, kVidWord1029, static_cast<std::uint16_t>(info.sourceWord));
         writeValue<std::uint16_t>(item, kVidKind, static_cast<std::uint16_t>(info.sourceKind));
-        if (!hasFlag(info, kFlagNewer) && info.flags.rootFlag9)
-            storeAddress(item, info.address);
+        if (!hasFlag(info, kFlagNewer))
+            writeSourceAddress(item, info, m_loggerType);
+        if (info.flags.sourceFlag12 || info.flags.sourceFlag13)
+            writeValue<std::uint8_t>(item, kVidByte1083, info.sourceByte);
         LogRate rate = info.logRate;
         if (!m_hasChannelData)
         {

@@ -63,6 +63,7 @@ ChannelPicker::ChannelPicker(wxWindow* parent, int style)
     buildControls(style);
     m_model.setEmptyRow(m_allowEmpty);
     m_sorter.setSourceModel(&m_model);
+    m_sorter.setSortPolicy(&m_sortPolicy);
     m_sorter.setSort(0, ulvo::ModelSortMode::Ascending);
     m_completion = std::make_unique<ulvo::gui::wx::AutoCompleteHandler>(m_text, this);
     m_completion->setModel(&m_sorter);

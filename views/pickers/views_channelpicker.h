@@ -2,6 +2,7 @@
 // The compact control that chooses one channel by name: a text box that completes while the user
 // types, "…" for the channel selection dialog, an optional properties button, and drops of channel
 // names. The choice is a name; users look the channel up themselves.
+#include "views_channelnamesort.h"
 #include "views_channelpickermodel.h"
 
 #include "ulvo_guarded.h"
@@ -79,6 +80,7 @@ private:
     ulvo::gui::wx::TextEdit* m_text = nullptr;
     ulvo::gui::wx::Button* m_ellipsis = nullptr;
     ulvo::gui::wx::Button* m_properties = nullptr;
+    ChannelNameSortPolicy m_sortPolicy;
     ulvo::ModelProxySort m_sorter;
     ChannelPickerModel m_model;
     ulvo::GuardedPtr<ChannelSelectionDialog> m_dialog;

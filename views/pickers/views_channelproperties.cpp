@@ -62,6 +62,18 @@ bool isTicked(const CheckBox& box)
     return box.Get3StateValue() == wxCHK_CHECKED;
 }
 
+// One end of a pair from its box and edit when the box is settled; `autoBox` boxes tick for an
+// automatic end, the others for an enabled one.
+bool applySettledEnd(const CheckBox& box, bool autoBox, const ulvo::gui::wx::TextEdit& edit,
+                     ChannelLimit& end)
+{
+    if (!isSettled(box))
+        return false;
+    end.enabled = autoBox ? !isTicked(box) : isTicked(box);
+    end.value = boundValue(edit, end.value);
+    return true;
+}
+
 CheckBox* threeStateBox(wxWindow* parent, const wchar_t* label)
 {
     return new CheckBox(parent, ulvo::translate(label), wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
@@ -575,33 +587,12 @@ void ChannelPropertiesDialog::applyEach()
     {
         const ChannelName name(channel->getName());
         ChannelLimits limits = model.getLimits(name);
-        bool limitsWritten = false;
-        if (isSettled(*m_minimumAuto))
-        {
-            limits.min.enabled = !isTicked(*m_minimumAuto);
-            limits.min.value = boundValue(*m_minimum, limits.min.value);
-            limitsWritten = true;
-        }
-        if (isSettled(*m_maximumAuto))
-        {
-            limits.max.enabled = !isTicked(*m_maximumAuto);
-            limits.max.value = boundValue(*m_maximum, limits.max.value);
-            limitsWritten = true;
-        }
+        bool limitsWritten = applySettledEnd(*m_minimumAuto, true, *m_minimum, limits.min);
+        limitsWritten = applySettledEnd(*m_maximumAuto, true, *m_maximum, limits.max) || limitsWritten;
         ChannelLimits alarms = model.getAlarms(name);
-        bool alarmsWritten = false;
-        if (isSettled(*m_alarmMinimumEnabled))
-        {
-            alarms.min.enabled = isTicked(*m_alarmMinimumEnabled);
-            alarms.min.value = boundValue(*m_alarmMinimum, alarms.min.value);
-            alarmsWritten = true;
-        }
-        if (isSettled(*m_alarmMaximumEnabled))
-        {
-            alarms.max.enabled = isTicked(*m_alarmMaximumEnabled);
-            alarms.max.value = boundValue(*m_alarmMaximum, alarms.max.value);
-            alarmsWritten = true;
-        }
+        bool alarmsWritten = applySettledEnd(*m_alarmMinimumEnabled, false, *m_alarmMinimum, alarms.min);
+        alarmsWritten =
+            applySettledEnd(*m_alarmMaximumEnabled, false, *m_alarmMaximum, alarms.max) || alarmsWritten;
         if (isSettled(*m_decimalsAuto))
             model.setDecimalPlaces(name, isTicked(*m_decimalsAuto) ? -1 : m_decimals->GetValue());
         if (limitsWritten)
@@ -692,32 +683,30 @@ void ChannelPropertiesDialog::applyAutoScaleRange()
     applyViewOptions();
 }
 
-void ChannelPropertiesDialog::onMinimumEdited()
+void ChannelPropertiesDialog::storeUserBound(bool lower)
 {
     ChannelsModel& model = channelsModel();
+    const ulvo::gui::wx::TextEdit& edit = lower ? *m_minimum : *m_maximum;
     for (const LogChannelRef& channel : m_channels)
     {
         const ChannelName name(channel->getName());
         ChannelLimits limits = model.getLimits(name);
-        limits.min.style = 3;
-        limits.min.value = boundValue(*m_minimum, limits.min.value);
+        ChannelLimit& end = lower ? limits.min : limits.max;
+        end.style = 3;
+        end.value = boundValue(edit, end.value);
         model.setLimits(name, limits);
     }
     applyViewOptions();
 }
 
+void ChannelPropertiesDialog::onMinimumEdited()
+{
+    storeUserBound(true);
+}
+
 void ChannelPropertiesDialog::onMaximumEdited()
 {
-    ChannelsModel& model = channelsModel();
-    for (const LogChannelRef& channel : m_channels)
-    {
-        const ChannelName name(channel->getName());
-        ChannelLimits limits = model.getLimits(name);
-        limits.max.style = 3;
-        limits.max.value = boundValue(*m_maximum, limits.max.value);
-        model.setLimits(name, limits);
-    }
-    applyViewOptions();
+    storeUserBound(false);
 }
 
 void ChannelPropertiesDialog::onMinimumAutoClicked()

@@ -131,6 +131,8 @@ private:
     void applySingle();
     void applyEach();
     void applyRangeStyle(bool fullScale);
+    // A typed bound of every selected channel as a user value.
+    void storeUserBound(bool lower);
     void showRangeMenu();
     void onCloseWindow(wxCloseEvent& event);
     void closeLater();

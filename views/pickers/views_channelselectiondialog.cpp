@@ -62,8 +62,9 @@ void LogChannelSelectionCellRenderer::draw(GridCellRenderInfo& info, wxDC&, cons
 wxSize LogChannelSelectionCellRenderer::bestSize(GridCellRenderInfo& info)
 {
     wxSize size = m_policy.bestSize(info);
+    // Every kind's icon takes the same room, so sizing need not look each channel up.
     if (info.column == 0)
-        kindIconWidth(size, info, kindOf(info), kSelectionIconIndent);
+        kindIconWidth(size, info, kChannelKindLogged, kSelectionIconIndent);
     return size;
 }
 
@@ -99,6 +100,7 @@ void ChannelSelectionDialog::buildGrid()
 {
     m_columns.setSourceModel(selectionChannelsModel(m_context));
     m_sortProxy.setSourceModel(&m_columns);
+    m_sortProxy.setSortPolicy(&m_sortPolicy);
     m_grid = new ulvo::gui::wx::ModelGridAuto(this);
     m_grid->setModel(&m_sortProxy);
     m_grid->SetMinSize({240, 240});
@@ -106,8 +108,8 @@ void ChannelSelectionDialog::buildGrid()
         ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new LogChannelSelectionCellRenderer(m_context)));
     ulvo::gui::wx::HeaderViewGridAdapter* header = ulvo::gui::wx::AttachHeaderView(*m_grid);
     header->bindSortProxy(m_sortProxy);
+    // Sorted once everything that reads the rows is attached: each attachment would sort anew.
     m_sortProxy.setSort(0, ulvo::ModelSortMode::Ascending);
-    header->setSortIndicator(0, UlvoWxHeaderSortUp);
     m_find = std::make_unique<ulvo::gui::wx::GridKbdFindController>();
     m_find->attach(m_grid);
     ulvo::AssignHelpId(ulvo::helpIdData("ChannelSelectionDialog/grid"), m_grid);

@@ -2,6 +2,8 @@
 // The modal "Log Channel Selection" dialog: the project's channel names in a sortable grid with
 // their kind icons, type-to-find, one or several choices, and the properties of the chosen ones.
 #include "ulvo_guarded.h"
+#include "views_channelnamesort.h"
+
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_modelproxycolumns.h"
@@ -79,6 +81,7 @@ private:
     LogContext* m_context;
     int m_options;
     ulvo::ModelProxyColumns m_columns;
+    ChannelNameSortPolicy m_sortPolicy;
     ulvo::ModelProxySort m_sortProxy;
     ulvo::gui::wx::ModelGridAuto* m_grid = nullptr;
     std::unique_ptr<ulvo::gui::wx::GridKbdFindController> m_find;

@@ -23,6 +23,8 @@ namespace
 {
 
 constexpr double kOffScreen = 1e6;
+// Channels whose definition carries this flag draw on plain layers only.
+constexpr std::uint64_t kPlainLayerOnlyFlag = 0x40;
 
 double spanOf(const RangeVariant& range)
 {
@@ -107,6 +109,14 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
         inputs.definitionRevision = channel->changeCounter();
         inputs.dataRevision = channel->isMaths() ? channel->compiledRevision() : 0;
         inputs.definitionWord = definition ? definition->flags.word() : 0;
+    }
+    if ((inputs.definitionWord & kPlainLayerOnlyFlag) != 0 && layer->getStyleIndex() != 0)
+    {
+        if (m_future)
+            m_future->cancel();
+        m_future.reset();
+        m_current = LogTraceSnapshot{};
+        return;
     }
     if (inputs.sameInputs(m_current))
         return;

@@ -4,7 +4,7 @@
 #   smoke: starts on a WNLOG, waits for the frame titled with the log, closes it like a window
 #          manager would and checks the exit code and the program log's records.
 #   reuse: a second process started with --reuse hands its file to the first and exits 0; the
-#          first logs that it opened it.
+#          first shows it, and closing it then asks whether to save the changed project.
 # Usage: ryndesk_process_test.sh smoke|reuse PROGRAM PROBE MAKE_WNLOG
 set -euo pipefail
 mode=$1 program=$2 probe=$3 make_wnlog=$4
@@ -47,10 +47,13 @@ elif [[ $mode == reuse ]]; then
   (cd "$root/logs" && timeout 30 "$program" --reuse sized.wnlog) || status=$?
   [[ $status == 0 ]] || fail "--reuse exit status $status"
   "$probe" wait "[sized.wnlog]" 30 "$pid" >/dev/null || fail "the first instance did not open the log"
+  # The added log changed the project: closing asks whether to save it and the frame stays.
   "$probe" close "Ulvo Ryndesk 4.2.38" "$pid"
-  wait "$pid" || fail "first instance exit status $?"
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || fail "the changed project closed without the save question"
+  kill "$pid"
+  wait "$pid" || true
   pid=
-  grep -qF "openLogFile: $root/logs/sized.wnlog" <<<"$(program_log)" || fail "no openLogFile record"
 else
   echo "unknown mode $mode" >&2
   exit 2

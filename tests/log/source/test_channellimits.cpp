@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -379,15 +378,8 @@ TEST_F(ChannelLimitsTest, ARefusedReadEndsTheJobEmptyWithOneWarningAndTheQueueGo
     locked->queueLimits();
     open->queueLimits();
     // Both jobs run at once: the refused one may end after the other on a busy machine.
-    const auto warned = [&]
-    {
-        const std::vector<std::string> texts = log.texts();
-        return std::any_of(texts.begin(), texts.end(),
-                           [](const std::string& text)
-                           { return text.find("<Warning>") != std::string::npos; });
-    };
-    ASSERT_TRUE(
-        waitForChannelLimits([&] { return std::filesystem::exists(cachePath(L"Open")) && warned(); }));
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] { return std::filesystem::exists(cachePath(L"Open")) && !m_queue.hasJobFor({locked.get()}); }));
     m_queue.shutdown();
     EXPECT_TRUE(ryn::hasDataLimits(*open->getInfo()));
     EXPECT_FALSE(ryn::hasDataLimits(*locked->getInfo()));

@@ -2,8 +2,11 @@
 
 #include "ulvo_archivexml.h"
 #include "ulvo_exception.h"
+#include "ulvo_stringconversion.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace
 {
@@ -36,18 +39,24 @@ ulvo::String timeAttributeOf(ryn::TimeValue time)
 TEST(TimeValueArchive, ReadsUnitsAndPlainMicroseconds)
 {
     const std::pair<const wchar_t*, std::int64_t> cases[] = {
-        {L"2500", 2500000}, {L"0x10", 16000}, {L"7ns", 7},     {L"3us", 3000}, {L"2ms", 2000000},
-        {L"5000ps", 5},     {L"-4", -4000},   {L" 12 ns", 12}, {L"", 0},
+        {L"2500", 2500000}, {L"0x10", 16000},   {L"7ns", 7},       {L"3us", 3000},   {L"2ms", 2000000},
+        {L"5000ps", 5},     {L"-4", -4000},     {L"1500ps", 1},    {L"-1500ps", -1}, {L"3", 3000},
+        {L"+2", 2000},      {L"-0x10", -16000}, {L"7000000fs", 7}, {L"0xA", 10000},
     };
     for (const auto& [text, nanoseconds] : cases)
         EXPECT_EQ(timeFromAttribute(text).count(), nanoseconds) << text;
-    EXPECT_THROW(timeFromAttribute(L"5h"), ulvo::Exception);
-    EXPECT_THROW(timeFromAttribute(L"99999999999999999us"), ulvo::Exception);
+    for (const wchar_t* text : {L"5h", L"5 ms", L"5MS", L"0X10", L"", L" 12", L"ms", L"-", L"0x"})
+        EXPECT_THROW(timeFromAttribute(text), ulvo::Exception) << text;
+    for (const wchar_t* text :
+         {L"99999999999999999us", L"9223372036854775808ns", L"0x8000000000000000ns", L"9223372036854775807"})
+        EXPECT_THROW(timeFromAttribute(text), ulvo::BadStringConversion) << text;
+    EXPECT_EQ(timeFromAttribute(L"-9223372036854775808ns").count(), INT64_MIN);
 }
 
 TEST(TimeValueArchive, WritesMicrosecondsWhenWhole)
 {
     EXPECT_EQ(timeAttributeOf(ryn::TimeValue(2000)), L"2");
+    EXPECT_EQ(timeAttributeOf(ryn::TimeValue(1500)), L"1500ns");
     EXPECT_EQ(timeAttributeOf(ryn::TimeValue(2001)), L"2001ns");
     EXPECT_EQ(timeAttributeOf(ryn::TimeValue(-3000)), L"-3");
     EXPECT_EQ(timeFromAttribute(timeAttributeOf(ryn::TimeValue(-2001)).wc_str()).count(), -2001);

@@ -4,6 +4,8 @@
 #include "log_sampleblock.h"
 #include "log_sourcefactory.h"
 
+#include "ulvo_brindleitem.h"
+#include "ulvo_brindlesession.h"
 #include "ulvo_exception.h"
 
 #include "../../fixtures/fixture_folder.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -225,6 +228,95 @@ TEST(VmfSourceSave, TargetsItCannotWriteAreReported)
     }
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
     source->close();
+}
+
+} // namespace
+
+namespace
+{
+
+// A log of 3-byte samples (swapped, as every source without a format code) and of doubles.
+class VmfSampleForms : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Brindle5::LegacySession session;
+        BL5_Item logger = Brindle5::Item::appendItem(session.root(), 25);
+        const std::uint32_t runTime = 1000;
+        BL5_setValue(logger, 1018, &runTime, 4);
+        addChannel(logger, "Wide", 3, 0, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06});
+        std::vector<std::uint8_t> doubles(16);
+        const double values[2] = {1.5, -2.25};
+        std::memcpy(doubles.data(), values, 16);
+        addChannel(logger, "Real", 8, 3, doubles);
+        const std::u16string path =
+            Brindle5::toUtf16(ulvo::String::FromUTF8(folder.path("forms.vmf").c_str()));
+        BL5_Location location{};
+        location.kind = BL5_LOCATION_SAVE_PATH;
+        location.data = const_cast<char16_t*>(path.c_str());
+        ASSERT_EQ(session.save(location), 0);
+        source = ulvo::RCPtr<LogDataSourceVmf>(new LogDataSourceVmf(nullptr));
+        ulvo::String error;
+        ASSERT_TRUE(source->open(folder.path("forms.vmf"), &error)) << error;
+    }
+    void TearDown() override { source->close(); }
+
+    // A source of `size`-byte samples at 1 ms, with arithmetic code `arithmetic`.
+    static void addChannel(BL5_Item logger, const char* name, std::uint8_t size, std::uint8_t arithmetic,
+                           const std::vector<std::uint8_t>& bytes)
+    {
+        BL5_Item item = Brindle5::Item::appendItem(logger, 100);
+        BL5_setUtf8(item, 1002, name);
+        BL5_setValue(item, 6105, &size, 1);
+        BL5_setValue(item, 6075, &arithmetic, 1);
+        BL5_Item rate = Brindle5::Item::appendItem(logger, 133);
+        BL5_setUtf8(rate, 1002, name);
+        const std::uint8_t index = 0;
+        BL5_setValue(rate, 1050, &index, 1);
+        BL5_Item data = Brindle5::Item::appendItem(logger, 135);
+        BL5_setUtf8(data, 1002, name);
+        Brindle5::Item(data).insertData(static_cast<std::uint32_t>(bytes.size()), bytes.data());
+        BL5_Item output = Brindle5::Item::appendItem(logger, 107);
+        BL5_setUtf8(output, 1002, (std::string(name) + " out").c_str());
+        BL5_createReference(output, 1, 1002, item);
+    }
+
+    std::uint64_t indexOf(const wchar_t* name)
+    {
+        for (std::size_t i = 0; i < source->file().outputCount(); ++i)
+            if (source->file().outputAt(i)->info->name == name)
+                return i;
+        return ~std::uint64_t(0);
+    }
+
+    ulvo::testing::FixtureFolder folder;
+    ulvo::RCPtr<LogDataSourceVmf> source;
+};
+
+TEST_F(VmfSampleForms, BigEndianSamplesOfAnySizeComeReversed)
+{
+    ryn::SampleBlock block;
+    ryn::RawSampleLayout layout;
+    layout.recordSize = 3;
+    block.setLayout(layout);
+    block.firstIndex = 0;
+    block.count = 2;
+    block.rawBytes.assign(6, 0);
+    ASSERT_EQ(source->readSamples(indexOf(L"Wide out"), block, nullptr), 2u);
+    EXPECT_EQ(block.rawBytes, (std::vector<std::uint8_t>{0x03, 0x02, 0x01, 0x06, 0x05, 0x04}));
+}
+
+TEST_F(VmfSampleForms, DoublesComeAsTypedValuesWithoutRawBytes)
+{
+    ryn::SampleBlock block;
+    block.firstIndex = 0;
+    block.count = 4;
+    block.values.resize(4);
+    ASSERT_EQ(source->readSamples(indexOf(L"Real out"), block, nullptr), 2u);
+    EXPECT_EQ(block.values[0].type, 0x48);
+    EXPECT_EQ(block.values[1].toVar().toDouble(), -2.25);
+    EXPECT_TRUE(block.rawBytes.empty());
 }
 
 } // namespace

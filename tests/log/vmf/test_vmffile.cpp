@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace
@@ -355,6 +356,41 @@ TEST_F(VmfBasicLog, ExtractSetupNeedsNoRightWithoutAccessListAndDropsRunData)
     EXPECT_FALSE(setup.hasChannelData());
     EXPECT_EQ(BL5_getItemCount(setup.loggerItem(), 135), 0);
     EXPECT_EQ(setup.outputCount(), file.outputCount());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VmfBasicLog, TheProtectedFormStaysWithSavesAndTrimmedCopies)
+{
+    file.setStorageType21(true);
+    ASSERT_TRUE(file.saveAs(path("sealed.vmf"))) << file.lastError();
+    ryn::vmf::File sealed;
+    ASSERT_TRUE(sealed.open(path("sealed.vmf"))) << sealed.lastError();
+    EXPECT_TRUE(sealed.storageType21());
+    EXPECT_EQ(sealed.outputCount(), file.outputCount());
+    ryn::vmf::TrimRequest request{{L"Speed"}, 0, 500000000, path("sealed_cut.vmf"), {}, {}};
+    std::atomic<bool> going{true};
+    ASSERT_TRUE(sealed.trimTo(request, nullptr, going)) << sealed.lastError();
+    ryn::vmf::File cut;
+    ASSERT_TRUE(cut.open(path("sealed_cut.vmf")));
+    EXPECT_TRUE(cut.storageType21());
+    EXPECT_EQ(cut.runTimeMs(), 500u);
+}
+
+TEST_F(VmfBasicLog, TheSameLoggerTypeRenewsTheBeaconAnotherChangesTheItem)
+{
+    const auto beacon = file.beaconChannel();
+    file.setLoggerType(25);
+    ASSERT_TRUE(file.beaconChannel());
+    EXPECT_NE(file.beaconChannel(), beacon);
+    const auto renewed = file.beaconChannel();
+    file.setLoggerType(28);
+    EXPECT_EQ(file.loggerType(), 28);
+    EXPECT_EQ(file.beaconChannel(), renewed) << "only the stored item type changes";
+    EXPECT_EQ(BL5_getTid(file.loggerItem(), nullptr), 28);
 }
 
 } // namespace

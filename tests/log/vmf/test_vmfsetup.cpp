@@ -159,3 +159,32 @@ TEST_F(VmfSetup, ChannelsAddMoveAndRemove)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(VmfSetup, AddressBlocksKeepTheirValues)
+{
+    ryn::vmf::File file;
+    file.setLoggerType(25);
+    LogChannelInfo::Ptr block = sourceDefinition(L"Block", 0, 0x1234 | (1u << 29));
+    block->flags.ccp = true;
+    block->flags.rootFlag9 = false;
+    block->xcpAddress = 77;
+    block->xcpStation = 5;
+    file.addSource(block);
+    file.addSource(sourceDefinition(L"Plain", 0, 300));
+    ryn::vmf::File back;
+    reopen(file, back);
+    ASSERT_EQ(back.sourceCount(), 2u);
+    const LogChannelInfo& read = *back.sourceAt(0)->info;
+    EXPECT_TRUE(read.flags.ccp);
+    EXPECT_FALSE(read.flags.rootFlag9) << "a block's address is not the source's own";
+    EXPECT_EQ(read.address, 0x1234u | (1u << 29));
+    EXPECT_EQ(read.xcpAddress, 77u);
+    EXPECT_EQ(read.xcpStation, 5);
+    EXPECT_EQ(back.sourceAt(1)->info->address, 300u);
+    EXPECT_TRUE(back.sourceAt(1)->info->flags.rootFlag9);
+}
+
+} // namespace

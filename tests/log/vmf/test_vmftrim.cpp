@@ -14,17 +14,17 @@
 namespace
 {
 
-struct TrimSourceSpec
+struct TrimSourcePlan
 {
     std::wstring name;
     std::int64_t periodMs;
     std::uint32_t samples;
 };
 
-struct TrimLogSpec
+struct TrimLogPlan
 {
     std::uint32_t runTimeMs = 0;
-    std::vector<TrimSourceSpec> sources;
+    std::vector<TrimSourcePlan> sources;
     std::vector<std::uint32_t> markerTimes;
 };
 
@@ -40,13 +40,13 @@ BL5_Item trimAppend(BL5_Item parent, std::uint16_t type)
 }
 
 // Sample k of a source holds k, as 16 bits.
-void writeTrimLog(const TrimLogSpec& spec, const std::string& path)
+void writeTrimLog(const TrimLogPlan& plan, const std::string& path)
 {
     Brindle5::LegacySession session;
     BL5_Item logger = trimAppend(session.root(), 25);
-    trimSet<std::uint32_t>(logger, 1018, spec.runTimeMs);
+    trimSet<std::uint32_t>(logger, 1018, plan.runTimeMs);
     int id = 1;
-    for (const TrimSourceSpec& source : spec.sources)
+    for (const TrimSourcePlan& source : plan.sources)
     {
         char ident[33];
         std::snprintf(ident, sizeof ident, "%032X", id++);
@@ -69,7 +69,7 @@ void writeTrimLog(const TrimLogSpec& spec, const std::string& path)
         BL5_setUtf16(output, 1002, Brindle5::toUtf16(source.name).c_str());
         BL5_createReference(output, 1, 2005, item);
     }
-    for (std::uint32_t time : spec.markerTimes)
+    for (std::uint32_t time : plan.markerTimes)
         trimSet<std::uint32_t>(trimAppend(logger, 137), 1018, time);
     const std::u16string target = Brindle5::toUtf16(ulvo::String::FromUTF8(path.c_str()));
     BL5_Location location{};
@@ -87,23 +87,23 @@ struct TrimModel
     std::vector<std::uint32_t> markers;
 };
 
-TrimModel trimModel(const TrimLogSpec& spec, const std::vector<std::wstring>& keep, std::int64_t start,
+TrimModel trimModel(const TrimLogPlan& plan, const std::vector<std::wstring>& keep, std::int64_t start,
                     std::int64_t end)
 {
     std::int64_t d = 0;
-    for (const TrimSourceSpec& s : spec.sources)
+    for (const TrimSourcePlan& s : plan.sources)
         if (std::find(keep.begin(), keep.end(), s.name) != keep.end())
             d = std::max(d, s.periodMs * 1000000);
     if (d == 0)
         d = 1000000;
     const std::int64_t s0 = start % d > 0 ? start - start % d : start;
     const std::int64_t e0 = end % d > 0 ? end + end % d : end;
-    const std::int64_t total = static_cast<std::int64_t>(spec.runTimeMs) * 1000000;
+    const std::int64_t total = static_cast<std::int64_t>(plan.runTimeMs) * 1000000;
     const std::int64_t low = std::max<std::int64_t>(s0, 0);
     const std::int64_t high = std::min(e0, total);
     TrimModel model;
     model.runTimeMs = static_cast<std::uint32_t>((high - low) / 1000000);
-    for (const TrimSourceSpec& s : spec.sources)
+    for (const TrimSourcePlan& s : plan.sources)
     {
         if (std::find(keep.begin(), keep.end(), s.name) == keep.end())
             continue;
@@ -127,7 +127,7 @@ TrimModel trimModel(const TrimLogSpec& spec, const std::vector<std::wstring>& ke
                                                 : std::make_pair(std::uint64_t(0), std::uint64_t(0))});
     }
     const bool moves = s0 > 0 || high != total;
-    for (std::uint32_t t : spec.markerTimes)
+    for (std::uint32_t t : plan.markerTimes)
     {
         const std::int64_t ns = static_cast<std::int64_t>(t) * 1000000;
         if (!moves)
@@ -156,23 +156,23 @@ TEST_F(VmfTrim, RandomLogsFollowTheRules)
     const std::int64_t periods[] = {1, 10, 20, 100, 1000};
     for (int round = 0; round < 40; ++round)
     {
-        TrimLogSpec spec;
-        spec.runTimeMs = 1000 + random() % 9000;
+        TrimLogPlan plan;
+        plan.runTimeMs = 1000 + random() % 9000;
         const int sources = 1 + random() % 4;
         std::vector<std::wstring> keep;
         for (int s = 0; s < sources; ++s)
         {
             const std::int64_t period = periods[random() % 5];
-            const auto samples = static_cast<std::uint32_t>(spec.runTimeMs / period + random() % 3);
-            spec.sources.push_back({L"S" + std::to_wstring(s), period, samples});
+            const auto samples = static_cast<std::uint32_t>(plan.runTimeMs / period + random() % 3);
+            plan.sources.push_back({L"S" + std::to_wstring(s), period, samples});
             if (s == 0 || random() % 2)
-                keep.push_back(spec.sources.back().name);
+                keep.push_back(plan.sources.back().name);
         }
         for (int m = random() % 6; m > 0; --m)
-            spec.markerTimes.push_back(random() % (spec.runTimeMs + 500));
-        const std::int64_t start = static_cast<std::int64_t>(random() % spec.runTimeMs) * 1000000 - 300000000;
+            plan.markerTimes.push_back(random() % (plan.runTimeMs + 500));
+        const std::int64_t start = static_cast<std::int64_t>(random() % plan.runTimeMs) * 1000000 - 300000000;
         const std::int64_t end = start + static_cast<std::int64_t>(random() % 12000) * 1000000 + 7;
-        writeTrimLog(spec, folder.path("in.vmf"));
+        writeTrimLog(plan, folder.path("in.vmf"));
         ryn::vmf::File file;
         ASSERT_TRUE(file.open(path("in.vmf"))) << file.lastError();
         ryn::vmf::TrimRequest request;
@@ -183,7 +183,7 @@ TEST_F(VmfTrim, RandomLogsFollowTheRules)
         request.path = path("out.vmf");
         std::atomic<bool> going{true};
         ASSERT_TRUE(file.trimTo(request, nullptr, going)) << file.lastError();
-        const TrimModel model = trimModel(spec, keep, start, end);
+        const TrimModel model = trimModel(plan, keep, start, end);
         ryn::vmf::File out;
         ASSERT_TRUE(out.open(request.path) || model.runTimeMs == 0) << out.lastError() << " round " << round;
         if (model.runTimeMs == 0)
@@ -223,8 +223,8 @@ TEST_F(VmfTrim, WidenedRangesOfTheExamples)
     const Case cases[] = {{1000, 2500, 7500, 6000}, {1000, 2500, 7300, 5600}, {10, 2500, 7500, 5000}};
     for (const Case& c : cases)
     {
-        TrimLogSpec spec{10000, {{L"A", c.periodMs, static_cast<std::uint32_t>(10000 / c.periodMs)}}, {}};
-        writeTrimLog(spec, folder.path("in.vmf"));
+        TrimLogPlan plan{10000, {{L"A", c.periodMs, static_cast<std::uint32_t>(10000 / c.periodMs)}}, {}};
+        writeTrimLog(plan, folder.path("in.vmf"));
         ryn::vmf::File file;
         ASSERT_TRUE(file.open(path("in.vmf")));
         ryn::vmf::TrimRequest request{{L"A"}, c.startMs * 1000000, c.endMs * 1000000, path("out.vmf"), {},
@@ -239,8 +239,8 @@ TEST_F(VmfTrim, WidenedRangesOfTheExamples)
 
 TEST_F(VmfTrim, CancelAtEveryCheckWritesNothing)
 {
-    TrimLogSpec spec{5000, {{L"A", 10, 500}, {L"B", 100, 50}, {L"C", 20, 250}}, {100, 2000, 4000}};
-    writeTrimLog(spec, folder.path("in.vmf"));
+    TrimLogPlan plan{5000, {{L"A", 10, 500}, {L"B", 100, 50}, {L"C", 20, 250}}, {100, 2000, 4000}};
+    writeTrimLog(plan, folder.path("in.vmf"));
     ryn::vmf::File file;
     ASSERT_TRUE(file.open(path("in.vmf")));
     ryn::vmf::TrimRequest request{{L"A", L"C"}, 1000000000, 3000000000, path("out.vmf"), {}, {}};
@@ -269,8 +269,8 @@ TEST_F(VmfTrim, CancelAtEveryCheckWritesNothing)
 
 TEST_F(VmfTrim, ATargetThatIsTheOpenLogIsRefused)
 {
-    TrimLogSpec spec{1000, {{L"A", 10, 100}}, {}};
-    writeTrimLog(spec, folder.path("in.vmf"));
+    TrimLogPlan plan{1000, {{L"A", 10, 100}}, {}};
+    writeTrimLog(plan, folder.path("in.vmf"));
     std::filesystem::create_hard_link(folder.path("in.vmf"), folder.path("link.vmf"));
     ryn::vmf::File file;
     ASSERT_TRUE(file.open(path("in.vmf")));

@@ -281,3 +281,26 @@ TEST_F(LogTraceTest, NestedChangesNotifyOnceAndTheArchiveKeepsAnAbsentChannel)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LogTraceTest, ChannelsForPlainLayersStayEmptyOnStyledLayers)
+{
+    ryn::LogTracePtr trace = addTrace(L"Speed");
+    completePlot(*trace, 200, seconds(0, 10));
+    const ryn::LogChannelPtr channel = file->findChannel(L"Speed");
+    ryn::LogChannelInfoPtr marked = ryn::LogChannelInfo::clone(*channel->getInfo());
+    marked->flags.bit6 = 1;
+    channel->setInfo(marked);
+    context.model().getLayers().getMainLayer()->setStyleIndex(1);
+    std::vector<TracePoint> out;
+    EXPECT_TRUE(trace->plotPoints(0, 100, 200, out, -1, 1, seconds(0, 10)));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(trace->layer(0)->requestCount(), 1u) << "nothing asked on the styled layer";
+    context.model().getLayers().getMainLayer()->setStyleIndex(0);
+    completePlot(*trace, 200, seconds(0, 10));
+    EXPECT_EQ(trace->layer(0)->requestCount(), 2u) << "the plain layer asks again";
+}
+
+} // namespace

@@ -14,7 +14,7 @@
 #include <wx/mstream.h>
 #include <wx/textdlg.h>
 
-#include <regex>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -102,10 +102,19 @@ protected:
         return nullptr;
     }
 
+    // Without the picture of the current page, which depends on the display.
     static std::string withoutThumbnail(const ulvo::String& text)
     {
-        static const std::regex thumbnail("<thumbnail>[\\s\\S]*?</thumbnail>");
-        return std::regex_replace(text.utf8_string(), thumbnail, "<thumbnail/>");
+        std::string all = text.utf8_string();
+        for (std::size_t at = all.find("<thumbnail>"); at != std::string::npos;
+             at = all.find("<thumbnail>", at + 1))
+        {
+            const std::size_t end = all.find("</thumbnail>", at);
+            if (end == std::string::npos)
+                break;
+            all.replace(at, end + std::strlen("</thumbnail>") - at, "<thumbnail/>");
+        }
+        return all;
     }
 };
 

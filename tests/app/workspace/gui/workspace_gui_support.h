@@ -144,6 +144,8 @@ protected:
     {
         ShownFrameFixture::TearDown();
         setDockViewArchiver(nullptr);
+        // As the main frame does before a project goes: no loader outlives it.
+        project.logFileModel().stopThreads();
     }
 
     MainDocumentPanel* makeDocumentPanel()

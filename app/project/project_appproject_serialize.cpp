@@ -1,0 +1,226 @@
+#include "project_appproject.h"
+
+#include "project_mainframeservices.h"
+
+#include "log_timevalue.h"
+
+#include "ulvo_archive.h"
+#include "ulvo_archivememento.h"
+#include "ulvo_base64.h"
+#include "ulvo_exception.h"
+#include "ulvo_gui_wx_bitmapserialize.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// Documents are shared between users: a picture larger than any gauge draws is not decoded.
+constexpr std::uint32_t kMaxImageSide = 4096;
+
+std::uint32_t pngHeaderWord(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
+           (std::uint32_t(bytes[at + 2]) << 8) | std::uint32_t(bytes[at + 3]);
+}
+
+bool pngSizeAcceptable(const std::vector<std::uint8_t>& bytes)
+{
+    static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin()) ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return false;
+    const std::uint32_t width = pngHeaderWord(bytes, 16);
+    const std::uint32_t height = pngHeaderWord(bytes, 20);
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+std::shared_ptr<wxBitmap> readProjectImage(ulvo::Archive& archive)
+{
+    std::string data;
+    archive.childText(L"data", data);
+    std::vector<std::uint8_t> bytes;
+    try
+    {
+        ulvo::base64Decode(data.data(), data.size(), bytes);
+    }
+    catch (const ulvo::Exception&)
+    {
+        return {};
+    }
+    if (!pngSizeAcceptable(bytes))
+        return {};
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxLogNull quiet;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage image;
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG))
+        return {};
+    return std::make_shared<wxBitmap>(image, 32);
+}
+
+void serializeTimeRange(ulvo::Archive& archive, const wchar_t* name, ryn::TRange<ryn::TimeValue>& range)
+{
+    if (archive.enterChild(name))
+    {
+        ryn::serializeTimeValue(archive, L"min", range.start);
+        ryn::serializeTimeValue(archive, L"max", range.end);
+    }
+    archive.leaveChild();
+}
+
+template<class T>
+void serializeProjectChild(ulvo::Archive& archive, const wchar_t* name, T& object)
+{
+    if (archive.enterChild(name))
+        object.serialize(archive);
+    archive.leaveChild();
+}
+
+} // namespace
+
+void AppProject::serialize(ulvo::Archive& archive, bool withLogs)
+{
+    if (archive.isLoading())
+        readData(archive, withLogs);
+    else
+        writeData(archive, withLogs);
+}
+
+void AppProject::serializeFolders(ulvo::Archive& archive)
+{
+    if (archive.enterChild(L"settings"))
+    {
+        if (archive.enterChild(L"folders"))
+        {
+            archive.childText(L"project", m_projectFolderSetting);
+            archive.childText(L"logs", m_logsFolderSetting);
+        }
+        archive.leaveChild();
+    }
+    archive.leaveChild();
+}
+
+void AppProject::writeData(ulvo::Archive& archive, bool withLogs)
+{
+    m_savedImages.clear();
+    for (const auto& [key, weak] : m_images)
+        if (std::shared_ptr<wxBitmap> image = weak.lock())
+            m_savedImages[key] = image;
+    archive.enterChild(L"images");
+    for (auto& [key, image] : m_savedImages)
+    {
+        archive.enterChild(L"item");
+        ulvo::String name = key;
+        archive.childText(L"key", name);
+        archive.enterChild(L"value");
+        ulvo::serialize(archive, *image);
+        archive.leaveChild();
+        archive.leaveChild();
+    }
+    archive.leaveChild();
+    serializeProjectChild(archive, L"snap", m_snap);
+    archive.childText(L"notes", m_notes);
+    serializeFolders(archive);
+    m_logFileModel->setLogsFolder(logsFolder());
+    ryn::DistanceChannelSettings distance = m_logFileModel->getDistanceSettings();
+    serializeProjectChild(archive, L"distance_config", distance);
+    archive.enterChild(L"model");
+    m_projectModel->serialize(archive, withLogs);
+    archive.leaveChild();
+    serializeProjectChild(archive, L"channels", *m_channelsModel);
+    serializeProjectChild(archive, L"layers", m_logFileModel->getLayers());
+    m_logFileModel->ensureMainLayer();
+    serializeProjectChild(archive, L"global_maths", m_logFileModel->getGlobalLibrary());
+    serializeProjectChild(archive, L"global_adjustment_channels", m_logFileModel->getAdjustmentLibrary());
+    ryn::TRange<ryn::TimeValue> selection = m_ranges->getLayerSelectionTime(0);
+    serializeTimeRange(archive, L"selected_range", selection);
+    ryn::TRange<ryn::TimeValue> view = m_ranges->getViewTime();
+    serializeTimeRange(archive, L"view_range", view);
+    serializeProjectChild(archive, L"main_palette", m_palette);
+    serializeProjectChild(archive, L"project_settings", m_projectSettings);
+    if (m_trackMemento && !m_logFileModel->getTrack())
+    {
+        archive.enterChild(L"track");
+        m_trackMemento->replayInto(archive);
+        archive.leaveChild();
+    }
+}
+
+void AppProject::readImages(ulvo::Archive& archive)
+{
+    m_savedImages.clear();
+    if (archive.enterChild(L"images"))
+        for (ulvo::Archive::ChildIterator items(archive, L"item"); items.next();)
+        {
+            ulvo::String key;
+            archive.childText(L"key", key);
+            std::shared_ptr<wxBitmap> image;
+            if (archive.enterChild(L"value"))
+                image = readProjectImage(archive);
+            archive.leaveChild();
+            if (image)
+                m_savedImages[key.Lower()] = image;
+        }
+    archive.leaveChild();
+    m_images.clear();
+    for (const auto& [key, image] : m_savedImages)
+        m_images[key] = image;
+}
+
+void AppProject::readData(ulvo::Archive& archive, bool withLogs)
+{
+    if (AppMainFrameServices* frame = AppMainFrameServices::instance())
+        frame->setStatusText(ulvo::translate(L"Loading project..."));
+    m_palette.reset();
+    readImages(archive);
+    serializeProjectChild(archive, L"snap", m_snap);
+    archive.childText(L"notes", m_notes);
+    serializeFolders(archive);
+    m_logFileModel->setLogsFolder(logsFolder());
+    ryn::DistanceChannelSettings distance;
+    serializeProjectChild(archive, L"distance_config", distance);
+    m_logFileModel->setDistanceSettings(distance);
+    archive.enterChild(L"model");
+    m_projectModel->serialize(archive, withLogs);
+    archive.leaveChild();
+    serializeProjectChild(archive, L"channels", *m_channelsModel);
+    serializeProjectChild(archive, L"layers", m_logFileModel->getLayers());
+    m_logFileModel->ensureMainLayer();
+    serializeProjectChild(archive, L"global_maths", m_logFileModel->getGlobalLibrary());
+    serializeProjectChild(archive, L"global_adjustment_channels", m_logFileModel->getAdjustmentLibrary());
+    ryn::TRange<ryn::TimeValue> selection = m_ranges->getLayerSelectionTime(0);
+    serializeTimeRange(archive, L"selected_range", selection);
+    ryn::TRange<ryn::TimeValue> view = m_ranges->getViewTime();
+    serializeTimeRange(archive, L"view_range", view);
+    serializeProjectChild(archive, L"main_palette", m_palette);
+    serializeProjectChild(archive, L"project_settings", m_projectSettings);
+    m_trackMemento.reset();
+    if (archive.enterChild(L"track"))
+        m_trackMemento = archive.createMemento();
+    archive.leaveChild();
+    finishRead(selection, view);
+}
+
+void AppProject::finishRead(const ryn::TRange<ryn::TimeValue>& selection,
+                            const ryn::TRange<ryn::TimeValue>& view)
+{
+    for (const auto& entry : m_projectModel->entries())
+        if (entry->replaced)
+            if (AppMainFrameServices* frame = AppMainFrameServices::instance())
+                frame->forceModified();
+    m_logFileModel->refreshChannelDefinitions();
+    setSelectionTimeRange(selection);
+    setViewTimeRange(view);
+    recompileAdjustmentChannels();
+    recompileGlobalMaths();
+    updateStatusText();
+}

@@ -1,0 +1,303 @@
+#include "shell_frame_fixture.h"
+
+#include "workspace_maindocumentpanel.h"
+
+#include "project_appproject.h"
+
+#include "modal_answer_hook.h"
+
+#include "ulvo_fs_folders.h"
+#include "ulvo_fs_path.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_shutdowncheck.h"
+
+#include "log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace
+{
+
+namespace stdfs = std::filesystem;
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ulvo::String wide(const std::string& utf8)
+{
+    return ulvo::fromUtf8(utf8.c_str());
+}
+
+class ProjectFilesTest : public shelltest::MainFrameFixture
+{
+protected:
+    ProjectFilesTest()
+    {
+        ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+        m_ok = m_logs.generate("sized", {"400", "1000"}, "make_wnlog.py");
+        frame->startup();
+        dialogs().saveProjectPath = [this](const ulvo::String&, const ulvo::String&)
+        {
+            ++saveDialogs;
+            return saveAnswers.empty() ? ulvo::String() : nextAnswer();
+        };
+    }
+    ~ProjectFilesTest() override { dialogs() = {}; }
+
+    static ProjectDialogHooks& dialogs() { return AppMainFrame::projectDialogs(); }
+    ulvo::String nextAnswer()
+    {
+        const ulvo::String answer = saveAnswers.front();
+        saveAnswers.erase(saveAnswers.begin());
+        return answer;
+    }
+    std::string folder() const { return stdfs::path(m_logs.path("sized.wnlog")).parent_path().string(); }
+    std::string log() const { return m_logs.path("sized.wnlog"); }
+    bool awaitLoaded()
+    {
+        return ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                AppProject* project = frame->project();
+                for (unsigned i = 0; i < project->logFileCount(); ++i)
+                    if (!project->logFileAt(i)->isLoaded())
+                        return false;
+                return project->logFileCount() > 0;
+            });
+    }
+    // A project of the log and two tabs, saved as run.rynp beside it.
+    std::string savedProject()
+    {
+        EXPECT_TRUE(frame->openLogFile(wide(log())));
+        EXPECT_TRUE(awaitLoaded());
+        frame->project()->setLogsFolder(wide(folder()));
+        frame->documentPanel()->newUntitledTab();
+        const std::string path = folder() + "/run.rynp";
+        EXPECT_TRUE(frame->saveProject(wide(path)));
+        settle();
+        return path;
+    }
+
+    std::vector<ulvo::String> saveAnswers;
+    int saveDialogs = 0;
+    bool m_ok = false;
+
+private:
+    ulvo::testing::FixtureFolder m_logs;
+};
+
+TEST_F(ProjectFilesTest, ASavedProjectReopensWithItsLogsAndTabsAndSavesTheSameBytes)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string path = savedProject();
+    const int tabs = frame->documentPanel()->pageCount();
+    EXPECT_FALSE(frame->isModified());
+    EXPECT_EQ(frame->project()->projectPath(), wide(path));
+
+    // An independent reader sees the outline, the log list's version and a relative log name.
+    const std::string check = "import sys, xml.etree.ElementTree as ET\n"
+                              "root = ET.parse(sys.argv[1]).getroot()\n"
+                              "assert root.tag == 'project' and [c.tag for c in root] == ['workspace', "
+                              "'data', 'layout'], [c.tag for c in root]\n"
+                              "data = [c.tag for c in root.find('data')]\n"
+                              "assert data[:3] == ['images', 'snap', 'notes'] and data[-3:] == "
+                              "['view_range', 'main_palette', 'project_settings'], data\n"
+                              "files = root.find('data/model/files')\n"
+                              "assert files.get('version') == '1'\n"
+                              "names = [f.get('name') for f in files.findall('file')]\n"
+                              "assert names == ['sized.wnlog'], names\n";
+    const std::string script = folder() + "/check.py";
+    std::ofstream(script) << check;
+    EXPECT_EQ(std::system(("python3 " + script + " " + path).c_str()), 0);
+
+    ASSERT_TRUE(frame->closeProject());
+    EXPECT_EQ(frame->project()->logFileCount(), 0u);
+    ASSERT_TRUE(frame->openProjectFile(wide(path), true, false));
+    ASSERT_TRUE(awaitLoaded());
+    settle();
+    EXPECT_EQ(frame->project()->logFileCount(), 1u);
+    EXPECT_EQ(frame->documentPanel()->pageCount(), tabs);
+    EXPECT_FALSE(frame->isModified());
+    const std::string again = folder() + "/again.rynp";
+    ASSERT_TRUE(frame->saveProject(wide(again)));
+    // The first save came before the log was the main layer; from then on the bytes stay.
+    ASSERT_TRUE(frame->closeProject());
+    ASSERT_TRUE(frame->openProjectFile(wide(again), true, false));
+    ASSERT_TRUE(awaitLoaded());
+    settle();
+    const std::string third = folder() + "/third.rynp";
+    ASSERT_TRUE(frame->saveProject(wide(third)));
+    EXPECT_EQ(fileText(third), fileText(again));
+}
+
+TEST_F(ProjectFilesTest, AMovedFolderStillFindsItsLogs)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string path = savedProject();
+    ASSERT_TRUE(frame->closeProject());
+    const std::string moved = folder() + "-moved";
+    stdfs::rename(folder(), moved);
+    ASSERT_TRUE(frame->openProjectFile(wide(moved + "/run.rynp"), true, false));
+    ASSERT_TRUE(awaitLoaded());
+    EXPECT_EQ(frame->project()->logFileAt(0)->getFileName(), wide(moved + "/sized.wnlog"));
+    stdfs::rename(moved, folder());
+}
+
+TEST_F(ProjectFilesTest, TheSaveQuestionGuardsEveryWayOut)
+{
+    ASSERT_TRUE(m_ok);
+    // Each modal dialog in turn gets the next answer: the question, or the failed save's error box.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> answers;
+        std::vector<std::string> savePaths;
+        bool closes;
+    };
+    const std::string good = folder() + "/asked.rynp";
+    const Case cases[] = {
+        {"cancel keeps the project", {5101}, {}, false},
+        {"discard drops it", {5104}, {}, true},
+        {"save without a path asks for one", {5103}, {good}, true},
+        {"cancelling the name asks again", {5103, 5104}, {""}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(frame->newProject());
+        frame->markModified();
+        saveAnswers.clear();
+        for (const std::string& p : c.savePaths)
+            saveAnswers.push_back(wide(p));
+        std::size_t shown = 0;
+        // A box may be answered before its loop runs; the answer then waits for the loop.
+        std::function<void(wxDialog*)> respond = [&](wxDialog* dialog)
+        {
+            if (!dialog->IsModal())
+            {
+                dialog->CallAfter([&respond, dialog] { respond(dialog); });
+                return;
+            }
+            dialog->EndModal(shown < c.answers.size() ? c.answers[shown++] : 5101);
+        };
+        AnswerHook answer(respond);
+        const AppProject* before = frame->project();
+        EXPECT_EQ(frame->closeProject(), c.closes);
+        EXPECT_EQ(shown, c.answers.size());
+        if (!c.closes)
+        {
+            EXPECT_EQ(frame->project(), before);
+            EXPECT_TRUE(frame->isModified());
+            EXPECT_TRUE(frame->project()->projectPath().empty());
+        }
+        frame->setModified(false);
+        settle();
+    }
+    EXPECT_TRUE(stdfs::exists(good));
+}
+
+TEST_F(ProjectFilesTest, AFailedSaveKeepsTheOldFileThePathAndTheMark)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string path = savedProject();
+    const std::string before = fileText(path);
+    frame->markModified();
+    const std::string unwritable = folder() + "/no/such/folder/x.rynp";
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    EXPECT_FALSE(frame->saveProject(wide(unwritable)));
+    EXPECT_FALSE(ulvo::gui::wx::msgbox::pendingMessage().empty());
+    EXPECT_TRUE(frame->isModified());
+    EXPECT_EQ(frame->project()->projectPath(), wide(path));
+    EXPECT_FALSE(stdfs::exists(unwritable));
+    EXPECT_EQ(fileText(path), before);
+    for (const auto& entry : stdfs::directory_iterator(folder()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    frame->setModified(false);
+}
+
+TEST_F(ProjectFilesTest, ATemplateOrAFailedReadLeavesNoPathToSaveOver)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string path = savedProject();
+    const std::string templ = folder() + "/layout.rynt";
+    ASSERT_TRUE(frame->saveProjectTemplateF(wide(templ)));
+    EXPECT_EQ(std::system(
+                  ("python3 -c \"import sys, xml.etree.ElementTree as E; "
+                   "sys.exit([c.tag for c in E.parse(sys.argv[1]).getroot()] != ['workspace', 'layout'])\" " +
+                   templ)
+                      .c_str()),
+              0);
+    const std::size_t logs = frame->project()->logFileCount();
+
+    ASSERT_TRUE(frame->loadProjectTemplateF(wide(templ)));
+    EXPECT_EQ(frame->project()->logFileCount(), logs);
+    EXPECT_EQ(frame->project()->projectPath(), wide(path));
+
+    ASSERT_TRUE(frame->newProject());
+    const std::string broken = folder() + "/broken.rynp";
+    std::ofstream(broken) << "<project><data><view_range min=\"5 ms\"/></data></project>";
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    EXPECT_FALSE(frame->openProjectFile(wide(broken), true, false));
+    EXPECT_NE(ulvo::gui::wx::msgbox::pendingMessage().Find(L"unknown suffix"), wxNOT_FOUND);
+    EXPECT_TRUE(frame->project()->projectPath().empty());
+}
+
+TEST_F(ProjectFilesTest, QuickModeKeepsItsProjectInItsOwnFileWithoutLogs)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(frame->openLogFile(wide(log())));
+    ASSERT_TRUE(awaitLoaded());
+    frame->documentPanel()->newUntitledTab();
+    const int tabs = frame->documentPanel()->pageCount();
+
+    // Entering asks about the changed project; cancelling leaves quick mode off.
+    {
+        AnswerHook cancel([](wxDialog* dialog) { dialog->EndModal(5101); });
+        frame->setQuickMode(true);
+    }
+    EXPECT_FALSE(AppMainFrame::isQuickMode());
+    EXPECT_EQ(frame->project()->logFileCount(), 1u);
+
+    {
+        AnswerHook discard([](wxDialog* dialog) { dialog->EndModal(5104); });
+        frame->setQuickMode(true);
+    }
+    ASSERT_TRUE(AppMainFrame::isQuickMode());
+    frame->documentPanel()->newUntitledTab();
+    frame->documentPanel()->newUntitledTab();
+    const int quickTabs = frame->documentPanel()->pageCount();
+    ASSERT_TRUE(frame->saveProject());
+    const std::string quickFile = AppMainFrame::quickModeFilePath().utf8_string();
+    ASSERT_TRUE(stdfs::exists(quickFile));
+    EXPECT_EQ(fileText(quickFile).find("<files"), std::string::npos);
+    EXPECT_TRUE(frame->project()->projectPath().empty());
+
+    // A new quick-mode project comes back with the layout and no logs, without a question.
+    AnswerHook never(
+        [](wxDialog* dialog)
+        {
+            ADD_FAILURE() << "asked";
+            dialog->EndModal(5101);
+        });
+    ASSERT_TRUE(frame->openLogFile(wide(log())));
+    ASSERT_TRUE(frame->newProject());
+    settle();
+    EXPECT_EQ(frame->project()->logFileCount(), 0u);
+    EXPECT_EQ(frame->documentPanel()->pageCount(), quickTabs);
+    EXPECT_EQ(quickTabs, tabs + 1);
+    frame->setQuickMode(false);
+    EXPECT_FALSE(AppMainFrame::isQuickMode());
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Measures axis tick labels in a window font, for axes drawn by hand into a device context.
+#include "ulvo_axisticks.h"
+
+#include <wx/font.h>
+
+#include <memory>
+
+class wxMemoryDC;
+
+namespace ulvo::gui::wx
+{
+
+class AxisTickGenMetricsWxFont : public AxisTickGenMetrics
+{
+public:
+    explicit AxisTickGenMetricsWxFont(const wxFont& font);
+    ~AxisTickGenMetricsWxFont() override;
+
+    void begin() override;
+    void end() override;
+    Extent textExtent(const String& text) override;
+
+private:
+    wxFont m_font;
+    std::unique_ptr<wxMemoryDC> m_dc;
+};
+
+} // namespace ulvo::gui::wx
