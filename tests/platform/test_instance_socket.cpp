@@ -209,7 +209,9 @@ TEST_F(InstanceSocketTest, RefusesAPeerOfAnotherUser)
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             ::_exit(4);
         char reply[4];
-        const bool answered = ::write(fd, raise, sizeof raise) == 8 && ::read(fd, reply, sizeof reply) == 4;
+        // The server may already have hung up: a plain write would end the child by SIGPIPE.
+        const bool answered =
+            ::send(fd, raise, sizeof raise, MSG_NOSIGNAL) == 8 && ::read(fd, reply, sizeof reply) == 4;
         ::_exit(answered ? 1 : 0);
     }
     int status = 0;

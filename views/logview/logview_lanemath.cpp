@@ -1,5 +1,7 @@
 #include "logview_lanemath.h"
 
+#include <agg_color_rgba.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -184,6 +186,47 @@ std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<Tra
             {static_cast<int>(std::lround(x * 256.0)), static_cast<int>(std::lround(y * 256.0))});
     }
     return lines;
+}
+
+
+FlashColours flashColours(const LaneRgba& colour, const LaneRgba& flash, double phase, double opacity)
+{
+    FlashColours out;
+    out.line = colour;
+    out.glow = {colour[0], colour[1], colour[2], 0};
+    if (phase >= 0.0 && phase < 1.0)
+    {
+        const double level = 0.5 - 0.5 * std::cos(4.0 * M_PI * phase);
+        out.glow[3] = static_cast<std::uint8_t>(level * opacity * 255.0);
+        for (int c = 0; c < 4; ++c)
+            out.line[c] = static_cast<std::uint8_t>((flash[c] - colour[c]) * level + colour[c]);
+    }
+    out.line[3] = static_cast<std::uint8_t>(opacity * 255.0);
+    return out;
+}
+
+void writeAlarmColumn(std::uint8_t* pixels, int stride, int rows, int column, const LaneRgba& colour)
+{
+    const int alpha = static_cast<int>(colour[3] * 0.5);
+    if (alpha == 0 || column < 0)
+        return;
+    for (int row = 0; row < rows; ++row)
+    {
+        std::uint8_t* px = pixels + static_cast<std::ptrdiff_t>(row) * stride + column * 3;
+        for (int c = 0; c < 3; ++c)
+            px[c] = alpha == 255 ? colour[c]
+                                 : agg::rgba8::lerp(px[c], colour[c], static_cast<std::uint8_t>(alpha));
+    }
+}
+
+int alarmBoundRow(double value, int height, double lo, double hi)
+{
+    if (!(hi > lo) || height <= 0)
+        return -1;
+    const double y = std::round((height - 1) - (height - 1) / (hi - lo) * (value - lo));
+    if (!(y >= 0.0 && y < height))
+        return -1;
+    return static_cast<int>(y);
 }
 
 } // namespace ryn

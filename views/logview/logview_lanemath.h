@@ -4,6 +4,7 @@
 // vertices handed to the line rasteriser.
 #include "plot_traceplot.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -118,5 +119,34 @@ std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<Tra
 
 // The signed column of a point word, without its single-sample flag.
 int signedColumn(std::uint32_t word);
+
+
+// Red, green, blue, alpha.
+using LaneRgba = std::array<std::uint8_t, 4>;
+
+struct FlashColours
+{
+    // The trace's colour pulled towards the flash colour.
+    LaneRgba line{};
+    // The glow around the line; alpha 0 outside the flash.
+    LaneRgba glow{};
+};
+
+// Two pulses per unit of phase; a phase outside [0, 1) leaves the line and lights no glow.
+FlashColours flashColours(const LaneRgba& colour, const LaneRgba& flash, double phase, double opacity);
+
+// Writes an alarm column into packed RGB pixels at half the colour's alpha, blending each byte the
+// way the line rasteriser does (exact rounding); a fully opaque result stores the colour.
+void writeAlarmColumn(std::uint8_t* pixels, int stride, int rows, int column, const LaneRgba& colour);
+
+// The row of a value in a lane `height` pixels tall over [lo, hi], rounded half away from zero; -1
+// off the lane or for an empty range.
+int alarmBoundRow(double value, int height, double lo, double hi);
+
+// The 1/256 step of row i of n of a vertical gradient.
+inline int gradientStep(int row, int rows)
+{
+    return rows > 0 ? row * 256 / rows : 0;
+}
 
 } // namespace ryn

@@ -1,9 +1,14 @@
 #include "ruler_segmentstrip.h"
 
-#include <wx/dc.h>
-#include <wx/settings.h>
+#include "log_logcontext.h"
 
-#include <stdexcept>
+#include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_dragdriver.h"
+
+#include <wx/dcmemory.h>
+#include <wx/rawbmp.h>
+
+#include <algorithm>
 
 namespace ryn
 {
@@ -11,157 +16,417 @@ namespace ryn
 namespace
 {
 
-constexpr int kStripHeight = 18;
-
-// The same kind as the mapped range, else no place on the strip.
-bool sameKind(const RangeVariant& range, const AxisValue& value)
+wxColour stripTowards(const wxColour& c, const wxColour& target, double fraction)
 {
-    return range.isTime() == std::holds_alternative<TimeValue>(value);
+    return wxColour(moveTowards(c.Red(), target.Red(), fraction),
+                    moveTowards(c.Green(), target.Green(), fraction),
+                    moveTowards(c.Blue(), target.Blue(), fraction));
+}
+
+wxColour stripCornerColour(int kind)
+{
+    return kind == 1 ? wxColour(255, 200, 200) : wxColour(200, 200, 255);
 }
 
 } // namespace
 
-SegmentStrip::SegmentStrip(wxWindow* parent, unsigned options)
-    : Panel(parent, 0, "SegmentStrip"), m_options(options)
+SegmentStrip::SegmentStrip(wxWindow* parent, unsigned options) : RulerBase(parent), m_options(options)
 {
-    SetMinSize(wxSize(-1, FromDIP(kStripHeight)));
-    setPaintHandler([this](wxDC& dc) { paint(dc); });
+    Bind(wxEVT_MOTION, &SegmentStrip::onMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &SegmentStrip::onLeave, this);
     Bind(wxEVT_LEFT_DOWN, &SegmentStrip::onLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &SegmentStrip::onDoubleClick, this);
+    updateMinSize();
+}
+
+void SegmentStrip::updateTicks()
+{
+    m_rebuildNeeded = true;
+    refreshImage();
+}
+
+void SegmentStrip::refreshImage()
+{
+    m_canvas.invalidate();
 }
 
 void SegmentStrip::setLogContext(LogContext* context)
 {
     m_context = context;
-    Refresh();
-}
-
-void SegmentStrip::setRanges(const RangeVariant& data, const RangeVariant& mapped)
-{
-    m_data = data;
-    m_mapped = mapped;
-    Refresh();
+    updateTicks();
 }
 
 void SegmentStrip::setSegments(std::vector<Segment> segments)
 {
     m_segments = std::move(segments);
-    Refresh();
+    updateTicks();
+}
+
+void SegmentStrip::setTrack(std::vector<StripLap> laps, std::vector<StripTrackSegment> track,
+                            std::function<double(TimeValue)> distanceAt)
+{
+    m_laps = std::move(laps);
+    m_track = std::move(track);
+    m_distanceAt = std::move(distanceAt);
+    updateTicks();
 }
 
 void SegmentStrip::setCursor(std::optional<AxisValue> cursor)
 {
     m_cursor = cursor;
-    Refresh();
+    refreshImage();
 }
 
 void SegmentStrip::setSelection(const RangeVariant& selection)
 {
     m_selection = selection;
-    Refresh();
+    refreshImage();
 }
 
 void SegmentStrip::setViewRange(const RangeVariant& view)
 {
     m_view = view;
-    Refresh();
+    refreshImage();
+}
+
+void SegmentStrip::setShowLaps(bool show)
+{
+    m_options = show ? m_options | ShowLaps : m_options & ~ShowLaps;
+    updateMinSize();
+    updateTicks();
+}
+
+void SegmentStrip::setShowSegments(bool show)
+{
+    m_options = show ? m_options | ShowSegments : m_options & ~ShowSegments;
+    updateMinSize();
+    updateTicks();
+}
+
+void SegmentStrip::updateMinSize()
+{
+    SetMinSize(wxSize(1, stripMinHeight((m_options & ShowLaps) != 0, (m_options & ShowSegments) != 0,
+                                        ulvo::gui::wx::DefaultTextHeight())));
+}
+
+void SegmentStrip::rebuild()
+{
+    m_rebuildNeeded = false;
+    m_lapItems.clear();
+    m_segmentItems.clear();
+    const RulerMapping map = mapping();
+    // Nothing is mapped onto an empty view: every cell would collapse onto its first pixel.
+    if (map.contentWidth() <= 0 || map.view.empty())
+        return;
+    if (!m_laps.empty())
+    {
+        StripCells cells =
+            buildStripCells(map, m_laps, m_track, (m_options & ShowSegments) != 0, m_distanceAt);
+        m_lapItems = std::move(cells.laps);
+        m_segmentItems = std::move(cells.segments);
+        return;
+    }
+    for (const Segment& segment : m_segments)
+    {
+        if (segment.range.index() != map.view.index() || !map.view.intersects(segment.range))
+            continue;
+        Item item;
+        item.left = map.clientPixelOf(segment.range.begin());
+        item.right = map.clientPixelOf(segment.range.end());
+        item.name = segment.label;
+        item.shortName = ryn::shortLabel(segment.label);
+        item.range = segment.range;
+        item.lap = segment.lap;
+        m_lapItems.push_back(item);
+    }
+}
+
+const std::vector<SegmentStrip::Item>& SegmentStrip::lapItems()
+{
+    if (m_rebuildNeeded)
+        rebuild();
+    return m_lapItems;
+}
+
+const std::vector<SegmentStrip::Item>& SegmentStrip::segmentItems()
+{
+    if (m_rebuildNeeded)
+        rebuild();
+    return m_segmentItems;
 }
 
 int SegmentStrip::xOf(const AxisValue& value) const
 {
-    const int width = GetClientSize().x;
-    if (m_mapped.empty() || width <= 0 || !sameKind(m_mapped, value))
+    if (viewRange().empty())
         return -1;
-    return static_cast<int>(m_mapped.invLerp(value) * (width - 1) + 0.5);
+    return clientPixelOf(value);
 }
 
-int SegmentStrip::segmentAt(int x) const
+int SegmentStrip::segmentAt(int x)
 {
-    for (std::size_t i = 0; i < m_segments.size(); ++i)
-    {
-        const RangeVariant& range = m_segments[i].range;
-        const int left = xOf(range.begin());
-        const int right = xOf(range.end());
-        if (left >= 0 && x >= left && x <= right)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return stripItemAt(lapItems(), x, leftMargin(), GetClientSize().x, rightMargin());
 }
 
-void SegmentStrip::paint(wxDC& dc)
+wxColour SegmentStrip::borderColour() const
+{
+    const wxColour background = GetBackgroundColour();
+    const int luma = (background.Red() * 299 + background.Green() * 587 + background.Blue() * 114) / 1000;
+    return stripTowards(background, luma > 127 ? *wxBLACK : *wxWHITE, 0.1);
+}
+
+const SegmentStrip::Item* SegmentStrip::hoveredItem() const
+{
+    const std::vector<Item>* items = m_hoverRow == 0   ? &m_lapItems
+                                     : m_hoverRow == 1 ? &m_segmentItems
+                                                       : nullptr;
+    if (items == nullptr || m_hoverIndex < 0 || m_hoverIndex >= static_cast<int>(items->size()))
+        return nullptr;
+    return &(*items)[m_hoverIndex];
+}
+
+void SegmentStrip::paint(ulvo::gui::wx::OffscreenBitmap& image)
+{
+    if (m_rebuildNeeded)
+        rebuild();
+    const wxSize size = GetClientSize();
+    const int W = size.x;
+    const int H = size.y;
+    const int L = leftMargin();
+    const int R = rightMargin();
+    {
+        wxMemoryDC dc(image.bitmap());
+        dc.SetBackground(wxBrush(GetBackgroundColour()));
+        dc.Clear();
+        dc.SetTextForeground(GetForegroundColour());
+        dc.SetFont(GetFont());
+        if (L >= 1)
+        {
+            dc.SetPen(wxPen(wxColour(221, 221, 221)));
+            dc.DrawLine(L - 1, 0, L - 1, H);
+            dc.SetPen(*wxWHITE_PEN);
+            dc.DrawLine(L + 1, 2, L + 1, H - 4);
+        }
+        if (R >= 1)
+        {
+            const int X = W - R;
+            dc.SetPen(wxPen(wxColour(221, 221, 221)));
+            dc.DrawLine(X - 1, 0, X - 1, H);
+            dc.SetPen(*wxWHITE_PEN);
+            dc.DrawLine(X, 2, X, H - 4);
+        }
+        dc.SetPen(wxPen(borderColour()));
+        dc.DrawLine(0, 0, W, 0);
+        dc.DrawLine(0, H - 1, W, H - 1);
+        drawRows(dc, true);
+    }
+    if ((m_options & ShowSelection) != 0 && !m_selection.empty() &&
+        m_selection.index() == viewRange().index())
+    {
+        const RangeVariant shown = m_selection.intersection(viewRange());
+        const int a = clientPixelOf(shown.begin());
+        const int b = clientPixelOf(shown.end());
+        wxNativePixelData data(image.bitmap());
+        if (data && a < b && !shown.empty())
+        {
+            wxNativePixelData::Iterator first(data);
+            const int from = std::max(a, 0);
+            const int to = std::min(b, std::min(W, data.GetWidth()));
+            blendColumns(reinterpret_cast<std::uint8_t*>(first.m_ptr), data.GetRowStride(),
+                         std::min(H, data.GetHeight()), from, to, {51, 153, 255}, 64);
+        }
+    }
+    wxMemoryDC dc(image.bitmap());
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    m_viewBox = {};
+    if ((m_options & ShowViewBox) != 0 && !m_view.empty() && m_view.index() == viewRange().index())
+    {
+        const RangeVariant shown = m_view.intersection(viewRange());
+        if (!shown.empty())
+        {
+            const int a = clientPixelOf(shown.begin());
+            const int b = clientPixelOf(shown.end());
+            m_viewBox = {a, 0, b - a + 1, H};
+            dc.SetPen(wxPen(wxColour(170, 0, 0)));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(m_viewBox.x, m_viewBox.y, m_viewBox.width, m_viewBox.height);
+        }
+    }
+    drawRows(dc, false);
+    if ((m_options & ShowCursor) != 0 && m_cursor && m_cursor->index() == viewRange().index() &&
+        viewRange().contains(*m_cursor))
+    {
+        const int x = clientPixelOf(*m_cursor);
+        dc.SetPen(wxPen(wxColour(220, 0, 0)));
+        dc.DrawLine(x, 0, x, H);
+    }
+    paintDragArrow(dc);
+}
+
+void SegmentStrip::drawRows(wxDC& dc, bool fill)
+{
+    const StripRows rows =
+        stripRows((m_options & ShowLaps) != 0, (m_options & ShowSegments) != 0, GetClientSize().y);
+    if (rows.laps)
+        drawRow(dc, fill, m_lapItems, *rows.laps, m_hoverRow == 0 ? m_hoverIndex : -1);
+    if (rows.separatorY)
+    {
+        dc.SetPen(wxPen(borderColour()));
+        dc.DrawLine(0, *rows.separatorY, GetClientSize().x, *rows.separatorY);
+    }
+    if (rows.segments)
+        drawRow(dc, fill, m_segmentItems, *rows.segments, m_hoverRow == 1 ? m_hoverIndex : -1);
+}
+
+void SegmentStrip::drawRow(wxDC& dc, bool fill, const std::vector<Item>& items, const StripRow& row,
+                           int hover)
+{
+    const int W = GetClientSize().x;
+    const int H = GetClientSize().y;
+    const int L = leftMargin();
+    const int R = rightMargin();
+    const wxColour background = GetBackgroundColour();
+    const wxColour border = borderColour();
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        const Item& item = items[i];
+        const int from = std::max(L, item.left);
+        const int to = std::min(item.right, W - R);
+        if (to <= from)
+            continue;
+        dc.SetClippingRegion(from, row.top + 1, to - from, row.height - 2);
+        if (fill)
+        {
+            wxColour colour = item.colourKind != 0 ? stripCornerColour(item.colourKind) : background;
+            if (static_cast<int>(i) == hover)
+                colour = stripTowards(colour, *wxBLACK, 0.1);
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(colour));
+            dc.DrawRectangle(from, row.top + 1, to - from, row.height - 2);
+            dc.DestroyClippingRegion();
+            dc.SetPen(wxPen(border));
+            if (L <= item.left && item.left <= W - R)
+                dc.DrawLine(item.left, row.top + 1, item.left, H);
+            if (L <= item.right && item.right <= W - R)
+                dc.DrawLine(item.right, row.top + 1, item.right, H);
+            continue;
+        }
+        const ulvo::String* label = &item.name;
+        int width = dc.GetTextExtent(*label).x;
+        if (width + 4 >= to - from)
+        {
+            label = &item.shortName;
+            width = dc.GetTextExtent(*label).x;
+        }
+        if (width + 4 <= to - from)
+            dc.DrawText(*label, item.left + (item.right - item.left) / 2 - width / 2 + 1, row.top);
+        dc.DestroyClippingRegion();
+    }
+}
+
+void SegmentStrip::updateHover(const wxPoint& point)
 {
     const wxSize size = GetClientSize();
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
-    dc.SetBackground(wxBrush(face));
-    dc.Clear();
-    if (m_mapped.empty())
-        return;
-    if ((m_options & LapRow) != 0)
+    const bool laps = (m_options & ShowLaps) != 0;
+    const bool segments = (m_options & ShowSegments) != 0;
+    const int row = stripRowAt(laps, segments, size.y, point.y);
+    int index = m_hoverIndex;
+    if (row >= 0)
+        index =
+            stripItemAt(row == 0 ? lapItems() : segmentItems(), point.x, leftMargin(), size.x, rightMargin());
+    if (row != m_hoverRow || index != m_hoverIndex)
     {
-        dc.SetFont(GetFont().Smaller());
-        for (const Segment& segment : m_segments)
-        {
-            const int left = xOf(segment.range.begin());
-            const int right = xOf(segment.range.end());
-            if (left < 0 || right < left)
-                continue;
-            const wxColour fill = segment.fastest ? wxColour(170, 220, 170) : face.ChangeLightness(110);
-            dc.SetPen(wxPen(text.ChangeLightness(160)));
-            dc.SetBrush(wxBrush(fill));
-            dc.DrawRectangle(left, 1, right - left + 1, size.y - 2);
-            dc.SetTextForeground(text);
-            const wxSize extent = dc.GetTextExtent(segment.label);
-            if (extent.x + 4 <= right - left)
-                dc.DrawText(segment.label, left + (right - left - extent.x) / 2, (size.y - extent.y) / 2);
-        }
+        m_hoverRow = row;
+        m_hoverIndex = index;
+        refreshImage();
     }
-    if ((m_options & SelectionShade) != 0 && !m_selection.empty() && m_selection.index() == m_mapped.index())
+}
+
+void SegmentStrip::onMotion(wxMouseEvent& event)
+{
+    m_draggedEdge =
+        (m_options & ShowViewBox) != 0 ? viewBoxEdgeAt(m_viewBox, event.GetX(), event.GetY()) : -1;
+    SetCursor(wxCursor(m_draggedEdge >= 0 ? wxCURSOR_SIZEWE : wxCURSOR_ARROW));
+    updateHover(event.GetPosition());
+    event.Skip();
+}
+
+void SegmentStrip::onLeave(wxMouseEvent& event)
+{
+    if (m_hoverRow != -1)
     {
-        const int left = xOf(m_selection.begin());
-        const int right = xOf(m_selection.end());
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(wxColour(51, 153, 255, 80)));
-        dc.DrawRectangle(left, 0, std::max(1, right - left), size.y);
+        m_hoverRow = -1;
+        refreshImage();
     }
-    if ((m_options & ViewBox) != 0 && !m_view.empty() && m_view.index() == m_mapped.index())
-    {
-        const int left = xOf(m_view.begin());
-        const int right = xOf(m_view.end());
-        dc.SetPen(wxPen(wxColour(0, 90, 200), 1));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(left, 0, std::max(1, right - left + 1), size.y);
-    }
-    if ((m_options & CursorLine) != 0 && m_cursor)
-    {
-        const int x = xOf(*m_cursor);
-        if (x >= 0)
-        {
-            dc.SetPen(wxPen(wxColour(220, 0, 0)));
-            dc.DrawLine(x, 0, x, size.y);
-        }
-    }
+    event.Skip();
 }
 
 void SegmentStrip::onLeftDown(wxMouseEvent& event)
 {
-    event.Skip();
-    if ((m_options & OwnerClicks) != 0)
+    if (m_draggedEdge >= 0)
+    {
+        ulvo::gui::wx::DragEventHandler::instance().beginDrag(this, 1, ClientToScreen(event.GetPosition()));
         return;
-    const int index = segmentAt(event.GetX());
-    if (index >= 0)
-        rangeRequested(m_segments[index].range);
+    }
+    if ((m_options & PassLeftClick) != 0)
+    {
+        onMouseDown(event);
+        return;
+    }
+    // The press point is where the pointer hovers, even without a motion before it.
+    updateHover(event.GetPosition());
+    if (const Item* item = hoveredItem())
+        rangeClicked(RangeVariant(item->range));
 }
 
 void SegmentStrip::onDoubleClick(wxMouseEvent& event)
 {
-    const int index = segmentAt(event.GetX());
-    if (index < 0)
+    updateHover(event.GetPosition());
+    const Item* item = hoveredItem();
+    if (item == nullptr)
         return;
-    const Segment segment = m_segments[index];
-    rangeRequested(segment.range);
-    if (segment.lap >= 0)
-        lapRequested(segment.lap);
+    const Item hovered = *item;
+    rangeClicked(hovered.range);
+    if (hovered.lap >= 0)
+        lapDoubleClicked(hovered.lap);
+}
+
+void SegmentStrip::dragStarted(ulvo::gui::wx::DragInfo& info)
+{
+    if (m_draggedEdge == -1)
+        RulerBase::dragStarted(info);
+}
+
+void SegmentStrip::finished(bool nothingDropped, ulvo::gui::wx::DragInfo& info)
+{
+    if (m_draggedEdge == -1)
+        RulerBase::finished(nothingDropped, info);
+}
+
+void SegmentStrip::dragMoved(ulvo::gui::wx::DragInfo& info)
+{
+    if (m_draggedEdge == -1)
+    {
+        RulerBase::dragMoved(info);
+        return;
+    }
+    if (m_context == nullptr || m_view.empty())
+        return;
+    const int x = ScreenToClient(info.current).x;
+    const PixelBox& box = m_viewBox;
+    if (m_draggedEdge == 0)
+    {
+        const AxisValue v = mapping().valueAtClientPixel(std::min(x, box.x + box.width - 2) + 1);
+        if (v.index() == m_view.index())
+            m_context->setView(RangeVariant(v, m_view.end()));
+    }
+    else
+    {
+        const AxisValue v = mapping().valueAtClientPixel(std::max(x, box.x + 1) + 1);
+        if (v.index() == m_view.index())
+            m_context->setView(RangeVariant(m_view.begin(), v));
+    }
+    refreshImage();
 }
 
 } // namespace ryn

@@ -140,4 +140,60 @@ TEST(LaneMath, VertexStreamSplitsAtNaNKeepsTheLastPointAndHoldsFarValues)
     EXPECT_EQ(lines[1][2].x, -128);
 }
 
+
+TEST(LanePaintMath, FlashPulsesTwiceAndGlowsOnlyInsideItsPhase)
+{
+    const ryn::LaneRgba blue{0, 0, 200, 255};
+    const ryn::LaneRgba white{255, 255, 255, 255};
+    const ryn::FlashColours peak = ryn::flashColours(blue, white, 0.25, 1.0);
+    EXPECT_EQ(peak.line, (ryn::LaneRgba{255, 255, 255, 255}));
+    EXPECT_EQ(peak.glow[3], 255);
+    const ryn::FlashColours trough = ryn::flashColours(blue, white, 0.5, 0.5);
+    EXPECT_EQ(trough.line, (ryn::LaneRgba{0, 0, 200, 127}));
+    EXPECT_EQ(trough.glow[3], 0);
+    for (double outside : {-0.1, 1.0, 1.25})
+    {
+        const ryn::FlashColours none = ryn::flashColours(blue, white, outside, 1.0);
+        EXPECT_EQ(none.line, blue);
+        EXPECT_EQ(none.glow[3], 0);
+    }
+}
+
+TEST(LanePaintMath, AlarmColumnsBlendWithExactRounding)
+{
+    // Two rows of three pixels; the column in the middle takes the alarm.
+    std::vector<std::uint8_t> pixels{10, 200, 128, 10,  200, 128, 10, 200, 128,
+                                     0,  0,   0,   255, 255, 255, 0,  0,   0};
+    ryn::writeAlarmColumn(pixels.data(), 9, 2, 1, {255, 0, 0, 200});
+    // Alpha 100 of 255: 10 + (245 * 100 + 128 + ((245 * 100 + 128) >> 8)) >> 8, and so on.
+    const auto lerp = [](int p, int q, int a)
+    {
+        const int t = (q - p) * a + 128 - (p > q ? 1 : 0);
+        return p + (((t >> 8) + t) >> 8);
+    };
+    EXPECT_EQ(pixels[3], lerp(10, 255, 100));
+    EXPECT_EQ(pixels[4], lerp(200, 0, 100));
+    EXPECT_EQ(pixels[5], lerp(128, 0, 100));
+    EXPECT_EQ(pixels[3], 106);
+    EXPECT_EQ(pixels[12], 255);
+    EXPECT_EQ(pixels[13], 155);
+    EXPECT_EQ(pixels[0], 10);
+    EXPECT_EQ(pixels[6], 10);
+    // Half of alpha 1 is 0: nothing is written.
+    ryn::writeAlarmColumn(pixels.data(), 9, 2, 0, {255, 255, 255, 1});
+    EXPECT_EQ(pixels[1], 200);
+}
+
+TEST(LanePaintMath, AlarmBoundRowsAndGradientSteps)
+{
+    EXPECT_EQ(ryn::alarmBoundRow(0.0, 101, 0.0, 10.0), 100);
+    EXPECT_EQ(ryn::alarmBoundRow(10.0, 101, 0.0, 10.0), 0);
+    EXPECT_EQ(ryn::alarmBoundRow(2.5, 101, 0.0, 10.0), 75);
+    EXPECT_EQ(ryn::alarmBoundRow(11.0, 101, 0.0, 10.0), -1);
+    EXPECT_EQ(ryn::alarmBoundRow(5.0, 101, 3.0, 3.0), -1);
+    EXPECT_EQ(ryn::gradientStep(0, 10), 0);
+    EXPECT_EQ(ryn::gradientStep(9, 10), 230);
+    EXPECT_EQ(ryn::gradientStep(3, 0), 0);
+}
+
 } // namespace

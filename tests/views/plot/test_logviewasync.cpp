@@ -154,8 +154,8 @@ TEST_F(LogViewAsyncTest, RefusedAccessCompletesEmptyAndMarkedAndTheJobGoesOn)
     ASSERT_TRUE(job.takeResult(fine.get(), result));
     EXPECT_FALSE(result.failed);
     EXPECT_FALSE(result.points.empty());
-    EXPECT_EQ(job.runningCount(), 0u);
-    EXPECT_EQ(job.queuedCount(), 0u);
+    // A worker marks itself idle just after it hands over its result.
+    EXPECT_TRUE(waitFor([&] { return job.runningCount() == 0 && job.queuedCount() == 0; }));
 }
 
 TEST_F(LogViewAsyncTest, PartialResultsFollowTheInjectedClock)

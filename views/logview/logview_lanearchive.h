@@ -1,0 +1,23 @@
+#pragma once
+// The stored values of one lane: its share of the panel height, vertical zoom and offset, legend
+// and axis options and the user range. Layouts come from shared projects, so values that would
+// break the layout read as their defaults.
+#include "plot_logtraceinfo.h"
+
+namespace ulvo
+{
+class Archive;
+}
+
+namespace ryn
+{
+
+// The lane's part of the settings record the configuration dialog edits.
+using LogLaneSettings = LogTraceInfoConfig;
+
+// "layout_proportion", "vzoom", "voffset", "show_legend", "show_layer_legend", "show_delta_legend",
+// "multi_axis", "auto_minmax", "user_minimum", "user_maximum"; an absent key keeps the field.
+// Non-finite zoom and offset and a proportion that is not a positive number read as defaults.
+void serializeLaneValues(ulvo::Archive& archive, LogLaneSettings& settings, double& layoutProportion);
+
+} // namespace ryn
