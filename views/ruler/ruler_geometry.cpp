@@ -30,6 +30,41 @@ int RulerMapping::clientPixelOf(const AxisValue& value) const
     return contentWidth() + left;
 }
 
+std::array<std::uint8_t, 4> rulerMarkerColour(int typeCode)
+{
+    switch (typeCode)
+    {
+    case 0:
+        return {255, 0, 0, 255};
+    case 1:
+        return {0, 0, 255, 255};
+    case 2:
+        return {0, 255, 0, 255};
+    case 255:
+        return {0, 255, 255, 255};
+    default:
+        return {255, 0, 255, 255};
+    }
+}
+
+std::vector<RulerMarker> markersInView(const std::vector<AxisValue>& positions,
+                                       const std::vector<int>& typeCodes, const RangeVariant& view)
+{
+    std::vector<RulerMarker> kept;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+    {
+        const AxisValue& position = positions[i];
+        if (position.index() != view.index())
+            continue;
+        if (view.end() < position)
+            break;
+        if (view.begin() <= position)
+            kept.push_back({static_cast<std::int64_t>(i), position,
+                            rulerMarkerColour(i < typeCodes.size() ? typeCodes[i] : -1)});
+    }
+    return kept;
+}
+
 PennantSize pennantSize(int clientHeight)
 {
     PennantSize size;

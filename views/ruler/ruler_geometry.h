@@ -15,6 +15,23 @@
 namespace ryn
 {
 
+// A marker as the ruler draws it.
+struct RulerMarker
+{
+    std::int64_t index = 0;
+    AxisValue position;
+    // Red, green, blue, alpha.
+    std::array<std::uint8_t, 4> colour{};
+};
+
+// By marker type code: 0 red, 1 blue, 2 green, 255 cyan, any other magenta.
+std::array<std::uint8_t, 4> rulerMarkerColour(int typeCode);
+
+// The markers at `positions` (in list order, of ascending position) that lie in the view; the walk
+// stops at the first one beyond the view's end.
+std::vector<RulerMarker> markersInView(const std::vector<AxisValue>& positions,
+                                       const std::vector<int>& typeCodes, const RangeVariant& view);
+
 // A ruler's view range over its client width less both margins; content pixel p is client x
 // left + p.
 struct RulerMapping

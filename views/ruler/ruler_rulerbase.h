@@ -22,14 +22,6 @@
 namespace ryn
 {
 
-struct RulerMarker
-{
-    std::int64_t index = 0;
-    AxisValue position;
-    // Red, green, blue, alpha.
-    std::array<std::uint8_t, 4> colour{};
-};
-
 class RulerBase : public ulvo::gui::wx::Panel, public ulvo::gui::wx::IDragHandler
 {
 public:

@@ -189,3 +189,24 @@ TEST(RulerGeometry, BlendsRoundToTheNearestStep)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(RulerGeometry, MarkersInViewTakeTheirTypesColourAndStopPastTheEnd)
+{
+    const std::vector<ryn::AxisValue> positions{ryn::TimeValue(5),  ryn::TimeValue(10), ryn::TimeValue(15),
+                                                ryn::TimeValue(20), ryn::TimeValue(25), ryn::TimeValue(12)};
+    const auto kept = ryn::markersInView(positions, {0, 1, 2, 255, 0, 3}, timeRange(10, 20));
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].index, 1);
+    EXPECT_EQ(kept[0].colour, (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(kept[1].colour, (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(kept[2].index, 3);
+    EXPECT_EQ(kept[2].colour, (std::array<std::uint8_t, 4>{0, 255, 255, 255}));
+    EXPECT_EQ(ryn::rulerMarkerColour(0), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(ryn::rulerMarkerColour(7), (std::array<std::uint8_t, 4>{255, 0, 255, 255}));
+    EXPECT_TRUE(ryn::markersInView(positions, {}, distanceRange(0, 100)).empty());
+}
+
+} // namespace
