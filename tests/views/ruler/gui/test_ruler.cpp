@@ -178,6 +178,13 @@ TEST_F(RulerTest, TicksLabelsAndTheAxisLabelAreDrawn)
     EXPECT_GT(inkInMargin, 3);
     EXPECT_GT(fullHeightTicks, 2);
     EXPECT_GT(ruler->minorTickSpacing(), 0.0);
+    // On screen the canvas shows the same image.
+    ruler->Refresh();
+    settle();
+    const wxImage screen = capture(ruler);
+    ASSERT_GE(screen.GetWidth(), 1077);
+    for (int x : {10, 62, 500, 1059})
+        EXPECT_EQ(pixelText(screen, x, 28), pixelText(shot, x, 28)) << x;
 }
 
 } // namespace
