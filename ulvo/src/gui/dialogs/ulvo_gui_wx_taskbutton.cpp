@@ -95,6 +95,17 @@ void TaskButton::measure()
             m_descriptionLines.push_back(line);
         candidate = std::max(candidate, static_cast<int>(textWidth) + 24);
     }
+    if (!m_content.note.empty())
+    {
+        // The note is painted below the description; without its height it was cut off.
+        height += 5;
+        dc.SetFont(m_style.noteFont);
+        wxCoord noteWidth = 0;
+        wxCoord noteHeight = 0;
+        dc.GetMultiLineTextExtent(m_content.note, &noteWidth, &noteHeight);
+        height += noteHeight;
+        candidate = std::max(candidate, static_cast<int>(noteWidth) + 24);
+    }
     width += candidate;
     height += dc.GetCharHeight() / 2;
     SetMinSize(wxSize(width, height));
