@@ -131,6 +131,10 @@ TEST_F(ChannelsViewTest, SavedListRoundTripsOptionsAndColumnWidths)
     view->setChannelList({L"Index", L"TimeLow"});
     view->setShowAlarms(false);
     view->grid()->setColWidth(0, 211);
+    // As the grid reports a drag of the column's edge.
+    const std::size_t marks = mainFrame.count("modified");
+    view->grid()->columnResized(0, 211);
+    EXPECT_EQ(mainFrame.count("modified"), marks + 1);
     ulvo::ArchiveXml out(ulvo::Archive::kSaving);
     out.enterChild(L"view");
     view->serialize(out);
