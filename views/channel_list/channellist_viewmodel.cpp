@@ -218,6 +218,9 @@ ulvo::String ChannelViewModel::columnHeaderText(int column, const ulvo::ModelInd
         return {};
     if (column == 0 && m_showRawValues)
         return ulvo::translate(L"Channel [raw]");
+    // Layers shown as differences say so; the reference column does not.
+    if (column >= 1 && m_deltaLayer != -1 && column != m_deltaLayer + 1)
+        return L"\u0394 " + model->columnHeaderText(column);
     return model->columnHeaderText(column);
 }
 

@@ -4,6 +4,7 @@
 
 #include "dock_autohidestrip.h"
 #include "dock_button.h"
+#include "dock_caption.h"
 #include "dock_dockedwindow.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_dockingpanel.h"
@@ -16,6 +17,7 @@
 #include "dock_tabstrip.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_archivevalues.h"
 #include "ulvo_gui_wx_dragdriver.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,322 @@
+#include "channels_view.h"
+
+#include "log_channelkindicon.h"
+#include "log_logfilemodel.h"
+#include "project_appproject.h"
+#include "project_mainframeservices.h"
+#include "views_channelproperties.h"
+#include "workspace_windowtypes.h"
+
+#include "ulvo_archive.h"
+#include "ulvo_boundproperty.h"
+#include "ulvo_gridaxisvariable.h"
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_attachheaderview.h"
+#include "ulvo_gui_wx_columnwidths.h"
+#include "ulvo_gui_wx_gridcellrenderer.h"
+#include "ulvo_gui_wx_headerview.h"
+#include "ulvo_gui_wx_headerviewgridadapter.h"
+#include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_propertymodel.h"
+#include "ulvo_propertypolicies.h"
+#include "ulvo_smartcolour.h"
+
+#include <wx/sizer.h>
+
+// Draws each cell from the view's cell step, with the kind icon in the name column.
+class ChannelViewCellRenderer : public ulvo::gui::wx::BasicGridCellRenderer
+{
+public:
+    explicit ChannelViewCellRenderer(ChannelsView* view) : m_view(view) {}
+
+    void draw(ulvo::gui::wx::GridCellRenderInfo& info, wxDC&, const wxRect&) override
+    {
+        auto& steps = policy();
+        steps.prepare(info);
+        m_view->fillCell(info);
+        steps.shrinkByMargins(info);
+        steps.drawBackground(info);
+        if (info.column == 0)
+        {
+            ryn::ChannelViewModel& model = m_view->model();
+            ryn::drawChannelKindIcon(0, info, ulvo::gui::wx::toWxColour(model.rowColour(info.row)),
+                                     model.iconKind(info.row), model.showsColourSwatch(info.row));
+        }
+        steps.drawCellText(info);
+    }
+
+private:
+    ChannelsView* m_view;
+};
+
+namespace
+{
+
+constexpr int kChannelListDefaultWidth = 80;
+constexpr int kChannelListNameWidth = 160;
+
+} // namespace
+
+ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsView")
+{
+    setBestSize(FromDIP(300), FromDIP(800));
+    SetMinSize(wxSize(100, 100));
+    m_grid = new ulvo::gui::wx::ModelGrid(this, wxHSCROLL | wxVSCROLL | wxBORDER_NONE);
+    m_grid->setVariableAxis(new ulvo::gui::GridAxisVariableResize());
+    m_grid->setSelectionUnit(1);
+    m_grid->setAlternateRowColour(ulvo::gui::wx::SmartColour("Preferences/GridBackground2"));
+    m_grid->setBackground(ulvo::gui::wx::SmartColour("Preferences/GridBackground"));
+    m_grid->setLineColour(ulvo::gui::wx::SmartColour("Preferences/GridLine"));
+    m_grid->setTextColour(ulvo::gui::wx::SmartColour("Preferences/GridText"));
+    m_grid->setModel(&m_model);
+    m_grid->setDefaultColumnWidth(static_cast<float>(FromDIP(kChannelListDefaultWidth)));
+    m_grid->setColWidth(0, static_cast<float>(FromDIP(kChannelListNameWidth)));
+    m_grid->setColAlignment(wxALIGN_LEFT, 0);
+    m_header = ulvo::gui::wx::AttachHeaderView(*m_grid);
+    m_header->header()->columnClicked().connect(this, [this](int column) { onHeaderClick(column); });
+    m_grid->activated.connect(this, [this](ulvo::ModelIndex) { showChannelProperties(); });
+    m_grid->columnResized.connect(this, [this](int, int) { markModified(); });
+    m_grid->clicked.connect(this, [this](ulvo::ModelIndex index) { announceChannel(index.row()); });
+    m_grid->selectionChanged.connect(this, [this](ulvo::ModelSelection& selection)
+                                     { announceChannel(selection.first().row()); });
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_grid, 1, wxEXPAND);
+    SetSizer(sizer);
+    m_renderer = ulvo::RCPtr<ChannelViewCellRenderer>(new ChannelViewCellRenderer(this));
+    m_grid->setCellRenderer(m_renderer.get());
+    m_model.changedSignal().connect(this, [this](const ulvo::ModelSelection&, const ulvo::Model*)
+                                    { refreshHeader(); });
+}
+
+ChannelsView::~ChannelsView()
+{
+    if (ryn::ChannelsModel* channels = m_model.channelsModel())
+        channels->alarmsChanged().disconnectReceiver(this);
+    m_grid->setModel(nullptr);
+    m_model.setChannelsModel(nullptr);
+}
+
+void ChannelsView::defineProperties(ulvo::PropertyModel& model)
+{
+    AppPanel::defineProperties(model);
+    model.add(ulvo::makeMemberProperty(
+        ulvo::makePropertyDescription(L"show_alarms", ulvo::translate(L"Show limits"),
+                                      ulvo::translate(L"Enable display of out of range limits.")),
+        this, &ChannelsView::showAlarms, &ChannelsView::setShowAlarms, ulvo::BoolPropertyPolicy()));
+}
+
+void ChannelsView::setProject(AppProject* project)
+{
+    if (ryn::ChannelsModel* channels = m_model.channelsModel())
+        channels->alarmsChanged().disconnectReceiver(this);
+    AppPanel::setProject(project);
+    if (project == nullptr)
+    {
+        m_model.setChannelsModel(nullptr);
+        return;
+    }
+    ryn::ChannelsModel& channels = project->channelsModel();
+    m_model.setChannelsModel(&channels);
+    channels.alarmsChanged().connect(this, [this] { m_model.reset(); });
+}
+
+void ChannelsView::serialize(ulvo::Archive& archive)
+{
+    serializeCommon(archive);
+    if (archive.enterChild(L"model"))
+    {
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        m_model.serialize(archive);
+    }
+    ulvo::gui::wx::serializeColumnWidths(L"columns", *m_grid->columnAxis(), static_cast<unsigned>(GetDPI().x),
+                                         archive);
+    if (archive.isLoading())
+        m_grid->refreshAll();
+}
+
+void ChannelsView::fillCell(ulvo::gui::wx::GridCellRenderInfo& info)
+{
+    const ulvo::String name = m_model.channelNameAt(info.row);
+    if (name.empty())
+    {
+        info.text = m_model.text(ulvo::ModelIndex(info.row, info.column), 5);
+        return;
+    }
+    bool alarm = false;
+    if (info.column >= 1)
+    {
+        double value = 0.0;
+        m_model.cellValueText(info.text, value, alarm, name, info.column - 1, m_model.deltaLayer());
+    }
+    else
+    {
+        info.text = m_model.labelWithUnits(name);
+        if (!m_showAlarms)
+            return;
+        ryn::LogFileModel* data = m_model.logData();
+        ryn::LogFile* main = data ? data->getLayers().getMainLogFile() : nullptr;
+        alarm = main && main->isLoaded() && m_model.isOutOfLimits(name, 0);
+    }
+    if (m_showAlarms && alarm)
+        info.backgroundColour =
+            ulvo::gui::wx::toWxColour(ulvo::gui::wx::SmartColour("Preferences/GridAlarmBackground").colour());
+}
+
+ulvo::String ChannelsView::headerText(int column) const
+{
+    return m_model.columnHeaderText(column);
+}
+
+void ChannelsView::onHeaderClick(int column)
+{
+    if (column == 0)
+    {
+        setSortMode((m_model.sort() + 1) % 3);
+        return;
+    }
+    if (column < 1)
+        return;
+    m_model.toggleDeltaLayer(column - 1);
+    markModified();
+}
+
+std::vector<ulvo::String> ChannelsView::selectedChannelNames() const
+{
+    std::vector<ulvo::String> names;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+    {
+        if (!m_grid->isCellSelected(row, 0))
+            continue;
+        const ulvo::String name = m_model.channelNameAt(row);
+        if (!name.empty())
+            names.push_back(name);
+    }
+    return names;
+}
+
+void ChannelsView::showChannelProperties()
+{
+    const std::vector<ulvo::String> names = selectedChannelNames();
+    if (names.empty() || project() == nullptr)
+        return;
+    ryn::openChannelProperties(this, project(), names);
+}
+
+void ChannelsView::announceChannel(int row)
+{
+    const ulvo::String name = m_model.channelNameAt(row);
+    if (project() != nullptr && !name.empty())
+        project()->getLogFileModel()->announceChannelSelected(name);
+}
+
+void ChannelsView::markModified()
+{
+    if (AppMainFrameServices* services = AppMainFrameServices::instance())
+        services->setModified(true);
+}
+
+void ChannelsView::refreshHeader()
+{
+    if (m_header != nullptr)
+        m_header->header()->Refresh();
+}
+
+void ChannelsView::setShowAlarms(bool flag)
+{
+    if (m_showAlarms == flag)
+        return;
+    m_showAlarms = flag;
+    m_grid->refreshAll();
+    markModified();
+}
+
+void ChannelsView::setShowAll(bool flag)
+{
+    if (m_model.showAll() == flag)
+        return;
+    m_model.setShowAll(flag);
+    markModified();
+}
+
+void ChannelsView::setSortMode(int mode)
+{
+    if (m_model.sort() == mode)
+        return;
+    m_model.setSort(mode);
+    markModified();
+}
+
+void ChannelsView::setChannelList(const std::vector<ulvo::String>& names)
+{
+    if (m_model.channels() == names)
+        return;
+    m_model.setChannels(names);
+    markModified();
+}
+
+void ChannelsView::setMaxLayerColumns(int count)
+{
+    if (m_model.maxLayerColumns() == count)
+        return;
+    m_model.setMaxLayerColumns(count);
+    markModified();
+}
+
+void ChannelsView::setTimePrecision(int decimals)
+{
+    if (m_model.timePrecision() == decimals)
+        return;
+    m_model.setTimePrecision(decimals);
+    markModified();
+}
+
+void ChannelsView::setDistancePrecision(int decimals)
+{
+    if (m_model.distancePrecision() == decimals)
+        return;
+    m_model.setDistancePrecision(decimals);
+    markModified();
+}
+
+void ChannelsView::setShowRawValues(bool flag)
+{
+    if (m_model.showRawValues() == flag)
+        return;
+    m_model.setShowRawValues(flag);
+    m_grid->refreshAll();
+    markModified();
+}
+
+void ChannelsView::setShowRawHex(bool flag)
+{
+    if (m_model.showRawHex() == flag)
+        return;
+    m_model.setShowRawHex(flag);
+    m_grid->refreshAll();
+    markModified();
+}
+
+void ChannelsView::setShowCursorDetails(bool flag)
+{
+    if (m_model.showCursorDetails() == flag)
+        return;
+    m_model.setShowCursorDetails(flag);
+    m_grid->refreshAll();
+    markModified();
+}
+
+void ChannelsView::setShowDetail(int kind, bool flag)
+{
+    if (kind < 0 || kind >= ryn::kDetailKindCount || m_model.showDetail(kind) == flag)
+        return;
+    m_model.setShowDetail(kind, flag);
+    m_grid->refreshAll();
+    markModified();
+}
+
+void registerChannelListTypes()
+{
+    registerWindowType<ChannelsView>(L"ChannelsView");
+    registerWindowType(typeid(ChannelsViewDocked), L"ChannelsViewDocked",
+                       &ChannelsViewDocked::singletonCreator);
+}

@@ -1,0 +1,192 @@
+#include "channels_view.h"
+
+#include "../../project/gui/project_test_frame.h"
+#include "scoped_ulvo_app.h"
+#include "shown_frame_fixture.h"
+
+#include "log_logfilemodel.h"
+#include "workspace_windowtypes.h"
+
+#include "ulvo_archivexml.h"
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_gridcellrenderer.h"
+#include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_propertymodel.h"
+#include "ulvo_smartcolour.h"
+
+#include <wx/dcmemory.h>
+#include <wx/imagpng.h>
+#include <wx/sizer.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+// One real log (record number "Index" and the two time words) in a headless project, its list shown in a
+// frame.
+class ChannelsViewTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        frame->SetSize(wxSize(420, 360));
+        view = new ChannelsView(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+    }
+    void TearDown() override
+    {
+        view->setProject(nullptr);
+        ShownFrameFixture::TearDown();
+    }
+
+    void openLog()
+    {
+        ASSERT_TRUE(logs.ok());
+        ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+        ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
+        ASSERT_TRUE(
+            ulvo::testing::pumpGuiUntil([&] { return project.channelsModel().findRowName(L"Index"); }));
+        view->setProject(&project);
+        ryn::LogCursor cursor;
+        cursor.flags = 1;
+        cursor.time = ryn::TimeValue(1000000);
+        project.getLogFileModel()->setCursorWithoutFlag(cursor);
+        ulvo::testing::pumpGuiUntil(
+            [&] { return project.getLogFileModel()->getLayerCursorRecord(0) != nullptr; });
+    }
+
+    // The background the renderer's cell step leaves in a cell.
+    wxColour cellBackground(int row, int column)
+    {
+        wxBitmap bitmap(10, 10);
+        wxMemoryDC dc(bitmap);
+        ulvo::gui::wx::GridCellRenderInfo info(*view->grid(), dc, wxRect(0, 0, 10, 10), row, column, 0);
+        info.backgroundColour = *wxWHITE;
+        view->fillCell(info);
+        return info.backgroundColour;
+    }
+
+    int rowOf(const ulvo::String& name)
+    {
+        for (int row = 0; row < view->model().rowCount(); ++row)
+        {
+            if (view->model().channelNameAt(row) == name)
+                return row;
+        }
+        return -1;
+    }
+
+    ScopedUlvoApp app;
+    projecttest::LogFolder logs;
+    projecttest::RecordingFrame mainFrame;
+    AppProject project;
+    ChannelsView* view = nullptr;
+};
+
+TEST_F(ChannelsViewTest, HeaderClicksCycleTheSortAndToggleTheDifferenceColumn)
+{
+    openLog();
+    EXPECT_EQ(view->model().sort(), 1);
+    const int expected[] = {2, 0, 1};
+    for (int mode : expected)
+    {
+        view->onHeaderClick(0);
+        EXPECT_EQ(view->model().sort(), mode);
+    }
+    const std::size_t marks = mainFrame.count("modified");
+    view->onHeaderClick(1);
+    EXPECT_EQ(view->model().deltaLayer(), 0);
+    view->onHeaderClick(1);
+    EXPECT_EQ(view->model().deltaLayer(), -1);
+    EXPECT_EQ(mainFrame.count("modified"), marks + 2);
+}
+
+TEST_F(ChannelsViewTest, AlarmBackgroundOnlyWhileShowAlarmsIsSet)
+{
+    openLog();
+    const int row = rowOf(L"Index");
+    ASSERT_GE(row, 0);
+    project.channelsModel().setAlarms(L"Index", ryn::ChannelLimits{{false, 0, 0}, {true, -1e9, 0}});
+    ASSERT_TRUE(view->model().isOutOfLimits(L"Index", 0));
+    const wxColour alarm =
+        ulvo::gui::wx::toWxColour(ulvo::gui::wx::SmartColour("Preferences/GridAlarmBackground").colour());
+    EXPECT_EQ(cellBackground(row, 0), alarm);
+    EXPECT_EQ(cellBackground(row, 1), alarm);
+    // Detail rows never alarm.
+    EXPECT_EQ(cellBackground(0, 1), *wxWHITE);
+    view->setShowAlarms(false);
+    EXPECT_EQ(cellBackground(row, 0), *wxWHITE);
+    EXPECT_EQ(cellBackground(row, 1), *wxWHITE);
+}
+
+TEST_F(ChannelsViewTest, SavedListRoundTripsOptionsAndColumnWidths)
+{
+    openLog();
+    view->setShowAll(false);
+    view->setChannelList({L"Index", L"TimeLow"});
+    view->setShowAlarms(false);
+    view->grid()->setColWidth(0, 211);
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"view");
+    view->serialize(out);
+    out.leaveChild();
+    ulvo::String xml;
+    out.toString(xml, false);
+    EXPECT_NE(xml.Find(L"<columns"), wxNOT_FOUND) << xml;
+    EXPECT_NE(xml.Find(L"<model"), wxNOT_FOUND) << xml;
+
+    auto* restored = new ChannelsView(frame);
+    restored->setProject(&project);
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(xml);
+    ASSERT_TRUE(in.enterChild(L"view"));
+    restored->serialize(in);
+    in.leaveChild();
+    EXPECT_FALSE(restored->model().showAll());
+    EXPECT_EQ(restored->model().channels(), (std::vector<ulvo::String>{L"Index", L"TimeLow"}));
+    EXPECT_FALSE(restored->showAlarms());
+    EXPECT_NEAR(restored->grid()->columnAxis()->itemSize(0), 211, 1.0);
+    restored->setProject(nullptr);
+    restored->Destroy();
+}
+
+TEST_F(ChannelsViewTest, RegisteredTypesAndTheSingleDockedInstance)
+{
+    registerChannelListTypes();
+    EXPECT_EQ(windowTypeName(view), L"ChannelsView");
+    const auto* docked = windowTypeRegistry().creatorFor(L"ChannelsViewDocked");
+    ASSERT_NE(docked, nullptr);
+    wxWindow* first = (*docked)(frame);
+    wxWindow* second = (*docked)(frame);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(ChannelsViewDocked::instance(), first);
+    first->Destroy();
+    runPosted();
+    EXPECT_EQ(ChannelsViewDocked::instance(), nullptr);
+}
+
+TEST_F(ChannelsViewTest, ShowsTheDetailRowsAndChannelsOnScreen)
+{
+    openLog();
+    view->setShowAll(false);
+    view->setChannelList({L"TimeLow", L"Index", L"TimeHigh"});
+    frame->Layout();
+    settle();
+    const wxImage image = capture(frame);
+    if (const char* path = std::getenv("RYN_CHANNELS_VIEW_PNG"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        image.SaveFile(path, wxBITMAP_TYPE_PNG);
+    }
+    EXPECT_EQ(view->model().rowCount(), 7 + 3);
+    EXPECT_EQ(view->model().text(ulvo::ModelIndex(7, 0), 5),
+              project.channelsModel().getLabelWithUnits(L"Index"));
+}
+
+} // namespace
