@@ -216,6 +216,14 @@ TEST_F(ChannelViewModelTest, ColumnCountsAndHeaders)
     view.setShowRawValues(true);
     EXPECT_EQ(view.columnHeaderText(0), L"Channel [raw]");
     EXPECT_EQ(view.columnHeaderText(1), channels->columnHeaderText(1));
+
+    // Differences to layer 1: the other layers say so, the reference does not.
+    view.toggleDeltaLayer(1);
+    EXPECT_EQ(view.columnHeaderText(1), L"\u0394 " + channels->columnHeaderText(1));
+    EXPECT_EQ(view.columnHeaderText(2), channels->columnHeaderText(2));
+    EXPECT_EQ(view.columnHeaderText(3), L"\u0394 " + channels->columnHeaderText(3));
+    view.toggleDeltaLayer(1);
+    EXPECT_EQ(view.columnHeaderText(3), channels->columnHeaderText(3));
 }
 
 TEST_F(ChannelViewModelTest, SortIsCaseInsensitiveAndStable)
