@@ -14,6 +14,9 @@
 
 #include "ulvo_fs_query.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -242,6 +245,10 @@ void AppMainFrame::onRecent(RecentList list, int index)
 
 void AppMainFrame::setPlaybackRate(double rate)
 {
+    // A NaN would be stored and saved on every call, and a rate of 0 or less freezes playback.
+    if (!std::isfinite(rate) || rate <= 0)
+        return;
+    rate = std::clamp(rate, 1.0 / 512, 512.0);
     UserSettings::instance().playbackRate = rate;
     bool fixed = false;
     for (int id = int(A::PlaybackRate1_16); id <= int(A::PlaybackRate128); ++id)

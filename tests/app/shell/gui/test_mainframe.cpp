@@ -271,6 +271,21 @@ TEST_F(MainFrameTest, RangeActionsActOnlyWhenTheyBecomeChecked)
     EXPECT_FALSE(action(A::PlaybackRateCustom).isChecked());
     frame->setPlaybackRate(3);
     EXPECT_TRUE(action(A::PlaybackRateCustom).isChecked());
+    EXPECT_FALSE(action(A::PlaybackRate4).isChecked());
+    frame->setPlaybackRate(0.0625);
+    EXPECT_TRUE(action(A::PlaybackRate1_16).isChecked());
+    EXPECT_FALSE(action(A::PlaybackRateCustom).isChecked());
+
+    // Rates that would stop or poison playback are refused; others are held to a sane span.
+    for (double refused : {0.0, -2.0, std::nan(""), HUGE_VAL})
+    {
+        frame->setPlaybackRate(refused);
+        EXPECT_EQ(UserSettings::instance().playbackRate, 0.0625) << refused;
+    }
+    frame->setPlaybackRate(1e6);
+    EXPECT_EQ(UserSettings::instance().playbackRate, 512.0);
+    frame->setPlaybackRate(1e-6);
+    EXPECT_EQ(UserSettings::instance().playbackRate, 1.0 / 512);
 }
 
 TEST_F(MainFrameTest, TitleShowsTheProjectAndItsModifiedMark)
