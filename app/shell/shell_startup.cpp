@@ -1,5 +1,6 @@
 #include "shell_startup.h"
 
+#include "channels_view.h"
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
@@ -47,6 +48,7 @@ void registerProgramServices()
     registerWorkspaceWindowTypes();
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
+    registerChannelListTypes();
     g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
