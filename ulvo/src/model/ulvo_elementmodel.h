@@ -347,22 +347,9 @@ public:
     {
         if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
             return;
-        std::deque<std::wstring> texts;
-        for (const ModelRowMap::value_type row : rows)
-            texts.push_back(foldCaseForCompare(sortText(viewModel, row, column)));
-        const auto textAt = [&texts](ModelRowMap::value_type position) -> const std::wstring&
-        { return texts[static_cast<std::size_t>(position)]; };
-        ModelRowMap order(rows.blockSize());
-        order.resize(rows.size());
-        for (std::size_t position = 0; position < order.size(); ++position)
-            order[position] = static_cast<ModelRowMap::value_type>(position);
-        if (mode == ModelSortMode::Ascending)
-            stableSortRowMap(order, [&textAt](auto a, auto b) { return textAt(a) < textAt(b); });
-        else
-            stableSortRowMap(order, [&textAt](auto a, auto b) { return textAt(b) < textAt(a); });
-        for (std::size_t position = 0; position < order.size(); ++position)
-            order[position] = rows[static_cast<std::size_t>(order[position])];
-        rows.swap(order);
+        sortRowMapByFoldedTexts(rows, mode == ModelSortMode::Descending,
+                                [&](ModelRowMap::value_type row)
+                                { return foldCaseForCompare(sortText(viewModel, row, column)); });
     }
 
 private:

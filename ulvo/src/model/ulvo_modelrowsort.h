@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
 
 namespace ulvo
 {
@@ -124,6 +126,29 @@ void stableSortRowMap(ModelRowMap& rows, Less less)
         for (std::size_t first = 0; first < count; first += blockSize)
             std::copy_n(scratch.block(first / blockSize), std::min(blockSize, count - first),
                         rows.block(first / blockSize));
+}
+
+// Orders `rows` by the texts `foldedTextOf` gives for each entry (folded once per row, not per
+// comparison), ascending or descending, keeping equal texts in their order.
+template<class FoldedTextOf>
+void sortRowMapByFoldedTexts(ModelRowMap& rows, bool descending, FoldedTextOf foldedTextOf)
+{
+    std::deque<std::wstring> texts;
+    for (const ModelRowMap::value_type row : rows)
+        texts.push_back(foldedTextOf(row));
+    const auto textAt = [&texts](ModelRowMap::value_type position) -> const std::wstring&
+    { return texts[static_cast<std::size_t>(position)]; };
+    ModelRowMap order(rows.blockSize());
+    order.resize(rows.size());
+    for (std::size_t position = 0; position < order.size(); ++position)
+        order[position] = static_cast<ModelRowMap::value_type>(position);
+    if (descending)
+        stableSortRowMap(order, [&textAt](auto a, auto b) { return textAt(b) < textAt(a); });
+    else
+        stableSortRowMap(order, [&textAt](auto a, auto b) { return textAt(a) < textAt(b); });
+    for (std::size_t position = 0; position < order.size(); ++position)
+        order[position] = rows[static_cast<std::size_t>(order[position])];
+    rows.swap(order);
 }
 
 } // namespace ulvo
