@@ -81,6 +81,8 @@ protected:
         file->addLocalChannel(adjustment);
         ASSERT_TRUE(project.pumpUntil(
             [&] { return project.findChannel("Adjusted") && project.findChannel("Double"); }));
+        // The maths compiles on the log's thread once its context arrives.
+        ASSERT_TRUE(project.pumpUntil([&] { return compiled("Double") && compiled("Adjusted"); }));
     }
 
     void TearDown() override
@@ -101,6 +103,15 @@ protected:
     }
 
     ryn::ChannelsModel& channels() { return *project.getChannelsModel(); }
+
+    bool compiled(const char* name)
+    {
+        ulvo::String message;
+        ulvo::String second;
+        ryn::MathStatus status;
+        project.findChannel(name)->getStatus(message, second, status);
+        return status.ok && message.empty();
+    }
 
     static ChannelPropertiesDialog* dialogFor(const char* name)
     {
