@@ -146,7 +146,6 @@ void ChannelPicker::setChannel(const ulvo::String& name)
         return;
     m_name = name;
     m_text->setText(name);
-    ulvo::GuardedPtr<ChannelPicker> self(this);
     channelChanged(m_name);
 }
 

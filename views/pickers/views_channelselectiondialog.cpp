@@ -13,7 +13,6 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_geometrysetting.h"
 #include "ulvo_gui_wx_gridkbdfind.h"
-#include "ulvo_gui_wx_headerctrl.h"
 #include "ulvo_gui_wx_headerviewgridadapter.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_resourceicons.h"
