@@ -5,6 +5,7 @@
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
 #include "project_items.h"
+#include "tools_layeroffsetdialog.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
@@ -49,6 +50,7 @@ void registerProgramServices()
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
     registerChannelListTypes();
+    registerLayerOffsetDialog();
     g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
