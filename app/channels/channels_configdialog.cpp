@@ -60,7 +60,8 @@ public:
 } // namespace
 
 ChannelsViewConfigDialog::ChannelsViewConfigDialog(wxWindow* parent, ChannelsView* view)
-    : Dialog(parent, ulvo::translate(L"Channel List Configuration"), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : Dialog(parent, ulvo::translate(L"Channel List Configuration"),
+             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_view(view)
 {
     buildControls();
@@ -75,6 +76,11 @@ ChannelsViewConfigDialog::~ChannelsViewConfigDialog()
     m_view->titleChanged.disconnectReceiver(this);
     m_view->model().changedSignal().disconnectReceiver(this);
     m_listEditor->setModel(nullptr);
+}
+
+ulvo::gui::wx::GenericModelEditor& ChannelsViewConfigDialog::listEditor()
+{
+    return *m_listEditor;
 }
 
 void ChannelsViewConfigDialog::buildControls()
@@ -138,7 +144,8 @@ void ChannelsViewConfigDialog::layoutControls()
 
     auto* channels = new ulvo::gui::wx::DivBoxSizer(this, ulvo::translate(L"Channels"));
     auto* sortRow = new wxBoxSizer(wxHORIZONTAL);
-    sortRow->Add(new Label(this, ulvo::translate(L"Name Sort")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    sortRow->Add(new Label(this, ulvo::translate(L"Name Sort")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 spacing);
     sortRow->Add(m_sortCombo, 1);
     channels->Add(sortRow, 0, wxEXPAND | wxBOTTOM, spacing);
     channels->Add(m_showAllBox, 0, wxBOTTOM, spacing);
@@ -313,5 +320,6 @@ void ChannelsViewConfigDialog::insertNames(const std::vector<ulvo::String>& name
 {
     const ulvo::ModelSelection& selection = m_listEditor->selection();
     const int after = !selection.isEmpty() && selection.first().isValid() ? selection.first().row() : -1;
-    ryn::assignChannelNames(m_nameList, ryn::namesInsertedAfter(ryn::channelNamesOf(m_nameList), after, names));
+    ryn::assignChannelNames(m_nameList,
+                            ryn::namesInsertedAfter(ryn::channelNamesOf(m_nameList), after, names));
 }

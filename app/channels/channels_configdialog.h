@@ -14,6 +14,7 @@ namespace ulvo::gui::wx
 {
 class Button;
 class CheckBox;
+class GenericModelEditor;
 class SpinBox;
 class TextEdit;
 template<class T>
@@ -38,7 +39,7 @@ public:
     void insertNames(const std::vector<ulvo::String>& names);
 
     ryn::ChannelNameRows& nameList() { return m_nameList; }
-    ChannelListEditor& listEditor() { return *m_listEditor; }
+    ulvo::gui::wx::GenericModelEditor& listEditor();
     ulvo::gui::wx::TextEdit* titleEdit() const { return m_titleEdit; }
     ulvo::gui::wx::CheckBox* showLimitsBox() const { return m_showLimitsBox; }
     ulvo::gui::wx::CheckBox* rawBox() const { return m_rawBox; }

@@ -31,6 +31,7 @@
 #include "ulvo_propertypolicies.h"
 #include "ulvo_smartcolour.h"
 
+#include <wx/imaglist.h>
 #include <wx/sizer.h>
 
 // Draws each cell from the view's cell step, with the kind icon in the name column.
@@ -58,12 +59,12 @@ public:
 private:
     static void drawWarning(ulvo::gui::wx::GridCellRenderInfo& info)
     {
-        static const wxBitmap overlay = ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"warning-overlay.png")).getBitmap(&info.grid);
+        static const wxBitmap overlay =
+            ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"warning-overlay.png")).getBitmap(&info.grid);
         if (overlay.IsOk())
             info.dc.DrawBitmap(overlay, info.cellRect.x + 1,
                                info.cellRect.GetBottom() - overlay.GetHeight() - 2, true);
     }
-
 
     ChannelsView* m_view;
 };
@@ -111,7 +112,8 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
                                 {
                                     const wxMouseEvent* mouse = event.mouseEvent;
                                     if (mouse != nullptr)
-                                        beginDrag(mouse->GetButton(), m_grid->ClientToScreen(mouse->GetPosition()));
+                                        beginDrag(mouse->GetButton(),
+                                                  m_grid->ClientToScreen(mouse->GetPosition()));
                                 });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_grid, 1, wxEXPAND);
@@ -124,10 +126,15 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
 
 ChannelsView::~ChannelsView()
 {
+    // The model outlives the members declared after it and still signals while it goes.
+    m_model.changedSignal().disconnectReceiver(this);
     if (ChannelsViewConfigDialog* dialog = m_configDialog.get())
         dialog->Destroy();
     if (ryn::ChannelsModel* channels = m_model.channelsModel())
+    {
         channels->alarmsChanged().disconnectReceiver(this);
+        channels->channelsRebuilt().disconnectReceiver(this);
+    }
     m_grid->setModel(nullptr);
     m_model.setChannelsModel(nullptr);
 }
@@ -144,7 +151,11 @@ void ChannelsView::defineProperties(ulvo::PropertyModel& model)
 void ChannelsView::setProject(AppProject* project)
 {
     if (ryn::ChannelsModel* channels = m_model.channelsModel())
+    {
         channels->alarmsChanged().disconnectReceiver(this);
+        channels->channelsRebuilt().disconnectReceiver(this);
+    }
+    m_pendingDisplayCopies.clear();
     AppPanel::setProject(project);
     if (project == nullptr)
     {
@@ -154,6 +165,7 @@ void ChannelsView::setProject(AppProject* project)
     ryn::ChannelsModel& channels = project->channelsModel();
     m_model.setChannelsModel(&channels);
     channels.alarmsChanged().connect(this, [this] { m_model.reset(); });
+    channels.channelsRebuilt().connect(this, [this] { copyPendingDisplaySettings(); });
 }
 
 void ChannelsView::serialize(ulvo::Archive& archive)
@@ -175,8 +187,8 @@ void ChannelsView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* in
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
-    ulvo::RCPtr<DockButton> button(
-        new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")), [this] { configure(); }));
+    ulvo::RCPtr<DockButton> button(new DockButton(
+        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")), [this] { configure(); }));
     button->setToolTip(ulvo::translate(L"Configure..."));
     info->buttons().push_back(button);
 }
@@ -284,8 +296,41 @@ void ChannelsView::markModified()
 
 void ChannelsView::refreshHeader()
 {
-    if (m_header != nullptr)
-        m_header->header()->Refresh();
+    if (m_header == nullptr)
+        return;
+    ulvo::gui::wx::HeaderView* header = m_header->header();
+    header->Refresh();
+    // The name column shows the sort mode, each layer column its layer's picture.
+    const wxBitmap sortIcons[] = {
+        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-none.png")).getBitmap(this),
+        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-asc.png")).getBitmap(this),
+        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-desc.png")).getBitmap(this),
+    };
+    if (!sortIcons[0].IsOk())
+        return;
+    if (!m_headerImages)
+        m_headerImages = std::make_unique<wxImageList>(sortIcons[0].GetWidth(), sortIcons[0].GetHeight());
+    wxImageList* images = m_headerImages.get();
+    images->RemoveAll();
+    for (const wxBitmap& icon : sortIcons)
+        images->Add(icon);
+    const int sort = m_model.sort();
+    header->SetItemImage(0, sort >= 0 && sort <= 2 ? sort : 0);
+    ryn::LogFileModel* data = m_model.logData();
+    for (int column = 1; column < m_model.columnCount(); ++column)
+    {
+        int image = -1;
+        if (project() != nullptr && data != nullptr &&
+            static_cast<unsigned>(column - 1) < data->getLayers().getActiveLayerCount())
+        {
+            wxBitmap layer =
+                data->getLayers().getLayerIcons(static_cast<unsigned>(column - 1)).numbered.getBitmap(this);
+            if (layer.IsOk() && layer.GetSize() == sortIcons[0].GetSize())
+                image = images->Add(layer);
+        }
+        header->SetItemImage(column, image);
+    }
+    header->SetImageList(images);
 }
 
 void ChannelsView::setShowAlarms(bool flag)
@@ -392,6 +437,7 @@ void registerChannelListTypes()
     registerWindowType<ChannelsView>(L"ChannelsView");
     registerWindowType(typeid(ChannelsViewDocked), L"ChannelsViewDocked",
                        &ChannelsViewDocked::singletonCreator);
-    setAddViewBuild(L"ChannelsView", [](wxWindow* parent, AppProject*, const ulvo::String&) -> AppPanel*
+    setAddViewBuild(L"ChannelsView",
+                    [](wxWindow* parent, AppProject*, const ulvo::String&) -> AppPanel*
                     { return new ChannelsView(parent); });
 }

@@ -26,6 +26,7 @@ class NameListClipboardData;
 }
 
 class ChannelViewCellRenderer;
+class wxImageList;
 class ChannelsViewConfigDialog;
 class DragFrame;
 
@@ -42,7 +43,8 @@ public:
     void setProject(AppProject* project) override;
     void serialize(ulvo::Archive& archive) override;
     void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
-    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style, wxContextMenuEvent* event) override;
+    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                             wxContextMenuEvent* event) override;
     // Opens the one configuration dialog of the view beside it.
     void configure() override;
     ChannelsViewConfigDialog* configDialog() const;
@@ -108,6 +110,10 @@ private:
     void announceChannel(int row);
     // Adds the definition to the project, lists it behind the base and gives it the base's looks.
     void addAdjustment(const ryn::LogChannelInfoPtr& definition, const ulvo::String& baseName);
+    // A name no channel and no adjustment definition (still compiling) has.
+    ulvo::String freeAdjustmentName(const ulvo::String& base, const ulvo::String& suffix) const;
+    // Copies the looks of bases whose adjustment channels the log files have made by now.
+    void copyPendingDisplaySettings();
 
     ryn::ChannelViewModel m_model;
     ulvo::gui::wx::ModelGrid* m_grid = nullptr;
@@ -116,6 +122,9 @@ private:
     bool m_showAlarms = true;
     ulvo::GuardedPtr<ChannelsViewConfigDialog> m_configDialog;
     std::unique_ptr<ulvo::gui::wx::NameListClipboardData> m_dragData;
+    std::unique_ptr<wxImageList> m_headerImages;
+    // (base, new) pairs whose new channel the log files compile later.
+    std::vector<std::pair<ulvo::String, ulvo::String>> m_pendingDisplayCopies;
 };
 
 // The one channel list of the main frame, moved under whichever pane shows it.

@@ -5,8 +5,9 @@
 #include "channellist_adjustmentnames.h"
 
 #include "log_channelinfo.h"
-#include "log_channelsamplereader.h"
+#include "log_cursordata.h"
 #include "log_logfilemodel.h"
+#include "log_mathlibrary.h"
 #include "project_appproject.h"
 #include "views_adjustmentchannelconfig.h"
 #include "workspace_addview.h"
@@ -77,21 +78,20 @@ ulvo::String ChannelsView::subjectChannel() const
 
 std::optional<double> ChannelsView::valueAtCursor(const ulvo::String& name, bool converted) const
 {
-    ryn::LogFile* main = mainLogOf(project());
-    const ryn::LogChannelPtr channel = main ? main->findChannel(name) : nullptr;
-    const ryn::CursorRecord* record = project()->getLayerCursorRecord(0);
-    if (!channel || record == nullptr)
+    // The main layer's cursor record holds every channel's value there, as the reader gives it.
+    const ryn::CursorRecord* record = project() != nullptr ? project()->getLayerCursorRecord(0) : nullptr;
+    if (record == nullptr)
         return std::nullopt;
-    ryn::ChannelSampleReader reader(channel, 1);
-    if (converted)
-        reader.useDisplayUnits();
-    const ulvocom::Var value = reader.valueAtTime(record->time.count());
-    if (value.type() == ulvocom::Var::kUndefined)
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (std::isnan(number))
-        return std::nullopt;
-    return number;
+    for (const ryn::CursorChannelValue& channel : record->values)
+    {
+        if (channel.name != name)
+            continue;
+        const ulvocom::Var& value = converted ? channel.displayValue : channel.value;
+        if (value.type() == ulvocom::Var::kUndefined || std::isnan(value.toDouble()))
+            return std::nullopt;
+        return value.toDouble();
+    }
+    return std::nullopt;
 }
 
 bool ChannelsView::hasSingleChannelBlock() const
@@ -104,10 +104,11 @@ bool ChannelsView::hasSingleChannelBlock() const
     return !name.empty() && main != nullptr && main->findChannel(name) != nullptr;
 }
 
-void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style, wxContextMenuEvent* event)
+void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                                       wxContextMenuEvent* event)
 {
-    menu.Append(wxID_ANY, ulvo::translate(L"Configure Channel List..."), ulvo::translate(L"Configure the view."),
-                [this] { configure(); })
+    menu.Append(wxID_ANY, ulvo::translate(L"Configure Channel List..."),
+                ulvo::translate(L"Configure the view."), [this] { configure(); })
         ->setIcon(ThemedPngIcon(ulvo::String(L"settings.png")));
     menu.AppendSeparator();
     const ulvo::String subject = subjectChannel();
@@ -123,15 +124,17 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
         if (info && info->flags.calculatedDistance)
         {
             // Waits for the distance channel's editor of the track tools.
-            auto* distance = menu.Append(wxID_ANY, ulvo::translate(L"Edit Distance Channel..."),
-                                         ulvo::translate(L"Edit distance channel setup."), MenuItem::Closure([] {}));
+            auto* distance =
+                menu.Append(wxID_ANY, ulvo::translate(L"Edit Distance Channel..."),
+                            ulvo::translate(L"Edit distance channel setup."), MenuItem::Closure([] {}));
             distance->setIcon(ThemedPngIcon(ulvo::String(L"distance.png")));
             distance->Enable(false);
         }
         ulvo::gui::wx::MenuPopup* adjustment = menu.AppendSubMenu(
             ulvo::translate(L"Adjustment Channel"), ThemedPngIcon(ulvo::String(L"adjustment.png")));
         adjustment->Append(ulvo::translate(L"New Adjustment Channel..."),
-                           ThemedPngIcon(ulvo::String(L"adjustment.png")), [this] { newAdjustmentChannel(); });
+                           ThemedPngIcon(ulvo::String(L"adjustment.png")),
+                           [this] { newAdjustmentChannel(); });
         if (const std::optional<double> value = valueAtCursor(subject, true))
             adjustment->Append(ryn::zeroOffsetLabel(*value), ThemedPngIcon(ulvo::String(L"zero.png")),
                                [this] { newZeroOffsetChannel(); });
@@ -139,7 +142,8 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
         {
             adjustment->AppendSeparator();
             adjustment->Append(ulvo::String(ulvo::translate(L"Remove '%0'")).arg(subject),
-                               ThemedPngIcon(ulvo::String(L"cross.png")), [this] { removeAdjustmentChannel(); });
+                               ThemedPngIcon(ulvo::String(L"cross.png")),
+                               [this] { removeAdjustmentChannel(); });
         }
     }
     ulvo::gui::wx::MenuPopup* views =
@@ -171,9 +175,7 @@ void ChannelsView::newZeroOffsetChannel()
     const std::optional<double> value = valueAtCursor(subject, false);
     if (!value)
         return;
-    AppProject* current = project();
-    const ulvo::String name = ryn::uniqueAdjustmentName(subject, L".Offset", [current](const ulvo::String& candidate)
-                                                        { return current->findChannel(candidate) != nullptr; });
+    const ulvo::String name = freeAdjustmentName(subject, L".Offset");
     const ryn::LogChannelInfoPtr definition = ryn::LogChannelInfo::makeAdjustmentDefinition(name);
     definition->adjustmentBase = subject;
     definition->offset = ulvocom::Var::fromDouble(0.0 - *value);
@@ -187,8 +189,7 @@ void ChannelsView::newAdjustmentChannel()
     if (subject.empty() || mainLogOf(project()) == nullptr)
         return;
     AppProject* current = project();
-    const ulvo::String name = ryn::uniqueAdjustmentName(subject, L".Adjustment", [current](const ulvo::String& candidate)
-                                                        { return current->findChannel(candidate) != nullptr; });
+    const ulvo::String name = freeAdjustmentName(subject, L".Adjustment");
     const ryn::LogChannelInfoPtr definition = ryn::LogChannelInfo::makeAdjustmentDefinition(name);
     definition->adjustmentBase = subject;
     ulvo::GuardedPtr<ryn::AdjustmentChannelConfigDialog> dialog(
@@ -206,12 +207,51 @@ void ChannelsView::newAdjustmentChannel()
         addAdjustment(definition, subject);
 }
 
+ulvo::String ChannelsView::freeAdjustmentName(const ulvo::String& base, const ulvo::String& suffix) const
+{
+    AppProject* current = project();
+    const ryn::MathLibrary& library = current->getLogFileModel()->getAdjustmentLibrary();
+    return ryn::uniqueAdjustmentName(base, suffix,
+                                     [current, &library](const ulvo::String& candidate)
+                                     {
+                                         if (current->findChannel(candidate) != nullptr)
+                                             return true;
+                                         for (const ryn::LogChannelInfoPtr& info : library.channels())
+                                         {
+                                             if (info && info->name == candidate)
+                                                 return true;
+                                         }
+                                         return false;
+                                     });
+}
+
 void ChannelsView::addAdjustment(const ryn::LogChannelInfoPtr& definition, const ulvo::String& baseName)
 {
     project()->addAdjustmentChannel(definition);
     m_model.insertChannelAfter(definition->name, baseName);
     markModified();
-    copyDisplaySettings(baseName, definition->name);
+    m_pendingDisplayCopies.emplace_back(baseName, definition->name);
+    copyPendingDisplaySettings();
+}
+
+void ChannelsView::copyPendingDisplaySettings()
+{
+    AppProject* current = project();
+    if (current == nullptr)
+    {
+        m_pendingDisplayCopies.clear();
+        return;
+    }
+    // The copy's setters rebuild the rows, which calls here again: work on a taken list.
+    std::vector<std::pair<ulvo::String, ulvo::String>> waiting;
+    waiting.swap(m_pendingDisplayCopies);
+    for (const auto& [base, made] : waiting)
+    {
+        if (current->findChannel(made) != nullptr)
+            copyDisplaySettings(base, made);
+        else
+            m_pendingDisplayCopies.emplace_back(base, made);
+    }
 }
 
 void ChannelsView::removeAdjustmentChannel()
@@ -235,7 +275,8 @@ void ChannelsView::copyDisplaySettings(const ulvo::String& baseName, const ulvo:
     if (!baseInfo || !madeInfo)
         return;
     ryn::ChannelsModel& channels = current->channelsModel();
-    const ulvo::units::UnitID units = baseInfo->overrideUnits.isSet() ? baseInfo->overrideUnits : baseInfo->units;
+    const ulvo::units::UnitID units =
+        baseInfo->overrideUnits.isSet() ? baseInfo->overrideUnits : baseInfo->units;
     const ulvo::units::UnitID displayUnits = channels.getDisplayUnits(baseName);
     ryn::ChannelLimits range = channels.getLimits(baseName);
     ryn::ChannelLimits alarms = channels.getAlarms(baseName);

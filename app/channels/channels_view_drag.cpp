@@ -69,10 +69,11 @@ wxBitmap ChannelsView::dragImage(const std::vector<int>& rows)
     for (int i = 0; i < shown; ++i)
     {
         const int row = rows[static_cast<std::size_t>(i)];
-        ulvo::gui::wx::GridCellRenderInfo cell(*m_grid, dc, wxRect(0, i * rowHeight, width, rowHeight), row, 0, 0);
+        ulvo::gui::wx::GridCellRenderInfo cell(*m_grid, dc, wxRect(0, i * rowHeight, width, rowHeight), row,
+                                               0, 0);
         cell.contentRect.Deflate(kDragImageMargin);
-        ryn::drawChannelKindIcon(0, cell, ulvo::gui::wx::toWxColour(m_model.rowColour(row)), m_model.iconKind(row),
-                                 m_model.showsColourSwatch(row));
+        ryn::drawChannelKindIcon(0, cell, ulvo::gui::wx::toWxColour(m_model.rowColour(row)),
+                                 m_model.iconKind(row), m_model.showsColourSwatch(row));
         dc.SetTextForeground(text);
         dc.DrawLabel(m_model.channelNameAt(row), cell.contentRect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     }

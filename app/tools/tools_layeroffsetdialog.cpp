@@ -146,8 +146,9 @@ void LayerOffsetDialog::buildControls()
     grid->Add(m_distanceEdit, 1, wxEXPAND);
     grid->Add(new Label(this, ulvo::translate(L"m")), 0, wxALIGN_CENTER_VERTICAL);
     group->Add(grid, 0, wxEXPAND);
-    auto* hint = new Label(this, ulvo::translate(L"You can drag trace/graph windows with the\nleft mouse button to "
-                                                 L"adjust the offset."));
+    auto* hint =
+        new Label(this, ulvo::translate(L"You can drag trace/graph windows with the\nleft mouse button to "
+                                        L"adjust the offset."));
     hint->SetFont(GetFont().Italic());
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_resetButton);

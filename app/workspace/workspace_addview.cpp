@@ -88,10 +88,10 @@ DockedWindow* buildDockedView(const ulvo::String& kind, AppProject* project, Wor
                               const ulvo::String& channel, AppPanel** out)
 {
     const AddViewEntry* entry = findAddView(kind);
-    if (entry == nullptr || !entry->build)
+    if (page == nullptr || entry == nullptr || !entry->build)
         return nullptr;
     PageFreeze freeze(page);
-    AppPanel* view = entry->build(page != nullptr ? page->clientWindow() : nullptr, project, channel);
+    AppPanel* view = entry->build(page->clientWindow(), project, channel);
     if (view == nullptr)
         return nullptr;
     if (out != nullptr)

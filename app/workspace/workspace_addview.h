@@ -14,7 +14,8 @@ class wxWindow;
 
 struct AddViewEntry
 {
-    using Build = std::function<AppPanel*(wxWindow* parent, AppProject* project, const ulvo::String& channel)>;
+    using Build =
+        std::function<AppPanel*(wxWindow* parent, AppProject* project, const ulvo::String& channel)>;
 
     ulvo::String kind;
     ulvo::String label;
@@ -33,7 +34,7 @@ void setAddViewBuild(const ulvo::String& kind, AddViewEntry::Build build);
 
 // The view of the kind bound to the project, in a pane with the entry's icon and title (a view
 // given a channel is titled with it), not yet on the page; the page stays frozen meanwhile and is
-// thawed also when building throws. None without a build function.
+// thawed also when building throws. None without a page or a build function.
 DockedWindow* buildDockedView(const ulvo::String& kind, AppProject* project, WorkPage* page,
                               const ulvo::String& channel = {}, AppPanel** view = nullptr);
 // The page takes the pane; without a page the pane is deleted and none answered.
