@@ -27,7 +27,6 @@ public:
 
 private:
     CoproElog m_container;
-    std::unique_ptr<logger::WorkFile> m_work;
 };
 
 } // namespace ryn

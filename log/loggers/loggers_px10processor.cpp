@@ -75,6 +75,7 @@ bool PX10Processor::process(const ulvo::String& setupPath, const std::vector<ulv
         {
             send(ulvo::translate("Error processing setup."));
             m_session.close();
+            m_work.reset();
             return false;
         }
         std::int64_t cycles = 0;
@@ -96,6 +97,7 @@ bool PX10Processor::process(const ulvo::String& setupPath, const std::vector<ulv
         result = false;
     }
     m_session.close();
+    m_work.reset();
     return result;
 }
 
@@ -151,7 +153,7 @@ bool PX10Processor::readSetup(const ulvo::String& setupPath, const ulvo::String&
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         codes.push_back(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
     const bool hasChannel = std::any_of(codes.begin(), std::find(codes.begin(), codes.end(), 0xFFFF),
-                                        [](std::uint16_t c) { return c < 2048; });
+                                        [](std::uint16_t c) { return c < 2048 && c != 0x00FF; });
     if (!hasChannel)
     {
         send(ulvo::translate("Record table is empty."));
@@ -162,7 +164,7 @@ bool PX10Processor::readSetup(const ulvo::String& setupPath, const ulvo::String&
     {
         if (code == 0xFFFF)
             break;
-        if (code < 2048)
+        if (code < 2048 && code != 0x00FF)
             sizes[code >> 8] = std::max<std::size_t>(sizes[code >> 8], (code & 0xFF) + 1u);
     }
     for (std::size_t t = 0; t < 8; ++t)

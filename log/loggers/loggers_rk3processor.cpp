@@ -102,7 +102,7 @@ bool RK3ProcessorBase::process(const logger::ProcessRequest& request)
         {
             if (keepGoing())
                 report(ulvo::translate("Error processing setup."), info);
-            m_session.close();
+            closeSession();
             return false;
         }
         resolveSources();
@@ -111,7 +111,7 @@ bool RK3ProcessorBase::process(const logger::ProcessRequest& request)
         writeNotes();
         if (!keepGoing())
         {
-            m_session.close();
+            closeSession();
             return false;
         }
         m_completedCycles = 0;
@@ -120,7 +120,7 @@ bool RK3ProcessorBase::process(const logger::ProcessRequest& request)
                 report(ulvo::translate("Error processing log run: ") + run.AfterLast(L'/'), info);
         if (!keepGoing())
         {
-            m_session.close();
+            closeSession();
             return false;
         }
         if (m_completedCycles > 0)
@@ -140,7 +140,7 @@ bool RK3ProcessorBase::process(const logger::ProcessRequest& request)
                info);
         result = false;
     }
-    m_session.close();
+    closeSession();
     return result;
 }
 
@@ -259,7 +259,7 @@ bool RK3ProcessorBase::convertSetup(const ulvo::String& setupPath, const ulvo::S
                    .arg(own ? own->message() : ulvo::fromUtf8(error.what())),
                info);
     }
-    m_session.close();
+    closeSession();
     return result;
 }
 

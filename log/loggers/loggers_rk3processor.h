@@ -47,7 +47,6 @@ private:
     bool m_wideCodes = false;
     LoggerSetupTables m_sourceTables;
     std::vector<std::uint16_t> m_channelCodes;
-    std::unique_ptr<logger::WorkFile> m_work;
 };
 
 class RK3Processor : public RK3ProcessorBase
