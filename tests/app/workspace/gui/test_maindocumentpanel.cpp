@@ -295,13 +295,14 @@ TEST_F(DocumentPanelTest, TheFirstTenTabsOfTheShownGroupAreNumbered)
         {
             const ulvo::String digit = ulvo::String::number((i + 1) % 10);
             EXPECT_EQ(label, digit + L": T") << i;
-            EXPECT_TRUE(tip.EndsWith(L" (Ctrl-" + digit + L")")) << tip;
+            EXPECT_EQ(tip, document->tabTitle(document->pageAt(i)) + L" (Ctrl-" + digit + L")");
         }
         else
         {
             EXPECT_EQ(label, L"T");
-            EXPECT_FALSE(tip.Contains(L"Ctrl"));
+            EXPECT_EQ(tip, L"T");
         }
+        EXPECT_EQ(document->pageAt(i)->GetToolTip(), nullptr) << "it would show over the whole page";
     }
 }
 
