@@ -132,6 +132,10 @@ TEST(LoggerProcessor, CombinedImageBecomesALogWithChannelsBeaconsAndNotes)
     ryn::vmf::File file;
     ASSERT_TRUE(file.open(scratch.wide("out.vmf"))) << ulvo::toUtf8(file.lastError());
     EXPECT_EQ(file.runTimeMs(), 2460u);
+    ASSERT_EQ(file.sourceCount(), 2u);
+    EXPECT_EQ(file.sourceAt(0)->info->name, L"RPM");
+    EXPECT_TRUE(file.sourceAt(0)->hasData());
+    EXPECT_EQ(file.sourceAt(0)->length, 123u * 2);
     ASSERT_EQ(file.markers().size(), 1u);
     const ryn::vmf::MarkerRecord& marker = file.markers().front();
     EXPECT_EQ(marker.time, 100u);
