@@ -211,6 +211,114 @@ TEST(LoggerProcessor, RecordChangeDropsTheHalfPassAndRetimesEntries)
     EXPECT_EQ(Readback::value<std::uint32_t>(BL5_getItem(logger, 137, 0), 1018), 145u);
 }
 
+struct PagedRun
+{
+    std::unique_ptr<Readback> back;
+    BL5_Item logger = nullptr;
+    std::vector<ulvo::String> seen;
+};
+
+// Converts blocks of one page size through the table processor.
+PagedRun convertPages(const rawlog::Scratch& scratch, std::uint32_t page, const std::vector<Block>& blocks)
+{
+    Bytes log;
+    for (const Block& block : blocks)
+    {
+        const Bytes bytes = block.page(page);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    TableProcessor processor;
+    ryn::LoggerInfo info = processor.loggerInfo();
+    info.pageSize = page;
+    processor.setLoggerSerial(info);
+    const ulvo::String image = scratch.write("run.bin", rawlog::combinedImage(tableSetup(), log));
+    PagedRun run;
+    const bool ok = processor.processCombined(image, scratch.wide("out.vmf"));
+    run.seen = processor.seen;
+    EXPECT_TRUE(ok) << ulvo::toUtf8(processor.seen.back());
+    run.back = std::make_unique<Readback>(scratch.wide("out.vmf"));
+    run.logger = BL5_getItem(run.back->root(), 32, 0);
+    return run;
+}
+
+std::vector<std::uint32_t> markerTimes(BL5_Item logger, std::uint8_t type)
+{
+    std::vector<std::uint32_t> times;
+    for (int i = 0; i < BL5_getItemCount(logger, 137); ++i)
+        if (Readback::value<std::uint8_t>(BL5_getItem(logger, 137, i), 1074) == type)
+            times.push_back(Readback::value<std::uint32_t>(BL5_getItem(logger, 137, i), 1018));
+    return times;
+}
+
+TEST(LoggerProcessor, EventChunksContinueInTheNextBlock)
+{
+    Block first(1);
+    first.entry(7, {0, 3, 0, 0, 0, 0, 0}, 30);
+    first.raw({0x01, 0x01, 0x11, 0x22, 0, 0, 0, 0, 0, 0, 0, 0});
+    first.raw({0x02, 0x01, 0x33, 0x44, 0, 0, 0, 0, 0, 0, 0, 0});
+    first.end();
+    addCycles(first, 0, 2);
+    Block second(1);
+    second.raw({0x01, 0x01, 0x55, 0x66, 0x02, 0x01, 0x77, 0x88, 0, 0, 0, 0}).end();
+    addCycles(second, 2, 5);
+    rawlog::Scratch scratch;
+    const PagedRun run = convertPages(scratch, 48, {first, second});
+    EXPECT_EQ(Readback::dataOf(Readback::child(run.logger, 135, "~Z:RPM")), (Bytes{0x11, 0x22, 0x55, 0x66}));
+    EXPECT_EQ(Readback::dataOf(Readback::child(run.logger, 135, "~Z:TPS")), (Bytes{0x33, 0x44, 0x77, 0x88}));
+    // 2 passes, then 5 and the 3 passes of padding of the second page.
+    EXPECT_EQ(values16(Readback::dataOf(Readback::child(run.logger, 135, "RPM"))).size(), 10u);
+}
+
+TEST(LoggerProcessor, ChangedStartMarkersAddABeaconAtTheBlockStart)
+{
+    std::vector<Block> blocks;
+    for (const std::uint8_t mark : {1, 1, 2})
+    {
+        Block block(1);
+        block.entry(8, {0, 0, 0, 0, mark, 0, 0}, 0).end();
+        addCycles(block, 0, 4);
+        blocks.push_back(block);
+    }
+    rawlog::Scratch scratch;
+    const PagedRun run = convertPages(scratch, 32, blocks);
+    // Block 3 starts after 8 passes of 2 frames of 10 ms.
+    EXPECT_EQ(markerTimes(run.logger, 4), (std::vector<std::uint32_t>{160}));
+}
+
+TEST(LoggerProcessor, PartialFirstPassIsSkippedAndTimesCountFromTheFirstWholeOne)
+{
+    // The run starts 2 bytes into a pass (at TPS): those are skipped, and later entries move 10 ms
+    // back; one that would fall before the run is written at 0.
+    Block first(1);
+    first.entry(8, {2, 0, 0, 0, 0, 0, 0}, 0).entry(1, {24, 1, 1, 0, 0, 0, 0}, 5).end();
+    first.samplesBe16({999});
+    addCycles(first, 0, 3);
+    Block second(1);
+    second.entry(1, {24, 1, 1, 0, 0, 0, 0}, 25).entry(1, {24, 1, 1, 0, 0, 0, 0}, 5).end();
+    addCycles(second, 3, 3);
+    rawlog::Scratch scratch;
+    const PagedRun run = convertPages(scratch, 56, {first, second});
+    const std::vector<std::uint16_t> rpm = values16(Readback::dataOf(Readback::child(run.logger, 135, "RPM")));
+    ASSERT_FALSE(rpm.empty());
+    EXPECT_EQ(rpm.front(), 1000);
+    EXPECT_EQ(markerTimes(run.logger, 1), (std::vector<std::uint32_t>{5, 15, 0}));
+}
+
+TEST(LoggerProcessor, BeaconsBeyondFiveThousandAreTruncatedWithOneNotice)
+{
+    Block block(1);
+    for (int i = 0; i < 6000; ++i)
+        block.entry(1, {24, 1, 1, 0, 0, 0, 0}, static_cast<std::uint32_t>(i));
+    block.end();
+    addCycles(block, 0, 1);
+    rawlog::Scratch scratch;
+    const PagedRun run = convertPages(scratch, 6000 * 12 + 8, {block});
+    EXPECT_EQ(BL5_getItemCount(run.logger, 137), 5000);
+    EXPECT_NE(std::find(run.seen.begin(), run.seen.end(),
+                        L"Attempting to insert an excessive beacon count 6000.  Truncating to 5000"),
+              run.seen.end());
+}
+
 TEST(LoggerProcessor, SingleBitFlipsAreRepairedAndPageZeroDamageFails)
 {
     const Bytes log = twoBlockLog();
