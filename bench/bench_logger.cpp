@@ -90,7 +90,8 @@ public:
             for (int i = 0; i < kChannels; ++i)
             {
                 const int length = 1 << (i % 4);
-                list.push_back({static_cast<std::uint8_t>(i % 16), static_cast<std::uint16_t>(((0x0F + length) << 8) | i)});
+                list.push_back({static_cast<std::uint8_t>(i % 16),
+                                static_cast<std::uint16_t>(((0x0F + length) << 8) | i)});
             }
             createCompactDecoder(list);
         }
@@ -150,7 +151,8 @@ void BM_EccPageStreamOnly(benchmark::State& state)
     std::vector<std::uint8_t> block(kPageData);
     for (auto _ : state)
     {
-        ulvo::TFileStream stream(ulvo::fromUtf8(path.c_str()), ulvo::Win32File::kRead | ulvo::Win32File::kSequentialScan);
+        ulvo::TFileStream stream(ulvo::fromUtf8(path.c_str()),
+                                 ulvo::Win32File::kRead | ulvo::Win32File::kSequentialScan);
         ulvo::EccPageStream pages(stream, kPageData, kPageEcc, static_cast<std::uint64_t>(bytes), nullptr);
         const std::uint64_t count = pages.dataSize() / kPageData;
         for (std::uint64_t p = 0; p < count; ++p)

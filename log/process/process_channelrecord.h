@@ -113,6 +113,10 @@ public:
     void insertData(BL5_Item dataItem);
     void addMultiplex(const MultiplexDefinition& definition);
     const SampleSpillStore& store() const { return m_store; }
+    SampleSpillStore& store() { return m_store; }
+    // Whole samples can be stored as they come: no sub-channels to feed, at most 8 bytes.
+    bool isPlain() const { return multiplexGroups.empty() && sampleLength > 0 && sampleLength <= 8; }
+    bool swapsSamples() const { return swap && byteMask == 0; }
 
     ulvo::String name;
     LogRate rate{LogRate::Kind::Off};

@@ -30,7 +30,8 @@ void SampleSpillStore::grow(std::size_t needed)
     std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
     while (capacity < needed)
         capacity *= 2;
-    auto data = std::make_unique<std::uint8_t[]>(capacity);
+    // Left uninitialised: every byte is written before it is read.
+    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[capacity]);
     if (m_size)
         std::memcpy(data.get(), m_data.get(), m_size);
     m_data = std::move(data);

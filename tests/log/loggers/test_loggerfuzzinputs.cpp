@@ -76,8 +76,8 @@ Bytes rkBinary()
 
 TEST(LoggerFuzzInputs, DamagedInputsOfEveryReaderEndCleanly)
 {
-    const std::vector<Bytes> seeds = {withMode(0, displayImage()), withMode(1, qzImage()), withMode(3, rkBinary()),
-                                      withMode(4, rkBinary())};
+    const std::vector<Bytes> seeds = {withMode(0, displayImage()), withMode(1, qzImage()),
+                                      withMode(3, rkBinary()), withMode(4, rkBinary())};
     for (const Bytes& seed : seeds)
     {
         EXPECT_EQ(LLVMFuzzerTestOneInput(seed.data(), seed.size()), 0);
@@ -90,8 +90,8 @@ TEST(LoggerFuzzInputs, DamagedInputsOfEveryReaderEndCleanly)
             LLVMFuzzerTestOneInput(flipped.data(), flipped.size());
         }
     }
-    const Bytes elog = withMode(2, Bytes{'C', 'O', 'P', 'R', 'O', ' ', 'E', 'L', 'O', 'G', ' ', '0', '0', 'V', '0', '0',
-                                        0xFF, 0xFF, 0, 0, 0x10, 0});
+    const Bytes elog = withMode(2, Bytes{'C', 'O', 'P', 'R', 'O', ' ',  'E',  'L', 'O', 'G',  ' ',
+                                         '0', '0', 'V', '0', '0', 0xFF, 0xFF, 0,   0,   0x10, 0});
     EXPECT_EQ(LLVMFuzzerTestOneInput(elog.data(), elog.size()), 0);
 }
 

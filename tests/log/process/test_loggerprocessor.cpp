@@ -4,6 +4,7 @@
 #include "vmf_file.h"
 
 #include "ulvo_pageecc.h"
+#include "ulvo_tempfile.h"
 
 #include <gtest/gtest.h>
 
@@ -298,7 +299,8 @@ TEST(LoggerProcessor, PartialFirstPassIsSkippedAndTimesCountFromTheFirstWholeOne
     addCycles(second, 3, 3);
     rawlog::Scratch scratch;
     const PagedRun run = convertPages(scratch, 56, {first, second});
-    const std::vector<std::uint16_t> rpm = values16(Readback::dataOf(Readback::child(run.logger, 135, "RPM")));
+    const std::vector<std::uint16_t> rpm =
+        values16(Readback::dataOf(Readback::child(run.logger, 135, "RPM")));
     ASSERT_FALSE(rpm.empty());
     EXPECT_EQ(rpm.front(), 1000);
     EXPECT_EQ(markerTimes(run.logger, 1), (std::vector<std::uint32_t>{5, 15, 0}));
@@ -317,6 +319,45 @@ TEST(LoggerProcessor, BeaconsBeyondFiveThousandAreTruncatedWithOneNotice)
     EXPECT_NE(std::find(run.seen.begin(), run.seen.end(),
                         L"Attempting to insert an excessive beacon count 6000.  Truncating to 5000"),
               run.seen.end());
+}
+
+TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
+{
+    // 1100 pages of 4096 bytes: more than 1 MiB for each of the two channels.
+    Bytes log;
+    for (int page = 0; page < 1100; ++page)
+    {
+        Block block(1);
+        block.end();
+        addCycles(block, page * 1023, 1023);
+        const Bytes bytes = block.page(4096);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    rawlog::Scratch scratch;
+    const ulvo::String image = scratch.write("run.bin", rawlog::combinedImage(tableSetup(), log));
+    const std::filesystem::path temp(ulvo::toUtf8(ulvo::fs::tempPath()));
+    auto spillFiles = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            n += entry.path().filename().string().starts_with("Channel-") ? 1 : 0;
+        return n;
+    };
+    const std::size_t before = spillFiles();
+    {
+        TableProcessor processor;
+        ryn::LoggerInfo info = processor.loggerInfo();
+        info.pageSize = 4096;
+        processor.setLoggerSerial(info);
+        ASSERT_TRUE(processor.processCombined(image, scratch.wide("out.vmf")));
+        EXPECT_TRUE(processor.records().get(0x0101).store().filePath().empty());
+    }
+    EXPECT_EQ(spillFiles(), before);
+    Readback back(scratch.wide("out.vmf"));
+    BL5_Item logger = BL5_getItem(back.root(), 32, 0);
+    const std::vector<std::uint16_t> rpm = values16(Readback::dataOf(Readback::child(logger, 135, "RPM")));
+    ASSERT_EQ(rpm.size(), 1100u * 1023);
+    EXPECT_EQ(rpm[700000], static_cast<std::uint16_t>(1000 + 700000));
 }
 
 TEST(LoggerProcessor, SingleBitFlipsAreRepairedAndPageZeroDamageFails)
