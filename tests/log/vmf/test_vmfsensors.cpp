@@ -87,6 +87,28 @@ TEST_F(VmfSensorLog, UndecodableBitLayoutsKeepTheirErrorText)
     EXPECT_TRUE(output(L"Speed").info->sourceText.empty());
 }
 
+TEST_F(VmfSensorLog, SourcesOfSamplesWiderThan64BitsOrOfNoWidthHaveNoData)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        std::uint64_t samples;
+        const wchar_t* error;
+    };
+    for (const Case& c : {Case{L"Size0", 0, L"Invalid sample size"}, Case{L"Size8", 9, L""},
+                          Case{L"Size9", 0, L"Invalid sample size"}})
+    {
+        const ryn::vmf::Source* found = nullptr;
+        for (std::size_t i = 0; i < file.sourceCount(); ++i)
+            if (file.sourceAt(i)->info->name == c.name)
+                found = file.sourceAt(i).get();
+        ASSERT_TRUE(found) << ulvo::String(c.name).utf8_str();
+        EXPECT_EQ(found->hasData(), c.samples != 0) << ulvo::String(c.name).utf8_str();
+        EXPECT_EQ(found->sampleCount(), c.samples) << ulvo::String(c.name).utf8_str();
+        EXPECT_EQ(found->info->sourceText, c.error) << ulvo::String(c.name).utf8_str();
+    }
+}
+
 TEST_F(VmfSensorLog, UnitsAreCanonicalInTheGivenSystem)
 {
     const auto system = ulvo::units::makeUnitSystem();
