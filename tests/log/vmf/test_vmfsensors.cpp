@@ -81,6 +81,18 @@ TEST_F(VmfSensorLog, AMathsItemWithoutScriptScalesByTheOutputsOwnTable)
     EXPECT_EQ(sensor->max, 1.0);
 }
 
+TEST_F(VmfSensorLog, ScaledOutputsKeepTheirSensorsThroughSaves)
+{
+    ulvo::testing::FixtureFolder out;
+    const ulvo::String saved = ulvo::String::FromUTF8(out.path("saved.vmf").c_str());
+    ASSERT_TRUE(file.saveAs(saved)) << file.lastError();
+    ASSERT_TRUE(file.open(saved)) << file.lastError();
+    EXPECT_EQ(output(L"Scaled").info->script, L"'Raw'*2+'Offset'+'' $x");
+    const auto sensor = output(L"Looked").info->sensor();
+    ASSERT_TRUE(sensor);
+    EXPECT_TRUE(sensor->hasTable()) << "the reference to the table's maths item stays";
+}
+
 TEST_F(VmfSensorLog, UndecodableBitLayoutsKeepTheirErrorText)
 {
     EXPECT_EQ(output(L"Wide").info->sourceText, L"An error was encountered building channel bit operations.");
