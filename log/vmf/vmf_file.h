@@ -104,6 +104,8 @@ public:
     bool isOpen() const { return m_session.handle() != nullptr && m_logger != nullptr; }
     bool save(const ulvo::String& path, ulvo::String* error);
     bool saveAs(const ulvo::String& path);
+    // As saveAs, keeping the file's own path: a copy of the log elsewhere.
+    bool saveCopy(const ulvo::String& path, ulvo::String* error);
     void commit();
     const ulvo::String& lastError() const { return m_lastError; }
     const ulvo::String& path() const { return m_path; }
@@ -236,6 +238,7 @@ public:
 
 private:
     bool openWith(const ulvo::String& path, int mode);
+    bool store(const ulvo::String& path);
     bool fail(const ulvo::String& text);
     void warn(const ulvo::String& text);
     void ensureSession();
