@@ -124,8 +124,7 @@ void AppMainFrame::buildWindows()
     SetMinSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(200, 200)));
     updateTitleDeferred();
     projectItemViews().saveLogAs = [this](ryn::LogFile& log) { saveLogFileAs(log, nullptr); };
-    ryn::logInfo("setupDefaultWorkspace");
-    runCommand(FrameAction::ViewProjectExplorer, false);
+    setupDefaultWorkspace();
     Layout();
     loadSettings();
     m_dropTarget = new AppDropTarget;

@@ -133,6 +133,11 @@ public:
     bool saveProjectNewVersion();
     bool serializeProject(ulvo::Archive& archive, bool withLogs, bool isTemplate);
     void serializeWorkspace(ulvo::Archive& archive);
+    // Every docked panel removed, the document panel filling the dock area.
+    void clearWorkspace();
+    // The default panels around the document panel, without asking.
+    void doResetWorkspace();
+    void setupDefaultWorkspace();
     void loadProjectTemplate();
     void saveProjectTemplate();
     bool loadProjectTemplateF(const ulvo::String& path);
@@ -261,6 +266,8 @@ private:
     ulvo::String browseProjectFile(const ulvo::String& title, const ulvo::String& folder,
                                    const ulvo::String& name, bool save);
     void dropProject();
+    bool documentDocked() const;
+    void redockDocument();
     void tearDown();
 
     std::unique_ptr<AppProject> m_project;
