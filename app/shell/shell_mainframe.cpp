@@ -101,11 +101,8 @@ void AppMainFrame::buildWindows()
     m_dockPanel = new MainDockPanelDocking(this);
     m_toolBar = new ulvo::gui::wx::AuiToolBar(this);
     m_lapStrip = new LapStrip(this);
-    for (FrameAction id : {FrameAction::FileNew, FrameAction::FileOpen, FrameAction::FileSave,
-                           FrameAction::FileOpenLogAdd, FrameAction::FileOpenLogReplace})
-        (*m_actions)[id].addToToolBar(*m_toolBar);
-    m_toolBar->Realize();
     buildMenuBar();
+    buildToolBar();
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_toolBar, 0, wxEXPAND);

@@ -18,7 +18,9 @@
 #include <wx/weakref.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ryn
@@ -34,10 +36,13 @@ class MainDockPanelDocking;
 class MainDocumentPanel;
 class StatusBar;
 class WorkPage;
+class wxMenu;
 
 namespace ulvo::gui::wx
 {
 class AuiToolBar;
+class Hyperlink;
+class Notification;
 class MenuBar;
 class MenuItem;
 class MenuPopup;
@@ -79,6 +84,10 @@ enum OpenChoice : int
     DropNewProject = 6004,
     DropExistingProject = 6005,
 };
+
+// The command of a view command action on the view that holds the focus; false when there is
+// none or it did not handle the command.
+bool dispatchToFocusedView(FrameAction id);
 
 // Stand-ins for the project file dialogs, installed by tests; each answers a path or empty.
 struct ProjectDialogHooks
@@ -202,6 +211,39 @@ public:
     void onRecent(RecentList list, int index);
     void setPlaybackRate(double rate);
     void setPlaybackRange(int range);
+    void setPlaybackLoop(bool loop);
+    void playbackStartStop();
+    void playbackRewind();
+    // Called by the playback clock.
+    void onPlaybackStarted();
+    void onPlaybackStopped();
+    void toggleQuickModeDownloadReplace(bool on);
+    void resetWorkspace();
+    void resetQuickMode();
+    void toggleDarkTheme();
+    void engineHistoryLog();
+    void saveTrack();
+    void loadTrack();
+    void displayNotes();
+    void onRecentSetup(const ulvo::String& path);
+    // Shows the command's single-instance window, raising the one still open; false when no
+    // window is there to show.
+    bool showToolWindow(const std::string& name);
+    wxWindow* toolWindow(const std::string& name) const;
+    void runLoggerCommand(const std::string& name);
+    // The "No log data loaded" note while the project has no log, checked once the queue runs.
+    void checkNoLogNotificationDeferred();
+    const std::shared_ptr<ulvo::gui::wx::Notification>& noLogNotification() const { return m_noLogNotification; }
+
+    // The tool bar.
+    void buildToolBar();
+    void onToolDropDown(FrameAction id, ulvo::gui::wx::ActionEventArgs& args);
+    void onOpenProjectDropDown(bool arrow, ulvo::gui::wx::ActionEventArgs& args);
+    void onOpenLogDropDown(bool arrow, ulvo::gui::wx::ActionEventArgs& args);
+    void onPlaybackRangeToolDropDown(bool arrow, ulvo::gui::wx::ActionEventArgs& args);
+    // The Open Log tool stands for the action from now on, also after a restart.
+    void chooseOpenLogTool(FrameAction id);
+    ulvo::gui::wx::Hyperlink* webLink() const { return m_webLink; }
 
     // The frame's parts.
     MainDockPanelDocking* dockPanel() const { return m_dockPanel.get(); }
@@ -235,6 +277,8 @@ public:
     // The project explorer and the properties panel, docked beside the workspace on first use.
     void displayProjectExplorer();
     void displayProperties();
+    void displayChannelsViewDocked();
+    void displayLayersPanel();
     int suppressModified(bool on) override { return suspendModified(on); }
 
     void handleEvent(const ryn::events::LayersChanged& event) override;
@@ -243,7 +287,15 @@ public:
 
 private:
     // Shows the view's pane, or docks the view in a new pane beside the workspace.
-    void showToolView(AppPanel* view, const ulvo::String& title, const wchar_t* icon, int position);
+    // Shows the view's pane, or docks the view at the position of the target (the whole dock area
+    // when there is none).
+    void showToolView(AppPanel* view, const ulvo::String& title, const wchar_t* icon, int position,
+                      wxWindow* beside);
+    void playbackSettingsChanged();
+    bool chooseTrackFile(bool save, ulvo::String& path);
+    void checkNoLogNotification();
+    int popUpToolMenu(wxMenu& menu, ulvo::gui::wx::ActionEventArgs& args);
+    void applyStoredOpenLogTool();
     void buildWindows();
     void buildEditMenu(ulvo::gui::wx::MenuPopup& menu);
     void buildDataMenu(ulvo::gui::wx::MenuPopup& menu);
@@ -267,6 +319,7 @@ private:
                                    const ulvo::String& name, bool save);
     void dropProject();
     bool documentDocked() const;
+    void destroyProjectWindows();
     void redockDocument();
     void tearDown();
 
@@ -290,6 +343,11 @@ private:
     ulvo::gui::wx::MenuPopup* m_recentSetupsMenu = nullptr;
     ulvo::gui::wx::MenuItem* m_dataAnchor = nullptr;
 
+    std::map<std::string, wxWeakRef<wxWindow>> m_toolWindows;
+    std::shared_ptr<ulvo::gui::wx::Notification> m_noLogNotification;
+    bool m_noLogCheckQueued = false;
+    bool m_settingRate = false;
+    ulvo::gui::wx::Hyperlink* m_webLink = nullptr;
     bool m_modified = false;
     bool m_titlePending = false;
     int m_modifiedSuspend = 0;

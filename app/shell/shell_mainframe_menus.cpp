@@ -352,6 +352,7 @@ void AppMainFrame::rebuildModeMenus()
     buildConfigureMenu();
     updateRecentMenus(true);
     buildQuickModeMenu();
+    buildToolBar();
     ulvo::gui::wx::ActionHandler::instance().rebuild();
 }
 
