@@ -4,6 +4,7 @@
 #include "shell_commandline.h"
 #include "shell_identity.h"
 #include "shell_instancewindow.h"
+#include "shell_preloader.h"
 #include "shell_programlog.h"
 #include "shell_tempservices.h"
 
@@ -16,6 +17,7 @@
 #include "project_appproject.h"
 #include "project_droptarget.h"
 #include "project_itemviews.h"
+#include "project_quickmodeselectdialog.h"
 
 #include "settings_usersettings.h"
 
@@ -134,6 +136,7 @@ AppMainFrame::~AppMainFrame()
     projectItemViews().saveLogAs = nullptr;
     destroySplash();
     m_instanceWindow.reset();
+    m_preLoader.reset();
     tearDown();
     ryn::deleteTempFiles();
     try
@@ -195,9 +198,15 @@ void AppMainFrame::startup(const std::vector<ulvo::String>& arguments)
     ryn::logInfo("startup");
     wxSafeYield(this);
     ryn::logInfo("startup (2)");
+    UserSettings& settings = UserSettings::instance();
+    if (settings.showModeSelectionDialog)
+    {
+        destroySplash();
+        QuickModeSelectDialog question(this, [this](bool quick) { setQuickMode(quick); });
+        question.ShowModal();
+    }
     if (m_documentPanel)
         m_documentPanel->ensureTab();
-    UserSettings& settings = UserSettings::instance();
     (*m_actions)[FrameAction::QuickModeEnable].setChecked(settings.quickModeEnabled);
     (*m_actions)[FrameAction::QuickModeDownloadReplace].setChecked(settings.downloadReplace);
     {
@@ -221,6 +230,9 @@ void AppMainFrame::startup(const std::vector<ulvo::String>& arguments)
     m_startupFinished = true;
     if (m_startPagePending && settings.showStartPage && !m_filesFromCommandLine && !isQuickMode())
         runCommand(FrameAction::HelpStartPage, false);
+    // Nothing here loads a library by name: the system's own loader needs no warming.
+    m_preLoader = std::make_unique<BackgroundPreLoader>(std::vector<ulvo::String>{});
+    m_preLoader->start();
     showSettingsNotices();
 }
 
@@ -232,7 +244,8 @@ void AppMainFrame::startupBody(const std::vector<ulvo::String>& arguments)
     loadRecentListIfPresent(settings.recentLogs());
     updateRecentMenus(false);
     openCommandLineFiles(arguments);
-    const bool nothingToReload = isQuickMode() ? true : settings.recentProjects().count() == 0;
+    const bool nothingToReload = isQuickMode() ? !ulvo::fs::isRegularFile(quickModeFilePath())
+                                               : settings.recentProjects().count() == 0;
     ulvo::ShutdownChecker& checker = ulvo::ShutdownChecker::process();
     if (!checker.wasShutdownOK() && settings.openLastFileAtStartup)
     {
@@ -247,8 +260,10 @@ void AppMainFrame::startupBody(const std::vector<ulvo::String>& arguments)
                                                  this) != wxYES)
             return;
     }
-    if (!m_project && settings.openLastFileAtStartup && !nothingToReload)
-        ryn::logInfo("openLastProject");
+    if (nothingToReload && openDemoProject())
+        return;
+    if (!m_project && settings.openLastFileAtStartup)
+        openLastProject(true);
 }
 
 void AppMainFrame::openCommandLineFiles(const std::vector<ulvo::String>& arguments)

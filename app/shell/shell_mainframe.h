@@ -31,6 +31,7 @@ class LogFile;
 class AppDropTarget;
 class AppPanel;
 class AppProject;
+class BackgroundPreLoader;
 class LapStrip;
 class MainDockPanelDocking;
 class MainDocumentPanel;
@@ -152,6 +153,9 @@ public:
     bool loadProjectTemplateF(const ulvo::String& path);
     bool saveProjectTemplateF(const ulvo::String& path);
     bool openLastProject(bool openLogs);
+    // The demo project named by "demoproject.txt", on the first start; false when there is none.
+    bool openDemoProject();
+    static ulvo::String demoProjectPath();
     void addRecentProject(const ulvo::String& path);
     static ulvo::String quickModeFilePath();
     // Closes the project (asking only when entering quick mode) and starts the mode's project.
@@ -233,7 +237,10 @@ public:
     void runLoggerCommand(const std::string& name);
     // The "No log data loaded" note while the project has no log, checked once the queue runs.
     void checkNoLogNotificationDeferred();
-    const std::shared_ptr<ulvo::gui::wx::Notification>& noLogNotification() const { return m_noLogNotification; }
+    const std::shared_ptr<ulvo::gui::wx::Notification>& noLogNotification() const
+    {
+        return m_noLogNotification;
+    }
 
     // The tool bar.
     void buildToolBar();
@@ -333,6 +340,7 @@ private:
     AppDropTarget* m_dropTarget = nullptr;
     ulvo::GuardedPtr<ulvo::gui::wx::SplashFrame> m_splash;
     std::unique_ptr<ryn::InstanceWindow> m_instanceWindow;
+    std::unique_ptr<BackgroundPreLoader> m_preLoader;
 
     ulvo::gui::wx::MenuBar* m_menuBar = nullptr;
     std::vector<ulvo::gui::wx::MenuPopup*> m_menus;

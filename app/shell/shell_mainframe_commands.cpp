@@ -431,8 +431,8 @@ void AppMainFrame::setPlaybackRange(int range)
         settings.save();
     }
     playbackSettingsChanged();
-    for (FrameAction id : {A::PlaybackRangeAll, A::PlaybackRangePrimary, A::PlaybackRangeSelection,
-                           A::PlaybackRangeView})
+    for (FrameAction id :
+         {A::PlaybackRangeAll, A::PlaybackRangePrimary, A::PlaybackRangeSelection, A::PlaybackRangeView})
         if (rangeOf(id) == range)
             m_actions->setPlaybackRangeTool(id);
     if (m_toolBar != nullptr)

@@ -129,12 +129,18 @@ void AppMainFrame::setQuickMode(bool on)
 void AppMainFrame::openModeTarget(const ulvo::String& target, bool quick)
 {
     // The quick-mode file is read by the new project itself.
-    if (target.empty() || !ulvo::fs::isRegularFile(target) || (quick && target == quickModeFilePath()))
+    if (quick && target == quickModeFilePath() && ulvo::fs::isRegularFile(target))
     {
         newProject();
         return;
     }
-    if (openProjectFile(target, true, false) && quick)
+    const ulvo::String chosen = ulvo::fs::isRegularFile(target) ? target : demoProjectPath();
+    if (chosen.empty() || !ulvo::fs::isRegularFile(chosen))
+    {
+        newProject();
+        return;
+    }
+    if (openProjectFile(chosen, true, false) && quick)
         saveProjectNoLogs(quickModeFilePath());
 }
 
@@ -405,6 +411,41 @@ bool AppMainFrame::openLastProject(bool openLogs)
     }
     ryn::logInfo("openLastProject (project mode)");
     return !last.empty() && ulvo::fs::isRegularFile(last) && openProjectFile(last, openLogs, false);
+}
+
+ulvo::String AppMainFrame::demoProjectPath()
+{
+    const ulvo::String pointer = ulvo::fs::userDataPath(L"demoproject.txt");
+    if (!ulvo::fs::isRegularFile(pointer))
+        return {};
+    std::string text;
+    try
+    {
+        text = ulvo::fs::readTextFile(pointer);
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+    text = text.substr(0, text.find_first_of("\r\n"));
+    const ulvo::String path = ulvo::fromUtf8(text.c_str());
+    if (path.empty() || ulvo::fs::isAbsolute(path))
+        return path;
+    return ulvo::fs::join(ulvo::fs::userFolderPath(L"projects", false), path);
+}
+
+bool AppMainFrame::openDemoProject()
+{
+    const ulvo::String demo = demoProjectPath();
+    if (demo.empty())
+        return false;
+    if (isQuickMode() && ulvo::fs::isRegularFile(quickModeFilePath()))
+        return false;
+    if (!ulvo::fs::isRegularFile(demo) || !openProjectFile(demo, true, false))
+        return false;
+    if (isQuickMode())
+        saveProjectNoLogs(quickModeFilePath());
+    return true;
 }
 
 bool AppMainFrame::serializeProject(ulvo::Archive& archive, bool withLogs, bool isTemplate)

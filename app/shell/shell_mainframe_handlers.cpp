@@ -190,7 +190,8 @@ void AppMainFrame::resetQuickMode()
 void AppMainFrame::toggleDarkTheme()
 {
     ryn::logInfo("toggleDarkTheme");
-    if (!askedYes(ulvo::translate(L"Changing the theme will restart %0\n\nContinue?").arg(ryn::kDisplayName), this))
+    if (!askedYes(ulvo::translate(L"Changing the theme will restart %0\n\nContinue?").arg(ryn::kDisplayName),
+                  this))
         return;
     UserSettings::setDarkThemePreference(ulvo::gui::wx::App::themeKind() != 1);
     UserSettings::instance().save();
@@ -330,5 +331,6 @@ void AppMainFrame::checkNoLogNotification()
         {ulvo::translate(L"Open log file"), [this] { openLogFile(); }},
         {ulvo::translate(L"Download log"), [this] { runLoggerCommand("downloadLog"); }},
     };
-    m_noLogNotification = ulvo::gui::wx::showInfoNotification(ulvo::translate(L"No log data loaded"), actions);
+    m_noLogNotification =
+        ulvo::gui::wx::showInfoNotification(ulvo::translate(L"No log data loaded"), actions);
 }

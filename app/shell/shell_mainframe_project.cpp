@@ -120,8 +120,9 @@ bool AppMainFrame::doCloseProject(bool prompt)
 // The tool windows that show the project's own things go with it.
 void AppMainFrame::destroyProjectWindows()
 {
-    for (const char* name : {"onConfigLayers", "onConfigDistanceChannel", "setupSnap", "showPlaybackRateDialog",
-                             "exportKmlData", "trimLog", "onProjectSetup", "configureMarkers", "configureTrack"})
+    for (const char* name :
+         {"onConfigLayers", "onConfigDistanceChannel", "setupSnap", "showPlaybackRateDialog", "exportKmlData",
+          "trimLog", "onProjectSetup", "configureMarkers", "configureTrack"})
     {
         const auto open = m_toolWindows.find(name);
         if (open == m_toolWindows.end())

@@ -138,7 +138,8 @@ void AppMainFrame::onOpenProjectDropDown(bool arrow, ulvo::gui::wx::ActionEventA
         const ulvo::String path = recent.fileAt(i);
         if (path.empty())
             break;
-        menu.Append(int(i), ulvo::String(L"&%1: %2").arg(int(i + 1)).arg(escapeMnemonics(ulvo::fs::fileName(path))));
+        menu.Append(int(i),
+                    ulvo::String(L"&%1: %2").arg(int(i + 1)).arg(escapeMnemonics(ulvo::fs::fileName(path))));
         paths.push_back(path);
     }
     const int chosen = popUpToolMenu(menu, args);
