@@ -4,6 +4,8 @@
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
+#include "notes_frame.h"
+#include "notes_view.h"
 #include "project_items.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
@@ -49,6 +51,8 @@ void registerProgramServices()
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
     registerChannelListTypes();
+    registerNotesTypes();
+    registerNotesWindow();
     g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());

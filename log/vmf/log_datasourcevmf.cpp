@@ -518,6 +518,7 @@ bool LogDataSourceVmf::openImpl(const ulvo::String& path, ulvo::String& error, C
     m_streamsAllowed.store(true);
     if (m_activationEnabled)
         clearActive();
+    m_file.setUnitsSystem(getUnitSystem());
     const bool opened = m_streamCaching ? m_file.openStreamed(path) : m_file.open(path);
     if (!opened)
     {

@@ -6,6 +6,7 @@
 #include "vmf_channel.h"
 #include "vmf_options.h"
 
+#include "log_datasourcehost.h"
 #include "log_documentaccesscontrol.h"
 #include "log_mathlibrary.h"
 #include "log_notes.h"
@@ -15,7 +16,9 @@
 
 #include "ulvo_brindlesession.h"
 #include "ulvo_rational.h"
+#include "ulvo_signal.h"
 #include "ulvo_string.h"
+#include "ulvo_unitsystem.h"
 #include "ulvo_uuid.h"
 #include "ulvocom_ecuidentity.h"
 #include "ulvocom_ort.h"
@@ -26,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ryn
@@ -68,7 +72,7 @@ struct TrimRequest
     ulvo::String notesXml;
 };
 
-class File : public SetupAclInterface
+class File : public MathInfoProvider, public SetupAclInterface
 {
 public:
     static constexpr std::uint16_t kDefaultLoggerType = 25;
@@ -120,6 +124,19 @@ public:
     const ulvo::String& description() const { return m_description; }
     void setDescription(const ulvo::String& text) { m_description = text; }
 
+    // Units are made canonical through this system; given by the data source before opening.
+    void setUnitsSystem(std::shared_ptr<ulvo::units::UnitSystem> system);
+    const std::shared_ptr<ulvo::units::UnitSystem>& unitsSystem() const { return m_units; }
+
+    // The maths context of the file's channels: copies of the outputs, the maths channels, the
+    // built-in constants and functions. Built again only after a channel list changed.
+    ulvo::RCPtrConst<MathInfo> getMathInfo() override;
+    ulvo::RCPtrConst<MathInfo> mathInfo() { return getMathInfo(); }
+    // A file has no other log files.
+    void collectLogFiles(std::vector<LogFile*>&) override {}
+    // Never emitted by the file.
+    ulvo::Signal<>& mathInfoChanged() override { return m_mathInfoChanged; }
+
     // Storage pass-through for reader threads.
     BL5_Session session() const { return m_session.handle(); }
     BL5_Stream createStream();
@@ -169,6 +186,8 @@ public:
     const std::shared_ptr<ulvocom::Calibration>& calibration() const { return m_calibration; }
     // Whether the log's calibration binds to its definition; the reason in `error` when given.
     bool checkCalibration(ulvo::String* error);
+    // The live calibration's read passed on; true when it answers 0, false without a calibration.
+    bool readCalibration(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const;
     // Embedded calibrations inflate to at most this many bytes.
     static constexpr std::size_t kMaxCalibrationBytes = 64u << 20;
 
@@ -217,6 +236,9 @@ private:
     void updateNotes();
     void writeNotes();
 
+    ulvo::units::UnitID canonicalUnits(const ulvo::String& text) const;
+    void invalidateMathInfo() { m_mathInfo = nullptr; }
+
     void readMarkers();
     void readMathChannels();
     void readSources();
@@ -241,6 +263,8 @@ private:
     void loadEcuContext();
     std::shared_ptr<ulvocom::Calibration> readEmbeddedCalibration() const;
     bool expandParameter(Output& parameter, const ulvo::String& hex);
+    void bindMathsSensor(Output& output, BL5_Item item, BL5_Item sensorItem);
+    void bindLookupTable(Output& output, BL5_Item item);
     void readOptions();
     void readBlock(BL5_Item item, OptionBlock& block);
     void readCondition(BL5_Item item, ChannelCondition& condition);
@@ -282,6 +306,9 @@ private:
     ulvo::String m_lastError;
     ulvo::String m_logKind;
     DocumentAccessControl m_access{m_session};
+    std::shared_ptr<ulvo::units::UnitSystem> m_units;
+    ulvo::RCPtrConst<MathInfo> m_mathInfo;
+    ulvo::Signal<> m_mathInfoChanged;
 };
 
 } // namespace ryn::vmf

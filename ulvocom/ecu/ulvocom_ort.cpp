@@ -1,5 +1,6 @@
 #include "ulvocom_ort.h"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -41,6 +42,14 @@ std::shared_ptr<Calibration> Calibration::load(const Ort& definition, std::vecto
 {
     definition.checkCalibrationImage(bytes);
     return std::make_shared<Calibration>(std::move(bytes));
+}
+
+int Calibration::read(std::uint32_t, std::uint32_t address, std::span<std::uint8_t> out) const
+{
+    if (address > m_image.size() || out.size() > m_image.size() - address)
+        return 1;
+    std::copy_n(m_image.begin() + address, out.size(), out.begin());
+    return 0;
 }
 
 Ort::~Ort() = default;

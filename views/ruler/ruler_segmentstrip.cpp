@@ -253,8 +253,9 @@ void SegmentStrip::paint(ulvo::gui::wx::OffscreenBitmap& image)
         }
     }
     drawRows(dc, false);
+    // An empty axis, as before anything is loaded, has no place for the cursor.
     if ((m_options & ShowCursor) != 0 && m_cursor && m_cursor->index() == viewRange().index() &&
-        viewRange().contains(*m_cursor))
+        !viewRange().empty() && viewRange().contains(*m_cursor))
     {
         const int x = clientPixelOf(*m_cursor);
         dc.SetPen(wxPen(wxColour(220, 0, 0)));
