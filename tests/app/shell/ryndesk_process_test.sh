@@ -17,7 +17,7 @@ export HOME=$root/home XDG_RUNTIME_DIR=$root/run TMPDIR=$root/tmp RYN_NO_SPLASH=
 unset RYN_DATA_DIR
 python3 "$make_wnlog" sized "$root/logs" 400 1000 >/dev/null
 
-fail() { echo "FAIL: $*" >&2; cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log >&2 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*" >&2; cat "$root/out.txt" >&2 2>/dev/null || true; cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log >&2 2>/dev/null || true; exit 1; }
 program_log() { cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log 2>/dev/null || true; }
 # A first start asks for the mode; its close box applies nothing, so every start asks again.
 close_mode_question() {
