@@ -188,7 +188,6 @@ std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<Tra
     return lines;
 }
 
-
 FlashColours flashColours(const LaneRgba& colour, const LaneRgba& flash, double phase, double opacity)
 {
     FlashColours out;

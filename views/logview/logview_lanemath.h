@@ -120,7 +120,6 @@ std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<Tra
 // The signed column of a point word, without its single-sample flag.
 int signedColumn(std::uint32_t word);
 
-
 // Red, green, blue, alpha.
 using LaneRgba = std::array<std::uint8_t, 4>;
 
