@@ -358,7 +358,8 @@ BENCHMARK(BM_LogViewWheelZoomStep)->DenseRange(0, 5)->Unit(benchmark::kMilliseco
 void BM_LogViewFrameBytes(benchmark::State& state)
 {
     ViewBench& bench = viewBench(static_cast<std::uint64_t>(state.range(0)));
-    bench.paintFrame();
+    bench.view->zoomToAll();
+    bench.awaitPlots();
     std::uint64_t bytes = 0;
     std::uint64_t frames = 0;
     for (auto _ : state)

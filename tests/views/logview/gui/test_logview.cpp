@@ -18,6 +18,8 @@
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_dragdriver.h"
+#include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_zoomscrollbar2.h"
 
 #include <gtest/gtest.h>
@@ -638,6 +640,46 @@ TEST_F(TracePanelInputTest, ASelectedChannelFlashesForAQuarterMoreThanASecond)
     panel->onFlashTick();
     EXPECT_TRUE(panel->flashName().empty());
     EXPECT_EQ(panel->flashPhase(), 1.0);
+}
+
+} // namespace
+
+namespace
+{
+
+// The lap strip above the view: a lap's menu makes it the main layer, zooms to it or selects it.
+TEST_F(LogViewTest, ALapCellsMenuSetsTheMainLayerZoomsAndSelects)
+{
+    ScopedUlvoApp app;
+    app.app().resources().addTable(programImageResources());
+    openView(carLog(90.0));
+    view->zoomToAll();
+    ryn::SegmentStrip* strip = view->segmentStrip();
+    const auto& laps = strip->lapItems();
+    ASSERT_EQ(laps.size(), 3u);
+    EXPECT_EQ(laps[1].name, ulvo::String(L"Lap 1"));
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint((laps[1].left + laps[1].right) / 2, 3));
+    strip->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_NE(strip->hovered(), nullptr);
+    const auto menu = strip->contextMenuFor(*strip->hovered());
+    std::vector<std::pair<wxString, ulvo::gui::wx::MenuItem*>> items;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (auto* own = dynamic_cast<ulvo::gui::wx::MenuItem*>(item); own && own->closure())
+            items.emplace_back(item->GetItemLabelText(), own);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].first, "Set as Main Layer");
+    items[2].second->closure()();
+    EXPECT_EQ(context.getSelection(0), viewSeconds(30, 60));
+    items[1].second->closure()();
+    EXPECT_EQ(context.getView(0), viewSeconds(30, 60));
+    items[0].second->closure()();
+    EXPECT_EQ(context.getLayers().getMainLayer()->getLapIndex(), 1);
+
+    // A segment-row cell has no main-layer entry.
+    ryn::SegmentStrip::Item segment = laps[1];
+    segment.lap = -1;
+    EXPECT_EQ(strip->contextMenuFor(segment)->GetMenuItemCount(), 4u);
 }
 
 } // namespace
