@@ -437,6 +437,7 @@ void registerChannelListTypes()
     registerWindowType<ChannelsView>(L"ChannelsView");
     registerWindowType(typeid(ChannelsViewDocked), L"ChannelsViewDocked",
                        &ChannelsViewDocked::singletonCreator);
+    // The Add menu's "Channel List".
     setAddViewBuild(L"ChannelsView",
                     [](wxWindow* parent, AppProject*, const ulvo::String&) -> AppPanel*
                     { return new ChannelsView(parent); });

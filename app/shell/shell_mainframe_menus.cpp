@@ -1,5 +1,7 @@
 #include "shell_mainframe.h"
 
+#include "notes_frame.h"
+
 #include "shell_programlog.h"
 
 #include "dock_dockview.h"
@@ -93,6 +95,16 @@ void logMenuCommand(const char* name)
 {
     ryn::logInfo(name);
 }
+
+// Every use opens another frame for the log.
+struct LogMenu_ShowNotes
+{
+    void operator()(AppMainFrame& frame, ryn::LogFile& log) const
+    {
+        if (frame.project() != nullptr)
+            openNotesFrame(*frame.project(), log);
+    }
+};
 
 } // namespace
 
@@ -352,6 +364,7 @@ void AppMainFrame::rebuildModeMenus()
     buildConfigureMenu();
     updateRecentMenus(true);
     buildQuickModeMenu();
+    buildToolBar();
     ulvo::gui::wx::ActionHandler::instance().rebuild();
 }
 
@@ -429,7 +442,7 @@ void AppMainFrame::appendLogFileMenu(MenuPopup& data, const ulvo::String& path)
                  withLog([](AppMainFrame&, ryn::LogFile&) { logMenuCommand("LogMenu_ConfigureMarkers"); }));
     menu->Append(ulvo::translate(L"Log Notes"), ulvo::translate(L"View / Edit Notes."),
                  ThemedPngIcon(L"notes.png"),
-                 withLog([](AppMainFrame&, ryn::LogFile&) { logMenuCommand("LogMenu_ShowNotes"); }));
+                 withLog(LogMenu_ShowNotes{}));
     menu->AppendSeparator();
     menu->Append(ulvo::translate(L"Reload"), ulvo::translate(L"Re-loads the file."),
                  ThemedPngIcon(L"refresh.png"),

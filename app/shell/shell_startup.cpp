@@ -4,6 +4,8 @@
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
+#include "notes_frame.h"
+#include "notes_view.h"
 #include "project_items.h"
 #include "tools_layeroffsetdialog.h"
 #include "workspace_toolpanels.h"
@@ -51,6 +53,8 @@ void registerProgramServices()
     registerExplorerWindowTypes();
     registerChannelListTypes();
     registerLayerOffsetDialog();
+    registerNotesTypes();
+    registerNotesWindow();
     g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());

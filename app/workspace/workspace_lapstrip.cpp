@@ -5,6 +5,7 @@
 
 #include "log_file.h"
 #include "log_layer.h"
+#include "ruler_geometry.h"
 
 #include <wx/sizer.h>
 
@@ -29,18 +30,48 @@ LapStrip::LapStrip(wxWindow* parent) : ulvo::gui::wx::Panel(parent, 0, wxString(
 
 LapStrip::~LapStrip()
 {
-    if (m_project != nullptr)
-        m_project->removeEventHandler(this);
+    disconnectProject();
 }
 
 void LapStrip::setProject(AppProject* project)
 {
-    if (m_project != nullptr)
-        m_project->removeEventHandler(this);
+    disconnectProject();
     m_project = project;
     m_strip->setLogContext(project);
-    if (m_project != nullptr)
-        m_project->addEventHandler(this);
+    connectProject();
+    showLaps();
+    showMarks();
+}
+
+void LapStrip::connectProject()
+{
+    if (m_project == nullptr)
+        return;
+    m_project->addEventHandler(this);
+    const auto marks = [this] { showMarks(); };
+    m_project->cursorChanged.connect(this, marks);
+    m_project->viewChanged.connect(this, marks);
+    m_project->viewTimeChanged.connect(this, marks);
+    m_project->viewDistanceChanged.connect(this, marks);
+    m_project->selectionTimeChanged.connect(this, marks);
+    m_project->selectionDistanceChanged.connect(this, marks);
+    m_project->lapDataChanged.connect(this, [this](ryn::LogFile*) { showLaps(); });
+    m_project->distanceScaleChanged.connect(this, [this](ryn::LogFile*) { showLaps(); });
+}
+
+void LapStrip::disconnectProject()
+{
+    if (m_project == nullptr)
+        return;
+    m_project->removeEventHandler(this);
+    m_project->viewChanged.disconnectReceiver(this);
+    m_project->cursorChanged.disconnectReceiver(this);
+    m_project->viewTimeChanged.disconnectReceiver(this);
+    m_project->viewDistanceChanged.disconnectReceiver(this);
+    m_project->selectionTimeChanged.disconnectReceiver(this);
+    m_project->selectionDistanceChanged.disconnectReceiver(this);
+    m_project->lapDataChanged.disconnectReceiver(this);
+    m_project->distanceScaleChanged.disconnectReceiver(this);
 }
 
 void LapStrip::update()
@@ -49,25 +80,48 @@ void LapStrip::update()
         return;
     const ryn::RangeVariant extent = m_project->dataExtent();
     m_strip->setRanges(extent, extent);
-    std::vector<ryn::SegmentStrip::Segment> segments;
-    ryn::LogFile* main = m_project->getLayers().getMainLogFile();
-    if (main != nullptr && extent.isTime())
+    showLaps();
+    showMarks();
+}
+
+void LapStrip::showLaps()
+{
+    std::vector<ryn::StripLap> laps;
+    ryn::LogFile* main = m_project != nullptr ? m_project->getLayers().getMainLogFile() : nullptr;
+    if (main != nullptr && main->isLoaded())
     {
-        // Laps in the time of the main layer, which starts the strip.
-        const std::int64_t base = m_project->mainLayerTimeRange().start.count();
         const unsigned count = main->getLapCount();
         for (unsigned lap = 0; lap < count; ++lap)
         {
             const ryn::TimeRange range = main->getLapRange(static_cast<int>(lap));
-            ryn::SegmentStrip::Segment segment;
-            segment.range = ryn::TRange<ryn::TimeValue>{ryn::TimeValue(range.first - base),
-                                                        ryn::TimeValue(range.second - base)};
-            segment.lap = static_cast<int>(lap);
-            segment.label = ryn::lapName(static_cast<int>(lap), count);
-            segments.push_back(segment);
+            laps.push_back({ryn::TimeValue(range.first),
+                            ryn::TimeValue(range.second),
+                            {},
+                            ryn::lapName(static_cast<int>(lap), count)});
         }
     }
-    m_strip->setSegments(std::move(segments));
+    // The strip asks for distances while it paints: by then the project may be another one.
+    m_strip->setTrack(std::move(laps), {},
+                      [strip = m_strip](ryn::TimeValue time) {
+                          return strip->logContext() != nullptr ? strip->logContext()->distanceAtTime(time)
+                                                                : 0.0;
+                      });
+}
+
+void LapStrip::showMarks()
+{
+    if (m_project == nullptr)
+    {
+        m_strip->setCursor(std::nullopt);
+        m_strip->setSelection({});
+        m_strip->setViewRange({});
+        return;
+    }
+    const int mode = m_project->getPlotMode();
+    const ryn::LogCursor& cursor = m_project->getCursor();
+    m_strip->setCursor(mode == 1 ? ryn::AxisValue(cursor.distance) : ryn::AxisValue(cursor.time));
+    m_strip->setSelection(m_project->getSelection(mode));
+    m_strip->setViewRange(m_project->getView(mode));
 }
 
 void LapStrip::handleEvent(const ryn::events::LayersChanged&)

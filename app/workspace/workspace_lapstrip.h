@@ -26,7 +26,7 @@ public:
     explicit LapStrip(wxWindow* parent);
     ~LapStrip() override;
 
-    // The events of the new project bring the laps.
+    // Shows the new project's laps and marks at once; its events bring the strip's span.
     void setProject(AppProject* project);
     AppProject* project() const { return m_project; }
     ryn::SegmentStrip* strip() const { return m_strip; }
@@ -38,6 +38,12 @@ public:
     void handleEvent(const ryn::events::PlotModeChanged& event) override;
 
 private:
+    void connectProject();
+    void disconnectProject();
+    // The main log's laps, placed by the strip on a time or a distance axis.
+    void showLaps();
+    // The cursor, the main layer's selection and the view box in the plot mode's axis.
+    void showMarks();
     void onStripRange(const ryn::RangeVariant& range);
     void onStripLap(int lap);
 

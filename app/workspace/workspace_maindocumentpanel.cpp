@@ -191,7 +191,6 @@ WorkPage* MainDocumentPanel::createWorkPageTab(const ulvo::String& title, const 
 void MainDocumentPanel::insertTab(wxWindow* page, const ulvo::String& title, const ulvo::gui::wx::Icon& icon,
                                   bool select, bool insertBefore)
 {
-    page->SetToolTip(title);
     ulvo::gui::wx::PageInfo info;
     info.title = title;
     info.icon = icon;
@@ -599,6 +598,7 @@ void MainDocumentPanel::adjustTitle(wxWindow* window, ulvo::String& text)
 
 void MainDocumentPanel::adjustTooltip(wxWindow* window, ulvo::String& text)
 {
+    // The tab's title stands for the page's own tip, which GTK would show all over the page.
     if (window != nullptr && window->GetToolTip() != nullptr)
         text = window->GetToolTip()->GetTip();
     else if (window != nullptr)

@@ -36,8 +36,8 @@ ulvo::String productName()
 }
 
 // The entered text after OK; none after Cancel.
-std::optional<ulvo::String> promptText(wxWindow* parent, const ulvo::String& caption, const ulvo::String& message,
-                                       const ulvo::String& initial)
+std::optional<ulvo::String> promptText(wxWindow* parent, const ulvo::String& caption,
+                                       const ulvo::String& message, const ulvo::String& initial)
 {
     wxTextEntryDialog dialog(parent, message, caption, initial);
     if (dialog.ShowModal() != wxID_OK)
@@ -52,8 +52,8 @@ void warn(const ulvo::String& text, wxWindow* parent)
 
 bool askOkCancel(const ulvo::String& question, wxWindow* parent)
 {
-    return ulvo::gui::wx::msgbox::AppMessageBox(question, productName(),
-                                                wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION, parent) == wxOK;
+    return ulvo::gui::wx::msgbox::AppMessageBox(
+               question, productName(), wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION, parent) == wxOK;
 }
 
 ulvo::gui::wx::MenuItem* appendItem(ulvo::gui::wx::MenuPopup& menu, const wchar_t* label, const wchar_t* icon,
@@ -84,8 +84,8 @@ ulvo::Uuid MainDocumentPanel::currentGroupId() const
 
 void MainDocumentPanel::addViewMenu(ulvo::gui::wx::MenuPopup& menu)
 {
-    ulvo::gui::wx::MenuPopup* views =
-        menu.AppendSubMenu(ulvo::translate(L"Add View"), ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"display.png")));
+    ulvo::gui::wx::MenuPopup* views = menu.AppendSubMenu(
+        ulvo::translate(L"Add View"), ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"display.png")));
     for (const AddViewEntry& entry : addViewTable())
     {
         const ulvo::String kind = entry.kind;
@@ -99,11 +99,11 @@ void MainDocumentPanel::addViewMenu(ulvo::gui::wx::MenuPopup& menu)
     menu.AppendSeparator();
 }
 
-void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle, wxContextMenuEvent* event)
+void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle,
+                                            wxContextMenuEvent* event)
 {
     WorkPage* page = currentWorkPage();
-    if (page != nullptr &&
-        (event == nullptr || page->GetScreenRect().Contains(event->GetPosition())))
+    if (page != nullptr && (event == nullptr || page->GetScreenRect().Contains(event->GetPosition())))
     {
         if (event != nullptr)
             page->setDropPosition(event->GetPosition());
@@ -112,14 +112,19 @@ void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, Menu
     wxWindow* current = currentPage();
     const bool hasTab = current != nullptr;
     const ulvo::Uuid group = currentGroupId();
-    const bool userGroup = m_tabControl->findGroup(group) != nullptr && group != ulvo::gui::wx::TabBar::ungroupedId();
+    const bool userGroup =
+        m_tabControl->findGroup(group) != nullptr && group != ulvo::gui::wx::TabBar::ungroupedId();
     appendItem(menu, L"New Tab", L"plus.png", [this] { newTab(); });
-    appendItem(menu, L"Rename Tab", L"rename.png", [this] { renameCurrentTab(); }, hasTab);
-    appendItem(menu, L"Duplicate Tab", L"tab-duplicate.png", [this] { duplicateCurrentTab(); }, hasTab);
-    appendItem(menu, L"Select Tab Icon", L"gauge-image.png", [this] { chooseCurrentTabIcon(); },
-               hasTab && hasIconChooser());
+    appendItem(
+        menu, L"Rename Tab", L"rename.png", [this] { renameCurrentTab(); }, hasTab);
+    appendItem(
+        menu, L"Duplicate Tab", L"tab-duplicate.png", [this] { duplicateCurrentTab(); }, hasTab);
+    appendItem(
+        menu, L"Select Tab Icon", L"gauge-image.png", [this] { chooseCurrentTabIcon(); },
+        hasTab && hasIconChooser());
     appendItem(menu, L"New Tab Group", L"tab-group.png", [this] { newTabGroup(); });
-    appendItem(menu, L"Rename Tab Group", L"tab-group-rename.png", [this] { renameCurrentTabGroup(); }, userGroup);
+    appendItem(
+        menu, L"Rename Tab Group", L"tab-group-rename.png", [this] { renameCurrentTabGroup(); }, userGroup);
     if (hasTab)
     {
         ulvo::gui::wx::MenuPopup* groups = menu.AppendSubMenu(ulvo::translate(L"Move Tab to Group"), {});
@@ -128,7 +133,8 @@ void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, Menu
             const ulvo::gui::wx::TabGroup* tabGroup = m_tabControl->groupAt(i);
             const ulvo::Uuid id = tabGroup->id;
             wxWeakRef<wxWindow> target(current);
-            groups->Append(tabGroup->name, [this, target, id]
+            groups->Append(tabGroup->name,
+                           [this, target, id]
                            {
                                if (target)
                                    moveTabToGroup(target.get(), id);
@@ -136,8 +142,10 @@ void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, Menu
         }
     }
     menu.AppendSeparator();
-    appendItem(menu, L"Close Tab", L"tab-delete.png", [this] { closeCurrentTab(); }, hasTab);
-    appendItem(menu, L"Delete Tab Group", L"tab-group-delete.png", [this] { deleteCurrentTabGroup(); }, userGroup);
+    appendItem(
+        menu, L"Close Tab", L"tab-delete.png", [this] { closeCurrentTab(); }, hasTab);
+    appendItem(
+        menu, L"Delete Tab Group", L"tab-group-delete.png", [this] { deleteCurrentTabGroup(); }, userGroup);
     if (page == nullptr)
         return;
     menu.AppendSeparator();
@@ -146,7 +154,8 @@ void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, Menu
     menu.Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { toggleStretchableLayout(); }, stretch->GetId());
     menu.AppendSeparator();
-    appendItem(menu, L"Paste Views", L"paste.png", [this] { paste(); }, page->canPasteWindows());
+    appendItem(
+        menu, L"Paste Views", L"paste.png", [this] { paste(); }, page->canPasteWindows());
 }
 
 void MainDocumentPanel::paste()
@@ -161,8 +170,8 @@ WorkPage* MainDocumentPanel::promptNewTab(bool select)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(&dialog, wxID_ANY, ulvo::translate(L"Enter a name for the new tab:")), 0,
                wxEXPAND | wxALL, 5);
-    auto* name = new wxTextCtrl(&dialog, wxID_ANY, ulvo::translate(L"Untitled"), wxDefaultPosition, wxDefaultSize,
-                                wxTE_PROCESS_ENTER, wxDefaultValidator, "name");
+    auto* name = new wxTextCtrl(&dialog, wxID_ANY, ulvo::translate(L"Untitled"), wxDefaultPosition,
+                                wxDefaultSize, wxTE_PROCESS_ENTER, wxDefaultValidator, "name");
     name->SelectAll();
     name->Bind(wxEVT_TEXT_ENTER, [&dialog](wxCommandEvent&) { dialog.EndModal(wxID_OK); });
     sizer->Add(name, 0, wxEXPAND | wxALL, 5);
@@ -175,7 +184,8 @@ WorkPage* MainDocumentPanel::promptNewTab(bool select)
                [&](wxCommandEvent&)
                {
                    ulvo::gui::wx::Icon chosen;
-                   if (iconChooser()(&dialog, ulvo::translate(L"Select Tab Icon"), chosen) && !chosen.isEmpty())
+                   if (iconChooser()(&dialog, ulvo::translate(L"Select Tab Icon"), chosen) &&
+                       !chosen.isEmpty())
                    {
                        icon = chosen;
                        picture->SetBitmap(icon.getBitmap(&dialog));
@@ -186,8 +196,8 @@ WorkPage* MainDocumentPanel::promptNewTab(bool select)
     row->Add(pick, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     row->AddStretchSpacer();
     sizer->Add(row, 0, wxEXPAND | wxALL, 5);
-    auto* before = new wxCheckBox(&dialog, wxID_ANY, ulvo::translate(L"Insert before selected tab"), wxDefaultPosition,
-                                  wxDefaultSize, 0, wxDefaultValidator, "insertBefore");
+    auto* before = new wxCheckBox(&dialog, wxID_ANY, ulvo::translate(L"Insert before selected tab"),
+                                  wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "insertBefore");
     sizer->Add(before, 0, wxEXPAND | wxALL, 5);
     sizer->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     dialog.SetSizerAndFit(sizer);
@@ -211,7 +221,6 @@ void MainDocumentPanel::setTabTitle(wxWindow* page, const ulvo::String& title)
     ulvo::gui::wx::PageInfo info = m_tabControl->tabDescription(page);
     info.title = title;
     m_tabControl->setTabDescription(page, info);
-    page->SetToolTip(title);
     m_tabControl->Refresh();
     m_tabControl->Update();
 }
@@ -277,7 +286,8 @@ void MainDocumentPanel::duplicateCurrentTab()
 void MainDocumentPanel::chooseTabIcon(wxWindow* page)
 {
     ulvo::gui::wx::Icon icon;
-    if (!hasIconChooser() || !iconChooser()(this, ulvo::translate(L"Select Tab Icon"), icon) || icon.isEmpty())
+    if (!hasIconChooser() || !iconChooser()(this, ulvo::translate(L"Select Tab Icon"), icon) ||
+        icon.isEmpty())
         return;
     ulvo::gui::wx::PageInfo info = m_tabControl->tabDescription(page);
     info.icon = icon;
@@ -296,7 +306,8 @@ void MainDocumentPanel::chooseCurrentTabIcon()
 void MainDocumentPanel::closeCurrentTab()
 {
     wxWindow* page = currentPage();
-    if (page != nullptr && askOkCancel(ulvo::translate(L"Are you sure you want to close the current tab?"), this))
+    if (page != nullptr &&
+        askOkCancel(ulvo::translate(L"Are you sure you want to close the current tab?"), this))
         closeTab(page);
 }
 
@@ -338,8 +349,8 @@ void MainDocumentPanel::renameTabGroup(const ulvo::Uuid& id)
         return;
     }
     const ulvo::String name = group->name;
-    const auto text = promptText(this, productName(),
-                                 ulvo::String(ulvo::translate(L"Rename tab group \"%1\" to:")).arg(name), name);
+    const auto text = promptText(
+        this, productName(), ulvo::String(ulvo::translate(L"Rename tab group \"%1\" to:")).arg(name), name);
     if (!text || text->empty())
         return;
     m_tabControl->renameGroup(id, *text);
@@ -374,11 +385,11 @@ void MainDocumentPanel::deleteCurrentTabGroup()
         return;
     }
     const ulvo::String question =
-        ulvo::String(ulvo::translate(
-                         L"Are you sure that you want to delete the tab group \"%0\"?\n\nAll tabs contained within it will be removed."))
+        ulvo::String(ulvo::translate(L"Are you sure that you want to delete the tab group \"%0\"?\n\nAll "
+                                     L"tabs contained within it will be removed."))
             .arg(group->name);
-    if (ulvo::gui::wx::msgbox::AppMessageBox(question, productName(), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) !=
-        wxYES)
+    if (ulvo::gui::wx::msgbox::AppMessageBox(question, productName(),
+                                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
         return;
     m_tabControl->deleteGroup(id);
     m_tabControl->groupsChanged();

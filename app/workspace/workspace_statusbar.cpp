@@ -57,11 +57,10 @@ StatusBar::StatusBar(wxWindow* parent)
         label->SetBackgroundColour(GetBackgroundColour());
         label->setDoubleBuffered();
     }
-    setFieldWidths();
     m_progressGauge->Hide();
+    setFieldWidths();
     Bind(wxEVT_SIZE, &StatusBar::onSize, this);
     Bind(wxEVT_PAINT, &StatusBar::onPaint, this);
-    positionChildren();
 }
 
 StatusBar::~StatusBar() = default;
@@ -76,9 +75,19 @@ void StatusBar::setFieldWidths()
     const int c = width(cursorTimeText(kWidestTime));
     const int v = width(cursorDistanceText(kWidestDistance, L"mmm"));
     const int m = std::max(width(ulvo::translate(L"Project Mode")), width(ulvo::translate(L"Quick Mode")));
-    const int widths[kFieldCount] = {-1, t + 6, t + 6, d + 6, c + 6, v + 6, int(m * 1.2) + 6, 30};
-    SetFieldsCount(kFieldCount, widths);
+    m_fieldWidths = {-1, t + 6, t + 6, d + 6, c + 6, v + 6, int(m * 1.2) + 6, 30};
     m_progressGauge->SetSize(t, 15);
+    applyFieldWidths();
+}
+
+void StatusBar::applyFieldWidths()
+{
+    // The idle gauge gives its room to the message, which a narrow frame would clip otherwise.
+    std::array<int, kFieldCount> widths = m_fieldWidths;
+    if (!m_progressGauge->IsShown())
+        widths[1] = 0;
+    SetFieldsCount(kFieldCount, widths.data());
+    positionChildren();
 }
 
 void StatusBar::setMessage(const ulvo::String& text)
@@ -184,20 +193,20 @@ void StatusBar::update()
 
 void StatusBar::setProgress(double fraction)
 {
-    if (fraction >= 0 && fraction < 1)
+    if (!(fraction >= 0 && fraction < 1))
     {
-        m_progressGauge->SetValue(static_cast<int>(100 * fraction));
-        m_progressGauge->Show();
+        hideProgress();
+        return;
     }
-    else
-    {
-        m_progressGauge->Hide();
-    }
+    m_progressGauge->SetValue(static_cast<int>(100 * fraction));
+    if (m_progressGauge->Show())
+        applyFieldWidths();
 }
 
 void StatusBar::hideProgress()
 {
-    m_progressGauge->Hide();
+    if (m_progressGauge->Hide())
+        applyFieldWidths();
 }
 
 wxWindow* StatusBar::fieldWindow(int index) const
@@ -212,7 +221,8 @@ void StatusBar::positionChildren()
         wxRect rect;
         if (m_fields[i] == nullptr || !GetFieldRect(i, rect))
             continue;
-        m_fields[i]->SetSize(rect.x + 3, rect.y + 1, rect.width, rect.height);
+        // A field without width has a negative rectangle, which the toolkit refuses as a size.
+        m_fields[i]->SetSize(rect.x + 3, rect.y + 1, std::max(rect.width, 0), std::max(rect.height, 0));
     }
 }
 

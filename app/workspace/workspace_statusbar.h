@@ -37,7 +37,7 @@ public:
     AppProject* project() const { return m_project; }
     // Fields 2 to 6 from the project; nothing without one.
     void update();
-    // Shown while 0 <= fraction < 1, as a percentage.
+    // Shown while 0 <= fraction < 1, as a percentage; its field has no width while it is hidden.
     void setProgress(double fraction);
     void hideProgress();
     // Null outside 0 to 7.
@@ -58,9 +58,11 @@ private:
     void onSize(wxSizeEvent& event);
     void onPaint(wxPaintEvent& event);
     void setFieldWidths();
+    void applyFieldWidths();
 
     AppProject* m_project = nullptr;
     std::array<wxWindow*, kFieldCount> m_fields{};
+    std::array<int, kFieldCount> m_fieldWidths{};
     ulvo::gui::wx::Label* m_messageLabel = nullptr;
     wxGauge* m_progressGauge = nullptr;
     ulvo::gui::wx::Label* m_deltaTimeLabel = nullptr;

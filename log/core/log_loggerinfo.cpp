@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace ryn
 {
@@ -140,6 +142,16 @@ KeyValue splitKeyValue(const std::string& line)
         return KeyValue{trimmedInfoText(line), std::string(), false};
     const std::string after = line.substr(colon + 1);
     return KeyValue{trimmedInfoText(line.substr(0, colon)), trimmedInfoText(after), !after.empty()};
+}
+
+void readLoggerInfoText(LoggerInfo& info, const ulvo::String& path)
+{
+    std::ifstream file(ulvo::toUtf8(path), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof())
+        text.clear();
+    // The loggers write their texts in the Windows code page, whatever the host uses.
+    parseLoggerInfo(info, ulvo::fromCodePage(text, 1252));
 }
 
 } // namespace ryn

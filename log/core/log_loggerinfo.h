@@ -32,6 +32,10 @@ struct LoggerInfo
 // ulvo::Exception "Could not read logger info." for an empty text.
 void parseLoggerInfo(LoggerInfo& info, const ulvo::String& text);
 
+// Reads the information text file (Windows-1252) and parses it as above. ulvo::Exception
+// "Could not read logger info." when the file cannot be read or is empty.
+void readLoggerInfoText(LoggerInfo& info, const ulvo::String& path);
+
 struct KeyValue
 {
     std::string key;

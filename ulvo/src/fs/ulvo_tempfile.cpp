@@ -3,6 +3,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_fs.h"
 #include "ulvo_logging.h"
+#include "ulvo_uuid.h"
 
 #include "os/path_error.h"
 #include "os/win32_error.h"
@@ -165,6 +166,20 @@ String systemTempFolder()
 String tempPath()
 {
     return privateFolder().path();
+}
+
+String makeTempFileName(const String& prefix)
+{
+    Uuid id;
+    const String folder = tempPath();
+    if (prefix.Find(L'/') != wxNOT_FOUND || !Uuid::create(id))
+        throw Exception(translate("Failed to generate temporary file name"));
+    const String path = folder + prefix + L"-" + uuidToString(id) + L".tmp";
+    const int fd = ::open(toUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw Exception(translate("Failed to generate temporary file name"));
+    ::close(fd);
+    return path;
 }
 
 bool isFolderWritable(const String& folder)

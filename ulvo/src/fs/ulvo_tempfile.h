@@ -13,6 +13,10 @@ namespace fs
 // process ends. Throws WinApiException "GetTempPath() failed:" when it cannot be made.
 String tempPath();
 
+// A new, empty file (O_EXCL, mode 0600) in tempPath() named `prefix`, "-", a new UUID and ".tmp";
+// the caller uses and deletes it. Throws Exception "Failed to generate temporary file name".
+String makeTempFileName(const String& prefix);
+
 // The system's temporary folder itself: $TMPDIR when it names a folder, else "/tmp".
 String systemTempFolder();
 

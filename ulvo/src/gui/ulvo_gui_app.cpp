@@ -8,6 +8,7 @@
 #include "ulvo_process.h"
 #include "ulvo_registrykey.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_tempfile.h"
 #include "ulvo_versioninfo.h"
 
 #include <algorithm>
@@ -234,9 +235,9 @@ long App::adjustTextBorderStyle(long style)
     return (style & ~kBorderMask) | kSimpleBorder;
 }
 
-String App::makeTempFileName(const String&)
+String App::makeTempFileName(const String& prefix)
 {
-    throw Exception("Failed to generate temporary file name");
+    return fs::makeTempFileName(prefix);
 }
 
 String App::versionKeyPath() const

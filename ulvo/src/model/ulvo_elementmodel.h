@@ -364,6 +364,28 @@ private:
     }
 };
 
+// The editor function of the cell's column, given the row; shared by the deque and vector models.
+template<class M>
+wxWindow* createTraitsEditor(M& self, wxWindow* parent, Model& model, const ModelIndex& index,
+                             const gui::wx::ModelEditorStyle& style, ModelEditorHost* host)
+{
+    const ModelIndex mine = &model == &self ? index : model.mapToModel(index, &self);
+    if (!self.isValid(mine))
+        return nullptr;
+    const auto* column = self.traits().column(mine.column());
+    if (!column || !column->editorFunction)
+        return nullptr;
+    FieldTraitsEditorParams params;
+    params.factory = &self;
+    params.parent = parent;
+    params.index = mine;
+    params.style = style;
+    params.host = host;
+    params.alignment = style.alignment;
+    params.openedByTyping = style.openedByTyping;
+    return column->editorFunction(self.element(mine.row()), params);
+}
+
 template<class T, class Traits>
 class DequeModel : public RandomAccessModel<T, std::deque<T>, Traits>, public gui::wx::ModelEditorFactory
 {
@@ -375,21 +397,21 @@ public:
     wxWindow* createEditor(wxWindow* parent, Model& model, const ModelIndex& index,
                            const gui::wx::ModelEditorStyle& style, ModelEditorHost* host) override
     {
-        const ModelIndex mine = &model == this ? index : model.mapToModel(index, this);
-        if (!this->isValid(mine))
-            return nullptr;
-        const auto* column = this->traits().column(mine.column());
-        if (!column || !column->editorFunction)
-            return nullptr;
-        FieldTraitsEditorParams params;
-        params.factory = this;
-        params.parent = parent;
-        params.index = mine;
-        params.style = style;
-        params.host = host;
-        params.alignment = style.alignment;
-        params.openedByTyping = style.openedByTyping;
-        return column->editorFunction(this->element(mine.row()), params);
+        return createTraitsEditor(*this, parent, model, index, style, host);
+    }
+};
+
+// The same over a growable array: rows stay contiguous, for small fixed lists.
+template<class T, class Traits>
+class VectorModel : public RandomAccessModel<T, std::vector<T>, Traits>, public gui::wx::ModelEditorFactory
+{
+public:
+    bool editsRootModel() const override { return false; }
+
+    wxWindow* createEditor(wxWindow* parent, Model& model, const ModelIndex& index,
+                           const gui::wx::ModelEditorStyle& style, ModelEditorHost* host) override
+    {
+        return createTraitsEditor(*this, parent, model, index, style, host);
     }
 };
 

@@ -14,6 +14,19 @@
 namespace
 {
 
+template<class Window>
+Window* windowIn(wxWindow* root)
+{
+    if (auto* found = dynamic_cast<Window*>(root))
+        return found;
+    for (wxWindow* child : root->GetChildren())
+    {
+        if (Window* found = windowIn<Window>(child))
+            return found;
+    }
+    return nullptr;
+}
+
 // The docking area around the document: explorer left, properties right, undo history below and
 // auto-hidden.
 class ToolViewLayoutTest : public wstest::WorkspaceFixture
@@ -92,6 +105,38 @@ TEST_F(ToolViewLayoutTest, TheToolViewsRoundTripAndTheSharedOnesMoveIntoTheNewAr
     loadIntoNewArea(second);
     EXPECT_EQ(savedArea(), second);
     EXPECT_EQ(ProjectExplorer::instance(), explorer);
+}
+
+TEST_F(ToolViewLayoutTest, TheWholeWorkspaceWithAnAutoHiddenPaneReadsBackAsItWasSaved)
+{
+    UserSettings::instance().lazyTabLoading = false;
+    auto* explorer = new ProjectExplorer(area->clientWindow());
+    explorer->setProject(&project);
+    dockTool(explorer, L"Project Explorer", DockPositionLeft);
+    dockTool(new PropertiesPanel(area->clientWindow()), L"Properties", DockPositionRight);
+    DockComponent* undoPane =
+        dockTool(new UndoHistoryPanel(area->clientWindow()), L"Undo History", DockPositionBottom);
+    ASSERT_TRUE(area->setAutoHide(undoPane, true, false));
+    buildWorkspace(*document);
+    const ulvo::String first = savedArea();
+
+    loadIntoNewArea(first);
+    UserSettings::instance().lazyTabLoading = true;
+    UndoHistoryPanel* undo = windowIn<UndoHistoryPanel>(area);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(area->isAutoHidden(dockComponentOfWindow(undo))) << "still tucked away";
+    MainDocumentPanel* panel = MainDocumentPanel::instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->pageCount(), 11);
+    EXPECT_EQ(panel->tabControl()->groupCount(), 3);
+    EXPECT_EQ(panel->tabTitle(panel->currentPage()), L"Page 3");
+    // Read once, the layout's text is fixed from then on.
+    const ulvo::String second = savedArea();
+    loadIntoNewArea(second);
+    undo = windowIn<UndoHistoryPanel>(area);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(area->isAutoHidden(dockComponentOfWindow(undo)));
+    EXPECT_TRUE(withoutThumbnail(savedArea()) == withoutThumbnail(second));
 }
 
 } // namespace

@@ -37,36 +37,6 @@ protected:
         WorkspaceFixture::TearDown();
     }
 
-    // Three groups; ten pages of five views each, the views numbered by page and place; one
-    // view directly on a tab.
-    void buildWorkspace(MainDocumentPanel& panel)
-    {
-        ulvo::gui::wx::TabControl* tabs = panel.tabControl();
-        const ulvo::Uuid first = tabs->createGroup(L"First");
-        const ulvo::Uuid second = tabs->createGroup(L"Second");
-        WorkPage* initial = panel.currentWorkPage();
-        for (int p = 0; p < 10; ++p)
-        {
-            WorkPage* page = panel.createWorkPageTab(L"Page " + ulvo::String::number(p), {}, p == 3, false);
-            // Fixed places: a page laid out while hidden would otherwise stretch them.
-            page->setStretchMode(false);
-            for (int v = 0; v < 5; ++v)
-            {
-                auto* view = new wstest::TestView(page->clientWindow(), L"view", p * 10 + v);
-                auto* pane = new DockedWindow(view, ulvo::String::Format(L"v%d.%d", p, v));
-                page->add(pane, DockPositionInside);
-                pane->setRect(v * 120, 0, 110, 80, 3);
-            }
-            page->finishLayout();
-            if (p >= 6)
-                tabs->moveToGroup(page, p >= 8 ? second : first);
-        }
-        panel.closeTab(initial);
-        panel.addPanelTab(new wstest::TestView(&panel, L"direct", 99), L"Direct", {}, false);
-        panel.selectPage(panel.pageAt(3));
-        settle();
-    }
-
     ulvo::String savedTabs(MainDocumentPanel& panel)
     {
         return saved([&](ulvo::Archive& out) { panel.saveTabs(out); });
@@ -100,21 +70,6 @@ protected:
                 return dynamic_cast<WorkPage*>(panel.pageAt(i));
         }
         return nullptr;
-    }
-
-    // Without the picture of the current page, which depends on the display.
-    static std::string withoutThumbnail(const ulvo::String& text)
-    {
-        std::string all = text.utf8_string();
-        for (std::size_t at = all.find("<thumbnail>"); at != std::string::npos;
-             at = all.find("<thumbnail>", at + 1))
-        {
-            const std::size_t end = all.find("</thumbnail>", at);
-            if (end == std::string::npos)
-                break;
-            all.replace(at, end + std::strlen("</thumbnail>") - at, "<thumbnail/>");
-        }
-        return all;
     }
 };
 
@@ -295,13 +250,14 @@ TEST_F(DocumentPanelTest, TheFirstTenTabsOfTheShownGroupAreNumbered)
         {
             const ulvo::String digit = ulvo::String::number((i + 1) % 10);
             EXPECT_EQ(label, digit + L": T") << i;
-            EXPECT_TRUE(tip.EndsWith(L" (Ctrl-" + digit + L")")) << tip;
+            EXPECT_EQ(tip, document->tabTitle(document->pageAt(i)) + L" (Ctrl-" + digit + L")");
         }
         else
         {
             EXPECT_EQ(label, L"T");
-            EXPECT_FALSE(tip.Contains(L"Ctrl"));
+            EXPECT_EQ(tip, L"T");
         }
+        EXPECT_EQ(document->pageAt(i)->GetToolTip(), nullptr) << "it would show over the whole page";
     }
 }
 

@@ -3,7 +3,12 @@
 #include "../../project/gui/project_test_frame.h"
 #include "workspace_lapstrip.h"
 #include "workspace_statusbar.h"
+#include "workspace_taskstatuspane.h"
 
+#include "log_distancesettings.h"
+#include "log_file.h"
+#include "log_layer.h"
+#include "log_taskprogress.h"
 #include "log_valuetexts.h"
 #include "ruler_segmentstrip.h"
 
@@ -77,6 +82,33 @@ TEST_F(StatusBarTest, AnEmptySelectionShowsTheViewInTheDefaultUnit)
     }
 }
 
+TEST_F(StatusBarTest, EveryFieldHoldsItsWidestTextInAnEightHundredPixelFrame)
+{
+    frame->SetSize(800, 600);
+    settle();
+    wxClientDC dc(bar);
+    dc.SetFont(bar->GetFont());
+    const auto fieldWidth = [&](int field)
+    {
+        wxRect rect;
+        bar->GetFieldRect(field, rect);
+        return rect.width;
+    };
+    const ryn::TimeValue widest(864088888888000);
+    const ulvo::String texts[] = {
+        ulvo::translate(L"Ready"),         {},
+        StatusBar::deltaTimeText(widest),  StatusBar::deltaDistanceText(99999.9, L"mmm"),
+        StatusBar::cursorTimeText(widest), StatusBar::cursorDistanceText(99999.9, L"mmm"),
+        ulvo::translate(L"Project Mode")};
+    for (int i : {0, 2, 3, 4, 5, 6})
+        EXPECT_LE(dc.GetTextExtent(texts[i]).x, fieldWidth(i)) << i;
+    EXPECT_LE(fieldWidth(1), 0) << "the idle gauge takes no room";
+    bar->setProgress(0.3);
+    EXPECT_GE(fieldWidth(1), bar->fieldWindow(1)->GetSize().x);
+    bar->hideProgress();
+    EXPECT_LE(fieldWidth(1), 0);
+}
+
 TEST_F(StatusBarTest, TheGaugeShowsOnlyWhileAnOperationIsUnderWay)
 {
     auto* gauge = dynamic_cast<wxGauge*>(bar->fieldWindow(1));
@@ -96,6 +128,21 @@ TEST_F(StatusBarTest, TheGaugeShowsOnlyWhileAnOperationIsUnderWay)
     EXPECT_EQ(gauge->GetValue(), 50);
 }
 
+TEST_F(StatusBarTest, TheBusyIndicatorTurnsExactlyWhileABackgroundTaskIsRegistered)
+{
+    auto* pane = dynamic_cast<TaskStatusPane*>(bar->fieldWindow(7));
+    ASSERT_NE(pane, nullptr);
+    settle();
+    EXPECT_FALSE(pane->isRunning());
+    ryn::TaskProgressHandler& tasks = ryn::TaskProgressHandler::instance();
+    const ryn::TaskProgressInfoPtr task = tasks.addTask(L"reading");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return pane->isRunning(); }));
+    tasks.removeTask(task);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !pane->isRunning(); }));
+}
+
+// A strip across the frame over a project whose log is cut into three laps at 10 and 25 ms; its
+// "Index" channel (the record number, one every 0.1 ms) is the distance.
 class LapStripTest : public wstest::WorkspaceFixture
 {
 protected:
@@ -103,29 +150,114 @@ protected:
     {
         WorkspaceFixture::SetUp();
         strip = new LapStrip(frame);
+        strip->SetSize(0, 0, 600, strip->GetBestSize().y);
     }
+    void TearDown() override
+    {
+        strip->setProject(nullptr);
+        WorkspaceFixture::TearDown();
+    }
+
+    ryn::LogFile* openLapLog()
+    {
+        ryn::DistanceChannelSettings distance;
+        distance.distanceChannels = {L"Index"};
+        project.setDistanceConfig(distance);
+        if (!openLog(project, logs))
+            return nullptr;
+        ryn::LogFile* log = project.getLayers().getMainLogFile();
+        std::deque<ryn::Marker> markers;
+        for (std::int64_t ms : {10, 25})
+        {
+            ryn::Marker marker(ryn::MarkerType::Beacon, ms * 1000000);
+            marker.beacon = 32;
+            markers.push_back(marker);
+        }
+        log->addMarkers(markers);
+        if (!ulvo::testing::pumpGuiUntil([&] { return log->getLapCount() == 3; }))
+            return nullptr;
+        return log;
+    }
+    std::vector<ryn::RangeVariant> lapRanges() const
+    {
+        std::vector<ryn::RangeVariant> ranges;
+        for (const ryn::SegmentStrip::Item& item : strip->strip()->lapItems())
+            ranges.push_back(item.range);
+        return ranges;
+    }
+
+    projecttest::LogFolder logs;
     LapStrip* strip = nullptr;
 };
 
-TEST_F(LapStripTest, AClickedLapZoomsTheProjectAndAReplacedProjectIsNoLongerHeard)
+TEST_F(LapStripTest, TheLapsSpanTheTimeAxisOrTheDistanceAxisOfThePlotMode)
 {
-    projecttest::LogFolder logs;
-    ASSERT_TRUE(openLog(project, logs));
+    ryn::LogFile* log = openLapLog();
+    ASSERT_NE(log, nullptr);
     strip->setProject(&project);
-    const TimeValue start = project.ranges().getViewTime().start;
-    const TimeValue end = start + TimeValue(1000000);
-    strip->strip()->rangeRequested(ryn::TRange<TimeValue>{start, end});
-    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.ranges().getViewTime().end == end; }));
+    strip->update();
+    std::vector<ryn::RangeVariant> time;
+    for (int lap = 0; lap < 3; ++lap)
+    {
+        const ryn::TimeRange range = log->getLapRange(lap);
+        time.emplace_back(ryn::TRange<TimeValue>{TimeValue(range.first), TimeValue(range.second)});
+    }
+    EXPECT_EQ(lapRanges(), time);
 
+    project.getLogFileModel()->setPlotMode(1);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return strip->strip()->mappedRange().index() == 1; }));
+    EXPECT_EQ(strip->strip()->mappedRange(), ryn::RangeVariant(project.getDistanceExtent()));
+    std::vector<ryn::RangeVariant> distance;
+    for (int lap = 0; lap < 3; ++lap)
+    {
+        const ryn::TimeRange range = log->getLapRange(lap);
+        distance.emplace_back(ryn::TRange<ryn::Metres>{project.distanceAtTime(TimeValue(range.first)),
+                                                       project.distanceAtTime(TimeValue(range.second))});
+    }
+    EXPECT_EQ(lapRanges(), distance);
+    EXPECT_NEAR(std::get<1>(distance[1]).start, 100.0, 1.0) << "the record at 10 ms";
+    // The view box follows the view in metres.
+    strip->strip()->Refresh();
+    settle();
+    EXPECT_GT(strip->strip()->viewBox().width, 0);
+}
+
+TEST_F(LapStripTest, AClickedLapZoomsTheProjectAndADoubleClickedOneBecomesTheMainLayer)
+{
+    ASSERT_NE(openLapLog(), nullptr);
+    strip->setProject(&project);
+    strip->update();
+    const ryn::RangeVariant second = lapRanges().at(1);
+    strip->strip()->rangeRequested(second);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.ranges().getView(0) == second; }));
+    EXPECT_EQ(project.getLayers().getLayer(0)->getLapIndex(), -1) << "a single click only zooms";
+    strip->strip()->lapRequested(1);
+    EXPECT_EQ(project.getLayers().getLayer(0)->getLapIndex(), 1);
+}
+
+TEST_F(LapStripTest, WithoutAProjectClicksChangeNothingAndAReplacedProjectIsNoLongerHeard)
+{
+    ASSERT_NE(openLapLog(), nullptr);
+    const ryn::TRange<TimeValue> view = project.ranges().getViewTime();
+    strip->strip()->rangeRequested(ryn::TRange<TimeValue>{TimeValue(0), TimeValue(1000)});
+    strip->strip()->lapRequested(1);
+    settle();
+    EXPECT_EQ(project.ranges().getViewTime(), view);
+    EXPECT_EQ(project.getLayers().getLayer(0)->getLapIndex(), -1);
+
+    strip->setProject(&project);
+    EXPECT_EQ(strip->strip()->lapItems().size(), 0u) << "no span before the project's events";
+    strip->update();
+    EXPECT_EQ(strip->strip()->lapItems().size(), 3u);
+    const ryn::RangeVariant span = strip->strip()->mappedRange();
     AppProject other;
     strip->setProject(&other);
     EXPECT_EQ(strip->strip()->logContext(), &other);
-    const std::vector<ryn::SegmentStrip::Segment> marker{{ryn::TRange<TimeValue>{}, 7, L"marker"}};
-    strip->strip()->setSegments(marker);
+    EXPECT_TRUE(strip->strip()->lapItems().empty()) << "the other project has no log";
     project.handleEvent(ryn::events::LayersChanged{});
-    EXPECT_EQ(strip->strip()->segments().size(), 1u);
+    EXPECT_EQ(strip->strip()->mappedRange(), span);
     other.handleEvent(ryn::events::LayersChanged{});
-    EXPECT_TRUE(strip->strip()->segments().empty());
+    EXPECT_EQ(strip->strip()->mappedRange(), other.dataExtent());
     strip->setProject(nullptr);
 }
 

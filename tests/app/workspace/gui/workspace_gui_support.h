@@ -10,6 +10,7 @@
 #include "workspace_windowtypes.h"
 #include "workspace_workpage.h"
 
+#include "dock_dockedwindow.h"
 #include "dock_dockingpanel.h"
 #include "project_appproject.h"
 #include "project_mainframeservices.h"
@@ -17,13 +18,16 @@
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_boundproperty.h"
+#include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_propertymodel.h"
 #include "ulvo_propertypolicies.h"
 #include "ulvo_storageerror.h"
 
 #include <wx/sizer.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace wstest
 {
@@ -185,6 +189,51 @@ protected:
         ulvo::Archive::LeaveChildGuard leave(in);
         if (in.enterChild(L"layout"))
             loadIt(in);
+    }
+
+    // Three groups; ten pages of five views each, the views numbered by page and place; one
+    // view directly on a tab.
+    static void buildWorkspace(MainDocumentPanel& panel)
+    {
+        ulvo::gui::wx::TabControl* tabs = panel.tabControl();
+        const ulvo::Uuid first = tabs->createGroup(L"First");
+        const ulvo::Uuid second = tabs->createGroup(L"Second");
+        WorkPage* initial = panel.currentWorkPage();
+        for (int p = 0; p < 10; ++p)
+        {
+            WorkPage* page = panel.createWorkPageTab(L"Page " + ulvo::String::number(p), {}, p == 3, false);
+            // Fixed places: a page laid out while hidden would otherwise stretch them.
+            page->setStretchMode(false);
+            for (int v = 0; v < 5; ++v)
+            {
+                auto* view = new wstest::TestView(page->clientWindow(), L"view", p * 10 + v);
+                auto* pane = new DockedWindow(view, ulvo::String::Format(L"v%d.%d", p, v));
+                page->add(pane, DockPositionInside);
+                pane->setRect(v * 120, 0, 110, 80, 3);
+            }
+            page->finishLayout();
+            if (p >= 6)
+                tabs->moveToGroup(page, p >= 8 ? second : first);
+        }
+        panel.closeTab(initial);
+        panel.addPanelTab(new wstest::TestView(&panel, L"direct", 99), L"Direct", {}, false);
+        panel.selectPage(panel.pageAt(3));
+        settle();
+    }
+
+    // Without the picture of the current page, which depends on the display.
+    static std::string withoutThumbnail(const ulvo::String& text)
+    {
+        std::string all = text.utf8_string();
+        for (std::size_t at = all.find("<thumbnail>"); at != std::string::npos;
+             at = all.find("<thumbnail>", at + 1))
+        {
+            const std::size_t end = all.find("</thumbnail>", at);
+            if (end == std::string::npos)
+                break;
+            all.replace(at, end + std::strlen("</thumbnail>") - at, "<thumbnail/>");
+        }
+        return all;
     }
 
     docktest::ProgramApp programApp;

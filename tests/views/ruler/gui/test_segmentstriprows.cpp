@@ -131,4 +131,18 @@ TEST_F(SegmentStripRowsTest, TheSelectionBlendsItsColumnsAndCellsShowTheirLabels
     EXPECT_GT(ink, 10);
 }
 
+TEST_F(SegmentStripRowsTest, TheCursorLineStandsAtItsValueAndNowhereOnAnEmptyAxis)
+{
+    make(ryn::SegmentStrip::ShowLaps | ryn::SegmentStrip::ShowCursor);
+    strip->setCursor(AxisValue(TimeValue(150)));
+    const int x = strip->xOf(TimeValue(150));
+    EXPECT_EQ(pixel(painted(), x, 20), wxColour(220, 0, 0));
+    // Nothing loaded: both ranges and the cursor are zero.
+    strip->setRanges(stripNanos(0, 0), stripNanos(0, 0));
+    strip->setCursor(AxisValue(TimeValue(0)));
+    const wxImage empty = painted();
+    for (int column = 0; column < 3; ++column)
+        EXPECT_NE(pixel(empty, column, 20), wxColour(220, 0, 0)) << column;
+}
+
 } // namespace

@@ -1,0 +1,301 @@
+#include "process_loggerprocessor.h"
+
+#include "vmf_file.h"
+#include "vmf_ids.h"
+#include "vmf_values.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_narrowcast.h"
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+
+namespace ryn::logger
+{
+
+namespace
+{
+
+constexpr std::size_t kEntrySize = 12;
+
+bool isEventPayloadCode(std::uint16_t code)
+{
+    return (code >= 0x0001 && code <= 0x09FF) || (code >= 0x1000 && code <= 0x3FFF);
+}
+
+} // namespace
+
+std::int64_t LoggerProcessor::framesToMilliseconds(std::int64_t frames) const
+{
+    const __int128 product = static_cast<__int128>(frames) * m_framePeriod.numerator() * 1000;
+    const __int128 value = m_framePeriod.denominator() ? product / m_framePeriod.denominator() : 0;
+    return static_cast<std::int64_t>(std::clamp<__int128>(value, INT64_MIN, INT64_MAX));
+}
+
+bool LoggerProcessor::processRunData(LogRunReader& reader)
+{
+    const std::int64_t frames = m_decoder ? m_decoder->framesPerCycle() : 1;
+    m_recordStart = m_completedCycles * frames;
+    m_recordId = -1;
+    m_started = false;
+    m_beacons.clear();
+    m_beaconsSeen = 0;
+    m_pendingChunks = 0;
+    m_startMarker.reset();
+    if (!decodeRun(reader))
+        return false;
+    writeBeacons();
+    return true;
+}
+
+bool LoggerProcessor::decodeRun(LogRunReader& reader)
+{
+    if (!m_decoder)
+    {
+        report(ulvo::translate("Record sequence decoder was not created."), ulvo::logging::Level::Info);
+        return false;
+    }
+    m_decoder->reset();
+    std::vector<std::uint8_t> block;
+    block.reserve(reader.pageSize());
+    while (reader.readBlock(block))
+    {
+        DataReader data(block.data(), block.data() + block.size());
+        processBlock(data);
+        if (!keepGoing())
+            return false;
+    }
+    m_decoder->discardPartialCycle();
+    m_completedCycles += m_decoder->cycleCount();
+    return true;
+}
+
+bool LoggerProcessor::processBlock(DataReader& reader)
+{
+    readRecordId(reader);
+    m_frameAtBlock = m_decoder->currentFrame();
+    m_cyclesAtBlock = m_completedCycles + m_decoder->cycleCount();
+    if (!readIndexEntries(reader))
+        return false;
+    if (!m_started)
+        skipPartialStartFrame(reader);
+    m_decoder->decode(reader);
+    return true;
+}
+
+void LoggerProcessor::readRecordId(DataReader& reader)
+{
+    if (reader.remaining() < 2)
+    {
+        reader.skip(reader.remaining());
+        return;
+    }
+    const std::int32_t id = reader.readU16();
+    if (id != m_recordId && m_recordId != -1)
+    {
+        m_decoder->discardPartialCycle();
+        m_recordStart = (m_completedCycles + m_decoder->cycleCount()) * m_decoder->framesPerCycle();
+    }
+    m_recordId = id;
+}
+
+bool LoggerProcessor::readIndexEntries(DataReader& reader)
+{
+    if (m_pendingChunks > 0 && !readEventChunks(reader))
+        return false;
+    while (reader.remaining() >= kEntrySize && reader.peekU16() != 0xFFFF)
+    {
+        Beacon entry = Beacon::fromBytes(reader.take(kEntrySize));
+        const std::int64_t time = static_cast<std::int64_t>(entry.time) + framesToMilliseconds(m_recordStart);
+        // A negative time (a record starting before the run) is written as 0.
+        entry.time = static_cast<std::uint32_t>(std::clamp<std::int64_t>(time, 0, UINT32_MAX));
+        if (entry.type() == 8)
+            noteStartMarker(entry);
+        else if (entry.type() == 7)
+        {
+            if (!beginEvent(entry, reader))
+                return false;
+            entry.bytes[2] = m_beacons.empty() ? 1 : m_beacons.back().bytes[2];
+            entry.bytes[3] = m_beacons.empty() ? 1 : m_beacons.back().bytes[3];
+            addBeacon(entry);
+        }
+        else
+            addBeacon(entry);
+        if (!keepGoing())
+            return false;
+    }
+    if (reader.remaining() < 2)
+        return false;
+    return reader.readU16() == 0xFFFF;
+}
+
+bool LoggerProcessor::beginEvent(const Beacon& entry, DataReader& reader)
+{
+    m_currentEvent = entry;
+    m_pendingChunks = entry.bytes[2];
+    return readEventChunks(reader);
+}
+
+bool LoggerProcessor::readEventChunks(DataReader& reader)
+{
+    while (reader.remaining() >= kEntrySize && m_pendingChunks > 0)
+    {
+        const std::uint8_t* chunk = reader.take(kEntrySize);
+        --m_pendingChunks;
+        if (m_currentEvent.bytes[1] == 0)
+            readEventPayload(chunk);
+        if (!keepGoing())
+            return false;
+    }
+    return true;
+}
+
+void LoggerProcessor::readEventPayload(const std::uint8_t* chunk)
+{
+    DataReader payload(chunk, chunk + kEntrySize);
+    while (payload.remaining() > 1)
+    {
+        const std::uint16_t code = payload.readU16();
+        if (!isEventPayloadCode(code))
+            return;
+        const auto length = static_cast<std::size_t>(sampleLengthOfCode(code));
+        if (payload.remaining() < length)
+            return;
+        EventChannel& channel = eventChannel(code);
+        const std::uint32_t time = m_currentEvent.time;
+        const std::uint8_t timeBytes[4] = {
+            static_cast<std::uint8_t>(time), static_cast<std::uint8_t>(time >> 8),
+            static_cast<std::uint8_t>(time >> 16), static_cast<std::uint8_t>(time >> 24)};
+        channel.time.appendSample(timeBytes, 4);
+        channel.data.appendSample(payload.take(length), length);
+    }
+}
+
+EventChannel& LoggerProcessor::eventChannel(std::uint16_t code)
+{
+    std::unique_ptr<EventChannel>& slot = m_eventChannels[code];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<EventChannel>();
+    ChannelRecord& data = slot->data;
+    data.code = code;
+    data.sampleLength = sampleLengthOfCode(code);
+    data.byteMask = (1u << data.sampleLength) - 1;
+    data.rate = LogRate(LogRate::Kind::Variable);
+    const ChannelRecord* named = m_records.find(code);
+    data.name =
+        L"~Z:" + (named ? named->name : ulvo::String(wxString::Format(L"%X", static_cast<unsigned>(code))));
+    data.guid = ulvo::Uuid(true);
+    ChannelRecord& time = slot->time;
+    time.name = L"~T:" + data.name;
+    time.sampleLength = 4;
+    time.byteMask = 0xF;
+    time.guid = ulvo::Uuid(true);
+    m_output.push_back(&data);
+    return *slot;
+}
+
+void LoggerProcessor::noteStartMarker(const Beacon& entry)
+{
+    if (m_startMarker && m_startMarker->bytes[5] != entry.bytes[5])
+    {
+        Beacon boundary;
+        boundary.bytes[0] = 4;
+        const std::int64_t frame =
+            m_cyclesAtBlock * static_cast<std::int64_t>(m_decoder->framesPerCycle()) + m_frameAtBlock;
+        boundary.time =
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(framesToMilliseconds(frame), 0, UINT32_MAX));
+        addBeacon(boundary);
+    }
+    m_startMarker = entry;
+}
+
+void LoggerProcessor::addBeacon(const Beacon& entry)
+{
+    if (m_beacons.size() < kMaxBeacons)
+        m_beacons.push_back(entry);
+    ++m_beaconsSeen;
+}
+
+void LoggerProcessor::skipPartialStartFrame(DataReader& reader)
+{
+    if (!m_startMarker)
+        return;
+    const std::uint8_t* b = m_startMarker->bytes.data();
+    const std::uint32_t offset = static_cast<std::uint32_t>(b[1]) | (static_cast<std::uint32_t>(b[2]) << 8) |
+                                 (static_cast<std::uint32_t>(b[3]) << 16) |
+                                 (static_cast<std::uint32_t>(b[4]) << 24);
+    if (offset == 0)
+    {
+        m_started = true;
+        return;
+    }
+    if (!m_decoder)
+        throw ulvo::Exception(ulvo::translate("skipPartialStartFrame: null decoder_"));
+    const std::int64_t cycleBytes = m_decoder->bytesPerCycle();
+    if (offset > cycleBytes)
+        throw ulvo::Exception(
+            ulvo::translate("Invalid offset in data index beacon (larger than frame size)"));
+    const auto skip = static_cast<std::size_t>(cycleBytes - offset);
+    if (reader.remaining() < skip)
+    {
+        reader.skip(reader.remaining());
+        return;
+    }
+    reader.skip(skip);
+    m_started = true;
+    const __int128 markerFrames = static_cast<__int128>(m_startMarker->time) * m_framePeriod.denominator() /
+                                  (static_cast<__int128>(1000) * m_framePeriod.numerator());
+    const __int128 frames = markerFrames + m_decoder->frameAtOffset(offset);
+    if (frames < 0 || frames > UINT32_MAX)
+        throw ulvo::narrow_cast_error("uint32", "int128");
+    m_recordStart = -static_cast<std::int64_t>(frames);
+}
+
+void LoggerProcessor::writeBeacons()
+{
+    BL5_Item logger = loggerItem();
+    if (!logger)
+        return;
+    const auto existing = static_cast<std::uint64_t>(BL5_getItemCount(logger, vmf::kTidMarker));
+    std::uint64_t count = m_beacons.size();
+    if (existing + m_beaconsSeen > kMaxBeacons)
+    {
+        count = existing >= kMaxBeacons ? 0 : std::min<std::uint64_t>(count, kMaxBeacons - existing);
+        report(ulvo::translate("Attempting to insert an excessive beacon count %0.  Truncating to %1")
+                   .arg(existing + m_beaconsSeen)
+                   .arg(existing + count),
+               ulvo::logging::Level::Info);
+    }
+    for (std::uint64_t i = 0; i < count; ++i)
+        writeBeacon(m_beacons[i]);
+}
+
+void LoggerProcessor::writeBeacon(const Beacon& beacon)
+{
+    const std::uint8_t* b = beacon.bytes.data();
+    LoggerDateTime when{b[1] + 2000, b[2], b[3], b[4], b[5], b[6], b[7] * 10};
+    if (m_timeZone)
+        when = m_timeZone->convert(when);
+    vmf::MarkerRecord record;
+    record.milliseconds = static_cast<std::uint16_t>(when.millisecond);
+    record.seconds = static_cast<std::uint8_t>(when.second);
+    record.minutes = static_cast<std::uint8_t>(when.minute);
+    record.hours = static_cast<std::uint8_t>(when.hour);
+    record.day = static_cast<std::uint8_t>(when.day);
+    record.month = static_cast<std::uint8_t>(when.month);
+    record.year = static_cast<std::uint16_t>(when.year);
+    BL5_Item item = appendChecked(loggerItem(), vmf::kTidMarker);
+    vmf::writeValue<std::uint16_t>(item, vmf::kVidMilliseconds, record.milliseconds);
+    vmf::writeValue<std::uint8_t>(item, vmf::kVidSeconds, record.seconds);
+    vmf::writeValue<std::uint8_t>(item, vmf::kVidMinutes, record.minutes);
+    vmf::writeValue<std::uint8_t>(item, vmf::kVidHours, record.hours);
+    vmf::writeValue<std::uint8_t>(item, vmf::kVidDay, record.day);
+    vmf::writeValue<std::uint8_t>(item, vmf::kVidMonth, record.month);
+    vmf::writeValue<std::uint16_t>(item, vmf::kVidYear, record.year);
+    vmf::writeValue<std::uint8_t>(item, vmf::kVidBeacon, beacon.type());
+    vmf::writeValue<std::uint8_t>(item, vmf::kVidType, beacon.type() >= 32 ? 255 : beacon.type());
+    vmf::writeValue<std::uint32_t>(item, vmf::kVidTime, beacon.time);
+}
+
+} // namespace ryn::logger

@@ -1,0 +1,149 @@
+#include "process_samplespillstore.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_exception.h"
+#include "ulvo_stringarg.h"
+#include "ulvo_tempfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ryn::logger
+{
+
+SampleSpillStore::SampleSpillStore(ulvo::String prefix, std::size_t threshold)
+    : m_prefix(std::move(prefix)), m_threshold(threshold)
+{
+}
+
+SampleSpillStore::~SampleSpillStore()
+{
+    clear();
+}
+
+void SampleSpillStore::grow(std::size_t needed)
+{
+    std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
+    while (capacity < needed)
+        capacity *= 2;
+    // Left uninitialised: every byte is written before it is read.
+    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[capacity]);
+    if (m_size)
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
+}
+
+bool SampleSpillStore::unwind(std::size_t count, std::uint8_t* last)
+{
+    if (size() < count)
+        return false;
+    if (m_size > 0)
+        m_size -= count;
+    else
+    {
+        m_spilled -= count;
+        if (m_fd >= 0 && ::ftruncate(m_fd, static_cast<off_t>(m_spilled)) != 0)
+            throw ulvo::Exception(ulvo::translate("Failed to write temporary file %0").arg(m_path));
+    }
+    std::memset(last, 0, count);
+    if (m_size >= count)
+        std::memcpy(last, m_data.get() + m_size - count, count);
+    else if (m_size == 0 && m_spilled >= count)
+        readAt(m_spilled - count, last, count);
+    return true;
+}
+
+void SampleSpillStore::flush()
+{
+    if (m_fd < 0 || m_size == 0)
+        return;
+    writeAll(m_data.get(), m_size);
+    m_spilled += m_size;
+    m_size = 0;
+}
+
+int SampleSpillStore::insertInto(BL5_Item item)
+{
+    BL5_Location location{};
+    std::u16string wide;
+    if (m_fd >= 0)
+    {
+        flush();
+        closeFile();
+        wide = Brindle5::toUtf16(m_path);
+        location.kind = BL5_LOCATION_SAVE_PATH;
+        location.size = m_spilled;
+        location.data = wide.data();
+    }
+    else
+    {
+        location.kind = BL5_LOCATION_MEMORY;
+        location.size = m_size;
+        location.data = m_data.get();
+    }
+    const int result = BL5_insertData(item, &location, 0);
+    // The library holds the file open once it took it, so the name can go at once.
+    if (!m_path.empty())
+    {
+        ::unlink(ulvo::toUtf8(m_path).c_str());
+        m_path.clear();
+    }
+    return result;
+}
+
+void SampleSpillStore::clear()
+{
+    closeFile();
+    if (!m_path.empty())
+        ::unlink(ulvo::toUtf8(m_path).c_str());
+    m_path.clear();
+    m_data.reset();
+    m_size = 0;
+    m_capacity = 0;
+    m_spilled = 0;
+}
+
+void SampleSpillStore::openFile()
+{
+    m_path = ulvo::fs::makeTempFileName(m_prefix);
+    m_fd = ::open(ulvo::toUtf8(m_path).c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (m_fd < 0)
+        throw ulvo::Exception(ulvo::translate("Failed to create temporary file %0").arg(m_path));
+    flush();
+}
+
+void SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count)
+{
+    std::uint64_t offset = m_spilled;
+    while (count > 0)
+    {
+        const ssize_t written = ::pwrite(m_fd, bytes, count, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw ulvo::Exception(ulvo::translate("Failed to write temporary file %0").arg(m_path));
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+        offset += static_cast<std::uint64_t>(written);
+    }
+}
+
+void SampleSpillStore::readAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const
+{
+    if (m_fd < 0 || ::pread(m_fd, bytes, count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
+        throw ulvo::Exception(ulvo::translate("Failed to read temporary file %0").arg(m_path));
+}
+
+void SampleSpillStore::closeFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+} // namespace ryn::logger

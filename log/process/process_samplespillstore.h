@@ -1,0 +1,79 @@
+#pragma once
+// The growing sample data of one channel: kept in memory up to a threshold, then written in
+// pieces to a temporary file of its own, so long logs with many channels stay small in memory.
+#include "brindle5/brindle5.h"
+#include "ulvo_string.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace ryn::logger
+{
+
+class SampleSpillStore
+{
+public:
+    // The temporary file is made once the memory holds `threshold` bytes or more; its name
+    // starts with `prefix`.
+    SampleSpillStore(ulvo::String prefix, std::size_t threshold);
+    ~SampleSpillStore();
+    SampleSpillStore(const SampleSpillStore&) = delete;
+    SampleSpillStore& operator=(const SampleSpillStore&) = delete;
+
+    void append(const std::uint8_t* bytes, std::size_t count)
+    {
+        std::memcpy(tail(count), bytes, count);
+        commit(count);
+    }
+    // Room for `count` more bytes, which `commit` then keeps; for writing samples in place.
+    std::uint8_t* tail(std::size_t count)
+    {
+        if (m_fd >= 0 && m_size >= kFlushSize)
+            flush();
+        if (m_size + count > m_capacity)
+            grow(m_size + count);
+        return m_data.get() + m_size;
+    }
+    void commit(std::size_t count)
+    {
+        m_size += count;
+        if (m_fd < 0 && m_size >= m_threshold)
+            openFile();
+    }
+    // Removes the last `count` bytes and copies the `count` bytes now last into `last` (zeros
+    // when none are left). False when fewer than `count` bytes are stored.
+    bool unwind(std::size_t count, std::uint8_t* last);
+    std::uint64_t size() const { return m_spilled + m_size; }
+    bool hasFile() const { return m_fd >= 0 || !m_path.empty(); }
+    const ulvo::String& filePath() const { return m_path; }
+    // Writes what is buffered to the file when one is open.
+    void flush();
+    // Gives the item the stored bytes as its data value (from the file when one was made),
+    // then deletes the file. The storage library's result code.
+    int insertInto(BL5_Item item);
+    // Deletes the file and forgets every byte.
+    void clear();
+
+    // Pieces written to the file: at least 4096 bytes, large enough to keep system calls rare.
+    static constexpr std::size_t kFlushSize = 64 * 1024;
+
+private:
+    void grow(std::size_t needed);
+    void openFile();
+    void writeAll(const std::uint8_t* bytes, std::size_t count);
+    void readAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const;
+    void closeFile();
+
+    ulvo::String m_prefix;
+    std::size_t m_threshold;
+    std::unique_ptr<std::uint8_t[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    ulvo::String m_path;
+    int m_fd = -1;
+    std::uint64_t m_spilled = 0;
+};
+
+} // namespace ryn::logger

@@ -1,0 +1,110 @@
+#pragma once
+// The order in which the samples of the channels follow each other in logger memory: an explicit
+// frame-by-frame record table, or a list of channels each with a rate code.
+#include "process_channelrecord.h"
+#include "process_datareader.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ryn::logger
+{
+
+// Channel records by record code; a code asked for the first time gets a new record.
+class ChannelRecordMap
+{
+public:
+    ChannelRecord& get(std::uint16_t code);
+    ChannelRecord* find(std::uint16_t code) const;
+    std::vector<ChannelRecord*> inCodeOrder() const;
+    bool empty() const { return m_records.empty(); }
+
+private:
+    std::map<std::uint16_t, std::unique_ptr<ChannelRecord>> m_records;
+};
+
+// Divisor of the loop rate for rate codes 0 to 15; 0 for any other code.
+std::uint32_t rateCodeDivisor(std::uint32_t rateCode);
+
+class ChannelSequenceDecoder
+{
+public:
+    virtual ~ChannelSequenceDecoder() = default;
+    ChannelSequenceDecoder() = default;
+    ChannelSequenceDecoder(const ChannelSequenceDecoder&) = delete;
+    ChannelSequenceDecoder& operator=(const ChannelSequenceDecoder&) = delete;
+
+    virtual void reset();
+    virtual void discardPartialCycle();
+    virtual void decode(DataReader& reader);
+    virtual std::uint32_t currentFrame() const;
+    virtual std::uint32_t frameAtOffset(std::uint64_t offset) const;
+    // Recomputes the byte layout after source resolution changed sample lengths.
+    void refreshLayout();
+
+    std::int64_t cycleCount() const { return m_cycles; }
+    std::int64_t bytesPerCycle() const { return m_bytesPerCycle; }
+    std::uint32_t framesPerCycle() const { return m_framesPerCycle; }
+    std::size_t slotCount() const { return m_slots.size(); }
+    ChannelRecord* slotRecord(std::size_t slot) const { return m_slots[slot].record; }
+    std::uint32_t slotFrame(std::size_t slot) const { return m_slots[slot].frame; }
+    std::uint64_t slotOffset(std::size_t slot) const { return m_slots[slot].offset; }
+
+protected:
+    struct Slot
+    {
+        ChannelRecord* record;
+        std::uint32_t frame;
+        std::uint64_t offset;
+    };
+    // What the fast path needs of a slot, kept together.
+    struct PlainSlot
+    {
+        SampleSpillStore* store;
+        std::uint32_t length;
+        bool swap;
+    };
+    // Answered by frameAtOffset when no slot qualifies.
+    virtual std::uint32_t frameWhenNoSlot() const = 0;
+    void addSlot(ChannelRecord* record, std::uint32_t frame);
+    void buildPlainSlots();
+    void decodePlain(DataReader& reader);
+
+    std::vector<Slot> m_slots;
+    std::vector<PlainSlot> m_plain;
+    std::size_t m_cursor = 0;
+    std::int64_t m_cycles = 0;
+    std::int64_t m_bytesPerCycle = 0;
+    std::uint32_t m_framesPerCycle = 0;
+};
+
+class ChannelSequenceDecoderTable : public ChannelSequenceDecoder
+{
+public:
+    // Throws "Unknown record table entry: 0x%0" and "Record table is too large.".
+    ChannelSequenceDecoderTable(const std::vector<std::uint16_t>& codes, ChannelRecordMap& records);
+
+protected:
+    std::uint32_t frameWhenNoSlot() const override { return 0; }
+};
+
+struct CompactEntry
+{
+    std::uint8_t rateCode;
+    std::uint16_t code;
+};
+
+class ChannelSequenceDecoderCompact : public ChannelSequenceDecoder
+{
+public:
+    static constexpr std::uint32_t kFrames = 1000;
+    // Throws "ChannelSequenceDecoderCompact: too many channels".
+    ChannelSequenceDecoderCompact(const std::vector<CompactEntry>& channels, ChannelRecordMap& records);
+
+protected:
+    std::uint32_t frameWhenNoSlot() const override { return kFrames; }
+};
+
+} // namespace ryn::logger
