@@ -47,7 +47,8 @@ void KPDDecoder::toDueGroup()
 {
     // Every group is due within one cycle, so a cycle's steps bound the search.
     const KPDTrigger& t = trigger();
-    const std::uint64_t steps = (t.clocksPerCycle / (t.granularity ? t.granularity : 1) + 1) * (t.groupCount + 1);
+    const std::uint64_t steps =
+        (t.clocksPerCycle / (t.granularity ? t.granularity : 1) + 1) * (t.groupCount + 1);
     for (std::uint64_t i = 0; i < steps && !currentGroup().dueAt(m_clock); ++i)
         nextGroup();
 }
@@ -103,12 +104,14 @@ void KPDDecoder::setDataIndex(std::uint32_t clock, std::uint32_t groupOffset, st
                               std::uint64_t time)
 {
     const KPDTrigger& t = trigger();
-    if (clock == m_clock && t.firstGroup + groupOffset == m_group && byteOffset == m_byteOffset && time == m_time)
+    if (clock == m_clock && t.firstGroup + groupOffset == m_group && byteOffset == m_byteOffset &&
+        time == m_time)
         return;
     if (time < m_time)
         throw ulvo::Exception(ulvo::translate("KPDDecoder::setDataIndex timestamp error"));
     if (groupOffset >= t.groupCount)
-        throw ulvo::Exception(ulvo::translate("Invalid group index (%0 of %1)").arg(groupOffset).arg(t.groupCount));
+        throw ulvo::Exception(
+            ulvo::translate("Invalid group index (%0 of %1)").arg(groupOffset).arg(t.groupCount));
     if (m_group < m_run.groups().size() && currentGroup().recordCount > m_recordIndex)
         currentRecord().unwindSample();
     m_clock = t.clocksPerCycle ? static_cast<std::uint32_t>(clock % t.clocksPerCycle) : clock;
@@ -161,7 +164,8 @@ void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t gro
 {
     const auto& groups = m_run.groups();
     if (group >= groups.size())
-        throw ulvo::Exception(ulvo::translate("Invalid group index (%0 of %1)").arg(group).arg(groups.size()));
+        throw ulvo::Exception(
+            ulvo::translate("Invalid group index (%0 of %1)").arg(group).arg(groups.size()));
     m_clock = 0;
     m_group = group;
     m_byteOffset = 0;
@@ -173,7 +177,8 @@ void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t gro
     {
         if (m_recordIndex >= entry.recordCount)
             throw ulvo::Exception(
-                ulvo::translate("Event packet with group index (%0) has more data than is recorded by the group")
+                ulvo::translate(
+                    "Event packet with group index (%0) has more data than is recorded by the group")
                     .arg(group));
         std::uint32_t taken = 0;
         if (currentRecord().take(reader, taken))

@@ -176,8 +176,8 @@ void KPDEventTimes::write(KPDProcessor& processor, BL5_Item groupItem)
         runWriteSegments(processor, source, m_segments);
     vmf::writeValue<std::uint8_t>(source, kRunVidWidth, 4);
     const BL5_Item map = processor.appendItem(source, kRunTidTimeMap);
-    vmf::writeTimeMap(map, static_cast<std::int64_t>(m_tick) * m_framePeriod.numerator(), m_framePeriod.denominator(),
-                      0, 1);
+    vmf::writeTimeMap(map, static_cast<std::int64_t>(m_tick) * m_framePeriod.numerator(),
+                      m_framePeriod.denominator(), 0, 1);
     m_offsets.insertData(processor.appendItem(source, kRunTidData));
 }
 
@@ -248,8 +248,9 @@ void KPDLogRun::readRecordTable(BL5_Item table, std::int32_t tableIndex)
     const bool clocked = trigger.clocked();
     if (!clocked && trigger.type != 2 && trigger.type != 4)
     {
-        m_processor.reportInfo(
-            ulvo::translate("Unsupported trigger type (%0) on record table %1").arg(trigger.type).arg(tableIndex));
+        m_processor.reportInfo(ulvo::translate("Unsupported trigger type (%0) on record table %1")
+                                   .arg(trigger.type)
+                                   .arg(tableIndex));
         trigger.inUse = false;
     }
     trigger.clocksPerCycle = vmf::valueOr<std::uint64_t>(table, 13526, 1);
@@ -270,12 +271,14 @@ void KPDLogRun::readRecordTable(BL5_Item table, std::int32_t tableIndex)
         group.item = item;
         if (clocked && trigger.inUse)
         {
-            group.divisor = static_cast<std::uint32_t>(vmf::valueOr<std::uint64_t>(item, kRunVidResolution, 1));
+            group.divisor =
+                static_cast<std::uint32_t>(vmf::valueOr<std::uint64_t>(item, kRunVidResolution, 1));
             group.offset = static_cast<std::uint32_t>(vmf::valueOr<std::uint64_t>(item, 13522, 0));
             if (group.offset >= group.divisor && !(group.offset == 0 && group.divisor == 0))
-                throw ulvo::Exception(ulvo::translate("Invalid record group clock offset %0, clock divisor is %1")
-                                          .arg(group.offset)
-                                          .arg(group.divisor));
+                throw ulvo::Exception(
+                    ulvo::translate("Invalid record group clock offset %0, clock divisor is %1")
+                        .arg(group.offset)
+                        .arg(group.divisor));
             const std::uint64_t d = group.divisor ? group.divisor : 1;
             const std::uint64_t factor = d / std::gcd(lcm, d);
             overflow = overflow || __builtin_mul_overflow(lcm, factor, &lcm);
@@ -298,22 +301,26 @@ void KPDLogRun::readRecordTable(BL5_Item table, std::int32_t tableIndex)
     if (!clocked || !trigger.inUse)
         return;
     if (overflow)
-        throw ulvo::Exception(ulvo::translate("Invalid clocks per cycle in record table.  Got %0, expected %1")
-                                  .arg(trigger.clocksPerCycle)
-                                  .arg(L"overflow"));
+        throw ulvo::Exception(
+            ulvo::translate("Invalid clocks per cycle in record table.  Got %0, expected %1")
+                .arg(trigger.clocksPerCycle)
+                .arg(L"overflow"));
     if (lcm != trigger.clocksPerCycle)
-        throw ulvo::Exception(ulvo::translate("Invalid clocks per cycle in record table.  Got %0, expected %1")
-                                  .arg(trigger.clocksPerCycle)
-                                  .arg(lcm));
+        throw ulvo::Exception(
+            ulvo::translate("Invalid clocks per cycle in record table.  Got %0, expected %1")
+                .arg(trigger.clocksPerCycle)
+                .arg(lcm));
     if (gcd && *gcd != trigger.granularity)
-        throw ulvo::Exception(ulvo::translate("Invalid clock granularity in record table.  Got %0, expected %1")
-                                  .arg(trigger.granularity)
-                                  .arg(*gcd));
+        throw ulvo::Exception(
+            ulvo::translate("Invalid clock granularity in record table.  Got %0, expected %1")
+                .arg(trigger.granularity)
+                .arg(*gcd));
     // The decoders walk the groups once per clock step of a cycle.
     if (trigger.clocksPerCycle / trigger.granularity > kRunMaxStepsPerCycle)
-        throw ulvo::Exception(ulvo::translate("Invalid clocks per cycle in record table.  Got %0, expected %1")
-                                  .arg(trigger.clocksPerCycle)
-                                  .arg(trigger.granularity * kRunMaxStepsPerCycle));
+        throw ulvo::Exception(
+            ulvo::translate("Invalid clocks per cycle in record table.  Got %0, expected %1")
+                .arg(trigger.clocksPerCycle)
+                .arg(trigger.granularity * kRunMaxStepsPerCycle));
 }
 
 ulvo::String KPDLogRun::recordName(BL5_Item record, std::uint16_t datastore) const
@@ -342,9 +349,11 @@ void KPDLogRun::readRecords(BL5_Item groupItem, KPDGroup& group)
         const auto datastore = vmf::valueOr<std::uint16_t>(item, kRunVidDatastore, 0);
         const BL5_Item store = BL5_getItem(m_logger, kRunTidDatastore, datastore);
         if (!runAttached(store))
-            throw ulvo::Exception(ulvo::translate("Invalid configuration: Datastore %0 does not exist.").arg(datastore));
+            throw ulvo::Exception(
+                ulvo::translate("Invalid configuration: Datastore %0 does not exist.").arg(datastore));
         const auto sampleSize = vmf::valueOr<std::uint16_t>(item, kRunVidSize, 2);
-        m_records.push_back(std::make_unique<KPDRecord>(item, datastore, sampleSize, mask, recordName(item, datastore)));
+        m_records.push_back(
+            std::make_unique<KPDRecord>(item, datastore, sampleSize, mask, recordName(item, datastore)));
         size += sampleSize;
     }
     if (size == 0 || size > 65536)

@@ -110,7 +110,8 @@ public:
     KPDDecoder(KPDLogRun& run, std::uint32_t trigger);
 
     void restart(std::uint64_t time);
-    void setDataIndex(std::uint32_t clock, std::uint32_t groupOffset, std::uint32_t byteOffset, std::uint64_t time);
+    void setDataIndex(std::uint32_t clock, std::uint32_t groupOffset, std::uint32_t byteOffset,
+                      std::uint64_t time);
     void consumeStream(logger::DataReader& reader);
     void decodeGroupSample(logger::DataReader& reader, std::uint32_t group);
     std::uint64_t time() const { return m_time; }
@@ -159,7 +160,10 @@ public:
     std::vector<KPDTrigger>& triggers() { return m_triggers; }
     std::vector<KPDGroup>& groups() { return m_groups; }
     std::vector<std::unique_ptr<KPDRecord>>& records() { return m_records; }
-    KPDDecoder* decoder(std::uint32_t trigger) { return trigger < m_decoders.size() ? m_decoders[trigger].get() : nullptr; }
+    KPDDecoder* decoder(std::uint32_t trigger)
+    {
+        return trigger < m_decoders.size() ? m_decoders[trigger].get() : nullptr;
+    }
     void setDuration(std::uint64_t duration) { m_duration = duration; }
     KPDProcessor& processor() { return m_processor; }
 

@@ -115,7 +115,8 @@ bool KPDProcessor::decodeBlock(const std::uint8_t* data, std::size_t size)
     }
     if (m_blockErrors > kMaxBlockErrors)
     {
-        reportError(ulvo::translate("Too many block errors, aborting log run %0").arg(m_runId & kpd::kRunNumberMask));
+        reportError(
+            ulvo::translate("Too many block errors, aborting log run %0").arg(m_runId & kpd::kRunNumberMask));
         return false;
     }
     return true;
@@ -160,14 +161,17 @@ void KPDProcessor::decodePacket(std::uint8_t type, logger::DataReader& payload)
         ensureLogRun();
         const std::uint64_t delta = streamField(payload, 8);
         if (delta > m_currentTime)
-            reportError(ulvo::translate("KPD decode: timestamp subtraction resulted in negative timestamp near 0x%0, "
-                                        "events may be misaligned.")
-                            .arg(address(m_packetAddress)));
+            reportError(
+                ulvo::translate("KPD decode: timestamp subtraction resulted in negative timestamp near 0x%0, "
+                                "events may be misaligned.")
+                    .arg(address(m_packetAddress)));
         else
             m_currentTime -= delta;
         return;
     }
-    case kpd::PacketEvent: decodeEvent(payload); return;
+    case kpd::PacketEvent:
+        decodeEvent(payload);
+        return;
     case kpd::PacketDataIndex:
     {
         ensureLogRun();
@@ -224,17 +228,22 @@ void KPDProcessor::decodePacket(std::uint8_t type, logger::DataReader& payload)
         ensureLogRun();
         bool& given = type == kpd::PacketSetupData ? m_setupDataNotice : m_mediaNotice;
         if (!given)
-            report(ulvo::translate(type == kpd::PacketSetupData
-                                       ? "Embedded setup data not supported by this version of %0, such data will "
-                                         "be ignored."
-                                       : "Media streams not supported by this version of %0, they will be ignored.")
+            report(ulvo::translate(
+                       type == kpd::PacketSetupData
+                           ? "Embedded setup data not supported by this version of %0, such data will "
+                             "be ignored."
+                           : "Media streams not supported by this version of %0, they will be ignored.")
                        .arg(L"Ryndesk"),
                    ulvo::logging::Level::Info);
         given = true;
         return;
     }
-    case kpd::PacketText: decodeText(payload); return;
-    default: decodeGroupPacket(type, payload); return;
+    case kpd::PacketText:
+        decodeText(payload);
+        return;
+    default:
+        decodeGroupPacket(type, payload);
+        return;
     }
 }
 
@@ -313,7 +322,8 @@ void KPDProcessor::openLogRun(std::uint64_t startTime)
     if (m_logRuns.size() >= kMaxLogRuns)
     {
         if (!m_tooManyRunsReported)
-            reportError(ulvo::translate("Too many log runs, aborting log run %0").arg(m_runId & kpd::kRunNumberMask));
+            reportError(
+                ulvo::translate("Too many log runs, aborting log run %0").arg(m_runId & kpd::kRunNumberMask));
         m_tooManyRunsReported = true;
         return;
     }

@@ -40,7 +40,8 @@ constexpr std::uint32_t kKpdMaxBlock = 16u << 20;
 
 std::uint32_t kpdReadU32(const std::uint8_t* p)
 {
-    return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
+           (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 bool kpdAttached(BL5_Item item)
@@ -135,7 +136,8 @@ void KPDProcessor::loadDescriptor(const ulvo::String& path)
     std::string stored;
     Brindle5::Item::getUtf8(logger, kKpdVidDescriptorHash, stored);
     if (stored != computed)
-        report(ulvo::translate("WARNING: Setup descriptor hash does not match descriptor (base setup) on logger"),
+        report(ulvo::translate(
+                   "WARNING: Setup descriptor hash does not match descriptor (base setup) on logger"),
                ulvo::logging::Level::Info);
 }
 
@@ -160,7 +162,8 @@ bool KPDProcessor::processSetup()
     const auto resolution = vmf::valueOr<std::uint64_t>(logger, kKpdVidResolution, 1);
     if (resolution == 0 || resolution > static_cast<std::uint64_t>(INT64_MAX))
         throw ulvo::Exception(
-            ulvo::translate("Invalid timestamp resolution in logger hardware descriptor (%0)").arg(resolution));
+            ulvo::translate("Invalid timestamp resolution in logger hardware descriptor (%0)")
+                .arg(resolution));
     m_framePeriod = ulvo::Rational(1, static_cast<std::int64_t>(resolution));
     m_blockSize = vmf::valueOr<std::uint32_t>(logger, kKpdVidBlockSize, 0);
     // Blocks outside 4 bytes to 16 MiB cannot hold a run id and packets, or are no logger's.
@@ -207,7 +210,10 @@ namespace
 class KpdBlockSource
 {
 public:
-    KpdBlockSource(logger::LogRunReader& reader, std::uint32_t blockSize) : m_reader(reader), m_blockSize(blockSize) {}
+    KpdBlockSource(logger::LogRunReader& reader, std::uint32_t blockSize)
+        : m_reader(reader), m_blockSize(blockSize)
+    {
+    }
 
     bool next(std::vector<std::uint8_t>& block)
     {
@@ -288,7 +294,8 @@ void KPDProcessor::finishLog()
     const std::int64_t numerator = m_framePeriod.numerator();
     const std::int64_t denominator = m_framePeriod.denominator() ? m_framePeriod.denominator() : 1;
     vmf::writeValue<std::uint64_t>(root, kKpdVidResolution, static_cast<std::uint64_t>(denominator));
-    const auto ticks = static_cast<unsigned __int128>(m_totalDuration) * static_cast<std::uint64_t>(numerator);
+    const auto ticks =
+        static_cast<unsigned __int128>(m_totalDuration) * static_cast<std::uint64_t>(numerator);
     vmf::writeValue<std::uint64_t>(root, kKpdVidDuration, static_cast<std::uint64_t>(ticks));
     const double seconds = static_cast<double>(ticks) / static_cast<double>(denominator);
     vmf::writeValue<double>(root, kKpdVidSeconds, seconds);

@@ -91,7 +91,8 @@ bool fakeNextChild(StorageImageItem& parent, StorageImageItem& child)
 
 } // namespace
 
-bool PrecompiledSetup::prepare(SetupFile&, const ulvo::String&, std::vector<std::uint8_t>& image, SetupReport&)
+bool PrecompiledSetup::prepare(SetupFile&, const ulvo::String&, std::vector<std::uint8_t>& image,
+                               SetupReport&)
 {
     image = m_image;
     return true;
@@ -120,8 +121,9 @@ FakeLogger::~FakeLogger()
 
 void FakeLogger::addGenerator(const ulvo::String& name, std::function<std::uint64_t(std::uint64_t)> generator)
 {
-    m_registry[ulvo::toUtf8(name)] = [generator = std::move(generator)](ulvo::BufferRef buffer, std::uint16_t offset,
-                                                                         std::uint64_t time) {
+    m_registry[ulvo::toUtf8(name)] =
+        [generator = std::move(generator)](ulvo::BufferRef buffer, std::uint16_t offset, std::uint64_t time)
+    {
         const std::uint64_t value = generator(time);
         std::uint8_t bytes[8];
         for (int i = 0; i < 8; ++i)
@@ -324,7 +326,8 @@ std::uint8_t FakeLogger::readMemory(std::uint64_t address, std::uint16_t count, 
     std::size_t done = 0;
     while (done < stored)
     {
-        const ssize_t got = ::pread(m_logFile, buffer + done, stored - done, static_cast<off_t>(address + done));
+        const ssize_t got =
+            ::pread(m_logFile, buffer + done, stored - done, static_cast<off_t>(address + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -337,7 +340,8 @@ std::uint8_t FakeLogger::readMemory(std::uint64_t address, std::uint16_t count, 
 bool FakeLogger::datastoreBytes(const DatastoreRequest& request, std::uint8_t*& bytes, std::uint16_t& size)
 {
     const DatastoreEntry* entry = request.entry;
-    if (!entry || entry->bufferOffset > m_samples.size() || entry->size > m_samples.size() - entry->bufferOffset)
+    if (!entry || entry->bufferOffset > m_samples.size() ||
+        entry->size > m_samples.size() - entry->bufferOffset)
         return false;
     bytes = m_samples.data() + entry->bufferOffset;
     size = entry->size;
@@ -352,7 +356,8 @@ std::uint8_t FakeLogger::readDatastore(DatastoreRequest& request)
         return KPD_ERR_BAD_PARAM;
     const Generator* generator = request.index < m_generators.size() && m_generators[request.index]
                                      ? &m_generators[request.index]
-                                     : defaultGenerator ? &defaultGenerator : nullptr;
+                                 : defaultGenerator ? &defaultGenerator
+                                                    : nullptr;
     if (generator)
         (*generator)(ulvo::BufferRef{bytes, size}, 0, m_tick);
     const std::size_t available = request.byteOffset < size ? size - request.byteOffset : 0u;

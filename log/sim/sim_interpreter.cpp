@@ -214,12 +214,10 @@ void VmFrame::lookup()
     }
     const std::uint64_t keySize = 1u << (keyType & 3);
     const std::uint64_t entrySize = keySize + (1u << (valueType & 3));
-    const auto keyAt = [&](std::uint32_t i, std::uint64_t& key) {
-        return constant(keyType, address + i * entrySize, key);
-    };
-    const auto valueAt = [&](std::uint32_t i, std::uint64_t& value) {
-        return constant(valueType, address + i * entrySize + keySize, value);
-    };
+    const auto keyAt = [&](std::uint32_t i, std::uint64_t& key)
+    { return constant(keyType, address + i * entrySize, key); };
+    const auto valueAt = [&](std::uint32_t i, std::uint64_t& value)
+    { return constant(valueType, address + i * entrySize + keySize, value); };
     // Integer keys compare against an integer input; real keys against its real bits.
     std::int64_t lo = 0, hi = n - 1;
     std::uint64_t key = 0, result = 0;
@@ -302,8 +300,12 @@ void VmFrame::datastore(std::uint8_t op)
         return;
     }
     std::uint8_t bytes[8] = {};
-    DatastoreRequest request{&core, bytes, static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(size),
-                             static_cast<std::uint16_t>(offset), &core.datastores[index]};
+    DatastoreRequest request{&core,
+                             bytes,
+                             static_cast<std::uint16_t>(index),
+                             static_cast<std::uint16_t>(size),
+                             static_cast<std::uint16_t>(offset),
+                             &core.datastores[index]};
     if (op == 26)
     {
         if (slots() == 0)
@@ -365,18 +367,36 @@ bool VmFrame::binary(std::uint8_t op)
             return status = KPD_ERR_VM_STACK_POP, false;
         std::swap(s, top());
         return true;
-    case 129: s = s << (r & 63); break;
-    case 130: s = static_cast<std::uint64_t>(si >> (r & 63)); break;
-    case 131: s = s >> (r & 63); break;
+    case 129:
+        s = s << (r & 63);
+        break;
+    case 130:
+        s = static_cast<std::uint64_t>(si >> (r & 63));
+        break;
+    case 131:
+        s = s >> (r & 63);
+        break;
     case 132:
-    case 133: s = s + r; break;
-    case 134: s = vmBits(sr + rr); break;
+    case 133:
+        s = s + r;
+        break;
+    case 134:
+        s = vmBits(sr + rr);
+        break;
     case 135:
-    case 136: s = s - r; break;
-    case 137: s = vmBits(sr - rr); break;
+    case 136:
+        s = s - r;
+        break;
+    case 137:
+        s = vmBits(sr - rr);
+        break;
     case 138:
-    case 139: s = s * r; break;
-    case 140: s = vmBits(sr * rr); break;
+    case 139:
+        s = s * r;
+        break;
+    case 140:
+        s = vmBits(sr * rr);
+        break;
     case 141:
     case 144:
         if (r == 0)
@@ -403,29 +423,61 @@ bool VmFrame::binary(std::uint8_t op)
             return status = KPD_ERR_VM_ZERO_DIV, false;
         s = vmBits(std::fmod(sr, rr));
         break;
-    case 147: s = s & r; break;
-    case 148: s = s | r; break;
-    case 149: s = s ^ r; break;
-    case 150: s = static_cast<std::uint64_t>(vmCompare(si > ri, si < ri)); break;
-    case 151: s = static_cast<std::uint64_t>(vmCompare(s > r, s < r)); break;
-    case 152: s = static_cast<std::uint64_t>(vmCompare(s32i > r32i, s32i < r32i)); break;
-    case 153: s = static_cast<std::uint64_t>(vmCompare(s32 > r32, s32 < r32)); break;
-    case 154: s = static_cast<std::uint64_t>(vmCompare(sr > rr, sr < rr)); break;
-    case 160: s = si < ri ? s : r; break;
-    case 161: s = s < r ? s : r; break;
-    case 162: s = sr < rr ? s : r; break;
-    case 163: s = si > ri ? s : r; break;
-    case 164: s = s > r ? s : r; break;
-    case 165: s = sr > rr ? s : r; break;
-    case 166: s = static_cast<std::uint64_t>(static_cast<std::int64_t>(s32i) * r32i); break;
-    case 167: s = static_cast<std::uint64_t>(s32) * r32; break;
+    case 147:
+        s = s & r;
+        break;
+    case 148:
+        s = s | r;
+        break;
+    case 149:
+        s = s ^ r;
+        break;
+    case 150:
+        s = static_cast<std::uint64_t>(vmCompare(si > ri, si < ri));
+        break;
+    case 151:
+        s = static_cast<std::uint64_t>(vmCompare(s > r, s < r));
+        break;
+    case 152:
+        s = static_cast<std::uint64_t>(vmCompare(s32i > r32i, s32i < r32i));
+        break;
+    case 153:
+        s = static_cast<std::uint64_t>(vmCompare(s32 > r32, s32 < r32));
+        break;
+    case 154:
+        s = static_cast<std::uint64_t>(vmCompare(sr > rr, sr < rr));
+        break;
+    case 160:
+        s = si < ri ? s : r;
+        break;
+    case 161:
+        s = s < r ? s : r;
+        break;
+    case 162:
+        s = sr < rr ? s : r;
+        break;
+    case 163:
+        s = si > ri ? s : r;
+        break;
+    case 164:
+        s = s > r ? s : r;
+        break;
+    case 165:
+        s = sr > rr ? s : r;
+        break;
+    case 166:
+        s = static_cast<std::uint64_t>(static_cast<std::int64_t>(s32i) * r32i);
+        break;
+    case 167:
+        s = static_cast<std::uint64_t>(s32) * r32;
+        break;
     case 168:
     case 170:
         if (r32 == 0)
             return status = KPD_ERR_VM_ZERO_DIV, false;
         if (r32i == -1)
-            s = op == 168 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(
-                                static_cast<std::int32_t>(0u - s32)))
+            s = op == 168 ? static_cast<std::uint64_t>(
+                                static_cast<std::int64_t>(static_cast<std::int32_t>(0u - s32)))
                           : 0;
         else
             s = static_cast<std::uint64_t>(static_cast<std::int64_t>(op == 168 ? s32i / r32i : s32i % r32i));
@@ -472,9 +524,16 @@ void VmFrame::execute()
     std::uint64_t& t = core.stack[depth > 0 ? depth - 1 : 0];
     switch (op)
     {
-    case 0: status = KPD_ERR_VM_FAIL; return;
-    case 1: ++pc; return;
-    case 2: returnType = ValueNone; status = KPD_ERR_VM_EXIT; return;
+    case 0:
+        status = KPD_ERR_VM_FAIL;
+        return;
+    case 1:
+        ++pc;
+        return;
+    case 2:
+        returnType = ValueNone;
+        status = KPD_ERR_VM_EXIT;
+        return;
     case 3:
         if (fixed(pc + 1, 1, operand))
         {
@@ -564,7 +623,9 @@ void VmFrame::execute()
     case 23:
     case 24:
     case 25:
-    case 26: datastore(op); return;
+    case 26:
+        datastore(op);
+        return;
     case 27:
     {
         if (!fixed(pc + 1, 2, operand))
@@ -595,13 +656,27 @@ void VmFrame::execute()
         else
             push(core.stack[base + operand]);
         return;
-    case 67: --depth; break;
-    case 68: t = vmRealToUnsigned(vmReal(t)); break;
-    case 69: t = vmRealToSigned(vmReal(t)); break;
-    case 70: t = vmBits(static_cast<double>(static_cast<std::int64_t>(t))); break;
-    case 71: t = vmBits(static_cast<double>(t)); break;
-    case 72: t = vmBits(static_cast<double>(vmFloat(static_cast<std::uint32_t>(t)))); break;
-    case 73: jumpTo(static_cast<std::uint32_t>(pop())); return;
+    case 67:
+        --depth;
+        break;
+    case 68:
+        t = vmRealToUnsigned(vmReal(t));
+        break;
+    case 69:
+        t = vmRealToSigned(vmReal(t));
+        break;
+    case 70:
+        t = vmBits(static_cast<double>(static_cast<std::int64_t>(t)));
+        break;
+    case 71:
+        t = vmBits(static_cast<double>(t));
+        break;
+    case 72:
+        t = vmBits(static_cast<double>(vmFloat(static_cast<std::uint32_t>(t))));
+        break;
+    case 73:
+        jumpTo(static_cast<std::uint32_t>(pop()));
+        return;
     case 74:
     {
         const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(pop()));
@@ -619,10 +694,18 @@ void VmFrame::execute()
             push(value);
         return;
     }
-    case 80: t = 0 - t; break;
-    case 81: t = vmBits(-vmReal(t)); break;
-    case 82: t = static_cast<std::int64_t>(t) < 0 ? 0 - t : t; break;
-    case 83: t = vmReal(t) >= 0.0 ? t : vmBits(-vmReal(t)); break;
+    case 80:
+        t = 0 - t;
+        break;
+    case 81:
+        t = vmBits(-vmReal(t));
+        break;
+    case 82:
+        t = static_cast<std::int64_t>(t) < 0 ? 0 - t : t;
+        break;
+    case 83:
+        t = vmReal(t) >= 0.0 ? t : vmBits(-vmReal(t));
+        break;
     case 84:
     {
         if (!fixed(pc + 1, 4, operand))
@@ -652,7 +735,9 @@ void VmFrame::execute()
         t = n == 8 ? reversed : reversed >> (8 * (8 - n));
         return;
     }
-    case 86: t = ~t; break;
+    case 86:
+        t = ~t;
+        break;
     case 87:
     case 88:
     case 89:
@@ -672,18 +757,42 @@ void VmFrame::execute()
             t = vmSignExtend(t, count);
         return;
     }
-    case 90: t = vmBits(std::floor(vmReal(t))); break;
-    case 91: t = vmBits(std::ceil(vmReal(t))); break;
-    case 92: t = vmBits(vmReal(t) - std::trunc(vmReal(t))); break;
-    case 96: t = t == 0; break;
-    case 97: t = t != 0; break;
-    case 98: t = t != 0 ? ~std::uint64_t{0} : 0; break;
-    case 99: t = vmReal(t) != 0.0 && !std::isnan(vmReal(t)) ? ~std::uint64_t{0} : 0; break;
-    case 100: t = static_cast<std::int16_t>(t) < 0; break;
-    case 101: t = static_cast<std::int16_t>(t) <= 0; break;
-    case 102: t = static_cast<std::int16_t>(t) > 0; break;
-    case 103: t = static_cast<std::int16_t>(t) >= 0; break;
-    default: status = KPD_ERR_VM_OPCODE; return;
+    case 90:
+        t = vmBits(std::floor(vmReal(t)));
+        break;
+    case 91:
+        t = vmBits(std::ceil(vmReal(t)));
+        break;
+    case 92:
+        t = vmBits(vmReal(t) - std::trunc(vmReal(t)));
+        break;
+    case 96:
+        t = t == 0;
+        break;
+    case 97:
+        t = t != 0;
+        break;
+    case 98:
+        t = t != 0 ? ~std::uint64_t{0} : 0;
+        break;
+    case 99:
+        t = vmReal(t) != 0.0 && !std::isnan(vmReal(t)) ? ~std::uint64_t{0} : 0;
+        break;
+    case 100:
+        t = static_cast<std::int16_t>(t) < 0;
+        break;
+    case 101:
+        t = static_cast<std::int16_t>(t) <= 0;
+        break;
+    case 102:
+        t = static_cast<std::int16_t>(t) > 0;
+        break;
+    case 103:
+        t = static_cast<std::int16_t>(t) >= 0;
+        break;
+    default:
+        status = KPD_ERR_VM_OPCODE;
+        return;
     }
     ++pc;
 }

@@ -77,7 +77,8 @@ bool coreIsStoppedType(std::uint8_t type)
 
 const char* kpdResultName(std::uint8_t code)
 {
-    return code < sizeof kCoreResultNames / sizeof kCoreResultNames[0] ? kCoreResultNames[code] : "Unknown error";
+    return code < sizeof kCoreResultNames / sizeof kCoreResultNames[0] ? kCoreResultNames[code]
+                                                                       : "Unknown error";
 }
 
 FakeLoggerBase::FakeLoggerBase()
@@ -547,7 +548,8 @@ std::uint8_t FakeLoggerBase::readPrograms(StorageImageItem item)
             continue;
         m_core.programTable = blob;
         m_core.programTableKind = kind;
-        m_core.programCount = static_cast<std::uint16_t>(length / entrySize > 0xFFFF ? 0xFFFF : length / entrySize);
+        m_core.programCount =
+            static_cast<std::uint16_t>(length / entrySize > 0xFFFF ? 0xFFFF : length / entrySize);
     }
     for (std::uint16_t i = 0; i < m_core.programCount; ++i)
     {
@@ -787,15 +789,15 @@ std::uint8_t FakeLoggerBase::tickTrigger(std::uint8_t index, std::uint64_t time)
         trigger.clockCount = 0;
         ++trigger.cycles;
     }
-    if (trigger.type == 1 &&
-        static_cast<std::uint64_t>(trigger.clockCount) +
-                static_cast<std::uint64_t>(trigger.clocksPerCycle) * trigger.cycles >=
-            trigger.burstLength)
+    if (trigger.type == 1 && static_cast<std::uint64_t>(trigger.clockCount) +
+                                     static_cast<std::uint64_t>(trigger.clocksPerCycle) * trigger.cycles >=
+                                 trigger.burstLength)
         trigger.flags &= static_cast<std::uint8_t>(~TriggerBurst);
     return result;
 }
 
-std::uint8_t FakeLoggerBase::recordDatastore(std::uint8_t trigger, std::uint64_t time, std::uint16_t datastore)
+std::uint8_t FakeLoggerBase::recordDatastore(std::uint8_t trigger, std::uint64_t time,
+                                             std::uint16_t datastore)
 {
     if (datastore >= m_core.datastoreCount || m_core.datastores[datastore].recordGroup == kNoIndex)
         return KPD_OK;

@@ -54,7 +54,6 @@ constexpr std::uint8_t KPD_ERR_LOG_EMPTY = 36;
 constexpr std::uint8_t KPD_ERR_LOG_NOT_EMPTY = 37;
 constexpr std::uint8_t KPD_ERR_LOG_CORRUPTED = 38;
 
-
 // "OK", the code's name, or "Unknown error".
 const char* kpdResultName(std::uint8_t code);
 
@@ -310,7 +309,8 @@ public:
     std::uint8_t load(StorageImageItem& root);
     std::uint8_t advanceTime(std::uint64_t input);
     // Runs one program from an entry offset; nested calls start at `base`.
-    std::uint8_t runProgram(std::uint32_t entry, std::uint16_t base, std::uint64_t& value, std::uint8_t& type);
+    std::uint8_t runProgram(std::uint32_t entry, std::uint16_t base, std::uint64_t& value,
+                            std::uint8_t& type);
     // The code offset of a program table entry.
     std::uint8_t programEntry(std::uint16_t index, std::uint32_t& entry) const;
 
@@ -371,7 +371,8 @@ protected:
     std::uint8_t writeGroupRecord(RecordWriter& writer, std::uint32_t& packetLeft);
     std::uint8_t writeGroupPacket(std::uint8_t trigger, std::uint16_t group);
     std::uint8_t readChannelValue(const BinaryChannelEntry& entry, std::uint8_t* out);
-    std::uint8_t writeChannel(RecordWriter& writer, const BinaryChannelEntry& entry, std::uint32_t& packetLeft);
+    std::uint8_t writeChannel(RecordWriter& writer, const BinaryChannelEntry& entry,
+                              std::uint32_t& packetLeft);
     std::uint8_t continueTriggerData(RecordWriter& writer, std::uint32_t& packetLeft);
 
     // Text log.

@@ -204,7 +204,8 @@ std::uint8_t FakeLoggerBase::writeEventPacket(std::uint8_t kind, const LoggerTim
     std::uint8_t result = writeTimeBackwardIfNeeded();
     if (result != KPD_OK)
         return result;
-    const std::uint32_t length = kpd::kEventFixedSize + kpd::timeValueBytes(c.currentTime - c.lastWrittenTime);
+    const std::uint32_t length =
+        kpd::kEventFixedSize + kpd::timeValueBytes(c.currentTime - c.lastWrittenTime);
     result = openPacket(kpd::PacketEvent, length);
     if (result != KPD_OK)
         return result;
@@ -304,8 +305,8 @@ std::uint8_t FakeLoggerBase::readChannelValue(const BinaryChannelEntry& entry, s
 {
     std::uint8_t raw[8] = {};
     const std::uint16_t size = entry.mask ? entry.readSize : entry.size;
-    DatastoreRequest request{&m_core, entry.mask ? raw : out, entry.datastore, size, entry.byteOffset,
-                             &m_core.datastores[entry.datastore]};
+    DatastoreRequest request{&m_core, entry.mask ? raw : out, entry.datastore,
+                             size,    entry.byteOffset,       &m_core.datastores[entry.datastore]};
     const std::uint8_t result = readDatastore(request);
     m_core.errorCode = result;
     m_core.errorIndex = entry.datastore;

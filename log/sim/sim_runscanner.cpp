@@ -31,7 +31,8 @@ bool scannerAddU64(StorageImageBuilder& builder, std::uint16_t vid, std::uint64_
     return builder.addValue(vid, &value, 8);
 }
 
-bool scannerAddSized(StorageImageBuilder& builder, std::uint16_t wide, std::uint16_t narrow, std::uint64_t value)
+bool scannerAddSized(StorageImageBuilder& builder, std::uint16_t wide, std::uint16_t narrow,
+                     std::uint64_t value)
 {
     if (value <= 0xFFFFFFFFu)
     {
@@ -115,13 +116,16 @@ std::uint8_t LogCursor::applyTime()
     const std::uint8_t result = read(m_payloadAddress, static_cast<std::uint16_t>(count), payload);
     if (result != KPD_OK)
         return result;
-    const auto from = [&](std::uint32_t offset) {
-        return offset >= count ? 0 : scannerLittleEndian(payload + offset, count - offset);
-    };
+    const auto from = [&](std::uint32_t offset)
+    { return offset >= count ? 0 : scannerLittleEndian(payload + offset, count - offset); };
     switch (m_type)
     {
-    case kpd::PacketAbsoluteTime: m_time = from(0); break;
-    case kpd::PacketTimeForward: m_time += from(0); break;
+    case kpd::PacketAbsoluteTime:
+        m_time = from(0);
+        break;
+    case kpd::PacketTimeForward:
+        m_time += from(0);
+        break;
     case kpd::PacketTimeBackward:
     {
         const std::uint64_t delta = from(0);
@@ -133,14 +137,19 @@ std::uint8_t LogCursor::applyTime()
         m_hasEvent = true;
         m_year = payload[1];
         m_month = payload[2];
-        const auto packed = static_cast<std::uint32_t>(scannerLittleEndian(payload + 3, count > 3 ? count - 3 : 0));
+        const auto packed =
+            static_cast<std::uint32_t>(scannerLittleEndian(payload + 3, count > 3 ? count - 3 : 0));
         m_day = static_cast<std::uint8_t>((packed >> kpd::kEventDayShift) + 1);
         m_milliseconds = packed & kpd::kEventMillisecondsMask;
         m_time += from(7);
         break;
     }
-    case kpd::PacketDataIndex: m_time += from(9); break;
-    case kpd::PacketTriggerStart: m_time += from(1); break;
+    case kpd::PacketDataIndex:
+        m_time += from(9);
+        break;
+    case kpd::PacketTriggerStart:
+        m_time += from(1);
+        break;
     default:
         if (m_type >= kpd::PacketGroupFirst && m_type <= kpd::PacketGroupLast)
         {
@@ -299,16 +308,16 @@ void FakeLoggerBase::resumeLogging()
         return;
     }
     const auto first = static_cast<std::uint16_t>(id[0] | (id[1] << 8));
-    const auto runIdAt = [&](std::uint64_t page, std::uint16_t& value) {
+    const auto runIdAt = [&](std::uint64_t page, std::uint16_t& value)
+    {
         std::uint8_t bytes[2];
         if (readMemory(page * c.pageSize, 2, bytes) != KPD_OK)
             return false;
         value = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
         return true;
     };
-    const auto advanced = [](std::uint16_t id) {
-        return static_cast<std::uint16_t>((id & kpd::kWrapToggle) | ((id + 1) & kpd::kRunNumberMask));
-    };
+    const auto advanced = [](std::uint16_t id)
+    { return static_cast<std::uint16_t>((id & kpd::kWrapToggle) | ((id + 1) & kpd::kRunNumberMask)); };
     if (first == kpd::kErasedRunId)
     {
         c.writeAddress = 0;
@@ -354,8 +363,9 @@ void FakeLoggerBase::resumeLogging()
 }
 
 std::uint8_t FakeLoggerBase::writeRunList(const RunRecord* records, std::uint32_t count, const char* text2032,
-                                          const char* text2033, std::uint8_t* nested, std::size_t nestedCapacity,
-                                          std::uint8_t* out, std::size_t capacity, std::size_t& length)
+                                          const char* text2033, std::uint8_t* nested,
+                                          std::size_t nestedCapacity, std::uint8_t* out, std::size_t capacity,
+                                          std::size_t& length)
 {
     StorageImageBuilder builder(nested, nestedCapacity);
     bool ok = builder.beginItem(272) && scannerAddU16(builder, 8036, 0) && scannerAddU16(builder, 8037, 1);
@@ -372,8 +382,8 @@ std::uint8_t FakeLoggerBase::writeRunList(const RunRecord* records, std::uint32_
              scannerAddU8(builder, 1070, run.hours) && scannerAddU8(builder, 1071, run.day) &&
              scannerAddU8(builder, 1072, run.month) &&
              scannerAddU16(builder, 1073, static_cast<std::uint16_t>(2000 + run.year)) &&
-             scannerAddSized(builder, 13510, 10069, run.start) && scannerAddSized(builder, 13516, 10070, run.length) &&
-             builder.endItem();
+             scannerAddSized(builder, 13510, 10069, run.start) &&
+             scannerAddSized(builder, 13516, 10070, run.length) && builder.endItem();
     }
     ok = ok && builder.endItem() && finishImage(builder, out, capacity, length);
     return ok ? KPD_OK : KPD_ERR_INTERNAL;

@@ -18,7 +18,8 @@ std::size_t textOfValue(std::uint16_t vid, const unsigned char* data, char* out6
     if (!data)
         return 0;
     const bool wide = Brindle5::valueTypeForVid(vid) == Brindle5::TypeWideText;
-    const std::uint32_t size = wide ? 2u + static_cast<std::uint32_t>(data[0] | (data[1] << 8)) : 1u + data[0];
+    const std::uint32_t size =
+        wide ? 2u + static_cast<std::uint32_t>(data[0] | (data[1] << 8)) : 1u + data[0];
     std::size_t length = readText(StorageValue{vid, data, size}, out64);
     while (length > 0 && out64[length - 1] == 0)
         --length;
@@ -27,7 +28,8 @@ std::size_t textOfValue(std::uint16_t vid, const unsigned char* data, char* out6
 
 const char* textEventTag(std::uint8_t kind)
 {
-    static const char* const tags[] = {"@PWR: ", "@SWT: ", "@LOG: ", "@MRK: ", "@LOOP: ", "@OVR: ", "@OVR_RST: "};
+    static const char* const tags[] = {
+        "@PWR: ", "@SWT: ", "@LOG: ", "@MRK: ", "@LOOP: ", "@OVR: ", "@OVR_RST: "};
     return kind < 7 ? tags[kind] : nullptr;
 }
 
@@ -132,7 +134,7 @@ std::uint8_t FakeLoggerBase::writeHeaderBlock(const LoggerTime& time)
     std::uint8_t result = beginText(1);
     const char* firmware = firmwareVersion();
     const char* parts[] = {"---\n", "Version: 1.0\n", "Firmware: ", firmware && *firmware ? firmware : "n/a",
-                           "\n", "Date: "};
+                           "\n",    "Date: "};
     for (const char* part : parts)
         if (result == KPD_OK)
             result = writeTextString(part);
@@ -239,12 +241,20 @@ std::uint8_t FakeLoggerBase::writeDataRow()
         {
         case 0:
         case 1:
-        case 2: formatUnsigned(static_cast<std::uint32_t>(v), cell); break;
-        case 3: formatUnsigned(v, cell); break;
+        case 2:
+            formatUnsigned(static_cast<std::uint32_t>(v), cell);
+            break;
+        case 3:
+            formatUnsigned(v, cell);
+            break;
         case 4:
         case 5:
-        case 6: formatSigned(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)), cell); break;
-        case 7: formatSigned(static_cast<std::int64_t>(v), cell); break;
+        case 6:
+            formatSigned(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)), cell);
+            break;
+        case 7:
+            formatSigned(static_cast<std::int64_t>(v), cell);
+            break;
         case ValueFloat:
         case ValueReal:
         {
@@ -266,8 +276,11 @@ std::uint8_t FakeLoggerBase::writeDataRow()
                 formatDefaultReal(x, cell);
             break;
         }
-        case ValueErrorCode: formatNumber("ERR:%v", 6, static_cast<double>(v), cell); break;
-        default: rowResult = KPD_ERR_BAD_PARAM;
+        case ValueErrorCode:
+            formatNumber("ERR:%v", 6, static_cast<double>(v), cell);
+            break;
+        default:
+            rowResult = KPD_ERR_BAD_PARAM;
         }
         entry.valueType = ValueNone;
         result = writeText(cell.text, static_cast<std::uint32_t>(cell.length));

@@ -275,16 +275,36 @@ void formatNumber(const char* format, std::size_t formatLength, double x, Format
         {
         case '%':
         case '{':
-        case '}': out.put(letter); break;
-        case 'v': formatReal(x, spec, 0, out); break;
-        case 'Y': formatInteger(n / 512, spec, 4, out); break;
-        case 'm': formatInteger((n / 32) % 16, spec, 2, out); break;
-        case 'd': formatInteger(n % 32, spec, 2, out); break;
-        case 'y': formatInteger((n / 512) % 100, spec, 2, out); break;
-        case 'H': formatInteger((n / 3600000) % 24, spec, 2, out); break;
-        case 'h': formatInteger((n / 3600000) % 12, spec, 2, out); break;
-        case 'M': formatInteger((n / 60000) % 60, spec, 2, out); break;
-        case 'S': formatReal(std::fmod(x / 1000.0, 60.0), spec, 2, out); break;
+        case '}':
+            out.put(letter);
+            break;
+        case 'v':
+            formatReal(x, spec, 0, out);
+            break;
+        case 'Y':
+            formatInteger(n / 512, spec, 4, out);
+            break;
+        case 'm':
+            formatInteger((n / 32) % 16, spec, 2, out);
+            break;
+        case 'd':
+            formatInteger(n % 32, spec, 2, out);
+            break;
+        case 'y':
+            formatInteger((n / 512) % 100, spec, 2, out);
+            break;
+        case 'H':
+            formatInteger((n / 3600000) % 24, spec, 2, out);
+            break;
+        case 'h':
+            formatInteger((n / 3600000) % 12, spec, 2, out);
+            break;
+        case 'M':
+            formatInteger((n / 60000) % 60, spec, 2, out);
+            break;
+        case 'S':
+            formatReal(std::fmod(x / 1000.0, 60.0), spec, 2, out);
+            break;
         default:
             if ((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))
                 out.put("ERR");
@@ -327,7 +347,8 @@ void formatSigned(std::int64_t value, FormatBuffer& out)
 {
     if (value < 0)
         out.put('-');
-    formatUnsigned(value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value), out);
+    formatUnsigned(value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value),
+                   out);
 }
 
 void formatTimestamp(std::uint64_t ticks, std::uint32_t resolution, FormatBuffer& out)
@@ -345,7 +366,8 @@ void formatTimestamp(std::uint64_t ticks, std::uint32_t resolution, FormatBuffer
     std::uint64_t scale = 1;
     for (unsigned i = 0; i < digits; ++i)
         scale *= 10;
-    std::uint64_t fraction = static_cast<std::uint64_t>(static_cast<unsigned __int128>(remainder) * scale / r);
+    std::uint64_t fraction =
+        static_cast<std::uint64_t>(static_cast<unsigned __int128>(remainder) * scale / r);
     char text[10];
     for (unsigned i = digits; i > 0; --i)
     {

@@ -26,8 +26,10 @@ struct SimRun
     std::string runList = folder / "runs.bin";
     std::unique_ptr<ryn::kps::FakeLogger> logger;
 
+    // Generators named after every channel of the setup, f(tick) by name, bound at load.
     template<class Logger = ryn::kps::FakeLogger>
-    Logger& load(const KpdSetupBuilder& setup, std::uint64_t pages = 256, bool loop = false)
+    Logger& load(const KpdSetupBuilder& setup, std::uint64_t pages = 256, bool loop = false,
+                 std::uint64_t (*generator)(const std::string&, std::uint64_t) = nullptr)
     {
         const std::vector<std::uint8_t> image = setup.storageImage();
         KpdSetupBuilder::writeFile(setupDocument, image);
@@ -36,6 +38,10 @@ struct SimRun
             std::make_shared<ryn::kps::PrecompiledSetup>(KpdSetupBuilder::wrap(image)));
         Logger& result = *made;
         logger = std::move(made);
+        if (generator)
+            for (const KpdChannel& channel : setup.channels())
+                logger->addGenerator(text(channel.name), [generator, name = channel.name](std::uint64_t t)
+                                     { return generator(name, t); });
         ryn::kps::LoggerMemoryConfig config;
         config.pageSize = setup.pageSize;
         config.memoryEnd = pages * setup.pageSize;

@@ -17,7 +17,8 @@ KpdSetupBuilder simClockedSetup()
     setup.pageSize = 64;
     setup.triggers = {0};
     kpdtest::KpdTable table;
-    table.groups = {{1, 0, {kpdtest::channel("a", 2), kpdtest::channel("b", 1)}}, {2, 1, {kpdtest::channel("c", 4)}}};
+    table.groups = {{1, 0, {kpdtest::channel("a", 2), kpdtest::channel("b", 1)}},
+                    {2, 1, {kpdtest::channel("c", 4)}}};
     setup.tables = {table};
     return setup;
 }
@@ -26,7 +27,6 @@ TEST(SimFakeLogger, RunsWritePagesThatTheScannerLists)
 {
     kpdtest::SimRun sim;
     FakeLogger& logger = sim.load(simClockedSetup());
-    logger.addGenerator(kpdtest::text("a"), [](std::uint64_t t) { return t * 3; });
     ASSERT_EQ(logger.start(), 0);
     ASSERT_EQ(logger.run(200), 0);
     ASSERT_EQ(logger.stop(), 0);

@@ -3,8 +3,8 @@
 // and records, datastores, A2D sources naming the channels, conditions and programs. It gives
 // the plain setup document (what the setup model loads) and the KPS setup file image (what the
 // logger core and the processor read).
-#include "brindle5/brindle5.h"
 #include "brindle5/bl5_storageimage.h"
+#include "brindle5/brindle5.h"
 
 #include <cstdint>
 #include <cstring>
@@ -33,7 +33,8 @@ struct KpdChannel
     std::uint16_t storeSize() const { return datastoreSize ? datastoreSize : mask ? 8 : size; }
 };
 
-inline KpdChannel channel(std::string name, std::uint16_t size, std::uint8_t mask = 0, std::uint16_t storeSize = 0)
+inline KpdChannel channel(std::string name, std::uint16_t size, std::uint8_t mask = 0,
+                          std::uint16_t storeSize = 0)
 {
     KpdChannel made;
     made.name = std::move(name);
@@ -243,7 +244,8 @@ public:
         std::vector<std::uint8_t> file(ryn::kps::kSetupFileHeader, ryn::kps::kSetupFileHeader + 12);
         appendU32(file, static_cast<std::uint32_t>(image.size()));
         file.insert(file.end(), image.begin(), image.end());
-        appendU32(file, ryn::kps::crc32Final(ryn::kps::crc32Update(ryn::kps::crc32Initial(), image.data(), image.size())));
+        appendU32(file, ryn::kps::crc32Final(
+                            ryn::kps::crc32Update(ryn::kps::crc32Initial(), image.data(), image.size())));
         return file;
     }
 
