@@ -5,6 +5,7 @@
 #include "project_appproject.h"
 #include "project_mainframeservices.h"
 #include "views_channelproperties.h"
+#include "workspace_addview.h"
 #include "workspace_windowtypes.h"
 
 #include "ulvo_archive.h"
@@ -319,4 +320,8 @@ void registerChannelListTypes()
     registerWindowType<ChannelsView>(L"ChannelsView");
     registerWindowType(typeid(ChannelsViewDocked), L"ChannelsViewDocked",
                        &ChannelsViewDocked::singletonCreator);
+    // The Add menu's "Channel List".
+    setAddViewBuild(L"ChannelsView",
+                    [](wxWindow* parent, AppProject*, const ulvo::String&) -> AppPanel*
+                    { return new ChannelsView(parent); });
 }

@@ -6,6 +6,7 @@
 #include "process_eventchannel.h"
 #include "process_logrunreader.h"
 #include "process_sequencedecoder.h"
+#include "process_setupfile.h"
 #include "process_timezoneconverter.h"
 
 #include "log_loggerinfo.h"
@@ -126,6 +127,8 @@ protected:
     std::unique_ptr<ChannelSequenceDecoder> m_decoder;
     std::vector<ChannelRecord*> m_output;
     std::uint64_t m_totalSamples = 0;
+    // What a family writes before the output exists; dropped when the session closes.
+    std::unique_ptr<WorkFile> m_work;
 
     // Run decoding state.
     std::int64_t m_completedCycles = 0;

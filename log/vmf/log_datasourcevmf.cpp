@@ -495,11 +495,7 @@ bool LogDataSourceVmf::loadCalibration(const ulvo::String&, ulvo::String* error)
 bool LogDataSourceVmf::saveAs(const ulvo::String& path, ulvo::String* error)
 {
     SourceReadLock lock(*this);
-    const ulvo::String own = m_file.path();
-    const bool saved = m_file.save(path, error);
-    if (saved)
-        m_file.save(own, nullptr);
-    return saved;
+    return m_file.saveCopy(path, error);
 }
 
 SetupAclInterface* LogDataSourceVmf::getAccessControl()

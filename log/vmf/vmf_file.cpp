@@ -468,6 +468,23 @@ bool File::save(const ulvo::String& path, ulvo::String* error)
 
 bool File::saveAs(const ulvo::String& path)
 {
+    if (!store(path))
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool File::saveCopy(const ulvo::String& path, ulvo::String* error)
+{
+    if (store(path))
+        return true;
+    if (error)
+        *error = m_lastError;
+    return false;
+}
+
+bool File::store(const ulvo::String& path)
+{
     if (!m_session.handle())
         return fail(ulvo::translate("Log file is not open."));
     m_notes.touchModified();
@@ -476,7 +493,6 @@ bool File::saveAs(const ulvo::String& path)
     const std::u16string path16 = Brindle5::toUtf16(path);
     if (m_session.save(vmfLocation(kPlainMode, path16, &options)) != BL5_OK)
         return fail(ulvo::translate("Failed to save to file."));
-    m_path = path;
     return true;
 }
 

@@ -61,6 +61,18 @@ struct MarkerRecord
     ulvo::Uuid identifier{true};
 };
 
+// The parts of a marker item that File::writeMarkerItem stores besides the beacon code (1074)
+// and the time (1018), which it always stores.
+enum MarkerItemParts : unsigned
+{
+    kMarkerClock = 1u,           // 1067 to 1073
+    kMarkerType = 2u,            // 6047, types from 32 up as 255, deleted when negative
+    kMarkerFlags = 4u,           // 1097, 1104, 6017
+    kMarkerTexts = 8u,           // 1002 and 1135, each deleted when empty
+    kMarkerDateNeedsMonth = 16u, // the date (1071 to 1073) only when the month is not 0
+    kMarkerWhole = kMarkerClock | kMarkerType | kMarkerFlags | kMarkerTexts,
+};
+
 // A request to write a trimmed copy.
 struct TrimRequest
 {
@@ -92,6 +104,8 @@ public:
     bool isOpen() const { return m_session.handle() != nullptr && m_logger != nullptr; }
     bool save(const ulvo::String& path, ulvo::String* error);
     bool saveAs(const ulvo::String& path);
+    // As saveAs, keeping the file's own path: a copy of the log elsewhere.
+    bool saveCopy(const ulvo::String& path, ulvo::String* error);
     void commit();
     const ulvo::String& lastError() const { return m_lastError; }
     const ulvo::String& path() const { return m_path; }
@@ -200,8 +214,8 @@ public:
     const std::vector<MarkerRecord>& markers() const { return m_markers; }
     std::uint8_t defaultBeaconCode() const { return m_defaultBeacon; }
     void writeMarkers(std::uint8_t defaultBeacon, const std::vector<Marker>& list);
-    // Writes one marker item; the processors use the same layout.
-    static void writeMarkerItem(BL5_Item item, const MarkerRecord& record);
+    // Writes one marker item; the processors use the same layout with fewer parts.
+    static void writeMarkerItem(BL5_Item item, const MarkerRecord& record, unsigned parts = kMarkerWhole);
 
     // Trimming into a new file.
     using TrimProgress = std::function<void(double)>;
@@ -224,6 +238,7 @@ public:
 
 private:
     bool openWith(const ulvo::String& path, int mode);
+    bool store(const ulvo::String& path);
     bool fail(const ulvo::String& text);
     void warn(const ulvo::String& text);
     void ensureSession();

@@ -584,7 +584,7 @@ void File::writeOutputs()
             if (BL5_getReference(item, kRefSensor) != sensorItem)
                 referTo(item, kRefSensor, sensorItem);
         }
-        else if (!info.flags.maths)
+        else if (!info.flags.maths && !output->standalone)
             BL5_removeReference(item, kRefSensor);
         if (output->base)
             if (BL5_Item baseItem = output->base->item(session))

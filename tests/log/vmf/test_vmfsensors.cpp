@@ -81,10 +81,44 @@ TEST_F(VmfSensorLog, AMathsItemWithoutScriptScalesByTheOutputsOwnTable)
     EXPECT_EQ(sensor->max, 1.0);
 }
 
+TEST_F(VmfSensorLog, ScaledOutputsKeepTheirSensorsThroughSaves)
+{
+    ulvo::testing::FixtureFolder out;
+    const ulvo::String saved = ulvo::String::FromUTF8(out.path("saved.vmf").c_str());
+    ASSERT_TRUE(file.saveAs(saved)) << file.lastError();
+    ASSERT_TRUE(file.open(saved)) << file.lastError();
+    EXPECT_EQ(output(L"Scaled").info->script, L"'Raw'*2+'Offset'+'' $x");
+    const auto sensor = output(L"Looked").info->sensor();
+    ASSERT_TRUE(sensor);
+    EXPECT_TRUE(sensor->hasTable()) << "the reference to the table's maths item stays";
+}
+
 TEST_F(VmfSensorLog, UndecodableBitLayoutsKeepTheirErrorText)
 {
     EXPECT_EQ(output(L"Wide").info->sourceText, L"An error was encountered building channel bit operations.");
     EXPECT_TRUE(output(L"Speed").info->sourceText.empty());
+}
+
+TEST_F(VmfSensorLog, SourcesOfSamplesWiderThan64BitsOrOfNoWidthHaveNoData)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        std::uint64_t samples;
+        const wchar_t* error;
+    };
+    for (const Case& c : {Case{L"Size0", 0, L"Invalid sample size"}, Case{L"Size8", 9, L""},
+                          Case{L"Size9", 0, L"Invalid sample size"}})
+    {
+        const ryn::vmf::Source* found = nullptr;
+        for (std::size_t i = 0; i < file.sourceCount(); ++i)
+            if (file.sourceAt(i)->info->name == c.name)
+                found = file.sourceAt(i).get();
+        ASSERT_TRUE(found) << ulvo::String(c.name).utf8_str();
+        EXPECT_EQ(found->hasData(), c.samples != 0) << ulvo::String(c.name).utf8_str();
+        EXPECT_EQ(found->sampleCount(), c.samples) << ulvo::String(c.name).utf8_str();
+        EXPECT_EQ(found->info->sourceText, c.error) << ulvo::String(c.name).utf8_str();
+    }
 }
 
 TEST_F(VmfSensorLog, UnitsAreCanonicalInTheGivenSystem)
