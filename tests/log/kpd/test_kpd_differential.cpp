@@ -69,6 +69,11 @@ struct DiffCase
     int failWrite = -1;
 };
 
+void PrintTo(const DiffCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // A logger whose one page write fails once, as a full card would.
 class FailingLogger : public FakeLogger
 {
