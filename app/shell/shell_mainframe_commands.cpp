@@ -314,6 +314,15 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
             m_documentPanel->ensureTab();
         }
         return;
+    case A::HelpHelp:
+        onHelp();
+        return;
+    case A::HelpAbout:
+        onAbout();
+        return;
+    case A::LayoutFullscreen:
+        toggleFullScreen();
+        return;
     case A::LayoutNextTabGroup:
         if (m_documentPanel)
             m_documentPanel->nextTabGroup();

@@ -164,9 +164,10 @@ int signedColumn(std::uint32_t word)
                                        : static_cast<int>(column);
 }
 
-std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<TracePoint>& points, int height)
+void fillTraceVertices(const std::vector<TracePoint>& points, int height, TraceVertices& out)
 {
-    std::vector<std::vector<SubpixelVertex>> lines;
+    out.vertices.clear();
+    out.starts.clear();
     bool open = false;
     for (const TracePoint& point : points)
     {
@@ -177,13 +178,26 @@ std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<Tra
         }
         if (!open)
         {
-            lines.emplace_back();
+            out.starts.push_back(out.vertices.size());
             open = true;
         }
         const double x = signedColumn(point.column) + 0.5;
         const double y = std::floor(std::clamp(point.value, -100.0, height + 100.0)) + 0.5;
-        lines.back().push_back(
+        out.vertices.push_back(
             {static_cast<int>(std::lround(x * 256.0)), static_cast<int>(std::lround(y * 256.0))});
+    }
+}
+
+std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<TracePoint>& points, int height)
+{
+    TraceVertices flat;
+    fillTraceVertices(points, height, flat);
+    std::vector<std::vector<SubpixelVertex>> lines;
+    for (std::size_t i = 0; i < flat.starts.size(); ++i)
+    {
+        const std::size_t end = i + 1 < flat.starts.size() ? flat.starts[i + 1] : flat.vertices.size();
+        lines.emplace_back(flat.vertices.begin() + static_cast<std::ptrdiff_t>(flat.starts[i]),
+                           flat.vertices.begin() + static_cast<std::ptrdiff_t>(end));
     }
     return lines;
 }

@@ -117,6 +117,15 @@ struct SubpixelVertex
 // a line, far values are held 100 pixels outside so the rasteriser's integers stay small.
 std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<TracePoint>& points, int height);
 
+// The same polylines one after another, each starting at its entry of `starts`; the painter keeps
+// one of these for every frame, so drawing allocates nothing once it has grown.
+struct TraceVertices
+{
+    std::vector<SubpixelVertex> vertices;
+    std::vector<std::size_t> starts;
+};
+void fillTraceVertices(const std::vector<TracePoint>& points, int height, TraceVertices& out);
+
 // The signed column of a point word, without its single-sample flag.
 int signedColumn(std::uint32_t word);
 

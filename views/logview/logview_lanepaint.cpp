@@ -119,15 +119,15 @@ void blendGradient(ulvo::gui::AggSurface& painter, const agg::rgba8& top, const 
     }
 }
 
-void drawPolylines(LineRasterizer& rasterizer, const std::vector<std::vector<SubpixelVertex>>& lines)
+void drawPolylines(LineRasterizer& rasterizer, const TraceVertices& lines)
 {
-    for (const std::vector<SubpixelVertex>& line : lines)
+    for (std::size_t i = 0; i < lines.starts.size(); ++i)
     {
-        if (line.empty())
-            continue;
-        rasterizer.move_to(line.front().x, line.front().y);
-        for (std::size_t i = 1; i < line.size(); ++i)
-            rasterizer.line_to(line[i].x, line[i].y);
+        const std::size_t first = lines.starts[i];
+        const std::size_t end = i + 1 < lines.starts.size() ? lines.starts[i + 1] : lines.vertices.size();
+        rasterizer.move_to(lines.vertices[first].x, lines.vertices[first].y);
+        for (std::size_t k = first + 1; k < end; ++k)
+            rasterizer.line_to(lines.vertices[k].x, lines.vertices[k].y);
         rasterizer.render(false);
     }
 }
@@ -446,7 +446,8 @@ void LogLane::paintTrace(LanePaintContext& context, LogTrace& trace, unsigned la
     colour[3] = static_cast<std::uint8_t>(std::trunc(opacity * 255));
     const int height = m_drawRect.height;
     const int width = m_drawRect.width;
-    const auto lines = traceVertexStream(*context.points, height);
+    TraceVertices& lines = *context.vertices;
+    fillTraceVertices(*context.points, height, lines);
     TraceLineRenderer& line = traceLineRenderer(*context.painter);
     line.rasterizer.line_join(lineWidth > 1.0 ? agg::outline_miter_join : agg::outline_no_join);
     if (flashing)

@@ -261,6 +261,8 @@ private:
     void onViewRangeArrived(const RangeVariant& range);
     void setOption(bool Options::*field, bool on);
     void updateStrip();
+    // The main log's laps as the strip's cells.
+    void updateStripLaps();
     void relayout();
     void repaintPanel();
     void onRangeOfKind(const RangeVariant& range);

@@ -373,6 +373,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     wxBitmap& bitmap = image.bitmap();
     LanePaintContext context;
     context.points = &m_points;
+    context.vertices = &m_vertices;
     context.view = m_view;
     context.layers = m_view->layers();
     context.mainLayer = m_view->mainLayer();
