@@ -1,6 +1,7 @@
 #include "shell_mainframe.h"
 
 #include "shell_app.h"
+#include "shell_dropzorazainition.h"
 #include "shell_framehooks.h"
 #include "shell_programlog.h"
 
@@ -469,5 +470,5 @@ void AppMainFrame::loadProjectFile(const ulvo::String& path, bool withLogs, bool
 bool AppMainFrame::openZorAzainitionFile(const ulvo::String& path)
 {
     ryn::logInfo("openZorAzainitionFile: ", path);
-    return false;
+    return tqcore::HandleDropZorAzainition(*this, path);
 }

@@ -67,7 +67,9 @@ public:
     std::vector<ulvo::String> seen;
 };
 
-Bytes tableSetup()
+// With `extras`: an output reading RPM that event channels link to, and a multiplexed source in a
+// third slot of the second frame (kind 6, the masked kind).
+Bytes tableSetup(bool extras = false)
 {
     Document doc;
     BL5_Item logger = Document::add(doc.root(), 32);
@@ -78,7 +80,27 @@ Bytes tableSetup()
     Document::text(tps, 1002, "TPS");
     Document::set<std::uint16_t>(tps, 1029, 2);
     BL5_Item table = Document::add(logger, 109);
-    Document::codes(table, {0x0101, 0x00FF, 0x0102, 0xFFFF});
+    if (!extras)
+    {
+        Document::codes(table, {0x0101, 0x00FF, 0x0102, 0xFFFF});
+        return doc.image();
+    }
+    Document::codes(table, {0x0101, 0x00FF, 0x0102, 0x0603, 0xFFFF});
+    BL5_Item mux = Document::add(logger, 100);
+    Document::text(mux, 1002, "MUX");
+    Document::set<std::uint16_t>(mux, 1029, 3);
+    Document::set<std::uint32_t>(mux, 10035, 0x3);
+    for (const std::uint32_t selector : {1u, 2u})
+    {
+        BL5_Item sub = Document::add(mux, 233);
+        Document::text(sub, 1002, selector == 1 ? "M1" : "M2");
+        Document::set<std::uint8_t>(sub, 6078, 4);
+        Document::set<std::uint32_t>(sub, 10034, selector);
+    }
+    BL5_Item output = Document::add(logger, 107);
+    Document::text(output, 1002, "Engine RPM");
+    Document::set<std::int16_t>(output, 8030, 0);
+    BL5_createReference(output, 1, 1002, rpm);
     return doc.image();
 }
 
@@ -358,6 +380,41 @@ TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
     const std::vector<std::uint16_t> rpm = values16(Readback::dataOf(Readback::child(logger, 135, "RPM")));
     ASSERT_EQ(rpm.size(), 1100u * 1023);
     EXPECT_EQ(rpm[700000], static_cast<std::uint16_t>(1000 + 700000));
+}
+
+TEST(LoggerProcessor, MultiplexedSourcesAndEventLinksComeFromTheSetup)
+{
+    Block block(1);
+    block.entry(7, {0, 1, 0, 0, 0, 0, 0}, 40);
+    block.raw({0x01, 0x01, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0}).end();
+    // Passes of RPM, TPS and MUX: selector 1, then 2, then 3 (no sub-channel).
+    block.samplesBe16({1000, 1}).raw({0x01, 0xAA});
+    block.samplesBe16({1001, 2}).raw({0x02, 0xBB});
+    block.samplesBe16({1002, 3}).raw({0x03, 0xCC});
+    rawlog::Scratch scratch;
+    const ulvo::String image =
+        scratch.write("run.bin", rawlog::combinedImage(tableSetup(true), block.page(2 + 24 + 2 + 18)));
+    TableProcessor processor;
+    ryn::LoggerInfo info = processor.loggerInfo();
+    info.pageSize = 46;
+    processor.setLoggerSerial(info);
+    ASSERT_TRUE(processor.processCombined(image, scratch.wide("out.vmf")))
+        << ulvo::toUtf8(processor.seen.back());
+
+    Readback back(scratch.wide("out.vmf"));
+    BL5_Item logger = BL5_getItem(back.root(), 32, 0);
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "M1")),
+              (Bytes{0x01, 0xAA, 0x01, 0xAA, 0x01, 0xAA}));
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "M2")), (Bytes{0, 0, 0x02, 0xBB, 0x02, 0xBB}));
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "MUX")).size(), 6u);
+    // The multiplex items without a byte mask were given the source's.
+    BL5_Item mux = Readback::child(logger, 100, "MUX");
+    EXPECT_EQ(Readback::value<std::uint32_t>(BL5_getItem(mux, 233, 1), 10035), 0x3u);
+
+    BL5_Item linked = Readback::child(logger, 107, "~Z:Engine RPM");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(BL5_getReference(linked, 1), Readback::child(logger, 251, "~Z:RPM"));
+    EXPECT_EQ(BL5_getReference(Readback::child(logger, 107, "Engine RPM"), 97), linked);
 }
 
 TEST(LoggerProcessor, SingleBitFlipsAreRepairedAndPageZeroDamageFails)
