@@ -3,6 +3,7 @@
 #include "rawlog_builder.h"
 #include "vmf_file.h"
 
+#include "ulvo_memorystream.h"
 #include "ulvo_pageecc.h"
 #include "ulvo_tempfile.h"
 
@@ -67,7 +68,9 @@ public:
     std::vector<ulvo::String> seen;
 };
 
-Bytes tableSetup()
+// With `extras`: an output reading RPM that event channels link to, and a multiplexed source in a
+// third slot of the second frame (kind 6, the masked kind).
+Bytes tableSetup(bool extras = false)
 {
     Document doc;
     BL5_Item logger = Document::add(doc.root(), 32);
@@ -78,7 +81,27 @@ Bytes tableSetup()
     Document::text(tps, 1002, "TPS");
     Document::set<std::uint16_t>(tps, 1029, 2);
     BL5_Item table = Document::add(logger, 109);
-    Document::codes(table, {0x0101, 0x00FF, 0x0102, 0xFFFF});
+    if (!extras)
+    {
+        Document::codes(table, {0x0101, 0x00FF, 0x0102, 0xFFFF});
+        return doc.image();
+    }
+    Document::codes(table, {0x0101, 0x00FF, 0x0102, 0x0603, 0xFFFF});
+    BL5_Item mux = Document::add(logger, 100);
+    Document::text(mux, 1002, "MUX");
+    Document::set<std::uint16_t>(mux, 1029, 3);
+    Document::set<std::uint32_t>(mux, 10035, 0x3);
+    for (const std::uint32_t selector : {1u, 2u})
+    {
+        BL5_Item sub = Document::add(mux, 233);
+        Document::text(sub, 1002, selector == 1 ? "M1" : "M2");
+        Document::set<std::uint8_t>(sub, 6078, 4);
+        Document::set<std::uint32_t>(sub, 10034, selector);
+    }
+    BL5_Item output = Document::add(logger, 107);
+    Document::text(output, 1002, "Engine RPM");
+    Document::set<std::int16_t>(output, 8030, 0);
+    BL5_createReference(output, 1, 1002, rpm);
     return doc.image();
 }
 
@@ -360,6 +383,41 @@ TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
     EXPECT_EQ(rpm[700000], static_cast<std::uint16_t>(1000 + 700000));
 }
 
+TEST(LoggerProcessor, MultiplexedSourcesAndEventLinksComeFromTheSetup)
+{
+    Block block(1);
+    block.entry(7, {0, 1, 0, 0, 0, 0, 0}, 40);
+    block.raw({0x01, 0x01, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0}).end();
+    // Passes of RPM, TPS and MUX: selector 1, then 2, then 3 (no sub-channel).
+    block.samplesBe16({1000, 1}).raw({0x01, 0xAA});
+    block.samplesBe16({1001, 2}).raw({0x02, 0xBB});
+    block.samplesBe16({1002, 3}).raw({0x03, 0xCC});
+    rawlog::Scratch scratch;
+    const ulvo::String image =
+        scratch.write("run.bin", rawlog::combinedImage(tableSetup(true), block.page(2 + 24 + 2 + 18)));
+    TableProcessor processor;
+    ryn::LoggerInfo info = processor.loggerInfo();
+    info.pageSize = 46;
+    processor.setLoggerSerial(info);
+    ASSERT_TRUE(processor.processCombined(image, scratch.wide("out.vmf")))
+        << ulvo::toUtf8(processor.seen.back());
+
+    Readback back(scratch.wide("out.vmf"));
+    BL5_Item logger = BL5_getItem(back.root(), 32, 0);
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "M1")),
+              (Bytes{0x01, 0xAA, 0x01, 0xAA, 0x01, 0xAA}));
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "M2")), (Bytes{0, 0, 0x02, 0xBB, 0x02, 0xBB}));
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "MUX")).size(), 6u);
+    // The multiplex items without a byte mask were given the source's.
+    BL5_Item mux = Readback::child(logger, 100, "MUX");
+    EXPECT_EQ(Readback::value<std::uint32_t>(BL5_getItem(mux, 233, 1), 10035), 0x3u);
+
+    BL5_Item linked = Readback::child(logger, 107, "~Z:Engine RPM");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(BL5_getReference(linked, 1), Readback::child(logger, 251, "~Z:RPM"));
+    EXPECT_EQ(BL5_getReference(Readback::child(logger, 107, "Engine RPM"), 97), linked);
+}
+
 TEST(LoggerProcessor, SingleBitFlipsAreRepairedAndPageZeroDamageFails)
 {
     const Bytes log = twoBlockLog();
@@ -491,6 +549,34 @@ TEST(LoggerProcessor, LoggerInfoFixesAnEccSizeTooSmallForThePage)
         processor.readLoggerInfo(scratch.write("info.txt", Bytes(text.begin(), text.end())));
         EXPECT_EQ(processor.loggerInfo().eccSize, expected) << ecc;
         EXPECT_EQ(processor.loggerInfo().serialNumber, "77");
+    }
+}
+
+TEST(LogRunReader, EveryFlippedBitOfAPieceOrItsCodeIsRepaired)
+{
+    struct Listener : ulvo::ECCStreamMessage
+    {
+        void message(const ulvo::String& text) override { last = text; }
+        ulvo::String last;
+    };
+    Bytes page(256);
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    Bytes stored = page;
+    stored.resize(259);
+    ulvo::computeBlockEcc(page.data(), stored.data() + 256);
+    for (std::size_t bit = 0; bit < stored.size() * 8; ++bit)
+    {
+        Bytes damaged = stored;
+        damaged[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        ulvo::TConstMemRefStream stream(damaged.data(), static_cast<std::int64_t>(damaged.size()));
+        Listener listener;
+        ryn::logger::LogRunReader reader(stream, 256, 3, damaged.size(), &listener, L"run");
+        std::vector<std::uint8_t> block;
+        ASSERT_TRUE(reader.readBlock(block)) << bit;
+        EXPECT_EQ(block, page) << bit;
+        EXPECT_FALSE(listener.last.empty()) << bit;
+        EXPECT_FALSE(reader.readBlock(block));
     }
 }
 
