@@ -4,6 +4,7 @@
 #include "shell_dropzorazainition.h"
 #include "shell_framehooks.h"
 #include "shell_programlog.h"
+#include "shell_startpage.h"
 
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
@@ -320,6 +321,10 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
         return;
     case A::HelpAbout:
         onAbout();
+        return;
+    case A::HelpStartPage:
+        ryn::logInfo(spec.handler);
+        ryn::showStartPageFrame(this);
         return;
     case A::LayoutFullscreen:
         toggleFullScreen();
