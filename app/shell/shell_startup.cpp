@@ -7,6 +7,7 @@
 #include "notes_frame.h"
 #include "notes_view.h"
 #include "project_items.h"
+#include "shell_viewhooks.h"
 #include "tools_layeroffsetdialog.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
@@ -55,6 +56,7 @@ void registerProgramServices()
     registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
+    registerPlaybackAndMarkerHooks();
     g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
