@@ -7,6 +7,7 @@
 #include "notes_frame.h"
 #include "notes_view.h"
 #include "project_items.h"
+#include "tools_layeroffsetdialog.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
@@ -51,6 +52,7 @@ void registerProgramServices()
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
     registerChannelListTypes();
+    registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
     g_startupRecord.workspaceWindowTypes = true;

@@ -36,6 +36,13 @@ void SampleSpillStore::grow(std::size_t needed)
         std::memcpy(data.get(), m_data.get(), m_size);
     m_data = std::move(data);
     m_capacity = capacity;
+    updateFastLimit();
+}
+
+void SampleSpillStore::updateFastLimit()
+{
+    const std::size_t due = m_fd < 0 ? (m_threshold > 0 ? m_threshold - 1 : 0) : kFlushSize + 7;
+    m_fastLimit = std::min(m_capacity, due);
 }
 
 bool SampleSpillStore::unwind(std::size_t count, std::uint8_t* last)
@@ -106,6 +113,7 @@ void SampleSpillStore::clear()
     m_size = 0;
     m_capacity = 0;
     m_spilled = 0;
+    updateFastLimit();
 }
 
 void SampleSpillStore::openFile()
@@ -115,6 +123,7 @@ void SampleSpillStore::openFile()
     if (m_fd < 0)
         throw ulvo::Exception(ulvo::translate("Failed to create temporary file %0").arg(m_path));
     flush();
+    updateFastLimit();
 }
 
 void SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count)
@@ -144,6 +153,7 @@ void SampleSpillStore::closeFile()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    updateFastLimit();
 }
 
 } // namespace ryn::logger

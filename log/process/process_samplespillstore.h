@@ -42,6 +42,16 @@ public:
         if (m_fd < 0 && m_size >= m_threshold)
             openFile();
     }
+    // Stores the first `count` (at most 8) bytes of `word` when that needs no growing, spilling
+    // or flushing; false leaves everything to tail and commit.
+    bool tryAppendWord(std::uint64_t word, std::size_t count)
+    {
+        if (m_size + 8 > m_fastLimit)
+            return false;
+        std::memcpy(m_data.get() + m_size, &word, 8);
+        m_size += count;
+        return true;
+    }
     // Removes the last `count` bytes and copies the `count` bytes now last into `last` (zeros
     // when none are left). False when fewer than `count` bytes are stored.
     bool unwind(std::size_t count, std::uint8_t* last);
@@ -71,6 +81,9 @@ private:
     std::unique_ptr<std::uint8_t[]> m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
+    // Below it tryAppendWord may write: room for 8 bytes, and neither spill nor flush is due.
+    std::size_t m_fastLimit = 0;
+    void updateFastLimit();
     ulvo::String m_path;
     int m_fd = -1;
     std::uint64_t m_spilled = 0;

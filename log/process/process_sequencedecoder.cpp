@@ -88,8 +88,11 @@ void ChannelSequenceDecoder::decodePlain(DataReader& reader)
         std::memcpy(&word, from, 8);
         if (slot.swap)
             word = __builtin_bswap64(word) >> (8 * (8 - slot.length));
-        std::memcpy(slot.store->tail(8), &word, 8);
-        slot.store->commit(slot.length);
+        if (!slot.store->tryAppendWord(word, slot.length))
+        {
+            std::memcpy(slot.store->tail(8), &word, 8);
+            slot.store->commit(slot.length);
+        }
         from += slot.length;
         left -= slot.length;
         if (++cursor == count)

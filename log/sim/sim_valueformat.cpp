@@ -135,7 +135,8 @@ unsigned formatSaturated(unsigned value, char digit)
 void formatPad(FormatBuffer& out, std::size_t from, unsigned target, bool left)
 {
     const std::size_t length = out.length - from;
-    if (length >= target)
+    // A text cut at the limit is longer than any field it could be padded to.
+    if (length >= target || out.length >= kFormatLimit)
         return;
     const std::size_t pad = target - length;
     if (left)

@@ -224,6 +224,14 @@ ulvo::String ChannelViewModel::columnHeaderText(int column, const ulvo::ModelInd
     return model->columnHeaderText(column);
 }
 
+ulvo::Variant ChannelViewModel::columnHeaderData(const ulvo::ModelIndex& index, int role) const
+{
+    if (role != ulvo::RoleToolTip)
+        return Model::columnHeaderData(index, role);
+    return index.column() == 0 ? ulvo::translate(L"Click to change sorting mode.")
+                               : ulvo::translate(L"Click to show differences relative to this column.");
+}
+
 int ChannelViewModel::channelRowOf(int viewRow) const
 {
     const int i = viewRow - firstChannelRow();

@@ -55,6 +55,8 @@ public:
     int columnCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
     ulvo::String columnHeaderText(int column,
                                   const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
+    // The header's tooltips say what a click does.
+    ulvo::Variant columnHeaderData(const ulvo::ModelIndex& index, int role) const override;
 
     void setChannelsModel(ChannelsModel* model);
     ChannelsModel* channelsModel() const { return m_channelsModel.get(); }

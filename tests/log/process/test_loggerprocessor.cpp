@@ -3,6 +3,7 @@
 #include "rawlog_builder.h"
 #include "vmf_file.h"
 
+#include "ulvo_memorystream.h"
 #include "ulvo_pageecc.h"
 #include "ulvo_tempfile.h"
 
@@ -548,6 +549,34 @@ TEST(LoggerProcessor, LoggerInfoFixesAnEccSizeTooSmallForThePage)
         processor.readLoggerInfo(scratch.write("info.txt", Bytes(text.begin(), text.end())));
         EXPECT_EQ(processor.loggerInfo().eccSize, expected) << ecc;
         EXPECT_EQ(processor.loggerInfo().serialNumber, "77");
+    }
+}
+
+TEST(LogRunReader, EveryFlippedBitOfAPieceOrItsCodeIsRepaired)
+{
+    struct Listener : ulvo::ECCStreamMessage
+    {
+        void message(const ulvo::String& text) override { last = text; }
+        ulvo::String last;
+    };
+    Bytes page(256);
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    Bytes stored = page;
+    stored.resize(259);
+    ulvo::computeBlockEcc(page.data(), stored.data() + 256);
+    for (std::size_t bit = 0; bit < stored.size() * 8; ++bit)
+    {
+        Bytes damaged = stored;
+        damaged[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        ulvo::TConstMemRefStream stream(damaged.data(), static_cast<std::int64_t>(damaged.size()));
+        Listener listener;
+        ryn::logger::LogRunReader reader(stream, 256, 3, damaged.size(), &listener, L"run");
+        std::vector<std::uint8_t> block;
+        ASSERT_TRUE(reader.readBlock(block)) << bit;
+        EXPECT_EQ(block, page) << bit;
+        EXPECT_FALSE(listener.last.empty()) << bit;
+        EXPECT_FALSE(reader.readBlock(block));
     }
 }
 
