@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
@@ -100,6 +101,15 @@ struct PickerBench
         context.getLayers().addLayer(file.get(), -1);
         context.channels = std::make_unique<ryn::ChannelsModel>(&context);
         context.channels->rebuild();
+        settleLoadNotifications();
+    }
+
+    // The loader posts its notifications after it reports the file loaded; they rebuild the
+    // channels and belong to the load, not to whichever benchmark runs first.
+    static void settleLoadNotifications()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        pickerWaitFor([end] { return std::chrono::steady_clock::now() >= end; });
     }
 
     PickerBenchContext context;
@@ -118,15 +128,52 @@ void settleWindows()
     wxTheApp->Yield(true);
 }
 
+// GTK paints on its frame clock, not on Update(): a grid destroyed before its first paint was
+// never shown, so both sides wait until the grid has painted.
+class GridPaintWatch : public wxEventFilter
+{
+public:
+    explicit GridPaintWatch(wxWindow* grid) : m_grid(grid) { wxEvtHandler::AddFilter(this); }
+    ~GridPaintWatch() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_PAINT)
+            for (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow); window;
+                 window = window->GetParent())
+                if (window == m_grid)
+                    m_painted = true;
+        return Event_Skip;
+    }
+
+    bool waitUntilPainted()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!m_painted && std::chrono::steady_clock::now() < end)
+        {
+            settleWindows();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return m_painted;
+    }
+
+private:
+    wxWindow* m_grid;
+    bool m_painted = false;
+};
+
 void BM_SelectionDialogOpen(benchmark::State& state)
 {
     PickerBench& bench = pickerBench();
     for (auto _ : state)
     {
         auto* dialog = new ryn::ChannelSelectionDialog(bench.frame, &bench.context, 0);
+        GridPaintWatch painted(&dialog->grid());
         dialog->Show();
         dialog->Update();
         settleWindows();
+        if (!painted.waitUntilPainted())
+            state.SkipWithError("the dialog's grid was never painted");
         dialog->Destroy();
         settleWindows();
     }
@@ -147,10 +194,14 @@ void BM_SortedGridAlone(benchmark::State& state)
         sorted.setSortPolicy(&policy);
         sorted.setSort(0, ulvo::ModelSortMode::Ascending);
         auto* grid = new ulvo::gui::wx::ModelGridAuto(bench.frame);
+        GridPaintWatch painted(grid);
         grid->setModel(&sorted);
         grid->SetSize(bench.frame->GetClientSize());
+        grid->Refresh();
         grid->Update();
         settleWindows();
+        if (!painted.waitUntilPainted())
+            state.SkipWithError("the grid was never painted");
         grid->setModel(nullptr);
         grid->Destroy();
         settleWindows();

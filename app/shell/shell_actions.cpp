@@ -132,6 +132,19 @@ const FrameActionSpec kFrameActionSpecs[] = {
     {A::PlaybackCanTxPlay, nullptr, nullptr, L"playback_can_tx_play_", nullptr, nullptr, nullptr, false, 0},
     {A::AddVideoView, nullptr, nullptr, L"add_video_view_", nullptr, nullptr, nullptr, false, 0},
     {A::AddDashboardView, nullptr, nullptr, L"add_dashboard_view_", nullptr, nullptr, nullptr, false, 0},
+    {A::ToolOpenProject, L"&Open Project...", nullptr, nullptr, L"project-open.png", L"Open project", "onOpenProjectDropDown", false, 0},
+    {A::ToolOpenLog, L"&Open Log...", nullptr, nullptr, L"open-add.png", L"Open log file", "onOpenLogDropDown", false, 0},
+    {A::ToolPlaybackRange, L"Playback Range", nullptr, nullptr, L"log-range-all.png", L"", "onPlaybackRangeToolDropDown", false, 0},
+    {A::ContextConfigure, L"Configure View", L"Ctrl-Q", L"context_configure_", L"settings.png", L"Configure the view.", "onConfigure", false, 0},
+    {A::ContextAddMarker, L"Add Marker", L"Ctrl-I", L"context_add_marker_", L"marker.png", L"Add marker at current cursor position.", "addMarker", false, 0},
+    {A::ContextEditPalette, L"Edit Colour Palette", L"Ctrl-K", L"context_edit_palette_", L"palette.png", L"Modify the colour palette used to select the colour of graphed channels.", "editColourPalette", false, 0},
+    {A::ContextZoomToSelection, L"Zoom to Selection", L"S", L"context_zoom_to_selection_", L"zoom-in.png", L"Set the view limits to the selection.", "zoomToSelection", false, 0},
+    {A::ContextZoomToMainLayer, L"Zoom to Main Layer", L"M", L"context_zoom_to_main_layer_", L"zoom-in.png", L"Set the view limits to the main layer.", "zoomToMainLayer", false, 0},
+    {A::ContextZoomToAll, L"Zoom to All", L"A", L"context_zoom_to_all_", L"zoom-out.png", L"Set the view limits to the entire log.", "zoomToAll", false, 0},
+    {A::ContextVerticalExpandAll, L"Vertical Expand All", L"V", L"context_vertical_exp_all_", L"vertical-expand.png", L"Vertical zoom all lanes to viewed channel limits.", "verticalExpandAll", false, 0},
+    {A::ContextUnexpandAll, L"Un-Expand All", L"U", L"context_vertical_unexp_all_", L"vertical-expand.png", L"Vertical zoom to maximum extents.", "unexpandAll", false, 0},
+    {A::ContextRenameView, L"Rename View", L"Ctrl-R", L"context_rename_view_", L"rename.png", L"Rename the current view.", "renameWindow", false, 0},
+    {A::ContextTakeScreenShot, L"Take Screen Shot", nullptr, L"context_take_screen_shot_", L"camera.png", L"Take a screen shot of the current view.", "takeScreenshot", false, 0},
 };
 // clang-format on
 
@@ -180,6 +193,8 @@ AppMainFrameActions::AppMainFrameActions(AppMainFrame& frame)
                            A::PlaybackRangeSelection, A::PlaybackRangeView})
         (*this)[id].setCheckable();
     (*this)[A::ViewSnap].setChecked(true);
+    setOpenLogTool(A::FileOpenLogAdd);
+    setPlaybackRangeTool(A::PlaybackRangeAll);
     const UserSettings& settings = UserSettings::instance();
     (*this)[A::QuickModeEnable].setChecked(settings.quickModeEnabled);
     (*this)[A::QuickModeDownloadReplace].setChecked(settings.downloadReplace);
@@ -209,11 +224,18 @@ void AppMainFrameActions::defineAction(AppMainFrame& frame, const FrameActionSpe
         m_keys.emplace_back(action.get(), ulvo::String(spec.key));
     if (spec.checkable)
         action->setCheckable();
-    if (spec.handler != nullptr)
+    const FrameAction id = spec.id;
+    if (id == A::ToolOpenProject || id == A::ToolOpenLog || id == A::ToolPlaybackRange)
     {
-        const FrameAction id = spec.id;
-        action->activated.connect(&frame, [&frame, id](bool checked) { frame.runCommand(id, checked); });
+        action->setDropDown();
+        action->activated.connect(&frame, [&frame, id](bool, ulvo::gui::wx::ActionEventArgs& args)
+                                  { frame.onToolDropDown(id, args); });
     }
+    else if (id >= A::ContextConfigure && id <= A::ContextTakeScreenShot)
+        action->activated.connect(&frame, [id](bool, ulvo::gui::wx::ActionEventArgs& args)
+                                  { args.handled = dispatchToFocusedView(id); });
+    else if (spec.handler != nullptr)
+        action->activated.connect(&frame, [&frame, id](bool checked) { frame.runCommand(id, checked); });
     m_actions.push_back(std::move(action));
 }
 
@@ -249,6 +271,35 @@ void AppMainFrameActions::defineRecent(AppMainFrame& frame)
             action->activated.connect(&frame, [&frame, which, i] { frame.onRecent(which, i); });
             m_recent[list][i] = std::move(action);
         }
+}
+
+void AppMainFrameActions::setOpenLogTool(FrameAction id)
+{
+    ulvo::gui::wx::Action& tool = (*this)[A::ToolOpenLog];
+    tool.setIcon((*this)[id].icon());
+    tool.setLabel((*this)[id].label());
+    m_openLogTool = id;
+}
+
+void AppMainFrameActions::setPlaybackRangeTool(FrameAction id)
+{
+    ulvo::gui::wx::Action& tool = (*this)[A::ToolPlaybackRange];
+    tool.setIcon((*this)[id].icon());
+    tool.setLabel((*this)[id].label());
+    m_playbackRangeTool = id;
+}
+
+FrameAction AppMainFrameActions::findByKey(const ulvo::String& key) const
+{
+    for (const auto& [action, name] : m_keys)
+    {
+        if (name != key)
+            continue;
+        for (std::size_t i = 0; i < m_actions.size(); ++i)
+            if (m_actions[i].get() == action)
+                return FrameAction(i);
+    }
+    return A::Count;
 }
 
 ulvo::String AppMainFrameActions::keyOf(const ulvo::gui::wx::Action& action) const

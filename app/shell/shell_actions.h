@@ -127,6 +127,19 @@ enum class FrameAction : int
     PlaybackCanTxPlay,
     AddVideoView,
     AddDashboardView,
+    ToolOpenProject,
+    ToolOpenLog,
+    ToolPlaybackRange,
+    ContextConfigure,
+    ContextAddMarker,
+    ContextEditPalette,
+    ContextZoomToSelection,
+    ContextZoomToMainLayer,
+    ContextZoomToAll,
+    ContextVerticalExpandAll,
+    ContextUnexpandAll,
+    ContextRenameView,
+    ContextTakeScreenShot,
     Count
 };
 
@@ -181,6 +194,14 @@ public:
     // The key of an action; empty for those without one.
     ulvo::String keyOf(const ulvo::gui::wx::Action& action) const;
 
+    // The open-log or range action a drop-down tool stands for; its icon and label go to the tool.
+    void setOpenLogTool(FrameAction id);
+    void setPlaybackRangeTool(FrameAction id);
+    FrameAction openLogTool() const { return m_openLogTool; }
+    FrameAction playbackRangeTool() const { return m_playbackRangeTool; }
+    // The action whose key this is; Count for none.
+    FrameAction findByKey(const ulvo::String& key) const;
+
     // "&1 path" for each entry of the three lists; actions past a list's end are cleared.
     void updateRecentLabels();
 
@@ -198,6 +219,8 @@ private:
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, kViewTabCount> m_viewTabGroups;
     std::vector<std::pair<const ulvo::gui::wx::Action*, ulvo::String>> m_keys;
     ulvo::String m_schemeName;
+    FrameAction m_openLogTool = FrameAction::FileOpenLogAdd;
+    FrameAction m_playbackRangeTool = FrameAction::PlaybackRangeAll;
 };
 
 // Every "&" of a label doubled, so a path shows as it is.

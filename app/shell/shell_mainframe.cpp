@@ -4,6 +4,7 @@
 #include "shell_commandline.h"
 #include "shell_identity.h"
 #include "shell_instancewindow.h"
+#include "shell_preloader.h"
 #include "shell_programlog.h"
 #include "shell_tempservices.h"
 
@@ -16,6 +17,7 @@
 #include "project_appproject.h"
 #include "project_droptarget.h"
 #include "project_itemviews.h"
+#include "project_quickmodeselectdialog.h"
 
 #include "settings_usersettings.h"
 
@@ -32,6 +34,7 @@
 #include "ulvo_shutdowncheck.h"
 #include "ulvo_stringarg.h"
 
+#include <wx/html/helpctrl.h>
 #include <wx/filename.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -101,11 +104,8 @@ void AppMainFrame::buildWindows()
     m_dockPanel = new MainDockPanelDocking(this);
     m_toolBar = new ulvo::gui::wx::AuiToolBar(this);
     m_lapStrip = new LapStrip(this);
-    for (FrameAction id : {FrameAction::FileNew, FrameAction::FileOpen, FrameAction::FileSave,
-                           FrameAction::FileOpenLogAdd, FrameAction::FileOpenLogReplace})
-        (*m_actions)[id].addToToolBar(*m_toolBar);
-    m_toolBar->Realize();
     buildMenuBar();
+    buildToolBar();
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_toolBar, 0, wxEXPAND);
@@ -124,8 +124,7 @@ void AppMainFrame::buildWindows()
     SetMinSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(200, 200)));
     updateTitleDeferred();
     projectItemViews().saveLogAs = [this](ryn::LogFile& log) { saveLogFileAs(log, nullptr); };
-    ryn::logInfo("setupDefaultWorkspace");
-    runCommand(FrameAction::ViewProjectExplorer, false);
+    setupDefaultWorkspace();
     Layout();
     loadSettings();
     m_dropTarget = new AppDropTarget;
@@ -138,6 +137,7 @@ AppMainFrame::~AppMainFrame()
     projectItemViews().saveLogAs = nullptr;
     destroySplash();
     m_instanceWindow.reset();
+    m_preLoader.reset();
     tearDown();
     ryn::deleteTempFiles();
     try
@@ -199,9 +199,15 @@ void AppMainFrame::startup(const std::vector<ulvo::String>& arguments)
     ryn::logInfo("startup");
     wxSafeYield(this);
     ryn::logInfo("startup (2)");
+    UserSettings& settings = UserSettings::instance();
+    if (settings.showModeSelectionDialog)
+    {
+        destroySplash();
+        QuickModeSelectDialog question(this, [this](bool quick) { setQuickMode(quick); });
+        question.ShowModal();
+    }
     if (m_documentPanel)
         m_documentPanel->ensureTab();
-    UserSettings& settings = UserSettings::instance();
     (*m_actions)[FrameAction::QuickModeEnable].setChecked(settings.quickModeEnabled);
     (*m_actions)[FrameAction::QuickModeDownloadReplace].setChecked(settings.downloadReplace);
     {
@@ -225,6 +231,9 @@ void AppMainFrame::startup(const std::vector<ulvo::String>& arguments)
     m_startupFinished = true;
     if (m_startPagePending && settings.showStartPage && !m_filesFromCommandLine && !isQuickMode())
         runCommand(FrameAction::HelpStartPage, false);
+    // Nothing here loads a library by name: the system's own loader needs no warming.
+    m_preLoader = std::make_unique<BackgroundPreLoader>(std::vector<ulvo::String>{});
+    m_preLoader->start();
     showSettingsNotices();
 }
 
@@ -236,7 +245,8 @@ void AppMainFrame::startupBody(const std::vector<ulvo::String>& arguments)
     loadRecentListIfPresent(settings.recentLogs());
     updateRecentMenus(false);
     openCommandLineFiles(arguments);
-    const bool nothingToReload = isQuickMode() ? true : settings.recentProjects().count() == 0;
+    const bool nothingToReload = isQuickMode() ? !ulvo::fs::isRegularFile(quickModeFilePath())
+                                               : settings.recentProjects().count() == 0;
     ulvo::ShutdownChecker& checker = ulvo::ShutdownChecker::process();
     if (!checker.wasShutdownOK() && settings.openLastFileAtStartup)
     {
@@ -251,8 +261,10 @@ void AppMainFrame::startupBody(const std::vector<ulvo::String>& arguments)
                                                  this) != wxYES)
             return;
     }
-    if (!m_project && settings.openLastFileAtStartup && !nothingToReload)
-        ryn::logInfo("openLastProject");
+    if (nothingToReload && openDemoProject())
+        return;
+    if (!m_project && settings.openLastFileAtStartup)
+        openLastProject(true);
 }
 
 void AppMainFrame::openCommandLineFiles(const std::vector<ulvo::String>& arguments)

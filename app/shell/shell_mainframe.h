@@ -18,7 +18,9 @@
 #include <wx/weakref.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ryn
@@ -29,20 +31,27 @@ class LogFile;
 class AppDropTarget;
 class AppPanel;
 class AppProject;
+class BackgroundPreLoader;
 class LapStrip;
 class MainDockPanelDocking;
 class MainDocumentPanel;
 class StatusBar;
 class WorkPage;
+class wxMenu;
 
 namespace ulvo::gui::wx
 {
 class AuiToolBar;
+class Hyperlink;
+class Notification;
 class MenuBar;
 class MenuItem;
 class MenuPopup;
+class Notification;
 class SplashFrame;
 } // namespace ulvo::gui::wx
+
+class wxHtmlHelpController;
 
 namespace ryn
 {
@@ -79,6 +88,10 @@ enum OpenChoice : int
     DropNewProject = 6004,
     DropExistingProject = 6005,
 };
+
+// The command of a view command action on the view that holds the focus; false when there is
+// none or it did not handle the command.
+bool dispatchToFocusedView(FrameAction id);
 
 // Stand-ins for the project file dialogs, installed by tests; each answers a path or empty.
 struct ProjectDialogHooks
@@ -133,11 +146,19 @@ public:
     bool saveProjectNewVersion();
     bool serializeProject(ulvo::Archive& archive, bool withLogs, bool isTemplate);
     void serializeWorkspace(ulvo::Archive& archive);
+    // Every docked panel removed, the document panel filling the dock area.
+    void clearWorkspace();
+    // The default panels around the document panel, without asking.
+    void doResetWorkspace();
+    void setupDefaultWorkspace();
     void loadProjectTemplate();
     void saveProjectTemplate();
     bool loadProjectTemplateF(const ulvo::String& path);
     bool saveProjectTemplateF(const ulvo::String& path);
     bool openLastProject(bool openLogs);
+    // The demo project named by "demoproject.txt", on the first start; false when there is none.
+    bool openDemoProject();
+    static ulvo::String demoProjectPath();
     void addRecentProject(const ulvo::String& path);
     static ulvo::String quickModeFilePath();
     // Closes the project (asking only when entering quick mode) and starts the mode's project.
@@ -197,6 +218,56 @@ public:
     void onRecent(RecentList list, int index);
     void setPlaybackRate(double rate);
     void setPlaybackRange(int range);
+    void setPlaybackLoop(bool loop);
+    void playbackStartStop();
+    void playbackRewind();
+    // Called by the playback clock.
+    void onPlaybackStarted();
+    void onPlaybackStopped();
+    void toggleQuickModeDownloadReplace(bool on);
+    void resetWorkspace();
+    void resetQuickMode();
+    void toggleDarkTheme();
+    void engineHistoryLog();
+    void saveTrack();
+    void loadTrack();
+    void displayNotes();
+    void onRecentSetup(const ulvo::String& path);
+    // Shows the command's single-instance window, raising the one still open; false when no
+    // window is there to show.
+    bool showToolWindow(const std::string& name);
+    wxWindow* toolWindow(const std::string& name) const;
+    void runLoggerCommand(const std::string& name);
+    // The "No log data loaded" note while the project has no log, checked once the queue runs.
+    void checkNoLogNotificationDeferred();
+    const std::shared_ptr<ulvo::gui::wx::Notification>& noLogNotification() const
+    {
+        return m_noLogNotification;
+    }
+
+    // The tool bar.
+    void buildToolBar();
+    void onToolDropDown(FrameAction id, ulvo::gui::wx::ActionEventArgs& args);
+    void onOpenProjectDropDown(bool arrow, ulvo::gui::wx::ActionEventArgs& args);
+    void onOpenLogDropDown(bool arrow, ulvo::gui::wx::ActionEventArgs& args);
+    void onPlaybackRangeToolDropDown(bool arrow, ulvo::gui::wx::ActionEventArgs& args);
+    // The Open Log tool stands for the action from now on, also after a restart.
+    void chooseOpenLogTool(FrameAction id);
+    ulvo::gui::wx::Hyperlink* webLink() const { return m_webLink; }
+
+    // Help, full screen and the about box.
+    // False, after telling the user, when the help book is missing or unreadable.
+    bool createHelp();
+    bool onHelp();
+    bool showHelpContext(int context);
+    bool hasHelpController() const { return m_help != nullptr; }
+    void setFullScreen(bool on);
+    void toggleFullScreen() { setFullScreen(!IsFullScreen()); }
+    const std::shared_ptr<ulvo::gui::wx::Notification>& fullScreenNotification() const
+    {
+        return m_fullScreenNotification;
+    }
+    void onAbout();
 
     // The frame's parts.
     MainDockPanelDocking* dockPanel() const { return m_dockPanel.get(); }
@@ -230,6 +301,8 @@ public:
     // The project explorer and the properties panel, docked beside the workspace on first use.
     void displayProjectExplorer();
     void displayProperties();
+    void displayChannelsViewDocked();
+    void displayLayersPanel();
     int suppressModified(bool on) override { return suspendModified(on); }
 
     void handleEvent(const ryn::events::LayersChanged& event) override;
@@ -238,7 +311,15 @@ public:
 
 private:
     // Shows the view's pane, or docks the view in a new pane beside the workspace.
-    void showToolView(AppPanel* view, const ulvo::String& title, const wchar_t* icon, int position);
+    // Shows the view's pane, or docks the view at the position of the target (the whole dock area
+    // when there is none).
+    void showToolView(AppPanel* view, const ulvo::String& title, const wchar_t* icon, int position,
+                      wxWindow* beside);
+    void playbackSettingsChanged();
+    bool chooseTrackFile(bool save, ulvo::String& path);
+    void checkNoLogNotification();
+    int popUpToolMenu(wxMenu& menu, ulvo::gui::wx::ActionEventArgs& args);
+    void applyStoredOpenLogTool();
     void buildWindows();
     void buildEditMenu(ulvo::gui::wx::MenuPopup& menu);
     void buildDataMenu(ulvo::gui::wx::MenuPopup& menu);
@@ -261,6 +342,9 @@ private:
     ulvo::String browseProjectFile(const ulvo::String& title, const ulvo::String& folder,
                                    const ulvo::String& name, bool save);
     void dropProject();
+    bool documentDocked() const;
+    void destroyProjectWindows();
+    void redockDocument();
     void tearDown();
 
     std::unique_ptr<AppProject> m_project;
@@ -273,6 +357,9 @@ private:
     AppDropTarget* m_dropTarget = nullptr;
     ulvo::GuardedPtr<ulvo::gui::wx::SplashFrame> m_splash;
     std::unique_ptr<ryn::InstanceWindow> m_instanceWindow;
+    std::unique_ptr<wxHtmlHelpController> m_help;
+    std::shared_ptr<ulvo::gui::wx::Notification> m_fullScreenNotification;
+    std::unique_ptr<BackgroundPreLoader> m_preLoader;
 
     ulvo::gui::wx::MenuBar* m_menuBar = nullptr;
     std::vector<ulvo::gui::wx::MenuPopup*> m_menus;
@@ -283,6 +370,11 @@ private:
     ulvo::gui::wx::MenuPopup* m_recentSetupsMenu = nullptr;
     ulvo::gui::wx::MenuItem* m_dataAnchor = nullptr;
 
+    std::map<std::string, wxWeakRef<wxWindow>> m_toolWindows;
+    std::shared_ptr<ulvo::gui::wx::Notification> m_noLogNotification;
+    bool m_noLogCheckQueued = false;
+    bool m_settingRate = false;
+    ulvo::gui::wx::Hyperlink* m_webLink = nullptr;
     bool m_modified = false;
     bool m_titlePending = false;
     int m_modifiedSuspend = 0;

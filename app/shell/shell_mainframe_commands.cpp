@@ -1,7 +1,10 @@
 #include "shell_mainframe.h"
 
 #include "shell_app.h"
+#include "shell_dropzorazainition.h"
+#include "shell_framehooks.h"
 #include "shell_programlog.h"
+#include "shell_startpage.h"
 
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
@@ -12,7 +15,11 @@
 
 #include "settings_usersettings.h"
 
+#include "log_logfilemodel.h"
+
 #include "ulvo_fs_query.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_toolbarart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +48,68 @@ int rangeOf(FrameAction id)
         return -3;
     default:
         return -5;
+    }
+}
+
+bool isLoggerCommand(FrameAction id)
+{
+    switch (id)
+    {
+    case A::LoggerSetupConvert:
+    case A::LoggerSelectLogger:
+    case A::LoggerDownloadLog:
+    case A::LoggerDownloadSetup:
+    case A::LoggerEraseLog:
+    case A::LoggerClearZeroData:
+    case A::LoggerQueueAutoZero:
+    case A::LoggerUploadSetup:
+    case A::LoggerUploadFirmware:
+    case A::LoggerExtractSetup:
+    case A::LoggerProcessRaw:
+    case A::LoggerEraseEnhancedEcuLogSetup:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isToolWindowCommand(FrameAction id)
+{
+    switch (id)
+    {
+    case A::LoggerEthernetDiagnostics:
+    case A::DataMarkers:
+    case A::DataDistanceChannel:
+    case A::DataTrackSetup:
+    case A::ViewSnapSetup:
+    case A::SettingsLayers:
+    case A::SettingsProjectSetup:
+    case A::SettingsActions:
+    case A::SettingsPreferences:
+    case A::ViewTaskMonitor:
+    case A::LayoutWindows:
+    case A::FileTrim:
+    case A::FileExportKml:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool needsProject(FrameAction id)
+{
+    switch (id)
+    {
+    case A::DataMarkers:
+    case A::DataTrackSetup:
+    case A::ViewSnapSetup:
+    case A::SettingsLayers:
+    case A::SettingsProjectSetup:
+    case A::FileTrim:
+    case A::FileExportKml:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -136,9 +205,17 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
         ryn::logInfo(spec.handler);
         displayProperties();
         return;
+    case A::ViewChannels:
+        ryn::logInfo(spec.handler);
+        displayChannelsViewDocked();
+        return;
+    case A::ViewLayers:
+        ryn::logInfo(spec.handler);
+        displayLayersPanel();
+        return;
     case A::FileExit:
         ryn::logInfo(spec.handler);
-        Close();
+        Close(true);
         return;
     case A::EditSelectAll:
         if (DockView* view = focusedView())
@@ -148,8 +225,14 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
         if (DockView* view = focusedView())
             view->selectNone();
         return;
+    case A::PlaybackStartStop:
+        playbackStartStop();
+        return;
+    case A::PlaybackRewind:
+        playbackRewind();
+        return;
     case A::PlaybackLoop:
-        UserSettings::instance().playbackLoop = checked;
+        setPlaybackLoop(checked);
         return;
     case A::PlaybackRangeAll:
     case A::PlaybackRangePrimary:
@@ -159,12 +242,68 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
         if (checked)
             setPlaybackRange(rangeOf(id));
         return;
+    case A::PlaybackRateCustom:
+        // Checking it from setPlaybackRate opens nothing; only the user's choice does.
+        if (!m_settingRate)
+            showToolWindow(spec.handler);
+        return;
     case A::QuickModeEnable:
         ryn::logInfo("toggleQuickMode: ", ulvo::String(checked ? L"1" : L"0"));
         setQuickMode(checked);
         return;
     case A::QuickModeDownloadReplace:
-        UserSettings::instance().downloadReplace = checked;
+        toggleQuickModeDownloadReplace(checked);
+        return;
+    case A::QuickModeReset:
+        resetQuickMode();
+        return;
+    case A::ConfigureDarkMode:
+        toggleDarkTheme();
+        return;
+    case A::ViewReset:
+        resetWorkspace();
+        return;
+    case A::ViewTimeDistance:
+        ryn::logInfo("toggleTimeDistance: ", ulvo::String(checked ? L"1" : L"0"));
+        if (m_project)
+            m_project->logFileModel().setPlotMode(checked ? 1 : 0);
+        return;
+    case A::ViewSnap:
+        ryn::logInfo("toggleSnap: ", ulvo::String(checked ? L"1" : L"0"));
+        if (m_project)
+            m_project->setSnapEnabled(checked);
+        return;
+    case A::ViewCentreCursor:
+        ryn::logInfo(spec.handler);
+        if (m_project)
+            m_project->centreToCursor();
+        return;
+    case A::ViewNotes:
+        displayNotes();
+        return;
+    case A::DataTrackLoad:
+        loadTrack();
+        return;
+    case A::DataTrackSave:
+        saveTrack();
+        return;
+    case A::LoggerEngineHistoryLog:
+        engineHistoryLog();
+        return;
+    case A::LoggerSetupNew:
+    case A::LoggerSetupOpen:
+        ryn::logInfo(spec.handler);
+        if (frameHooks().setupEditor)
+            frameHooks().setupEditor(*this, spec.handler, ulvo::String());
+        return;
+    case A::HelpCheckForUpdate:
+    case A::HelpCheckForUpdateTest:
+        ryn::logInfo(spec.handler);
+        if (auto* app = dynamic_cast<ulvo::gui::wx::App*>(wxTheApp))
+            id == A::HelpCheckForUpdate ? app->checkForUpdatesManual() : app->checkForUpdatesTest();
+        return;
+    case A::LoggerFileNameSetup:
+        ryn::logInfo(spec.handler);
         return;
     case A::LayoutNewTab:
         if (m_documentPanel)
@@ -176,6 +315,19 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
             m_documentPanel->closeAllTabs();
             m_documentPanel->ensureTab();
         }
+        return;
+    case A::HelpHelp:
+        onHelp();
+        return;
+    case A::HelpAbout:
+        onAbout();
+        return;
+    case A::HelpStartPage:
+        ryn::logInfo(spec.handler);
+        ryn::showStartPageFrame(this);
+        return;
+    case A::LayoutFullscreen:
+        toggleFullScreen();
         return;
     case A::LayoutNextTabGroup:
         if (m_documentPanel)
@@ -195,8 +347,22 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
     }
     if (id >= A::PlaybackRate1_16 && id <= A::PlaybackRate128)
     {
-        if (checked)
+        if (checked && !m_settingRate)
             setPlaybackRate(fixedRate(id));
+        return;
+    }
+    if (isLoggerCommand(id))
+    {
+        runLoggerCommand(spec.handler);
+        return;
+    }
+    if (isToolWindowCommand(id))
+    {
+        // Without their project these windows have nothing to show.
+        if (m_project || !needsProject(id))
+            showToolWindow(spec.handler);
+        else
+            ryn::logInfo(spec.handler);
         return;
     }
     ryn::logInfo(spec.handler != nullptr ? spec.handler : "");
@@ -230,14 +396,14 @@ void AppMainFrame::onRecent(RecentList list, int index)
     }
     if (list != RecentList::Logs)
     {
-        ryn::logInfo("onRecentSetup");
+        onRecentSetup(settings.recentSetups().fileAt(std::size_t(index)));
         return;
     }
     ryn::logInfo("onRecentLogFile");
     const ulvo::String path = settings.recentLogs().fileAt(std::size_t(index));
     if (path.empty())
         return;
-    if (m_project && m_project->logFileCount() > 0)
+    if (!isQuickMode() || (m_project && m_project->logFileCount() > 0))
         chooseOpenMode(path, OpenModeAll, ulvo::String());
     else
         openLogFile(path);
@@ -248,8 +414,17 @@ void AppMainFrame::setPlaybackRate(double rate)
     // A NaN would be stored and saved on every call, and a rate of 0 or less freezes playback.
     if (!std::isfinite(rate) || rate <= 0)
         return;
+    ryn::logInfo("setPlaybackRate: ", ulvo::String(ulvo::String::Format(L"%g", rate)));
     rate = std::clamp(rate, 1.0 / 512, 512.0);
-    UserSettings::instance().playbackRate = rate;
+    UserSettings& settings = UserSettings::instance();
+    if (settings.playbackRate != rate)
+    {
+        settings.playbackRate = rate;
+        settings.save();
+    }
+    // The checks below run the actions' slots again; they must not set the rate once more.
+    const bool nested = m_settingRate;
+    m_settingRate = true;
     bool fixed = false;
     for (int id = int(A::PlaybackRate1_16); id <= int(A::PlaybackRate128); ++id)
     {
@@ -258,16 +433,32 @@ void AppMainFrame::setPlaybackRate(double rate)
         (*m_actions)[A(id)].setChecked(match);
     }
     (*m_actions)[A::PlaybackRateCustom].setChecked(!fixed);
+    m_settingRate = nested;
+    playbackSettingsChanged();
 }
 
 void AppMainFrame::setPlaybackRange(int range)
 {
-    UserSettings::instance().playbackRange = range;
+    UserSettings& settings = UserSettings::instance();
+    if (settings.playbackRange != range)
+    {
+        settings.playbackRange = range;
+        settings.save();
+    }
+    playbackSettingsChanged();
+    for (FrameAction id :
+         {A::PlaybackRangeAll, A::PlaybackRangePrimary, A::PlaybackRangeSelection, A::PlaybackRangeView})
+        if (rangeOf(id) == range)
+            m_actions->setPlaybackRangeTool(id);
+    if (m_toolBar != nullptr)
+        m_toolBar->Refresh();
 }
 
 void AppMainFrame::loadLoggerSetupF(const ulvo::String& path)
 {
     ryn::logInfo("loadLoggerSetupF: ", path);
+    if (frameHooks().setupEditor)
+        frameHooks().setupEditor(*this, "loadLoggerSetupF", path);
 }
 
 void AppMainFrame::openSetupDescriptor(const ulvo::String& path)
@@ -284,5 +475,5 @@ void AppMainFrame::loadProjectFile(const ulvo::String& path, bool withLogs, bool
 bool AppMainFrame::openZorAzainitionFile(const ulvo::String& path)
 {
     ryn::logInfo("openZorAzainitionFile: ", path);
-    return false;
+    return tqcore::HandleDropZorAzainition(*this, path);
 }

@@ -6,7 +6,9 @@
 #include "workspace_maindocumentpanel.h"
 #include "workspace_statusbar.h"
 
+#include "dock_dockedwindow.h"
 #include "dock_dockingpanel.h"
+#include "dock_document.h"
 #include "project_appproject.h"
 #include "project_newprojectdialog.h"
 
@@ -24,6 +26,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 namespace
 {
@@ -126,12 +129,18 @@ void AppMainFrame::setQuickMode(bool on)
 void AppMainFrame::openModeTarget(const ulvo::String& target, bool quick)
 {
     // The quick-mode file is read by the new project itself.
-    if (target.empty() || !ulvo::fs::isRegularFile(target) || (quick && target == quickModeFilePath()))
+    if (quick && target == quickModeFilePath() && ulvo::fs::isRegularFile(target))
     {
         newProject();
         return;
     }
-    if (openProjectFile(target, true, false) && quick)
+    const ulvo::String chosen = ulvo::fs::isRegularFile(target) ? target : demoProjectPath();
+    if (chosen.empty() || !ulvo::fs::isRegularFile(chosen))
+    {
+        newProject();
+        return;
+    }
+    if (openProjectFile(chosen, true, false) && quick)
         saveProjectNoLogs(quickModeFilePath());
 }
 
@@ -404,6 +413,41 @@ bool AppMainFrame::openLastProject(bool openLogs)
     return !last.empty() && ulvo::fs::isRegularFile(last) && openProjectFile(last, openLogs, false);
 }
 
+ulvo::String AppMainFrame::demoProjectPath()
+{
+    const ulvo::String pointer = ulvo::fs::userDataPath(L"demoproject.txt");
+    if (!ulvo::fs::isRegularFile(pointer))
+        return {};
+    std::string text;
+    try
+    {
+        text = ulvo::fs::readTextFile(pointer);
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+    text = text.substr(0, text.find_first_of("\r\n"));
+    const ulvo::String path = ulvo::fromUtf8(text.c_str());
+    if (path.empty() || ulvo::fs::isAbsolute(path))
+        return path;
+    return ulvo::fs::join(ulvo::fs::userFolderPath(L"projects", false), path);
+}
+
+bool AppMainFrame::openDemoProject()
+{
+    const ulvo::String demo = demoProjectPath();
+    if (demo.empty())
+        return false;
+    if (isQuickMode() && ulvo::fs::isRegularFile(quickModeFilePath()))
+        return false;
+    if (!ulvo::fs::isRegularFile(demo) || !openProjectFile(demo, true, false))
+        return false;
+    if (isQuickMode())
+        saveProjectNoLogs(quickModeFilePath());
+    return true;
+}
+
 bool AppMainFrame::serializeProject(ulvo::Archive& archive, bool withLogs, bool isTemplate)
 {
     ryn::logInfo("serializeProject");
@@ -440,23 +484,92 @@ bool AppMainFrame::serializeProject(ulvo::Archive& archive, bool withLogs, bool 
     return true;
 }
 
-// The dock layout is written for the documents' sake; reading it back is left to the panel
-// restore, so a read keeps the frame's own panels.
 void AppMainFrame::serializeWorkspace(ulvo::Archive& archive)
 {
     ryn::logInfo("serializeWorkspace");
-    if (archive.isLoading() || !m_dockPanel)
-    {
-        archive.enterChild(L"workspace");
-        archive.leaveChild();
+    MainDockPanelDocking* area = m_dockPanel.get();
+    ulvo::Archive::LeaveChildGuard leaveWorkspace(archive);
+    const bool present = archive.enterChild(L"workspace");
+    if (!area)
         return;
+    wxBusyCursor busy;
+    struct LayoutResume
+    {
+        MainDockPanelDocking* area;
+        ~LayoutResume() { area->setLayoutEnabled(true); }
+    } resume{area};
+    area->setLayoutEnabled(false);
+    ulvo::ArchiveContextScope projectContext(archive, m_project.get());
+    ulvo::ArchiveContextScope dockContext(archive, area->clientWindow());
+    wxWindowUpdateLocker freeze(area);
+    const bool loading = archive.isLoading();
+    if (loading)
+        clearWorkspace();
+    const bool hasLayout = present && (!loading || archive.hasChild(L"layout"));
+    if (hasLayout)
+    {
+        ulvo::Archive::LeaveChildGuard leaveLayout(archive);
+        archive.enterChild(L"layout");
+        area->serialize(archive);
     }
-    ulvo::ArchiveContextScope dockContext(archive, static_cast<wxWindow*>(m_dockPanel.get()));
-    archive.enterChild(L"workspace");
-    archive.enterChild(L"layout");
-    m_dockPanel->serialize(archive);
-    archive.leaveChild();
-    archive.leaveChild();
+    if (!loading)
+        return;
+    area->setLayoutEnabled(true);
+    if (!hasLayout)
+        doResetWorkspace();
+    else if (!documentDocked())
+        redockDocument();
+    area->layout();
+    Layout();
+}
+
+void AppMainFrame::clearWorkspace()
+{
+    ryn::logInfo("clearWorkspace");
+    MainDockPanelDocking* area = m_dockPanel.get();
+    if (!area)
+        return;
+    const DockComponentRef document = area->documentComponent();
+    area->removeAll();
+    if (document)
+        area->add(document.get(), DockPositionRight);
+    else
+        redockDocument();
+}
+
+bool AppMainFrame::documentDocked() const
+{
+    const MainDockPanelDocking* area = m_dockPanel.get();
+    MainDocumentPanel* panel = m_documentPanel.get();
+    const auto* document = area ? dynamic_cast<const DockDocument*>(area->documentComponent()) : nullptr;
+    return document && panel && document->documentWindow() == panel && document->host() &&
+           panel->GetParent() == document->host();
+}
+
+// A document whose layout lost the document panel still shows it, filling the dock area.
+void AppMainFrame::redockDocument()
+{
+    MainDockPanelDocking* area = m_dockPanel.get();
+    MainDocumentPanel* panel = m_documentPanel.get();
+    if (!area || !panel)
+        return;
+    DockComponentRef document(new DockDocument(panel));
+    static_cast<DockDocument*>(document.get())->setBorder(false);
+    area->add(document.get(), DockPositionRight);
+}
+
+void AppMainFrame::doResetWorkspace()
+{
+    ryn::logInfo("doResetWorkspace");
+    wxBusyCursor busy;
+    clearWorkspace();
+    setupDefaultWorkspace();
+}
+
+void AppMainFrame::setupDefaultWorkspace()
+{
+    ryn::logInfo("setupDefaultWorkspace");
+    displayProjectExplorer();
 }
 
 ProjectDialogHooks& AppMainFrame::projectDialogs()

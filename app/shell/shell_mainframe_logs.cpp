@@ -337,6 +337,7 @@ void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
 void AppMainFrame::handleEvent(const ryn::events::LogLoaded& event)
 {
     onLogLoaded(event);
+    checkNoLogNotificationDeferred();
 }
 
 void AppMainFrame::onLogLoaded(const ryn::events::LogLoaded& event)
@@ -371,6 +372,7 @@ void AppMainFrame::handleEvent(const ryn::events::LogClosed&)
     ryn::logInfo("on(LogClosed)");
     updateLogFileMenus();
     updateTitleDeferred();
+    checkNoLogNotificationDeferred();
 }
 
 void AppMainFrame::handleEvent(const ryn::events::LayersChanged& event)

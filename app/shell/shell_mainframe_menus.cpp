@@ -364,6 +364,7 @@ void AppMainFrame::rebuildModeMenus()
     buildConfigureMenu();
     updateRecentMenus(true);
     buildQuickModeMenu();
+    buildToolBar();
     ulvo::gui::wx::ActionHandler::instance().rebuild();
 }
 

@@ -88,6 +88,7 @@ bool AppMainFrame::newProjectInternal()
     if (isQuickMode() && ulvo::fs::isRegularFile(quickModeFilePath()))
         openProjectInternal(quickModeFilePath(), false, false);
     updateLogFileMenus();
+    checkNoLogNotificationDeferred();
     return true;
 }
 
@@ -105,6 +106,7 @@ bool AppMainFrame::doCloseProject(bool prompt)
     m_project->logFileModel().stopThreads();
     if (m_documentPanel)
         m_documentPanel->closeAllTabs();
+    destroyProjectWindows();
     ryn::logInfo("doCloseProject (2)");
     ryn::logInfo("doCloseProject (3)");
     dropProject();
@@ -113,6 +115,22 @@ bool AppMainFrame::doCloseProject(bool prompt)
     updateTitleDeferred();
     ryn::logInfo("doCloseProject (4)");
     return true;
+}
+
+// The tool windows that show the project's own things go with it.
+void AppMainFrame::destroyProjectWindows()
+{
+    for (const char* name :
+         {"onConfigLayers", "onConfigDistanceChannel", "setupSnap", "showPlaybackRateDialog", "exportKmlData",
+          "trimLog", "onProjectSetup", "configureMarkers", "configureTrack"})
+    {
+        const auto open = m_toolWindows.find(name);
+        if (open == m_toolWindows.end())
+            continue;
+        if (wxWindow* window = open->second.get())
+            window->Destroy();
+        m_toolWindows.erase(open);
+    }
 }
 
 bool AppMainFrame::onMenuNewProject()
@@ -133,6 +151,7 @@ void AppMainFrame::loadSettings()
         SetSize(settings.frameX, settings.frameY, settings.frameWidth, settings.frameHeight);
     if (settings.frameMaximized)
         Maximize();
+    applyStoredOpenLogTool();
 }
 
 void AppMainFrame::saveSettings()

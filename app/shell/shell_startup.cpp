@@ -9,6 +9,7 @@
 #include "tools_icondialog.h"
 #include "workspace_maindocumentpanel.h"
 #include "project_items.h"
+#include "tools_layeroffsetdialog.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
@@ -53,6 +54,7 @@ void registerProgramServices()
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
     registerChannelListTypes();
+    registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);

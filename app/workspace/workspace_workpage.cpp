@@ -6,11 +6,14 @@
 #include "project_appproject.h"
 #include "project_droptarget.h"
 #include "project_mainframeservices.h"
+#include "theme_colours.h"
+#include "theme_settings.h"
 
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_domxml.h"
 #include "ulvo_exception.h"
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
@@ -160,8 +163,10 @@ WorkPage::~WorkPage()
 
 void WorkPage::applyThemeColour()
 {
-    // The workspace colour of the system until themes give pages their own.
-    const wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    // The system's workspace colour until the settings have built the themes.
+    wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    if (ryn::ThemeSettings* themes = ryn::installedThemes())
+        colour = ulvo::gui::wx::toWxColour(ryn::ThemeColourSettings::active(themes).viewWorkspace().colour());
     SetBackgroundColour(colour);
     canvas()->SetBackgroundColour(colour);
     Refresh();

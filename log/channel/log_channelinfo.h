@@ -319,6 +319,8 @@ public:
     // Block conversion and raw decoding.
     void convertBlock(SampleBlock& block) const;
     void buildDecode(RawDecode& description) const;
+    // Whether the bit layout can be decoded (buildDecode would not refuse it); logs nothing.
+    bool buildBitOperations() const;
     RawSampleLayout getSampleLayout() const;
 
     // Maths and adjustment settings.

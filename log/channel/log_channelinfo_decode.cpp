@@ -88,6 +88,13 @@ const char* LogChannelInfo::buildDecodeAt(RawDecode& description, int depth) con
     return nullptr;
 }
 
+bool LogChannelInfo::buildBitOperations() const
+{
+    RawDecode description;
+    const char* reason = buildDecodeAt(description, 0);
+    return !reason && !decodeRefusal(description);
+}
+
 RawSampleLayout LogChannelInfo::getSampleLayout() const
 {
     RawSampleLayout layout;

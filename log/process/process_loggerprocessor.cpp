@@ -89,6 +89,7 @@ void LoggerProcessor::emitProgress(double value) const
 void LoggerProcessor::closeSession()
 {
     m_session.close();
+    m_work.reset();
 }
 
 bool LoggerProcessor::process(const ProcessRequest& request)

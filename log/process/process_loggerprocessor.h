@@ -6,6 +6,7 @@
 #include "process_eventchannel.h"
 #include "process_logrunreader.h"
 #include "process_sequencedecoder.h"
+#include "process_setupfile.h"
 #include "process_timezoneconverter.h"
 
 #include "log_loggerinfo.h"
@@ -85,6 +86,7 @@ public:
         m_timeZone = std::move(converter);
     }
 
+    const TimeZoneConverter* timeZoneConverter() const { return m_timeZone.get(); }
     std::uint16_t loggerType() const { return m_loggerType; }
     const LoggerInfo& loggerInfo() const { return m_info; }
     const ulvo::String& messagesText() const { return m_messages; }
@@ -125,6 +127,8 @@ protected:
     std::unique_ptr<ChannelSequenceDecoder> m_decoder;
     std::vector<ChannelRecord*> m_output;
     std::uint64_t m_totalSamples = 0;
+    // What a family writes before the output exists; dropped when the session closes.
+    std::unique_ptr<WorkFile> m_work;
 
     // Run decoding state.
     std::int64_t m_completedCycles = 0;

@@ -495,11 +495,7 @@ bool LogDataSourceVmf::loadCalibration(const ulvo::String&, ulvo::String* error)
 bool LogDataSourceVmf::saveAs(const ulvo::String& path, ulvo::String* error)
 {
     SourceReadLock lock(*this);
-    const ulvo::String own = m_file.path();
-    const bool saved = m_file.save(path, error);
-    if (saved)
-        m_file.save(own, nullptr);
-    return saved;
+    return m_file.saveCopy(path, error);
 }
 
 SetupAclInterface* LogDataSourceVmf::getAccessControl()
@@ -518,6 +514,7 @@ bool LogDataSourceVmf::openImpl(const ulvo::String& path, ulvo::String& error, C
     m_streamsAllowed.store(true);
     if (m_activationEnabled)
         clearActive();
+    m_file.setUnitsSystem(getUnitSystem());
     const bool opened = m_streamCaching ? m_file.openStreamed(path) : m_file.open(path);
     if (!opened)
     {

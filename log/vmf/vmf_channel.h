@@ -118,6 +118,8 @@ public:
     void forgetDataSource() { m_resolved = false; }
 
     std::shared_ptr<Channel> base;
+    // Scaled by a lookup table stored in its own item: it reads no other channel.
+    bool standalone = false;
 
 private:
     Source* m_dataSource = nullptr;

@@ -75,6 +75,43 @@ ulvo::String identityValue(const ulvocom::EcuIdentity& identity, const wchar_t* 
     return {};
 }
 
+constexpr std::uint16_t kTidNoSetupData = 170;
+
+std::vector<std::uint16_t> setupListOf(BL5_Item item, bool values)
+{
+    const int count = values ? BL5_getValueList(item, nullptr, 0) : BL5_getTypeList(item, nullptr, 0);
+    std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(count, 0)));
+    if (values)
+        BL5_getValueList(item, list.data(), count);
+    else
+        BL5_getTypeList(item, list.data(), count);
+    return list;
+}
+
+// The item's values and, per child type, as many children copied the same way. Data keeps the
+// bytes it holds (its length comes with it); a data item two levels below a type-170 item keeps
+// no values.
+void copySetupTree(BL5_Item from, BL5_Item to, std::uint16_t parentType, std::uint16_t grandparentType)
+{
+    const std::uint16_t type = BL5_getTid(from, nullptr);
+    if (type != kTidData || grandparentType != kTidNoSetupData)
+    {
+        const bool hasData = hasValue(from, Brindle5::VID_DATA);
+        for (std::uint16_t vid : setupListOf(from, true))
+            if (vid != Brindle5::VID_DATA_SIZE || !hasData)
+                BL5_copyValue(vid, from, to);
+    }
+    for (std::uint16_t childType : setupListOf(from, false))
+    {
+        const int children = BL5_getItemCount(from, childType);
+        const int first = BL5_getItemCount(to, childType);
+        BL5_appendItems(to, childType, children);
+        for (int i = 0; i < children; ++i)
+            copySetupTree(BL5_getItem(from, childType, i), BL5_getItem(to, childType, first + i), type,
+                          parentType);
+    }
+}
+
 } // namespace
 
 ulvo::Uuid readIdentifier(BL5_Item item)
@@ -101,7 +138,7 @@ void writeIdentifier(BL5_Item item, const ulvo::Uuid& identifier)
     BL5_setUtf8(item, kVidIdentifier, digits);
 }
 
-File::File()
+File::File() : m_units(ulvo::units::makeUnitSystem())
 {
     m_notes.stampCreated();
 }
@@ -128,6 +165,7 @@ void File::warn(const ulvo::String& text)
 
 void File::releaseObjects()
 {
+    invalidateMathInfo();
     m_outputs.clear();
     m_sensors.clear();
     m_timeSources.clear();
@@ -430,6 +468,23 @@ bool File::save(const ulvo::String& path, ulvo::String* error)
 
 bool File::saveAs(const ulvo::String& path)
 {
+    if (!store(path))
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool File::saveCopy(const ulvo::String& path, ulvo::String* error)
+{
+    if (store(path))
+        return true;
+    if (error)
+        *error = m_lastError;
+    return false;
+}
+
+bool File::store(const ulvo::String& path)
+{
     if (!m_session.handle())
         return fail(ulvo::translate("Log file is not open."));
     m_notes.touchModified();
@@ -438,7 +493,6 @@ bool File::saveAs(const ulvo::String& path)
     const std::u16string path16 = Brindle5::toUtf16(path);
     if (m_session.save(vmfLocation(kPlainMode, path16, &options)) != BL5_OK)
         return fail(ulvo::translate("Failed to save to file."));
-    m_path = path;
     return true;
 }
 
@@ -502,7 +556,7 @@ bool File::extractSetup(File& target)
     target.close();
     target.m_fileType21 = m_fileType21;
     target.m_session.create();
-    BL5_copyContents(m_session.root(), target.m_session.root());
+    copySetupTree(m_session.root(), target.m_session.root(), 0, 0);
     target.m_access.loadAcl();
     if (target.m_access.acl() && target.m_access.acl()->version() != 0)
     {

@@ -6,6 +6,7 @@
 #include "vmf_channel.h"
 #include "vmf_options.h"
 
+#include "log_datasourcehost.h"
 #include "log_documentaccesscontrol.h"
 #include "log_mathlibrary.h"
 #include "log_notes.h"
@@ -15,7 +16,9 @@
 
 #include "ulvo_brindlesession.h"
 #include "ulvo_rational.h"
+#include "ulvo_signal.h"
 #include "ulvo_string.h"
+#include "ulvo_unitsystem.h"
 #include "ulvo_uuid.h"
 #include "ulvocom_ecuidentity.h"
 #include "ulvocom_ort.h"
@@ -26,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ryn
@@ -57,6 +61,18 @@ struct MarkerRecord
     ulvo::Uuid identifier{true};
 };
 
+// The parts of a marker item that File::writeMarkerItem stores besides the beacon code (1074)
+// and the time (1018), which it always stores.
+enum MarkerItemParts : unsigned
+{
+    kMarkerClock = 1u,           // 1067 to 1073
+    kMarkerType = 2u,            // 6047, types from 32 up as 255, deleted when negative
+    kMarkerFlags = 4u,           // 1097, 1104, 6017
+    kMarkerTexts = 8u,           // 1002 and 1135, each deleted when empty
+    kMarkerDateNeedsMonth = 16u, // the date (1071 to 1073) only when the month is not 0
+    kMarkerWhole = kMarkerClock | kMarkerType | kMarkerFlags | kMarkerTexts,
+};
+
 // A request to write a trimmed copy.
 struct TrimRequest
 {
@@ -68,7 +84,7 @@ struct TrimRequest
     ulvo::String notesXml;
 };
 
-class File : public SetupAclInterface
+class File : public MathInfoProvider, public SetupAclInterface
 {
 public:
     static constexpr std::uint16_t kDefaultLoggerType = 25;
@@ -88,6 +104,8 @@ public:
     bool isOpen() const { return m_session.handle() != nullptr && m_logger != nullptr; }
     bool save(const ulvo::String& path, ulvo::String* error);
     bool saveAs(const ulvo::String& path);
+    // As saveAs, keeping the file's own path: a copy of the log elsewhere.
+    bool saveCopy(const ulvo::String& path, ulvo::String* error);
     void commit();
     const ulvo::String& lastError() const { return m_lastError; }
     const ulvo::String& path() const { return m_path; }
@@ -119,6 +137,19 @@ public:
     void setLoggerVersion(const ulvo::String& text);
     const ulvo::String& description() const { return m_description; }
     void setDescription(const ulvo::String& text) { m_description = text; }
+
+    // Units are made canonical through this system; given by the data source before opening.
+    void setUnitsSystem(std::shared_ptr<ulvo::units::UnitSystem> system);
+    const std::shared_ptr<ulvo::units::UnitSystem>& unitsSystem() const { return m_units; }
+
+    // The maths context of the file's channels: copies of the outputs, the maths channels, the
+    // built-in constants and functions. Built again only after a channel list changed.
+    ulvo::RCPtrConst<MathInfo> getMathInfo() override;
+    ulvo::RCPtrConst<MathInfo> mathInfo() { return getMathInfo(); }
+    // A file has no other log files.
+    void collectLogFiles(std::vector<LogFile*>&) override {}
+    // Never emitted by the file.
+    ulvo::Signal<>& mathInfoChanged() override { return m_mathInfoChanged; }
 
     // Storage pass-through for reader threads.
     BL5_Session session() const { return m_session.handle(); }
@@ -169,6 +200,8 @@ public:
     const std::shared_ptr<ulvocom::Calibration>& calibration() const { return m_calibration; }
     // Whether the log's calibration binds to its definition; the reason in `error` when given.
     bool checkCalibration(ulvo::String* error);
+    // The live calibration's read passed on; true when it answers 0, false without a calibration.
+    bool readCalibration(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const;
     // Embedded calibrations inflate to at most this many bytes.
     static constexpr std::size_t kMaxCalibrationBytes = 64u << 20;
 
@@ -181,8 +214,8 @@ public:
     const std::vector<MarkerRecord>& markers() const { return m_markers; }
     std::uint8_t defaultBeaconCode() const { return m_defaultBeacon; }
     void writeMarkers(std::uint8_t defaultBeacon, const std::vector<Marker>& list);
-    // Writes one marker item; the processors use the same layout.
-    static void writeMarkerItem(BL5_Item item, const MarkerRecord& record);
+    // Writes one marker item; the processors use the same layout with fewer parts.
+    static void writeMarkerItem(BL5_Item item, const MarkerRecord& record, unsigned parts = kMarkerWhole);
 
     // Trimming into a new file.
     using TrimProgress = std::function<void(double)>;
@@ -205,6 +238,7 @@ public:
 
 private:
     bool openWith(const ulvo::String& path, int mode);
+    bool store(const ulvo::String& path);
     bool fail(const ulvo::String& text);
     void warn(const ulvo::String& text);
     void ensureSession();
@@ -216,6 +250,9 @@ private:
     void readNotes();
     void updateNotes();
     void writeNotes();
+
+    ulvo::units::UnitID canonicalUnits(const ulvo::String& text) const;
+    void invalidateMathInfo() { m_mathInfo = nullptr; }
 
     void readMarkers();
     void readMathChannels();
@@ -241,6 +278,8 @@ private:
     void loadEcuContext();
     std::shared_ptr<ulvocom::Calibration> readEmbeddedCalibration() const;
     bool expandParameter(Output& parameter, const ulvo::String& hex);
+    void bindMathsSensor(Output& output, BL5_Item item, BL5_Item sensorItem);
+    void bindLookupTable(Output& output, BL5_Item item);
     void readOptions();
     void readBlock(BL5_Item item, OptionBlock& block);
     void readCondition(BL5_Item item, ChannelCondition& condition);
@@ -282,6 +321,9 @@ private:
     ulvo::String m_lastError;
     ulvo::String m_logKind;
     DocumentAccessControl m_access{m_session};
+    std::shared_ptr<ulvo::units::UnitSystem> m_units;
+    ulvo::RCPtrConst<MathInfo> m_mathInfo;
+    ulvo::Signal<> m_mathInfoChanged;
 };
 
 } // namespace ryn::vmf

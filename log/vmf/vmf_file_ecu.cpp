@@ -153,7 +153,7 @@ bool File::expandParameter(Output& parameter, const ulvo::String& hex)
                 output->base = own;
         output->info->flags.listed = true;
         output->info->name = object.name();
-        output->info->setUnits(ulvo::units::UnitID(object.units()));
+        output->info->setUnits(canonicalUnits(object.units()));
         ulvo::RCPtr<LogSensorInfo> sensor(new LogSensorInfo(wanted, object));
         sensor->name += L" Generated Scalar";
         output->info->setSensor(sensor);
@@ -191,6 +191,13 @@ bool File::checkCalibration(ulvo::String* error)
         return false;
     }
     return report(L"Failed to load calibration data.");
+}
+
+bool File::readCalibration(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const
+{
+    if (!m_calibration || !hasZorAzainition())
+        return false;
+    return m_calibration->read(space, address, out) == 0;
 }
 
 } // namespace ryn::vmf

@@ -127,27 +127,42 @@ void File::readMarkers()
     }
 }
 
-void File::writeMarkerItem(BL5_Item item, const MarkerRecord& record)
+void File::writeMarkerItem(BL5_Item item, const MarkerRecord& record, unsigned parts)
 {
-    writeValue<std::uint16_t>(item, kVidYear, record.year);
-    writeValue<std::uint8_t>(item, kVidMonth, record.month);
-    writeValue<std::uint8_t>(item, kVidDay, record.day);
-    writeValue<std::uint8_t>(item, kVidHours, record.hours);
-    writeValue<std::uint8_t>(item, kVidMinutes, record.minutes);
-    writeValue<std::uint8_t>(item, kVidSeconds, record.seconds);
-    writeValue<std::uint16_t>(item, kVidMilliseconds, record.milliseconds);
-    if (record.type < 0)
-        BL5_deleteValue(item, kVidType);
-    else
-        writeValue<std::uint8_t>(item, kVidType,
-                                 record.type >= 32 ? 255 : static_cast<std::uint8_t>(record.type));
+    if (parts & kMarkerClock)
+    {
+        if (!(parts & kMarkerDateNeedsMonth) || record.month != 0)
+        {
+            writeValue<std::uint16_t>(item, kVidYear, record.year);
+            writeValue<std::uint8_t>(item, kVidMonth, record.month);
+            writeValue<std::uint8_t>(item, kVidDay, record.day);
+        }
+        writeValue<std::uint8_t>(item, kVidHours, record.hours);
+        writeValue<std::uint8_t>(item, kVidMinutes, record.minutes);
+        writeValue<std::uint8_t>(item, kVidSeconds, record.seconds);
+        writeValue<std::uint16_t>(item, kVidMilliseconds, record.milliseconds);
+    }
+    if (parts & kMarkerType)
+    {
+        if (record.type < 0)
+            BL5_deleteValue(item, kVidType);
+        else
+            writeValue<std::uint8_t>(item, kVidType,
+                                     record.type >= 32 ? 255 : static_cast<std::uint8_t>(record.type));
+    }
     writeValue<std::uint8_t>(item, kVidBeacon, record.beaconCode);
     writeValue<std::uint32_t>(item, kVidTime, record.time);
-    writeValue<std::uint8_t>(item, kVidLapEnabled, record.lapEnabled);
-    writeValue<std::uint8_t>(item, kVidVisible, record.visible);
-    writeValue<std::uint8_t>(item, kVidSplit, record.split);
-    writeText(item, kVidTitle, record.title, true);
-    writeText(item, kVidMessage, record.message, true);
+    if (parts & kMarkerFlags)
+    {
+        writeValue<std::uint8_t>(item, kVidLapEnabled, record.lapEnabled);
+        writeValue<std::uint8_t>(item, kVidVisible, record.visible);
+        writeValue<std::uint8_t>(item, kVidSplit, record.split);
+    }
+    if (parts & kMarkerTexts)
+    {
+        writeText(item, kVidTitle, record.title, true);
+        writeText(item, kVidMessage, record.message, true);
+    }
 }
 
 void File::writeMarkers(std::uint8_t defaultBeacon, const std::vector<Marker>& list)

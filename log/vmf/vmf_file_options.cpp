@@ -110,7 +110,11 @@ void File::readOptions()
 {
     m_options = LoggerOptions();
     if (BL5_Item trigger = BL5_getItem(m_logger, kTidTrigger, 0))
+    {
         readCondition(trigger, m_options.trigger.condition);
+        m_options.trigger.word = m_options.trigger.condition.bitMask;
+        m_options.trigger.value = m_options.trigger.condition.threshold;
+    }
     LoggerOptions& o = m_options;
     if (isOptionFamilyA(m_loggerType))
     {
@@ -321,7 +325,10 @@ void File::writeOptions()
         BL5_Item item = BL5_getItem(m_logger, kTidTrigger, 0);
         if (!item)
             item = Brindle5::Item::appendItem(m_logger, kTidTrigger);
-        writeCondition(item, trigger.condition);
+        ChannelCondition stored = trigger.condition;
+        stored.bitMask = trigger.word;
+        stored.threshold = trigger.value;
+        writeCondition(item, stored);
     }
     if (isOptionFamilyA(m_loggerType))
     {

@@ -3,6 +3,9 @@
 #include "vmf_ids.h"
 #include "vmf_values.h"
 
+#include "maths_lookuptable.h"
+#include "os/systemtime.h"
+
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
@@ -12,6 +15,8 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace ryn::vmf
 {
 
@@ -19,6 +24,22 @@ namespace
 {
 
 constexpr std::uint16_t kSensorTypes[] = {101, 288, 102, 132, 126, 144, 166, 120, 125, 130};
+constexpr std::int32_t kMathsSensorRawType = 72;
+constexpr std::uint16_t kVidSensorRangeHigh = 1005;
+constexpr std::uint16_t kVidSensorRangeLow = 1006;
+
+// FILETIME ticks of the file's last write; 0 when it cannot be asked.
+std::uint64_t lastWriteFileTime(const ulvo::String& path)
+{
+    struct stat status
+    {
+    };
+    if (path.empty() || ::stat(path.utf8_str(), &status) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(status.st_mtim.tv_sec + platform::kFileTimeUnixEpochSeconds) *
+               platform::kFileTimeTicksPerSecond +
+           static_cast<std::uint64_t>(status.st_mtim.tv_nsec) / 100u;
+}
 
 bool hasFlag(const LogChannelInfo& info, int bit)
 {
@@ -121,7 +142,9 @@ void writeSourceAddress(BL5_Item item, const LogChannelInfo& info, std::uint16_t
 
 void File::readMathChannels()
 {
+    invalidateMathInfo();
     m_maths.clearChannels();
+    const std::uint64_t fileTime = lastWriteFileTime(m_path);
     const int count = BL5_getItemCount(m_logger, kTidMaths);
     for (int i = 0; i < count; ++i)
     {
@@ -133,8 +156,9 @@ void File::readMathChannels()
         info->script = readText(item, kVidScript);
         info->flags.maths = true;
         info->channelIndex = i;
+        info->cacheTime = fileTime;
         info->name = readText(item, kVidName);
-        info->setUnits(ulvo::units::UnitID(readText(item, kVidUnits)));
+        info->setUnits(canonicalUnits(readText(item, kVidUnits)));
         info->guid = readIdentifier(item);
         info->storageBookmark = BL5_createBookmark(item);
         info->flags.autoRange = valueOr<std::uint8_t>(item, kVidAutoRange, 1) != 0;
@@ -162,6 +186,7 @@ void File::readSensors()
 
 void File::readOutputs()
 {
+    invalidateMathInfo();
     m_outputs.clear();
     loadEcuContext();
     const int count = BL5_getItemCount(m_logger, kTidOutput);
@@ -178,8 +203,10 @@ void File::readOutput(BL5_Item item, std::int32_t index)
     info.channelIndex = index;
     info.storageBookmark = BL5_createBookmark(item);
     info.name = readText(item, kVidName);
-    info.setUnits(ulvo::units::UnitID(readText(item, kVidUnits)));
+    info.sourceText.clear();
+    info.setUnits(canonicalUnits(readText(item, kVidUnits)));
     info.formatText = readText(item, kVidFormat);
+    info.updateFormatter();
     info.guid = readIdentifier(item);
     info.canSpec = readText(item, kVidCanSpec);
     info.comment = readText(item, kVidComment);
@@ -225,14 +252,18 @@ void File::readOutput(BL5_Item item, std::int32_t index)
         format.endian = *old ? ulvo::EndianSwap::Retain : ulvo::EndianSwap::Swap;
     if (format.byteMask)
         info.setRawType(0x8000 + std::popcount(format.byteMask));
+    else if (format.bitMask != 0 || format.bitShift != 0)
+        info.setRawType(static_cast<std::int32_t>(0x8000 + info.rawSize()));
     bindSensor(*output, item);
     ulvo::String hex;
-    if (info.name.StartsWith(L"Param_0x", &hex))
+    if (!info.flags.maths && info.name.StartsWith(L"Param_0x", &hex))
     {
         info.flags.listed = false;
         if (expandParameter(*output, hex))
             info.replaceSensor(nullptr);
     }
+    if (!info.buildBitOperations())
+        info.sourceText = ulvo::translate("An error was encountered building channel bit operations.");
 }
 
 void File::bindSensor(Output& output, BL5_Item item)
@@ -242,51 +273,96 @@ void File::bindSensor(Output& output, BL5_Item item)
         return;
     std::int32_t index = -1;
     const std::uint16_t type = BL5_getTid(target, &index);
-    LogChannelInfo& info = *output.info;
     if (type == kTidMaths)
     {
-        const ulvo::String pattern = readText(target, kVidSensorScript);
-        if (pattern.empty())
-            return;
-        std::vector<ulvo::String> parameters(64);
-        const int refs = BL5_getItemCount(item, Brindle5::TID_REFERENCE);
-        for (int r = 0; r < refs; ++r)
-        {
-            BL5_Item ref = BL5_getItem(item, Brindle5::TID_REFERENCE, r);
-            const std::uint16_t slot = valueOr<std::uint16_t>(ref, Brindle5::VID_REFERENCE_SLOT, 0);
-            if (slot >= 1 && slot <= 64)
-                parameters[slot - 1] = readText(ref, kVidName);
-        }
-        ulvo::String script;
-        for (std::size_t i = 0; i < pattern.size(); ++i)
-        {
-            if (pattern[i] != '$' || i + 1 >= pattern.size() || !std::iswdigit(pattern[i + 1]))
-            {
-                script += pattern[i];
-                continue;
-            }
-            std::size_t k = 0;
-            while (i + 1 < pattern.size() && std::iswdigit(pattern[i + 1]) && k < 1000)
-                k = k * 10 + static_cast<std::size_t>(pattern[++i] - '0');
-            script += L"'";
-            if (k < parameters.size())
-                script += parameters[k];
-            script += L"'";
-        }
-        info.script = script;
-        info.flags.maths = true;
-        info.flags.decodeRaw = false;
-        info.setRawType(72);
-        info.name = readText(item, kVidName);
-        info.ensureSensor();
+        bindMathsSensor(output, item, target);
         return;
     }
     for (const auto& sensor : m_sensors)
         if (sensor->storageType == type && static_cast<std::int32_t>(sensor->storageSubType) == index)
         {
-            info.setSensor(sensor);
+            output.info->setSensor(sensor);
             return;
         }
+}
+
+void File::bindMathsSensor(Output& output, BL5_Item item, BL5_Item sensorItem)
+{
+    const ulvo::String pattern = readText(sensorItem, kVidSensorScript);
+    if (pattern.empty())
+    {
+        bindLookupTable(output, item);
+        return;
+    }
+    std::vector<ulvo::String> parameters(64);
+    const int refs = BL5_getItemCount(item, Brindle5::TID_REFERENCE);
+    for (int r = 0; r < refs; ++r)
+    {
+        BL5_Item ref = BL5_getItem(item, Brindle5::TID_REFERENCE, r);
+        const std::uint16_t slot = valueOr<std::uint16_t>(ref, Brindle5::VID_REFERENCE_SLOT, 0);
+        if (slot < 1 || slot > 64)
+            continue;
+        // A reference keyed by identifier carries no name: the channel it leads to has one.
+        parameters[slot - 1] = readText(ref, kVidName);
+        if (parameters[slot - 1].empty())
+            if (BL5_Item target = BL5_getReference(item, slot))
+                parameters[slot - 1] = readText(target, kVidName);
+    }
+    ulvo::String script;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+    {
+        if (pattern[i] != '$' || i + 1 >= pattern.size() || !std::iswdigit(pattern[i + 1]))
+        {
+            script += pattern[i];
+            continue;
+        }
+        std::size_t k = 0;
+        while (i + 1 < pattern.size() && std::iswdigit(pattern[i + 1]) && k < 1000)
+            k = k * 10 + static_cast<std::size_t>(pattern[++i] - '0');
+        script += L"'";
+        if (k < parameters.size())
+            script += parameters[k];
+        script += L"'";
+    }
+    LogChannelInfo& info = *output.info;
+    info.script = script;
+    info.flags.maths = true;
+    info.flags.decodeRaw = false;
+    info.setRawType(kMathsSensorRawType);
+    info.name = readText(item, kVidName);
+    const double a = valueOr<double>(item, kVidSensorRangeHigh, 0.0);
+    const double b = valueOr<double>(item, kVidSensorRangeLow, 0.0);
+    info.setRange(std::min(a, b), std::max(a, b));
+    info.flags.autoRange =
+        valueOr<std::uint8_t>(item, kVidAutoRange, 1) != 0 && info.rangeMin < info.rangeMax;
+    info.formatText = readText(sensorItem, kVidFormat);
+    info.updateFormatter();
+    info.ensureSensor();
+    LogSensorInfo& sensor = *info.sensor();
+    sensor.typeCode = kMathsSensorRawType;
+    sensor.size = 8;
+    sensor.min = info.rangeMin;
+    sensor.max = info.rangeMax;
+}
+
+void File::bindLookupTable(Output& output, BL5_Item item)
+{
+    MathLookupTable table;
+    MathLookupTable::readItem(item, table);
+    std::vector<ulvocom::FunctionTable::Entry> entries;
+    for (std::size_t i = 0; i < table.axisLength(0); ++i)
+        entries.push_back(
+            {ulvocom::Var::fromDouble(table.axisValue(0, i)), ulvocom::Var::fromDouble(table.cell(&i, 1))});
+    ulvo::RCPtr<LogSensorInfo> sensor(new LogSensorInfo());
+    sensor->flags |= LogSensorInfo::kKindTable;
+    sensor->table.setEntries(std::move(entries));
+    sensor->table.setInterpolate(true);
+    sensor->min = table.minimum();
+    sensor->max = table.maximum();
+    sensor->name = output.info->name;
+    output.info->setSensor(sensor);
+    // The table is the whole channel: it reads no other one.
+    output.standalone = true;
 }
 
 void File::linkOutputs()
@@ -314,7 +390,7 @@ void File::linkOutputs()
     }
     for (const OutputPtr& output : m_outputs)
     {
-        if (output->base || output->info->flags.maths)
+        if (output->base || output->info->flags.maths || output->standalone)
             continue;
         BL5_Item item = output->item(m_session.handle());
         std::shared_ptr<Channel> base;
@@ -508,7 +584,7 @@ void File::writeOutputs()
             if (BL5_getReference(item, kRefSensor) != sensorItem)
                 referTo(item, kRefSensor, sensorItem);
         }
-        else if (!info.flags.maths)
+        else if (!info.flags.maths && !output->standalone)
             BL5_removeReference(item, kRefSensor);
         if (output->base)
             if (BL5_Item baseItem = output->base->item(session))
@@ -549,6 +625,7 @@ void File::writeMathChannels()
 
 SourcePtr File::addSource(const LogChannelInfo::Ptr& definition)
 {
+    invalidateMathInfo();
     ensureSession();
     auto source = std::make_shared<Source>(definition);
     definition->flags.raw = true;
@@ -561,6 +638,7 @@ SourcePtr File::addSource(const LogChannelInfo::Ptr& definition)
 
 OutputPtr File::addOutput(const LogChannelInfo::Ptr& definition)
 {
+    invalidateMathInfo();
     ensureSession();
     auto output = std::make_shared<Output>(definition);
     BL5_Item item = Brindle5::Item::appendItem(m_logger, kTidOutput);
@@ -576,6 +654,7 @@ OutputPtr File::addOutput(const LogChannelInfo::Ptr& definition)
 
 void File::addMathChannel(const LogChannelInfo::Ptr& definition)
 {
+    invalidateMathInfo();
     ensureSession();
     m_maths.addChannel(definition);
     BL5_Item item = Brindle5::Item::appendItem(m_logger, kTidMaths);
@@ -584,6 +663,7 @@ void File::addMathChannel(const LogChannelInfo::Ptr& definition)
 
 void File::removeSource(const LogChannelInfo::Ptr& definition)
 {
+    invalidateMathInfo();
     const auto found = std::find_if(m_sources.begin(), m_sources.end(),
                                     [&definition](const SourcePtr& s) { return s->info == definition; });
     if (found == m_sources.end())
@@ -611,6 +691,7 @@ void File::removeSource(const LogChannelInfo::Ptr& definition)
 
 void File::removeOutput(const LogChannelInfo::Ptr& definition)
 {
+    invalidateMathInfo();
     const auto found = std::find_if(m_outputs.begin(), m_outputs.end(),
                                     [&definition](const OutputPtr& o) { return o->info == definition; });
     if (found == m_outputs.end())
@@ -641,6 +722,7 @@ void File::removeOutput(const LogChannelInfo::Ptr& definition)
 
 void File::removeMathChannel(const LogChannelInfo::Ptr& definition)
 {
+    invalidateMathInfo();
     const auto& channels = m_maths.channels();
     if (std::find(channels.begin(), channels.end(), definition) == channels.end())
         return;
@@ -655,6 +737,7 @@ void File::removeMathChannel(const LogChannelInfo::Ptr& definition)
 
 void File::moveOutput(const LogChannelInfo::Ptr& definition, int direction)
 {
+    invalidateMathInfo();
     const auto found = std::find_if(m_outputs.begin(), m_outputs.end(),
                                     [&definition](const OutputPtr& o) { return o->info == definition; });
     if (found == m_outputs.end())
@@ -693,6 +776,7 @@ std::uint16_t sensorItemTypeOf(std::uint32_t flags)
 
 void File::moveMathChannel(const LogChannelInfo::Ptr& definition, int direction)
 {
+    invalidateMathInfo();
     std::vector<LogChannelInfo::Ptr> channels = m_maths.channels();
     const auto found = std::find(channels.begin(), channels.end(), definition);
     if (found == channels.end())
@@ -711,6 +795,7 @@ void File::moveMathChannel(const LogChannelInfo::Ptr& definition, int direction)
 
 void File::addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 {
+    invalidateMathInfo();
     ensureSession();
     m_sensors.push_back(sensor);
     const std::uint16_t type = sensorItemTypeOf(sensor->flags);
@@ -726,6 +811,7 @@ void File::addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 
 void File::removeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 {
+    invalidateMathInfo();
     for (const SourcePtr& source : m_sources)
         source->info->dropSensor(sensor.get());
     for (const OutputPtr& output : m_outputs)
@@ -740,6 +826,7 @@ void File::removeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 
 void File::swapSensors(const ulvo::RCPtr<LogSensorInfo>& a, const ulvo::RCPtr<LogSensorInfo>& b)
 {
+    invalidateMathInfo();
     const auto first = std::find(m_sensors.begin(), m_sensors.end(), a);
     const auto second = std::find(m_sensors.begin(), m_sensors.end(), b);
     if (first == m_sensors.end() || second == m_sensors.end())

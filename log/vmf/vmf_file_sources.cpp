@@ -344,6 +344,12 @@ bool File::bindData(Source& source, BL5_Item dataItem)
 {
     LogChannelInfo& info = *source.info;
     source.dataBookmark = BL5_createBookmark(dataItem);
+    // Samples wider than 64 bits or of no width cannot be read: the channel shows no data.
+    if (source.sampleSize() < 1 || source.sampleSize() > 8)
+    {
+        info.sourceText = ulvo::translate("Invalid sample size");
+        return false;
+    }
     const auto stored = readValue<std::uint32_t>(dataItem, kVidDataLength);
     if (!stored)
     {

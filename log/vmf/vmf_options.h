@@ -25,11 +25,15 @@ struct OptionBlock
     std::array<ChannelCondition, 2> conditions;
 };
 
+// The zero trigger: a channel and comparison, the mask and the comparison value. The mask and
+// value are stored as the condition's bit mask and threshold; the trigger is written only with
+// a channel, a nonzero mask and a value that is a number.
 struct TriggerCondition
 {
     ChannelCondition condition;
     std::uint64_t word = 0;
     double value = 0.0;
+    // Kept in memory only: the file has no value for it.
     std::uint64_t word2 = 0;
 };
 

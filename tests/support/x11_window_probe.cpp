@@ -33,6 +33,12 @@ std::string windowTitle(Display* display, Window window)
     return title;
 }
 
+// Windows of other programs come and go while the tree is walked; one that went away is skipped.
+int ignoreVanishedWindow(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 bool ownedBy(Display* display, Window window, long pid)
 {
     if (pid <= 0)
@@ -136,6 +142,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display\n");
         return 2;
     }
+    XSetErrorHandler(&ignoreVanishedWindow);
     const std::string command = argv[1];
     int result = 2;
     if (command == "wait" && argc >= 4)

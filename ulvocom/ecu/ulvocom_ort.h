@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace ulvocom
@@ -21,10 +22,14 @@ class Calibration
 {
 public:
     explicit Calibration(std::vector<std::uint8_t> image) : m_image(std::move(image)) {}
+    virtual ~Calibration() = default;
 
     // The image read by the definition; throws what the definition's reader throws.
     static std::shared_ptr<Calibration> load(const Ort& definition, std::vector<std::uint8_t> bytes);
     const std::vector<std::uint8_t>& image() const { return m_image; }
+    // Bytes of a memory space from an address; 0 when every byte was read. The plain image is
+    // one space: bytes past its end answer 1 and leave `out` as it was.
+    virtual int read(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const;
 
 private:
     std::vector<std::uint8_t> m_image;
@@ -41,7 +46,13 @@ public:
     Ort() = default;
     ~Ort() override;
 
+    virtual ulvo::String name() const { return {}; }
+    virtual ulvo::String versionText() const { return {}; }
+    // The identity as JSON text.
+    virtual ulvo::String identityJson() const { return {}; }
     virtual std::size_t objectCount() const { return 0; }
+    // The objects that use a byte of `ref`, in definition order.
+    virtual std::vector<const EcuObject*> objectsAt(const EcuDataRef& ref) const;
     // Valid for indexes below objectCount.
     virtual const EcuObject& objectAt(std::size_t index) const;
     // Refuses (throws) an image that is not one of this definition's calibrations.

@@ -1,6 +1,7 @@
 #include "logview_lanearchive.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_logging.h"
 
 #include <cmath>
 
@@ -19,6 +20,13 @@ void readFiniteOr(ulvo::Archive& archive, const wchar_t* name, double& field, do
 }
 
 } // namespace
+
+void warnDroppedOnRead(const char* what, std::size_t dropped)
+{
+    if (ulvo::logging::Logger* log = ulvo::logging::logger())
+        log->write(ulvo::logging::Level::Warning,
+                   std::string("Stored view: dropped ") + std::to_string(dropped) + " ", what);
+}
 
 void serializeLaneValues(ulvo::Archive& archive, LogLaneSettings& settings, double& layoutProportion)
 {

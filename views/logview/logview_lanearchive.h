@@ -4,6 +4,8 @@
 // break the layout read as their defaults.
 #include "plot_logtraceinfo.h"
 
+#include <cstddef>
+
 namespace ulvo
 {
 class Archive;
@@ -19,5 +21,10 @@ using LogLaneSettings = LogTraceInfoConfig;
 // "multi_axis", "auto_minmax", "user_minimum", "user_maximum"; an absent key keeps the field.
 // Non-finite zoom and offset and a proportion that is not a positive number read as defaults.
 void serializeLaneValues(ulvo::Archive& archive, LogLaneSettings& settings, double& layoutProportion);
+
+// Most lanes a view reads, and traces a lane reads; the rest are dropped with a warning.
+inline constexpr std::size_t kMaxStoredLanes = 256;
+inline constexpr std::size_t kMaxStoredTraces = 1024;
+void warnDroppedOnRead(const char* what, std::size_t dropped);
 
 } // namespace ryn

@@ -17,14 +17,20 @@ export HOME=$root/home XDG_RUNTIME_DIR=$root/run TMPDIR=$root/tmp RYN_NO_SPLASH=
 unset RYN_DATA_DIR
 python3 "$make_wnlog" sized "$root/logs" 400 1000 >/dev/null
 
-fail() { echo "FAIL: $*" >&2; cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log >&2 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*" >&2; cat "$root/out.txt" >&2 2>/dev/null || true; cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log >&2 2>/dev/null || true; exit 1; }
 program_log() { cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log 2>/dev/null || true; }
+# A first start asks for the mode; its close box applies nothing, so every start asks again.
+close_mode_question() {
+  "$probe" wait "Select Mode - Ulvo Ryndesk" 30 "$1" >/dev/null || fail "no mode question at the first start"
+  "$probe" close "Select Mode - Ulvo Ryndesk" "$1" || fail "mode question gone before close"
+}
 
 if [[ $mode == smoke ]]; then
   cd "$root/logs"
   # A relative path on the command line is made absolute against the current folder.
   "$program" sized.wnlog >"$root/out.txt" 2>&1 &
   pid=$!
+  close_mode_question "$pid"
   title=$("$probe" wait "[sized.wnlog]" 30 "$pid") || fail "no frame with the log in its title"
   [[ $title == "[sized.wnlog] - Untitled - Ulvo Ryndesk 4.2.38" ]] || fail "title \"$title\""
   sleep 1
@@ -42,6 +48,7 @@ if [[ $mode == smoke ]]; then
 elif [[ $mode == reuse ]]; then
   "$program" >"$root/out.txt" 2>&1 &
   pid=$!
+  close_mode_question "$pid"
   "$probe" wait "Untitled - Ulvo Ryndesk 4.2.38" 30 "$pid" >/dev/null || fail "first instance shows no frame"
   status=0
   (cd "$root/logs" && timeout 30 "$program" --reuse sized.wnlog) || status=$?

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -413,6 +414,50 @@ TEST_F(KpoSourceFiles, ExportsToVmfWithEachGroupOnceAndNoTemporaryLeft)
     const std::shared_ptr<ryn::LoggerSetup> setup = m_source->getLoggerSetup();
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->loggerType(), 6);
+}
+
+// What a definition read from a VMF file says, as one text per channel to compare files by.
+std::string kpoVmfChannelText(const ryn::LogChannelInfo& info)
+{
+    const auto sensor = info.sensor();
+    std::ostringstream text;
+    text << info.name.utf8_str() << " id " << ulvo::uuidToNarrowString(info.guid) << " units "
+         << info.units.toString().utf8_str() << " rate " << info.getDataType().periodNs() << "/"
+         << int(info.getDataType().kind()) << " base " << info.baseName().utf8_str() << " sensor "
+         << (sensor ? sensor->name.utf8_str() : "none") << " " << (sensor ? sensor->flags : 0) << " "
+         << (sensor ? sensor->scaling.evaluate(ulvocom::Var::fromDouble(3)).toDouble() : 0.0) << " "
+         << (sensor ? sensor->bitmask : 0) << " " << (sensor ? sensor->min : 0.0) << " "
+         << (sensor ? sensor->max : 0.0);
+    return text.str();
+}
+
+TEST_F(KpoSourceFiles, ExportedVmfSavesAndReopensEqual)
+{
+    ryn::vmf::File exported;
+    ASSERT_TRUE(m_source->convertToVmf(exported)) << exported.lastError();
+    ulvo::testing::FixtureFolder out;
+    const ulvo::String saved = ulvo::String::FromUTF8(out.path("exported.vmf").c_str());
+    ASSERT_TRUE(exported.saveAs(saved)) << exported.lastError();
+    ryn::vmf::File back;
+    ASSERT_TRUE(back.open(saved)) << back.lastError();
+
+    EXPECT_EQ(back.loggerType(), exported.loggerType());
+    EXPECT_EQ(back.runTimeMs(), exported.runTimeMs());
+    EXPECT_GT(back.runTimeMs(), 0u);
+    EXPECT_EQ(back.description(), exported.description());
+    ASSERT_EQ(back.sourceCount(), exported.sourceCount());
+    for (std::size_t i = 0; i < back.sourceCount(); ++i)
+        EXPECT_EQ(kpoVmfChannelText(*back.sourceAt(i)->info), kpoVmfChannelText(*exported.sourceAt(i)->info));
+    ASSERT_EQ(back.outputCount(), exported.outputCount());
+    ASSERT_GT(back.outputCount(), 0u);
+    for (std::size_t i = 0; i < back.outputCount(); ++i)
+    {
+        EXPECT_EQ(kpoVmfChannelText(*back.outputAt(i)->info), kpoVmfChannelText(*exported.outputAt(i)->info));
+        EXPECT_TRUE(back.outputAt(i)->base) << back.outputAt(i)->info->name;
+    }
+    ASSERT_EQ(back.sensorCount(), exported.sensorCount());
+    for (std::size_t i = 0; i < back.sensorCount(); ++i)
+        EXPECT_EQ(back.sensorAt(i)->name, exported.sensorAt(i)->name);
 }
 
 } // namespace

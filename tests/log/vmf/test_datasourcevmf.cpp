@@ -175,6 +175,23 @@ TEST_P(VmfSource, EightReadersAtOnce)
     EXPECT_EQ(failures.load(), 0);
 }
 
+TEST_P(VmfSource, SavingACopyLeavesTheOpenLogAndItsPathAlone)
+{
+    const std::string original = s_folder->path("basic.vmf");
+    const auto writtenBefore = std::filesystem::last_write_time(original);
+    const auto sizeBefore = std::filesystem::file_size(original);
+    ulvo::testing::FixtureFolder out;
+    const ulvo::String copy = ulvo::String::FromUTF8(out.path("copy.vmf").c_str());
+    ulvo::String error;
+    ASSERT_TRUE(source->saveAs(copy, &error)) << error;
+    EXPECT_EQ(source->file().path(), ulvo::String::FromUTF8(original.c_str()));
+    EXPECT_EQ(std::filesystem::last_write_time(original), writtenBefore) << "the open log is not written";
+    EXPECT_EQ(std::filesystem::file_size(original), sizeBefore);
+    ryn::vmf::File back;
+    ASSERT_TRUE(back.open(copy)) << back.lastError();
+    EXPECT_EQ(back.outputCount(), source->file().outputCount());
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndStreamed, VmfSource, ::testing::Bool());
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace
@@ -153,6 +154,11 @@ TEST_F(VmfEcu, CalibrationsBindOnlyWhenTheyReadWhole)
         if (!c.calibration)
             EXPECT_EQ(error, L"Failed to load calibration data.");
         EXPECT_EQ(file.checkCalibration(nullptr), c.calibration) << "without a text";
+        std::array<std::uint8_t, 11> bytes{};
+        EXPECT_EQ(file.readCalibration(0, 11, bytes), c.calibration) << c.name;
+        if (c.calibration)
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "CALIBRATION") << "read from the image";
+        EXPECT_FALSE(file.readCalibration(0, 1100, bytes)) << "past the image";
     }
 }
 

@@ -393,4 +393,41 @@ TEST_F(VmfBasicLog, TheSameLoggerTypeRenewsTheBeaconAnotherChangesTheItem)
     EXPECT_EQ(BL5_getTid(file.loggerItem(), nullptr), 28);
 }
 
+TEST(VmfMarkerItem, PartsChooseTheValuesStored)
+{
+    using namespace ryn::vmf;
+    struct Case
+    {
+        unsigned parts;
+        std::uint8_t month;
+        std::vector<std::uint16_t> vids;
+    };
+    const std::vector<std::uint16_t> clockThenCode{1073, 1072, 1071, 1070, 1069, 1068, 1067, 1074, 1018};
+    const std::vector<std::uint16_t> whole{1073, 1072, 1071, 1070, 1069, 1068, 1067, 6047,
+                                           1074, 1018, 1097, 1104, 6017, 1002, 1135};
+    const std::vector<std::uint16_t> processed{1073, 1072, 1071, 1070, 1069, 1068, 1067, 6047, 1074, 1018};
+    for (const Case& c : {Case{kMarkerWhole, 3, whole}, Case{0, 3, {1074, 1018}},
+                          Case{kMarkerClock | kMarkerType, 3, processed},
+                          Case{kMarkerClock | kMarkerType | kMarkerDateNeedsMonth,
+                               0,
+                               {1070, 1069, 1068, 1067, 6047, 1074, 1018}},
+                          Case{kMarkerClock | kMarkerDateNeedsMonth, 5, clockThenCode}})
+    {
+        Brindle5::LegacySession session;
+        session.create();
+        BL5_Item item = Brindle5::Item::appendItem(session.root(), 137);
+        MarkerRecord record;
+        record.month = c.month;
+        record.type = 40;
+        record.title = L"Title";
+        record.message = L"Message";
+        File::writeMarkerItem(item, record, c.parts);
+        std::vector<std::uint16_t> vids(static_cast<std::size_t>(BL5_getValueList(item, nullptr, 0)));
+        BL5_getValueList(item, vids.data(), static_cast<int>(vids.size()));
+        EXPECT_EQ(vids, c.vids) << c.parts;
+        if (c.parts & kMarkerType)
+            EXPECT_EQ(valueOr<std::uint8_t>(item, 6047, 0), 255) << "types from 32 up";
+    }
+}
+
 } // namespace

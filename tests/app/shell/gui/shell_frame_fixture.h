@@ -111,6 +111,7 @@ protected:
         UserSettings& settings = UserSettings::instance();
         settings.quickModeEnabled = false;
         settings.frameMaximized = false;
+        settings.showModeSelectionDialog = false;
         frame = new AppMainFrame;
         frame->Show();
         settle();

@@ -1,6 +1,10 @@
 #include "shell_frame_fixture.h"
 
+#include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
+#include "workspace_windowtypes.h"
+
+#include "dock_dockingpanel.h"
 
 #include "project_appproject.h"
 
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +42,28 @@ std::string fileText(const std::string& path)
 ulvo::String wide(const std::string& utf8)
 {
     return ulvo::fromUtf8(utf8.c_str());
+}
+
+// The registered kinds of the windows below the root, in window order; the document panel's
+// contents are left out unless the root is the panel itself.
+void collectKinds(wxWindow* root, wxWindow* window, std::vector<std::string>& kinds)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (child != root && dynamic_cast<MainDocumentPanel*>(child) != nullptr)
+            continue;
+        if (const ulvo::String kind = windowTypeName(child); !kind.empty() && child->IsShown())
+            kinds.push_back(kind.utf8_string());
+        collectKinds(root, child, kinds);
+    }
+}
+
+std::vector<std::string> kindsBelow(wxWindow* root)
+{
+    std::vector<std::string> kinds;
+    collectKinds(root, root, kinds);
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
 }
 
 class ProjectFilesTest : public shelltest::MainFrameFixture
@@ -139,6 +166,56 @@ TEST_F(ProjectFilesTest, ASavedProjectReopensWithItsLogsAndTabsAndSavesTheSameBy
     const std::string third = folder() + "/third.rynp";
     ASSERT_TRUE(frame->saveProject(wide(third)));
     EXPECT_EQ(fileText(third), fileText(again));
+}
+
+TEST_F(ProjectFilesTest, TheDockedPanelsAndThePagesViewsComeBackWithTheProject)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(frame->openLogFile(wide(log())));
+    ASSERT_TRUE(awaitLoaded());
+    frame->displayProperties();
+    ASSERT_NE(addDockedView(L"ChannelsView", frame->project()), nullptr);
+    frame->documentPanel()->newUntitledTab();
+    settle();
+    const std::vector<std::string> panels = kindsBelow(frame->dockPanel());
+    const std::vector<std::string> pageViews = kindsBelow(frame->documentPanel());
+    ASSERT_EQ(panels, (std::vector<std::string>{"ProjectExplorer", "PropertiesPanel"}));
+    ASSERT_EQ(std::count(pageViews.begin(), pageViews.end(), "ChannelsView"), 1);
+    const int tabs = frame->documentPanel()->pageCount();
+    const std::string path = folder() + "/docked.rynp";
+    ASSERT_TRUE(frame->saveProject(wide(path)));
+
+    ASSERT_TRUE(frame->closeProject());
+    frame->doResetWorkspace();
+    settle();
+    EXPECT_EQ(kindsBelow(frame->dockPanel()), std::vector<std::string>{"ProjectExplorer"});
+
+    ASSERT_TRUE(frame->openProjectFile(wide(path), true, false));
+    ASSERT_TRUE(awaitLoaded());
+    settle();
+    EXPECT_EQ(frame->project()->logFileCount(), 1u);
+    EXPECT_EQ(frame->documentPanel()->pageCount(), tabs);
+    EXPECT_EQ(kindsBelow(frame->dockPanel()), panels);
+    EXPECT_EQ(kindsBelow(frame->documentPanel()), pageViews);
+    EXPECT_TRUE(frame->documentPanel()->IsShownOnScreen());
+    EXPECT_FALSE(frame->isModified());
+
+    // A workspace without a dock layout, or one that lost the document, gets the default panels.
+    const std::pair<const char*, std::vector<std::string>> bareCases[] = {
+        {"<workspace/>", {"ProjectExplorer"}},
+        {"<workspace><layout/></workspace>", {}},
+    };
+    for (const auto& [workspace, expected] : bareCases)
+    {
+        SCOPED_TRACE(workspace);
+        const std::string bare = folder() + "/bare.rynp";
+        std::ofstream(bare) << "<project>" << workspace << "<layout/></project>";
+        ASSERT_TRUE(frame->openProjectFile(wide(bare), true, false));
+        settle();
+        EXPECT_TRUE(frame->documentPanel()->IsShownOnScreen());
+        EXPECT_EQ(frame->documentPanel()->pageCount(), 1);
+        EXPECT_EQ(kindsBelow(frame->dockPanel()), expected);
+    }
 }
 
 TEST_F(ProjectFilesTest, AMovedFolderStillFindsItsLogs)

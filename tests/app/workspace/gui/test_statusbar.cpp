@@ -3,10 +3,12 @@
 #include "../../project/gui/project_test_frame.h"
 #include "workspace_lapstrip.h"
 #include "workspace_statusbar.h"
+#include "workspace_taskstatuspane.h"
 
 #include "log_distancesettings.h"
 #include "log_file.h"
 #include "log_layer.h"
+#include "log_taskprogress.h"
 #include "log_valuetexts.h"
 #include "ruler_segmentstrip.h"
 
@@ -124,6 +126,19 @@ TEST_F(StatusBarTest, TheGaugeShowsOnlyWhileAnOperationIsUnderWay)
     }
     bar->setProgress(0.5);
     EXPECT_EQ(gauge->GetValue(), 50);
+}
+
+TEST_F(StatusBarTest, TheBusyIndicatorTurnsExactlyWhileABackgroundTaskIsRegistered)
+{
+    auto* pane = dynamic_cast<TaskStatusPane*>(bar->fieldWindow(7));
+    ASSERT_NE(pane, nullptr);
+    settle();
+    EXPECT_FALSE(pane->isRunning());
+    ryn::TaskProgressHandler& tasks = ryn::TaskProgressHandler::instance();
+    const ryn::TaskProgressInfoPtr task = tasks.addTask(L"reading");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return pane->isRunning(); }));
+    tasks.removeTask(task);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !pane->isRunning(); }));
 }
 
 // A strip across the frame over a project whose log is cut into three laps at 10 and 25 ms; its

@@ -1,6 +1,11 @@
 #include "workspace_gui_support.h"
 
 #include "dock_dockedwindow.h"
+#include "settings_usersettings.h"
+#include "theme_colours.h"
+#include "theme_settings.h"
+
+#include "ulvo_gui_colours.h"
 
 #include "ulvo_gui_wx_msgbox.h"
 
@@ -86,6 +91,21 @@ TEST_F(WorkPageTest, TheFirstViewOfAPageGoesToTheOrigin)
     DockedWindow* first = paneAt(page, {300, 300, 300, 200});
     page->placeInFreeSpace(first->componentWindow());
     EXPECT_EQ(first->rect().GetPosition(), wxPoint(0, 0));
+}
+
+TEST_F(WorkPageTest, ThePageTakesTheThemesWorkspaceColourAndFollowsItsChanges)
+{
+    UserSettings::instance();
+    ryn::ThemeSettings* themes = ryn::installedThemes();
+    ASSERT_NE(themes, nullptr) << "the settings build the themes";
+    page = document->createWorkPageTab(L"Themed", {}, true, false);
+    ulvo::gui::wx::SmartColour& workspace = ryn::ThemeColourSettings::active(themes).viewWorkspace();
+    EXPECT_EQ(page->GetBackgroundColour(), ulvo::gui::wx::toWxColour(workspace.colour()));
+    const ulvo::gui::wx::SmartColour before = workspace;
+    workspace.setColour(wxColour(10, 120, 30));
+    ulvo::gui::wx::SettingsChangedEvent::broadcast()();
+    EXPECT_EQ(page->GetBackgroundColour(), wxColour(10, 120, 30));
+    workspace = before;
 }
 
 TEST_F(WorkPageTest, PastedPanesKeepTheirPlaceAndAreTheOnlySelection)

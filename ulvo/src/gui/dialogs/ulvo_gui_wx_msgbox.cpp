@@ -180,6 +180,12 @@ int AppMessageBox(const String& message, const String& caption, long style, wxWi
         else
             logger->write(logging::Level::Info, "AppMessageBox: Message: ", message);
     }
+    // Nobody would see the box: its text waits for whoever reports, and the answer is Cancel.
+    if (MessageBoxesSuppressed() != 0)
+    {
+        setPendingMessage(message);
+        return wxID_CANCEL;
+    }
     if (App::themeMode() == 1)
     {
         TaskDialogButtons buttons;

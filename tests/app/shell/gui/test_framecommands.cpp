@@ -1,0 +1,367 @@
+#include "shell_frame_fixture.h"
+#include "shell_framehooks.h"
+
+#include "explorer_projectexplorer.h"
+#include "workspace_apppanel.h"
+#include "workspace_maindocumentpanel.h"
+#include "workspace_propertiespanel.h"
+#include "workspace_workpage.h"
+
+#include "dock_dockedwindow.h"
+#include "dock_dockingpanel.h"
+#include "dock_panel.h"
+#include "project_appproject.h"
+
+#include "modal_answer_hook.h"
+
+#include "ulvo_fs_file.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_filedialog.h"
+#include "ulvo_gui_wx_hyperlink.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_notification.h"
+#include "ulvo_gui_wx_toolbarart.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace
+{
+
+using A = FrameAction;
+
+// A view that zooms to all and nothing else.
+class ZoomingView : public AppPanel
+{
+public:
+    explicit ZoomingView(wxWindow* parent) : AppPanel(parent) {}
+    void serialize(ulvo::Archive&) override {}
+    bool zoomToAll() override { return true; }
+};
+
+class FrameCommandsTest : public shelltest::MainFrameFixture
+{
+protected:
+    FrameCommandsTest()
+    {
+        frame->newProject();
+        settle();
+    }
+    ~FrameCommandsTest() override
+    {
+        FrameHooks& hooks = frameHooks();
+        hooks.toolWindows.clear();
+        hooks.choosePopupItem = nullptr;
+        hooks.webLinkAddress.clear();
+        hooks.loadTrack = nullptr;
+    }
+    ulvo::gui::wx::Action& action(A id) { return frame->actions()[id]; }
+    void run(A id)
+    {
+        ulvo::gui::wx::ActionEventArgs args(action(id));
+        action(id).trigger(args);
+        settle();
+    }
+    // The tool bar's tools as the tooltips of their actions, "-" for separators, "link" for the
+    // web link.
+    std::vector<std::string> tools() const
+    {
+        std::vector<std::string> labels;
+        wxAuiToolBar* bar = frame->toolBar();
+        for (std::size_t i = 0; i < bar->GetToolCount(); ++i)
+        {
+            wxAuiToolBarItem* item = bar->FindToolByIndex(int(i));
+            if (item->GetKind() == wxITEM_SEPARATOR)
+                labels.push_back("-");
+            else if (item->GetWindow() != nullptr && item->GetWindow() == frame->webLink())
+                labels.push_back("link");
+            // The stretch spacer has no help.
+            else if (!item->GetShortHelp().empty())
+                labels.push_back(item->GetShortHelp().utf8_string());
+        }
+        return labels;
+    }
+    // A null entry stands for a separator.
+    std::vector<std::string> expectedTools(std::initializer_list<std::optional<A>> ids)
+    {
+        std::vector<std::string> labels;
+        for (const std::optional<A>& id : ids)
+            labels.push_back(id ? action(*id).toolTipText().utf8_string() : std::string("-"));
+        labels.push_back("link");
+        return labels;
+    }
+};
+
+TEST_F(FrameCommandsTest, ASingleInstanceCommandRaisesItsWindowAndTheProjectTakesItsOwnAlong)
+{
+    int made = 0;
+    frameHooks().toolWindows["setupSnap"] = [&made](AppMainFrame& owner)
+    {
+        ++made;
+        return new wxFrame(&owner, wxID_ANY, "snap");
+    };
+    frameHooks().toolWindows["onActionConfig"] = [](AppMainFrame& owner)
+    { return new wxFrame(&owner, wxID_ANY, "keys"); };
+    run(A::ViewSnapSetup);
+    run(A::ViewSnapSetup);
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(frame->toolWindow("setupSnap"), nullptr);
+    EXPECT_TRUE(frame->toolWindow("setupSnap")->IsShown());
+    // A slot nobody filled shows nothing.
+    EXPECT_FALSE(frame->showToolWindow("windowsDialog"));
+
+    // A closed window is made again; one bound to the project goes with it, the others stay.
+    frame->toolWindow("setupSnap")->Destroy();
+    settle();
+    EXPECT_EQ(frame->toolWindow("setupSnap"), nullptr);
+    run(A::ViewSnapSetup);
+    run(A::SettingsActions);
+    EXPECT_EQ(made, 2);
+    ASSERT_TRUE(frame->closeProject());
+    settle();
+    EXPECT_EQ(frame->toolWindow("setupSnap"), nullptr);
+    EXPECT_NE(frame->toolWindow("onActionConfig"), nullptr);
+}
+
+TEST_F(FrameCommandsTest, TheExplorerDocksAboveTheDockedPropertiesButAtTheLeftEdgeBesideAnAutoHiddenOne)
+{
+    MainDockPanelDocking* area = frame->dockPanel();
+    frame->clearWorkspace();
+    frame->displayProperties();
+    settle();
+    PropertiesPanel* properties = PropertiesPanel::existing();
+    ASSERT_NE(properties, nullptr);
+    frame->displayProjectExplorer();
+    settle();
+    wxWindow* explorer = ProjectExplorer::instance();
+    ASSERT_NE(explorer, nullptr);
+    const wxRect explorerRect = explorer->GetScreenRect();
+    EXPECT_LE(explorerRect.GetBottom(), properties->GetScreenRect().GetTop());
+
+    // Clearing the workspace takes its panels along; the next commands make them afresh.
+    frame->clearWorkspace();
+    frame->displayProperties();
+    properties = PropertiesPanel::existing();
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(area->setAutoHide(dockComponentOfWindow(properties), true, false));
+    settle();
+    frame->displayProjectExplorer();
+    settle();
+    explorer = ProjectExplorer::instance();
+    ASSERT_NE(explorer, nullptr);
+    const wxRect document = frame->documentPanel()->GetScreenRect();
+    const wxRect alone = explorer->GetScreenRect();
+    EXPECT_LE(alone.GetRight(), document.GetLeft());
+    EXPECT_GT(alone.height, document.height * 8 / 10);
+    EXPECT_EQ(dockComponentOfWindow(explorer)->state(), DockState::Docked);
+}
+
+TEST_F(FrameCommandsTest, PlaybackRatesAndRanges)
+{
+    struct Case
+    {
+        double rate;
+        A checked;
+    };
+    for (const Case& c :
+         {Case{3, A::PlaybackRateCustom}, Case{0.0625, A::PlaybackRate1_16}, Case{128, A::PlaybackRate128}})
+    {
+        frame->setPlaybackRate(c.rate);
+        EXPECT_EQ(UserSettings::instance().playbackRate, c.rate);
+        for (int id = int(A::PlaybackRateCustom); id <= int(A::PlaybackRate128); ++id)
+            EXPECT_EQ(action(A(id)).isChecked(), A(id) == c.checked) << c.rate << " " << id;
+    }
+    // Refused: the last good rate stays.
+    for (double bad : {std::nan(""), 0.0, -2.0, std::numeric_limits<double>::infinity()})
+    {
+        frame->setPlaybackRate(bad);
+        EXPECT_EQ(UserSettings::instance().playbackRate, 128) << bad;
+    }
+    frame->setPlaybackRate(4096);
+    EXPECT_EQ(UserSettings::instance().playbackRate, 512);
+
+    // A plain click on the range tool steps to the next range; Loop View wraps to Loop All.
+    run(A::PlaybackRangeView);
+    EXPECT_EQ(UserSettings::instance().playbackRange, -5);
+    EXPECT_EQ(action(A::ToolPlaybackRange).label(), action(A::PlaybackRangeView).label());
+    const std::pair<int, A> steps[] = {{-1, A::PlaybackRangeAll}, {-4, A::PlaybackRangePrimary}};
+    for (const auto& [range, shown] : steps)
+    {
+        ulvo::gui::wx::ActionEventArgs args(action(A::ToolPlaybackRange));
+        frame->onToolDropDown(A::ToolPlaybackRange, args);
+        settle();
+        EXPECT_EQ(UserSettings::instance().playbackRange, range);
+        EXPECT_EQ(action(A::ToolPlaybackRange).label(), action(shown).label());
+    }
+}
+
+TEST_F(FrameCommandsTest, TheToolBarInBothModesKeepsOneWebLink)
+{
+    frameHooks().webLinkAddress = L"https://example.org/ryndesk";
+    run(A::PlaybackRangeAll);
+    frame->buildToolBar();
+    const std::optional<A> gap;
+    const std::vector<std::string> project =
+        expectedTools({A::FileNew, A::ToolOpenProject, A::ToolOpenLog, A::FileSave, gap, A::LoggerDownloadLog,
+                       gap, A::ViewTimeDistance, A::ViewSnap, gap, A::PlaybackStartStop, A::PlaybackRewind,
+                       A::PlaybackLoop, A::ToolPlaybackRange, gap, A::LayoutWindows});
+    EXPECT_EQ(tools(), project);
+    EXPECT_EQ(action(A::ToolOpenLog).toolTipText(), wxString("Open Log (Add To Project)..."));
+    ASSERT_NE(frame->webLink(), nullptr);
+    EXPECT_EQ(frame->webLink()->GetLabel(), wxString("example.org"));
+
+    action(A::QuickModeEnable).setChecked(true);
+    settle();
+    ASSERT_TRUE(AppMainFrame::isQuickMode());
+    EXPECT_EQ(tools(),
+              expectedTools({A::FileOpenLogAdd, A::FileOpenLogReplace, gap, A::LoggerDownloadLog, gap,
+                             A::ViewTimeDistance, A::ViewSnap, gap, A::PlaybackStartStop, A::PlaybackRewind,
+                             A::PlaybackLoop, A::ToolPlaybackRange, gap, A::LayoutWindows}));
+    EXPECT_EQ(action(A::FileOpenLogAdd).plainLabel(), wxString("Open Log (Add To Session)..."));
+    action(A::QuickModeEnable).setChecked(false);
+    settle();
+    EXPECT_EQ(tools(), project);
+    int links = 0;
+    for (wxWindow* child : frame->toolBar()->GetChildren())
+        links += dynamic_cast<ulvo::gui::wx::Hyperlink*>(child) != nullptr;
+    EXPECT_EQ(links, 1);
+}
+
+TEST_F(FrameCommandsTest, TheOpenLogToolKeepsItsChoiceAcrossARestart)
+{
+    frame->chooseOpenLogTool(A::FileOpenLogReplace);
+    EXPECT_EQ(UserSettings::instance().openLogDropdownAction, ulvo::String(L"file_open_log_replace_"));
+    frame->Destroy();
+    settle();
+    frame = new AppMainFrame;
+    frame->Show();
+    settle();
+    EXPECT_EQ(frame->actions().openLogTool(), A::FileOpenLogReplace);
+    EXPECT_EQ(action(A::ToolOpenLog).label(), action(A::FileOpenLogReplace).label());
+
+    // A key of no action leaves the tool on adding.
+    UserSettings::instance().openLogDropdownAction = L"no_such_action_";
+    frame->Destroy();
+    settle();
+    frame = new AppMainFrame;
+    settle();
+    EXPECT_EQ(frame->actions().openLogTool(), A::FileOpenLogAdd);
+}
+
+TEST_F(FrameCommandsTest, TheOpenProjectMenuListsTheRecentProjectsByName)
+{
+    ulvo::RecentFileList& recent = UserSettings::instance().recentProjects();
+    for (const wchar_t* path : {L"/p/c.rynp", L"/p/b&b.rynp", L"/p/a.rynp"})
+        recent.add(path);
+    std::vector<std::string> labels;
+    frameHooks().choosePopupItem = [&labels](wxMenu& menu)
+    {
+        labels.push_back(menu.GetTitle().utf8_string());
+        // The title the toolkit shows as an item of its own is left out.
+        for (wxMenuItem* item : menu.GetMenuItems())
+            if (item->GetId() >= 0 && item->GetId() < AppMainFrameActions::kRecentCount)
+                labels.push_back(item->GetItemLabel().utf8_string());
+        return -1;
+    };
+    ulvo::gui::wx::ActionEventArgs args(action(A::ToolOpenProject));
+    args.flags = ulvo::gui::wx::ActionEventArgs::DropDownArrow;
+    frame->onToolDropDown(A::ToolOpenProject, args);
+    labels.resize(std::min<std::size_t>(labels.size(), 4));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Open Project", "&1: a.rynp", "&2: b&&b.rynp", "&3: c.rynp"}));
+}
+
+TEST_F(FrameCommandsTest, ViewCommandsGoToTheFocusedViewAndReportWhetherItHandledThem)
+{
+    frame->documentPanel()->newUntitledTab();
+    WorkPage* page = frame->currentWorkPage();
+    ASSERT_NE(page, nullptr);
+    auto* view = new ZoomingView(page->clientWindow());
+    auto* pane = new DockedWindow(view, L"zoom", ulvo::gui::wx::Icon());
+    page->add(pane, DockPositionInside);
+    settle();
+    view->SetFocus();
+    settle();
+    ASSERT_EQ(AppPanel::fromFocus(), view);
+    const std::pair<A, bool> cases[] = {
+        {A::ContextZoomToAll, true}, {A::ContextZoomToSelection, false}, {A::ContextUnexpandAll, false}};
+    for (const auto& [id, handled] : cases)
+    {
+        ulvo::gui::wx::ActionEventArgs args(action(id));
+        action(id).trigger(args);
+        EXPECT_EQ(args.handled, handled) << int(id);
+    }
+    frame->toolBar()->SetFocus();
+    settle();
+    EXPECT_FALSE(dispatchToFocusedView(A::ContextZoomToAll));
+}
+
+TEST_F(FrameCommandsTest, TheNoLogNoteComesWithAnEmptyProjectAndGoesWithTheFirstLog)
+{
+    ASSERT_TRUE(frame->newProject());
+    settle();
+    ASSERT_NE(frame->noLogNotification(), nullptr);
+    EXPECT_TRUE(frame->noLogNotification()->isShown());
+    EXPECT_EQ(frame->noLogNotification()->message, ulvo::String(L"No log data loaded"));
+    EXPECT_EQ(frame->noLogNotification()->actions.size(), 2u);
+    // A second check while it is shown makes no second note.
+    const auto first = frame->noLogNotification();
+    frame->checkNoLogNotificationDeferred();
+    settle();
+    EXPECT_EQ(frame->noLogNotification(), first);
+}
+
+TEST_F(FrameCommandsTest, TracksAndSetupsThatCannotBeReadWarn)
+{
+    int dialogs = 0;
+    ulvo::gui::wx::ScopedFileDialogRunner runner(
+        [&dialogs](ulvo::gui::wx::FileDialog&)
+        {
+            ++dialogs;
+            ulvo::gui::wx::FileDialogChoice choice;
+            choice.result = wxID_OK;
+            choice.path = L"/nowhere/t.ryntrk";
+            choice.directory = L"/nowhere";
+            return choice;
+        });
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    // No track yet: the dialog, then nothing.
+    run(A::DataTrackSave);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(ulvo::gui::wx::msgbox::pendingMessage().empty());
+    run(A::DataTrackLoad);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), ulvo::String(L"Failed to load track."));
+
+    frame->onRecentSetup(L"/nowhere/gone.kps");
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(),
+              ulvo::String(L"'/nowhere/gone.kps'\n\nDoes not exist."));
+}
+
+TEST_F(FrameCommandsTest, ResetQuestionsChangeNothingUnlessAnsweredYes)
+{
+    frame->documentPanel()->newUntitledTab();
+    frame->displayProperties();
+    settle();
+    const int tabs = frame->documentPanel()->pageCount();
+    const AppProject* project = frame->project();
+    {
+        // A box that is not shown answers Cancel.
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        frame->resetWorkspace();
+        frame->resetQuickMode();
+        frame->toggleDarkTheme();
+    }
+    settle();
+    EXPECT_NE(PropertiesPanel::existing(), nullptr);
+    EXPECT_TRUE(PropertiesPanel::existing()->IsShownOnScreen());
+    EXPECT_EQ(frame->documentPanel()->pageCount(), tabs);
+    EXPECT_EQ(frame->project(), project);
+    EXPECT_FALSE(ulvo::gui::wx::App::restartRequested());
+}
+
+} // namespace
