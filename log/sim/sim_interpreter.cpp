@@ -97,8 +97,11 @@ struct VmFrame
             status = KPD_ERR_VM_BAD_PROGRAM;
             return false;
         }
-        for (std::uint32_t i = 0; i < size; ++i)
-            value |= static_cast<std::uint64_t>(core.code[at + i]) << (8 * i);
+        if (size == 1)
+            value = core.code[at];
+        else
+            for (std::uint32_t i = 0; i < size; ++i)
+                value |= static_cast<std::uint64_t>(core.code[at + i]) << (8 * i);
         return true;
     }
 
@@ -357,7 +360,8 @@ bool VmFrame::binary(std::uint8_t op)
     const std::uint64_t r = top();
     std::uint64_t& s = below();
     const auto si = static_cast<std::int64_t>(s), ri = static_cast<std::int64_t>(r);
-    const double sr = vmReal(s), rr = vmReal(r);
+    const auto sr = [&] { return vmReal(s); };
+    const auto rr = [&] { return vmReal(r); };
     const auto s32 = static_cast<std::uint32_t>(s), r32 = static_cast<std::uint32_t>(r);
     const auto s32i = static_cast<std::int32_t>(s32), r32i = static_cast<std::int32_t>(r32);
     switch (op)
@@ -381,21 +385,21 @@ bool VmFrame::binary(std::uint8_t op)
         s = s + r;
         break;
     case 134:
-        s = vmBits(sr + rr);
+        s = vmBits(sr() + rr());
         break;
     case 135:
     case 136:
         s = s - r;
         break;
     case 137:
-        s = vmBits(sr - rr);
+        s = vmBits(sr() - rr());
         break;
     case 138:
     case 139:
         s = s * r;
         break;
     case 140:
-        s = vmBits(sr * rr);
+        s = vmBits(sr() * rr());
         break;
     case 141:
     case 144:
@@ -414,14 +418,14 @@ bool VmFrame::binary(std::uint8_t op)
         s = op == 142 ? s / r : s % r;
         break;
     case 143:
-        if (rr == 0.0)
+        if (rr() == 0.0)
             return status = KPD_ERR_VM_ZERO_DIV, false;
-        s = vmBits(sr / rr);
+        s = vmBits(sr() / rr());
         break;
     case 146:
         if (r == 0)
             return status = KPD_ERR_VM_ZERO_DIV, false;
-        s = vmBits(std::fmod(sr, rr));
+        s = vmBits(std::fmod(sr(), rr()));
         break;
     case 147:
         s = s & r;
@@ -445,7 +449,7 @@ bool VmFrame::binary(std::uint8_t op)
         s = static_cast<std::uint64_t>(vmCompare(s32 > r32, s32 < r32));
         break;
     case 154:
-        s = static_cast<std::uint64_t>(vmCompare(sr > rr, sr < rr));
+        s = static_cast<std::uint64_t>(vmCompare(sr() > rr(), sr() < rr()));
         break;
     case 160:
         s = si < ri ? s : r;
@@ -454,7 +458,7 @@ bool VmFrame::binary(std::uint8_t op)
         s = s < r ? s : r;
         break;
     case 162:
-        s = sr < rr ? s : r;
+        s = sr() < rr() ? s : r;
         break;
     case 163:
         s = si > ri ? s : r;
@@ -463,7 +467,7 @@ bool VmFrame::binary(std::uint8_t op)
         s = s > r ? s : r;
         break;
     case 165:
-        s = sr > rr ? s : r;
+        s = sr() > rr() ? s : r;
         break;
     case 166:
         s = static_cast<std::uint64_t>(static_cast<std::int64_t>(s32i) * r32i);
