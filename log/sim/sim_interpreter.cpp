@@ -66,6 +66,11 @@ struct VmFrame
 {
     FakeLoggerBase& logger;
     LoggerCore& core;
+    // The hot state held by value: the code and stack cannot change during a run.
+    const std::uint8_t* code;
+    std::uint32_t codeLength;
+    std::uint64_t* stack;
+    std::uint16_t capacity;
     std::uint32_t pc;
     std::uint16_t base;
     std::uint16_t depth;
@@ -73,35 +78,35 @@ struct VmFrame
     std::uint8_t returnType = ValueNone;
 
     std::uint16_t slots() const { return static_cast<std::uint16_t>(depth - base); }
-    std::uint64_t& top() { return core.stack[depth - 1]; }
-    std::uint64_t& below() { return core.stack[depth - 2]; }
+    std::uint64_t& top() { return stack[depth - 1]; }
+    std::uint64_t& below() { return stack[depth - 2]; }
 
     bool push(std::uint64_t value)
     {
-        if (depth >= core.stackCapacity)
+        if (depth >= capacity)
         {
             status = KPD_ERR_VM_STACK_OVERFLOW;
             return false;
         }
-        core.stack[depth++] = value;
+        stack[depth++] = value;
         return true;
     }
-    std::uint64_t pop() { return core.stack[--depth]; }
+    std::uint64_t pop() { return stack[--depth]; }
 
     // Fixed-size immediates must lie inside the code.
     bool fixed(std::uint32_t at, std::uint32_t size, std::uint64_t& value)
     {
         value = 0;
-        if (at > core.codeLength || size > core.codeLength - at)
+        if (at > codeLength || size > codeLength - at)
         {
             status = KPD_ERR_VM_BAD_PROGRAM;
             return false;
         }
         if (size == 1)
-            value = core.code[at];
+            value = code[at];
         else
             for (std::uint32_t i = 0; i < size; ++i)
-                value |= static_cast<std::uint64_t>(core.code[at + i]) << (8 * i);
+                value |= static_cast<std::uint64_t>(code[at + i]) << (8 * i);
         return true;
     }
 
@@ -109,20 +114,20 @@ struct VmFrame
     bool variable(std::uint32_t at, bool isSigned, std::uint64_t& value, std::uint32_t& length)
     {
         value = 0;
-        if (at >= core.codeLength)
+        if (at >= codeLength)
         {
             status = KPD_ERR_VM_BAD_PROGRAM;
             return false;
         }
-        length = (core.code[at] & 3u) + 1;
-        if (static_cast<std::uint64_t>(at) + length >= core.codeLength)
+        length = (code[at] & 3u) + 1;
+        if (static_cast<std::uint64_t>(at) + length >= codeLength)
         {
             status = KPD_ERR_VM_BAD_PROGRAM;
             return false;
         }
-        value = core.code[at] >> 2;
+        value = code[at] >> 2;
         for (std::uint32_t i = 1; i < length; ++i)
-            value |= static_cast<std::uint64_t>(core.code[at + i]) << (6 + 8 * (i - 1));
+            value |= static_cast<std::uint64_t>(code[at + i]) << (6 + 8 * (i - 1));
         if (isSigned)
             value = vmSignExtend(value, 8 * length - 3);
         return true;
@@ -130,7 +135,7 @@ struct VmFrame
 
     bool jumpTo(std::uint64_t target)
     {
-        if (target >= core.codeLength)
+        if (target >= codeLength)
         {
             status = KPD_ERR_VM_INVALID_ADDRESS;
             return false;
@@ -151,13 +156,13 @@ struct VmFrame
             return false;
         }
         const std::uint32_t size = 1u << (type & 3);
-        if (at > core.codeLength || size > core.codeLength - at)
+        if (at > codeLength || size > codeLength - at)
         {
             status = KPD_ERR_VM_INVALID_ADDRESS;
             return false;
         }
         for (std::uint32_t i = 0; i < size; ++i)
-            value |= static_cast<std::uint64_t>(core.code[at + i]) << (8 * i);
+            value |= static_cast<std::uint64_t>(code[at + i]) << (8 * i);
         if (type == 10)
             value = vmBits(static_cast<double>(vmFloat(static_cast<std::uint32_t>(value))));
         else if ((type & 0xC) == 4 && size < 8)
@@ -506,7 +511,7 @@ bool VmFrame::binary(std::uint8_t op)
 
 void VmFrame::execute()
 {
-    const std::uint8_t op = core.code[pc];
+    const std::uint8_t op = code[pc];
     if ((op >= 129 && slots() < 2) || (op >= 49 && op <= 128 && slots() < 1))
     {
         status = KPD_ERR_VM_STACK_POP;
@@ -525,7 +530,7 @@ void VmFrame::execute()
     }
     std::uint64_t operand = 0;
     std::uint32_t length = 0;
-    std::uint64_t& t = core.stack[depth > 0 ? depth - 1 : 0];
+    std::uint64_t& t = stack[depth > 0 ? depth - 1 : 0];
     switch (op)
     {
     case 0:
@@ -656,9 +661,9 @@ void VmFrame::execute()
         }
         pc += 2;
         if (op == 65)
-            core.stack[base + operand] = pop();
+            stack[base + operand] = pop();
         else
-            push(core.stack[base + operand]);
+            push(stack[base + operand]);
         return;
     case 67:
         --depth;
@@ -840,7 +845,8 @@ std::uint8_t FakeLoggerBase::runProgram(std::uint32_t entry, std::uint16_t base,
     if (m_callDepth >= kVmMaxNesting)
         return KPD_ERR_VM_STACK_OVERFLOW;
     ++m_callDepth;
-    VmFrame frame{*this, m_core, entry, base, base};
+    VmFrame frame{*this, m_core, m_core.code, m_core.codeLength, m_core.stack, m_core.stackCapacity,
+                  entry, base,   base};
     while (frame.status == KPD_OK)
     {
         frame.execute();
