@@ -1,7 +1,8 @@
 // The log view's frames on a 1920 x 1080 trace panel with 4 lanes of 4 traces, each channel
 // 10 M samples with its envelope, plots complete: one whole frame (image pass, overlay, copy out),
 // the raw-pixel take-out of one pass, one cursor move, and one wheel zoom step from the event to
-// the painted frame with its new plot at several zoom levels. Reference in the same run: a full
+// the painted frame with its new plot at several zoom levels (the step paints once, when the new
+// plots are in). Reference in the same run: a full
 // copy of a bitmap of the panel's size, what any paint costs at the least. The bytes allocated by
 // one frame are counted for 1 M and 10 M samples per trace. Needs an X display of at least
 // 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
@@ -14,6 +15,7 @@
 #include "ruler_ruler.h"
 
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_guiqueue.h"
 
 #include <benchmark/benchmark.h>
@@ -72,7 +74,7 @@ void viewWaitFor(const std::function<bool()>& done)
     {
         ulvo::gui::wx::GuiThreadQueue::runPosted();
         wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
 }
 
@@ -191,6 +193,17 @@ struct ViewBench
         screen = wxBitmap(kPanelWidth, kPanelHeight, 24);
     }
 
+    ~ViewBench()
+    {
+        view.reset();
+        frame->Destroy();
+        viewWaitFor([] { return true; });
+        wxTheApp->ProcessIdle();
+        context.model.stopThreads();
+    }
+    ViewBench(const ViewBench&) = delete;
+    ViewBench& operator=(const ViewBench&) = delete;
+
     void sizePanel()
     {
         for (int pass = 0; pass < 3; ++pass)
@@ -236,13 +249,17 @@ struct ViewBench
     wxBitmap screen;
 };
 
+// One view at a time: a second top-level view beside the first would be measured too.
 ViewBench& viewBench(std::uint64_t samples)
 {
-    static ViewBench* small = nullptr;
-    static ViewBench* large = nullptr;
-    ViewBench*& bench = samples == 10000000 ? large : small;
-    if (!bench)
-        bench = new ViewBench(samples);
+    static std::unique_ptr<ViewBench> bench;
+    static std::uint64_t shown = 0;
+    if (!bench || shown != samples)
+    {
+        bench.reset();
+        bench = std::make_unique<ViewBench>(samples);
+        shown = samples;
+    }
     return *bench;
 }
 
@@ -275,8 +292,24 @@ void BM_PanelSizedBlit(benchmark::State& state)
 }
 BENCHMARK(BM_PanelSizedBlit)->Unit(benchmark::kMillisecond);
 
-// What one image pass pays to reach the pixels after drawing through the device context.
+// What one image pass pays to reach the pixels between drawing through the device context: the
+// cairo surface in place, and for comparison the toolkit's raw-data access, which converts the
+// bitmap to a pixbuf and back.
 void BM_RawPixelTakeOut(benchmark::State& state)
+{
+    startToolkit();
+    wxBitmap image(kPanelWidth, kPanelHeight, 24);
+    wxMemoryDC dc(image);
+    for (auto _ : state)
+    {
+        dc.DrawPoint(0, 0);
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_RawPixelTakeOut)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolkitRawDataTakeOut(benchmark::State& state)
 {
     startToolkit();
     wxBitmap image(kPanelWidth, kPanelHeight, 24);
@@ -290,7 +323,7 @@ void BM_RawPixelTakeOut(benchmark::State& state)
         benchmark::DoNotOptimize(data.GetRowStride());
     }
 }
-BENCHMARK(BM_RawPixelTakeOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolkitRawDataTakeOut)->Unit(benchmark::kMillisecond);
 
 // A cursor move: the panel takes the new cursor and asks for its two old and new 3-pixel
 // columns to be shown again; the paint that follows copies those columns from the cached image
@@ -321,6 +354,28 @@ void BM_LogViewCursorMove(benchmark::State& state)
 }
 BENCHMARK(BM_LogViewCursorMove)->Unit(benchmark::kMicrosecond);
 
+// Bytes allocated by one whole frame, which must not grow with the samples behind the plots.
+void BM_LogViewFrameBytes(benchmark::State& state)
+{
+    ViewBench& bench = viewBench(static_cast<std::uint64_t>(state.range(0)));
+    bench.view->zoomToAll();
+    bench.awaitPlots();
+    std::uint64_t bytes = 0;
+    std::uint64_t frames = 0;
+    const ryn::LogTraceLayer* watched = bench.view->lane(0)->trace(0)->layer(0);
+    const std::uint64_t requests = watched ? watched->requestCount() : 0;
+    for (auto _ : state)
+    {
+        const std::uint64_t before = g_allocatedBytes.load(std::memory_order_relaxed);
+        bench.paintFrame();
+        bytes += g_allocatedBytes.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["bytes_per_frame"] = frames ? double(bytes) / double(frames) : 0.0;
+    state.counters["new_plots"] = watched ? double(watched->requestCount() - requests) : 0.0;
+}
+BENCHMARK(BM_LogViewFrameBytes)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 // One wheel notch from the event to the painted frame with the new plot, envelope on; the
 // argument is the view's span as a power of ten below the whole log.
 void BM_LogViewWheelZoomStep(benchmark::State& state)
@@ -334,17 +389,33 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
     view.setCursor(ryn::toLogCursor(full.lerp(0.5)));
     bench.awaitPlots();
     bool in = true;
+    double eventMs = 0.0;
+    double plotMs = 0.0;
+    double paintMs = 0.0;
+    std::int64_t steps = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (auto _ : state)
     {
         wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
         wheel.m_wheelRotation = in ? 120 : -120;
         wheel.m_wheelDelta = 120;
         in = !in;
+        // The event starts the plots at once; the window paints when they are in.
+        const auto start = Clock::now();
         view.tracePanel()->GetEventHandler()->ProcessEvent(wheel);
-        bench.paintFrame();
+        const auto handled = Clock::now();
         viewWaitFor([&] { return !bench.plotting(); });
+        const auto plotted = Clock::now();
         bench.paintFrame();
+        paintMs += ms(Clock::now() - plotted);
+        eventMs += ms(handled - start);
+        plotMs += ms(plotted - handled);
+        ++steps;
     }
+    state.counters["event_ms"] = steps ? eventMs / double(steps) : 0.0;
+    state.counters["plots_ms"] = steps ? plotMs / double(steps) : 0.0;
+    state.counters["paint_ms"] = steps ? paintMs / double(steps) : 0.0;
     state.counters["span_s"] = [&]
     {
         const ryn::RangeVariant r = view.viewRange();
@@ -353,25 +424,6 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
     }();
 }
 BENCHMARK(BM_LogViewWheelZoomStep)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-
-// Bytes allocated by one whole frame, which must not grow with the samples behind the plots.
-void BM_LogViewFrameBytes(benchmark::State& state)
-{
-    ViewBench& bench = viewBench(static_cast<std::uint64_t>(state.range(0)));
-    bench.view->zoomToAll();
-    bench.awaitPlots();
-    std::uint64_t bytes = 0;
-    std::uint64_t frames = 0;
-    for (auto _ : state)
-    {
-        const std::uint64_t before = g_allocatedBytes.load(std::memory_order_relaxed);
-        bench.paintFrame();
-        bytes += g_allocatedBytes.load(std::memory_order_relaxed) - before;
-        ++frames;
-    }
-    state.counters["bytes_per_frame"] = frames ? double(bytes) / double(frames) : 0.0;
-}
-BENCHMARK(BM_LogViewFrameBytes)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

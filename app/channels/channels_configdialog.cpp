@@ -20,6 +20,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 using ulvo::gui::wx::CheckBox;
 using ulvo::gui::wx::Label;
 
@@ -66,7 +68,10 @@ ChannelsViewConfigDialog::ChannelsViewConfigDialog(wxWindow* parent, ChannelsVie
 {
     buildControls();
     layoutControls();
-    SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(300, 500)));
+    // Never smaller than the controls need, so that no label or button is cut.
+    const wxSize design = ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(300, 500));
+    const wxSize least = GetSizer()->GetMinSize();
+    SetSize(std::max(design.GetWidth(), least.GetWidth()), std::max(design.GetHeight(), least.GetHeight()));
     refreshFromView();
     connectControls();
 }

@@ -40,6 +40,16 @@ inline std::vector<std::uint16_t> valueIdsOf(BL5_Item item)
     return vids;
 }
 
+// The item types among the children, in stored order.
+inline std::vector<std::uint16_t> typeIdsOf(BL5_Item item)
+{
+    const int count = item ? BL5_getTypeList(item, nullptr, 0) : 0;
+    std::vector<std::uint16_t> types(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (!types.empty())
+        BL5_getTypeList(item, types.data(), count);
+    return types;
+}
+
 inline std::vector<BL5_Item> childrenOf(BL5_Item item, std::uint16_t tid)
 {
     std::vector<BL5_Item> children;
@@ -56,13 +66,6 @@ inline BL5_Item linkNumbered(BL5_Item owner, std::uint16_t number)
         if (valueOf<std::uint16_t>(link, kVidLinkNumber) == number)
             return link;
     return nullptr;
-}
-
-// The item the owner's reference `number` leads to, when it is attached.
-inline BL5_Item attachedTarget(BL5_Item owner, std::uint16_t number)
-{
-    BL5_Item target = owner ? BL5_getReference(owner, number) : nullptr;
-    return target && !BL5_isItemDetached(target) ? target : nullptr;
 }
 
 inline std::uint16_t itemTypeOf(BL5_Item item)

@@ -38,6 +38,7 @@ constexpr std::uint16_t kTagChildCount = 1041;
 constexpr std::uint16_t kTagLinkName = 1039;
 constexpr std::uint16_t kTagLink = 8000;
 constexpr char kHv99Magic[] = "HV99 v3.00 file\x1a";
+constexpr std::size_t kHv99WriteChunk = 1u << 20;
 
 std::uint32_t hv99Position32(std::uint64_t position)
 {
@@ -109,7 +110,11 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
 {
     if (BL5_Item table = BL5_getItem(display, kTidCodePage, 0); table && !BL5_isItemDetached(table))
     {
+        // A table that cannot be read whole is refused rather than leaving texts unmapped.
+        const std::uint32_t stored = BL5_getValueSize(table, kVidData);
         const std::vector<std::uint8_t> blob = storedBytes(table, kVidData);
+        if (blob.size() != stored)
+            throw std::runtime_error("read error");
         if (!blob.empty())
             m_codePage = readCodePageTable(blob);
     }
@@ -169,13 +174,13 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
 
 std::uint64_t Hv99SetupWriter::position() const
 {
-    return static_cast<std::uint64_t>(m_out->position());
+    return m_written + m_image.size();
 }
 
 void Hv99SetupWriter::put(const void* bytes, std::size_t size)
 {
-    if (size)
-        m_out->write(bytes, static_cast<std::int64_t>(size));
+    const auto* from = static_cast<const std::uint8_t*>(bytes);
+    m_image.insert(m_image.end(), from, from + size);
 }
 
 void Hv99SetupWriter::putU16(std::uint16_t value)
@@ -199,16 +204,15 @@ void Hv99SetupWriter::putBigEndian16(std::uint16_t value)
 
 void Hv99SetupWriter::patchU32(std::uint64_t at, std::uint32_t value)
 {
-    m_out->seek(static_cast<std::int64_t>(hv99Position32(at)), 0);
-    putU32(value);
-    m_out->seek(0, 2);
+    const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                   std::uint8_t(value >> 24)};
+    std::copy_n(bytes, 4, m_image.begin() + static_cast<std::ptrdiff_t>(hv99Position32(at)));
 }
 
 void Hv99SetupWriter::patchU16(std::uint64_t at, std::uint16_t value)
 {
-    m_out->seek(static_cast<std::int64_t>(hv99Position32(at)), 0);
-    putU16(value);
-    m_out->seek(0, 2);
+    const std::uint8_t bytes[2] = {std::uint8_t(value), std::uint8_t(value >> 8)};
+    std::copy_n(bytes, 2, m_image.begin() + static_cast<std::ptrdiff_t>(hv99Position32(at)));
 }
 
 void Hv99SetupWriter::beginRecord()
@@ -226,29 +230,35 @@ void Hv99SetupWriter::endRecord()
 
 std::vector<std::uint8_t> Hv99SetupWriter::storedBytes(BL5_Item item, std::uint16_t vid) const
 {
-    const std::uint32_t size = item ? BL5_getValueSize(item, vid) : 0;
-    std::vector<std::uint8_t> bytes(size);
-    // A value that reads short is taken as absent.
-    if (size && BL5_getValue(item, vid, bytes.data(), size) != static_cast<int>(size))
-        bytes.clear();
+    std::vector<std::uint8_t> bytes;
+    readStored(item, vid, bytes);
     return bytes;
+}
+
+bool Hv99SetupWriter::readStored(BL5_Item item, std::uint16_t vid, std::vector<std::uint8_t>& into) const
+{
+    const std::uint32_t size = item ? BL5_getValueSize(item, vid) : 0;
+    into.resize(size);
+    // A value that reads short is taken as absent.
+    if (size && BL5_getValue(item, vid, into.data(), size) != static_cast<int>(size))
+        into.clear();
+    return !into.empty();
 }
 
 void Hv99SetupWriter::writeEncoded(BL5_Item item, std::uint16_t vid)
 {
-    const bool present = hv99::hasValue(item, vid);
-    std::vector<std::uint8_t> stored = storedBytes(item, vid);
+    const bool present = readStored(item, vid, m_value);
     const bool shortLength = BL5_isVariableSize(vid) != 0;
     const bool longLength = BL5_isLongVariableSize(vid) != 0 && vid != 4000 && vid != 4001;
     if (vid == kVidData || vid == 2006 || vid == 2009 || !(shortLength || longLength))
     {
-        put(stored.data(), stored.size());
+        put(m_value.data(), m_value.size());
         return;
     }
-    const std::uint8_t* bytes = stored.data();
-    std::size_t size = stored.size();
+    const std::uint8_t* bytes = m_value.data();
+    std::size_t size = m_value.size();
     if ((present || m_codePage) &&
-        convertHv99Text(m_codePage ? &*m_codePage : nullptr, std::span<const std::uint8_t>(stored), m_text))
+        convertHv99Text(m_codePage ? &*m_codePage : nullptr, std::span<const std::uint8_t>(m_value), m_text))
     {
         bytes = reinterpret_cast<const std::uint8_t*>(m_text.data());
         size = m_text.size();
@@ -422,8 +432,8 @@ void Hv99SetupWriter::writeElement(BL5_Item element)
             putU16(kVidPartFlag);
             putU8(k);
         }
-        if (BL5_Item target = hv99::attachedTarget(part, 1))
-            resolveLastLink(target, named);
+        if (BL5_Item to = target(part, 1))
+            resolveLastLink(to, named);
     }
     std::vector<BL5_Item> links;
     for (BL5_Item link : hv99::childrenOf(element, hv99::kTidLink))
@@ -450,8 +460,8 @@ void Hv99SetupWriter::writeElement(BL5_Item element)
             putU16(kVidPartFlag);
             putU8(k);
         }
-        if (BL5_Item target = hv99::attachedTarget(element, number))
-            resolveLastLink(target, nameVid != 0);
+        if (BL5_Item to = target(element, number))
+            resolveLastLink(to, nameVid != 0);
     }
     putU16(0);
     endRecord();
@@ -480,8 +490,8 @@ void Hv99SetupWriter::writeScreenItems152(BL5_Item screen)
                 putU16(hv99::kVidLinkNumber);
                 putU16(hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0));
             }
-            if (BL5_Item target = hv99::attachedTarget(item, 66))
-                resolveLastLink(target, named);
+            if (BL5_Item to = target(item, 66))
+                resolveLastLink(to, named);
         }
         writeValues(item, false, {hv99::kVidName});
         putU16(0);
@@ -496,20 +506,38 @@ void Hv99SetupWriter::finish(BL5_Item display)
                                                          m_c.items.size() + m_d.items.size()));
     for (const LinkPatch& patch : m_linkPatches)
         patchU16(patch.position, patch.object ? globalIndex(Table::A, *patch.object) : patch.word);
+    // The blobs follow the records, each at a multiple of 4: their offsets are known before
+    // anything is written, so the records go to the file patched and in one piece.
     const std::vector<BL5_Item> blobs = hv99::childrenOf(display, kTidBlob);
-    for (std::uint32_t i = 0; i < blobs.size(); ++i)
+    std::vector<std::uint64_t> offsets;
+    std::uint64_t end = position();
+    for (BL5_Item blob : blobs)
     {
-        m_out->seek(0, 2);
-        while (position() % 4 != 0)
-            putU8(0);
-        const std::uint32_t offset = hv99Position32(position());
+        end = (end + 3) / 4 * 4;
+        offsets.push_back(end);
+        end += BL5_getValueSize(blob, kVidData);
+    }
+    for (const BlobPatch& patch : m_blobPatches)
+        if (patch.index < offsets.size())
+            patchU32(patch.position, hv99Position32(offsets[patch.index]));
+    for (std::size_t i = 0; i < blobs.size(); ++i)
+    {
+        m_image.resize(static_cast<std::size_t>(offsets[i] - m_written), 0);
         const std::vector<std::uint8_t> bytes = storedBytes(blobs[i], kVidData);
         put(bytes.data(), bytes.size());
-        for (const BlobPatch& patch : m_blobPatches)
-            if (patch.index == i)
-                patchU32(patch.position, offset);
+        if (m_image.size() >= kHv99WriteChunk || i + 1 == blobs.size())
+            flushImage();
     }
+    flushImage();
     m_out->close();
+}
+
+void Hv99SetupWriter::flushImage()
+{
+    hv99Position32(m_written + m_image.size());
+    m_out->write(m_image.data(), static_cast<std::int64_t>(m_image.size()));
+    m_written += m_image.size();
+    m_image.clear();
 }
 
 } // namespace ryn

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,9 +95,12 @@ private:
     void patchU16(std::uint64_t at, std::uint16_t value);
     void beginRecord();
     void endRecord();
+    void flushImage();
 
     // Fields.
     std::vector<std::uint8_t> storedBytes(BL5_Item item, std::uint16_t vid) const;
+    // False, with `into` empty, for an absent value.
+    bool readStored(BL5_Item item, std::uint16_t vid, std::vector<std::uint8_t>& into) const;
     void writeEncoded(BL5_Item item, std::uint16_t vid);
     void writeValue(BL5_Item item, std::uint16_t vid);
     void writeValueIfPresent(BL5_Item item, std::uint16_t vid);
@@ -120,6 +124,9 @@ private:
     void finish(BL5_Item display);
 
     // Objects and links.
+    // The attached item the owner's reference `number` leads to, none when missing or detached.
+    BL5_Item target(BL5_Item owner, std::uint16_t number);
+    void indexIdentifiers();
     ObjectTable& table(Table which);
     std::size_t registerObject(BL5_Item item, Table which);
     void registerLinkTarget(BL5_Item owner, std::uint16_t number, std::uint16_t declaredType);
@@ -146,6 +153,9 @@ private:
 
     Brindle5::Session& m_session;
     std::unique_ptr<ulvo::TFileStream> m_out;
+    // The records, patched in place, go to the file once they are complete; blobs follow.
+    std::vector<std::uint8_t> m_image;
+    std::uint64_t m_written = 0;
     std::optional<CodePageTable> m_codePage;
     std::vector<std::uint8_t> m_busKinds;
     ObjectTable m_a;
@@ -160,6 +170,13 @@ private:
     std::vector<std::uint64_t> m_records;
     std::uint64_t m_objectCountAt = 0;
     std::string m_text;
+    // Items by identifier, null for an identifier more than one item carries: references keyed
+    // by a unique identifier resolve here instead of searching the document each time.
+    std::unordered_map<std::size_t, BL5_Item> m_byIdentifier;
+    bool m_indexed = false;
+    std::map<std::pair<BL5_Item, std::uint16_t>, BL5_Item> m_targetCache;
+    std::vector<std::uint8_t> m_value;
+    std::vector<std::uint8_t> m_key;
 };
 
 } // namespace ryn

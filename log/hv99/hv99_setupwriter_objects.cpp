@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace ryn
 {
@@ -17,6 +18,13 @@ constexpr std::uint16_t kTidBusReference = 125;
 constexpr std::uint16_t kTidNoLinks = 136;
 constexpr std::uint16_t kRefSensor = 65;
 constexpr std::uint16_t kRefRate = 70;
+constexpr std::uint16_t kVidIdentifier = 2005;
+
+std::size_t hv99KeyHash(const std::vector<std::uint8_t>& key)
+{
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+}
 
 bool hv99IsBusKind(std::uint8_t kind)
 {
@@ -37,6 +45,72 @@ std::vector<BL5_Item> hv99LinksByNumber(BL5_Item owner)
 }
 
 } // namespace
+
+void Hv99SetupWriter::indexIdentifiers()
+{
+    m_indexed = true;
+    std::vector<std::pair<BL5_Item, std::uint16_t>> stack{{BL5_getRoot(m_session.handle()), 0}};
+    std::uint16_t types[64];
+    while (!stack.empty())
+    {
+        const auto [item, type] = stack.back();
+        stack.pop_back();
+        char key[64];
+        const int size = type == hv99::kTidLink ? 0 : BL5_getValue(item, kVidIdentifier, key, sizeof key);
+        if (size > 0)
+        {
+            const auto [entry, added] = m_byIdentifier.emplace(
+                std::hash<std::string_view>()(std::string_view(key, static_cast<std::size_t>(size))), item);
+            // Two items under one hash: the library decides for both.
+            if (!added)
+                entry->second = nullptr;
+        }
+        const int count = BL5_getTypeList(item, types, 64);
+        if (count > 64)
+        {
+            for (std::uint16_t childType : hv99::typeIdsOf(item))
+                for (BL5_Item child : hv99::childrenOf(item, childType))
+                    stack.emplace_back(child, childType);
+            continue;
+        }
+        for (int t = 0; t < count; ++t)
+            for (BL5_Item child : hv99::childrenOf(item, types[t]))
+                stack.emplace_back(child, types[t]);
+    }
+}
+
+BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
+{
+    if (!owner)
+        return nullptr;
+    const auto cached = m_targetCache.find({owner, number});
+    if (cached != m_targetCache.end())
+        return cached->second;
+    BL5_Item found = nullptr;
+    // The key of a reference is the first value of its link item after the number.
+    BL5_Item reference = hv99::linkNumbered(owner, number);
+    std::uint16_t vids[2] = {};
+    const int count = reference ? BL5_getValueList(reference, vids, 2) : 0;
+    const std::uint16_t keyVid = count < 1                         ? 0
+                                 : vids[0] != hv99::kVidLinkNumber ? vids[0]
+                                 : count > 1                       ? vids[1]
+                                                                   : 0;
+    if (keyVid == kVidIdentifier && readStored(reference, kVidIdentifier, m_key))
+    {
+        if (!m_indexed)
+            indexIdentifiers();
+        if (const auto entry = m_byIdentifier.find(hv99KeyHash(m_key));
+            entry != m_byIdentifier.end() && entry->second &&
+            readStored(entry->second, kVidIdentifier, m_value) && m_value == m_key)
+            found = entry->second;
+    }
+    if (!found && reference)
+        found = BL5_getReference(owner, number);
+    if (found && BL5_isItemDetached(found))
+        found = nullptr;
+    m_targetCache.emplace(std::make_pair(owner, number), found);
+    return found;
+}
 
 Hv99SetupWriter::ObjectTable& Hv99SetupWriter::table(Table which)
 {
@@ -67,9 +141,9 @@ std::size_t Hv99SetupWriter::registerObject(BL5_Item item, Table which)
             if (hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkType) != 107)
                 continue;
             const auto number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber);
-            BL5_Item target = number ? hv99::attachedTarget(item, *number) : nullptr;
-            if (target && !into.find(target))
-                registerObject(target, which);
+            BL5_Item to = number ? target(item, *number) : nullptr;
+            if (to && !into.find(to))
+                registerObject(to, which);
         }
     m_registering.erase(item);
     into.index.emplace(item, into.items.size());
@@ -83,13 +157,13 @@ void Hv99SetupWriter::registerLinkTarget(BL5_Item owner, std::uint16_t number, s
                         : declaredType == 100 ? Table::B
                         : declaredType == 123 ? Table::C
                                               : Table::D;
-    LinkTarget target;
-    if (BL5_Item item = hv99::attachedTarget(owner, number))
+    LinkTarget entry;
+    if (BL5_Item item = target(owner, number))
     {
-        target.table = which;
-        target.index = registerObject(item, which);
+        entry.table = which;
+        entry.index = registerObject(item, which);
     }
-    m_targets.push_back(target);
+    m_targets.push_back(entry);
 }
 
 void Hv99SetupWriter::resolveLastLink(BL5_Item referenced, bool placeholder)
@@ -292,8 +366,8 @@ void Hv99SetupWriter::writeSensorObjects()
                 else
                     writeValue(sensor, vid);
             }
-            if (BL5_Item target = hv99::attachedTarget(sensor, kRefSensor))
-                definition = target;
+            if (BL5_Item to = target(sensor, kRefSensor))
+                definition = to;
         }
         if (type == kTidErrorString)
             writeErrorStrings(sensor, definition);
@@ -431,10 +505,10 @@ void Hv99SetupWriter::writeLinks(BL5_Item sensor)
         if (!nameVid)
             continue;
         writeLinkName(link, nameVid);
-        BL5_Item target = BL5_getReference(sensor, number);
-        if (!target || BL5_isItemDetached(target))
+        BL5_Item to = target(sensor, number);
+        if (!to)
             writeLinkWord(0xFFFF);
-        else if (const auto word = objectWord(target))
+        else if (const auto word = objectWord(to))
             writeLinkWord(*word);
         ++m_linkCounter;
         putU16(hv99::kVidLinkNumber);
@@ -444,7 +518,7 @@ void Hv99SetupWriter::writeLinks(BL5_Item sensor)
 
 void Hv99SetupWriter::writeBusReference(BL5_Item sensor)
 {
-    BL5_Item reference = BL5_getReference(sensor, 1);
+    BL5_Item reference = target(sensor, 1);
     if (!reference)
         return;
     std::int32_t position = 0;

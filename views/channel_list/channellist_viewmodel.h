@@ -123,6 +123,7 @@ public:
 
 private:
     int layerCount() const;
+    void sortRowsByName(ChannelsModel& model, bool descending);
     void clampOptions();
     ulvo::String detailLabel(int kind) const;
     ulvo::String detailValue(int kind, int layer) const;

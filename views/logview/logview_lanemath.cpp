@@ -218,17 +218,21 @@ FlashColours flashColours(const LaneRgba& colour, const LaneRgba& flash, double 
     return out;
 }
 
-void writeAlarmColumn(std::uint8_t* pixels, int stride, int rows, int column, const LaneRgba& colour)
+void writeAlarmColumn(std::uint8_t* pixels, int stride, int rows, int column, const LaneRgba& colour,
+                      const PixelLayout& layout)
 {
     const int alpha = static_cast<int>(colour[3] * 0.5);
     if (alpha == 0 || column < 0)
         return;
     for (int row = 0; row < rows; ++row)
     {
-        std::uint8_t* px = pixels + static_cast<std::ptrdiff_t>(row) * stride + column * 3;
+        std::uint8_t* px = pixels + static_cast<std::ptrdiff_t>(row) * stride + column * layout.bytes;
         for (int c = 0; c < 3; ++c)
-            px[c] = alpha == 255 ? colour[c]
-                                 : agg::rgba8::lerp(px[c], colour[c], static_cast<std::uint8_t>(alpha));
+        {
+            std::uint8_t& byte = px[layout.offsets[c]];
+            byte = alpha == 255 ? colour[c]
+                                : agg::rgba8::lerp(byte, colour[c], static_cast<std::uint8_t>(alpha));
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace
@@ -14,6 +17,17 @@ namespace
 using rawlog::Block;
 using rawlog::Bytes;
 using rawlog::Document;
+
+// The fuzz target's input file of this process and what the processors wrote beside it.
+void removeFuzzFiles()
+{
+    const char* folder = std::getenv("TMPDIR");
+    const std::filesystem::path base(folder && *folder ? folder : "/tmp");
+    const std::string stem = "ryn-fuzz-" + std::to_string(::getpid()) + ".raw";
+    for (const auto& entry : std::filesystem::directory_iterator(base))
+        if (entry.path().filename().string().starts_with(stem))
+            std::filesystem::remove(entry.path());
+}
 
 Bytes withMode(std::uint8_t mode, const Bytes& input)
 {
@@ -93,6 +107,40 @@ TEST(LoggerFuzzInputs, DamagedInputsOfEveryReaderEndCleanly)
     const Bytes elog = withMode(2, Bytes{'C', 'O', 'P', 'R', 'O', ' ',  'E',  'L', 'O', 'G',  ' ',
                                          '0', '0', 'V', '0', '0', 0xFF, 0xFF, 0,   0,   0x10, 0});
     EXPECT_EQ(LLVMFuzzerTestOneInput(elog.data(), elog.size()), 0);
+    removeFuzzFiles();
+}
+
+// Cuts at every page and entry boundary of the display image, give or take a few bytes, in a
+// child limited to 2 GiB of address space and 10 seconds.
+void cutAtBoundaries()
+{
+    rlimit limit{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::alarm(10);
+    const Bytes seed = withMode(0, displayImage());
+    const std::size_t setupEnd = 1 + 44 + (seed.size() - 1 - 44 - 2048);
+    std::vector<std::size_t> boundaries = {1,
+                                           1 + 24,
+                                           1 + 36,
+                                           1 + 44,
+                                           setupEnd,
+                                           setupEnd + 2,
+                                           setupEnd + 14,
+                                           setupEnd + 26,
+                                           setupEnd + 38,
+                                           seed.size()};
+    for (const std::size_t boundary : boundaries)
+        for (const std::size_t delta : {0, 1, 2, 11, 12, 13})
+            for (const std::size_t cut : {boundary - std::min(delta, boundary), boundary + delta})
+                if (cut <= seed.size())
+                    LLVMFuzzerTestOneInput(seed.data(), cut);
+    removeFuzzFiles();
+    std::_Exit(0);
+}
+
+TEST(LoggerFuzzInputs, CutsAtBoundariesStayWithinMemoryAndTime)
+{
+    EXPECT_EXIT(cutAtBoundaries(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

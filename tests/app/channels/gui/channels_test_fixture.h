@@ -49,7 +49,8 @@ protected:
     }
     void TearDown() override
     {
-        view->setProject(nullptr);
+        if (view != nullptr)
+            view->setProject(nullptr);
         ShownFrameFixture::TearDown();
     }
 

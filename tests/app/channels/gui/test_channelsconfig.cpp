@@ -12,6 +12,9 @@
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_textedit.h"
 
+#include <wx/imagpng.h>
+
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -116,6 +119,13 @@ TEST_F(ChannelsConfigTest, ShowAllGreysTheListAndKeepsIt)
     EXPECT_FALSE(dialog->listEditor().grid()->IsEnabled());
     clickBox(dialog->showAllBox());
     EXPECT_TRUE(dialog->listEditor().grid()->IsEnabled());
+    if (const char* folder = std::getenv("RYN_SHOT_DIR"))
+    {
+        settle();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        capture(dialog).SaveFile(wxString(folder) + "/channels_config.png", wxBITMAP_TYPE_PNG);
+    }
     EXPECT_EQ(ryn::channelNamesOf(dialog->nameList()), (std::vector<ulvo::String>{L"TimeLow", L"Index"}));
 }
 

@@ -90,6 +90,48 @@ TEST_F(ChannelsViewTest, SavedListRoundTripsOptionsAndColumnWidths)
     restored->Destroy();
 }
 
+TEST_F(ChannelsViewTest, TheShowLimitsPropertyFollowsTheViewAndExpiresWithIt)
+{
+    ulvo::PropertyModel properties;
+    view->defineProperties(properties);
+    ulvo::Property* limits = nullptr;
+    for (const auto& node : properties.root()->children())
+    {
+        if (node->property() != nullptr && node->property()->name() == L"show_alarms")
+            limits = node->property();
+    }
+    ASSERT_NE(limits, nullptr);
+    EXPECT_EQ(limits->label(), L"Show limits");
+    EXPECT_EQ(limits->description(), L"Enable display of out of range limits.");
+    limits->setValueVariant(ulvo::Variant(false));
+    EXPECT_FALSE(view->showAlarms());
+    const ulvo::RCPtr<ulvo::Property> kept(limits);
+    view->Destroy();
+    view = nullptr;
+    runPosted();
+    // Expired: neither read nor written any more.
+    EXPECT_TRUE(kept->isInvalid());
+    kept->setValueVariant(ulvo::Variant(true));
+    EXPECT_TRUE(kept->valueText().empty());
+}
+
+TEST_F(ChannelsViewTest, TheTextStageAloneLeavesTheBackground)
+{
+    openLog();
+    wxBitmap bitmap(60, 20);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxGREEN_BRUSH);
+    dc.Clear();
+    ulvo::gui::wx::GridCellRenderInfo info(*view->grid(), dc, wxRect(0, 0, 60, 20), rowOf(L"Index"), 0, 0);
+    info.backgroundColour = *wxRED;
+    info.textColour = *wxBLACK;
+    info.text = L"x";
+    view->grid()->renderer()->drawParts(info, ulvo::gui::wx::kCellPartText);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(wxColour(image.GetRed(59, 19), image.GetGreen(59, 19), image.GetBlue(59, 19)), *wxGREEN);
+}
+
 TEST_F(ChannelsViewTest, RegisteredTypesAndTheSingleDockedInstance)
 {
     registerChannelListTypes();

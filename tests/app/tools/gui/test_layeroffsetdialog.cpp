@@ -12,6 +12,10 @@
 #include "ulvo_gui_wx_knobedit.h"
 #include "ulvo_gui_wx_radiobutton.h"
 
+#include <wx/imagpng.h>
+
+#include <cstdlib>
+
 namespace
 {
 
@@ -74,6 +78,13 @@ TEST_F(LayerOffsetDialogTest, ShowsTheLayersOffsetInTheMatchingEdit)
     EXPECT_EQ(layer->getUserTimeOffset(), 0);
     EXPECT_EQ(layer->getUserDistanceOffset(), 0.0);
     EXPECT_TRUE(dialog->timeEdit()->IsEnabled());
+    if (const char* folder = std::getenv("RYN_SHOT_DIR"))
+    {
+        settle();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        capture(dialog).SaveFile(wxString(folder) + "/layer_offset.png", wxBITMAP_TYPE_PNG);
+    }
 }
 
 TEST_F(LayerOffsetDialogTest, TypedMillisecondsBecomeRoundedNanoseconds)

@@ -22,6 +22,7 @@
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_zoomscrollbar2.h"
 
+#include <agg_color_rgba.h>
 #include <gtest/gtest.h>
 #include <wx/imagpng.h>
 #include <wx/panel.h>
@@ -680,6 +681,45 @@ TEST_F(LogViewTest, ALapCellsMenuSetsTheMainLayerZoomsAndSelects)
     ryn::SegmentStrip::Item segment = laps[1];
     segment.lap = -1;
     EXPECT_EQ(strip->contextMenuFor(segment)->GetMenuItemCount(), 4u);
+}
+
+} // namespace
+
+namespace
+{
+
+// The selection band is blended into the image's own pixels, byte by byte as the rasteriser does.
+TEST_F(LogViewTest, TheSelectionBandBlendsEveryPixelOfItsColumns)
+{
+    openView(carLog(60.0));
+    view->applyLaneConfig({laneOf({L"Speed"}), laneOf({})});
+    view->setViewRange(viewSeconds(0, 60));
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const wxImage before = capture(panel);
+    context.setSelection(viewSeconds(20, 40));
+    context.pumpUntil([&] { return !view->selection().empty(); });
+    panel->Update();
+    settle();
+    const wxImage after = capture(panel);
+    const ryn::LaneRgba selection = panel->rgbaOf(ryn::LogTracePanel::Selection);
+    const auto alpha = static_cast<std::uint8_t>(selection[3] * 0.5);
+    const wxRect draw = view->lane(1)->drawRect();
+    const int x0 = draw.x + view->pixelOf(AxisValue(TimeValue(20 * kSecond)));
+    const int x1 = draw.x + view->pixelOf(AxisValue(TimeValue(40 * kSecond)));
+    int checked = 0;
+    for (int y = draw.y; y < draw.GetBottom(); y += 7)
+        for (int x = x0 + 1; x < x1 - 1; x += 5)
+        {
+            EXPECT_EQ(after.GetRed(x, y), agg::rgba8::lerp(before.GetRed(x, y), selection[0], alpha))
+                << x << "," << y;
+            EXPECT_EQ(after.GetGreen(x, y), agg::rgba8::lerp(before.GetGreen(x, y), selection[1], alpha));
+            EXPECT_EQ(after.GetBlue(x, y), agg::rgba8::lerp(before.GetBlue(x, y), selection[2], alpha));
+            ++checked;
+        }
+    EXPECT_GT(checked, 100);
+    // Outside the band nothing changed.
+    EXPECT_EQ(pixelText(after, x0 - 20, draw.y + 20), pixelText(before, x0 - 20, draw.y + 20));
 }
 
 } // namespace
