@@ -56,6 +56,16 @@ public:
             drawWarning(info);
     }
 
+    // The name column has room for the kind icon and swatch.
+    wxSize bestSize(ulvo::gui::wx::GridCellRenderInfo& info) override
+    {
+        wxSize size = policy().bestSize(info);
+        if (info.column == 0)
+            ryn::kindIconWidth(size, info, ryn::kChannelKindLogged, 0);
+        return size;
+    }
+    int bestWidth(ulvo::gui::wx::GridCellRenderInfo& info) override { return bestSize(info).x; }
+
 private:
     static void drawWarning(ulvo::gui::wx::GridCellRenderInfo& info)
     {

@@ -6,6 +6,8 @@
 #include "explorer_projectexplorer.h"
 #include "notes_frame.h"
 #include "notes_view.h"
+#include "tools_icondialog.h"
+#include "workspace_maindocumentpanel.h"
 #include "project_items.h"
 #include "tools_layeroffsetdialog.h"
 #include "workspace_toolpanels.h"
@@ -55,6 +57,7 @@ void registerProgramServices()
     registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
+    MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
