@@ -1,5 +1,8 @@
 #include "shell_startup.h"
 
+#include "shell_framehooks.h"
+#include "shell_mainframe.h"
+
 #include "channels_view.h"
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
@@ -7,6 +10,7 @@
 #include "notes_frame.h"
 #include "notes_view.h"
 #include "project_items.h"
+#include "project_projectsetupdialog.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
@@ -54,6 +58,8 @@ void registerProgramServices()
     registerNotesTypes();
     registerNotesWindow();
     g_startupRecord.workspaceWindowTypes = true;
+    frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;
