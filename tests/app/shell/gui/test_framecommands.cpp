@@ -302,6 +302,17 @@ TEST_F(FrameCommandsTest, ViewCommandsGoToTheFocusedViewAndReportWhetherItHandle
     frame->toolBar()->SetFocus();
     settle();
     EXPECT_FALSE(dispatchToFocusedView(A::ContextZoomToAll));
+
+    // Tab numbers count from 1 to 10; others are ignored.
+    MainDocumentPanel* tabs = frame->documentPanel();
+    ASSERT_GE(tabs->pageCount(), 2);
+    const int last = tabs->pageCount() - 1;
+    tabs->selectTab(last);
+    frame->onViewTabN(11);
+    frame->onViewTabN(0);
+    EXPECT_EQ(tabs->currentIndex(), last);
+    frame->onViewTabN(1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 TEST_F(FrameCommandsTest, TheNoLogNoteComesWithAnEmptyProjectAndGoesWithTheFirstLog)
