@@ -1,9 +1,10 @@
-// The project document of 20 logs: the project writing itself with its log list into an XML
-// archive and the text, and a fresh project reading it back without loading the logs (the
-// load-logs flag off, as for a template or the quick-mode file), against the XML archive writing and parsing
-// the same text alone, in the same run. Then the longest stall of the GUI thread, seen by a 10 ms timer,
-// while 20 logs of 100 MB load into one project. The logs are written by the tests' WNLOG writer into a
-// private temporary folder. Needs DISPLAY (xvfb-run): the project lives on the GUI thread.
+// The project document of 20 logs: the project writing itself with its log list and a fresh
+// project reading it back without loading the logs (the load-logs flag off), against the XML
+// archive writing the same elements and values and parsing them, in the same run; once as a file
+// (what saving and opening a project do) and once in memory. Then the longest stall of the GUI
+// thread, seen by a 10 ms timer, while 20 logs of 100 MB load into one project. The logs are
+// written by the tests' WNLOG writer into a private temporary folder. Needs DISPLAY (xvfb-run):
+// the project lives on the GUI thread.
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
 
@@ -115,15 +116,35 @@ struct Document
 
 Document g_document;
 
-void writeDocument(AppProject& project, ulvo::String& text)
+void writeData(AppProject& project, ulvo::ArchiveXml& archive)
 {
-    ulvo::ArchiveXml archive(ulvo::Archive::kSaving);
     ulvo::ArchiveContextScope context(archive, &project);
     archive.enterChild(L"data");
     project.serialize(archive, true);
     archive.leaveChild();
     project.clearSavedImages();
+}
+
+void writeDocument(AppProject& project, ulvo::String& text)
+{
+    ulvo::ArchiveXml archive(ulvo::Archive::kSaving);
+    writeData(project, archive);
     archive.toString(text, false);
+}
+
+void readData(AppProject& project, ulvo::ArchiveXml& archive)
+{
+    ulvo::ArchiveContextScope context(archive, &project);
+    archive.enterChild(L"data");
+    project.serialize(archive, false);
+    archive.leaveChild();
+    project.clearSavedImages();
+}
+
+bool readBack(const AppProject& reader, const AppProject& writer)
+{
+    return reader.projectFolder() == writer.projectFolder() &&
+           reader.logsFolderSetting() == writer.logsFolderSetting();
 }
 
 Document& document()
@@ -140,6 +161,53 @@ Document& document()
     pumpUntil([] { return allLoaded(*made.project, kLogs); });
     writeDocument(*made.project, made.text);
     return made;
+}
+
+void BM_ProjectFileWriteAndRead(benchmark::State& state)
+{
+    Document& doc = document();
+    const ulvo::String path = ulvo::fromUtf8((folder() / "project.rynp").c_str());
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto reader = std::make_unique<AppProject>();
+        state.ResumeTiming();
+        {
+            ulvo::ArchiveXml file(path, ulvo::Archive::kSaving);
+            writeData(*doc.project, file);
+            file.commit();
+        }
+        ulvo::ArchiveXml file(path, ulvo::Archive::kLoading);
+        readData(*reader, file);
+        state.PauseTiming();
+        if (!readBack(*reader, *doc.project))
+            state.SkipWithError("the document did not read back");
+        reader.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same elements and values written through the XML archive into a file and parsed again.
+void BM_ArchiveXmlFileWriteAndParseOfTheSameText(benchmark::State& state)
+{
+    Document& doc = document();
+    const ulvo::String path = ulvo::fromUtf8((folder() / "archive.rynp").c_str());
+    ulvo::ArchiveXml parsed(ulvo::Archive::kLoading);
+    parsed.fromString(doc.text);
+    parsed.enterChild(L"data");
+    const ulvo::RCPtr<ulvo::ArchiveMemento> content = parsed.createMemento();
+    for (auto _ : state)
+    {
+        {
+            ulvo::ArchiveXml writer(path, ulvo::Archive::kSaving);
+            writer.enterChild(L"data");
+            content->replayInto(writer);
+            writer.leaveChild();
+            writer.commit();
+        }
+        ulvo::ArchiveXml file(path, ulvo::Archive::kLoading);
+        benchmark::DoNotOptimize(file.hasChild(L"data"));
+    }
 }
 
 void BM_ProjectDocumentWriteAndRead(benchmark::State& state)
@@ -159,16 +227,9 @@ void BM_ProjectDocumentWriteAndRead(benchmark::State& state)
         writeDocument(*doc.project, text);
         ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
         archive.fromString(text);
-        {
-            ulvo::ArchiveContextScope context(archive, reader.get());
-            archive.enterChild(L"data");
-            reader->serialize(archive, false);
-            archive.leaveChild();
-            reader->clearSavedImages();
-        }
+        readData(*reader, archive);
         state.PauseTiming();
-        if (reader->projectFolder() != doc.project->projectFolder() ||
-            reader->logsFolderSetting() != doc.project->logsFolderSetting())
+        if (!readBack(*reader, *doc.project))
             state.SkipWithError("the document did not read back");
         reader.reset();
         state.ResumeTiming();
@@ -176,15 +237,22 @@ void BM_ProjectDocumentWriteAndRead(benchmark::State& state)
     state.counters["bytes"] = double(doc.text.utf8_string().size());
 }
 
+// The same elements and values written through the XML archive, as text, and parsed again.
 void BM_ArchiveXmlWriteAndParseOfTheSameText(benchmark::State& state)
 {
     Document& doc = document();
     ulvo::ArchiveXml parsed(ulvo::Archive::kLoading);
     parsed.fromString(doc.text);
+    parsed.enterChild(L"data");
+    const ulvo::RCPtr<ulvo::ArchiveMemento> content = parsed.createMemento();
     for (auto _ : state)
     {
+        ulvo::ArchiveXml writer(ulvo::Archive::kSaving);
+        writer.enterChild(L"data");
+        content->replayInto(writer);
+        writer.leaveChild();
         ulvo::String text;
-        parsed.toString(text, false);
+        writer.toString(text, false);
         ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
         archive.fromString(text);
         benchmark::DoNotOptimize(archive.hasChild(L"data"));
@@ -233,9 +301,12 @@ void BM_LongestGuiStallWhile20LogsOf100MBLoad(benchmark::State& state)
         state.SetIterationTime(probe.longest / 1000.0);
         state.counters["load_ms"] =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.counters["log_mb"] = double(std::filesystem::file_size(logs.front())) / 1e6;
     }
 }
 
+BENCHMARK(BM_ProjectFileWriteAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveXmlFileWriteAndParseOfTheSameText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectDocumentWriteAndRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveXmlWriteAndParseOfTheSameText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestGuiStallWhile20LogsOf100MBLoad)
