@@ -1,5 +1,8 @@
 #include "channels_view.h"
 
+#include "channels_configdialog.h"
+#include "tools_placedialog.h"
+
 #include "log_channelkindicon.h"
 #include "log_logfilemodel.h"
 #include "project_appproject.h"
@@ -7,6 +10,10 @@
 #include "views_channelproperties.h"
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
+
+#include "dock_button.h"
+#include "dock_dockedwindow.h"
+#include "dock_windowinfo.h"
 
 #include "ulvo_archive.h"
 #include "ulvo_boundproperty.h"
@@ -18,10 +25,13 @@
 #include "ulvo_gui_wx_headerview.h"
 #include "ulvo_gui_wx_headerviewgridadapter.h"
 #include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_namelistdata.h"
+#include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_propertymodel.h"
 #include "ulvo_propertypolicies.h"
 #include "ulvo_smartcolour.h"
 
+#include <wx/imaglist.h>
 #include <wx/sizer.h>
 
 // Draws each cell from the view's cell step, with the kind icon in the name column.
@@ -32,21 +42,40 @@ public:
 
     void draw(ulvo::gui::wx::GridCellRenderInfo& info, wxDC&, const wxRect&) override
     {
-        auto& steps = policy();
-        steps.prepare(info);
+        policy().prepare(info);
         m_view->fillCell(info);
-        steps.shrinkByMargins(info);
-        steps.drawBackground(info);
+        drawParts(info, ulvo::gui::wx::kCellPartMargins | ulvo::gui::wx::kCellPartBackground);
         if (info.column == 0)
         {
             ryn::ChannelViewModel& model = m_view->model();
             ryn::drawChannelKindIcon(0, info, ulvo::gui::wx::toWxColour(model.rowColour(info.row)),
                                      model.iconKind(info.row), model.showsColourSwatch(info.row));
         }
-        steps.drawCellText(info);
+        drawParts(info, ulvo::gui::wx::kCellPartText);
+        if (m_view->model().hasWarning(info.index()))
+            drawWarning(info);
     }
 
+    // The name column has room for the kind icon and swatch.
+    wxSize bestSize(ulvo::gui::wx::GridCellRenderInfo& info) override
+    {
+        wxSize size = policy().bestSize(info);
+        if (info.column == 0)
+            ryn::kindIconWidth(size, info, ryn::kChannelKindLogged, 0);
+        return size;
+    }
+    int bestWidth(ulvo::gui::wx::GridCellRenderInfo& info) override { return bestSize(info).x; }
+
 private:
+    static void drawWarning(ulvo::gui::wx::GridCellRenderInfo& info)
+    {
+        static const wxBitmap overlay =
+            ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"warning-overlay.png")).getBitmap(&info.grid);
+        if (overlay.IsOk())
+            info.dc.DrawBitmap(overlay, info.cellRect.x + 1,
+                               info.cellRect.GetBottom() - overlay.GetHeight() - 2, true);
+    }
+
     ChannelsView* m_view;
 };
 
@@ -80,6 +109,22 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid->clicked.connect(this, [this](ulvo::ModelIndex index) { announceChannel(index.row()); });
     m_grid->selectionChanged.connect(this, [this](ulvo::ModelSelection& selection)
                                      { announceChannel(selection.first().row()); });
+    m_grid->Bind(wxEVT_KEY_DOWN,
+                 [this](wxKeyEvent& event)
+                 {
+                     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
+                         showChannelProperties();
+                     else
+                         event.Skip();
+                 });
+    m_grid->dragStarted.connect(this,
+                                [this](ulvo::gui::wx::GridCellEvent& event)
+                                {
+                                    const wxMouseEvent* mouse = event.mouseEvent;
+                                    if (mouse != nullptr)
+                                        beginDrag(mouse->GetButton(),
+                                                  m_grid->ClientToScreen(mouse->GetPosition()));
+                                });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_grid, 1, wxEXPAND);
     SetSizer(sizer);
@@ -91,8 +136,15 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
 
 ChannelsView::~ChannelsView()
 {
+    // The model outlives the members declared after it and still signals while it goes.
+    m_model.changedSignal().disconnectReceiver(this);
+    if (ChannelsViewConfigDialog* dialog = m_configDialog.get())
+        dialog->Destroy();
     if (ryn::ChannelsModel* channels = m_model.channelsModel())
+    {
         channels->alarmsChanged().disconnectReceiver(this);
+        channels->channelsRebuilt().disconnectReceiver(this);
+    }
     m_grid->setModel(nullptr);
     m_model.setChannelsModel(nullptr);
 }
@@ -109,7 +161,11 @@ void ChannelsView::defineProperties(ulvo::PropertyModel& model)
 void ChannelsView::setProject(AppProject* project)
 {
     if (ryn::ChannelsModel* channels = m_model.channelsModel())
+    {
         channels->alarmsChanged().disconnectReceiver(this);
+        channels->channelsRebuilt().disconnectReceiver(this);
+    }
+    m_pendingDisplayCopies.clear();
     AppPanel::setProject(project);
     if (project == nullptr)
     {
@@ -119,6 +175,7 @@ void ChannelsView::setProject(AppProject* project)
     ryn::ChannelsModel& channels = project->channelsModel();
     m_model.setChannelsModel(&channels);
     channels.alarmsChanged().connect(this, [this] { m_model.reset(); });
+    channels.channelsRebuilt().connect(this, [this] { copyPendingDisplaySettings(); });
 }
 
 void ChannelsView::serialize(ulvo::Archive& archive)
@@ -133,6 +190,37 @@ void ChannelsView::serialize(ulvo::Archive& archive)
                                          archive);
     if (archive.isLoading())
         m_grid->refreshAll();
+}
+
+void ChannelsView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
+{
+    AppPanel::fillDockInfo(dockedWindow, info);
+    if (info == nullptr)
+        return;
+    ulvo::RCPtr<DockButton> button(new DockButton(
+        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")), [this] { configure(); }));
+    button->setToolTip(ulvo::translate(L"Configure..."));
+    info->buttons().push_back(button);
+}
+
+ChannelsViewConfigDialog* ChannelsView::configDialog() const
+{
+    return m_configDialog.get();
+}
+
+void ChannelsView::configure()
+{
+    if (!m_configDialog)
+        m_configDialog = new ChannelsViewConfigDialog(this, this);
+    ryn::placeDialogBeside(m_configDialog.get(), GetScreenRect());
+    m_configDialog->Show();
+    m_configDialog->Raise();
+}
+
+void ChannelsView::refreshConfigDialog()
+{
+    if (ChannelsViewConfigDialog* dialog = m_configDialog.get())
+        dialog->refreshFromView();
 }
 
 void ChannelsView::fillCell(ulvo::gui::wx::GridCellRenderInfo& info)
@@ -218,8 +306,41 @@ void ChannelsView::markModified()
 
 void ChannelsView::refreshHeader()
 {
-    if (m_header != nullptr)
-        m_header->header()->Refresh();
+    if (m_header == nullptr)
+        return;
+    ulvo::gui::wx::HeaderView* header = m_header->header();
+    header->Refresh();
+    // The name column shows the sort mode, each layer column its layer's picture.
+    const wxBitmap sortIcons[] = {
+        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-none.png")).getBitmap(this),
+        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-asc.png")).getBitmap(this),
+        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-desc.png")).getBitmap(this),
+    };
+    if (!sortIcons[0].IsOk())
+        return;
+    if (!m_headerImages)
+        m_headerImages = std::make_unique<wxImageList>(sortIcons[0].GetWidth(), sortIcons[0].GetHeight());
+    wxImageList* images = m_headerImages.get();
+    images->RemoveAll();
+    for (const wxBitmap& icon : sortIcons)
+        images->Add(icon);
+    const int sort = m_model.sort();
+    header->SetItemImage(0, sort >= 0 && sort <= 2 ? sort : 0);
+    ryn::LogFileModel* data = m_model.logData();
+    for (int column = 1; column < m_model.columnCount(); ++column)
+    {
+        int image = -1;
+        if (project() != nullptr && data != nullptr &&
+            static_cast<unsigned>(column - 1) < data->getLayers().getActiveLayerCount())
+        {
+            wxBitmap layer =
+                data->getLayers().getLayerIcons(static_cast<unsigned>(column - 1)).numbered.getBitmap(this);
+            if (layer.IsOk() && layer.GetSize() == sortIcons[0].GetSize())
+                image = images->Add(layer);
+        }
+        header->SetItemImage(column, image);
+    }
+    header->SetImageList(images);
 }
 
 void ChannelsView::setShowAlarms(bool flag)
@@ -228,6 +349,7 @@ void ChannelsView::setShowAlarms(bool flag)
         return;
     m_showAlarms = flag;
     m_grid->refreshAll();
+    refreshConfigDialog();
     markModified();
 }
 
@@ -244,6 +366,7 @@ void ChannelsView::setSortMode(int mode)
     if (m_model.sort() == mode)
         return;
     m_model.setSort(mode);
+    refreshConfigDialog();
     markModified();
 }
 
@@ -285,6 +408,7 @@ void ChannelsView::setShowRawValues(bool flag)
         return;
     m_model.setShowRawValues(flag);
     m_grid->refreshAll();
+    refreshConfigDialog();
     markModified();
 }
 
@@ -294,6 +418,7 @@ void ChannelsView::setShowRawHex(bool flag)
         return;
     m_model.setShowRawHex(flag);
     m_grid->refreshAll();
+    refreshConfigDialog();
     markModified();
 }
 
@@ -303,6 +428,7 @@ void ChannelsView::setShowCursorDetails(bool flag)
         return;
     m_model.setShowCursorDetails(flag);
     m_grid->refreshAll();
+    refreshConfigDialog();
     markModified();
 }
 
@@ -312,6 +438,7 @@ void ChannelsView::setShowDetail(int kind, bool flag)
         return;
     m_model.setShowDetail(kind, flag);
     m_grid->refreshAll();
+    refreshConfigDialog();
     markModified();
 }
 

@@ -1,6 +1,7 @@
 #include "shell_app.h"
 
 #include "shell_helpresource.h"
+#include "shell_textids.h"
 
 #include "shell_identity.h"
 #include "shell_mainframe.h"
@@ -150,6 +151,8 @@ void App::registerResources()
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxGIFHandler);
     resources().addTable(programImageResources());
+    // Every id of the program is a key before the texts arrive.
+    ryn::registerTextIds();
     ryn::loadProgramHelpTexts();
     setDefaultButtonIcons();
 }

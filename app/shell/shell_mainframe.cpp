@@ -34,6 +34,7 @@
 #include "ulvo_shutdowncheck.h"
 #include "ulvo_stringarg.h"
 
+#include <wx/html/helpctrl.h>
 #include <wx/filename.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>

@@ -47,8 +47,11 @@ class Notification;
 class MenuBar;
 class MenuItem;
 class MenuPopup;
+class Notification;
 class SplashFrame;
 } // namespace ulvo::gui::wx
+
+class wxHtmlHelpController;
 
 namespace ryn
 {
@@ -255,6 +258,20 @@ public:
     void chooseOpenLogTool(FrameAction id);
     ulvo::gui::wx::Hyperlink* webLink() const { return m_webLink; }
 
+    // Help, full screen and the about box.
+    // False, after telling the user, when the help book is missing or unreadable.
+    bool createHelp();
+    bool onHelp();
+    bool showHelpContext(int context);
+    bool hasHelpController() const { return m_help != nullptr; }
+    void setFullScreen(bool on);
+    void toggleFullScreen() { setFullScreen(!IsFullScreen()); }
+    const std::shared_ptr<ulvo::gui::wx::Notification>& fullScreenNotification() const
+    {
+        return m_fullScreenNotification;
+    }
+    void onAbout();
+
     // The frame's parts.
     MainDockPanelDocking* dockPanel() const { return m_dockPanel.get(); }
     MainDocumentPanel* documentPanel() const { return m_documentPanel.get(); }
@@ -343,6 +360,8 @@ private:
     AppDropTarget* m_dropTarget = nullptr;
     ulvo::GuardedPtr<ulvo::gui::wx::SplashFrame> m_splash;
     std::unique_ptr<ryn::InstanceWindow> m_instanceWindow;
+    std::unique_ptr<wxHtmlHelpController> m_help;
+    std::shared_ptr<ulvo::gui::wx::Notification> m_fullScreenNotification;
     std::unique_ptr<BackgroundPreLoader> m_preLoader;
 
     ulvo::gui::wx::MenuBar* m_menuBar = nullptr;

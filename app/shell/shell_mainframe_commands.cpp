@@ -1,8 +1,10 @@
 #include "shell_mainframe.h"
 
 #include "shell_app.h"
+#include "shell_dropzorazainition.h"
 #include "shell_framehooks.h"
 #include "shell_programlog.h"
+#include "shell_startpage.h"
 
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
@@ -314,6 +316,19 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
             m_documentPanel->ensureTab();
         }
         return;
+    case A::HelpHelp:
+        onHelp();
+        return;
+    case A::HelpAbout:
+        onAbout();
+        return;
+    case A::HelpStartPage:
+        ryn::logInfo(spec.handler);
+        ryn::showStartPageFrame(this);
+        return;
+    case A::LayoutFullscreen:
+        toggleFullScreen();
+        return;
     case A::LayoutNextTabGroup:
         if (m_documentPanel)
             m_documentPanel->nextTabGroup();
@@ -460,5 +475,5 @@ void AppMainFrame::loadProjectFile(const ulvo::String& path, bool withLogs, bool
 bool AppMainFrame::openZorAzainitionFile(const ulvo::String& path)
 {
     ryn::logInfo("openZorAzainitionFile: ", path);
-    return false;
+    return tqcore::HandleDropZorAzainition(*this, path);
 }

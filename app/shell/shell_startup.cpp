@@ -11,6 +11,7 @@
 #include "notes_view.h"
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
+#include "tools_layeroffsetdialog.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
@@ -55,6 +56,7 @@ void registerProgramServices()
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
     registerChannelListTypes();
+    registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
     g_startupRecord.workspaceWindowTypes = true;

@@ -4,30 +4,65 @@
 #include "workspace_maindocumentpanel.h"
 #include "workspace_workpage.h"
 
+#include "dock_component.h"
 #include "dock_dockedwindow.h"
 
+#include "project_appproject.h"
+#include "workspace_readfailurewatch.h"
+
+#include "ulvo_archivevalues.h"
+#include "ulvo_archivexml.h"
+#include "ulvo_domxml.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
+
+#include <optional>
+
+namespace
+{
+
+// Freezes a page that is not frozen yet for the guard's life.
+class PageFreeze
+{
+public:
+    explicit PageFreeze(wxWindow* page) : m_page(page != nullptr && !page->IsFrozen() ? page : nullptr)
+    {
+        if (m_page != nullptr)
+            m_page->Freeze();
+    }
+    ~PageFreeze()
+    {
+        if (m_page != nullptr)
+            m_page->Thaw();
+    }
+    PageFreeze(const PageFreeze&) = delete;
+    PageFreeze& operator=(const PageFreeze&) = delete;
+
+private:
+    wxWindow* m_page;
+};
+
+} // namespace
 
 std::vector<AddViewEntry>& addViewTable()
 {
     static std::vector<AddViewEntry> table{
         {L"ChannelsView", L"Channel List", L"channels.png", {}},
-        {L"HistogramView", L"Histogram", L"histogram.png", {}},
+        {L"HistogramView", L"Histogram", L"histogram.png", {}, false, true},
         {L"LogView", L"&Line Chart", L"line-chart.png", {}},
         {L"LogViewOverview", L"&Overview Chart", L"line-chart-overview.png", {}},
-        {L"XYPlotView", L"XY Plot", L"xy-plot.png", {}, true},
-        {L"ChannelReportView", L"Channel Report", L"channel-report.png", {}},
-        {L"TimeReportView", L"Time Report", L"time-report.png", {}, true},
-        {L"BarView", L"Bar View", L"gauge-bar.png", {}},
-        {L"BitView", L"Bit View", L"gauge-bit.png", {}},
-        {L"BitmapView", L"Bitmap View", L"gauge-image.png", {}},
-        {L"LabelView", L"Label View", L"gauge-text.png", {}},
+        {L"XYPlotView", L"XY Plot", L"xy-plot.png", {}, true, true},
+        {L"ChannelReportView", L"Channel Report", L"channel-report.png", {}, false, true},
+        {L"TimeReportView", L"Time Report", L"time-report.png", {}, true, true},
+        {L"BarView", L"Bar View", L"gauge-bar.png", {}, false, true},
+        {L"BitView", L"Bit View", L"gauge-bit.png", {}, false, true},
+        {L"BitmapView", L"Bitmap View", L"gauge-image.png", {}, false, true},
+        {L"LabelView", L"Label View", L"gauge-text.png", {}, false, true},
         {L"NotesView", L"Notes View", L"notes.png", {}},
-        {L"NumberView", L"Number View", L"gauge-value.png", {}},
-        {L"RadarView", L"Radar View", L"gauge-radar.png", {}},
-        {L"StatusLightView", L"Status Light", L"statuslight.png", {}},
-        {L"TachoView", L"Tacho", L"gauge-needle.png", {}},
+        {L"NumberView", L"Number View", L"gauge-value.png", {}, false, true},
+        {L"RadarView", L"Radar View", L"gauge-radar.png", {}, false, true},
+        {L"StatusLightView", L"Status Light", L"statuslight.png", {}, false, true},
+        {L"TachoView", L"Tacho", L"gauge-needle.png", {}, false, true},
         {L"TrackView", L"Track", L"track.png", {}},
     };
     return table;
@@ -49,6 +84,49 @@ void setAddViewBuild(const ulvo::String& kind, AddViewEntry::Build build)
         entry->build = std::move(build);
 }
 
+DockedWindow* buildDockedView(const ulvo::String& kind, AppProject* project, WorkPage* page,
+                              const ulvo::String& channel, AppPanel** out)
+{
+    const AddViewEntry* entry = findAddView(kind);
+    if (page == nullptr || entry == nullptr || !entry->build)
+        return nullptr;
+    PageFreeze freeze(page);
+    AppPanel* view = entry->build(page->clientWindow(), project, channel);
+    if (view == nullptr)
+        return nullptr;
+    if (out != nullptr)
+        *out = view;
+    try
+    {
+        view->setProject(project);
+        ulvo::String title = ulvo::translate(entry->label);
+        title.Replace(L"&", L"");
+        if (!channel.empty())
+            title = channel;
+        return new DockedWindow(view, title, ulvo::gui::wx::ThemedPngIcon(entry->icon));
+    }
+    catch (...)
+    {
+        if (out != nullptr)
+            *out = nullptr;
+        view->Destroy();
+        throw;
+    }
+}
+
+DockedWindow* dockIntoWorkPage(WorkPage* page, DockedWindow* docked)
+{
+    if (docked == nullptr)
+        return nullptr;
+    if (page == nullptr)
+    {
+        const DockComponentRef owner(docked);
+        return nullptr;
+    }
+    page->add(docked, DockPositionInside);
+    return docked;
+}
+
 AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel)
 {
     MainDocumentPanel* document = MainDocumentPanel::instance();
@@ -58,19 +136,51 @@ AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulv
         ulvo::gui::wx::msgbox::AppErrorBox(ulvo::translate(L"No tabs have been created"));
         return nullptr;
     }
-    const AddViewEntry* entry = findAddView(kind);
-    if (entry == nullptr || !entry->build)
+    AppPanel* view = nullptr;
+    DockedWindow* pane = dockIntoWorkPage(page, buildDockedView(kind, project, page, channel, &view));
+    if (pane == nullptr)
         return nullptr;
-    AppPanel* view = entry->build(page->clientWindow(), project, channel);
-    if (view == nullptr)
-        return nullptr;
-    view->setProject(project);
-    ulvo::String title = ulvo::translate(entry->label);
-    title.Replace(L"&", L"");
-    if (!channel.empty())
-        title = channel;
-    auto* pane = new DockedWindow(view, title, ulvo::gui::wx::ThemedPngIcon(entry->icon));
-    page->add(pane, DockPositionInside);
     page->placeInFreeSpace(pane->componentWindow());
+    if (findAddView(kind)->configureAfterPlacing)
+        view->configure();
     return view;
+}
+
+DockedWindow* restoreSavedView(AppProject* project, WorkPage* page, const ulvo::String& text)
+{
+    if (page == nullptr || text.length() > WorkPage::kMaxClipboardText)
+        return nullptr;
+    PageFreeze freeze(page);
+    ulvo::Dom document;
+    ulvo::DomXmlFormat format;
+    if (!format.parseText(document, text).ok)
+        return nullptr;
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.swapDocument(document);
+    ulvo::ArchiveContextScope host(in, page->clientWindow());
+    std::optional<ulvo::ArchiveContextScope> bound;
+    if (project != nullptr)
+        bound.emplace(in, project);
+    if (!in.enterChild(L"view"))
+        return nullptr;
+    DockComponentRef component;
+    {
+        ulvo::Archive::LeaveChildGuard leave(in);
+        const ReadFailureWatch watch(in);
+        serializeComponent(in, component, page, page);
+        try
+        {
+            watch.check();
+        }
+        catch (const ulvo::Exception& error)
+        {
+            ulvo::gui::wx::msgbox::AppErrorBox(error.message());
+        }
+        if (!component)
+            return nullptr;
+        page->appendLoaded(component);
+        component->afterSerialize(in);
+    }
+    page->finishLayout();
+    return component->asDockedWindow();
 }

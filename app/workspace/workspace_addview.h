@@ -8,11 +8,14 @@
 
 class AppPanel;
 class AppProject;
+class DockedWindow;
+class WorkPage;
 class wxWindow;
 
 struct AddViewEntry
 {
-    using Build = std::function<AppPanel*(wxWindow* parent, AppProject* project, const ulvo::String& channel)>;
+    using Build =
+        std::function<AppPanel*(wxWindow* parent, AppProject* project, const ulvo::String& channel)>;
 
     ulvo::String kind;
     ulvo::String label;
@@ -20,6 +23,8 @@ struct AddViewEntry
     Build build;
     // A separator follows the entry in menus.
     bool endsGroup = false;
+    // The view's configuration opens once it is placed.
+    bool configureAfterPlacing = false;
 };
 
 std::vector<AddViewEntry>& addViewTable();
@@ -27,6 +32,22 @@ std::vector<AddViewEntry>& addViewTable();
 AddViewEntry* findAddView(const ulvo::String& kind);
 void setAddViewBuild(const ulvo::String& kind, AddViewEntry::Build build);
 
-// Builds the view on the current work page, in a pane with the entry's icon and title (a gauge
-// given a channel is titled with it), placed in free space. None without a page or a build.
+// The view of the kind bound to the project, in a pane with the entry's icon and title (a view
+// given a channel is titled with it), not yet on the page; the page stays frozen meanwhile and is
+// thawed also when building throws. None without a page or a build function.
+DockedWindow* buildDockedView(const ulvo::String& kind, AppProject* project, WorkPage* page,
+                              const ulvo::String& channel = {}, AppPanel** view = nullptr);
+// The page takes the pane; without a page the pane is deleted and none answered.
+DockedWindow* dockIntoWorkPage(WorkPage* page, DockedWindow* docked);
+
+// Builds the view on the current work page, placed in free space, and opens its configuration
+// where the kind asks for it. None without a page ("No tabs have been created") or a build.
 AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel = {});
+
+// Rebuilds a view saved as a "component" inside the element "view" of the XML text onto the page;
+// only registered classes are made. None for a text without one, too long or not XML.
+DockedWindow* restoreSavedView(AppProject* project, WorkPage* page, const ulvo::String& text);
+inline DockedWindow* restoreStoredView(AppProject* project, WorkPage* page, const ulvo::String& text)
+{
+    return restoreSavedView(project, page, text);
+}

@@ -58,7 +58,7 @@ std::uint64_t ChannelRecord::sampleCount() const
     return sampleLength > 0 ? m_store.size() / static_cast<std::uint64_t>(sampleLength) : 0;
 }
 
-bool ChannelRecord::readBytes(DataReader& reader)
+bool ChannelRecord::readPartBytes(DataReader& reader)
 {
     const std::size_t wanted = static_cast<std::size_t>(sampleLength) - filled;
     const std::size_t count = std::min(reader.remaining(), wanted);

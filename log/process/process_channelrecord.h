@@ -86,7 +86,23 @@ public:
     std::uint64_t storedBytes() const { return m_store.size(); }
 
     // True when a sample was completed.
-    bool readBytes(DataReader& reader);
+    bool readBytes(DataReader& reader)
+    {
+        // Whole samples of a plain channel go straight into the store.
+        const auto length = static_cast<std::size_t>(sampleLength);
+        if (filled == 0 && reader.remaining() >= length && multiplexGroups.empty() && length <= 8)
+        {
+            const std::uint8_t* from = reader.takeUnchecked(length);
+            std::uint8_t* to = m_store.tail(length);
+            if (swap && byteMask == 0)
+                storeReversed(from, to, length);
+            else
+                std::memcpy(to, from, length);
+            m_store.commit(length);
+            return true;
+        }
+        return readPartBytes(reader);
+    }
     void appendSample(const std::uint8_t* bytes, std::size_t length);
     void dispatchSample(const std::uint8_t* bytes, std::size_t length);
     void swapSample();
@@ -97,6 +113,10 @@ public:
     void insertData(BL5_Item dataItem);
     void addMultiplex(const MultiplexDefinition& definition);
     const SampleSpillStore& store() const { return m_store; }
+    SampleSpillStore& store() { return m_store; }
+    // Whole samples can be stored as they come: no sub-channels to feed, at most 8 bytes.
+    bool isPlain() const { return multiplexGroups.empty() && sampleLength > 0 && sampleLength <= 8; }
+    bool swapsSamples() const { return swap && byteMask == 0; }
 
     ulvo::String name;
     LogRate rate{LogRate::Kind::Off};
@@ -123,6 +143,40 @@ public:
     std::unique_ptr<AttachedTimeChannel> attachedTime;
 
 private:
+    bool readPartBytes(DataReader& reader);
+    static void storeReversed(const std::uint8_t* from, std::uint8_t* to, std::size_t length)
+    {
+        switch (length)
+        {
+        case 1:
+            to[0] = from[0];
+            return;
+        case 2:
+            to[0] = from[1];
+            to[1] = from[0];
+            return;
+        case 4:
+        {
+            std::uint32_t word;
+            std::memcpy(&word, from, 4);
+            word = __builtin_bswap32(word);
+            std::memcpy(to, &word, 4);
+            return;
+        }
+        case 8:
+        {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            word = __builtin_bswap64(word);
+            std::memcpy(to, &word, 8);
+            return;
+        }
+        default:
+            for (std::size_t i = 0; i < length; ++i)
+                to[i] = from[length - 1 - i];
+        }
+    }
+
     SampleSpillStore m_store;
 };
 

@@ -28,6 +28,13 @@ public:
         return first;
     }
     void skip(std::size_t count) { take(count); }
+    // For callers that checked remaining() first.
+    const std::uint8_t* takeUnchecked(std::size_t count)
+    {
+        const std::uint8_t* first = m_current;
+        m_current += count;
+        return first;
+    }
     // Little-endian 16-bit value at the position, which must hold two bytes.
     std::uint16_t peekU16() const { return static_cast<std::uint16_t>(m_current[0] | (m_current[1] << 8)); }
     std::uint16_t readU16()

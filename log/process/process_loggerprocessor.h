@@ -86,6 +86,7 @@ public:
         m_timeZone = std::move(converter);
     }
 
+    const TimeZoneConverter* timeZoneConverter() const { return m_timeZone.get(); }
     std::uint16_t loggerType() const { return m_loggerType; }
     const LoggerInfo& loggerInfo() const { return m_info; }
     const ulvo::String& messagesText() const { return m_messages; }

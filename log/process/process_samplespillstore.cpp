@@ -5,6 +5,7 @@
 #include "ulvo_stringarg.h"
 #include "ulvo_tempfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,26 +25,32 @@ SampleSpillStore::~SampleSpillStore()
     clear();
 }
 
-void SampleSpillStore::append(const std::uint8_t* bytes, std::size_t count)
+void SampleSpillStore::grow(std::size_t needed)
 {
-    if (m_fd >= 0)
-    {
-        if (m_buffer.size() >= kFlushSize)
-            flush();
-        m_buffer.insert(m_buffer.end(), bytes, bytes + count);
-        return;
-    }
-    m_buffer.insert(m_buffer.end(), bytes, bytes + count);
-    if (m_buffer.size() >= m_threshold)
-        openFile();
+    std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
+    while (capacity < needed)
+        capacity *= 2;
+    // Left uninitialised: every byte is written before it is read.
+    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[capacity]);
+    if (m_size)
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
+    updateFastLimit();
+}
+
+void SampleSpillStore::updateFastLimit()
+{
+    const std::size_t due = m_fd < 0 ? (m_threshold > 0 ? m_threshold - 1 : 0) : kFlushSize + 7;
+    m_fastLimit = std::min(m_capacity, due);
 }
 
 bool SampleSpillStore::unwind(std::size_t count, std::uint8_t* last)
 {
     if (size() < count)
         return false;
-    if (!m_buffer.empty())
-        m_buffer.resize(m_buffer.size() - count);
+    if (m_size > 0)
+        m_size -= count;
     else
     {
         m_spilled -= count;
@@ -51,20 +58,20 @@ bool SampleSpillStore::unwind(std::size_t count, std::uint8_t* last)
             throw ulvo::Exception(ulvo::translate("Failed to write temporary file %0").arg(m_path));
     }
     std::memset(last, 0, count);
-    if (m_buffer.size() >= count)
-        std::memcpy(last, m_buffer.data() + m_buffer.size() - count, count);
-    else if (m_buffer.empty() && m_spilled >= count)
+    if (m_size >= count)
+        std::memcpy(last, m_data.get() + m_size - count, count);
+    else if (m_size == 0 && m_spilled >= count)
         readAt(m_spilled - count, last, count);
     return true;
 }
 
 void SampleSpillStore::flush()
 {
-    if (m_fd < 0 || m_buffer.empty())
+    if (m_fd < 0 || m_size == 0)
         return;
-    writeAll(m_buffer.data(), m_buffer.size());
-    m_spilled += m_buffer.size();
-    m_buffer.clear();
+    writeAll(m_data.get(), m_size);
+    m_spilled += m_size;
+    m_size = 0;
 }
 
 int SampleSpillStore::insertInto(BL5_Item item)
@@ -83,8 +90,8 @@ int SampleSpillStore::insertInto(BL5_Item item)
     else
     {
         location.kind = BL5_LOCATION_MEMORY;
-        location.size = m_buffer.size();
-        location.data = m_buffer.data();
+        location.size = m_size;
+        location.data = m_data.get();
     }
     const int result = BL5_insertData(item, &location, 0);
     // The library holds the file open once it took it, so the name can go at once.
@@ -102,9 +109,11 @@ void SampleSpillStore::clear()
     if (!m_path.empty())
         ::unlink(ulvo::toUtf8(m_path).c_str());
     m_path.clear();
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
+    m_data.reset();
+    m_size = 0;
+    m_capacity = 0;
     m_spilled = 0;
+    updateFastLimit();
 }
 
 void SampleSpillStore::openFile()
@@ -114,6 +123,7 @@ void SampleSpillStore::openFile()
     if (m_fd < 0)
         throw ulvo::Exception(ulvo::translate("Failed to create temporary file %0").arg(m_path));
     flush();
+    updateFastLimit();
 }
 
 void SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count)
@@ -143,6 +153,7 @@ void SampleSpillStore::closeFile()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    updateFastLimit();
 }
 
 } // namespace ryn::logger

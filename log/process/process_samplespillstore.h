@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <memory>
 
 namespace ryn::logger
 {
@@ -21,11 +22,40 @@ public:
     SampleSpillStore(const SampleSpillStore&) = delete;
     SampleSpillStore& operator=(const SampleSpillStore&) = delete;
 
-    void append(const std::uint8_t* bytes, std::size_t count);
+    void append(const std::uint8_t* bytes, std::size_t count)
+    {
+        std::memcpy(tail(count), bytes, count);
+        commit(count);
+    }
+    // Room for `count` more bytes, which `commit` then keeps; for writing samples in place.
+    std::uint8_t* tail(std::size_t count)
+    {
+        if (m_fd >= 0 && m_size >= kFlushSize)
+            flush();
+        if (m_size + count > m_capacity)
+            grow(m_size + count);
+        return m_data.get() + m_size;
+    }
+    void commit(std::size_t count)
+    {
+        m_size += count;
+        if (m_fd < 0 && m_size >= m_threshold)
+            openFile();
+    }
+    // Stores the first `count` (at most 8) bytes of `word` when that needs no growing, spilling
+    // or flushing; false leaves everything to tail and commit.
+    bool tryAppendWord(std::uint64_t word, std::size_t count)
+    {
+        if (m_size + 8 > m_fastLimit)
+            return false;
+        std::memcpy(m_data.get() + m_size, &word, 8);
+        m_size += count;
+        return true;
+    }
     // Removes the last `count` bytes and copies the `count` bytes now last into `last` (zeros
     // when none are left). False when fewer than `count` bytes are stored.
     bool unwind(std::size_t count, std::uint8_t* last);
-    std::uint64_t size() const { return m_spilled + m_buffer.size(); }
+    std::uint64_t size() const { return m_spilled + m_size; }
     bool hasFile() const { return m_fd >= 0 || !m_path.empty(); }
     const ulvo::String& filePath() const { return m_path; }
     // Writes what is buffered to the file when one is open.
@@ -36,9 +66,11 @@ public:
     // Deletes the file and forgets every byte.
     void clear();
 
-    static constexpr std::size_t kFlushSize = 4096;
+    // Pieces written to the file: at least 4096 bytes, large enough to keep system calls rare.
+    static constexpr std::size_t kFlushSize = 64 * 1024;
 
 private:
+    void grow(std::size_t needed);
     void openFile();
     void writeAll(const std::uint8_t* bytes, std::size_t count);
     void readAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const;
@@ -46,7 +78,12 @@ private:
 
     ulvo::String m_prefix;
     std::size_t m_threshold;
-    std::vector<std::uint8_t> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    // Below it tryAppendWord may write: room for 8 bytes, and neither spill nor flush is due.
+    std::size_t m_fastLimit = 0;
+    void updateFastLimit();
     ulvo::String m_path;
     int m_fd = -1;
     std::uint64_t m_spilled = 0;

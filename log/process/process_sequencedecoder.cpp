@@ -4,6 +4,7 @@
 #include "ulvo_stringarg.h"
 
 #include <array>
+#include <cstring>
 
 namespace ryn::logger
 {
@@ -55,6 +56,53 @@ void ChannelSequenceDecoder::reset()
 {
     m_cursor = 0;
     m_cycles = 0;
+    buildPlainSlots();
+}
+
+void ChannelSequenceDecoder::buildPlainSlots()
+{
+    m_plain.clear();
+    for (const Slot& slot : m_slots)
+        if (!slot.record->isPlain())
+        {
+            m_plain.clear();
+            return;
+        }
+        else
+            m_plain.push_back({&slot.record->store(), static_cast<std::uint32_t>(slot.record->sampleLength),
+                               slot.record->swapsSamples()});
+}
+
+void ChannelSequenceDecoder::decodePlain(DataReader& reader)
+{
+    const std::uint8_t* from = reader.current();
+    std::size_t left = reader.remaining();
+    const std::size_t count = m_plain.size();
+    std::size_t cursor = m_cursor;
+    // Eight bytes are moved for every sample, whatever its length, so that no branch depends on
+    // the length; the store keeps room for the overhang and counts only the sample.
+    while (left >= 8)
+    {
+        const PlainSlot& slot = m_plain[cursor];
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        if (slot.swap)
+            word = __builtin_bswap64(word) >> (8 * (8 - slot.length));
+        if (!slot.store->tryAppendWord(word, slot.length))
+        {
+            std::memcpy(slot.store->tail(8), &word, 8);
+            slot.store->commit(slot.length);
+        }
+        from += slot.length;
+        left -= slot.length;
+        if (++cursor == count)
+        {
+            cursor = 0;
+            ++m_cycles;
+        }
+    }
+    m_cursor = cursor;
+    reader.skip(reader.remaining() - left);
 }
 
 void ChannelSequenceDecoder::discardPartialCycle()
@@ -76,8 +124,16 @@ void ChannelSequenceDecoder::decode(DataReader& reader)
     // Without a byte to take no pass could ever end.
     if (m_slots.empty() || m_bytesPerCycle == 0)
         return;
+    // Whole samples go the fast way; a sample split between blocks takes the slow one.
+    const bool plain = m_plain.size() == m_slots.size();
     while (reader.remaining() > 0)
     {
+        if (plain && m_slots[m_cursor].record->filled == 0)
+        {
+            decodePlain(reader);
+            if (reader.remaining() == 0)
+                break;
+        }
         if (!m_slots[m_cursor].record->readBytes(reader))
             continue;
         if (++m_cursor == m_slots.size())
@@ -107,6 +163,7 @@ std::uint32_t ChannelSequenceDecoder::frameAtOffset(std::uint64_t offset) const
 
 void ChannelSequenceDecoder::refreshLayout()
 {
+    buildPlainSlots();
     m_bytesPerCycle = 0;
     for (Slot& slot : m_slots)
     {

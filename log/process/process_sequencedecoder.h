@@ -59,11 +59,21 @@ protected:
         std::uint32_t frame;
         std::uint64_t offset;
     };
+    // What the fast path needs of a slot, kept together.
+    struct PlainSlot
+    {
+        SampleSpillStore* store;
+        std::uint32_t length;
+        bool swap;
+    };
     // Answered by frameAtOffset when no slot qualifies.
     virtual std::uint32_t frameWhenNoSlot() const = 0;
     void addSlot(ChannelRecord* record, std::uint32_t frame);
+    void buildPlainSlots();
+    void decodePlain(DataReader& reader);
 
     std::vector<Slot> m_slots;
+    std::vector<PlainSlot> m_plain;
     std::size_t m_cursor = 0;
     std::int64_t m_cycles = 0;
     std::int64_t m_bytesPerCycle = 0;

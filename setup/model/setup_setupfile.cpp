@@ -4,6 +4,12 @@
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace ryn::kps
 {
 
@@ -16,6 +22,32 @@ constexpr std::uint16_t kTidNotes = 138;
 constexpr std::uint16_t kTidSchema = 280;
 constexpr std::uint16_t kVidCompatibilityVersion = 10057;
 constexpr std::uint32_t kNewestVersion = 3;
+constexpr std::uint16_t kVidSchemaClass = 2026;
+constexpr int kLoadEmpty = 1;
+constexpr int kLoadUnreadable = 9;
+
+// The whole file, or false when it cannot be read.
+bool setupReadWholeFile(const ulvo::String& path, std::vector<unsigned char>& bytes)
+{
+    const int fd = ::open(ulvo::toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info
+    {
+    };
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok)
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (ok && done < bytes.size())
+    {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        ok = got > 0;
+        done += ok ? static_cast<std::size_t>(got) : 0;
+    }
+    ::close(fd);
+    return ok;
+}
 
 bool setupItemAttached(BL5_Item item)
 {
@@ -75,6 +107,34 @@ void SetupFile::locateLogger()
         m_loggerItem = Brindle5::Item::appendItem(root(), kTidLogger);
     if (!setupFirstAttachedChild(m_loggerItem, kTidSource))
         Brindle5::Item::appendItem(m_loggerItem, kTidSource);
+}
+
+int SetupFile::load(const ulvo::String& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!setupReadWholeFile(path, bytes))
+        return kLoadUnreadable;
+    if (bytes.empty())
+        return kLoadEmpty;
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_MEMORY;
+    m_session.close();
+    m_loaded = std::move(bytes);
+    location.size = m_loaded.size();
+    location.data = m_loaded.data();
+    const int result = m_session.open(location);
+    if (result != BL5_OK)
+        return result;
+    m_loggerItem = setupFirstAttachedChild(root(), kTidLogger);
+    return 0;
+}
+
+BL5_Item SetupFile::createLoggerItem()
+{
+    m_loggerItem = Brindle5::Item::appendItem(root(), kTidLogger);
+    if (m_loggerItem)
+        BL5_setUtf8(m_loggerItem, kVidSchemaClass, "kps.logger.kpd1");
+    return m_loggerItem;
 }
 
 std::uint32_t SetupFile::version() const

@@ -46,6 +46,17 @@ public:
     virtual EcuDataRef dataRef() const = 0;
     virtual std::int16_t bitShift() const = 0;
     virtual ulvo::String units() const { return {}; }
+
+    static constexpr std::uint32_t kFlagFloat = 0x10;
+    // The name shown for the object; its name unless the definition gives another.
+    virtual ulvo::String displayName() const { return name(); }
+    // First bit of the value within its bytes.
+    virtual std::int16_t bitOffset() const { return 0; }
+    virtual std::uint32_t flags() const { return 0; }
+    std::uint32_t size() const { return dataRef().byteCount; }
+    // Whether the object uses any byte of `ref` on the same page; bytes its bit mask leaves
+    // out do not count.
+    bool coversAnyByte(const EcuDataRef& ref) const;
 };
 
 } // namespace ulvocom

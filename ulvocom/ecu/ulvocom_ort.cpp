@@ -118,4 +118,32 @@ OrtPtr loadOrt(const EcuIdentity& identity)
     return loader ? loader(context, identity) : OrtPtr();
 }
 
+std::vector<const EcuObject*> Ort::objectsAt(const EcuDataRef& ref) const
+{
+    std::vector<const EcuObject*> found;
+    for (std::size_t i = 0; i < objectCount(); ++i)
+        if (objectAt(i).coversAnyByte(ref))
+            found.push_back(&objectAt(i));
+    return found;
+}
+
+bool EcuObject::coversAnyByte(const EcuDataRef& ref) const
+{
+    const EcuDataRef own = dataRef();
+    if (own.page != ref.page || own.byteCount == 0 || ref.byteCount == 0)
+        return false;
+    const std::uint64_t mask = bitMask();
+    for (std::uint32_t i = 0; i < own.byteCount; ++i)
+    {
+        const std::uint64_t address = std::uint64_t{own.address} + i;
+        if (address < ref.address || address >= std::uint64_t{ref.address} + ref.byteCount)
+            continue;
+        // The mask counts from the value's least significant byte, which big-endian objects keep last.
+        const std::uint32_t significance = endianMode() == 1 ? i : own.byteCount - 1 - i;
+        if (mask == 0 || significance >= 8 || ((mask >> (8 * significance)) & 0xFF) != 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace ulvocom

@@ -46,7 +46,13 @@ public:
     Ort() = default;
     ~Ort() override;
 
+    virtual ulvo::String name() const { return {}; }
+    virtual ulvo::String versionText() const { return {}; }
+    // The identity as JSON text.
+    virtual ulvo::String identityJson() const { return {}; }
     virtual std::size_t objectCount() const { return 0; }
+    // The objects that use a byte of `ref`, in definition order.
+    virtual std::vector<const EcuObject*> objectsAt(const EcuDataRef& ref) const;
     // Valid for indexes below objectCount.
     virtual const EcuObject& objectAt(std::size_t index) const;
     // Refuses (throws) an image that is not one of this definition's calibrations.

@@ -2,6 +2,8 @@
 // Names and labels of the adjustment channels the channel list creates from a listed channel.
 #include "ulvo_string.h"
 
+#include "ulvocom_var.h"
+
 #include <functional>
 
 namespace ryn
@@ -15,6 +17,10 @@ ulvo::String uniqueAdjustmentName(const ulvo::String& base, const ulvo::String& 
 // The offset that zeroes `valueAtCursor`, as the menu shows it: below 1 in magnitude rounded to
 // three significant digits.
 double zeroOffsetLabelValue(double valueAtCursor);
+// Doubles, floats and half-precision values (as floats) to three significant digits; zero,
+// values too large to scale and values of other types stay as they are.
+void roundToSignificantInPlace(ulvocom::Var& value);
+
 // "With Zero Offset (%0)" with that value in general notation.
 ulvo::String zeroOffsetLabel(double valueAtCursor);
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <string>
 
 namespace ryn
 {
@@ -81,7 +83,7 @@ void serializeChannelNameList(ulvo::Archive& archive, std::vector<ulvo::String>&
     {
         if (names.empty())
             return;
-        unsigned int length = static_cast<unsigned int>(names.size());
+        std::uint64_t length = names.size();
         archive.namedValue(L"length", length);
         for (ulvo::String& name : names)
         {
@@ -92,10 +94,11 @@ void serializeChannelNameList(ulvo::Archive& archive, std::vector<ulvo::String>&
         }
         return;
     }
-    unsigned int length = 0;
+    // Any count a saved file claims; the items that follow decide the list.
+    std::uint64_t length = 0;
     archive.namedValue(L"length", length);
     names.clear();
-    names.reserve(std::min(length, kMaxChannelListReserve));
+    names.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxChannelListReserve)));
     for (ulvo::Archive::ChildIterator item(archive, L"item"); item.next();)
     {
         names.emplace_back();
@@ -166,18 +169,31 @@ void ChannelViewModel::rebuildRows()
             }
         }
         if (m_sort == 1 || m_sort == 2)
-        {
-            const bool ascending = m_sort == 1;
-            std::stable_sort(m_rows.begin(), m_rows.end(),
-                             [model, ascending](int a, int b)
-                             {
-                                 const wxString& left = model->rowName(a).text();
-                                 const wxString& right = model->rowName(b).text();
-                                 return ascending ? left.CmpNoCase(right) < 0 : right.CmpNoCase(left) < 0;
-                             });
-        }
+            sortRowsByName(*model, m_sort == 2);
     }
     reset();
+}
+
+void ChannelViewModel::sortRowsByName(ChannelsModel& model, bool descending)
+{
+    // Each name folded once, not once per comparison.
+    std::vector<std::wstring> keys;
+    keys.reserve(m_rows.size());
+    for (int row : m_rows)
+        keys.push_back(ulvo::foldCaseForCompare(model.rowName(row).text()));
+    std::vector<std::size_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (descending)
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](std::size_t a, std::size_t b) { return keys[b] < keys[a]; });
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<int> sorted;
+    sorted.reserve(m_rows.size());
+    for (std::size_t position : order)
+        sorted.push_back(m_rows[position]);
+    m_rows.swap(sorted);
 }
 
 int ChannelViewModel::layerCount() const
@@ -222,6 +238,14 @@ ulvo::String ChannelViewModel::columnHeaderText(int column, const ulvo::ModelInd
     if (column >= 1 && m_deltaLayer != -1 && column != m_deltaLayer + 1)
         return L"\u0394 " + model->columnHeaderText(column);
     return model->columnHeaderText(column);
+}
+
+ulvo::Variant ChannelViewModel::columnHeaderData(const ulvo::ModelIndex& index, int role) const
+{
+    if (role != ulvo::RoleToolTip)
+        return Model::columnHeaderData(index, role);
+    return index.column() == 0 ? ulvo::translate(L"Click to change sorting mode.")
+                               : ulvo::translate(L"Click to show differences relative to this column.");
 }
 
 int ChannelViewModel::channelRowOf(int viewRow) const

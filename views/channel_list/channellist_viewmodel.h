@@ -55,6 +55,8 @@ public:
     int columnCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
     ulvo::String columnHeaderText(int column,
                                   const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
+    // The header's tooltips say what a click does.
+    ulvo::Variant columnHeaderData(const ulvo::ModelIndex& index, int role) const override;
 
     void setChannelsModel(ChannelsModel* model);
     ChannelsModel* channelsModel() const { return m_channelsModel.get(); }
@@ -121,6 +123,7 @@ public:
 
 private:
     int layerCount() const;
+    void sortRowsByName(ChannelsModel& model, bool descending);
     void clampOptions();
     ulvo::String detailLabel(int kind) const;
     ulvo::String detailValue(int kind, int layer) const;

@@ -164,9 +164,10 @@ int signedColumn(std::uint32_t word)
                                        : static_cast<int>(column);
 }
 
-std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<TracePoint>& points, int height)
+void fillTraceVertices(const std::vector<TracePoint>& points, int height, TraceVertices& out)
 {
-    std::vector<std::vector<SubpixelVertex>> lines;
+    out.vertices.clear();
+    out.starts.clear();
     bool open = false;
     for (const TracePoint& point : points)
     {
@@ -177,13 +178,26 @@ std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<Tra
         }
         if (!open)
         {
-            lines.emplace_back();
+            out.starts.push_back(out.vertices.size());
             open = true;
         }
         const double x = signedColumn(point.column) + 0.5;
         const double y = std::floor(std::clamp(point.value, -100.0, height + 100.0)) + 0.5;
-        lines.back().push_back(
+        out.vertices.push_back(
             {static_cast<int>(std::lround(x * 256.0)), static_cast<int>(std::lround(y * 256.0))});
+    }
+}
+
+std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<TracePoint>& points, int height)
+{
+    TraceVertices flat;
+    fillTraceVertices(points, height, flat);
+    std::vector<std::vector<SubpixelVertex>> lines;
+    for (std::size_t i = 0; i < flat.starts.size(); ++i)
+    {
+        const std::size_t end = i + 1 < flat.starts.size() ? flat.starts[i + 1] : flat.vertices.size();
+        lines.emplace_back(flat.vertices.begin() + static_cast<std::ptrdiff_t>(flat.starts[i]),
+                           flat.vertices.begin() + static_cast<std::ptrdiff_t>(end));
     }
     return lines;
 }
@@ -204,17 +218,21 @@ FlashColours flashColours(const LaneRgba& colour, const LaneRgba& flash, double 
     return out;
 }
 
-void writeAlarmColumn(std::uint8_t* pixels, int stride, int rows, int column, const LaneRgba& colour)
+void writeAlarmColumn(std::uint8_t* pixels, int stride, int rows, int column, const LaneRgba& colour,
+                      const PixelLayout& layout)
 {
     const int alpha = static_cast<int>(colour[3] * 0.5);
     if (alpha == 0 || column < 0)
         return;
     for (int row = 0; row < rows; ++row)
     {
-        std::uint8_t* px = pixels + static_cast<std::ptrdiff_t>(row) * stride + column * 3;
+        std::uint8_t* px = pixels + static_cast<std::ptrdiff_t>(row) * stride + column * layout.bytes;
         for (int c = 0; c < 3; ++c)
-            px[c] = alpha == 255 ? colour[c]
-                                 : agg::rgba8::lerp(px[c], colour[c], static_cast<std::uint8_t>(alpha));
+        {
+            std::uint8_t& byte = px[layout.offsets[c]];
+            byte = alpha == 255 ? colour[c]
+                                : agg::rgba8::lerp(byte, colour[c], static_cast<std::uint8_t>(alpha));
+        }
     }
 }
 

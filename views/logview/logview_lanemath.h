@@ -117,6 +117,15 @@ struct SubpixelVertex
 // a line, far values are held 100 pixels outside so the rasteriser's integers stay small.
 std::vector<std::vector<SubpixelVertex>> traceVertexStream(const std::vector<TracePoint>& points, int height);
 
+// The same polylines one after another, each starting at its entry of `starts`; the painter keeps
+// one of these for every frame, so drawing allocates nothing once it has grown.
+struct TraceVertices
+{
+    std::vector<SubpixelVertex> vertices;
+    std::vector<std::size_t> starts;
+};
+void fillTraceVertices(const std::vector<TracePoint>& points, int height, TraceVertices& out);
+
 // The signed column of a point word, without its single-sample flag.
 int signedColumn(std::uint32_t word);
 
@@ -134,9 +143,20 @@ struct FlashColours
 // Two pulses per unit of phase; a phase outside [0, 1) leaves the line and lights no glow.
 FlashColours flashColours(const LaneRgba& colour, const LaneRgba& flash, double phase, double opacity);
 
-// Writes an alarm column into packed RGB pixels at half the colour's alpha, blending each byte the
-// way the line rasteriser does (exact rounding); a fully opaque result stores the colour.
-void writeAlarmColumn(std::uint8_t* pixels, int stride, int rows, int column, const LaneRgba& colour);
+// Where red, green and blue sit in one pixel of `bytes` bytes.
+struct PixelLayout
+{
+    int bytes = 3;
+    std::array<int, 3> offsets{0, 1, 2};
+};
+
+// Blue, green, red in 32-bit words, as cairo image surfaces hold them on little-endian machines.
+inline constexpr PixelLayout kBgrxPixels{4, {2, 1, 0}};
+
+// Writes an alarm column into the pixels at half the colour's alpha, blending each byte the way the
+// line rasteriser does (exact rounding); a fully opaque result stores the colour.
+void writeAlarmColumn(std::uint8_t* pixels, int stride, int rows, int column, const LaneRgba& colour,
+                      const PixelLayout& layout = {});
 
 // The row of a value in a lane `height` pixels tall over [lo, hi], rounded half away from zero; -1
 // off the lane or for an empty range.

@@ -15,6 +15,7 @@
 #include "ulvo_aggsurface.h"
 #include "ulvo_axisticks.h"
 #include "ulvo_gui_wx_axisfontmetrics.h"
+#include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_stringarg.h"
 
 #include <agg_ellipse.h>
@@ -25,7 +26,6 @@
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
-#include <wx/rawbmp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,14 +55,14 @@ wxColour ThemedColour::colour(const LaneRgba& fallback) const
 namespace
 {
 
-using LineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::RgbRenderer>;
+using LineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::BgrxRenderer>;
 using LineRasterizer = agg::rasterizer_outline_aa<LineRenderer>;
 
 // The outline renderer over the painter's base renderer, made once.
 struct TraceLineRenderer
 {
     explicit TraceLineRenderer(ulvo::gui::AggSurface& surface)
-        : profile(1.0, agg::gamma_none()), renderer(surface.rgbRenderer(), profile), rasterizer(renderer)
+        : profile(1.0, agg::gamma_none()), renderer(surface.bgrxRenderer(), profile), rasterizer(renderer)
     {
         profile.smoother_width(1.0);
         rasterizer.round_cap(false);
@@ -95,7 +95,8 @@ bool attachPainter(LanePaintContext& context, const wxRect& rect)
     const wxRect clip = rect.Intersect(wxRect(0, 0, context.imageWidth, context.imageHeight));
     if (!context.painter || !context.pixels || clip.width <= 0 || clip.height <= 0)
         return false;
-    unsigned char* first = context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride + clip.x * 3;
+    unsigned char* first =
+        context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride + clip.x * kBgrxPixels.bytes;
     return context.painter->attach(first, clip.width, clip.height, context.stride);
 }
 
@@ -104,7 +105,7 @@ void blendRows(ulvo::gui::AggSurface& painter, const agg::rgba8& colour)
 {
     const agg::rect_i box = painter.clipBox();
     for (int y = box.y1; y <= box.y2; ++y)
-        painter.rgbRenderer().blend_hline(box.x1, y, box.x2, colour, agg::cover_full);
+        painter.bgrxRenderer().blend_hline(box.x1, y, box.x2, colour, agg::cover_full);
 }
 
 // Row i of n in the colour i / n of the way from top to bottom, in 1/256 steps.
@@ -115,19 +116,19 @@ void blendGradient(ulvo::gui::AggSurface& painter, const agg::rgba8& top, const 
     for (int i = 0; i < rows; ++i)
     {
         const agg::rgba8 colour = top.gradient(bottom, gradientStep(i, rows) / 256.0);
-        painter.rgbRenderer().blend_hline(box.x1, box.y1 + i, box.x2, colour, agg::cover_full);
+        painter.bgrxRenderer().blend_hline(box.x1, box.y1 + i, box.x2, colour, agg::cover_full);
     }
 }
 
-void drawPolylines(LineRasterizer& rasterizer, const std::vector<std::vector<SubpixelVertex>>& lines)
+void drawPolylines(LineRasterizer& rasterizer, const TraceVertices& lines)
 {
-    for (const std::vector<SubpixelVertex>& line : lines)
+    for (std::size_t i = 0; i < lines.starts.size(); ++i)
     {
-        if (line.empty())
-            continue;
-        rasterizer.move_to(line.front().x, line.front().y);
-        for (std::size_t i = 1; i < line.size(); ++i)
-            rasterizer.line_to(line[i].x, line[i].y);
+        const std::size_t first = lines.starts[i];
+        const std::size_t end = i + 1 < lines.starts.size() ? lines.starts[i + 1] : lines.vertices.size();
+        rasterizer.move_to(lines.vertices[first].x, lines.vertices[first].y);
+        for (std::size_t k = first + 1; k < end; ++k)
+            rasterizer.line_to(lines.vertices[k].x, lines.vertices[k].y);
         rasterizer.render(false);
     }
 }
@@ -328,7 +329,8 @@ void LogLane::paintAlarmColumns(LanePaintContext& context)
     const wxRect clip = m_drawRect.Intersect(wxRect(0, 0, context.imageWidth, context.imageHeight));
     const int width = m_drawRect.width;
     const int rows = clip.height;
-    unsigned char* first = context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride + clip.x * 3;
+    unsigned char* first =
+        context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride + clip.x * kBgrxPixels.bytes;
     const int stride = context.stride;
     std::vector<TracePoint>& points = *context.points;
     for (const LogTracePtr& t : m_traces)
@@ -343,7 +345,7 @@ void LogLane::paintAlarmColumns(LanePaintContext& context)
             // Columns of the lane that the image does not hold are skipped too.
             if (c < 0 || c >= width || c >= clip.width)
                 continue;
-            writeAlarmColumn(first, stride, rows, c, context.alarmColour);
+            writeAlarmColumn(first, stride, rows, c, context.alarmColour, kBgrxPixels);
         }
     }
 }
@@ -446,7 +448,8 @@ void LogLane::paintTrace(LanePaintContext& context, LogTrace& trace, unsigned la
     colour[3] = static_cast<std::uint8_t>(std::trunc(opacity * 255));
     const int height = m_drawRect.height;
     const int width = m_drawRect.width;
-    const auto lines = traceVertexStream(*context.points, height);
+    TraceVertices& lines = *context.vertices;
+    fillTraceVertices(*context.points, height, lines);
     TraceLineRenderer& line = traceLineRenderer(*context.painter);
     line.rasterizer.line_join(lineWidth > 1.0 ? agg::outline_miter_join : agg::outline_no_join);
     if (flashing)
@@ -500,7 +503,7 @@ void LogLane::paintAlarmBounds(LanePaintContext& context)
                 continue;
             const int y = alarmBoundRow(limit->value, height, span.lo, span.hi);
             if (y >= 0 && y < height && y <= box.y2)
-                context.painter->rgbRenderer().blend_hline(box.x1, y, box.x2, colour, agg::cover_full);
+                context.painter->bgrxRenderer().blend_hline(box.x1, y, box.x2, colour, agg::cover_full);
         }
     }
 }
@@ -588,7 +591,7 @@ void LogLane::fillLegendRows()
     }
 }
 
-void LogLane::paintLegend(wxMemoryDC& dc, wxBitmap& overlay, ulvo::gui::AggSurface& painter)
+void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
 {
     dc.SetFont(m_panel->GetFont());
     const bool visible = legendsShown();
@@ -623,21 +626,20 @@ void LogLane::paintLegend(wxMemoryDC& dc, wxBitmap& overlay, ulvo::gui::AggSurfa
         m_legendRect = box;
         return;
     }
-    dc.SelectObject(wxNullBitmap);
     {
-        wxNativePixelData data(overlay);
+        const ulvo::gui::wx::DCPixels data(dc);
         if (data)
         {
-            wxNativePixelData::Iterator first(data);
-            const wxRect clip = m_drawRect.Intersect(wxRect(0, 0, data.GetWidth(), data.GetHeight()));
-            auto* pixels = reinterpret_cast<unsigned char*>(first.m_ptr);
-            const int stride = data.GetRowStride();
+            const wxRect clip = m_drawRect.Intersect(wxRect(0, 0, data.width(), data.height()));
+            unsigned char* pixels = data.data();
+            const int stride = data.stride();
             auto attach = [&](const wxRect& r)
             {
                 const wxRect c = r.Intersect(clip);
                 return c.width > 0 && c.height > 0 &&
-                       painter.attach(pixels + static_cast<std::ptrdiff_t>(c.y) * stride + c.x * 3, c.width,
-                                      c.height, stride);
+                       painter.attach(pixels + static_cast<std::ptrdiff_t>(c.y) * stride +
+                                          c.x * kBgrxPixels.bytes,
+                                      c.width, c.height, stride);
             };
             const wxColour highlight = m_highlightColour.colour({255, 255, 160, 255});
             const agg::rgba8 gradTop(highlight.Red(), highlight.Green(), highlight.Blue(), 16);
@@ -661,7 +663,6 @@ void LogLane::paintLegend(wxMemoryDC& dc, wxBitmap& overlay, ulvo::gui::AggSurfa
                         blendGradient(painter, gradTop, gradBottom);
         }
     }
-    dc.SelectObject(overlay);
     m_legendRect = box;
     if (!visible)
         return;

@@ -9,6 +9,7 @@
 #include "ulvo_smartcolour.h"
 
 #include <wx/colour.h>
+#include <wx/font.h>
 
 #include <vector>
 
@@ -39,6 +40,7 @@ struct LanePaintContext
     int imageWidth = 0;
     int imageHeight = 0;
     std::vector<TracePoint>* points = nullptr;
+    TraceVertices* vertices = nullptr;
     LogViewImpl* view = nullptr;
     Layers* layers = nullptr;
     Layer* mainLayer = nullptr;

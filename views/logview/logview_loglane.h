@@ -19,7 +19,6 @@
 #include <vector>
 
 class wxDC;
-class wxMemoryDC;
 class wxMouseEvent;
 
 namespace ulvo
@@ -167,7 +166,7 @@ public:
     void paintPixels(LanePaintContext& context);
     void paintForeground(wxDC& dc, LanePaintContext& context);
     // Overlay pass: the highlight and the legend.
-    void paintLegend(wxMemoryDC& dc, wxBitmap& overlay, ulvo::gui::AggSurface& painter);
+    void paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter);
 
     // TraceOwner.
     LogContext* traceContext() override;

@@ -3,6 +3,7 @@
 #include "logview_viewmath.h"
 
 #include "log_channelsmodel.h"
+#include "log_layer.h"
 #include "ruler_ruler.h"
 #include "ruler_segmentstrip.h"
 
@@ -734,6 +735,28 @@ void LogViewImpl::updateStrip()
     m_strip->setShowSegments(m_options.showSegmentStrip);
 }
 
+void LogViewImpl::updateStripLaps()
+{
+    if (!m_strip)
+        return;
+    std::vector<SegmentStrip::Segment> laps;
+    LogFile* file = m_mainLog.get();
+    if (file && file->isLoaded() && isTimeMode())
+    {
+        const unsigned count = file->getLapCount();
+        for (unsigned lap = 0; lap < count; ++lap)
+        {
+            const TimeRange range = file->getLapRange(static_cast<int>(lap));
+            SegmentStrip::Segment cell;
+            cell.range = TRange<TimeValue>{TimeValue(range.first), TimeValue(range.second)};
+            cell.lap = static_cast<int>(lap);
+            cell.label = lapName(static_cast<int>(lap), count);
+            laps.push_back(cell);
+        }
+    }
+    m_strip->setSegments(std::move(laps));
+}
+
 void LogViewImpl::setShowLapStrip(bool on)
 {
     setOption(&Options::showLapStrip, on);
@@ -962,6 +985,12 @@ ChannelsModel* LogViewImpl::channelsModel() const
     return m_context ? m_context->getChannelsModel() : nullptr;
 }
 
+ChannelProperties LogViewImpl::channelInfo(const ulvo::String& name) const
+{
+    ChannelsModel* channels = channelsModel();
+    return channels ? channels->getChannelColour(name) : ChannelProperties();
+}
+
 void LogViewImpl::setContext(LogContext* context)
 {
     if (m_context && m_context != context)
@@ -999,6 +1028,7 @@ void LogViewImpl::updateDistanceExtent()
         m_distanceOrigin = 0.0;
         m_distanceExtent = {std::min(extent.start, extent.end), std::max(extent.start, extent.end)};
     }
+    updateStripLaps();
     if (m_panel)
     {
         m_panel->onLayersChanged();

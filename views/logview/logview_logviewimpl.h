@@ -6,6 +6,7 @@
 #include "logview_loglane.h"
 #include "logview_tracepanel.h"
 
+#include "log_channelproperties.h"
 #include "log_contextevents.h"
 #include "log_events.h"
 #include "log_layers.h"
@@ -225,6 +226,8 @@ public:
     LogFile* mainLogFile() const;
     Palette& palette() const;
     ChannelsModel* channelsModel() const;
+    // The channel list's entry of that name; an empty entry without a project.
+    ChannelProperties channelInfo(const ulvo::String& name) const;
     void setContext(LogContext* context);
     void markModified();
     void serialize(ulvo::Archive& archive);
@@ -261,6 +264,8 @@ private:
     void onViewRangeArrived(const RangeVariant& range);
     void setOption(bool Options::*field, bool on);
     void updateStrip();
+    // The main log's laps as the strip's cells.
+    void updateStripLaps();
     void relayout();
     void repaintPanel();
     void onRangeOfKind(const RangeVariant& range);

@@ -8,13 +8,13 @@
 
 #include "ulvo_aggsurface.h"
 #include "ulvo_animtimer.h"
+#include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_namelistdata.h"
 #include "ulvo_gui_wx_zoomscrollbar2.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/rawbmp.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -54,13 +54,13 @@ std::int64_t steadyMilliseconds()
 // The painter of every lane's image pass, made once.
 ulvo::gui::AggSurface& lanePainter()
 {
-    static ulvo::gui::AggSurface painter;
+    static ulvo::gui::AggSurface painter(ulvo::gui::AggSurface::Format::Bgrx32);
     return painter;
 }
 
 ulvo::gui::AggSurface& legendPainter()
 {
-    static ulvo::gui::AggSurface painter;
+    static ulvo::gui::AggSurface painter(ulvo::gui::AggSurface::Format::Bgrx32);
     return painter;
 }
 
@@ -373,6 +373,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     wxBitmap& bitmap = image.bitmap();
     LanePaintContext context;
     context.points = &m_points;
+    context.vertices = &m_vertices;
     context.view = m_view;
     context.layers = m_view->layers();
     context.mainLayer = m_view->mainLayer();
@@ -432,22 +433,20 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
 
     for (const auto& lane : m_lanes)
         lane->paintBackground(dc, context);
-    dc.SelectObject(wxNullBitmap);
     {
-        wxNativePixelData data(bitmap);
+        // Every lane's raw-pixel steps in one go, between the device context's.
+        const ulvo::gui::wx::DCPixels data(dc);
         if (data)
         {
-            wxNativePixelData::Iterator first(data);
             context.painter = &lanePainter();
-            context.pixels = reinterpret_cast<unsigned char*>(first.m_ptr);
-            context.stride = data.GetRowStride();
-            context.imageWidth = std::min(size.x, data.GetWidth());
-            context.imageHeight = std::min(size.y, data.GetHeight());
+            context.pixels = data.data();
+            context.stride = data.stride();
+            context.imageWidth = std::min(size.x, data.width());
+            context.imageHeight = std::min(size.y, data.height());
             for (const auto& lane : m_lanes)
                 lane->paintPixels(context);
         }
     }
-    dc.SelectObject(bitmap);
     for (const auto& lane : m_lanes)
         lane->paintForeground(dc, context);
 }
@@ -457,7 +456,7 @@ void LogTracePanel::paintOverlay(ulvo::gui::wx::OffscreenBitmap& image)
     wxBitmap& bitmap = image.bitmap();
     wxMemoryDC dc(bitmap);
     for (const auto& lane : m_lanes)
-        lane->paintLegend(dc, bitmap, legendPainter());
+        lane->paintLegend(dc, legendPainter());
     if (!m_view->showViewBox())
         return;
     const wxRect box = viewBoxRect();

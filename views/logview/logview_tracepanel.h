@@ -173,6 +173,7 @@ private:
     int m_margin;
     std::vector<ThemedColour> m_colours;
     std::vector<TracePoint> m_points;
+    TraceVertices m_vertices;
     LogCursor m_current;
     LogCursor m_anchor;
     LogCursor m_previous;

@@ -4,6 +4,9 @@
 
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_dragdriver.h"
+#include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_resourceicons.h"
+#include "ulvo_stringarg.h"
 
 #include <wx/dcmemory.h>
 #include <wx/rawbmp.h>
@@ -23,9 +26,15 @@ wxColour stripTowards(const wxColour& c, const wxColour& target, double fraction
                     moveTowards(c.Blue(), target.Blue(), fraction));
 }
 
-wxColour stripCornerColour(int kind)
+std::array<std::uint8_t, 3> stripRgb(const wxColour& c)
 {
-    return kind == 1 ? wxColour(255, 200, 200) : wxColour(200, 200, 255);
+    return {c.Red(), c.Green(), c.Blue()};
+}
+
+// Parses a preference into `colour`; false where no theme provides it.
+bool stripPreference(const wchar_t* name, ulvo::gui::wx::SmartColour& colour)
+{
+    return ulvo::gui::wx::SmartColour::parse(ulvo::String(name), colour);
 }
 
 } // namespace
@@ -36,7 +45,21 @@ SegmentStrip::SegmentStrip(wxWindow* parent, unsigned options) : RulerBase(paren
     Bind(wxEVT_LEAVE_WINDOW, &SegmentStrip::onLeave, this);
     Bind(wxEVT_LEFT_DOWN, &SegmentStrip::onLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &SegmentStrip::onDoubleClick, this);
+    Bind(wxEVT_CONTEXT_MENU, &SegmentStrip::onContextMenu, this);
+    m_themed = {stripPreference(L"Preferences/TrackLeftCorner", m_leftCornerColour),
+                stripPreference(L"Preferences/TrackRightCorner", m_rightCornerColour),
+                stripPreference(L"Preferences/GraphCursor", m_cursorColour),
+                stripPreference(L"Preferences/GraphLaneHighlight", m_highlightColour)};
     updateMinSize();
+}
+
+wxColour SegmentStrip::preference(const ulvo::gui::wx::SmartColour& colour, bool found,
+                                  const wxColour& fallback) const
+{
+    if (!found)
+        return fallback;
+    const ulvo::gui::wx::Colour& c = colour.colour();
+    return wxColour(c.red, c.green, c.blue);
 }
 
 void SegmentStrip::updateTicks()
@@ -52,8 +75,122 @@ void SegmentStrip::refreshImage()
 
 void SegmentStrip::setLogContext(LogContext* context)
 {
+    if (m_context && m_context != context)
+        m_context->removeHandler(this);
+    LogContext* previous = m_context;
     m_context = context;
     updateTicks();
+    if (context && context != previous)
+        context->addHandler(this);
+}
+
+void SegmentStrip::followSelection()
+{
+    if (m_context && (m_options & ShowSelection) != 0)
+        setSelection(m_context->getSelection(m_context->getPlotMode()));
+    else
+        refreshImage();
+}
+
+void SegmentStrip::followView()
+{
+    if (m_context && (m_options & ShowViewBox) != 0)
+        setViewRange(m_context->getView(m_context->getPlotMode()));
+    else
+        refreshImage();
+}
+
+void SegmentStrip::handleEvent(const events::SelectionTime&)
+{
+    if (viewRange().isTime())
+        followSelection();
+}
+
+void SegmentStrip::handleEvent(const events::SelectionDistance&)
+{
+    if (viewRange().isDistance())
+        followSelection();
+}
+
+void SegmentStrip::handleEvent(const events::ViewTime&)
+{
+    if (viewRange().isTime())
+        followView();
+}
+
+void SegmentStrip::handleEvent(const events::ViewDistance&)
+{
+    if (viewRange().isDistance())
+        followView();
+}
+
+void SegmentStrip::handleEvent(const events::MarkersChanged&)
+{
+    updateTicks();
+}
+
+void SegmentStrip::handleEvent(const events::TrackChanged&)
+{
+    updateTicks();
+}
+
+void SegmentStrip::handleEvent(const events::LayersChanged& event)
+{
+    if (event.mainLayerChanged)
+        updateTicks();
+}
+
+void SegmentStrip::handleEvent(const events::CursorData&)
+{
+    if (!m_context || (m_options & ShowCursor) == 0)
+        return;
+    const LogCursor& cursor = m_context->getCursor();
+    setCursor(viewRange().isDistance() ? AxisValue(cursor.distance) : AxisValue(cursor.time));
+}
+
+std::unique_ptr<ulvo::gui::wx::MenuPopup> SegmentStrip::contextMenuFor(const Item& item)
+{
+    auto menu = std::make_unique<ulvo::gui::wx::MenuPopup>();
+    menu->setTitle(item.name);
+    const RangeVariant range = item.range;
+    if (item.lap >= 0)
+    {
+        const int lap = item.lap;
+        menu->Append(ulvo::translate(L"Set as Main Layer"), ulvo::gui::wx::ThemedPngIcon(L"timer.png"),
+                     [this, lap] { setMainLayer(lap); });
+    }
+    menu->Append(ulvo::translate(L"Zoom"), ulvo::gui::wx::ThemedPngIcon(L"zoom-in.png"),
+                 [this, range] { zoomTo(range); });
+    menu->Append(ulvo::translate(L"Select"), ulvo::gui::wx::ThemedPngIcon(L"select-all.png"),
+                 [this, range] { selectRange(range); });
+    return menu;
+}
+
+void SegmentStrip::onContextMenu(wxContextMenuEvent&)
+{
+    const Item* item = hoveredItem();
+    if (item == nullptr)
+        return;
+    const std::unique_ptr<ulvo::gui::wx::MenuPopup> menu = contextMenuFor(*item);
+    PopupMenu(menu.get());
+}
+
+void SegmentStrip::setMainLayer(int lap)
+{
+    if (m_context)
+        m_context->getLayers().setMainLayer(m_context->getMainLogFile(), lap < 0 ? -1 : lap);
+}
+
+void SegmentStrip::zoomTo(const RangeVariant& range)
+{
+    if (m_context)
+        m_context->setView(range);
+}
+
+void SegmentStrip::selectRange(const RangeVariant& range)
+{
+    if (m_context)
+        m_context->setSelection(range);
 }
 
 void SegmentStrip::setSegments(std::vector<Segment> segments)
@@ -232,7 +369,8 @@ void SegmentStrip::paint(ulvo::gui::wx::OffscreenBitmap& image)
             const int from = std::max(a, 0);
             const int to = std::min(b, std::min(W, data.GetWidth()));
             blendColumns(reinterpret_cast<std::uint8_t*>(first.m_ptr), data.GetRowStride(),
-                         std::min(H, data.GetHeight()), from, to, {51, 153, 255}, 64);
+                         std::min(H, data.GetHeight()), from, to,
+                         stripRgb(preference(m_highlightColour, m_themed[3], wxColour(51, 153, 255))), 64);
         }
     }
     wxMemoryDC dc(image.bitmap());
@@ -258,7 +396,7 @@ void SegmentStrip::paint(ulvo::gui::wx::OffscreenBitmap& image)
         !viewRange().empty() && viewRange().contains(*m_cursor))
     {
         const int x = clientPixelOf(*m_cursor);
-        dc.SetPen(wxPen(wxColour(220, 0, 0)));
+        dc.SetPen(wxPen(preference(m_cursorColour, m_themed[2], wxColour(220, 0, 0))));
         dc.DrawLine(x, 0, x, H);
     }
     paintDragArrow(dc);
@@ -298,7 +436,10 @@ void SegmentStrip::drawRow(wxDC& dc, bool fill, const std::vector<Item>& items, 
         dc.SetClippingRegion(from, row.top + 1, to - from, row.height - 2);
         if (fill)
         {
-            wxColour colour = item.colourKind != 0 ? stripCornerColour(item.colourKind) : background;
+            wxColour colour =
+                item.colourKind == 1   ? preference(m_leftCornerColour, m_themed[0], wxColour(255, 200, 200))
+                : item.colourKind == 2 ? preference(m_rightCornerColour, m_themed[1], wxColour(200, 200, 255))
+                                       : background;
             if (static_cast<int>(i) == hover)
                 colour = stripTowards(colour, *wxBLACK, 0.1);
             dc.SetPen(*wxTRANSPARENT_PEN);

@@ -4,18 +4,39 @@
 // click on a cell asks for that cell's range; a double click on a lap also names the lap.
 #include "ruler_rulerbase.h"
 
+#include "log_events.h"
+#include "log_layers.h"
+#include "log_modelevents.h"
+#include "log_ranges.h"
+
+#include "ulvo_eventhandlers.h"
 #include "ulvo_signal.h"
+#include "ulvo_smartcolour.h"
 #include "ulvo_string.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace ulvo::gui::wx
+{
+class MenuPopup;
+}
 
 namespace ryn
 {
 
 class LogContext;
 
-class SegmentStrip : public RulerBase
+class SegmentStrip : public RulerBase,
+                     public ulvo::EventHandler<events::SelectionTime>,
+                     public ulvo::EventHandler<events::SelectionDistance>,
+                     public ulvo::EventHandler<events::ViewTime>,
+                     public ulvo::EventHandler<events::ViewDistance>,
+                     public ulvo::EventHandler<events::MarkersChanged>,
+                     public ulvo::EventHandler<events::LayersChanged>,
+                     public ulvo::EventHandler<events::CursorData>,
+                     public ulvo::EventHandler<events::TrackChanged>
 {
 public:
     // Bits of the option word; owners pass them as numbers.
@@ -81,6 +102,23 @@ public:
 
     static ulvo::String shortLabel(const ulvo::String& name) { return ryn::shortLabel(name); }
 
+    // The cell's menu: "Set as Main Layer" for laps, "Zoom" and "Select" for every cell.
+    std::unique_ptr<ulvo::gui::wx::MenuPopup> contextMenuFor(const Item& item);
+    void setMainLayer(int lap);
+    void zoomTo(const RangeVariant& range);
+    void selectRange(const RangeVariant& range);
+    // The cell under the pointer, null for none.
+    const Item* hovered() const { return hoveredItem(); }
+
+    void handleEvent(const events::SelectionTime& event) override;
+    void handleEvent(const events::SelectionDistance& event) override;
+    void handleEvent(const events::ViewTime& event) override;
+    void handleEvent(const events::ViewDistance& event) override;
+    void handleEvent(const events::MarkersChanged& event) override;
+    void handleEvent(const events::LayersChanged& event) override;
+    void handleEvent(const events::CursorData& event) override;
+    void handleEvent(const events::TrackChanged& event) override;
+
     ulvo::Signal<RangeVariant> rangeRequested;
     ulvo::Signal<int> lapRequested;
     ulvo::Signal<RangeVariant>& rangeClicked = rangeRequested;
@@ -102,6 +140,11 @@ private:
     void onLeftDown(wxMouseEvent& event);
     void onDoubleClick(wxMouseEvent& event);
     void refreshImage();
+    void onContextMenu(wxContextMenuEvent& event);
+    // The project's selection, view range and cursor for the strip's axis.
+    void followSelection();
+    void followView();
+    wxColour preference(const ulvo::gui::wx::SmartColour& colour, bool found, const wxColour& fallback) const;
 
     unsigned m_options;
     LogContext* m_context = nullptr;
@@ -119,6 +162,12 @@ private:
     RangeVariant m_view;
     PixelBox m_viewBox;
     int m_draggedEdge = -1;
+    ulvo::gui::wx::SmartColour m_leftCornerColour;
+    ulvo::gui::wx::SmartColour m_rightCornerColour;
+    ulvo::gui::wx::SmartColour m_cursorColour;
+    ulvo::gui::wx::SmartColour m_highlightColour;
+    // Whether each colour names a preference the theme provides.
+    std::array<bool, 4> m_themed{};
 };
 
 } // namespace ryn

@@ -3,7 +3,9 @@
 #include "rawlog_builder.h"
 #include "vmf_file.h"
 
+#include "ulvo_memorystream.h"
 #include "ulvo_pageecc.h"
+#include "ulvo_tempfile.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +68,9 @@ public:
     std::vector<ulvo::String> seen;
 };
 
-Bytes tableSetup()
+// With `extras`: an output reading RPM that event channels link to, and a multiplexed source in a
+// third slot of the second frame (kind 6, the masked kind).
+Bytes tableSetup(bool extras = false)
 {
     Document doc;
     BL5_Item logger = Document::add(doc.root(), 32);
@@ -77,7 +81,27 @@ Bytes tableSetup()
     Document::text(tps, 1002, "TPS");
     Document::set<std::uint16_t>(tps, 1029, 2);
     BL5_Item table = Document::add(logger, 109);
-    Document::codes(table, {0x0101, 0x00FF, 0x0102, 0xFFFF});
+    if (!extras)
+    {
+        Document::codes(table, {0x0101, 0x00FF, 0x0102, 0xFFFF});
+        return doc.image();
+    }
+    Document::codes(table, {0x0101, 0x00FF, 0x0102, 0x0603, 0xFFFF});
+    BL5_Item mux = Document::add(logger, 100);
+    Document::text(mux, 1002, "MUX");
+    Document::set<std::uint16_t>(mux, 1029, 3);
+    Document::set<std::uint32_t>(mux, 10035, 0x3);
+    for (const std::uint32_t selector : {1u, 2u})
+    {
+        BL5_Item sub = Document::add(mux, 233);
+        Document::text(sub, 1002, selector == 1 ? "M1" : "M2");
+        Document::set<std::uint8_t>(sub, 6078, 4);
+        Document::set<std::uint32_t>(sub, 10034, selector);
+    }
+    BL5_Item output = Document::add(logger, 107);
+    Document::text(output, 1002, "Engine RPM");
+    Document::set<std::int16_t>(output, 8030, 0);
+    BL5_createReference(output, 1, 1002, rpm);
     return doc.image();
 }
 
@@ -132,6 +156,10 @@ TEST(LoggerProcessor, CombinedImageBecomesALogWithChannelsBeaconsAndNotes)
     ryn::vmf::File file;
     ASSERT_TRUE(file.open(scratch.wide("out.vmf"))) << ulvo::toUtf8(file.lastError());
     EXPECT_EQ(file.runTimeMs(), 2460u);
+    ASSERT_EQ(file.sourceCount(), 2u);
+    EXPECT_EQ(file.sourceAt(0)->info->name, L"RPM");
+    EXPECT_TRUE(file.sourceAt(0)->hasData());
+    EXPECT_EQ(file.sourceAt(0)->length, 123u * 2);
     ASSERT_EQ(file.markers().size(), 1u);
     const ryn::vmf::MarkerRecord& marker = file.markers().front();
     EXPECT_EQ(marker.time, 100u);
@@ -205,6 +233,189 @@ TEST(LoggerProcessor, RecordChangeDropsTheHalfPassAndRetimesEntries)
     EXPECT_EQ(values16(Readback::dataOf(Readback::child(logger, 135, "TPS"))).size(), 11u);
     // Entries of record 2 count from pass 7: 7 passes x 2 frames x 10 ms + 5 ms.
     EXPECT_EQ(Readback::value<std::uint32_t>(BL5_getItem(logger, 137, 0), 1018), 145u);
+}
+
+struct PagedRun
+{
+    std::unique_ptr<Readback> back;
+    BL5_Item logger = nullptr;
+    std::vector<ulvo::String> seen;
+};
+
+// Converts blocks of one page size through the table processor.
+PagedRun convertPages(const rawlog::Scratch& scratch, std::uint32_t page, const std::vector<Block>& blocks)
+{
+    Bytes log;
+    for (const Block& block : blocks)
+    {
+        const Bytes bytes = block.page(page);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    TableProcessor processor;
+    ryn::LoggerInfo info = processor.loggerInfo();
+    info.pageSize = page;
+    processor.setLoggerSerial(info);
+    const ulvo::String image = scratch.write("run.bin", rawlog::combinedImage(tableSetup(), log));
+    PagedRun run;
+    const bool ok = processor.processCombined(image, scratch.wide("out.vmf"));
+    run.seen = processor.seen;
+    EXPECT_TRUE(ok) << ulvo::toUtf8(processor.seen.back());
+    run.back = std::make_unique<Readback>(scratch.wide("out.vmf"));
+    run.logger = BL5_getItem(run.back->root(), 32, 0);
+    return run;
+}
+
+std::vector<std::uint32_t> markerTimes(BL5_Item logger, std::uint8_t type)
+{
+    std::vector<std::uint32_t> times;
+    for (int i = 0; i < BL5_getItemCount(logger, 137); ++i)
+        if (Readback::value<std::uint8_t>(BL5_getItem(logger, 137, i), 1074) == type)
+            times.push_back(Readback::value<std::uint32_t>(BL5_getItem(logger, 137, i), 1018));
+    return times;
+}
+
+TEST(LoggerProcessor, EventChunksContinueInTheNextBlock)
+{
+    Block first(1);
+    first.entry(7, {0, 3, 0, 0, 0, 0, 0}, 30);
+    first.raw({0x01, 0x01, 0x11, 0x22, 0, 0, 0, 0, 0, 0, 0, 0});
+    first.raw({0x02, 0x01, 0x33, 0x44, 0, 0, 0, 0, 0, 0, 0, 0});
+    first.end();
+    addCycles(first, 0, 2);
+    Block second(1);
+    second.raw({0x01, 0x01, 0x55, 0x66, 0x02, 0x01, 0x77, 0x88, 0, 0, 0, 0}).end();
+    addCycles(second, 2, 5);
+    rawlog::Scratch scratch;
+    const PagedRun run = convertPages(scratch, 48, {first, second});
+    EXPECT_EQ(Readback::dataOf(Readback::child(run.logger, 135, "~Z:RPM")), (Bytes{0x11, 0x22, 0x55, 0x66}));
+    EXPECT_EQ(Readback::dataOf(Readback::child(run.logger, 135, "~Z:TPS")), (Bytes{0x33, 0x44, 0x77, 0x88}));
+    // 2 passes, then 5 and the 3 passes of padding of the second page.
+    EXPECT_EQ(values16(Readback::dataOf(Readback::child(run.logger, 135, "RPM"))).size(), 10u);
+}
+
+TEST(LoggerProcessor, ChangedStartMarkersAddABeaconAtTheBlockStart)
+{
+    std::vector<Block> blocks;
+    for (const std::uint8_t mark : {1, 1, 2})
+    {
+        Block block(1);
+        block.entry(8, {0, 0, 0, 0, mark, 0, 0}, 0).end();
+        addCycles(block, 0, 4);
+        blocks.push_back(block);
+    }
+    rawlog::Scratch scratch;
+    const PagedRun run = convertPages(scratch, 32, blocks);
+    // Block 3 starts after 8 passes of 2 frames of 10 ms.
+    EXPECT_EQ(markerTimes(run.logger, 4), (std::vector<std::uint32_t>{160}));
+}
+
+TEST(LoggerProcessor, PartialFirstPassIsSkippedAndTimesCountFromTheFirstWholeOne)
+{
+    // The run starts 2 bytes into a pass (at TPS): those are skipped, and later entries move 10 ms
+    // back; one that would fall before the run is written at 0.
+    Block first(1);
+    first.entry(8, {2, 0, 0, 0, 0, 0, 0}, 0).entry(1, {24, 1, 1, 0, 0, 0, 0}, 5).end();
+    first.samplesBe16({999});
+    addCycles(first, 0, 3);
+    Block second(1);
+    second.entry(1, {24, 1, 1, 0, 0, 0, 0}, 25).entry(1, {24, 1, 1, 0, 0, 0, 0}, 5).end();
+    addCycles(second, 3, 3);
+    rawlog::Scratch scratch;
+    const PagedRun run = convertPages(scratch, 56, {first, second});
+    const std::vector<std::uint16_t> rpm =
+        values16(Readback::dataOf(Readback::child(run.logger, 135, "RPM")));
+    ASSERT_FALSE(rpm.empty());
+    EXPECT_EQ(rpm.front(), 1000);
+    EXPECT_EQ(markerTimes(run.logger, 1), (std::vector<std::uint32_t>{5, 15, 0}));
+}
+
+TEST(LoggerProcessor, BeaconsBeyondFiveThousandAreTruncatedWithOneNotice)
+{
+    Block block(1);
+    for (int i = 0; i < 6000; ++i)
+        block.entry(1, {24, 1, 1, 0, 0, 0, 0}, static_cast<std::uint32_t>(i));
+    block.end();
+    addCycles(block, 0, 1);
+    rawlog::Scratch scratch;
+    const PagedRun run = convertPages(scratch, 6000 * 12 + 8, {block});
+    EXPECT_EQ(BL5_getItemCount(run.logger, 137), 5000);
+    EXPECT_NE(std::find(run.seen.begin(), run.seen.end(),
+                        L"Attempting to insert an excessive beacon count 6000.  Truncating to 5000"),
+              run.seen.end());
+}
+
+TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
+{
+    // 1100 pages of 4096 bytes: more than 1 MiB for each of the two channels.
+    Bytes log;
+    for (int page = 0; page < 1100; ++page)
+    {
+        Block block(1);
+        block.end();
+        addCycles(block, page * 1023, 1023);
+        const Bytes bytes = block.page(4096);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    rawlog::Scratch scratch;
+    const ulvo::String image = scratch.write("run.bin", rawlog::combinedImage(tableSetup(), log));
+    const std::filesystem::path temp(ulvo::toUtf8(ulvo::fs::tempPath()));
+    auto spillFiles = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            n += entry.path().filename().string().starts_with("Channel-") ? 1 : 0;
+        return n;
+    };
+    const std::size_t before = spillFiles();
+    {
+        TableProcessor processor;
+        ryn::LoggerInfo info = processor.loggerInfo();
+        info.pageSize = 4096;
+        processor.setLoggerSerial(info);
+        ASSERT_TRUE(processor.processCombined(image, scratch.wide("out.vmf")));
+        EXPECT_TRUE(processor.records().get(0x0101).store().filePath().empty());
+    }
+    EXPECT_EQ(spillFiles(), before);
+    Readback back(scratch.wide("out.vmf"));
+    BL5_Item logger = BL5_getItem(back.root(), 32, 0);
+    const std::vector<std::uint16_t> rpm = values16(Readback::dataOf(Readback::child(logger, 135, "RPM")));
+    ASSERT_EQ(rpm.size(), 1100u * 1023);
+    EXPECT_EQ(rpm[700000], static_cast<std::uint16_t>(1000 + 700000));
+}
+
+TEST(LoggerProcessor, MultiplexedSourcesAndEventLinksComeFromTheSetup)
+{
+    Block block(1);
+    block.entry(7, {0, 1, 0, 0, 0, 0, 0}, 40);
+    block.raw({0x01, 0x01, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0}).end();
+    // Passes of RPM, TPS and MUX: selector 1, then 2, then 3 (no sub-channel).
+    block.samplesBe16({1000, 1}).raw({0x01, 0xAA});
+    block.samplesBe16({1001, 2}).raw({0x02, 0xBB});
+    block.samplesBe16({1002, 3}).raw({0x03, 0xCC});
+    rawlog::Scratch scratch;
+    const ulvo::String image =
+        scratch.write("run.bin", rawlog::combinedImage(tableSetup(true), block.page(2 + 24 + 2 + 18)));
+    TableProcessor processor;
+    ryn::LoggerInfo info = processor.loggerInfo();
+    info.pageSize = 46;
+    processor.setLoggerSerial(info);
+    ASSERT_TRUE(processor.processCombined(image, scratch.wide("out.vmf")))
+        << ulvo::toUtf8(processor.seen.back());
+
+    Readback back(scratch.wide("out.vmf"));
+    BL5_Item logger = BL5_getItem(back.root(), 32, 0);
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "M1")),
+              (Bytes{0x01, 0xAA, 0x01, 0xAA, 0x01, 0xAA}));
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "M2")), (Bytes{0, 0, 0x02, 0xBB, 0x02, 0xBB}));
+    EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "MUX")).size(), 6u);
+    // The multiplex items without a byte mask were given the source's.
+    BL5_Item mux = Readback::child(logger, 100, "MUX");
+    EXPECT_EQ(Readback::value<std::uint32_t>(BL5_getItem(mux, 233, 1), 10035), 0x3u);
+
+    BL5_Item linked = Readback::child(logger, 107, "~Z:Engine RPM");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(BL5_getReference(linked, 1), Readback::child(logger, 251, "~Z:RPM"));
+    EXPECT_EQ(BL5_getReference(Readback::child(logger, 107, "Engine RPM"), 97), linked);
 }
 
 TEST(LoggerProcessor, SingleBitFlipsAreRepairedAndPageZeroDamageFails)
@@ -338,6 +549,34 @@ TEST(LoggerProcessor, LoggerInfoFixesAnEccSizeTooSmallForThePage)
         processor.readLoggerInfo(scratch.write("info.txt", Bytes(text.begin(), text.end())));
         EXPECT_EQ(processor.loggerInfo().eccSize, expected) << ecc;
         EXPECT_EQ(processor.loggerInfo().serialNumber, "77");
+    }
+}
+
+TEST(LogRunReader, EveryFlippedBitOfAPieceOrItsCodeIsRepaired)
+{
+    struct Listener : ulvo::ECCStreamMessage
+    {
+        void message(const ulvo::String& text) override { last = text; }
+        ulvo::String last;
+    };
+    Bytes page(256);
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    Bytes stored = page;
+    stored.resize(259);
+    ulvo::computeBlockEcc(page.data(), stored.data() + 256);
+    for (std::size_t bit = 0; bit < stored.size() * 8; ++bit)
+    {
+        Bytes damaged = stored;
+        damaged[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        ulvo::TConstMemRefStream stream(damaged.data(), static_cast<std::int64_t>(damaged.size()));
+        Listener listener;
+        ryn::logger::LogRunReader reader(stream, 256, 3, damaged.size(), &listener, L"run");
+        std::vector<std::uint8_t> block;
+        ASSERT_TRUE(reader.readBlock(block)) << bit;
+        EXPECT_EQ(block, page) << bit;
+        EXPECT_FALSE(listener.last.empty()) << bit;
+        EXPECT_FALSE(reader.readBlock(block));
     }
 }
 

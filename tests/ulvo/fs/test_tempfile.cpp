@@ -87,6 +87,23 @@ TEST(TempFileTest, MakesUniqueEmptyPrivateFiles)
     EXPECT_TRUE(fs::exists(bare));
 }
 
+TEST(TempFileTest, NamedTemporaryFilesCarryTheirPrefixAndAUuid)
+{
+    const String first = fs::makeTempFileName(L"Channel");
+    const String second = fs::makeTempFileName(L"Channel");
+    EXPECT_NE(first, second);
+    for (const String& path : {first, second})
+    {
+        EXPECT_EQ(fs::parentPath(path) + "/", fs::tempPath());
+        EXPECT_TRUE(ulvo::startsWith(fs::fileName(path), "Channel-"));
+        EXPECT_EQ(fs::fileName(path).length(), 8u + 36u + 4u);
+        EXPECT_EQ(modeOf(narrowPath(path)), 0600u);
+        EXPECT_EQ(fs::fileSize(path), 0u);
+        EXPECT_TRUE(fs::deleteFile(path));
+    }
+    EXPECT_THROW(fs::makeTempFileName(L"../x"), ulvo::Exception);
+}
+
 TEST(TempFileTest, FailuresThrowWithTheOperationsText)
 {
     TempFolder folder;

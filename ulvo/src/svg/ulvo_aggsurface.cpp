@@ -6,8 +6,8 @@ namespace ulvo::gui
 {
 
 AggSurface::AggSurface(Format format)
-    : m_format(format), m_rgbPixels(m_buffer), m_rgbaPixels(m_buffer), m_rgb(m_rgbPixels),
-      m_rgba(m_rgbaPixels)
+    : m_format(format), m_rgbPixels(m_buffer), m_rgbaPixels(m_buffer), m_bgrxPixels(m_buffer),
+      m_rgb(m_rgbPixels), m_rgba(m_rgbaPixels), m_bgrx(m_bgrxPixels)
 {
 }
 
@@ -23,6 +23,7 @@ bool AggSurface::attach(unsigned char* firstRow, int width, int height, int stri
     m_buffer.attach(lowest, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
     m_rgb.reset_clipping(true);
     m_rgba.reset_clipping(true);
+    m_bgrx.reset_clipping(true);
     return true;
 }
 
@@ -30,6 +31,7 @@ void AggSurface::setClipBox(const agg::rect_i& box)
 {
     m_rgb.clip_box(box.x1, box.y1, box.x2, box.y2);
     m_rgba.clip_box(box.x1, box.y1, box.x2, box.y2);
+    m_bgrx.clip_box(box.x1, box.y1, box.x2, box.y2);
 }
 
 void AggSurface::clear(const agg::rgba8& colour)
@@ -37,6 +39,10 @@ void AggSurface::clear(const agg::rgba8& colour)
     if (m_format == Format::Rgba32)
     {
         m_rgba.clear(colour);
+    }
+    else if (m_format == Format::Bgrx32)
+    {
+        m_bgrx.clear(colour);
     }
     else
     {
@@ -49,6 +55,10 @@ void AggSurface::render()
     if (m_format == Format::Rgba32)
     {
         agg::render_scanlines_aa_solid(m_rasterizer, m_scanline, m_rgba, m_colour);
+    }
+    else if (m_format == Format::Bgrx32)
+    {
+        agg::render_scanlines_aa_solid(m_rasterizer, m_scanline, m_bgrx, m_colour);
     }
     else
     {

@@ -1,6 +1,7 @@
 #pragma once
 // An anti-aliased drawing surface over pixel memory it does not own, such as a bitmap's raw
-// pixels: 24-bit RGB or 32-bit RGBA with straight alpha, as the toolkit lays them out.
+// pixels: 24-bit RGB or 32-bit RGBA with straight alpha, as the toolkit lays them out, or the
+// 32-bit blue, green, red words of a cairo image surface, whose fourth byte is left alone.
 #include <agg_basics.h>
 #include <agg_color_rgba.h>
 #include <agg_conv_stroke.h>
@@ -21,11 +22,13 @@ public:
     {
         Rgb24,
         Rgba32,
+        Bgrx32,
     };
     using Rasterizer = agg::rasterizer_scanline_aa<>;
     using Scanline = agg::scanline_u8;
     using RgbRenderer = agg::renderer_base<agg::pixfmt_rgb24>;
     using RgbaRenderer = agg::renderer_base<agg::pixfmt_rgba32_plain>;
+    using BgrxRenderer = agg::renderer_base<agg::pixfmt_bgrx32>;
 
     // Nothing attached: the clip box is empty, so nothing can be drawn.
     explicit AggSurface(Format format = Format::Rgb24);
@@ -45,6 +48,7 @@ public:
     Scanline& scanline() { return m_scanline; }
     RgbRenderer& rgbRenderer() { return m_rgb; }
     RgbaRenderer& rgbaRenderer() { return m_rgba; }
+    BgrxRenderer& bgrxRenderer() { return m_bgrx; }
 
     const agg::rgba8& colour() const { return m_colour; }
     void setColour(const agg::rgba8& colour) { m_colour = colour; }
@@ -71,8 +75,10 @@ private:
     agg::rendering_buffer m_buffer;
     agg::pixfmt_rgb24 m_rgbPixels;
     agg::pixfmt_rgba32_plain m_rgbaPixels;
+    agg::pixfmt_bgrx32 m_bgrxPixels;
     RgbRenderer m_rgb;
     RgbaRenderer m_rgba;
+    BgrxRenderer m_bgrx;
     Rasterizer m_rasterizer;
     Scanline m_scanline;
     agg::rgba8 m_colour{0, 0, 0, 255};

@@ -1,8 +1,4 @@
-#include "channels_view.h"
-
-#include "../../project/gui/project_test_frame.h"
-#include "scoped_ulvo_app.h"
-#include "shown_frame_fixture.h"
+#include "channels_test_fixture.h"
 
 #include "log_logfilemodel.h"
 #include "workspace_windowtypes.h"
@@ -22,71 +18,6 @@
 
 namespace
 {
-
-// One real log (record number "Index" and the two time words) in a headless project, its list shown in a
-// frame.
-class ChannelsViewTest : public ShownFrameFixture
-{
-protected:
-    void SetUp() override
-    {
-        ShownFrameFixture::SetUp();
-        frame->SetSize(wxSize(420, 360));
-        view = new ChannelsView(frame);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
-    }
-    void TearDown() override
-    {
-        view->setProject(nullptr);
-        ShownFrameFixture::TearDown();
-    }
-
-    void openLog()
-    {
-        ASSERT_TRUE(logs.ok());
-        ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
-        ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
-        ASSERT_TRUE(
-            ulvo::testing::pumpGuiUntil([&] { return project.channelsModel().findRowName(L"Index"); }));
-        view->setProject(&project);
-        ryn::LogCursor cursor;
-        cursor.flags = 1;
-        cursor.time = ryn::TimeValue(1000000);
-        project.getLogFileModel()->setCursorWithoutFlag(cursor);
-        ulvo::testing::pumpGuiUntil(
-            [&] { return project.getLogFileModel()->getLayerCursorRecord(0) != nullptr; });
-    }
-
-    // The background the renderer's cell step leaves in a cell.
-    wxColour cellBackground(int row, int column)
-    {
-        wxBitmap bitmap(10, 10);
-        wxMemoryDC dc(bitmap);
-        ulvo::gui::wx::GridCellRenderInfo info(*view->grid(), dc, wxRect(0, 0, 10, 10), row, column, 0);
-        info.backgroundColour = *wxWHITE;
-        view->fillCell(info);
-        return info.backgroundColour;
-    }
-
-    int rowOf(const ulvo::String& name)
-    {
-        for (int row = 0; row < view->model().rowCount(); ++row)
-        {
-            if (view->model().channelNameAt(row) == name)
-                return row;
-        }
-        return -1;
-    }
-
-    ScopedUlvoApp app;
-    projecttest::LogFolder logs;
-    projecttest::RecordingFrame mainFrame;
-    AppProject project;
-    ChannelsView* view = nullptr;
-};
 
 TEST_F(ChannelsViewTest, HeaderClicksCycleTheSortAndToggleTheDifferenceColumn)
 {
@@ -157,6 +88,48 @@ TEST_F(ChannelsViewTest, SavedListRoundTripsOptionsAndColumnWidths)
     EXPECT_NEAR(restored->grid()->columnAxis()->itemSize(0), 211, 1.0);
     restored->setProject(nullptr);
     restored->Destroy();
+}
+
+TEST_F(ChannelsViewTest, TheShowLimitsPropertyFollowsTheViewAndExpiresWithIt)
+{
+    ulvo::PropertyModel properties;
+    view->defineProperties(properties);
+    ulvo::Property* limits = nullptr;
+    for (const auto& node : properties.root()->children())
+    {
+        if (node->property() != nullptr && node->property()->name() == L"show_alarms")
+            limits = node->property();
+    }
+    ASSERT_NE(limits, nullptr);
+    EXPECT_EQ(limits->label(), L"Show limits");
+    EXPECT_EQ(limits->description(), L"Enable display of out of range limits.");
+    limits->setValueVariant(ulvo::Variant(false));
+    EXPECT_FALSE(view->showAlarms());
+    const ulvo::RCPtr<ulvo::Property> kept(limits);
+    view->Destroy();
+    view = nullptr;
+    runPosted();
+    // Expired: neither read nor written any more.
+    EXPECT_TRUE(kept->isInvalid());
+    kept->setValueVariant(ulvo::Variant(true));
+    EXPECT_TRUE(kept->valueText().empty());
+}
+
+TEST_F(ChannelsViewTest, TheTextStageAloneLeavesTheBackground)
+{
+    openLog();
+    wxBitmap bitmap(60, 20);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxGREEN_BRUSH);
+    dc.Clear();
+    ulvo::gui::wx::GridCellRenderInfo info(*view->grid(), dc, wxRect(0, 0, 60, 20), rowOf(L"Index"), 0, 0);
+    info.backgroundColour = *wxRED;
+    info.textColour = *wxBLACK;
+    info.text = L"x";
+    view->grid()->renderer()->drawParts(info, ulvo::gui::wx::kCellPartText);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(wxColour(image.GetRed(59, 19), image.GetGreen(59, 19), image.GetBlue(59, 19)), *wxGREEN);
 }
 
 TEST_F(ChannelsViewTest, RegisteredTypesAndTheSingleDockedInstance)

@@ -17,8 +17,12 @@
 
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_dragdriver.h"
+#include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_zoomscrollbar2.h"
 
+#include <agg_color_rgba.h>
 #include <gtest/gtest.h>
 #include <wx/imagpng.h>
 #include <wx/panel.h>
@@ -224,6 +228,13 @@ TEST_F(LogViewTest, ShowsTracesLanesRulerAndLegendOfARealLog)
                              shot.GetGreen(ruler.x + ruler.width / 2, ruler.y + 1),
                              shot.GetBlue(ruler.x + ruler.width / 2, ruler.y + 1))),
               50);
+    // The laps of the log are named in the strip above the ruler.
+    const wxRect strip = view->segmentStrip()->GetRect();
+    EXPECT_GT(strip.height, 10);
+    EXPECT_GT(inkIn(shot, strip,
+                    wxColour(shot.GetRed(strip.x + 1, strip.y + 1), shot.GetGreen(strip.x + 1, strip.y + 1),
+                             shot.GetBlue(strip.x + 1, strip.y + 1))),
+              30);
     // The value axes sit in the margin left of the lanes.
     const wxRect margin(at.x, at.y, panel->margin() - 2, panel->GetClientSize().y);
     EXPECT_GT(inkIn(shot, margin, panel->colourOf(ryn::LogTracePanel::MarginBackground)), 100);
@@ -429,6 +440,286 @@ TEST_F(LogViewTest, ASingleSampleSpikeIsVisibleAtEveryZoomAndPan)
     }
     // Thirteen zoom levels with two pans each that keep the spike in view, envelope on and off.
     EXPECT_GE(looked, 50);
+}
+
+} // namespace
+
+namespace
+{
+
+class TracePanelInputTest : public LogViewTest
+{
+protected:
+    void SetUp() override
+    {
+        LogViewTest::SetUp();
+        openView(carLog(100.0), 1200, 600);
+        view->applyLaneConfig({laneOf({L"Speed"}), laneOf({L"Throttle"})});
+        view->setViewRange(viewSeconds(0, 100));
+        panel = view->tracePanel();
+        ASSERT_EQ(view->rulerContentWidth(), panel->plotWidth());
+    }
+    void TearDown() override
+    {
+        ulvo::gui::wx::DragEventHandler::instance().endDrag(false);
+        LogViewTest::TearDown();
+    }
+
+    // Client x of a time in seconds.
+    int xAt(double seconds) const
+    {
+        return panel->margin() + view->pixelOf(AxisValue(TimeValue(std::int64_t(seconds * kSecond))));
+    }
+    wxPoint inLane(double seconds, int lane = 0) const
+    {
+        const wxRect r = view->lane(lane)->drawRect();
+        return wxPoint(xAt(seconds), r.y + r.height / 2);
+    }
+    void mouse(wxEventType type, const wxPoint& at, bool shift = false, bool ctrl = false)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(panel);
+        event.m_shiftDown = shift;
+        event.m_controlDown = ctrl;
+        event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK;
+        panel->GetEventHandler()->ProcessEvent(event);
+    }
+    void dragTo(const wxPoint& start, const wxPoint& to)
+    {
+        ulvo::gui::wx::DragInfo info;
+        info.button = 1;
+        info.start = panel->ClientToScreen(start);
+        info.current = panel->ClientToScreen(to);
+        panel->dragStarted(info);
+        panel->dragMoved(info);
+        panel->finished(true, info);
+        ulvo::gui::wx::DragEventHandler::instance().endDrag(false);
+    }
+    void key(int code, int modifiers = 0)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.m_altDown = (modifiers & wxMOD_ALT) != 0;
+        event.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+        event.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+        event.SetEventObject(panel);
+        panel->GetEventHandler()->ProcessEvent(event);
+    }
+    void wheel(int rotation, int delta, bool ctrl = false, wxPoint at = {})
+    {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = delta;
+        event.m_controlDown = ctrl;
+        event.SetPosition(at);
+        panel->GetEventHandler()->ProcessEvent(event);
+    }
+    RangeVariant selection() { return context.getSelection(0); }
+    double cursorSeconds() const { return double(view->cursor().time.count()) / kSecond; }
+    double spanSeconds() const
+    {
+        const RangeVariant r = view->viewRange();
+        return double((std::get<TimeValue>(r.end()) - std::get<TimeValue>(r.begin())).count()) / kSecond;
+    }
+
+    ryn::LogTracePanel* panel = nullptr;
+};
+
+TEST_F(TracePanelInputTest, PressesAndDragsPlaceTheCursorAndMakeSelections)
+{
+    // A press away from the cursor, then a drag: the cursor follows and no selection is made.
+    mouse(wxEVT_LEFT_DOWN, inLane(20));
+    EXPECT_NEAR(cursorSeconds(), 20, 0.2);
+    dragTo(inLane(20), inLane(30));
+    EXPECT_NEAR(cursorSeconds(), 30, 0.2);
+    EXPECT_TRUE(selection().empty());
+
+    // A press within 3 pixels of the cursor line, then a drag: a selection from the old cursor.
+    mouse(wxEVT_MOTION, inLane(30) + wxPoint(2, 0));
+    mouse(wxEVT_LEFT_DOWN, inLane(30) + wxPoint(2, 0));
+    dragTo(inLane(30), inLane(50));
+    EXPECT_NEAR(std::get<TimeValue>(selection().begin()).count() / 1e9, 30, 0.2);
+    EXPECT_NEAR(std::get<TimeValue>(selection().end()).count() / 1e9, 50, 0.2);
+
+    // A press on the selection's end drags that end; past the other end, the other end moves.
+    mouse(wxEVT_MOTION, inLane(50));
+    mouse(wxEVT_LEFT_DOWN, inLane(50));
+    EXPECT_EQ(panel->selectionDrag(), 1);
+    dragTo(inLane(50), inLane(10));
+    EXPECT_NEAR(std::get<TimeValue>(selection().begin()).count() / 1e9, 10, 0.2);
+    EXPECT_NEAR(std::get<TimeValue>(selection().end()).count() / 1e9, 30, 0.2);
+    EXPECT_EQ(panel->selectionDrag(), 0);
+
+    // Shift-click selects from the cursor to the click; a double click clears it first.
+    view->selectNone();
+    mouse(wxEVT_LEFT_DOWN, inLane(40));
+    ulvo::gui::wx::DragEventHandler::instance().endDrag(false);
+    mouse(wxEVT_LEFT_DOWN, inLane(60), true);
+    ulvo::gui::wx::DragEventHandler::instance().endDrag(false);
+    EXPECT_NEAR(std::get<TimeValue>(selection().begin()).count() / 1e9, 40, 0.2);
+    EXPECT_NEAR(std::get<TimeValue>(selection().end()).count() / 1e9, 60, 0.2);
+    mouse(wxEVT_LEFT_DCLICK, inLane(45));
+    ulvo::gui::wx::DragEventHandler::instance().endDrag(false);
+    EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(TracePanelInputTest, WheelZoomsAboutTheCursorAndCtrlWheelZoomsTheLane)
+{
+    view->setCursor(ryn::toLogCursor(AxisValue(TimeValue(50 * kSecond))));
+    wheel(120, 120);
+    EXPECT_NEAR(spanSeconds(), 100 * std::exp(-0.125), 0.01);
+    wheel(120, 0);
+    wheel(0, 120);
+    EXPECT_NEAR(spanSeconds(), 100 * std::exp(-0.125), 0.01);
+
+    ryn::LogLane* lane = view->lane(0);
+    wheel(120, 120, true, inLane(50));
+    EXPECT_NEAR(lane->vzoom(), 0.875, 1e-9);
+    // Eight notches towards the user at once would zoom to nothing.
+    wheel(8 * 120, 120, true, inLane(50));
+    EXPECT_NEAR(lane->vzoom(), 0.875, 1e-9);
+}
+
+TEST_F(TracePanelInputTest, KeysStepTheCursorAndClearTheSelection)
+{
+    view->setCursor(ryn::toLogCursor(AxisValue(TimeValue(10 * kSecond))));
+    // Alt-Right on the first press: 11 samples of the fastest channel (10 ms).
+    key(WXK_RIGHT, wxMOD_ALT);
+    EXPECT_EQ(view->cursor().time, TimeValue(10 * kSecond + 110 * kMs));
+    key(WXK_END, wxMOD_CONTROL);
+    EXPECT_EQ(view->cursor().time, TimeValue(100 * kSecond));
+    key(WXK_HOME, wxMOD_CONTROL);
+    EXPECT_EQ(view->cursor().time, TimeValue(0));
+    // Home and End without Ctrl go to the lap's ends: laps end at 30 s and 60 s.
+    view->setCursor(ryn::toLogCursor(AxisValue(TimeValue(40 * kSecond))));
+    key(WXK_END);
+    EXPECT_EQ(view->cursor().time, TimeValue(60 * kSecond));
+    context.setSelection(viewSeconds(10, 20));
+    key(WXK_ESCAPE);
+    EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(TracePanelInputTest, DroppedNamesGoToTheLaneAGapOrANewLastLane)
+{
+    const wxRect first = view->lane(0)->outerRect();
+    EXPECT_EQ(panel->dropChannelNames({L"Gear"}, inLane(50, 0)), wxDragCopy);
+    EXPECT_TRUE(view->lane(0)->hasChannel(L"Gear"));
+    ASSERT_EQ(view->laneCount(), 2u);
+    // Unknown names are only looked up, never added.
+    panel->dropChannelNames({L"rm -rf /"}, inLane(50, 1));
+    EXPECT_EQ(view->lane(1)->traceCount(), 1u);
+    // Over the margin beside a lane there is no lane: a new one goes at the end.
+    panel->dropChannelNames({L"Engine Speed"}, wxPoint(2, first.y + first.height / 2));
+    ASSERT_EQ(view->laneCount(), 3u);
+    EXPECT_TRUE(view->lane(2)->hasChannel(L"Engine Speed"));
+}
+
+TEST_F(TracePanelInputTest, ASeparatorKeepsBothLanesAtATenthOfTheirHeight)
+{
+    const int boundary = view->lane(1)->outerRect().y;
+    const wxPoint on(xAt(50), boundary);
+    ASSERT_EQ(panel->separatorAt(on), 0);
+    mouse(wxEVT_LEFT_DOWN, on);
+    dragTo(on, wxPoint(on.x, 0));
+    const double upper = view->lane(0)->layoutProportion();
+    const double lower = view->lane(1)->layoutProportion();
+    EXPECT_NEAR(upper / (upper + lower), 0.1, 0.02);
+}
+
+TEST_F(TracePanelInputTest, ASelectedChannelFlashesForAQuarterMoreThanASecond)
+{
+    std::int64_t now = 0;
+    panel->setClock([&] { return now; });
+    context.announceChannelSelected(L"Throttle");
+    context.pumpUntil([&] { return !panel->flashName().empty(); });
+    EXPECT_EQ(panel->flashName(), ulvo::String(L"Throttle"));
+    now = 1200;
+    panel->onFlashTick();
+    EXPECT_FALSE(panel->flashName().empty());
+    now = 1260;
+    panel->onFlashTick();
+    EXPECT_TRUE(panel->flashName().empty());
+    EXPECT_EQ(panel->flashPhase(), 1.0);
+}
+
+} // namespace
+
+namespace
+{
+
+// The lap strip above the view: a lap's menu makes it the main layer, zooms to it or selects it.
+TEST_F(LogViewTest, ALapCellsMenuSetsTheMainLayerZoomsAndSelects)
+{
+    ScopedUlvoApp app;
+    app.app().resources().addTable(programImageResources());
+    openView(carLog(90.0));
+    view->zoomToAll();
+    ryn::SegmentStrip* strip = view->segmentStrip();
+    const auto& laps = strip->lapItems();
+    ASSERT_EQ(laps.size(), 3u);
+    EXPECT_EQ(laps[1].name, ulvo::String(L"Lap 1"));
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint((laps[1].left + laps[1].right) / 2, 3));
+    strip->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_NE(strip->hovered(), nullptr);
+    const auto menu = strip->contextMenuFor(*strip->hovered());
+    std::vector<std::pair<wxString, ulvo::gui::wx::MenuItem*>> items;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (auto* own = dynamic_cast<ulvo::gui::wx::MenuItem*>(item); own && own->closure())
+            items.emplace_back(item->GetItemLabelText(), own);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].first, "Set as Main Layer");
+    items[2].second->closure()();
+    EXPECT_EQ(context.getSelection(0), viewSeconds(30, 60));
+    items[1].second->closure()();
+    EXPECT_EQ(context.getView(0), viewSeconds(30, 60));
+    items[0].second->closure()();
+    EXPECT_EQ(context.getLayers().getMainLayer()->getLapIndex(), 1);
+
+    // A segment-row cell has no main-layer entry.
+    ryn::SegmentStrip::Item segment = laps[1];
+    segment.lap = -1;
+    EXPECT_EQ(strip->contextMenuFor(segment)->GetMenuItemCount(), 4u);
+}
+
+} // namespace
+
+namespace
+{
+
+// The selection band is blended into the image's own pixels, byte by byte as the rasteriser does.
+TEST_F(LogViewTest, TheSelectionBandBlendsEveryPixelOfItsColumns)
+{
+    openView(carLog(60.0));
+    view->applyLaneConfig({laneOf({L"Speed"}), laneOf({})});
+    view->setViewRange(viewSeconds(0, 60));
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const wxImage before = capture(panel);
+    context.setSelection(viewSeconds(20, 40));
+    context.pumpUntil([&] { return !view->selection().empty(); });
+    panel->Update();
+    settle();
+    const wxImage after = capture(panel);
+    const ryn::LaneRgba selection = panel->rgbaOf(ryn::LogTracePanel::Selection);
+    const auto alpha = static_cast<std::uint8_t>(selection[3] * 0.5);
+    const wxRect draw = view->lane(1)->drawRect();
+    const int x0 = draw.x + view->pixelOf(AxisValue(TimeValue(20 * kSecond)));
+    const int x1 = draw.x + view->pixelOf(AxisValue(TimeValue(40 * kSecond)));
+    int checked = 0;
+    for (int y = draw.y; y < draw.GetBottom(); y += 7)
+        for (int x = x0 + 1; x < x1 - 1; x += 5)
+        {
+            EXPECT_EQ(after.GetRed(x, y), agg::rgba8::lerp(before.GetRed(x, y), selection[0], alpha))
+                << x << "," << y;
+            EXPECT_EQ(after.GetGreen(x, y), agg::rgba8::lerp(before.GetGreen(x, y), selection[1], alpha));
+            EXPECT_EQ(after.GetBlue(x, y), agg::rgba8::lerp(before.GetBlue(x, y), selection[2], alpha));
+            ++checked;
+        }
+    EXPECT_GT(checked, 100);
+    // Outside the band nothing changed.
+    EXPECT_EQ(pixelText(after, x0 - 20, draw.y + 20), pixelText(before, x0 - 20, draw.y + 20));
 }
 
 } // namespace

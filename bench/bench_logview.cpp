@@ -1,0 +1,461 @@
+// The log view's frames on a 1920 x 1080 trace panel with 4 lanes of 4 traces, each channel
+// 10 M samples with its envelope, plots complete: one whole frame (image pass, overlay, copy out),
+// the raw-pixel take-out of one pass, one cursor move, and one wheel zoom step from the event to
+// the painted frame with its new plot at several zoom levels (the step paints once, when the new
+// plots are in). Reference in the same run: a full
+// copy of a bitmap of the panel's size, what any paint costs at the least. The bytes allocated by
+// one frame are counted for 1 M and 10 M samples per trace. Needs an X display of at least
+// 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
+#include "logview_logviewimpl.h"
+
+#include "fake_log_source.h"
+#include "log_channelsmodel.h"
+#include "log_fileimpl.h"
+#include "log_logcontext.h"
+#include "ruler_ruler.h"
+
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_dcpixels.h"
+#include "ulvo_guiqueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+#include <wx/rawbmp.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace
+{
+
+std::atomic<std::uint64_t> g_allocatedBytes{0};
+
+constexpr int kPanelWidth = 1920;
+constexpr int kPanelHeight = 1080;
+constexpr std::int64_t kMs = 1000000;
+
+class ViewBenchContext : public ryn::LogContext
+{
+public:
+    ViewBenchContext() : ranges(model) {}
+    void addHandler(ulvo::GuardedObject* handler) override
+    {
+        model.addListener(handler);
+        ranges.addListener(handler);
+    }
+    void removeHandler(ulvo::GuardedObject*) override {}
+    ryn::Ranges* getRanges() override { return &ranges; }
+    ryn::LogFileModel* getLogFileModel() override { return &model; }
+    ryn::ChannelsModel* getChannelsModel() override { return channels.get(); }
+    ryn::Palette& getPalette() override { return palette; }
+    ryn::DecimationSettings& getDecimationSettings() override { return decimation; }
+    void showPaletteDialog() override {}
+    void notifyChanged() override {}
+
+    ryn::LogFileModel model;
+    ryn::Ranges ranges;
+    ryn::Palette palette;
+    ryn::DecimationSettings decimation;
+    std::unique_ptr<ryn::ChannelsModel> channels;
+};
+
+void viewWaitFor(const std::function<bool()>& done)
+{
+    while (!done())
+    {
+        ulvo::gui::wx::GuiThreadQueue::runPosted();
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+void startToolkit()
+{
+    static const bool started = []
+    {
+        setenv("GDK_BACKEND", "x11", 1);
+        wxApp::SetInstance(new ulvo::gui::wx::App());
+        int argc = 1;
+        char name[] = "bench_logview";
+        char* argv[] = {name, nullptr};
+        return wxEntryStart(argc, argv);
+    }();
+    if (!started)
+        std::abort();
+}
+
+// A noisy signal with rare single-sample spikes, and its envelope in buckets of 256.
+ryn::testing::FakeChannelData benchChannel(const wchar_t* name, std::uint64_t samples, int seed)
+{
+    ryn::testing::FakeChannelData data;
+    data.name = name;
+    data.period = kMs;
+    data.values.reserve(samples);
+    data.reals.reserve(samples);
+    std::uint64_t state = 0x9E3779B97F4A7C15ull * std::uint64_t(seed + 1);
+    for (std::uint64_t i = 0; i < samples; ++i)
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double noise = double(state % 1000) / 1000.0;
+        const double value =
+            std::sin(double(i) * 1e-5 * (seed + 1)) * 50.0 + noise + (i % 99991 == 0 ? 40.0 : 0.0);
+        data.values.emplace_back(ulvocom::Var::fromDouble(value));
+        data.reals.push_back(value);
+    }
+    return data;
+}
+
+void setBenchEnvelope(ryn::LogChannel& channel, const std::vector<double>& values)
+{
+    ryn::ChannelEnvelope envelope;
+    envelope.bucketSize = 256;
+    for (std::size_t first = 0; first < values.size(); first += 256)
+    {
+        double low = values[first];
+        double high = values[first];
+        for (std::size_t i = first; i < std::min(values.size(), first + 256); ++i)
+        {
+            low = std::min(low, values[i]);
+            high = std::max(high, values[i]);
+        }
+        envelope.entries.push_back(ryn::EnvelopeEntry::ofBucket(low, high));
+    }
+    channel.setEnvelope(envelope);
+}
+
+// A shown frame holding a log view whose panel is 1920 x 1080, over one log of four channels.
+struct ViewBench
+{
+    explicit ViewBench(std::uint64_t samples)
+    {
+        startToolkit();
+        const wchar_t* names[] = {L"Speed", L"Engine Speed", L"Throttle", L"Brake"};
+        std::vector<ryn::testing::FakeChannelData> channels;
+        for (int k = 0; k < 4; ++k)
+            channels.push_back(benchChannel(names[k], samples, k));
+        std::vector<std::vector<double>> reals;
+        for (const auto& channel : channels)
+            reals.push_back(channel.reals);
+        const std::int64_t duration = std::int64_t(samples) * kMs;
+        file = context.model.createLogFile(
+            ulvo::String::Format(L"/bench/view%llu.fake", (unsigned long long)samples));
+        file->impl().setSourceFactory(
+            [channels = std::move(channels), duration](const ulvo::String&, ryn::LogDataSourceHost* host,
+                                                       ulvo::String&) mutable
+            {
+                auto* source = new ryn::testing::FakeLogSource(host);
+                for (auto& channel : channels)
+                    source->addChannelData(std::move(channel));
+                source->setDuration(duration);
+                return ryn::LogDataSourcePtr(source);
+            });
+        file->open();
+        viewWaitFor([&] { return file->isLoaded(); });
+        context.getLayers().setMainLayer(file.get(), -1);
+        context.channels = std::make_unique<ryn::ChannelsModel>(&context);
+        context.channels->rebuild();
+        for (int k = 0; k < 4; ++k)
+        {
+            ryn::LogChannelPtr channel = file->findChannel(names[k]);
+            const auto [lo, hi] = std::minmax_element(reals[k].begin(), reals[k].end());
+            channel->setLimits({*lo, *hi}, 0.0, 1.0, 1, true);
+            setBenchEnvelope(*channel, reals[k]);
+        }
+
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(2100, 1300));
+        host = new wxPanel(frame);
+        view = std::make_unique<ryn::LogViewImpl>(host);
+        view->setContext(&context);
+        std::vector<ryn::LaneConfig> lanes(4);
+        for (auto& lane : lanes)
+            for (const wchar_t* name : names)
+            {
+                ryn::LogTraceInfo info;
+                info.channelName = name;
+                lane.traces.push_back(info);
+            }
+        view->applyLaneConfig(lanes);
+        frame->Show();
+        sizePanel();
+        view->zoomToAll();
+        awaitPlots();
+        screen = wxBitmap(kPanelWidth, kPanelHeight, 24);
+    }
+
+    ~ViewBench()
+    {
+        view.reset();
+        frame->Destroy();
+        viewWaitFor([] { return true; });
+        wxTheApp->ProcessIdle();
+        context.model.stopThreads();
+    }
+    ViewBench(const ViewBench&) = delete;
+    ViewBench& operator=(const ViewBench&) = delete;
+
+    void sizePanel()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            host->Layout();
+            const wxSize panel = view->tracePanel()->GetSize();
+            const wxSize hostSize = host->GetSize();
+            host->SetSize(hostSize.x + kPanelWidth - panel.x, hostSize.y + kPanelHeight - panel.y);
+            frame->SetClientSize(host->GetSize());
+        }
+        host->Layout();
+        viewWaitFor([] { return true; });
+    }
+
+    bool plotting() const
+    {
+        for (std::size_t i = 0; i < view->laneCount(); ++i)
+            if (view->lane(i)->isPlotting())
+                return true;
+        return false;
+    }
+
+    void awaitPlots()
+    {
+        // The first paint asks for the plots; the results come back on the GUI queue.
+        paintFrame();
+        viewWaitFor([&] { return !plotting(); });
+        paintFrame();
+    }
+
+    void paintFrame()
+    {
+        wxMemoryDC dc(screen.IsOk() ? screen : (screen = wxBitmap(kPanelWidth, kPanelHeight, 24)));
+        view->tracePanel()->canvas().invalidate();
+        view->tracePanel()->canvas().paint(dc, false);
+    }
+
+    ViewBenchContext context;
+    ryn::LogFilePtr file;
+    wxFrame* frame = nullptr;
+    wxPanel* host = nullptr;
+    std::unique_ptr<ryn::LogViewImpl> view;
+    wxBitmap screen;
+};
+
+// One view at a time: a second top-level view beside the first would be measured too.
+ViewBench& viewBench(std::uint64_t samples)
+{
+    static std::unique_ptr<ViewBench> bench;
+    static std::uint64_t shown = 0;
+    if (!bench || shown != samples)
+    {
+        bench.reset();
+        bench = std::make_unique<ViewBench>(samples);
+        shown = samples;
+    }
+    return *bench;
+}
+
+void BM_LogViewFrame(benchmark::State& state)
+{
+    ViewBench& bench = viewBench(10000000);
+    const wxSize panel = bench.view->tracePanel()->GetClientSize();
+    state.counters["panel_w"] = panel.x;
+    state.counters["panel_h"] = panel.y;
+    for (auto _ : state)
+        bench.paintFrame();
+}
+BENCHMARK(BM_LogViewFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PanelSizedBlit(benchmark::State& state)
+{
+    startToolkit();
+    wxBitmap image(kPanelWidth, kPanelHeight, 24);
+    {
+        wxMemoryDC paint(image);
+        paint.SetBackground(*wxWHITE_BRUSH);
+        paint.Clear();
+    }
+    wxBitmap screen(kPanelWidth, kPanelHeight, 24);
+    wxMemoryDC dc(screen);
+    wxMemoryDC source;
+    source.SelectObjectAsSource(image);
+    for (auto _ : state)
+        dc.Blit(0, 0, kPanelWidth, kPanelHeight, &source, 0, 0, wxCOPY);
+}
+BENCHMARK(BM_PanelSizedBlit)->Unit(benchmark::kMillisecond);
+
+// What one image pass pays to reach the pixels between drawing through the device context: the
+// cairo surface in place, and for comparison the toolkit's raw-data access, which converts the
+// bitmap to a pixbuf and back.
+void BM_RawPixelTakeOut(benchmark::State& state)
+{
+    startToolkit();
+    wxBitmap image(kPanelWidth, kPanelHeight, 24);
+    wxMemoryDC dc(image);
+    for (auto _ : state)
+    {
+        dc.DrawPoint(0, 0);
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_RawPixelTakeOut)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolkitRawDataTakeOut(benchmark::State& state)
+{
+    startToolkit();
+    wxBitmap image(kPanelWidth, kPanelHeight, 24);
+    for (auto _ : state)
+    {
+        {
+            wxMemoryDC dc(image);
+            dc.DrawPoint(0, 0);
+        }
+        wxNativePixelData data(image);
+        benchmark::DoNotOptimize(data.GetRowStride());
+    }
+}
+BENCHMARK(BM_ToolkitRawDataTakeOut)->Unit(benchmark::kMillisecond);
+
+// A cursor move: the panel takes the new cursor and asks for its two old and new 3-pixel
+// columns to be shown again; the paint that follows copies those columns from the cached image
+// and draws the line.
+void BM_LogViewCursorMove(benchmark::State& state)
+{
+    ViewBench& bench = viewBench(10000000);
+    ryn::LogTracePanel* panel = bench.view->tracePanel();
+    const ryn::RangeVariant range = bench.view->viewRange();
+    wxBitmap cached(kPanelWidth, kPanelHeight, 24);
+    wxMemoryDC source;
+    source.SelectObjectAsSource(cached);
+    wxMemoryDC dc(bench.screen);
+    int step = 0;
+    int previous = bench.view->cursorPixel();
+    for (auto _ : state)
+    {
+        step = (step + 7) % 1000;
+        const ryn::LogCursor cursor = ryn::toLogCursor(range.lerp(step / 1000.0));
+        bench.view->setCursor(cursor);
+        const int column = bench.view->pixelOf(cursor);
+        for (int x : {previous, column})
+            dc.Blit(x + panel->margin() - 1, 0, 3, kPanelHeight, &source, x + panel->margin() - 1, 0);
+        dc.SetPen(*wxRED_PEN);
+        dc.DrawLine(panel->margin() + column, 0, panel->margin() + column, kPanelHeight);
+        previous = column;
+    }
+}
+BENCHMARK(BM_LogViewCursorMove)->Unit(benchmark::kMicrosecond);
+
+// Bytes allocated by one whole frame, which must not grow with the samples behind the plots.
+void BM_LogViewFrameBytes(benchmark::State& state)
+{
+    ViewBench& bench = viewBench(static_cast<std::uint64_t>(state.range(0)));
+    bench.view->zoomToAll();
+    bench.awaitPlots();
+    std::uint64_t bytes = 0;
+    std::uint64_t frames = 0;
+    const ryn::LogTraceLayer* watched = bench.view->lane(0)->trace(0)->layer(0);
+    const std::uint64_t requests = watched ? watched->requestCount() : 0;
+    for (auto _ : state)
+    {
+        const std::uint64_t before = g_allocatedBytes.load(std::memory_order_relaxed);
+        bench.paintFrame();
+        bytes += g_allocatedBytes.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["bytes_per_frame"] = frames ? double(bytes) / double(frames) : 0.0;
+    state.counters["new_plots"] = watched ? double(watched->requestCount() - requests) : 0.0;
+}
+BENCHMARK(BM_LogViewFrameBytes)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// One wheel notch from the event to the painted frame with the new plot, envelope on; the
+// argument is the view's span as a power of ten below the whole log.
+void BM_LogViewWheelZoomStep(benchmark::State& state)
+{
+    ViewBench& bench = viewBench(10000000);
+    ryn::LogViewImpl& view = *bench.view;
+    const ryn::RangeVariant full = view.fullRange();
+    const double fraction = std::pow(10.0, -static_cast<double>(state.range(0)));
+    const ryn::RangeVariant start(full.lerp(0.5 - fraction / 2), full.lerp(0.5 + fraction / 2));
+    view.setViewRange(start);
+    view.setCursor(ryn::toLogCursor(full.lerp(0.5)));
+    bench.awaitPlots();
+    bool in = true;
+    double eventMs = 0.0;
+    double plotMs = 0.0;
+    double paintMs = 0.0;
+    std::int64_t steps = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    for (auto _ : state)
+    {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = in ? 120 : -120;
+        wheel.m_wheelDelta = 120;
+        in = !in;
+        // The event starts the plots at once; the window paints when they are in.
+        const auto start = Clock::now();
+        view.tracePanel()->GetEventHandler()->ProcessEvent(wheel);
+        const auto handled = Clock::now();
+        viewWaitFor([&] { return !bench.plotting(); });
+        const auto plotted = Clock::now();
+        bench.paintFrame();
+        paintMs += ms(Clock::now() - plotted);
+        eventMs += ms(handled - start);
+        plotMs += ms(plotted - handled);
+        ++steps;
+    }
+    state.counters["event_ms"] = steps ? eventMs / double(steps) : 0.0;
+    state.counters["plots_ms"] = steps ? plotMs / double(steps) : 0.0;
+    state.counters["paint_ms"] = steps ? paintMs / double(steps) : 0.0;
+    state.counters["span_s"] = [&]
+    {
+        const ryn::RangeVariant r = view.viewRange();
+        return double((std::get<ryn::TimeValue>(r.end()) - std::get<ryn::TimeValue>(r.begin())).count()) /
+               1e9;
+    }();
+}
+BENCHMARK(BM_LogViewWheelZoomStep)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    g_allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}

@@ -1,0 +1,543 @@
+#include "hv99_setupwriter.h"
+
+#include "hv99_items.h"
+
+#include "ulvo_win32file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr std::uint16_t kTidDisplay = 23;
+constexpr std::uint16_t kTidBus = 143;
+constexpr std::uint16_t kTid163 = 163;
+constexpr std::uint16_t kTidScreen = 105;
+constexpr std::uint16_t kTidElement = 109;
+constexpr std::uint16_t kTidPart = 110;
+constexpr std::uint16_t kTidScreenItem = 152;
+constexpr std::uint16_t kTidBlob = 199;
+constexpr std::uint16_t kTidCodePage = 258;
+constexpr std::uint16_t kTidSensorObject = 107;
+constexpr std::uint16_t kTidTableB = 100;
+constexpr std::uint16_t kTidTableC = 123;
+constexpr std::uint16_t kVidBusKind = 1091;
+constexpr std::uint16_t kVidOrder = 1054;
+constexpr std::uint16_t kVidPartFlag = 1014;
+constexpr std::uint16_t kVidElementFirst = 1019;
+constexpr std::uint16_t kVidBlobReference = 10012;
+constexpr std::uint16_t kVidData = 1063;
+constexpr std::uint16_t kTagChildCount = 1041;
+constexpr std::uint16_t kTagLinkName = 1039;
+constexpr std::uint16_t kTagLink = 8000;
+constexpr char kHv99Magic[] = "HV99 v3.00 file\x1a";
+constexpr std::size_t kHv99WriteChunk = 1u << 20;
+
+std::uint32_t hv99Position32(std::uint64_t position)
+{
+    if (position > 0xFFFFFFFFu)
+        throw std::domain_error("File position truncation.");
+    return static_cast<std::uint32_t>(position);
+}
+
+ulvo::String hv99PartialPath(const ulvo::String& target)
+{
+    std::random_device device;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".~part-%08x", static_cast<unsigned>(device()));
+    return target + ulvo::String(suffix);
+}
+
+} // namespace
+
+bool writeHv99Setup(const ulvo::String& path, Brindle5::Session& session)
+{
+    BL5_Item display = BL5_getItem(BL5_getRoot(session.handle()), kTidDisplay, 0);
+    if (!display)
+        return false;
+    Hv99SetupWriter writer(session);
+    return writer.writeDisplayFile(display, path);
+}
+
+void appendHv99Trailer(const ulvo::String& path, Brindle5::Session& session)
+{
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_MEMORY;
+    const std::uint64_t size = BL5_saveSize(session.handle(), &location);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
+    location.size = size;
+    location.data = image.data();
+    if (size == 0 || session.save(location) != BL5_OK)
+        throw std::runtime_error(std::string("Brindle Error: ") + BL5_lastErrorString(session.handle()));
+    ulvo::TFileStream file(path, ulvo::Win32File::kRead | ulvo::Win32File::kWrite);
+    const std::uint32_t length = hv99Position32(static_cast<std::uint64_t>(file.size()));
+    const auto putLe32 = [&file](std::uint32_t value)
+    {
+        const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8),
+                                       std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
+        file.write(bytes, 4);
+    };
+    file.seek(11, 0);
+    putLe32(length);
+    file.seek(0, 2);
+    putLe32(hv99Position32(size));
+    file.write(image.data(), static_cast<std::int64_t>(image.size()));
+    if (file.position() % 64 == 0)
+    {
+        const std::uint8_t zero = 0;
+        file.write(&zero, 1);
+    }
+    file.flush();
+    file.close();
+}
+
+Hv99SetupWriter::Hv99SetupWriter(Brindle5::Session& session) : m_session(session) {}
+
+std::optional<std::size_t> Hv99SetupWriter::ObjectTable::find(BL5_Item item) const
+{
+    const auto found = index.find(item);
+    return found == index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
+
+bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& path)
+{
+    if (BL5_Item table = BL5_getItem(display, kTidCodePage, 0); table && !BL5_isItemDetached(table))
+    {
+        // A table that cannot be read whole is refused rather than leaving texts unmapped.
+        const std::uint32_t stored = BL5_getValueSize(table, kVidData);
+        const std::vector<std::uint8_t> blob = storedBytes(table, kVidData);
+        if (blob.size() != stored)
+            throw std::runtime_error("read error");
+        if (!blob.empty())
+            m_codePage = readCodePageTable(blob);
+    }
+    const int screens = BL5_getItemCount(display, kTidScreen);
+    if (screens == 0)
+        return false;
+    for (BL5_Item bus : hv99::childrenOf(display, kTidBus))
+    {
+        const std::uint8_t kind = hv99::valueOf<std::uint8_t>(bus, kVidBusKind).value_or(0);
+        m_busKinds.push_back(kind == 0 ? 3 : kind);
+    }
+    if (m_busKinds.empty())
+        m_busKinds.push_back(3);
+    const ulvo::String partial = hv99PartialPath(path);
+    const std::string partialName(partial.utf8_str());
+    try
+    {
+        m_out = std::make_unique<ulvo::TFileStream>(
+            partial, ulvo::Win32File::kRead | ulvo::Win32File::kWrite | ulvo::Win32File::kCreate);
+        put(kHv99Magic, 16);
+        beginRecord();
+        putU16(kTidBus);
+        putU16(static_cast<std::uint16_t>(m_busKinds.size()));
+        if (const int count = BL5_getItemCount(display, kTid163); count != 0)
+        {
+            putU16(kTid163);
+            putU16(static_cast<std::uint16_t>(count));
+        }
+        putU16(kTidScreen);
+        putU16(static_cast<std::uint16_t>(screens));
+        putU16(kTidSensorObject);
+        m_objectCountAt = position();
+        putU16(0);
+        putU16(0);
+        writeBusSection(display);
+        writeSection163(display);
+        for (BL5_Item screen : hv99::childrenOf(display, kTidScreen))
+            writeScreen(screen);
+        registerSensorLinks();
+        writeBObjects();
+        writeCObjects();
+        writeDObjects();
+        writeSensorObjects();
+        finish(display);
+        m_out.reset();
+        std::filesystem::rename(partialName, std::string(path.utf8_str()));
+    }
+    catch (...)
+    {
+        m_out.reset();
+        std::error_code ignored;
+        std::filesystem::remove(partialName, ignored);
+        throw;
+    }
+    return true;
+}
+
+std::uint64_t Hv99SetupWriter::position() const
+{
+    return m_written + m_image.size();
+}
+
+void Hv99SetupWriter::put(const void* bytes, std::size_t size)
+{
+    const auto* from = static_cast<const std::uint8_t*>(bytes);
+    m_image.insert(m_image.end(), from, from + size);
+}
+
+void Hv99SetupWriter::putU16(std::uint16_t value)
+{
+    const std::uint8_t bytes[2] = {std::uint8_t(value), std::uint8_t(value >> 8)};
+    put(bytes, 2);
+}
+
+void Hv99SetupWriter::putU32(std::uint32_t value)
+{
+    const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                   std::uint8_t(value >> 24)};
+    put(bytes, 4);
+}
+
+void Hv99SetupWriter::putBigEndian16(std::uint16_t value)
+{
+    const std::uint8_t bytes[2] = {std::uint8_t(value >> 8), std::uint8_t(value)};
+    put(bytes, 2);
+}
+
+void Hv99SetupWriter::patchU32(std::uint64_t at, std::uint32_t value)
+{
+    const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                   std::uint8_t(value >> 24)};
+    std::copy_n(bytes, 4, m_image.begin() + static_cast<std::ptrdiff_t>(hv99Position32(at)));
+}
+
+void Hv99SetupWriter::patchU16(std::uint64_t at, std::uint16_t value)
+{
+    const std::uint8_t bytes[2] = {std::uint8_t(value), std::uint8_t(value >> 8)};
+    std::copy_n(bytes, 2, m_image.begin() + static_cast<std::ptrdiff_t>(hv99Position32(at)));
+}
+
+void Hv99SetupWriter::beginRecord()
+{
+    m_records.push_back(position());
+    putU32(0);
+}
+
+void Hv99SetupWriter::endRecord()
+{
+    const std::uint64_t start = m_records.back();
+    m_records.pop_back();
+    patchU32(start, hv99Position32(position() - start - 4));
+}
+
+std::vector<std::uint8_t> Hv99SetupWriter::storedBytes(BL5_Item item, std::uint16_t vid) const
+{
+    std::vector<std::uint8_t> bytes;
+    readStored(item, vid, bytes);
+    return bytes;
+}
+
+bool Hv99SetupWriter::readStored(BL5_Item item, std::uint16_t vid, std::vector<std::uint8_t>& into) const
+{
+    const std::uint32_t size = item ? BL5_getValueSize(item, vid) : 0;
+    into.resize(size);
+    // A value that reads short is taken as absent.
+    if (size && BL5_getValue(item, vid, into.data(), size) != static_cast<int>(size))
+        into.clear();
+    return !into.empty();
+}
+
+void Hv99SetupWriter::writeEncoded(BL5_Item item, std::uint16_t vid)
+{
+    const bool present = readStored(item, vid, m_value);
+    const bool shortLength = BL5_isVariableSize(vid) != 0;
+    const bool longLength = BL5_isLongVariableSize(vid) != 0 && vid != 4000 && vid != 4001;
+    if (vid == kVidData || vid == 2006 || vid == 2009 || !(shortLength || longLength))
+    {
+        put(m_value.data(), m_value.size());
+        return;
+    }
+    const std::uint8_t* bytes = m_value.data();
+    std::size_t size = m_value.size();
+    if ((present || m_codePage) &&
+        convertHv99Text(m_codePage ? &*m_codePage : nullptr, std::span<const std::uint8_t>(m_value), m_text))
+    {
+        bytes = reinterpret_cast<const std::uint8_t*>(m_text.data());
+        size = m_text.size();
+    }
+    if (shortLength)
+        putU8(static_cast<std::uint8_t>(size));
+    else
+        putU16(static_cast<std::uint16_t>(size));
+    put(bytes, size);
+}
+
+void Hv99SetupWriter::writeValue(BL5_Item item, std::uint16_t vid)
+{
+    putU16(vid);
+    writeEncoded(item, vid);
+}
+
+void Hv99SetupWriter::writeValueIfPresent(BL5_Item item, std::uint16_t vid)
+{
+    if (hv99::hasValue(item, vid))
+        writeValue(item, vid);
+}
+
+void Hv99SetupWriter::writeValues(BL5_Item item, bool all, std::initializer_list<std::uint16_t> except,
+                                  Fields fields)
+{
+    for (std::uint16_t vid : hv99::valueIdsOf(item))
+    {
+        if ((!all && BL5_isLongVariableSize(vid)) ||
+            std::find(except.begin(), except.end(), vid) != except.end())
+            continue;
+        if (fields == Fields::ColoursAndBlobs && hv99ColourTag(vid) != 0)
+            writeColourValue(item, vid);
+        else if (fields == Fields::ColoursAndBlobs && vid == kVidBlobReference)
+        {
+            putU16(vid);
+            const std::uint32_t index = hv99::valueOf<std::uint32_t>(item, vid).value_or(0);
+            m_blobPatches.push_back({position(), index});
+            putU32(index);
+        }
+        else
+            writeValue(item, vid);
+    }
+}
+
+void Hv99SetupWriter::writeColour(std::uint16_t vid, std::uint32_t colour)
+{
+    putU16(hv99ColourTag(vid));
+    putU16(hv99Rgb565(colour));
+}
+
+void Hv99SetupWriter::writeColourValue(BL5_Item item, std::uint16_t vid)
+{
+    writeColour(vid, hv99::valueOf<std::uint32_t>(item, vid).value_or(0));
+}
+
+void Hv99SetupWriter::writeLongIdentifier(BL5_Item item)
+{
+    const std::uint32_t value = hv99::valueOf<std::uint32_t>(item, 1144).value_or(0);
+    putU16(1143);
+    const std::uint8_t bytes[4] = {std::uint8_t(value >> 8), std::uint8_t(value), std::uint8_t(value >> 24),
+                                   std::uint8_t(value >> 16)};
+    put(bytes, 4);
+}
+
+void Hv99SetupWriter::writeLinkName(BL5_Item link, std::uint16_t nameVid)
+{
+    putU16(kTagLinkName);
+    writeEncoded(link, nameVid);
+}
+
+void Hv99SetupWriter::writeLinkPlaceholder()
+{
+    putU16(kTagLink);
+    m_linkPatches.push_back({position(), std::nullopt, 0x7FFF});
+    putU16(kTagLink);
+}
+
+void Hv99SetupWriter::writeLinkWord(std::uint16_t word)
+{
+    putU16(kTagLink);
+    putU16(word);
+}
+
+void Hv99SetupWriter::writeChildCount(std::size_t count)
+{
+    putU16(kTagChildCount);
+    putU16(static_cast<std::uint16_t>(count));
+}
+
+void Hv99SetupWriter::writeDefaultText()
+{
+    putU16(1016);
+    const std::uint8_t text[3] = {2, '#', 0};
+    put(text, 3);
+}
+
+void Hv99SetupWriter::writeBusSection(BL5_Item display)
+{
+    const std::vector<BL5_Item> buses = hv99::childrenOf(display, kTidBus);
+    for (std::size_t i = 0; i < m_busKinds.size(); ++i)
+    {
+        if (i < buses.size())
+        {
+            beginRecord();
+            writeValues(buses[i], true, {});
+            putU16(0);
+            endRecord();
+            continue;
+        }
+        putU32(5);
+        putU16(kVidBusKind);
+        putU8(m_busKinds[i]);
+        putU16(0);
+    }
+}
+
+void Hv99SetupWriter::writeSection163(BL5_Item display)
+{
+    for (BL5_Item item : hv99::childrenOf(display, kTid163))
+    {
+        beginRecord();
+        writeValueIfPresent(item, hv99::kVidName);
+        putU16(0);
+        endRecord();
+    }
+}
+
+void Hv99SetupWriter::writeScreen(BL5_Item screen)
+{
+    beginRecord();
+    putU16(kTidElement);
+    putU16(static_cast<std::uint16_t>(BL5_getItemCount(screen, kTidElement)));
+    putU16(kTidScreenItem);
+    putU16(static_cast<std::uint16_t>(BL5_getItemCount(screen, kTidScreenItem)));
+    for (std::uint16_t vid : hv99::valueIdsOf(screen))
+        if (hv99ColourTag(vid) != 0)
+            writeColourValue(screen, vid);
+        else
+            writeValue(screen, vid);
+    putU16(0);
+    for (BL5_Item element : hv99::childrenOf(screen, kTidElement))
+        writeElement(element);
+    writeScreenItems152(screen);
+    endRecord();
+}
+
+void Hv99SetupWriter::writeElement(BL5_Item element)
+{
+    beginRecord();
+    writeValueIfPresent(element, kVidElementFirst);
+    const std::uint8_t k = hv99::valueOf<std::uint8_t>(element, kVidPartFlag).value_or(0);
+    writeValues(element, false, {hv99::kVidName, kVidPartFlag, kVidElementFirst}, Fields::ColoursAndBlobs);
+    const std::vector<BL5_Item> parts = hv99::childrenOf(element, kTidPart);
+    if (!parts.empty())
+        writeChildCount(parts.size());
+    for (std::size_t j = 1; j <= parts.size(); ++j)
+    {
+        BL5_Item part = parts[j - 1];
+        writeValues(part, false, {hv99::kVidName}, Fields::ColoursAndBlobs);
+        BL5_Item link = BL5_getItem(part, hv99::kTidLink, 0);
+        if (!link)
+            continue;
+        const bool named = hv99::hasValue(link, hv99::kVidName);
+        if (named)
+        {
+            writeLinkName(link, hv99::kVidName);
+            writeLinkPlaceholder();
+            putU16(hv99::kVidLinkNumber);
+            putU16(static_cast<std::uint16_t>(j));
+            putU16(kVidPartFlag);
+            putU8(k);
+        }
+        if (BL5_Item to = target(part, 1))
+            resolveLastLink(to, named);
+    }
+    std::vector<BL5_Item> links;
+    for (BL5_Item link : hv99::childrenOf(element, hv99::kTidLink))
+        if (hv99::hasValue(link, hv99::kVidLinkNumber))
+            links.push_back(link);
+    std::stable_sort(links.begin(), links.end(),
+                     [](BL5_Item a, BL5_Item b)
+                     {
+                         return hv99::valueOf<std::uint16_t>(a, hv99::kVidLinkNumber) <
+                                hv99::valueOf<std::uint16_t>(b, hv99::kVidLinkNumber);
+                     });
+    for (BL5_Item link : links)
+    {
+        const std::uint16_t number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0);
+        const std::uint16_t nameVid = hv99::hasValue(link, hv99::kVidName)      ? hv99::kVidName
+                                      : hv99::hasValue(link, hv99::kVidAltName) ? hv99::kVidAltName
+                                                                                : 0;
+        if (nameVid)
+        {
+            writeLinkName(link, nameVid);
+            writeLinkPlaceholder();
+            putU16(hv99::kVidLinkNumber);
+            putU16(number);
+            putU16(kVidPartFlag);
+            putU8(k);
+        }
+        if (BL5_Item to = target(element, number))
+            resolveLastLink(to, nameVid != 0);
+    }
+    putU16(0);
+    endRecord();
+}
+
+void Hv99SetupWriter::writeScreenItems152(BL5_Item screen)
+{
+    std::vector<std::pair<std::uint16_t, BL5_Item>> items;
+    const std::vector<BL5_Item> children = hv99::childrenOf(screen, kTidScreenItem);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        items.emplace_back(
+            hv99::valueOf<std::uint16_t>(children[i], kVidOrder).value_or(static_cast<std::uint16_t>(i)),
+            children[i]);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, item] : items)
+    {
+        beginRecord();
+        if (BL5_Item link = BL5_getItem(item, hv99::kTidLink, 0))
+        {
+            const bool named = hv99::hasValue(link, hv99::kVidName);
+            if (named)
+            {
+                writeLinkName(link, hv99::kVidName);
+                writeLinkPlaceholder();
+                putU16(hv99::kVidLinkNumber);
+                putU16(hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0));
+            }
+            if (BL5_Item to = target(item, 66))
+                resolveLastLink(to, named);
+        }
+        writeValues(item, false, {hv99::kVidName});
+        putU16(0);
+        endRecord();
+    }
+}
+
+void Hv99SetupWriter::finish(BL5_Item display)
+{
+    endRecord();
+    patchU16(m_objectCountAt, static_cast<std::uint16_t>(m_a.items.size() + m_b.items.size() +
+                                                         m_c.items.size() + m_d.items.size()));
+    for (const LinkPatch& patch : m_linkPatches)
+        patchU16(patch.position, patch.object ? globalIndex(Table::A, *patch.object) : patch.word);
+    // The blobs follow the records, each at a multiple of 4: their offsets are known before
+    // anything is written, so the records go to the file patched and in one piece.
+    const std::vector<BL5_Item> blobs = hv99::childrenOf(display, kTidBlob);
+    std::vector<std::uint64_t> offsets;
+    std::uint64_t end = position();
+    for (BL5_Item blob : blobs)
+    {
+        end = (end + 3) / 4 * 4;
+        offsets.push_back(end);
+        end += BL5_getValueSize(blob, kVidData);
+    }
+    for (const BlobPatch& patch : m_blobPatches)
+        if (patch.index < offsets.size())
+            patchU32(patch.position, hv99Position32(offsets[patch.index]));
+    for (std::size_t i = 0; i < blobs.size(); ++i)
+    {
+        m_image.resize(static_cast<std::size_t>(offsets[i] - m_written), 0);
+        const std::vector<std::uint8_t> bytes = storedBytes(blobs[i], kVidData);
+        put(bytes.data(), bytes.size());
+        if (m_image.size() >= kHv99WriteChunk || i + 1 == blobs.size())
+            flushImage();
+    }
+    flushImage();
+    m_out->close();
+}
+
+void Hv99SetupWriter::flushImage()
+{
+    hv99Position32(m_written + m_image.size());
+    m_out->write(m_image.data(), static_cast<std::int64_t>(m_image.size()));
+    m_written += m_image.size();
+    m_image.clear();
+}
+
+} // namespace ryn

@@ -1,0 +1,618 @@
+#include "hv99_items.h"
+#include "hv99_setupwriter.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr std::uint16_t kTidObjectPart = 110;
+constexpr std::uint16_t kTidPoint = 108;
+constexpr std::uint16_t kTidErrorString = 121;
+constexpr std::uint16_t kTidBusReference = 125;
+constexpr std::uint16_t kTidNoLinks = 136;
+constexpr std::uint16_t kRefSensor = 65;
+constexpr std::uint16_t kRefRate = 70;
+constexpr std::uint16_t kVidIdentifier = 2005;
+
+std::size_t hv99KeyHash(const std::vector<std::uint8_t>& key)
+{
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+}
+
+bool hv99IsBusKind(std::uint8_t kind)
+{
+    return kind == 1 || kind == 2 || kind == 4 || kind == 6 || kind == 7 || kind == 8;
+}
+
+// The link items of an owner ordered by number (0 when absent), equal numbers in stored order.
+std::vector<BL5_Item> hv99LinksByNumber(BL5_Item owner)
+{
+    std::vector<BL5_Item> links = hv99::childrenOf(owner, hv99::kTidLink);
+    std::stable_sort(links.begin(), links.end(),
+                     [](BL5_Item a, BL5_Item b)
+                     {
+                         return hv99::valueOf<std::uint16_t>(a, hv99::kVidLinkNumber).value_or(0) <
+                                hv99::valueOf<std::uint16_t>(b, hv99::kVidLinkNumber).value_or(0);
+                     });
+    return links;
+}
+
+} // namespace
+
+void Hv99SetupWriter::indexIdentifiers()
+{
+    m_indexed = true;
+    std::vector<std::pair<BL5_Item, std::uint16_t>> stack{{BL5_getRoot(m_session.handle()), 0}};
+    std::uint16_t types[64];
+    while (!stack.empty())
+    {
+        const auto [item, type] = stack.back();
+        stack.pop_back();
+        char key[64];
+        const int size = type == hv99::kTidLink ? 0 : BL5_getValue(item, kVidIdentifier, key, sizeof key);
+        if (size > 0)
+        {
+            const auto [entry, added] = m_byIdentifier.emplace(
+                std::hash<std::string_view>()(std::string_view(key, static_cast<std::size_t>(size))), item);
+            // Two items under one hash: the library decides for both.
+            if (!added)
+                entry->second = nullptr;
+        }
+        const int count = BL5_getTypeList(item, types, 64);
+        if (count > 64)
+        {
+            for (std::uint16_t childType : hv99::typeIdsOf(item))
+                for (BL5_Item child : hv99::childrenOf(item, childType))
+                    stack.emplace_back(child, childType);
+            continue;
+        }
+        for (int t = 0; t < count; ++t)
+            for (BL5_Item child : hv99::childrenOf(item, types[t]))
+                stack.emplace_back(child, types[t]);
+    }
+}
+
+BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
+{
+    if (!owner)
+        return nullptr;
+    const auto cached = m_targetCache.find({owner, number});
+    if (cached != m_targetCache.end())
+        return cached->second;
+    BL5_Item found = nullptr;
+    // The key of a reference is the first value of its link item after the number.
+    BL5_Item reference = hv99::linkNumbered(owner, number);
+    std::uint16_t vids[2] = {};
+    const int count = reference ? BL5_getValueList(reference, vids, 2) : 0;
+    const std::uint16_t keyVid = count < 1                         ? 0
+                                 : vids[0] != hv99::kVidLinkNumber ? vids[0]
+                                 : count > 1                       ? vids[1]
+                                                                   : 0;
+    if (keyVid == kVidIdentifier && readStored(reference, kVidIdentifier, m_key))
+    {
+        if (!m_indexed)
+            indexIdentifiers();
+        if (const auto entry = m_byIdentifier.find(hv99KeyHash(m_key));
+            entry != m_byIdentifier.end() && entry->second &&
+            readStored(entry->second, kVidIdentifier, m_value) && m_value == m_key)
+            found = entry->second;
+    }
+    if (!found && reference)
+        found = BL5_getReference(owner, number);
+    if (found && BL5_isItemDetached(found))
+        found = nullptr;
+    m_targetCache.emplace(std::make_pair(owner, number), found);
+    return found;
+}
+
+Hv99SetupWriter::ObjectTable& Hv99SetupWriter::table(Table which)
+{
+    switch (which)
+    {
+    case Table::A:
+        return m_a;
+    case Table::B:
+        return m_b;
+    case Table::C:
+        return m_c;
+    default:
+        return m_d;
+    }
+}
+
+std::size_t Hv99SetupWriter::registerObject(BL5_Item item, Table which)
+{
+    ObjectTable& into = table(which);
+    if (const auto known = into.find(item))
+        return *known;
+    // Sensor objects that refer to sensor objects come after them; a ring of them has no order.
+    if (!m_registering.insert(item).second)
+        throw std::runtime_error("Cyclic sensor references in display setup");
+    if (hv99::itemTypeOf(item) == 107)
+        for (BL5_Item link : hv99::childrenOf(item, hv99::kTidLink))
+        {
+            if (hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkType) != 107)
+                continue;
+            const auto number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber);
+            BL5_Item to = number ? target(item, *number) : nullptr;
+            if (to && !into.find(to))
+                registerObject(to, which);
+        }
+    m_registering.erase(item);
+    into.index.emplace(item, into.items.size());
+    into.items.push_back(item);
+    return into.items.size() - 1;
+}
+
+void Hv99SetupWriter::registerLinkTarget(BL5_Item owner, std::uint16_t number, std::uint16_t declaredType)
+{
+    const Table which = declaredType == 107   ? Table::A
+                        : declaredType == 100 ? Table::B
+                        : declaredType == 123 ? Table::C
+                                              : Table::D;
+    LinkTarget entry;
+    if (BL5_Item item = target(owner, number))
+    {
+        entry.table = which;
+        entry.index = registerObject(item, which);
+    }
+    m_targets.push_back(entry);
+}
+
+void Hv99SetupWriter::resolveLastLink(BL5_Item referenced, bool placeholder)
+{
+    const std::size_t index = registerObject(referenced, Table::A);
+    if (placeholder && !m_linkPatches.empty())
+        m_linkPatches.back().object = index;
+}
+
+void Hv99SetupWriter::registerSensorLinks()
+{
+    for (std::size_t i = 0; i < m_a.items.size(); ++i)
+    {
+        BL5_Item sensor = m_a.items[i];
+        BL5_Item own = hv99::linkNumbered(sensor, kRefSensor);
+        const auto ownType = hv99::valueOf<std::uint16_t>(own, hv99::kVidLinkType);
+        const bool errorStrings = ownType == kTidErrorString || ownType == kTidBusReference;
+        for (BL5_Item link : hv99::childrenOf(sensor, hv99::kTidLink))
+        {
+            const auto number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber);
+            const auto type = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkType);
+            if (!number || !type)
+                continue;
+            if (*number == kRefSensor || errorStrings)
+            {
+                if (*type == kTidErrorString || *type == 195 || *type == 203)
+                    registerChildLinks(sensor);
+                else if (*type == kTidBusReference)
+                    break;
+                continue;
+            }
+            if (*type == 107 || *type == 100 || *type == 123 || *number != kRefRate)
+                registerLinkTarget(sensor, *number, *type);
+        }
+    }
+}
+
+void Hv99SetupWriter::registerChildLinks(BL5_Item sensor)
+{
+    for (BL5_Item part : hv99::childrenOf(sensor, kTidObjectPart))
+        for (BL5_Item link : hv99::childrenOf(part, hv99::kTidLink))
+        {
+            const auto type = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkType);
+            const auto number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber);
+            if (type && number && (*type == 107 || *type == 100))
+                registerLinkTarget(part, *number, *type);
+        }
+}
+
+std::uint16_t Hv99SetupWriter::globalIndex(Table which, std::size_t index) const
+{
+    std::size_t base = 0;
+    switch (which)
+    {
+    case Table::A:
+        base = m_b.items.size() + m_c.items.size() + m_d.items.size();
+        break;
+    case Table::B:
+        break;
+    case Table::C:
+        base = m_b.items.size();
+        break;
+    case Table::D:
+        base = m_b.items.size() + m_c.items.size();
+        break;
+    }
+    return static_cast<std::uint16_t>(base + index);
+}
+
+std::uint16_t Hv99SetupWriter::targetWord(std::size_t entry) const
+{
+    if (entry >= m_targets.size() || !m_targets[entry].table)
+        return 0xFFFF;
+    return globalIndex(*m_targets[entry].table, m_targets[entry].index);
+}
+
+std::optional<std::uint16_t> Hv99SetupWriter::objectWord(BL5_Item item) const
+{
+    const std::pair<Table, const ObjectTable*> tables[] = {
+        {Table::B, &m_b}, {Table::C, &m_c}, {Table::D, &m_d}, {Table::A, &m_a}};
+    for (const auto& [which, in] : tables)
+        if (const auto index = in->find(item))
+            return globalIndex(which, *index);
+    return std::nullopt;
+}
+
+std::uint8_t Hv99SetupWriter::busKindOf(BL5_Item item) const
+{
+    BL5_Item parent = BL5_getParent(item);
+    std::int32_t position = -1;
+    // An object outside a bus, or beyond the buses counted, is on no bus of a special kind.
+    if (!parent || BL5_getTid(parent, &position) != 143 || position < 0 ||
+        static_cast<std::size_t>(position) >= m_busKinds.size())
+        return 3;
+    return m_busKinds[static_cast<std::size_t>(position)];
+}
+
+void Hv99SetupWriter::writeBusIdentifier(BL5_Item item, std::uint8_t bus)
+{
+    const bool shortForm = hv99::hasValue(item, 1124);
+    if (shortForm)
+    {
+        putU16(1059);
+        putBigEndian16(hv99::valueOf<std::uint16_t>(item, 1124).value_or(0));
+    }
+    else
+        writeLongIdentifier(item);
+    putU16(1125);
+    putU8(bus);
+    if (shortForm)
+        writeValues(item, false, {hv99::kVidName, 1124, 1143, 1059});
+    else
+        writeValues(item, false, {hv99::kVidName, 1124, 1143});
+}
+
+void Hv99SetupWriter::writeBObjects()
+{
+    for (BL5_Item item : m_b.items)
+    {
+        std::int32_t position = 0;
+        BL5_getTid(BL5_getParent(item), &position);
+        const std::uint8_t kind = busKindOf(item);
+        beginRecord();
+        putU16(1040);
+        putU16(hv99IsBusKind(kind) ? 19 : kind == 255 ? 51 : 3);
+        writeValue(item, hv99::kVidName);
+        if (hv99IsBusKind(kind))
+            writeBusIdentifier(item, static_cast<std::uint8_t>(position + 1));
+        else
+            writeValue(item, 1029);
+        putU16(0);
+        endRecord();
+    }
+}
+
+void Hv99SetupWriter::writeCObjects()
+{
+    for (BL5_Item item : m_c.items)
+    {
+        beginRecord();
+        putU16(1040);
+        putU16(13);
+        writeValue(item, hv99::kVidName);
+        writeValue(item, 1049);
+        putU16(0);
+        endRecord();
+    }
+}
+
+void Hv99SetupWriter::writeDObjects()
+{
+    for (BL5_Item item : m_d.items)
+    {
+        beginRecord();
+        putU16(1040);
+        putU16(deviceTypeOf(hv99::itemTypeOf(item)));
+        for (std::uint16_t vid : hv99::valueIdsOf(item))
+        {
+            if (vid == hv99::kVidAltName)
+            {
+                putU16(hv99::kVidName);
+                writeEncoded(item, vid);
+            }
+            else
+                writeValue(item, vid);
+        }
+        putU16(0);
+        endRecord();
+    }
+}
+
+void Hv99SetupWriter::writeSensorObjects()
+{
+    m_linkCounter = 0;
+    for (BL5_Item sensor : m_a.items)
+    {
+        beginRecord();
+        putU16(1040);
+        std::uint16_t type = kTidNoLinks;
+        BL5_Item definition = sensor;
+        if (BL5_getItemCount(sensor, hv99::kTidLink) == 0)
+            putU16(deviceTypeOf(type));
+        else
+        {
+            type = hv99::valueOf<std::uint16_t>(hv99::linkNumbered(sensor, kRefSensor), hv99::kVidLinkType)
+                       .value_or(0);
+            putU16(deviceTypeOf(type));
+            writeValue(sensor, hv99::kVidName);
+            for (std::uint16_t vid : hv99::valueIdsOf(sensor))
+            {
+                if (vid == hv99::kVidName || vid == 1040 || BL5_isLongVariableSize(vid))
+                    continue;
+                if (vid == 1124)
+                {
+                    putU16(1124);
+                    putBigEndian16(hv99::valueOf<std::uint16_t>(sensor, 1124).value_or(0));
+                }
+                else if (vid == 1144)
+                    writeLongIdentifier(sensor);
+                else
+                    writeValue(sensor, vid);
+            }
+            if (BL5_Item to = target(sensor, kRefSensor))
+                definition = to;
+        }
+        if (type == kTidErrorString)
+            writeErrorStrings(sensor, definition);
+        else
+        {
+            writeSensor(definition, type);
+            if (type == kTidBusReference)
+                writeBusReference(sensor);
+            else if (type == 186)
+                writeIndexedLinks(sensor);
+            else if (type == 195 || type == 203)
+                writePartLinks(sensor);
+            else
+                writeLinks(sensor);
+        }
+        putU16(0);
+        endRecord();
+    }
+}
+
+void Hv99SetupWriter::writeSensor(BL5_Item definition, std::uint16_t type)
+{
+    switch (type)
+    {
+    case 102:
+    {
+        writeValues(definition, false, {hv99::kVidName, 1005, 1006, 1041, 2005, 2010});
+        const std::vector<BL5_Item> points = hv99::childrenOf(definition, kTidPoint);
+        writeChildCount(points.size());
+        std::vector<std::pair<double, double>> xy;
+        for (BL5_Item point : points)
+        {
+            const auto raw = hv99::valueOf<std::uint16_t>(point, 1025);
+            const double x =
+                raw ? static_cast<double>(*raw) : hv99::valueOf<double>(point, 1026).value_or(0.0);
+            xy.emplace_back(x, hv99::valueOf<double>(point, 1031).value_or(0.0));
+        }
+        std::stable_sort(xy.begin(), xy.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [x, y] : xy)
+        {
+            putU16(1026);
+            put(&x, 8);
+            putU16(1031);
+            put(&y, 8);
+        }
+        return;
+    }
+    case 120:
+    {
+        std::vector<BL5_Item> parts = hv99::childrenOf(definition, kTidObjectPart);
+        writeChildCount(parts.size());
+        std::stable_sort(parts.begin(), parts.end(),
+                         [](BL5_Item a, BL5_Item b)
+                         {
+                             return hv99::valueOf<std::uint16_t>(a, 1054).value_or(0) <
+                                    hv99::valueOf<std::uint16_t>(b, 1054).value_or(0);
+                         });
+        for (BL5_Item part : parts)
+        {
+            if (hv99::hasValue(part, 1007))
+                writeValue(part, 1007);
+            else
+            {
+                putU16(1007);
+                writeEncoded(part, hv99::kVidName);
+            }
+            if (hv99::hasValue(part, 1048))
+                writeValue(part, 1048);
+            else
+                writeValueIfPresent(part, 10016);
+        }
+        return;
+    }
+    case kTidErrorString:
+        throw std::logic_error("writeSensor: unexpected TID_ERROR_STRING");
+    case 130:
+    case 131:
+    case 185:
+    case 214:
+    {
+        const std::vector<BL5_Item> parts = hv99::childrenOf(definition, kTidObjectPart);
+        writeChildCount(parts.size());
+        for (BL5_Item part : parts)
+            writeValues(part, true, {});
+        return;
+    }
+    case kTidNoLinks:
+        if (hv99::hasValue(definition, hv99::kVidAltName))
+        {
+            const std::vector<std::uint8_t> name = storedBytes(definition, hv99::kVidAltName);
+            putU16(hv99::kVidName);
+            putU8(static_cast<std::uint8_t>(name.size()));
+            put(name.data(), name.size());
+        }
+        if (hv99::hasValue(definition, 1063))
+        {
+            const std::vector<std::uint8_t> blob = storedBytes(definition, 1063);
+            putU16(1066);
+            putU32(static_cast<std::uint32_t>(blob.size()));
+            putU16(1063);
+            put(blob.data(), blob.size());
+        }
+        return;
+    default:
+        writeValues(definition, false, {hv99::kVidName});
+    }
+}
+
+void Hv99SetupWriter::writeLinks(BL5_Item sensor)
+{
+    std::size_t p = m_linkCounter;
+    for (BL5_Item link : hv99::childrenOf(sensor, hv99::kTidLink))
+    {
+        const std::uint16_t number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0);
+        if (number == 1 && hv99::hasValue(link, hv99::kVidName))
+        {
+            writeLinkName(link, hv99::kVidName);
+            writeLinkWord(targetWord(p));
+            putU16(hv99::kVidLinkNumber);
+            putU16(number);
+            ++m_linkCounter;
+        }
+        else if (number != kRefSensor && number != kRefRate)
+            ++p;
+    }
+    for (BL5_Item link : hv99LinksByNumber(sensor))
+    {
+        const std::uint16_t number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0);
+        if (number == 1 || number == kRefSensor || number == kRefRate)
+            continue;
+        const std::uint16_t nameVid = hv99::hasValue(link, hv99::kVidName)      ? hv99::kVidName
+                                      : hv99::hasValue(link, hv99::kVidAltName) ? hv99::kVidAltName
+                                                                                : 0;
+        if (!nameVid)
+            continue;
+        writeLinkName(link, nameVid);
+        BL5_Item to = target(sensor, number);
+        if (!to)
+            writeLinkWord(0xFFFF);
+        else if (const auto word = objectWord(to))
+            writeLinkWord(*word);
+        ++m_linkCounter;
+        putU16(hv99::kVidLinkNumber);
+        putU16(number);
+    }
+}
+
+void Hv99SetupWriter::writeBusReference(BL5_Item sensor)
+{
+    BL5_Item reference = target(sensor, 1);
+    if (!reference)
+        return;
+    std::int32_t position = 0;
+    BL5_getTid(BL5_getParent(reference), &position);
+    const std::uint8_t kind = busKindOf(reference);
+    if (kind == 0 || kind == 5)
+        return;
+    if (kind == 3)
+    {
+        putU16(1015);
+        putBigEndian16(hv99::valueOf<std::uint16_t>(reference, 1015).value_or(0));
+        return;
+    }
+    writeBusIdentifier(reference, static_cast<std::uint8_t>(position + 1));
+}
+
+void Hv99SetupWriter::writeIndexedLinks(BL5_Item sensor)
+{
+    const std::vector<BL5_Item> parts = hv99::childrenOf(sensor, kTidObjectPart);
+    const std::size_t n = parts.size();
+    writeChildCount(n);
+    for (BL5_Item part : parts)
+        writeValueIfPresent(part, 1056);
+    std::vector<std::optional<std::size_t>> ordinals(n + 1);
+    std::size_t given = 0;
+    for (BL5_Item link : hv99::childrenOf(sensor, hv99::kTidLink))
+    {
+        const std::uint16_t number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0);
+        if (number >= 1 && number <= n)
+            ordinals[number] = given++;
+    }
+    for (std::size_t i = 1; i <= n; ++i)
+    {
+        BL5_Item link = hv99::linkNumbered(sensor, static_cast<std::uint16_t>(i));
+        if (!link || !hv99::hasValue(link, hv99::kVidName))
+            continue;
+        writeLinkName(link, hv99::kVidName);
+        writeLinkWord(ordinals[i] ? targetWord(m_linkCounter + *ordinals[i]) : 0xFFFF);
+        putU16(hv99::kVidLinkNumber);
+        putU16(static_cast<std::uint16_t>(i));
+    }
+    m_linkCounter += given;
+}
+
+void Hv99SetupWriter::writePartLinks(BL5_Item sensor)
+{
+    const std::vector<BL5_Item> parts = hv99::childrenOf(sensor, kTidObjectPart);
+    writeChildCount(parts.size());
+    for (std::size_t j = 1; j <= parts.size(); ++j)
+    {
+        BL5_Item part = parts[j - 1];
+        for (BL5_Item link : hv99::childrenOf(part, hv99::kTidLink))
+        {
+            if (!hv99::hasValue(link, hv99::kVidName))
+                continue;
+            writeLinkName(link, hv99::kVidName);
+            writeLinkWord(targetWord(m_linkCounter++));
+            putU16(hv99::kVidLinkNumber);
+            putU16(static_cast<std::uint16_t>(
+                hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0) + j - 1));
+        }
+        writeValueIfPresent(part, 1007);
+        writeValues(part, false, {hv99::kVidName, 1007});
+    }
+}
+
+void Hv99SetupWriter::writeErrorStrings(BL5_Item sensor, BL5_Item definition)
+{
+    const std::vector<BL5_Item> parts = hv99::childrenOf(sensor, kTidObjectPart);
+    writeChildCount(parts.size());
+    for (BL5_Item part : parts)
+    {
+        const std::uint16_t selected = hv99::valueOf<std::uint16_t>(part, 1029).value_or(0);
+        BL5_Item chosen = BL5_getItem(definition, kTidObjectPart, selected);
+        // A selection naming no string still gives the device its default text.
+        writeValueIfPresent(chosen, 1007);
+        if (hv99::hasValue(chosen, 1016))
+            writeValue(chosen, 1016);
+        else
+            writeDefaultText();
+    }
+    writeValueIfPresent(definition, 1007);
+    writeValues(definition, false, {hv99::kVidName, 1007});
+    for (std::size_t j = 1; j <= parts.size(); ++j)
+        for (BL5_Item link : hv99::childrenOf(parts[j - 1], hv99::kTidLink))
+        {
+            if (!hv99::hasValue(link, hv99::kVidName))
+                continue;
+            writeLinkName(link, hv99::kVidName);
+            writeLinkWord(targetWord(m_linkCounter++));
+            putU16(hv99::kVidLinkNumber);
+            putU16(static_cast<std::uint16_t>(
+                hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0) + j - 1));
+        }
+}
+
+} // namespace ryn

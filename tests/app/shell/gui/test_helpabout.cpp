@@ -1,0 +1,97 @@
+#include "shell_frame_fixture.h"
+
+#include "shell_aboutbox.h"
+
+#include "ulvo_gui_wx_imagewidget.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_notification.h"
+#include "ulvo_gui_wx_toolbarart.h"
+#include "ulvo_versioninfo.h"
+
+#include <boost/version.hpp>
+#include <wx/version.h>
+
+namespace
+{
+
+using HelpAboutTest = shelltest::MainFrameFixture;
+
+template<class Window>
+bool holdsWindowOf(wxWindow* root)
+{
+    for (wxWindow* child : root->GetChildren())
+    {
+        if (dynamic_cast<Window*>(child) != nullptr || holdsWindowOf<Window>(child))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(HelpAboutTest, WithoutTheHelpBookEveryRequestSaysSoAndMakesNoController)
+{
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    for (int press = 0; press < 2; ++press)
+    {
+        EXPECT_FALSE(frame->onHelp());
+        EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), L"Cannot find help file.") << press;
+        EXPECT_FALSE(frame->hasHelpController());
+    }
+    EXPECT_FALSE(frame->showHelpContext(7));
+}
+
+TEST_F(HelpAboutTest, TheVersionBlockNamesTheBuildAndTheLibrariesItWasBuiltWith)
+{
+    ulvo::FileVersionInfo program;
+    ASSERT_TRUE(program.loadRecord({4, 2, 38, 1946, "2026-12-19 10:00", "(c) ULVO"}));
+    const ulvo::String block = ryn::AboutBox::versionBlock(&program);
+    const auto line = [&block](int n) { return wxSplit(block, '\n')[n]; };
+    EXPECT_EQ(line(0), L"Version 4.2.38 build 1946");
+    EXPECT_EQ(line(1), L"Built On 2026-12-19 10:00");
+    EXPECT_EQ(line(2), L"Supported ECU Definition File Version: ULVO INI File V3.34");
+    EXPECT_EQ(line(4), wxString::Format("wxWidgets Version: %d.%d.%d", wxMAJOR_VERSION, wxMINOR_VERSION,
+                                        wxRELEASE_NUMBER));
+    EXPECT_EQ(line(5), wxString::Format("Boost Library Version: %d.%d.%d", BOOST_VERSION / 100000,
+                                        BOOST_VERSION / 100 % 1000, BOOST_VERSION % 100));
+
+    ryn::AboutBox box(frame);
+    EXPECT_TRUE(box.hasLogo());
+    EXPECT_TRUE(holdsWindowOf<ulvo::gui::wx::ImageWidget>(&box));
+    EXPECT_TRUE(box.licenceFolder().EndsWith(L"licenses")) << box.licenceFolder();
+}
+
+TEST_F(HelpAboutTest, EachEntryIntoFullScreenTellsHowToLeaveAndLeavingClosesTheLatestNotice)
+{
+    frame->setFullScreen(true);
+    settle();
+    const auto first = frame->fullScreenNotification();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->message.Contains(L"Press 'F11' to exit full screen mode."));
+    EXPECT_FALSE(frame->toolBar()->IsShown());
+    frame->setFullScreen(true);
+    settle();
+    const auto second = frame->fullScreenNotification();
+    ASSERT_NE(second, first);
+    frame->setFullScreen(false);
+    settle();
+    EXPECT_FALSE(second->isShown() && !second->isFadingOut());
+    EXPECT_TRUE(first->isShown() && !first->isFadingOut()) << "only the latest one is closed";
+    EXPECT_TRUE(frame->toolBar()->IsShown());
+
+    frame->setFullScreen(true);
+    settle();
+    ASSERT_FALSE(frame->fullScreenNotification()->actions.empty());
+    frame->fullScreenNotification()->actions.front().callback();
+    settle();
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_TRUE(frame->toolBar()->IsShown()) << "the notice's button leaves full screen too";
+}
+
+TEST_F(HelpAboutTest, NoNoticeWhileMessageBoxesAreSuppressed)
+{
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    frame->setFullScreen(true);
+    EXPECT_EQ(frame->fullScreenNotification(), nullptr);
+    frame->setFullScreen(false);
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// The simulated logger is the processor's oracle: what it was told to log, the processed log
+// read by the ulvo log reader must hold, sample for sample and tick for tick.
+#include "kpd_processor.h"
+#include "kpd_sim_fixture.h"
+#include "ulvolog_session.h"
+
+#include "brindle5/brindle5.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace
+{
+
+using kpdtest::channel;
+using kpdtest::KpdSetupBuilder;
+using ryn::kps::FakeLogger;
+
+std::uint64_t diffValue(const std::string& name, std::uint64_t tick)
+{
+    const std::uint64_t seed = std::hash<std::string>{}(name);
+    return (tick + 1) * 0x9E3779B97F4A7C15ull ^ seed;
+}
+
+// The record bytes the logger writes for a channel at a tick.
+std::vector<std::uint8_t> diffRecordBytes(const kpdtest::KpdChannel& c, std::uint64_t tick)
+{
+    std::vector<std::uint8_t> store(c.storeSize());
+    const std::uint64_t v = diffValue(c.name, tick);
+    for (std::size_t i = 0; i < store.size() && i < 8; ++i)
+        store[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    std::vector<std::uint8_t> out;
+    if (c.mask)
+    {
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (c.mask & (1u << bit))
+                out.push_back(store[bit]);
+        out.resize(c.size);
+        return out;
+    }
+    out.assign(c.size, 0);
+    for (std::size_t i = 0; i < c.size && c.byteOffset + i < store.size(); ++i)
+        out[i] = store[c.byteOffset + i];
+    return out;
+}
+
+struct DiffSample
+{
+    std::uint64_t ticks; // run-relative
+    std::vector<std::uint8_t> bytes;
+};
+
+struct DiffCase
+{
+    const char* name;
+    std::uint32_t pageSize = 4096;
+    std::uint64_t resolution = 1000000;
+    std::uint64_t timeWrap = 0;
+    std::vector<std::uint64_t> runs{300, 200};
+    bool burst = false;
+    bool events = false;
+    bool only8057 = false;
+    bool bigRecord = false;
+    bool loop = false;
+    std::uint64_t pages = 256;
+    int failWrite = -1;
+};
+
+void PrintTo(const DiffCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A logger whose one page write fails once, as a full card would.
+class FailingLogger : public FakeLogger
+{
+public:
+    using FakeLogger::FakeLogger;
+    int failAt = -1;
+    int writes = 0;
+
+    std::uint8_t writeBlock(std::uint32_t header, ryn::kps::LoggerCore& core, bool text) override
+    {
+        if (writes++ == failAt)
+            return ryn::kps::KPD_ERR_INTERNAL;
+        return FakeLogger::writeBlock(header, core, text);
+    }
+};
+
+KpdSetupBuilder diffSetup(const DiffCase& c)
+{
+    KpdSetupBuilder setup;
+    setup.pageSize = c.pageSize;
+    setup.resolution = c.resolution;
+    if (c.timeWrap)
+        setup.timeWrap = c.timeWrap;
+    setup.triggers = {static_cast<std::uint16_t>(c.burst ? 1 : 0)};
+    kpdtest::KpdTable table;
+    table.write8000 = !c.only8057;
+    table.burstLength = c.burst ? 30 : 0;
+    kpdtest::KpdChannel offset = channel("off", 2, 0, 6);
+    offset.byteOffset = 3;
+    table.groups = {{1, 0, {channel("a", 2), channel("m", 3, 0x0B)}},
+                    {2, 1, {channel("c", 4), offset}},
+                    {3, 0, {channel("d", 8)}}};
+    if (c.bigRecord)
+        table.groups.push_back({6, 2, {channel("big1", 40, 0, 40), channel("big2", 40, 0, 40)}});
+    setup.tables = {table};
+    if (c.events)
+    {
+        setup.triggers.push_back(2);
+        kpdtest::KpdTable events;
+        events.trigger = 1;
+        events.groups = {{1, 0, {channel("e", 2), channel("f", 4)}}};
+        setup.tables.push_back(events);
+    }
+    return setup;
+}
+
+struct DiffExpectation
+{
+    // Per run, per record name, the samples in order.
+    std::vector<std::map<std::string, std::vector<DiffSample>>> runs;
+};
+
+class KpdDifferential : public ::testing::TestWithParam<DiffCase>
+{
+};
+
+std::set<std::uint64_t> diffBurstStarts()
+{
+    return {5, 100, 140};
+}
+
+std::set<std::uint64_t> diffEventSteps()
+{
+    return {3, 4, 50, 51, 190};
+}
+
+TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
+{
+    const DiffCase& c = GetParam();
+    const KpdSetupBuilder setup = diffSetup(c);
+    kpdtest::SimRun sim;
+    FailingLogger& logger = sim.load<FailingLogger>(setup, c.pages, c.loop, diffValue);
+    logger.failAt = c.failWrite;
+
+    DiffExpectation expected;
+    const kpdtest::KpdTable& table = setup.tables[0];
+    std::uint32_t eventGroup = static_cast<std::uint32_t>(table.groups.size());
+    for (std::uint64_t ticks : c.runs)
+    {
+        auto& run = expected.runs.emplace_back();
+        ASSERT_EQ(logger.start(), 0);
+        std::uint64_t clock = 0;
+        bool bursting = !c.burst;
+        std::uint64_t burstLeft = 0;
+        for (std::uint64_t s = 0; s < ticks; ++s)
+        {
+            const std::uint64_t tick = logger.tick();
+            if (c.burst && diffBurstStarts().count(s))
+            {
+                ASSERT_EQ(logger.startBurst(0, tick), 0);
+                bursting = true;
+                burstLeft = 30;
+                clock = 0;
+            }
+            if (c.events && diffEventSteps().count(s))
+            {
+                ASSERT_EQ(logger.recordGroup(1, tick, static_cast<std::uint16_t>(eventGroup)), 0);
+                for (const kpdtest::KpdChannel& ch : setup.tables[1].groups[0].channels)
+                    run[ch.name].push_back({s, diffRecordBytes(ch, tick)});
+            }
+            if (bursting)
+            {
+                for (const kpdtest::KpdGroup& group : table.groups)
+                    if (clock >= group.offset && (clock - group.offset) % group.divisor == 0)
+                        for (const kpdtest::KpdChannel& ch : group.channels)
+                            run[ch.name].push_back({s, diffRecordBytes(ch, tick)});
+                clock = (clock + 1) % 6;
+                if (c.burst && --burstLeft == 0)
+                    bursting = false;
+            }
+            const std::uint8_t result = logger.step();
+            ASSERT_TRUE(result == 0 || (c.failWrite >= 0 && result == ryn::kps::KPD_ERR_INTERNAL))
+                << int(result);
+        }
+        ASSERT_EQ(logger.stop(), 0);
+    }
+    ryn::kps::RunRecord listed[64];
+    std::uint32_t listedCount = 0;
+    ASSERT_EQ(logger.listRuns(listed, listedCount), 0);
+    EXPECT_EQ(listedCount, c.runs.size());
+    ASSERT_EQ(logger.saveRunList(kpdtest::text(sim.runList)), 0);
+    logger.closeLogFile();
+
+    ryn::KPDProcessor processor;
+    std::vector<std::string> messages;
+    processor.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
+                                { messages.push_back(text.ToStdString()); });
+    ryn::logger::ProcessRequest request;
+    request.setupPath = kpdtest::text(sim.setupFile);
+    request.runFiles = {kpdtest::text(sim.memory)};
+    const std::string output = sim.folder / "processed.kpd";
+    request.outputPath = kpdtest::text(output);
+    ASSERT_TRUE(processor.process(request)) << ::testing::PrintToString(messages);
+    EXPECT_FALSE(processor.corruptionFlag()) << ::testing::PrintToString(messages);
+
+    ryn::UlvoLogSession session;
+    ASSERT_TRUE(session.open(kpdtest::text(output))) << session.errorText().ToStdString();
+    ASSERT_EQ(session.runs().size(), c.runs.size());
+    for (std::size_t r = 0; r < c.runs.size(); ++r)
+    {
+        const ryn::UlvoLogRun& run = *session.runs()[r];
+        std::size_t checked = 0;
+        for (const auto& groupData : run.groupData())
+            for (const auto& record : groupData->records())
+                for (const ryn::UlvoLogStream& stream : record->streams())
+                {
+                    const BL5_Item link = BL5_getItem(stream.item(), 244, 0);
+                    char name[64] = {};
+                    BL5_getUtf8(BL5_getReference(link, 1), 1002, name, sizeof name);
+                    const auto& want = expected.runs[r][name];
+                    const bool exact = c.failWrite < 0;
+                    if (exact)
+                        ASSERT_EQ(stream.sampleCount(), want.size()) << "run " << r << " record " << name;
+                    else
+                        ASSERT_LE(stream.sampleCount(), want.size()) << "run " << r << " record " << name;
+                    const std::uint64_t count = stream.sampleCount();
+                    const std::uint16_t size = static_cast<std::uint16_t>(stream.data().elementSize());
+                    std::vector<std::uint8_t> bytes(count * size);
+                    if (count > 0)
+                        stream.data().read(0, count, bytes.data());
+                    std::map<std::uint64_t, const DiffSample*> byTick;
+                    for (const DiffSample& sample : want)
+                        byTick[sample.ticks] = &sample;
+                    for (std::size_t i = 0; i < count; ++i)
+                    {
+                        const std::vector<std::uint8_t> got(bytes.begin() + i * size,
+                                                            bytes.begin() + (i + 1) * size);
+                        if (1000000000u % c.resolution != 0)
+                        {
+                            ASSERT_EQ(got, want[i].bytes) << name << " sample " << i;
+                            continue;
+                        }
+                        const auto [known, ns] = stream.timeOfIndex(i);
+                        ASSERT_TRUE(known) << name << " sample " << i;
+                        const auto ticks = static_cast<std::uint64_t>(ns) / (1000000000u / c.resolution);
+                        ASSERT_TRUE(byTick.count(ticks)) << name << " sample " << i << " at tick " << ticks;
+                        ASSERT_EQ(got, byTick[ticks]->bytes)
+                            << name << " sample " << i << " at tick " << ticks;
+                        if (exact)
+                            ASSERT_EQ(ticks, want[i].ticks) << name << " sample " << i;
+                    }
+                    ++checked;
+                }
+        EXPECT_EQ(checked, expected.runs[r].size());
+        std::multiset<int> events;
+        for (int e = 0; e < BL5_getItemCount(run.item(), 137); ++e)
+        {
+            std::uint8_t type = 0;
+            BL5_getValue(BL5_getItem(run.item(), 137, e), 1074, &type, 1);
+            events.insert(type);
+        }
+        EXPECT_EQ(events.count(2), 1u) << "one log start per run";
+        if (c.failWrite >= 0 && r == 0)
+            EXPECT_TRUE(events.count(5) == 1 && events.count(6) == 1) << "the failed write is an overrun";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, KpdDifferential,
+    ::testing::Values(
+        DiffCase{.name = "Pages4096"}, DiffCase{.name = "Pages64", .pageSize = 64},
+        DiffCase{.name = "Only8057", .pageSize = 64, .only8057 = true},
+        DiffCase{.name = "Wrap1000", .pageSize = 64, .timeWrap = 1000, .runs = {700, 900}, .pages = 1024},
+        DiffCase{.name = "Burst", .pageSize = 64, .burst = true},
+        DiffCase{.name = "Events", .pageSize = 64, .events = true},
+        DiffCase{.name = "RecordLargerThanPage", .pageSize = 64, .bigRecord = true},
+        DiffCase{.name = "Resolution32768", .pageSize = 64, .resolution = 32768},
+        DiffCase{.name = "WriteFailure", .pageSize = 64, .failWrite = 5}),
+    [](const ::testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
+
+} // namespace
