@@ -9,6 +9,8 @@
 #include "explorer_projectexplorer.h"
 #include "notes_frame.h"
 #include "notes_view.h"
+#include "tools_icondialog.h"
+#include "workspace_maindocumentpanel.h"
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
 #include "tools_layeroffsetdialog.h"
@@ -59,6 +61,7 @@ void registerProgramServices()
     registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
+    MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*
     { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };

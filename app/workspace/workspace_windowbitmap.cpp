@@ -1,15 +1,129 @@
 #include "workspace_windowbitmap.h"
 
+#include "workspace_maindocumentpanel.h"
+#include "workspace_workpage.h"
+
+#include "dock_component.h"
+
+#include "ulvo_aggsurface.h"
 #include "ulvo_gui_wx_windowcapture.h"
 
+#include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/scrolwin.h>
 
-wxBitmap renderWindowToBitmap(wxWindow* window, const wxSize& maximum)
+#include <algorithm>
+
+namespace
 {
-    wxBitmap captured;
-    ulvo::gui::wx::captureWindow(window, captured);
-    if (!captured.IsOk() || captured.GetWidth() <= 0 || captured.GetHeight() <= 0 || maximum.x <= 0)
+
+// Puts the window back as it was when the snapshot began, on every way out.
+class SnapshotRestore
+{
+public:
+    SnapshotRestore(wxWindow* window, wxScrolledWindow* content)
+        : m_window(window), m_content(content), m_size(window->GetSize()), m_frozen(!window->IsFrozen()),
+          m_shown(!window->IsShown())
+    {
+        if (m_frozen)
+            window->Freeze();
+        if (m_shown)
+            window->Show();
+        if (content != nullptr)
+            m_scroll = content->GetViewStart();
+    }
+    ~SnapshotRestore()
+    {
+        m_window->SetSize(m_size);
+        ulvo::gui::wx::allocateWindowNow(m_window);
+        if (m_content != nullptr)
+            m_content->Scroll(m_scroll);
+        if (m_shown)
+            m_window->Hide();
+        if (m_frozen)
+            m_window->Thaw();
+    }
+    SnapshotRestore(const SnapshotRestore&) = delete;
+    SnapshotRestore& operator=(const SnapshotRestore&) = delete;
+
+private:
+    wxWindow* m_window;
+    wxScrolledWindow* m_content;
+    wxSize m_size;
+    bool m_frozen;
+    bool m_shown;
+    wxPoint m_scroll{0, 0};
+};
+
+wxSize snapshotSize(wxWindow* window, wxRect& content)
+{
+    wxSize size;
+    if (auto* page = dynamic_cast<WorkPage*>(window))
+    {
+        wxWindow* client = page->clientWindow();
+        size = client != nullptr ? client->GetClientSize() : window->GetSize();
+        if (client != nullptr)
+            size.IncTo(client->GetVirtualSize());
+        content = page->layoutBounds();
+    }
+    else if (MainDocumentPanel* document = MainDocumentPanel::instance())
+        size = document->GetSize();
+    else
+        size = window->GetSize();
+    size.DecTo(wxSize(kMaxSnapshotSide, kMaxSnapshotSide));
+    size.IncTo(wxSize(1, 1));
+    return size;
+}
+
+// The page's top-left corner stays; the room right of and below the views goes.
+wxImage cutToContent(const wxImage& image, const wxRect& content)
+{
+    if (content.width <= 0 || content.height <= 0)
+        return image;
+    const int width = std::clamp(content.x + content.width, 1, image.GetWidth());
+    const int height = std::clamp(content.y + content.height, 1, image.GetHeight());
+    return image.GetSubImage(wxRect(0, 0, width, height));
+}
+
+void highlightComponent(wxImage& image, wxWindow* window, DockComponent* highlighted)
+{
+    wxWindow* shown = highlighted != nullptr ? highlighted->componentWindow() : nullptr;
+    if (shown == nullptr)
+        return;
+    const wxPoint origin = shown->ClientToScreen(wxPoint(0, 0)) - window->ClientToScreen(wxPoint(0, 0));
+    const wxSize extent = shown->GetSize();
+    ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Rgb24);
+    if (!surface.attach(image.GetData(), image.GetWidth(), image.GetHeight(), image.GetWidth() * 3))
+        return;
+    ulvo::gui::fillRectAgg(surface, origin.x + 0.5, origin.y + 0.5, origin.x + extent.x - 1 + 0.5,
+                           origin.y + extent.y - 1 + 0.5, agg::rgba8(127, 127, 255, 127));
+}
+
+} // namespace
+
+wxBitmap renderWindowToBitmap(wxWindow* window, const wxSize& size, DockComponent* highlighted)
+{
+    if (window == nullptr || size.x <= 0)
         return wxBitmap();
-    const int height = std::max(1, static_cast<int>(double(captured.GetHeight()) * maximum.x / captured.GetWidth()));
-    return wxBitmap(captured.ConvertToImage().Scale(maximum.x, height, wxIMAGE_QUALITY_BILINEAR));
+    wxRect content;
+    const wxSize capture = snapshotSize(window, content);
+    auto* page = dynamic_cast<WorkPage*>(window);
+    auto* scrolled = page != nullptr ? dynamic_cast<wxScrolledWindow*>(page->clientWindow()) : nullptr;
+    wxImage image;
+    {
+        SnapshotRestore restore(window, scrolled);
+        if (scrolled != nullptr)
+            scrolled->Scroll(0, 0);
+        window->SetSize(capture);
+        window->Layout();
+        ulvo::gui::wx::allocateWindowNow(window);
+        wxBitmap bitmap;
+        ulvo::gui::wx::captureWindow(window, bitmap, 24);
+        if (!bitmap.IsOk())
+            return wxBitmap();
+        image = cutToContent(bitmap.ConvertToImage(), content);
+        highlightComponent(image, window, highlighted);
+    }
+    const int height = std::max(1, static_cast<int>(double(size.x) / image.GetWidth() * image.GetHeight()));
+    return wxBitmap(image.Scale(size.x, height, wxIMAGE_QUALITY_HIGH));
 }

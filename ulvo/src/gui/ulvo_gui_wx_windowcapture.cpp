@@ -87,6 +87,22 @@ void captureWindow(wxWindow* window, wxBitmap& bitmap, int depth)
     bitmap = wxBitmap(toImage(surface.get()), depth, scale);
 }
 
+void allocateWindowNow(wxWindow* window)
+{
+    GtkWidget* widget = GTK_WIDGET(window->GetHandle());
+    if (widget == nullptr)
+        return;
+    // GTK wants a size request before every allocation.
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(widget, &least, nullptr);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    const wxSize size = window->GetSize();
+    allocation.width = std::max(size.x, least.width);
+    allocation.height = std::max(size.y, least.height);
+    gtk_widget_size_allocate(widget, &allocation);
+}
+
 wxBitmap windowToBitmap(wxWindow* window)
 {
     wxBitmap bitmap;

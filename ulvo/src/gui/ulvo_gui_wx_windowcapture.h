@@ -10,6 +10,9 @@ namespace ulvo::gui::wx
 // Renders the window and every shown child that is not a top-level window into `bitmap`, sized
 // like the window at its content scale. A depth of -1 takes the screen's.
 void captureWindow(wxWindow* window, wxBitmap& bitmap, int depth = -1);
+// Gives the window's widget its current size at once instead of at the next layout pass, so a
+// capture right after a resize draws the new size.
+void allocateWindowNow(wxWindow* window);
 // The same at screen depth, answered.
 wxBitmap windowToBitmap(wxWindow* window);
 
