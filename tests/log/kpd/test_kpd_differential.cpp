@@ -193,7 +193,8 @@ TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
     ryn::kps::RunRecord listed[64];
     std::uint32_t listedCount = 0;
     ASSERT_EQ(logger.listRuns(listed, listedCount), 0);
-    EXPECT_EQ(listedCount, c.runs.size());
+    // Pages of the two passes over memory differ in the wrap bit: a looped run lists in two parts.
+    EXPECT_EQ(listedCount, c.runs.size() + (c.loop ? 1 : 0));
     ASSERT_EQ(logger.saveRunList(kpdtest::text(sim.runList)), 0);
     logger.closeLogFile();
 
@@ -207,11 +208,39 @@ TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
     const std::string output = sim.folder / "processed.kpd";
     request.outputPath = kpdtest::text(output);
     ASSERT_TRUE(processor.process(request)) << ::testing::PrintToString(messages);
+    if (c.loop)
+    {
+        // Memory written round and round: every page in use, the newest ones first. Read from
+        // address 0 the times step back at the oldest page, which the processor reports.
+        EXPECT_EQ(std::filesystem::file_size(sim.memory), c.pages * c.pageSize);
+        return;
+    }
     EXPECT_FALSE(processor.corruptionFlag()) << ::testing::PrintToString(messages);
 
     ryn::UlvoLogSession session;
     ASSERT_TRUE(session.open(kpdtest::text(output))) << session.errorText().ToStdString();
     ASSERT_EQ(session.runs().size(), c.runs.size());
+    // The log's duration in ticks is exact; in seconds as the nearest real.
+    std::uint64_t runTicks = 0, logTicks = 0;
+    double seconds = 0;
+    for (const auto& run : session.runs())
+    {
+        std::uint64_t duration = 0;
+        BL5_getValue(run->item(), 13524, &duration, 8);
+        runTicks += duration;
+    }
+    BL5_getValue(BL5_getRoot(session.handle()), 13524, &logTicks, 8);
+    BL5_getValue(BL5_getRoot(session.handle()), 12000, &seconds, 8);
+    EXPECT_EQ(logTicks, runTicks);
+    EXPECT_EQ(seconds, static_cast<double>(runTicks) / static_cast<double>(c.resolution));
+    // Bursts leave the logger's clock where the last one ended.
+    if (c.failWrite < 0 && !c.burst)
+    {
+        std::uint64_t lastTicks = 0;
+        for (std::uint64_t t : c.runs)
+            lastTicks += t;
+        EXPECT_EQ(runTicks, lastTicks) << "each run lasts until the clock step after its last";
+    }
     for (std::size_t r = 0; r < c.runs.size(); ++r)
     {
         const ryn::UlvoLogRun& run = *session.runs()[r];
@@ -281,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{.name = "Events", .pageSize = 64, .events = true},
         DiffCase{.name = "RecordLargerThanPage", .pageSize = 64, .bigRecord = true},
         DiffCase{.name = "Resolution32768", .pageSize = 64, .resolution = 32768},
-        DiffCase{.name = "WriteFailure", .pageSize = 64, .failWrite = 5}),
+        DiffCase{.name = "WriteFailure", .pageSize = 64, .failWrite = 5},
+        DiffCase{.name = "LoopUntilFull", .pageSize = 64, .runs = {900}, .loop = true, .pages = 16}),
     [](const ::testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 } // namespace
