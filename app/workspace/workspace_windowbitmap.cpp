@@ -95,6 +95,8 @@ wxImage cutToContent(const wxImage& image, const wxRect& content)
         return image;
     const int width = std::clamp(content.x + content.width, 1, image.GetWidth());
     const int height = std::clamp(content.y + content.height, 1, image.GetHeight());
+    if (width == image.GetWidth() && height == image.GetHeight())
+        return image;
     return image.GetSubImage(wxRect(0, 0, width, height));
 }
 
@@ -132,11 +134,10 @@ wxBitmap renderWindowToBitmap(wxWindow* window, const wxSize& size, DockComponen
         // The first pass lays the children out for the new size, the second gives them it.
         ulvo::gui::wx::allocateWindowNow(window);
         ulvo::gui::wx::allocateWindowNow(window);
-        wxBitmap bitmap;
-        ulvo::gui::wx::captureWindow(window, bitmap, 24);
-        if (!bitmap.IsOk())
+        image = ulvo::gui::wx::captureWindowImage(window);
+        if (!image.IsOk())
             return wxBitmap();
-        image = cutToContent(bitmap.ConvertToImage(), content);
+        image = cutToContent(image, content);
         highlightComponent(image, window, highlighted);
     }
     const int height = std::max(1, static_cast<int>(double(size.x) / image.GetWidth() * image.GetHeight()));
