@@ -122,7 +122,12 @@ void BM_Brindle5SaveToMemory(benchmark::State& state)
 }
 BENCHMARK(BM_Brindle5SaveToMemory)->Unit(benchmark::kMillisecond);
 
-constexpr std::uint64_t kLegacyDownload = std::uint64_t{1} << 30;
+// 1 GiB, or RYN_BENCH_LEGACY_MIB mebibytes for a quick look.
+const std::uint64_t kLegacyDownload = []
+{
+    const char* mib = std::getenv("RYN_BENCH_LEGACY_MIB");
+    return (mib && *mib ? std::strtoull(mib, nullptr, 10) : 1024) << 20;
+}();
 constexpr int kLegacyChannels = 8;
 
 std::vector<std::uint8_t> benchLegacyDocument(std::uint16_t loggerType)
