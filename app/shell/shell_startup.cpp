@@ -4,12 +4,16 @@
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
+#include "logview_snapsetupdialog.h"
+#include "logview_view.h"
 #include "notes_frame.h"
 #include "notes_view.h"
-#include "tools_icondialog.h"
-#include "workspace_maindocumentpanel.h"
 #include "project_items.h"
+#include "shell_framehooks.h"
+#include "shell_mainframe.h"
+#include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
+#include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
@@ -54,6 +58,9 @@ void registerProgramServices()
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
     registerChannelListTypes();
+    registerLogViewWindowTypes();
+    frameHooks().toolWindows["setupSnap"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
     registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
