@@ -357,6 +357,29 @@ TEST_F(FrameCommandsTest, TracksAndSetupsThatCannotBeReadWarn)
               ulvo::String(L"'/nowhere/gone.kps'\n\nDoes not exist."));
 }
 
+TEST_F(FrameCommandsTest, TheEngineHistoryLogQuestionHandsOnTheChoiceOrNothing)
+{
+    std::vector<bool> runs;
+    frameHooks().engineHistoryLog = [&runs](AppMainFrame& owner, bool download) -> wxWindow*
+    {
+        runs.push_back(download);
+        return new wxFrame(&owner, wxID_ANY, "history");
+    };
+    for (const int answer : {5101, 5000, 5121})
+    {
+        AnswerHook choose([answer](wxDialog* dialog) { dialog->EndModal(answer); });
+        run(A::LoggerEngineHistoryLog);
+    }
+    frameHooks().engineHistoryLog = nullptr;
+    EXPECT_EQ(runs, (std::vector<bool>{false, true}));
+    // Each run replaces the window of the one before.
+    EXPECT_NE(frame->toolWindow("engineHistoryLog"), nullptr);
+    int windows = 0;
+    for (wxWindow* child : frame->GetChildren())
+        windows += child->GetLabel() == "history" && !child->IsBeingDeleted();
+    EXPECT_EQ(windows, 1);
+}
+
 TEST_F(FrameCommandsTest, ResetQuestionsChangeNothingUnlessAnsweredYes)
 {
     frame->documentPanel()->newUntitledTab();
