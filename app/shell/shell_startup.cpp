@@ -1,5 +1,9 @@
 #include "shell_startup.h"
 
+#include "shell_framehooks.h"
+#include "shell_mainframe.h"
+#include "shell_preferencesdialog.h"
+
 #include "channels_view.h"
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
@@ -9,8 +13,7 @@
 #include "notes_frame.h"
 #include "notes_view.h"
 #include "project_items.h"
-#include "shell_framehooks.h"
-#include "shell_mainframe.h"
+#include "project_projectsetupdialog.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
 #include "workspace_maindocumentpanel.h"
@@ -66,6 +69,10 @@ void registerProgramServices()
     registerNotesWindow();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
+    frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["displayPreferences"] = [](AppMainFrame& frame) -> wxWindow*
+    { return new ryn::PreferencesDialog(&frame, ulvo::translate(L"Preferences")); };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;
