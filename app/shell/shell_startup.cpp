@@ -2,6 +2,7 @@
 
 #include "shell_framehooks.h"
 #include "shell_mainframe.h"
+#include "shell_preferencesdialog.h"
 
 #include "channels_view.h"
 #include "dock_autohidegeometry.h"
@@ -9,11 +10,11 @@
 #include "explorer_projectexplorer.h"
 #include "notes_frame.h"
 #include "notes_view.h"
-#include "tools_icondialog.h"
-#include "workspace_maindocumentpanel.h"
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
+#include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
+#include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
@@ -65,6 +66,8 @@ void registerProgramServices()
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*
     { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["displayPreferences"] = [](AppMainFrame& frame) -> wxWindow*
+    { return new ryn::PreferencesDialog(&frame, ulvo::translate(L"Preferences")); };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;

@@ -231,14 +231,15 @@ void LegacyProcessor::writeNotes()
     vmf::writeText(inner, vmf::kVidText, xml);
 }
 
-bool LegacyProcessor::saveTo(const ulvo::String& outputPath)
+bool LegacyProcessor::saveTo(const ulvo::String& outputPath, const ulvo::String& failureText)
 {
     logger::WorkFile saved(outputPath);
     const int result = m_session.savePath(saved.path());
     progress(1.0);
     if (result != BL5_OK)
     {
-        report(ulvo::translate("Brindle Error: %0").arg(BL5_lastErrorString(m_session.handle())));
+        const ulvo::String text = failureText.empty() ? ulvo::translate("Brindle Error: %0") : failureText;
+        report(text.Contains(L"%0") ? ulvo::String(text.arg(BL5_lastErrorString(m_session.handle()))) : text);
         return false;
     }
     if (std::rename(ulvo::toUtf8(saved.path()).c_str(), ulvo::toUtf8(outputPath).c_str()) != 0)

@@ -70,7 +70,7 @@ protected:
     void writeNotes();
     void setRunTimeNotes(std::uint64_t milliseconds, std::uint64_t samples);
     // Saves the document at the output path (through a second work file); "Brindle Error: %0".
-    bool saveTo(const ulvo::String& outputPath);
+    bool saveTo(const ulvo::String& outputPath, const ulvo::String& failureText = {});
     // The setup-only conversion once the section is in the work file.
     bool finishSetupOnly(const ulvo::String& outputPath, const ContinueQuery* query);
     void closeDocument();
