@@ -95,6 +95,8 @@ CachePropertyPanel::CachePropertyPanel(wxWindow* parent, const ulvo::String& cac
                         self->showCacheSize(info);
                 }));
         });
+    ulvo::watch(
+        m_watcher, m_cacheFolder, [this](const ulvo::String&) { m_sizes.requestSize(m_cacheFolder); }, this);
     m_sizes.start();
     m_sizes.requestSize(m_cacheFolder);
 
@@ -117,6 +119,7 @@ CachePropertyPanel::~CachePropertyPanel()
 {
     ulvo::gui::wx::SettingsChangedEvent::broadcast().disconnectReceiver(this);
     m_sizes.stop();
+    ulvo::releaseWatcher(m_watcher);
     // A clearing under way ends itself through its completion.
     if (ClearCacheThread* worker = m_clearing.get())
         worker->progress.disconnectReceiver(this);
@@ -147,7 +150,7 @@ void CachePropertyPanel::clearCache()
     m_clearing = worker;
     worker->progress.connect(this, [this](double fraction)
                              { m_progress->SetValue(static_cast<int>(m_progress->GetRange() * fraction)); });
-    // The folder has changed: measure it again once the worker is done.
+    // The watcher misses nothing, but a cache that went altogether is measured here.
     worker->finished.connect(this, [this] { m_sizes.requestSize(m_cacheFolder); });
     worker->start();
 }

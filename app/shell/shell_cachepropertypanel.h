@@ -1,9 +1,12 @@
 #pragma once
 // The Cache page of the preferences: peak data on or off, where the cache lives and how large it
 // is, the folder in the file manager, and clearing files older than a chosen age with progress.
+#include "ulvo_directorywatcherthread.h"
 #include "ulvo_foldersizethread.h"
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_panel.h"
+
+#include <memory>
 
 class wxGauge;
 
@@ -45,6 +48,7 @@ private:
     ulvo::gui::wx::Button* m_clearButton = nullptr;
     ulvo::gui::wx::DataBoundComboBox<unsigned>* m_ageBox = nullptr;
     wxGauge* m_progress = nullptr;
+    std::unique_ptr<ulvo::DirectoryWatcherThread> m_watcher;
     ulvo::FolderSizeThread m_sizes;
     ulvo::GuardedPtr<ClearCacheThread> m_clearing;
 };

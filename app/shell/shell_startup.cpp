@@ -1,5 +1,8 @@
 #include "shell_startup.h"
 
+#include "shell_framehooks.h"
+#include "shell_mainframe.h"
+
 #include "channels_view.h"
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
@@ -9,6 +12,7 @@
 #include "tools_icondialog.h"
 #include "workspace_maindocumentpanel.h"
 #include "project_items.h"
+#include "project_projectsetupdialog.h"
 #include "tools_layeroffsetdialog.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
@@ -59,6 +63,8 @@ void registerProgramServices()
     registerNotesWindow();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
+    frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;

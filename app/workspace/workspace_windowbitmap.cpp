@@ -17,16 +17,22 @@
 namespace
 {
 
-// Puts the window back as it was when the snapshot began, on every way out.
+// Puts the window back as it was when the snapshot began, on every way out. Nothing of the
+// temporary size reaches the screen: GTK paints only from the event loop, which does not run
+// during the snapshot, and a frozen window would draw nothing into the capture either.
 class SnapshotRestore
 {
 public:
     SnapshotRestore(wxWindow* window, wxScrolledWindow* content)
-        : m_window(window), m_content(content), m_size(window->GetSize()), m_frozen(!window->IsFrozen()),
-          m_shown(!window->IsShown())
+        : m_window(window), m_placed(dynamic_cast<MainDockPanelPlaced*>(window)), m_content(content),
+          m_size(window->GetSize()), m_shown(!window->IsShown())
     {
-        if (m_frozen)
-            window->Freeze();
+        // A stretching page would spread its views over the larger size instead of showing them.
+        if (m_placed != nullptr)
+        {
+            m_stretch = m_placed->isStretchMode();
+            m_placed->setStretchMode(false);
+        }
         if (m_shown)
             window->Show();
         if (content != nullptr)
@@ -36,22 +42,26 @@ public:
     {
         m_window->SetSize(m_size);
         ulvo::gui::wx::allocateWindowNow(m_window);
+        // The page's scroll range follows its size: it must be back before the position is.
+        if (m_placed != nullptr)
+            m_placed->updateScrollArea();
         if (m_content != nullptr)
             m_content->Scroll(m_scroll);
+        if (m_placed != nullptr)
+            m_placed->setStretchMode(m_stretch);
         if (m_shown)
             m_window->Hide();
-        if (m_frozen)
-            m_window->Thaw();
     }
     SnapshotRestore(const SnapshotRestore&) = delete;
     SnapshotRestore& operator=(const SnapshotRestore&) = delete;
 
 private:
     wxWindow* m_window;
+    MainDockPanelPlaced* m_placed;
     wxScrolledWindow* m_content;
     wxSize m_size;
-    bool m_frozen;
     bool m_shown;
+    bool m_stretch = false;
     wxPoint m_scroll{0, 0};
 };
 
@@ -65,6 +75,9 @@ wxSize snapshotSize(wxWindow* window, wxRect& content)
         if (client != nullptr)
             size.IncTo(client->GetVirtualSize());
         content = page->layoutBounds();
+        // Views placed beyond the scroll range still belong in the picture.
+        if (!content.IsEmpty())
+            size.IncTo(wxSize(content.GetRight() + 1, content.GetBottom() + 1));
     }
     else if (MainDocumentPanel* document = MainDocumentPanel::instance())
         size = document->GetSize();
@@ -82,6 +95,8 @@ wxImage cutToContent(const wxImage& image, const wxRect& content)
         return image;
     const int width = std::clamp(content.x + content.width, 1, image.GetWidth());
     const int height = std::clamp(content.y + content.height, 1, image.GetHeight());
+    if (width == image.GetWidth() && height == image.GetHeight())
+        return image;
     return image.GetSubImage(wxRect(0, 0, width, height));
 }
 
@@ -116,12 +131,13 @@ wxBitmap renderWindowToBitmap(wxWindow* window, const wxSize& size, DockComponen
             scrolled->Scroll(0, 0);
         window->SetSize(capture);
         window->Layout();
+        // The first pass lays the children out for the new size, the second gives them it.
         ulvo::gui::wx::allocateWindowNow(window);
-        wxBitmap bitmap;
-        ulvo::gui::wx::captureWindow(window, bitmap, 24);
-        if (!bitmap.IsOk())
+        ulvo::gui::wx::allocateWindowNow(window);
+        image = ulvo::gui::wx::captureWindowImage(window);
+        if (!image.IsOk())
             return wxBitmap();
-        image = cutToContent(bitmap.ConvertToImage(), content);
+        image = cutToContent(image, content);
         highlightComponent(image, window, highlighted);
     }
     const int height = std::max(1, static_cast<int>(double(size.x) / image.GetWidth() * image.GetHeight()));

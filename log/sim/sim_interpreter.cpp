@@ -522,12 +522,6 @@ void VmFrame::execute()
         status = KPD_ERR_VM_STACK_POP;
         return;
     }
-    if (op >= 128)
-    {
-        if (binary(op))
-            ++pc;
-        return;
-    }
     std::uint64_t operand = 0;
     std::uint32_t length = 0;
     std::uint64_t& t = stack[depth > 0 ? depth - 1 : 0];
@@ -799,6 +793,48 @@ void VmFrame::execute()
     case 103:
         t = static_cast<std::int16_t>(t) >= 0;
         break;
+    case 128:
+    case 129:
+    case 130:
+    case 131:
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 138:
+    case 139:
+    case 140:
+    case 141:
+    case 142:
+    case 143:
+    case 144:
+    case 145:
+    case 146:
+    case 147:
+    case 148:
+    case 149:
+    case 150:
+    case 151:
+    case 152:
+    case 153:
+    case 154:
+    case 160:
+    case 161:
+    case 162:
+    case 163:
+    case 164:
+    case 165:
+    case 166:
+    case 167:
+    case 168:
+    case 169:
+    case 170:
+    case 171:
+        if (binary(op))
+            ++pc;
+        return;
     default:
         status = KPD_ERR_VM_OPCODE;
         return;

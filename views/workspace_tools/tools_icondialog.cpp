@@ -243,7 +243,13 @@ bool isPlainIconFileName(const ulvo::String& name)
 ulvo::gui::wx::Icon iconFromRef(const IconRef& ref)
 {
     if (ref.kind == IconBuiltIn)
-        return ulvo::gui::wx::FindPngIcon(ref.name.utf8_string());
+    {
+        // The table names "name_png" for the resource "name.png".
+        ulvo::String resource = ref.name;
+        if (resource.EndsWith(L"_png"))
+            resource = ulvo::String(resource.Left(resource.length() - 4)) + L".png";
+        return ulvo::gui::wx::FindPngIcon(resource.utf8_string());
+    }
     if (ref.kind != IconCustom || !isPlainIconFileName(ref.name))
         return {};
     const wxBitmap bitmap = loadIconPng(ulvo::fs::join(customIconFolder(), ref.name));
@@ -301,7 +307,10 @@ IconDialog::IconDialog(wxWindow* parent, const ulvo::String& title)
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(column, 1, wxEXPAND | wxALL, spacing);
     SetSizer(border);
-    SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(300, 350)));
+    wxSize size = ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(300, 350));
+    // Translated button texts may need more room than the usual width.
+    size.IncTo(GetBestSize());
+    SetSize(size);
     CentreOnParent();
 
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { accept(); });

@@ -51,15 +51,20 @@ TEST_F(CachePropertyPanelTest, TheSizeArrivesAndClearingEmptiesTheCacheWithFullP
         ulvo::testing::pumpGuiUntil([&] { return panel->sizeLabel()->GetLabel() == L"1.00 KB in 2 files."; }))
         << panel->sizeLabel()->GetLabel();
     EXPECT_EQ(panel->ageBox()->value(), 4u) << "One Year first";
+    // The watcher sees a new file and the total follows.
+    std::ofstream(cache + "/log/new") << std::string(100, 'n');
+    EXPECT_TRUE(
+        ulvo::testing::pumpGuiUntil([&] { return panel->sizeLabel()->GetLabel() == L"1.10 KB in 3 files."; }))
+        << panel->sizeLabel()->GetLabel();
     panel->ageBox()->selectValue(1);
     panel->clearCache();
     EXPECT_TRUE(panel->isClearing());
     EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !panel->isClearing(); }));
     EXPECT_FALSE(std::filesystem::exists(cache + "/b"));
-    EXPECT_FALSE(std::filesystem::exists(cache + "/log")) << "left empty";
+    EXPECT_TRUE(std::filesystem::exists(cache + "/log/new")) << "written today";
     EXPECT_EQ(panel->progressBar()->GetValue(), 100);
-    EXPECT_TRUE(
-        ulvo::testing::pumpGuiUntil([&] { return panel->sizeLabel()->GetLabel() == L"0.00 B in 0 files."; }))
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return panel->sizeLabel()->GetLabel() == L"100.00 B in 1 files."; }))
         << "measured again after clearing";
 }
 
