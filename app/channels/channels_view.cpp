@@ -136,6 +136,7 @@ ChannelsView::~ChannelsView()
 {
     // The model outlives the members declared after it and still signals while it goes.
     m_model.changedSignal().disconnectReceiver(this);
+    m_header->stopFollowingModel();
     if (ChannelsViewConfigDialog* dialog = m_configDialog.get())
         dialog->Destroy();
     if (ryn::ChannelsModel* channels = m_model.channelsModel())

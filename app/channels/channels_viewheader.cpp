@@ -47,7 +47,7 @@ ChannelsViewHeader::ChannelsViewHeader(ChannelsView* view, wxWindow* parent)
     syncColumnCount();
 }
 
-ChannelsViewHeader::~ChannelsViewHeader()
+void ChannelsViewHeader::stopFollowingModel()
 {
     m_view->model().changedSignal().disconnectReceiver(this);
     m_view->model().resetSignal().disconnectReceiver(this);

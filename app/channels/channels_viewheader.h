@@ -14,7 +14,6 @@ class ChannelsViewHeader : public ulvo::gui::wx::AbstractGrid
 {
 public:
     ChannelsViewHeader(ChannelsView* view, wxWindow* parent);
-    ~ChannelsViewHeader() override;
 
     ulvo::String cellText(int row, int column) const override;
     ulvo::String cellToolTip(int row, int column) const override;
@@ -25,6 +24,8 @@ public:
     int scrollOffset() const { return m_scrollOffset; }
     // Follows the list model's column count.
     void syncColumnCount();
+    // The view calls it before its model goes: the header, a child window, outlives the model.
+    void stopFollowingModel();
     // The list's scroll bars serve the header too.
     void SetScrollbar(int orientation, int position, int thumbSize, int range, bool refresh = true) override;
 
