@@ -33,10 +33,11 @@ public:
             m_stretch = m_placed->isStretchMode();
             m_placed->setStretchMode(false);
         }
-        if (m_shown)
-            window->Show();
+        // Before showing: showing a page lays it out again from the top.
         if (content != nullptr)
             m_scroll = content->GetViewStart();
+        if (m_shown)
+            window->Show();
     }
     ~SnapshotRestore()
     {

@@ -67,18 +67,20 @@ TEST_F(WindowBitmapTest, APageIsCutToItsViewsAndScaledKeepingItsAspect)
     EXPECT_FALSE(near(at(image, 0.05, 0.9), *wxBLUE));
 }
 
-TEST_F(WindowBitmapTest, AHiddenScrolledPageComesBackHiddenAndSized)
+TEST_F(WindowBitmapTest, AHiddenScrolledPageComesBackHiddenSizedAndScrolled)
 {
     colouredPane({0, 0, 300, 200}, *wxRED);
     colouredPane({1500, 900, 300, 200}, *wxGREEN);
     auto* canvas = dynamic_cast<wxScrolledWindow*>(page->clientWindow());
     ASSERT_NE(canvas, nullptr);
     canvas->Scroll(5, 7);
+    const wxPoint scrolled = canvas->GetViewStart();
     const wxSize size = page->GetSize();
     page->Hide();
     EXPECT_TRUE(renderWindowToBitmap(page, wxSize(640, 1)).IsOk());
     EXPECT_FALSE(page->IsShown());
     EXPECT_EQ(page->GetSize(), size);
+    EXPECT_EQ(canvas->GetViewStart(), scrolled);
     EXPECT_FALSE(page->IsFrozen());
     EXPECT_FALSE(renderWindowToBitmap(page, wxSize(0, 1)).IsOk());
     EXPECT_FALSE(renderWindowToBitmap(nullptr, wxSize(640, 1)).IsOk());
