@@ -8,6 +8,8 @@
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
+#include "logview_snapsetupdialog.h"
+#include "logview_view.h"
 #include "notes_frame.h"
 #include "notes_view.h"
 #include "project_items.h"
@@ -59,6 +61,9 @@ void registerProgramServices()
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
     registerChannelListTypes();
+    registerLogViewWindowTypes();
+    frameHooks().toolWindows["setupSnap"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
     registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
