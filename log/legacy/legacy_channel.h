@@ -23,7 +23,8 @@ public:
     void append(const std::uint8_t*& cursor)
     {
         const std::uint8_t word[2] = {cursor[1], cursor[0]};
-        m_store.append(word, 2);
+        if (!m_store.tryAppendWord(static_cast<std::uint64_t>(word[0] | word[1] << 8), 2))
+            m_store.append(word, 2);
         cursor += 2;
     }
     void dropLast()

@@ -144,7 +144,10 @@ void RK99CardReader::storeSample()
         m_end = true;
         return;
     }
-    buffer(channel).append(bytes, narrow ? 1 : 2);
+    const std::uint64_t word = bytes[0] | bytes[1] << 8;
+    ChannelBuffer& store = buffer(channel);
+    if (!store.tryAppendWord(word, narrow ? 1 : 2))
+        store.append(bytes, narrow ? 1 : 2);
     m_frameBytes += narrow ? 1 : 2;
     ++m_slot;
     if (m_frameBytes >= m_header.frameSize)
@@ -162,7 +165,11 @@ void RK99CardReader::startFrame()
         m_end = true;
         return;
     }
-    const auto tag = static_cast<std::uint16_t>(high << 8 | low);
+    applyTag(static_cast<std::uint16_t>(high << 8 | low));
+}
+
+void RK99CardReader::applyTag(std::uint16_t tag)
+{
     if (m_firstFrame)
     {
         m_firstFrame = false;
@@ -231,10 +238,57 @@ void RK99CardReader::readMarker()
     ++m_markers;
 }
 
+void RK99CardReader::decodeClearFrames()
+{
+    const std::size_t slots = m_header.slots.size();
+    while (!m_end && m_held.empty())
+    {
+        const std::size_t need = m_header.frameSize - m_frameBytes + 2;
+        const std::uint8_t* p = m_readBuffer.data() + m_position;
+        if (m_fill - m_position < need || std::memchr(p, 'L', need))
+            return;
+        for (; m_slot < slots; ++m_slot)
+        {
+            const std::uint16_t channel = m_header.slots[m_slot];
+            const std::size_t width = m_header.widthFlags[channel] ? 1 : 2;
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, width);
+            ChannelBuffer& store = buffer(channel);
+            if (!store.tryAppendWord(word, width))
+                store.append(p, width);
+            p += width;
+        }
+        m_position += need;
+        m_consumed += need;
+        m_frameBytes = 0;
+        m_slot = 0;
+        applyTag(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
+    }
+}
+
+void RK99CardReader::reportProgress()
+{
+    if (m_consumed < m_nextProgress)
+        return;
+    const double fraction =
+        m_dataLength ? static_cast<double>(m_consumed) / static_cast<double>(m_dataLength) * 0.97 + 0.002
+                     : 1.0;
+    const int permille = static_cast<int>(fraction * 1000);
+    if (permille > m_lastPermille)
+    {
+        m_lastPermille = permille;
+        progress(fraction);
+    }
+    m_nextProgress = m_consumed + std::max<std::uint64_t>(1, m_dataLength / 4096);
+}
+
 void RK99CardReader::decode()
 {
     while (!m_end && m_consumed < m_dataLength)
     {
+        decodeClearFrames();
+        if (m_end || m_consumed >= m_dataLength)
+            break;
         std::uint8_t byte = 0;
         if (!readByte(byte))
             break;
@@ -253,16 +307,10 @@ void RK99CardReader::decode()
             while (!m_end && !m_held.empty() && !rk99MarkPrefix(m_held))
                 storeSample();
         }
-        const double fraction =
-            m_dataLength ? static_cast<double>(m_consumed) / static_cast<double>(m_dataLength) * 0.97 + 0.002
-                         : 1.0;
-        const int permille = static_cast<int>(fraction * 1000);
-        if (permille > m_lastPermille)
-        {
-            m_lastPermille = permille;
-            progress(fraction);
-        }
+        reportProgress();
     }
+    if (m_dataLength == 0)
+        progress(1.0);
     // Bytes held back as a possible marker start at the end of the data are samples.
     while (!m_end && !m_held.empty())
         storeSample();
@@ -413,6 +461,7 @@ bool RK99CardReader::run(const ulvo::String& inputPath, const ulvo::String& outp
     m_wrapEnabled = m_wrapped = m_end = false;
     m_markers = m_markersSeen = 0;
     m_lastPermille = -1;
+    m_nextProgress = 0;
     report(ulvo::translate("Processing data..."));
     std::uint8_t high = 0;
     std::uint8_t low = 0;

@@ -52,6 +52,10 @@ private:
     void decode();
     void storeSample();
     void startFrame();
+    void applyTag(std::uint16_t tag);
+    // Whole frames straight from the read buffer while none of their bytes can start a marker.
+    void decodeClearFrames();
+    void reportProgress();
     bool takeHeldOrRead(std::uint8_t& byte);
     void readMarker();
     void writeChannels(BL5_Item logger);
@@ -79,6 +83,7 @@ private:
     bool m_end = false;
     bool m_highMarkers = false;
     int m_lastPermille = -1;
+    std::uint64_t m_nextProgress = 0;
     BL5_Item m_logger = nullptr;
     std::uint16_t m_loggerCode = 16;
     std::size_t m_markers = 0;

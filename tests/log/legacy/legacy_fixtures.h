@@ -102,3 +102,69 @@ inline void append(Bytes& out, const Bytes& more)
 }
 
 } // namespace legacyfix
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace legacyfix
+{
+
+// The files the fuzz target's conversions of this process left in its folder.
+inline std::vector<std::string> fuzzLeftovers()
+{
+    const char* folder = std::getenv("TMPDIR");
+    const std::filesystem::path base(folder && *folder ? folder : "/tmp");
+    const std::string stem = "ryn-fuzz-" + std::to_string(::getpid()) + ".raw";
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(base))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(stem))
+            out.push_back(name);
+        if (name.starts_with("RK99Channel") || name.starts_with("MZ90Channel") ||
+            name.starts_with("RK2Channel"))
+            out.push_back(name);
+    }
+    return out;
+}
+
+inline void removeFuzzFiles()
+{
+    const char* folder = std::getenv("TMPDIR");
+    const std::filesystem::path base(folder && *folder ? folder : "/tmp");
+    const std::string stem = "ryn-fuzz-" + std::to_string(::getpid()) + ".raw";
+    for (const auto& entry : std::filesystem::directory_iterator(base))
+        if (entry.path().filename().string().starts_with(stem))
+            std::filesystem::remove(entry.path());
+}
+
+// The seed, cut after every few bytes and with bytes flipped, through the fuzz target in a child
+// limited to 2 GiB of address space and 10 seconds; no work or spill file may stay behind.
+inline void sweepInChild(std::uint8_t mode, const Bytes& input)
+{
+    rlimit limit{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::alarm(10);
+    Bytes seed{mode};
+    append(seed, input);
+    for (std::size_t cut = 1; cut <= seed.size(); cut += 1 + cut / 16)
+        LLVMFuzzerTestOneInput(seed.data(), cut);
+    for (std::size_t at = 1; at < seed.size(); at += 3)
+    {
+        Bytes flipped = seed;
+        flipped[at] ^= static_cast<std::uint8_t>(0x81 + at);
+        LLVMFuzzerTestOneInput(flipped.data(), flipped.size());
+    }
+    for (const std::string& name : fuzzLeftovers())
+        if (name.find(".~part-") != std::string::npos || name.find("Channel") != std::string::npos)
+            std::_Exit(3);
+    removeFuzzFiles();
+    std::_Exit(0);
+}
+
+} // namespace legacyfix

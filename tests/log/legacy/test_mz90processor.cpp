@@ -217,3 +217,16 @@ TEST(MZ90Processor, RefusesWhatItCannotDecode)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(MZ90Processor, DamagedLogsEndCleanly)
+{
+    Mz90Writer writer;
+    const Bytes file = mz90File({writer.block(0x0182, {legacyfix::beacon(5, 24, 1, 1, 0, 0, 0, 0, 1)}),
+                                 Mz90Writer::unwritten(), writer.block(0x0183), writer.block(0x0183)});
+    EXPECT_EXIT(legacyfix::sweepInChild(0, file), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

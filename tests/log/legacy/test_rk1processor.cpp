@@ -208,3 +208,28 @@ TEST(RK1Processor, RefusedDownloadsLeaveNoOutput)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(RK1Processor, DamagedDownloadsEndCleanly)
+{
+    const Bytes setup = rk1Setup();
+    Rk1Data data;
+    data.marker(0x8500);
+    data.frame(1, 2);
+    data.marker(0x0501);
+    data.frame(3, 4);
+    data.marker(0x0400);
+    data.frame(5, 6);
+    data.marker(0xFFFF);
+    data.frame(7, 8);
+    data.marker(0x0400);
+    Bytes input;
+    rawlog::putLe(input, setup.size(), 2);
+    legacyfix::append(input, setup);
+    legacyfix::append(input, data.bytes);
+    EXPECT_EXIT(legacyfix::sweepInChild(1, input), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -227,3 +227,23 @@ TEST(RK99CardReader, RefusesInconsistentHeaders)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(RK99CardReader, DamagedCardsEndCleanly)
+{
+    Card card;
+    card.compress = false;
+    rawlog::putBe(card.data, 0x1000, 2);
+    frame(card.data, 1, 2, 3);
+    rawlog::putBe(card.data, 0x0FFF, 2);
+    legacyfix::append(card.data, lmark(4));
+    frame(card.data, 'L', 'M' << 8 | 'A', 0x0102);
+    rawlog::putBe(card.data, 0x0EEE, 2);
+    frame(card.data, 7, 8, 9);
+    rawlog::putBe(card.data, 0x0FFE, 2);
+    EXPECT_EXIT(legacyfix::sweepInChild(2, card.image()), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

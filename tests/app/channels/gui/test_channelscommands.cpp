@@ -150,6 +150,9 @@ TEST_F(ChannelsCommandsTest, ZeroOffsetChannelsAreListedBelowTheirBaseWithShifte
     EXPECT_DOUBLE_EQ(first->offset.toDouble(), -10.0);
     EXPECT_EQ(view->model().channels(),
               (std::vector<ulvo::String>{L"Index", L"Index.Offset.001", L"Index.Offset", L"TimeLow"}));
+    // The looks are copied once the new channel has compiled.
+    ulvo::testing::pumpGuiUntil(
+        [&] { return project.channelsModel().getAlarms(L"Index.Offset").min.value != 0.0; });
     const ryn::ChannelLimits& alarms = project.channelsModel().getAlarms(L"Index.Offset");
     EXPECT_DOUBLE_EQ(alarms.min.value, -10.0);
     EXPECT_DOUBLE_EQ(alarms.max.value, 90.0);
