@@ -263,3 +263,49 @@ TEST(RK2Processor, SetupOnlyConversionWritesTheDocumentWithNotes)
 }
 
 } // namespace
+
+namespace
+{
+
+// Every single-bit error in a page's data is repaired: the log converts to the same samples.
+TEST(RK2Processor, SingleBitErrorsAnywhereAreRepaired)
+{
+    const Bytes info{'R', 'K', '2', '\n', 'p', 'a', 'g', 'e', 's', 'i', 'z', 'e', ':',
+                     '2', '5', '6', '\n', 'e', 'c', 'c', 's', 'i', 'z', 'e', ':', '3'};
+    const Rk2Log clean = rk2Log(true);
+    for (std::size_t at = 0; at < 3 * 259; at += 37)
+    {
+        if (at % 259 >= 256)
+            continue;
+        SCOPED_TRACE(at);
+        rawlog::Scratch scratch;
+        Bytes log = clean.log;
+        log[at] ^= static_cast<std::uint8_t>(1u << (at % 8));
+        scratch.write("log.bin", log);
+        scratch.write("setup.bin", rk2Setup());
+        scratch.write("info.txt", info);
+        const Rk2Run run = runRk2(scratch, ryn::legacy::kRK2RawFiles);
+        ASSERT_TRUE(run.ok);
+        EXPECT_TRUE(run.has("recovered single bit corruption."));
+        Readback back(scratch.wide("out.vmf"));
+        BL5_Item logger = BL5_getItem(back.root(), 28, 0);
+        EXPECT_EQ(samplesOf(logger, "A"), clean.samples.at("A"));
+        EXPECT_EQ(samplesOf(logger, "B"), clean.samples.at("B"));
+    }
+}
+
+TEST(RK2Processor, DamagedDownloadsEndCleanly)
+{
+    const Bytes info{'p', 'a',  'g', 'e', 's', 'i', 'z', 'e', ':', '2', '5',
+                     '6', '\n', 'e', 'c', 'c', 's', 'i', 'z', 'e', ':', '3'};
+    const Bytes setup = rk2Setup();
+    Bytes input;
+    rawlog::putLe(input, info.size(), 2);
+    legacyfix::append(input, info);
+    rawlog::putLe(input, setup.size(), 2);
+    legacyfix::append(input, setup);
+    legacyfix::append(input, rk2Log(true).log);
+    EXPECT_EXIT(legacyfix::sweepInChild(3, input), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
