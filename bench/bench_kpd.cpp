@@ -43,7 +43,13 @@ kpdtest::KpdSetupBuilder kpdBenchSetup(int triggers, int channelsPerTrigger,
         table.trigger = static_cast<std::uint16_t>(t);
         kpdtest::KpdGroup group;
         for (int c = 0; c < channelsPerTrigger; ++c)
-            group.channels.push_back(kpdtest::channel("t" + std::to_string(t) + "c" + std::to_string(c), 2));
+        {
+            std::string name = "t";
+            name += std::to_string(t);
+            name += 'c';
+            name += std::to_string(c);
+            group.channels.push_back(kpdtest::channel(name, 2));
+        }
         table.groups = {group};
         setup.tables.push_back(table);
     }

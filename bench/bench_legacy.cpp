@@ -1,8 +1,22 @@
-// The older logger families' outputs: the HV99 setup binary of a display setup of about 10,000
-// items against the storage library's save of the same session to memory.
+// The older logger families: the HV99 setup binary of a display setup of about 10,000 items
+// against the storage library's save of the same session to memory; RK2 (ECC on) and RK99
+// downloads of 1 GiB, in MB/s of raw input, against the page reader alone and memcpy of the same
+// bytes, with the peak resident size of a conversion. Run with TMPDIR on a RAM disk when the
+// disk is short: the downloads, the spill files and the outputs take about 3 GiB.
 #include "bench_tempfolder.h"
 
 #include "hv99_setupwriter.h"
+#include "legacy_rk2processor.h"
+#include "legacy_rk99cardreader.h"
+
+#include "ulvo_filestream.h"
+#include "ulvo_pageecc.h"
+#include "ulvo_pagestream.h"
+
+#include <cstring>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_brindlesession.h"
@@ -107,5 +121,236 @@ void BM_Brindle5SaveToMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Brindle5SaveToMemory)->Unit(benchmark::kMillisecond);
+
+// 1 GiB, or RYN_BENCH_LEGACY_MIB mebibytes for a quick look.
+const std::uint64_t kLegacyDownload = []
+{
+    const char* mib = std::getenv("RYN_BENCH_LEGACY_MIB");
+    return (mib && *mib ? std::strtoull(mib, nullptr, 10) : 1024) << 20;
+}();
+constexpr int kLegacyChannels = 8;
+
+std::vector<std::uint8_t> benchLegacyDocument(std::uint16_t loggerType)
+{
+    Brindle5::LegacySession session;
+    BL5_Item logger = Brindle5::Item::appendItem(session.root(), loggerType);
+    for (int i = 0; i < kLegacyChannels; ++i)
+    {
+        BL5_Item source = benchLegacyAdd(logger, 100, i);
+        benchLegacySet<std::uint16_t>(source, 1051, 0);
+    }
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_MEMORY;
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(BL5_saveSize(session.handle(), &location)));
+    location.size = image.size();
+    location.data = image.data();
+    if (session.save(location) != BL5_OK)
+        std::abort();
+    return image;
+}
+
+struct BenchLegacyFiles
+{
+    std::filesystem::path folder;
+    std::filesystem::path input;
+    std::filesystem::path setup;
+    std::uint64_t size = 0;
+};
+
+// One run of 2048-byte pages with 24 ECC bytes, no beacons, 8 channels.
+const BenchLegacyFiles& benchRk2Files()
+{
+    static BenchLegacyFiles files;
+    if (files.size)
+        return files;
+    files.folder = ryn::bench::makeTempFolder("ryn-bench-rk2");
+    files.input = files.folder / "rk2_logf.bin";
+    files.setup = files.folder / "rk2_kvtp.bin";
+    std::vector<std::uint8_t> setup(41, 0);
+    setup[22] = 10;
+    setup[33] = 41;
+    setup[35] = 41 + kLegacyChannels;
+    setup[39] = 41 + kLegacyChannels;
+    for (int i = 0; i < kLegacyChannels; ++i)
+        setup.push_back(static_cast<std::uint8_t>(i + 1));
+    const std::vector<std::uint8_t> document = benchLegacyDocument(28);
+    setup.insert(setup.end(), document.begin(), document.end());
+    std::ofstream(files.setup, std::ios::binary)
+        .write(reinterpret_cast<const char*>(setup.data()), setup.size());
+    std::ofstream out(files.input, std::ios::binary);
+    std::vector<std::uint8_t> page(2048 + 24);
+    std::uint16_t value = 0;
+    for (std::uint64_t written = 0; written + page.size() <= kLegacyDownload; written += page.size())
+    {
+        page[0] = 1;
+        page[1] = 0;
+        page[2] = page[3] = 0xFF;
+        for (std::size_t at = 4; at < 2048; at += 2, ++value)
+        {
+            page[at] = static_cast<std::uint8_t>(value >> 8);
+            page[at + 1] = static_cast<std::uint8_t>(value);
+        }
+        for (std::size_t piece = 0; piece < 8; ++piece)
+            ulvo::computeBlockEcc(page.data() + 256 * piece, page.data() + 2048 + 3 * piece);
+        out.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+        files.size += page.size();
+    }
+    return files;
+}
+
+// Frames of 8 two-byte samples behind 16-bit tags; no byte of the samples starts "LMARK".
+const BenchLegacyFiles& benchRk99Files()
+{
+    static BenchLegacyFiles files;
+    if (files.size)
+        return files;
+    files.folder = ryn::bench::makeTempFolder("ryn-bench-rk99");
+    files.input = files.folder / "card.img";
+    std::vector<std::uint8_t> head(45, 0);
+    const auto be = [&](std::size_t at, std::size_t value)
+    {
+        head[at] = static_cast<std::uint8_t>(value >> 8);
+        head[at + 1] = static_cast<std::uint8_t>(value);
+    };
+    std::memcpy(head.data(), "RK99 BENCH CARD 001", 19);
+    be(21, 2 * kLegacyChannels);
+    be(29, 45);
+    head.push_back(kLegacyChannels);
+    be(33, head.size());
+    head.insert(head.end(), kLegacyChannels, 0);
+    be(35, head.size());
+    head.push_back(1);
+    be(37, head.size());
+    for (int i = 0; i < kLegacyChannels; ++i)
+        head.push_back(static_cast<std::uint8_t>(i));
+    head.push_back(255);
+    be(39, head.size());
+    const std::vector<std::uint8_t> document = benchLegacyDocument(3);
+    head.insert(head.end(), document.begin(), document.end());
+    be(41, head.size());
+    std::ofstream out(files.input, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    std::vector<std::uint8_t> block;
+    const std::size_t frame = 2 + 2 * kLegacyChannels;
+    std::uint32_t value = 0;
+    while (block.size() + frame <= (std::size_t{1} << 20))
+    {
+        block.push_back(0x10);
+        block.push_back(block.empty() ? 0x01 : 0x00);
+        for (int i = 0; i < kLegacyChannels; ++i, ++value)
+        {
+            block.push_back(static_cast<std::uint8_t>(value >> 6 & 0x3F));
+            block.push_back(static_cast<std::uint8_t>(value & 0x3F));
+        }
+    }
+    files.size = head.size();
+    bool first = true;
+    while (files.size + block.size() <= kLegacyDownload)
+    {
+        block[1] = first ? 0x01 : 0x00;
+        first = false;
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        files.size += block.size();
+    }
+    return files;
+}
+
+ulvo::String benchWide(const std::filesystem::path& path)
+{
+    return ulvo::String::FromUTF8(path.string().c_str());
+}
+
+bool benchRk2Convert(const BenchLegacyFiles& files)
+{
+    ryn::legacy::RK2Processor processor;
+    const bool ok =
+        processor.processLog(benchWide(files.input), benchWide(files.setup),
+                             benchWide(files.folder / "out.vmf"), benchWide(files.folder / "rk2_info.txt"));
+    std::filesystem::remove(files.folder / "out.vmf");
+    return ok;
+}
+
+bool benchRk99Convert(const BenchLegacyFiles& files)
+{
+    ryn::legacy::RK99CardReader reader;
+    const bool ok = reader.convert(benchWide(files.input), benchWide(files.folder / "out.vmf"));
+    std::filesystem::remove(files.folder / "out.vmf");
+    return ok;
+}
+
+// The peak resident size of one conversion, in a child, less what the child started with.
+template<class Convert>
+void benchPeakResident(benchmark::State& state, const BenchLegacyFiles& files, Convert convert)
+{
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(convert(files) ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        state.SkipWithError("conversion failed");
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["parent_rss_MiB"] = static_cast<double>(before.ru_maxrss) / 1024.0;
+    state.counters["limit_MiB"] = kLegacyChannels + 64;
+}
+
+void BM_RK2Process(benchmark::State& state)
+{
+    const BenchLegacyFiles& files = benchRk2Files();
+    for (auto _ : state)
+        if (!benchRk2Convert(files))
+            std::abort();
+    state.SetBytesProcessed(static_cast<std::int64_t>(files.size) * state.iterations());
+    benchPeakResident(state, files, benchRk2Convert);
+}
+BENCHMARK(BM_RK2Process)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reference: the page reader alone over the same file, page by page.
+void BM_RK2EccPageStream(benchmark::State& state)
+{
+    const BenchLegacyFiles& files = benchRk2Files();
+    std::vector<std::uint8_t> chunk(2048);
+    for (auto _ : state)
+    {
+        ulvo::TFileStream stream(benchWide(files.input),
+                                 ulvo::Win32File::kRead | ulvo::Win32File::kSequentialScan);
+        ulvo::EccPageStream reader(stream, 2048, 24, 0, nullptr);
+        for (std::uint64_t left = reader.dataSize(); left >= chunk.size(); left -= chunk.size())
+            if (!reader.read(chunk.data(), chunk.size()))
+                std::abort();
+        benchmark::DoNotOptimize(chunk.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(files.size) * state.iterations());
+}
+BENCHMARK(BM_RK2EccPageStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RK99Convert(benchmark::State& state)
+{
+    const BenchLegacyFiles& files = benchRk99Files();
+    for (auto _ : state)
+        if (!benchRk99Convert(files))
+            std::abort();
+    state.SetBytesProcessed(static_cast<std::int64_t>(files.size) * state.iterations());
+    benchPeakResident(state, files, benchRk99Convert);
+}
+BENCHMARK(BM_RK99Convert)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reference of both: memcpy of as many bytes, in 64 MiB pieces.
+void BM_LegacyMemcpy(benchmark::State& state)
+{
+    std::vector<std::uint8_t> from(std::size_t{64} << 20, 1);
+    std::vector<std::uint8_t> to(from.size());
+    for (auto _ : state)
+        for (std::uint64_t done = 0; done < kLegacyDownload; done += from.size())
+        {
+            std::memcpy(to.data(), from.data(), from.size());
+            benchmark::ClobberMemory();
+        }
+    state.SetBytesProcessed(static_cast<std::int64_t>(kLegacyDownload) * state.iterations());
+}
+BENCHMARK(BM_LegacyMemcpy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "channels_view.h"
 
 #include "channels_configdialog.h"
+#include "channels_viewheader.h"
 #include "tools_placedialog.h"
 
 #include "log_channelkindicon.h"
@@ -19,11 +20,8 @@
 #include "ulvo_boundproperty.h"
 #include "ulvo_gridaxisvariable.h"
 #include "ulvo_gui_colours.h"
-#include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_columnwidths.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
-#include "ulvo_gui_wx_headerview.h"
-#include "ulvo_gui_wx_headerviewgridadapter.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_namelistdata.h"
 #include "ulvo_gui_wx_resourceicons.h"
@@ -31,7 +29,6 @@
 #include "ulvo_propertypolicies.h"
 #include "ulvo_smartcolour.h"
 
-#include <wx/imaglist.h>
 #include <wx/sizer.h>
 
 // Draws each cell from the view's cell step, with the kind icon in the name column.
@@ -55,6 +52,16 @@ public:
         if (m_view->model().hasWarning(info.index()))
             drawWarning(info);
     }
+
+    // The name column has room for the kind icon and swatch.
+    wxSize bestSize(ulvo::gui::wx::GridCellRenderInfo& info) override
+    {
+        wxSize size = policy().bestSize(info);
+        if (info.column == 0)
+            ryn::kindIconWidth(size, info, ryn::kChannelKindLogged, 0);
+        return size;
+    }
+    int bestWidth(ulvo::gui::wx::GridCellRenderInfo& info) override { return bestSize(info).x; }
 
 private:
     static void drawWarning(ulvo::gui::wx::GridCellRenderInfo& info)
@@ -92,8 +99,11 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid->setDefaultColumnWidth(static_cast<float>(FromDIP(kChannelListDefaultWidth)));
     m_grid->setColWidth(0, static_cast<float>(FromDIP(kChannelListNameWidth)));
     m_grid->setColAlignment(wxALIGN_LEFT, 0);
-    m_header = ulvo::gui::wx::AttachHeaderView(*m_grid);
-    m_header->header()->columnClicked().connect(this, [this](int column) { onHeaderClick(column); });
+    m_header = new ChannelsViewHeader(this, m_grid);
+    m_grid->setColumnHeader(new ChannelsViewHeaderAdapter(m_header));
+    m_header->columnClicked.connect(this, [this](int column) { onHeaderClick(column); });
+    m_header->columnResized.connect(this, [this](int column, int width)
+                                    { m_grid->setColWidth(column, static_cast<float>(width)); });
     m_grid->activated.connect(this, [this](ulvo::ModelIndex) { showChannelProperties(); });
     m_grid->columnResized.connect(this, [this](int, int) { markModified(); });
     m_grid->clicked.connect(this, [this](ulvo::ModelIndex index) { announceChannel(index.row()); });
@@ -120,14 +130,13 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     SetSizer(sizer);
     m_renderer = ulvo::RCPtr<ChannelViewCellRenderer>(new ChannelViewCellRenderer(this));
     m_grid->setCellRenderer(m_renderer.get());
-    m_model.changedSignal().connect(this, [this](const ulvo::ModelSelection&, const ulvo::Model*)
-                                    { refreshHeader(); });
 }
 
 ChannelsView::~ChannelsView()
 {
     // The model outlives the members declared after it and still signals while it goes.
     m_model.changedSignal().disconnectReceiver(this);
+    m_header->stopFollowingModel();
     if (ChannelsViewConfigDialog* dialog = m_configDialog.get())
         dialog->Destroy();
     if (ryn::ChannelsModel* channels = m_model.channelsModel())
@@ -292,45 +301,6 @@ void ChannelsView::markModified()
 {
     if (AppMainFrameServices* services = AppMainFrameServices::instance())
         services->setModified(true);
-}
-
-void ChannelsView::refreshHeader()
-{
-    if (m_header == nullptr)
-        return;
-    ulvo::gui::wx::HeaderView* header = m_header->header();
-    header->Refresh();
-    // The name column shows the sort mode, each layer column its layer's picture.
-    const wxBitmap sortIcons[] = {
-        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-none.png")).getBitmap(this),
-        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-asc.png")).getBitmap(this),
-        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"sort-desc.png")).getBitmap(this),
-    };
-    if (!sortIcons[0].IsOk())
-        return;
-    if (!m_headerImages)
-        m_headerImages = std::make_unique<wxImageList>(sortIcons[0].GetWidth(), sortIcons[0].GetHeight());
-    wxImageList* images = m_headerImages.get();
-    images->RemoveAll();
-    for (const wxBitmap& icon : sortIcons)
-        images->Add(icon);
-    const int sort = m_model.sort();
-    header->SetItemImage(0, sort >= 0 && sort <= 2 ? sort : 0);
-    ryn::LogFileModel* data = m_model.logData();
-    for (int column = 1; column < m_model.columnCount(); ++column)
-    {
-        int image = -1;
-        if (project() != nullptr && data != nullptr &&
-            static_cast<unsigned>(column - 1) < data->getLayers().getActiveLayerCount())
-        {
-            wxBitmap layer =
-                data->getLayers().getLayerIcons(static_cast<unsigned>(column - 1)).numbered.getBitmap(this);
-            if (layer.IsOk() && layer.GetSize() == sortIcons[0].GetSize())
-                image = images->Add(layer);
-        }
-        header->SetItemImage(column, image);
-    }
-    header->SetImageList(images);
 }
 
 void ChannelsView::setShowAlarms(bool flag)

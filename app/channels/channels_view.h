@@ -13,9 +13,10 @@
 #include <memory>
 #include <optional>
 
+class ChannelsViewHeader;
+
 namespace ulvo::gui::wx
 {
-class HeaderViewGridAdapter;
 class ModelGrid;
 struct GridCellRenderInfo;
 } // namespace ulvo::gui::wx
@@ -26,7 +27,6 @@ class NameListClipboardData;
 }
 
 class ChannelViewCellRenderer;
-class wxImageList;
 class ChannelsViewConfigDialog;
 class DragFrame;
 
@@ -102,10 +102,10 @@ public:
     ryn::ChannelViewModel& model() { return m_model; }
     const ryn::ChannelViewModel& model() const { return m_model; }
     ulvo::gui::wx::ModelGrid* grid() const { return m_grid; }
+    ChannelsViewHeader* header() const { return m_header; }
 
 private:
     void markModified();
-    void refreshHeader();
     void refreshConfigDialog();
     void announceChannel(int row);
     // Adds the definition to the project, lists it behind the base and gives it the base's looks.
@@ -117,12 +117,11 @@ private:
 
     ryn::ChannelViewModel m_model;
     ulvo::gui::wx::ModelGrid* m_grid = nullptr;
-    ulvo::gui::wx::HeaderViewGridAdapter* m_header = nullptr;
+    ChannelsViewHeader* m_header = nullptr;
     ulvo::RCPtr<ChannelViewCellRenderer> m_renderer;
     bool m_showAlarms = true;
     ulvo::GuardedPtr<ChannelsViewConfigDialog> m_configDialog;
     std::unique_ptr<ulvo::gui::wx::NameListClipboardData> m_dragData;
-    std::unique_ptr<wxImageList> m_headerImages;
     // (base, new) pairs whose new channel the log files compile later.
     std::vector<std::pair<ulvo::String, ulvo::String>> m_pendingDisplayCopies;
 };

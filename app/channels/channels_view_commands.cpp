@@ -31,19 +31,21 @@ struct ChannelViewItem
     const wchar_t* label;
     const wchar_t* icon;
     const wchar_t* kind;
+    // Gauges are built on the channel; plots are built empty and are given it afterwards.
+    bool buildsOnChannel;
 };
 
 // The "Add Channel View" entries; a kind without a build function shows disabled.
 constexpr ChannelViewItem kGaugeItems[] = {
-    {L"Bar View", L"gauge-bar.png", L"BarView"},
-    {L"Bit View", L"gauge-bit.png", L"BitView"},
-    {L"Number View", L"gauge-value.png", L"NumberView"},
-    {L"Status Light", L"statuslight.png", L"StatusLightView"},
-    {L"Tacho", L"gauge-needle.png", L"TachoView"},
+    {L"Bar View", L"gauge-bar.png", L"BarView", true},
+    {L"Bit View", L"gauge-bit.png", L"BitView", true},
+    {L"Number View", L"gauge-value.png", L"NumberView", true},
+    {L"Status Light", L"statuslight.png", L"StatusLightView", true},
+    {L"Tacho", L"gauge-needle.png", L"TachoView", true},
 };
 constexpr ChannelViewItem kPlotItems[] = {
-    {L"Histogram", L"histogram.png", L"HistogramView"},
-    {L"FFT", L"fft.png", L"FFTView"},
+    {L"Histogram", L"histogram.png", L"HistogramView", false},
+    {L"FFT", L"fft.png", L"FFTView", false},
 };
 
 bool canAddView(const wchar_t* kind)
@@ -153,9 +155,10 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
         for (const ChannelViewItem& item : items)
         {
             const ulvo::String kind = item.kind;
+            const ulvo::String channel = item.buildsOnChannel ? subject : ulvo::String();
             views
                 ->Append(ulvo::translate(item.label), ThemedPngIcon(ulvo::String(item.icon)),
-                         [this, kind, subject] { addDockedView(kind, project(), subject); })
+                         [this, kind, channel] { addDockedView(kind, project(), channel); })
                 ->Enable(!subject.empty() && canAddView(item.kind));
         }
     };

@@ -38,6 +38,8 @@ struct FrameHooks
     // The setup editor's commands ("newLoggerSetup", "loadLoggerSetup", "loadLoggerSetupF" with
     // its path).
     std::function<void(AppMainFrame&, const std::string& command, const ulvo::String& path)> setupEditor;
+    // The navigator over the focused window, one view forward (+1) or back (-1).
+    std::function<void(AppMainFrame&, int step)> navigator;
     // Which item of a drop-down tool's menu the user chose: its index, or -1. Empty: the menu pops up.
     std::function<int(wxMenu& menu)> choosePopupItem;
     // The address the tool bar's web link opens; its host is the link's text. Empty: no link.

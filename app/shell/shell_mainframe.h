@@ -166,6 +166,9 @@ public:
     static ProjectDialogHooks& projectDialogs();
     void loadSettings();
     void saveSettings();
+    // After the user settings changed: the actions' states go out again and the project's logs
+    // take the settings that concern them.
+    void onUserSettingsChanged();
     void addRecentLogFile(const ulvo::String& path);
 
     // Opening log files.

@@ -305,6 +305,13 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
     case A::LoggerFileNameSetup:
         ryn::logInfo(spec.handler);
         return;
+    case A::NextView:
+    case A::PrevView:
+        ryn::logInfo(spec.handler);
+        ryn::logInfo("showNavigator");
+        if (frameHooks().navigator)
+            frameHooks().navigator(*this, id == A::NextView ? 1 : -1);
+        return;
     case A::LayoutNewTab:
         if (m_documentPanel)
             m_documentPanel->promptNewTab(true);

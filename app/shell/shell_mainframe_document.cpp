@@ -519,6 +519,8 @@ void AppMainFrame::serializeWorkspace(ulvo::Archive& archive)
         doResetWorkspace();
     else if (!documentDocked())
         redockDocument();
+    if (MainDocumentPanel* panel = m_documentPanel.get())
+        panel->setDockDocument(dynamic_cast<DockDocument*>(area->documentComponent()));
     area->layout();
     Layout();
 }
@@ -553,9 +555,11 @@ void AppMainFrame::redockDocument()
     MainDocumentPanel* panel = m_documentPanel.get();
     if (!area || !panel)
         return;
-    DockComponentRef document(new DockDocument(panel));
-    static_cast<DockDocument*>(document.get())->setBorder(false);
-    area->add(document.get(), DockPositionRight);
+    auto* hosting = new DockDocument(panel);
+    DockComponentRef document(hosting);
+    hosting->setBorder(false);
+    area->add(hosting, DockPositionRight);
+    panel->setDockDocument(hosting);
 }
 
 void AppMainFrame::doResetWorkspace()

@@ -441,8 +441,7 @@ void AppMainFrame::appendLogFileMenu(MenuPopup& data, const ulvo::String& path)
                  ThemedPngIcon(L"marker.png"),
                  withLog([](AppMainFrame&, ryn::LogFile&) { logMenuCommand("LogMenu_ConfigureMarkers"); }));
     menu->Append(ulvo::translate(L"Log Notes"), ulvo::translate(L"View / Edit Notes."),
-                 ThemedPngIcon(L"notes.png"),
-                 withLog(LogMenu_ShowNotes{}));
+                 ThemedPngIcon(L"notes.png"), withLog(LogMenu_ShowNotes{}));
     menu->AppendSeparator();
     menu->Append(ulvo::translate(L"Reload"), ulvo::translate(L"Re-loads the file."),
                  ThemedPngIcon(L"refresh.png"),

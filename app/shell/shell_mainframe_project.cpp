@@ -154,6 +154,13 @@ void AppMainFrame::loadSettings()
     applyStoredOpenLogTool();
 }
 
+void AppMainFrame::onUserSettingsChanged()
+{
+    ulvo::gui::wx::ActionHandler::instance().requestStateUpdate();
+    if (m_project)
+        m_project->applyUserSettingsToLogs();
+}
+
 void AppMainFrame::saveSettings()
 {
     UserSettings& settings = UserSettings::instance();

@@ -1,14 +1,23 @@
 #include "shell_startup.h"
 
+#include "shell_framehooks.h"
+#include "shell_mainframe.h"
+#include "shell_preferencesdialog.h"
+
 #include "channels_view.h"
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
+#include "logview_snapsetupdialog.h"
+#include "logview_view.h"
 #include "notes_frame.h"
 #include "notes_view.h"
 #include "project_items.h"
+#include "project_projectsetupdialog.h"
 #include "shell_viewhooks.h"
+#include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
+#include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
@@ -53,11 +62,19 @@ void registerProgramServices()
     registerToolPanelWindowTypes();
     registerExplorerWindowTypes();
     registerChannelListTypes();
+    registerLogViewWindowTypes();
+    frameHooks().toolWindows["setupSnap"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
     registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
     registerPlaybackAndMarkerHooks();
+    MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
+    frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["displayPreferences"] = [](AppMainFrame& frame) -> wxWindow*
+    { return new ryn::PreferencesDialog(&frame, ulvo::translate(L"Preferences")); };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;

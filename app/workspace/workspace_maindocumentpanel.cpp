@@ -88,9 +88,10 @@ MainDocumentPanel::MainDocumentPanel(wxWindow* parent, MainDockPanel* dockPanel)
     SetMinSize(wxSize(100, 100));
     if (dockPanel != nullptr)
     {
-        m_document = new DockDocument(this);
-        m_document->setBorder(false);
-        dockPanel->add(m_document, DockPositionRight);
+        auto* document = new DockDocument(this);
+        m_document = document;
+        document->setBorder(false);
+        dockPanel->add(document, DockPositionRight);
     }
     // The workspace never stays without a tab.
     m_tabControl->pageRemoved.connect(this, [this] { CallAfter([this] { ensureTab(); }); });

@@ -4,15 +4,16 @@
 // travel in the project document's "layout" element.
 #include "workspace_apppanel.h"
 
-#include "ulvo_gui_wx_tabbar.h"
+#include "dock_document.h"
+
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_tabbar.h"
 #include "ulvo_icon.h"
 #include "ulvo_signal.h"
 #include "ulvo_uuid.h"
 
 #include <functional>
 
-class DockDocument;
 class LoadingLayer;
 class MainDockPanel;
 class WorkPage;
@@ -27,7 +28,8 @@ class MainDocumentPanel : public AppPanel, public ulvo::gui::wx::TabBarTransform
 public:
     // Chooses an icon under a title; false when cancelled. None is installed until the icon
     // chooser exists, and the icon commands stay disabled.
-    using IconChooser = std::function<bool(wxWindow* parent, const ulvo::String& title, ulvo::gui::wx::Icon& icon)>;
+    using IconChooser =
+        std::function<bool(wxWindow* parent, const ulvo::String& title, ulvo::gui::wx::Icon& icon)>;
     static void setIconChooser(IconChooser chooser);
     static bool hasIconChooser();
 
@@ -40,7 +42,8 @@ public:
 
     void serialize(ulvo::Archive& archive) override;
     // The tab and group items; the view items of the base are not among them.
-    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style, wxContextMenuEvent* event) override;
+    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                             wxContextMenuEvent* event) override;
     void paste() override;
 
     int pageCount() const;
@@ -112,7 +115,10 @@ public:
     void transformToolTip(wxWindow* window, ulvo::String& text) { adjustTooltip(window, text); }
 
     ulvo::gui::wx::TabControl* tabControl() const { return m_tabControl; }
-    DockDocument* dockDocument() const { return m_document; }
+    // Null once the document component that hosted the panel is gone.
+    DockDocument* dockDocument() const { return m_document.get(); }
+    // A layout read hosts the panel in a document component of its own.
+    void setDockDocument(DockDocument* document) { m_document = document; }
 
     ulvo::Signal0 changed;
 
@@ -130,6 +136,6 @@ private:
     ulvo::Uuid currentGroupId() const;
 
     ulvo::gui::wx::TabControl* m_tabControl = nullptr;
-    DockDocument* m_document = nullptr;
+    ulvo::GuardedPtr<DockDocument> m_document;
     ulvo::GuardedPtr<LoadingLayer> m_loadingOverlay;
 };

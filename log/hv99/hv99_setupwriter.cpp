@@ -110,7 +110,11 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
 {
     if (BL5_Item table = BL5_getItem(display, kTidCodePage, 0); table && !BL5_isItemDetached(table))
     {
+        // A table that cannot be read whole is refused rather than leaving texts unmapped.
+        const std::uint32_t stored = BL5_getValueSize(table, kVidData);
         const std::vector<std::uint8_t> blob = storedBytes(table, kVidData);
+        if (blob.size() != stored)
+            throw std::runtime_error("read error");
         if (!blob.empty())
             m_codePage = readCodePageTable(blob);
     }

@@ -12,21 +12,6 @@ KPDDecoder::KPDDecoder(KPDLogRun& run, std::uint32_t trigger) : m_run(run), m_tr
     m_group = m_run.triggers()[trigger].firstGroup;
 }
 
-KPDTrigger& KPDDecoder::trigger() const
-{
-    return m_run.triggers()[m_trigger];
-}
-
-KPDGroup& KPDDecoder::currentGroup() const
-{
-    return m_run.groups()[m_group];
-}
-
-KPDRecord& KPDDecoder::currentRecord() const
-{
-    return *m_run.records()[currentGroup().firstRecord + m_recordIndex];
-}
-
 void KPDDecoder::nextGroup()
 {
     const KPDTrigger& t = trigger();

@@ -127,6 +127,14 @@ bool KPDRecord::take(logger::DataReader& reader, std::uint32_t& taken)
 {
     if (m_segments.empty())
         throw ulvo::Exception(ulvo::translate("KPDRecord: data segment not started"));
+    // A whole sample in the payload goes to the channel without being assembled.
+    if (m_filled == 0 && reader.remaining() >= m_sampleSize)
+    {
+        m_channel.dispatchSample(reader.take(m_sampleSize), m_sampleSize);
+        taken = m_sampleSize;
+        ++m_samples;
+        return true;
+    }
     const std::size_t count = std::min<std::size_t>(reader.remaining(), m_sampleSize - m_filled);
     reader.readBytes(m_partial.data() + m_filled, count);
     m_filled += static_cast<std::uint32_t>(count);

@@ -189,4 +189,19 @@ private:
     int m_eventCount = 0;
 };
 
+inline KPDTrigger& KPDDecoder::trigger() const
+{
+    return m_run.triggers()[m_trigger];
+}
+
+inline KPDGroup& KPDDecoder::currentGroup() const
+{
+    return m_run.groups()[m_group];
+}
+
+inline KPDRecord& KPDDecoder::currentRecord() const
+{
+    return *m_run.records()[currentGroup().firstRecord + m_recordIndex];
+}
+
 } // namespace ryn

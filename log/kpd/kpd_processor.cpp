@@ -217,6 +217,20 @@ public:
 
     bool next(std::vector<std::uint8_t>& block)
     {
+        // Pages of the block size pass through as they are.
+        if (m_used == m_buffer.size() && !m_done)
+        {
+            m_buffer.clear();
+            m_used = 0;
+            if (!m_reader.readBlock(block))
+            {
+                m_done = true;
+                return false;
+            }
+            if (block.size() == m_blockSize)
+                return true;
+            m_buffer.swap(block);
+        }
         while (m_buffer.size() - m_used < m_blockSize && !m_done)
         {
             if (!m_reader.readBlock(m_page))

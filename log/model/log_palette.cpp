@@ -3,10 +3,12 @@
 #include "ulvo_archive.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_colourgroups.h"
+#include "ulvo_coloursources.h"
 #include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <random>
 
 namespace ryn
@@ -40,18 +42,42 @@ std::mt19937& paletteRandomGenerator()
     return generator;
 }
 
+// The number of a theme colour's name as "Palette%02d" writes it, in any case; 0 for other names.
+int paletteColourNumber(const ulvo::String& name)
+{
+    static const wchar_t prefix[] = L"palette";
+    if (name.length() != 9 && name.length() != 10)
+        return 0;
+    for (std::size_t i = 0; i < 7; ++i)
+        if (std::towlower(name[i]) != wint_t(prefix[i]))
+            return 0;
+    int number = 0;
+    for (std::size_t i = 7; i < name.length(); ++i)
+    {
+        if (name[i] < L'0' || name[i] > L'9')
+            return 0;
+        number = number * 10 + (name[i] - L'0');
+    }
+    // Three digits only where two do not suffice.
+    const bool canonical = name.length() == 9 ? number >= 1 : number >= 100;
+    return canonical && number <= kMaxThemeColours ? number : 0;
+}
+
+// One pass over the group: a project read resets its palette, and a lookup by name per colour
+// walked the whole group thirty times.
 std::vector<SmartColour> themePaletteColours()
 {
     std::vector<SmartColour> colours;
     auto& group = ulvo::gui::wx::preferencesGroup();
-    for (int i = 1; i <= kMaxThemeColours; ++i)
+    std::vector<int> members(kMaxThemeColours + 1, -1);
+    for (int i = 0; i < group.count(); ++i)
     {
-        const ulvo::String name = ulvo::String::Format(L"Palette%02d", i);
-        const int index = group.findByName(name);
-        if (index < 0)
-            break;
-        colours.emplace_back(group.member(index));
+        const int number = paletteColourNumber(group.entry(i)->name());
+        if (number > 0 && members[std::size_t(number)] < 0)
+            members[std::size_t(number)] = i;
     }
+    for (int number = 1; number <= kMaxThemeColours && members[std::size_t(number)] >= 0; ++number)
+        colours.emplace_back(group.member(members[std::size_t(number)]));
     return colours;
 }
 

@@ -65,6 +65,22 @@ bool SampleSpillStore::unwind(std::size_t count, std::uint8_t* last)
     return true;
 }
 
+void SampleSpillStore::read(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const
+{
+    if (offset + count > size())
+        throw ulvo::Exception(ulvo::translate("Failed to read temporary file %0").arg(m_path));
+    if (offset < m_spilled)
+    {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_spilled - offset));
+        readAt(offset, bytes, n);
+        offset += n;
+        bytes += n;
+        count -= n;
+    }
+    if (count > 0)
+        std::memcpy(bytes, m_data.get() + (offset - m_spilled), count);
+}
+
 void SampleSpillStore::flush()
 {
     if (m_fd < 0 || m_size == 0)

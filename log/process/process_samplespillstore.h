@@ -60,6 +60,8 @@ public:
     const ulvo::String& filePath() const { return m_path; }
     // Writes what is buffered to the file when one is open.
     void flush();
+    // Copies stored bytes from `offset` on, from the file or the memory; for rearranged output.
+    void read(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const;
     // Gives the item the stored bytes as its data value (from the file when one was made),
     // then deletes the file. The storage library's result code.
     int insertInto(BL5_Item item);

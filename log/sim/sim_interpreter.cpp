@@ -66,6 +66,11 @@ struct VmFrame
 {
     FakeLoggerBase& logger;
     LoggerCore& core;
+    // The hot state held by value: the code and stack cannot change during a run.
+    const std::uint8_t* code;
+    std::uint32_t codeLength;
+    std::uint64_t* stack;
+    std::uint16_t capacity;
     std::uint32_t pc;
     std::uint16_t base;
     std::uint16_t depth;
@@ -73,32 +78,35 @@ struct VmFrame
     std::uint8_t returnType = ValueNone;
 
     std::uint16_t slots() const { return static_cast<std::uint16_t>(depth - base); }
-    std::uint64_t& top() { return core.stack[depth - 1]; }
-    std::uint64_t& below() { return core.stack[depth - 2]; }
+    std::uint64_t& top() { return stack[depth - 1]; }
+    std::uint64_t& below() { return stack[depth - 2]; }
 
     bool push(std::uint64_t value)
     {
-        if (depth >= core.stackCapacity)
+        if (depth >= capacity)
         {
             status = KPD_ERR_VM_STACK_OVERFLOW;
             return false;
         }
-        core.stack[depth++] = value;
+        stack[depth++] = value;
         return true;
     }
-    std::uint64_t pop() { return core.stack[--depth]; }
+    std::uint64_t pop() { return stack[--depth]; }
 
     // Fixed-size immediates must lie inside the code.
     bool fixed(std::uint32_t at, std::uint32_t size, std::uint64_t& value)
     {
         value = 0;
-        if (at > core.codeLength || size > core.codeLength - at)
+        if (at > codeLength || size > codeLength - at)
         {
             status = KPD_ERR_VM_BAD_PROGRAM;
             return false;
         }
-        for (std::uint32_t i = 0; i < size; ++i)
-            value |= static_cast<std::uint64_t>(core.code[at + i]) << (8 * i);
+        if (size == 1)
+            value = code[at];
+        else
+            for (std::uint32_t i = 0; i < size; ++i)
+                value |= static_cast<std::uint64_t>(code[at + i]) << (8 * i);
         return true;
     }
 
@@ -106,20 +114,20 @@ struct VmFrame
     bool variable(std::uint32_t at, bool isSigned, std::uint64_t& value, std::uint32_t& length)
     {
         value = 0;
-        if (at >= core.codeLength)
+        if (at >= codeLength)
         {
             status = KPD_ERR_VM_BAD_PROGRAM;
             return false;
         }
-        length = (core.code[at] & 3u) + 1;
-        if (static_cast<std::uint64_t>(at) + length >= core.codeLength)
+        length = (code[at] & 3u) + 1;
+        if (static_cast<std::uint64_t>(at) + length >= codeLength)
         {
             status = KPD_ERR_VM_BAD_PROGRAM;
             return false;
         }
-        value = core.code[at] >> 2;
+        value = code[at] >> 2;
         for (std::uint32_t i = 1; i < length; ++i)
-            value |= static_cast<std::uint64_t>(core.code[at + i]) << (6 + 8 * (i - 1));
+            value |= static_cast<std::uint64_t>(code[at + i]) << (6 + 8 * (i - 1));
         if (isSigned)
             value = vmSignExtend(value, 8 * length - 3);
         return true;
@@ -127,7 +135,7 @@ struct VmFrame
 
     bool jumpTo(std::uint64_t target)
     {
-        if (target >= core.codeLength)
+        if (target >= codeLength)
         {
             status = KPD_ERR_VM_INVALID_ADDRESS;
             return false;
@@ -148,13 +156,13 @@ struct VmFrame
             return false;
         }
         const std::uint32_t size = 1u << (type & 3);
-        if (at > core.codeLength || size > core.codeLength - at)
+        if (at > codeLength || size > codeLength - at)
         {
             status = KPD_ERR_VM_INVALID_ADDRESS;
             return false;
         }
         for (std::uint32_t i = 0; i < size; ++i)
-            value |= static_cast<std::uint64_t>(core.code[at + i]) << (8 * i);
+            value |= static_cast<std::uint64_t>(code[at + i]) << (8 * i);
         if (type == 10)
             value = vmBits(static_cast<double>(vmFloat(static_cast<std::uint32_t>(value))));
         else if ((type & 0xC) == 4 && size < 8)
@@ -357,7 +365,8 @@ bool VmFrame::binary(std::uint8_t op)
     const std::uint64_t r = top();
     std::uint64_t& s = below();
     const auto si = static_cast<std::int64_t>(s), ri = static_cast<std::int64_t>(r);
-    const double sr = vmReal(s), rr = vmReal(r);
+    const auto sr = [&] { return vmReal(s); };
+    const auto rr = [&] { return vmReal(r); };
     const auto s32 = static_cast<std::uint32_t>(s), r32 = static_cast<std::uint32_t>(r);
     const auto s32i = static_cast<std::int32_t>(s32), r32i = static_cast<std::int32_t>(r32);
     switch (op)
@@ -381,21 +390,21 @@ bool VmFrame::binary(std::uint8_t op)
         s = s + r;
         break;
     case 134:
-        s = vmBits(sr + rr);
+        s = vmBits(sr() + rr());
         break;
     case 135:
     case 136:
         s = s - r;
         break;
     case 137:
-        s = vmBits(sr - rr);
+        s = vmBits(sr() - rr());
         break;
     case 138:
     case 139:
         s = s * r;
         break;
     case 140:
-        s = vmBits(sr * rr);
+        s = vmBits(sr() * rr());
         break;
     case 141:
     case 144:
@@ -414,14 +423,14 @@ bool VmFrame::binary(std::uint8_t op)
         s = op == 142 ? s / r : s % r;
         break;
     case 143:
-        if (rr == 0.0)
+        if (rr() == 0.0)
             return status = KPD_ERR_VM_ZERO_DIV, false;
-        s = vmBits(sr / rr);
+        s = vmBits(sr() / rr());
         break;
     case 146:
         if (r == 0)
             return status = KPD_ERR_VM_ZERO_DIV, false;
-        s = vmBits(std::fmod(sr, rr));
+        s = vmBits(std::fmod(sr(), rr()));
         break;
     case 147:
         s = s & r;
@@ -445,7 +454,7 @@ bool VmFrame::binary(std::uint8_t op)
         s = static_cast<std::uint64_t>(vmCompare(s32 > r32, s32 < r32));
         break;
     case 154:
-        s = static_cast<std::uint64_t>(vmCompare(sr > rr, sr < rr));
+        s = static_cast<std::uint64_t>(vmCompare(sr() > rr(), sr() < rr()));
         break;
     case 160:
         s = si < ri ? s : r;
@@ -454,7 +463,7 @@ bool VmFrame::binary(std::uint8_t op)
         s = s < r ? s : r;
         break;
     case 162:
-        s = sr < rr ? s : r;
+        s = sr() < rr() ? s : r;
         break;
     case 163:
         s = si > ri ? s : r;
@@ -463,7 +472,7 @@ bool VmFrame::binary(std::uint8_t op)
         s = s > r ? s : r;
         break;
     case 165:
-        s = sr > rr ? s : r;
+        s = sr() > rr() ? s : r;
         break;
     case 166:
         s = static_cast<std::uint64_t>(static_cast<std::int64_t>(s32i) * r32i);
@@ -502,7 +511,7 @@ bool VmFrame::binary(std::uint8_t op)
 
 void VmFrame::execute()
 {
-    const std::uint8_t op = core.code[pc];
+    const std::uint8_t op = code[pc];
     if ((op >= 129 && slots() < 2) || (op >= 49 && op <= 128 && slots() < 1))
     {
         status = KPD_ERR_VM_STACK_POP;
@@ -513,15 +522,9 @@ void VmFrame::execute()
         status = KPD_ERR_VM_STACK_POP;
         return;
     }
-    if (op >= 128)
-    {
-        if (binary(op))
-            ++pc;
-        return;
-    }
     std::uint64_t operand = 0;
     std::uint32_t length = 0;
-    std::uint64_t& t = core.stack[depth > 0 ? depth - 1 : 0];
+    std::uint64_t& t = stack[depth > 0 ? depth - 1 : 0];
     switch (op)
     {
     case 0:
@@ -652,9 +655,9 @@ void VmFrame::execute()
         }
         pc += 2;
         if (op == 65)
-            core.stack[base + operand] = pop();
+            stack[base + operand] = pop();
         else
-            push(core.stack[base + operand]);
+            push(stack[base + operand]);
         return;
     case 67:
         --depth;
@@ -790,6 +793,48 @@ void VmFrame::execute()
     case 103:
         t = static_cast<std::int16_t>(t) >= 0;
         break;
+    case 128:
+    case 129:
+    case 130:
+    case 131:
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 138:
+    case 139:
+    case 140:
+    case 141:
+    case 142:
+    case 143:
+    case 144:
+    case 145:
+    case 146:
+    case 147:
+    case 148:
+    case 149:
+    case 150:
+    case 151:
+    case 152:
+    case 153:
+    case 154:
+    case 160:
+    case 161:
+    case 162:
+    case 163:
+    case 164:
+    case 165:
+    case 166:
+    case 167:
+    case 168:
+    case 169:
+    case 170:
+    case 171:
+        if (binary(op))
+            ++pc;
+        return;
     default:
         status = KPD_ERR_VM_OPCODE;
         return;
@@ -836,7 +881,8 @@ std::uint8_t FakeLoggerBase::runProgram(std::uint32_t entry, std::uint16_t base,
     if (m_callDepth >= kVmMaxNesting)
         return KPD_ERR_VM_STACK_OVERFLOW;
     ++m_callDepth;
-    VmFrame frame{*this, m_core, entry, base, base};
+    VmFrame frame{*this, m_core, m_core.code, m_core.codeLength, m_core.stack, m_core.stackCapacity,
+                  entry, base,   base};
     while (frame.status == KPD_OK)
     {
         frame.execute();

@@ -985,6 +985,12 @@ ChannelsModel* LogViewImpl::channelsModel() const
     return m_context ? m_context->getChannelsModel() : nullptr;
 }
 
+ChannelProperties LogViewImpl::channelInfo(const ulvo::String& name) const
+{
+    ChannelsModel* channels = channelsModel();
+    return channels ? channels->getChannelColour(name) : ChannelProperties();
+}
+
 void LogViewImpl::setContext(LogContext* context)
 {
     if (m_context && m_context != context)

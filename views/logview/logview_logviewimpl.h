@@ -6,6 +6,7 @@
 #include "logview_loglane.h"
 #include "logview_tracepanel.h"
 
+#include "log_channelproperties.h"
 #include "log_contextevents.h"
 #include "log_events.h"
 #include "log_layers.h"
@@ -225,6 +226,8 @@ public:
     LogFile* mainLogFile() const;
     Palette& palette() const;
     ChannelsModel* channelsModel() const;
+    // The channel list's entry of that name; an empty entry without a project.
+    ChannelProperties channelInfo(const ulvo::String& name) const;
     void setContext(LogContext* context);
     void markModified();
     void serialize(ulvo::Archive& archive);

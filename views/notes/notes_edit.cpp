@@ -6,7 +6,10 @@
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_splitter.h"
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 NotesEdit::NotesEdit(wxWindow* parent) : Panel(parent, wxTAB_TRAVERSAL)
 {
@@ -21,7 +24,10 @@ NotesEdit::NotesEdit(wxWindow* parent) : Panel(parent, wxTAB_TRAVERSAL)
                                     changed();
                                 });
     m_splitter->split(m_metaGrid, m_textEdit, true);
-    m_splitter->setPaneSizes(300, -1);
+    // The grid's three columns fit without scrolling, also with longer translated names.
+    const int gridWidth = m_metaGrid->nameColumnWidth() + NotesMetaGrid::kLeastValueWidth +
+                          NotesMetaGrid::kUnitWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
+    m_splitter->setPaneSizes(std::max(300, gridWidth), -1);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_splitter, 1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
     SetSizer(sizer);

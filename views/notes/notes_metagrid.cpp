@@ -76,9 +76,8 @@ NotesMetaGrid::NotesMetaGrid(wxWindow* parent) : TreeGrid(parent, wxVSCROLL | wx
     setEditorFactory(this);
     // A replaced document must never receive what an editor of the old one commits.
     m_model.aboutToReplaceDocument.connect(this, [this] { closeEditor(ulvo::CloseEditorAction::Cancel); });
-    Bind(wxEVT_SIZE, &NotesMetaGrid::onSize, this);
     columnResized.connect(this, [this](int column, int) { onColumnResized(column); });
-    setColWidth(0, kNameWidth);
+    setColWidth(0, static_cast<float>(nameColumnWidth()));
     setColWidth(2, kUnitWidth);
     fitValueColumn();
     setSelection(ulvo::ModelSelection(ulvo::ModelIndex(0, 0)));
@@ -201,12 +200,29 @@ void NotesMetaGrid::drawNotesCell(ulvo::gui::wx::GridCellRenderInfo& info)
         m_textRenderer->policy().draw(info);
         return;
     }
-    const WeatherItem* weather = findWeatherCondition(element->attribute(L"value"));
-    const wxBitmap picture = weather != nullptr ? weather->icon.getBitmap(this) : wxBitmap();
+    const WeatherCondition* weather = findWeatherCondition(element->attribute(L"value"));
+    const wxBitmap picture = weather != nullptr ? weather->icon().getBitmap(this) : wxBitmap();
     m_weatherRenderer->minimumRowHeight = static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 16));
     m_weatherRenderer->bitmapSpace = static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 24));
     m_weatherRenderer->prepare(info);
     m_weatherRenderer->drawBitmapAndText(info, picture);
+}
+
+int NotesMetaGrid::nameColumnWidth()
+{
+    // Translated names may be longer than the usual width: they are never cut.
+    int widest = 0;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+    {
+        const ulvo::ModelIndex section = m_model.index(row, 0);
+        widest = std::max(widest, GetTextExtent(m_model.text(section, ulvo::RoleText)).x);
+        for (int child = 0; child < m_model.rowCount(section); ++child)
+            widest = std::max(
+                widest, GetTextExtent(m_model.text(m_model.index(child, 0, section), ulvo::RoleText)).x +
+                            static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 10)));
+    }
+    const int decoration = expanderSize().x + static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 16));
+    return std::max(kNameWidth, widest + decoration);
 }
 
 void NotesMetaGrid::fitValueColumn()
@@ -238,6 +254,6 @@ void NotesMetaGrid::onColumnResized(int column)
 
 void NotesMetaGrid::onSize(wxSizeEvent& event)
 {
-    event.Skip();
+    TreeGrid::onSize(event);
     fitValueColumn();
 }

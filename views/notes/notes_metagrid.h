@@ -74,6 +74,8 @@ public:
     }
     void onColumnResized(int column);
     void fitValueColumn();
+    // The usual width, or more when a field's name would not fit.
+    int nameColumnWidth();
 
     wxWindow* createEditor(wxWindow* parent, ulvo::Model& model, const ulvo::ModelIndex& index,
                            const ulvo::gui::wx::ModelEditorStyle& style,
@@ -86,8 +88,11 @@ public:
 
     ulvo::Signal0 changed;
 
+protected:
+    // The grid lays itself out first; then column 1 takes the new width.
+    void onSize(wxSizeEvent& event) override;
+
 private:
-    void onSize(wxSizeEvent& event);
     void expandSections();
     ulvo::DomElement* elementOfCell(const ulvo::gui::wx::GridCellRenderInfo& info) const;
 

@@ -133,12 +133,14 @@ ulvo::ModelIndex NotesMetaModel::parent(const ulvo::ModelIndex& index) const
 
 void NotesMetaModel::replaceDocument(ryn::LogNotes& replacement)
 {
+    // Indexes of the old document go stale first: an editor committing while it closes writes
+    // nothing.
+    ++m_generation;
     aboutToReplaceDocument();
     const int before = rowCount();
     // The old document lives until the views have heard of its rows' removal.
     ryn::LogNotes old(ryn::LogNotes::WithoutDefaults{});
     old.swap(m_notes);
-    ++m_generation;
     ryn::LogNotes empty(ryn::LogNotes::WithoutDefaults{});
     empty.createDefault();
     m_notes.swap(empty);

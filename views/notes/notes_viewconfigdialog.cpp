@@ -86,8 +86,6 @@ NotesViewConfigDialog::NotesViewConfigDialog(wxWindow* parent, NotesViewBase* vi
                                       if (target && !m_updating)
                                           target->setTextColour(colour);
                                   });
-    m_background->setColour(view->backgroundColour());
-    m_text->setColour(view->textColour());
     updateFromView();
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(300, 200)));
     SetMinSize(GetBestSize());

@@ -29,7 +29,7 @@ constexpr WeatherEntry kWeatherEntries[] = {
 };
 
 // The names are ASCII, so comparing their characters is comparing their UTF-16 code units.
-bool weatherNameBefore(const WeatherItem& a, const WeatherItem& b)
+bool weatherNameBefore(const WeatherCondition& a, const WeatherCondition& b)
 {
     return a.name.ToStdWstring() < b.name.ToStdWstring();
 }
@@ -45,22 +45,27 @@ WeatherItemModelTraits::WeatherItemModelTraits()
     column.showsIcon = true;
 }
 
-const std::vector<WeatherItem>& weatherConditions()
+ulvo::gui::wx::Icon WeatherCondition::icon() const
 {
-    static const std::vector<WeatherItem> table = []
+    return ulvo::gui::wx::ThemedPngIcon(iconResource);
+}
+
+const std::vector<WeatherCondition>& weatherConditions()
+{
+    static const std::vector<WeatherCondition> table = []
     {
-        std::vector<WeatherItem> items;
+        std::vector<WeatherCondition> items;
         for (const WeatherEntry& entry : kWeatherEntries)
-            items.push_back({entry.name, ulvo::gui::wx::ThemedPngIcon(entry.icon)});
+            items.push_back({entry.name, entry.icon});
         std::sort(items.begin(), items.end(), weatherNameBefore);
         return items;
     }();
     return table;
 }
 
-const WeatherItem* findWeatherCondition(const ulvo::String& name)
+const WeatherCondition* findWeatherCondition(const ulvo::String& name)
 {
-    for (const WeatherItem& item : weatherConditions())
+    for (const WeatherCondition& item : weatherConditions())
     {
         if (item.name.IsSameAs(name, true))
             return &item;
@@ -72,11 +77,11 @@ WeatherConditionsCombo::WeatherConditionsCombo(wxWindow* parent, const ulvo::Str
     : ModelComboBox(parent, style | wxCB_READONLY)
 {
     int selected = -1;
-    for (const WeatherItem& item : weatherConditions())
+    for (const WeatherCondition& condition : weatherConditions())
     {
-        if (selected < 0 && item.name.IsSameAs(current, true))
+        if (selected < 0 && condition.name.IsSameAs(current, true))
             selected = m_items.count();
-        m_items.append(item);
+        m_items.append({condition.name, condition.icon()});
     }
     setModel(&m_items);
     setSelection(selected >= 0 ? ulvo::ModelIndex(selected, 0) : ulvo::ModelIndex());

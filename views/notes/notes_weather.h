@@ -29,10 +29,20 @@ public:
 
 using WeatherItemModel = ulvo::VectorModel<WeatherItem, WeatherItemModelTraits>;
 
+// One condition of the fixed table: its name and its picture's resource.
+struct WeatherCondition
+{
+    ulvo::String name;
+    ulvo::String iconResource;
+
+    // Made on each call, so that it follows the theme and the program's resources.
+    ulvo::gui::wx::Icon icon() const;
+};
+
 // The conditions in the order of their names' UTF-16 code units, built once.
-const std::vector<WeatherItem>& weatherConditions();
+const std::vector<WeatherCondition>& weatherConditions();
 // The condition of exactly that name (case counts); null for any other text.
-const WeatherItem* findWeatherCondition(const ulvo::String& name);
+const WeatherCondition* findWeatherCondition(const ulvo::String& name);
 
 class WeatherConditionsCombo : public ulvo::gui::wx::ModelComboBox
 {

@@ -147,7 +147,16 @@ TEST_F(Hv99Writer, TextsColoursAndIdentifiers)
     const Bytes picture{7, 7};
     Brindle5::Item(plain).insertData(2, picture.data());
     link(element, 2, plain, 107, "p");
+    BL5_Item unscaled = identified(add(display, 107, "U"));
+    set<std::uint32_t>(unscaled, 1018, 0x5A5A5A5A);
+    link(unscaled, 1, plain, 107);
+    link(element, 3, unscaled, 107, "u");
     const Bytes file = write();
+    const Bytes own{0xFA, 0x03, 0x5A, 0x5A, 0x5A, 0x5A};
+    const std::size_t first = find(file, own);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(find(file, own, first + 1), std::string::npos) << "its values again as its own definition's";
+    EXPECT_NE(find(file, {0x10, 0x04, 0, 0, 0xEA, 0x03, 2, 'U', 0}), std::string::npos) << "device type 0";
     EXPECT_NE(find(file, {0x10, 0x04, 17, 0, 0xEA, 0x03, 4,    'P',  'i', 'c', 0,
                           0x2A, 0x04, 2,  0, 0,    0,    0x27, 0x04, 7,   7}),
               std::string::npos)

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <map>
+#include <numeric>
+#include <random>
 #include <set>
 
 namespace
@@ -193,7 +195,8 @@ TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
     ryn::kps::RunRecord listed[64];
     std::uint32_t listedCount = 0;
     ASSERT_EQ(logger.listRuns(listed, listedCount), 0);
-    EXPECT_EQ(listedCount, c.runs.size());
+    // Pages of the two passes over memory differ in the wrap bit: a looped run lists in two parts.
+    EXPECT_EQ(listedCount, c.runs.size() + (c.loop ? 1 : 0));
     ASSERT_EQ(logger.saveRunList(kpdtest::text(sim.runList)), 0);
     logger.closeLogFile();
 
@@ -207,11 +210,39 @@ TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
     const std::string output = sim.folder / "processed.kpd";
     request.outputPath = kpdtest::text(output);
     ASSERT_TRUE(processor.process(request)) << ::testing::PrintToString(messages);
+    if (c.loop)
+    {
+        // Memory written round and round: every page in use, the newest ones first. Read from
+        // address 0 the times step back at the oldest page, which the processor reports.
+        EXPECT_EQ(std::filesystem::file_size(sim.memory), c.pages * c.pageSize);
+        return;
+    }
     EXPECT_FALSE(processor.corruptionFlag()) << ::testing::PrintToString(messages);
 
     ryn::UlvoLogSession session;
     ASSERT_TRUE(session.open(kpdtest::text(output))) << session.errorText().ToStdString();
     ASSERT_EQ(session.runs().size(), c.runs.size());
+    // The log's duration in ticks is exact; in seconds as the nearest real.
+    std::uint64_t runTicks = 0, logTicks = 0;
+    double seconds = 0;
+    for (const auto& run : session.runs())
+    {
+        std::uint64_t duration = 0;
+        BL5_getValue(run->item(), 13524, &duration, 8);
+        runTicks += duration;
+    }
+    BL5_getValue(BL5_getRoot(session.handle()), 13524, &logTicks, 8);
+    BL5_getValue(BL5_getRoot(session.handle()), 12000, &seconds, 8);
+    EXPECT_EQ(logTicks, runTicks);
+    EXPECT_EQ(seconds, static_cast<double>(runTicks) / static_cast<double>(c.resolution));
+    // Bursts leave the logger's clock where the last one ended.
+    if (c.failWrite < 0 && !c.burst)
+    {
+        std::uint64_t lastTicks = 0;
+        for (std::uint64_t t : c.runs)
+            lastTicks += t;
+        EXPECT_EQ(runTicks, lastTicks) << "each run lasts until the clock step after its last";
+    }
     for (std::size_t r = 0; r < c.runs.size(); ++r)
     {
         const ryn::UlvoLogRun& run = *session.runs()[r];
@@ -281,7 +312,106 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{.name = "Events", .pageSize = 64, .events = true},
         DiffCase{.name = "RecordLargerThanPage", .pageSize = 64, .bigRecord = true},
         DiffCase{.name = "Resolution32768", .pageSize = 64, .resolution = 32768},
-        DiffCase{.name = "WriteFailure", .pageSize = 64, .failWrite = 5}),
+        DiffCase{.name = "WriteFailure", .pageSize = 64, .failWrite = 5},
+        DiffCase{.name = "LoopUntilFull", .pageSize = 64, .runs = {900}, .loop = true, .pages = 16}),
     [](const ::testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace
+{
+
+// Random record tables at random page sizes: every page split of trigger data, group packets
+// and events, written by the logger and cut apart by the processor, gives the same samples.
+TEST(KpdPacketProperty, RandomTablesAtEveryPageSplit)
+{
+    std::mt19937 random(61);
+    for (int round = 0; round < 24; ++round)
+    {
+        KpdSetupBuilder setup;
+        setup.pageSize = 32 + static_cast<std::uint32_t>(random() % 160);
+        setup.triggers = {0, 2};
+        kpdtest::KpdTable table;
+        const int groups = 1 + static_cast<int>(random() % 4);
+        for (int g = 0; g < groups; ++g)
+        {
+            kpdtest::KpdGroup group;
+            group.divisor = 1 + random() % 4;
+            group.offset = random() % group.divisor;
+            const int records = 1 + static_cast<int>(random() % 3);
+            for (int r = 0; r < records; ++r)
+            {
+                const auto size = static_cast<std::uint16_t>(1 + random() % 12);
+                group.channels.push_back(channel(
+                    "r" + std::to_string(round) + "g" + std::to_string(g) + "c" + std::to_string(r), size));
+            }
+            table.groups.push_back(group);
+        }
+        kpdtest::KpdTable events;
+        events.trigger = 1;
+        events.groups = {
+            {1, 0, {channel("ev" + std::to_string(round), static_cast<std::uint16_t>(1 + random() % 6))}}};
+        setup.tables = {table, events};
+
+        kpdtest::SimRun sim;
+        FakeLogger& logger = sim.load(setup, 4096, false, diffValue);
+        std::uint64_t lcm = 1;
+        for (const kpdtest::KpdGroup& group : table.groups)
+            lcm = std::lcm(lcm, static_cast<std::uint64_t>(group.divisor));
+        std::map<std::string, std::vector<std::vector<std::uint8_t>>> expected;
+        ASSERT_EQ(logger.start(), 0);
+        for (std::uint64_t s = 0; s < 150; ++s)
+        {
+            const std::uint64_t tick = logger.tick();
+            if (random() % 7 == 0)
+            {
+                ASSERT_EQ(logger.recordGroup(1, tick, static_cast<std::uint16_t>(table.groups.size())), 0);
+                for (const kpdtest::KpdChannel& ch : events.groups[0].channels)
+                    expected[ch.name].push_back(diffRecordBytes(ch, tick));
+            }
+            const std::uint64_t clock = s % lcm;
+            for (const kpdtest::KpdGroup& group : table.groups)
+                if (clock >= group.offset && (clock - group.offset) % group.divisor == 0)
+                    for (const kpdtest::KpdChannel& ch : group.channels)
+                        expected[ch.name].push_back(diffRecordBytes(ch, tick));
+            ASSERT_EQ(logger.step(), 0);
+        }
+        ASSERT_EQ(logger.stop(), 0);
+        logger.closeLogFile();
+
+        ryn::KPDProcessor processor;
+        std::vector<std::string> messages;
+        processor.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
+                                    { messages.push_back(text.ToStdString()); });
+        ryn::logger::ProcessRequest request;
+        request.setupPath = kpdtest::text(sim.setupFile);
+        request.runFiles = {kpdtest::text(sim.memory)};
+        request.outputPath = kpdtest::text(sim.folder / "out.kpd");
+        ASSERT_TRUE(processor.process(request)) << round << ::testing::PrintToString(messages);
+        ASSERT_FALSE(processor.corruptionFlag()) << round << ::testing::PrintToString(messages);
+        ryn::UlvoLogSession session;
+        ASSERT_TRUE(session.open(kpdtest::text(sim.folder / "out.kpd"))) << session.errorText().ToStdString();
+        ASSERT_EQ(session.runs().size(), 1u);
+        std::size_t checked = 0;
+        for (const auto& groupData : session.runs()[0]->groupData())
+            for (const auto& record : groupData->records())
+                for (const ryn::UlvoLogStream& stream : record->streams())
+                {
+                    char name[64] = {};
+                    BL5_getUtf8(BL5_getReference(BL5_getItem(stream.item(), 244, 0), 1), 1002, name,
+                                sizeof name);
+                    std::vector<std::uint8_t> want;
+                    for (const auto& sample : expected[name])
+                        want.insert(want.end(), sample.begin(), sample.end());
+                    std::vector<std::uint8_t> bytes(stream.sampleCount() * stream.data().elementSize());
+                    if (!bytes.empty())
+                        stream.data().read(0, stream.sampleCount(), bytes.data());
+                    ASSERT_EQ(bytes, want)
+                        << "round " << round << " page " << setup.pageSize << " record " << name;
+                    ++checked;
+                }
+        EXPECT_EQ(checked, setup.channels().size());
+    }
+}
 
 } // namespace

@@ -313,4 +313,80 @@ TEST(KpdRecordTables, ClockValuesAreChecked)
     }
 }
 
+// A datastore whose reads fail for a while: the logger reports it at the next page start.
+class FailingStoreLogger : public ryn::kps::FakeLogger
+{
+public:
+    using FakeLogger::FakeLogger;
+
+    std::uint8_t readDatastore(ryn::kps::DatastoreRequest& request) override
+    {
+        const std::uint8_t result = FakeLogger::readDatastore(request);
+        return tick() >= 100 && tick() < 300 ? std::uint8_t{9} : result;
+    }
+};
+
+TEST(KpdProcessorRun, DatastoreErrorsDescriptorAndConversion)
+{
+    KpdSetupBuilder setup = procSetup();
+    setup.tables.resize(1);
+    kpdtest::SimRun sim;
+    const std::string descriptor = sim.folder.write("descriptor.bin", "base setup");
+    const std::string other = sim.folder.write("other.bin", "base setup, edited");
+    // SHA-256 of "base setup".
+    setup.descriptorHash = "1caf937da7c04b2fef0b3bbd09d526f42e88783b35b2ec61c5c5611cd21bd77d";
+    auto& logger = sim.load<FailingStoreLogger>(setup);
+    ASSERT_EQ(logger.start(), 0);
+    ASSERT_EQ(logger.run(400), 0);
+    ASSERT_EQ(logger.stop(), 0);
+    logger.closeLogFile();
+
+    ryn::KPDProcessor processor;
+    std::vector<std::string> messages;
+    processor.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
+                                { messages.push_back(text.ToStdString()); });
+    ryn::logger::ProcessRequest request;
+    request.setupPath = kpdtest::text(sim.setupFile);
+    request.runFiles = {kpdtest::text(sim.memory)};
+    request.descriptorPath = kpdtest::text(descriptor);
+    request.outputPath = kpdtest::text(sim.folder / "out.kpd");
+    ASSERT_TRUE(processor.process(request)) << ::testing::PrintToString(messages);
+    EXPECT_NE(
+        std::find(messages.begin(), messages.end(), "Logger error in log file: type: 0, code 9, index: 0"),
+        messages.end())
+        << ::testing::PrintToString(messages);
+    const char* mismatch = "WARNING: Setup descriptor hash does not match descriptor (base setup) on logger";
+    EXPECT_EQ(std::find(messages.begin(), messages.end(), mismatch), messages.end()) << "the file's own hash";
+    ryn::KPDProcessor edited;
+    std::vector<std::string> editedMessages;
+    edited.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
+                             { editedMessages.push_back(text.ToStdString()); });
+    request.descriptorPath = kpdtest::text(other);
+    ASSERT_TRUE(edited.process(request));
+    EXPECT_NE(std::find(editedMessages.begin(), editedMessages.end(), mismatch), editedMessages.end());
+
+    ryn::KPDProcessor converter;
+    const std::string plain = sim.folder / "plain.kpsdoc";
+    converter.convertSetupFile(kpdtest::text(sim.setupFile), kpdtest::text(plain));
+    BL5_Session session = BL5_newSession();
+    BL5_addRefCount(session);
+    const std::u16string path(plain.begin(), plain.end());
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_OPEN_PATH;
+    location.data = const_cast<char16_t*>(path.c_str());
+    EXPECT_EQ(BL5_open(session, &location), BL5_OK);
+    EXPECT_EQ(BL5_getItemCount(BL5_getRoot(session), 33), 1);
+    BL5_remRefCount(session);
+    const std::string empty = sim.folder.write("empty.kps");
+    try
+    {
+        converter.convertSetupFile(kpdtest::text(empty), kpdtest::text(plain));
+        ADD_FAILURE() << "an empty file converts";
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_EQ(std::string(error.what()), "No data read from " + empty);
+    }
+}
+
 } // namespace

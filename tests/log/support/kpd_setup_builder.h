@@ -81,6 +81,8 @@ public:
     std::optional<std::uint64_t> timeWrap;
     std::string loggerType = "vantor";
     std::string loggerName = "Sim";
+    // The SHA-256 of the base-setup descriptor, when the setup names one.
+    std::string descriptorHash;
     std::vector<std::uint16_t> triggers;
     std::vector<KpdTable> tables;
     std::vector<KpdCondition> conditions;
@@ -118,6 +120,8 @@ public:
         set<std::uint16_t>(logger, 8042, 0);
         if (timeWrap)
             set<std::uint64_t>(logger, 13517, *timeWrap);
+        if (!descriptorHash.empty())
+            BL5_setUtf8(logger, 2025, descriptorHash.c_str());
         for (std::uint16_t t : triggers)
             set<std::uint16_t>(append(logger, 264), 8040, t);
 

@@ -55,6 +55,9 @@ std::string toHex(const void* bytes, std::size_t count, const char* digits)
 
 bool toBool(const String& text, bool* ok)
 {
+    // Archives write their flags as these two digits; the stream below costs far more.
+    if (text.length() == 1 && (text[0] == L'0' || text[0] == L'1'))
+        return report(ok, true, text) && text[0] == L'1';
     const String word = trimmed(text.toLowerAscii());
     for (const TruthWord& truth : truthWords())
         if (word == truth.word)

@@ -1,7 +1,7 @@
 #include "ulvo_fs_file.h"
 
-#include "ulvo_filestream.h"
 #include "ulvo_exception.h"
+#include "ulvo_filestream.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
 
@@ -272,6 +272,11 @@ bool moveFile(const String& from, const String& to, unsigned flags)
 bool deleteFile(const String& path)
 {
     return !path.empty() && ::unlink(toUtf8(path).c_str()) == 0;
+}
+
+bool ensureDirectory(const String& path)
+{
+    return !path.empty() && createDirectories(path);
 }
 
 bool createDirectories(const String& path)

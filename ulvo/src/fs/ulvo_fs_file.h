@@ -21,6 +21,8 @@ bool moveFile(const String& from, const String& to, unsigned flags = 0);
 bool deleteFile(const String& path);
 // True when the folder exists afterwards.
 bool createDirectories(const String& path);
+// The same, false for an empty path: a missing folder a user once chose is made again.
+bool ensureDirectory(const String& path);
 // Sets the modification time of an existing file to now; creates nothing.
 void touch(const String& path);
 bool filesEqual(const String& a, const String& b);

@@ -63,28 +63,59 @@ wxImage toImage(cairo_surface_t* surface)
 
 } // namespace
 
-void captureWindow(wxWindow* window, wxBitmap& bitmap, int depth)
+namespace
 {
-    const double scale = window->GetContentScaleFactor();
+
+Surface drawWindow(wxWindow* window, double scale)
+{
     const wxSize size = window->GetSize();
     const int width = std::max(1, static_cast<int>(std::lround(size.x * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(size.y * scale)));
 
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     cairo_surface_set_device_scale(surface.get(), scale, scale);
-    {
-        Context cr(cairo_create(surface.get()));
-        // Where the toolkit paints nothing the window's own background shows.
-        const wxColour background = window->GetBackgroundColour();
-        cairo_set_source_rgb(cr.get(), background.Red() / 255.0, background.Green() / 255.0,
-                             background.Blue() / 255.0);
-        cairo_paint(cr.get());
-        // Children are drawn by their containers in stacking order, hidden ones and other
-        // top-level windows not at all.
-        if (window->IsShown())
-            gtk_widget_draw(GTK_WIDGET(window->GetHandle()), cr.get());
-    }
+    Context cr(cairo_create(surface.get()));
+    // Where the toolkit paints nothing the window's own background shows.
+    const wxColour background = window->GetBackgroundColour();
+    cairo_set_source_rgb(cr.get(), background.Red() / 255.0, background.Green() / 255.0,
+                         background.Blue() / 255.0);
+    cairo_paint(cr.get());
+    // Children are drawn by their containers in stacking order, hidden ones and other
+    // top-level windows not at all.
+    if (window->IsShown())
+        gtk_widget_draw(GTK_WIDGET(window->GetHandle()), cr.get());
+    return surface;
+}
+
+} // namespace
+
+void captureWindow(wxWindow* window, wxBitmap& bitmap, int depth)
+{
+    const double scale = window->GetContentScaleFactor();
+    const Surface surface = drawWindow(window, scale);
     bitmap = wxBitmap(toImage(surface.get()), depth, scale);
+}
+
+wxImage captureWindowImage(wxWindow* window)
+{
+    const Surface surface = drawWindow(window, 1.0);
+    return toImage(surface.get());
+}
+
+void allocateWindowNow(wxWindow* window)
+{
+    GtkWidget* widget = GTK_WIDGET(window->GetHandle());
+    if (widget == nullptr)
+        return;
+    // GTK wants a size request before every allocation.
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(widget, &least, nullptr);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    const wxSize size = window->GetSize();
+    allocation.width = std::max(size.x, least.width);
+    allocation.height = std::max(size.y, least.height);
+    gtk_widget_size_allocate(widget, &allocation);
 }
 
 wxBitmap windowToBitmap(wxWindow* window)

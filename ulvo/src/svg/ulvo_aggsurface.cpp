@@ -66,4 +66,18 @@ void AggSurface::render()
     }
 }
 
+void fillRectAgg(AggSurface& surface, double left, double top, double right, double bottom,
+                 const agg::rgba8& colour)
+{
+    AggSurface::Rasterizer& rasterizer = surface.rasterizer();
+    rasterizer.reset();
+    rasterizer.move_to_d(left, top);
+    rasterizer.line_to_d(right, top);
+    rasterizer.line_to_d(right, bottom);
+    rasterizer.line_to_d(left, bottom);
+    rasterizer.close_polygon();
+    surface.setColour(colour);
+    surface.render();
+}
+
 } // namespace ulvo::gui

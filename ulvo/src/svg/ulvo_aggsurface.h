@@ -84,4 +84,9 @@ private:
     agg::rgba8 m_colour{0, 0, 0, 255};
 };
 
+// Blends the colour over the rectangle, anti-aliased where an edge covers part of a pixel; the
+// corners are in pixel coordinates (a pixel's centre is at +0.5).
+void fillRectAgg(AggSurface& surface, double left, double top, double right, double bottom,
+                 const agg::rgba8& colour);
+
 } // namespace ulvo::gui

@@ -5,11 +5,13 @@
 #include "dock_dockedwindow.h"
 #include "log_channelinfo.h"
 #include "project_appproject.h"
+#include "views_channelproperties.h"
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
 #include "workspace_workpage.h"
 
 #include "ulvo_archivexml.h"
+#include "ulvo_exception.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_namelistdata.h"
@@ -99,6 +101,37 @@ TEST_F(ChannelsCommandsTest, MenuEnablingFollowsTheSelection)
     EXPECT_FALSE(enabledItem(items, "Adjustment Channel"));
 }
 
+TEST_F(ChannelsCommandsTest, EnterOpensThePropertiesOfChannelRowsOnly)
+{
+    openLog();
+    const auto propertiesDialogs = []
+    {
+        std::vector<wxWindow*> found;
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            if (dynamic_cast<ryn::ChannelPropertiesDialog*>(window) != nullptr && !window->IsBeingDeleted())
+                found.push_back(window);
+        }
+        return found;
+    };
+    const auto pressEnter = [this]
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_RETURN;
+        key.SetEventObject(view->grid());
+        view->grid()->ProcessWindowEvent(key);
+    };
+    selectRows({0});
+    pressEnter();
+    EXPECT_TRUE(propertiesDialogs().empty());
+    selectRows({rowOf(L"Index")});
+    pressEnter();
+    const std::vector<wxWindow*> opened = propertiesDialogs();
+    ASSERT_EQ(opened.size(), 1u);
+    opened.front()->Destroy();
+    runPosted();
+}
+
 TEST_F(ChannelsCommandsTest, ZeroOffsetChannelsAreListedBelowTheirBaseWithShiftedLimits)
 {
     openLog();
@@ -117,6 +150,9 @@ TEST_F(ChannelsCommandsTest, ZeroOffsetChannelsAreListedBelowTheirBaseWithShifte
     EXPECT_DOUBLE_EQ(first->offset.toDouble(), -10.0);
     EXPECT_EQ(view->model().channels(),
               (std::vector<ulvo::String>{L"Index", L"Index.Offset.001", L"Index.Offset", L"TimeLow"}));
+    // The looks are copied once the new channel has compiled.
+    ulvo::testing::pumpGuiUntil(
+        [&] { return project.channelsModel().getAlarms(L"Index.Offset").min.value != 0.0; });
     const ryn::ChannelLimits& alarms = project.channelsModel().getAlarms(L"Index.Offset");
     EXPECT_DOUBLE_EQ(alarms.min.value, -10.0);
     EXPECT_DOUBLE_EQ(alarms.max.value, 90.0);
@@ -209,6 +245,16 @@ TEST_F(ChannelsCommandsTest, BuiltListsAndSavedViewsComeOntoAPage)
     EXPECT_EQ(restoreSavedView(&project, page, L"<other/>"), nullptr);
     EXPECT_EQ(restoreSavedView(&project, page, L"<view><component class=\"NoSuchThing\"/></view>"), nullptr);
     EXPECT_FALSE(page->IsFrozen());
+    // A view that fails to build leaves the page thawed and nothing on it.
+    const std::size_t placed = page->components().size();
+    setAddViewBuild(L"TrackView",
+                    [](wxWindow*, AppProject*, const ulvo::String&) -> AppPanel*
+                    { throw ulvo::Exception(L"no track"); });
+    EXPECT_THROW(buildDockedView(L"TrackView", &project, page), ulvo::Exception);
+    setAddViewBuild(L"TrackView", {});
+    EXPECT_FALSE(page->IsFrozen());
+    EXPECT_EQ(page->components().size(), placed);
+
     // Without a page the built pane goes again.
     ChannelsView* dropped = nullptr;
     DockedWindow* unplaced = buildChannelListWindow(&project, page, &dropped);

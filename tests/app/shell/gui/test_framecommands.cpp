@@ -54,7 +54,8 @@ protected:
     ~FrameCommandsTest() override
     {
         FrameHooks& hooks = frameHooks();
-        hooks.toolWindows.clear();
+        for (const char* name : {"setupSnap", "onActionConfig"})
+            hooks.toolWindows.erase(name);
         hooks.choosePopupItem = nullptr;
         hooks.webLinkAddress.clear();
         hooks.loadTrack = nullptr;
@@ -120,10 +121,13 @@ TEST_F(FrameCommandsTest, ASingleInstanceCommandRaisesItsWindowAndTheProjectTake
     EXPECT_EQ(frame->toolWindow("setupSnap"), nullptr);
     run(A::ViewSnapSetup);
     run(A::SettingsActions);
+    run(A::SettingsProjectSetup);
     EXPECT_EQ(made, 2);
+    ASSERT_NE(frame->toolWindow("onProjectSetup"), nullptr);
     ASSERT_TRUE(frame->closeProject());
     settle();
     EXPECT_EQ(frame->toolWindow("setupSnap"), nullptr);
+    EXPECT_EQ(frame->toolWindow("onProjectSetup"), nullptr);
     EXPECT_NE(frame->toolWindow("onActionConfig"), nullptr);
 }
 
@@ -298,6 +302,17 @@ TEST_F(FrameCommandsTest, ViewCommandsGoToTheFocusedViewAndReportWhetherItHandle
     frame->toolBar()->SetFocus();
     settle();
     EXPECT_FALSE(dispatchToFocusedView(A::ContextZoomToAll));
+
+    // Tab numbers count from 1 to 10; others are ignored.
+    MainDocumentPanel* tabs = frame->documentPanel();
+    ASSERT_GE(tabs->pageCount(), 2);
+    const int last = tabs->pageCount() - 1;
+    tabs->selectTab(last);
+    frame->onViewTabN(11);
+    frame->onViewTabN(0);
+    EXPECT_EQ(tabs->currentIndex(), last);
+    frame->onViewTabN(1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 TEST_F(FrameCommandsTest, TheNoLogNoteComesWithAnEmptyProjectAndGoesWithTheFirstLog)
@@ -340,6 +355,29 @@ TEST_F(FrameCommandsTest, TracksAndSetupsThatCannotBeReadWarn)
     frame->onRecentSetup(L"/nowhere/gone.kps");
     EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(),
               ulvo::String(L"'/nowhere/gone.kps'\n\nDoes not exist."));
+}
+
+TEST_F(FrameCommandsTest, TheEngineHistoryLogQuestionHandsOnTheChoiceOrNothing)
+{
+    std::vector<bool> runs;
+    frameHooks().engineHistoryLog = [&runs](AppMainFrame& owner, bool download) -> wxWindow*
+    {
+        runs.push_back(download);
+        return new wxFrame(&owner, wxID_ANY, "history");
+    };
+    for (const int answer : {5101, 5000, 5121})
+    {
+        AnswerHook choose([answer](wxDialog* dialog) { dialog->EndModal(answer); });
+        run(A::LoggerEngineHistoryLog);
+    }
+    frameHooks().engineHistoryLog = nullptr;
+    EXPECT_EQ(runs, (std::vector<bool>{false, true}));
+    // Each run replaces the window of the one before.
+    EXPECT_NE(frame->toolWindow("engineHistoryLog"), nullptr);
+    int windows = 0;
+    for (wxWindow* child : frame->GetChildren())
+        windows += child->GetLabel() == "history" && !child->IsBeingDeleted();
+    EXPECT_EQ(windows, 1);
 }
 
 TEST_F(FrameCommandsTest, ResetQuestionsChangeNothingUnlessAnsweredYes)

@@ -198,6 +198,7 @@ TEST_F(ProjectFilesTest, TheDockedPanelsAndThePagesViewsComeBackWithTheProject)
     EXPECT_EQ(kindsBelow(frame->dockPanel()), panels);
     EXPECT_EQ(kindsBelow(frame->documentPanel()), pageViews);
     EXPECT_TRUE(frame->documentPanel()->IsShownOnScreen());
+    EXPECT_EQ(frame->documentPanel()->dockDocument(), frame->dockPanel()->documentComponent());
     EXPECT_FALSE(frame->isModified());
 
     // A workspace without a dock layout, or one that lost the document, gets the default panels.
@@ -215,6 +216,7 @@ TEST_F(ProjectFilesTest, TheDockedPanelsAndThePagesViewsComeBackWithTheProject)
         EXPECT_TRUE(frame->documentPanel()->IsShownOnScreen());
         EXPECT_EQ(frame->documentPanel()->pageCount(), 1);
         EXPECT_EQ(kindsBelow(frame->dockPanel()), expected);
+        EXPECT_EQ(frame->documentPanel()->dockDocument(), frame->dockPanel()->documentComponent());
     }
 }
 

@@ -131,6 +131,16 @@ TEST_F(LayerOffsetDialogTest, OneDialogAtATimeAndTheDragLayerFollowsIt)
     EXPECT_EQ(project.offsetDragLayer(), -1);
 }
 
+TEST_F(LayerOffsetDialogTest, ClosingTheLayersLogEndsTheDialog)
+{
+    const ulvo::GuardedPtr<LayerOffsetDialog> dialog(open());
+    project.closeLogFile(layer->getLogFile());
+    runPosted();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !dialog; }));
+    EXPECT_EQ(LayerOffsetDialog::current(), nullptr);
+    EXPECT_EQ(project.offsetDragLayer(), -1);
+}
+
 TEST_F(LayerOffsetDialogTest, TheProjectTreeEntryOpensIt)
 {
     registerLayerOffsetDialog();

@@ -55,6 +55,7 @@ public:
     void setMessage(const String& message) { m_message = message; }
     // Where the chooser starts while the field is empty.
     void setDefaultPath(const String& path) { m_defaultPath = path; }
+    const String& defaultPath() const { return m_defaultPath; }
     void setDialogStyle(int style) { m_dialogStyle = style; }
     void setMultiple(bool multiple) { m_multiple = multiple; }
     bool multiple() const { return m_multiple; }

@@ -1,0 +1,575 @@
+// The log view window over a headless project with a real log: its menus, archive, the
+// configuration and trace dialogs, the statistics window and the snap setup.
+#include "config_channelstatsframe.h"
+#include "config_laneconfigpanel.h"
+#include "config_optionspanel.h"
+#include "config_tracedialog.h"
+#include "logview_configdialog.h"
+#include "logview_snapsetupdialog.h"
+#include "logview_view.h"
+
+#include "../../project/gui/project_test_frame.h"
+#include "modal_answer_hook.h"
+#include "scoped_ulvo_app.h"
+#include "shown_frame_fixture.h"
+
+#include "log_layers.h"
+#include "log_limitsqueue.h"
+#include "log_logfilemodel.h"
+#include "ruler_segmentstrip.h"
+#include "theme_palettedefaults.h"
+#include "theme_settings.h"
+#include "workspace_windowtypes.h"
+
+#include "ulvo_gui_colours.h"
+
+#include "ulvo_archivexml.h"
+#include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_programresources.h"
+#include "ulvo_gui_wx_spinbox.h"
+#include "ulvo_gui_wx_textedit.h"
+
+#include <wx/imagpng.h>
+#include <wx/sizer.h>
+#include <wx/treectrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+
+using ulvo::gui::wx::MenuPopup;
+
+// Labels of the menu's items without their accelerators; sub-menus carry their items after ">".
+std::vector<std::string> itemLabels(const wxMenu& menu, const std::string& prefix = {})
+{
+    std::vector<std::string> labels;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->IsSeparator())
+            continue;
+        labels.push_back(prefix + item->GetItemLabelText().utf8_string());
+        if (item->GetSubMenu() != nullptr)
+        {
+            for (const std::string& inner : itemLabels(*item->GetSubMenu(), prefix + "  "))
+                labels.push_back(inner);
+        }
+    }
+    return labels;
+}
+
+wxMenuItem* findItem(const wxMenu& menu, const std::string& label)
+{
+    for (wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (!item->IsSeparator() && item->GetItemLabelText().utf8_string() == label)
+            return item;
+        if (item->GetSubMenu() != nullptr)
+        {
+            if (wxMenuItem* inner = findItem(*item->GetSubMenu(), label))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+void runItem(const wxMenu& menu, const std::string& label)
+{
+    auto* item = static_cast<ulvo::gui::wx::MenuItem*>(findItem(menu, label));
+    ASSERT_NE(item, nullptr) << label;
+    item->closure()();
+}
+
+bool contains(const std::vector<std::string>& labels, const std::string& label)
+{
+    return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+void saveShot(wxWindow* window, const char* name)
+{
+    const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return;
+    wxImage::AddHandler(new wxPNGHandler);
+    wxBitmap bitmap;
+    ulvo::gui::wx::captureWindow(window, bitmap);
+    bitmap.SaveFile((std::filesystem::path(folder) / name).string(), wxBITMAP_TYPE_PNG);
+}
+
+// The program's pictures, themes and palette, before the project takes its colours.
+struct ProgramLook
+{
+    explicit ProgramLook(ScopedUlvoApp& app)
+    {
+        app.app().resources().addTable(programImageResources());
+        ulvo::gui::wx::installToolkitSystemColours();
+        if (ryn::installedThemes() == nullptr)
+        {
+            ryn::constructThemes(themes);
+            ryn::setInstalledThemes(themes.data());
+        }
+        ryn::setPaletteDefaults([] { return ryn::defaultPaletteColours(false); });
+    }
+    ~ProgramLook()
+    {
+        if (ryn::installedThemes() == themes.data())
+            ryn::setInstalledThemes(nullptr);
+    }
+
+    ryn::ThemeArray themes;
+};
+
+class LogViewWindowTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        frame->SetSize(wxSize(900, 520));
+        view = new LogView(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+    }
+    void TearDown() override
+    {
+        if (view != nullptr)
+        {
+            if (ChannelStatsFrame* stats = view->statisticsWindow())
+                stats->Destroy();
+            view->setProject(nullptr);
+        }
+        ShownFrameFixture::TearDown();
+    }
+
+    void openLog()
+    {
+        ASSERT_TRUE(logs.ok());
+        ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+        ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
+        ASSERT_TRUE(
+            ulvo::testing::pumpGuiUntil([&] { return project.getLayers().getMainLogFile() != nullptr; }));
+        view->setProject(&project);
+    }
+
+    // Lanes of channel names.
+    void fillLanes(const std::vector<std::vector<const wchar_t*>>& lanes)
+    {
+        view->engine().tracePanel()->clearLanes();
+        for (const auto& names : lanes)
+        {
+            ryn::LogLane* lane = view->engine().addLane();
+            for (const wchar_t* name : names)
+                lane->addChannel(name);
+        }
+        view->refreshTraces();
+    }
+
+    ulvo::String saved()
+    {
+        ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+        out.enterChild(L"window");
+        view->serialize(out);
+        out.leaveChild();
+        ulvo::String xml;
+        out.toString(xml, false);
+        return xml;
+    }
+
+    static int occurrences(const ulvo::String& text, const wchar_t* what)
+    {
+        int count = 0;
+        for (std::size_t at = text.find(what); at != ulvo::String::npos; at = text.find(what, at + 1))
+            ++count;
+        return count;
+    }
+
+    ScopedUlvoApp app;
+    ProgramLook look{app};
+    projecttest::LogFolder logs;
+    projecttest::RecordingFrame mainFrame;
+    AppProject project;
+    LogView* view = nullptr;
+};
+
+TEST_F(LogViewWindowTest, ContextMenuWithoutProjectOrLane)
+{
+    MenuPopup menu;
+    view->addContextMenuItems(menu, 0, nullptr);
+    const std::vector<std::string> labels = itemLabels(menu);
+    EXPECT_EQ(labels.front(), "Configure Trace/Graph...");
+    for (const char* absent : {"Delete Lane", "Insert Lane Before", "Vertical Expand Lane", "Un-Expand Lane",
+                               "Selection Statistics [This Lane]", "Layer 1"})
+        EXPECT_FALSE(contains(labels, absent)) << absent;
+    EXPECT_TRUE(contains(labels, "Selection Statistics [All Lanes]"));
+    EXPECT_TRUE(contains(labels, "Rename Window..."));
+    // An empty selection, no layers, and no GPS track.
+    EXPECT_FALSE(findItem(menu, "Zoom to Selection")->IsEnabled());
+    EXPECT_FALSE(findItem(menu, "Zoom To Main Layer")->IsEnabled());
+    EXPECT_FALSE(findItem(menu, "Zoom To All")->IsEnabled());
+    EXPECT_FALSE(findItem(menu, "GPS Lap Beacons")->IsEnabled());
+    EXPECT_EQ(findItem(menu, "Add Marker...")->GetItemLabel().AfterFirst('\t'), "Ctrl-I");
+    EXPECT_EQ(findItem(menu, "Zoom to Selection")->GetHelp(), "Set the view limits to the selection.");
+}
+
+TEST_F(LogViewWindowTest, ContextMenuOnALaneOfAProjectWithALayer)
+{
+    openLog();
+    fillLanes({{L"Index"}, {L"TimeLow"}});
+    settle();
+    ryn::LogLane* first = view->lane(0);
+    wxContextMenuEvent event(
+        wxEVT_CONTEXT_MENU, view->GetId(),
+        view->engine().tracePanel()->ClientToScreen(first->outerRect().GetPosition() +
+                                                    wxPoint(first->outerRect().width / 2, 5)));
+    MenuPopup menu;
+    view->addContextMenuItems(menu, 0, &event);
+    const std::vector<std::string> labels = itemLabels(menu);
+    for (const char* present : {"Delete Lane", "  Vertical Expand Lane", "Selection Statistics [This Lane]",
+                                "Layer 1", "  Set Offset", "  Clear Offset"})
+        EXPECT_TRUE(contains(labels, present)) << present << " in " << ::testing::PrintToString(labels);
+    EXPECT_FALSE(contains(labels, "Layer 2"));
+    EXPECT_TRUE(findItem(menu, "Zoom To Main Layer")->IsEnabled());
+    runItem(menu, "Delete Lane");
+    EXPECT_EQ(view->laneCount(), 1u);
+    EXPECT_TRUE(view->lane(0)->hasChannel(L"TimeLow"));
+}
+
+TEST_F(LogViewWindowTest, ClosuresOfADeadViewRunNothing)
+{
+    MenuPopup menu;
+    view->addContextMenuItems(menu, 0, nullptr);
+    view->Destroy();
+    view = nullptr;
+    runPosted();
+    for (const char* label : {"Configure Trace/Graph...", "Selection Statistics [All Lanes]", "Add Marker...",
+                              "Vertical Expand All", "Zoom To All"})
+        runItem(menu, label);
+}
+
+TEST_F(LogViewWindowTest, LegendMenuCommands)
+{
+    openLog();
+    fillLanes({{L"Index", L"TimeLow"}});
+    ryn::LogLane* lane = view->lane(0);
+    ryn::LogTraceInfo twice;
+    twice.isLane = false;
+    twice.channelName = L"Index";
+    lane->addTrace(twice);
+    ASSERT_EQ(lane->traceCount(), 3u);
+    ryn::LegendItem entry;
+    entry.channelName = L"Index";
+    entry.label = L"Index";
+    entry.trace = lane->trace(0);
+
+    MenuPopup menu;
+    ASSERT_TRUE(view->buildLegendMenu(menu, entry));
+    EXPECT_EQ(menu.FindItem(LogView::kLegendShowLimits) != nullptr, true);
+    EXPECT_TRUE(menu.FindItem(LogView::kLegendShowLimits)->IsChecked());
+    EXPECT_FALSE(menu.FindItem(LogView::kLegendLatchFlash)->IsChecked());
+
+    view->runLegendCommand(LogView::kLegendShowLimits, entry);
+    EXPECT_FALSE(lane->trace(0)->info().drawAlarms);
+
+    // Latching, then the latched entry again: the flash ends.
+    view->runLegendCommand(LogView::kLegendLatchFlash, entry);
+    EXPECT_EQ(view->engine().tracePanel()->flashName(), L"Index");
+    view->runLegendCommand(LogView::kLegendLatchFlash, entry);
+    EXPECT_TRUE(view->engine().tracePanel()->flashName().empty());
+
+    // A channel shown twice goes with both traces.
+    view->runLegendCommand(LogView::kLegendRemove, entry);
+    ASSERT_EQ(lane->traceCount(), 1u);
+    EXPECT_EQ(lane->trace(0)->info().channelName, L"TimeLow");
+
+    view->runLegendCommand(
+        LogView::kLegendInsertLaneAfter,
+        ryn::LegendItem{L"TimeLow", L"TimeLow", {}, {}, {}, false, {}, {}, {}, false, lane->trace(0)});
+    EXPECT_EQ(view->laneCount(), 2u);
+
+    // A row whose trace went is logged, not thrown.
+    ryn::LegendItem stale;
+    stale.label = L"gone";
+    MenuPopup none;
+    EXPECT_FALSE(view->buildLegendMenu(none, stale));
+    EXPECT_NO_THROW(view->runLegendCommand(LogView::kLegendRemove, stale));
+}
+
+TEST_F(LogViewWindowTest, ArchiveCarriesASecondLanesElementForTheStatistics)
+{
+    openLog();
+    fillLanes({{L"Index"}, {L"TimeLow"}});
+    ulvo::String xml = saved();
+    EXPECT_EQ(occurrences(xml, L"<lanes"), 2) << xml;
+    EXPECT_EQ(occurrences(xml, L"<stats"), 0);
+
+    view->showLaneStatistics(view->lane(1));
+    ASSERT_NE(view->statisticsWindow(), nullptr);
+    EXPECT_EQ(view->statisticsWindow()->reportView().rows().size(), 1u);
+    xml = saved();
+    EXPECT_NE(xml.find(L"lane=\"1\""), ulvo::String::npos) << xml;
+
+    // The statistics lane deleted: "stats" without "lane", and the list shows all lanes.
+    view->engine().tracePanel()->removeLane(view->lane(1));
+    xml = saved();
+    EXPECT_EQ(occurrences(xml, L"<stats"), 1) << xml;
+    EXPECT_EQ(xml.find(L"lane=\""), ulvo::String::npos) << xml;
+
+    auto* restored = new LogView(frame);
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(xml);
+    ASSERT_TRUE(in.enterChild(L"window"));
+    restored->setProject(&project);
+    restored->serialize(in);
+    in.leaveChild();
+    ASSERT_NE(restored->statisticsWindow(), nullptr);
+    EXPECT_EQ(restored->statisticsLane(), nullptr);
+    restored->statisticsWindow()->Destroy();
+    restored->setProject(nullptr);
+    restored->Destroy();
+}
+
+TEST_F(LogViewWindowTest, HidingClosesTheDialogAndHidesTheStatistics)
+{
+    openLog();
+    fillLanes({{L"Index"}});
+    view->configure();
+    LogViewConfigDialog* dialog = view->configDialog();
+    ASSERT_NE(dialog, nullptr);
+    view->configure();
+    EXPECT_EQ(view->configDialog(), dialog);
+
+    view->showAllLanesStatistics();
+    ChannelStatsFrame* stats = view->statisticsWindow();
+    ASSERT_TRUE(stats->IsShown());
+    view->Hide();
+    runPosted();
+    EXPECT_EQ(view->configDialog(), nullptr);
+    EXPECT_FALSE(stats->IsShown());
+    view->Show();
+    EXPECT_TRUE(stats->IsShown());
+
+    // Closed by the user: showing the view leaves it hidden.
+    stats->Close();
+    EXPECT_FALSE(stats->IsShown());
+    view->Hide();
+    view->Show();
+    EXPECT_FALSE(stats->IsShown());
+}
+
+TEST_F(LogViewWindowTest, AddMarkerStoresOnOkOnly)
+{
+    openLog();
+    ryn::LogFile* log = project.getLayers().getMainLogFile();
+    const std::size_t before = log->getMarkerInfo() ? log->getMarkerInfo()->markers.size() : 0;
+    {
+        AnswerHook cancel([](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
+        mainFrame.calls.clear();
+        view->addMarkerAtCursor();
+    }
+    EXPECT_EQ(mainFrame.count("modified"), 0u);
+    {
+        AnswerHook ok([](wxDialog* dialog) { dialog->EndModal(wxID_OK); });
+        view->addMarkerAtCursor();
+    }
+    EXPECT_EQ(mainFrame.count("modified"), 1u);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return log->getMarkerInfo() && log->getMarkerInfo()->markers.size() == before + 1; }));
+    const ryn::Marker& added = log->getMarkerInfo()->markers.back();
+    EXPECT_EQ(added.type, ryn::MarkerType::Beacon);
+}
+
+TEST_F(LogViewWindowTest, OptionsPageWritesTheView)
+{
+    ryn::LogViewOptionsPanel page(frame, &view->engine());
+    // Every switch on in a new view except the view box (the eighth).
+    for (int i = 0; i < ryn::LogViewOptionsPanel::kSwitchCount; ++i)
+        EXPECT_EQ(page.switchBox(i)->GetValue(), i != 7) << i;
+    ulvo::gui::wx::CheckBox* segmentStrip = page.switchBox(4);
+    segmentStrip->SetValue(false);
+    segmentStrip->clicked(false);
+    EXPECT_FALSE(view->engine().showSegmentStrip());
+    EXPECT_NE(saved().find(L"show_segment_strip=\"0\""), ulvo::String::npos);
+    page.marginBox()->SetValue(0);
+    page.marginBox()->valueChanged(0);
+    EXPECT_EQ(view->engine().xMargin(), 0);
+    page.marginBox()->SetValue(5000);
+    EXPECT_LE(page.marginBox()->GetValue(), ryn::LogViewOptionsPanel::kMaxMargin);
+}
+
+TEST_F(LogViewWindowTest, ConfigurationDialogEditsTheTitleBothWays)
+{
+    fillLanes({{}, {}});
+    view->configure();
+    LogViewConfigDialog* dialog = view->configDialog();
+    dialog->titleEdit().setText(L"Engine");
+    dialog->titleEdit().textChanged(L"Engine");
+    EXPECT_EQ(view->getTitle(), L"Engine");
+    view->setTitle(L"Chassis");
+    EXPECT_EQ(dialog->titleEdit().GetValue(), L"Chassis");
+    EXPECT_EQ(dialog->lanesPage().tree()->GetCount(), 2u);
+    dialog->Close();
+    runPosted();
+    EXPECT_EQ(view->configDialog(), nullptr);
+    EXPECT_EQ(view->getTitle(), L"Chassis");
+}
+
+TEST_F(LogViewWindowTest, LanesPageKeepsItsSelectionAndAppliesItsRecords)
+{
+    openLog();
+    fillLanes({{L"Index", L"TimeLow"}, {L"TimeLow"}, {}});
+    ryn::LogLaneConfigPanel page(frame, &view->engine());
+    const std::vector<ryn::LogLaneConfigPanel::RowKey> rows = {{0, 1}, {1, -1}, {1, 0}};
+    page.selectRows(rows);
+    EXPECT_EQ(page.selectedRows(), rows);
+    // A removed trace drops out of the selection, the others stay.
+    view->lane(0)->removeChannelTraces(ryn::LegendItem{L"TimeLow", L"TimeLow"});
+    page.refresh();
+    EXPECT_EQ(page.selectedRows(), (std::vector<ryn::LogLaneConfigPanel::RowKey>{{1, -1}, {1, 0}}));
+
+    ryn::LogLane* kept = view->lane(1);
+    page.configuration().erase(page.configuration().begin());
+    page.configuration().back().traces.push_back(page.configuration().front().traces.front());
+    page.applyLaneConfiguration();
+    ASSERT_EQ(view->laneCount(), 2u);
+    EXPECT_EQ(view->lane(0), kept);
+    EXPECT_EQ(ryn::LogLaneConfigTraceDialog::traceNames(view->lane(1)),
+              (std::vector<ulvo::String>{L"TimeLow"}));
+    EXPECT_EQ(page.tree()->GetCount(), 4u);
+}
+
+TEST_F(LogViewWindowTest, TraceDialogClampsItsSelection)
+{
+    openLog();
+    fillLanes({{L"Index", L"TimeLow"}, {}});
+    ryn::LogLaneConfigTraceDialog dialog(frame, &view->engine(), 7, 9);
+    EXPECT_EQ(dialog.laneIndex(), 1);
+    EXPECT_EQ(dialog.traceIndex(), -1);
+    EXPECT_FALSE(dialog.limitsBox().IsEnabled());
+    dialog.onLaneSelected(0);
+    EXPECT_EQ(dialog.traceIndex(), 0);
+    dialog.onTraceSelected(5);
+    EXPECT_EQ(dialog.traceIndex(), 1);
+    EXPECT_EQ(dialog.traceBox().GetCount(), 2u);
+    dialog.boundsBox().SetValue(false);
+    dialog.boundsBox().clicked(false);
+    EXPECT_FALSE(view->lane(0)->trace(1)->info().drawAlarmBounds);
+    const std::vector<std::pair<int, int>> clamps = {{-3, 0}, {0, 0}, {2, 2}, {9, 2}};
+    for (const auto& [index, clamped] : clamps)
+        EXPECT_EQ(ryn::LogLaneConfigTraceDialog::clampIndex(index, 3), clamped) << index;
+    EXPECT_EQ(ryn::LogLaneConfigTraceDialog::clampIndex(4, 0), -1);
+}
+
+TEST_F(LogViewWindowTest, StatisticsWindowRowsCloseAndRestore)
+{
+    openLog();
+    mainFrame.calls.clear();
+    fillLanes({{L"Index"}, {L"TimeLow", L"Index"}});
+    view->showAllLanesStatistics();
+    ChannelStatsFrame* stats = view->statisticsWindow();
+    EXPECT_GE(mainFrame.count("modified"), 1u);
+    const std::vector<ChannelReportRow> expected = {{L"Index", 0x8453}, {L"TimeLow", 0x8453}};
+    EXPECT_EQ(stats->reportView().rows(), expected);
+    // Kept rows keep their statistics, a new one takes the last row's.
+    stats->reportView().setRows({{L"Index", 3}, {L"TimeLow", 1}});
+    stats->reportView().setChannels({L"TimeLow", L"Speed"});
+    const std::vector<ChannelReportRow> carried = {{L"TimeLow", 1}, {L"Speed", 1}};
+    EXPECT_EQ(stats->reportView().rows(), carried);
+    EXPECT_EQ(ChannelStatsFrame::restoredRect(wxRect(-90000, -90000, 300, 200)), wxRect(0, 0, 300, 200));
+    EXPECT_EQ(ChannelStatsFrame::restoredRect(wxRect(10, 20, 300, 200)), wxRect(10, 20, 300, 200));
+    stats->Close();
+    EXPECT_FALSE(stats->IsShown());
+    EXPECT_FALSE(stats->userShown());
+    view->showAllLanesStatistics();
+    EXPECT_EQ(view->statisticsWindow(), stats);
+    EXPECT_TRUE(stats->IsShown());
+}
+
+TEST_F(LogViewWindowTest, SnapSetupEditsTheProjectAtOnce)
+{
+    project.setSnapSettings({true, 1, 1});
+    SnapSetupDialog dialog(frame, &project);
+    EXPECT_TRUE(dialog.enabledBox().GetValue());
+    EXPECT_EQ(dialog.modeBox().itemText(dialog.modeBox().GetSelection()), L"FastestRate");
+    EXPECT_EQ(dialog.modeBox().itemText(0), L"FastestRate");
+    EXPECT_EQ(dialog.modeBox().itemText(1), L"Line");
+    EXPECT_EQ(dialog.subdivisionsBox().GetValue(), 0);
+
+    mainFrame.calls.clear();
+    dialog.subdivisionsBox().SetValue(4);
+    if (project.snap().divisor != 5)
+        dialog.apply();
+    EXPECT_EQ(project.snap().divisor, 5u);
+    EXPECT_TRUE(project.snap().enabled);
+    EXPECT_EQ(project.snap().mode, 1);
+    EXPECT_EQ(mainFrame.count("modified"), 1u);
+
+    dialog.enabledBox().SetValue(false);
+    dialog.enabledBox().clicked(false);
+    EXPECT_FALSE(project.snap().enabled);
+    EXPECT_GE(mainFrame.count("toggles"), 1u);
+}
+
+TEST_F(LogViewWindowTest, Screenshots)
+{
+    // Auto ranges come from the channels' limits.
+    ryn::LimitsQueue::instance().start();
+    openLog();
+    fillLanes({{L"Index"}, {L"TimeLow", L"Index"}, {L"TimeLow"}});
+    view->zoomToAll();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            double lo = 0.0;
+            double hi = 0.0;
+            view->lane(0)->trace(0)->range(lo, hi);
+            for (std::size_t i = 0; i < view->laneCount(); ++i)
+            {
+                if (view->lane(i)->isPlotting())
+                    return false;
+            }
+            return lo < hi;
+        }));
+    view->refreshTraces();
+    settle();
+    saveShot(frame, "logview_window.png");
+
+    view->configure();
+    settle();
+    saveShot(view->configDialog(), "logview_configdialog.png");
+    view->configDialog()->Close();
+
+    auto* trace = ryn::openTraceDialog(frame, &view->engine(), 1, 1);
+    settle();
+    saveShot(trace, "logview_tracedialog.png");
+    trace->Destroy();
+
+    view->showAllLanesStatistics();
+    settle();
+    saveShot(view->statisticsWindow(), "logview_statistics.png");
+
+    auto* snap = new SnapSetupDialog(frame, &project);
+    snap->Show();
+    settle();
+    saveShot(snap, "logview_snapsetup.png");
+    snap->Destroy();
+    runPosted();
+    ryn::LimitsQueue::instance().shutdown();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LogViewWindowTest, RegistersUnderItsName)
+{
+    registerLogViewWindowTypes();
+    EXPECT_EQ(windowTypeName(view), L"LogView");
+}
+
+} // namespace

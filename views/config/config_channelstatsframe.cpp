@@ -1,0 +1,93 @@
+#include "config_channelstatsframe.h"
+
+#include "project_appproject.h"
+
+#include "ulvo_archive.h"
+#include "ulvo_gui_wx_dpi.h"
+#include "ulvo_stringarg.h"
+
+#include <wx/display.h>
+#include <wx/sizer.h>
+
+ChannelStatsFrame::ChannelStatsFrame(wxWindow* parent)
+    : Frame(parent, ulvo::translate(L"Channel Statistics"), wxDefaultSize, kStyle, L"ChannelStatsFrame")
+{
+    m_report = new ChannelReportView(this);
+    m_report->setTimeFilter(0);
+    m_report->setShowOverlays(true);
+    m_report->setShowLayerDelta(true);
+    m_report->setMinMaxMode(0);
+    m_report->setRowAxis({{4, true}});
+    m_report->setColumnAxis({{0, true}, {1, true}, {2, false}, {3, true}});
+    m_report->setDefaultStatistics(ChannelReportView::kDefaultStatistics);
+    m_report->setDoubleClickOptions(false, 0);
+    m_report->setConfigOption(0);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_report, 1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
+    SetSizer(sizer);
+    SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(400, 400)));
+    CentreOnParent(wxBOTH);
+    Bind(wxEVT_CLOSE_WINDOW, &ChannelStatsFrame::onClose, this);
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { m_report->popupContextMenu(event); });
+}
+
+void ChannelStatsFrame::setProject(AppProject* project)
+{
+    m_report->setProject(project);
+    // Building the window is a change of the project.
+    if (project != nullptr)
+        project->setModified();
+}
+
+bool ChannelStatsFrame::Show(bool show)
+{
+    m_report->Show(show);
+    return Frame::Show(show);
+}
+
+void ChannelStatsFrame::onClose(wxCloseEvent& event)
+{
+    if (!event.CanVeto())
+    {
+        Destroy();
+        return;
+    }
+    m_shown = false;
+    Hide();
+}
+
+wxRect ChannelStatsFrame::restoredRect(const wxRect& stored)
+{
+    wxRect rect = stored;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    {
+        if (wxDisplay(i).GetClientArea().Intersects(stored))
+            return rect;
+    }
+    rect.SetPosition(wxPoint(0, 0));
+    return rect;
+}
+
+void ChannelStatsFrame::serialize(ulvo::Archive& archive)
+{
+    wxRect rect = GetRect();
+    archive.namedValue(L"shown", m_shown);
+    {
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        if (archive.enterChild(L"rect"))
+            archive.serializeRect(rect);
+    }
+    if (!archive.isLoading() || m_shown)
+    {
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        if (archive.enterChild(L"view"))
+            m_report->serialize(archive);
+    }
+    if (!archive.isLoading())
+        return;
+    rect = restoredRect(rect);
+    Move(rect.GetPosition());
+    SetSize(rect.GetSize());
+    if (GetParent() != nullptr && GetParent()->IsShown())
+        Show(m_shown);
+}
