@@ -59,7 +59,7 @@ Rk1Run runRk1(const rawlog::Scratch& scratch)
 {
     const auto& files = ryn::legacy::kRK1RawFiles;
     ryn::legacy::RK1Processor processor;
-    processor.setLoggerInfo("RK1 \xE9t\xE9", "1.2", 4711);
+    processor.setLoggerIdentity("RK1 \xE9t\xE9", "1.2", 4711);
     Rk1Run run;
     processor.messageSignal.connect([&](const ulvo::String& m) { run.messages.push_back(ulvo::toUtf8(m)); });
     run.ok = processor.processLog(scratch.wide(files.data), scratch.wide(files.beacons),
@@ -124,6 +124,11 @@ TEST(RK1Processor, SegmentsMarkersAndTheEndOfARun)
     EXPECT_EQ(header[22], 10);
     EXPECT_EQ(header.back(), 0);
     EXPECT_EQ(scratch.fileCount(), 4u);
+    // The 8-bit name is Windows-1252 text.
+    std::string xml;
+    Brindle5::Item::getUtf8(BL5_getItem(BL5_getItem(back.root(), 138, 0), 138, 0), 1135, xml);
+    EXPECT_NE(xml.find("RK1 \xC3\xA9t\xC3\xA9"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("4711"), std::string::npos);
 }
 
 // Loop mode: run 5 then run 4 is the wrap; the older part (after the wrap) is stored first.
