@@ -238,3 +238,29 @@ TEST(RK1Processor, DamagedDownloadsEndCleanly)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(RK1Processor, MarkersStopAt65535WithAMessage)
+{
+    Rk1Data data;
+    data.marker(0x0100);
+    data.frame(1, 2);
+    data.marker(0x0100);
+    data.frame(3, 4);
+    data.marker(0x0100);
+    std::vector<std::tuple<std::int32_t, std::uint8_t, std::uint16_t>> beacons(65537, {0, 9, 0x0100});
+    rawlog::Scratch scratch;
+    const auto& files = ryn::legacy::kRK1RawFiles;
+    scratch.write(files.data, data.bytes);
+    scratch.write(files.setup, rk1Setup());
+    scratch.write(files.beacons, rk1Beacons(beacons));
+    const Rk1Run run = runRk1(scratch);
+    ASSERT_TRUE(run.ok);
+    EXPECT_TRUE(run.has("Attempting to insert an excessive beacon count 65537.  Truncating to 65535"));
+    Readback back(scratch.wide("out.vmf"));
+    EXPECT_EQ(BL5_getItemCount(BL5_getItem(back.root(), 25, 0), 137), 65535);
+}
+
+} // namespace
