@@ -96,7 +96,7 @@ TEST_F(LegacyFixtures, Rk2CardDownload)
 TEST_F(LegacyFixtures, Mz90WrappedRing)
 {
     generate("mz90");
-    ryn::legacy::MZ90Processor processor;
+    ryn::legacy::Mz90LogProcessor processor;
     processor.messageSignal.connect([&](const ulvo::String& m) { m_messages.push_back(ulvo::toUtf8(m)); });
     ASSERT_TRUE(processor.processLog(in("mz90.log"), out()));
     EXPECT_EQ(std::count(m_messages.begin(), m_messages.end(), "Inserting loop marker."), 1);
@@ -133,8 +133,8 @@ TEST_F(LegacyFixtures, Rk1LoopedMemory)
 TEST_F(LegacyFixtures, Rk99CardWithMarkersAndAWrap)
 {
     generate("rk99");
-    ryn::legacy::RK99CardReader reader;
-    ASSERT_TRUE(reader.convert(in("card.img"), out()));
+    ryn::legacy::RK99Processor reader;
+    ASSERT_TRUE(reader.readCard(in("card.img"), out(), false));
     ryn::vmf::File file;
     ASSERT_TRUE(file.open(out())) << ulvo::toUtf8(file.lastError());
     EXPECT_EQ(file.runTimeMs(), 600u);

@@ -87,8 +87,8 @@ Rk2Run runRk2(const rawlog::Scratch& scratch, const ryn::legacy::RK2Files& files
     ryn::legacy::RK2Processor processor;
     Rk2Run run;
     processor.messageSignal.connect([&](const ulvo::String& m) { run.messages.push_back(ulvo::toUtf8(m)); });
-    run.ok = processor.processLog(scratch.wide(files.log), scratch.wide(files.setup), scratch.wide("out.vmf"),
-                                  scratch.wide(files.information), query);
+    run.ok = processor.downloadLog(scratch.wide(files.log), scratch.wide(files.setup),
+                                   scratch.wide("out.vmf"), scratch.wide(files.information), query);
     return run;
 }
 
@@ -253,8 +253,8 @@ TEST(RK2Processor, SetupOnlyConversionWritesTheDocumentWithNotes)
     rawlog::Scratch scratch;
     scratch.write("rk2_kvtp.bin", rk2Setup(true));
     ryn::legacy::RK2Processor processor;
-    ASSERT_TRUE(processor.processSetup(scratch.wide("rk2_kvtp.bin"), scratch.wide("setup.kvt"),
-                                       scratch.wide("rk2_info.txt")));
+    ASSERT_TRUE(processor.downloadSetup(scratch.wide("rk2_kvtp.bin"), scratch.wide("setup.kvt"),
+                                        scratch.wide("rk2_info.txt")));
     Readback back(scratch.wide("setup.kvt"));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(BL5_getItemCount(BL5_getItem(back.root(), 28, 0), 100), 2);
