@@ -148,3 +148,27 @@ TEST_F(UserViewHandlerTest, SaveReplacesTheFileWholeOrLeavesNoTemporaryFile)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(UserViewHandlerTest, TheAddMenuFollowsTheFramesCollection)
+{
+    wxMenu* add = frame->GetMenuBar()->GetMenu(frame->GetMenuBar()->FindMenu("Add"));
+    ASSERT_NE(add, nullptr);
+    const auto tail = [&]
+    {
+        std::vector<std::string> items = shelltest::menuItems(add);
+        const auto anchor = std::find(items.begin(), items.end(), "&Configure...");
+        return anchor == items.end() ? std::vector<std::string>{"no anchor"}
+                                     : std::vector<std::string>(anchor + 1, items.end());
+    };
+    EXPECT_TRUE(tail().empty());
+    frame->userViewHandler()->load(write("views.rynuvc", kCollection));
+    EXPECT_EQ(tail(), (std::vector<std::string>{">Empty", ">Laps", "Speed", "Speed"}));
+    frame->userViewHandler()->load(
+        write("one.rynuvc", "<user_views><model><view name=\"G\"/></model></user_views>"));
+    EXPECT_EQ(tail(), (std::vector<std::string>{"G"}));
+}
+
+} // namespace
