@@ -16,11 +16,6 @@ constexpr std::pair<const wchar_t*, MarkerFilterFlags> kMarkerFilterTable[] = {
     {L"overrun", kMarkerFilterOverrun}, {L"overrun_reset", kMarkerFilterOverrunReset},
 };
 
-// The non-beacon types in the order of their bits, from power on.
-constexpr MarkerType kFilterTypes[] = {MarkerType::Power,       MarkerType::Hand,   MarkerType::Record,
-                                       MarkerType::Custom,      MarkerType::Looped, MarkerType::Overrun,
-                                       MarkerType::OverrunReset};
-
 bool filterTakesBeacon(MarkerFilterFlags flags, const Marker& marker, std::uint8_t lapBeacon)
 {
     if (flags & kMarkerFilterBeacons)
@@ -83,14 +78,9 @@ bool markerFilterRejects(MarkerFilterFlags flags, const Marker& marker, std::uin
         return false;
     if (marker.type == MarkerType::Beacon)
         return !filterTakesBeacon(flags, marker, lapBeacon);
-    MarkerFilterFlags bit = kMarkerFilterPower;
-    for (const MarkerType type : kFilterTypes)
-    {
-        if (marker.type == type)
-            return !(flags & bit);
-        bit <<= 1;
-    }
-    return true;
+    // Power to overrun reset hold the bits from power on, in type order.
+    const auto type = static_cast<std::uint32_t>(marker.type);
+    return type > static_cast<std::uint32_t>(MarkerType::OverrunReset) || !(flags & (kMarkerFilterPower << type));
 }
 
 } // namespace ryn
