@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -40,6 +41,7 @@ public:
             ryn::Marker marker(type, std::int64_t(i) * 1000000);
             marker.beacon = std::uint8_t(i % 4);
             markers.push_back(marker);
+            keys.push_back(ryn::markerFilterKey(marker));
         }
     }
     int rowCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override
@@ -49,6 +51,8 @@ public:
     int columnCount(const ulvo::ModelIndex& = ulvo::ModelIndex::invalid) const override { return 9; }
 
     std::deque<ryn::Marker> markers;
+    // As the marker list keeps them.
+    std::vector<ryn::MarkerFilterKey> keys;
 };
 
 void runHideProxy(benchmark::State& state, const ulvo::ModelProxyHide::Filter& filter)
@@ -68,12 +72,13 @@ void runHideProxy(benchmark::State& state, const ulvo::ModelProxyHide::Filter& f
 void BM_MarkerFilter(benchmark::State& state)
 {
     BenchMarkerRows* rows = nullptr;
-    const ryn::MarkerFilterFlags flags = ryn::kMarkerFilterLaps | ryn::kMarkerFilterPower | ryn::kMarkerFilterCustom;
+    const ryn::MarkerFilterFlags flags =
+        ryn::kMarkerFilterLaps | ryn::kMarkerFilterPower | ryn::kMarkerFilterCustom;
     runHideProxy(state,
                  [&rows, flags](ulvo::Model* source, int row)
                  {
                      rows = static_cast<BenchMarkerRows*>(source);
-                     return ryn::markerFilterRejects(flags, rows->markers[std::size_t(row)], 1);
+                     return ryn::markerFilterRejectsKey(flags, rows->keys[std::size_t(row)], 1);
                  });
 }
 BENCHMARK(BM_MarkerFilter)->Unit(benchmark::kMillisecond);

@@ -16,16 +16,6 @@ constexpr std::pair<const wchar_t*, MarkerFilterFlags> kMarkerFilterTable[] = {
     {L"overrun", kMarkerFilterOverrun}, {L"overrun_reset", kMarkerFilterOverrunReset},
 };
 
-bool filterTakesBeacon(MarkerFilterFlags flags, const Marker& marker, std::uint8_t lapBeacon)
-{
-    if (flags & kMarkerFilterBeacons)
-        return true;
-    const bool lap = marker.beacon == lapBeacon;
-    if ((flags & kMarkerFilterLaps) && lap)
-        return true;
-    return (flags & kMarkerFilterSplits) && (!lap || marker.isSplit);
-}
-
 } // namespace
 
 const std::map<ulvo::String, MarkerFilterFlags>& markerFilterNames()
@@ -72,15 +62,47 @@ MarkerFilterFlags markerFilterFromText(const ulvo::String& text)
     return flags;
 }
 
-bool markerFilterRejects(MarkerFilterFlags flags, const Marker& marker, std::uint8_t lapBeacon)
+namespace
+{
+
+constexpr MarkerFilterKey kKeySplit = 0x100;
+constexpr MarkerFilterKey kKeyBeaconType = 0xff;
+constexpr MarkerFilterKey kKeyOtherType = 0xfe;
+
+} // namespace
+
+MarkerFilterKey markerFilterKey(const Marker& marker)
+{
+    const auto type = static_cast<std::uint32_t>(marker.type);
+    MarkerFilterKey code = kKeyOtherType;
+    if (marker.type == MarkerType::Beacon)
+        code = kKeyBeaconType;
+    else if (type <= static_cast<std::uint32_t>(MarkerType::OverrunReset))
+        code = type;
+    return (code << 16) | (marker.isSplit ? kKeySplit : 0) | marker.beacon;
+}
+
+bool markerFilterRejectsKey(MarkerFilterFlags flags, MarkerFilterKey key, std::uint8_t lapBeacon)
 {
     if (flags == 0)
         return false;
-    if (marker.type == MarkerType::Beacon)
-        return !filterTakesBeacon(flags, marker, lapBeacon);
+    const MarkerFilterKey type = key >> 16;
+    if (type == kKeyBeaconType)
+    {
+        if (flags & kMarkerFilterBeacons)
+            return false;
+        const bool lap = (key & 0xff) == lapBeacon;
+        if ((flags & kMarkerFilterLaps) && lap)
+            return false;
+        return !((flags & kMarkerFilterSplits) && (!lap || (key & kKeySplit)));
+    }
     // Power to overrun reset hold the bits from power on, in type order.
-    const auto type = static_cast<std::uint32_t>(marker.type);
-    return type > static_cast<std::uint32_t>(MarkerType::OverrunReset) || !(flags & (kMarkerFilterPower << type));
+    return type == kKeyOtherType || !(flags & (kMarkerFilterPower << type));
+}
+
+bool markerFilterRejects(MarkerFilterFlags flags, const Marker& marker, std::uint8_t lapBeacon)
+{
+    return markerFilterRejectsKey(flags, markerFilterKey(marker), lapBeacon);
 }
 
 } // namespace ryn

@@ -38,6 +38,12 @@ MarkerFilterFlags markerFilterFromText(const ulvo::String& text);
 // True when the marker is hidden: the set is not empty and no set flag takes it.
 bool markerFilterRejects(MarkerFilterFlags flags, const Marker& marker, std::uint8_t lapBeacon);
 
+// What the test reads of a marker, packed so that lists can keep one word per row: the beacon
+// code, the split flag and the type.
+using MarkerFilterKey = std::uint32_t;
+MarkerFilterKey markerFilterKey(const Marker& marker);
+bool markerFilterRejectsKey(MarkerFilterFlags flags, MarkerFilterKey key, std::uint8_t lapBeacon);
+
 // The same functions under the names the marker list uses.
 struct MarkerFilter
 {

@@ -70,6 +70,10 @@ void MarkerModel::refresh()
                                                            : ulvo::RCPtr<ryn::LogDataMarkerInfo>();
     const std::int32_t mode = log ? log->getLapMode() : 0;
     m_lapBeacon = mode < 0 ? 0 : std::uint8_t(mode);
+    m_keys.clear();
+    if (m_markers)
+        for (const ryn::Marker& marker : m_markers->markers)
+            m_keys.push_back(ryn::markerFilterKey(marker));
     notifyAllChanged();
     if (m_owner)
         m_owner->showLapBeacon();
@@ -80,6 +84,13 @@ const ryn::Marker* MarkerModel::markerAt(int row) const
     if (!m_markers || row < 0 || std::size_t(row) >= m_markers->markers.size())
         return nullptr;
     return &m_markers->markers[std::size_t(row)];
+}
+
+bool MarkerModel::rowRejected(int row, ryn::MarkerFilterFlags flags) const
+{
+    if (row < 0 || std::size_t(row) >= m_keys.size())
+        return true;
+    return ryn::markerFilterRejectsKey(flags, m_keys[std::size_t(row)], m_lapBeacon);
 }
 
 int MarkerModel::rowCount(const ulvo::ModelIndex& parent) const
@@ -189,12 +200,7 @@ MarkerConfigDialog::MarkerConfigDialog(wxWindow* parent)
 {
     markerWindow() = this;
     m_proxy.setSourceModel(m_model.get());
-    m_proxy.setFilter(
-        [this](ulvo::Model*, int row)
-        {
-            const ryn::Marker* marker = m_model->markerAt(row);
-            return !marker || ryn::markerFilterRejects(m_flags, *marker, m_model->lapBeacon());
-        });
+    m_proxy.setFilter([this](ulvo::Model*, int row) { return m_model->rowRejected(row, m_flags); });
     m_proxy.setActive(false);
     buildWindow();
     connectHandlers();

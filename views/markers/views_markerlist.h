@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AppProject;
 class LogSourcePicker;
@@ -37,6 +38,8 @@ public:
     std::uint8_t lapBeacon() const { return m_lapBeacon; }
     // Null for a row without a marker.
     const ryn::Marker* markerAt(int row) const;
+    // True when the row has no marker or the filter hides it.
+    bool rowRejected(int row, ryn::MarkerFilterFlags flags) const;
 
     int rowCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
     int columnCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;
@@ -55,6 +58,8 @@ private:
     MarkerConfigDialog* m_owner;
     ulvo::GuardedPtr<ryn::LogFile> m_log;
     ulvo::RCPtr<ryn::LogDataMarkerInfo> m_markers;
+    // One word per marker: filtering then reads no marker records.
+    std::vector<ryn::MarkerFilterKey> m_keys;
     std::uint8_t m_lapBeacon = 0;
 };
 
