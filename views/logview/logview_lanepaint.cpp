@@ -55,6 +55,8 @@ wxColour ThemedColour::colour(const LaneRgba& fallback) const
 namespace
 {
 
+constexpr std::size_t kMaxLaneTextExtents = 4096;
+
 using LineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::BgrxRenderer>;
 using LineRasterizer = agg::rasterizer_outline_aa<LineRenderer>;
 
@@ -133,7 +135,22 @@ void drawPolylines(LineRasterizer& rasterizer, const TraceVertices& lines)
     }
 }
 
+wxSize labelExtent(wxDC& dc, LanePaintContext& context, const ulvo::String& text)
+{
+    return context.labelExtents ? context.labelExtents->of(dc, text) : dc.GetTextExtent(text);
+}
+
 } // namespace
+
+wxSize LaneTextExtents::of(wxDC& dc, const ulvo::String& text)
+{
+    if (const auto known = m_sizes.find(text); known != m_sizes.end())
+        return known->second;
+    // Zoomed axes keep bringing new labels.
+    if (m_sizes.size() >= kMaxLaneTextExtents)
+        m_sizes.clear();
+    return m_sizes.emplace(text, dc.GetTextExtent(text)).first->second;
+}
 
 ValueSpan LogLane::traceSpan(LogTrace& trace)
 {
@@ -246,8 +263,9 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
         m_hlineBands.push_back(band);
     ulvo::gui::wx::AxisTickGen ticks;
     ticks.setup(info.minimum, info.maximum, static_cast<std::uint32_t>(band.height),
-                std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(context.font), false,
-                m_settings.multiAxis, false);
+                context.axisMetrics ? context.axisMetrics
+                                    : std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(context.font),
+                false, m_settings.multiAxis, false);
     if (m_settings.multiAxis && info.tracePtr.get())
     {
         const ulvo::gui::wx::Colour c = info.colourRGBA(palette(), info.traceIndex(), 0);
@@ -256,7 +274,7 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
     }
     int axisX = m_axisMargin - 1;
     if (m_settings.multiAxis && column > 0)
-        axisX -= column * (dc.GetTextExtent(L"0123456789.").GetHeight() + 8);
+        axisX -= column * (labelExtent(dc, context, L"0123456789.").GetHeight() + 8);
     const wxPen minorPen(context.minorGrid);
     const wxPen majorPen(context.majorGrid);
     const wxPen axisPen(axisColour);
@@ -292,7 +310,7 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
             ticks.currentLabel(extent, m_labelText);
         if (m_labelText.empty())
             continue;
-        const wxSize text = dc.GetTextExtent(m_labelText);
+        const wxSize text = labelExtent(dc, context, m_labelText);
         if (m_settings.multiAxis)
             dc.DrawRotatedText(m_labelText, axisX - text.y - 6, y + text.x / 2, 90.0);
         else
