@@ -26,6 +26,8 @@
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/math.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +140,27 @@ void drawPolylines(LineRasterizer& rasterizer, const TraceVertices& lines)
 wxSize labelExtent(wxDC& dc, LanePaintContext& context, const ulvo::String& text)
 {
     return context.labelExtents ? context.labelExtents->of(dc, text) : dc.GetTextExtent(text);
+}
+
+// Straight to the graphics context where there is one: the device context would measure the
+// text again for a bounding box nothing here reads.
+void drawLaneText(wxDC& dc, const wxString& text, int x, int y, double degrees)
+{
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    if (!graphics || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
+    {
+        if (degrees == 0.0)
+            dc.DrawText(text, x, y);
+        else
+            dc.DrawRotatedText(text, x, y, degrees);
+        return;
+    }
+    if (text.empty())
+        return;
+    if (degrees == 0.0)
+        graphics->DrawText(text, x, y);
+    else
+        graphics->DrawText(text, x, y, wxDegToRad(degrees));
 }
 
 } // namespace
@@ -312,9 +335,9 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
             continue;
         const wxSize text = labelExtent(dc, context, m_labelText);
         if (m_settings.multiAxis)
-            dc.DrawRotatedText(m_labelText, axisX - text.y - 6, y + text.x / 2, 90.0);
+            drawLaneText(dc, m_labelText, axisX - text.y - 6, y + text.x / 2, 90.0);
         else
-            dc.DrawText(m_labelText, axisX - text.x - 6, y - text.y / 2);
+            drawLaneText(dc, m_labelText, axisX - text.x - 6, y - text.y / 2, 0.0);
     }
     if (!hlines)
         return;
@@ -693,12 +716,12 @@ void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
         const int top = m_drawRect.y + 5 + j * (textH + 2);
         dc.SetBrush(wxBrush(row.mainColour));
         dc.DrawRectangle(columns.nameX - 15, top + swatchOffset, 10, 10);
-        dc.DrawText(row.label, columns.nameX, top - 1);
-        dc.DrawText(row.value, columns.valueX, top - 1);
+        drawLaneText(dc, row.label, columns.nameX, top - 1, 0.0);
+        drawLaneText(dc, row.value, columns.valueX, top - 1, 0.0);
         if (showLayer && !row.textOnly)
-            dc.DrawText(row.layerValue, columns.layerX, top - 1);
+            drawLaneText(dc, row.layerValue, columns.layerX, top - 1, 0.0);
         if (showDelta && !row.textOnly)
-            dc.DrawText(row.delta, columns.deltaX, top - 1);
+            drawLaneText(dc, row.delta, columns.deltaX, top - 1, 0.0);
     }
 }
 
