@@ -1,10 +1,15 @@
 // The notes: a document of 200 fields loaded into the metadata grid and painted, which should take
-// no more than one frame (16 ms); and the thumbnail snapshot of a 1920 x 1080 window of 8 views
+// no more than one frame (16 ms); and the thumbnail snapshot of a 1920 x 1080 work page of 8 views
 // scaled to 1024 pixels wide, beside a plain capture of the same window in the same run. Needs an
-// X display (xvfb-run).
+// X display (xvfb-run). The page and its views are the workspace tests' own.
 #include <benchmark/benchmark.h>
 
 #include "notes_metagrid.h"
+#include "workspace_gui_support.h"
+#include "workspace_maindocumentpanel.h"
+#include "workspace_workpage.h"
+
+#include "dock_dockedwindow.h"
 #include "workspace_windowbitmap.h"
 
 #include "ulvo_gui_app.h"
@@ -66,31 +71,46 @@ void BM_NotesGridLoadAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_NotesGridLoadAndPaint)->Unit(benchmark::kMillisecond);
 
-wxPanel* pageOf8Views()
+// A 1920 x 1080 work page holding 8 views in two rows.
+WorkPage* pageOf8Views()
 {
-    static wxPanel* const page = []
+    static WorkPage* const page = []
     {
         wxFrame* frame = notesBenchFrame();
-        auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(1920, 1080));
-        auto* grid = new wxGridSizer(2, 4, 4, 4);
+        wstest::registerTestViews();
+        static wstest::FakeFrame services;
+        auto* area = new MainDockPanelDocking(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(area, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->SetClientSize(wxSize(1920, 1080));
+        frame->Layout();
+        auto* document = new MainDocumentPanel(area, area);
+        document->ensureTab();
+        area->layout();
+        frame->Layout();
+        WorkPage* shown = document->currentWorkPage();
+        const wxSize cell(shown->clientWindow()->GetClientSize().x / 4,
+                          shown->clientWindow()->GetClientSize().y / 2);
         for (int i = 0; i < 8; ++i)
         {
-            auto* view = new wxPanel(panel);
+            auto* view = new wstest::TestView(shown->clientWindow());
             view->SetBackgroundColour(wxColour(30 * i, 200 - 20 * i, 120));
-            grid->Add(view, 1, wxEXPAND);
+            auto* pane = new DockedWindow(view, L"view");
+            shown->add(pane, DockPositionInside);
+            pane->setRect((i % 4) * cell.x, (i / 4) * cell.y, cell.x, cell.y, 3);
         }
-        panel->SetSizer(grid);
-        panel->Layout();
+        shown->layout();
         for (int i = 0; i < 20; ++i)
             wxTheApp->Yield();
-        return panel;
+        return shown;
     }();
     return page;
 }
 
 void BM_SnapshotScaled(benchmark::State& state)
 {
-    wxPanel* page = pageOf8Views();
+    WorkPage* page = pageOf8Views();
     for (auto _ : state)
         benchmark::DoNotOptimize(renderWindowToBitmap(page, wxSize(1024, 1)));
 }
@@ -98,7 +118,7 @@ BENCHMARK(BM_SnapshotScaled)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCapture(benchmark::State& state)
 {
-    wxPanel* page = pageOf8Views();
+    WorkPage* page = pageOf8Views();
     for (auto _ : state)
     {
         wxBitmap bitmap;

@@ -208,6 +208,12 @@ public:
     ryn::TRange<ryn::TimeValue> mainLayerTimeRange();
     ryn::TimeValue mainLayerStartTime() { return mainLayerTimeRange().start; }
     ryn::TimeValue mainLogEndTime();
+    // Nanoseconds, for playback: the main log's end (0 without one), the main layer's time range
+    // (zeros without one), and the main log's shortest fixed sample period (1 when no main log is
+    // loaded and open).
+    std::int64_t logEnd() { return mainLogEndTime().count(); }
+    std::pair<std::int64_t, std::int64_t> mainLayerRange();
+    std::int64_t playbackTimeStep();
     ryn::RangeVariant dataExtent();
     bool isTimeMode() { return getPlotMode() == 0; }
     const ulvo::String& distanceUnitName() { return m_logFileModel->getDistanceUnit(); }

@@ -362,6 +362,20 @@ ryn::TimeValue AppProject::mainLogEndTime()
     return main ? ryn::TimeValue(main->fullTimeRange().second) : ryn::TimeValue(0);
 }
 
+std::pair<std::int64_t, std::int64_t> AppProject::mainLayerRange()
+{
+    const ryn::TRange<ryn::TimeValue> range = mainLayerTimeRange();
+    return {range.start.count(), range.end.count()};
+}
+
+std::int64_t AppProject::playbackTimeStep()
+{
+    ryn::LogFile* main = getLayers().getMainLogFile();
+    if (!main || !main->isLoaded() || main->isClosed())
+        return 1;
+    return main->getTimeBasePeriod();
+}
+
 ryn::RangeVariant AppProject::dataExtent()
 {
     if (getPlotMode() == 1)

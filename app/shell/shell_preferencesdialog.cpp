@@ -1,6 +1,7 @@
 #include "shell_preferencesdialog.h"
 
 #include "shell_cachepropertypanel.h"
+#include "shell_colourpreferences.h"
 
 #include "settings_settingsmemento.h"
 #include "settings_usersettings.h"
@@ -64,9 +65,8 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const ulvo::String& title
 
     m_general = new SimplePropertyPanel(m_pages);
     m_folders = new SimplePropertyPanel(m_pages);
-    // Empty until the theme records and the gauge styles are edited here.
-    m_colours = new SimplePropertyPanel(m_pages);
-    m_gauges = new SimplePropertyPanel(m_pages);
+    m_colours = new ColourPreferencesPanel(m_pages);
+    m_gauges = new GaugePropertyPanel(m_pages);
     m_cache = new CachePropertyPanel(m_pages);
 
     m_images = new wxImageList(48, 48, true, 1);
@@ -174,8 +174,16 @@ bool PreferencesDialog::Show(bool show)
 
 void PreferencesDialog::closeEditors(ulvo::CloseEditorAction action)
 {
-    for (SimplePropertyPanel* page : {m_general, m_folders, m_colours})
+    for (SimplePropertyPanel* page : settingsGrids())
         page->grid()->closeEditor(action);
+}
+
+std::vector<SimplePropertyPanel*> PreferencesDialog::settingsGrids() const
+{
+    std::vector<SimplePropertyPanel*> grids{m_general, m_folders};
+    for (ColourPropertyPanel* tab : m_colours->tabs())
+        grids.push_back(tab->propertyPanel());
+    return grids;
 }
 
 void PreferencesDialog::onApply()
@@ -207,7 +215,7 @@ void PreferencesDialog::reject()
 
 void PreferencesDialog::onSettingsChanged()
 {
-    for (SimplePropertyPanel* page : {m_general, m_folders, m_colours})
+    for (SimplePropertyPanel* page : settingsGrids())
         page->grid()->refreshAll();
     if (m_ownBroadcasts > 0)
     {

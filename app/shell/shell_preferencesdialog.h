@@ -8,6 +8,7 @@
 #include "ulvo_settingsproperty.h"
 
 #include <array>
+#include <vector>
 
 class SettingsMemento;
 class wxImageList;
@@ -23,6 +24,8 @@ namespace ryn
 {
 
 class CachePropertyPanel;
+class ColourPreferencesPanel;
+class GaugePropertyPanel;
 
 // A property grid page with a model of its own, which the owner fills.
 class SimplePropertyPanel : public ulvo::gui::wx::PropertyGridPanel
@@ -57,6 +60,8 @@ public:
     ulvo::gui::wx::Button* applyButton() const { return m_applyButton; }
     SimplePropertyPanel* generalPage() const { return m_general; }
     SimplePropertyPanel* foldersPage() const { return m_folders; }
+    ColourPreferencesPanel* coloursPage() const { return m_colours; }
+    GaugePropertyPanel* gaugesPage() const { return m_gauges; }
 
 private:
     ulvo::SettingsProperties settings();
@@ -64,12 +69,14 @@ private:
     void closeEditors(ulvo::CloseEditorAction action);
     void onSettingsChanged();
     void onPageSelected();
+    // The grids the settings broadcast refreshes and Apply and Cancel end edits on.
+    std::vector<SimplePropertyPanel*> settingsGrids() const;
 
     wxImageList* m_images = nullptr;
     SimplePropertyPanel* m_general = nullptr;
     SimplePropertyPanel* m_folders = nullptr;
-    SimplePropertyPanel* m_colours = nullptr;
-    SimplePropertyPanel* m_gauges = nullptr;
+    ColourPreferencesPanel* m_colours = nullptr;
+    GaugePropertyPanel* m_gauges = nullptr;
     CachePropertyPanel* m_cache = nullptr;
     ulvo::RCPtr<SettingsMemento> m_memento;
     wxListView* m_pageList = nullptr;

@@ -14,6 +14,7 @@
 #include "notes_view.h"
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
+#include "shell_viewhooks.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
 #include "workspace_maindocumentpanel.h"
@@ -67,6 +68,7 @@ void registerProgramServices()
     registerLayerOffsetDialog();
     registerNotesTypes();
     registerNotesWindow();
+    registerPlaybackAndMarkerHooks();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*

@@ -89,6 +89,38 @@ wxSize snapshotSize(wxWindow* window, wxRect& content)
     return size;
 }
 
+// The whole scroll area, one visible stretch after another; the window is left scrolled to its
+// origin, where content and window coordinates agree.
+wxImage captureScrolledContent(wxScrolledWindow& content, const wxSize& extent)
+{
+    const wxSize view = content.GetClientSize();
+    if (view.x <= 0 || view.y <= 0)
+        return wxImage();
+    int unitX = 1;
+    int unitY = 1;
+    content.GetScrollPixelsPerUnit(&unitX, &unitY);
+    unitX = std::max(unitX, 1);
+    unitY = std::max(unitY, 1);
+    wxImage whole(extent.x, extent.y);
+    for (int y = 0; y < extent.y; y += view.y)
+    {
+        for (int x = 0; x < extent.x; x += view.x)
+        {
+            content.Scroll(x / unitX, y / unitY);
+            // The children move with the next allocation; the capture needs them moved now.
+            ulvo::gui::wx::allocateWindowNow(&content);
+            const wxPoint origin(content.GetViewStart().x * unitX, content.GetViewStart().y * unitY);
+            const wxImage part = ulvo::gui::wx::captureWindowImage(&content);
+            if (!part.IsOk())
+                return wxImage();
+            whole.Paste(part, origin.x, origin.y);
+        }
+    }
+    content.Scroll(0, 0);
+    ulvo::gui::wx::allocateWindowNow(&content);
+    return whole;
+}
+
 // The page's top-left corner stays; the room right of and below the views goes.
 wxImage cutToContent(const wxImage& image, const wxRect& content)
 {
@@ -129,17 +161,21 @@ wxBitmap renderWindowToBitmap(wxWindow* window, const wxSize& size, DockComponen
     {
         SnapshotRestore restore(window, scrolled);
         if (scrolled != nullptr)
-            scrolled->Scroll(0, 0);
-        window->SetSize(capture);
-        window->Layout();
-        // The first pass lays the children out for the new size, the second gives them it.
-        ulvo::gui::wx::allocateWindowNow(window);
-        ulvo::gui::wx::allocateWindowNow(window);
-        image = ulvo::gui::wx::captureWindowImage(window);
+            image = captureScrolledContent(*scrolled, capture);
+        else
+        {
+            window->SetSize(capture);
+            window->Layout();
+            // The first pass lays the children out for the new size, the second gives them it.
+            ulvo::gui::wx::allocateWindowNow(window);
+            ulvo::gui::wx::allocateWindowNow(window);
+            image = ulvo::gui::wx::captureWindowImage(window);
+        }
         if (!image.IsOk())
             return wxBitmap();
         image = cutToContent(image, content);
-        highlightComponent(image, window, highlighted);
+        highlightComponent(image, scrolled != nullptr ? static_cast<wxWindow*>(scrolled) : window,
+                           highlighted);
     }
     const int height = std::max(1, static_cast<int>(double(size.x) / image.GetWidth() * image.GetHeight()));
     return wxBitmap(image.Scale(size.x, height, wxIMAGE_QUALITY_HIGH));

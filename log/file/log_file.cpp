@@ -129,6 +129,11 @@ void LogFile::close()
     m_impl->close();
 }
 
+bool LogFile::isClosed() const
+{
+    return m_impl->isClosed();
+}
+
 bool LogFile::isLoaded() const
 {
     return m_impl->isLoaded();

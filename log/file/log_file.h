@@ -92,6 +92,8 @@ public:
     void stopAndJoin();
     void close();
     bool isLoaded() const;
+    // Stopped or closed since the last open.
+    bool isClosed() const;
     bool isGlobalLayer() const;
     void setLowPriority(bool low);
     // The primary file's loader runs at normal priority, every other one below it.

@@ -168,6 +168,7 @@ void LogFileImpl::open()
             throw ulvo::Exception(L"LogFile::open: filename not set");
         m_isGlobalLayer = false;
         m_loaded.store(0);
+        m_closed.store(0);
         m_openedPath = m_path;
         // A fresh load reports its own error, not the last one's.
         m_errorText.clear();
@@ -187,6 +188,7 @@ void LogFileImpl::startGlobalLayer()
         Hold hold(*this);
         m_isGlobalLayer = true;
         m_loaded.store(0);
+        m_closed.store(0);
         m_path = kGlobalLayerPath;
         m_displayName = m_path;
         m_openedPath = m_path;
@@ -247,6 +249,7 @@ void LogFileImpl::stop()
         // Under the lock, so that a waiter between its check and its wait cannot miss it.
         Hold hold(*this);
         m_running.exchange(0);
+        m_closed.store(1);
         m_wake.notifyAll();
         source = m_dataSource;
     }

@@ -92,6 +92,8 @@ public:
     void setSourceFactory(LogSourceFactory factory);
 
     bool isLoaded() const;
+    // Set by stop and close, cleared by the next open: the project no longer lists the file.
+    bool isClosed() const { return m_closed.load() != 0; }
     bool isGlobalLayer() const;
     ulvo::String getErrorText();
     const LogSourceInfo& getFileInfo();
@@ -343,6 +345,7 @@ private:
     mutable ulvo::RecursiveLock m_lock;
     ulvo::RecursiveLock::Condition m_wake;
     std::atomic<std::uint8_t> m_running{0};
+    std::atomic<std::uint8_t> m_closed{0};
     std::atomic<std::uint8_t> m_busyHint{1};
     std::unique_ptr<std::thread> m_thread;
     bool m_lowPriority = false;

@@ -56,4 +56,7 @@ private:
     std::vector<BeaconRecord> m_beacons;
 };
 
+// The name the ECU logger communications know it by.
+using Mz90LogProcessor = MZ90Processor;
+
 } // namespace ryn::legacy

@@ -22,6 +22,11 @@ public:
     RK1Processor();
 
     void setLoggerInfo(const std::string& name, const std::string& version, int serial);
+    // The name the serial communications call it by.
+    void setLoggerIdentity(const std::string& name, const std::string& version, std::uint16_t serial)
+    {
+        setLoggerInfo(name, version, serial);
+    }
     bool extractSetup(const ulvo::String& setupPath, const ulvo::String& outputPath);
     bool processSetup(const ulvo::String& setupPath, const ulvo::String& outputPath);
     bool processLog(const ulvo::String& dataPath, const ulvo::String& beaconPath,

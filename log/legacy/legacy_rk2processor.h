@@ -33,6 +33,18 @@ public:
                       const ulvo::String& informationPath, ContinueQuery query = {});
     bool extractSetup(const ulvo::String& setupPath, const ulvo::String& outputPath,
                       const ulvo::String& informationPath, const ContinueQuery& query);
+    // The names the card communications call them by.
+    bool downloadLog(const ulvo::String& logPath, const ulvo::String& setupPath,
+                     const ulvo::String& outputPath, const ulvo::String& informationPath,
+                     ContinueQuery query = {})
+    {
+        return processLog(logPath, setupPath, outputPath, informationPath, query);
+    }
+    bool downloadSetup(const ulvo::String& setupPath, const ulvo::String& outputPath,
+                       const ulvo::String& informationPath, ContinueQuery query = {})
+    {
+        return processSetup(setupPath, outputPath, informationPath, query);
+    }
     void readLoggerInfo(const ulvo::String& informationPath);
     void buildChannels(ProtectedSession& document, const ContinueQuery& query);
     bool readLogPages(ProtectedSession& document, const ulvo::String& logPath, int& cycles,

@@ -27,6 +27,11 @@ public:
 
     bool convert(const ulvo::String& inputPath, const ulvo::String& outputPath, bool highMarkers = false);
     bool convertRk97File(const ulvo::String& inputPath, const ulvo::String& outputPath);
+    // The name the card communications call it by.
+    bool readCard(const ulvo::String& inputPath, const ulvo::String& outputPath, bool highMarkers = false)
+    {
+        return convert(inputPath, outputPath, highMarkers);
+    }
     void writeNotes(ProtectedSession& session);
 
     // The status texts; the same signal as messageSignal.
@@ -89,5 +94,7 @@ private:
     std::size_t m_markers = 0;
     std::size_t m_markersSeen = 0;
 };
+
+using RK99Processor = RK99CardReader;
 
 } // namespace ryn::legacy

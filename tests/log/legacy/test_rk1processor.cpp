@@ -59,7 +59,7 @@ Rk1Run runRk1(const rawlog::Scratch& scratch)
 {
     const auto& files = ryn::legacy::kRK1RawFiles;
     ryn::legacy::RK1Processor processor;
-    processor.setLoggerInfo("RK1 \xE9t\xE9", "1.2", 4711);
+    processor.setLoggerIdentity("RK1 \xE9t\xE9", "1.2", 4711);
     Rk1Run run;
     processor.messageSignal.connect([&](const ulvo::String& m) { run.messages.push_back(ulvo::toUtf8(m)); });
     run.ok = processor.processLog(scratch.wide(files.data), scratch.wide(files.beacons),
@@ -124,6 +124,11 @@ TEST(RK1Processor, SegmentsMarkersAndTheEndOfARun)
     EXPECT_EQ(header[22], 10);
     EXPECT_EQ(header.back(), 0);
     EXPECT_EQ(scratch.fileCount(), 4u);
+    // The 8-bit name is Windows-1252 text.
+    std::string xml;
+    Brindle5::Item::getUtf8(BL5_getItem(BL5_getItem(back.root(), 138, 0), 138, 0), 1135, xml);
+    EXPECT_NE(xml.find("RK1 \xC3\xA9t\xC3\xA9"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("4711"), std::string::npos);
 }
 
 // Loop mode: run 5 then run 4 is the wrap; the older part (after the wrap) is stored first.
@@ -230,6 +235,32 @@ TEST(RK1Processor, DamagedDownloadsEndCleanly)
     legacyfix::append(input, setup);
     legacyfix::append(input, data.bytes);
     EXPECT_EXIT(legacyfix::sweepInChild(1, input), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(RK1Processor, MarkersStopAt65535WithAMessage)
+{
+    Rk1Data data;
+    data.marker(0x0100);
+    data.frame(1, 2);
+    data.marker(0x0100);
+    data.frame(3, 4);
+    data.marker(0x0100);
+    std::vector<std::tuple<std::int32_t, std::uint8_t, std::uint16_t>> beacons(65537, {0, 9, 0x0100});
+    rawlog::Scratch scratch;
+    const auto& files = ryn::legacy::kRK1RawFiles;
+    scratch.write(files.data, data.bytes);
+    scratch.write(files.setup, rk1Setup());
+    scratch.write(files.beacons, rk1Beacons(beacons));
+    const Rk1Run run = runRk1(scratch);
+    ASSERT_TRUE(run.ok);
+    EXPECT_TRUE(run.has("Attempting to insert an excessive beacon count 65537.  Truncating to 65535"));
+    Readback back(scratch.wide("out.vmf"));
+    EXPECT_EQ(BL5_getItemCount(BL5_getItem(back.root(), 25, 0), 137), 65535);
 }
 
 } // namespace

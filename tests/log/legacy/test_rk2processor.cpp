@@ -87,8 +87,8 @@ Rk2Run runRk2(const rawlog::Scratch& scratch, const ryn::legacy::RK2Files& files
     ryn::legacy::RK2Processor processor;
     Rk2Run run;
     processor.messageSignal.connect([&](const ulvo::String& m) { run.messages.push_back(ulvo::toUtf8(m)); });
-    run.ok = processor.processLog(scratch.wide(files.log), scratch.wide(files.setup), scratch.wide("out.vmf"),
-                                  scratch.wide(files.information), query);
+    run.ok = processor.downloadLog(scratch.wide(files.log), scratch.wide(files.setup),
+                                   scratch.wide("out.vmf"), scratch.wide(files.information), query);
     return run;
 }
 
@@ -253,13 +253,59 @@ TEST(RK2Processor, SetupOnlyConversionWritesTheDocumentWithNotes)
     rawlog::Scratch scratch;
     scratch.write("rk2_kvtp.bin", rk2Setup(true));
     ryn::legacy::RK2Processor processor;
-    ASSERT_TRUE(processor.processSetup(scratch.wide("rk2_kvtp.bin"), scratch.wide("setup.kvt"),
-                                       scratch.wide("rk2_info.txt")));
+    ASSERT_TRUE(processor.downloadSetup(scratch.wide("rk2_kvtp.bin"), scratch.wide("setup.kvt"),
+                                        scratch.wide("rk2_info.txt")));
     Readback back(scratch.wide("setup.kvt"));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(BL5_getItemCount(BL5_getItem(back.root(), 28, 0), 100), 2);
     EXPECT_EQ(BL5_getItemCount(BL5_getItem(back.root(), 138, 0), 138), 1);
     EXPECT_EQ(scratch.fileCount(), 2u);
+}
+
+} // namespace
+
+namespace
+{
+
+// Every single-bit error in a page's data is repaired: the log converts to the same samples.
+TEST(RK2Processor, SingleBitErrorsAnywhereAreRepaired)
+{
+    const Bytes info{'R', 'K', '2', '\n', 'p', 'a', 'g', 'e', 's', 'i', 'z', 'e', ':',
+                     '2', '5', '6', '\n', 'e', 'c', 'c', 's', 'i', 'z', 'e', ':', '3'};
+    const Rk2Log clean = rk2Log(true);
+    for (std::size_t at = 0; at < 3 * 259; at += 37)
+    {
+        if (at % 259 >= 256)
+            continue;
+        SCOPED_TRACE(at);
+        rawlog::Scratch scratch;
+        Bytes log = clean.log;
+        log[at] ^= static_cast<std::uint8_t>(1u << (at % 8));
+        scratch.write("log.bin", log);
+        scratch.write("setup.bin", rk2Setup());
+        scratch.write("info.txt", info);
+        const Rk2Run run = runRk2(scratch, ryn::legacy::kRK2RawFiles);
+        ASSERT_TRUE(run.ok);
+        EXPECT_TRUE(run.has("recovered single bit corruption."));
+        Readback back(scratch.wide("out.vmf"));
+        BL5_Item logger = BL5_getItem(back.root(), 28, 0);
+        EXPECT_EQ(samplesOf(logger, "A"), clean.samples.at("A"));
+        EXPECT_EQ(samplesOf(logger, "B"), clean.samples.at("B"));
+    }
+}
+
+TEST(RK2Processor, DamagedDownloadsEndCleanly)
+{
+    const Bytes info{'p', 'a',  'g', 'e', 's', 'i', 'z', 'e', ':', '2', '5',
+                     '6', '\n', 'e', 'c', 'c', 's', 'i', 'z', 'e', ':', '3'};
+    const Bytes setup = rk2Setup();
+    Bytes input;
+    rawlog::putLe(input, info.size(), 2);
+    legacyfix::append(input, info);
+    rawlog::putLe(input, setup.size(), 2);
+    legacyfix::append(input, setup);
+    legacyfix::append(input, rk2Log(true).log);
+    EXPECT_EXIT(legacyfix::sweepInChild(3, input), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

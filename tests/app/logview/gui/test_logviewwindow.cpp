@@ -418,6 +418,30 @@ TEST_F(LogViewWindowTest, ConfigurationDialogEditsTheTitleBothWays)
     EXPECT_EQ(view->getTitle(), L"Chassis");
 }
 
+TEST_F(LogViewWindowTest, LanesPageKeepsItsSelectionAndAppliesItsRecords)
+{
+    openLog();
+    fillLanes({{L"Index", L"TimeLow"}, {L"TimeLow"}, {}});
+    ryn::LogLaneConfigPanel page(frame, &view->engine());
+    const std::vector<ryn::LogLaneConfigPanel::RowKey> rows = {{0, 1}, {1, -1}, {1, 0}};
+    page.selectRows(rows);
+    EXPECT_EQ(page.selectedRows(), rows);
+    // A removed trace drops out of the selection, the others stay.
+    view->lane(0)->removeChannelTraces(ryn::LegendItem{L"TimeLow", L"TimeLow"});
+    page.refresh();
+    EXPECT_EQ(page.selectedRows(), (std::vector<ryn::LogLaneConfigPanel::RowKey>{{1, -1}, {1, 0}}));
+
+    ryn::LogLane* kept = view->lane(1);
+    page.configuration().erase(page.configuration().begin());
+    page.configuration().back().traces.push_back(page.configuration().front().traces.front());
+    page.applyLaneConfiguration();
+    ASSERT_EQ(view->laneCount(), 2u);
+    EXPECT_EQ(view->lane(0), kept);
+    EXPECT_EQ(ryn::LogLaneConfigTraceDialog::traceNames(view->lane(1)),
+              (std::vector<ulvo::String>{L"TimeLow"}));
+    EXPECT_EQ(page.tree()->GetCount(), 4u);
+}
+
 TEST_F(LogViewWindowTest, TraceDialogClampsItsSelection)
 {
     openLog();

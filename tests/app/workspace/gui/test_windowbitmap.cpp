@@ -48,7 +48,7 @@ protected:
     WorkPage* page = nullptr;
 };
 
-TEST_F(WindowBitmapTest, APageIsCutToItsViewsAndScaledKeepingItsAspect)
+TEST_F(WindowBitmapTest, APageIsCutToItsViewsScrolledOutOnesIncludedAndScaledKeepingItsAspect)
 {
     const int visible = page->clientWindow()->GetClientSize().x;
     colouredPane({0, 0, 300, 200}, *wxRED);
@@ -62,7 +62,8 @@ TEST_F(WindowBitmapTest, APageIsCutToItsViewsAndScaledKeepingItsAspect)
     EXPECT_EQ(shot.GetHeight(), static_cast<int>(1024.0 / (visible + 400) * 400));
     const wxImage image = shot.ConvertToImage();
     EXPECT_TRUE(near(at(image, 0.05, 0.1), *wxRED));
-    // Below the red view lies the page itself.
+    EXPECT_TRUE(near(at(image, 0.97, 0.9), *wxBLUE));
+    // Below the red view and left of the blue one lies the page itself.
     EXPECT_FALSE(near(at(image, 0.05, 0.9), *wxRED));
     EXPECT_FALSE(near(at(image, 0.05, 0.9), *wxBLUE));
 }

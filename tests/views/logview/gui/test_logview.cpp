@@ -362,7 +362,7 @@ TEST_F(LogViewTest, AConstantUserRangeExpandsToEverything)
     EXPECT_EQ(lane->voffset(), 0.0);
 }
 
-// issue 50's spike channel: 10 M samples at 1 ms with one sample up and one down.
+// The plotting tests' spike channel: 10 M samples at 1 ms with one sample up and one down.
 TEST_F(LogViewTest, ASingleSampleSpikeIsVisibleAtEveryZoomAndPan)
 {
     constexpr std::uint64_t n = 10000000;

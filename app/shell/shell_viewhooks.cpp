@@ -1,0 +1,46 @@
+#include "shell_viewhooks.h"
+
+#include "shell_framehooks.h"
+#include "shell_mainframe.h"
+
+#include "playback_handler.h"
+#include "playback_ratedialog.h"
+#include "settings_usersettings.h"
+
+void registerPlaybackAndMarkerHooks()
+{
+    LogPlaybackHandler::madeHook() = [](LogPlaybackHandler& handler)
+    {
+        // The frame swaps its Start/Stop icon; it may be gone while a project outlives it.
+        handler.started.connect(&handler,
+                                []
+                                {
+                                    if (AppMainFrame* frame = AppMainFrame::instance())
+                                        frame->onPlaybackStarted();
+                                });
+        handler.stopped.connect(&handler,
+                                []
+                                {
+                                    if (AppMainFrame* frame = AppMainFrame::instance())
+                                        frame->onPlaybackStopped();
+                                });
+    };
+    FrameHooks& hooks = frameHooks();
+    hooks.playbackRunning = [](AppProject& project) { return LogPlaybackHandler::of(project).isPlaying(); };
+    hooks.runPlayback = [](AppProject& project, bool run)
+    {
+        LogPlaybackHandler& handler = LogPlaybackHandler::of(project);
+        if (run)
+            handler.start();
+        else
+            handler.stop();
+    };
+    hooks.playbackSettingsChanged = [](AppProject& project)
+    { LogPlaybackHandler::of(project).applySettings(); };
+    hooks.toolWindows["showPlaybackRateDialog"] = [](AppMainFrame& frame) -> wxWindow*
+    {
+        AppMainFrame* target = &frame;
+        return new PlaybackRateDialog(&frame, UserSettings::instance().playbackRate,
+                                      [target](double rate) { target->setPlaybackRate(rate); });
+    };
+}
