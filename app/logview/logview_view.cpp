@@ -11,6 +11,7 @@
 #include "ruler_ruler.h"
 #include "tools_placedialog.h"
 #include "views_markerdialog.h"
+#include "workspace_addview.h"
 #include "workspace_windowtypes.h"
 
 #include "dock_button.h"
@@ -408,7 +409,31 @@ void LogView::serializeStatistics(ulvo::Archive& archive)
     updateStatisticsChannels();
 }
 
+namespace
+{
+
+// A new view shows the channel it was made for in its first lane.
+AppPanel* buildLogView(wxWindow* parent, AppProject* project, const ulvo::String& channel, bool overview)
+{
+    auto* view = new LogView(parent);
+    view->setProject(project);
+    if (overview)
+        view->applyTraceViewDefaults();
+    if (!channel.empty())
+    {
+        ryn::LogLane* lane = view->laneCount() > 0 ? view->lane(0) : view->engine().addLane();
+        lane->addChannel(channel);
+    }
+    return view;
+}
+
+} // namespace
+
 void registerLogViewWindowTypes()
 {
     registerWindowType(typeid(LogView), L"LogView", &LogView::create);
+    setAddViewBuild(L"LogView", [](wxWindow* parent, AppProject* project, const ulvo::String& channel)
+                    { return buildLogView(parent, project, channel, false); });
+    setAddViewBuild(L"LogViewOverview", [](wxWindow* parent, AppProject* project, const ulvo::String& channel)
+                    { return buildLogView(parent, project, channel, true); });
 }

@@ -122,7 +122,11 @@ ryn::LogFile* AppProject::findLogFile(const ulvo::String& path)
 
 ulvo::String AppProject::makeLogPathRelative(const ulvo::String& path)
 {
-    const ulvo::String folder = logsFolder();
+    return makeLogPathRelative(path, logsFolder());
+}
+
+ulvo::String AppProject::makeLogPathRelative(const ulvo::String& path, const ulvo::String& folder) const
+{
     if (m_logsFolderSetting.empty() || folder.empty() || !path.StartsWith(folder))
         return path;
     // Whole components only: "/data/logs" is no prefix of "/data/logs2/a.vmf".

@@ -128,6 +128,8 @@ public:
 
     // The same services under the project's own names.
     ulvo::String makeLogPathRelative(const ulvo::String& path);
+    // The same against a logs folder the caller found once for many paths.
+    ulvo::String makeLogPathRelative(const ulvo::String& path, const ulvo::String& folder) const;
     std::uint64_t logFileCount() const;
     ryn::LogFile* logFileAt(unsigned index) const;
     void addEventHandler(ulvo::GuardedObject* handler) { m_handlers.add(handler); }
@@ -197,8 +199,7 @@ public:
 
     // Channel definitions and ranges.
     void notifyChannelDefinitionsChanged();
-    void recompileGlobalMaths();
-    void recompileAdjustmentChannels();
+    void recompileMaths();
     void setSelectionTimeRange(const ryn::TRange<ryn::TimeValue>& range);
     void setViewTimeRange(const ryn::TRange<ryn::TimeValue>& range);
     void setViewDistanceRange(const ryn::TRange<ryn::Metres>& range);

@@ -47,15 +47,9 @@ void AppProject::notifyChannelDefinitionsChanged()
     emitViewChanged();
 }
 
-void AppProject::recompileGlobalMaths()
+void AppProject::recompileMaths()
 {
-    m_logFileModel->applyGlobalLibrary();
-    notifyChannelDefinitionsChanged();
-}
-
-void AppProject::recompileAdjustmentChannels()
-{
-    m_logFileModel->applyAdjustmentLibrary();
+    m_logFileModel->applyGlobalAndAdjustmentLibraries();
     notifyChannelDefinitionsChanged();
 }
 

@@ -220,7 +220,6 @@ void AppProject::finishRead(const ryn::TRange<ryn::TimeValue>& selection,
     m_logFileModel->refreshChannelDefinitions();
     setSelectionTimeRange(selection);
     setViewTimeRange(view);
-    recompileAdjustmentChannels();
-    recompileGlobalMaths();
+    recompileMaths();
     updateStatusText();
 }

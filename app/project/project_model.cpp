@@ -368,11 +368,12 @@ void ProjectModel::serialize(ulvo::Archive& archive, bool withLogs)
 void ProjectModel::writeFiles(ulvo::Archive& archive)
 {
     ryn::LogFile* main = m_project->getLayers().getMainLogFile();
+    const ulvo::String logsFolder = m_project->logsFolder();
     for (const auto& entry : m_entries)
     {
         ryn::LogFile& logFile = *entry->logFile;
         archive.enterChild(L"file");
-        ulvo::String name = m_project->makeLogPathRelative(logFile.getFileName());
+        ulvo::String name = m_project->makeLogPathRelative(logFile.getFileName(), logsFolder);
         archive.namedValue(L"name", name);
         if (entry->item)
         {

@@ -1,4 +1,5 @@
 #include "shell_mainframe.h"
+#include "shell_userviewhandler.h"
 
 #include "shell_app.h"
 #include "shell_commandline.h"
@@ -34,8 +35,8 @@
 #include "ulvo_shutdowncheck.h"
 #include "ulvo_stringarg.h"
 
-#include <wx/html/helpctrl.h>
 #include <wx/filename.h>
+#include <wx/html/helpctrl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -104,6 +105,8 @@ void AppMainFrame::buildWindows()
     m_dockPanel = new MainDockPanelDocking(this);
     m_toolBar = new ulvo::gui::wx::AuiToolBar(this);
     m_lapStrip = new LapStrip(this);
+    m_userViews = std::make_unique<ryn::UserViewHandler>();
+    m_userViews->changed.connect(this, [this] { rebuildUserViewMenu(); });
     buildMenuBar();
     buildToolBar();
 
@@ -138,6 +141,8 @@ AppMainFrame::~AppMainFrame()
     destroySplash();
     m_instanceWindow.reset();
     m_preLoader.reset();
+    if (m_userViews)
+        m_userViews->changed.disconnectReceiver(this);
     tearDown();
     ryn::deleteTempFiles();
     try

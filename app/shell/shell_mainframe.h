@@ -56,7 +56,8 @@ class wxHtmlHelpController;
 namespace ryn
 {
 class InstanceWindow;
-}
+class UserViewHandler;
+} // namespace ryn
 
 // Bits of the open-mode choice.
 enum OpenModeOption : int
@@ -280,6 +281,9 @@ public:
     ulvo::gui::wx::AuiToolBar* toolBar() const { return m_toolBar; }
     WorkPage* currentWorkPage() const;
     ryn::InstanceWindow* instanceWindow() const { return m_instanceWindow.get(); }
+    ryn::UserViewHandler* userViewHandler() const { return m_userViews.get(); }
+    // Places a view archived as a user view in the current work page.
+    void addUserView(const ulvo::String& configuration);
     // Brings the frame to the front, also from another program's request.
     void raiseFrame();
 
@@ -329,6 +333,8 @@ private:
     void buildPlaybackMenu(ulvo::gui::wx::MenuPopup& menu);
     void buildViewMenu(ulvo::gui::wx::MenuPopup& menu);
     void buildAddMenu(ulvo::gui::wx::MenuPopup& menu);
+    // The user views after the Add menu's anchor, built again at every change of the collection.
+    void rebuildUserViewMenu();
     void buildLayoutMenu(ulvo::gui::wx::MenuPopup& menu);
     void buildHelpMenu(ulvo::gui::wx::MenuPopup& menu);
     void forgetMenu(ulvo::gui::wx::MenuPopup* menu);
@@ -372,6 +378,9 @@ private:
     ulvo::gui::wx::MenuPopup* m_exportMenu = nullptr;
     ulvo::gui::wx::MenuPopup* m_recentSetupsMenu = nullptr;
     ulvo::gui::wx::MenuItem* m_dataAnchor = nullptr;
+    std::unique_ptr<ryn::UserViewHandler> m_userViews;
+    ulvo::gui::wx::MenuPopup* m_userViewMenu = nullptr;
+    ulvo::gui::wx::MenuItem* m_userViewAnchor = nullptr;
 
     std::map<std::string, wxWeakRef<wxWindow>> m_toolWindows;
     std::shared_ptr<ulvo::gui::wx::Notification> m_noLogNotification;

@@ -329,6 +329,10 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
     case A::HelpAbout:
         onAbout();
         return;
+    case A::AddUserConfigure:
+        // The collection's dialog comes with the user-views editor; until then only the log.
+        ryn::logInfo(spec.handler);
+        return;
     case A::HelpStartPage:
         ryn::logInfo(spec.handler);
         ryn::showStartPageFrame(this);
@@ -483,4 +487,12 @@ bool AppMainFrame::openZorAzainitionFile(const ulvo::String& path)
 {
     ryn::logInfo("openZorAzainitionFile: ", path);
     return tqcore::HandleDropZorAzainition(*this, path);
+}
+
+void AppMainFrame::addUserView(const ulvo::String& configuration)
+{
+    ryn::logInfo("addUserView");
+    if (!m_documentPanel || configuration.empty())
+        return;
+    restoreSavedView(m_project.get(), currentWorkPage(), configuration);
 }

@@ -1,4 +1,5 @@
 #include "shell_mainframe.h"
+#include "shell_userviewhandler.h"
 
 #include "notes_frame.h"
 
@@ -289,6 +290,20 @@ void AppMainFrame::buildAddMenu(MenuPopup& menu)
             menu.AppendSeparator();
         actions[A(id)].addToMenu(menu);
     }
+    menu.AppendSeparator();
+    m_userViewMenu = &menu;
+    m_userViewAnchor = actions[A::AddUserConfigure].addToMenu(menu);
+    rebuildUserViewMenu();
+}
+
+void AppMainFrame::rebuildUserViewMenu()
+{
+    if (!m_userViews || m_userViewMenu == nullptr || m_userViewAnchor == nullptr)
+        return;
+    MenuRebuildScope scope(this, m_menuBar);
+    m_userViewMenu->removeItemsAfter(m_userViewAnchor);
+    m_userViews->buildMenu(*m_userViewMenu,
+                           [this](const ulvo::String& configuration) { addUserView(configuration); });
 }
 
 void AppMainFrame::buildLayoutMenu(MenuPopup& menu)

@@ -3,6 +3,10 @@
 #include "shell_framehooks.h"
 #include "shell_mainframe.h"
 
+#include "project_appproject.h"
+#include "project_itemviews.h"
+#include "views_markerlist.h"
+
 #include "playback_handler.h"
 #include "playback_ratedialog.h"
 #include "settings_usersettings.h"
@@ -42,5 +46,19 @@ void registerPlaybackAndMarkerHooks()
         AppMainFrame* target = &frame;
         return new PlaybackRateDialog(&frame, UserSettings::instance().playbackRate,
                                       [target](double rate) { target->setPlaybackRate(rate); });
+    };
+    hooks.toolWindows["configureMarkers"] = [](AppMainFrame& frame) -> wxWindow*
+    {
+        AppProject* project = frame.project();
+        if (!project)
+            return nullptr;
+        return MarkerConfigDialog::open(&frame, *project, project->getLayers().getMainLogFile());
+    };
+    projectItemViews().showMarkers = [](AppProject& project, ryn::LogFile& log)
+    { MarkerConfigDialog::open(AppMainFrame::instance(), project, &log); };
+    MarkerConfigDialog::saveLogHook() = [](ryn::LogFile& log, wxWindow* parent)
+    {
+        if (AppMainFrame* frame = AppMainFrame::instance())
+            frame->saveLogFileAs(log, parent);
     };
 }

@@ -609,6 +609,11 @@ void LogFile::setAdjustmentMaths(const MathLibrary& library)
     m_impl->setAdjustmentMaths(library);
 }
 
+void LogFile::setGlobalAndAdjustmentMaths(const MathLibrary& global, const MathLibrary& adjustment)
+{
+    m_impl->setGlobalAndAdjustmentMaths(global, adjustment);
+}
+
 void LogFile::notifyFunctionChanged(const ulvo::String& name)
 {
     m_impl->notifyFunctionChanged(name);

@@ -209,6 +209,8 @@ public:
     bool isMathsPermitted();
     void setGlobalMaths(const MathLibrary& library);
     void setAdjustmentMaths(const MathLibrary& library);
+    // Both at once, waking the loader thread once.
+    void setGlobalAndAdjustmentMaths(const MathLibrary& global, const MathLibrary& adjustment);
     // Every channel of this file and its parents learns that the named maths function changed.
     void notifyFunctionChanged(const ulvo::String& name);
 

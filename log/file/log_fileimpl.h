@@ -190,6 +190,7 @@ public:
     void removeLocalFunction(const ulvo::Uuid& uuid);
     void setGlobalMaths(const MathLibrary& library);
     void setAdjustmentMaths(const MathLibrary& library);
+    void setGlobalAndAdjustmentMaths(const MathLibrary& global, const MathLibrary& adjustment);
     bool isMathsPermitted() const;
 
     // Distance, cursor values and laps; requests of the GUI thread, results of the loader.

@@ -445,6 +445,18 @@ void LogFileImpl::setAdjustmentMaths(const MathLibrary& library)
     m_wake.notifyAll();
 }
 
+void LogFileImpl::setGlobalAndAdjustmentMaths(const MathLibrary& global, const MathLibrary& adjustment)
+{
+    MathLibrary globalCopy = loaderCopyOf(global);
+    MathLibrary adjustmentCopy = loaderCopyOf(adjustment);
+    Hold hold(*this);
+    m_globalMathsQueued = std::move(globalCopy);
+    m_globalMathsPending = true;
+    m_adjustmentMathsQueued = std::move(adjustmentCopy);
+    m_adjustmentMathsPending = true;
+    m_wake.notifyAll();
+}
+
 void LogFileImpl::applyLocalMaths()
 {
     bool permitted;

@@ -148,6 +148,8 @@ public:
     void removeAdjustmentChannel(const ulvo::Uuid& guid);
     void applyGlobalLibrary();
     void applyAdjustmentLibrary();
+    // Both libraries, as after a project was read: each file's loader is woken once.
+    void applyGlobalAndAdjustmentLibraries();
     // File-local libraries, edited through the file that owns them; a library no file of the
     // list owns is left alone.
     const MathLibrary* getLocalLibrary(unsigned index) const;

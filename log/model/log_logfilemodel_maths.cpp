@@ -59,6 +59,16 @@ void LogFileModel::applyAdjustmentLibrary()
     m_impl->publishLayersToGlobalLayer();
 }
 
+void LogFileModel::applyGlobalAndAdjustmentLibraries()
+{
+    m_impl->mathInfoStale = true;
+    for (const LogFilePtr& file : m_logFiles)
+        if (m_impl->isLoadedWithSource(file.get()))
+            file->setGlobalAndAdjustmentMaths(m_impl->globalMaths, m_impl->adjustmentMaths);
+    m_impl->globalLayer->setGlobalAndAdjustmentMaths(m_impl->globalMaths, m_impl->adjustmentMaths);
+    m_impl->publishLayersToGlobalLayer();
+}
+
 void LogFileModel::addGlobalChannel(const LogChannelInfoPtr& info)
 {
     m_impl->globalMaths.addChannel(info);

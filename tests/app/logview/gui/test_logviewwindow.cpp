@@ -412,6 +412,13 @@ TEST_F(LogViewWindowTest, ConfigurationDialogEditsTheTitleBothWays)
     view->setTitle(L"Chassis");
     EXPECT_EQ(dialog->titleEdit().GetValue(), L"Chassis");
     EXPECT_EQ(dialog->lanesPage().tree()->GetCount(), 2u);
+    // Escape only hides: the next configure shows the same dialog.
+    dialog->finish(wxID_CANCEL);
+    runPosted();
+    EXPECT_FALSE(dialog->IsShown());
+    view->configure();
+    EXPECT_EQ(view->configDialog(), dialog);
+    EXPECT_TRUE(dialog->IsShown());
     dialog->Close();
     runPosted();
     EXPECT_EQ(view->configDialog(), nullptr);

@@ -182,7 +182,9 @@ TEST_F(MainFrameTest, TheOtherMenusFollowTheirTables)
                      "&Notes",
                      "&Task Monitor"};
     EXPECT_EQ(view, menuItems(menu(5)));
-    EXPECT_EQ(18u, menu(6)->GetMenuItemCount());
+    // The views, then the user-view section, empty while the collection is.
+    EXPECT_EQ(20u, menu(6)->GetMenuItemCount());
+    EXPECT_EQ("&Configure...", menuItems(menu(6)).back());
     const Items layout{"New Tab...",
                        "-",
                        "Close All Tabs",
