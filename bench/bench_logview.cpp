@@ -172,6 +172,8 @@ struct ViewBench
             channel->setLimits({*lo, *hi}, 0.0, 1.0, 1, true);
             setBenchEnvelope(*channel, reals[k]);
         }
+        // The traces' value ranges come from the limits just set, else every axis is empty.
+        context.channels->refreshRanges();
 
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(2100, 1300));
         host = new wxPanel(frame);

@@ -26,6 +26,8 @@
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/math.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +56,8 @@ wxColour ThemedColour::colour(const LaneRgba& fallback) const
 
 namespace
 {
+
+constexpr std::size_t kMaxLaneTextExtents = 4096;
 
 using LineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::BgrxRenderer>;
 using LineRasterizer = agg::rasterizer_outline_aa<LineRenderer>;
@@ -133,7 +137,43 @@ void drawPolylines(LineRasterizer& rasterizer, const TraceVertices& lines)
     }
 }
 
+wxSize labelExtent(wxDC& dc, LanePaintContext& context, const ulvo::String& text)
+{
+    return context.labelExtents ? context.labelExtents->of(dc, text) : dc.GetTextExtent(text);
+}
+
+// Straight to the graphics context where there is one: the device context would measure the
+// text again for a bounding box nothing here reads.
+void drawLaneText(wxDC& dc, const wxString& text, int x, int y, double degrees)
+{
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    if (!graphics || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
+    {
+        if (degrees == 0.0)
+            dc.DrawText(text, x, y);
+        else
+            dc.DrawRotatedText(text, x, y, degrees);
+        return;
+    }
+    if (text.empty())
+        return;
+    if (degrees == 0.0)
+        graphics->DrawText(text, x, y);
+    else
+        graphics->DrawText(text, x, y, wxDegToRad(degrees));
+}
+
 } // namespace
+
+wxSize LaneTextExtents::of(wxDC& dc, const ulvo::String& text)
+{
+    if (const auto known = m_sizes.find(text); known != m_sizes.end())
+        return known->second;
+    // Zoomed axes keep bringing new labels.
+    if (m_sizes.size() >= kMaxLaneTextExtents)
+        m_sizes.clear();
+    return m_sizes.emplace(text, dc.GetTextExtent(text)).first->second;
+}
 
 ValueSpan LogLane::traceSpan(LogTrace& trace)
 {
@@ -246,8 +286,9 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
         m_hlineBands.push_back(band);
     ulvo::gui::wx::AxisTickGen ticks;
     ticks.setup(info.minimum, info.maximum, static_cast<std::uint32_t>(band.height),
-                std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(context.font), false,
-                m_settings.multiAxis, false);
+                context.axisMetrics ? context.axisMetrics
+                                    : std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(context.font),
+                false, m_settings.multiAxis, false);
     if (m_settings.multiAxis && info.tracePtr.get())
     {
         const ulvo::gui::wx::Colour c = info.colourRGBA(palette(), info.traceIndex(), 0);
@@ -256,7 +297,7 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
     }
     int axisX = m_axisMargin - 1;
     if (m_settings.multiAxis && column > 0)
-        axisX -= column * (dc.GetTextExtent(L"0123456789.").GetHeight() + 8);
+        axisX -= column * (labelExtent(dc, context, L"0123456789.").GetHeight() + 8);
     const wxPen minorPen(context.minorGrid);
     const wxPen majorPen(context.majorGrid);
     const wxPen axisPen(axisColour);
@@ -292,11 +333,11 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
             ticks.currentLabel(extent, m_labelText);
         if (m_labelText.empty())
             continue;
-        const wxSize text = dc.GetTextExtent(m_labelText);
+        const wxSize text = labelExtent(dc, context, m_labelText);
         if (m_settings.multiAxis)
-            dc.DrawRotatedText(m_labelText, axisX - text.y - 6, y + text.x / 2, 90.0);
+            drawLaneText(dc, m_labelText, axisX - text.y - 6, y + text.x / 2, 90.0);
         else
-            dc.DrawText(m_labelText, axisX - text.x - 6, y - text.y / 2);
+            drawLaneText(dc, m_labelText, axisX - text.x - 6, y - text.y / 2, 0.0);
     }
     if (!hlines)
         return;
@@ -675,12 +716,12 @@ void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
         const int top = m_drawRect.y + 5 + j * (textH + 2);
         dc.SetBrush(wxBrush(row.mainColour));
         dc.DrawRectangle(columns.nameX - 15, top + swatchOffset, 10, 10);
-        dc.DrawText(row.label, columns.nameX, top - 1);
-        dc.DrawText(row.value, columns.valueX, top - 1);
+        drawLaneText(dc, row.label, columns.nameX, top - 1, 0.0);
+        drawLaneText(dc, row.value, columns.valueX, top - 1, 0.0);
         if (showLayer && !row.textOnly)
-            dc.DrawText(row.layerValue, columns.layerX, top - 1);
+            drawLaneText(dc, row.layerValue, columns.layerX, top - 1, 0.0);
         if (showDelta && !row.textOnly)
-            dc.DrawText(row.delta, columns.deltaX, top - 1);
+            drawLaneText(dc, row.delta, columns.deltaX, top - 1, 0.0);
     }
 }
 

@@ -6,12 +6,19 @@
 #include "log_rangevariant.h"
 #include "plot_traceplot.h"
 
+#include "ulvo_gui_wx_axisfontmetrics.h"
 #include "ulvo_smartcolour.h"
+#include "ulvo_string.h"
 
 #include <wx/colour.h>
 #include <wx/font.h>
+#include <wx/gdicmn.h>
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
+
+class wxDC;
 
 namespace ulvo::gui
 {
@@ -25,6 +32,19 @@ class ChannelsModel;
 class Layer;
 class Layers;
 class LogViewImpl;
+
+// Axis label sizes in the lanes' font, kept across frames: measuring through pango costs more
+// than drawing the axes, and the same labels recur every frame.
+class LaneTextExtents
+{
+public:
+    // The font of `dc` must be the one the panel gave this cache for.
+    wxSize of(wxDC& dc, const ulvo::String& text);
+    void clear() { m_sizes.clear(); }
+
+private:
+    std::unordered_map<ulvo::String, wxSize, ulvo::StringHash> m_sizes;
+};
 
 struct LanePaintContext
 {
@@ -61,6 +81,9 @@ struct LanePaintContext
     wxColour textColour;
     wxColour markerColour;
     wxFont font;
+    // Measures in `font`; both outlive the pass.
+    std::shared_ptr<ulvo::gui::wx::AxisTickGenMetricsWxFont> axisMetrics;
+    LaneTextExtents* labelExtents = nullptr;
     // Per lane: the visible value range and whether some trace is still waiting for its plot.
     ValueSpan visible;
     bool pending = false;

@@ -398,6 +398,14 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     context.flashColour = rgbaOf(FlashChannel);
     context.markerColour = colourOf(MarkerLap);
     context.font = GetFont();
+    if (!m_axisMetrics || !(m_measuredFont == context.font))
+    {
+        m_measuredFont = context.font;
+        m_axisMetrics = std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(context.font);
+        m_labelExtents.clear();
+    }
+    context.axisMetrics = m_axisMetrics;
+    context.labelExtents = &m_labelExtents;
 
     wxMemoryDC dc(bitmap);
     const wxBrush normal(context.background);

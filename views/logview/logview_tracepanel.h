@@ -174,6 +174,10 @@ private:
     std::vector<ThemedColour> m_colours;
     std::vector<TracePoint> m_points;
     TraceVertices m_vertices;
+    // Label measurements in the font of m_measuredFont, reused by every pass.
+    wxFont m_measuredFont;
+    std::shared_ptr<ulvo::gui::wx::AxisTickGenMetricsWxFont> m_axisMetrics;
+    LaneTextExtents m_labelExtents;
     LogCursor m_current;
     LogCursor m_anchor;
     LogCursor m_previous;

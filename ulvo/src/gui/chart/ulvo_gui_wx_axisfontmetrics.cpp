@@ -5,14 +5,18 @@
 namespace ulvo::gui::wx
 {
 
+namespace
+{
+constexpr std::size_t kMaxRememberedExtents = 4096;
+}
+
 AxisTickGenMetricsWxFont::AxisTickGenMetricsWxFont(const wxFont& font) : m_font(font) {}
 
 AxisTickGenMetricsWxFont::~AxisTickGenMetricsWxFont() = default;
 
 void AxisTickGenMetricsWxFont::begin()
 {
-    m_dc = std::make_unique<wxMemoryDC>();
-    m_dc->SetFont(m_font);
+    // The device context is opened by the first text not measured before.
 }
 
 void AxisTickGenMetricsWxFont::end()
@@ -22,10 +26,17 @@ void AxisTickGenMetricsWxFont::end()
 
 AxisTickGenMetrics::Extent AxisTickGenMetricsWxFont::textExtent(const String& text)
 {
+    if (const auto known = m_extents.find(text); known != m_extents.end())
+        return known->second;
     if (!m_dc)
-        begin();
+    {
+        m_dc = std::make_unique<wxMemoryDC>();
+        m_dc->SetFont(m_font);
+    }
     const wxSize size = m_dc->GetTextExtent(text);
-    return {size.x, size.y};
+    if (m_extents.size() >= kMaxRememberedExtents)
+        m_extents.clear();
+    return m_extents.emplace(text, Extent{size.x, size.y}).first->second;
 }
 
 } // namespace ulvo::gui::wx

@@ -5,6 +5,7 @@
 #include <wx/font.h>
 
 #include <memory>
+#include <unordered_map>
 
 class wxMemoryDC;
 
@@ -24,6 +25,8 @@ public:
 private:
     wxFont m_font;
     std::unique_ptr<wxMemoryDC> m_dc;
+    // Measuring through pango is most of an axis's cost, and the same labels recur every frame.
+    std::unordered_map<String, Extent, StringHash> m_extents;
 };
 
 } // namespace ulvo::gui::wx
