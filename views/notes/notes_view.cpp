@@ -3,6 +3,7 @@
 #include "notes_viewconfigdialog.h"
 #include "project_mainframeservices.h"
 #include "tools_placedialog.h"
+#include "workspace_addview.h"
 #include "workspace_windowtypes.h"
 
 #include "dock_button.h"
@@ -291,4 +292,8 @@ ulvo::RCPtr<ulvo::Property> makeFontSizeProperty(const ulvo::String& key, const 
 void registerNotesTypes()
 {
     registerWindowType(typeid(NotesView), L"NotesView", &createNotesView);
+    // The Add menu's "Notes View".
+    setAddViewBuild(L"NotesView",
+                    [](wxWindow* parent, AppProject*, const ulvo::String&) -> AppPanel*
+                    { return new NotesView(parent); });
 }

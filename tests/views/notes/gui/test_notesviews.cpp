@@ -6,6 +6,7 @@
 #include "notes_test_support.h"
 #include "notes_view.h"
 #include "notes_viewconfigdialog.h"
+#include "workspace_addview.h"
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "gui_pump.h"
@@ -171,6 +172,13 @@ TEST_F(NotesViewTest, TheViewRebuildsByItsRegisteredName)
     wxWindow* made = (*creator)(frame);
     EXPECT_NE(dynamic_cast<NotesView*>(made), nullptr);
     made->Destroy();
+    // The Add menu's "Notes View" builds one too.
+    const AddViewEntry* entry = findAddView(L"NotesView");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->build);
+    AppPanel* added = entry->build(frame, nullptr, ulvo::String());
+    EXPECT_NE(dynamic_cast<NotesView*>(added), nullptr);
+    added->Destroy();
 }
 
 TEST(NotesKeys, TextEditingKeysStayInTheTextAndShortcutsReachTheAccelerators)
