@@ -41,6 +41,13 @@ public:
     // Gives the item the samples as its data; the library's result code.
     int insertInto(BL5_Item item) { return m_store.insertInto(item); }
     logger::SampleSpillStore& store() { return m_store; }
+    // As before any setup named the channel.
+    void forget()
+    {
+        seen = false;
+        rate = 255;
+        name.clear();
+    }
 
     bool seen = false;
     std::uint8_t rate = 255;

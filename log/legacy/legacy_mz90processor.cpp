@@ -172,15 +172,7 @@ bool MZ90Processor::processSetup(const ulvo::String& setupOrLogPath, const ulvo:
 
 void MZ90Processor::buildChannels(ProtectedSession& document, const ContinueQuery& query)
 {
-    deleteSpillFiles(m_distinct);
-    for (MZ90Channel& channel : m_table)
-    {
-        channel.seen = false;
-        channel.rate = 255;
-        channel.name.clear();
-    }
-    m_distinct.clear();
-    m_entries.clear();
+    restartChannels(m_table, m_distinct, m_entries);
     BL5_Item logger = document.root() ? BL5_getItem(document.root(), kLoggerType, 0) : nullptr;
     SourceKindMap kinds;
     if (logger)

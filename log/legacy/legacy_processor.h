@@ -75,6 +75,17 @@ protected:
     bool finishSetupOnly(const ulvo::String& outputPath, const ContinueQuery* query);
     void closeDocument();
     static void deleteSpillFiles(const std::vector<LegacyChannel*>& channels);
+    // Drops what a previous run left in a processor's channel table and its lists.
+    template<typename Table>
+    static void restartChannels(Table& table, std::vector<LegacyChannel*>& distinct,
+                                std::vector<LegacyChannel*>& entries)
+    {
+        deleteSpillFiles(distinct);
+        for (LegacyChannel& channel : table)
+            channel.forget();
+        distinct.clear();
+        entries.clear();
+    }
     static ulvo::String exceptionText(const std::exception& error);
 
     std::uint16_t m_loggerType;

@@ -211,15 +211,7 @@ bool RK2Processor::processSetup(const ulvo::String& setupPath, const ulvo::Strin
 
 void RK2Processor::buildChannels(ProtectedSession& document, const ContinueQuery& query)
 {
-    deleteSpillFiles(m_distinct);
-    for (RK2Channel& channel : m_table)
-    {
-        channel.seen = false;
-        channel.rate = 255;
-        channel.name.clear();
-    }
-    m_distinct.clear();
-    m_entries.clear();
+    restartChannels(m_table, m_distinct, m_entries);
     BL5_Item logger = document.root() ? BL5_getItem(document.root(), kLoggerType, 0) : nullptr;
     const SetupChannelLists lists = readSetupChannelLists(logger);
     for (const std::uint8_t code : m_channelCodes)
