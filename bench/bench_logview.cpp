@@ -18,6 +18,8 @@
 #include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_guiqueue.h"
 
+#include "bench_logcontext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -42,31 +44,6 @@ std::atomic<std::uint64_t> g_allocatedBytes{0};
 constexpr int kPanelWidth = 1920;
 constexpr int kPanelHeight = 1080;
 constexpr std::int64_t kMs = 1000000;
-
-class ViewBenchContext : public ryn::LogContext
-{
-public:
-    ViewBenchContext() : ranges(model) {}
-    void addHandler(ulvo::GuardedObject* handler) override
-    {
-        model.addListener(handler);
-        ranges.addListener(handler);
-    }
-    void removeHandler(ulvo::GuardedObject*) override {}
-    ryn::Ranges* getRanges() override { return &ranges; }
-    ryn::LogFileModel* getLogFileModel() override { return &model; }
-    ryn::ChannelsModel* getChannelsModel() override { return channels.get(); }
-    ryn::Palette& getPalette() override { return palette; }
-    ryn::DecimationSettings& getDecimationSettings() override { return decimation; }
-    void showPaletteDialog() override {}
-    void notifyChanged() override {}
-
-    ryn::LogFileModel model;
-    ryn::Ranges ranges;
-    ryn::Palette palette;
-    ryn::DecimationSettings decimation;
-    std::unique_ptr<ryn::ChannelsModel> channels;
-};
 
 void viewWaitFor(const std::function<bool()>& done)
 {
@@ -243,7 +220,7 @@ struct ViewBench
         view->tracePanel()->canvas().paint(dc, false);
     }
 
-    ViewBenchContext context;
+    BenchLogContext context;
     ryn::LogFilePtr file;
     wxFrame* frame = nullptr;
     wxPanel* host = nullptr;

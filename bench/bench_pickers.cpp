@@ -20,6 +20,8 @@
 #include "ulvo_modelproxycolumns.h"
 #include "ulvo_modelproxysort.h"
 
+#include "bench_logcontext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -36,27 +38,6 @@ namespace
 
 constexpr int kNames = 20000;
 constexpr std::int64_t kBenchSecond = 1000000000;
-
-class PickerBenchContext : public ryn::LogContext
-{
-public:
-    PickerBenchContext() : ranges(model) {}
-    void addHandler(ulvo::GuardedObject* handler) override { model.addListener(handler); }
-    void removeHandler(ulvo::GuardedObject*) override {}
-    ryn::Ranges* getRanges() override { return &ranges; }
-    ryn::LogFileModel* getLogFileModel() override { return &model; }
-    ryn::ChannelsModel* getChannelsModel() override { return channels.get(); }
-    ryn::Palette& getPalette() override { return palette; }
-    ryn::DecimationSettings& getDecimationSettings() override { return decimation; }
-    void showPaletteDialog() override {}
-    void notifyChanged() override {}
-
-    ryn::LogFileModel model;
-    ryn::Ranges ranges;
-    ryn::Palette palette;
-    ryn::DecimationSettings decimation;
-    std::unique_ptr<ryn::ChannelsModel> channels;
-};
 
 void pickerWaitFor(const std::function<bool()>& done)
 {
@@ -112,7 +93,7 @@ struct PickerBench
         pickerWaitFor([end] { return std::chrono::steady_clock::now() >= end; });
     }
 
-    PickerBenchContext context;
+    BenchLogContext context;
     wxFrame* frame = nullptr;
 };
 
