@@ -39,6 +39,18 @@ std::string fileText(const std::string& path)
     return text.str();
 }
 
+// A tab's thumbnail is a grab of its pixels, which depend on when the page last painted.
+std::string withoutThumbnails(std::string text)
+{
+    const std::string open = "<thumbnail><data><![CDATA[";
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+    {
+        const std::size_t from = at + open.size();
+        text.erase(from, text.find("]]>", from) - from);
+    }
+    return text;
+}
+
 ulvo::String wide(const std::string& utf8)
 {
     return ulvo::fromUtf8(utf8.c_str());
@@ -165,7 +177,7 @@ TEST_F(ProjectFilesTest, ASavedProjectReopensWithItsLogsAndTabsAndSavesTheSameBy
     settle();
     const std::string third = folder() + "/third.rynp";
     ASSERT_TRUE(frame->saveProject(wide(third)));
-    EXPECT_EQ(fileText(third), fileText(again));
+    EXPECT_EQ(withoutThumbnails(fileText(third)), withoutThumbnails(fileText(again)));
 }
 
 TEST_F(ProjectFilesTest, TheDockedPanelsAndThePagesViewsComeBackWithTheProject)
