@@ -97,6 +97,8 @@ ColourPicker::~ColourPicker()
 
 void ColourPicker::layoutControls()
 {
+    // The controls leave the old row first: a window belongs to one sizer at a time.
+    SetSizer(nullptr, true);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (m_showText)
     {
@@ -110,7 +112,7 @@ void ColourPicker::layoutControls()
         m_text->Hide();
     }
     row->Add(m_button, 0, wxEXPAND, 0);
-    SetSizer(row, true);
+    SetSizer(row);
     Layout();
 }
 
