@@ -28,6 +28,7 @@
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_colourpicker.h"
+#include "ulvo_gui_wx_comboboxnative.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_menu.h"
@@ -672,26 +673,92 @@ TEST_F(LogViewWindowTest, LaneTreeTextsWithoutAContextAreEmpty)
     EXPECT_EQ(black, wxColour(25, 25, 25));
 }
 
-TEST_F(LogViewWindowTest, TraceDialogClampsItsSelection)
+TEST_F(LogViewWindowTest, TraceDialogFollowsItsLaneAndTrace)
 {
     openLog();
-    fillLanes({{L"Index", L"TimeLow"}, {}});
-    ryn::LogLaneConfigTraceDialog dialog(frame, &view->engine(), 7, 9);
-    EXPECT_EQ(dialog.laneIndex(), 1);
-    EXPECT_EQ(dialog.traceIndex(), -1);
-    EXPECT_FALSE(dialog.limitsBox().IsEnabled());
-    dialog.onLaneSelected(0);
-    EXPECT_EQ(dialog.traceIndex(), 0);
-    dialog.onTraceSelected(5);
-    EXPECT_EQ(dialog.traceIndex(), 1);
-    EXPECT_EQ(dialog.traceBox().GetCount(), 2u);
-    dialog.boundsBox().SetValue(false);
-    dialog.boundsBox().clicked(false);
-    EXPECT_FALSE(view->lane(0)->trace(1)->info().drawAlarmBounds);
+    fillLanes({{L"Index"}, {L"Index", L"TimeLow"}, {L"Index", L"TimeLow"}, {}, {L"Index", L"TimeLow"}});
+    // The lane list refuses a channel twice; a trace of its own does not.
+    view->lane(1)->addTrace(view->lane(1)->trace(0)->info());
+    auto* dialog = new ryn::LogLaneConfigTraceDialog(frame, &view->engine(), 1, 2);
+    const auto names = [](std::initializer_list<const wchar_t*> list)
+    {
+        std::vector<ulvo::String> out;
+        for (const wchar_t* name : list)
+            out.emplace_back(name);
+        return out;
+    };
+    const auto choose = [&](int lane)
+    {
+        dialog->laneCombo().SetSelection(lane);
+        dialog->onLaneSelected();
+    };
+    EXPECT_EQ(dialog->laneCombo().itemText(dialog->laneCombo().GetSelection()), L"Lane 1");
+    EXPECT_EQ(dialog->traceCombo().items(), names({L"Index", L"TimeLow", L"Index"}));
+    EXPECT_EQ(dialog->traceCombo().GetSelection(), 2);
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), view->lane(1)->trace(2));
+
+    // Fewer traces: the last one.
+    choose(2);
+    EXPECT_EQ(dialog->selectedTrace(), 1);
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), view->lane(2)->trace(1));
+    // The same names keep the list and the index.
+    dialog->traceCombo().SetSelection(0);
+    dialog->onTraceSelected();
+    choose(4);
+    EXPECT_EQ(dialog->selectedTrace(), 0);
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), view->lane(4)->trace(0));
+    // No traces: an empty list, index 0 and a record that applies to nothing.
+    choose(3);
+    EXPECT_TRUE(dialog->traceCombo().items().empty());
+    EXPECT_EQ(dialog->selectedTrace(), 0);
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), nullptr);
+    dialog->traceGroup().controls().grid->clicked(false);
+
+    // The groups write straight into the lane and the trace.
+    choose(1);
+    const ryn::LogLaneConfigTraceCommon::Controls& trace = dialog->traceGroup().controls();
+    const ryn::LogLaneConfigLaneCommon::Controls& lane = dialog->laneGroup().controls();
+    EXPECT_FALSE(trace.minimum->IsEnabled());
+    trace.range->SetValue(true);
+    trace.range->clicked(true);
+    EXPECT_FALSE(view->lane(1)->trace(0)->info().autoMinMax);
+    EXPECT_TRUE(trace.minimum->IsEnabled());
+    EXPECT_TRUE(trace.height->IsEnabled());
+    lane.multiAxis->SetValue(false);
+    lane.multiAxis->clicked(false);
+    EXPECT_FALSE(view->lane(1)->multiAxis());
+    EXPECT_FALSE(trace.height->IsEnabled());
+    EXPECT_FALSE(trace.drawAxis->IsEnabled());
+
+    // A picked colour turns the override on; turning it off keeps the colour.
+    const ulvo::gui::wx::SmartColour green("#00FF00");
+    trace.colour->colourChanged(green);
+    EXPECT_TRUE(trace.colourOverride->GetValue());
+    EXPECT_TRUE(view->lane(1)->trace(0)->info().colourOverride);
+    trace.colourOverride->SetValue(false);
+    trace.colourOverride->clicked(false);
+    EXPECT_FALSE(view->lane(1)->trace(0)->info().colourOverride);
+    EXPECT_EQ(view->lane(1)->trace(0)->info().userColour, green);
+
+    // A lane added elsewhere rebuilds the lane list.
+    view->engine().addLane();
+    view->refreshTraces();
+    view->engine().tracePanel()->lanesChanged();
+    EXPECT_EQ(dialog->laneCombo().GetCount(), 6u);
+
+    // After the view has gone a lane choice empties the trace list and shows a default record.
+    view->Destroy();
+    view = nullptr;
+    runPosted();
+    choose(1);
+    EXPECT_TRUE(dialog->traceCombo().items().empty());
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), nullptr);
+    dialog->Destroy();
+
     const std::vector<std::pair<int, int>> clamps = {{-3, 0}, {0, 0}, {2, 2}, {9, 2}};
     for (const auto& [index, clamped] : clamps)
         EXPECT_EQ(ryn::LogLaneConfigTraceDialog::clampIndex(index, 3), clamped) << index;
-    EXPECT_EQ(ryn::LogLaneConfigTraceDialog::clampIndex(4, 0), -1);
+    EXPECT_EQ(ryn::LogLaneConfigTraceDialog::clampIndex(4, 0), 0);
 }
 
 TEST_F(LogViewWindowTest, StatisticsWindowRowsCloseAndRestore)
