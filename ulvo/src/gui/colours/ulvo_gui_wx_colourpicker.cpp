@@ -97,7 +97,7 @@ ColourPicker::~ColourPicker()
 
 void ColourPicker::layoutControls()
 {
-    // The controls leave the old row first: a window belongs to one sizer at a time.
+    // The children leave the old sizer first: a window sits in one sizer at a time.
     SetSizer(nullptr, true);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (m_showText)
@@ -112,7 +112,7 @@ void ColourPicker::layoutControls()
         m_text->Hide();
     }
     row->Add(m_button, 0, wxEXPAND, 0);
-    SetSizer(row);
+    SetSizer(row, true);
     Layout();
 }
 
