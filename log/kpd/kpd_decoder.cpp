@@ -133,6 +133,8 @@ void KPDDecoder::consume(logger::DataReader& reader)
     m_byteOffset += taken;
     if (complete)
         nextRecord();
+    else
+        currentGroup().wholeSamples = false;
 }
 
 void KPDDecoder::consumeStream(logger::DataReader& reader)
@@ -145,32 +147,23 @@ void KPDDecoder::consumeStream(logger::DataReader& reader)
     }
     while (reader.remaining() > 0)
         if (!consumeGroup(reader))
+        {
+            m_run.storePending();
             consume(reader);
+        }
 }
 
 bool KPDDecoder::consumeGroup(logger::DataReader& reader)
 {
-    const KPDGroup& group = currentGroup();
+    KPDGroup& group = currentGroup();
     if (m_recordIndex != 0 || m_byteOffset != 0 || reader.remaining() <= group.sizeMinusOne)
         return false;
     const std::unique_ptr<KPDRecord>* records = m_run.records().data() + group.firstRecord;
-    const std::uint16_t count = group.recordCount;
-    std::uint32_t offset = 0;
-    for (std::uint16_t i = 0; i < count; ++i)
-    {
-        KPDRecord& record = *records[i];
-        if (record.takeWhole(reader))
-        {
-            offset += record.sampleSize();
-            continue;
-        }
-        // Where a record throws, the decoder stands as the record by record walk leaves it.
-        m_recordIndex = i;
-        m_byteOffset = offset;
-        std::uint32_t taken = 0;
-        record.take(reader, taken);
-        offset += taken;
-    }
+    for (std::uint16_t i = 0; i < group.recordCount && !group.wholeSamples; ++i)
+        if (!records[i]->takesWholeSamples())
+            return false;
+    group.wholeSamples = true;
+    m_run.addPending(m_group, reader.takeUnchecked(group.sizeMinusOne + 1u));
     nextGroup();
     toDueGroup();
     return true;
@@ -199,6 +192,8 @@ void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t gro
         std::uint32_t taken = 0;
         if (currentRecord().take(reader, taken))
             ++m_recordIndex;
+        else
+            m_run.groups()[group].wholeSamples = false;
         m_byteOffset += taken;
     }
     m_recordIndex = 0;
