@@ -12,27 +12,9 @@ KPDDecoder::KPDDecoder(KPDLogRun& run, std::uint32_t trigger) : m_run(run), m_tr
     m_group = m_run.triggers()[trigger].firstGroup;
 }
 
-void KPDDecoder::nextGroup()
-{
-    const KPDTrigger& t = trigger();
-    ++m_group;
-    m_byteOffset = 0;
-    m_recordIndex = 0;
-    if (m_group < t.firstGroup + t.groupCount)
-        return;
-    ++m_cycles;
-    m_group = t.firstGroup;
-    m_clock += static_cast<std::uint32_t>(t.granularity);
-    m_time += t.tick * t.granularity;
-    if (m_clock >= t.clocksPerCycle)
-        m_clock = 0;
-}
-
-void KPDDecoder::toDueGroup()
+void KPDDecoder::findDueGroup()
 {
     // Every group is due within one cycle, so a cycle's steps bound the search.
-    if (currentGroup().dueAt(m_clock))
-        return;
     const KPDTrigger& t = trigger();
     const std::uint64_t steps =
         (t.clocksPerCycle / (t.granularity ? t.granularity : 1) + 1) * (t.groupCount + 1);

@@ -134,7 +134,12 @@ private:
     KPDRecord& currentRecord() const;
     void nextGroup();
     void nextRecord();
-    void toDueGroup();
+    void toDueGroup()
+    {
+        if (!currentGroup().dueAt(m_clock))
+            findDueGroup();
+    }
+    void findDueGroup();
     void resetCycle();
     void consume(logger::DataReader& reader);
     // A whole group at once when the reader holds all of it from its start; false otherwise.
@@ -219,6 +224,22 @@ inline KPDGroup& KPDDecoder::currentGroup() const
 inline KPDRecord& KPDDecoder::currentRecord() const
 {
     return *m_run.records()[currentGroup().firstRecord + m_recordIndex];
+}
+
+inline void KPDDecoder::nextGroup()
+{
+    const KPDTrigger& t = trigger();
+    ++m_group;
+    m_byteOffset = 0;
+    m_recordIndex = 0;
+    if (m_group < t.firstGroup + t.groupCount)
+        return;
+    ++m_cycles;
+    m_group = t.firstGroup;
+    m_clock += static_cast<std::uint32_t>(t.granularity);
+    m_time += t.tick * t.granularity;
+    if (m_clock >= t.clocksPerCycle)
+        m_clock = 0;
 }
 
 } // namespace ryn
