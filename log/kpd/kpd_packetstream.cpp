@@ -113,6 +113,9 @@ bool KPDProcessor::decodeBlock(const std::uint8_t* data, std::size_t size)
         }
         offset = payloadOffset + length;
     }
+    // Pending trigger data lies in this block's memory.
+    if (m_currentRun)
+        m_currentRun->storePending();
     if (m_blockErrors > kMaxBlockErrors)
     {
         reportError(
@@ -124,6 +127,10 @@ bool KPDProcessor::decodeBlock(const std::uint8_t* data, std::size_t size)
 
 bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& payload)
 {
+    // Packets that start, resync or fill records find them with every sample stored.
+    if (m_currentRun && (type == kpd::PacketDataIndex || type == kpd::PacketTriggerStart ||
+                         (type >= kpd::PacketGroupFirst && type <= kpd::PacketGroupLast)))
+        m_currentRun->storePending();
     if (type > kpd::PacketText)
     {
         report(ulvo::translate("KPDProcessor: Unhandled packet type near 0x%0").arg(address(m_packetAddress)),
@@ -345,6 +352,7 @@ void KPDProcessor::closeLogRun()
 {
     if (!m_currentRun)
         return;
+    m_currentRun->storePending();
     const std::uint64_t duration = m_latestTime - m_runStartTime;
     m_currentRun->setDuration(duration);
     m_totalDuration += duration;
