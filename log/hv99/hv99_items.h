@@ -59,15 +59,6 @@ inline std::vector<BL5_Item> childrenOf(BL5_Item item, std::uint16_t tid)
     return children;
 }
 
-// The owner's first link item numbered `number`.
-inline BL5_Item linkNumbered(BL5_Item owner, std::uint16_t number)
-{
-    for (BL5_Item link : childrenOf(owner, kTidLink))
-        if (valueOf<std::uint16_t>(link, kVidLinkNumber) == number)
-            return link;
-    return nullptr;
-}
-
 inline std::uint16_t itemTypeOf(BL5_Item item)
 {
     return BL5_getTid(item, nullptr);

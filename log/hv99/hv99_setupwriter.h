@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +76,25 @@ private:
         std::uint32_t index = 0;
     };
 
+    // A link item (type 112) with what the walk asks of it, read once.
+    struct LinkInfo
+    {
+        BL5_Item item = nullptr;
+        bool hasNumber = false;
+        std::optional<std::uint16_t> number;
+        std::optional<std::uint16_t> type;
+        // The value that names the link: the name, else the other name, else none (0).
+        std::uint16_t nameVid = 0;
+    };
+
+    struct ReferenceKeyHash
+    {
+        std::size_t operator()(const std::pair<BL5_Item, std::uint16_t>& key) const
+        {
+            return std::hash<BL5_Item>()(key.first) * 65599 + key.second;
+        }
+    };
+
     // How the plain value lists write colours and blob references.
     enum class Fields
     {
@@ -126,6 +144,10 @@ private:
     // Objects and links.
     // The attached item the owner's reference `number` leads to, none when missing or detached.
     BL5_Item target(BL5_Item owner, std::uint16_t number);
+    // The owner's link items in stored order; the document does not change while writing.
+    const std::vector<LinkInfo>& linksOf(BL5_Item owner);
+    // The owner's first link item numbered `number`.
+    const LinkInfo* linkNumbered(BL5_Item owner, std::uint16_t number);
     void indexIdentifiers();
     ObjectTable& table(Table which);
     std::size_t registerObject(BL5_Item item, Table which);
@@ -174,7 +196,8 @@ private:
     // by a unique identifier resolve here instead of searching the document each time.
     std::unordered_map<std::size_t, BL5_Item> m_byIdentifier;
     bool m_indexed = false;
-    std::map<std::pair<BL5_Item, std::uint16_t>, BL5_Item> m_targetCache;
+    std::unordered_map<std::pair<BL5_Item, std::uint16_t>, BL5_Item, ReferenceKeyHash> m_targetCache;
+    std::unordered_map<BL5_Item, std::vector<LinkInfo>> m_links;
     std::vector<std::uint8_t> m_value;
     std::vector<std::uint8_t> m_key;
 };
