@@ -134,6 +134,7 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
     {
         m_out = std::make_unique<ulvo::TFileStream>(
             partial, ulvo::Win32File::kRead | ulvo::Win32File::kWrite | ulvo::Win32File::kCreate);
+        m_image.reserve(std::size_t{1} << 18);
         put(kHv99Magic, 16);
         beginRecord();
         putU16(kTidBus);
@@ -175,12 +176,6 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
 std::uint64_t Hv99SetupWriter::position() const
 {
     return m_written + m_image.size();
-}
-
-void Hv99SetupWriter::put(const void* bytes, std::size_t size)
-{
-    const auto* from = static_cast<const std::uint8_t*>(bytes);
-    m_image.insert(m_image.end(), from, from + size);
 }
 
 void Hv99SetupWriter::putU16(std::uint16_t value)

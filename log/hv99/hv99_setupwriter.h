@@ -11,6 +11,7 @@
 #include "ulvo_string.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -104,7 +105,13 @@ private:
 
     // Output.
     std::uint64_t position() const;
-    void put(const void* bytes, std::size_t size);
+    void put(const void* bytes, std::size_t size)
+    {
+        const std::size_t at = m_image.size();
+        m_image.resize(at + size);
+        if (size)
+            std::memcpy(m_image.data() + at, bytes, size);
+    }
     void putU8(std::uint8_t value) { put(&value, 1); }
     void putU16(std::uint16_t value);
     void putU32(std::uint32_t value);
@@ -194,7 +201,15 @@ private:
     std::string m_text;
     // Items by identifier, null for an identifier more than one item carries: references keyed
     // by a unique identifier resolve here instead of searching the document each time.
-    std::unordered_map<std::size_t, BL5_Item> m_byIdentifier;
+    struct IdentifiedItem
+    {
+        BL5_Item item = nullptr;
+        // Where its identifier lies in m_identifiers.
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    std::unordered_map<std::size_t, IdentifiedItem> m_byIdentifier;
+    std::string m_identifiers;
     bool m_indexed = false;
     std::unordered_map<std::pair<BL5_Item, std::uint16_t>, BL5_Item, ReferenceKeyHash> m_targetCache;
     std::unordered_map<BL5_Item, std::vector<LinkInfo>> m_links;

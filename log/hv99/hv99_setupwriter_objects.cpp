@@ -46,11 +46,15 @@ void Hv99SetupWriter::indexIdentifiers()
         const int size = type == hv99::kTidLink ? 0 : BL5_getValue(item, kVidIdentifier, key, sizeof key);
         if (size > 0)
         {
-            const auto [entry, added] = m_byIdentifier.emplace(
-                std::hash<std::string_view>()(std::string_view(key, static_cast<std::size_t>(size))), item);
+            const std::string_view identifier(key, static_cast<std::size_t>(size));
+            const auto [entry, added] =
+                m_byIdentifier.emplace(std::hash<std::string_view>()(identifier),
+                                       IdentifiedItem{item, m_identifiers.size(), identifier.size()});
             // Two items under one hash: the library decides for both.
             if (!added)
-                entry->second = nullptr;
+                entry->second.item = nullptr;
+            else
+                m_identifiers.append(identifier);
         }
         const int count = BL5_getTypeList(item, types, 64);
         const std::vector<std::uint16_t> many =
@@ -117,9 +121,10 @@ BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
         if (!m_indexed)
             indexIdentifiers();
         if (const auto entry = m_byIdentifier.find(hv99KeyHash(m_key));
-            entry != m_byIdentifier.end() && entry->second &&
-            readStored(entry->second, kVidIdentifier, m_value) && m_value == m_key)
-            found = entry->second;
+            entry != m_byIdentifier.end() && entry->second.item &&
+            std::string_view(m_identifiers).substr(entry->second.offset, entry->second.size) ==
+                std::string_view(reinterpret_cast<const char*>(m_key.data()), m_key.size()))
+            found = entry->second.item;
     }
     if (!found && reference)
         found = BL5_getReference(owner, number);
@@ -195,7 +200,7 @@ void Hv99SetupWriter::registerSensorLinks()
     {
         BL5_Item sensor = m_a.items[i];
         const LinkInfo* own = linkNumbered(sensor, kRefSensor);
-        const auto ownType = own ? own->type : std::nullopt;
+        const std::uint16_t ownType = own ? own->type.value_or(0) : 0;
         const bool errorStrings = ownType == kTidErrorString || ownType == kTidBusReference;
         for (const LinkInfo& link : linksOf(sensor))
         {
