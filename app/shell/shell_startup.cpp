@@ -17,6 +17,7 @@
 #include "shell_viewhooks.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
+#include "tools_registration.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
@@ -66,6 +67,7 @@ void registerProgramServices()
     frameHooks().toolWindows["setupSnap"] = [](AppMainFrame& frame) -> wxWindow*
     { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
     registerLayerOffsetDialog();
+    registerWorkspaceToolTypes();
     registerNotesTypes();
     registerNotesWindow();
     registerPlaybackAndMarkerHooks();

@@ -31,6 +31,8 @@ void KPDDecoder::nextGroup()
 void KPDDecoder::toDueGroup()
 {
     // Every group is due within one cycle, so a cycle's steps bound the search.
+    if (currentGroup().dueAt(m_clock))
+        return;
     const KPDTrigger& t = trigger();
     const std::uint64_t steps =
         (t.clocksPerCycle / (t.granularity ? t.granularity : 1) + 1) * (t.groupCount + 1);
@@ -142,7 +144,36 @@ void KPDDecoder::consumeStream(logger::DataReader& reader)
         m_skip -= count;
     }
     while (reader.remaining() > 0)
-        consume(reader);
+        if (!consumeGroup(reader))
+            consume(reader);
+}
+
+bool KPDDecoder::consumeGroup(logger::DataReader& reader)
+{
+    const KPDGroup& group = currentGroup();
+    if (m_recordIndex != 0 || m_byteOffset != 0 || reader.remaining() <= group.sizeMinusOne)
+        return false;
+    const std::unique_ptr<KPDRecord>* records = m_run.records().data() + group.firstRecord;
+    const std::uint16_t count = group.recordCount;
+    std::uint32_t offset = 0;
+    for (std::uint16_t i = 0; i < count; ++i)
+    {
+        KPDRecord& record = *records[i];
+        if (record.takeWhole(reader))
+        {
+            offset += record.sampleSize();
+            continue;
+        }
+        // Where a record throws, the decoder stands as the record by record walk leaves it.
+        m_recordIndex = i;
+        m_byteOffset = offset;
+        std::uint32_t taken = 0;
+        record.take(reader, taken);
+        offset += taken;
+    }
+    nextGroup();
+    toDueGroup();
+    return true;
 }
 
 void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t group)

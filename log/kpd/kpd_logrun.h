@@ -8,6 +8,7 @@
 #include "ulvo_rational.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -49,6 +50,26 @@ public:
     bool hasSegment() const { return !m_segments.empty(); }
     // Takes the bytes the current sample lacks; true when it became complete.
     bool take(logger::DataReader& reader, std::uint32_t& taken);
+    // A whole sample straight from the reader when no part of one is pending, the common case;
+    // false leaves everything to take.
+    bool takeWhole(logger::DataReader& reader)
+    {
+        const std::size_t size = m_sampleSize;
+        const std::size_t available = reader.remaining();
+        if (m_filled != 0 || available < size || m_segments.empty() || !m_channel.isPlain())
+            return false;
+        const std::uint8_t* bytes = reader.takeUnchecked(size);
+        std::uint64_t word = 0;
+        if (available >= 8)
+            std::memcpy(&word, bytes, 8);
+        else
+            for (std::size_t i = 0; i < size; ++i)
+                word |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+        if (!m_channel.store().tryAppendWord(word, size))
+            m_channel.dispatchSample(bytes, size);
+        ++m_samples;
+        return true;
+    }
     void unwindSample() { m_filled = 0; }
     std::uint64_t sampleCount() const { return m_samples; }
     std::uint16_t sampleSize() const { return m_sampleSize; }
@@ -100,7 +121,7 @@ struct KPDGroup
     {
         if (offset != 0)
             return clock >= offset && (clock - offset) % divisor == 0;
-        return divisor == 0 || clock % divisor == 0;
+        return divisor <= 1 || clock % divisor == 0;
     }
 };
 
@@ -128,6 +149,8 @@ private:
     void toDueGroup();
     void resetCycle();
     void consume(logger::DataReader& reader);
+    // A whole group at once when the reader holds all of it from its start; false otherwise.
+    bool consumeGroup(logger::DataReader& reader);
     // Clock steps until the group is next due, counting from the current position.
     std::uint64_t stepsUntilDue(const KPDGroup& group, bool includeNow) const;
 
