@@ -17,7 +17,7 @@ namespace
 {
 
 // A field of up to `bytes` bytes, zero-extended; fewer when the payload ends first.
-std::uint64_t streamField(logger::DataReader& payload, std::size_t bytes)
+inline std::uint64_t streamField(logger::DataReader& payload, std::size_t bytes)
 {
     const std::size_t count = std::min(bytes, payload.remaining());
     std::uint64_t value = 0;
@@ -315,12 +315,6 @@ void KPDProcessor::decodeGroupPacket(std::uint8_t type, logger::DataReader& payl
         entry.eventTimes->append(m_currentTime);
 }
 
-void KPDProcessor::ensureLogRun()
-{
-    if (!m_currentRun)
-        openLogRun(m_currentTime);
-}
-
 void KPDProcessor::openLogRun(std::uint64_t startTime)
 {
     if (m_textOutput)
@@ -383,15 +377,11 @@ KPDDecoder& KPDProcessor::groupDecoder(std::uint32_t group)
     return *decoder;
 }
 
-KPDDecoder& KPDProcessor::triggerDecoder(std::uint32_t trigger)
+void KPDProcessor::throwInvalidTrigger(std::uint32_t trigger) const
 {
-    ensureLogRun();
-    KPDDecoder* decoder = m_currentRun ? m_currentRun->decoder(trigger) : nullptr;
-    if (!decoder)
-        throw ulvo::Exception(ulvo::translate("Invalid trigger index %0.  Packet address: 0x%1")
-                                  .arg(trigger)
-                                  .arg(address(m_packetAddress)));
-    return *decoder;
+    throw ulvo::Exception(ulvo::translate("Invalid trigger index %0.  Packet address: 0x%1")
+                              .arg(trigger)
+                              .arg(address(m_packetAddress)));
 }
 
 } // namespace ryn
