@@ -17,6 +17,7 @@
 #include "shell_viewhooks.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
+#include "tools_navigationframe.h"
 #include "tools_registration.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
@@ -68,6 +69,8 @@ void registerProgramServices()
     { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
     registerLayerOffsetDialog();
     registerWorkspaceToolTypes();
+    frameHooks().navigator = [](AppMainFrame& frame, int step)
+    { NavigationFrame::show(&frame, frame.documentPanel(), frame.dockPanel(), step); };
     registerNotesTypes();
     registerNotesWindow();
     registerPlaybackAndMarkerHooks();

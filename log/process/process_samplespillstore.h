@@ -52,6 +52,12 @@ public:
         m_size += count;
         return true;
     }
+    // How many values of `size` bytes tryAppendWord would take in a row; they go to tail(0) on,
+    // and commit then keeps them.
+    std::size_t wordRoom(std::size_t size) const
+    {
+        return m_size + 8 > m_fastLimit ? 0 : (m_fastLimit - 8 - m_size) / size + 1;
+    }
     // Removes the last `count` bytes and copies the `count` bytes now last into `last` (zeros
     // when none are left). False when fewer than `count` bytes are stored.
     bool unwind(std::size_t count, std::uint8_t* last);

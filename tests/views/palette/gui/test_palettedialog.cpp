@@ -9,6 +9,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_helpids.h"
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_colourpicker.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -264,6 +265,21 @@ TEST_F(PaletteDialogTest, ColoursAndPalettesTravelThroughTheClipboard)
         EXPECT_EQ(palette->toXmlText(), text) << pasted;
     }
     EXPECT_TRUE(ulvo::gui::wx::msgbox::pendingMessage().StartsWith(L"Failed to paste:\n"));
+}
+
+TEST_F(PaletteDialogTest, ThePickerStoresAFixedColour)
+{
+    open();
+    palette->setColour(1, 1, SmartColour("Preferences/GraphText"));
+    const ulvo::gui::wx::ModelEditorStyle style;
+    wxWindow* editor = dialog->createEditor(dialog->grid().viewport(), *palette, cell(1, 1), style, nullptr);
+    auto* picker = dynamic_cast<ulvo::gui::wx::ColourPicker*>(editor);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->colour().colour(), colourAt(1, 1));
+    picker->pickColour(SmartColour("Preferences/GraphBackground"));
+    EXPECT_EQ(palette->getColour(1, 1).source(), nullptr);
+    EXPECT_EQ(colourAt(1, 1), SmartColour::fromPreferenceName(L"GraphBackground").colour());
+    editor->Destroy();
 }
 
 TEST_F(PaletteDialogTest, FilesThatFailChangeNothing)
