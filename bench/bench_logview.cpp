@@ -1,8 +1,7 @@
 // The log view's frames on a 1920 x 1080 trace panel with 4 lanes of 4 traces, each channel
 // 10 M samples with its envelope, plots complete: one whole frame (image pass, overlay, copy out),
 // the raw-pixel take-out of one pass, one cursor move, and one wheel zoom step from the event to
-// the painted frame with its new plot at several zoom levels (the frame the event asks for, then
-// the one with the new plots). Reference in the same run: a full
+// the painted frame with its new plot at several zoom levels. Reference in the same run: a full
 // copy of a bitmap of the panel's size, what any paint costs at the least. The bytes allocated by
 // one frame are counted for 1 M and 10 M samples per trace. Needs an X display of at least
 // 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
@@ -356,7 +355,8 @@ void BM_LogViewFrameBytes(benchmark::State& state)
 BENCHMARK(BM_LogViewFrameBytes)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // One wheel notch from the event to the painted frame with the new plot, envelope on; the
-// argument is the view's span as a power of ten below the whole log.
+// argument is the view's span as a power of ten below the whole log. The panel holds its paint
+// while the plots it asked for are on their way, so a step paints once.
 void BM_LogViewWheelZoomStep(benchmark::State& state)
 {
     ViewBench& bench = viewBench(10000000);
@@ -380,11 +380,8 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
         wheel.m_wheelRotation = in ? 120 : -120;
         wheel.m_wheelDelta = 120;
         in = !in;
-        // The event starts the plots; the window paints the frame the event asked for (the old
-        // plots remapped) and again when the new plots are in.
         const auto start = Clock::now();
         view.tracePanel()->GetEventHandler()->ProcessEvent(wheel);
-        bench.paintFrame();
         const auto handled = Clock::now();
         viewWaitFor([&] { return !bench.plotting(); });
         const auto plotted = Clock::now();
@@ -394,7 +391,7 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
         plotMs += ms(plotted - handled);
         ++steps;
     }
-    state.counters["first_frame_ms"] = steps ? eventMs / double(steps) : 0.0;
+    state.counters["event_ms"] = steps ? eventMs / double(steps) : 0.0;
     state.counters["plots_ms"] = steps ? plotMs / double(steps) : 0.0;
     state.counters["paint_ms"] = steps ? paintMs / double(steps) : 0.0;
     state.counters["span_s"] = [&]

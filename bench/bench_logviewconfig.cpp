@@ -5,6 +5,7 @@
 #include "config_laneconfigpanel.h"
 
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_programresources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,10 @@ void startConfigToolkit()
     static const bool started = []
     {
         setenv("GDK_BACKEND", "x11", 1);
-        wxApp::SetInstance(new ulvo::gui::wx::App());
+        auto* app = new ulvo::gui::wx::App();
+        // The page's buttons show the program's pictures.
+        app->resources().addTable(programImageResources());
+        wxApp::SetInstance(app);
         int argc = 1;
         char name[] = "bench_logviewconfig";
         char* argv[] = {name, nullptr};
@@ -54,9 +58,9 @@ struct ConfigBench
         frame->Show();
         buildDirectly();
         page = new ryn::LogLaneConfigPanel(frame, engine.get());
-        records = ryn::LogLaneConfigPanel::fillLaneConfiguration(*engine);
-        for (ryn::LaneConfig& lane : records)
-            lane.laneObject.reset();
+        // Every lane is made anew, as the direct build makes them.
+        for (const auto& lane : page->configurationTree().root().children())
+            lane->value.lanePtr.reset();
     }
     ~ConfigBench()
     {
@@ -79,7 +83,6 @@ struct ConfigBench
     wxFrame* frame = nullptr;
     std::unique_ptr<ryn::LogViewImpl> engine;
     ryn::LogLaneConfigPanel* page = nullptr;
-    std::vector<ryn::LaneConfig> records;
 };
 
 ConfigBench& configBench()
@@ -106,9 +109,10 @@ void BM_ApplyLaneConfiguration(benchmark::State& state)
     {
         state.PauseTiming();
         bench.engine->tracePanel()->clearLanes();
-        bench.page->configuration() = bench.records;
+        for (const auto& lane : bench.page->configurationTree().root().children())
+            lane->value.lanePtr.reset();
         state.ResumeTiming();
-        bench.engine->applyLaneConfiguration(bench.page->configuration());
+        bench.page->configurationTree().applyLaneConfiguration(*bench.engine);
         benchmark::ClobberMemory();
     }
 }
@@ -117,18 +121,17 @@ BENCHMARK(BM_ApplyLaneConfiguration)->Unit(benchmark::kMicrosecond);
 void BM_LanesPageRefreshWith100Selected(benchmark::State& state)
 {
     ConfigBench& bench = configBench();
-    bench.buildDirectly();
-    bench.page->refresh();
-    std::vector<ryn::LogLaneConfigPanel::RowKey> rows;
-    for (int l = 0; l < kLanes; ++l)
-        for (int t = 0; t < kTraces; ++t)
-            rows.emplace_back(l, t);
-    bench.page->selectRows(rows);
-    if (bench.page->selectedRows().size() != rows.size())
+    ulvo::ModelSelection rows;
+    for (const auto& lane : bench.page->configurationTree().root().children())
+        for (const auto& trace : lane->children())
+            rows.setCurrent(bench.page->indexOf(trace.get()));
+    bench.page->setSelection(rows);
+    const std::size_t selected = bench.page->selectedTraceRows().size();
+    if (selected != static_cast<std::size_t>(kLanes * kTraces))
         state.SkipWithError("selection not taken");
     for (auto _ : state)
         bench.page->refresh();
-    state.counters["selected"] = static_cast<double>(bench.page->selectedRows().size());
+    state.counters["selected"] = static_cast<double>(selected);
 }
 BENCHMARK(BM_LanesPageRefreshWith100Selected)->Unit(benchmark::kMillisecond);
 

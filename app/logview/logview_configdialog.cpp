@@ -85,14 +85,21 @@ LogViewConfigDialog::LogViewConfigDialog(LogView* view)
                                    m_updatingTitle = false;
                                });
     if (ulvo::gui::wx::App* app = ulvo::gui::wx::App::current(); app != nullptr && app->settings() != nullptr)
-        ulvo::gui::wx::GeometrySetting(kGeometryKey, this)->load(*app->settings());
+        ulvo::loadSettingsProperties(windowState(), *app->settings());
 }
 
 LogViewConfigDialog::~LogViewConfigDialog()
 {
     m_view->titleChanged.disconnectReceiver(this);
     if (ulvo::gui::wx::App* app = ulvo::gui::wx::App::current(); app != nullptr && app->settings() != nullptr)
-        ulvo::gui::wx::GeometrySetting(kGeometryKey, this)->save(*app->settings());
+        ulvo::saveSettingsProperties(windowState(), *app->settings());
+}
+
+ulvo::SettingsProperties LogViewConfigDialog::windowState()
+{
+    ulvo::SettingsProperties properties{ulvo::gui::wx::GeometrySetting(kGeometryKey, this)};
+    m_lanes->addSettingsProperties(properties);
+    return properties;
 }
 
 void LogViewConfigDialog::refreshLanes()

@@ -2,6 +2,7 @@
 // "Configure Log View": the view's title, its lanes and its display options, each written into
 // the live view as it changes. Closing destroys it; Escape only hides it.
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_settingsproperty.h"
 
 class LogView;
 
@@ -35,6 +36,7 @@ protected:
     void onClose(wxCloseEvent& event) override;
 
 private:
+    ulvo::SettingsProperties windowState();
     LogView* m_view;
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     ulvo::gui::wx::TabControl* m_tabs = nullptr;

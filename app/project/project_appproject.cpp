@@ -49,6 +49,8 @@ AppProject::AppProject()
 {
     m_logFileModel->addListener(this);
     m_ranges->addListener(this);
+    // The palette dialog shows each layer's cells as its appearance draws them.
+    m_palette.setLayers(&getLayers());
     connectModelSignals();
     if (const auto& start = hooks().startChannelDataServer)
     {

@@ -7,9 +7,12 @@
 #include "project_itemviews.h"
 #include "views_markerlist.h"
 
+#include "palette_dialog.h"
 #include "playback_handler.h"
 #include "playback_ratedialog.h"
 #include "settings_usersettings.h"
+
+#include <wx/app.h>
 
 void registerPlaybackAndMarkerHooks()
 {
@@ -56,6 +59,8 @@ void registerPlaybackAndMarkerHooks()
     };
     projectItemViews().showMarkers = [](AppProject& project, ryn::LogFile& log)
     { MarkerConfigDialog::open(AppMainFrame::instance(), project, &log); };
+    AppProject::hooks().createPaletteDialog = [](AppProject& project) -> wxWindow*
+    { return new ryn::PaletteDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, project.palette()); };
     MarkerConfigDialog::saveLogHook() = [](ryn::LogFile& log, wxWindow* parent)
     {
         if (AppMainFrame* frame = AppMainFrame::instance())

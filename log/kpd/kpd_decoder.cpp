@@ -12,23 +12,7 @@ KPDDecoder::KPDDecoder(KPDLogRun& run, std::uint32_t trigger) : m_run(run), m_tr
     m_group = m_run.triggers()[trigger].firstGroup;
 }
 
-void KPDDecoder::nextGroup()
-{
-    const KPDTrigger& t = trigger();
-    ++m_group;
-    m_byteOffset = 0;
-    m_recordIndex = 0;
-    if (m_group < t.firstGroup + t.groupCount)
-        return;
-    ++m_cycles;
-    m_group = t.firstGroup;
-    m_clock += static_cast<std::uint32_t>(t.granularity);
-    m_time += t.tick * t.granularity;
-    if (m_clock >= t.clocksPerCycle)
-        m_clock = 0;
-}
-
-void KPDDecoder::toDueGroup()
+void KPDDecoder::findDueGroup()
 {
     // Every group is due within one cycle, so a cycle's steps bound the search.
     const KPDTrigger& t = trigger();
@@ -131,6 +115,8 @@ void KPDDecoder::consume(logger::DataReader& reader)
     m_byteOffset += taken;
     if (complete)
         nextRecord();
+    else
+        currentGroup().wholeSamples = false;
 }
 
 void KPDDecoder::consumeStream(logger::DataReader& reader)
@@ -142,7 +128,27 @@ void KPDDecoder::consumeStream(logger::DataReader& reader)
         m_skip -= count;
     }
     while (reader.remaining() > 0)
-        consume(reader);
+        if (!consumeGroup(reader))
+        {
+            m_run.storePending();
+            consume(reader);
+        }
+}
+
+bool KPDDecoder::consumeGroup(logger::DataReader& reader)
+{
+    KPDGroup& group = currentGroup();
+    if (m_recordIndex != 0 || m_byteOffset != 0 || reader.remaining() <= group.sizeMinusOne)
+        return false;
+    const std::unique_ptr<KPDRecord>* records = m_run.records().data() + group.firstRecord;
+    for (std::uint16_t i = 0; i < group.recordCount && !group.wholeSamples; ++i)
+        if (!records[i]->takesWholeSamples())
+            return false;
+    group.wholeSamples = true;
+    m_run.addPending(m_group, reader.takeUnchecked(group.sizeMinusOne + 1u));
+    nextGroup();
+    toDueGroup();
+    return true;
 }
 
 void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t group)
@@ -168,6 +174,8 @@ void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t gro
         std::uint32_t taken = 0;
         if (currentRecord().take(reader, taken))
             ++m_recordIndex;
+        else
+            m_run.groups()[group].wholeSamples = false;
         m_byteOffset += taken;
     }
     m_recordIndex = 0;

@@ -261,6 +261,7 @@ bool RK2Processor::readLogPages(ProtectedSession&, const ulvo::String& logPath, 
     const std::uint64_t total = reader.dataSize();
     std::uint64_t remaining = total;
     std::vector<std::uint8_t> chunk(m_pageSize);
+    m_dealer.reset(m_distinct, m_entries);
     std::size_t cursor = 0;
     int previousRun = -1;
     long lastPermille = -1;
@@ -306,19 +307,9 @@ bool RK2Processor::readLogPages(ProtectedSession&, const ulvo::String& logPath, 
         }
         if (ended && chunk.size() - at >= 2)
         {
-            const std::uint8_t* sample = chunk.data() + at;
-            const std::uint8_t* end = chunk.data() + chunk.size() - 1;
-            while (sample < end)
-            {
-                m_entries[cursor]->append(sample);
-                if (++cursor == m_entries.size())
-                {
-                    cursor = 0;
-                    ++cycles;
-                }
-                if (!query())
-                    return false;
-            }
+            cycles += static_cast<int>(m_dealer.deal(chunk.data() + at, (chunk.size() - at) / 2, cursor));
+            if (!query())
+                return false;
         }
         const double fraction =
             total ? static_cast<double>(total - remaining) / static_cast<double>(total) : 1.0;

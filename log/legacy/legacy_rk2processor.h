@@ -67,6 +67,7 @@ private:
     std::array<RK2Channel, 256> m_table;
     std::vector<LegacyChannel*> m_distinct;
     std::vector<LegacyChannel*> m_entries;
+    LegacySampleDealer m_dealer;
     std::uint32_t m_pageSize = 2048;
     std::uint32_t m_eccSize = 24;
     std::vector<BeaconRecord> m_beacons;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace ryn::legacy
@@ -238,32 +239,101 @@ void RK99CardReader::readMarker()
     ++m_markers;
 }
 
+void RK99CardReader::planFrameRuns()
+{
+    m_frameRuns.clear();
+    std::vector<std::size_t> runOf(kChannels, SIZE_MAX);
+    std::size_t offset = 0;
+    for (const std::uint16_t channel : m_header.slots)
+    {
+        if (runOf[channel] == SIZE_MAX)
+        {
+            runOf[channel] = m_frameRuns.size();
+            m_frameRuns.push_back({&buffer(channel), m_header.widthFlags[channel] ? 1u : 2u, {}});
+        }
+        FrameRun& run = m_frameRuns[runOf[channel]];
+        run.offsets.push_back(offset);
+        offset += run.width;
+    }
+}
+
 void RK99CardReader::decodeClearFrames()
 {
-    const std::size_t slots = m_header.slots.size();
     while (!m_end && m_held.empty())
-    {
-        const std::size_t need = m_header.frameSize - m_frameBytes + 2;
-        const std::uint8_t* p = m_readBuffer.data() + m_position;
-        if (m_fill - m_position < need || std::memchr(p, 'L', need))
+        if (!(m_slot == 0 && m_frameBytes == 0 && !m_firstFrame ? decodeFrameRun() : decodeClearFrame()))
             return;
-        for (; m_slot < slots; ++m_slot)
-        {
-            const std::uint16_t channel = m_header.slots[m_slot];
-            const std::size_t width = m_header.widthFlags[channel] ? 1 : 2;
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, width);
-            ChannelBuffer& store = buffer(channel);
-            if (!store.tryAppendWord(word, width))
-                store.append(p, width);
-            p += width;
-        }
-        m_position += need;
-        m_consumed += need;
-        m_frameBytes = 0;
-        m_slot = 0;
-        applyTag(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
+}
+
+bool RK99CardReader::decodeClearFrame()
+{
+    const std::size_t slots = m_header.slots.size();
+    const std::size_t need = m_header.frameSize - m_frameBytes + 2;
+    const std::uint8_t* p = m_readBuffer.data() + m_position;
+    if (m_fill - m_position < need || std::memchr(p, 'L', need))
+        return false;
+    for (; m_slot < slots; ++m_slot)
+    {
+        const std::uint16_t channel = m_header.slots[m_slot];
+        const std::size_t width = m_header.widthFlags[channel] ? 1 : 2;
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, width);
+        ChannelBuffer& store = buffer(channel);
+        if (!store.tryAppendWord(word, width))
+            store.append(p, width);
+        p += width;
     }
+    m_position += need;
+    m_consumed += need;
+    m_frameBytes = 0;
+    m_slot = 0;
+    applyTag(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
+    return true;
+}
+
+// The frames before the next 'L' in the read buffer, up to the first whose tag is not the
+// expected one: each channel takes its bytes of all of them at once.
+bool RK99CardReader::decodeFrameRun()
+{
+    const std::size_t frame = m_header.frameSize + std::size_t{2};
+    const std::uint8_t* p = m_readBuffer.data() + m_position;
+    std::size_t clear = m_fill - m_position;
+    if (const void* mark = std::memchr(p, 'L', clear))
+        clear = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - p);
+    std::size_t frames = clear / frame;
+    if (frames == 0)
+        return false;
+    for (std::size_t f = 0; f < frames; ++f)
+    {
+        const std::uint8_t* tag = p + f * frame + m_header.frameSize;
+        if ((tag[0] << 8 | tag[1]) != m_expectedTag)
+        {
+            frames = f + 1;
+            break;
+        }
+    }
+    for (const FrameRun& run : m_frameRuns)
+    {
+        std::uint8_t* const first = run.store->tail(frames * run.offsets.size() * run.width);
+        std::uint8_t* out = first;
+        if (run.width == 2 && run.offsets.size() == 1)
+            for (const std::uint8_t *from = p + run.offsets[0], *end = from + frames * frame; from < end;
+                 from += frame, out += 2)
+                std::memcpy(out, from, 2);
+        else
+            for (std::size_t f = 0; f < frames; ++f)
+                for (const std::size_t offset : run.offsets)
+                {
+                    std::memcpy(out, p + f * frame + offset, run.width);
+                    out += run.width;
+                }
+        run.store->commit(static_cast<std::size_t>(out - first));
+    }
+    const std::uint8_t* tag = p + frames * frame - 2;
+    m_position += frames * frame;
+    m_consumed += frames * frame;
+    m_frames += static_cast<std::uint32_t>(frames - 1);
+    applyTag(static_cast<std::uint16_t>(tag[0] << 8 | tag[1]));
+    return true;
 }
 
 void RK99CardReader::reportProgress()
@@ -456,6 +526,7 @@ bool RK99CardReader::run(const ulvo::String& inputPath, const ulvo::String& outp
     }
     m_frameBytes = 0;
     m_slot = 0;
+    planFrameRuns();
     m_held.clear();
     m_frames = m_framesAtWrap = 0;
     m_wrapEnabled = m_wrapped = m_end = false;

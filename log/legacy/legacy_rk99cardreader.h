@@ -60,6 +60,9 @@ private:
     void applyTag(std::uint16_t tag);
     // Whole frames straight from the read buffer while none of their bytes can start a marker.
     void decodeClearFrames();
+    bool decodeClearFrame();
+    bool decodeFrameRun();
+    void planFrameRuns();
     void reportProgress();
     bool takeHeldOrRead(std::uint8_t& byte);
     void readMarker();
@@ -67,7 +70,7 @@ private:
     ChannelBuffer& buffer(std::uint16_t channel);
 
     std::unique_ptr<ulvo::TFileStream> m_input;
-    std::array<std::uint8_t, 2048> m_readBuffer{};
+    std::vector<std::uint8_t> m_readBuffer = std::vector<std::uint8_t>(std::size_t{64} << 10);
     std::size_t m_fill = 0;
     std::size_t m_position = 0;
     std::uint64_t m_dataLength = 0;
@@ -78,6 +81,14 @@ private:
     std::size_t m_slot = 0;
     std::vector<std::uint8_t> m_held;
     std::vector<std::unique_ptr<ChannelBuffer>> m_buffers;
+    // Each channel of the slot list with its width and its slots' offsets in a frame.
+    struct FrameRun
+    {
+        ChannelBuffer* store = nullptr;
+        std::size_t width = 2;
+        std::vector<std::size_t> offsets;
+    };
+    std::vector<FrameRun> m_frameRuns;
     std::vector<std::uint64_t> m_wrapSizes;
     std::uint16_t m_expectedTag = 0;
     std::uint32_t m_frames = 0;

@@ -52,6 +52,10 @@ struct LayerConfig
     // default, so a damaged project cannot produce undefined bytes.
     bool adjust(Colour& colour) const;
     Colour traceColour(unsigned trace, unsigned layer, Palette& palette) const;
+    Colour channelColour(unsigned channel, unsigned layer, Palette& palette) const
+    {
+        return traceColour(channel, layer, palette);
+    }
     // Layer 0 keeps the trace's own colour; other layers start from it only in main-layer mode.
     Colour traceColourWithOverride(const Colour& own, unsigned trace, unsigned layer, Palette& palette) const;
     ulvo::gui::wx::SmartColour baseSmartColour(unsigned trace, Palette& palette) const;

@@ -108,6 +108,7 @@ public:
 
     // Appearance per layer index; the vector grows on first access.
     LayerConfig& getLayerConfig(unsigned index);
+    LayerConfig& layerConfig(unsigned index) { return getLayerConfig(index); }
     ulvo::gui::wx::SmartColour& getLayerColour(unsigned index);
     double getAlpha(unsigned index) { return config(index).alpha; }
     double getSaturation(unsigned index) { return config(index).saturation; }

@@ -32,6 +32,7 @@ public:
     explicit LayerSet(const ulvo::String& name) : m_name(name) {}
 
     const ulvo::String& name() const { return m_name; }
+    void setName(const ulvo::String& name) { m_name = name; }
     // Row 0 is the set's reference layer.
     LayerListModel& layers() { return m_layers; }
     const LayerListModel& layers() const { return m_layers; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <random>
+#include <utility>
 
 namespace ryn
 {
@@ -27,8 +28,6 @@ constexpr std::uint64_t kDefaultLayers = 3;
 constexpr int kMaxThemeColours = 100;
 // Reservations trust a stored "length" no further than this.
 constexpr std::uint64_t kMaxReserve = 4096;
-// A palette of the largest counts is about 2 MB of text; anything much larger is no palette.
-constexpr std::size_t kMaxPaletteTextLength = 16u << 20;
 
 PaletteDefaults& installedPaletteDefaults()
 {
@@ -180,6 +179,7 @@ Palette::Palette()
 
 Palette::~Palette()
 {
+    aboutToBeDestroyed();
     detachColourObservers();
 }
 
@@ -439,7 +439,7 @@ void Palette::fromXmlText(const ulvo::String& text)
 {
     try
     {
-        if (text.length() > kMaxPaletteTextLength)
+        if (text.length() > Palette::kMaxTextLength)
         {
             if (ulvo::logging::Logger* log = ulvo::logging::logger())
                 log->write(ulvo::logging::Level::Warning, "Palette: text too long, not read");
@@ -454,6 +454,20 @@ void Palette::fromXmlText(const ulvo::String& text)
     catch (const ulvo::Exception&)
     {
     }
+    notifyAllColoursChanged();
+}
+
+void Palette::takeColoursFrom(Palette& read)
+{
+    if (&read == this)
+        return;
+    detachColourObservers();
+    read.detachColourObservers();
+    m_rows.swap(read.m_rows);
+    std::swap(m_numChannels, read.m_numChannels);
+    std::swap(m_numLayers, read.m_numLayers);
+    read.attachColourObservers();
+    attachColourObservers();
     notifyAllColoursChanged();
 }
 

@@ -8,6 +8,7 @@
 //   getColour -> colour        numChannels -> channelColourCount
 #include "ulvo_coloursource.h"
 #include "ulvo_model.h"
+#include "ulvo_signal.h"
 #include "ulvo_smartcolour.h"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ public:
     static constexpr std::uint64_t kMaxChannels = 1024;
     static constexpr std::uint64_t kMaxLayers = 64;
     static constexpr int kColourRole = ulvo::RoleBackgroundColour;
+    // A palette of the largest counts is about 2 MB of text; anything much larger is no palette.
+    static constexpr std::size_t kMaxTextLength = 16u << 20;
 
     Palette();
     Palette(const Palette&) = delete;
@@ -77,6 +80,9 @@ public:
     ulvo::String toXmlText();
     // Reads what it can; every cell is announced changed either way.
     void fromXmlText(const ulvo::String& text);
+    // Takes the counts and colours of a palette read elsewhere, so that a read which fails part
+    // way leaves this one untouched; announces every cell changed.
+    void takeColoursFrom(Palette& read);
 
     void setLayers(Layers* layers) { m_layers = layers; }
     Layers* layers() const { return m_layers; }
@@ -101,6 +107,9 @@ public:
 
     // IColourObserver
     void onColourChanged(ulvo::gui::wx::IColourSource* source) override;
+
+    // Windows that edit the palette close when it goes.
+    ulvo::Signal0 aboutToBeDestroyed;
 
 private:
     struct StoredPalette

@@ -3,8 +3,10 @@
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 
 namespace ryn::logger
 {
@@ -62,47 +64,168 @@ void ChannelSequenceDecoder::reset()
 void ChannelSequenceDecoder::buildPlainSlots()
 {
     m_plain.clear();
+    m_plainOfSlot.clear();
+    m_slotEnds.clear();
+    if (!std::all_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.record->isPlain(); }))
+        return;
+    std::unordered_map<const ChannelRecord*, std::uint32_t> indexOf;
+    m_plainOfSlot.reserve(m_slots.size());
+    m_slotEnds.reserve(m_slots.size());
     for (const Slot& slot : m_slots)
-        if (!slot.record->isPlain())
-        {
-            m_plain.clear();
-            return;
-        }
-        else
-            m_plain.push_back({&slot.record->store(), static_cast<std::uint32_t>(slot.record->sampleLength),
-                               slot.record->swapsSamples()});
+    {
+        const auto [found, added] =
+            indexOf.try_emplace(slot.record, static_cast<std::uint32_t>(m_plain.size()));
+        if (added)
+            m_plain.push_back({&slot.record->store(),
+                               static_cast<std::uint32_t>(slot.record->sampleLength),
+                               slot.record->swapsSamples(),
+                               {}});
+        PlainRecord& plain = m_plain[found->second];
+        plain.offsets.push_back(static_cast<std::uint32_t>(slot.offset));
+        m_plainOfSlot.push_back(found->second);
+        m_slotEnds.push_back(static_cast<std::uint32_t>(slot.offset + plain.length));
+    }
+    syncPlainRanks();
 }
+
+void ChannelSequenceDecoder::syncPlainRanks()
+{
+    if (m_plain.empty())
+        return;
+    for (PlainRecord& plain : m_plain)
+        plain.next = 0;
+    for (std::size_t slot = 0; slot < m_cursor; ++slot)
+        ++m_plain[m_plainOfSlot[slot]].next;
+}
+
+void ChannelSequenceDecoder::advanceCursor()
+{
+    if (!m_plain.empty())
+        ++m_plain[m_plainOfSlot[m_cursor]].next;
+    if (++m_cursor < m_slots.size())
+        return;
+    m_cursor = 0;
+    ++m_cycles;
+    for (PlainRecord& plain : m_plain)
+        plain.next = 0;
+}
+
+namespace
+{
+
+// The block's whole passes and slots, and one channel's slots in a pass.
+struct PlainSampleRun
+{
+    const std::uint8_t* block;
+    std::uint64_t available;
+    std::uint64_t cursorOffset;
+    std::uint64_t bytesPerCycle;
+    // Whole passes up to the new cursor.
+    std::uint64_t passes;
+    const std::uint32_t* offsets;
+    std::size_t count;
+    std::uint32_t length;
+};
+
+// One channel's whole samples in the block, stored one after the other at `out`. `next` is the
+// rank of the channel's next slot in the cursor's pass, its slot count when all of them lie
+// before the cursor.
+template<bool Swap>
+std::uint8_t* storePlainRun(const PlainSampleRun& run, std::size_t& next, std::uint8_t* out)
+{
+    // Copied, as the stores through `out` could otherwise alias every field.
+    const std::uint8_t* const block = run.block;
+    const std::uint64_t available = run.available;
+    const std::uint64_t cycle = run.bytesPerCycle;
+    const std::uint32_t* const offsets = run.offsets;
+    const std::size_t count = run.count;
+    const std::uint32_t length = run.length;
+    const unsigned shift = 8 * (8 - length);
+    std::size_t pos = next;
+    // Block position of the pass holding slot `pos`, modulo 2^64 as it starts before the block.
+    std::uint64_t bias = 0 - run.cursorOffset;
+    if (pos == count)
+    {
+        pos = 0;
+        bias += cycle;
+    }
+    std::uint64_t at = offsets[pos] + bias;
+    const auto step = [&]
+    {
+        if (++pos == count)
+        {
+            pos = 0;
+            bias += cycle;
+        }
+        at = offsets[pos] + bias;
+    };
+    // Eight bytes are moved for every sample while eight are left, so that no branch depends on
+    // the length; the store has room for the overhang and keeps only the sample.
+    const auto moveWord = [&]
+    {
+        std::uint64_t word;
+        std::memcpy(&word, block + at, 8);
+        if constexpr (Swap)
+            word = __builtin_bswap64(word) >> shift;
+        std::memcpy(out, &word, 8);
+        out += length;
+    };
+    if (count == 1)
+    {
+        // Once in every pass: a fixed stride.
+        for (; at + 8 <= available; at += cycle)
+            moveWord();
+        bias = at - offsets[0];
+    }
+    else
+        for (; at + 8 <= available; step())
+            moveWord();
+    while (at + length <= available)
+    {
+        for (std::uint32_t i = 0; i < length; ++i)
+            out[i] = block[at + (Swap ? length - 1 - i : i)];
+        out += length;
+        step();
+    }
+    // Stopped in the pass after the cursor's: every slot of this pass is behind the cursor.
+    next = bias + run.cursorOffset > run.passes * cycle ? count : pos;
+    return out;
+}
+
+} // namespace
 
 void ChannelSequenceDecoder::decodePlain(DataReader& reader)
 {
-    const std::uint8_t* from = reader.current();
-    std::size_t left = reader.remaining();
-    const std::size_t count = m_plain.size();
-    std::size_t cursor = m_cursor;
-    // Eight bytes are moved for every sample, whatever its length, so that no branch depends on
-    // the length; the store keeps room for the overhang and counts only the sample.
-    while (left >= 8)
+    // Where the block's whole samples end: after `passes` whole passes, before slot `cursor`.
+    const auto cycle = static_cast<std::uint64_t>(m_bytesPerCycle);
+    const std::uint64_t cursorOffset = m_slots[m_cursor].offset;
+    const std::uint64_t reach = cursorOffset + reader.remaining();
+    const std::uint64_t passes = reach / cycle;
+    const auto cursor = static_cast<std::size_t>(
+        std::upper_bound(m_slotEnds.begin(), m_slotEnds.end(), static_cast<std::uint32_t>(reach % cycle)) -
+        m_slotEnds.begin());
+    const std::uint64_t used = passes * cycle + (cursor > 0 ? m_slotEnds[cursor - 1] : 0) - cursorOffset;
+    if (used == 0)
+        return;
+    // Channel by channel, so that each store is written in one stretch.
+    PlainSampleRun run{reader.current(), reader.remaining(), cursorOffset, cycle, passes, nullptr, 0, 0};
+    for (PlainRecord& plain : m_plain)
     {
-        const PlainSlot& slot = m_plain[cursor];
-        std::uint64_t word;
-        std::memcpy(&word, from, 8);
-        if (slot.swap)
-            word = __builtin_bswap64(word) >> (8 * (8 - slot.length));
-        if (!slot.store->tryAppendWord(word, slot.length))
-        {
-            std::memcpy(slot.store->tail(8), &word, 8);
-            slot.store->commit(slot.length);
-        }
-        from += slot.length;
-        left -= slot.length;
-        if (++cursor == count)
-        {
-            cursor = 0;
-            ++m_cycles;
-        }
+        run.offsets = plain.offsets.data();
+        run.count = plain.offsets.size();
+        run.length = plain.length;
+        const std::uint64_t most = std::min<std::uint64_t>(used, (passes + 1) * run.count * run.length);
+        std::uint8_t* first = plain.store->tail(static_cast<std::size_t>(most) + 8);
+        std::uint8_t* last = plain.swap ? storePlainRun<true>(run, plain.next, first)
+                                        : storePlainRun<false>(run, plain.next, first);
+        plain.store->commit(static_cast<std::size_t>(last - first));
+        // The next block's samples of this channel go to the line after: fetched for writing now,
+        // it is there when the other channels are done.
+        __builtin_prefetch(last + 64, 1);
     }
     m_cursor = cursor;
-    reader.skip(reader.remaining() - left);
+    m_cycles += static_cast<std::int64_t>(passes);
+    reader.skip(static_cast<std::size_t>(used));
 }
 
 void ChannelSequenceDecoder::discardPartialCycle()
@@ -117,6 +240,7 @@ void ChannelSequenceDecoder::discardPartialCycle()
         --m_cursor;
         m_slots[m_cursor].record->unwindSample();
     }
+    syncPlainRanks();
 }
 
 void ChannelSequenceDecoder::decode(DataReader& reader)
@@ -125,7 +249,7 @@ void ChannelSequenceDecoder::decode(DataReader& reader)
     if (m_slots.empty() || m_bytesPerCycle == 0)
         return;
     // Whole samples go the fast way; a sample split between blocks takes the slow one.
-    const bool plain = m_plain.size() == m_slots.size();
+    const bool plain = !m_plain.empty();
     while (reader.remaining() > 0)
     {
         if (plain && m_slots[m_cursor].record->filled == 0)
@@ -134,13 +258,8 @@ void ChannelSequenceDecoder::decode(DataReader& reader)
             if (reader.remaining() == 0)
                 break;
         }
-        if (!m_slots[m_cursor].record->readBytes(reader))
-            continue;
-        if (++m_cursor == m_slots.size())
-        {
-            m_cursor = 0;
-            ++m_cycles;
-        }
+        if (m_slots[m_cursor].record->readBytes(reader))
+            advanceCursor();
     }
 }
 
@@ -163,13 +282,13 @@ std::uint32_t ChannelSequenceDecoder::frameAtOffset(std::uint64_t offset) const
 
 void ChannelSequenceDecoder::refreshLayout()
 {
-    buildPlainSlots();
     m_bytesPerCycle = 0;
     for (Slot& slot : m_slots)
     {
         slot.offset = static_cast<std::uint64_t>(m_bytesPerCycle);
         m_bytesPerCycle += slot.record->sampleLength;
     }
+    buildPlainSlots();
 }
 
 void ChannelSequenceDecoder::addSlot(ChannelRecord* record, std::uint32_t frame)

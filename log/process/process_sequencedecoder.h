@@ -59,21 +59,29 @@ protected:
         std::uint32_t frame;
         std::uint64_t offset;
     };
-    // What the fast path needs of a slot, kept together.
-    struct PlainSlot
+    // A channel whose whole samples the fast path stores directly: its slots' offsets within a
+    // pass, and the rank among them of its next slot from the cursor on.
+    struct PlainRecord
     {
         SampleSpillStore* store;
         std::uint32_t length;
         bool swap;
+        std::vector<std::uint32_t> offsets;
+        std::size_t next = 0;
     };
     // Answered by frameAtOffset when no slot qualifies.
     virtual std::uint32_t frameWhenNoSlot() const = 0;
     void addSlot(ChannelRecord* record, std::uint32_t frame);
     void buildPlainSlots();
+    void syncPlainRanks();
+    void advanceCursor();
     void decodePlain(DataReader& reader);
 
     std::vector<Slot> m_slots;
-    std::vector<PlainSlot> m_plain;
+    // Empty unless every slot's channel is plain; then by channel, with each slot's entry.
+    std::vector<PlainRecord> m_plain;
+    std::vector<std::uint32_t> m_plainOfSlot;
+    std::vector<std::uint32_t> m_slotEnds;
     std::size_t m_cursor = 0;
     std::int64_t m_cycles = 0;
     std::int64_t m_bytesPerCycle = 0;

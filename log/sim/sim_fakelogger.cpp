@@ -201,6 +201,8 @@ std::uint8_t FakeLogger::applySetup(const ulvo::String& path)
             offset += m_core.datastores[i].size;
         }
         m_samples.assign(offset, 0);
+        m_decoded.resize(m_core.codeLength);
+        setDecodeTable(m_decoded.data(), m_core.codeLength);
     }
     return result;
 }

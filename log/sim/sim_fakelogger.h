@@ -95,6 +95,7 @@ private:
     std::vector<std::uint8_t> m_pageBuffer;
     std::vector<std::uint8_t> m_arena;
     std::vector<std::uint8_t> m_samples;
+    std::vector<DecodedInstruction> m_decoded;
     ulvo::String m_logPath;
     int m_logFile = -1;
     std::vector<Generator> m_generators;

@@ -842,6 +842,278 @@ void VmFrame::execute()
     ++pc;
 }
 
+void vmRunBytes(VmFrame& frame, std::uint32_t& instructionsRun)
+{
+    while (frame.status == KPD_OK)
+    {
+        frame.execute();
+        ++instructionsRun;
+        if (frame.status != KPD_OK)
+            break;
+        if (frame.pc >= frame.codeLength)
+            frame.status = KPD_ERR_VM_BAD_PROGRAM;
+        else if (instructionsRun > kVmInstructionBudget)
+            frame.status = KPD_ERR_VM_MAX_EXECUTION;
+    }
+}
+
+// What a decoded instruction does. Push-immediate followed by an arithmetic instruction is one
+// entry; anything unusual runs in the byte interpreter, which also gives every failure.
+enum VmKind : std::uint8_t
+{
+    VmUndecoded,
+    VmBytes,
+    VmNop,
+    VmPush,
+    VmAdd,
+    VmSub,
+    VmMul,
+    VmAnd,
+    VmOr,
+    VmXor,
+    VmPushAdd,
+    VmPushSub,
+    VmPushMul,
+    VmPushAnd,
+    VmPushOr,
+    VmPushXor,
+    VmJump,
+    VmBranchZero,
+    VmBranchNonZero,
+    VmDup,
+    VmDrop,
+    VmPut,
+    VmPick
+};
+
+VmKind vmBinaryKind(std::uint8_t op)
+{
+    switch (op)
+    {
+    case 132:
+    case 133:
+        return VmAdd;
+    case 135:
+    case 136:
+        return VmSub;
+    case 138:
+    case 139:
+        return VmMul;
+    case 147:
+        return VmAnd;
+    case 148:
+        return VmOr;
+    case 149:
+        return VmXor;
+    default:
+        return VmBytes;
+    }
+}
+
+// Decoded forms exist only where every operand and the next instruction lie inside the code,
+// so that the decoded loop needs none of the byte loop's offset checks.
+DecodedInstruction vmDecode(const std::uint8_t* code, std::uint32_t length, std::uint32_t pc)
+{
+    DecodedInstruction d{VmBytes, {}, 0, 0};
+    const std::uint8_t op = code[pc];
+    const auto little = [&](std::uint32_t at, std::uint32_t size)
+    {
+        std::uint64_t value = 0;
+        for (std::uint32_t i = 0; i < size; ++i)
+            value |= static_cast<std::uint64_t>(code[at + i]) << (8 * i);
+        return value;
+    };
+    const auto single = [&](VmKind kind, std::uint32_t size)
+    {
+        if (static_cast<std::uint64_t>(pc) + size < length)
+        {
+            d.kind = kind;
+            d.next = pc + size;
+        }
+    };
+    if (op == 1 || op == 64 || op == 67)
+        single(op == 1 ? VmNop : op == 64 ? VmDup : VmDrop, 1);
+    else if (op == 65 || op == 66)
+    {
+        single(op == 65 ? VmPut : VmPick, 2);
+        if (d.kind != VmBytes)
+            d.operand = code[pc + 1];
+    }
+    else if (op >= 16 && op <= 22)
+    {
+        const std::uint32_t size = op == 22 ? 8 : 1u << ((op - 16) % 3);
+        single(VmPush, 1 + size);
+        if (d.kind == VmBytes)
+            return d;
+        d.operand = little(pc + 1, size);
+        if (op <= 18)
+            d.operand = vmSignExtend(d.operand, 8 * size - 1);
+        const VmKind fused = vmBinaryKind(code[d.next]);
+        if (fused != VmBytes && d.next + 1 < length)
+        {
+            d.kind = static_cast<std::uint8_t>(fused - VmAdd + VmPushAdd);
+            d.next += 1;
+        }
+    }
+    else if (op >= 129)
+        single(vmBinaryKind(op), 1);
+    else if (op >= 5 && op <= 10)
+    {
+        const std::uint32_t at = pc + 1;
+        if (at >= length)
+            return d;
+        const std::uint32_t size = (code[at] & 3u) + 1;
+        if (static_cast<std::uint64_t>(at) + size >= length)
+            return d;
+        std::uint64_t value = (code[at] >> 2) | (little(at + 1, size - 1) << 6);
+        if (op >= 8)
+            value = pc + vmSignExtend(value, 8 * size - 3);
+        if (value >= length)
+            return d;
+        const bool always = op == 5 || op == 8;
+        d.kind = always ? VmJump : op == 6 || op == 9 ? VmBranchZero : VmBranchNonZero;
+        d.next = always ? static_cast<std::uint32_t>(value) : at + size;
+        d.operand = value;
+    }
+    d.next *= sizeof(DecodedInstruction);
+    return d;
+}
+
+// The decoded loop over the frame's state; it ends through the byte interpreter's step, which
+// sets the status. The last two instructions of the budget run there too. Each form jumps to the
+// next one itself, and the top of the stack is kept in a register as well as in the stack.
+// Kept from merging the forms' jumps into one, which would make them hard to predict.
+#if defined(__GNUC__) && !defined(__clang__)
+#define RYN_VM_SEPARATE_JUMPS __attribute__((optimize("no-crossjumping", "no-gcse")))
+#else
+#define RYN_VM_SEPARATE_JUMPS
+#endif
+RYN_VM_SEPARATE_JUMPS void vmRunDecoded(VmFrame& f, DecodedInstruction* table, std::uint32_t& instructionsRun)
+{
+    static void* const kForms[] = {&&undecoded,     &&bytes,   &&nop,    &&push,    &&add,     &&sub,
+                                   &&mul,           &&and_,    &&or_,    &&xor_,    &&pushAdd, &&pushSub,
+                                   &&pushMul,       &&pushAnd, &&pushOr, &&pushXor, &&nop,     &&branchZero,
+                                   &&branchNonZero, &&dup,     &&drop,   &&put,     &&pick};
+    static_assert(sizeof kForms / sizeof kForms[0] == VmPick + 1);
+    std::uint64_t* const stack = f.stack;
+    const std::uint32_t length = f.codeLength, base = f.base, capacity = f.capacity;
+    std::uint32_t depth = f.depth, run = instructionsRun;
+    std::uint64_t top = depth > 0 ? stack[depth - 1] : 0;
+    // One unsigned test for "at least one slot of this frame, room for one more": the slot
+    // count less one below this.
+    const std::uint32_t room = capacity > base ? capacity - base - 1 : 0;
+    DecodedInstruction* d = table + f.pc;
+#define RYN_VM_DISPATCH() goto* kForms[run + 1 >= kVmInstructionBudget ? std::uint8_t{VmBytes} : d->kind]
+#define RYN_VM_NEXT(count)                                                                                   \
+    run += count;                                                                                            \
+    d = reinterpret_cast<DecodedInstruction*>(reinterpret_cast<char*>(table) + d->next);                     \
+    RYN_VM_DISPATCH()
+#define RYN_VM_BINARY(name, pushName, expression)                                                            \
+    name:                                                                                                    \
+    if (depth - base < 2)                                                                                    \
+        goto bytes;                                                                                          \
+    {                                                                                                        \
+        const std::uint64_t s = stack[depth - 2], r = top;                                                   \
+        top = expression;                                                                                    \
+    }                                                                                                        \
+    stack[--depth - 1] = top;                                                                                \
+    RYN_VM_NEXT(1);                                                                                          \
+    pushName:                                                                                                \
+    if (depth - base - 1 >= room)                                                                            \
+        goto bytes;                                                                                          \
+    {                                                                                                        \
+        const std::uint64_t s = top, r = d->operand;                                                         \
+        stack[depth] = r;                                                                                    \
+        top = expression;                                                                                    \
+    }                                                                                                        \
+    stack[depth - 1] = top;                                                                                  \
+    RYN_VM_NEXT(2);
+
+    RYN_VM_DISPATCH();
+undecoded:
+    *d = vmDecode(f.code, length, static_cast<std::uint32_t>(d - table));
+    RYN_VM_DISPATCH();
+nop:
+    RYN_VM_NEXT(1);
+push:
+    if (depth >= capacity)
+        goto bytes;
+    top = d->operand;
+    stack[depth++] = top;
+    RYN_VM_NEXT(1);
+    RYN_VM_BINARY(add, pushAdd, s + r)
+    RYN_VM_BINARY(sub, pushSub, s - r)
+    RYN_VM_BINARY(mul, pushMul, s * r)
+    RYN_VM_BINARY(and_, pushAnd, s & r)
+    RYN_VM_BINARY(or_, pushOr, s | r)
+    RYN_VM_BINARY(xor_, pushXor, s ^ r)
+branchZero:
+branchNonZero:
+    if (depth - base < 1)
+        goto bytes;
+    {
+        const bool taken = (top == 0) == (d->kind == VmBranchZero);
+        --depth;
+        top = depth > 0 ? stack[depth - 1] : 0;
+        if (taken)
+        {
+            ++run;
+            d = table + d->operand;
+            RYN_VM_DISPATCH();
+        }
+    }
+    RYN_VM_NEXT(1);
+dup:
+    if (depth - base - 1 >= room)
+        goto bytes;
+    stack[depth++] = top;
+    RYN_VM_NEXT(1);
+drop:
+    if (depth - base < 1)
+        goto bytes;
+    --depth;
+    top = depth > 0 ? stack[depth - 1] : 0;
+    RYN_VM_NEXT(1);
+put:
+    if (depth - base < 1 || d->operand >= depth - base)
+        goto bytes;
+    stack[base + d->operand] = top;
+    --depth;
+    top = depth > 0 ? stack[depth - 1] : 0;
+    RYN_VM_NEXT(1);
+pick:
+    if (depth - base - 1 >= room || d->operand >= depth - base)
+        goto bytes;
+    top = stack[base + d->operand];
+    stack[depth++] = top;
+    RYN_VM_NEXT(1);
+bytes:
+    f.pc = static_cast<std::uint32_t>(d - table);
+    f.depth = static_cast<std::uint16_t>(depth);
+    instructionsRun = run;
+    f.execute();
+    run = ++instructionsRun;
+    if (f.status != KPD_OK)
+        return;
+    if (f.pc >= length)
+    {
+        f.status = KPD_ERR_VM_BAD_PROGRAM;
+        return;
+    }
+    if (run > kVmInstructionBudget)
+    {
+        f.status = KPD_ERR_VM_MAX_EXECUTION;
+        return;
+    }
+    d = table + f.pc;
+    depth = f.depth;
+    top = depth > 0 ? stack[depth - 1] : 0;
+    RYN_VM_DISPATCH();
+#undef RYN_VM_BINARY
+#undef RYN_VM_NEXT
+#undef RYN_VM_DISPATCH
+}
+
 } // namespace
 
 std::uint8_t FakeLoggerBase::programEntry(std::uint16_t index, std::uint32_t& entry) const
@@ -854,6 +1126,17 @@ std::uint8_t FakeLoggerBase::programEntry(std::uint16_t index, std::uint32_t& en
     const std::uint8_t* at = m_core.programTable + static_cast<std::size_t>(index) * size;
     entry = static_cast<std::uint32_t>(at[0] | (at[1] << 8));
     return entry >= m_core.codeLength ? KPD_ERR_VM_INVALID_ADDRESS : KPD_OK;
+}
+
+void FakeLoggerBase::setDecodeTable(DecodedInstruction* table, std::uint32_t count)
+{
+    // Decoded instructions name the next one by its byte offset in the table.
+    constexpr std::uint32_t kLongestDecoded = (std::uint32_t{1} << 31) / sizeof(DecodedInstruction);
+    m_decoded = table && count >= m_core.codeLength && m_core.codeLength < kLongestDecoded ? table : nullptr;
+    m_decodedCode = m_core.code;
+    m_decodedLength = count;
+    if (m_decoded)
+        std::memset(table, 0, static_cast<std::size_t>(count) * sizeof *table);
 }
 
 std::uint8_t FakeLoggerBase::evaluateProgram(std::uint16_t index, std::uint64_t& value, std::uint8_t& type)
@@ -883,17 +1166,10 @@ std::uint8_t FakeLoggerBase::runProgram(std::uint32_t entry, std::uint16_t base,
     ++m_callDepth;
     VmFrame frame{*this, m_core, m_core.code, m_core.codeLength, m_core.stack, m_core.stackCapacity,
                   entry, base,   base};
-    while (frame.status == KPD_OK)
-    {
-        frame.execute();
-        ++m_instructionsRun;
-        if (frame.status != KPD_OK)
-            break;
-        if (frame.pc >= m_core.codeLength)
-            frame.status = KPD_ERR_VM_BAD_PROGRAM;
-        else if (m_instructionsRun > kVmInstructionBudget)
-            frame.status = KPD_ERR_VM_MAX_EXECUTION;
-    }
+    if (m_decoded && m_decodedCode == m_core.code && m_decodedLength >= m_core.codeLength)
+        vmRunDecoded(frame, m_decoded, m_instructionsRun);
+    else
+        vmRunBytes(frame, m_instructionsRun);
     --m_callDepth;
     if (frame.status == KPD_ERR_VM_EXIT)
         return KPD_OK;

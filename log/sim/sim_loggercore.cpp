@@ -84,6 +84,7 @@ const char* kpdResultName(std::uint8_t code)
 FakeLoggerBase::FakeLoggerBase()
 {
     std::memset(&m_core, 0, sizeof m_core);
+    m_decoded = nullptr;
 }
 
 FakeLoggerBase::~FakeLoggerBase() = default;
@@ -180,6 +181,7 @@ std::uint8_t FakeLoggerBase::clearSetup()
     m_core.stackCapacity = 0;
     m_core.logFormat = 0;
     m_core.arenaUsed = 0;
+    m_decoded = nullptr;
     return KPD_OK;
 }
 

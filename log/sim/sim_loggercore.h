@@ -262,6 +262,18 @@ static_assert(sizeof(RunRecord) == 32);
 
 constexpr std::size_t kMaxListedRuns = 64;
 
+// An instruction decoded at its code offset, kept in caller-given memory so that programs run
+// again without decoding their bytes; kind 0 is not decoded yet.
+struct DecodedInstruction
+{
+    std::uint8_t kind;
+    std::uint8_t spare[3];
+    // Byte offset of the next instruction's entry in the table.
+    std::uint32_t next;
+    std::uint64_t operand;
+};
+static_assert(sizeof(DecodedInstruction) == 16);
+
 // The state of one trigger tick or one group packet while its data is written.
 struct RecordWriter
 {
@@ -313,6 +325,9 @@ public:
                             std::uint8_t& type);
     // The code offset of a program table entry.
     std::uint8_t programEntry(std::uint16_t index, std::uint32_t& entry) const;
+    // Memory of at least one entry per code byte for the loaded code's decoded instructions;
+    // without it, programs run from their bytes. Cleared here, dropped with the setup.
+    void setDecodeTable(DecodedInstruction* table, std::uint32_t count);
 
     // The run scanner.
     std::uint8_t memoryState();
@@ -403,6 +418,9 @@ protected:
     // Instructions run by the current top-level evaluation, nested calls included.
     std::uint32_t m_instructionsRun = 0;
     std::uint16_t m_callDepth = 0;
+    DecodedInstruction* m_decoded = nullptr;
+    const std::uint8_t* m_decodedCode = nullptr;
+    std::uint32_t m_decodedLength = 0;
 };
 
 } // namespace ryn::kps

@@ -1,12 +1,12 @@
 #include "config_tracedialog.h"
 
-#include "logview_logviewimpl.h"
-
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
-#include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_colourpicker.h"
+#include "ulvo_gui_wx_comboboxnative.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/sizer.h>
@@ -18,54 +18,93 @@ namespace ryn
 
 LogLaneConfigTraceDialog::LogLaneConfigTraceDialog(wxWindow* parent, LogViewImpl* view, int lane, int trace)
     : Dialog(parent, ulvo::translate(L"Trace Configuration"), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_view(view)
+      m_view(view), m_selectedLane(lane), m_selectedTrace(trace)
 {
     setDestroyOnClose(true);
-    const int spacing = ulvo::gui::wx::StandardSpacing();
-    m_laneBox = new ulvo::gui::wx::DataBoundComboBox<int>(this);
-    m_traceBox = new ulvo::gui::wx::DataBoundComboBox<int>(this);
-    m_limits = new ulvo::gui::wx::CheckBox(this, ulvo::translate(L"Show Limits"));
-    m_bounds = new ulvo::gui::wx::CheckBox(this, ulvo::translate(L"Show Limit Boundaries"));
-    m_legend = new ulvo::gui::wx::CheckBox(this, ulvo::translate(L"Show Legend"));
+    const LogTraceInfoConfig record = selectedTraceSettings();
+    m_laneCombo = new ulvo::gui::wx::ComboBoxNative(this);
+    auto* laneBox = new ulvo::gui::wx::DivBoxSizer(this, ulvo::translate(L"Lane"));
+    m_laneGroup.create(this, view, lane);
+    m_traceCombo = new ulvo::gui::wx::ComboBoxNative(this);
+    auto* traceBox = new ulvo::gui::wx::DivBoxSizer(this, ulvo::translate(L"Trace"));
+    m_traceGroup.create(this, view, record, trace);
 
-    auto* grid = new wxFlexGridSizer(2, spacing, spacing);
-    grid->AddGrowableCol(1);
-    grid->Add(new ulvo::gui::wx::Label(this, ulvo::translate(L"Lane")), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_laneBox, 1, wxEXPAND);
-    grid->Add(new ulvo::gui::wx::Label(this, ulvo::translate(L"Trace")), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_traceBox, 1, wxEXPAND);
+    const int gap = ulvo::gui::wx::StandardSpacing();
+    const auto comboRow = [gap](ulvo::gui::wx::ComboBoxNative* combo)
+    {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(combo, 0, wxALIGN_CENTER_VERTICAL);
+        row->AddStretchSpacer();
+        return row;
+    };
+    const auto controlRow = [gap](std::initializer_list<wxWindow*> windows)
+    {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        for (wxWindow* window : windows)
+            row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+        return row;
+    };
+    const LogLaneConfigLaneCommon::Controls& l = m_laneGroup.controls();
+    laneBox->Add(comboRow(m_laneCombo), 0, wxEXPAND | wxBOTTOM, gap);
+    laneBox->Add(controlRow({l.legend, l.layer, l.delta, l.multiAxis, l.range, l.minimum, l.to, l.maximum}),
+                 0, wxEXPAND);
+    const LogLaneConfigTraceCommon::Controls& t = m_traceGroup.controls();
+    traceBox->Add(comboRow(m_traceCombo), 0, wxEXPAND | wxBOTTOM, gap);
+    traceBox->Add(controlRow({t.colourOverride, t.colour, t.grid, t.alarms, t.bounds, t.range, t.minimum,
+                              t.to, t.maximum}),
+                  0, wxEXPAND | wxBOTTOM, gap);
+    traceBox->Add(t.axisPanel, 0, wxEXPAND);
+
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new ulvo::gui::wx::LabelDivider(this, ulvo::translate(L"Selection")), 0, wxEXPAND | wxALL,
-                spacing);
-    column->Add(grid, 0, wxEXPAND | wxALL, spacing);
-    column->Add(new ulvo::gui::wx::LabelDivider(this, ulvo::translate(L"Trace")), 0, wxEXPAND | wxALL,
-                spacing);
-    for (ulvo::gui::wx::CheckBox* box : {m_limits, m_bounds, m_legend})
-        column->Add(box, 0, wxALL, spacing);
+    column->Add(laneBox, 0, wxEXPAND | wxALL, gap);
+    column->Add(traceBox, 0, wxEXPAND | wxALL, gap);
     column->AddStretchSpacer();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(ulvo::gui::wx::CreateOkButton(this));
-    column->Add(buttons, 0, wxEXPAND | wxALL, spacing);
-    SetSizer(column);
+    column->Add(buttons, 0, wxEXPAND | wxALL, gap);
+    SetSizerAndFit(column);
 
-    m_lane = clampIndex(lane, m_view->laneCount());
-    fillLaneCombo();
-    m_trace = clampIndex(trace, this->lane() != nullptr ? this->lane()->traceCount() : 0);
-    refreshTraceList();
-    SetSize(GetBestSize().x + ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(120, 0)).x, GetBestSize().y);
+    refresh();
+    {
+        m_filling = true;
+        if (m_selectedLane < static_cast<int>(m_laneCombo->GetCount()))
+            m_laneCombo->SetSelection(m_selectedLane);
+        if (m_selectedTrace < static_cast<int>(m_traceCombo->GetCount()))
+            m_traceCombo->SetSelection(m_selectedTrace);
+        m_filling = false;
+    }
+    m_laneCombo->indexChanged.connect(this,
+                                      [this](int)
+                                      {
+                                          if (!m_filling)
+                                              onLaneSelected();
+                                      });
+    m_traceCombo->indexChanged.connect(this,
+                                       [this](int)
+                                       {
+                                           if (!m_filling)
+                                               onTraceSelected();
+                                       });
+    view->tracePanel()->lanesChanged.connect(this, [this] { refresh(); });
+    view->tracePanel()->laneChanged.connect(this, [this](LogLane*) { refreshTraceList(); });
+}
 
-    m_laneBox->dataChanged.connect(this, [this](int index) { onLaneSelected(index); });
-    m_traceBox->dataChanged.connect(this, [this](int index) { onTraceSelected(index); });
-    for (ulvo::gui::wx::CheckBox* box : {m_limits, m_bounds, m_legend})
-        box->clicked.connect(this, [this](bool) { writeTrace(); });
+LogLaneConfigTraceDialog::~LogLaneConfigTraceDialog()
+{
+    if (LogViewImpl* view = m_view.get())
+    {
+        view->tracePanel()->lanesChanged.disconnectReceiver(this);
+        view->tracePanel()->laneChanged.disconnectReceiver(this);
+        view->tracePanel()->laneChanged.disconnectReceiver(&m_laneGroup);
+        view->tracePanel()->laneChanged.disconnectReceiver(&m_traceGroup);
+        view->tracePanel()->traceChanged.disconnectReceiver(&m_traceGroup);
+    }
 }
 
 int LogLaneConfigTraceDialog::clampIndex(int index, std::size_t count)
 {
-    if (count == 0)
-        return -1;
-    return std::clamp(index, 0, static_cast<int>(count) - 1);
+    return std::max(std::min(index, static_cast<int>(count) - 1), 0);
 }
 
 std::vector<ulvo::String> LogLaneConfigTraceDialog::traceNames(const LogLane* lane)
@@ -73,94 +112,93 @@ std::vector<ulvo::String> LogLaneConfigTraceDialog::traceNames(const LogLane* la
     std::vector<ulvo::String> names;
     if (lane == nullptr)
         return names;
+    names.reserve(lane->traceCount());
     for (std::size_t i = 0; i < lane->traceCount(); ++i)
         names.push_back(lane->trace(i)->info().channelName);
     return names;
 }
 
-LogLane* LogLaneConfigTraceDialog::lane() const
+LogLane* LogLaneConfigTraceDialog::selectedLaneTraces() const
 {
-    return m_lane >= 0 ? m_view->lane(static_cast<std::size_t>(m_lane)) : nullptr;
+    LogViewImpl* view = m_view.get();
+    if (view == nullptr || m_selectedLane < 0 ||
+        static_cast<std::size_t>(m_selectedLane) >= view->laneCount())
+        return nullptr;
+    return view->lane(static_cast<std::size_t>(m_selectedLane));
 }
 
-LogTrace* LogLaneConfigTraceDialog::trace() const
+LogTraceInfoConfig LogLaneConfigTraceDialog::selectedTraceSettings() const
 {
-    LogLane* current = lane();
-    if (current == nullptr || m_trace < 0 || static_cast<std::size_t>(m_trace) >= current->traceCount())
-        return nullptr;
-    return current->trace(static_cast<std::size_t>(m_trace));
+    const LogLane* lane = selectedLaneTraces();
+    if (lane == nullptr || m_selectedTrace < 0 ||
+        static_cast<std::size_t>(m_selectedTrace) >= lane->traceCount())
+        return LogTraceInfoConfig();
+    return lane->trace(static_cast<std::size_t>(m_selectedTrace))->info();
 }
 
 void LogLaneConfigTraceDialog::fillLaneCombo()
 {
+    LogViewImpl* view = m_view.get();
+    if (view == nullptr || m_laneCombo->GetCount() == view->laneCount())
+        return;
     m_filling = true;
-    m_laneBox->Clear();
-    for (std::size_t i = 0; i < m_view->laneCount(); ++i)
-        m_laneBox->Append(ulvo::String(ulvo::translate(L"Lane %0")).arg(std::to_wstring(i + 1)),
-                          static_cast<int>(i));
-    m_laneBox->selectValue(m_lane);
+    m_laneCombo->Clear();
+    std::vector<ulvo::String> lanes;
+    for (std::size_t i = 0; i < view->laneCount(); ++i)
+        lanes.push_back(ulvo::String(ulvo::translate(L"Lane %0")).arg(std::to_wstring(i)));
+    m_laneCombo->Append(lanes);
+    m_selectedLane = clampIndex(m_selectedLane, view->laneCount());
+    if (view->laneCount() > 0)
+        m_laneCombo->SetSelection(m_selectedLane);
     m_filling = false;
 }
 
-void LogLaneConfigTraceDialog::onLaneSelected(int index)
+void LogLaneConfigTraceDialog::refresh()
 {
-    if (m_filling)
-        return;
-    m_lane = clampIndex(index, m_view->laneCount());
-    // A new lane starts on its first trace.
-    m_trace = clampIndex(0, lane() != nullptr ? lane()->traceCount() : 0);
+    fillLaneCombo();
     refreshTraceList();
+    m_laneGroup.load(m_selectedLane);
+    m_traceGroup.load(selectedTraceSettings(), m_selectedTrace);
 }
 
-void LogLaneConfigTraceDialog::onTraceSelected(int index)
+void LogLaneConfigTraceDialog::onLaneSelected()
 {
-    if (m_filling)
-        return;
-    m_trace = clampIndex(index, lane() != nullptr ? lane()->traceCount() : 0);
-    readTrace();
+    m_selectedLane = m_laneCombo->GetSelection();
+    m_laneGroup.setLane(m_selectedLane);
+    refreshTraceList();
+    m_traceGroup.setTrace(selectedTraceSettings(), m_selectedTrace);
+}
+
+void LogLaneConfigTraceDialog::onTraceSelected()
+{
+    m_selectedTrace = m_traceCombo->GetSelection();
+    m_traceGroup.setTrace(selectedTraceSettings(), m_selectedTrace);
 }
 
 void LogLaneConfigTraceDialog::refreshTraceList()
 {
-    updateTraceCombo();
-    readTrace();
+    if (const LogLane* lane = selectedLaneTraces())
+        updateTraceCombo(*lane);
+    else
+    {
+        m_filling = true;
+        m_traceCombo->Clear();
+        m_filling = false;
+    }
 }
 
-void LogLaneConfigTraceDialog::updateTraceCombo()
+void LogLaneConfigTraceDialog::updateTraceCombo(const LogLane& lane)
 {
+    const std::vector<ulvo::String> names = traceNames(&lane);
+    if (names == m_traceCombo->items())
+        return;
     m_filling = true;
-    m_traceBox->Clear();
-    const std::vector<ulvo::String> names = traceNames(lane());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        m_traceBox->Append(names[i], static_cast<int>(i));
-    m_trace = clampIndex(m_trace, names.size());
-    m_traceBox->selectValue(m_trace);
+    m_traceCombo->Clear();
+    m_traceCombo->Append(names);
+    m_selectedTrace = clampIndex(m_selectedTrace, names.size());
+    if (!names.empty())
+        m_traceCombo->SetSelection(m_selectedTrace);
     m_filling = false;
-}
-
-void LogLaneConfigTraceDialog::readTrace()
-{
-    LogTrace* current = trace();
-    for (ulvo::gui::wx::CheckBox* box : {m_limits, m_bounds, m_legend})
-        box->Enable(current != nullptr);
-    if (current == nullptr)
-        return;
-    m_limits->SetValue(current->info().drawAlarms);
-    m_bounds->SetValue(current->info().drawAlarmBounds);
-    m_legend->SetValue(current->info().showLegend);
-}
-
-void LogLaneConfigTraceDialog::writeTrace()
-{
-    LogTrace* current = trace();
-    if (current == nullptr)
-        return;
-    LogTraceInfo info = current->info();
-    info.drawAlarms = m_limits->GetValue();
-    info.drawAlarmBounds = m_bounds->GetValue();
-    info.showLegend = m_legend->GetValue();
-    lane()->setTraceInfo(m_trace, info);
-    m_view->tracePanel()->redraw();
 }
 
 LogLaneConfigTraceDialog* openTraceDialog(wxWindow* parent, LogViewImpl* view, int lane, int trace)

@@ -1,6 +1,8 @@
 #pragma once
-// "Trace Configuration": one lane and one of its traces, picked by two combo boxes, with the
-// trace's drawing switches written straight into the lane.
+// "Trace Configuration": one lane of a log view and one of its traces, chosen by two combo boxes,
+// edited live through the lane and trace settings groups.
+#include "config_lanetracegroups.h"
+
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_string.h"
 
@@ -8,55 +10,53 @@
 
 namespace ulvo::gui::wx
 {
-class CheckBox;
-template<class T>
-class DataBoundComboBox;
-} // namespace ulvo::gui::wx
+class ComboBoxNative;
+}
 
 namespace ryn
 {
-
-class LogLane;
-class LogTrace;
-class LogViewImpl;
 
 class LogLaneConfigTraceDialog : public ulvo::gui::wx::Dialog
 {
 public:
     LogLaneConfigTraceDialog(wxWindow* parent, LogViewImpl* view, int lane, int trace);
+    ~LogLaneConfigTraceDialog() override;
 
-    // Both indices are clamped into the lists; -1 only for an empty list.
+    // The one rule for an index into a list that may have shrunk: at most count - 1, then at
+    // least 0 (so an empty list gives 0).
     static int clampIndex(int index, std::size_t count);
-    // One "Name" per trace of the lane, in order.
+    // The channel name of each trace of the lane, in order.
     static std::vector<ulvo::String> traceNames(const LogLane* lane);
 
-    void onLaneSelected(int lane);
-    void onTraceSelected(int trace);
+    void onLaneSelected();
+    void onTraceSelected();
     void refreshTraceList();
-    void updateTraceCombo();
+    void updateTraceCombo(const LogLane& lane);
+    // Rebuilds the lane list when the lane count changed, then the trace list, then both groups.
+    void refresh();
 
-    int laneIndex() const { return m_lane; }
-    int traceIndex() const { return m_trace; }
-    LogLane* lane() const;
-    LogTrace* trace() const;
-    ulvo::gui::wx::DataBoundComboBox<int>& laneBox() const { return *m_laneBox; }
-    ulvo::gui::wx::DataBoundComboBox<int>& traceBox() const { return *m_traceBox; }
-    ulvo::gui::wx::CheckBox& limitsBox() const { return *m_limits; }
-    ulvo::gui::wx::CheckBox& boundsBox() const { return *m_bounds; }
+    // The chosen lane while the view and the lane exist.
+    LogLane* selectedLaneTraces() const;
+    // A copy of the chosen trace's record; the default record when there is none.
+    LogTraceInfoConfig selectedTraceSettings() const;
+
+    int selectedLane() const { return m_selectedLane; }
+    int selectedTrace() const { return m_selectedTrace; }
+    ulvo::gui::wx::ComboBoxNative& laneCombo() const { return *m_laneCombo; }
+    ulvo::gui::wx::ComboBoxNative& traceCombo() const { return *m_traceCombo; }
+    LogLaneConfigLaneCommon& laneGroup() { return m_laneGroup; }
+    LogLaneConfigTraceCommon& traceGroup() { return m_traceGroup; }
 
 private:
     void fillLaneCombo();
-    void readTrace();
-    void writeTrace();
 
-    LogViewImpl* m_view;
-    int m_lane = -1;
-    int m_trace = -1;
-    ulvo::gui::wx::DataBoundComboBox<int>* m_laneBox = nullptr;
-    ulvo::gui::wx::DataBoundComboBox<int>* m_traceBox = nullptr;
-    ulvo::gui::wx::CheckBox* m_limits = nullptr;
-    ulvo::gui::wx::CheckBox* m_bounds = nullptr;
-    ulvo::gui::wx::CheckBox* m_legend = nullptr;
+    ulvo::GuardedPtr<LogViewImpl> m_view;
+    int m_selectedLane = 0;
+    int m_selectedTrace = 0;
+    LogLaneConfigLaneCommon m_laneGroup;
+    LogLaneConfigTraceCommon m_traceGroup;
+    ulvo::gui::wx::ComboBoxNative* m_laneCombo = nullptr;
+    ulvo::gui::wx::ComboBoxNative* m_traceCombo = nullptr;
     bool m_filling = false;
 };
 

@@ -3,6 +3,7 @@
 // the preview note) and its overlay pass (highlight and legend).
 #include "logview_lanepaint.h"
 
+#include "logview_lanestrokes.h"
 #include "logview_loglane.h"
 #include "logview_logviewimpl.h"
 #include "logview_tracepanel.h"
@@ -18,9 +19,6 @@
 #include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_stringarg.h"
 
-#include <agg_ellipse.h>
-#include <agg_rasterizer_outline_aa.h>
-#include <agg_renderer_outline_aa.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rounded_rect.h>
 
@@ -30,6 +28,7 @@
 #include <wx/math.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ryn
@@ -58,30 +57,6 @@ namespace
 {
 
 constexpr std::size_t kMaxLaneTextExtents = 4096;
-
-using LineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::BgrxRenderer>;
-using LineRasterizer = agg::rasterizer_outline_aa<LineRenderer>;
-
-// The outline renderer over the painter's base renderer, made once.
-struct TraceLineRenderer
-{
-    explicit TraceLineRenderer(ulvo::gui::AggSurface& surface)
-        : profile(1.0, agg::gamma_none()), renderer(surface.bgrxRenderer(), profile), rasterizer(renderer)
-    {
-        profile.smoother_width(1.0);
-        rasterizer.round_cap(false);
-    }
-
-    agg::line_profile_aa profile;
-    LineRenderer renderer;
-    LineRasterizer rasterizer;
-};
-
-TraceLineRenderer& traceLineRenderer(ulvo::gui::AggSurface& surface)
-{
-    static TraceLineRenderer renderer(surface);
-    return renderer;
-}
 
 agg::rgba8 aggColour(const LaneRgba& c)
 {
@@ -124,18 +99,46 @@ void blendGradient(ulvo::gui::AggSurface& painter, const agg::rgba8& top, const 
     }
 }
 
-void drawPolylines(LineRasterizer& rasterizer, const TraceVertices& lines)
+// Lines of one pen gathered into one path: cairo strokes a path for about the cost of one line,
+// and the lines of one pen never cross lines of another drawn in between.
+class LaneLinePath
 {
-    for (std::size_t i = 0; i < lines.starts.size(); ++i)
+public:
+    explicit LaneLinePath(wxDC& dc) : m_dc(dc), m_graphics(dc.GetGraphicsContext()) {}
+    LaneLinePath(const LaneLinePath&) = delete;
+    LaneLinePath& operator=(const LaneLinePath&) = delete;
+
+    void add(int x1, int y1, int x2, int y2) { m_lines.push_back({x1, y1, x2, y2}); }
+
+    // Draws and forgets the lines gathered.
+    void stroke(const wxPen& pen)
     {
-        const std::size_t first = lines.starts[i];
-        const std::size_t end = i + 1 < lines.starts.size() ? lines.starts[i + 1] : lines.vertices.size();
-        rasterizer.move_to(lines.vertices[first].x, lines.vertices[first].y);
-        for (std::size_t k = first + 1; k < end; ++k)
-            rasterizer.line_to(lines.vertices[k].x, lines.vertices[k].y);
-        rasterizer.render(false);
+        if (m_lines.empty())
+            return;
+        if (!m_graphics)
+        {
+            m_dc.SetPen(pen);
+            for (const auto& [x1, y1, x2, y2] : m_lines)
+                m_dc.DrawLine(x1, y1, x2, y2);
+            m_lines.clear();
+            return;
+        }
+        wxGraphicsPath path = m_graphics->CreatePath();
+        for (const auto& [x1, y1, x2, y2] : m_lines)
+        {
+            path.MoveToPoint(x1, y1);
+            path.AddLineToPoint(x2, y2);
+        }
+        m_dc.SetPen(pen);
+        m_graphics->StrokePath(path);
+        m_lines.clear();
     }
-}
+
+private:
+    wxDC& m_dc;
+    wxGraphicsContext* m_graphics;
+    std::vector<std::array<int, 4>> m_lines;
+};
 
 wxSize labelExtent(wxDC& dc, LanePaintContext& context, const ulvo::String& text)
 {
@@ -207,8 +210,8 @@ void LogLane::paintTimeGrid(wxDC& dc, LanePaintContext& context)
     Ruler* ruler = context.view->ruler();
     if (!ruler)
         return;
-    const wxPen minor(context.minorGrid);
-    const wxPen major(context.majorGrid);
+    LaneLinePath minor(dc);
+    LaneLinePath major(dc);
     ulvo::gui::wx::AxisTickGen& ticks = ruler->ticks();
     ulvo::gui::wx::AxisTick tick;
     ticks.restart();
@@ -216,10 +219,11 @@ void LogLane::paintTimeGrid(wxDC& dc, LanePaintContext& context)
     {
         if (tick.position < 0)
             continue;
-        dc.SetPen(tick.minor ? minor : major);
         const int x = m_drawRect.x + tick.position;
-        dc.DrawLine(x, m_drawRect.y, x, m_drawRect.y + m_drawRect.height - 1);
+        (tick.minor ? minor : major).add(x, m_drawRect.y, x, m_drawRect.y + m_drawRect.height - 1);
     }
+    minor.stroke(context.minorPen);
+    major.stroke(context.majorPen);
 }
 
 void LogLane::paintAxes(wxDC& dc, LanePaintContext& context)
@@ -285,6 +289,9 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
     if (hlines && m_settings.multiAxis)
         m_hlineBands.push_back(band);
     ulvo::gui::wx::AxisTickGen ticks;
+    // Labels are drawn centred on their ticks; spaced from where they are drawn, neighbours and
+    // the lanes either side stay clear of them.
+    ticks.setCentredLabels(true);
     ticks.setup(info.minimum, info.maximum, static_cast<std::uint32_t>(band.height),
                 context.axisMetrics ? context.axisMetrics
                                     : std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(context.font),
@@ -298,14 +305,14 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
     int axisX = m_axisMargin - 1;
     if (m_settings.multiAxis && column > 0)
         axisX -= column * (labelExtent(dc, context, L"0123456789.").GetHeight() + 8);
-    const wxPen minorPen(context.minorGrid);
-    const wxPen majorPen(context.majorGrid);
-    const wxPen axisPen(axisColour);
+    const wxPen axisPen = axisColour == context.axis ? context.axisPen : wxPen(axisColour);
+    LaneLinePath minorLines(dc);
+    LaneLinePath majorLines(dc);
+    LaneLinePath axisLines(dc);
     if (info.drawAxis)
     {
         const wxRect r = band.Intersect(m_drawRect);
-        dc.SetPen(axisPen);
-        dc.DrawLine(axisX, r.y - 1, axisX, r.y + r.height);
+        axisLines.add(axisX, r.y - 1, axisX, r.y + r.height);
     }
     const int lastRow = m_drawRect.y + m_drawRect.height - 1;
     ulvo::gui::wx::AxisTick tick;
@@ -319,26 +326,30 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
             break;
         const int length = tick.minor ? 2 : 4;
         if (hlines)
-        {
-            dc.SetPen(tick.minor ? minorPen : majorPen);
-            dc.DrawLine(m_plotRect.x, y, m_plotRect.x + m_plotRect.width, y);
-        }
+            (tick.minor ? minorLines : majorLines).add(m_plotRect.x, y, m_plotRect.x + m_plotRect.width, y);
         if (!info.drawAxis)
             continue;
-        dc.SetPen(axisPen);
-        dc.DrawLine(axisX - length, y, axisX, y);
+        axisLines.add(axisX - length, y, axisX, y);
         int extent = 0;
         m_labelText.clear();
         if (tick.labelled)
             ticks.currentLabel(extent, m_labelText);
         if (m_labelText.empty())
             continue;
+        // Rows the label covers: upwards from its start along the axis.
+        const int bottom = band.y + band.height - 1 - ticks.currentLabelStart();
+        const int top = bottom - extent + 1;
+        if (top < m_drawRect.y || bottom > lastRow)
+            continue;
         const wxSize text = labelExtent(dc, context, m_labelText);
         if (m_settings.multiAxis)
-            drawLaneText(dc, m_labelText, axisX - text.y - 6, y + text.x / 2, 90.0);
+            drawLaneText(dc, m_labelText, axisX - text.y - 6, bottom + 1, 90.0);
         else
-            drawLaneText(dc, m_labelText, axisX - text.x - 6, y - text.y / 2, 0.0);
+            drawLaneText(dc, m_labelText, axisX - text.x - 6, top, 0.0);
     }
+    minorLines.stroke(context.minorPen);
+    majorLines.stroke(context.majorPen);
+    axisLines.stroke(axisPen);
     if (!hlines)
         return;
     const int y0 = band.y + band.height - 1 - ticks.zeroPosition();
@@ -354,8 +365,13 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
 
 void LogLane::paintPixels(LanePaintContext& context)
 {
+    context.strokes->reset(nullptr, 0, 0, 0);
     if (m_drawRect.width <= 0 || !attachPainter(context, m_drawRect))
         return;
+    const wxRect clip = m_drawRect.Intersect(wxRect(0, 0, context.imageWidth, context.imageHeight));
+    context.strokes->reset(context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride +
+                               clip.x * kBgrxPixels.bytes,
+                           clip.width, clip.height, context.stride);
     paintAlarmColumns(context);
     paintSelection(context);
     paintNonPrimaryShade(context);
@@ -443,8 +459,6 @@ void LogLane::paintNonPrimaryShade(LanePaintContext& context)
 
 void LogLane::paintTraces(LanePaintContext& context)
 {
-    if (!attachPainter(context, m_drawRect))
-        return;
     const int height = m_drawRect.height;
     const int width = m_drawRect.width;
     std::vector<TracePoint>& points = *context.points;
@@ -489,47 +503,34 @@ void LogLane::paintTrace(LanePaintContext& context, LogTrace& trace, unsigned la
     colour[3] = static_cast<std::uint8_t>(std::trunc(opacity * 255));
     const int height = m_drawRect.height;
     const int width = m_drawRect.width;
-    TraceVertices& lines = *context.vertices;
-    fillTraceVertices(*context.points, height, lines);
-    TraceLineRenderer& line = traceLineRenderer(*context.painter);
-    line.rasterizer.line_join(lineWidth > 1.0 ? agg::outline_miter_join : agg::outline_no_join);
-    if (flashing)
-    {
-        line.profile.width(lineWidth + 2.0);
-        line.renderer.profile(line.profile);
-        line.renderer.color(aggColour(glow));
-        drawPolylines(line.rasterizer, lines);
-    }
-    line.profile.width(lineWidth);
-    line.renderer.profile(line.profile);
-    line.renderer.color(aggColour(colour));
-    drawPolylines(line.rasterizer, lines);
+    fillTraceVertices(*context.points, height, *context.vertices);
+    LaneStrokes::Stroke& stroke = context.strokes->addStroke(*context.vertices);
+    stroke.colour = colour;
+    stroke.glow = glow;
+    stroke.glowing = flashing;
+    stroke.width = lineWidth;
     if (!context.view->showSamplePoints())
         return;
     const std::uint64_t samples = trace.layerResult(layer);
     const int alpha = sampleMarkerAlpha(colour[3], samples, width);
     if (alpha <= 0)
         return;
-    ulvo::gui::AggSurface& painter = *context.painter;
-    painter.setColour(agg::rgba8(colour[0], colour[1], colour[2], alpha));
+    stroke.dotColour = {colour[0], colour[1], colour[2], static_cast<std::uint8_t>(alpha)};
     for (const TracePoint& point : *context.points)
     {
         if (!point.isSingleSample() || std::isnan(point.value) || point.value < 0 || point.value > height)
             continue;
-        agg::ellipse dot(signedColumn(point.column) + 0.5, point.value, 3.0, 3.0, 6);
-        painter.rasterizer().reset();
-        painter.rasterizer().add_path(dot);
-        painter.render();
+        context.strokes->dots.push_back({signedColumn(point.column) + 0.5, point.value});
     }
+    stroke.endDot = context.strokes->dots.size();
 }
 
 void LogLane::paintAlarmBounds(LanePaintContext& context)
 {
-    if (!context.channelsModel || !attachPainter(context, m_drawRect))
+    if (!context.channelsModel)
         return;
     const int height = m_drawRect.height;
-    const agg::rgba8 colour = aggColour(context.boundsColour);
-    const agg::rect_i box = context.painter->clipBox();
+    context.strokes->boundColour = context.boundsColour;
     for (const LogTracePtr& t : m_traces)
     {
         if (!t->info().drawAlarmBounds)
@@ -543,8 +544,8 @@ void LogLane::paintAlarmBounds(LanePaintContext& context)
             if (!limit->enabled)
                 continue;
             const int y = alarmBoundRow(limit->value, height, span.lo, span.hi);
-            if (y >= 0 && y < height && y <= box.y2)
-                context.painter->bgrxRenderer().blend_hline(box.x1, y, box.x2, colour, agg::cover_full);
+            if (y >= 0 && y < height && y < context.strokes->height)
+                context.strokes->boundRows.push_back(y);
         }
     }
 }

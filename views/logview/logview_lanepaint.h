@@ -13,6 +13,7 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
+#include <wx/pen.h>
 
 #include <memory>
 #include <unordered_map>
@@ -32,6 +33,7 @@ class ChannelsModel;
 class Layer;
 class Layers;
 class LogViewImpl;
+struct LaneStrokes;
 
 // Axis label sizes in the lanes' font, kept across frames: measuring through pango costs more
 // than drawing the axes, and the same labels recur every frame.
@@ -61,6 +63,8 @@ struct LanePaintContext
     int imageHeight = 0;
     std::vector<TracePoint>* points = nullptr;
     TraceVertices* vertices = nullptr;
+    // The current lane's lines and bound rows, drawn after every lane's raw-pixel steps.
+    LaneStrokes* strokes = nullptr;
     LogViewImpl* view = nullptr;
     Layers* layers = nullptr;
     Layer* mainLayer = nullptr;
@@ -73,6 +77,10 @@ struct LanePaintContext
     wxColour majorGrid;
     wxColour zeroGrid;
     wxColour axis;
+    // Pens of the colours above, made once a pass.
+    wxPen minorPen;
+    wxPen majorPen;
+    wxPen axisPen;
     wxColour marginText;
     LaneRgba boundsColour{};
     LaneRgba selectionColour{};

@@ -87,6 +87,7 @@ public:
     void keepOnlyChannelTraces(const LegendItem& row);
     int traceIndex(const LogTrace* trace) const;
     void setTraceInfo(int index, const LogTraceInfo& info);
+    void setTraceConfig(int index, const LogTraceInfo& info) { setTraceInfo(index, info); }
     void channelNames(std::vector<ulvo::String>& names) const;
     bool hasChannel(const ulvo::String& name) const;
     bool usesChannel(const LogChannel& channel) const;

@@ -1,6 +1,7 @@
 #include "logview_tracepanel.h"
 
 #include "logview_lanepaint.h"
+#include "logview_lanestrokes.h"
 #include "logview_logviewimpl.h"
 
 #include "log_channelsmodel.h"
@@ -110,6 +111,9 @@ LogTracePanel::LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin)
                              wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_LEAVE_WINDOW, wxEVT_ENTER_WINDOW})
         Bind(type, &LogTracePanel::onMouse, this);
     Bind(wxEVT_MOUSEWHEEL, &LogTracePanel::onMouseWheel, this);
+    m_plotWait.SetOwner(this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(false); }, m_plotWait.GetId());
     Bind(wxEVT_KEY_DOWN, &LogTracePanel::onKeyDown, this);
     Bind(wxEVT_KEY_UP, &LogTracePanel::onKeyUp, this);
     Bind(ulvo::gui::wx::EVT_DRAG_OVER, &LogTracePanel::onDragOver, this);
@@ -120,6 +124,7 @@ LogTracePanel::LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin)
 
 LogTracePanel::~LogTracePanel()
 {
+    m_plotWait.Stop();
     ulvo::gui::wx::AnimTimer::instance().tick.disconnectReceiver(this);
     m_lanes.clear();
 }
@@ -274,8 +279,22 @@ void LogTracePanel::redraw()
     if (!IsShown())
         return;
     requestData();
-    m_canvas.invalidate();
+    m_canvas.markStale();
+    if (holdForPlots())
+        return;
     Refresh(false);
+}
+
+bool LogTracePanel::holdForPlots()
+{
+    if (std::none_of(m_lanes.begin(), m_lanes.end(), [](const auto& lane) { return lane->isPlotting(); }))
+    {
+        m_plotWait.Stop();
+        return false;
+    }
+    if (!m_plotWait.IsRunning())
+        m_plotWait.StartOnce(kPlotWaitMs);
+    return true;
 }
 
 void LogTracePanel::invalidateOverlay()
@@ -387,6 +406,9 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     context.majorGrid = colourOf(MajorGrid);
     context.zeroGrid = colourOf(ZeroGrid);
     context.axis = colourOf(Axis);
+    context.minorPen = wxPen(context.minorGrid);
+    context.majorPen = wxPen(context.majorGrid);
+    context.axisPen = wxPen(context.axis);
     context.marginText = colourOf(Text);
     context.textColour = colourOf(Text);
     const LaneRgba boundsRgba = rgbaOf(AlarmBounds);
@@ -451,8 +473,13 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
             context.stride = data.stride();
             context.imageWidth = std::min(size.x, data.width());
             context.imageHeight = std::min(size.y, data.height());
-            for (const auto& lane : m_lanes)
-                lane->paintPixels(context);
+            m_strokes.resize(m_lanes.size());
+            for (std::size_t i = 0; i < m_lanes.size(); ++i)
+            {
+                context.strokes = &m_strokes[i];
+                m_lanes[i]->paintPixels(context);
+            }
+            m_strokeWorkers.run(m_strokes);
         }
     }
     for (const auto& lane : m_lanes)

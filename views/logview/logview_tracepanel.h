@@ -3,6 +3,7 @@
 // the value axes, paints them through a two-layer canvas (lanes' images, then legends and the view
 // box) with the cursor line on top, and turns mouse, wheel, keys and dropped channel names into
 // the view's operations.
+#include "logview_lanestrokes.h"
 #include "logview_loglane.h"
 
 #include "log_cursordata.h"
@@ -15,6 +16,7 @@
 #include "ulvo_smartcolour.h"
 
 #include <wx/cursor.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -42,6 +44,8 @@ public:
     // Most names one drop takes, and the longest name it reads.
     static constexpr std::size_t kMaxDroppedNames = 256;
     static constexpr std::size_t kMaxDroppedNameLength = 1024;
+    // Longest a repaint waits for the plots it asked for, one frame.
+    static constexpr int kPlotWaitMs = 16;
 
     LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin);
     ~LogTracePanel() override;
@@ -64,8 +68,11 @@ public:
     int gapIndexAt(const wxPoint& client) const;
     int separatorAt(const wxPoint& client) const;
 
-    // Drawing.
+    // Drawing. A repaint while the plots just asked for are on their way waits for them, a frame
+    // at most, so that a zoom step paints once, with its new plots.
     void redraw();
+    // True while a repaint waits for plots.
+    bool holdingForPlots() const { return m_plotWait.IsRunning(); }
     void invalidateOverlay();
     void requestData();
     void layoutLanes();
@@ -148,6 +155,7 @@ public:
     int dropGap() const { return m_dropGap; }
 
 private:
+    bool holdForPlots();
     void paintImage(ulvo::gui::wx::OffscreenBitmap& image);
     void paintOverlay(ulvo::gui::wx::OffscreenBitmap& image);
     void onPaint(wxPaintEvent& event);
@@ -174,6 +182,8 @@ private:
     std::vector<ThemedColour> m_colours;
     std::vector<TracePoint> m_points;
     TraceVertices m_vertices;
+    std::vector<LaneStrokes> m_strokes;
+    LaneStrokeWorkers m_strokeWorkers;
     // Label measurements in the font of m_measuredFont, reused by every pass.
     wxFont m_measuredFont;
     std::shared_ptr<ulvo::gui::wx::AxisTickGenMetricsWxFont> m_axisMetrics;
@@ -207,6 +217,7 @@ private:
     bool m_flashing = false;
     bool m_lanesChangedPosted = false;
     Clock m_clock;
+    wxTimer m_plotWait;
 };
 
 } // namespace ryn

@@ -151,10 +151,26 @@ void MarkerDialog::setMarker(const Marker& marker)
     stamp.julianDay = marker.rtcDate;
     stamp.timeOfDay = marker.rtcTimeOfDay;
     const wxDateTime shown = ulvo::toWxDateTime(stamp);
-    if (!shown.IsValid())
-        return;
-    m_clock->setValue(shown);
-    m_date->setValue(shown);
+    if (shown.IsValid())
+    {
+        m_clock->setValue(shown);
+        m_date->setValue(shown);
+    }
+    rememberShownClock();
+}
+
+void MarkerDialog::rememberShownClock()
+{
+    m_markerLoaded = true;
+    m_shownDate = m_date->value();
+    m_shownClock = m_clock->value();
+}
+
+bool MarkerDialog::clockUnchanged() const
+{
+    const auto same = [](const wxDateTime& a, const wxDateTime& b)
+    { return a.IsValid() == b.IsValid() && (!a.IsValid() || a.IsEqualTo(b)); };
+    return m_markerLoaded && same(m_date->value(), m_shownDate) && same(m_clock->value(), m_shownClock);
 }
 
 void MarkerDialog::getMarker(Marker& marker) const
@@ -174,6 +190,9 @@ void MarkerDialog::getMarker(Marker& marker) const
     marker.isSplit = m_split->GetValue();
     marker.message = m_message->GetValue();
     marker.title = m_title->text();
+    // A marker without a stamp would otherwise come back stamped with the dialog's moment.
+    if (clockUnchanged())
+        return;
     wxDateTime stamp = m_date->value();
     const wxDateTime clock = m_clock->value();
     if (!stamp.IsValid() || !clock.IsValid())

@@ -6,6 +6,8 @@
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_dialog.h"
 
+#include <wx/datetime.h>
+
 namespace ulvo::gui::wx
 {
 class CheckBox;
@@ -24,7 +26,8 @@ public:
     MarkerDialog(wxWindow* parent, const ulvo::String& title);
 
     void setMarker(const Marker& marker);
-    // Texts that do not parse keep the marker's value.
+    // Texts that do not parse keep the marker's value. Clock pickers left as a loaded marker set
+    // them keep the marker's stamp, also none: an unchanged edit reads back the same marker.
     void getMarker(Marker& marker) const;
     // Beacon code and split apply to beacon markers only.
     void onTypeChanged(MarkerType type);
@@ -43,6 +46,8 @@ public:
 private:
     void buildControls();
     void layoutControls();
+    void rememberShownClock();
+    bool clockUnchanged() const;
 
     ulvo::gui::wx::TextEdit* m_time = nullptr;
     ulvo::gui::wx::DataBoundComboBox<MarkerType>* m_type = nullptr;
@@ -54,6 +59,10 @@ private:
     ulvo::gui::wx::CheckBox* m_split = nullptr;
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     ulvo::gui::wx::RichTextEdit* m_message = nullptr;
+    // What the pickers showed once a marker was loaded.
+    bool m_markerLoaded = false;
+    wxDateTime m_shownDate;
+    wxDateTime m_shownClock;
 };
 
 } // namespace ryn

@@ -431,6 +431,14 @@ void MarkerConfigDialog::addMarker()
     if (AppProject* project = m_project.get())
         record.time = project->logFileModel().getCursor().time.count();
     ryn::MarkerDialog dialog(this, ulvo::translate(L"Add Marker"));
+    if (record.rtcDate == 0)
+    {
+        // A new marker without a clock stamp takes the moment the dialog opened.
+        ryn::Marker opened;
+        dialog.getMarker(opened);
+        record.rtcDate = opened.rtcDate;
+        record.rtcTimeOfDay = opened.rtcTimeOfDay;
+    }
     dialog.setMarker(record);
     if (dialog.ShowModal() != wxID_OK)
         return;

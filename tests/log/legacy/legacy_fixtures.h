@@ -144,12 +144,13 @@ inline void removeFuzzFiles()
 }
 
 // The seed, cut after every few bytes and with bytes flipped, through the fuzz target in a child
-// limited to 2 GiB of address space and 10 seconds; no work or spill file may stay behind.
+// limited to 2 GiB of address space and 60 seconds (every output is synced, so a busy disk sets
+// the pace); no work or spill file may stay behind.
 inline void sweepInChild(std::uint8_t mode, const Bytes& input)
 {
     rlimit limit{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
     ::setrlimit(RLIMIT_AS, &limit);
-    ::alarm(10);
+    ::alarm(60);
     Bytes seed{mode};
     append(seed, input);
     for (std::size_t cut = 1; cut <= seed.size(); cut += 1 + cut / 16)

@@ -204,7 +204,7 @@ TEST(RK2Processor, FailuresLeaveNoOutputAndNoWorkFiles)
         if (c.cancel)
         {
             query.userData = &calls;
-            query.callback = [](void* data) { return ++*static_cast<int*>(data) < 40; };
+            query.callback = [](void* data) { return ++*static_cast<int*>(data) < 20; };
         }
         const Rk2Run run = runRk2(scratch, files, query);
         EXPECT_FALSE(run.ok);

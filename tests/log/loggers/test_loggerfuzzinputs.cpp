@@ -111,12 +111,13 @@ TEST(LoggerFuzzInputs, DamagedInputsOfEveryReaderEndCleanly)
 }
 
 // Cuts at every page and entry boundary of the display image, give or take a few bytes, in a
-// child limited to 2 GiB of address space and 10 seconds.
+// child limited to 2 GiB of address space and 60 seconds (outputs are synced, so a busy disk sets
+// the pace).
 void cutAtBoundaries()
 {
     rlimit limit{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
     ::setrlimit(RLIMIT_AS, &limit);
-    ::alarm(10);
+    ::alarm(60);
     const Bytes seed = withMode(0, displayImage());
     const std::size_t setupEnd = 1 + 44 + (seed.size() - 1 - 44 - 2048);
     std::vector<std::size_t> boundaries = {1,

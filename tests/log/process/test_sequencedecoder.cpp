@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+
 namespace
 {
 
@@ -85,6 +89,84 @@ TEST(SequenceDecoder, SamplesSpanBlocksAndPartialPassesUnwind)
     EXPECT_EQ(decoder.currentFrame(), 0u);
     // The value now last is the one of pass 2, swapped to little-endian.
     EXPECT_EQ(records.get(0x0101).current[0], 0x03);
+}
+
+// Each channel's stored bytes as the slots order them, whole passes only, swapped where the
+// channel swaps; each part ends with its partial pass discarded.
+std::map<std::uint16_t, std::vector<std::uint8_t>>
+expectedSamples(const ryn::logger::ChannelSequenceDecoder& decoder,
+                const std::vector<std::vector<std::uint8_t>>& parts)
+{
+    std::map<std::uint16_t, std::vector<std::uint8_t>> expected;
+    for (const std::vector<std::uint8_t>& part : parts)
+    {
+        const auto passes = static_cast<std::size_t>(part.size() / decoder.bytesPerCycle());
+        std::size_t at = 0;
+        for (std::size_t pass = 0; pass < passes; ++pass)
+            for (std::size_t slot = 0; slot < decoder.slotCount(); ++slot)
+            {
+                const ryn::logger::ChannelRecord* record = decoder.slotRecord(slot);
+                const auto length = static_cast<std::size_t>(record->sampleLength);
+                std::vector<std::uint8_t> sample(part.begin() + at, part.begin() + at + length);
+                if (record->swapsSamples())
+                    std::reverse(sample.begin(), sample.end());
+                auto& bytes = expected[record->code];
+                bytes.insert(bytes.end(), sample.begin(), sample.end());
+                at += length;
+            }
+    }
+    return expected;
+}
+
+TEST(SequenceDecoder, BlockSizesDoNotChangeTheStoredSamples)
+{
+    const std::vector<std::uint16_t> table = {0x1000, 0x0101, 0x00FF, 0x1202, 0x1703, 0x0101,
+                                              0x1404, 0x00FF, 0x1605, 0x0106, 0xFFFF};
+    const std::vector<CompactEntry> compact = {
+        {0, 0x1000}, {3, 0x1301}, {1, 0x0102}, {15, 0x1702}, {16, 0x0103}};
+    // Two record runs: the decoder drops each one's partial pass.
+    std::vector<std::vector<std::uint8_t>> parts = {std::vector<std::uint8_t>(9000),
+                                                    std::vector<std::uint8_t>(5500)};
+    std::uint32_t seed = 12345;
+    for (auto& part : parts)
+        for (std::uint8_t& byte : part)
+            byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (const bool compactLayout : {false, true})
+        for (const std::size_t blockSize :
+             {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{8}, std::size_t{13},
+              std::size_t{30}, std::size_t{2044}, std::size_t{100000}})
+        {
+            ChannelRecordMap records;
+            std::unique_ptr<ryn::logger::ChannelSequenceDecoder> decoder;
+            if (compactLayout)
+                decoder = std::make_unique<ChannelSequenceDecoderCompact>(compact, records);
+            else
+                decoder = std::make_unique<ChannelSequenceDecoderTable>(table, records);
+            // One channel keeps its bytes as logged.
+            records.get(0x1202).swap = false;
+            records.get(0x1301).swap = false;
+            decoder->reset();
+            for (const std::vector<std::uint8_t>& part : parts)
+            {
+                for (std::size_t at = 0; at < part.size(); at += blockSize)
+                    feed(*decoder,
+                         std::vector<std::uint8_t>(part.begin() + static_cast<std::ptrdiff_t>(at),
+                                                   part.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                      at + blockSize, part.size()))));
+                decoder->discardPartialCycle();
+            }
+            std::int64_t passes = 0;
+            for (const auto& part : parts)
+                passes += static_cast<std::int64_t>(part.size()) / decoder->bytesPerCycle();
+            EXPECT_EQ(decoder->cycleCount(), passes) << compactLayout << " " << blockSize;
+            for (const auto& [code, bytes] : expectedSamples(*decoder, parts))
+            {
+                const ryn::logger::ChannelRecord& record = records.get(code);
+                std::vector<std::uint8_t> stored(record.storedBytes());
+                record.store().read(0, stored.data(), stored.size());
+                EXPECT_EQ(stored, bytes) << compactLayout << " " << blockSize << " code " << code;
+            }
+        }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -146,6 +147,140 @@ TEST(SimInterpreter, LookupTablesClampAndInterpolate)
     EXPECT_EQ(lookup(20, true).value, 200u) << "a key itself";
     EXPECT_EQ(lookup(30, true).value, 400u) << "between keys";
     EXPECT_EQ(lookup(30, false).value, 200u) << "without interpolation the lower entry";
+}
+
+// Code and a program table straight in the core, run with or without a decode table.
+class VmMachine : public ryn::kps::FakeLoggerBase
+{
+public:
+    VmMachine(std::vector<std::uint8_t> code, std::vector<std::uint8_t> table, bool decoded)
+        : m_code(std::move(code)), m_table(std::move(table)), m_stack(48, 0)
+    {
+        m_core.code = m_code.data();
+        m_core.codeLength = static_cast<std::uint32_t>(m_code.size());
+        m_core.programTable = m_table.data();
+        m_core.programCount = static_cast<std::uint16_t>(m_table.size() / 2);
+        m_core.programTableKind = 8206;
+        m_core.stack = m_stack.data();
+        m_core.stackCapacity = static_cast<std::uint16_t>(m_stack.size());
+        m_decodeTable.resize(m_code.size());
+        if (decoded)
+            setDecodeTable(m_decodeTable.data(), static_cast<std::uint32_t>(m_decodeTable.size()));
+    }
+
+    VmRun run(std::uint16_t program)
+    {
+        VmRun result{};
+        result.code = evaluateProgram(program, result.value, result.type);
+        return result;
+    }
+
+    std::uint8_t readDatastore(ryn::kps::DatastoreRequest& request) override
+    {
+        std::memset(request.data, 0x5A, request.size);
+        return 0;
+    }
+    std::uint8_t writeDatastore(ryn::kps::DatastoreRequest&) override { return 0; }
+
+private:
+    std::vector<std::uint8_t> m_code;
+    std::vector<std::uint8_t> m_table;
+    std::vector<std::uint64_t> m_stack;
+    std::vector<ryn::kps::DecodedInstruction> m_decodeTable;
+};
+
+// Programs of mostly the instructions that run decoded, with jumps both ways, calls, stack
+// shuffles and stray bytes: decoded and from bytes they must end alike.
+TEST(SimInterpreter, DecodedProgramsEndAsTheirBytes)
+{
+    std::mt19937 random(61);
+    const std::vector<std::uint8_t> common{1,   1,   64,  64,  67,  65,  66,  128, 129, 131, 132, 133, 135,
+                                           136, 138, 139, 141, 142, 147, 148, 149, 151, 96,  80,  2,   0};
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::vector<std::uint8_t> code;
+        const int length = 4 + static_cast<int>(random() % 60);
+        while (static_cast<int>(code.size()) < length)
+        {
+            const unsigned pick = random() % 10;
+            if (pick < 3)
+            {
+                const auto op = static_cast<std::uint8_t>(16 + random() % 7);
+                code.push_back(op);
+                const int size = op == 22 ? 8 : 1 << ((op - 16) % 3);
+                for (int i = 0; i < size; ++i)
+                    code.push_back(static_cast<std::uint8_t>(random() % 4 == 0 ? random() : random() % 5));
+            }
+            else if (pick < 5)
+            {
+                // Jumps and branches, absolute and relative, within the code or past it.
+                code.push_back(static_cast<std::uint8_t>(5 + random() % 6));
+                const unsigned target = random() % 80;
+                code.push_back(
+                    static_cast<std::uint8_t>(((target & 0x3F) << 2) | (random() % 8 == 0 ? 1 : 0)));
+                if (code.back() & 1)
+                    code.push_back(static_cast<std::uint8_t>(random() % 2 ? 0 : 0xFF));
+            }
+            else if (pick == 5)
+                code.insert(code.end(), {static_cast<std::uint8_t>(random() % 2 ? 4 : 27),
+                                         static_cast<std::uint8_t>((random() % 3) << 2), 0});
+            else if (pick == 6)
+                code.insert(code.end(), {3, static_cast<std::uint8_t>(random() % 2 ? 3 : 15)});
+            else if (pick == 7)
+                code.push_back(static_cast<std::uint8_t>(random()));
+            else
+                code.push_back(common[random() % common.size()]);
+            if (code.back() == 65 || code.back() == 66)
+                code.push_back(static_cast<std::uint8_t>(random() % 4));
+        }
+        const std::vector<std::uint8_t> table{0,
+                                              0,
+                                              static_cast<std::uint8_t>(random() % code.size()),
+                                              0,
+                                              static_cast<std::uint8_t>(random() % code.size()),
+                                              0};
+        VmMachine bytes(code, table, false), decoded(code, table, true);
+        for (std::uint16_t program = 0; program < 3; ++program)
+            for (int again = 0; again < 2; ++again)
+            {
+                const VmRun expected = bytes.run(program), got = decoded.run(program);
+                ASSERT_EQ(got.code, expected.code) << "round " << round << " program " << program;
+                ASSERT_EQ(got.value, expected.value) << "round " << round << " program " << program;
+                ASSERT_EQ(got.type, expected.type) << "round " << round << " program " << program;
+            }
+    }
+}
+
+// A countdown loop of four instructions a turn and a last push-and-add before the return, both
+// fused in the decoded form; the return is instruction budget, budget + 1 (it still counts) and
+// budget + 2, where the last addition straddles the budget.
+TEST(SimInterpreter, TheBudgetEndsDecodedLoopsWhereItEndsByteLoops)
+{
+    constexpr std::uint32_t kTurns = (1048576 - 4) / 4;
+    const struct
+    {
+        int nops;
+        std::uint8_t result;
+    } cases[] = {{0, 0}, {1, 0}, {2, 32}};
+    for (const auto& c : cases)
+    {
+        std::vector<std::uint8_t> code(static_cast<std::size_t>(c.nops), 1);
+        code.insert(code.end(),
+                    {21, static_cast<std::uint8_t>(kTurns), static_cast<std::uint8_t>(kTurns >> 8),
+                     static_cast<std::uint8_t>(kTurns >> 16), 0});
+        const auto loop = static_cast<std::uint8_t>(code.size());
+        code.insert(code.end(),
+                    {16, 0xFF, 132, 64, 7, static_cast<std::uint8_t>(loop << 2), 16, 5, 132, 3, 3, 1});
+        for (const bool decoded : {false, true})
+        {
+            const VmRun run = VmMachine(code, {0, 0}, decoded).run(0);
+            EXPECT_EQ(run.code, c.result) << c.nops << " no-ops, decoded " << decoded;
+            if (c.result == 0)
+            {
+                EXPECT_EQ(run.value, 5u) << c.nops << " no-ops, decoded " << decoded;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -160,6 +160,26 @@ TEST_F(ColourPickerTest, TheDialogKeepsItsSizeAfterOkAndItsUnsetEmptiesThePicker
     EXPECT_EQ(picker->colour().source(), uw::invalidColourSource());
 }
 
+int g_pickerAsserts = 0;
+
+void countPickerAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    ++g_pickerAsserts;
+}
+
+TEST_F(ColourPickerTest, HidingTheTextLeavesTheSwatchAndTheButtonInOneRow)
+{
+    g_pickerAsserts = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(countPickerAssert);
+    picker->hideText();
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(g_pickerAsserts, 0) << "a window was added to a second sizer";
+    EXPECT_FALSE(picker->textField()->IsShown());
+    ASSERT_NE(picker->GetSizer(), nullptr);
+    EXPECT_EQ(picker->GetSizer()->GetItemCount(), 2u);
+    EXPECT_EQ(picker->swatch()->GetContainingSizer(), picker->GetSizer());
+}
+
 class ColourPickerDialogTest : public ShownFrameFixture
 {
 protected:

@@ -103,4 +103,13 @@ TEST_F(HeaderGridTest, ARowHeaderTakesTheDefaultColumnWidth)
     EXPECT_EQ(30, rows->itemCount());
 }
 
+TEST_F(HeaderGridTest, TheHeaderGridFillsItsPanelAfterTheBodyGrows)
+{
+    frame->SetSize(820, 320);
+    body->SetSize(0, 0, 800, 280);
+    settle();
+    EXPECT_EQ(header->headerGrid()->GetSize().x, header->window()->GetClientSize().x);
+    EXPECT_GT(header->headerGrid()->GetSize().x, 700);
+}
+
 } // namespace

@@ -526,6 +526,59 @@ TEST(AxisTickGen, CurrentLabelBlanksLabelsStartingInsideThePreviousOne)
     EXPECT_EQ(extent, 0);
 }
 
+TEST(AxisTickGen, CentredLabelsKeepTheirGapAndStayOnTheAxis)
+{
+    // Labels drawn centred on their ticks: the kept ones lie within the axis and keep the label gap
+    // between where they are drawn, whatever their widths.
+    const struct
+    {
+        double lower;
+        double upper;
+        std::uint32_t length;
+    } cases[] = {{0, 10850, 90}, {0, 10850, 260},   {-50, 91, 60},
+                 {0, 1e6, 140},  {9990, 10010, 75}, {0, 1, 30}};
+    for (const auto& c : cases)
+    {
+        AxisTickGen gen;
+        gen.setCentredLabels(true);
+        gen.setup(c.lower, c.upper, c.length, std::make_shared<AxisTickGenMetricsFixed>(7, 12), false, true,
+                  false);
+        std::int64_t previousEnd = std::numeric_limits<std::int32_t>::min();
+        int kept = 0;
+        gen.restart();
+        for (AxisTick tick; gen.next(tick);)
+        {
+            // Painters stop at the end of the axis.
+            if (!tick.labelled || tick.position < 0 || tick.position > std::int32_t(c.length))
+                continue;
+            int extent = 0;
+            String text;
+            gen.currentLabel(extent, text);
+            if (text.empty())
+                continue;
+            ++kept;
+            const std::int32_t start = gen.currentLabelStart();
+            EXPECT_GE(start, 0) << text;
+            EXPECT_LE(start + extent, std::int64_t(c.length)) << text;
+            EXPECT_GE(start, previousEnd + AxisTickGen::labelGap()) << text << " over " << c.length;
+            EXPECT_LE(std::abs(start + extent / 2 - tick.position), extent) << text;
+            previousEnd = start + extent;
+        }
+        EXPECT_GT(kept, 0) << c.length;
+    }
+
+    // The last label moves in from the end of the axis; without centring it starts at its tick.
+    AxisTickGen gen;
+    gen.setCentredLabels(true);
+    gen.setup(0, 100, 100, std::make_shared<AxisTickGenMetricsFixed>(7, 12), false, true, false);
+    EXPECT_EQ(gen.labelStart(100, 21), 79);
+    EXPECT_EQ(gen.labelStart(0, 21), 0);
+    EXPECT_EQ(gen.labelStart(50, 21), 40);
+    EXPECT_EQ(gen.labelStart(130, 21), 120);
+    gen.setCentredLabels(false);
+    EXPECT_EQ(gen.labelStart(100, 21), 100);
+}
+
 TEST(AxisTickGen, FirstLabelOfALogarithmicWalkIsKept)
 {
     auto metrics = std::make_shared<BoxMetrics>(30);

@@ -460,14 +460,28 @@ void AxisTickGen::currentLabel(int& extent, String& text)
     Measuring measuring(*metrics);
     const AxisTickGenMetrics::Extent size = metrics->textExtent(text);
     const int along = labelsAlongWidth() ? size.width : size.height;
-    if (m_labelKept && std::int64_t(m_lastPosition) < std::int64_t(m_labelEnd) + labelGap())
+    const std::int32_t start = labelStart(m_lastPosition, along);
+    if (m_labelKept && std::int64_t(start) < std::int64_t(m_labelEnd) + labelGap())
     {
         text.clear();
         return;
     }
     extent = along;
-    m_labelEnd = toPixels(double(m_lastPosition) + along);
+    m_labelStart = start;
+    m_labelEnd = toPixels(double(start) + along);
     m_labelKept = true;
+}
+
+std::int32_t AxisTickGen::labelStart(std::int32_t position, int extent) const
+{
+    const std::int32_t centred = position - extent / 2;
+    if (!m_centredLabels)
+        return position;
+    // Ticks beyond the axis keep their labels beyond it too.
+    if (position < 0 || std::int64_t(position) > std::int64_t(m_length))
+        return centred;
+    const std::int64_t last = std::int64_t(m_length) - extent;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(centred, last)));
 }
 
 void AxisTickGen::longestLabel(String& text)
@@ -522,8 +536,9 @@ std::uint32_t findLabelStep(AxisTickGen& gen, AxisTickGenMetrics& metrics)
     const std::uint32_t stride = std::max<std::uint32_t>(gen.subdivisions(), 1);
     for (std::uint32_t i = gen.firstMajor(); i < gen.tickCount(); i += stride)
     {
-        const std::int64_t position = gen.positionAt(i);
-        labels.push_back({position, position + gen.labelExtent(i, metrics)});
+        const int extent = gen.labelExtent(i, metrics);
+        const std::int64_t start = gen.labelStart(gen.positionAt(i), extent);
+        labels.push_back({start, start + extent});
     }
     for (size_t step = 1; step < labels.size(); ++step)
     {

@@ -74,6 +74,9 @@ public:
     // Owner options, read by the next layout.
     void setFixedDecimals(bool on) { m_fixedDecimals = on; }
     void setSwapExtent(bool on) { m_swapExtent = on; }
+    // Labels drawn centred on their ticks and kept within the axis: their spacing and the label
+    // gap count from where they are drawn.
+    void setCentredLabels(bool on) { m_centredLabels = on; }
     // Minimum pixels between major ticks; 0 derives it from the label font.
     void setNumberSpacing(std::uint32_t pixels) { m_numberSpacing = pixels; }
     void setTimeSpacing(std::uint32_t pixels) { m_timeSpacing = pixels; }
@@ -102,6 +105,11 @@ public:
     void labelFor(std::uint32_t i, String& text) const { formatLabel(valueAt(i), text); }
     // Extent along the axis of tick i's label.
     int labelExtent(std::uint32_t i, AxisTickGenMetrics& metrics);
+    // Where a label of `extent` at `position` starts along the axis: at the tick, or centred on it
+    // and, for a tick on the axis, moved within the axis's length.
+    std::int32_t labelStart(std::int32_t position, int extent) const;
+    // Start along the axis of the label handed out last by `currentLabel`.
+    std::int32_t currentLabelStart() const { return m_labelStart; }
     // The label of the tick handed out last, empty (extent 0) when it would start less than
     // labelGap() pixels after the end of the previous label of this walk.
     void currentLabel(int& extent, String& text);
@@ -143,7 +151,9 @@ private:
     std::uint32_t m_cursor = 0;
     std::int32_t m_lastPosition = 0;
     std::int32_t m_labelEnd = 0;
+    std::int32_t m_labelStart = 0;
     bool m_labelKept = false;
+    bool m_centredLabels = false;
     std::uint32_t m_tickCount = 0;
     std::uint32_t m_subdivisions = 1;
     std::uint32_t m_majorCount = 0;

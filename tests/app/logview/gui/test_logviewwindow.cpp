@@ -7,6 +7,7 @@
 #include "logview_configdialog.h"
 #include "logview_snapsetupdialog.h"
 #include "logview_view.h"
+#include "views_channelselectiondialog.h"
 
 #include "../../project/gui/project_test_frame.h"
 #include "modal_answer_hook.h"
@@ -24,12 +25,19 @@
 #include "ulvo_gui_colours.h"
 
 #include "ulvo_archivexml.h"
+#include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_colourpicker.h"
+#include "ulvo_gui_wx_comboboxnative.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_textedit.h"
+#include "ulvo_gui_wx_treegrid.h"
+#include <wx/radiobut.h>
 
 #include <wx/imagpng.h>
 #include <wx/sizer.h>
@@ -411,7 +419,7 @@ TEST_F(LogViewWindowTest, ConfigurationDialogEditsTheTitleBothWays)
     EXPECT_EQ(view->getTitle(), L"Engine");
     view->setTitle(L"Chassis");
     EXPECT_EQ(dialog->titleEdit().GetValue(), L"Chassis");
-    EXPECT_EQ(dialog->lanesPage().tree()->GetCount(), 2u);
+    EXPECT_EQ(dialog->lanesPage().configurationTree().rowCount(), 2);
     // Escape only hides: the next configure shows the same dialog.
     dialog->finish(wxID_CANCEL);
     runPosted();
@@ -425,50 +433,361 @@ TEST_F(LogViewWindowTest, ConfigurationDialogEditsTheTitleBothWays)
     EXPECT_EQ(view->getTitle(), L"Chassis");
 }
 
-TEST_F(LogViewWindowTest, LanesPageKeepsItsSelectionAndAppliesItsRecords)
+// The lanes page over the view's lanes, with its rows named "lane/trace" (trace -1 for a lane).
+struct LanesPage
+{
+    // A child of the view, as in the dialog: the page never outlives the view.
+    explicit LanesPage(LogView& view) : page(new ryn::LogLaneConfigPanel(&view, &view.engine())) {}
+
+    ryn::LogTraceNode* row(int lane, int trace = -1) const
+    {
+        ryn::LogTraceNode* laneRow = page->configurationTree().root().child(lane);
+        return trace < 0 || laneRow == nullptr ? laneRow : laneRow->child(trace);
+    }
+    void select(std::initializer_list<std::pair<int, int>> rows) const
+    {
+        ulvo::ModelSelection selection;
+        for (const auto& [lane, trace] : rows)
+            selection.setCurrent(page->indexOf(row(lane, trace)));
+        page->setSelection(selection);
+    }
+    // The view's lanes as channel names.
+    static std::vector<std::vector<std::wstring>> lanesOf(LogView& view)
+    {
+        std::vector<std::vector<std::wstring>> lanes;
+        for (std::size_t i = 0; i < view.laneCount(); ++i)
+        {
+            auto& names = lanes.emplace_back();
+            for (const ulvo::String& name : ryn::LogLaneConfigTraceDialog::traceNames(view.lane(i)))
+                names.emplace_back(name.c_str());
+        }
+        return lanes;
+    }
+    ulvo::String cell(int lane, int trace, int column) const
+    {
+        ulvo::ModelIndex index = page->indexOf(row(lane, trace));
+        index.setColumn(column);
+        return page->configurationTree().text(index, ulvo::RoleText);
+    }
+    const ryn::LogLaneConfigPanel::Controls& c() const { return page->controls(); }
+
+    ryn::LogLaneConfigPanel* page;
+};
+
+using Lanes = std::vector<std::vector<std::wstring>>;
+
+TEST_F(LogViewWindowTest, LanesPageOpensOnTheFirstRowWorthEditing)
 {
     openLog();
-    fillLanes({{L"Index", L"TimeLow"}, {L"TimeLow"}, {}});
-    ryn::LogLaneConfigPanel page(frame, &view->engine());
-    const std::vector<ryn::LogLaneConfigPanel::RowKey> rows = {{0, 1}, {1, -1}, {1, 0}};
-    page.selectRows(rows);
-    EXPECT_EQ(page.selectedRows(), rows);
-    // A removed trace drops out of the selection, the others stay.
-    view->lane(0)->removeChannelTraces(ryn::LegendItem{L"TimeLow", L"TimeLow"});
-    page.refresh();
-    EXPECT_EQ(page.selectedRows(), (std::vector<ryn::LogLaneConfigPanel::RowKey>{{1, -1}, {1, 0}}));
+    fillLanes({{}, {L"Index", L"TimeLow"}});
+    LanesPage twoLanes(*view);
+    EXPECT_EQ(twoLanes.page->selectedTraceRows(), std::vector<ryn::LogTraceNode*>{twoLanes.row(1, 0)});
+    EXPECT_EQ(twoLanes.c().laneDivider->GetLabel(), L"Lane 2");
+    EXPECT_EQ(twoLanes.c().channelDivider->GetLabel(), L"Index");
+    EXPECT_TRUE(twoLanes.c().laneShowLegend->IsEnabled());
+    EXPECT_TRUE(twoLanes.c().channelDrawAxis->IsEnabled());
 
-    ryn::LogLane* kept = view->lane(1);
-    page.configuration().erase(page.configuration().begin());
-    page.configuration().back().traces.push_back(page.configuration().front().traces.front());
-    page.applyLaneConfiguration();
-    ASSERT_EQ(view->laneCount(), 2u);
-    EXPECT_EQ(view->lane(0), kept);
-    EXPECT_EQ(ryn::LogLaneConfigTraceDialog::traceNames(view->lane(1)),
-              (std::vector<ulvo::String>{L"TimeLow"}));
-    EXPECT_EQ(page.tree()->GetCount(), 4u);
+    fillLanes({{}, {}});
+    LanesPage noTraces(*view);
+    EXPECT_EQ(noTraces.page->selectedLaneRows(), std::vector<ryn::LogTraceNode*>{noTraces.row(0)});
+    EXPECT_EQ(noTraces.c().channelDivider->GetLabel(), L"No Channels Selected");
+    EXPECT_FALSE(noTraces.c().channelDrawAxis->IsEnabled());
+    EXPECT_FALSE(noTraces.c().channelProperties->IsEnabled());
+
+    noTraces.page->setSelection(ulvo::ModelSelection());
+    EXPECT_EQ(noTraces.c().laneDivider->GetLabel(), L"No Lanes Selected");
+    EXPECT_FALSE(noTraces.c().laneMultiAxis->IsEnabled());
+    // Structure commands without a selection change nothing.
+    noTraces.page->removeSelected();
+    noTraces.page->moveSelected(1);
+    EXPECT_EQ(view->laneCount(), 2u);
 }
 
-TEST_F(LogViewWindowTest, TraceDialogClampsItsSelection)
+TEST_F(LogViewWindowTest, LanesPageEditsTheSelectedRecordsLive)
 {
     openLog();
-    fillLanes({{L"Index", L"TimeLow"}, {}});
-    ryn::LogLaneConfigTraceDialog dialog(frame, &view->engine(), 7, 9);
-    EXPECT_EQ(dialog.laneIndex(), 1);
-    EXPECT_EQ(dialog.traceIndex(), -1);
-    EXPECT_FALSE(dialog.limitsBox().IsEnabled());
-    dialog.onLaneSelected(0);
-    EXPECT_EQ(dialog.traceIndex(), 0);
-    dialog.onTraceSelected(5);
-    EXPECT_EQ(dialog.traceIndex(), 1);
-    EXPECT_EQ(dialog.traceBox().GetCount(), 2u);
-    dialog.boundsBox().SetValue(false);
-    dialog.boundsBox().clicked(false);
-    EXPECT_FALSE(view->lane(0)->trace(1)->info().drawAlarmBounds);
+    fillLanes({{L"Index"}, {L"TimeLow"}});
+    view->lane(1)->setShowLegend(false);
+    LanesPage lanes(*view);
+
+    lanes.select({{0, -1}, {1, -1}});
+    EXPECT_EQ(lanes.c().laneShowLegend->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_EQ(lanes.c().laneDivider->GetLabel(), L"Multiple Lanes");
+    lanes.c().laneShowLegend->clicked(true);
+    EXPECT_TRUE(view->lane(0)->showLegend());
+    EXPECT_TRUE(view->lane(1)->showLegend());
+
+    // A typed lane range turns to the user range and ends the multiple axes.
+    lanes.c().laneUserMin->setValue(-4.0);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(view->lane(i)->autoMinMax()) << i;
+        EXPECT_FALSE(view->lane(i)->multiAxis()) << i;
+    }
+    EXPECT_FALSE(lanes.c().laneAutoRange->GetValue());
+    EXPECT_TRUE(lanes.c().laneUserRange->GetValue());
+
+    // A trace's user range switches its lane to the user range, not the trace itself.
+    fillLanes({{L"Index", L"TimeLow"}});
+    LanesPage traces(*view);
+    traces.select({{0, 0}, {0, 1}});
+    EXPECT_EQ(traces.c().laneDivider->GetLabel(), L"Lane 1");
+    EXPECT_EQ(traces.c().channelDivider->GetLabel(), L"Multiple Channels");
+    traces.c().channelUserMax->setValue(12.5);
+    EXPECT_FALSE(view->lane(0)->autoMinMax());
+    for (std::size_t t = 0; t < 2; ++t)
+    {
+        EXPECT_EQ(view->lane(0)->trace(t)->info().userMax, 12.5) << t;
+        EXPECT_TRUE(view->lane(0)->trace(t)->info().autoMinMax) << t;
+    }
+    traces.c().channelAxisColumn->dataChanged(3);
+    EXPECT_EQ(traces.cell(0, 0, ryn::LogTraceTraits::kAxisColumn), L"3");
+    EXPECT_EQ(traces.cell(0, 1, ryn::LogTraceTraits::kAxisColumn), L"3");
+
+    // A picked colour overrides; the unset colour only turns the override off.
+    const ulvo::gui::wx::SmartColour red("#FF0000");
+    traces.c().channelColour->colourChanged(red);
+    EXPECT_TRUE(view->lane(0)->trace(0)->info().colourOverride);
+    traces.c().channelColour->colourChanged(ulvo::gui::wx::SmartColour());
+    EXPECT_FALSE(view->lane(0)->trace(1)->info().colourOverride);
+    EXPECT_EQ(view->lane(0)->trace(1)->info().userColour, red);
+}
+
+TEST_F(LogViewWindowTest, LanesPageMovesAndRemovesRows)
+{
+    openLog();
+    struct Case
+    {
+        const char* what;
+        std::pair<int, int> row;
+        int offset;
+        Lanes after;
+    };
+    const std::vector<Case> cases = {
+        {"up into the previous lane", {1, 0}, -1, {{L"Index", L"TimeLow"}, {L"Index"}, {}}},
+        {"down into the next lane", {0, 0}, 1, {{}, {L"Index", L"TimeLow", L"Index"}, {}}},
+        {"down within a lane", {1, 0}, 1, {{L"Index"}, {L"Index", L"TimeLow"}, {}}},
+        {"the first lane up", {0, -1}, -1, {{L"Index"}, {L"TimeLow", L"Index"}, {}}},
+        {"the last lane down", {2, -1}, 1, {{L"Index"}, {L"TimeLow", L"Index"}, {}}},
+        {"a lane down", {0, -1}, 1, {{L"TimeLow", L"Index"}, {L"Index"}, {}}},
+    };
+    for (const Case& test : cases)
+    {
+        fillLanes({{L"Index"}, {L"TimeLow", L"Index"}, {}});
+        LanesPage lanes(*view);
+        lanes.select({test.row});
+        lanes.page->moveSelected(test.offset);
+        EXPECT_EQ(LanesPage::lanesOf(*view), test.after) << test.what;
+        lanes.page->Destroy();
+    }
+
+    fillLanes({{L"Index"}, {L"TimeLow", L"Index"}});
+    LanesPage lanes(*view);
+    // Down on the last trace of the last lane stays.
+    lanes.select({{1, 1}});
+    lanes.page->moveSelected(1);
+    EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}, {L"TimeLow", L"Index"}}));
+    // Lane names follow their rows.
+    lanes.select({{1, -1}});
+    lanes.page->moveSelected(-1);
+    EXPECT_EQ(lanes.cell(0, -1, 0), L"Lane 1");
+    EXPECT_EQ(lanes.cell(0, 0, 0), L"TimeLow");
+    // Only the first of three selected rows goes, a lane with its traces.
+    lanes.select({{0, -1}, {1, -1}, {1, 0}});
+    lanes.page->removeSelected();
+    EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}}));
+
+    lanes.select({{0, 0}});
+    lanes.page->addLane();
+    EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}, {}}));
+    EXPECT_EQ(lanes.page->selectedLaneRows(), std::vector<ryn::LogTraceNode*>{lanes.row(1)});
+    // A new lane in automatic range has no range texts; the user range shows its own.
+    EXPECT_EQ(lanes.cell(1, -1, ryn::LogTraceTraits::kMin), L"");
+    lanes.c().laneUserRange->SetValue(true);
+    wxCommandEvent chosen(wxEVT_RADIOBUTTON, lanes.c().laneUserRange->GetId());
+    lanes.c().laneUserRange->ProcessWindowEvent(chosen);
+    EXPECT_EQ(lanes.cell(1, -1, ryn::LogTraceTraits::kMin), L"0");
+    EXPECT_EQ(lanes.cell(1, -1, ryn::LogTraceTraits::kMax), L"1");
+    EXPECT_EQ(lanes.cell(0, 0, ryn::LogTraceTraits::kAxisColumn), L"Auto");
+}
+
+TEST_F(LogViewWindowTest, LanesPageAddsAChosenChannel)
+{
+    openLog();
+    fillLanes({{L"Index"}});
+    LanesPage lanes(*view);
+    lanes.page->setSelection(ulvo::ModelSelection());
+    const auto choose = [](const wchar_t* name, int answer)
+    {
+        return [name, answer](wxDialog* dialog)
+        {
+            static_cast<ryn::ChannelSelectionDialog*>(dialog)->selectChannel(name);
+            dialog->EndModal(answer);
+        };
+    };
+    {
+        AnswerHook cancel(choose(L"TimeLow", wxID_CANCEL));
+        lanes.page->addChannel();
+    }
+    EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}}));
+    {
+        // Without a selection the channel gets a lane of its own.
+        AnswerHook ok(choose(L"TimeLow", wxID_OK));
+        lanes.page->addChannel();
+    }
+    EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}, {L"TimeLow"}}));
+    EXPECT_EQ(lanes.page->selectedTraceRows(), std::vector<ryn::LogTraceNode*>{lanes.row(1, 0)});
+    {
+        // A duplicate is added as it is.
+        AnswerHook ok(choose(L"TimeLow", wxID_OK));
+        lanes.page->addChannel();
+    }
+    EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}, {L"TimeLow", L"TimeLow"}}));
+}
+
+TEST_F(LogViewWindowTest, LaneTreeTextsWithoutAContextAreEmpty)
+{
+    view->engine().tracePanel()->clearLanes();
+    ryn::LogTraceInfo index;
+    index.isLane = false;
+    index.channelName = L"Index";
+    view->engine().addLane()->addTrace(index);
+    LanesPage lanes(*view);
+    EXPECT_EQ(lanes.page->configurationTree().columnCount(), 17);
+    EXPECT_EQ(lanes.page->configurationTree().columnHeaderText(16), L"Delta");
+    EXPECT_EQ(lanes.cell(0, -1, 0), L"");
+    EXPECT_EQ(lanes.cell(0, 0, ryn::LogTraceTraits::kAxisColumn), L"");
+    // Refused: a lane into its own trace.
+    ulvo::ModelSelection laneRow(lanes.page->indexOf(lanes.row(0)));
+    EXPECT_FALSE(
+        lanes.page->configurationTree().moveItems(2, lanes.page->indexOf(lanes.row(0, 0)), laneRow, nullptr));
+    // Lane rows are shaded in every column, trace rows in the name column only.
+    wxColour white(255, 255, 255);
+    ryn::LogTraceInfoConfig trace;
+    trace.isLane = false;
+    EXPECT_FALSE(ryn::LogTraceTraits::rowBackground(trace, 3, white));
+    EXPECT_TRUE(ryn::LogTraceTraits::rowBackground(trace, 0, white));
+    EXPECT_EQ(white, wxColour(230, 230, 230));
+    wxColour black(0, 0, 0);
+    EXPECT_TRUE(ryn::LogTraceTraits::rowBackground(ryn::LogTraceInfoConfig(), 5, black));
+    EXPECT_EQ(black, wxColour(25, 25, 25));
+
+    // A lane's automatic range is its traces' union; an empty lane keeps the one it had.
+    ryn::LogTraceConfigTree tree(nullptr);
+    ryn::LogTraceNode* empty = tree.appendLaneRow(nullptr);
+    empty->value.autoMinimum = 5.0;
+    empty->value.autoMaximum = 6.0;
+    ryn::LogTraceNode* full = tree.appendLaneRow(nullptr);
+    ryn::LogTraceInfoConfig automatic = trace;
+    automatic.autoMinimum = -2.0;
+    automatic.autoMaximum = 3.0;
+    ryn::LogTraceInfoConfig fixed = trace;
+    fixed.autoMinMax = false;
+    fixed.userMin = 1.0;
+    fixed.userMax = 7.0;
+    tree.appendToTree(automatic, full);
+    tree.appendToTree(fixed, full);
+    for (ryn::LogTraceNode* lane : {empty, full})
+        ryn::LogTraceConfigTree::refreshLaneAutoRange(*lane, nullptr);
+    EXPECT_EQ(std::pair(empty->value.autoMinimum, empty->value.autoMaximum), std::pair(5.0, 6.0));
+    EXPECT_EQ(std::pair(full->value.autoMinimum, full->value.autoMaximum), std::pair(-2.0, 7.0));
+
+    // The splitter's position is kept under the page's key and comes back.
+    ulvo::SettingsProperties properties;
+    lanes.page->addSettingsProperties(properties);
+    ASSERT_EQ(properties.size(), 1u);
+    EXPECT_EQ(properties.front()->key(), L"LogLaneConfigPanel/splitter");
+    const ulvo::Variant state = properties.front()->getValue();
+    properties.front()->setValue(state);
+    EXPECT_EQ(properties.front()->getValue().toString(), state.toString());
+}
+
+TEST_F(LogViewWindowTest, TraceDialogFollowsItsLaneAndTrace)
+{
+    openLog();
+    fillLanes({{L"Index"}, {L"Index", L"TimeLow"}, {L"Index", L"TimeLow"}, {}, {L"Index", L"TimeLow"}});
+    // The lane list refuses a channel twice; a trace of its own does not.
+    view->lane(1)->addTrace(view->lane(1)->trace(0)->info());
+    auto* dialog = new ryn::LogLaneConfigTraceDialog(frame, &view->engine(), 1, 2);
+    const auto names = [](std::initializer_list<const wchar_t*> list)
+    {
+        std::vector<ulvo::String> out;
+        for (const wchar_t* name : list)
+            out.emplace_back(name);
+        return out;
+    };
+    const auto choose = [&](int lane)
+    {
+        dialog->laneCombo().SetSelection(lane);
+        dialog->onLaneSelected();
+    };
+    EXPECT_EQ(dialog->laneCombo().itemText(dialog->laneCombo().GetSelection()), L"Lane 1");
+    EXPECT_EQ(dialog->traceCombo().items(), names({L"Index", L"TimeLow", L"Index"}));
+    EXPECT_EQ(dialog->traceCombo().GetSelection(), 2);
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), view->lane(1)->trace(2));
+
+    // Fewer traces: the last one.
+    choose(2);
+    EXPECT_EQ(dialog->selectedTrace(), 1);
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), view->lane(2)->trace(1));
+    // The same names keep the list and the index.
+    dialog->traceCombo().SetSelection(0);
+    dialog->onTraceSelected();
+    choose(4);
+    EXPECT_EQ(dialog->selectedTrace(), 0);
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), view->lane(4)->trace(0));
+    // No traces: an empty list, index 0 and a record that applies to nothing.
+    choose(3);
+    EXPECT_TRUE(dialog->traceCombo().items().empty());
+    EXPECT_EQ(dialog->selectedTrace(), 0);
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), nullptr);
+    dialog->traceGroup().controls().grid->clicked(false);
+
+    // The groups write straight into the lane and the trace.
+    choose(1);
+    const ryn::LogLaneConfigTraceCommon::Controls& trace = dialog->traceGroup().controls();
+    const ryn::LogLaneConfigLaneCommon::Controls& lane = dialog->laneGroup().controls();
+    EXPECT_FALSE(trace.minimum->IsEnabled());
+    trace.range->SetValue(true);
+    trace.range->clicked(true);
+    EXPECT_FALSE(view->lane(1)->trace(0)->info().autoMinMax);
+    EXPECT_TRUE(trace.minimum->IsEnabled());
+    EXPECT_TRUE(trace.height->IsEnabled());
+    lane.multiAxis->SetValue(false);
+    lane.multiAxis->clicked(false);
+    EXPECT_FALSE(view->lane(1)->multiAxis());
+    EXPECT_FALSE(trace.height->IsEnabled());
+    EXPECT_FALSE(trace.drawAxis->IsEnabled());
+
+    // A picked colour turns the override on; turning it off keeps the colour.
+    const ulvo::gui::wx::SmartColour green("#00FF00");
+    trace.colour->colourChanged(green);
+    EXPECT_TRUE(trace.colourOverride->GetValue());
+    EXPECT_TRUE(view->lane(1)->trace(0)->info().colourOverride);
+    trace.colourOverride->SetValue(false);
+    trace.colourOverride->clicked(false);
+    EXPECT_FALSE(view->lane(1)->trace(0)->info().colourOverride);
+    EXPECT_EQ(view->lane(1)->trace(0)->info().userColour, green);
+
+    // A lane added elsewhere rebuilds the lane list.
+    view->engine().addLane();
+    view->refreshTraces();
+    view->engine().tracePanel()->lanesChanged();
+    EXPECT_EQ(dialog->laneCombo().GetCount(), 6u);
+
+    // After the view has gone a lane choice empties the trace list and shows a default record.
+    view->Destroy();
+    view = nullptr;
+    runPosted();
+    choose(1);
+    EXPECT_TRUE(dialog->traceCombo().items().empty());
+    EXPECT_EQ(dialog->traceGroup().record().tracePtr.get(), nullptr);
+    dialog->Destroy();
+
     const std::vector<std::pair<int, int>> clamps = {{-3, 0}, {0, 0}, {2, 2}, {9, 2}};
     for (const auto& [index, clamped] : clamps)
         EXPECT_EQ(ryn::LogLaneConfigTraceDialog::clampIndex(index, 3), clamped) << index;
-    EXPECT_EQ(ryn::LogLaneConfigTraceDialog::clampIndex(4, 0), -1);
+    EXPECT_EQ(ryn::LogLaneConfigTraceDialog::clampIndex(4, 0), 0);
 }
 
 TEST_F(LogViewWindowTest, StatisticsWindowRowsCloseAndRestore)

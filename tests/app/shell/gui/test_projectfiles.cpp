@@ -51,6 +51,15 @@ std::string withoutThumbnails(std::string text)
     return text;
 }
 
+// Where two texts part, with a little of each around it: enough to tell which element differs.
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    const auto parts = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    const std::size_t at = std::size_t(parts.first - a.begin());
+    const std::size_t from = at > 120 ? at - 120 : 0;
+    return "at " + std::to_string(at) + ":\n" + a.substr(from, 240) + "\n" + b.substr(from, 240);
+}
+
 ulvo::String wide(const std::string& utf8)
 {
     return ulvo::fromUtf8(utf8.c_str());
@@ -177,7 +186,9 @@ TEST_F(ProjectFilesTest, ASavedProjectReopensWithItsLogsAndTabsAndSavesTheSameBy
     settle();
     const std::string third = folder() + "/third.rynp";
     ASSERT_TRUE(frame->saveProject(wide(third)));
-    EXPECT_EQ(withoutThumbnails(fileText(third)), withoutThumbnails(fileText(again)));
+    const std::string thirdText = withoutThumbnails(fileText(third));
+    const std::string againText = withoutThumbnails(fileText(again));
+    EXPECT_TRUE(thirdText == againText) << firstDifference(thirdText, againText);
 }
 
 TEST_F(ProjectFilesTest, TheDockedPanelsAndThePagesViewsComeBackWithTheProject)

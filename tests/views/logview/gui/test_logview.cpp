@@ -240,6 +240,35 @@ TEST_F(LogViewTest, ShowsTracesLanesRulerAndLegendOfARealLog)
     EXPECT_GT(inkIn(shot, margin, panel->colourOf(ryn::LogTracePanel::MarginBackground)), 100);
 }
 
+TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"}), laneOf({L"Engine Speed"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    // Nothing to wait for: the repaint is asked for at once.
+    panel->redraw();
+    EXPECT_FALSE(panel->holdingForPlots());
+
+    view->zoomAbout(0.5, view->cursor());
+    ASSERT_TRUE(view->lane(0)->isPlotting());
+    EXPECT_TRUE(panel->holdingForPlots());
+    // Once the plots are in, the panel holds no more and shows them.
+    ASSERT_TRUE(context.pumpUntil(
+        [&] {
+            return !view->lane(0)->isPlotting() && !view->lane(1)->isPlotting() && !panel->holdingForPlots();
+        }));
+    panel->Update();
+    settle();
+    const wxImage shot = capture(host);
+    wxRect draw = view->lane(0)->drawRect();
+    draw.Offset(panel->GetPosition());
+    EXPECT_GT(inkIn(shot, wxRect(draw.x, draw.y, draw.width / 2, draw.height),
+                    panel->colourOf(ryn::LogTracePanel::Background)),
+              draw.width / 4);
+}
+
 TEST_F(LogViewTest, EngineRangeAndCursorRules)
 {
     openView(carLog(100.0));

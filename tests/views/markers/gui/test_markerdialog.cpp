@@ -127,16 +127,26 @@ TEST_F(MarkerDialogTest, UnlistedTypesAndUnknownClocksKeepWhatIsShown)
     Marker read = odd;
     dialog->getMarker(read);
     EXPECT_EQ(read.type, MarkerType::Custom);
-    EXPECT_NE(read.rtcDate, 0);
+    // Untouched pickers keep the marker's stamp, none included; a picked date stamps it.
+    EXPECT_EQ(read.rtcDate, 0);
+    EXPECT_EQ(read.rtcTimeOfDay, 0);
+    dialog->datePicker().setValue(wxDateTime(14, wxDateTime::Mar, 2024));
+    dialog->getMarker(read);
+    EXPECT_EQ(read.rtcDate, 2460384);
 
     Marker dated(MarkerType::Hand, 0);
     dated.rtcDate = 2460000;
-    dated.rtcTimeOfDay = (13 * 3600 + 45 * 60 + 10) * 1000000000LL + 250000000;
+    // Below the pickers' millisecond: kept exactly while they are untouched.
+    dated.rtcTimeOfDay = (13 * 3600 + 45 * 60 + 10) * 1000000000LL + 250000123;
     dialog->setMarker(dated);
-    Marker back;
+    Marker back = dated;
     dialog->getMarker(back);
     EXPECT_EQ(back.rtcDate, dated.rtcDate);
-    EXPECT_EQ(back.rtcTimeOfDay / 1000000000LL, dated.rtcTimeOfDay / 1000000000LL);
+    EXPECT_EQ(back.rtcTimeOfDay, dated.rtcTimeOfDay);
+    dialog->timePicker().setValue(wxDateTime(14, wxDateTime::Mar, 2024, 9, 30, 0));
+    dialog->getMarker(back);
+    EXPECT_EQ(back.rtcDate, dated.rtcDate);
+    EXPECT_EQ(back.rtcTimeOfDay, (9 * 3600 + 30 * 60) * 1000000000LL);
 }
 
 } // namespace

@@ -34,9 +34,6 @@ ryn::Marker listMarker(ryn::MarkerType type, std::int64_t seconds, std::uint8_t 
     ryn::Marker marker(type, seconds * kMarkerSecond);
     marker.beacon = beacon;
     marker.title = "m" + std::to_string(seconds);
-    // The marker editor shows a clock stamp; markers without one come back stamped.
-    marker.rtcDate = 2460000;
-    marker.rtcTimeOfDay = 3600 * kMarkerSecond;
     return marker;
 }
 
@@ -184,6 +181,7 @@ TEST_F(MarkerListTest, CommandsActOnTheShownRow)
     EXPECT_EQ(copy->type, ryn::MarkerType::Beacon);
     EXPECT_EQ(copy->title, L"m1");
     EXPECT_EQ(copy->time, 2500 * kMarkerSecond / 1000);
+    EXPECT_NE(copy->rtcDate, 0) << "a new marker without a clock stamp takes the dialog's moment";
 
     // A double click moves the cursor to the shown row's marker.
     dialog->jumpToRow(dialog->proxy().rowCount() - 1);

@@ -50,6 +50,13 @@ void Canvas::invalidate()
     invalidateOverlay();
 }
 
+void Canvas::markStale()
+{
+    m_base.dirty = true;
+    m_overlay.dirty = true;
+    m_damage = clientRect();
+}
+
 void Canvas::invalidateOverlay()
 {
     m_overlay.dirty = true;

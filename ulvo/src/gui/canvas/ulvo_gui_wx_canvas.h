@@ -36,6 +36,8 @@ public:
 
     // The content changed: both layers are drawn again.
     void invalidate();
+    // As `invalidate`, at the next paint, which the owner asks for itself.
+    void markStale();
     // Only the overlay's marks changed, over the whole client area.
     void invalidateOverlay();
     // Only the overlay's marks inside `rect` changed; stale rectangles gather until the next paint.

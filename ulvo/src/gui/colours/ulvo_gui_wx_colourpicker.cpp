@@ -97,6 +97,8 @@ ColourPicker::~ColourPicker()
 
 void ColourPicker::layoutControls()
 {
+    // The children leave the old sizer first: a window sits in one sizer at a time.
+    SetSizer(nullptr, true);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (m_showText)
     {

@@ -45,12 +45,8 @@ GridAxisGridAdapterBase::GridAxisGridAdapterBase(AbstractGrid& owner, AbstractMo
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(headerGrid, 1);
     m_panel->SetSizer(sizer);
-    m_panel->Bind(wxEVT_SIZE,
-                  [this](wxSizeEvent& event)
-                  {
-                      event.Skip();
-                      innerResize();
-                  });
+    // Not passed on: the panel's sizer would shrink the header grid to its best width.
+    m_panel->Bind(wxEVT_SIZE, [this](wxSizeEvent&) { innerResize(); });
     headerGrid->scrolled.connect(this, [this] { followHeaderScroll(); });
     Signal<int, int>& itemResized = isColumnHeader() ? headerGrid->columnResized : headerGrid->rowResized;
     Signal<int, int>& depthResized = isColumnHeader() ? headerGrid->rowResized : headerGrid->columnResized;

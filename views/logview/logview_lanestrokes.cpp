@@ -1,0 +1,254 @@
+#include "logview_lanestrokes.h"
+
+#include "ulvo_aggsurface.h"
+
+#include <agg_ellipse.h>
+#include <agg_rasterizer_outline_aa.h>
+#include <agg_renderer_outline_aa.h>
+#include <agg_renderer_scanline.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr std::size_t kMaxStrokeThreads = 7;
+
+using StrokeLineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::BgrxRenderer>;
+using StrokeLineRasterizer = agg::rasterizer_outline_aa<StrokeLineRenderer>;
+
+// A painter with the outline renderer over its base renderer, one per drawing thread.
+struct StrokePainter
+{
+    StrokePainter()
+        : surface(ulvo::gui::AggSurface::Format::Bgrx32), profile(1.0, agg::gamma_none()),
+          renderer(surface.bgrxRenderer(), profile), rasterizer(renderer)
+    {
+        profile.smoother_width(1.0);
+        rasterizer.round_cap(false);
+    }
+
+    ulvo::gui::AggSurface surface;
+    agg::line_profile_aa profile;
+    StrokeLineRenderer renderer;
+    StrokeLineRasterizer rasterizer;
+};
+
+agg::rgba8 strokeColour(const LaneRgba& c)
+{
+    return agg::rgba8(c[0], c[1], c[2], c[3]);
+}
+
+constexpr int kMinStripWidth = 128;
+
+// Pixels around a line's centre that its stroke may reach.
+int strokeReach(double width)
+{
+    return 8 + 2 * static_cast<int>(std::ceil(width));
+}
+
+bool segmentNear(const SubpixelVertex& a, const SubpixelVertex& b, int x0, int x1, int reach)
+{
+    const int left = std::min(a.x, b.x) >> agg::line_subpixel_shift;
+    const int right = std::max(a.x, b.x) >> agg::line_subpixel_shift;
+    return right >= x0 - reach && left < x1 + reach;
+}
+
+// The polylines of one stroke that reach the columns [x0, x1), shifted so that x0 is 0. Each is
+// cut two segments beyond the last one reaching them: those start and end as cut lines do, out
+// of sight, and the segments between draw as they do in the whole line.
+void drawStrokeLines(StrokePainter& painter, const TraceVertices& lines, const LaneStrokes::Stroke& stroke,
+                     double width, const LaneRgba& colour, int x0, int x1)
+{
+    painter.profile.width(width);
+    painter.renderer.profile(painter.profile);
+    painter.renderer.color(strokeColour(colour));
+    const int reach = strokeReach(width);
+    const int shift = x0 * agg::line_subpixel_scale;
+    for (std::size_t i = stroke.firstLine; i < stroke.endLine; ++i)
+    {
+        const std::size_t first = lines.starts[i];
+        const std::size_t end = i + 1 < lines.starts.size() ? lines.starts[i + 1] : lines.vertices.size();
+        std::size_t from = end;
+        std::size_t to = first;
+        for (std::size_t k = first; k + 1 < end; ++k)
+            if (segmentNear(lines.vertices[k], lines.vertices[k + 1], x0, x1, reach))
+            {
+                from = std::min(from, k);
+                to = k + 2;
+            }
+        if (from >= to)
+            continue;
+        from = from > first + 2 ? from - 2 : first;
+        to = std::min(end, to + 2);
+        painter.rasterizer.move_to(lines.vertices[from].x - shift, lines.vertices[from].y);
+        for (std::size_t k = from + 1; k < to; ++k)
+            painter.rasterizer.line_to(lines.vertices[k].x - shift, lines.vertices[k].y);
+        painter.rasterizer.render(false);
+    }
+}
+
+} // namespace
+
+void LaneStrokes::reset(unsigned char* firstPixel, int blockWidth, int blockHeight, int blockStride)
+{
+    first = firstPixel;
+    width = blockWidth;
+    height = blockHeight;
+    stride = blockStride;
+    lines.vertices.clear();
+    lines.starts.clear();
+    strokes.clear();
+    dots.clear();
+    boundRows.clear();
+}
+
+LaneStrokes::Stroke& LaneStrokes::addStroke(const TraceVertices& polylines)
+{
+    Stroke& stroke = strokes.emplace_back();
+    stroke.firstLine = lines.starts.size();
+    for (std::size_t i = 0; i < polylines.starts.size(); ++i)
+    {
+        const std::size_t first = polylines.starts[i];
+        const std::size_t end =
+            i + 1 < polylines.starts.size() ? polylines.starts[i + 1] : polylines.vertices.size();
+        // The rasteriser's own merging, run here once.
+        m_merged.remove_all();
+        m_merged.modify_last(agg::line_aa_vertex(polylines.vertices[first].x, polylines.vertices[first].y));
+        for (std::size_t k = first + 1; k < end; ++k)
+            m_merged.add(agg::line_aa_vertex(polylines.vertices[k].x, polylines.vertices[k].y));
+        m_merged.close(false);
+        if (m_merged.size() < 2)
+            continue;
+        lines.starts.push_back(lines.vertices.size());
+        for (unsigned k = 0; k < m_merged.size(); ++k)
+            lines.vertices.push_back({m_merged[k].x, m_merged[k].y});
+    }
+    stroke.endLine = lines.starts.size();
+    stroke.firstDot = stroke.endDot = dots.size();
+    return stroke;
+}
+
+void rasteriseLaneStrokes(const LaneStrokes& lane, int x0, int x1)
+{
+    thread_local StrokePainter painter;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, lane.width);
+    if (!lane.first || lane.empty() || x0 >= x1 ||
+        !painter.surface.attach(lane.first + static_cast<std::ptrdiff_t>(x0) * 4, x1 - x0, lane.height,
+                                lane.stride))
+        return;
+    for (const LaneStrokes::Stroke& stroke : lane.strokes)
+    {
+        painter.rasterizer.line_join(stroke.width > 1.0 ? agg::outline_miter_join : agg::outline_no_join);
+        if (stroke.glowing)
+            drawStrokeLines(painter, lane.lines, stroke, stroke.width + 2.0, stroke.glow, x0, x1);
+        drawStrokeLines(painter, lane.lines, stroke, stroke.width, stroke.colour, x0, x1);
+        if (stroke.firstDot == stroke.endDot)
+            continue;
+        painter.surface.setColour(strokeColour(stroke.dotColour));
+        for (std::size_t i = stroke.firstDot; i < stroke.endDot; ++i)
+        {
+            const double x = lane.dots[i].x - x0;
+            if (x < -4.0 || x > x1 - x0 + 4.0)
+                continue;
+            agg::ellipse dot(x, lane.dots[i].y, 3.0, 3.0, 6);
+            painter.surface.rasterizer().reset();
+            painter.surface.rasterizer().add_path(dot);
+            painter.surface.render();
+        }
+    }
+    const agg::rect_i box = painter.surface.clipBox();
+    for (const int y : lane.boundRows)
+        painter.surface.bgrxRenderer().blend_hline(box.x1, y, box.x2, strokeColour(lane.boundColour),
+                                                   agg::cover_full);
+}
+
+LaneStrokeWorkers::~LaneStrokeWorkers()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void LaneStrokeWorkers::run(const std::vector<LaneStrokes>& lanes)
+{
+    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min(hardware - 1, kMaxStrokeThreads);
+    std::size_t busyLanes = 0;
+    for (const LaneStrokes& lane : lanes)
+        busyLanes += lane.empty() ? 0 : 1;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_tasks.clear();
+        // About two strips for every thread, so that a slow one holds up little.
+        const int strips = static_cast<int>(busyLanes ? (2 * (helpers + 1) + busyLanes - 1) / busyLanes : 1);
+        for (const LaneStrokes& lane : lanes)
+        {
+            if (lane.empty())
+                continue;
+            const int n = std::clamp(lane.width / kMinStripWidth, 1, strips);
+            for (int k = 0; k < n; ++k)
+                m_tasks.push_back({&lane, lane.width * k / n, lane.width * (k + 1) / n});
+        }
+        m_next = 0;
+    }
+    if (m_tasks.size() < 2 || helpers == 0)
+    {
+        for (const Task& task : m_tasks)
+            rasteriseLaneStrokes(*task.lane, task.x0, task.x1);
+        return;
+    }
+    while (m_threads.size() < std::min(helpers, m_tasks.size() - 1))
+        m_threads.emplace_back([this] { work(); });
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_generation;
+    }
+    m_wake.notify_all();
+    drain();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_next >= m_tasks.size() && m_busy == 0; });
+}
+
+void LaneStrokeWorkers::work()
+{
+    std::size_t seen = 0;
+    for (;;)
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+            if (m_stop)
+                return;
+            seen = m_generation;
+        }
+        drain();
+    }
+}
+
+void LaneStrokeWorkers::drain()
+{
+    std::unique_lock lock(m_mutex);
+    while (m_next < m_tasks.size())
+    {
+        const Task task = m_tasks[m_next++];
+        ++m_busy;
+        lock.unlock();
+        rasteriseLaneStrokes(*task.lane, task.x0, task.x1);
+        lock.lock();
+        --m_busy;
+    }
+    if (m_busy == 0)
+        m_done.notify_all();
+}
+
+} // namespace ryn
