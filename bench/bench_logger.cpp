@@ -1,6 +1,7 @@
 // Decoding logger run files: a 40-channel record table and a QZ80M-shaped compact channel list
 // over generated downloads of 64 MiB and 1 GiB (pages of 2048 bytes with 24 ECC bytes), against
-// memcpy of the same bytes and the ECC page stream reading them alone. Peak RSS is a counter.
+// memcpy of the same bytes, the ECC page stream reading them alone, and the page stream whose data
+// goes into spilling stores as the samples do. Peak RSS is a counter.
 #include "bench_tempfolder.h"
 
 #include "process_loggerprocessor.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <sys/resource.h>
@@ -161,6 +163,35 @@ void BM_EccPageStreamOnly(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_EccPageStreamOnly)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Reference: the page stream with its data spilled as the decoders spill their samples, into one
+// store per channel, so that the cost of the temporary files shows on its own.
+void BM_EccPageStreamAndSpill(benchmark::State& state)
+{
+    const std::string& path = runFile(state.range(0));
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    std::vector<std::uint8_t> block(kPageData);
+    const std::size_t share = kPageData / kChannels;
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<ryn::logger::SampleSpillStore>> stores;
+        for (int i = 0; i < kChannels; ++i)
+            stores.push_back(std::make_unique<ryn::logger::SampleSpillStore>(
+                L"Channel", ryn::logger::ChannelRecord::kSpillThreshold));
+        ulvo::TFileStream stream(ulvo::fromUtf8(path.c_str()),
+                                 ulvo::Win32File::kRead | ulvo::Win32File::kSequentialScan);
+        ulvo::EccPageStream pages(stream, kPageData, kPageEcc, static_cast<std::uint64_t>(bytes), nullptr);
+        const std::uint64_t count = pages.dataSize() / kPageData;
+        for (std::uint64_t p = 0; p < count; ++p)
+        {
+            benchmark::DoNotOptimize(pages.read(block.data(), kPageData));
+            for (int i = 0; i < kChannels; ++i)
+                stores[i]->append(block.data() + i * share, share);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_EccPageStreamAndSpill)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Reference: memcpy of as many bytes, through a 64 MiB buffer.
 void BM_MemcpySameBytes(benchmark::State& state)

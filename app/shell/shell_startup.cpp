@@ -17,7 +17,9 @@
 #include "shell_viewhooks.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
+#include "tools_navigationframe.h"
 #include "tools_registration.h"
+#include "tools_windowslistdialog.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
@@ -68,6 +70,13 @@ void registerProgramServices()
     { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
     registerLayerOffsetDialog();
     registerWorkspaceToolTypes();
+    frameHooks().navigator = [](AppMainFrame& frame, int step)
+    { NavigationFrame::show(&frame, frame.documentPanel(), frame.dockPanel(), step); };
+    frameHooks().toolWindows["windowsDialog"] = [](AppMainFrame& frame) -> wxWindow*
+    {
+        return frame.documentPanel() != nullptr ? new WindowsListDialog(&frame, *frame.documentPanel())
+                                                : nullptr;
+    };
     registerNotesTypes();
     registerNotesWindow();
     registerPlaybackAndMarkerHooks();

@@ -30,24 +30,28 @@ inline bool hasValue(BL5_Item item, std::uint16_t vid)
     return item && BL5_valueHandle(item, vid) != nullptr;
 }
 
+// One of the library's id lists; one call answers most items.
+inline std::vector<std::uint16_t> idListOf(BL5_Item item, int (*list)(BL5_Item, std::uint16_t*, int))
+{
+    constexpr int kFirstGuess = 32;
+    std::vector<std::uint16_t> ids(kFirstGuess);
+    const int count = item ? list(item, ids.data(), kFirstGuess) : 0;
+    ids.resize(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (count > kFirstGuess)
+        list(item, ids.data(), count);
+    return ids;
+}
+
 // Value ids in stored order.
 inline std::vector<std::uint16_t> valueIdsOf(BL5_Item item)
 {
-    const int count = item ? BL5_getValueList(item, nullptr, 0) : 0;
-    std::vector<std::uint16_t> vids(static_cast<std::size_t>(count > 0 ? count : 0));
-    if (!vids.empty())
-        BL5_getValueList(item, vids.data(), count);
-    return vids;
+    return idListOf(item, BL5_getValueList);
 }
 
 // The item types among the children, in stored order.
 inline std::vector<std::uint16_t> typeIdsOf(BL5_Item item)
 {
-    const int count = item ? BL5_getTypeList(item, nullptr, 0) : 0;
-    std::vector<std::uint16_t> types(static_cast<std::size_t>(count > 0 ? count : 0));
-    if (!types.empty())
-        BL5_getTypeList(item, types.data(), count);
-    return types;
+    return idListOf(item, BL5_getTypeList);
 }
 
 inline std::vector<BL5_Item> childrenOf(BL5_Item item, std::uint16_t tid)
@@ -57,15 +61,6 @@ inline std::vector<BL5_Item> childrenOf(BL5_Item item, std::uint16_t tid)
     for (int i = 0; i < count; ++i)
         children.push_back(BL5_getItem(item, tid, i));
     return children;
-}
-
-// The owner's first link item numbered `number`.
-inline BL5_Item linkNumbered(BL5_Item owner, std::uint16_t number)
-{
-    for (BL5_Item link : childrenOf(owner, kTidLink))
-        if (valueOf<std::uint16_t>(link, kVidLinkNumber) == number)
-            return link;
-    return nullptr;
 }
 
 inline std::uint16_t itemTypeOf(BL5_Item item)

@@ -134,6 +134,7 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
     {
         m_out = std::make_unique<ulvo::TFileStream>(
             partial, ulvo::Win32File::kRead | ulvo::Win32File::kWrite | ulvo::Win32File::kCreate);
+        m_image.reserve(std::size_t{1} << 18);
         put(kHv99Magic, 16);
         beginRecord();
         putU16(kTidBus);
@@ -175,12 +176,6 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
 std::uint64_t Hv99SetupWriter::position() const
 {
     return m_written + m_image.size();
-}
-
-void Hv99SetupWriter::put(const void* bytes, std::size_t size)
-{
-    const auto* from = static_cast<const std::uint8_t*>(bytes);
-    m_image.insert(m_image.end(), from, from + size);
 }
 
 void Hv99SetupWriter::putU16(std::uint16_t value)
@@ -237,6 +232,17 @@ std::vector<std::uint8_t> Hv99SetupWriter::storedBytes(BL5_Item item, std::uint1
 
 bool Hv99SetupWriter::readStored(BL5_Item item, std::uint16_t vid, std::vector<std::uint8_t>& into) const
 {
+    // Values other than long texts and blobs are small: one call reads them.
+    constexpr std::uint32_t kSmallValue = 512;
+    if (item && !BL5_isLongVariableSize(vid))
+    {
+        std::uint8_t small[kSmallValue];
+        if (const int read = BL5_getValue(item, vid, small, kSmallValue); read > 0)
+        {
+            into.assign(small, small + read);
+            return true;
+        }
+    }
     const std::uint32_t size = item ? BL5_getValueSize(item, vid) : 0;
     into.resize(size);
     // A value that reads short is taken as absent.
@@ -419,13 +425,13 @@ void Hv99SetupWriter::writeElement(BL5_Item element)
     {
         BL5_Item part = parts[j - 1];
         writeValues(part, false, {hv99::kVidName}, Fields::ColoursAndBlobs);
-        BL5_Item link = BL5_getItem(part, hv99::kTidLink, 0);
-        if (!link)
+        const std::vector<LinkInfo>& partLinks = linksOf(part);
+        if (partLinks.empty())
             continue;
-        const bool named = hv99::hasValue(link, hv99::kVidName);
+        const bool named = partLinks.front().nameVid == hv99::kVidName;
         if (named)
         {
-            writeLinkName(link, hv99::kVidName);
+            writeLinkName(partLinks.front().item, hv99::kVidName);
             writeLinkPlaceholder();
             putU16(hv99::kVidLinkNumber);
             putU16(static_cast<std::uint16_t>(j));
@@ -435,25 +441,19 @@ void Hv99SetupWriter::writeElement(BL5_Item element)
         if (BL5_Item to = target(part, 1))
             resolveLastLink(to, named);
     }
-    std::vector<BL5_Item> links;
-    for (BL5_Item link : hv99::childrenOf(element, hv99::kTidLink))
-        if (hv99::hasValue(link, hv99::kVidLinkNumber))
-            links.push_back(link);
+    std::vector<const LinkInfo*> links;
+    for (const LinkInfo& link : linksOf(element))
+        if (link.hasNumber)
+            links.push_back(&link);
     std::stable_sort(links.begin(), links.end(),
-                     [](BL5_Item a, BL5_Item b)
-                     {
-                         return hv99::valueOf<std::uint16_t>(a, hv99::kVidLinkNumber) <
-                                hv99::valueOf<std::uint16_t>(b, hv99::kVidLinkNumber);
-                     });
-    for (BL5_Item link : links)
+                     [](const LinkInfo* a, const LinkInfo* b) { return a->number < b->number; });
+    for (const LinkInfo* link : links)
     {
-        const std::uint16_t number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0);
-        const std::uint16_t nameVid = hv99::hasValue(link, hv99::kVidName)      ? hv99::kVidName
-                                      : hv99::hasValue(link, hv99::kVidAltName) ? hv99::kVidAltName
-                                                                                : 0;
+        const std::uint16_t number = link->number.value_or(0);
+        const std::uint16_t nameVid = link->nameVid;
         if (nameVid)
         {
-            writeLinkName(link, nameVid);
+            writeLinkName(link->item, nameVid);
             writeLinkPlaceholder();
             putU16(hv99::kVidLinkNumber);
             putU16(number);
@@ -480,15 +480,15 @@ void Hv99SetupWriter::writeScreenItems152(BL5_Item screen)
     for (const auto& [order, item] : items)
     {
         beginRecord();
-        if (BL5_Item link = BL5_getItem(item, hv99::kTidLink, 0))
+        if (const std::vector<LinkInfo>& links = linksOf(item); !links.empty())
         {
-            const bool named = hv99::hasValue(link, hv99::kVidName);
+            const bool named = links.front().nameVid == hv99::kVidName;
             if (named)
             {
-                writeLinkName(link, hv99::kVidName);
+                writeLinkName(links.front().item, hv99::kVidName);
                 writeLinkPlaceholder();
                 putU16(hv99::kVidLinkNumber);
-                putU16(hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0));
+                putU16(links.front().number.value_or(0));
             }
             if (BL5_Item to = target(item, 66))
                 resolveLastLink(to, named);

@@ -11,8 +11,8 @@
 #include "ulvo_string.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +77,25 @@ private:
         std::uint32_t index = 0;
     };
 
+    // A link item (type 112) with what the walk asks of it, read once.
+    struct LinkInfo
+    {
+        BL5_Item item = nullptr;
+        bool hasNumber = false;
+        std::optional<std::uint16_t> number;
+        std::optional<std::uint16_t> type;
+        // The value that names the link: the name, else the other name, else none (0).
+        std::uint16_t nameVid = 0;
+    };
+
+    struct ReferenceKeyHash
+    {
+        std::size_t operator()(const std::pair<BL5_Item, std::uint16_t>& key) const
+        {
+            return std::hash<BL5_Item>()(key.first) * 65599 + key.second;
+        }
+    };
+
     // How the plain value lists write colours and blob references.
     enum class Fields
     {
@@ -86,7 +105,13 @@ private:
 
     // Output.
     std::uint64_t position() const;
-    void put(const void* bytes, std::size_t size);
+    void put(const void* bytes, std::size_t size)
+    {
+        const std::size_t at = m_image.size();
+        m_image.resize(at + size);
+        if (size)
+            std::memcpy(m_image.data() + at, bytes, size);
+    }
     void putU8(std::uint8_t value) { put(&value, 1); }
     void putU16(std::uint16_t value);
     void putU32(std::uint32_t value);
@@ -126,6 +151,10 @@ private:
     // Objects and links.
     // The attached item the owner's reference `number` leads to, none when missing or detached.
     BL5_Item target(BL5_Item owner, std::uint16_t number);
+    // The owner's link items in stored order; the document does not change while writing.
+    const std::vector<LinkInfo>& linksOf(BL5_Item owner);
+    // The owner's first link item numbered `number`.
+    const LinkInfo* linkNumbered(BL5_Item owner, std::uint16_t number);
     void indexIdentifiers();
     ObjectTable& table(Table which);
     std::size_t registerObject(BL5_Item item, Table which);
@@ -172,9 +201,18 @@ private:
     std::string m_text;
     // Items by identifier, null for an identifier more than one item carries: references keyed
     // by a unique identifier resolve here instead of searching the document each time.
-    std::unordered_map<std::size_t, BL5_Item> m_byIdentifier;
+    struct IdentifiedItem
+    {
+        BL5_Item item = nullptr;
+        // Where its identifier lies in m_identifiers.
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    std::unordered_map<std::size_t, IdentifiedItem> m_byIdentifier;
+    std::string m_identifiers;
     bool m_indexed = false;
-    std::map<std::pair<BL5_Item, std::uint16_t>, BL5_Item> m_targetCache;
+    std::unordered_map<std::pair<BL5_Item, std::uint16_t>, BL5_Item, ReferenceKeyHash> m_targetCache;
+    std::unordered_map<BL5_Item, std::vector<LinkInfo>> m_links;
     std::vector<std::uint8_t> m_value;
     std::vector<std::uint8_t> m_key;
 };

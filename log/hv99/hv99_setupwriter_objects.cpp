@@ -31,19 +31,6 @@ bool hv99IsBusKind(std::uint8_t kind)
     return kind == 1 || kind == 2 || kind == 4 || kind == 6 || kind == 7 || kind == 8;
 }
 
-// The link items of an owner ordered by number (0 when absent), equal numbers in stored order.
-std::vector<BL5_Item> hv99LinksByNumber(BL5_Item owner)
-{
-    std::vector<BL5_Item> links = hv99::childrenOf(owner, hv99::kTidLink);
-    std::stable_sort(links.begin(), links.end(),
-                     [](BL5_Item a, BL5_Item b)
-                     {
-                         return hv99::valueOf<std::uint16_t>(a, hv99::kVidLinkNumber).value_or(0) <
-                                hv99::valueOf<std::uint16_t>(b, hv99::kVidLinkNumber).value_or(0);
-                     });
-    return links;
-}
-
 } // namespace
 
 void Hv99SetupWriter::indexIdentifiers()
@@ -59,24 +46,57 @@ void Hv99SetupWriter::indexIdentifiers()
         const int size = type == hv99::kTidLink ? 0 : BL5_getValue(item, kVidIdentifier, key, sizeof key);
         if (size > 0)
         {
-            const auto [entry, added] = m_byIdentifier.emplace(
-                std::hash<std::string_view>()(std::string_view(key, static_cast<std::size_t>(size))), item);
+            const std::string_view identifier(key, static_cast<std::size_t>(size));
+            const auto [entry, added] =
+                m_byIdentifier.emplace(std::hash<std::string_view>()(identifier),
+                                       IdentifiedItem{item, m_identifiers.size(), identifier.size()});
             // Two items under one hash: the library decides for both.
             if (!added)
-                entry->second = nullptr;
+                entry->second.item = nullptr;
+            else
+                m_identifiers.append(identifier);
         }
         const int count = BL5_getTypeList(item, types, 64);
-        if (count > 64)
-        {
-            for (std::uint16_t childType : hv99::typeIdsOf(item))
-                for (BL5_Item child : hv99::childrenOf(item, childType))
-                    stack.emplace_back(child, childType);
-            continue;
-        }
+        const std::vector<std::uint16_t> many =
+            count > 64 ? hv99::typeIdsOf(item) : std::vector<std::uint16_t>();
         for (int t = 0; t < count; ++t)
-            for (BL5_Item child : hv99::childrenOf(item, types[t]))
-                stack.emplace_back(child, types[t]);
+        {
+            const std::uint16_t childType = count > 64 ? many[static_cast<std::size_t>(t)] : types[t];
+            const int children = BL5_getItemCount(item, childType);
+            for (int i = 0; i < children; ++i)
+                stack.emplace_back(BL5_getItem(item, childType, i), childType);
+        }
     }
+}
+
+const std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item owner)
+{
+    const auto [entry, added] = m_links.try_emplace(owner);
+    if (!added || !owner)
+        return entry->second;
+    const int count = BL5_getItemCount(owner, hv99::kTidLink);
+    entry->second.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+    {
+        LinkInfo link;
+        link.item = BL5_getItem(owner, hv99::kTidLink, i);
+        link.number = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkNumber);
+        link.hasNumber = link.number || hv99::hasValue(link.item, hv99::kVidLinkNumber);
+        link.type = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkType);
+        link.nameVid = hv99::hasValue(link.item, hv99::kVidName)      ? hv99::kVidName
+                       : hv99::hasValue(link.item, hv99::kVidAltName) ? hv99::kVidAltName
+                                                                      : 0;
+        entry->second.push_back(link);
+    }
+    return entry->second;
+}
+
+const Hv99SetupWriter::LinkInfo* Hv99SetupWriter::linkNumbered(BL5_Item owner, std::uint16_t number)
+{
+    for (const LinkInfo& link : linksOf(owner))
+        if (link.number == number)
+            return &link;
+    return nullptr;
 }
 
 BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
@@ -88,7 +108,8 @@ BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
         return cached->second;
     BL5_Item found = nullptr;
     // The key of a reference is the first value of its link item after the number.
-    BL5_Item reference = hv99::linkNumbered(owner, number);
+    const LinkInfo* link = linkNumbered(owner, number);
+    BL5_Item reference = link ? link->item : nullptr;
     std::uint16_t vids[2] = {};
     const int count = reference ? BL5_getValueList(reference, vids, 2) : 0;
     const std::uint16_t keyVid = count < 1                         ? 0
@@ -100,9 +121,10 @@ BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
         if (!m_indexed)
             indexIdentifiers();
         if (const auto entry = m_byIdentifier.find(hv99KeyHash(m_key));
-            entry != m_byIdentifier.end() && entry->second &&
-            readStored(entry->second, kVidIdentifier, m_value) && m_value == m_key)
-            found = entry->second;
+            entry != m_byIdentifier.end() && entry->second.item &&
+            std::string_view(m_identifiers).substr(entry->second.offset, entry->second.size) ==
+                std::string_view(reinterpret_cast<const char*>(m_key.data()), m_key.size()))
+            found = entry->second.item;
     }
     if (!found && reference)
         found = BL5_getReference(owner, number);
@@ -136,12 +158,11 @@ std::size_t Hv99SetupWriter::registerObject(BL5_Item item, Table which)
     if (!m_registering.insert(item).second)
         throw std::runtime_error("Cyclic sensor references in display setup");
     if (hv99::itemTypeOf(item) == 107)
-        for (BL5_Item link : hv99::childrenOf(item, hv99::kTidLink))
+        for (const LinkInfo& link : linksOf(item))
         {
-            if (hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkType) != 107)
+            if (link.type != 107)
                 continue;
-            const auto number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber);
-            BL5_Item to = number ? target(item, *number) : nullptr;
+            BL5_Item to = link.number ? target(item, *link.number) : nullptr;
             if (to && !into.find(to))
                 registerObject(to, which);
         }
@@ -178,13 +199,13 @@ void Hv99SetupWriter::registerSensorLinks()
     for (std::size_t i = 0; i < m_a.items.size(); ++i)
     {
         BL5_Item sensor = m_a.items[i];
-        BL5_Item own = hv99::linkNumbered(sensor, kRefSensor);
-        const auto ownType = hv99::valueOf<std::uint16_t>(own, hv99::kVidLinkType);
+        const LinkInfo* own = linkNumbered(sensor, kRefSensor);
+        const std::uint16_t ownType = own ? own->type.value_or(0) : 0;
         const bool errorStrings = ownType == kTidErrorString || ownType == kTidBusReference;
-        for (BL5_Item link : hv99::childrenOf(sensor, hv99::kTidLink))
+        for (const LinkInfo& link : linksOf(sensor))
         {
-            const auto number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber);
-            const auto type = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkType);
+            const auto number = link.number;
+            const auto type = link.type;
             if (!number || !type)
                 continue;
             if (*number == kRefSensor || errorStrings)
@@ -204,13 +225,9 @@ void Hv99SetupWriter::registerSensorLinks()
 void Hv99SetupWriter::registerChildLinks(BL5_Item sensor)
 {
     for (BL5_Item part : hv99::childrenOf(sensor, kTidObjectPart))
-        for (BL5_Item link : hv99::childrenOf(part, hv99::kTidLink))
-        {
-            const auto type = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkType);
-            const auto number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber);
-            if (type && number && (*type == 107 || *type == 100))
-                registerLinkTarget(part, *number, *type);
-        }
+        for (const LinkInfo& link : linksOf(part))
+            if (link.type && link.number && (*link.type == 107 || *link.type == 100))
+                registerLinkTarget(part, *link.number, *link.type);
 }
 
 std::uint16_t Hv99SetupWriter::globalIndex(Table which, std::size_t index) const
@@ -344,12 +361,12 @@ void Hv99SetupWriter::writeSensorObjects()
         putU16(1040);
         std::uint16_t type = kTidNoLinks;
         BL5_Item definition = sensor;
-        if (BL5_getItemCount(sensor, hv99::kTidLink) == 0)
+        if (linksOf(sensor).empty())
             putU16(deviceTypeOf(type));
         else
         {
-            type = hv99::valueOf<std::uint16_t>(hv99::linkNumbered(sensor, kRefSensor), hv99::kVidLinkType)
-                       .value_or(0);
+            const LinkInfo* own = linkNumbered(sensor, kRefSensor);
+            type = own ? own->type.value_or(0) : 0;
             putU16(deviceTypeOf(type));
             writeValue(sensor, hv99::kVidName);
             for (std::uint16_t vid : hv99::valueIdsOf(sensor))
@@ -480,12 +497,13 @@ void Hv99SetupWriter::writeSensor(BL5_Item definition, std::uint16_t type)
 void Hv99SetupWriter::writeLinks(BL5_Item sensor)
 {
     std::size_t p = m_linkCounter;
-    for (BL5_Item link : hv99::childrenOf(sensor, hv99::kTidLink))
+    const std::vector<LinkInfo>& links = linksOf(sensor);
+    for (const LinkInfo& link : links)
     {
-        const std::uint16_t number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0);
-        if (number == 1 && hv99::hasValue(link, hv99::kVidName))
+        const std::uint16_t number = link.number.value_or(0);
+        if (number == 1 && link.nameVid == hv99::kVidName)
         {
-            writeLinkName(link, hv99::kVidName);
+            writeLinkName(link.item, hv99::kVidName);
             writeLinkWord(targetWord(p));
             putU16(hv99::kVidLinkNumber);
             putU16(number);
@@ -494,17 +512,22 @@ void Hv99SetupWriter::writeLinks(BL5_Item sensor)
         else if (number != kRefSensor && number != kRefRate)
             ++p;
     }
-    for (BL5_Item link : hv99LinksByNumber(sensor))
+    // Ordered by number (0 when absent), equal numbers in stored order.
+    std::vector<const LinkInfo*> byNumber;
+    for (const LinkInfo& link : links)
+        byNumber.push_back(&link);
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [](const LinkInfo* a, const LinkInfo* b)
+                     { return a->number.value_or(0) < b->number.value_or(0); });
+    for (const LinkInfo* link : byNumber)
     {
-        const std::uint16_t number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0);
+        const std::uint16_t number = link->number.value_or(0);
         if (number == 1 || number == kRefSensor || number == kRefRate)
             continue;
-        const std::uint16_t nameVid = hv99::hasValue(link, hv99::kVidName)      ? hv99::kVidName
-                                      : hv99::hasValue(link, hv99::kVidAltName) ? hv99::kVidAltName
-                                                                                : 0;
+        const std::uint16_t nameVid = link->nameVid;
         if (!nameVid)
             continue;
-        writeLinkName(link, nameVid);
+        writeLinkName(link->item, nameVid);
         BL5_Item to = target(sensor, number);
         if (!to)
             writeLinkWord(0xFFFF);
@@ -544,18 +567,18 @@ void Hv99SetupWriter::writeIndexedLinks(BL5_Item sensor)
         writeValueIfPresent(part, 1056);
     std::vector<std::optional<std::size_t>> ordinals(n + 1);
     std::size_t given = 0;
-    for (BL5_Item link : hv99::childrenOf(sensor, hv99::kTidLink))
+    for (const LinkInfo& link : linksOf(sensor))
     {
-        const std::uint16_t number = hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0);
+        const std::uint16_t number = link.number.value_or(0);
         if (number >= 1 && number <= n)
             ordinals[number] = given++;
     }
     for (std::size_t i = 1; i <= n; ++i)
     {
-        BL5_Item link = hv99::linkNumbered(sensor, static_cast<std::uint16_t>(i));
-        if (!link || !hv99::hasValue(link, hv99::kVidName))
+        const LinkInfo* link = linkNumbered(sensor, static_cast<std::uint16_t>(i));
+        if (!link || link->nameVid != hv99::kVidName)
             continue;
-        writeLinkName(link, hv99::kVidName);
+        writeLinkName(link->item, hv99::kVidName);
         writeLinkWord(ordinals[i] ? targetWord(m_linkCounter + *ordinals[i]) : 0xFFFF);
         putU16(hv99::kVidLinkNumber);
         putU16(static_cast<std::uint16_t>(i));
@@ -570,15 +593,14 @@ void Hv99SetupWriter::writePartLinks(BL5_Item sensor)
     for (std::size_t j = 1; j <= parts.size(); ++j)
     {
         BL5_Item part = parts[j - 1];
-        for (BL5_Item link : hv99::childrenOf(part, hv99::kTidLink))
+        for (const LinkInfo& link : linksOf(part))
         {
-            if (!hv99::hasValue(link, hv99::kVidName))
+            if (link.nameVid != hv99::kVidName)
                 continue;
-            writeLinkName(link, hv99::kVidName);
+            writeLinkName(link.item, hv99::kVidName);
             writeLinkWord(targetWord(m_linkCounter++));
             putU16(hv99::kVidLinkNumber);
-            putU16(static_cast<std::uint16_t>(
-                hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0) + j - 1));
+            putU16(static_cast<std::uint16_t>(link.number.value_or(0) + j - 1));
         }
         writeValueIfPresent(part, 1007);
         writeValues(part, false, {hv99::kVidName, 1007});
@@ -603,15 +625,14 @@ void Hv99SetupWriter::writeErrorStrings(BL5_Item sensor, BL5_Item definition)
     writeValueIfPresent(definition, 1007);
     writeValues(definition, false, {hv99::kVidName, 1007});
     for (std::size_t j = 1; j <= parts.size(); ++j)
-        for (BL5_Item link : hv99::childrenOf(parts[j - 1], hv99::kTidLink))
+        for (const LinkInfo& link : linksOf(parts[j - 1]))
         {
-            if (!hv99::hasValue(link, hv99::kVidName))
+            if (link.nameVid != hv99::kVidName)
                 continue;
-            writeLinkName(link, hv99::kVidName);
+            writeLinkName(link.item, hv99::kVidName);
             writeLinkWord(targetWord(m_linkCounter++));
             putU16(hv99::kVidLinkNumber);
-            putU16(static_cast<std::uint16_t>(
-                hv99::valueOf<std::uint16_t>(link, hv99::kVidLinkNumber).value_or(0) + j - 1));
+            putU16(static_cast<std::uint16_t>(link.number.value_or(0) + j - 1));
         }
 }
 

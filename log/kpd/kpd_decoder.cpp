@@ -12,27 +12,9 @@ KPDDecoder::KPDDecoder(KPDLogRun& run, std::uint32_t trigger) : m_run(run), m_tr
     m_group = m_run.triggers()[trigger].firstGroup;
 }
 
-void KPDDecoder::nextGroup()
-{
-    const KPDTrigger& t = trigger();
-    ++m_group;
-    m_byteOffset = 0;
-    m_recordIndex = 0;
-    if (m_group < t.firstGroup + t.groupCount)
-        return;
-    ++m_cycles;
-    m_group = t.firstGroup;
-    m_clock += static_cast<std::uint32_t>(t.granularity);
-    m_time += t.tick * t.granularity;
-    if (m_clock >= t.clocksPerCycle)
-        m_clock = 0;
-}
-
-void KPDDecoder::toDueGroup()
+void KPDDecoder::findDueGroup()
 {
     // Every group is due within one cycle, so a cycle's steps bound the search.
-    if (currentGroup().dueAt(m_clock))
-        return;
     const KPDTrigger& t = trigger();
     const std::uint64_t steps =
         (t.clocksPerCycle / (t.granularity ? t.granularity : 1) + 1) * (t.groupCount + 1);
@@ -133,6 +115,8 @@ void KPDDecoder::consume(logger::DataReader& reader)
     m_byteOffset += taken;
     if (complete)
         nextRecord();
+    else
+        currentGroup().wholeSamples = false;
 }
 
 void KPDDecoder::consumeStream(logger::DataReader& reader)
@@ -145,32 +129,23 @@ void KPDDecoder::consumeStream(logger::DataReader& reader)
     }
     while (reader.remaining() > 0)
         if (!consumeGroup(reader))
+        {
+            m_run.storePending();
             consume(reader);
+        }
 }
 
 bool KPDDecoder::consumeGroup(logger::DataReader& reader)
 {
-    const KPDGroup& group = currentGroup();
+    KPDGroup& group = currentGroup();
     if (m_recordIndex != 0 || m_byteOffset != 0 || reader.remaining() <= group.sizeMinusOne)
         return false;
     const std::unique_ptr<KPDRecord>* records = m_run.records().data() + group.firstRecord;
-    const std::uint16_t count = group.recordCount;
-    std::uint32_t offset = 0;
-    for (std::uint16_t i = 0; i < count; ++i)
-    {
-        KPDRecord& record = *records[i];
-        if (record.takeWhole(reader))
-        {
-            offset += record.sampleSize();
-            continue;
-        }
-        // Where a record throws, the decoder stands as the record by record walk leaves it.
-        m_recordIndex = i;
-        m_byteOffset = offset;
-        std::uint32_t taken = 0;
-        record.take(reader, taken);
-        offset += taken;
-    }
+    for (std::uint16_t i = 0; i < group.recordCount && !group.wholeSamples; ++i)
+        if (!records[i]->takesWholeSamples())
+            return false;
+    group.wholeSamples = true;
+    m_run.addPending(m_group, reader.takeUnchecked(group.sizeMinusOne + 1u));
     nextGroup();
     toDueGroup();
     return true;
@@ -199,6 +174,8 @@ void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t gro
         std::uint32_t taken = 0;
         if (currentRecord().take(reader, taken))
             ++m_recordIndex;
+        else
+            m_run.groups()[group].wholeSamples = false;
         m_byteOffset += taken;
     }
     m_recordIndex = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 
 namespace ryn
 {
@@ -145,6 +146,48 @@ bool KPDRecord::take(logger::DataReader& reader, std::uint32_t& taken)
     m_filled = 0;
     ++m_samples;
     return true;
+}
+
+void KPDRecord::storeSamples(const std::vector<const std::uint8_t*>& groups, std::uint32_t offset)
+{
+    logger::SampleSpillStore& store = m_channel.store();
+    const std::size_t size = m_sampleSize, count = groups.size();
+    for (std::size_t i = 0; i < count;)
+    {
+        const std::size_t room = std::min(store.wordRoom(size), count - i);
+        if (room == 0)
+        {
+            m_channel.dispatchSample(groups[i] + offset, size);
+            ++i;
+            continue;
+        }
+        std::uint8_t* out = store.tail(0);
+        const auto copy = [&](auto bytes)
+        {
+            for (std::size_t k = 0; k < room; ++k, out += bytes)
+                std::memcpy(out, groups[i + k] + offset, bytes);
+        };
+        switch (size)
+        {
+        case 1:
+            copy(std::integral_constant<std::size_t, 1>());
+            break;
+        case 2:
+            copy(std::integral_constant<std::size_t, 2>());
+            break;
+        case 4:
+            copy(std::integral_constant<std::size_t, 4>());
+            break;
+        case 8:
+            copy(std::integral_constant<std::size_t, 8>());
+            break;
+        default:
+            copy(size);
+        }
+        store.commit(room * size);
+        i += room;
+    }
+    m_samples += count;
 }
 
 void KPDRecord::write(KPDProcessor& processor)
@@ -397,8 +440,34 @@ std::uint64_t KPDLogRun::sampleCount() const
     return total;
 }
 
+void KPDLogRun::addPending(std::uint32_t group, const std::uint8_t* data)
+{
+    std::vector<const std::uint8_t*>& pending = m_groups[group].pending;
+    if (pending.empty())
+        m_pendingGroups.push_back(group);
+    pending.push_back(data);
+}
+
+void KPDLogRun::storePending()
+{
+    for (const std::uint32_t index : m_pendingGroups)
+    {
+        KPDGroup& group = m_groups[index];
+        std::uint32_t offset = 0;
+        for (std::uint16_t r = 0; r < group.recordCount; ++r)
+        {
+            KPDRecord& record = *m_records[group.firstRecord + r];
+            record.storeSamples(group.pending, offset);
+            offset += record.sampleSize();
+        }
+        group.pending.clear();
+    }
+    m_pendingGroups.clear();
+}
+
 void KPDLogRun::finish()
 {
+    storePending();
     vmf::writeValue<std::uint64_t>(m_item, kRunVidTime, m_startTime);
     vmf::writeValue<std::uint64_t>(m_item, kRunVidDuration, m_duration);
     vmf::writeValue<std::uint64_t>(m_item, kRunVidResolution,

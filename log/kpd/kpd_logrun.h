@@ -8,7 +8,6 @@
 #include "ulvo_rational.h"
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -50,26 +49,11 @@ public:
     bool hasSegment() const { return !m_segments.empty(); }
     // Takes the bytes the current sample lacks; true when it became complete.
     bool take(logger::DataReader& reader, std::uint32_t& taken);
-    // A whole sample straight from the reader when no part of one is pending, the common case;
-    // false leaves everything to take.
-    bool takeWhole(logger::DataReader& reader)
-    {
-        const std::size_t size = m_sampleSize;
-        const std::size_t available = reader.remaining();
-        if (m_filled != 0 || available < size || m_segments.empty() || !m_channel.isPlain())
-            return false;
-        const std::uint8_t* bytes = reader.takeUnchecked(size);
-        std::uint64_t word = 0;
-        if (available >= 8)
-            std::memcpy(&word, bytes, 8);
-        else
-            for (std::size_t i = 0; i < size; ++i)
-                word |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-        if (!m_channel.store().tryAppendWord(word, size))
-            m_channel.dispatchSample(bytes, size);
-        ++m_samples;
-        return true;
-    }
+    // Whole samples can be stored as they come: a segment started, no part of one pending.
+    bool takesWholeSamples() const { return m_filled == 0 && !m_segments.empty() && m_channel.isPlain(); }
+    // Stores the sample at `offset` in each of `groups`, whole group data in order, when it
+    // takesWholeSamples.
+    void storeSamples(const std::vector<const std::uint8_t*>& groups, std::uint32_t offset);
     void unwindSample() { m_filled = 0; }
     std::uint64_t sampleCount() const { return m_samples; }
     std::uint16_t sampleSize() const { return m_sampleSize; }
@@ -116,6 +100,10 @@ struct KPDGroup
     BL5_Item item = nullptr;
     std::unique_ptr<KPDEventTimes> eventTimes;
     KPDDecoder* decoder = nullptr;
+    // Whole group data of trigger packets not stored yet, in block memory.
+    std::vector<const std::uint8_t*> pending;
+    // Every record takesWholeSamples; only a partly taken sample undoes that.
+    bool wholeSamples = false;
 
     bool dueAt(std::uint64_t clock) const
     {
@@ -146,7 +134,12 @@ private:
     KPDRecord& currentRecord() const;
     void nextGroup();
     void nextRecord();
-    void toDueGroup();
+    void toDueGroup()
+    {
+        if (!currentGroup().dueAt(m_clock))
+            findDueGroup();
+    }
+    void findDueGroup();
     void resetCycle();
     void consume(logger::DataReader& reader);
     // A whole group at once when the reader holds all of it from its start; false otherwise.
@@ -178,6 +171,11 @@ public:
     std::uint64_t sampleCount() const;
     // Adds an event item in time order; the limit marker after 5000 of them.
     void addEvent(const std::uint8_t (&fields)[8], std::uint64_t time, std::uint8_t type);
+    // Whole group data is kept until the block it lies in ends or anything else is to read or
+    // change the records, then stored record by record, which keeps each record's writing in
+    // one place of memory.
+    void addPending(std::uint32_t group, const std::uint8_t* data);
+    void storePending();
 
     BL5_Item item() const { return m_item; }
     std::vector<KPDTrigger>& triggers() { return m_triggers; }
@@ -206,6 +204,7 @@ private:
     std::vector<std::unique_ptr<KPDRecord>> m_records;
     std::vector<std::unique_ptr<KPDDecoder>> m_decoders;
     std::map<std::uint16_t, BL5_Item> m_datastoreItems;
+    std::vector<std::uint32_t> m_pendingGroups;
     std::uint64_t m_startTime = 0;
     std::uint64_t m_duration = 0;
     std::uint64_t m_latestEventTime = 0;
@@ -225,6 +224,22 @@ inline KPDGroup& KPDDecoder::currentGroup() const
 inline KPDRecord& KPDDecoder::currentRecord() const
 {
     return *m_run.records()[currentGroup().firstRecord + m_recordIndex];
+}
+
+inline void KPDDecoder::nextGroup()
+{
+    const KPDTrigger& t = trigger();
+    ++m_group;
+    m_byteOffset = 0;
+    m_recordIndex = 0;
+    if (m_group < t.firstGroup + t.groupCount)
+        return;
+    ++m_cycles;
+    m_group = t.firstGroup;
+    m_clock += static_cast<std::uint32_t>(t.granularity);
+    m_time += t.tick * t.granularity;
+    if (m_clock >= t.clocksPerCycle)
+        m_clock = 0;
 }
 
 } // namespace ryn

@@ -17,7 +17,7 @@ namespace
 {
 
 // A field of up to `bytes` bytes, zero-extended; fewer when the payload ends first.
-std::uint64_t streamField(logger::DataReader& payload, std::size_t bytes)
+inline std::uint64_t streamField(logger::DataReader& payload, std::size_t bytes)
 {
     const std::size_t count = std::min(bytes, payload.remaining());
     std::uint64_t value = 0;
@@ -113,6 +113,9 @@ bool KPDProcessor::decodeBlock(const std::uint8_t* data, std::size_t size)
         }
         offset = payloadOffset + length;
     }
+    // Pending trigger data lies in this block's memory.
+    if (m_currentRun)
+        m_currentRun->storePending();
     if (m_blockErrors > kMaxBlockErrors)
     {
         reportError(
@@ -124,6 +127,12 @@ bool KPDProcessor::decodeBlock(const std::uint8_t* data, std::size_t size)
 
 bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& payload)
 {
+    // Trigger data of an open run, the bulk of a log, goes straight to its decoder.
+    const bool bulk = type == kpd::PacketTriggerData && m_currentRun && payload.remaining() > 0;
+    // Packets that start, resync or fill records find them with every sample stored.
+    if (m_currentRun && (type == kpd::PacketDataIndex || type == kpd::PacketTriggerStart ||
+                         (type >= kpd::PacketGroupFirst && type <= kpd::PacketGroupLast)))
+        m_currentRun->storePending();
     if (type > kpd::PacketText)
     {
         report(ulvo::translate("KPDProcessor: Unhandled packet type near 0x%0").arg(address(m_packetAddress)),
@@ -132,7 +141,10 @@ bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& pa
     }
     try
     {
-        decodePacket(type, payload);
+        if (bulk)
+            decodeTriggerData(*payload.takeUnchecked(1), payload);
+        else
+            decodePacket(type, payload);
         return true;
     }
     catch (const std::exception& error)
@@ -141,6 +153,16 @@ bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& pa
                         .arg(address(m_packetAddress))
                         .arg(ulvo::fromUtf8(error.what())));
         return false;
+    }
+}
+
+void KPDProcessor::decodeTriggerData(std::uint32_t trigger, logger::DataReader& payload)
+{
+    KPDDecoder& decoder = triggerDecoder(trigger);
+    if (m_currentRun->triggers()[trigger].inUse)
+    {
+        decoder.consumeStream(payload);
+        m_latestTime = std::max(m_latestTime, decoder.time());
     }
 }
 
@@ -188,17 +210,9 @@ void KPDProcessor::decodePacket(std::uint8_t type, logger::DataReader& payload)
         return;
     }
     case kpd::PacketTriggerData:
-    {
         ensureLogRun();
-        const auto trigger = static_cast<std::uint32_t>(streamField(payload, 1));
-        KPDDecoder& decoder = triggerDecoder(trigger);
-        if (m_currentRun->triggers()[trigger].inUse)
-        {
-            decoder.consumeStream(payload);
-            m_latestTime = std::max(m_latestTime, decoder.time());
-        }
+        decodeTriggerData(static_cast<std::uint32_t>(streamField(payload, 1)), payload);
         return;
-    }
     case kpd::PacketTriggerStart:
     {
         ensureLogRun();
@@ -308,12 +322,6 @@ void KPDProcessor::decodeGroupPacket(std::uint8_t type, logger::DataReader& payl
         entry.eventTimes->append(m_currentTime);
 }
 
-void KPDProcessor::ensureLogRun()
-{
-    if (!m_currentRun)
-        openLogRun(m_currentTime);
-}
-
 void KPDProcessor::openLogRun(std::uint64_t startTime)
 {
     if (m_textOutput)
@@ -345,6 +353,7 @@ void KPDProcessor::closeLogRun()
 {
     if (!m_currentRun)
         return;
+    m_currentRun->storePending();
     const std::uint64_t duration = m_latestTime - m_runStartTime;
     m_currentRun->setDuration(duration);
     m_totalDuration += duration;
@@ -375,15 +384,11 @@ KPDDecoder& KPDProcessor::groupDecoder(std::uint32_t group)
     return *decoder;
 }
 
-KPDDecoder& KPDProcessor::triggerDecoder(std::uint32_t trigger)
+void KPDProcessor::throwInvalidTrigger(std::uint32_t trigger) const
 {
-    ensureLogRun();
-    KPDDecoder* decoder = m_currentRun ? m_currentRun->decoder(trigger) : nullptr;
-    if (!decoder)
-        throw ulvo::Exception(ulvo::translate("Invalid trigger index %0.  Packet address: 0x%1")
-                                  .arg(trigger)
-                                  .arg(address(m_packetAddress)));
-    return *decoder;
+    throw ulvo::Exception(ulvo::translate("Invalid trigger index %0.  Packet address: 0x%1")
+                              .arg(trigger)
+                              .arg(address(m_packetAddress)));
 }
 
 } // namespace ryn

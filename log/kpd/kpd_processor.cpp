@@ -215,21 +215,28 @@ public:
     {
     }
 
-    bool next(std::vector<std::uint8_t>& block)
+    // The next block, valid until the next call.
+    bool next(const std::uint8_t*& data, std::size_t& size)
     {
-        // Pages of the block size pass through as they are.
+        // Pages of the block size pass through as they lie in the reader.
         if (m_used == m_buffer.size() && !m_done)
         {
             m_buffer.clear();
             m_used = 0;
-            if (!m_reader.readBlock(block))
+            const std::uint8_t* page = nullptr;
+            std::size_t length = 0;
+            if (!m_reader.viewBlock(page, length, m_page))
             {
                 m_done = true;
                 return false;
             }
-            if (block.size() == m_blockSize)
+            if (length == m_blockSize)
+            {
+                data = page;
+                size = length;
                 return true;
-            m_buffer.swap(block);
+            }
+            m_buffer.assign(page, page + length);
         }
         while (m_buffer.size() - m_used < m_blockSize && !m_done)
         {
@@ -245,10 +252,9 @@ public:
         const std::size_t available = m_buffer.size() - m_used;
         if (available == 0)
             return false;
-        const std::size_t count = std::min<std::size_t>(available, m_blockSize);
-        block.assign(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used),
-                     m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used + count));
-        m_used += count;
+        size = std::min<std::size_t>(available, m_blockSize);
+        data = m_buffer.data() + m_used;
+        m_used += size;
         return true;
     }
 
@@ -266,10 +272,11 @@ private:
 bool KPDProcessor::decodeBlocks(logger::LogRunReader& reader)
 {
     KpdBlockSource source(reader, m_blockSize);
-    std::vector<std::uint8_t> block;
-    while (source.next(block))
+    const std::uint8_t* block = nullptr;
+    std::size_t size = 0;
+    while (source.next(block, size))
     {
-        if (!decodeBlock(block.data(), block.size()))
+        if (!decodeBlock(block, size))
             break;
         if (!keepGoing())
             return false;
@@ -284,12 +291,13 @@ bool KPDProcessor::copyBlocks(logger::LogRunReader& reader)
     if (m_csv < 0)
         return false;
     KpdBlockSource source(reader, m_blockSize);
-    std::vector<std::uint8_t> block;
-    while (source.next(block))
+    const std::uint8_t* block = nullptr;
+    std::size_t size = 0;
+    while (source.next(block, size))
     {
         // Erased memory after the text of a page is no part of it; 0xFF never occurs in UTF-8.
-        const auto end = std::find(block.begin(), block.end(), std::uint8_t{0xFF});
-        kpdWriteAll(m_csv, block.data(), static_cast<std::size_t>(end - block.begin()));
+        const std::uint8_t* end = std::find(block, block + size, std::uint8_t{0xFF});
+        kpdWriteAll(m_csv, block, static_cast<std::size_t>(end - block));
         if (!keepGoing())
             return false;
         m_blockAddress += m_blockSize;

@@ -45,12 +45,23 @@ public:
     // The packet stream.
     bool decodeBlock(const std::uint8_t* data, std::size_t size);
     bool decodePacketChecked(std::uint8_t type, logger::DataReader& payload);
-    void ensureLogRun();
+    void ensureLogRun()
+    {
+        if (!m_currentRun)
+            openLogRun(m_currentTime);
+    }
     void openLogRun(std::uint64_t startTime);
     void closeLogRun();
     void addRunMarker();
     KPDDecoder& groupDecoder(std::uint32_t group);
-    KPDDecoder& triggerDecoder(std::uint32_t trigger);
+    KPDDecoder& triggerDecoder(std::uint32_t trigger)
+    {
+        ensureLogRun();
+        KPDDecoder* decoder = m_currentRun ? m_currentRun->decoder(trigger) : nullptr;
+        if (!decoder)
+            throwInvalidTrigger(trigger);
+        return *decoder;
+    }
 
     // For the log runs.
     const ulvo::Rational& tickLength() const { return m_framePeriod; }
@@ -63,9 +74,11 @@ public:
 private:
     void decodePacket(std::uint8_t type, logger::DataReader& payload);
     void decodeGroupPacket(std::uint8_t type, logger::DataReader& payload);
+    void decodeTriggerData(std::uint32_t trigger, logger::DataReader& payload);
     void decodeEvent(logger::DataReader& payload);
     void decodeText(logger::DataReader& payload);
     void reportError(const ulvo::String& text);
+    [[noreturn]] void throwInvalidTrigger(std::uint32_t trigger) const;
     ulvo::String address(std::uint64_t value) const;
     bool decodeBlocks(logger::LogRunReader& reader);
     bool copyBlocks(logger::LogRunReader& reader);

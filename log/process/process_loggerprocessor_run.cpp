@@ -56,11 +56,13 @@ bool LoggerProcessor::decodeRun(LogRunReader& reader)
         return false;
     }
     m_decoder->reset();
-    std::vector<std::uint8_t> block;
-    block.reserve(reader.pageSize());
-    while (reader.readBlock(block))
+    // Blocks are decoded where they lie in the reader's page; nothing keeps a pointer into one.
+    std::vector<std::uint8_t> spare;
+    const std::uint8_t* block = nullptr;
+    std::size_t size = 0;
+    while (reader.viewBlock(block, size, spare))
     {
-        DataReader data(block.data(), block.data() + block.size());
+        DataReader data(block, block + size);
         processBlock(data);
         if (!keepGoing())
             return false;

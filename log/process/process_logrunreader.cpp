@@ -69,4 +69,31 @@ bool LogRunReader::readBlock(std::vector<std::uint8_t>& block)
     return true;
 }
 
+bool LogRunReader::viewBlock(const std::uint8_t*& data, std::size_t& size, std::vector<std::uint8_t>& spare)
+{
+    if (m_remaining == 0)
+        return false;
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(m_pageSize, m_remaining));
+    const std::uint8_t* at = nullptr;
+    try
+    {
+        at = m_pages.view(length);
+    }
+    catch (const ulvo::EStreamError&)
+    {
+        throw ulvo::Exception(ulvo::translate("Unrecoverable ECC error"));
+    }
+    if (!at)
+    {
+        readBlock(spare);
+        data = spare.data();
+        size = spare.size();
+        return true;
+    }
+    m_remaining -= length;
+    data = at;
+    size = length;
+    return true;
+}
+
 } // namespace ryn::logger

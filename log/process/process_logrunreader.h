@@ -42,6 +42,9 @@ public:
     // The next block (one page, or the shorter rest) into `block`; false when none is left.
     // Throws "Unrecoverable ECC error" when the pages cannot deliver it.
     bool readBlock(std::vector<std::uint8_t>& block);
+    // The same block where it lies in the reader's page, valid until the next block is read;
+    // copied into `spare` when it does not lie in one page.
+    bool viewBlock(const std::uint8_t*& data, std::size_t& size, std::vector<std::uint8_t>& spare);
 
 private:
     std::uint32_t m_pageSize;

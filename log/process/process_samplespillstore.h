@@ -52,6 +52,12 @@ public:
         m_size += count;
         return true;
     }
+    // How many values of `size` bytes tryAppendWord would take in a row; they go to tail(0) on,
+    // and commit then keeps them.
+    std::size_t wordRoom(std::size_t size) const
+    {
+        return m_size + 8 > m_fastLimit ? 0 : (m_fastLimit - 8 - m_size) / size + 1;
+    }
     // Removes the last `count` bytes and copies the `count` bytes now last into `last` (zeros
     // when none are left). False when fewer than `count` bytes are stored.
     bool unwind(std::size_t count, std::uint8_t* last);
@@ -70,11 +76,15 @@ public:
 
     // Pieces written to the file: at least 4096 bytes, large enough to keep system calls rare.
     static constexpr std::size_t kFlushSize = 64 * 1024;
+    // File space is reserved ahead of the writes by as much as is written, at most this much.
+    static constexpr std::uint64_t kReserveAhead = 4 * 1024 * 1024;
 
 private:
     void grow(std::size_t needed);
     void openFile();
     void writeAll(const std::uint8_t* bytes, std::size_t count);
+    void reserveFor(std::uint64_t end);
+    void releaseReserve();
     void readAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const;
     void closeFile();
 
@@ -89,6 +99,9 @@ private:
     ulvo::String m_path;
     int m_fd = -1;
     std::uint64_t m_spilled = 0;
+    // File bytes reserved, beyond the written ones; reserving stops once the file refuses it.
+    std::uint64_t m_reserved = 0;
+    bool m_reserving = true;
 };
 
 } // namespace ryn::logger

@@ -161,7 +161,7 @@ std::uint8_t* storePlainRun(const PlainSampleRun& run, std::size_t& next, std::u
     };
     // Eight bytes are moved for every sample while eight are left, so that no branch depends on
     // the length; the store has room for the overhang and keeps only the sample.
-    while (at + 8 <= available)
+    const auto moveWord = [&]
     {
         std::uint64_t word;
         std::memcpy(&word, block + at, 8);
@@ -169,8 +169,17 @@ std::uint8_t* storePlainRun(const PlainSampleRun& run, std::size_t& next, std::u
             word = __builtin_bswap64(word) >> shift;
         std::memcpy(out, &word, 8);
         out += length;
-        step();
+    };
+    if (count == 1)
+    {
+        // Once in every pass: a fixed stride.
+        for (; at + 8 <= available; at += cycle)
+            moveWord();
+        bias = at - offsets[0];
     }
+    else
+        for (; at + 8 <= available; step())
+            moveWord();
     while (at + length <= available)
     {
         for (std::uint32_t i = 0; i < length; ++i)
@@ -210,6 +219,9 @@ void ChannelSequenceDecoder::decodePlain(DataReader& reader)
         std::uint8_t* last = plain.swap ? storePlainRun<true>(run, plain.next, first)
                                         : storePlainRun<false>(run, plain.next, first);
         plain.store->commit(static_cast<std::size_t>(last - first));
+        // The next block's samples of this channel go to the line after: fetched for writing now,
+        // it is there when the other channels are done.
+        __builtin_prefetch(last + 64, 1);
     }
     m_cursor = cursor;
     m_cycles += static_cast<std::int64_t>(passes);

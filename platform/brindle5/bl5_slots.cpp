@@ -11,16 +11,33 @@ SlotTable& SlotTable::instance()
     return table;
 }
 
-const SlotTable::Entry* SlotTable::entry(std::uint32_t index) const
+SlotTable::SlotTable()
 {
-    if (index == 0 || index >= m_used)
+    m_chunks.reserve(MaxChunks);
+}
+
+void* SlotTable::read(std::uint32_t index, std::uint64_t state, std::uint64_t stateMask,
+                      Session** owner) const
+{
+    if (index == 0 || index >= m_used.load(std::memory_order_acquire))
         return nullptr;
-    return &m_chunks[index / ChunkSize][index % ChunkSize];
+    const Entry& slot = m_chunks[index / ChunkSize][index % ChunkSize];
+    const std::uint64_t before = slot.state.load(std::memory_order_acquire);
+    if ((before & stateMask) != state)
+        return nullptr;
+    void* object = slot.object.load(std::memory_order_relaxed);
+    Session* holder = slot.owner.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (slot.state.load(std::memory_order_relaxed) != before)
+        return nullptr;
+    if (owner)
+        *owner = holder;
+    return object;
 }
 
 std::uint64_t SlotTable::add(SlotKind kind, void* object, Session* owner)
 {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     std::uint32_t index;
     if (!m_free.empty())
     {
@@ -29,54 +46,47 @@ std::uint64_t SlotTable::add(SlotKind kind, void* object, Session* owner)
     }
     else
     {
-        if (m_used == UINT32_MAX)
+        index = m_used.load(std::memory_order_relaxed);
+        if (index == UINT32_MAX)
             return 0;
-        index = m_used;
         if (index / ChunkSize >= m_chunks.size())
             m_chunks.push_back(std::make_unique<Entry[]>(ChunkSize));
-        ++m_used;
     }
     Entry& slot = m_chunks[index / ChunkSize][index % ChunkSize];
-    if (++slot.generation == 0)
-        slot.generation = 1;
-    slot.kind = kind;
-    slot.object = object;
-    slot.owner = owner;
-    return (static_cast<std::uint64_t>(slot.generation) << 32) | index;
+    auto generation = static_cast<std::uint32_t>(slot.state.load(std::memory_order_relaxed) >> 8);
+    if (++generation == 0)
+        generation = 1;
+    slot.object.store(object, std::memory_order_relaxed);
+    slot.owner.store(owner, std::memory_order_relaxed);
+    slot.state.store(stateOf(generation, kind), std::memory_order_release);
+    if (index == m_used.load(std::memory_order_relaxed))
+        m_used.store(index + 1, std::memory_order_release);
+    return (static_cast<std::uint64_t>(generation) << 32) | index;
 }
 
 void* SlotTable::find(std::uint64_t handle, SlotKind kind, Session** owner) const
 {
-    std::shared_lock lock(m_mutex);
-    const Entry* slot = entry(slotIndexOf(handle));
-    if (!slot || slot->kind != kind || slot->generation != static_cast<std::uint32_t>(handle >> 32))
-        return nullptr;
-    if (owner)
-        *owner = slot->owner;
-    return slot->object;
+    return read(slotIndexOf(handle), stateOf(static_cast<std::uint32_t>(handle >> 32), kind),
+                ~std::uint64_t{0}, owner);
 }
 
 void* SlotTable::findShort(std::uint32_t index, std::uint16_t generation, SlotKind kind,
                            Session** owner) const
 {
-    std::shared_lock lock(m_mutex);
-    const Entry* slot = entry(index);
-    if (!slot || slot->kind != kind || static_cast<std::uint16_t>(slot->generation) != generation)
-        return nullptr;
-    if (owner)
-        *owner = slot->owner;
-    return slot->object;
+    return read(index, stateOf(generation, kind), stateOf(0xFFFF, static_cast<SlotKind>(0xFF)), owner);
 }
 
 void SlotTable::release(const std::vector<std::uint32_t>& indexes)
 {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     for (std::uint32_t index : indexes)
     {
         Entry& slot = m_chunks[index / ChunkSize][index % ChunkSize];
-        slot.kind = SlotKind::Free;
-        slot.object = nullptr;
-        slot.owner = nullptr;
+        const auto generation = static_cast<std::uint32_t>(slot.state.load(std::memory_order_relaxed) >> 8);
+        slot.state.store(stateOf(generation, SlotKind::Free), std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        slot.object.store(nullptr, std::memory_order_relaxed);
+        slot.owner.store(nullptr, std::memory_order_relaxed);
         m_free.push_back(index);
     }
 }

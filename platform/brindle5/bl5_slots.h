@@ -1,9 +1,10 @@
 #pragma once
 // Handles are ids into one process-wide table with a generation per slot: a slot is freed only
 // with its session, and a handle whose generation no longer matches answers nothing.
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
+#include <mutex>
 #include <vector>
 
 namespace bl5
@@ -34,20 +35,29 @@ public:
     void release(const std::vector<std::uint32_t>& indexes);
 
 private:
+    // Lookups take no lock: a slot's state (generation and kind) is written after its object
+    // when it is filled and before when it is freed, so a reader that finds the same state
+    // before and after reading the object read one whole slot.
     struct Entry
     {
-        std::uint32_t generation = 0;
-        SlotKind kind = SlotKind::Free;
-        void* object = nullptr;
-        Session* owner = nullptr;
+        std::atomic<std::uint64_t> state{0};
+        std::atomic<void*> object{nullptr};
+        std::atomic<Session*> owner{nullptr};
     };
     static constexpr std::uint32_t ChunkSize = 4096;
+    // Enough chunks for every 32-bit index, reserved once so that the list never moves.
+    static constexpr std::size_t MaxChunks = (std::size_t{1} << 32) / ChunkSize;
 
-    const Entry* entry(std::uint32_t index) const;
+    SlotTable();
+    static std::uint64_t stateOf(std::uint32_t generation, SlotKind kind)
+    {
+        return static_cast<std::uint64_t>(generation) << 8 | static_cast<std::uint8_t>(kind);
+    }
+    void* read(std::uint32_t index, std::uint64_t state, std::uint64_t stateMask, Session** owner) const;
 
-    mutable std::shared_mutex m_mutex;
+    std::mutex m_mutex;
     std::vector<std::unique_ptr<Entry[]>> m_chunks;
-    std::uint32_t m_used = 1;
+    std::atomic<std::uint32_t> m_used{1};
     std::vector<std::uint32_t> m_free;
 };
 

@@ -138,6 +138,38 @@ TEST_F(EccPageStreamTest, AnUncorrectableFirstPageStopsTheStream)
     EXPECT_THAT(messages.texts, ElementsAre("Page 0 corrupted."));
 }
 
+// Views hand out repaired page data in place; one across a page boundary is refused without
+// losing the position, and reads go on from where the views left off.
+TEST_F(EccPageStreamTest, ViewsAndReadsServeTheSameStream)
+{
+    flipData(raw, 1, 2, 77);
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream stream(source, kData, kEcc, 0, &messages);
+    std::vector<std::uint8_t> out;
+    const auto take = [&](const std::uint8_t* view, std::size_t length)
+    {
+        ASSERT_NE(view, nullptr);
+        out.insert(out.end(), view, view + length);
+    };
+    take(stream.view(kData), kData);
+    take(stream.view(100), 100);
+    EXPECT_EQ(stream.view(kData), nullptr);
+    std::vector<std::uint8_t> rest(kData);
+    ASSERT_TRUE(stream.read(rest.data(), rest.size()));
+    out.insert(out.end(), rest.begin(), rest.end());
+    take(stream.view(kData - 100), kData - 100);
+    EXPECT_EQ(out, std::vector<std::uint8_t>(data.begin(), data.begin() + 3 * kData));
+    EXPECT_THAT(messages.texts, ElementsAre("Page 1: recovered single bit corruption."));
+
+    flipData(raw, 0, 4, 10);
+    flipData(raw, 0, 4, 11);
+    TConstMemRefStream refused(raw.data(), static_cast<std::int64_t>(raw.size()));
+    EccPageStream broken(refused, kData, kEcc, 0, nullptr);
+    EXPECT_EQ(broken.view(1), nullptr);
+    std::uint8_t byte;
+    EXPECT_FALSE(broken.read(&byte, 1));
+}
+
 // The damaged page is delivered as read, except for the chunks that could be repaired.
 TEST_F(EccPageStreamTest, AnUncorrectableLaterPageIsReportedAndDelivered)
 {

@@ -51,6 +51,19 @@ bool EccPageStream::read(void* dst, std::size_t length)
     return true;
 }
 
+const std::uint8_t* EccPageStream::view(std::size_t length)
+{
+    if (m_refused || (!m_loaded && !loadPage()))
+        return nullptr;
+    if (m_position == m_dataSize && !loadPage())
+        return nullptr;
+    if (length > m_dataSize - m_position)
+        return nullptr;
+    const std::uint8_t* data = m_page.data() + m_position;
+    m_position += length;
+    return data;
+}
+
 std::uint64_t EccPageStream::dataSize() const
 {
     const std::uint64_t raw = m_rawSize ? m_rawSize : static_cast<std::uint64_t>(m_source.size());

@@ -34,6 +34,10 @@ public:
     // The next `length` data bytes. False when the first page is beyond repair; the source's
     // read error passes through when it ends inside a page.
     bool read(void* dst, std::size_t length);
+    // The next `length` data bytes where they lie in the loaded page, valid until the next read
+    // or view; null, with nothing but the page load read would do, when they are not in one page
+    // or the first page is beyond repair.
+    const std::uint8_t* view(std::size_t length);
     // Data bytes of all whole pages.
     std::uint64_t dataSize() const;
     // "Page 0 corrupted." once the first page was refused, else empty.
