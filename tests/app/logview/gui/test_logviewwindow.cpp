@@ -671,6 +671,35 @@ TEST_F(LogViewWindowTest, LaneTreeTextsWithoutAContextAreEmpty)
     wxColour black(0, 0, 0);
     EXPECT_TRUE(ryn::LogTraceTraits::rowBackground(ryn::LogTraceInfoConfig(), 5, black));
     EXPECT_EQ(black, wxColour(25, 25, 25));
+
+    // A lane's automatic range is its traces' union; an empty lane keeps the one it had.
+    ryn::LogTraceConfigTree tree(nullptr);
+    ryn::LogTraceNode* empty = tree.appendLaneRow(nullptr);
+    empty->value.autoMinimum = 5.0;
+    empty->value.autoMaximum = 6.0;
+    ryn::LogTraceNode* full = tree.appendLaneRow(nullptr);
+    ryn::LogTraceInfoConfig automatic = trace;
+    automatic.autoMinimum = -2.0;
+    automatic.autoMaximum = 3.0;
+    ryn::LogTraceInfoConfig fixed = trace;
+    fixed.autoMinMax = false;
+    fixed.userMin = 1.0;
+    fixed.userMax = 7.0;
+    tree.appendToTree(automatic, full);
+    tree.appendToTree(fixed, full);
+    for (ryn::LogTraceNode* lane : {empty, full})
+        ryn::LogTraceConfigTree::refreshLaneAutoRange(*lane, nullptr);
+    EXPECT_EQ(std::pair(empty->value.autoMinimum, empty->value.autoMaximum), std::pair(5.0, 6.0));
+    EXPECT_EQ(std::pair(full->value.autoMinimum, full->value.autoMaximum), std::pair(-2.0, 7.0));
+
+    // The splitter's position is kept under the page's key and comes back.
+    ulvo::SettingsProperties properties;
+    lanes.page->addSettingsProperties(properties);
+    ASSERT_EQ(properties.size(), 1u);
+    EXPECT_EQ(properties.front()->key(), L"LogLaneConfigPanel/splitter");
+    const ulvo::Variant state = properties.front()->getValue();
+    properties.front()->setValue(state);
+    EXPECT_EQ(properties.front()->getValue().toString(), state.toString());
 }
 
 TEST_F(LogViewWindowTest, TraceDialogFollowsItsLaneAndTrace)
