@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -101,7 +102,10 @@ protected:
                "]]></data></icon></view></model></user_views>";
     }
 
-    const uvfs::path folder = uvfs::temp_directory_path() / "userviewmodel";
+    // One folder per test: ctest runs them side by side.
+    const uvfs::path folder = uvfs::temp_directory_path() /
+                              ("userviewmodel-" + std::to_string(::getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ScopedUlvoApp app;
     ulvo::RCPtr<ryn::UserViewModel> model;
 };
