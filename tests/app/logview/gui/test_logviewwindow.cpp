@@ -612,6 +612,24 @@ TEST_F(LogViewWindowTest, LanesPageMovesAndRemovesRows)
     EXPECT_EQ(lanes.cell(0, 0, ryn::LogTraceTraits::kAxisColumn), L"Auto");
 }
 
+TEST_F(LogViewWindowTest, LanesPageKeepsWhatChangedInTheViewOutsideIt)
+{
+    openLog();
+    fillLanes({{L"Index", L"TimeLow"}, {L"TimeLow"}});
+    LanesPage lanes(*view);
+    lanes.select({{1, 0}});
+    // The legend removes a trace and hides a lane's legend while the page is open.
+    view->lane(0)->removeChannelTraces(ryn::LegendItem{L"TimeLow", L"TimeLow"});
+    view->lane(1)->setShowLegend(false);
+    lanes.page->refresh();
+    EXPECT_EQ(lanes.page->selectedTraceRows(), std::vector<ryn::LogTraceNode*>{lanes.row(1, 0)});
+    // The page's next change leaves both as they are.
+    lanes.c().channelShowChartLines->clicked(false);
+    EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}, {L"TimeLow"}}));
+    EXPECT_FALSE(view->lane(1)->showLegend());
+    EXPECT_FALSE(view->lane(1)->trace(0)->info().drawHLines);
+}
+
 TEST_F(LogViewWindowTest, LanesPageAddsAChosenChannel)
 {
     openLog();
