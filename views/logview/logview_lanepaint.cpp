@@ -644,14 +644,15 @@ void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
     fillLegendRows();
     LegendWidths widths;
     int textH = 0;
+    LaneTextExtents& extents = m_panel->textExtents();
     for (const LegendItem& row : m_legendItems)
     {
-        const wxSize label = dc.GetTextExtent(row.label);
+        const wxSize label = extents.of(dc, row.label);
         widths.name = std::max(widths.name, label.x);
         textH = std::max(textH, label.y);
-        widths.value = std::max(widths.value, dc.GetTextExtent(row.value).x);
-        widths.layer = std::max(widths.layer, dc.GetTextExtent(row.layerValue).x);
-        widths.delta = std::max(widths.delta, dc.GetTextExtent(row.delta).x);
+        widths.value = std::max(widths.value, extents.of(dc, row.value).x);
+        widths.layer = std::max(widths.layer, extents.of(dc, row.layerValue).x);
+        widths.delta = std::max(widths.delta, extents.of(dc, row.delta).x);
     }
     const LegendColumns columns = legendColumns(R, widths, showLayer, showDelta);
     const int n = static_cast<int>(m_legendItems.size());

@@ -127,6 +127,8 @@ public:
         ColourCount,
     };
     wxColour colourOf(ColourIndex which) const;
+    // Text sizes in the panel's font, kept across frames.
+    LaneTextExtents& textExtents();
     LaneRgba rgbaOf(ColourIndex which) const;
 
     // Tests step time by hand.
