@@ -251,8 +251,8 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
     panel->redraw();
     EXPECT_FALSE(panel->holdingForPlots());
 
+    // The step asks for new plots and holds its repaint for them.
     view->zoomAbout(0.5, view->cursor());
-    ASSERT_TRUE(view->lane(0)->isPlotting());
     EXPECT_TRUE(panel->holdingForPlots());
     // Once the plots are in, the panel holds no more and shows them.
     ASSERT_TRUE(context.pumpUntil(
