@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ryn
@@ -86,14 +85,10 @@ private:
         std::optional<std::uint16_t> type;
         // The value that names the link: the name, else the other name, else none (0).
         std::uint16_t nameVid = 0;
-    };
-
-    struct ReferenceKeyHash
-    {
-        std::size_t operator()(const std::pair<BL5_Item, std::uint16_t>& key) const
-        {
-            return std::hash<BL5_Item>()(key.first) * 65599 + key.second;
-        }
+        // The value that keys the reference: the first one other than the number.
+        std::uint16_t keyVid = 0;
+        bool resolved = false;
+        BL5_Item target = nullptr;
     };
 
     // How the plain value lists write colours and blob references.
@@ -152,9 +147,10 @@ private:
     // The attached item the owner's reference `number` leads to, none when missing or detached.
     BL5_Item target(BL5_Item owner, std::uint16_t number);
     // The owner's link items in stored order; the document does not change while writing.
-    const std::vector<LinkInfo>& linksOf(BL5_Item owner);
+    std::vector<LinkInfo>& linksOf(BL5_Item owner);
     // The owner's first link item numbered `number`.
-    const LinkInfo* linkNumbered(BL5_Item owner, std::uint16_t number);
+    LinkInfo* linkNumbered(BL5_Item owner, std::uint16_t number);
+    BL5_Item resolveLink(BL5_Item owner, std::uint16_t number, const LinkInfo& link);
     void indexIdentifiers();
     ObjectTable& table(Table which);
     std::size_t registerObject(BL5_Item item, Table which);
@@ -191,7 +187,7 @@ private:
     ObjectTable m_b;
     ObjectTable m_c;
     ObjectTable m_d;
-    std::unordered_set<BL5_Item> m_registering;
+    std::vector<BL5_Item> m_registering;
     std::vector<LinkTarget> m_targets;
     std::size_t m_linkCounter = 0;
     std::vector<LinkPatch> m_linkPatches;
@@ -211,7 +207,6 @@ private:
     std::unordered_map<std::size_t, IdentifiedItem> m_byIdentifier;
     std::string m_identifiers;
     bool m_indexed = false;
-    std::unordered_map<std::pair<BL5_Item, std::uint16_t>, BL5_Item, ReferenceKeyHash> m_targetCache;
     std::unordered_map<BL5_Item, std::vector<LinkInfo>> m_links;
     std::vector<std::uint8_t> m_value;
     std::vector<std::uint8_t> m_key;

@@ -69,7 +69,7 @@ void Hv99SetupWriter::indexIdentifiers()
     }
 }
 
-const std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item owner)
+std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item owner)
 {
     const auto [entry, added] = m_links.try_emplace(owner);
     if (!added || !owner)
@@ -80,20 +80,33 @@ const std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item 
     {
         LinkInfo link;
         link.item = BL5_getItem(owner, hv99::kTidLink, i);
-        link.number = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkNumber);
-        link.hasNumber = link.number || hv99::hasValue(link.item, hv99::kVidLinkNumber);
-        link.type = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkType);
-        link.nameVid = hv99::hasValue(link.item, hv99::kVidName)      ? hv99::kVidName
-                       : hv99::hasValue(link.item, hv99::kVidAltName) ? hv99::kVidAltName
-                                                                      : 0;
+        std::uint16_t few[16];
+        std::vector<std::uint16_t> many;
+        int count = link.item ? BL5_getValueList(link.item, few, 16) : 0;
+        const std::uint16_t* vids = few;
+        if (count > 16)
+        {
+            many = hv99::valueIdsOf(link.item);
+            vids = many.data();
+            count = static_cast<int>(many.size());
+        }
+        const auto has = [&](std::uint16_t vid)
+        { return std::find(vids, vids + count, vid) != vids + count; };
+        link.hasNumber = has(hv99::kVidLinkNumber);
+        if (link.hasNumber)
+            link.number = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkNumber);
+        if (has(hv99::kVidLinkType))
+            link.type = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkType);
+        link.nameVid = has(hv99::kVidName) ? hv99::kVidName : has(hv99::kVidAltName) ? hv99::kVidAltName : 0;
+        link.keyVid = count < 1 ? 0 : vids[0] != hv99::kVidLinkNumber ? vids[0] : count > 1 ? vids[1] : 0;
         entry->second.push_back(link);
     }
     return entry->second;
 }
 
-const Hv99SetupWriter::LinkInfo* Hv99SetupWriter::linkNumbered(BL5_Item owner, std::uint16_t number)
+Hv99SetupWriter::LinkInfo* Hv99SetupWriter::linkNumbered(BL5_Item owner, std::uint16_t number)
 {
-    for (const LinkInfo& link : linksOf(owner))
+    for (LinkInfo& link : linksOf(owner))
         if (link.number == number)
             return &link;
     return nullptr;
@@ -101,22 +114,21 @@ const Hv99SetupWriter::LinkInfo* Hv99SetupWriter::linkNumbered(BL5_Item owner, s
 
 BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
 {
-    if (!owner)
+    LinkInfo* link = owner ? linkNumbered(owner, number) : nullptr;
+    if (!link)
         return nullptr;
-    const auto cached = m_targetCache.find({owner, number});
-    if (cached != m_targetCache.end())
-        return cached->second;
+    if (!link->resolved)
+    {
+        link->target = resolveLink(owner, number, *link);
+        link->resolved = true;
+    }
+    return link->target;
+}
+
+BL5_Item Hv99SetupWriter::resolveLink(BL5_Item owner, std::uint16_t number, const LinkInfo& link)
+{
     BL5_Item found = nullptr;
-    // The key of a reference is the first value of its link item after the number.
-    const LinkInfo* link = linkNumbered(owner, number);
-    BL5_Item reference = link ? link->item : nullptr;
-    std::uint16_t vids[2] = {};
-    const int count = reference ? BL5_getValueList(reference, vids, 2) : 0;
-    const std::uint16_t keyVid = count < 1                         ? 0
-                                 : vids[0] != hv99::kVidLinkNumber ? vids[0]
-                                 : count > 1                       ? vids[1]
-                                                                   : 0;
-    if (keyVid == kVidIdentifier && readStored(reference, kVidIdentifier, m_key))
+    if (link.keyVid == kVidIdentifier && readStored(link.item, kVidIdentifier, m_key))
     {
         if (!m_indexed)
             indexIdentifiers();
@@ -126,11 +138,10 @@ BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
                 std::string_view(reinterpret_cast<const char*>(m_key.data()), m_key.size()))
             found = entry->second.item;
     }
-    if (!found && reference)
+    if (!found)
         found = BL5_getReference(owner, number);
     if (found && BL5_isItemDetached(found))
         found = nullptr;
-    m_targetCache.emplace(std::make_pair(owner, number), found);
     return found;
 }
 
@@ -155,8 +166,9 @@ std::size_t Hv99SetupWriter::registerObject(BL5_Item item, Table which)
     if (const auto known = into.find(item))
         return *known;
     // Sensor objects that refer to sensor objects come after them; a ring of them has no order.
-    if (!m_registering.insert(item).second)
+    if (std::find(m_registering.begin(), m_registering.end(), item) != m_registering.end())
         throw std::runtime_error("Cyclic sensor references in display setup");
+    m_registering.push_back(item);
     if (hv99::itemTypeOf(item) == 107)
         for (const LinkInfo& link : linksOf(item))
         {
@@ -166,7 +178,7 @@ std::size_t Hv99SetupWriter::registerObject(BL5_Item item, Table which)
             if (to && !into.find(to))
                 registerObject(to, which);
         }
-    m_registering.erase(item);
+    m_registering.pop_back();
     into.index.emplace(item, into.items.size());
     into.items.push_back(item);
     return into.items.size() - 1;
