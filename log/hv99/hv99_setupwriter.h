@@ -91,6 +91,32 @@ private:
         BL5_Item target = nullptr;
     };
 
+    // The bytes not yet written: appended piece by piece without filling the room first.
+    class ImageBuffer
+    {
+    public:
+        void append(const void* bytes, std::size_t count)
+        {
+            if (m_size + count > m_capacity)
+                grow(m_size + count);
+            if (count)
+                std::memcpy(m_data.get() + m_size, bytes, count);
+            m_size += count;
+        }
+        // Grows with zero bytes or shrinks.
+        void resize(std::size_t size);
+        void clear() { m_size = 0; }
+        std::size_t size() const { return m_size; }
+        std::uint8_t* data() { return m_data.get(); }
+
+    private:
+        void grow(std::size_t needed);
+
+        std::unique_ptr<std::uint8_t[]> m_data;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+    };
+
     // How the plain value lists write colours and blob references.
     enum class Fields
     {
@@ -100,13 +126,7 @@ private:
 
     // Output.
     std::uint64_t position() const;
-    void put(const void* bytes, std::size_t size)
-    {
-        const std::size_t at = m_image.size();
-        m_image.resize(at + size);
-        if (size)
-            std::memcpy(m_image.data() + at, bytes, size);
-    }
+    void put(const void* bytes, std::size_t size) { m_image.append(bytes, size); }
     void putU8(std::uint8_t value) { put(&value, 1); }
     void putU16(std::uint16_t value);
     void putU32(std::uint32_t value);
@@ -179,7 +199,7 @@ private:
     Brindle5::Session& m_session;
     std::unique_ptr<ulvo::TFileStream> m_out;
     // The records, patched in place, go to the file once they are complete; blobs follow.
-    std::vector<std::uint8_t> m_image;
+    ImageBuffer m_image;
     std::uint64_t m_written = 0;
     std::optional<CodePageTable> m_codePage;
     std::vector<std::uint8_t> m_busKinds;
@@ -199,12 +219,14 @@ private:
     // by a unique identifier resolve here instead of searching the document each time.
     struct IdentifiedItem
     {
+        std::size_t hash = 0;
         BL5_Item item = nullptr;
         // Where its identifier lies in m_identifiers.
         std::size_t offset = 0;
         std::size_t size = 0;
     };
-    std::unordered_map<std::size_t, IdentifiedItem> m_byIdentifier;
+    // Ordered by hash once the walk is done.
+    std::vector<IdentifiedItem> m_byIdentifier;
     std::string m_identifiers;
     bool m_indexed = false;
     std::unordered_map<BL5_Item, std::vector<LinkInfo>> m_links;
