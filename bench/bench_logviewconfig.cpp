@@ -5,6 +5,7 @@
 #include "config_laneconfigpanel.h"
 
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_programresources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,10 @@ void startConfigToolkit()
     static const bool started = []
     {
         setenv("GDK_BACKEND", "x11", 1);
-        wxApp::SetInstance(new ulvo::gui::wx::App());
+        auto* app = new ulvo::gui::wx::App();
+        // The page's buttons show the program's pictures.
+        app->resources().addTable(programImageResources());
+        wxApp::SetInstance(app);
         int argc = 1;
         char name[] = "bench_logviewconfig";
         char* argv[] = {name, nullptr};

@@ -19,6 +19,7 @@
 #include "tools_layeroffsetdialog.h"
 #include "tools_navigationframe.h"
 #include "tools_registration.h"
+#include "tools_windowslistdialog.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
@@ -71,6 +72,11 @@ void registerProgramServices()
     registerWorkspaceToolTypes();
     frameHooks().navigator = [](AppMainFrame& frame, int step)
     { NavigationFrame::show(&frame, frame.documentPanel(), frame.dockPanel(), step); };
+    frameHooks().toolWindows["windowsDialog"] = [](AppMainFrame& frame) -> wxWindow*
+    {
+        return frame.documentPanel() != nullptr ? new WindowsListDialog(&frame, *frame.documentPanel())
+                                                : nullptr;
+    };
     registerNotesTypes();
     registerNotesWindow();
     registerPlaybackAndMarkerHooks();

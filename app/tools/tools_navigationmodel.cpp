@@ -23,14 +23,6 @@ void collectDockedWindows(DockComponent* component, std::vector<DockedWindow*>& 
         collectDockedWindows(child.get(), found);
 }
 
-std::vector<DockedWindow*> dockedWindowsOfPage(WorkPage& page)
-{
-    std::vector<DockedWindow*> found;
-    for (const DockComponentRef& component : page.components())
-        collectDockedWindows(component.get(), found);
-    return found;
-}
-
 bool navigationEntryBefore(const NavigationEntry& a, const NavigationEntry& b)
 {
     if (!a.info || !b.info)
@@ -64,6 +56,14 @@ std::vector<NavigationEntry> navigationKeepOrder(const std::vector<NavigationEnt
 }
 
 } // namespace
+
+std::vector<DockedWindow*> workPageDockedWindows(WorkPage& page)
+{
+    std::vector<DockedWindow*> found;
+    for (const DockComponentRef& component : page.components())
+        collectDockedWindows(component.get(), found);
+    return found;
+}
 
 bool navigationWindowWithin(const wxWindow* window, const wxWindow* ancestor)
 {
@@ -125,7 +125,7 @@ void NavigationModel::buildColumn(int column, bool load)
         }
         else
         {
-            for (DockedWindow* docked : dockedWindowsOfPage(*page))
+            for (DockedWindow* docked : workPageDockedWindows(*page))
                 for (const DockedWindowInfoRef& info : docked->infos().infos())
                     entries.push_back({docked, info, info->title()});
             if (load)

@@ -73,5 +73,10 @@ private:
     std::vector<DockedWindowInfoRef> m_tools;
 };
 
+class WorkPage;
+
+// The page's docked windows, depth first in the page's order.
+std::vector<DockedWindow*> workPageDockedWindows(WorkPage& page);
+
 // Whether `window` is `ancestor` or lies inside it.
 bool navigationWindowWithin(const wxWindow* window, const wxWindow* ancestor);

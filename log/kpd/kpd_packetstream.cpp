@@ -127,6 +127,8 @@ bool KPDProcessor::decodeBlock(const std::uint8_t* data, std::size_t size)
 
 bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& payload)
 {
+    // Trigger data of an open run, the bulk of a log, goes straight to its decoder.
+    const bool bulk = type == kpd::PacketTriggerData && m_currentRun && payload.remaining() > 0;
     // Packets that start, resync or fill records find them with every sample stored.
     if (m_currentRun && (type == kpd::PacketDataIndex || type == kpd::PacketTriggerStart ||
                          (type >= kpd::PacketGroupFirst && type <= kpd::PacketGroupLast)))
@@ -139,7 +141,10 @@ bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& pa
     }
     try
     {
-        decodePacket(type, payload);
+        if (bulk)
+            decodeTriggerData(*payload.takeUnchecked(1), payload);
+        else
+            decodePacket(type, payload);
         return true;
     }
     catch (const std::exception& error)
@@ -148,6 +153,16 @@ bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& pa
                         .arg(address(m_packetAddress))
                         .arg(ulvo::fromUtf8(error.what())));
         return false;
+    }
+}
+
+void KPDProcessor::decodeTriggerData(std::uint32_t trigger, logger::DataReader& payload)
+{
+    KPDDecoder& decoder = triggerDecoder(trigger);
+    if (m_currentRun->triggers()[trigger].inUse)
+    {
+        decoder.consumeStream(payload);
+        m_latestTime = std::max(m_latestTime, decoder.time());
     }
 }
 
@@ -195,17 +210,9 @@ void KPDProcessor::decodePacket(std::uint8_t type, logger::DataReader& payload)
         return;
     }
     case kpd::PacketTriggerData:
-    {
         ensureLogRun();
-        const auto trigger = static_cast<std::uint32_t>(streamField(payload, 1));
-        KPDDecoder& decoder = triggerDecoder(trigger);
-        if (m_currentRun->triggers()[trigger].inUse)
-        {
-            decoder.consumeStream(payload);
-            m_latestTime = std::max(m_latestTime, decoder.time());
-        }
+        decodeTriggerData(static_cast<std::uint32_t>(streamField(payload, 1)), payload);
         return;
-    }
     case kpd::PacketTriggerStart:
     {
         ensureLogRun();

@@ -74,6 +74,7 @@ public:
 private:
     void decodePacket(std::uint8_t type, logger::DataReader& payload);
     void decodeGroupPacket(std::uint8_t type, logger::DataReader& payload);
+    void decodeTriggerData(std::uint32_t trigger, logger::DataReader& payload);
     void decodeEvent(logger::DataReader& payload);
     void decodeText(logger::DataReader& payload);
     void reportError(const ulvo::String& text);

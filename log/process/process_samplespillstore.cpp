@@ -56,6 +56,8 @@ bool SampleSpillStore::unwind(std::size_t count, std::uint8_t* last)
         m_spilled -= count;
         if (m_fd >= 0 && ::ftruncate(m_fd, static_cast<off_t>(m_spilled)) != 0)
             throw ulvo::Exception(ulvo::translate("Failed to write temporary file %0").arg(m_path));
+        // The truncation freed the reserved space too.
+        m_reserved = m_spilled;
     }
     std::memset(last, 0, count);
     if (m_size >= count)
@@ -97,6 +99,7 @@ int SampleSpillStore::insertInto(BL5_Item item)
     if (m_fd >= 0)
     {
         flush();
+        releaseReserve();
         closeFile();
         wide = Brindle5::toUtf16(m_path);
         location.kind = BL5_LOCATION_SAVE_PATH;
@@ -129,6 +132,8 @@ void SampleSpillStore::clear()
     m_size = 0;
     m_capacity = 0;
     m_spilled = 0;
+    m_reserved = 0;
+    m_reserving = true;
     updateFastLimit();
 }
 
@@ -142,9 +147,33 @@ void SampleSpillStore::openFile()
     updateFastLimit();
 }
 
+// Writing into space the file system already gave the file costs it far less than finding the
+// space write by write; a refusal only loses that.
+void SampleSpillStore::reserveFor(std::uint64_t end)
+{
+    if (!m_reserving || end <= m_reserved)
+        return;
+    const std::uint64_t upTo = end + std::min(end, kReserveAhead);
+    if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_reserved),
+                    static_cast<off_t>(upTo - m_reserved)) == 0)
+        m_reserved = upTo;
+    else
+        m_reserving = false;
+}
+
+// The file goes to the storage library with no space beyond its bytes.
+void SampleSpillStore::releaseReserve()
+{
+    if (m_reserved > m_spilled)
+        ::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_spilled),
+                    static_cast<off_t>(m_reserved - m_spilled));
+    m_reserved = m_spilled;
+}
+
 void SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count)
 {
     std::uint64_t offset = m_spilled;
+    reserveFor(offset + count);
     while (count > 0)
     {
         const ssize_t written = ::pwrite(m_fd, bytes, count, static_cast<off_t>(offset));

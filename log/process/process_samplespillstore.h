@@ -76,11 +76,15 @@ public:
 
     // Pieces written to the file: at least 4096 bytes, large enough to keep system calls rare.
     static constexpr std::size_t kFlushSize = 64 * 1024;
+    // File space is reserved ahead of the writes by as much as is written, at most this much.
+    static constexpr std::uint64_t kReserveAhead = 4 * 1024 * 1024;
 
 private:
     void grow(std::size_t needed);
     void openFile();
     void writeAll(const std::uint8_t* bytes, std::size_t count);
+    void reserveFor(std::uint64_t end);
+    void releaseReserve();
     void readAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const;
     void closeFile();
 
@@ -95,6 +99,9 @@ private:
     ulvo::String m_path;
     int m_fd = -1;
     std::uint64_t m_spilled = 0;
+    // File bytes reserved, beyond the written ones; reserving stops once the file refuses it.
+    std::uint64_t m_reserved = 0;
+    bool m_reserving = true;
 };
 
 } // namespace ryn::logger

@@ -975,6 +975,7 @@ DecodedInstruction vmDecode(const std::uint8_t* code, std::uint32_t length, std:
         d.next = always ? static_cast<std::uint32_t>(value) : at + size;
         d.operand = value;
     }
+    d.next *= sizeof(DecodedInstruction);
     return d;
 }
 
@@ -989,25 +990,23 @@ DecodedInstruction vmDecode(const std::uint8_t* code, std::uint32_t length, std:
 #endif
 RYN_VM_SEPARATE_JUMPS void vmRunDecoded(VmFrame& f, DecodedInstruction* table, std::uint32_t& instructionsRun)
 {
-    static void* const kForms[] = {
-        &&undecoded, &&bytes,      &&nop,           &&push,    &&add,     &&sub,     &&mul,    &&and_,
-        &&or_,       &&xor_,       &&pushAdd,       &&pushSub, &&pushMul, &&pushAnd, &&pushOr, &&pushXor,
-        &&nop,       &&branchZero, &&branchNonZero, &&dup,     &&drop,    &&put,     &&pick};
+    static void* const kForms[] = {&&undecoded,     &&bytes,   &&nop,    &&push,    &&add,     &&sub,
+                                   &&mul,           &&and_,    &&or_,    &&xor_,    &&pushAdd, &&pushSub,
+                                   &&pushMul,       &&pushAnd, &&pushOr, &&pushXor, &&nop,     &&branchZero,
+                                   &&branchNonZero, &&dup,     &&drop,   &&put,     &&pick};
     static_assert(sizeof kForms / sizeof kForms[0] == VmPick + 1);
     std::uint64_t* const stack = f.stack;
     const std::uint32_t length = f.codeLength, base = f.base, capacity = f.capacity;
-    std::uint32_t pc = f.pc, depth = f.depth, run = instructionsRun;
+    std::uint32_t depth = f.depth, run = instructionsRun;
     std::uint64_t top = depth > 0 ? stack[depth - 1] : 0;
     // One unsigned test for "at least one slot of this frame, room for one more": the slot
     // count less one below this.
     const std::uint32_t room = capacity > base ? capacity - base - 1 : 0;
-    DecodedInstruction* d = nullptr;
-#define RYN_VM_DISPATCH()                                                                                    \
-    d = table + pc;                                                                                          \
-    goto* kForms[run + 1 >= kVmInstructionBudget ? std::uint8_t{VmBytes} : d->kind]
+    DecodedInstruction* d = table + f.pc;
+#define RYN_VM_DISPATCH() goto* kForms[run + 1 >= kVmInstructionBudget ? std::uint8_t{VmBytes} : d->kind]
 #define RYN_VM_NEXT(count)                                                                                   \
     run += count;                                                                                            \
-    pc = d->next;                                                                                            \
+    d = reinterpret_cast<DecodedInstruction*>(reinterpret_cast<char*>(table) + d->next);                     \
     RYN_VM_DISPATCH()
 #define RYN_VM_BINARY(name, pushName, expression)                                                            \
     name:                                                                                                    \
@@ -1032,7 +1031,7 @@ RYN_VM_SEPARATE_JUMPS void vmRunDecoded(VmFrame& f, DecodedInstruction* table, s
 
     RYN_VM_DISPATCH();
 undecoded:
-    *d = vmDecode(f.code, length, pc);
+    *d = vmDecode(f.code, length, static_cast<std::uint32_t>(d - table));
     RYN_VM_DISPATCH();
 nop:
     RYN_VM_NEXT(1);
@@ -1059,7 +1058,7 @@ branchNonZero:
         if (taken)
         {
             ++run;
-            pc = static_cast<std::uint32_t>(d->operand);
+            d = table + d->operand;
             RYN_VM_DISPATCH();
         }
     }
@@ -1089,7 +1088,7 @@ pick:
     stack[depth++] = top;
     RYN_VM_NEXT(1);
 bytes:
-    f.pc = pc;
+    f.pc = static_cast<std::uint32_t>(d - table);
     f.depth = static_cast<std::uint16_t>(depth);
     instructionsRun = run;
     f.execute();
@@ -1106,7 +1105,7 @@ bytes:
         f.status = KPD_ERR_VM_MAX_EXECUTION;
         return;
     }
-    pc = f.pc;
+    d = table + f.pc;
     depth = f.depth;
     top = depth > 0 ? stack[depth - 1] : 0;
     RYN_VM_DISPATCH();
@@ -1131,7 +1130,9 @@ std::uint8_t FakeLoggerBase::programEntry(std::uint16_t index, std::uint32_t& en
 
 void FakeLoggerBase::setDecodeTable(DecodedInstruction* table, std::uint32_t count)
 {
-    m_decoded = table && count >= m_core.codeLength ? table : nullptr;
+    // Decoded instructions name the next one by its byte offset in the table.
+    constexpr std::uint32_t kLongestDecoded = (std::uint32_t{1} << 31) / sizeof(DecodedInstruction);
+    m_decoded = table && count >= m_core.codeLength && m_core.codeLength < kLongestDecoded ? table : nullptr;
     m_decodedCode = m_core.code;
     m_decodedLength = count;
     if (m_decoded)

@@ -268,6 +268,7 @@ struct DecodedInstruction
 {
     std::uint8_t kind;
     std::uint8_t spare[3];
+    // Byte offset of the next instruction's entry in the table.
     std::uint32_t next;
     std::uint64_t operand;
 };

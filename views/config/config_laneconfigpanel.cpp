@@ -490,6 +490,13 @@ void LogLaneConfigPanel::load()
     m_configurationTree.fillLaneConfiguration(*m_view);
     m_configurationTree.reset();
     m_grid->expandAll(true);
+    selectFirstRow();
+    updateSelection();
+    refresh();
+}
+
+void LogLaneConfigPanel::selectFirstRow()
+{
     const LogTraceNode* first = nullptr;
     for (const auto& lane : m_configurationTree.root().children())
     {
@@ -503,8 +510,44 @@ void LogLaneConfigPanel::load()
         first = m_configurationTree.root().child(0);
     if (first != nullptr)
         setSelection(ulvo::ModelSelection(indexOf(first)));
-    updateSelection();
-    refresh();
+}
+
+void LogLaneConfigPanel::followView()
+{
+    if (m_applying)
+        return;
+    if (m_configurationTree.matchesView(*m_view))
+    {
+        m_configurationTree.refreshFromView(*m_view);
+        return;
+    }
+    // The selected places are kept while they still exist.
+    std::vector<std::pair<int, int>> places;
+    for (const ulvo::ModelIndex& index : selection())
+    {
+        if (const LogTraceNode* node = m_configurationTree.nodeOf(index))
+        {
+            const bool isLane = node->parentNode() == &m_configurationTree.root();
+            places.emplace_back(isLane ? node->row() : node->parentNode()->row(), isLane ? -1 : node->row());
+        }
+    }
+    LaneConfigUpdating updating(m_updating);
+    m_grid->setSelectionFromModel(&m_configurationTree, ulvo::ModelSelection());
+    m_configurationTree.fillLaneConfiguration(*m_view);
+    m_configurationTree.reset();
+    m_grid->expandAll(true);
+    ulvo::ModelSelection kept;
+    for (const auto& [lane, trace] : places)
+    {
+        const LogTraceNode* laneRow = m_configurationTree.root().child(lane);
+        const LogTraceNode* row = laneRow != nullptr && trace >= 0 ? laneRow->child(trace) : laneRow;
+        if (row != nullptr)
+            kept.setCurrent(indexOf(row));
+    }
+    if (kept.count() > 0)
+        m_grid->setSelectionFromModel(&m_configurationTree, kept);
+    else
+        selectFirstRow();
 }
 
 ulvo::ModelSelection LogLaneConfigPanel::selection() const
@@ -560,7 +603,10 @@ void LogLaneConfigPanel::updateSelection()
 void LogLaneConfigPanel::applyLaneConfiguration()
 {
     updateSelection();
-    m_configurationTree.applyLaneConfiguration(*m_view);
+    {
+        LaneConfigUpdating applying(m_applying);
+        m_configurationTree.applyLaneConfiguration(*m_view);
+    }
     refresh();
 }
 
@@ -599,7 +645,11 @@ void LogLaneConfigPanel::onColourPicked(const SmartColour& colour)
 
 void LogLaneConfigPanel::refresh()
 {
+    // A refresh inside the page's own filling must not read the view into a half-built tree.
+    const bool nested = m_updating;
     LaneConfigUpdating updating(m_updating);
+    if (!nested)
+        followView();
     updateSelection();
     refreshLaneControls();
     refreshChannelControls();

@@ -108,6 +108,10 @@ private:
     void buildLayout();
     void connectControls();
     void load();
+    void selectFirstRow();
+    // Takes over what changed in the view outside the page, so the page's next change does not
+    // put it back.
+    void followView();
     void updateSelection();
     void refreshLaneControls();
     void refreshChannelControls();
@@ -123,6 +127,7 @@ private:
 
     LogViewImpl* m_view;
     bool m_updating = false;
+    bool m_applying = false;
     std::vector<LogTraceInfoConfig*> m_selectedLanes;
     std::vector<LogTraceNode*> m_selectedLaneRows;
     std::vector<LogTraceInfoConfig*> m_selectedTraces;

@@ -227,6 +227,39 @@ void LogTraceConfigTree::applyLaneConfiguration(LogViewImpl& view)
     }
 }
 
+bool LogTraceConfigTree::matchesView(const LogViewImpl& view) const
+{
+    const auto& lanes = root().children();
+    if (lanes.size() != view.laneCount())
+        return false;
+    for (std::size_t i = 0; i < lanes.size(); ++i)
+    {
+        const LogLane* lane = view.lane(i);
+        const auto& traces = lanes[i]->children();
+        if (lanes[i]->value.lanePtr.get() != lane || traces.size() != lane->traceCount())
+            return false;
+        for (std::size_t t = 0; t < traces.size(); ++t)
+        {
+            if (traces[t]->value.tracePtr.get() != lane->trace(t))
+                return false;
+        }
+    }
+    return true;
+}
+
+void LogTraceConfigTree::refreshFromView(const LogViewImpl& view)
+{
+    const auto& lanes = root().children();
+    for (std::size_t i = 0; i < lanes.size() && i < view.laneCount(); ++i)
+    {
+        const LogLane* lane = view.lane(i);
+        lane->getSettings(lanes[i]->value);
+        const auto& traces = lanes[i]->children();
+        for (std::size_t t = 0; t < traces.size() && t < lane->traceCount(); ++t)
+            traces[t]->value = lane->trace(t)->info();
+    }
+}
+
 void LogTraceConfigTree::refreshLaneAutoRange(LogTraceNode& lane, ChannelsModel* channels)
 {
     bool first = true;

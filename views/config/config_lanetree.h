@@ -85,6 +85,10 @@ public:
     // Rebuilds the view's lanes from the rows; the rows then name the lanes and traces made, so
     // the next apply reuses them.
     void applyLaneConfiguration(LogViewImpl& view);
+    // Whether the rows name the view's lanes and traces one for one.
+    bool matchesView(const LogViewImpl& view) const;
+    // The lanes' settings and the traces' records into the rows that name them.
+    void refreshFromView(const LogViewImpl& view);
     // Each trace's automatic range from the channel list; the lane's is their union, kept while
     // the lane has no traces.
     static void refreshLaneAutoRange(LogTraceNode& lane, ChannelsModel* channels);

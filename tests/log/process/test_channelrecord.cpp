@@ -53,9 +53,12 @@ TEST(SampleSpillStore, SpillsToItsOwnFileUnwindsFromItAndRemovesIt)
         path = store.filePath();
         EXPECT_TRUE(std::filesystem::path(ulvo::toUtf8(path)).filename().string().starts_with("Channel-"));
         store.flush();
+        // Space reserved ahead never shows as file bytes.
+        EXPECT_EQ(std::filesystem::file_size(ulvo::toUtf8(path)), 12u);
         std::uint8_t last[2];
         ASSERT_TRUE(store.unwind(2, last));
         EXPECT_EQ(store.size(), 10u);
+        EXPECT_EQ(std::filesystem::file_size(ulvo::toUtf8(path)), 10u);
         EXPECT_EQ(last[0], 4);
         EXPECT_EQ(last[1], 104);
         ASSERT_TRUE(store.unwind(2, last));

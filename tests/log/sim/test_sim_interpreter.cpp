@@ -276,7 +276,9 @@ TEST(SimInterpreter, TheBudgetEndsDecodedLoopsWhereItEndsByteLoops)
             const VmRun run = VmMachine(code, {0, 0}, decoded).run(0);
             EXPECT_EQ(run.code, c.result) << c.nops << " no-ops, decoded " << decoded;
             if (c.result == 0)
+            {
                 EXPECT_EQ(run.value, 5u) << c.nops << " no-ops, decoded " << decoded;
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "logview_configdialog.h"
 #include "logview_snapsetupdialog.h"
 #include "logview_view.h"
+#include "views_channelproperties.h"
 #include "views_channelselectiondialog.h"
 
 #include "../../project/gui/project_test_frame.h"
@@ -611,6 +612,24 @@ TEST_F(LogViewWindowTest, LanesPageMovesAndRemovesRows)
     EXPECT_EQ(lanes.cell(0, 0, ryn::LogTraceTraits::kAxisColumn), L"Auto");
 }
 
+TEST_F(LogViewWindowTest, LanesPageKeepsWhatChangedInTheViewOutsideIt)
+{
+    openLog();
+    fillLanes({{L"Index", L"TimeLow"}, {L"TimeLow"}});
+    LanesPage lanes(*view);
+    lanes.select({{1, 0}});
+    // The legend removes a trace and hides a lane's legend while the page is open.
+    view->lane(0)->removeChannelTraces(ryn::LegendItem{L"TimeLow", L"TimeLow"});
+    view->lane(1)->setShowLegend(false);
+    lanes.page->refresh();
+    EXPECT_EQ(lanes.page->selectedTraceRows(), std::vector<ryn::LogTraceNode*>{lanes.row(1, 0)});
+    // The page's next change leaves both as they are.
+    lanes.c().channelShowChartLines->clicked(false);
+    EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}, {L"TimeLow"}}));
+    EXPECT_FALSE(view->lane(1)->showLegend());
+    EXPECT_FALSE(view->lane(1)->trace(0)->info().drawHLines);
+}
+
 TEST_F(LogViewWindowTest, LanesPageAddsAChosenChannel)
 {
     openLog();
@@ -643,6 +662,19 @@ TEST_F(LogViewWindowTest, LanesPageAddsAChosenChannel)
         lanes.page->addChannel();
     }
     EXPECT_EQ(LanesPage::lanesOf(*view), (Lanes{{L"Index"}, {L"TimeLow", L"TimeLow"}}));
+
+    // Two traces of one channel open its properties once.
+    lanes.select({{1, 0}, {1, 1}});
+    lanes.page->showSelectedChannelProperties();
+    std::vector<ryn::ChannelPropertiesDialog*> opened;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* properties = dynamic_cast<ryn::ChannelPropertiesDialog*>(window))
+            opened.push_back(properties);
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front()->channels().size(), 1u);
+    opened.front()->Destroy();
 }
 
 TEST_F(LogViewWindowTest, LaneTreeTextsWithoutAContextAreEmpty)
@@ -671,6 +703,35 @@ TEST_F(LogViewWindowTest, LaneTreeTextsWithoutAContextAreEmpty)
     wxColour black(0, 0, 0);
     EXPECT_TRUE(ryn::LogTraceTraits::rowBackground(ryn::LogTraceInfoConfig(), 5, black));
     EXPECT_EQ(black, wxColour(25, 25, 25));
+
+    // A lane's automatic range is its traces' union; an empty lane keeps the one it had.
+    ryn::LogTraceConfigTree tree(nullptr);
+    ryn::LogTraceNode* empty = tree.appendLaneRow(nullptr);
+    empty->value.autoMinimum = 5.0;
+    empty->value.autoMaximum = 6.0;
+    ryn::LogTraceNode* full = tree.appendLaneRow(nullptr);
+    ryn::LogTraceInfoConfig automatic = trace;
+    automatic.autoMinimum = -2.0;
+    automatic.autoMaximum = 3.0;
+    ryn::LogTraceInfoConfig fixed = trace;
+    fixed.autoMinMax = false;
+    fixed.userMin = 1.0;
+    fixed.userMax = 7.0;
+    tree.appendToTree(automatic, full);
+    tree.appendToTree(fixed, full);
+    for (ryn::LogTraceNode* lane : {empty, full})
+        ryn::LogTraceConfigTree::refreshLaneAutoRange(*lane, nullptr);
+    EXPECT_EQ(std::pair(empty->value.autoMinimum, empty->value.autoMaximum), std::pair(5.0, 6.0));
+    EXPECT_EQ(std::pair(full->value.autoMinimum, full->value.autoMaximum), std::pair(-2.0, 7.0));
+
+    // The splitter's position is kept under the page's key and comes back.
+    ulvo::SettingsProperties properties;
+    lanes.page->addSettingsProperties(properties);
+    ASSERT_EQ(properties.size(), 1u);
+    EXPECT_EQ(properties.front()->key(), L"LogLaneConfigPanel/splitter");
+    const ulvo::Variant state = properties.front()->getValue();
+    properties.front()->setValue(state);
+    EXPECT_EQ(properties.front()->getValue().toString(), state.toString());
 }
 
 TEST_F(LogViewWindowTest, TraceDialogFollowsItsLaneAndTrace)
@@ -838,6 +899,22 @@ TEST_F(LogViewWindowTest, Screenshots)
     view->configure();
     settle();
     saveShot(view->configDialog(), "logview_configdialog.png");
+    // Two lanes and their traces: every merged control shows what the rows share.
+    {
+        ryn::LogLaneConfigPanel& page = view->configDialog()->lanesPage();
+        ulvo::ModelSelection rows;
+        for (const auto& lane : page.configurationTree().root().children())
+        {
+            if (lane->row() > 1)
+                break;
+            rows.setCurrent(page.indexOf(lane.get()));
+            for (const auto& trace : lane->children())
+                rows.setCurrent(page.indexOf(trace.get()));
+        }
+        page.setSelection(rows);
+        settle();
+        saveShot(view->configDialog(), "logview_configdialog_mixed.png");
+    }
     view->configDialog()->Close();
 
     auto* trace = ryn::openTraceDialog(frame, &view->engine(), 1, 1);

@@ -113,7 +113,16 @@ TEST_F(FrameCommandsTest, ASingleInstanceCommandRaisesItsWindowAndTheProjectTake
     ASSERT_NE(frame->toolWindow("setupSnap"), nullptr);
     EXPECT_TRUE(frame->toolWindow("setupSnap")->IsShown());
     // A slot nobody filled shows nothing.
-    EXPECT_FALSE(frame->showToolWindow("windowsDialog"));
+    EXPECT_FALSE(frame->showToolWindow("noSuchToolWindow"));
+    // Tabs/Windows... keeps its one dialog and shows it again.
+    ASSERT_TRUE(frame->showToolWindow("windowsDialog"));
+    wxWindow* windows = frame->toolWindow("windowsDialog");
+    ASSERT_NE(windows, nullptr);
+    EXPECT_EQ(windows->GetLabel(), "Tab Windows");
+    windows->Hide();
+    ASSERT_TRUE(frame->showToolWindow("windowsDialog"));
+    EXPECT_EQ(frame->toolWindow("windowsDialog"), windows);
+    EXPECT_TRUE(windows->IsShown());
 
     // A closed window is made again; one bound to the project goes with it, the others stay.
     frame->toolWindow("setupSnap")->Destroy();

@@ -31,6 +31,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -326,6 +327,32 @@ TEST_F(PaletteDialogTest, FilesThatFailChangeNothing)
     dialog->loadFile(path);
     EXPECT_EQ(palette->toXmlText(), saved);
     EXPECT_EQ(dialog->channelSpin().GetValue(), 4);
+}
+
+TEST_F(PaletteDialogTest, TheFileCommandsKeepTheirFolder)
+{
+    ulvo::testing::ScratchFolder folder;
+    open();
+    std::vector<ulvo::String> asked;
+    const std::string path = folder / "chosen.rynpal";
+    ulvo::gui::wx::ScopedFileDialogRunner runner(
+        [&](ulvo::gui::wx::FileDialog& shown)
+        {
+            asked.push_back(shown.GetMessage());
+            ulvo::gui::wx::FileDialogChoice choice;
+            choice.result = wxID_OK;
+            choice.path = path;
+            choice.directory = folder.path().string();
+            return choice;
+        });
+    dialog->onSave();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(dialog->lastPath(), ulvo::String(path));
+    EXPECT_EQ(UserSettings::instance().getLastFolder(L"palette"), ulvo::String(folder.path().string()));
+    palette->setNumChannels(9);
+    dialog->onLoad();
+    EXPECT_EQ(palette->numChannels(), 4u);
+    EXPECT_EQ(asked, (std::vector<ulvo::String>{L"Save Palette", L"Load Palette"}));
 }
 
 TEST_F(PaletteDialogTest, ClosesWhenThePaletteGoes)

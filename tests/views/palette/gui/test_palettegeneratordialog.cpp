@@ -127,6 +127,14 @@ TEST_F(PaletteGeneratorDialogTest, TheMinimumNeverPassesTheMaximum)
     range.maximum().SetValue(40);
     EXPECT_EQ(range.minimum().GetValue(), 40);
     EXPECT_EQ(changes, 2);
+    // A click on "Sequential" is a change too.
+    range.sequential().SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, range.sequential().GetId());
+    click.SetEventObject(&range.sequential());
+    click.SetInt(1);
+    range.sequential().ProcessWindowEvent(click);
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(range.range().sequential);
     range.maximum().SetValue(999);
     EXPECT_EQ(range.maximum().GetValue(), 255);
     range.step().SetValue(0);
