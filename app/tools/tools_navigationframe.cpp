@@ -160,8 +160,7 @@ NavigationFrame* NavigationFrame::show(wxWindow* parent, MainDocumentPanel* docu
                                        MainDockPanelDocking* dockPanel, int direction)
 {
     if (document)
-        if (WorkPage* page = document->currentWorkPage())
-            page->clearSelection();
+        document->prepareNavigator();
     auto* frame = new NavigationFrame(parent, wxWindow::FindFocus(), document, dockPanel);
     const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     ulvo::gui::wx::centreOver(frame, top ? top : parent);
