@@ -385,11 +385,11 @@ void ProjectModel::writeFiles(ulvo::Archive& archive)
             bool primary = true;
             archive.namedValue(L"is_primary", primary);
         }
-        if (logFile.getDataSource())
+        if (const ryn::LogFile::MarkerState markers = logFile.markerState(); markers.hasSource)
         {
-            if (const ulvo::RCPtr<ryn::LogDataMarkerInfo> markers = logFile.getMarkerInfo())
-                entry->markers = markers->markers;
-            entry->hasMarkers = !logFile.hasFileMarkers();
+            if (markers.info)
+                entry->markers = markers.info->markers;
+            entry->hasMarkers = !markers.unchanged;
         }
         archive.enterChild(L"markers");
         if (entry->lapStartBeacon != -1)

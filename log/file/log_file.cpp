@@ -443,6 +443,19 @@ void LogFile::resetMarkers()
     lapsMayHaveChanged(true);
 }
 
+LogFile::MarkerState LogFile::markerState()
+{
+    MarkerState state;
+    bool loaded = false;
+    const LogDataSourcePtr source = m_impl->dataSource(loaded);
+    state.hasSource = source != nullptr;
+    if (source && loaded)
+        state.unchanged = source->markersUnchanged(state.info);
+    else
+        state.unchanged = !m_impl->hasPendingMarkers();
+    return state;
+}
+
 bool LogFile::areMarkersUnchanged()
 {
     const LogDataSourcePtr source = m_impl->loadedSource();

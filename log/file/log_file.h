@@ -164,6 +164,15 @@ public:
     void addMarkers(const std::deque<Marker>& markers);
     void resetMarkers();
     bool areMarkersUnchanged();
+    // What saving a project asks of a log's markers, from one look at its source: whether it has
+    // one, and, as getMarkerInfo and areMarkersUnchanged answer, its markers and their state.
+    struct MarkerState
+    {
+        bool hasSource = false;
+        ulvo::RCPtr<LogDataMarkerInfo> info;
+        bool unchanged = true;
+    };
+    MarkerState markerState();
     // Names the project uses for the marker operations.
     ulvo::RCPtr<LogDataMarkerInfo> markerInfo() { return getMarkerInfo(); }
     bool hasFileMarkers() { return areMarkersUnchanged(); }

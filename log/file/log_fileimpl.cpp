@@ -398,6 +398,13 @@ LogDataSourcePtr LogFileImpl::dataSource() const
     return m_dataSource;
 }
 
+LogDataSourcePtr LogFileImpl::dataSource(bool& loaded) const
+{
+    std::lock_guard guard(m_sourceMutex);
+    loaded = m_loaded.load() == 1;
+    return m_dataSource;
+}
+
 LogDataSourcePtr LogFileImpl::loadedSource() const
 {
     std::lock_guard guard(m_sourceMutex);

@@ -108,6 +108,8 @@ public:
     LogDataSourcePtr dataSource() const;
     // The data source while the file is loaded, else null.
     LogDataSourcePtr loadedSource() const;
+    // The source, loaded or not, and whether it is loaded, under one lock.
+    LogDataSourcePtr dataSource(bool& loaded) const;
     ulvo::String path() const;
     const ulvo::String& displayName() const { return m_displayName; }
     const ulvo::String& openedPath() const { return m_openedPath; }

@@ -257,6 +257,8 @@ public:
     std::uint8_t getLapBeacon();
     bool lapBeaconUnchanged();
     bool markersUnchanged();
+    // Also answers the markers it compared, taken under the same lock.
+    bool markersUnchanged(ulvo::RCPtr<LogDataMarkerInfo>& current);
 
     // The reader/writer lock: formats read their file under it and every change writes.
     ulvo::RwMutex& mutex() const { return m_lock; }

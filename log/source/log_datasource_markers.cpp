@@ -297,8 +297,14 @@ bool LogDataSource::lapBeaconUnchanged()
 
 bool LogDataSource::markersUnchanged()
 {
+    ulvo::RCPtr<LogDataMarkerInfo> current;
+    return markersUnchanged(current);
+}
+
+bool LogDataSource::markersUnchanged(ulvo::RCPtr<LogDataMarkerInfo>& current)
+{
     SourceReadLock guard(*this);
-    const ulvo::RCPtr<LogDataMarkerInfo> current = getMarkerInfo();
+    current = getMarkerInfo();
     const std::deque<Marker> none;
     const std::deque<Marker>& markers = current ? current->markers : none;
     return std::equal(markers.begin(), markers.end(), m_savedMarkers.begin(), m_savedMarkers.end());
