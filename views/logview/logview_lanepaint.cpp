@@ -10,6 +10,7 @@
 
 #include "log_channelsmodel.h"
 #include "log_layer.h"
+#include "log_layericons.h"
 #include "log_layers.h"
 #include "ruler_ruler.h"
 
@@ -644,14 +645,24 @@ void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
     fillLegendRows();
     LegendWidths widths;
     int textH = 0;
+    LaneTextExtents& extents = m_panel->textExtents();
     for (const LegendItem& row : m_legendItems)
     {
-        const wxSize label = dc.GetTextExtent(row.label);
+        const wxSize label = extents.of(dc, row.label);
         widths.name = std::max(widths.name, label.x);
         textH = std::max(textH, label.y);
-        widths.value = std::max(widths.value, dc.GetTextExtent(row.value).x);
-        widths.layer = std::max(widths.layer, dc.GetTextExtent(row.layerValue).x);
-        widths.delta = std::max(widths.delta, dc.GetTextExtent(row.delta).x);
+        widths.value = std::max(widths.value, extents.of(dc, row.value).x);
+        widths.layer = std::max(widths.layer, extents.of(dc, row.layerValue).x);
+        widths.delta = std::max(widths.delta, extents.of(dc, row.delta).x);
+    }
+    // The layers' numbered squares beside the value columns, in each row's colours.
+    Layers* layers = view() ? view()->layers() : nullptr;
+    const bool icons = showLayer && layers;
+    const int iconSide = icons ? static_cast<int>(layerIconSide(m_panel->iconScale())) : 0;
+    if (icons)
+    {
+        widths.icon0 = layers->getLayer(0) ? iconSide : 0;
+        widths.icon1 = layers->getLayer(1) ? iconSide : 0;
     }
     const LegendColumns columns = legendColumns(R, widths, showLayer, showDelta);
     const int n = static_cast<int>(m_legendItems.size());
@@ -708,6 +719,15 @@ void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
     m_legendRect = box;
     if (!visible)
         return;
+    for (int j = 0; icons && j < n; ++j)
+    {
+        const LegendItem& row = m_legendItems[j];
+        const int top = m_drawRect.y + 5 + j * (textH + 2) - 1;
+        if (widths.icon0 > 0)
+            dc.DrawBitmap(m_panel->layerIcon(0, row.mainColour), columns.valueX - widths.icon0, top, true);
+        if (widths.icon1 > 0 && !row.textOnly)
+            dc.DrawBitmap(m_panel->layerIcon(1, row.secondColour), columns.layerX - widths.icon1, top, true);
+    }
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetTextForeground(m_legendTextColour.colour({0, 0, 0, 255}));
     const int swatchOffset = (textH - 10) / 2;

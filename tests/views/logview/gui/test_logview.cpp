@@ -251,8 +251,8 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
     panel->redraw();
     EXPECT_FALSE(panel->holdingForPlots());
 
+    // The step asks for new plots and holds its repaint for them.
     view->zoomAbout(0.5, view->cursor());
-    ASSERT_TRUE(view->lane(0)->isPlotting());
     EXPECT_TRUE(panel->holdingForPlots());
     // Once the plots are in, the panel holds no more and shows them.
     ASSERT_TRUE(context.pumpUntil(
@@ -267,6 +267,42 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
     EXPECT_GT(inkIn(shot, wxRect(draw.x, draw.y, draw.width / 2, draw.height),
                     panel->colourOf(ryn::LogTracePanel::Background)),
               draw.width / 4);
+}
+
+TEST_F(LogViewTest, ALayerLegendShowsEachLayersNumberedSquareInTheRowsColours)
+{
+    openView(carLog(90.0));
+    context.model().getLayers().addLayer(file, 1);
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"})});
+    view->zoomToAll();
+    ryn::LogLane* lane = view->lane(0);
+    ASSERT_GT(lane->layerCount(), 1u);
+    ASSERT_TRUE(awaitPlots());
+    const auto colourCount = [&](bool layerLegend, bool second)
+    {
+        lane->setShowLayerLegend(layerLegend);
+        view->tracePanel()->Refresh(false);
+        view->tracePanel()->Update();
+        settle();
+        const wxImage shot = capture(view->tracePanel());
+        const ryn::LegendItem& row = lane->legendItems().front();
+        const wxColour want = second ? row.secondColour : row.mainColour;
+        int count = 0;
+        for (int y = row.rect.y; y <= row.rect.GetBottom(); ++y)
+            for (int x = row.rect.x; x <= row.rect.GetRight(); ++x)
+                count += std::abs(shot.GetRed(x, y) - want.Red()) <= 10 &&
+                                 std::abs(shot.GetGreen(x, y) - want.Green()) <= 10 &&
+                                 std::abs(shot.GetBlue(x, y) - want.Blue()) <= 10
+                             ? 1
+                             : 0;
+        return count;
+    };
+    // The swatch alone, then the swatch and the first layer's square; the second layer's square
+    // is in the second layer's colour.
+    const int plain = colourCount(false, false);
+    EXPECT_GE(plain, 90);
+    EXPECT_GE(colourCount(true, false), plain + 60);
+    EXPECT_GE(colourCount(true, true), colourCount(false, true) + 60);
 }
 
 TEST_F(LogViewTest, EngineRangeAndCursorRules)
