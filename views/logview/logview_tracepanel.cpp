@@ -381,9 +381,17 @@ void LogTracePanel::setCursor(const LogCursor& cursor)
 void LogTracePanel::onCursorData()
 {
     if (IsShown() && m_view->showLegends())
+        invalidateLegends();
+}
+
+void LogTracePanel::invalidateLegends()
+{
+    // Only the legends change: the overlay is restored and shown again where they are.
+    for (const auto& lane : m_lanes)
     {
-        m_canvas.invalidateOverlay();
-        Refresh(false);
+        const wxRect damage = lane->legendDamage().Intersect(wxRect(GetClientSize()));
+        if (damage.width > 0 && damage.height > 0)
+            m_canvas.invalidateOverlayRect(damage);
     }
 }
 

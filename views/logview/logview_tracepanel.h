@@ -76,6 +76,8 @@ public:
     // True while a repaint waits for plots.
     bool holdingForPlots() const { return m_plotWait.IsRunning(); }
     void invalidateOverlay();
+    // The legends' values changed.
+    void invalidateLegends();
     void requestData();
     void layoutLanes();
     void setMargin(int width);

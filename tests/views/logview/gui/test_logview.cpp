@@ -305,6 +305,43 @@ TEST_F(LogViewTest, ALayerLegendShowsEachLayersNumberedSquareInTheRowsColours)
     EXPECT_GE(colourCount(true, true), colourCount(false, true) + 60);
 }
 
+TEST_F(LogViewTest, NewCursorValuesRepaintTheLegendsAsAWholeRepaintWould)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Engine Speed"}), laneOf({L"Throttle"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const auto shown = [&]
+    {
+        panel->Update();
+        settle();
+        return capture(panel);
+    };
+    const wxImage before = shown();
+    const ulvo::String valueBefore = view->lane(0)->legendItems().front().value;
+    view->setCursor(ryn::toLogCursor(AxisValue(TimeValue(7 * kSecond + 130 * kMs))));
+    view->notifyCursorChanged();
+    ASSERT_TRUE(context.pumpUntil([&] { return view->lane(0)->legendItems().front().value != valueBefore; }));
+    const wxImage partial = shown();
+    panel->invalidateOverlay();
+    const wxImage whole = shown();
+    ASSERT_EQ(partial.GetSize(), whole.GetSize());
+    int differing = 0;
+    int changed = 0;
+    for (int y = 0; y < whole.GetHeight(); ++y)
+        for (int x = 0; x < whole.GetWidth(); ++x)
+        {
+            const bool moved = partial.GetRed(x, y) != whole.GetRed(x, y) ||
+                               partial.GetGreen(x, y) != whole.GetGreen(x, y) ||
+                               partial.GetBlue(x, y) != whole.GetBlue(x, y);
+            differing += moved ? 1 : 0;
+            changed += before.GetRed(x, y) != whole.GetRed(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(changed, 0);
+}
+
 TEST_F(LogViewTest, EngineRangeAndCursorRules)
 {
     openView(carLog(100.0));
