@@ -337,7 +337,8 @@ public:
     void attributeValue(std::size_t index, String& out) const;
     // An existing attribute of that name keeps its place; a new one goes last.
     void setAttribute(const String& name, const String& value);
-    void setAttribute(const wchar_t* name, std::size_t nameLength, const wchar_t* value, std::size_t valueLength);
+    void setAttribute(const wchar_t* name, std::size_t nameLength, const wchar_t* value,
+                      std::size_t valueLength);
     const Attributes& attributes() const { return unpackedAttributes(); }
 
 private:
@@ -380,7 +381,10 @@ private:
     // Takes ownership; any attributes set one by one before are deleted.
     void setBuilt(DomAttributeText* built) const;
     // Attributes set one by one and then kept in the arena of the element, which owns them.
-    void setKept(const DomAttributeView* kept) { m_store = reinterpret_cast<std::uintptr_t>(kept) | kKeptMark; }
+    void setKept(const DomAttributeView* kept)
+    {
+        m_store = reinterpret_cast<std::uintptr_t>(kept) | kKeptMark;
+    }
     // The attributes set one by one, as built or as kept; false when they are held otherwise.
     bool builtView(DomAttributeView& view) const
     {
