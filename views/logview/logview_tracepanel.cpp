@@ -5,6 +5,7 @@
 #include "logview_logviewimpl.h"
 
 #include "log_channelsmodel.h"
+#include "log_layericondrawing.h"
 #include "ruler_ruler.h"
 
 #include "ulvo_aggsurface.h"
@@ -61,6 +62,8 @@ std::array<wxRect, 4> laneBorders(const wxRect& outer, const wxRect& draw, int m
             wxRect(left, top, std::max(0, inner.x - left), bottom - top),
             wxRect(inner.GetRight() + 1, top, std::max(0, right - inner.GetRight() - 1), bottom - top)};
 }
+
+constexpr std::size_t kMaxLayerIcons = 256;
 
 std::int64_t steadyMilliseconds()
 {
@@ -378,9 +381,17 @@ void LogTracePanel::setCursor(const LogCursor& cursor)
 void LogTracePanel::onCursorData()
 {
     if (IsShown() && m_view->showLegends())
+        invalidateLegends();
+}
+
+void LogTracePanel::invalidateLegends()
+{
+    // Only the legends change: the overlay is restored and shown again where they are.
+    for (const auto& lane : m_lanes)
     {
-        m_canvas.invalidateOverlay();
-        Refresh(false);
+        const wxRect damage = lane->legendDamage().Intersect(wxRect(GetClientSize()));
+        if (damage.width > 0 && damage.height > 0)
+            m_canvas.invalidateOverlayRect(damage);
     }
 }
 
@@ -401,6 +412,24 @@ void LogTracePanel::markModified()
 {
     if (LogContext* context = m_view->context())
         context->notifyChanged();
+}
+
+unsigned LogTracePanel::iconScale() const
+{
+    return static_cast<unsigned>(std::max(1, GetDPI().y) * 100 / 96);
+}
+
+const wxBitmap& LogTracePanel::layerIcon(unsigned index, const wxColour& colour)
+{
+    const unsigned scale = iconScale();
+    const auto key = std::make_tuple(scale, index, static_cast<std::uint32_t>(colour.GetRGBA()));
+    if (const auto known = m_layerIcons.find(key); known != m_layerIcons.end())
+        return known->second;
+    // Palettes bring new colours now and then.
+    if (m_layerIcons.size() >= kMaxLayerIcons)
+        m_layerIcons.clear();
+    const ulvo::gui::wx::Colour c{colour.Red(), colour.Green(), colour.Blue(), 255};
+    return m_layerIcons.emplace(key, drawLayerNumberedBitmap(scale, index, c)).first->second;
 }
 
 LaneTextExtents& LogTracePanel::textExtents()
