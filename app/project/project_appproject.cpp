@@ -132,14 +132,14 @@ ulvo::String AppProject::makeLogPathRelative(const ulvo::String& path, const ulv
     if (m_logsFolderSetting.empty() || folder.empty() || !path.StartsWith(folder))
         return path;
     // Whole components only: "/data/logs" is no prefix of "/data/logs2/a.vmf".
-    ulvo::String rest = path.Mid(folder.length());
+    std::size_t start = folder.length();
     if (!endsWithSeparator(folder))
     {
-        if (rest.empty() || (rest[0] != L'/' && rest[0] != L'\\'))
+        if (path.length() == start || (path[start] != L'/' && path[start] != L'\\'))
             return path;
-        rest = rest.Mid(1);
+        ++start;
     }
-    return rest;
+    return path.Mid(start);
 }
 
 std::uint64_t AppProject::logFileCount() const

@@ -294,6 +294,7 @@ private:
     void connectModelSignals();
     void writeData(ulvo::Archive& archive, bool withLogs);
     void readData(ulvo::Archive& archive, bool withLogs);
+    void readParts(ulvo::Archive& archive, bool withLogs, bool& paletteRead);
     void readImages(ulvo::Archive& archive);
     void serializeFolders(ulvo::Archive& archive);
     void finishRead(const ryn::TRange<ryn::TimeValue>& selection, const ryn::TRange<ryn::TimeValue>& view);

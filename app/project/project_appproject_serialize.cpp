@@ -180,7 +180,22 @@ void AppProject::readData(ulvo::Archive& archive, bool withLogs)
 {
     if (AppMainFrameServices* frame = AppMainFrameServices::instance())
         frame->setStatusText(ulvo::translate(L"Loading project..."));
-    m_palette.reset();
+    bool paletteRead = false;
+    try
+    {
+        readParts(archive, withLogs, paletteRead);
+    }
+    catch (...)
+    {
+        // A read that stops short still leaves the default palette behind.
+        if (!paletteRead)
+            m_palette.reset();
+        throw;
+    }
+}
+
+void AppProject::readParts(ulvo::Archive& archive, bool withLogs, bool& paletteRead)
+{
     readImages(archive);
     serializeProjectChild(archive, L"snap", m_snap);
     archive.childText(L"notes", m_notes);
@@ -201,7 +216,10 @@ void AppProject::readData(ulvo::Archive& archive, bool withLogs)
     serializeTimeRange(archive, L"selected_range", selection);
     ryn::TRange<ryn::TimeValue> view = m_ranges->getViewTime();
     serializeTimeRange(archive, L"view_range", view);
-    serializeProjectChild(archive, L"main_palette", m_palette);
+    // Nothing read before it looks at the palette, so the reset waits for what the document holds.
+    paletteRead = true;
+    m_palette.readOverDefaults(archive, archive.enterChild(L"main_palette"));
+    archive.leaveChild();
     serializeProjectChild(archive, L"project_settings", m_projectSettings);
     m_trackMemento.reset();
     if (archive.enterChild(L"track"))

@@ -22,6 +22,7 @@
 #include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/wrapsizer.h>
 
 namespace
 {
@@ -102,7 +103,8 @@ void LayersPanel::buildStrip(wxSizer* column)
     m_combo = new ulvo::gui::wx::ModelComboBox(this, wxCB_READONLY);
     m_combo->SetToolTip(ulvo::translate(L"Selected Layer Set"));
     top->Add(m_combo, 1, wxALIGN_CENTRE_VERTICAL | wxALL, 2);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // A narrow dock wraps the buttons instead of cutting the last ones off.
+    auto* buttons = new wxWrapSizer(wxHORIZONTAL);
     for (int command = 0; command < CommandCount; ++command)
     {
         auto* button = new ulvo::gui::wx::Button(
@@ -112,7 +114,6 @@ void LayersPanel::buildStrip(wxSizer* column)
         buttons->Add(button, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 2);
         m_buttons[command] = button;
     }
-    buttons->AddStretchSpacer();
     strip->Add(top, 0, wxEXPAND);
     strip->Add(buttons, 0, wxEXPAND);
     column->Add(strip, 0, wxEXPAND | wxALL, 2);

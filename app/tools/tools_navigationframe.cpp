@@ -17,6 +17,7 @@
 
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
@@ -33,6 +34,16 @@ constexpr long kNavigatorStyle =
 wxColour navigatorBackground()
 {
     return ulvo::gui::wx::toWxColour(ulvo::gui::wx::SmartColour(15).colour());
+}
+
+// Blank in the frame's own colour until the first page entry is chosen.
+wxBitmap navigatorBlankPreview()
+{
+    wxImage blank(kNavigatorPreviewSide, kNavigatorPreviewSide);
+    const wxColour background = navigatorBackground();
+    blank.SetRGB(wxRect(0, 0, kNavigatorPreviewSide, kNavigatorPreviewSide), background.Red(),
+                 background.Green(), background.Blue());
+    return wxBitmap(blank);
 }
 
 } // namespace
@@ -127,7 +138,7 @@ void NavigationFrame::buildLayout(MainDocumentPanel* document)
     toolLabel->SetMinSize(wxSize(-1, m_toolGrid->rowRect(0).height));
     auto* previewLabel = new ulvo::gui::wx::Label(this, ulvo::translate(L"Preview"));
     previewLabel->SetFont(bold);
-    m_preview = new wxStaticBitmap(this, wxID_ANY, wxBitmap(kNavigatorPreviewSide, kNavigatorPreviewSide));
+    m_preview = new wxStaticBitmap(this, wxID_ANY, navigatorBlankPreview());
     m_preview->SetMinSize(wxSize(kNavigatorPreviewSide, kNavigatorPreviewSide));
 
     auto* tools = new wxBoxSizer(wxVERTICAL);
@@ -160,8 +171,7 @@ NavigationFrame* NavigationFrame::show(wxWindow* parent, MainDocumentPanel* docu
                                        MainDockPanelDocking* dockPanel, int direction)
 {
     if (document)
-        if (WorkPage* page = document->currentWorkPage())
-            page->clearSelection();
+        document->prepareNavigator();
     auto* frame = new NavigationFrame(parent, wxWindow::FindFocus(), document, dockPanel);
     const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     ulvo::gui::wx::centreOver(frame, top ? top : parent);

@@ -23,17 +23,6 @@ void collectDockedWindows(DockComponent* component, std::vector<DockedWindow*>& 
         collectDockedWindows(child.get(), found);
 }
 
-bool navigationEntryBefore(const NavigationEntry& a, const NavigationEntry& b)
-{
-    if (!a.info || !b.info)
-    {
-        if (a.info || b.info)
-            return !a.info;
-        return a.title.CmpNoCase(b.title) < 0;
-    }
-    return a.info->mruIndex() < b.info->mruIndex();
-}
-
 // The new entries in the order of the previous ones by exact title, the rest after them.
 std::vector<NavigationEntry> navigationKeepOrder(const std::vector<NavigationEntry>& previous,
                                                  std::vector<NavigationEntry> fresh)
@@ -45,7 +34,7 @@ std::vector<NavigationEntry> navigationKeepOrder(const std::vector<NavigationEnt
     {
         const auto match =
             std::find_if(fresh.begin(), fresh.end(),
-                         [&](const NavigationEntry& entry) { return entry.title == previous[i].title; });
+                         [&](const NavigationEntry& entry) { return entry.text() == previous[i].text(); });
         if (match == fresh.end())
             continue;
         ordered.push_back(*match);
@@ -78,8 +67,11 @@ NavigationModel::NavigationModel(MainDocumentPanel& panel) : m_panel(&panel)
     for (int page = 0; page < panel.pageCount(); ++page)
         m_pages.emplace_back(panel.pageAt(page));
     m_columns.resize(m_pages.size());
+    // Nobody listens yet: the columns are built without announcing each one.
+    m_quiet = true;
     for (int column = 0; column < static_cast<int>(m_pages.size()); ++column)
         buildColumn(column, false);
+    m_quiet = false;
 }
 
 wxWindow* NavigationModel::pageOf(int column) const
@@ -125,22 +117,29 @@ void NavigationModel::buildColumn(int column, bool load)
         }
         else
         {
+            // Sorted as pointers: the entries are built once, in their final order.
+            std::vector<std::pair<DockedWindow*, DockedWindowInfo*>> windows;
             for (DockedWindow* docked : workPageDockedWindows(*page))
                 for (const DockedWindowInfoRef& info : docked->infos().infos())
-                    entries.push_back({docked, info, info->title()});
+                    windows.emplace_back(docked, info.get());
+            if (!load)
+                std::stable_sort(windows.begin(), windows.end(),
+                                 [](const auto& a, const auto& b)
+                                 { return a.second->mruIndex() < b.second->mruIndex(); });
+            entries.reserve(windows.size() + 1);
+            for (const auto& [docked, info] : windows)
+                entries.push_back({docked, DockedWindowInfoRef(info), {}});
             if (load)
                 entries = navigationKeepOrder(previous, std::move(entries));
-            else
-                std::stable_sort(entries.begin(), entries.end(), navigationEntryBefore);
         }
     }
     const int count = static_cast<int>(entries.size());
-    if (count > m_maxEntries)
-    {
-        const int old = m_maxEntries;
-        m_maxEntries = count;
-        emitRowsInserted(ulvo::ModelIndex::invalid, old, count - 1);
-    }
+    const int old = m_maxEntries;
+    m_maxEntries = std::max(m_maxEntries, count);
+    if (m_quiet)
+        return;
+    if (m_maxEntries > old)
+        emitRowsInserted(ulvo::ModelIndex::invalid, old, m_maxEntries - 1);
     notifyAllChanged();
 }
 
@@ -222,7 +221,7 @@ ulvo::String NavigationModel::text(const ulvo::ModelIndex& index, int) const
         return ulvo::String();
     const std::vector<NavigationEntry>& entries = m_columns[static_cast<std::size_t>(column)];
     return index.row() < static_cast<int>(entries.size())
-               ? entries[static_cast<std::size_t>(index.row())].title
+               ? entries[static_cast<std::size_t>(index.row())].text()
                : ulvo::String();
 }
 

@@ -23,7 +23,10 @@ struct NavigationEntry
 {
     ulvo::GuardedPtr<DockedWindow> owner;
     DockedWindowInfoRef info;
+    // Only for entries without a window: a window's title is its record's.
     ulvo::String title;
+
+    const ulvo::String& text() const { return info ? info->title() : title; }
 };
 
 class NavigationModel : public ulvo::Model
@@ -52,6 +55,7 @@ private:
     std::vector<wxWeakRef<wxWindow>> m_pages;
     std::vector<std::vector<NavigationEntry>> m_columns;
     int m_maxEntries = 0;
+    bool m_quiet = false;
 };
 
 class NavigationToolModel : public ulvo::Model

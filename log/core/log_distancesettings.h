@@ -31,6 +31,7 @@ struct DistanceChannelSettings
     // distance and speed units stay as they are.
     void applyDefaults();
     void serialize(ulvo::Archive& archive);
+    friend bool operator==(const DistanceChannelSettings&, const DistanceChannelSettings&) = default;
 
     ulvo::String getDistanceUnits() const { return distanceUnits; }
     ulvo::String getSpeedUnits() const { return speedUnits; }

@@ -13,6 +13,14 @@ void bumpTaskCounter(std::uint32_t& counter)
     counter = counter == UINT32_MAX ? 1 : counter + 1;
 }
 
+void bumpTaskCounter(std::atomic<std::uint32_t>& counter)
+{
+    std::uint32_t seen = counter.load();
+    while (!counter.compare_exchange_weak(seen, seen == UINT32_MAX ? 1 : seen + 1))
+    {
+    }
+}
+
 std::int32_t taskPerMilleOf(std::uint32_t step, std::uint32_t steps, std::uint64_t done, std::uint64_t total)
 {
     if (steps == 0 || total == 0)
@@ -44,7 +52,6 @@ TaskProgressInfoPtr TaskProgressHandler::addTask(const ulvo::String& name)
 
 void TaskProgressHandler::setProgress(const TaskProgressInfoPtr& task, double fraction)
 {
-    ulvo::RecursiveLock::ScopedLock hold(m_lock);
     task->m_progress.store(fraction < 0 ? -1 : static_cast<std::int32_t>(fraction * 1000));
     bumpTaskCounter(m_progressCounter);
 }
@@ -62,10 +69,11 @@ unsigned TaskProgressHandler::poll(std::vector<TaskProgressInfoPtr>& tasks, Seen
 {
     ulvo::RecursiveLock::ScopedLock hold(m_lock);
     unsigned changes = 0;
-    if (m_progressCounter != seen.progress)
+    const std::uint32_t progress = m_progressCounter.load();
+    if (progress != seen.progress)
     {
         changes = kProgressChanged;
-        seen.progress = m_progressCounter;
+        seen.progress = progress;
     }
     if (m_listCounter != seen.list)
     {

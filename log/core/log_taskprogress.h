@@ -67,7 +67,8 @@ private:
     mutable ulvo::RecursiveLock m_lock;
     std::vector<TaskProgressInfoPtr> m_tasks;
     std::uint32_t m_listCounter = 1;
-    std::uint32_t m_progressCounter = 1;
+    // Written without the lock: every plotting thread reports progress, and they would queue on it.
+    std::atomic<std::uint32_t> m_progressCounter{1};
     std::int32_t m_nextId = 0;
 };
 

@@ -25,6 +25,10 @@ const ulvo::units::UnitID& metresUnit()
 void LogFileImpl::setDistanceSettings(const DistanceChannelSettings& settings)
 {
     Hold hold(*this);
+    // The same settings map to the same channel: a project read passes them on unchanged, and a
+    // recheck would only wake the loader.
+    if (settings == m_distanceSettings)
+        return;
     m_distanceSettings = settings;
     m_distanceRecheck = true;
     m_wake.notifyAll();

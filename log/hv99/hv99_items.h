@@ -48,12 +48,6 @@ inline std::vector<std::uint16_t> valueIdsOf(BL5_Item item)
     return idListOf(item, BL5_getValueList);
 }
 
-// The item types among the children, in stored order.
-inline std::vector<std::uint16_t> typeIdsOf(BL5_Item item)
-{
-    return idListOf(item, BL5_getTypeList);
-}
-
 inline std::vector<BL5_Item> childrenOf(BL5_Item item, std::uint16_t tid)
 {
     std::vector<BL5_Item> children;

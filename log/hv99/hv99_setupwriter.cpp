@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -134,7 +135,6 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
     {
         m_out = std::make_unique<ulvo::TFileStream>(
             partial, ulvo::Win32File::kRead | ulvo::Win32File::kWrite | ulvo::Win32File::kCreate);
-        m_image.reserve(std::size_t{1} << 18);
         put(kHv99Magic, 16);
         beginRecord();
         putU16(kTidBus);
@@ -173,6 +173,27 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
     return true;
 }
 
+void Hv99SetupWriter::ImageBuffer::grow(std::size_t needed)
+{
+    const std::size_t capacity = std::max({needed, m_capacity * 2, std::size_t{1} << 16});
+    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[capacity]);
+    if (m_size)
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
+}
+
+void Hv99SetupWriter::ImageBuffer::resize(std::size_t size)
+{
+    if (size > m_size)
+    {
+        if (size > m_capacity)
+            grow(size);
+        std::memset(m_data.get() + m_size, 0, size - m_size);
+    }
+    m_size = size;
+}
+
 std::uint64_t Hv99SetupWriter::position() const
 {
     return m_written + m_image.size();
@@ -201,13 +222,13 @@ void Hv99SetupWriter::patchU32(std::uint64_t at, std::uint32_t value)
 {
     const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
                                    std::uint8_t(value >> 24)};
-    std::copy_n(bytes, 4, m_image.begin() + static_cast<std::ptrdiff_t>(hv99Position32(at)));
+    std::copy_n(bytes, 4, m_image.data() + hv99Position32(at));
 }
 
 void Hv99SetupWriter::patchU16(std::uint64_t at, std::uint16_t value)
 {
     const std::uint8_t bytes[2] = {std::uint8_t(value), std::uint8_t(value >> 8)};
-    std::copy_n(bytes, 2, m_image.begin() + static_cast<std::ptrdiff_t>(hv99Position32(at)));
+    std::copy_n(bytes, 2, m_image.data() + hv99Position32(at));
 }
 
 void Hv99SetupWriter::beginRecord()
@@ -522,7 +543,7 @@ void Hv99SetupWriter::finish(BL5_Item display)
             patchU32(patch.position, hv99Position32(offsets[patch.index]));
     for (std::size_t i = 0; i < blobs.size(); ++i)
     {
-        m_image.resize(static_cast<std::size_t>(offsets[i] - m_written), 0);
+        m_image.resize(static_cast<std::size_t>(offsets[i] - m_written));
         const std::vector<std::uint8_t> bytes = storedBytes(blobs[i], kVidData);
         put(bytes.data(), bytes.size());
         if (m_image.size() >= kHv99WriteChunk || i + 1 == blobs.size())

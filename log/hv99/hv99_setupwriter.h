@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ryn
@@ -86,14 +85,36 @@ private:
         std::optional<std::uint16_t> type;
         // The value that names the link: the name, else the other name, else none (0).
         std::uint16_t nameVid = 0;
+        // The value that keys the reference: the first one other than the number.
+        std::uint16_t keyVid = 0;
+        bool resolved = false;
+        BL5_Item target = nullptr;
     };
 
-    struct ReferenceKeyHash
+    // The bytes not yet written: appended piece by piece without filling the room first.
+    class ImageBuffer
     {
-        std::size_t operator()(const std::pair<BL5_Item, std::uint16_t>& key) const
+    public:
+        void append(const void* bytes, std::size_t count)
         {
-            return std::hash<BL5_Item>()(key.first) * 65599 + key.second;
+            if (m_size + count > m_capacity)
+                grow(m_size + count);
+            if (count)
+                std::memcpy(m_data.get() + m_size, bytes, count);
+            m_size += count;
         }
+        // Grows with zero bytes or shrinks.
+        void resize(std::size_t size);
+        void clear() { m_size = 0; }
+        std::size_t size() const { return m_size; }
+        std::uint8_t* data() { return m_data.get(); }
+
+    private:
+        void grow(std::size_t needed);
+
+        std::unique_ptr<std::uint8_t[]> m_data;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
     };
 
     // How the plain value lists write colours and blob references.
@@ -105,13 +126,7 @@ private:
 
     // Output.
     std::uint64_t position() const;
-    void put(const void* bytes, std::size_t size)
-    {
-        const std::size_t at = m_image.size();
-        m_image.resize(at + size);
-        if (size)
-            std::memcpy(m_image.data() + at, bytes, size);
-    }
+    void put(const void* bytes, std::size_t size) { m_image.append(bytes, size); }
     void putU8(std::uint8_t value) { put(&value, 1); }
     void putU16(std::uint16_t value);
     void putU32(std::uint32_t value);
@@ -152,9 +167,10 @@ private:
     // The attached item the owner's reference `number` leads to, none when missing or detached.
     BL5_Item target(BL5_Item owner, std::uint16_t number);
     // The owner's link items in stored order; the document does not change while writing.
-    const std::vector<LinkInfo>& linksOf(BL5_Item owner);
+    std::vector<LinkInfo>& linksOf(BL5_Item owner);
     // The owner's first link item numbered `number`.
-    const LinkInfo* linkNumbered(BL5_Item owner, std::uint16_t number);
+    LinkInfo* linkNumbered(BL5_Item owner, std::uint16_t number);
+    BL5_Item resolveLink(BL5_Item owner, std::uint16_t number, const LinkInfo& link);
     void indexIdentifiers();
     ObjectTable& table(Table which);
     std::size_t registerObject(BL5_Item item, Table which);
@@ -183,7 +199,7 @@ private:
     Brindle5::Session& m_session;
     std::unique_ptr<ulvo::TFileStream> m_out;
     // The records, patched in place, go to the file once they are complete; blobs follow.
-    std::vector<std::uint8_t> m_image;
+    ImageBuffer m_image;
     std::uint64_t m_written = 0;
     std::optional<CodePageTable> m_codePage;
     std::vector<std::uint8_t> m_busKinds;
@@ -191,7 +207,7 @@ private:
     ObjectTable m_b;
     ObjectTable m_c;
     ObjectTable m_d;
-    std::unordered_set<BL5_Item> m_registering;
+    std::vector<BL5_Item> m_registering;
     std::vector<LinkTarget> m_targets;
     std::size_t m_linkCounter = 0;
     std::vector<LinkPatch> m_linkPatches;
@@ -203,15 +219,18 @@ private:
     // by a unique identifier resolve here instead of searching the document each time.
     struct IdentifiedItem
     {
+        std::size_t hash = 0;
         BL5_Item item = nullptr;
         // Where its identifier lies in m_identifiers.
         std::size_t offset = 0;
         std::size_t size = 0;
     };
-    std::unordered_map<std::size_t, IdentifiedItem> m_byIdentifier;
+    std::vector<IdentifiedItem> m_byIdentifier;
+    // Open addressing over m_byIdentifier by hash: entry number + 1, 0 for an empty slot.
+    std::vector<std::uint32_t> m_identifierSlots;
+    const IdentifiedItem* findIdentified(std::size_t hash) const;
     std::string m_identifiers;
     bool m_indexed = false;
-    std::unordered_map<std::pair<BL5_Item, std::uint16_t>, BL5_Item, ReferenceKeyHash> m_targetCache;
     std::unordered_map<BL5_Item, std::vector<LinkInfo>> m_links;
     std::vector<std::uint8_t> m_value;
     std::vector<std::uint8_t> m_key;

@@ -2,6 +2,7 @@
 #include "hv99_setupwriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string_view>
 
@@ -36,40 +37,50 @@ bool hv99IsBusKind(std::uint8_t kind)
 void Hv99SetupWriter::indexIdentifiers()
 {
     m_indexed = true;
-    std::vector<std::pair<BL5_Item, std::uint16_t>> stack{{BL5_getRoot(m_session.handle()), 0}};
-    std::uint16_t types[64];
-    while (!stack.empty())
-    {
-        const auto [item, type] = stack.back();
-        stack.pop_back();
-        char key[64];
-        const int size = type == hv99::kTidLink ? 0 : BL5_getValue(item, kVidIdentifier, key, sizeof key);
-        if (size > 0)
+    // Identifiers longer than 64 bytes are left to the library.
+    BL5_visitValues(
+        BL5_getRoot(m_session.handle()), kVidIdentifier, 64,
+        [](void* context, BL5_Item item, const void* value, std::uint32_t size)
         {
-            const std::string_view identifier(key, static_cast<std::size_t>(size));
-            const auto [entry, added] =
-                m_byIdentifier.emplace(std::hash<std::string_view>()(identifier),
-                                       IdentifiedItem{item, m_identifiers.size(), identifier.size()});
+            auto& writer = *static_cast<Hv99SetupWriter*>(context);
+            const std::string_view identifier(static_cast<const char*>(value), size);
+            writer.m_byIdentifier.push_back({std::hash<std::string_view>()(identifier), item,
+                                             writer.m_identifiers.size(), identifier.size()});
+            writer.m_identifiers.append(identifier);
+        },
+        this);
+    m_identifierSlots.assign(std::bit_ceil(2 * m_byIdentifier.size() + 1), 0);
+    const std::size_t mask = m_identifierSlots.size() - 1;
+    for (std::size_t i = 0; i < m_byIdentifier.size(); ++i)
+        for (std::size_t slot = m_byIdentifier[i].hash & mask;; slot = (slot + 1) & mask)
+        {
+            if (m_identifierSlots[slot] == 0)
+            {
+                m_identifierSlots[slot] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
             // Two items under one hash: the library decides for both.
-            if (!added)
-                entry->second.item = nullptr;
-            else
-                m_identifiers.append(identifier);
+            if (IdentifiedItem& first = m_byIdentifier[m_identifierSlots[slot] - 1];
+                first.hash == m_byIdentifier[i].hash)
+            {
+                first.item = nullptr;
+                break;
+            }
         }
-        const int count = BL5_getTypeList(item, types, 64);
-        const std::vector<std::uint16_t> many =
-            count > 64 ? hv99::typeIdsOf(item) : std::vector<std::uint16_t>();
-        for (int t = 0; t < count; ++t)
-        {
-            const std::uint16_t childType = count > 64 ? many[static_cast<std::size_t>(t)] : types[t];
-            const int children = BL5_getItemCount(item, childType);
-            for (int i = 0; i < children; ++i)
-                stack.emplace_back(BL5_getItem(item, childType, i), childType);
-        }
-    }
 }
 
-const std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item owner)
+const Hv99SetupWriter::IdentifiedItem* Hv99SetupWriter::findIdentified(std::size_t hash) const
+{
+    if (m_identifierSlots.empty())
+        return nullptr;
+    const std::size_t mask = m_identifierSlots.size() - 1;
+    for (std::size_t slot = hash & mask; m_identifierSlots[slot] != 0; slot = (slot + 1) & mask)
+        if (const IdentifiedItem& entry = m_byIdentifier[m_identifierSlots[slot] - 1]; entry.hash == hash)
+            return &entry;
+    return nullptr;
+}
+
+std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item owner)
 {
     const auto [entry, added] = m_links.try_emplace(owner);
     if (!added || !owner)
@@ -80,20 +91,33 @@ const std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item 
     {
         LinkInfo link;
         link.item = BL5_getItem(owner, hv99::kTidLink, i);
-        link.number = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkNumber);
-        link.hasNumber = link.number || hv99::hasValue(link.item, hv99::kVidLinkNumber);
-        link.type = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkType);
-        link.nameVid = hv99::hasValue(link.item, hv99::kVidName)      ? hv99::kVidName
-                       : hv99::hasValue(link.item, hv99::kVidAltName) ? hv99::kVidAltName
-                                                                      : 0;
+        std::uint16_t few[16];
+        std::vector<std::uint16_t> many;
+        int listed = link.item ? BL5_getValueList(link.item, few, 16) : 0;
+        const std::uint16_t* vids = few;
+        if (listed > 16)
+        {
+            many = hv99::valueIdsOf(link.item);
+            vids = many.data();
+            listed = static_cast<int>(many.size());
+        }
+        const auto has = [&](std::uint16_t vid)
+        { return std::find(vids, vids + listed, vid) != vids + listed; };
+        link.hasNumber = has(hv99::kVidLinkNumber);
+        if (link.hasNumber)
+            link.number = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkNumber);
+        if (has(hv99::kVidLinkType))
+            link.type = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkType);
+        link.nameVid = has(hv99::kVidName) ? hv99::kVidName : has(hv99::kVidAltName) ? hv99::kVidAltName : 0;
+        link.keyVid = listed < 1 ? 0 : vids[0] != hv99::kVidLinkNumber ? vids[0] : listed > 1 ? vids[1] : 0;
         entry->second.push_back(link);
     }
     return entry->second;
 }
 
-const Hv99SetupWriter::LinkInfo* Hv99SetupWriter::linkNumbered(BL5_Item owner, std::uint16_t number)
+Hv99SetupWriter::LinkInfo* Hv99SetupWriter::linkNumbered(BL5_Item owner, std::uint16_t number)
 {
-    for (const LinkInfo& link : linksOf(owner))
+    for (LinkInfo& link : linksOf(owner))
         if (link.number == number)
             return &link;
     return nullptr;
@@ -101,36 +125,35 @@ const Hv99SetupWriter::LinkInfo* Hv99SetupWriter::linkNumbered(BL5_Item owner, s
 
 BL5_Item Hv99SetupWriter::target(BL5_Item owner, std::uint16_t number)
 {
-    if (!owner)
+    LinkInfo* link = owner ? linkNumbered(owner, number) : nullptr;
+    if (!link)
         return nullptr;
-    const auto cached = m_targetCache.find({owner, number});
-    if (cached != m_targetCache.end())
-        return cached->second;
+    if (!link->resolved)
+    {
+        link->target = resolveLink(owner, number, *link);
+        link->resolved = true;
+    }
+    return link->target;
+}
+
+BL5_Item Hv99SetupWriter::resolveLink(BL5_Item owner, std::uint16_t number, const LinkInfo& link)
+{
     BL5_Item found = nullptr;
-    // The key of a reference is the first value of its link item after the number.
-    const LinkInfo* link = linkNumbered(owner, number);
-    BL5_Item reference = link ? link->item : nullptr;
-    std::uint16_t vids[2] = {};
-    const int count = reference ? BL5_getValueList(reference, vids, 2) : 0;
-    const std::uint16_t keyVid = count < 1                         ? 0
-                                 : vids[0] != hv99::kVidLinkNumber ? vids[0]
-                                 : count > 1                       ? vids[1]
-                                                                   : 0;
-    if (keyVid == kVidIdentifier && readStored(reference, kVidIdentifier, m_key))
+    if (link.keyVid == kVidIdentifier && readStored(link.item, kVidIdentifier, m_key))
     {
         if (!m_indexed)
             indexIdentifiers();
-        if (const auto entry = m_byIdentifier.find(hv99KeyHash(m_key));
-            entry != m_byIdentifier.end() && entry->second.item &&
-            std::string_view(m_identifiers).substr(entry->second.offset, entry->second.size) ==
+        const std::size_t hash = hv99KeyHash(m_key);
+        if (const IdentifiedItem* entry = findIdentified(hash);
+            entry && entry->item &&
+            std::string_view(m_identifiers).substr(entry->offset, entry->size) ==
                 std::string_view(reinterpret_cast<const char*>(m_key.data()), m_key.size()))
-            found = entry->second.item;
+            found = entry->item;
     }
-    if (!found && reference)
+    if (!found)
         found = BL5_getReference(owner, number);
     if (found && BL5_isItemDetached(found))
         found = nullptr;
-    m_targetCache.emplace(std::make_pair(owner, number), found);
     return found;
 }
 
@@ -155,8 +178,9 @@ std::size_t Hv99SetupWriter::registerObject(BL5_Item item, Table which)
     if (const auto known = into.find(item))
         return *known;
     // Sensor objects that refer to sensor objects come after them; a ring of them has no order.
-    if (!m_registering.insert(item).second)
+    if (std::find(m_registering.begin(), m_registering.end(), item) != m_registering.end())
         throw std::runtime_error("Cyclic sensor references in display setup");
+    m_registering.push_back(item);
     if (hv99::itemTypeOf(item) == 107)
         for (const LinkInfo& link : linksOf(item))
         {
@@ -166,7 +190,7 @@ std::size_t Hv99SetupWriter::registerObject(BL5_Item item, Table which)
             if (to && !into.find(to))
                 registerObject(to, which);
         }
-    m_registering.erase(item);
+    m_registering.pop_back();
     into.index.emplace(item, into.items.size());
     into.items.push_back(item);
     return into.items.size() - 1;

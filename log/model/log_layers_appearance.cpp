@@ -1,6 +1,7 @@
 #include "log_layers.h"
 
 #include "ulvo_colourgroups.h"
+#include "ulvo_coloursources.h"
 #include "ulvo_stringarg.h"
 
 namespace ryn
@@ -54,7 +55,7 @@ void Layers::ensureDefaultColour(unsigned index)
     entry.colour = std::make_shared<ulvo::gui::wx::SmartColour>();
     const ulvo::gui::wx::SmartColour preference = ulvo::gui::wx::SmartColour::fromPreferenceName(
         ulvo::String(ulvo::String(L"LayerDefault%0").arg(index)));
-    if (preference.source() == ulvo::gui::wx::SmartColour().source())
+    if (preference.source() == ulvo::gui::wx::invalidColourSource())
     {
         // The named colour of the table's value; a value no name carries (the first grey) is kept
         // as it is rather than drawn black.

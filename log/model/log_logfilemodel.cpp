@@ -187,6 +187,9 @@ LogFile* LogFileModel::findLogFile(const ulvo::String& name)
     // The global layer first: its path would otherwise be taken for a relative one.
     if (name == kGlobalLayerPath)
         return m_impl->globalLayer.get();
+    // A project read without its logs asks for every layer's file: no path work then.
+    if (m_logFiles.empty())
+        return nullptr;
     // Stored paths may come from Windows: separators become ours.
     const ulvo::String stored = ulvo::fs::fromWindowsPath(name);
     const auto identify = [this](const ulvo::String& path) -> LogFile*

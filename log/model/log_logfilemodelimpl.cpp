@@ -21,9 +21,12 @@ LogFileModelImpl::LogFileModelImpl(LogFileModel& owner)
       unitSystem(ulvo::units::makeUnitSystem())
 {
     ulvo::units::buildPredefinedUnits(unitsModel);
+    distanceSettings.applyDefaults();
+    // The global layer follows the model's settings from the start, as every added log does, so
+    // a project read holding the same ones changes nothing there.
+    globalLayer->setDistanceSettings(distanceSettings);
     globalLayer->startGlobalLayer();
     globalLayer->setActive(true);
-    distanceSettings.applyDefaults();
     layers.addEventHandler(this);
 }
 

@@ -89,6 +89,22 @@ std::vector<SmartColour> paletteBaseColours()
     return colours;
 }
 
+std::vector<Palette::Row> defaultPaletteRows()
+{
+    const std::vector<SmartColour> base = paletteBaseColours();
+    std::vector<Palette::Row> rows(kDefaultChannels);
+    for (std::uint64_t channel = 0; channel < kDefaultChannels; ++channel)
+    {
+        Palette::Row& row = rows[channel];
+        row.resize(kDefaultLayers);
+        if (base.empty())
+            continue;
+        for (std::uint64_t layer = 0; layer < kDefaultLayers; ++layer)
+            row[layer] = base[(channel + kDefaultChannels * layer) % base.size()];
+    }
+    return rows;
+}
+
 int hexDigitValue(wchar_t c)
 {
     if (c >= L'0' && c <= L'9')
@@ -245,18 +261,7 @@ SmartColour Palette::randomColour()
 void Palette::resetToDefaults()
 {
     detachColourObservers();
-    m_rows.clear();
-    const std::vector<SmartColour> base = paletteBaseColours();
-    m_rows.resize(kDefaultChannels);
-    for (std::uint64_t channel = 0; channel < kDefaultChannels; ++channel)
-    {
-        Row& row = m_rows[channel];
-        row.resize(kDefaultLayers);
-        if (base.empty())
-            continue;
-        for (std::uint64_t layer = 0; layer < kDefaultLayers; ++layer)
-            row[layer] = base[(channel + kDefaultChannels * layer) % base.size()];
-    }
+    m_rows = defaultPaletteRows();
     attachColourObservers();
     // The layer count first, so that a larger old one grows no row by random colours.
     m_numLayers = kDefaultLayers;
@@ -269,6 +274,47 @@ void Palette::reset()
     m_numChannels = 0;
     m_numLayers = 0;
     resetToDefaults();
+    notifyChanged(allChanged());
+}
+
+void Palette::readOverDefaults(ulvo::Archive& archive, bool present)
+{
+    StoredPalette stored;
+    try
+    {
+        if (present)
+            readStored(archive, stored);
+    }
+    catch (...)
+    {
+        applyOverDefaults(stored);
+        throw;
+    }
+    applyOverDefaults(stored);
+}
+
+void Palette::readStored(ulvo::Archive& archive, StoredPalette& stored)
+{
+    const bool found = archive.enterChild(L"palette2");
+    ulvo::Archive::LeaveChildGuard leavePalette(archive);
+    if (!found)
+        return;
+    std::uint64_t count = 0;
+    if (archive.namedValue(L"nchan", count))
+        stored.channels = count;
+    if (archive.namedValue(L"nlayer", count))
+        stored.layers = count;
+    std::vector<Row> rows;
+    if (readRows(archive, rows))
+        stored.rows = std::move(rows);
+}
+
+// What the stored palette lacks comes from the defaults; a complete one needs none of them.
+void Palette::applyOverDefaults(StoredPalette& stored)
+{
+    detachColourObservers();
+    m_rows = stored.rows ? std::move(*stored.rows) : defaultPaletteRows();
+    completeAfterReading(stored.channels.value_or(kDefaultChannels), stored.layers.value_or(kDefaultLayers));
     notifyChanged(allChanged());
 }
 
@@ -323,7 +369,9 @@ void Palette::readArchive(ulvo::Archive& archive)
     {
         archive.namedValue(L"nchan", channels);
         archive.namedValue(L"nlayer", layers);
-        readRows(archive);
+        std::vector<Row> rows;
+        if (readRows(archive, rows))
+            m_rows = std::move(rows);
     }
     catch (...)
     {
@@ -333,13 +381,12 @@ void Palette::readArchive(ulvo::Archive& archive)
     completeAfterReading(channels, layers);
 }
 
-void Palette::readRows(ulvo::Archive& archive)
+bool Palette::readRows(ulvo::Archive& archive, std::vector<Row>& rows)
 {
     const bool hasData = archive.enterChild(L"data");
     ulvo::Archive::LeaveChildGuard leaveData(archive);
     if (!hasData)
-        return;
-    std::vector<Row> rows;
+        return false;
     std::uint64_t length = 0;
     archive.namedValue(L"length", length);
     rows.reserve(std::min(length, kMaxReserve));
@@ -358,7 +405,7 @@ void Palette::readRows(ulvo::Archive& archive)
             parsePaletteColour(text, row.emplace_back());
         }
     }
-    m_rows = std::move(rows);
+    return true;
 }
 
 // A short or hostile text is completed as raising the counts would complete it.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ulvo
@@ -71,6 +72,9 @@ public:
 
     void resetToDefaults();
     void reset();
+    // A reset followed by reading the stored palette at `archive` (none when not `present`),
+    // announced once at the end; a complete stored palette builds no defaults.
+    void readOverDefaults(ulvo::Archive& archive, bool present);
     void serialize(ulvo::Archive& archive);
     // Empty when writing fails.
     ulvo::String toXmlText();
@@ -108,8 +112,18 @@ public:
     ulvo::Signal0 aboutToBeDestroyed;
 
 private:
+    struct StoredPalette
+    {
+        std::optional<std::uint64_t> channels;
+        std::optional<std::uint64_t> layers;
+        std::optional<std::vector<Row>> rows;
+    };
+
     void readArchive(ulvo::Archive& archive);
-    void readRows(ulvo::Archive& archive);
+    void readStored(ulvo::Archive& archive, StoredPalette& stored);
+    void applyOverDefaults(StoredPalette& stored);
+    // False when the archive holds no rows.
+    bool readRows(ulvo::Archive& archive, std::vector<Row>& rows);
     void completeAfterReading(std::uint64_t channels, std::uint64_t layers);
     void writeArchive(ulvo::Archive& archive);
     const SmartColour& cell(const ulvo::ModelIndex& index) const;

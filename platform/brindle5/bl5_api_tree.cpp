@@ -2,10 +2,12 @@
 #include "bl5_handles.h"
 #include "bl5_text.h"
 #include "bl5_tree.h"
+#include "bl5_values.h"
 #include "bl5_vid.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -297,6 +299,34 @@ extern "C"
     {
         const std::string wanted = text ? bl5::utf16ToUtf8(text) : std::string();
         return BL5_findShallowUtf8(parent, tid, vid, wanted.c_str());
+    }
+
+    int BL5_visitValues(BL5_Item scope, uint16_t vid, uint32_t maxSize, BL5_ValueVisitor visit, void* context)
+    {
+        bl5::Item* top = bl5::nodeOf(scope);
+        if (!top || !visit)
+            return 0;
+        std::vector<unsigned char> bytes(maxSize);
+        std::vector<bl5::Item*> stack{top};
+        int visited = 0;
+        while (!stack.empty())
+        {
+            bl5::Item* item = stack.back();
+            stack.pop_back();
+            if (item->deleted)
+                continue;
+            const bl5::Value* value = item->tid == Brindle5::TID_REFERENCE ? nullptr : item->findValue(vid);
+            if (value && value->size() > 0 && value->size() <= maxSize &&
+                bl5::readValueBytes(*value, 0, bytes.data(), static_cast<std::size_t>(value->size())) ==
+                    BL5_OK)
+            {
+                visit(context, bl5::handleOf(item), bytes.data(), static_cast<uint32_t>(value->size()));
+                ++visited;
+            }
+            for (const bl5::Group* group : item->order)
+                stack.insert(stack.end(), group->items.begin(), group->items.end());
+        }
+        return visited;
     }
 
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid)

@@ -24,14 +24,25 @@ enum class SlotKind : std::uint8_t
 class SlotTable
 {
 public:
-    static SlotTable& instance();
+    static SlotTable& instance()
+    {
+        static SlotTable table;
+        return table;
+    }
 
     // The handle of a new slot: generation in the high 32 bits, index in the low.
     std::uint64_t add(SlotKind kind, void* object, Session* owner);
     // The object of a live handle of that kind; null otherwise.
-    void* find(std::uint64_t handle, SlotKind kind, Session** owner = nullptr) const;
+    void* find(std::uint64_t handle, SlotKind kind, Session** owner = nullptr) const
+    {
+        return read(static_cast<std::uint32_t>(handle),
+                    stateOf(static_cast<std::uint32_t>(handle >> 32), kind), ~std::uint64_t{0}, owner);
+    }
     // The same for value handles, which carry only the low 16 bits of the generation.
-    void* findShort(std::uint32_t index, std::uint16_t generation, SlotKind kind, Session** owner) const;
+    void* findShort(std::uint32_t index, std::uint16_t generation, SlotKind kind, Session** owner) const
+    {
+        return read(index, stateOf(generation, kind), stateOf(0xFFFF, static_cast<SlotKind>(0xFF)), owner);
+    }
     void release(const std::vector<std::uint32_t>& indexes);
 
 private:
@@ -53,7 +64,23 @@ private:
     {
         return static_cast<std::uint64_t>(generation) << 8 | static_cast<std::uint8_t>(kind);
     }
-    void* read(std::uint32_t index, std::uint64_t state, std::uint64_t stateMask, Session** owner) const;
+    void* read(std::uint32_t index, std::uint64_t state, std::uint64_t stateMask, Session** owner) const
+    {
+        if (index == 0 || index >= m_used.load(std::memory_order_acquire))
+            return nullptr;
+        const Entry& slot = m_chunks[index / ChunkSize][index % ChunkSize];
+        const std::uint64_t before = slot.state.load(std::memory_order_acquire);
+        if ((before & stateMask) != state)
+            return nullptr;
+        void* object = slot.object.load(std::memory_order_relaxed);
+        Session* holder = slot.owner.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (slot.state.load(std::memory_order_relaxed) != before)
+            return nullptr;
+        if (owner)
+            *owner = holder;
+        return object;
+    }
 
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Entry[]>> m_chunks;

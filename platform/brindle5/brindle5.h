@@ -173,6 +173,12 @@ extern "C"
     BL5_Item BL5_findShallow(BL5_Item parent, uint16_t tid, uint16_t vid, const void* value);
     BL5_Item BL5_findShallowUtf8(BL5_Item parent, uint16_t tid, uint16_t vid, const char* text);
     BL5_Item BL5_findShallowUtf16(BL5_Item parent, uint16_t tid, uint16_t vid, const char16_t* text);
+    // Every item under `scope` (the scope too, reference items left out) holding `vid` with 1 to
+    // `maxSize` bytes, handed to `visit` with a copy of the value, in one walk of the tree rather
+    // than a call per item. Answers how many were visited.
+    typedef void (*BL5_ValueVisitor)(void* context, BL5_Item item, const void* value, uint32_t size);
+    int BL5_visitValues(BL5_Item scope, uint16_t vid, uint32_t maxSize, BL5_ValueVisitor visit,
+                        void* context);
 
     // Groups: the children of one type under one parent.
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid);

@@ -10,6 +10,7 @@
 
 #include "log_channelsmodel.h"
 #include "log_layer.h"
+#include "log_layericons.h"
 #include "log_layers.h"
 #include "ruler_ruler.h"
 
@@ -633,36 +634,79 @@ void LogLane::fillLegendRows()
     }
 }
 
+LogLane::LegendLayout LogLane::layoutLegend(wxDC& dc)
+{
+    LegendLayout layout;
+    const int R = m_drawRect.x + m_drawRect.width - 1;
+    const unsigned layersShown = layerCount();
+    layout.showLayer = m_settings.showLayerLegend && layersShown > 1;
+    layout.showDelta = m_settings.showDeltaLegend && layersShown > 1;
+    fillLegendRows();
+    LegendWidths& widths = layout.widths;
+    LaneTextExtents& extents = m_panel->textExtents();
+    for (const LegendItem& row : m_legendItems)
+    {
+        const wxSize label = extents.of(dc, row.label);
+        widths.name = std::max(widths.name, label.x);
+        layout.textH = std::max(layout.textH, label.y);
+        widths.value = std::max(widths.value, extents.of(dc, row.value).x);
+        widths.layer = std::max(widths.layer, extents.of(dc, row.layerValue).x);
+        widths.delta = std::max(widths.delta, extents.of(dc, row.delta).x);
+    }
+    // The layers' numbered squares beside the value columns, in each row's colours.
+    Layers* layers = view() ? view()->layers() : nullptr;
+    layout.icons = layout.showLayer && layers;
+    const int iconSide = layout.icons ? static_cast<int>(layerIconSide(m_panel->iconScale())) : 0;
+    if (layout.icons)
+    {
+        widths.icon0 = layers->getLayer(0) ? iconSide : 0;
+        widths.icon1 = layers->getLayer(1) ? iconSide : 0;
+    }
+    layout.columns = legendColumns(R, widths, layout.showLayer, layout.showDelta);
+    const int n = static_cast<int>(m_legendItems.size());
+    layout.boxWidth = R - layout.columns.boxLeft - 2;
+    layout.boxHeight = n > 0 ? n * layout.textH + 2 * (n - 1) + 6 : 6;
+    layout.box = wxRect(layout.columns.boxLeft, 2, layout.boxWidth, layout.boxHeight);
+    for (int j = 0; j < n; ++j)
+    {
+        const int top = m_drawRect.y + 5 + j * (layout.textH + 2);
+        m_legendItems[j].rect =
+            wxRect(layout.columns.boxLeft + 2, top - 1, layout.boxWidth - 5, layout.textH + 2);
+    }
+    return layout;
+}
+
+wxRect LogLane::legendDamage()
+{
+    if (m_drawRect.width <= 0 || m_drawRect.height <= 0)
+        return {};
+    if (m_highlighted)
+        return m_drawRect;
+    if (!legendsShown())
+        return {};
+    wxMemoryDC dc;
+    dc.SetFont(m_panel->GetFont());
+    const wxRect box = layoutLegend(dc).box;
+    wxRect damage = m_legendRect.IsEmpty() ? box : m_legendRect.Union(box);
+    damage.Offset(0, m_drawRect.y);
+    return damage.Inflate(1);
+}
+
 void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
 {
     dc.SetFont(m_panel->GetFont());
     const bool visible = legendsShown();
-    const int R = m_drawRect.x + m_drawRect.width - 1;
-    const unsigned layersShown = layerCount();
-    const bool showLayer = m_settings.showLayerLegend && layersShown > 1;
-    const bool showDelta = m_settings.showDeltaLegend && layersShown > 1;
-    fillLegendRows();
-    LegendWidths widths;
-    int textH = 0;
-    for (const LegendItem& row : m_legendItems)
-    {
-        const wxSize label = dc.GetTextExtent(row.label);
-        widths.name = std::max(widths.name, label.x);
-        textH = std::max(textH, label.y);
-        widths.value = std::max(widths.value, dc.GetTextExtent(row.value).x);
-        widths.layer = std::max(widths.layer, dc.GetTextExtent(row.layerValue).x);
-        widths.delta = std::max(widths.delta, dc.GetTextExtent(row.delta).x);
-    }
-    const LegendColumns columns = legendColumns(R, widths, showLayer, showDelta);
+    const LegendLayout layout = layoutLegend(dc);
+    const bool showLayer = layout.showLayer;
+    const bool showDelta = layout.showDelta;
+    const bool icons = layout.icons;
+    const LegendWidths& widths = layout.widths;
+    const LegendColumns& columns = layout.columns;
+    const int textH = layout.textH;
     const int n = static_cast<int>(m_legendItems.size());
-    const int boxWidth = R - columns.boxLeft - 2;
-    const int boxHeight = n > 0 ? n * textH + 2 * (n - 1) + 6 : 6;
-    const wxRect box(columns.boxLeft, 2, boxWidth, boxHeight);
-    for (int j = 0; j < n; ++j)
-    {
-        const int top = m_drawRect.y + 5 + j * (textH + 2);
-        m_legendItems[j].rect = wxRect(columns.boxLeft + 2, top - 1, boxWidth - 5, textH + 2);
-    }
+    const int boxWidth = layout.boxWidth;
+    const int boxHeight = layout.boxHeight;
+    const wxRect& box = layout.box;
     if (!visible && !m_highlighted)
     {
         m_legendRect = box;
@@ -708,6 +752,15 @@ void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
     m_legendRect = box;
     if (!visible)
         return;
+    for (int j = 0; icons && j < n; ++j)
+    {
+        const LegendItem& row = m_legendItems[j];
+        const int top = m_drawRect.y + 5 + j * (textH + 2) - 1;
+        if (widths.icon0 > 0)
+            dc.DrawBitmap(m_panel->layerIcon(0, row.mainColour), columns.valueX - widths.icon0, top, true);
+        if (widths.icon1 > 0 && !row.textOnly)
+            dc.DrawBitmap(m_panel->layerIcon(1, row.secondColour), columns.layerX - widths.icon1, top, true);
+    }
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetTextForeground(m_legendTextColour.colour({0, 0, 0, 255}));
     const int swatchOffset = (textH - 10) / 2;

@@ -168,6 +168,9 @@ public:
     void paintForeground(wxDC& dc, LanePaintContext& context);
     // Overlay pass: the highlight and the legend.
     void paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter);
+    // What the next overlay pass repaints of this lane, in panel pixels: the legend's last and new
+    // boxes, all of a highlighted lane, nothing without either.
+    wxRect legendDamage();
 
     // TraceOwner.
     LogContext* traceContext() override;
@@ -192,6 +195,20 @@ private:
     void paintAlarmBounds(LanePaintContext& context);
     void paintMarkerLines(wxDC& dc, LanePaintContext& context);
     void fillLegendRows();
+    struct LegendLayout
+    {
+        LegendWidths widths;
+        LegendColumns columns;
+        int textH = 0;
+        int boxWidth = 0;
+        int boxHeight = 0;
+        wxRect box;
+        bool showLayer = false;
+        bool showDelta = false;
+        bool icons = false;
+    };
+    // The legend's rows filled, measured and placed; the rows' rectangles are set.
+    LegendLayout layoutLegend(wxDC& dc);
 
     LogTracePanel* m_panel;
     wxRect m_outerRect;

@@ -5,6 +5,7 @@
 #include "logview_logviewimpl.h"
 
 #include "log_channelsmodel.h"
+#include "log_layericondrawing.h"
 #include "ruler_ruler.h"
 
 #include "ulvo_aggsurface.h"
@@ -19,6 +20,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -44,6 +46,24 @@ constexpr LaneRgba kPanelFallbacks[] = {
     {0, 120, 215, 255},   {255, 0, 0, 255}, {240, 240, 240, 255}, {255, 0, 0, 255},
     {51, 153, 255, 128},  {255, 0, 0, 96},  {255, 255, 255, 255}, {0, 160, 0, 255},
 };
+
+// What of a lane's rectangle right of the margin lies outside its drawing rectangle: up to four
+// strips, some of them empty.
+std::array<wxRect, 4> laneBorders(const wxRect& outer, const wxRect& draw, int margin)
+{
+    const int left = std::max(outer.x, margin);
+    const int right = outer.GetRight() + 1;
+    const wxRect inner =
+        draw.width > 0 && draw.height > 0 ? draw.Intersect(outer) : wxRect(left, outer.y, 0, 0);
+    const int top = inner.height > 0 ? inner.y : outer.GetBottom() + 1;
+    const int bottom = inner.height > 0 ? inner.GetBottom() + 1 : outer.GetBottom() + 1;
+    return {wxRect(left, outer.y, right - left, top - outer.y),
+            wxRect(left, bottom, right - left, outer.GetBottom() + 1 - bottom),
+            wxRect(left, top, std::max(0, inner.x - left), bottom - top),
+            wxRect(inner.GetRight() + 1, top, std::max(0, right - inner.GetRight() - 1), bottom - top)};
+}
+
+constexpr std::size_t kMaxLayerIcons = 256;
 
 std::int64_t steadyMilliseconds()
 {
@@ -361,9 +381,17 @@ void LogTracePanel::setCursor(const LogCursor& cursor)
 void LogTracePanel::onCursorData()
 {
     if (IsShown() && m_view->showLegends())
+        invalidateLegends();
+}
+
+void LogTracePanel::invalidateLegends()
+{
+    // Only the legends change: the overlay is restored and shown again where they are.
+    for (const auto& lane : m_lanes)
     {
-        m_canvas.invalidateOverlay();
-        Refresh(false);
+        const wxRect damage = lane->legendDamage().Intersect(wxRect(GetClientSize()));
+        if (damage.width > 0 && damage.height > 0)
+            m_canvas.invalidateOverlayRect(damage);
     }
 }
 
@@ -384,6 +412,36 @@ void LogTracePanel::markModified()
 {
     if (LogContext* context = m_view->context())
         context->notifyChanged();
+}
+
+unsigned LogTracePanel::iconScale() const
+{
+    return static_cast<unsigned>(std::max(1, GetDPI().y) * 100 / 96);
+}
+
+const wxBitmap& LogTracePanel::layerIcon(unsigned index, const wxColour& colour)
+{
+    const unsigned scale = iconScale();
+    const auto key = std::make_tuple(scale, index, static_cast<std::uint32_t>(colour.GetRGBA()));
+    if (const auto known = m_layerIcons.find(key); known != m_layerIcons.end())
+        return known->second;
+    // Palettes bring new colours now and then.
+    if (m_layerIcons.size() >= kMaxLayerIcons)
+        m_layerIcons.clear();
+    const ulvo::gui::wx::Colour c{colour.Red(), colour.Green(), colour.Blue(), 255};
+    return m_layerIcons.emplace(key, drawLayerNumberedBitmap(scale, index, c)).first->second;
+}
+
+LaneTextExtents& LogTracePanel::textExtents()
+{
+    const wxFont font = GetFont();
+    if (!m_axisMetrics || !(m_measuredFont == font))
+    {
+        m_measuredFont = font;
+        m_axisMetrics = std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(font);
+        m_labelExtents.clear();
+    }
+    return m_labelExtents;
 }
 
 void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
@@ -420,14 +478,8 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     context.flashColour = rgbaOf(FlashChannel);
     context.markerColour = colourOf(MarkerLap);
     context.font = GetFont();
-    if (!m_axisMetrics || !(m_measuredFont == context.font))
-    {
-        m_measuredFont = context.font;
-        m_axisMetrics = std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(context.font);
-        m_labelExtents.clear();
-    }
+    context.labelExtents = &textExtents();
     context.axisMetrics = m_axisMetrics;
-    context.labelExtents = &m_labelExtents;
 
     wxMemoryDC dc(bitmap);
     const wxBrush normal(context.background);
@@ -437,9 +489,16 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     const wxBrush highlighted(wxColour(half(context.background.Red(), highlight.Red()),
                                        half(context.background.Green(), highlight.Green()),
                                        half(context.background.Blue(), highlight.Blue())));
-    // The lanes fill only their drawing areas.
+    // The lanes fill only their drawing areas; the rest of their rectangles is filled here, which
+    // with the gaps and the margin covers the image once.
     dc.SetBackground(normal);
-    dc.Clear();
+    if (m_lanes.empty())
+        dc.Clear();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(normal);
+    for (const auto& lane : m_lanes)
+        for (const wxRect& strip : laneBorders(lane->outerRect(), lane->drawRect(), m_margin))
+            dc.DrawRectangle(strip);
     dc.SetPen(wxPen(colourOf(SeparatorLine), 1));
     const int x = m_margin - 1;
     const int w = size.x - m_margin + 2;

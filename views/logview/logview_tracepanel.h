@@ -19,7 +19,9 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class wxKeyEvent;
@@ -74,6 +76,8 @@ public:
     // True while a repaint waits for plots.
     bool holdingForPlots() const { return m_plotWait.IsRunning(); }
     void invalidateOverlay();
+    // The legends' values changed.
+    void invalidateLegends();
     void requestData();
     void layoutLanes();
     void setMargin(int width);
@@ -127,6 +131,12 @@ public:
         ColourCount,
     };
     wxColour colourOf(ColourIndex which) const;
+    // Text sizes in the panel's font, kept across frames.
+    LaneTextExtents& textExtents();
+    // The window's scale in percent, 100 at 96 DPI, and a layer's numbered square in a colour at
+    // that scale, kept across frames.
+    unsigned iconScale() const;
+    const wxBitmap& layerIcon(unsigned index, const wxColour& colour);
     LaneRgba rgbaOf(ColourIndex which) const;
 
     // Tests step time by hand.
@@ -188,6 +198,7 @@ private:
     wxFont m_measuredFont;
     std::shared_ptr<ulvo::gui::wx::AxisTickGenMetricsWxFont> m_axisMetrics;
     LaneTextExtents m_labelExtents;
+    std::map<std::tuple<unsigned, unsigned, std::uint32_t>, wxBitmap> m_layerIcons;
     LogCursor m_current;
     LogCursor m_anchor;
     LogCursor m_previous;

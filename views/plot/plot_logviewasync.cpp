@@ -77,10 +77,13 @@ void LogViewAsync::setClock(std::function<Clock::time_point()> clock)
 {
     std::lock_guard lock(m_mutex);
     m_clock = std::move(clock);
+    m_clockSet.store(static_cast<bool>(m_clock));
 }
 
 LogViewAsync::Clock::time_point LogViewAsync::now() const
 {
+    if (!m_clockSet.load())
+        return Clock::now();
     std::function<Clock::time_point()> clock;
     {
         std::lock_guard lock(m_mutex);

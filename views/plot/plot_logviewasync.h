@@ -11,6 +11,7 @@
 #include "ulvo_signal.h"
 #include "ulvo_thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <list>
@@ -104,6 +105,8 @@ private:
     MarkerList m_markerRunning;
     MarkerList m_markerDone;
     std::function<Clock::time_point()> m_clock;
+    // Plotting threads read the clock at every column: without a clock set they take no lock.
+    std::atomic<bool> m_clockSet{false};
 };
 
 // Fills the boundaries of a request from its log file's time segments.

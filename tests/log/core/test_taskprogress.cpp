@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -29,6 +31,36 @@ TEST(TaskProgressHandlerTest, FirstPollReportsBothChangesAndLaterPollsOnlyWhatMo
     auto before = seenTasks;
     EXPECT_EQ(handler.poll(seenTasks, seen), TaskProgressHandler::kProgressChanged);
     EXPECT_EQ(seenTasks, before);
+}
+
+TEST(TaskProgressHandlerTest, ProgressFromManyThreadsAtOnceIsSeenWhileTasksComeAndGo)
+{
+    TaskProgressHandler handler;
+    std::vector<ryn::TaskProgressInfoPtr> tasks;
+    for (int i = 0; i < 8; ++i)
+        tasks.push_back(handler.addTask("Plot Channel"));
+    TaskProgressHandler::Seen seen;
+    std::vector<ryn::TaskProgressInfoPtr> polled;
+    handler.poll(polled, seen);
+    std::vector<std::thread> threads;
+    for (const ryn::TaskProgressInfoPtr& task : tasks)
+        threads.emplace_back(
+            [&handler, task]
+            {
+                for (int k = 0; k <= 1000; ++k)
+                    handler.setProgress(task, k / 1000.0);
+            });
+    // The list changes under the reporting threads.
+    for (int k = 0; k < 200; ++k)
+        handler.removeTask(handler.addTask("Read Time Segments"));
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(handler.poll(polled, seen),
+              TaskProgressHandler::kListChanged | TaskProgressHandler::kProgressChanged);
+    ASSERT_EQ(polled.size(), tasks.size());
+    for (const ryn::TaskProgressInfoPtr& task : polled)
+        EXPECT_EQ(task->progress(), 1000);
+    EXPECT_EQ(handler.poll(polled, seen), 0u);
 }
 
 TEST(TaskProgressHandlerTest, ProgressIsStoredAsTruncatedThousandths)

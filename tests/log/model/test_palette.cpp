@@ -2,8 +2,10 @@
 #include "log_palette.h"
 #include "theme_palettedefaults.h"
 
+#include "ulvo_archivexml.h"
 #include "ulvo_colourgroups.h"
 #include "ulvo_coloursources.h"
+#include "ulvo_exception.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,65 @@ TEST_F(PaletteTest, HostileTextsLeaveACompleteBoundedPalette)
         }
         (void)palette.getColour(1023, 63);
         (void)palette.toXmlText();
+    }
+}
+
+// A project read skips the reset when its palette is complete: the outcome must not tell.
+TEST_F(PaletteTest, ReadingOverTheDefaultsEndsAsAResetThenARead)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"complete", R"(<palette2 nchan="2" nlayer="2"><data length="2"><item length="2">)"
+                     R"(<item value="#010203"/><item value="#040506"/></item><item length="2">)"
+                     R"(<item value="#070809"/><item value=""/></item></data></palette2>)"},
+        {"no layer count", R"(<palette2 nchan="1"><data><item><item value="#010203"/>)"
+                           R"(<item value="#040506"/><item value="#070809"/></item></data></palette2>)"},
+        {"counts only", R"(<palette2 nchan="4" nlayer="2"/>)"},
+        {"no palette", R"(<other nchan="1"/>)"},
+        {"bad count", R"(<palette2 nchan="x" nlayer="2"><data/></palette2>)"},
+    };
+    const auto usedPalette = [](Palette& palette)
+    {
+        palette.setNumLayers(5);
+        palette.setColour(0, 0, SmartColour(Colour{9, 9, 9, 255}));
+    };
+    const auto read = [](Palette& palette, const char* text, bool overDefaults)
+    {
+        try
+        {
+            ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+            archive.fromString(ulvo::String::FromUTF8(text));
+            if (overDefaults)
+                palette.readOverDefaults(archive, true);
+            else
+                palette.serialize(archive);
+            return true;
+        }
+        catch (const ulvo::Exception&)
+        {
+            return false;
+        }
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Palette expected;
+        usedPalette(expected);
+        expected.reset();
+        const bool expectedRead = read(expected, c.text, false);
+
+        Palette palette;
+        usedPalette(palette);
+        int changes = 0;
+        palette.changedSignal().connect([&](const ulvo::ModelSelection&, const ulvo::Model*) { ++changes; });
+        EXPECT_EQ(read(palette, c.text, true), expectedRead);
+        EXPECT_EQ(changes, 1);
+        expectInvariants(palette);
+        EXPECT_EQ(palette.toXmlText().utf8_string(), expected.toXmlText().utf8_string());
     }
 }
 

@@ -1,7 +1,11 @@
 #include "bl5_test_support.h"
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -112,6 +116,37 @@ TEST(Bl5Handles, DeletedItemsAnswerNothingAndTheLastErrorSaysSo)
     EXPECT_TRUE(BL5_isItemDetached(child));
     EXPECT_EQ(BL5_getRoot(session.get()), root);
     EXPECT_EQ(BL5_getItemCount(root, 5), 0);
+}
+
+// Lookups take no lock: handles made and freed on other threads never give a reader a wrong item.
+TEST(Bl5Handles, LookupsStayRightWhileOtherThreadsMakeAndFreeHandles)
+{
+    ScopedSession session;
+    BL5_Item stable = appendChild(session.root(), 5);
+    bl5test::setNumber<uint16_t>(stable, 8000, 42);
+    BL5_Item stale = nullptr;
+    {
+        ScopedSession gone;
+        stale = appendChild(gone.root(), 5);
+    }
+    std::atomic<bool> stop{false};
+    std::thread churn(
+        [&]
+        {
+            while (!stop)
+            {
+                ScopedSession other;
+                for (int i = 0; i < 50; ++i)
+                    appendChild(other.root(), 9);
+            }
+        });
+    bool right = true;
+    for (int i = 0; i < 200000 && right; ++i)
+        right = bl5test::getNumber<uint16_t>(stable, 8000) == 42 && BL5_getItemCount(stale, 5) == 0 &&
+                BL5_getParent(stable) == session.root();
+    stop = true;
+    churn.join();
+    EXPECT_TRUE(right);
 }
 
 TEST(Bl5Handles, HandlesOfAnotherSessionAreRefused)
@@ -259,6 +294,39 @@ TEST(Bl5Tree, FindShallow)
     EXPECT_EQ(BL5_findShallowUtf8(root, 107, 1002, "Speed"), BL5_getItem(root, 107, 2));
     EXPECT_EQ(BL5_findShallowUtf16(root, 107, 4000, u"Wide"), BL5_getItem(root, 107, 1));
     EXPECT_EQ(BL5_findShallowUtf8(root, 107, 1002, "speed"), nullptr);
+}
+
+TEST(Bl5Tree, VisitValuesWalksTheWholeSubtreeOnce)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    BL5_Item near = appendChild(root, 107);
+    BL5_setUtf8(near, 1002, "Near");
+    BL5_Item deep = appendChild(appendChild(appendChild(root, 50), 51), 107);
+    BL5_setUtf8(deep, 1002, "Deep");
+    BL5_Item detached = appendChild(root, 60);
+    BL5_setUtf8(detached, 1002, "Detached");
+    ASSERT_EQ(BL5_detachItem(detached), BL5_OK);
+    BL5_setUtf8(appendChild(root, 61), 1002, std::string(40, 'x').c_str());
+    BL5_Item gone = appendChild(root, 62);
+    BL5_setUtf8(gone, 1002, "Gone");
+    ASSERT_EQ(BL5_deleteItem(gone), BL5_OK);
+    ASSERT_NE(BL5_createReference(appendChild(root, 70), 1, 1002, near), nullptr);
+
+    std::vector<std::pair<BL5_Item, std::string>> seen;
+    const auto visit = [](void* context, BL5_Item item, const void* value, uint32_t size)
+    {
+        static_cast<std::vector<std::pair<BL5_Item, std::string>>*>(context)->emplace_back(
+            item, std::string(static_cast<const char*>(value), size));
+    };
+    EXPECT_EQ(BL5_visitValues(root, 1002, 16, visit, &seen), 2)
+        << "no reference, detached, deleted or long value";
+    std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(deep, std::string("Deep", 5)));
+    EXPECT_EQ(seen[1], std::make_pair(near, std::string("Near", 5)));
+    EXPECT_EQ(BL5_visitValues(deep, 1002, 16, visit, &seen), 1) << "the scope itself counts";
+    EXPECT_EQ(BL5_visitValues(gone, 1002, 16, visit, &seen), 0);
 }
 
 TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)

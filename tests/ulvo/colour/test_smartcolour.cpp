@@ -160,6 +160,7 @@ TEST_F(ColourThemeFixture, ParsingFindsGroupsAndNamesIgnoringCase)
         {L"window", true, L"System/Window"},
         {L"named/black", true, L"Named/Black"},
         {L"/Named//White/", true, L"Named/White"},
+        {L"Named/White/Black", false, L""},
         {L"UlvoYellow", true, L"Named/GoldenYellow"},
         {L"Bogus/Black", false, L""},
         {L"System/NoSuchColour", false, L""},

@@ -199,6 +199,9 @@ Colour ColourSourceTint::compute() const
 
 ColourSourceTint* ColourSourceTint::parse(const String& text)
 {
+    // Most texts are no tint: they are turned away before any copy is made.
+    if (text.find(L'(') == String::npos)
+        return nullptr;
     const String whole = trimmed(text);
     if (!whole.Lower().StartsWith(L"tint(") || !whole.EndsWith(L")"))
         return nullptr;

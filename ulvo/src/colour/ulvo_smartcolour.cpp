@@ -222,38 +222,57 @@ bool SmartColour::parse(const String& text, SmartColour& target)
             return true;
         }
     }
-    else
+    else if (followNamedColour(text, target))
+        return true;
+    // Documents hold many unset colours: one already unset needs no temporary to copy from.
+    if (target.m_source != invalidColourSource() || !(target.m_colour == Colour()))
+        target = SmartColour();
+    return false;
+}
+
+bool SmartColour::followNamedColour(const String& text, SmartColour& target)
+{
+    // The pieces between slashes, empty ones skipped; only the first two are kept.
+    std::size_t pieces = 0;
+    std::size_t bounds[4] = {};
+    const std::size_t length = text.length();
+    for (std::size_t begin = 0; begin <= length;)
     {
-        std::vector<String> pieces;
-        for (const wxString& piece : wxSplit(text, L'/', 0))
+        std::size_t end = text.find(L'/', begin);
+        if (end == String::npos)
+            end = length;
+        if (end > begin)
         {
-            if (!piece.empty())
-                pieces.push_back(piece);
-        }
-        if (pieces.size() == 2)
-        {
-            const ColourGroup* const group = colourGroup(findGroup(pieces[0]));
-            const int index = group ? group->findByName(pieces[1]) : -1;
-            if (index >= 0)
+            if (pieces < 2)
             {
-                target.setSource(group->member(index));
-                return true;
+                bounds[2 * pieces] = begin;
+                bounds[2 * pieces + 1] = end;
             }
+            ++pieces;
         }
-        else if (!pieces.empty())
+        begin = end + 1;
+    }
+    if (pieces == 2)
+    {
+        const ColourGroup* const group =
+            colourGroup(findGroup(String(text, bounds[0], bounds[1] - bounds[0])));
+        const int index = group ? group->findByName(String(text, bounds[2], bounds[3] - bounds[2])) : -1;
+        if (index < 0)
+            return false;
+        target.setSource(group->member(index));
+        return true;
+    }
+    if (pieces == 0)
+        return false;
+    for (int g = 0; g < kColourGroupCount; ++g)
+    {
+        const int index = colourGroup(g)->findByName(text);
+        if (index >= 0)
         {
-            for (int g = 0; g < kColourGroupCount; ++g)
-            {
-                const int index = colourGroup(g)->findByName(text);
-                if (index >= 0)
-                {
-                    target.setSource(colourGroup(g)->member(index));
-                    return true;
-                }
-            }
+            target.setSource(colourGroup(g)->member(index));
+            return true;
         }
     }
-    target = SmartColour();
     return false;
 }
 

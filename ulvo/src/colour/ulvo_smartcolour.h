@@ -86,6 +86,8 @@ public:
     static Colour mixSystemColours(int a, int b, double t);
 
 private:
+    // "Group/Name" or a bare name searched in every group; false leaves the target as it was.
+    static bool followNamedColour(const String& text, SmartColour& target);
     void attach(IColourSource* source);
     void detach(IColourSource* source);
     void store(const Colour& colour);

@@ -2,6 +2,8 @@
 #include "shell_framehooks.h"
 
 #include "explorer_projectexplorer.h"
+#include "tools_layerspanel.h"
+#include "tools_navigationframe.h"
 #include "workspace_apppanel.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_propertiespanel.h"
@@ -138,6 +140,32 @@ TEST_F(FrameCommandsTest, ASingleInstanceCommandRaisesItsWindowAndTheProjectTake
     EXPECT_EQ(frame->toolWindow("setupSnap"), nullptr);
     EXPECT_EQ(frame->toolWindow("onProjectSetup"), nullptr);
     EXPECT_NE(frame->toolWindow("onActionConfig"), nullptr);
+}
+
+TEST_F(FrameCommandsTest, NextViewOpensTheNavigatorAndLayersDocksTheOneLayersPanel)
+{
+    frame->displayLayersPanel();
+    settle();
+    LayersPanel* layers = LayersPanel::instance();
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->project(), frame->project());
+    frame->displayLayersPanel();
+    EXPECT_EQ(LayersPanel::instance(), layers);
+
+    run(A::NextView);
+    NavigationFrame* navigator = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<NavigationFrame*>(top); found && !found->IsBeingDeleted())
+            navigator = found;
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_TRUE(navigator->IsShown());
+    EXPECT_GE(navigator->pageModel()->columnCount(), 1);
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    ulvo::gui::wx::App::current()->FilterEvent(escape);
+    settle();
+    for (wxWindow* top : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<NavigationFrame*>(top), nullptr);
 }
 
 TEST_F(FrameCommandsTest, TheExplorerDocksAboveTheDockedPropertiesButAtTheLeftEdgeBesideAnAutoHiddenOne)

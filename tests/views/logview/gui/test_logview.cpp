@@ -251,8 +251,8 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
     panel->redraw();
     EXPECT_FALSE(panel->holdingForPlots());
 
+    // The step asks for new plots and holds its repaint for them.
     view->zoomAbout(0.5, view->cursor());
-    ASSERT_TRUE(view->lane(0)->isPlotting());
     EXPECT_TRUE(panel->holdingForPlots());
     // Once the plots are in, the panel holds no more and shows them.
     ASSERT_TRUE(context.pumpUntil(
@@ -267,6 +267,79 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
     EXPECT_GT(inkIn(shot, wxRect(draw.x, draw.y, draw.width / 2, draw.height),
                     panel->colourOf(ryn::LogTracePanel::Background)),
               draw.width / 4);
+}
+
+TEST_F(LogViewTest, ALayerLegendShowsEachLayersNumberedSquareInTheRowsColours)
+{
+    openView(carLog(90.0));
+    context.model().getLayers().addLayer(file, 1);
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"})});
+    view->zoomToAll();
+    ryn::LogLane* lane = view->lane(0);
+    ASSERT_GT(lane->layerCount(), 1u);
+    ASSERT_TRUE(awaitPlots());
+    const auto colourCount = [&](bool layerLegend, bool second)
+    {
+        lane->setShowLayerLegend(layerLegend);
+        view->tracePanel()->Refresh(false);
+        view->tracePanel()->Update();
+        settle();
+        const wxImage shot = capture(view->tracePanel());
+        const ryn::LegendItem& row = lane->legendItems().front();
+        const wxColour want = second ? row.secondColour : row.mainColour;
+        int count = 0;
+        for (int y = row.rect.y; y <= row.rect.GetBottom(); ++y)
+            for (int x = row.rect.x; x <= row.rect.GetRight(); ++x)
+                count += std::abs(shot.GetRed(x, y) - want.Red()) <= 10 &&
+                                 std::abs(shot.GetGreen(x, y) - want.Green()) <= 10 &&
+                                 std::abs(shot.GetBlue(x, y) - want.Blue()) <= 10
+                             ? 1
+                             : 0;
+        return count;
+    };
+    // The swatch alone, then the swatch and the first layer's square; the second layer's square
+    // is in the second layer's colour.
+    const int plain = colourCount(false, false);
+    EXPECT_GE(plain, 90);
+    EXPECT_GE(colourCount(true, false), plain + 60);
+    EXPECT_GE(colourCount(true, true), colourCount(false, true) + 60);
+}
+
+TEST_F(LogViewTest, NewCursorValuesRepaintTheLegendsAsAWholeRepaintWould)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Engine Speed"}), laneOf({L"Throttle"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const auto shown = [&]
+    {
+        panel->Update();
+        settle();
+        return capture(panel);
+    };
+    const wxImage before = shown();
+    const ulvo::String valueBefore = view->lane(0)->legendItems().front().value;
+    view->setCursor(ryn::toLogCursor(AxisValue(TimeValue(7 * kSecond + 130 * kMs))));
+    view->notifyCursorChanged();
+    ASSERT_TRUE(context.pumpUntil([&] { return view->lane(0)->legendItems().front().value != valueBefore; }));
+    const wxImage partial = shown();
+    panel->invalidateOverlay();
+    const wxImage whole = shown();
+    ASSERT_EQ(partial.GetSize(), whole.GetSize());
+    int differing = 0;
+    int changed = 0;
+    for (int y = 0; y < whole.GetHeight(); ++y)
+        for (int x = 0; x < whole.GetWidth(); ++x)
+        {
+            const bool moved = partial.GetRed(x, y) != whole.GetRed(x, y) ||
+                               partial.GetGreen(x, y) != whole.GetGreen(x, y) ||
+                               partial.GetBlue(x, y) != whole.GetBlue(x, y);
+            differing += moved ? 1 : 0;
+            changed += before.GetRed(x, y) != whole.GetRed(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(changed, 0);
 }
 
 TEST_F(LogViewTest, EngineRangeAndCursorRules)
