@@ -4,6 +4,8 @@
 
 #include "tools_userviewmodel.h"
 
+#include <wx/image.h>
+
 #include <cstdio>
 #include <string>
 

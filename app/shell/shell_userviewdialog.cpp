@@ -323,9 +323,9 @@ ulvo::ModelIndex UserViewConfigDialog::rowAt(const wxPoint& screen) const
 
 WorkPage* UserViewConfigDialog::freePageAreaAt(const wxPoint& screen) const
 {
-    MainDocumentPanel* document = MainDocumentPanel::instance();
-    WorkPage* page = document != nullptr ? document->currentWorkPage() : nullptr;
-    if (page == nullptr || project() == nullptr)
+    auto* frame = dynamic_cast<AppMainFrame*>(wxGetTopLevelParent(GetParent()));
+    WorkPage* page = frame != nullptr ? frame->currentWorkPage() : nullptr;
+    if (page == nullptr || frame->project() == nullptr)
         return nullptr;
     // The area itself, not a view placed on it.
     return wxFindWindowAtPoint(screen) == page->clientWindow() ? page : nullptr;

@@ -25,6 +25,7 @@
 #include "log_marker.h"
 #include "log_mathlibrary.h"
 #include "log_sourceinfo.h"
+#include "log_timesegmentdata.h"
 #include "log_timesegments.h"
 
 #include "ulvo_guarded.h"
@@ -218,6 +219,9 @@ public:
     LogDataFutureHandle requestData(const RangeVariant& range, TimeValue referenceTime,
                                     LogDataFuture::Callback callback);
     LogTimeSegments& timeSegments();
+    // A copy of the log's time-segment data and whether it is complete.
+    LogTimeSegmentData timeSegmentData() const;
+    void setTimeSegmentData(LogTimeSegmentData data);
 
     // Events and signals.
     void addEventHandler(ulvo::GuardedObject* receiver);

@@ -1,9 +1,14 @@
 #include "shell_frame_fixture.h"
 
+#include "channels_addview.h"
+#include "dock_component.h"
+#include "dock_dockedwindow.h"
 #include "modal_answer_hook.h"
 #include "shell_userviewdialog.h"
 #include "shell_userviewhandler.h"
 #include "tools_userviewmodel.h"
+#include "ulvo_archivexml.h"
+#include "workspace_addview.h"
 #include "workspace_workpage.h"
 
 #include "ulvo_gui_wx_button.h"
@@ -13,6 +18,7 @@
 
 #include <wx/image.h>
 #include <wx/modalhook.h>
+#include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
 #include <cstdlib>
@@ -73,6 +79,7 @@ protected:
     void SetUp() override
     {
         MainFrameFixture::SetUp();
+        frame->newProject();
         uvdfs::create_directories(folder);
         std::ofstream(folder / "views.rynuvc") << kDialogCollection;
         handler().load(ulvo::String((folder / "views.rynuvc").string()));
@@ -133,7 +140,7 @@ protected:
     {
         WorkPage* page = frame->currentWorkPage();
         wxWindow* area = page->clientWindow();
-        return area->ClientToScreen(wxPoint(area->GetClientSize().x - 20, area->GetClientSize().y - 20));
+        return area->ClientToScreen(wxPoint(area->GetClientSize().x - 220, area->GetClientSize().y - 170));
     }
 
     const uvdfs::path folder = uvdfs::temp_directory_path() / "userviewdialog";
@@ -249,7 +256,54 @@ TEST_F(UserViewDialogTest, DragsReorderTheTreeAndOnlyViewsGoOntoThePage)
     ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
     dialog->select(at({0, 1}));
     EXPECT_FALSE(dragTo(freePagePoint()));
+    EXPECT_EQ(cursorAtDrop, wxCURSOR_ARROW) << "a view may go onto the free area";
     EXPECT_EQ(frame->currentWorkPage()->components().size(), pageWindows);
+}
+
+TEST_F(UserViewDialogTest, AViewDroppedOnTheFreeDockAreaComesBackNearThePointer)
+{
+    WorkPage* page = frame->currentWorkPage();
+    ASSERT_NE(page, nullptr);
+    DockedWindow* pane = dockIntoWorkPage(page, buildChannelListWindow(frame->project(), page));
+    ASSERT_NE(pane, nullptr);
+    page->SetSize(800, 600);
+    pane->setRect(0, 0, 200, 150, 3);
+    page->finishLayout();
+    settle();
+    const wxSize savedSize = pane->rect().GetSize();
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    {
+        ulvo::Archive::LeaveChildGuard leave(out);
+        out.enterChild(L"view");
+        DockComponentRef saved(pane);
+        serializeComponent(out, saved, page, page);
+    }
+    ulvo::Dom archived;
+    out.swapDocument(archived);
+    ulvo::DomElement* view = archived.document().firstChildElement(L"view");
+    ASSERT_NE(view, nullptr);
+    view->setAttribute(L"name", L"Channels");
+    model().modelElement()->appendChild(view->clone());
+    model().notifyAllChanged();
+    dialog->grid()->expandAll(true);
+    const std::size_t before = page->components().size();
+
+    // Over the view already there: nothing.
+    dialog->select(at({2}));
+    EXPECT_FALSE(dragTo(pane->componentWindow()->GetScreenRect().GetPosition() + wxPoint(40, 40)));
+    EXPECT_EQ(page->components().size(), before);
+
+    dialog->select(at({2}));
+    const wxPoint point = freePagePoint();
+    ASSERT_TRUE(dragTo(point));
+    ASSERT_EQ(page->components().size(), before + 1);
+    const DockComponentRef& restored = page->components().back();
+    auto* area = dynamic_cast<wxScrolledWindow*>(page->clientWindow());
+    wxPoint expected = page->clientWindow()->ScreenToClient(point) - wxPoint(8, 8);
+    if (area != nullptr)
+        expected = area->CalcUnscrolledPosition(expected);
+    EXPECT_EQ(restored->rect().GetPosition(), expected);
+    EXPECT_EQ(restored->rect().GetSize(), savedSize) << "it keeps its size";
 }
 
 } // namespace
