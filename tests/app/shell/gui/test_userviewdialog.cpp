@@ -307,3 +307,19 @@ TEST_F(UserViewDialogTest, AViewDroppedOnTheFreeDockAreaComesBackNearThePointer)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(UserViewDialogTest, AStoredViewWithoutAWorkPageIsReportedAndMakesNothing)
+{
+    frame->documentPanel()->closeAllTabs();
+    settle();
+    ASSERT_EQ(frame->currentWorkPage(), nullptr);
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    frame->addUserView(model().xmlOf(at({1})));
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), L"No tabs have been created");
+    EXPECT_EQ(frame->currentWorkPage(), nullptr) << "no page made for it";
+}
+
+} // namespace
