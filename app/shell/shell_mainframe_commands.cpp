@@ -330,8 +330,8 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
         onAbout();
         return;
     case A::AddUserConfigure:
-        // The collection's dialog comes with the user-views editor; until then only the log.
         ryn::logInfo(spec.handler);
+        m_userViews->showDialog(this);
         return;
     case A::HelpStartPage:
         ryn::logInfo(spec.handler);
@@ -492,7 +492,8 @@ bool AppMainFrame::openZorAzainitionFile(const ulvo::String& path)
 void AppMainFrame::addUserView(const ulvo::String& configuration)
 {
     ryn::logInfo("addUserView");
-    if (!m_documentPanel || configuration.empty())
+    if (configuration.empty())
         return;
-    restoreSavedView(m_project.get(), currentWorkPage(), configuration);
+    if (WorkPage* page = ::currentWorkPage())
+        restoreSavedView(m_project.get(), page, configuration);
 }

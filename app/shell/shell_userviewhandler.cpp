@@ -1,6 +1,7 @@
 #include "shell_userviewhandler.h"
 
 #include "shell_identity.h"
+#include "shell_userviewdialog.h"
 
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -80,6 +81,12 @@ UserViewHandler::UserViewHandler() : m_model(new UserViewModel)
 
 UserViewHandler::~UserViewHandler()
 {
+    // The dialog may outlive the handler by an event turn: it lets go of the model now.
+    if (UserViewConfigDialog* open = m_dialog.get())
+    {
+        open->releaseModel();
+        open->Destroy();
+    }
     m_model->changed.disconnectReceiver(this);
 }
 
@@ -90,6 +97,15 @@ void UserViewHandler::buildMenu(ulvo::gui::wx::MenuPopup& menu, ViewCallback cal
         return;
     ItemPath path;
     appendUserViewItems(menu, *top, path, *m_model, callback);
+}
+
+UserViewConfigDialog* UserViewHandler::showDialog(wxWindow* parent)
+{
+    if (m_dialog.get() == nullptr)
+        m_dialog = new UserViewConfigDialog(parent, *this);
+    m_dialog->Show();
+    m_dialog->Raise();
+    return m_dialog.get();
 }
 
 void UserViewHandler::save(const ulvo::String& path)

@@ -8,6 +8,8 @@
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
+#include <wx/weakref.h>
+
 #include <functional>
 
 namespace ulvo::gui::wx
@@ -15,8 +17,12 @@ namespace ulvo::gui::wx
 class MenuPopup;
 }
 
+class wxWindow;
+
 namespace ryn
 {
+
+class UserViewConfigDialog;
 
 class UserViewHandler : public ulvo::GuardedObject
 {
@@ -36,11 +42,16 @@ public:
     void load(const ulvo::String& path);
     void import(const ulvo::String& path);
 
+    // Made on first request and shown modeless; shown again while it lives.
+    UserViewConfigDialog* showDialog(wxWindow* parent);
+    UserViewConfigDialog* dialog() const { return m_dialog.get(); }
+
     // Once for every change of the collection.
     ulvo::Signal0 changed;
 
 private:
     ulvo::RCPtr<UserViewModel> m_model;
+    wxWeakRef<UserViewConfigDialog> m_dialog;
 };
 
 // The "model" element of a collection document; null when the document is no collection.

@@ -127,15 +127,20 @@ DockedWindow* dockIntoWorkPage(WorkPage* page, DockedWindow* docked)
     return docked;
 }
 
-AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel)
+WorkPage* currentWorkPage()
 {
     MainDocumentPanel* document = MainDocumentPanel::instance();
     WorkPage* page = document != nullptr ? document->currentWorkPage() : nullptr;
     if (page == nullptr)
-    {
         ulvo::gui::wx::msgbox::AppErrorBox(ulvo::translate(L"No tabs have been created"));
+    return page;
+}
+
+AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel)
+{
+    WorkPage* page = ::currentWorkPage();
+    if (page == nullptr)
         return nullptr;
-    }
     AppPanel* view = nullptr;
     DockedWindow* pane = dockIntoWorkPage(page, buildDockedView(kind, project, page, channel, &view));
     if (pane == nullptr)

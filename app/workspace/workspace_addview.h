@@ -40,6 +40,9 @@ DockedWindow* buildDockedView(const ulvo::String& kind, AppProject* project, Wor
 // The page takes the pane; without a page the pane is deleted and none answered.
 DockedWindow* dockIntoWorkPage(WorkPage* page, DockedWindow* docked);
 
+// The page that receives a new view; without one the user is told "No tabs have been created".
+WorkPage* currentWorkPage();
+
 // Builds the view on the current work page, placed in free space, and opens its configuration
 // where the kind asks for it. None without a page ("No tabs have been created") or a build.
 AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel = {});

@@ -643,4 +643,14 @@ LogTimeSegments& LogFile::timeSegments()
     return m_impl->timeSegments();
 }
 
+LogTimeSegmentData LogFile::timeSegmentData() const
+{
+    return m_impl->timeSegmentData();
+}
+
+void LogFile::setTimeSegmentData(LogTimeSegmentData data)
+{
+    m_impl->setTimeSegmentData(std::move(data));
+}
+
 } // namespace ryn

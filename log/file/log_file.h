@@ -9,7 +9,7 @@
 //
 // Other code knows some of these operations by other names:
 //   requestRangeConversion -> requestData (its callback runs on the GUI thread)
-//   TimeSegmentCache::compute -> timeSegments().read
+//   TimeSegmentCache::compute -> timeSegments().read; timeSegments (data copy) -> timeSegmentData
 //   peakBucketSize, readPeakData -> LogChannel::envelopeBucketSize, readEnvelope
 //   markerType, lapBeacon, setLapBeacon -> getLapMode, setLapMode
 //   lapRange, lapCount, timeExtent -> getLapRange, getLapCount, getTimeRange
@@ -25,6 +25,7 @@
 #include "log_marker.h"
 #include "log_mathlibrary.h"
 #include "log_sourceinfo.h"
+#include "log_timesegmentdata.h"
 #include "log_timesegments.h"
 
 #include "ulvo_guarded.h"
@@ -227,6 +228,9 @@ public:
     LogDataFutureHandle requestData(const RangeVariant& range, TimeValue referenceTime,
                                     LogDataFuture::Callback callback);
     LogTimeSegments& timeSegments();
+    // A copy of the log's time-segment data and whether it is complete.
+    LogTimeSegmentData timeSegmentData() const;
+    void setTimeSegmentData(LogTimeSegmentData data);
 
     // Events and signals.
     void addEventHandler(ulvo::GuardedObject* receiver);

@@ -15,6 +15,7 @@
 #include "log_mathlibrary.h"
 #include "log_rangerequests.h"
 #include "log_sourceinfo.h"
+#include "log_timesegmentdata.h"
 #include "log_timesegments.h"
 
 #include "ulvocom_ort.h"
@@ -220,6 +221,9 @@ public:
     LogDataFutureHandle requestData(const RangeVariant& range, std::int64_t referenceTime,
                                     LogDataFuture::Callback callback);
     LogTimeSegments& timeSegments();
+    // Any thread.
+    LogTimeSegmentData timeSegmentData() const;
+    void setTimeSegmentData(LogTimeSegmentData data);
 
     ulvo::Signal<LogFileError, ulvo::RCPtr<LogFile>>& loadResultSignal() { return m_loadResultSignal; }
     ulvo::Signal<LogFile*>& distanceScaleChangedSignal() { return m_distanceScaleSignal; }
@@ -459,6 +463,8 @@ private:
 
     LogRangeRequests m_rangeRequests;
     LogTimeSegments m_timeSegments;
+    mutable std::mutex m_timeSegmentDataMutex;
+    LogTimeSegmentData m_timeSegmentData;
 };
 
 template<class E>

@@ -41,4 +41,16 @@ LogTimeSegments& LogFileImpl::timeSegments()
     return m_timeSegments;
 }
 
+LogTimeSegmentData LogFileImpl::timeSegmentData() const
+{
+    std::lock_guard<std::mutex> guard(m_timeSegmentDataMutex);
+    return m_timeSegmentData;
+}
+
+void LogFileImpl::setTimeSegmentData(LogTimeSegmentData data)
+{
+    std::lock_guard<std::mutex> guard(m_timeSegmentDataMutex);
+    m_timeSegmentData = std::move(data);
+}
+
 } // namespace ryn

@@ -225,8 +225,10 @@ private:
         std::size_t offset = 0;
         std::size_t size = 0;
     };
-    // Ordered by hash once the walk is done.
     std::vector<IdentifiedItem> m_byIdentifier;
+    // Open addressing over m_byIdentifier by hash: entry number + 1, 0 for an empty slot.
+    std::vector<std::uint32_t> m_identifierSlots;
+    const IdentifiedItem* findIdentified(std::size_t hash) const;
     std::string m_identifiers;
     bool m_indexed = false;
     std::unordered_map<BL5_Item, std::vector<LinkInfo>> m_links;

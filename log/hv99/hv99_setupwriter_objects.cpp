@@ -2,6 +2,7 @@
 #include "hv99_setupwriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string_view>
 
@@ -48,12 +49,35 @@ void Hv99SetupWriter::indexIdentifiers()
             writer.m_identifiers.append(identifier);
         },
         this);
-    std::sort(m_byIdentifier.begin(), m_byIdentifier.end(),
-              [](const IdentifiedItem& a, const IdentifiedItem& b) { return a.hash < b.hash; });
-    // Two items under one hash: the library decides for both.
-    for (std::size_t i = 1; i < m_byIdentifier.size(); ++i)
-        if (m_byIdentifier[i].hash == m_byIdentifier[i - 1].hash)
-            m_byIdentifier[i].item = m_byIdentifier[i - 1].item = nullptr;
+    m_identifierSlots.assign(std::bit_ceil(2 * m_byIdentifier.size() + 1), 0);
+    const std::size_t mask = m_identifierSlots.size() - 1;
+    for (std::size_t i = 0; i < m_byIdentifier.size(); ++i)
+        for (std::size_t slot = m_byIdentifier[i].hash & mask;; slot = (slot + 1) & mask)
+        {
+            if (m_identifierSlots[slot] == 0)
+            {
+                m_identifierSlots[slot] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            // Two items under one hash: the library decides for both.
+            if (IdentifiedItem& first = m_byIdentifier[m_identifierSlots[slot] - 1];
+                first.hash == m_byIdentifier[i].hash)
+            {
+                first.item = nullptr;
+                break;
+            }
+        }
+}
+
+const Hv99SetupWriter::IdentifiedItem* Hv99SetupWriter::findIdentified(std::size_t hash) const
+{
+    if (m_identifierSlots.empty())
+        return nullptr;
+    const std::size_t mask = m_identifierSlots.size() - 1;
+    for (std::size_t slot = hash & mask; m_identifierSlots[slot] != 0; slot = (slot + 1) & mask)
+        if (const IdentifiedItem& entry = m_byIdentifier[m_identifierSlots[slot] - 1]; entry.hash == hash)
+            return &entry;
+    return nullptr;
 }
 
 std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item owner)
@@ -120,10 +144,8 @@ BL5_Item Hv99SetupWriter::resolveLink(BL5_Item owner, std::uint16_t number, cons
         if (!m_indexed)
             indexIdentifiers();
         const std::size_t hash = hv99KeyHash(m_key);
-        if (const auto entry =
-                std::lower_bound(m_byIdentifier.begin(), m_byIdentifier.end(), hash,
-                                 [](const IdentifiedItem& a, std::size_t h) { return a.hash < h; });
-            entry != m_byIdentifier.end() && entry->hash == hash && entry->item &&
+        if (const IdentifiedItem* entry = findIdentified(hash);
+            entry && entry->item &&
             std::string_view(m_identifiers).substr(entry->offset, entry->size) ==
                 std::string_view(reinterpret_cast<const char*>(m_key.data()), m_key.size()))
             found = entry->item;

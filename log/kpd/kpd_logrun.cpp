@@ -13,6 +13,10 @@
 #include <numeric>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ryn
 {
 namespace
@@ -148,11 +152,12 @@ bool KPDRecord::take(logger::DataReader& reader, std::uint32_t& taken)
     return true;
 }
 
-void KPDRecord::storeSamples(const std::vector<const std::uint8_t*>& groups, std::uint32_t offset)
+void KPDRecord::storeSamples(const std::vector<const std::uint8_t*>& groups, std::uint32_t offset,
+                             std::size_t begin, std::size_t end)
 {
     logger::SampleSpillStore& store = m_channel.store();
-    const std::size_t size = m_sampleSize, count = groups.size();
-    for (std::size_t i = 0; i < count;)
+    const std::size_t size = m_sampleSize, count = end;
+    for (std::size_t i = begin; i < count;)
     {
         const std::size_t room = std::min(store.wordRoom(size), count - i);
         if (room == 0)
@@ -187,7 +192,69 @@ void KPDRecord::storeSamples(const std::vector<const std::uint8_t*>& groups, std
         store.commit(room * size);
         i += room;
     }
-    m_samples += count;
+    m_samples += end - begin;
+}
+
+namespace
+{
+
+#if defined(__SSE2__)
+// Rows of eight two-byte values become columns: rows[k] then holds value k of every row.
+void kpdTransposeWords(__m128i (&rows)[8])
+{
+    __m128i pairs[8], quads[8];
+    for (int i = 0; i < 4; ++i)
+    {
+        pairs[2 * i] = _mm_unpacklo_epi16(rows[2 * i], rows[2 * i + 1]);
+        pairs[2 * i + 1] = _mm_unpackhi_epi16(rows[2 * i], rows[2 * i + 1]);
+    }
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 2; ++i)
+        {
+            quads[4 * half + 2 * i] = _mm_unpacklo_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
+            quads[4 * half + 2 * i + 1] = _mm_unpackhi_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
+        }
+    // quads[j] (j < 4) holds columns 2j and 2j + 1 of rows 0-3, quads[j + 4] those of rows 4-7.
+    for (int j = 0; j < 4; ++j)
+    {
+        rows[2 * j] = _mm_unpacklo_epi64(quads[j], quads[j + 4]);
+        rows[2 * j + 1] = _mm_unpackhi_epi64(quads[j], quads[j + 4]);
+    }
+}
+#endif
+
+} // namespace
+
+// Record by record, each sample is a load and a store of its own; eight groups at a time, eight
+// records take eight samples each from one transposition.
+void KPDRecord::storeWordColumns(const std::unique_ptr<KPDRecord>* records,
+                                 const std::vector<const std::uint8_t*>& groups, std::uint32_t offset)
+{
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    const std::size_t count = groups.size();
+    for (; done + 8 <= count; done += 8)
+    {
+        bool room = true;
+        for (int k = 0; k < 8; ++k)
+            room = room && records[k]->m_channel.store().wordRoom(2) >= 8;
+        if (!room)
+            break;
+        __m128i rows[8];
+        for (int j = 0; j < 8; ++j)
+            rows[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[done + j] + offset));
+        kpdTransposeWords(rows);
+        for (int k = 0; k < 8; ++k)
+        {
+            logger::SampleSpillStore& store = records[k]->m_channel.store();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(store.tail(0)), rows[k]);
+            store.commit(16);
+            records[k]->m_samples += 8;
+        }
+    }
+#endif
+    for (int k = 0; k < 8; ++k)
+        records[k]->storeSamples(groups, offset + 2 * static_cast<std::uint32_t>(k), done, groups.size());
 }
 
 void KPDRecord::write(KPDProcessor& processor)
@@ -454,11 +521,21 @@ void KPDLogRun::storePending()
     {
         KPDGroup& group = m_groups[index];
         std::uint32_t offset = 0;
-        for (std::uint16_t r = 0; r < group.recordCount; ++r)
+        const std::unique_ptr<KPDRecord>* records = m_records.data() + group.firstRecord;
+        for (std::uint16_t r = 0; r < group.recordCount;)
         {
-            KPDRecord& record = *m_records[group.firstRecord + r];
-            record.storeSamples(group.pending, offset);
-            offset += record.sampleSize();
+            if (group.recordCount - r >= 8 &&
+                std::all_of(records + r, records + r + 8,
+                            [](const auto& record) { return record->sampleSize() == 2; }))
+            {
+                KPDRecord::storeWordColumns(records + r, group.pending, offset);
+                offset += 16;
+                r += 8;
+                continue;
+            }
+            records[r]->storeSamples(group.pending, offset);
+            offset += records[r]->sampleSize();
+            ++r;
         }
         group.pending.clear();
     }

@@ -53,7 +53,13 @@ public:
     bool takesWholeSamples() const { return m_filled == 0 && !m_segments.empty() && m_channel.isPlain(); }
     // Stores the sample at `offset` in each of `groups`, whole group data in order, when it
     // takesWholeSamples.
-    void storeSamples(const std::vector<const std::uint8_t*>& groups, std::uint32_t offset);
+    void storeSamples(const std::vector<const std::uint8_t*>& groups, std::uint32_t offset)
+    {
+        storeSamples(groups, offset, 0, groups.size());
+    }
+    // The same for eight records of two-byte samples lying side by side from `offset` on.
+    static void storeWordColumns(const std::unique_ptr<KPDRecord>* records,
+                                 const std::vector<const std::uint8_t*>& groups, std::uint32_t offset);
     void unwindSample() { m_filled = 0; }
     std::uint64_t sampleCount() const { return m_samples; }
     std::uint16_t sampleSize() const { return m_sampleSize; }
@@ -62,6 +68,9 @@ public:
     void write(KPDProcessor& processor);
 
 private:
+    void storeSamples(const std::vector<const std::uint8_t*>& groups, std::uint32_t offset, std::size_t begin,
+                      std::size_t end);
+
     BL5_Item m_item;
     std::uint16_t m_datastore;
     std::uint16_t m_sampleSize;

@@ -18,6 +18,8 @@ void Track::assign(const Track& other)
     sourcePath = other.sourcePath;
     generatedFromLog = other.generatedFromLog;
     points = other.points;
+    segments = other.segments;
+    builtFromGps = other.builtFromGps;
     lapBeacons = other.lapBeacons;
     gpsLapBeacons = other.gpsLapBeacons;
     statusText = other.statusText;

@@ -8,6 +8,7 @@
 #include "ulvo_refcount.h"
 #include "ulvo_string.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace ryn
@@ -55,6 +56,18 @@ struct TrackPoint
     friend bool operator==(const TrackPoint&, const TrackPoint&) = default;
 };
 
+// A stretch of the lap from its start distance to the next segment's.
+struct TrackSegment
+{
+    ulvo::String name;
+    // Metres from the lap's start.
+    double startDistance = 0.0;
+    // 1 left corner, 2 right corner, anything else another kind of stretch.
+    std::int32_t kind = 0;
+
+    friend bool operator==(const TrackSegment&, const TrackSegment&) = default;
+};
+
 class Track : public ulvo::RCObject
 {
 public:
@@ -73,6 +86,10 @@ public:
     ulvo::String sourcePath;
     bool generatedFromLog = false;
     std::vector<TrackPoint> points;
+    // In lap order.
+    std::vector<TrackSegment> segments;
+    // From GPS positions rather than from speed with yaw or lateral acceleration.
+    bool builtFromGps = false;
     std::vector<LapBeacon> lapBeacons;
     GpsLapBeacons gpsLapBeacons;
     ulvo::String statusText;

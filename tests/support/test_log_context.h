@@ -10,6 +10,7 @@
 #include "scratch_folder.h"
 #include "scripted_log_file.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -118,6 +119,8 @@ struct TestLog
     std::int64_t duration = 3000000;
     // Lap markers on the log's beacon, in time order.
     std::vector<std::int64_t> lapMarkers;
+    // Split markers, in time order.
+    std::vector<std::int64_t> splitMarkers;
     OpenScript script = OpenScript::Ok;
     OpenGate* gate = nullptr;
 };
@@ -172,6 +175,10 @@ public:
                 std::deque<Marker> markers;
                 for (std::int64_t time : log.lapMarkers)
                     markers.emplace_back(MarkerType::Beacon, time);
+                for (std::int64_t time : log.splitMarkers)
+                    markers.emplace_back(MarkerType::Beacon, time).isSplit = true;
+                std::stable_sort(markers.begin(), markers.end(),
+                                 [](const Marker& a, const Marker& b) { return a.time < b.time; });
                 source->setFileMarkers(std::move(markers));
                 return LogDataSourcePtr(source);
             });

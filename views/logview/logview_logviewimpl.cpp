@@ -739,22 +739,33 @@ void LogViewImpl::updateStripLaps()
 {
     if (!m_strip)
         return;
-    std::vector<SegmentStrip::Segment> laps;
+    std::vector<StripLap> laps;
+    std::vector<StripTrackSegment> segments;
     LogFile* file = m_mainLog.get();
-    if (file && file->isLoaded() && isTimeMode())
+    if (file && file->isLoaded())
     {
+        const ulvo::RCPtr<LogDataLapInfo> info = file->lapInfo();
         const unsigned count = file->getLapCount();
         for (unsigned lap = 0; lap < count; ++lap)
         {
             const TimeRange range = file->getLapRange(static_cast<int>(lap));
-            SegmentStrip::Segment cell;
-            cell.range = TRange<TimeValue>{TimeValue(range.first), TimeValue(range.second)};
-            cell.lap = static_cast<int>(lap);
-            cell.label = lapName(static_cast<int>(lap), count);
-            laps.push_back(cell);
+            StripLap cell{
+                TimeValue(range.first), TimeValue(range.second), {}, lapName(static_cast<int>(lap), count)};
+            if (info && lap < info->laps.size())
+                for (std::int64_t split : info->laps[lap].splits)
+                    cell.splits.emplace_back(split);
+            laps.push_back(std::move(cell));
         }
+        if (const TrackPtr track = m_context ? m_context->getTrack() : TrackPtr())
+            segments = track->segments;
     }
-    m_strip->setSegments(std::move(laps));
+    // The strip may paint after the engine is gone: it asks its own context, shifted to this axis.
+    m_strip->setTrack(std::move(laps), std::move(segments),
+                      [strip = m_strip, origin = m_distanceOrigin](TimeValue time)
+                      {
+                          LogContext* context = strip->logContext();
+                          return context ? context->distanceAtTime(time) - origin : 0.0;
+                      });
 }
 
 void LogViewImpl::setShowLapStrip(bool on)
@@ -1024,9 +1035,14 @@ void LogViewImpl::updateDistanceExtent()
     if (m_context && file)
     {
         m_mainLog = file->isLoaded() ? LogFilePtr(file) : LogFilePtr();
+        m_timeSegments = file->timeSegmentData();
+        // The project measures distances from the main layer's start already.
+        const double reference =
+            m_context->distanceValueAtTime(TimeValue()) - m_context->distanceAtTime(TimeValue());
         const TRange<Metres> extent = m_context->getDistanceExtent();
-        m_distanceOrigin = 0.0;
-        m_distanceExtent = {std::min(extent.start, extent.end), std::max(extent.start, extent.end)};
+        const DistanceAxis axis = distanceAxis(m_timeSegments, reference, {extent.start, extent.end});
+        m_distanceOrigin = axis.origin;
+        m_distanceExtent = axis.extent;
     }
     updateStripLaps();
     if (m_panel)
@@ -1178,6 +1194,11 @@ void LogViewImpl::handleEvent(const events::PeakDataChanged& event)
 {
     if (m_panel && event.channel && m_panel->showsChannel(*event.channel))
         m_panel->redraw();
+}
+
+void LogViewImpl::handleEvent(const events::TrackChanged&)
+{
+    updateStripLaps();
 }
 
 void LogViewImpl::handleEvent(const events::LayersChanged& event)

@@ -75,7 +75,8 @@ class LogViewImpl : public ulvo::GuardedObject,
                     public ulvo::EventHandler<events::MarkersChanged>,
                     public ulvo::EventHandler<events::LimitsChanged>,
                     public ulvo::EventHandler<events::PeakDataChanged>,
-                    public ulvo::EventHandler<events::LayersChanged>
+                    public ulvo::EventHandler<events::LayersChanged>,
+                    public ulvo::EventHandler<events::TrackChanged>
 {
 public:
     // The display options, each stored under its archive key.
@@ -234,6 +235,7 @@ public:
     void updateDistanceExtent();
     void updateAxisLabel();
     std::pair<double, double> distanceExtent() const { return m_distanceExtent; }
+    double distanceOrigin() const { return m_distanceOrigin; }
 
     ulvo::Signal<const LogCursor&> cursorChanged;
     ulvo::Signal<> lanesChanged;
@@ -258,13 +260,14 @@ public:
     void handleEvent(const events::LimitsChanged& event) override;
     void handleEvent(const events::PeakDataChanged& event) override;
     void handleEvent(const events::LayersChanged& event) override;
+    void handleEvent(const events::TrackChanged& event) override;
 
 private:
     void buildWindows();
     void onViewRangeArrived(const RangeVariant& range);
     void setOption(bool Options::*field, bool on);
     void updateStrip();
-    // The main log's laps as the strip's cells.
+    // The main log's laps and the track's segments as the strip's cells.
     void updateStripLaps();
     void relayout();
     void repaintPanel();
@@ -291,6 +294,8 @@ private:
     RangeAsync m_ownRange;
     LogFilePtr m_mainLog;
     bool m_notifying = false;
+    LogTimeSegmentData m_timeSegments;
+    // Where the axis's distances start, in the project's distances.
     double m_distanceOrigin = 0.0;
     Options m_options;
     LogContext* m_context = nullptr;

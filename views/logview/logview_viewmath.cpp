@@ -120,4 +120,15 @@ std::optional<AxisValue> cursorPixelStep(const RangeVariant& view, int dx, int c
     return step;
 }
 
+DistanceAxis distanceAxis(const LogTimeSegmentData& segments, double reference,
+                          std::pair<double, double> extent)
+{
+    DistanceAxis axis;
+    axis.origin = segments.firstUnflaggedDistance().value_or(reference) - reference;
+    const double a = extent.first - axis.origin;
+    const double b = extent.second - axis.origin;
+    axis.extent = {std::min(a, b), std::max(a, b)};
+    return axis;
+}
+
 } // namespace ryn

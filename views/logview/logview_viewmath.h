@@ -3,6 +3,7 @@
 // the old stored zoom fractions and cursor steps by pixels. Kept apart from the windows so every
 // rule can be checked on plain numbers.
 #include "log_rangevariant.h"
+#include "log_timesegmentdata.h"
 
 #include <optional>
 
@@ -33,6 +34,18 @@ RangeVariant legacyZoomRange(const RangeVariant& full, double hzoom, double hoff
 // is longer. nullopt when the content is under a pixel wide (nothing moves).
 std::optional<AxisValue> cursorPixelStep(const RangeVariant& view, int dx, int contentWidth,
                                          std::optional<AxisValue> snapPeriod);
+
+// Distances on the axis run from an origin. `reference` is the distance the project's own distances
+// are measured from, `extent` the main log's range in those distances; the origin and the axis
+// extent come back in them too.
+struct DistanceAxis
+{
+    double origin = 0.0;
+    std::pair<double, double> extent{0.0, 0.0};
+};
+// The first unflagged entry of complete time-segment data, else the reference itself.
+DistanceAxis distanceAxis(const LogTimeSegmentData& segments, double reference,
+                          std::pair<double, double> extent);
 
 // Time ranges take whole nanoseconds: a real fraction of a span, truncated.
 inline std::int64_t truncatedTimes(std::int64_t span, double fraction)

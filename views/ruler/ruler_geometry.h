@@ -3,6 +3,7 @@
 // and pixels, pennant sizes, the strip's rows, cells, labels and view-box handles, and colour
 // blends on raw pixels.
 #include "log_rangevariant.h"
+#include "log_track.h"
 
 #include "ulvo_string.h"
 
@@ -135,13 +136,7 @@ struct StripLap
     ulvo::String name;
 };
 
-struct StripTrackSegment
-{
-    ulvo::String name;
-    // Metres from the lap's start.
-    double startDistance = 0.0;
-    int kind = 0;
-};
+using StripTrackSegment = TrackSegment;
 
 struct StripCells
 {

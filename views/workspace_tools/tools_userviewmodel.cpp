@@ -11,6 +11,9 @@
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cstring>
@@ -106,7 +109,7 @@ bool UserViewModelNode::equals(const ulvo::ModelIndexNode& other) const
     return node != nullptr && node->element == element && node->generation == generation;
 }
 
-ulvo::gui::wx::Icon readStoredViewIcon(const ulvo::DomElement& view)
+wxImage storedViewIconImage(const ulvo::DomElement& view)
 {
     const ulvo::DomElement* stored = view.firstChildElement(L"icon");
     std::string data;
@@ -123,30 +126,25 @@ ulvo::gui::wx::Icon readStoredViewIcon(const ulvo::DomElement& view)
     }
     if (!userViewIconPngAcceptable(bytes))
         return {};
-    ulvo::Dom scratch;
-    scratch.document().appendChild(stored->clone());
-    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
-    in.swapDocument(scratch);
-    wxBitmap bitmap;
-    {
-        ulvo::Archive::LeaveChildGuard leave(in);
-        if (in.enterChild(L"icon"))
-            ulvo::serialize(in, bitmap);
-    }
-    if (!bitmap.IsOk())
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxLogNull quiet;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage image;
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG) || !image.IsOk())
         return {};
-    if (bitmap.GetWidth() != UserViewModel::kIconSide || bitmap.GetHeight() != UserViewModel::kIconSide)
-    {
-        const wxImage scaled = bitmap.ConvertToImage().Scale(UserViewModel::kIconSide,
-                                                             UserViewModel::kIconSide, wxIMAGE_QUALITY_HIGH);
-        bitmap = wxBitmap(scaled, 32);
-    }
-    return ulvo::gui::wx::Icon(bitmap);
+    if (image.GetWidth() != UserViewModel::kIconSide || image.GetHeight() != UserViewModel::kIconSide)
+        image.Rescale(UserViewModel::kIconSide, UserViewModel::kIconSide, wxIMAGE_QUALITY_HIGH);
+    return image;
 }
 
-UserViewModel::UserViewModel()
-    : m_document(new ulvo::Dom), m_closedFolder(ulvo::gui::wx::ThemedPngIcon(L"folder-closed.png")),
-      m_openFolder(ulvo::gui::wx::ThemedPngIcon(L"folder-open.png"))
+ulvo::gui::wx::Icon readStoredViewIcon(const ulvo::DomElement& view)
+{
+    const wxImage image = storedViewIconImage(view);
+    return image.IsOk() ? ulvo::gui::wx::Icon(wxBitmap(image, 32)) : ulvo::gui::wx::Icon();
+}
+
+UserViewModel::UserViewModel() : m_document(new ulvo::Dom)
 {
     m_userViews = m_document->document().findOrCreatePath(L"user_views");
     m_model = m_userViews->findOrCreatePath(L"model");
@@ -266,7 +264,15 @@ ulvo::gui::wx::Icon UserViewModel::icon(const ulvo::ModelIndex& index, bool clos
 ulvo::gui::wx::Icon UserViewModel::icon(const ulvo::DomElement& element, bool closed)
 {
     if (isGroup(&element))
+    {
+        // Looked up on first use, so that the collection itself needs no icon resources.
+        if (m_openFolder.isEmpty())
+        {
+            m_closedFolder = ulvo::gui::wx::ThemedPngIcon(L"folder-closed.png");
+            m_openFolder = ulvo::gui::wx::ThemedPngIcon(L"folder-open.png");
+        }
         return closed ? m_closedFolder : m_openFolder;
+    }
     const ulvo::String& id = element.attribute(L"id");
     if (!id.empty())
     {
@@ -442,14 +448,25 @@ std::string UserViewModel::fileText() const
     format.setUseTabs(false);
     std::ostringstream out;
     format.writeStream(*m_document, out);
-    return std::move(out).str();
+    const std::string lines = std::move(out).str();
+    // The writer breaks lines with LF alone; texts keep theirs escaped, so every LF is a break.
+    std::string text;
+    text.reserve(lines.size() + static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
+    std::size_t from = 0;
+    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', from))
+    {
+        text.append(lines, from, at - from).append("\r\n");
+        from = at + 1;
+    }
+    return text.append(lines, from, std::string::npos);
 }
 
 bool UserViewModel::save(const ulvo::String& path) const
 {
     try
     {
-        ulvo::fs::writeTextFile(path, fileText());
+        const std::string text = fileText();
+        ulvo::fs::writeFile(path, text.data(), text.size());
         return true;
     }
     catch (const std::exception&)

@@ -14,6 +14,7 @@
 #include <map>
 
 class wxBitmap;
+class wxImage;
 
 namespace ryn
 {
@@ -113,5 +114,7 @@ private:
 // The stored icon of a view, or an empty icon when it has none or it is refused (too large,
 // no PNG, undecodable); a valid one comes back 16 by 16.
 ulvo::gui::wx::Icon readStoredViewIcon(const ulvo::DomElement& view);
+// Its picture alone, which needs no display; invalid when refused.
+wxImage storedViewIconImage(const ulvo::DomElement& view);
 
 } // namespace ryn

@@ -122,6 +122,25 @@ TEST_F(Hv99Writer, OneScreenGivesTheSmallestFile)
     EXPECT_EQ(filesInFolder(), 1u) << "no work file left";
 }
 
+// Two objects carrying one identifier: the storage library's nearest scope decides, not the
+// writer's own index.
+TEST_F(Hv99Writer, AnIdentifierTwoObjectsCarryResolvesToTheNearest)
+{
+    BL5_Item scale = identified(add(display, 101, "scale"));
+    BL5_Item screen = add(display, 105);
+    BL5_Item near = add(screen, 107, "near");
+    BL5_Item far = add(display, 107, "far");
+    for (BL5_Item sensor : {far, near})
+    {
+        BL5_setUtf8(sensor, 2005, "SHARED");
+        link(sensor, 65, scale, 101);
+    }
+    link(add(screen, 109), 1, near, 107, "s");
+    const Bytes file = write();
+    EXPECT_NE(find(file, {'n', 'e', 'a', 'r'}), std::string::npos);
+    EXPECT_EQ(find(file, {'f', 'a', 'r'}), std::string::npos);
+}
+
 TEST_F(Hv99Writer, WithoutDisplayItemOrScreenNothingIsWritten)
 {
     EXPECT_FALSE(ryn::writeHv99Setup(path(), session)) << "a display item without screen";

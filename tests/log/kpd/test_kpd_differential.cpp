@@ -66,6 +66,8 @@ struct DiffCase
     bool events = false;
     bool only8057 = false;
     bool bigRecord = false;
+    // Runs of eight and more two-byte records, split by a wider one.
+    bool wordColumns = false;
     bool loop = false;
     std::uint64_t pages = 256;
     int failWrite = -1;
@@ -110,6 +112,13 @@ KpdSetupBuilder diffSetup(const DiffCase& c)
                     {3, 0, {channel("d", 8)}}};
     if (c.bigRecord)
         table.groups.push_back({6, 2, {channel("big1", 40, 0, 40), channel("big2", 40, 0, 40)}});
+    if (c.wordColumns)
+    {
+        kpdtest::KpdGroup words{1, 0, {}};
+        for (int i = 0; i < 19; ++i)
+            words.channels.push_back(i == 10 ? channel("wide", 4) : channel("w" + std::to_string(i), 2));
+        table.groups.push_back(words);
+    }
     setup.tables = {table};
     if (c.events)
     {
@@ -311,6 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{.name = "Burst", .pageSize = 64, .burst = true},
         DiffCase{.name = "Events", .pageSize = 64, .events = true},
         DiffCase{.name = "RecordLargerThanPage", .pageSize = 64, .bigRecord = true},
+        DiffCase{.name = "WordColumns", .runs = {900, 300}, .wordColumns = true, .pages = 1024},
         DiffCase{.name = "Resolution32768", .pageSize = 64, .resolution = 32768},
         DiffCase{.name = "WriteFailure", .pageSize = 64, .failWrite = 5},
         DiffCase{.name = "LoopUntilFull", .pageSize = 64, .runs = {900}, .loop = true, .pages = 16}),

@@ -130,9 +130,13 @@ TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADr
     Track generated;
     generated.generatedFromLog = true;
     generated.setSourceLogFile(b);
+    generated.segments = {{L"Turn 1", 0.0, 1}, {L"Back Straight", 350.5, 0}};
+    generated.builtFromGps = true;
     model.setTrack(generated);
     // setTrack copies into the object views hold.
     EXPECT_EQ(model.getTrack().get(), held.get());
+    EXPECT_EQ(held->segments, generated.segments);
+    EXPECT_TRUE(held->builtFromGps);
     model.closeLogFile(b);
     EXPECT_NE(model.getTrack().get(), held.get());
     EXPECT_FALSE(model.getTrack()->generatedFromLog);

@@ -174,4 +174,52 @@ TEST(DomArena, RepeatedAttributeNamesAmongMany)
     }
 }
 
+// The builder's nodes lie in its arena and the attributes of each element it closes move there:
+// they still read, change, copy and write as before, and outlive the builder and the document.
+TEST(DomArena, BuiltElementsKeepWorkingAfterTheyAreClosed)
+{
+    DomPtr dom(new Dom);
+    std::unique_ptr<ulvo::DomNode> taken;
+    {
+        ulvo::DomBuilder builder(dom->document());
+        builder.openElement("r");
+        DomElement* a = builder.openElement("a");
+        builder.setAttribute("x", "1");
+        builder.setAttribute("y", L"\u20AC \U0001F600");
+        builder.setAttribute("x", "2");
+        builder.close();
+        // The next element takes the text the first one gave back.
+        builder.openElement("b");
+        builder.setAttribute("z", "3");
+        builder.close();
+        builder.openElement("open");
+        builder.setAttribute("w", "4");
+
+        EXPECT_EQ(a->findAttribute(L"y", 1), 1);
+        EXPECT_EQ(a->findAttribute(L"y", 1, 1), 1);
+        EXPECT_EQ(a->findAttribute(L"x", 1, 1), 0);
+        EXPECT_EQ(a->findAttribute(L"q", 1, 5), -1);
+        String value;
+        a->attributeValue(1, value);
+        EXPECT_EQ(value, L"\u20AC \U0001F600");
+        DomXmlFormat bare;
+        bare.setDeclaration(false);
+        EXPECT_EQ(ulvo::writeDomXml(*dom, bare),
+                  L"<r><a x=\"2\" y=\"\u20AC \U0001F600\"/><b z=\"3\"/><open w=\"4\"/></r>");
+
+        // Set again after closing: the kept attributes become the element's own again.
+        a->setAttribute("x", "5");
+        a->setAttribute("v", "6");
+        const DomElement::Attributes expected = {{"x", "5"}, {"y", L"\u20AC \U0001F600"}, {"v", "6"}};
+        EXPECT_EQ(a->clone()->asElement()->attributes(), expected);
+        const DomElement* b = dom->document().findElement("r/b");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->clone()->asElement()->attribute("z"), "3");
+        taken = dom->document().findElement("r")->takeChild(b);
+    }
+    dom.reset();
+    EXPECT_EQ(taken->asElement()->attribute("z"), "3");
+    EXPECT_EQ(taken->asElement()->name(), "b");
+}
+
 } // namespace

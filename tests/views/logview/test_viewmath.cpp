@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -132,3 +133,31 @@ TEST(ViewMath, CursorStepsWidenToTheSnapPeriod)
 }
 
 } // namespace
+
+TEST(ViewMath, TheDistanceOriginIsTheFirstUnflaggedSegmentOfCompleteData)
+{
+    using ryn::LogTimeSegmentData;
+    const std::vector<ryn::LogTimeSegmentEntry> entries{{true, 5.0}, {false, 12.0}, {false, 20.0}};
+    struct Case
+    {
+        LogTimeSegmentData segments;
+        std::pair<double, double> extent;
+        double origin;
+        std::pair<double, double> axis;
+    };
+    // Distances are given from a reference of 2 m: an origin at 12 m is 10 m into them.
+    const Case cases[] = {
+        {{entries, true}, {0.0, 100.0}, 10.0, {-10.0, 90.0}},
+        {{entries, false}, {0.0, 100.0}, 0.0, {0.0, 100.0}},
+        {{{{true, 5.0}, {true, 7.0}}, true}, {0.0, 100.0}, 0.0, {0.0, 100.0}},
+        {{{}, true}, {0.0, 100.0}, 0.0, {0.0, 100.0}},
+        {{entries, true}, {100.0, 0.0}, 10.0, {-10.0, 90.0}},
+    };
+    for (const Case& c : cases)
+    {
+        const ryn::DistanceAxis axis = ryn::distanceAxis(c.segments, 2.0, c.extent);
+        EXPECT_DOUBLE_EQ(axis.origin, c.origin);
+        EXPECT_DOUBLE_EQ(axis.extent.first, c.axis.first);
+        EXPECT_DOUBLE_EQ(axis.extent.second, c.axis.second);
+    }
+}

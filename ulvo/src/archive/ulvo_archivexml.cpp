@@ -93,7 +93,7 @@ DomNode* ArchiveXmlCursor::currentNode() const
 bool ArchiveXmlCursor::enterChild(const wchar_t* name)
 {
     if (inNamedValue())
-        throw ArchiveException(translate("Attribute '%1' may not have children").arg(m_valueName));
+        throw ArchiveException(translate("Attribute '%1' may not have children").arg(valueName()));
     if (!m_reading)
     {
         m_builder.openElement(name ? name : L"", name ? std::wcslen(name) : 0);
@@ -140,8 +140,8 @@ bool ArchiveXmlCursor::enterNamedValue(const wchar_t* name)
         if (m_valueIndex < 0)
             return false;
     }
-    // Assigned, not built: the name's buffer is reused from one value to the next.
-    m_valueName.assign(name, length);
+    m_valueName = name;
+    m_valueLength = length;
     return true;
 }
 
@@ -154,7 +154,16 @@ std::ptrdiff_t ArchiveXmlCursor::findNamedValue(const wchar_t* name, std::size_t
 {
     const DomNode* node = currentNode();
     const DomElement* element = node ? node->asElement() : nullptr;
-    return element ? element->findAttribute(name, length) : -1;
+    if (!element)
+        return -1;
+    const std::size_t hint = element == m_lastValueElement ? m_nextValueIndex : 0;
+    const std::ptrdiff_t found = element->findAttribute(name, length, hint);
+    if (found >= 0)
+    {
+        m_lastValueElement = element;
+        m_nextValueIndex = static_cast<std::size_t>(found) + 1;
+    }
+    return found;
 }
 
 bool ArchiveXmlCursor::beginCData()
@@ -176,7 +185,7 @@ void ArchiveXmlCursor::readText(String& text) const
         if (element && m_valueIndex >= 0)
             element->attributeValue(static_cast<std::size_t>(m_valueIndex), text);
         else if (element)
-            text = element->attribute(m_valueName);
+            text = element->attribute(valueName());
         return;
     }
     const String* found = textOf(node);
@@ -190,7 +199,7 @@ void ArchiveXmlCursor::readText(String& text) const
 void ArchiveXmlCursor::writeText(const String& text)
 {
     if (inNamedValue())
-        m_builder.setAttribute(m_valueName, text);
+        m_builder.setAttribute(m_valueName, m_valueLength, text);
     else if (m_inCData)
         m_builder.appendCData(text);
     else

@@ -28,11 +28,12 @@ public:
     bool enterChild(const wchar_t* name);
     void leaveChild();
     bool hasChild(const wchar_t* name) const;
+    // The name is kept, not copied: it must live until the value is left.
     bool enterNamedValue(const wchar_t* name);
-    bool inNamedValue() const { return !m_valueName.empty(); }
+    bool inNamedValue() const { return m_valueLength != 0; }
     void leaveNamedValue()
     {
-        m_valueName.clear();
+        m_valueLength = 0;
         m_valueIndex = -1;
     }
     bool hasNamedValue(const wchar_t* name) const;
@@ -61,10 +62,16 @@ private:
     bool missing() const { return m_missingDepth > 0; }
     // The place of the current element's attribute of that name, or -1.
     std::ptrdiff_t findNamedValue(const wchar_t* name, std::size_t length) const;
+    String valueName() const { return String(m_valueName, m_valueLength); }
 
-    String m_valueName;
+    const wchar_t* m_valueName = L"";
+    std::size_t m_valueLength = 0;
     // Where the entered value was found when reading; -1 when it was not looked up.
     std::ptrdiff_t m_valueIndex = -1;
+    // Values are mostly read in the order they were written: the search starts after the last one
+    // found in the same element.
+    mutable const DomElement* m_lastValueElement = nullptr;
+    mutable std::size_t m_nextValueIndex = 0;
     DomPtr m_document;
     DomBuilder m_builder;
     DomCursor m_read;

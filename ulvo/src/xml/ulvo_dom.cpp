@@ -382,8 +382,8 @@ DomElement::DomElement(const DomElement& other) : DomComposite(other), m_name(ot
         m_attributes = std::make_unique<Attributes>(*other.m_attributes);
     else if (other.packed() != nullptr)
         m_attributes = unpack(*other.packed());
-    else if (other.built() != nullptr)
-        setBuilt(new DomAttributeText(*other.built()));
+    else if (DomAttributeView view; other.builtView(view))
+        setBuilt(new DomAttributeText(view));
 }
 
 DomElement::~DomElement()
@@ -406,10 +406,10 @@ std::unique_ptr<DomElement::Attributes> DomElement::unpack(PackedAttributes& pac
     return attributes;
 }
 
-std::unique_ptr<DomElement::Attributes> DomElement::unpack(const DomAttributeText& built)
+std::unique_ptr<DomElement::Attributes> DomElement::unpack(const DomAttributeView& built)
 {
     auto attributes = std::make_unique<Attributes>();
-    attributes->reserve(built.size());
+    attributes->reserve(built.count);
     std::size_t at = 0;
     DomAttributeText::Entry entry{};
     while (built.next(at, entry))
@@ -427,9 +427,9 @@ DomElement::Attributes& DomElement::unpackedAttributes() const
     {
         m_attributes = unpack(*packed());
     }
-    else if (built() != nullptr)
+    else if (DomAttributeView view; builtView(view))
     {
-        m_attributes = unpack(*built());
+        m_attributes = unpack(view);
         setBuilt(nullptr);
     }
     else
@@ -450,8 +450,8 @@ std::ptrdiff_t DomElement::findAttribute(const wchar_t* name, std::size_t length
         }
         return -1;
     }
-    if (const DomAttributeText* text = built())
-        return text->find(name, length);
+    if (DomAttributeView view; builtView(view))
+        return view.find(name, length);
     PackedAttributes* packed = this->packed();
     const std::size_t count = packed != nullptr ? packed->count : 0;
     for (std::size_t index = 0; index < count; ++index)
@@ -462,6 +462,16 @@ std::ptrdiff_t DomElement::findAttribute(const wchar_t* name, std::size_t length
     return -1;
 }
 
+std::ptrdiff_t DomElement::findAttribute(const wchar_t* name, std::size_t length, std::size_t hint) const
+{
+    // The reader keeps one attribute per name, so a match at the hint is the first match.
+    const PackedAttributes* packed = m_attributes ? nullptr : this->packed();
+    if (packed != nullptr && hint < packed->count &&
+        const_cast<PackedAttributes*>(packed)->begin()[hint].name->equals(name, length))
+        return static_cast<std::ptrdiff_t>(hint);
+    return findAttribute(name, length);
+}
+
 void DomElement::attributeValue(std::size_t index, String& out) const
 {
     if (m_attributes)
@@ -469,9 +479,9 @@ void DomElement::attributeValue(std::size_t index, String& out) const
         out = (*m_attributes)[index].second;
         return;
     }
-    if (const DomAttributeText* text = built())
+    if (DomAttributeView view; builtView(view))
     {
-        const DomAttributeText::Entry entry = text->at(index);
+        const DomAttributeView::Entry entry = view.at(index);
         out.assign(entry.value, entry.valueLength);
         return;
     }
@@ -491,27 +501,34 @@ const String& DomElement::attribute(const String& name, bool* found) const
 
 void DomElement::setAttribute(const String& name, const String& value)
 {
-    if (m_attributes == nullptr && packed() == nullptr &&
-        DomAttributeText::fits(name.length(), value.length()))
+    setAttribute(name.wc_str(), name.length(), value.wc_str(), value.length());
+}
+
+void DomElement::setAttribute(const wchar_t* name, std::size_t nameLength, const wchar_t* value,
+                              std::size_t valueLength)
+{
+    if (m_attributes == nullptr && packed() == nullptr && DomAttributeText::fits(nameLength, valueLength))
     {
         if (built() == nullptr)
         {
+            DomAttributeView kept;
+            const bool wasKept = builtView(kept);
             holdsMemory();
-            setBuilt(new DomAttributeText());
+            setBuilt(wasKept ? new DomAttributeText(kept) : new DomAttributeText());
         }
-        built()->set(name.wc_str(), name.length(), value.wc_str(), value.length());
+        built()->set(name, nameLength, value, valueLength);
         return;
     }
     Attributes& attributes = unpackedAttributes();
     for (auto& [key, existing] : attributes)
     {
-        if (key == name)
+        if (key.length() == nameLength && std::wmemcmp(key.wc_str(), name, nameLength) == 0)
         {
-            existing = value;
+            existing.assign(value, valueLength);
             return;
         }
     }
-    attributes.emplace_back(name, value);
+    attributes.emplace_back(String(name, nameLength), String(value, valueLength));
 }
 
 std::unique_ptr<DomNode> DomText::clone() const

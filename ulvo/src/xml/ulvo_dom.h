@@ -331,14 +331,19 @@ public:
     // The place of the first attribute with exactly that name, or -1. Packed attributes stay
     // packed, here and in attributeValue.
     std::ptrdiff_t findAttribute(const wchar_t* name, std::size_t length) const;
+    // The same, looking at place `hint` first: a reader that knows the order asks there.
+    std::ptrdiff_t findAttribute(const wchar_t* name, std::size_t length, std::size_t hint) const;
     // Replaces `out` by the value of the attribute at `index`, a place findAttribute gave.
     void attributeValue(std::size_t index, String& out) const;
     // An existing attribute of that name keeps its place; a new one goes last.
     void setAttribute(const String& name, const String& value);
+    void setAttribute(const wchar_t* name, std::size_t nameLength, const wchar_t* value,
+                      std::size_t valueLength);
     const Attributes& attributes() const { return unpackedAttributes(); }
 
 private:
     friend class DomArena;
+    friend class DomBuilder;
     friend class DomXmlReader;
     friend class DomXmlWriter;
 
@@ -359,30 +364,48 @@ private:
 
     explicit DomElement(DomValue&& name) : DomComposite(Kind::Element), m_name(std::move(name)) {}
     static std::unique_ptr<Attributes> unpack(PackedAttributes& packed);
-    static std::unique_ptr<Attributes> unpack(const DomAttributeText& built);
+    static std::unique_ptr<Attributes> unpack(const DomAttributeView& built);
     // The attributes as Strings from now on.
     Attributes& unpackedAttributes() const;
 
     DomValue m_name;
     PackedAttributes* packed() const
     {
-        return (m_store & kBuiltMark) != 0 ? nullptr : reinterpret_cast<PackedAttributes*>(m_store);
+        return (m_store & kMarks) != 0 ? nullptr : reinterpret_cast<PackedAttributes*>(m_store);
     }
     void setPacked(PackedAttributes* packed) { m_store = reinterpret_cast<std::uintptr_t>(packed); }
     DomAttributeText* built() const
     {
-        return (m_store & kBuiltMark) != 0 ? reinterpret_cast<DomAttributeText*>(m_store & ~kBuiltMark)
-                                           : nullptr;
+        return (m_store & kBuiltMark) != 0 ? reinterpret_cast<DomAttributeText*>(m_store & ~kMarks) : nullptr;
     }
     // Takes ownership; any attributes set one by one before are deleted.
     void setBuilt(DomAttributeText* built) const;
+    // Attributes set one by one and then kept in the arena of the element, which owns them.
+    void setKept(const DomAttributeView* kept)
+    {
+        m_store = reinterpret_cast<std::uintptr_t>(kept) | kKeptMark;
+    }
+    // The attributes set one by one, as built or as kept; false when they are held otherwise.
+    bool builtView(DomAttributeView& view) const
+    {
+        if ((m_store & kBuiltMark) != 0)
+            view = built()->view();
+        else if ((m_store & kKeptMark) != 0)
+            view = *reinterpret_cast<const DomAttributeView*>(m_store & ~kMarks);
+        else
+            return false;
+        return true;
+    }
 
     static constexpr std::uintptr_t kBuiltMark = 1;
+    static constexpr std::uintptr_t kKeptMark = 2;
+    static constexpr std::uintptr_t kMarks = kBuiltMark | kKeptMark;
 
     // Either the attributes as the reader stored them in its arena, until they are asked for by
-    // reference or changed, or (marked by the lowest bit, and owned) the attributes as they were
-    // set on an element without attributes, until they are asked for by reference. One place for
-    // both keeps the elements of a document read small.
+    // reference or changed; or (marked by the lowest bit, and owned) the attributes as they were
+    // set on an element without attributes, until they are asked for by reference; or (marked by
+    // the next bit) those attributes moved into the element's arena. One place for all keeps the
+    // elements of a document small.
     mutable std::uintptr_t m_store = 0;
     mutable std::unique_ptr<Attributes> m_attributes;
 };

@@ -99,25 +99,34 @@ bool DomPackedText::sameUnits(const wchar_t* text) const
                            : sameUnitsOf<wchar_t>(data, text, length);
 }
 
-std::ptrdiff_t DomAttributeText::find(const wchar_t* name, std::size_t length) const
+std::ptrdiff_t DomAttributeView::find(const wchar_t* name, std::size_t nameLength) const
 {
     std::size_t at = 0;
     Entry entry{};
     for (std::ptrdiff_t index = 0; next(at, entry); ++index)
     {
-        if (entry.nameLength == length && std::wmemcmp(entry.name, name, length) == 0)
+        if (entry.nameLength == nameLength && std::wmemcmp(entry.name, name, nameLength) == 0)
             return index;
     }
     return -1;
 }
 
-DomAttributeText::Entry DomAttributeText::at(std::size_t index) const
+DomAttributeView::Entry DomAttributeView::at(std::size_t index) const
 {
     std::size_t at = 0;
     Entry entry{};
     for (std::size_t i = 0; i <= index; ++i)
         next(at, entry);
     return entry;
+}
+
+DomAttributeText::DomAttributeText(const DomAttributeView& view)
+    : m_text(view.text, view.length), m_count(view.count)
+{
+    std::size_t at = 0;
+    Entry entry{};
+    while (view.next(at, entry))
+        m_names |= nameBit(entry.name, entry.nameLength);
 }
 
 void DomAttributeText::set(const wchar_t* name, std::size_t nameLength, const wchar_t* value,

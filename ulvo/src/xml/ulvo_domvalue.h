@@ -50,11 +50,9 @@ private:
     bool sameUnits(const wchar_t* text) const;
 };
 
-// The attributes of an element the program builds, in one text as they are set: each name and
-// each value follows its length, so that setting one allocates nothing of its own.
-class DomAttributeText
+// Attributes kept in one text, each name and each value following its length.
+struct DomAttributeView
 {
-public:
     struct Entry
     {
         const wchar_t* name;
@@ -63,23 +61,15 @@ public:
         std::size_t valueLength;
     };
 
-    // Whether a name and a value of these lengths can be kept.
-    static bool fits(std::size_t nameLength, std::size_t valueLength)
-    {
-        return nameLength <= kLongest && valueLength <= kLongest;
-    }
-
-    std::size_t size() const { return m_count; }
     // The place of the first attribute of that name, or -1.
-    std::ptrdiff_t find(const wchar_t* name, std::size_t length) const;
-    // `index` is below size.
+    std::ptrdiff_t find(const wchar_t* name, std::size_t nameLength) const;
+    // `index` is below count.
     Entry at(std::size_t index) const;
     // Moves `at` (0 for the first) past the entry it gives; false after the last.
     bool next(std::size_t& at, Entry& entry) const
     {
-        if (at >= m_text.size())
+        if (at >= length)
             return false;
-        const wchar_t* text = m_text.data();
         entry.nameLength = static_cast<std::size_t>(text[at]);
         entry.name = text + at + 1;
         const std::size_t valueAt = at + 1 + entry.nameLength;
@@ -87,6 +77,40 @@ public:
         entry.value = text + valueAt + 1;
         at = valueAt + 1 + entry.valueLength;
         return true;
+    }
+
+    const wchar_t* text = nullptr;
+    std::size_t length = 0;
+    std::size_t count = 0;
+};
+
+// The attributes of an element the program builds, in one text as they are set, so that setting
+// one allocates nothing of its own.
+class DomAttributeText
+{
+public:
+    using Entry = DomAttributeView::Entry;
+
+    DomAttributeText() = default;
+    explicit DomAttributeText(const DomAttributeView& view);
+
+    // Whether a name and a value of these lengths can be kept.
+    static bool fits(std::size_t nameLength, std::size_t valueLength)
+    {
+        return nameLength <= kLongest && valueLength <= kLongest;
+    }
+
+    DomAttributeView view() const { return {m_text.data(), m_text.size(), m_count}; }
+    std::size_t size() const { return m_count; }
+    std::ptrdiff_t find(const wchar_t* name, std::size_t length) const { return view().find(name, length); }
+    Entry at(std::size_t index) const { return view().at(index); }
+    bool next(std::size_t& at, Entry& entry) const { return view().next(at, entry); }
+    // Empty again, keeping the room.
+    void clear()
+    {
+        m_text.clear();
+        m_count = 0;
+        m_names = 0;
     }
     // Replaces the value of an attribute of that name, else appends one; both must fit.
     void set(const wchar_t* name, std::size_t nameLength, const wchar_t* value, std::size_t valueLength);

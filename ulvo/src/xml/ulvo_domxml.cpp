@@ -1,6 +1,7 @@
 #include "ulvo_domxml.h"
 
 #include "ulvo_decodingwindow.h"
+#include "ulvo_domarena.h"
 #include "ulvo_domxmlreader.h"
 #include "ulvo_encoding.h"
 #include "ulvo_entities.h"
@@ -113,6 +114,9 @@ bool writesAsIs(const wchar_t* text, std::size_t length, bool attribute, std::ui
     for (std::size_t i = 0; i < length; ++i)
     {
         const wchar_t c = text[i];
+        // Most characters are printable ASCII that is no markup: decided without a call.
+        if (c > L' ' && c < 0x7F && c != L'"' && c != L'&' && c != L'<' && c != L'>')
+            continue;
         if (c == L' ')
         {
             if (i + 1 < length && text[i + 1] == L' ')
@@ -194,6 +198,20 @@ DomBuilder::DomBuilder(DomComposite& start)
     reset(start);
 }
 
+DomBuilder::DomBuilder(const DomBuilder& other)
+    : m_decode(other.m_decode), m_path(other.m_path), m_ownsNodes(false),
+      m_preserveWhitespace(other.m_preserveWhitespace), m_escapeText(other.m_escapeText)
+{
+}
+
+DomBuilder::~DomBuilder()
+{
+    for (DomAttributeText* spare : m_spareAttributes)
+        delete spare;
+    if (m_arena != nullptr)
+        m_arena->letGo();
+}
+
 void DomBuilder::reset(DomComposite& start)
 {
     m_path.assign(1, &start);
@@ -211,18 +229,60 @@ DomElement* DomBuilder::openElement(const String& name)
 
 DomElement* DomBuilder::openElement(const wchar_t* name, std::size_t length)
 {
-    DomElement* element = current().appendChild(new DomElement(name, length));
+    DomElement* element = current().appendChild(makeElement(name, length));
     m_path.push_back(element);
     return element;
 }
 
+DomElement* DomBuilder::makeElement(const wchar_t* name, std::size_t length)
+{
+    if (!m_ownsNodes)
+        return new DomElement(name, length);
+    if (m_arena == nullptr)
+        m_arena = DomArena::create();
+    return m_arena->make<DomElement>(DomValue(m_arena->pack(name, length)));
+}
+
+void DomBuilder::keepAttributes(DomElement& element)
+{
+    DomAttributeText* built = element.built();
+    if (built == nullptr || element.m_attributes)
+        return;
+    const DomAttributeView view = built->view();
+    void* place = m_arena->allocate(sizeof(DomAttributeView) + view.length * sizeof(wchar_t),
+                                    alignof(DomAttributeView));
+    auto* kept = ::new (place) DomAttributeView(view);
+    auto* text = reinterpret_cast<wchar_t*>(kept + 1);
+    std::copy_n(view.text, view.length, text);
+    kept->text = text;
+    element.setKept(kept);
+    built->clear();
+    m_spareAttributes.push_back(built);
+}
+
 void DomBuilder::setAttribute(const String& name, const String& value)
 {
+    setAttribute(name.wc_str(), name.length(), value);
+}
+
+void DomBuilder::setAttribute(const wchar_t* name, std::size_t length, const String& value)
+{
     DomElement* element = current().asElement();
-    if (element && m_decode)
-        element->setAttribute(name, m_decode(value));
-    else if (element)
-        element->setAttribute(name, value);
+    if (element == nullptr)
+        return;
+    if (!m_spareAttributes.empty() && element->m_store == 0 && !element->m_attributes)
+    {
+        element->holdsMemory();
+        element->setBuilt(m_spareAttributes.back());
+        m_spareAttributes.pop_back();
+    }
+    if (m_decode)
+    {
+        const String decodedValue = m_decode(value);
+        element->setAttribute(name, length, decodedValue.wc_str(), decodedValue.length());
+    }
+    else
+        element->setAttribute(name, length, value.wc_str(), value.length());
 }
 
 void DomBuilder::appendText(const String& text)
@@ -251,8 +311,11 @@ void DomBuilder::appendComment(const String& text)
 
 void DomBuilder::close()
 {
-    if (m_path.size() > 1)
-        m_path.pop_back();
+    if (m_path.size() <= 1)
+        return;
+    if (m_ownsNodes && m_arena != nullptr)
+        keepAttributes(*m_path.back()->asElement());
+    m_path.pop_back();
 }
 
 // Writes nodes as XML text in one format. A document is thousands of short pieces: they gather in
@@ -362,11 +425,11 @@ private:
                 attributeValue(m_value.wc_str(), m_value.length());
             }
         }
-        else if (const DomAttributeText* built = element.built())
+        else if (DomAttributeView built; element.builtView(built))
         {
             std::size_t at = 0;
-            DomAttributeText::Entry entry{};
-            while (built->next(at, entry))
+            DomAttributeView::Entry entry{};
+            while (built.next(at, entry))
             {
                 put(L' ');
                 put(entry.name, entry.nameLength);

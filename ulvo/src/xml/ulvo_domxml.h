@@ -29,13 +29,21 @@ public:
     DomXmlException(const DomXmlException&) = default;
 };
 
-// Builds a tree by appending below its current node.
+class DomArena;
+
+// Builds a tree by appending below its current node. Its elements lie in an arena of its own, and
+// the attributes of each element it closes move there too, so that a document built takes a few
+// blocks and frees them without a free per node.
 class DomBuilder
 {
 public:
     using DecodeFunction = std::function<String(const String&)>;
 
     explicit DomBuilder(DomComposite& start);
+    // The copy builds on the same path with plain nodes: one arena has one holder.
+    DomBuilder(const DomBuilder& other);
+    DomBuilder& operator=(const DomBuilder&) = delete;
+    ~DomBuilder();
 
     // Makes `start` the only node of the insertion path.
     void reset(DomComposite& start);
@@ -53,6 +61,7 @@ public:
     DomElement* openElement(const wchar_t* name, std::size_t length);
     // On the current element; nothing when the current node is no element.
     void setAttribute(const String& name, const String& value);
+    void setAttribute(const wchar_t* name, std::size_t length, const String& value);
     void appendText(const String& text);
     // Extends a CDATA section that is the current node's last child, else appends one.
     void appendCData(const String& text);
@@ -62,9 +71,16 @@ public:
 
 private:
     String decoded(const String& text) const;
+    DomElement* makeElement(const wchar_t* name, std::size_t length);
+    // The attributes set one by one on an element closed move into the arena as they are; their
+    // text is taken for the next element.
+    void keepAttributes(DomElement& element);
 
     DecodeFunction m_decode;
     std::vector<DomComposite*> m_path;
+    DomArena* m_arena = nullptr;
+    bool m_ownsNodes = true;
+    std::vector<DomAttributeText*> m_spareAttributes;
     bool m_preserveWhitespace = false;
     bool m_escapeText = true;
 };

@@ -166,6 +166,14 @@ TEST_F(NavigationFrameTest, ToolsStepByRecencyAndAltTabSwitchesLists)
     EXPECT_FALSE(navigator->toolListHasFocus());
     EXPECT_EQ(navigator->pageGrid()->selection().first(), ulvo::ModelIndex(0, 0));
     EXPECT_EQ(toolRow(), 1);
+    // Left from the first column and Right from the tools switch too; Left elsewhere does not.
+    navigator->pageGrid()->setSelection(ulvo::ModelSelection(ulvo::ModelIndex(0, 0)));
+    EXPECT_EQ(key(wxEVT_KEY_DOWN, WXK_LEFT), 1);
+    EXPECT_TRUE(navigator->toolListHasFocus());
+    EXPECT_EQ(key(wxEVT_KEY_DOWN, WXK_LEFT), -1);
+    EXPECT_EQ(key(wxEVT_KEY_DOWN, WXK_RIGHT), 1);
+    EXPECT_FALSE(navigator->toolListHasFocus());
+    EXPECT_EQ(key(wxEVT_KEY_DOWN, WXK_RIGHT), -1);
     key(wxEVT_KEY_DOWN, WXK_TAB, false, true);
     EXPECT_TRUE(navigator->toolListHasFocus());
     key(wxEVT_KEY_UP, WXK_CONTROL);
@@ -177,8 +185,8 @@ TEST_F(NavigationFrameTest, EscapeAClickOutsideAndDeactivationCloseWithoutAChang
 {
     addViews(first, {L"A", L"B"});
     WorkPage* other = document->createWorkPageTab(L"Other", {}, false, false);
-    const int escape = 0, click = 1, deactivate = 2;
-    for (int how : {escape, click, deactivate})
+    const int escape = 0, click = 1, deactivate = 2, sizing = 3;
+    for (int how : {escape, click, deactivate, sizing})
     {
         SCOPED_TRACE(how);
         open(first);
@@ -194,10 +202,16 @@ TEST_F(NavigationFrameTest, EscapeAClickOutsideAndDeactivationCloseWithoutAChang
                 frame->ScreenToClient(wxPoint(outside.GetRight() + 20, outside.GetBottom() + 20)));
             app.filter(press);
         }
-        else
+        else if (how == deactivate)
         {
             wxActivateEvent away(wxEVT_ACTIVATE_APP, false);
             app.filter(away);
+        }
+        else
+        {
+            wxSizeEvent resized(wxRect(0, 0, 10, 10), wxEVT_SIZING);
+            resized.SetEventObject(frame);
+            app.filter(resized);
         }
         EXPECT_TRUE(closing());
         runPosted();

@@ -1,6 +1,7 @@
 #include "tools_windowslistdialog.h"
 
 #include "../../workspace/gui/workspace_gui_support.h"
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 

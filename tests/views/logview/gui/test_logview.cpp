@@ -251,9 +251,11 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
     panel->redraw();
     EXPECT_FALSE(panel->holdingForPlots());
 
-    // The step asks for new plots and holds its repaint for them.
+    // The step asks for new plots and holds its repaint for them; a plot done on a worker before
+    // the panel looked needs no hold.
     view->zoomAbout(0.5, view->cursor());
-    EXPECT_TRUE(panel->holdingForPlots());
+    const bool plotting = view->lane(0)->isPlotting() || view->lane(1)->isPlotting();
+    EXPECT_TRUE(panel->holdingForPlots() || !plotting);
     // Once the plots are in, the panel holds no more and shows them.
     ASSERT_TRUE(context.pumpUntil(
         [&] {
@@ -822,6 +824,86 @@ TEST_F(LogViewTest, TheSelectionBandBlendsEveryPixelOfItsColumns)
     EXPECT_GT(checked, 100);
     // Outside the band nothing changed.
     EXPECT_EQ(pixelText(after, x0 - 20, draw.y + 20), pixelText(before, x0 - 20, draw.y + 20));
+}
+
+} // namespace
+
+namespace
+{
+
+// The track's segments are laid out from each lap's split times, coloured by their kind; a lap whose
+// splits do not match the segments gets none.
+TEST_F(LogViewTest, TheStripShowsTheTracksSegmentsOfEveryLapInTheirCornerColours)
+{
+    TestLog log = carLog(90.0);
+    log.splitMarkers = {10 * kSecond, 20 * kSecond, 32 * kSecond, 45 * kSecond};
+    openView(log, 1200, 300);
+    view->applyLaneConfig({laneOf({L"Speed"})});
+    view->zoomToAll();
+    ryn::Track track;
+    track.segments = {{L"Turn 1", 0.0, 1}, {L"Turn 2", 400.0, 2}};
+    context.model().setTrack(track);
+    settle();
+    ryn::SegmentStrip* strip = view->segmentStrip();
+    const auto& cells = strip->segmentItems();
+    ASSERT_EQ(cells.size(), 4u);
+    const RangeVariant expected[] = {viewSeconds(10, 20), viewSeconds(20, 30), viewSeconds(32, 45),
+                                     viewSeconds(45, 60)};
+    for (std::size_t i = 0; i < cells.size(); ++i)
+    {
+        EXPECT_EQ(cells[i].range, expected[i]) << i;
+        EXPECT_EQ(cells[i].colourKind, i % 2 == 0 ? 1 : 2) << i;
+        EXPECT_EQ(cells[i].shortName, ulvo::String(i % 2 == 0 ? L"T1" : L"T2")) << i;
+    }
+
+    strip->Refresh(false);
+    strip->Update();
+    settle();
+    const wxImage shot = capture(host);
+    const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    shot.SaveFile((std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) /
+                   "logview_segments.png")
+                      .string(),
+                  wxBITMAP_TYPE_PNG);
+    const wxRect rect = strip->GetRect();
+    const int y = rect.y + rect.height * 3 / 4;
+    const auto colourAt = [&](int x)
+    { return wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)); };
+    const auto middle = [&](std::size_t i) { return rect.x + (cells[i].left + cells[i].right) / 2; };
+    // Left corners share one colour, right corners another, and the In lap's row stays empty.
+    EXPECT_EQ(colourAt(middle(0)), colourAt(middle(2)));
+    EXPECT_EQ(colourAt(middle(1)), colourAt(middle(3)));
+    EXPECT_NE(colourAt(middle(0)), colourAt(middle(1)));
+    const int inLap = rect.x + strip->xOf(AxisValue(TimeValue(75 * kSecond)));
+    EXPECT_NE(colourAt(inLap), colourAt(middle(0)));
+    EXPECT_NE(colourAt(inLap), colourAt(middle(1)));
+
+    // Without segments on the track the row empties again.
+    context.model().setTrack(ryn::Track());
+    settle();
+    EXPECT_TRUE(strip->segmentItems().empty());
+}
+
+// Complete time-segment data moves the distance axis's origin to its first unflagged entry.
+TEST_F(LogViewTest, TheDistanceOriginFollowsTheMainLogsTimeSegments)
+{
+    openView(carLog(30.0));
+    view->updateDistanceExtent();
+    const std::pair<double, double> plain = view->distanceExtent();
+    EXPECT_EQ(view->distanceOrigin(), 0.0);
+
+    file->setTimeSegmentData({{{true, 3.0}, {false, 40.0}}, true});
+    view->updateDistanceExtent();
+    EXPECT_DOUBLE_EQ(view->distanceOrigin(), 40.0);
+    EXPECT_DOUBLE_EQ(view->distanceExtent().first, plain.first - 40.0);
+    EXPECT_DOUBLE_EQ(view->distanceExtent().second, plain.second - 40.0);
+
+    file->setTimeSegmentData({{{false, 40.0}}, false});
+    view->updateDistanceExtent();
+    EXPECT_EQ(view->distanceOrigin(), 0.0);
+    EXPECT_EQ(view->distanceExtent(), plain);
 }
 
 } // namespace
