@@ -9,7 +9,7 @@
 //
 // Other code knows some of these operations by other names:
 //   requestRangeConversion -> requestData (its callback runs on the GUI thread)
-//   TimeSegmentCache::compute -> timeSegments().read
+//   TimeSegmentCache::compute -> timeSegments().read; timeSegments (data copy) -> timeSegmentData
 //   peakBucketSize, readPeakData -> LogChannel::envelopeBucketSize, readEnvelope
 //   markerType, lapBeacon, setLapBeacon -> getLapMode, setLapMode
 //   lapRange, lapCount, timeExtent -> getLapRange, getLapCount, getTimeRange

@@ -114,6 +114,9 @@ bool writesAsIs(const wchar_t* text, std::size_t length, bool attribute, std::ui
     for (std::size_t i = 0; i < length; ++i)
     {
         const wchar_t c = text[i];
+        // Most characters are printable ASCII that is no markup: decided without a call.
+        if (c > L' ' && c < 0x7F && c != L'"' && c != L'&' && c != L'<' && c != L'>')
+            continue;
         if (c == L' ')
         {
             if (i + 1 < length && text[i + 1] == L' ')

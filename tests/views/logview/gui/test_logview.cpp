@@ -251,9 +251,11 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
     panel->redraw();
     EXPECT_FALSE(panel->holdingForPlots());
 
-    // The step asks for new plots and holds its repaint for them.
+    // The step asks for new plots and holds its repaint for them; a plot done on a worker before
+    // the panel looked needs no hold.
     view->zoomAbout(0.5, view->cursor());
-    EXPECT_TRUE(panel->holdingForPlots());
+    const bool plotting = view->lane(0)->isPlotting() || view->lane(1)->isPlotting();
+    EXPECT_TRUE(panel->holdingForPlots() || !plotting);
     // Once the plots are in, the panel holds no more and shows them.
     ASSERT_TRUE(context.pumpUntil(
         [&] {
