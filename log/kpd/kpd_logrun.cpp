@@ -233,25 +233,30 @@ void KPDRecord::storeWordColumns(const std::unique_ptr<KPDRecord>* records,
     std::size_t done = 0;
 #if defined(__SSE2__)
     const std::size_t count = groups.size();
-    for (; done + 8 <= count; done += 8)
+    for (; done < count; done += 8)
     {
         bool room = true;
         for (int k = 0; k < 8; ++k)
             room = room && records[k]->m_channel.store().wordRoom(2) >= 8;
         if (!room)
             break;
+        // Fewer than eight groups at the end still store all 16 bytes; only theirs are kept.
+        const std::size_t rowCount = std::min<std::size_t>(8, count - done);
         __m128i rows[8];
-        for (int j = 0; j < 8; ++j)
-            rows[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[done + j] + offset));
+        for (std::size_t j = 0; j < 8; ++j)
+            rows[j] = j < rowCount
+                          ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[done + j] + offset))
+                          : _mm_setzero_si128();
         kpdTransposeWords(rows);
         for (int k = 0; k < 8; ++k)
         {
             logger::SampleSpillStore& store = records[k]->m_channel.store();
             _mm_storeu_si128(reinterpret_cast<__m128i*>(store.tail(0)), rows[k]);
-            store.commit(16);
-            records[k]->m_samples += 8;
+            store.commit(2 * rowCount);
+            records[k]->m_samples += rowCount;
         }
     }
+    done = std::min(done, count);
 #endif
     for (int k = 0; k < 8; ++k)
         records[k]->storeSamples(groups, offset + 2 * static_cast<std::uint32_t>(k), done, groups.size());
