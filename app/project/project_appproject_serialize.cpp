@@ -6,15 +6,11 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_archivememento.h"
-#include "ulvo_base64.h"
 #include "ulvo_exception.h"
 #include "ulvo_gui_wx_bitmapserialize.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
-#include <wx/imagpng.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,22 +43,10 @@ std::shared_ptr<wxBitmap> readProjectImage(ulvo::Archive& archive)
     std::string data;
     archive.childText(L"data", data);
     std::vector<std::uint8_t> bytes;
-    try
-    {
-        ulvo::base64Decode(data.data(), data.size(), bytes);
-    }
-    catch (const ulvo::Exception&)
-    {
+    if (!ulvo::decodeBase64Bytes(data, bytes) || !pngSizeAcceptable(bytes))
         return {};
-    }
-    if (!pngSizeAcceptable(bytes))
-        return {};
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxLogNull quiet;
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage image;
-    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG))
+    const wxImage image = ulvo::pngImageFromBytes(bytes);
+    if (!image.IsOk())
         return {};
     return std::make_shared<wxBitmap>(image, 32);
 }

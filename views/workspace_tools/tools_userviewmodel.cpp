@@ -1,7 +1,6 @@
 #include "tools_userviewmodel.h"
 
 #include "ulvo_archivexml.h"
-#include "ulvo_base64.h"
 #include "ulvo_domxml.h"
 #include "ulvo_exception.h"
 #include "ulvo_fs_file.h"
@@ -11,9 +10,6 @@
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
-#include <wx/imagpng.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cstring>
@@ -116,22 +112,10 @@ wxImage storedViewIconImage(const ulvo::DomElement& view)
     if (stored == nullptr || !userViewIconData(*stored, data))
         return {};
     std::vector<std::uint8_t> bytes;
-    try
-    {
-        ulvo::base64Decode(data.data(), data.size(), bytes);
-    }
-    catch (const ulvo::Exception&)
-    {
+    if (!ulvo::decodeBase64Bytes(data, bytes) || !userViewIconPngAcceptable(bytes))
         return {};
-    }
-    if (!userViewIconPngAcceptable(bytes))
-        return {};
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxLogNull quiet;
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage image;
-    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG) || !image.IsOk())
+    wxImage image = ulvo::pngImageFromBytes(bytes);
+    if (!image.IsOk())
         return {};
     if (image.GetWidth() != UserViewModel::kIconSide || image.GetHeight() != UserViewModel::kIconSide)
         image.Rescale(UserViewModel::kIconSide, UserViewModel::kIconSide, wxIMAGE_QUALITY_HIGH);

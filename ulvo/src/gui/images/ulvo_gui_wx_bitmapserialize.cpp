@@ -38,24 +38,37 @@ std::string pngBase64(const wxBitmap& bitmap)
 wxBitmap bitmapFromPngBase64(const std::string& text)
 {
     std::vector<std::uint8_t> bytes;
+    if (!decodeBase64Bytes(text, bytes))
+        return wxBitmap();
+    const wxImage image = pngImageFromBytes(bytes);
+    return image.IsOk() ? wxBitmap(image, 32) : wxBitmap();
+}
+
+} // namespace
+
+bool decodeBase64Bytes(const std::string& text, std::vector<std::uint8_t>& bytes)
+{
     try
     {
         base64Decode(text.data(), text.size(), bytes);
+        return true;
     }
     catch (const Exception&)
     {
-        return wxBitmap();
+        return false;
     }
+}
+
+wxImage pngImageFromBytes(const std::vector<std::uint8_t>& bytes)
+{
     ensurePngHandler();
     wxLogNull quiet;
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage image;
-    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG))
-        return wxBitmap();
-    return wxBitmap(image, 32);
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG) || !image.IsOk())
+        return wxImage();
+    return image;
 }
-
-} // namespace
 
 void serialize(Archive& archive, wxBitmap& bitmap)
 {
