@@ -102,6 +102,13 @@ add_library(ryn_pch_base STATIC ${CMAKE_BINARY_DIR}/ryn_pch_base.cpp)
 target_link_libraries(ryn_pch_base PUBLIC wx::base)
 target_precompile_headers(ryn_pch_base PRIVATE ${RYN_PCH_BASE})
 
+# Likewise one window-toolkit precompiled header for every area that opens windows: one copy
+# on disk instead of one per area.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/ryn_pch_gui.cpp CONTENT "")
+add_library(ryn_pch_gui STATIC ${CMAKE_BINARY_DIR}/ryn_pch_gui.cpp)
+target_link_libraries(ryn_pch_gui PUBLIC wx::gui)
+target_precompile_headers(ryn_pch_gui PRIVATE ${RYN_PCH_GUI})
+
 # One area of the general library: a static library of the folder's sources, compiled in
 # batches, exporting the folder as its include path. PCH gui gives it the window headers. The
 # target is <PREFIX>_<name>, ulvo_<name> without a prefix.
@@ -124,7 +131,7 @@ function(ryn_add_area name)
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(ARG_PCH STREQUAL "gui")
-    target_precompile_headers(${target} PRIVATE ${RYN_PCH_GUI})
+    target_precompile_headers(${target} REUSE_FROM ryn_pch_gui)
   else()
     target_precompile_headers(${target} REUSE_FROM ryn_pch_base)
   endif()
