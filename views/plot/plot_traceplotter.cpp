@@ -20,6 +20,9 @@ constexpr double kPlotNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr auto kPartialInterval = std::chrono::seconds(1);
 // Cancellation is looked at once per this many samples or buckets.
 constexpr unsigned kStopCheckMask = 255;
+// Progress goes out once per this many columns: every report is a write all plotting threads
+// share, and a bar needs no more.
+constexpr std::uint64_t kProgressColumnMask = 31;
 
 // Envelope buckets not yet computed hold NaN; they must not hide their neighbours' peaks.
 void widenIgnoringNaN(double& low, double& high, const EnvelopeEntry& entry)
@@ -210,7 +213,8 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
             abandoned = true;
             return true;
         }
-        task.report(i, columns);
+        if ((i & kProgressColumnMask) == 0)
+            task.report(i, columns);
     }
     m_sampleCount = 0;
     return true;
@@ -361,7 +365,8 @@ bool TracePlotter::plotSamples(const TracePlotRequest& request, std::uint64_t co
             break;
         if (control.shouldStop())
             return false;
-        task.report(i, columns);
+        if ((i & kProgressColumnMask) == 0)
+            task.report(i, columns);
         const auto now = control.now();
         if (now - lastPost > kPartialInterval)
         {
