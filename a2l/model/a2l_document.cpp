@@ -171,6 +171,13 @@ Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView
     m_tokens.placeRaw(token, rawFirst, rawSize, lead, trail);
     if (kind == Symbol::include_path || (kind == Symbol::string && value != token->text()))
         token->assignText(value);
+    // The common case: the token follows the tail in its chunk, in the order of making.
+    if (m_tail && m_tail + 1 == token && !(m_tail->m_flags & Token::kOwnNext))
+    {
+        m_tail = token;
+        ++m_count;
+        return token;
+    }
     link(token, nullptr);
     return token;
 }
