@@ -3,7 +3,6 @@
 // floors they are measured against: reading the file with read(), copying its text, and taking fresh memory
 // as large as the load's peak.
 #include "a2l_file.h"
-#include "a2l_huge_pages.h"
 #include "a2l_lexer.h"
 #include "a2l_token_list_builder.h"
 #include "ulvo_parser_diagnostic.h"
@@ -361,8 +360,8 @@ void BM_A2lReadReference(benchmark::State& state)
 }
 BENCHMARK(BM_A2lReadReference)->Unit(benchmark::kMillisecond);
 
-// Taking as much fresh memory as a load holds at its peak, in huge pages as the load takes its
-// large buffers, and touching each page once: the floor of any reader that keeps this much.
+// Taking as much fresh memory as a load holds at its peak and touching each page once: the floor
+// of any reader that keeps this much.
 void BM_A2lFreshMemoryReference(benchmark::State& state)
 {
     const double peak = a2lLoadPeakBytes();
@@ -380,7 +379,6 @@ void BM_A2lFreshMemoryReference(benchmark::State& state)
             state.SkipWithError("no memory");
             return;
         }
-        A2L::adviseHugePages(memory, bytes);
         auto* first = static_cast<char*>(memory);
         for (std::size_t at = 0; at < bytes; at += 4096)
             first[at] = 1;

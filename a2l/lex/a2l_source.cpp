@@ -1,7 +1,6 @@
 #include "a2l_source.h"
 
 #include "a2l_errors.h"
-#include "a2l_huge_pages.h"
 #include "ulvo_parser_utf8.h"
 
 #include <algorithm>
@@ -171,7 +170,6 @@ A2lFileRead readA2lRegularFile(const std::string& path, std::int64_t maxSize, st
     else
     {
         bytes.reserve(static_cast<std::size_t>(status.st_size));
-        adviseHugePages(bytes.data(), bytes.capacity());
         bytes.resize(static_cast<std::size_t>(status.st_size));
         std::size_t used = 0;
         while (used < bytes.size())

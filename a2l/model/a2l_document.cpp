@@ -1,7 +1,5 @@
 #include "a2l_document.h"
 
-#include "a2l_huge_pages.h"
-
 #include <algorithm>
 #include <functional>
 
@@ -246,7 +244,6 @@ std::string Document::render() const
     const std::less_equal<const char*> notAfter;
     std::string out;
     out.reserve(static_cast<std::size_t>(rootLast - rootFirst));
-    adviseHugePages(out.data(), out.capacity());
     // Tokens read one after the other are copied as one run of source bytes.
     const char* runFirst = nullptr;
     const char* runLast = nullptr;

@@ -1,7 +1,5 @@
 #include "a2l_model_memory.h"
 
-#include "a2l_huge_pages.h"
-
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -52,16 +50,12 @@ public:
             if (m_first && static_cast<std::size_t>(m_end - block) >= bytes)
             {
                 m_next = block + bytes;
-                if (bytes >= kHugePageSize)
-                    adviseHugePages(block, bytes);
                 return block;
             }
         }
         void* block = std::aligned_alloc(alignment, bytes);
         if (!block)
             throw std::bad_alloc();
-        if (bytes >= kHugePageSize)
-            adviseHugePages(block, bytes);
         return block;
     }
 
