@@ -3,7 +3,6 @@
 // floors they are measured against: reading the file with read(), copying its text, and taking fresh memory
 // as large as the load's peak.
 #include "a2l_file.h"
-#include "a2l_huge_pages.h"
 #include "a2l_lexer.h"
 #include "a2l_token_list_builder.h"
 #include "ulvo_parser_diagnostic.h"
@@ -270,7 +269,8 @@ void BM_A2lTokenList(benchmark::State& state)
 }
 BENCHMARK(BM_A2lTokenList)->Unit(benchmark::kMillisecond);
 
-// Tokens and object tree from the file; destroying the tree of the run before is not timed.
+// Tokens and object tree from the file; destroying the tree of the run before is not timed. Real
+// time: another thread fills the pages the load is about to take.
 void BM_A2lLoad(benchmark::State& state)
 {
     {
@@ -293,7 +293,7 @@ void BM_A2lLoad(benchmark::State& state)
     const double bytes = static_cast<double>(a2lWholeBenchText().size());
     state.counters["peak RSS/file"] = peak / bytes;
 }
-BENCHMARK(BM_A2lLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A2lLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The one load of a process that loaded nothing before, as when the program opens a file: every
 // page it keeps is fresh memory from the kernel.
@@ -314,7 +314,8 @@ void BM_A2lFreshLoad(benchmark::State& state)
 }
 BENCHMARK(BM_A2lFreshLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Writing the loaded model over its tokens and rendering the text, which must equal the file.
+// Writing the loaded model over its tokens and rendering the text, which must equal the file; in
+// real time, as rendering has another thread fill the pages of the text.
 void BM_A2lWriteBack(benchmark::State& state)
 {
     A2L::File file;
@@ -337,7 +338,7 @@ void BM_A2lWriteBack(benchmark::State& state)
     }
     setA2lWholeBenchBytes(state);
 }
-BENCHMARK(BM_A2lWriteBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A2lWriteBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_A2lReadReference(benchmark::State& state)
 {
@@ -361,8 +362,8 @@ void BM_A2lReadReference(benchmark::State& state)
 }
 BENCHMARK(BM_A2lReadReference)->Unit(benchmark::kMillisecond);
 
-// Taking as much fresh memory as a load holds at its peak, in huge pages as the load takes its
-// large buffers, and touching each page once: the floor of any reader that keeps this much.
+// Taking as much fresh memory as a load holds at its peak and touching each page once: the floor
+// of any reader that keeps this much.
 void BM_A2lFreshMemoryReference(benchmark::State& state)
 {
     const double peak = a2lLoadPeakBytes();
@@ -380,7 +381,6 @@ void BM_A2lFreshMemoryReference(benchmark::State& state)
             state.SkipWithError("no memory");
             return;
         }
-        A2L::adviseHugePages(memory, bytes);
         auto* first = static_cast<char*>(memory);
         for (std::size_t at = 0; at < bytes; at += 4096)
             first[at] = 1;

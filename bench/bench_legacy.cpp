@@ -8,6 +8,7 @@
 #include "hv99_setupwriter.h"
 #include "legacy_rk2processor.h"
 #include "legacy_rk99cardreader.h"
+#include "process_spillwriters.h"
 
 #include "ulvo_filestream.h"
 #include "ulvo_pageecc.h"
@@ -101,7 +102,7 @@ void BM_Hv99Write(benchmark::State& state)
         if (!ryn::writeHv99Setup(path, session))
             std::abort();
 }
-BENCHMARK(BM_Hv99Write)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hv99Write)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The reference: the storage library's save of the same session to memory.
 void BM_Brindle5SaveToMemory(benchmark::State& state)
@@ -120,7 +121,7 @@ void BM_Brindle5SaveToMemory(benchmark::State& state)
         benchmark::DoNotOptimize(image.data());
     }
 }
-BENCHMARK(BM_Brindle5SaveToMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Brindle5SaveToMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 1 GiB, or RYN_BENCH_LEGACY_MIB mebibytes for a quick look.
 const std::uint64_t kLegacyDownload = []
@@ -277,6 +278,8 @@ bool benchRk99Convert(const BenchLegacyFiles& files)
 // Freeing the output's pages is no part of the conversion.
 void benchRemoveOutput(benchmark::State& state, const BenchLegacyFiles& files)
 {
+    // The spill files' pages are freed within the time.
+    ryn::logger::SpillWriters::shared().waitIdle();
     state.PauseTiming();
     std::filesystem::remove(files.folder / "out.vmf");
     state.ResumeTiming();
@@ -314,7 +317,7 @@ void BM_RK2Process(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(files.size) * state.iterations());
     benchPeakResident(state, files, benchRk2Convert);
 }
-BENCHMARK(BM_RK2Process)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RK2Process)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reference: the page reader alone over the same file, page by page.
 void BM_RK2EccPageStream(benchmark::State& state)
@@ -333,7 +336,7 @@ void BM_RK2EccPageStream(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(files.size) * state.iterations());
 }
-BENCHMARK(BM_RK2EccPageStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RK2EccPageStream)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RK99Convert(benchmark::State& state)
 {
@@ -347,7 +350,7 @@ void BM_RK99Convert(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(files.size) * state.iterations());
     benchPeakResident(state, files, benchRk99Convert);
 }
-BENCHMARK(BM_RK99Convert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RK99Convert)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reference of both: memcpy of as many bytes, in 64 MiB pieces.
 void BM_LegacyMemcpy(benchmark::State& state)
@@ -362,6 +365,6 @@ void BM_LegacyMemcpy(benchmark::State& state)
         }
     state.SetBytesProcessed(static_cast<std::int64_t>(kLegacyDownload) * state.iterations());
 }
-BENCHMARK(BM_LegacyMemcpy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LegacyMemcpy)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

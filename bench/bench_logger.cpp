@@ -5,6 +5,7 @@
 #include "bench_tempfolder.h"
 
 #include "process_loggerprocessor.h"
+#include "process_spillwriters.h"
 
 #include "ulvo_filestream.h"
 #include "ulvo_pageecc.h"
@@ -123,10 +124,14 @@ void BM_DecodeRun(benchmark::State& state, bool compact)
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     for (auto _ : state)
     {
-        BenchProcessor processor(compact);
-        if (!processor.run(path))
-            state.SkipWithError("decoding failed");
-        benchmark::DoNotOptimize(processor.completedCycles());
+        {
+            BenchProcessor processor(compact);
+            if (!processor.run(path))
+                state.SkipWithError("decoding failed");
+            benchmark::DoNotOptimize(processor.completedCycles());
+        }
+        // Until the spill files' pages are freed too.
+        ryn::logger::SpillWriters::shared().waitIdle();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["peak_rss_MiB"] = peakRssMiB();
@@ -137,13 +142,13 @@ void BM_TableDecoder(benchmark::State& state)
 {
     BM_DecodeRun(state, false);
 }
-BENCHMARK(BM_TableDecoder)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TableDecoder)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CompactDecoder(benchmark::State& state)
 {
     BM_DecodeRun(state, true);
 }
-BENCHMARK(BM_CompactDecoder)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CompactDecoder)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Reference: the page stream alone serving the same run as repaired data.
 void BM_EccPageStreamOnly(benchmark::State& state)
@@ -162,7 +167,12 @@ void BM_EccPageStreamOnly(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_EccPageStreamOnly)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EccPageStreamOnly)
+    ->Arg(64)
+    ->Arg(1024)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // Reference: the page stream with its data spilled as the decoders spill their samples, into one
 // store per channel, so that the cost of the temporary files shows on its own.
@@ -188,10 +198,17 @@ void BM_EccPageStreamAndSpill(benchmark::State& state)
             for (int i = 0; i < kChannels; ++i)
                 stores[i]->append(block.data() + i * share, share);
         }
+        stores.clear();
+        ryn::logger::SpillWriters::shared().waitIdle();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_EccPageStreamAndSpill)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EccPageStreamAndSpill)
+    ->Arg(64)
+    ->Arg(1024)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // Reference: memcpy of as many bytes, through a 64 MiB buffer.
 void BM_MemcpySameBytes(benchmark::State& state)
@@ -208,6 +225,11 @@ void BM_MemcpySameBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_MemcpySameBytes)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MemcpySameBytes)
+    ->Arg(64)
+    ->Arg(1024)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "a2l_object_pool.h"
 
-#include "a2l_huge_pages.h"
 #include "a2l_model_memory.h"
+#include "a2l_page_filling.h"
 
 #include <algorithm>
 #include <array>
@@ -52,10 +52,12 @@ public:
             addChunk();
         void* block = m_next;
         m_next += bytes;
-        // Each 64 KiB begun asks for the pages a little further on.
-        if ((reinterpret_cast<std::uintptr_t>(block) ^ reinterpret_cast<std::uintptr_t>(m_next)) >> 16 &&
+        // Each MiB begun asks for the pages of the MiB after the next, in one request.
+        if ((reinterpret_cast<std::uintptr_t>(block) ^ reinterpret_cast<std::uintptr_t>(m_next)) >> 20 &&
             static_cast<std::size_t>(m_end - m_next) > kPoolFillAhead)
-            ModelMemory::fillAhead(m_next + kPoolFillAhead, std::size_t(64) << 10);
+            PageFilling::fillAhead(
+                m_next + kPoolFillAhead,
+                std::min(kPoolFillAhead, static_cast<std::size_t>(m_end - m_next) - kPoolFillAhead));
         return block;
     }
 
@@ -82,11 +84,12 @@ private:
         const std::size_t bytes =
             m_chunks.empty() ? kPoolFirstChunk : std::min(m_chunkBytes * 2, kPoolLargestChunk);
         m_chunks.reserve(m_chunks.size() + 1);
-        void* memory = ModelMemory::allocate(bytes, bytes >= kHugePageSize ? kHugePageSize : kPoolGranule);
+        void* memory = ModelMemory::allocate(bytes, kPoolGranule);
         m_chunks.push_back({memory, bytes});
         m_chunkBytes = bytes;
         m_next = static_cast<char*>(memory);
         m_end = m_next + bytes;
+        PageFilling::fillAhead(m_next, std::min(2 * kPoolFillAhead, bytes));
     }
 
     void releaseChunks() noexcept

@@ -1,8 +1,8 @@
 #pragma once
 // The memory of the model's nodes. A large file holds millions of them; taken one by one from the
 // general heap each costs a search of its bins and, on fresh memory, a page fault every few nodes.
-// The pool carves them from chunks (the large ones in huge pages), keeps freed nodes for reuse by
-// size, and gives every chunk back once no node is left.
+// The pool carves them from chunks, keeps freed nodes for reuse by size, and gives every chunk
+// back once no node is left.
 #include <cstddef>
 
 namespace A2L

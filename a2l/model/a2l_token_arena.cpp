@@ -1,7 +1,7 @@
 #include "a2l_token_arena.h"
 
-#include "a2l_huge_pages.h"
 #include "a2l_model_memory.h"
+#include "a2l_page_filling.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,10 +24,11 @@ void TokenArena::addBlock()
     m_blockChunks = std::min(m_blockChunks == 0 ? 1 : m_blockChunks * 2, kTokenLargestBlockChunks);
     const std::size_t bytes = m_blockChunks * kTokenChunkBytes;
     m_blocks.reserve(m_blocks.size() + 1);
-    void* memory = ModelMemory::allocate(bytes, bytes >= kHugePageSize ? kHugePageSize : kTokenChunkBytes);
+    void* memory = ModelMemory::allocate(bytes, kTokenChunkBytes);
     m_blocks.push_back({memory, bytes});
     m_spare = static_cast<char*>(memory);
     m_spareChunks = m_blockChunks;
+    PageFilling::fillAhead(m_spare, std::min(2 * kTokenFillAheadChunks, m_spareChunks) * kTokenChunkBytes);
 }
 
 void TokenArena::addChunk()
@@ -37,9 +38,12 @@ void TokenArena::addChunk()
     auto* chunk = reinterpret_cast<Chunk*>(m_spare);
     m_spare += kTokenChunkBytes;
     --m_spareChunks;
-    // Each chunk begun asks for the pages of one a little further on.
-    if (m_spareChunks > kTokenFillAheadChunks)
-        ModelMemory::fillAhead(m_spare + (kTokenFillAheadChunks - 1) * kTokenChunkBytes, kTokenChunkBytes);
+    // Every sixteenth chunk asks for the pages of sixteen further on, in one request: waking the
+    // filling thread for each chunk cost the reader more than the filling spared it.
+    if (m_spareChunks % kTokenFillAheadChunks == 0 && m_spareChunks > kTokenFillAheadChunks)
+        PageFilling::fillAhead(m_spare + kTokenFillAheadChunks * kTokenChunkBytes,
+                               std::min(kTokenFillAheadChunks, m_spareChunks - kTokenFillAheadChunks) *
+                                   kTokenChunkBytes);
     chunk->arena = this;
     chunk->base = nullptr;
     chunk->next = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The memory of a document's tokens: 64 KiB chunks, each headed by the base its tokens' source
-// offsets count from, taken in blocks that grow with the list (the large ones in huge pages). A
-// token finds its chunk from its own address. What few tokens have (an own text, a link out of
+// offsets count from, taken in blocks that grow with the list. A token finds its chunk from its
+// own address. What few tokens have (an own text, a link out of
 // the order they were made in, source bytes that do not fit the token) is kept in a side table.
 #include "a2l_token.h"
 

@@ -258,6 +258,8 @@ bool RK2Processor::readLogPages(ProtectedSession&, const ulvo::String& logPath, 
     ulvo::TFileStream stream(logPath, ulvo::Win32File::kRead | ulvo::Win32File::kShared |
                                           ulvo::Win32File::kSequentialScan);
     EccPageReader reader(stream, m_pageSize, m_eccSize, 0, this);
+    // Pages are read and repaired while the ones before them are dealt.
+    reader.readAhead();
     const std::uint64_t total = reader.dataSize();
     std::uint64_t remaining = total;
     std::vector<std::uint8_t> chunk(m_pageSize);

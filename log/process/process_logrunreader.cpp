@@ -46,6 +46,8 @@ LogRunReader::LogRunReader(ulvo::TStream& stream, std::uint32_t pageSize, std::u
       m_remaining(std::uint64_t{pageSize} * (runLength / (std::uint64_t{pageSize} + eccSize))),
       m_name(std::move(name))
 {
+    // The pages are read and repaired while the blocks before them are decoded.
+    m_pages.readAhead();
 }
 
 bool LogRunReader::readBlock(std::vector<std::uint8_t>& block)

@@ -30,6 +30,7 @@ struct Beacon
 // 1 MiB (256 with ECC), or ECC bytes that are neither 0 nor 3 per 256 page bytes or more.
 void checkLoggerGeometry(std::uint32_t pageSize, std::uint32_t eccSize);
 
+// Its stream belongs to it while it lives: pages are read ahead on a thread of its own.
 class LogRunReader
 {
 public:

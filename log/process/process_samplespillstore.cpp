@@ -1,5 +1,7 @@
 #include "process_samplespillstore.h"
 
+#include "process_spillwriters.h"
+
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,6 +52,8 @@ bool SampleSpillStore::unwind(std::size_t count, std::uint8_t* last)
 {
     if (size() < count)
         return false;
+    if (m_fd >= 0)
+        waitForWrite();
     if (m_size > 0)
         m_size -= count;
     else
@@ -73,6 +78,7 @@ void SampleSpillStore::read(std::uint64_t offset, std::uint8_t* bytes, std::size
         throw ulvo::Exception(ulvo::translate("Failed to read temporary file %0").arg(m_path));
     if (offset < m_spilled)
     {
+        waitForWrite();
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_spilled - offset));
         readAt(offset, bytes, n);
         offset += n;
@@ -85,11 +91,61 @@ void SampleSpillStore::read(std::uint64_t offset, std::uint8_t* bytes, std::size
 
 void SampleSpillStore::flush()
 {
-    if (m_fd < 0 || m_size == 0)
+    if (m_fd < 0)
         return;
-    writeAll(m_data.get(), m_size);
-    m_spilled += m_size;
+    if (m_size > 0)
+        handOff();
+    waitForWrite();
+}
+
+// The buffered bytes go to a writer; the store goes on in the other buffer, once the piece
+// written from it before is in the file.
+void SampleSpillStore::handOff()
+{
+    waitForWrite();
+    const std::size_t count = m_size;
+    const std::uint64_t offset = m_spilled;
+    std::swap(m_data, m_spare);
+    std::swap(m_capacity, m_spareCapacity);
     m_size = 0;
+    m_spilled += count;
+    updateFastLimit();
+    const std::uint8_t* bytes = m_spare.get();
+    {
+        std::lock_guard lock(m_writeMutex);
+        m_writing = true;
+    }
+    SpillWriters::shared().post(
+        [this, bytes, count, offset]
+        {
+            std::exception_ptr error;
+            try
+            {
+                writeAll(bytes, count, offset);
+            }
+            catch (...)
+            {
+                error = std::current_exception();
+            }
+            std::lock_guard lock(m_writeMutex);
+            m_writeError = error;
+            m_writing = false;
+            m_written.notify_all();
+        });
+}
+
+// Throws what the last piece's writing met, once.
+void SampleSpillStore::waitForWrite() const
+{
+    settle();
+    if (m_writeError)
+        std::rethrow_exception(std::exchange(m_writeError, nullptr));
+}
+
+void SampleSpillStore::settle() const noexcept
+{
+    std::unique_lock lock(m_writeMutex);
+    m_written.wait(lock, [this] { return !m_writing; });
 }
 
 int SampleSpillStore::insertInto(BL5_Item item)
@@ -124,13 +180,29 @@ int SampleSpillStore::insertInto(BL5_Item item)
 
 void SampleSpillStore::clear()
 {
-    closeFile();
+    settle();
+    m_writeError = nullptr;
     if (!m_path.empty())
         ::unlink(ulvo::toUtf8(m_path).c_str());
     m_path.clear();
+    // The name is gone; closing frees the file's pages, which takes long, so a writer does it.
+    if (m_fd >= 0)
+    {
+        const int fd = std::exchange(m_fd, -1);
+        try
+        {
+            SpillWriters::shared().post([fd] { ::close(fd); });
+        }
+        catch (...)
+        {
+            ::close(fd);
+        }
+    }
     m_data.reset();
+    m_spare.reset();
     m_size = 0;
     m_capacity = 0;
+    m_spareCapacity = 0;
     m_spilled = 0;
     m_reserved = 0;
     m_reserving = true;
@@ -143,7 +215,8 @@ void SampleSpillStore::openFile()
     m_fd = ::open(ulvo::toUtf8(m_path).c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (m_fd < 0)
         throw ulvo::Exception(ulvo::translate("Failed to create temporary file %0").arg(m_path));
-    flush();
+    if (m_size > 0)
+        handOff();
     updateFastLimit();
 }
 
@@ -170,9 +243,8 @@ void SampleSpillStore::releaseReserve()
     m_reserved = m_spilled;
 }
 
-void SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count)
+void SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset)
 {
-    std::uint64_t offset = m_spilled;
     reserveFor(offset + count);
     while (count > 0)
     {

@@ -1,13 +1,18 @@
 #pragma once
 // The growing sample data of one channel: kept in memory up to a threshold, then written in
 // pieces to a temporary file of its own, so long logs with many channels stay small in memory.
+// The pieces are written by the shared spill writers while the store fills the next one; a
+// failed write is thrown at the store's next flush, unwind, read or insert.
 #include "brindle5/brindle5.h"
 #include "ulvo_string.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 
 namespace ryn::logger
 {
@@ -31,7 +36,7 @@ public:
     std::uint8_t* tail(std::size_t count)
     {
         if (m_fd >= 0 && m_size >= kFlushSize)
-            flush();
+            handOff();
         if (m_size + count > m_capacity)
             grow(m_size + count);
         return m_data.get() + m_size;
@@ -64,7 +69,7 @@ public:
     std::uint64_t size() const { return m_spilled + m_size; }
     bool hasFile() const { return m_fd >= 0 || !m_path.empty(); }
     const ulvo::String& filePath() const { return m_path; }
-    // Writes what is buffered to the file when one is open.
+    // Writes what is buffered to the file when one is open, and waits until it is there.
     void flush();
     // Copies stored bytes from `offset` on, from the file or the memory; for rearranged output.
     void read(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const;
@@ -74,15 +79,19 @@ public:
     // Deletes the file and forgets every byte.
     void clear();
 
-    // Pieces written to the file: at least 4096 bytes, large enough to keep system calls rare.
-    static constexpr std::size_t kFlushSize = 64 * 1024;
+    // Pieces written to the file: at least 4096 bytes, large enough to keep system calls and
+    // hand-overs to the writers rare.
+    static constexpr std::size_t kFlushSize = 256 * 1024;
     // File space is reserved ahead of the writes by as much as is written, at most this much.
     static constexpr std::uint64_t kReserveAhead = 4 * 1024 * 1024;
 
 private:
     void grow(std::size_t needed);
     void openFile();
-    void writeAll(const std::uint8_t* bytes, std::size_t count);
+    void handOff();
+    void waitForWrite() const;
+    void settle() const noexcept;
+    void writeAll(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset);
     void reserveFor(std::uint64_t end);
     void releaseReserve();
     void readAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const;
@@ -102,6 +111,13 @@ private:
     // File bytes reserved, beyond the written ones; reserving stops once the file refuses it.
     std::uint64_t m_reserved = 0;
     bool m_reserving = true;
+    // The buffer of the piece being written (and the next one to fill after it).
+    std::unique_ptr<std::uint8_t[]> m_spare;
+    std::size_t m_spareCapacity = 0;
+    mutable std::mutex m_writeMutex;
+    mutable std::condition_variable m_written;
+    bool m_writing = false;
+    mutable std::exception_ptr m_writeError;
 };
 
 } // namespace ryn::logger

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -87,6 +93,90 @@ TEST(SampleSpillStore, InsertedDataComesFromTheFileAndTheNameIsGone)
     EXPECT_FALSE(std::filesystem::exists(ulvo::toUtf8(path)));
     EXPECT_EQ(Brindle5::Item(item).dataBytes(), expected);
     BL5_remRefCount(session);
+}
+
+// Pieces are written by the spill writers while the store fills the next: several megabytes in
+// uneven appends, unwinds and reads between them, end up as the same bytes kept in a vector.
+TEST(SampleSpillStore, PiecesWrittenAlongsideKeepEveryByteInOrder)
+{
+    SampleSpillStore store(L"Channel", 1000);
+    std::vector<std::uint8_t> expected;
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 3000; ++round)
+    {
+        seed = seed * 1103515245u + 12345u;
+        std::vector<std::uint8_t> piece(1 + (seed >> 16) % 4000);
+        for (std::uint8_t& byte : piece)
+            byte = static_cast<std::uint8_t>(seed += 2654435761u);
+        if (round % 2 == 0)
+            store.append(piece.data(), piece.size());
+        else
+        {
+            std::memcpy(store.tail(piece.size()), piece.data(), piece.size());
+            store.commit(piece.size());
+        }
+        expected.insert(expected.end(), piece.begin(), piece.end());
+        if (round % 97 == 0)
+        {
+            std::uint8_t last[3];
+            ASSERT_TRUE(store.unwind(3, last));
+            expected.resize(expected.size() - 3);
+            EXPECT_TRUE(std::equal(last, last + 3, expected.end() - 3));
+        }
+        if (round % 211 == 210)
+        {
+            std::vector<std::uint8_t> back(5000);
+            const std::uint64_t from = expected.size() - back.size();
+            store.read(from, back.data(), back.size());
+            EXPECT_TRUE(
+                std::equal(back.begin(), back.end(), expected.begin() + static_cast<std::ptrdiff_t>(from)));
+        }
+    }
+    ASSERT_TRUE(store.hasFile());
+    EXPECT_EQ(store.size(), expected.size());
+    BL5_Session session = BL5_newSession();
+    BL5_addRefCount(session);
+    BL5_appendItems(BL5_getRoot(session), 135, 1);
+    BL5_Item item = BL5_getItem(BL5_getRoot(session), 135, 0);
+    ASSERT_EQ(store.insertInto(item), BL5_OK);
+    EXPECT_TRUE(Brindle5::Item(item).dataBytes() == expected);
+    BL5_remRefCount(session);
+}
+
+// A file that cannot grow (here: the process's file size limit) fails the store's next write
+// or flush with its message, on the thread that fills the store; the file goes with the store.
+TEST(SampleSpillStore, AFailedWriteReachesTheStoresUser)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    ulvo::String path;
+    {
+        SampleSpillStore store(L"Channel", 16);
+        const std::vector<std::uint8_t> piece(4096, 0x5A);
+        try
+        {
+            for (int i = 0; i < 1024; ++i)
+            {
+                store.append(piece.data(), piece.size());
+                path = store.filePath();
+            }
+            store.flush();
+        }
+        catch (const ulvo::Exception& error)
+        {
+            message = error.what();
+        }
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_THAT(message, ::testing::StartsWith("Failed to write temporary file "));
+    EXPECT_FALSE(path.empty());
+    EXPECT_FALSE(std::filesystem::exists(ulvo::toUtf8(path)));
 }
 
 TEST(ChannelRecord, MultiplexedSelectorFeedsOneSubChannelAndHoldsTheOthers)

@@ -7,9 +7,12 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -386,6 +389,71 @@ TEST(Chart2D, BindingsThatReadBlocksGiveTheSamePointsWithoutACallASample)
     ASSERT_EQ(points[0].size(), points[1].size());
     for (size_t i = 0; i < points[0].size(); ++i)
         EXPECT_EQ(points[0][i], points[1][i]) << i;
+}
+
+// A long data set is reduced on several threads, each from the first column that begins in its
+// share of the samples to the first that begins after it: points and picture are those of one
+// pass over every sample, which per-sample bindings still get.
+TEST(Chart2D, LongDataSetsReducedOnThreadsGiveWhatOnePassGives)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<double(double)> fx;
+        std::function<double(double)> fy;
+        double start;
+        double end;
+        double step;
+    };
+    const auto identity = [](double t) { return t; };
+    const double nan = std::nan("");
+    const std::vector<Case> cases = {
+        {"noise on a slow wave", identity,
+         [](double t) { return std::sin(t * 1e-4) + 0.3 * std::sin(t * 0.37); }, 0, 199999, 1},
+        {"a curve that goes back and forth", [](double t) { return 1e5 * (1 + std::sin(t * 1e-4)); },
+         [](double t) { return std::cos(t * 3e-4) + 0.2 * std::sin(t); }, 0, 2e5, 1},
+        {"a gap longer than a thread's share", identity,
+         [nan](double t) { return t > 6e4 && t < 1.4e5 ? nan : std::sin(t * 0.01); }, 0, 2e5, 1},
+        {"every sample in one column", [](double) { return 1e5; }, [](double t) { return std::sin(t * 0.3); },
+         0, 2e5, 1},
+        {"an end between samples", identity, [](double t) { return std::sin(t * 0.02); }, 0.25, 187654.3,
+         0.75},
+    };
+    const std::thread::id drawing = std::this_thread::get_id();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<wxPoint2DDouble>> points;
+        std::vector<wxImage> images;
+        std::atomic<bool> elsewhere{false};
+        for (bool blocks : {false, true})
+        {
+            ChartPicture picture(wxSize(600, 300));
+            auto set =
+                dataSet(chartAxis(0, 2e5, true), chartAxis(-1.5, 1.5, false), c.fy, c.start, c.end, c.step);
+            set->bindings[0].value = c.fx;
+            if (blocks)
+                for (auto& binding : set->bindings)
+                    binding.values = [&, f = binding.value](const double* times, double* values, size_t count)
+                    {
+                        elsewhere = elsewhere || std::this_thread::get_id() != drawing;
+                        for (size_t i = 0; i < count; ++i)
+                            values[i] = f(times[i]);
+                    };
+            auto layer = std::make_shared<uw::ChartLayer2DLine>(set);
+            picture.chart.addLayer(layer);
+            images.push_back(picture.draw());
+            points.push_back(layer->points());
+        }
+        if (std::thread::hardware_concurrency() > 1)
+        {
+            EXPECT_TRUE(elsewhere);
+        }
+        EXPECT_EQ(points[0], points[1]);
+        ASSERT_EQ(images[0].GetSize(), images[1].GetSize());
+        EXPECT_EQ(0, std::memcmp(images[0].GetData(), images[1].GetData(),
+                                 size_t(images[0].GetWidth()) * size_t(images[0].GetHeight()) * 3));
+    }
 }
 
 class Chart2DViewTest : public ShownFrameFixture

@@ -128,6 +128,122 @@ TEST(StripStroke, StripsDrawWhatOneStrokeOfTheWholeLineDraws)
     }
 }
 
+// A long noisy log as the line chart reduces it: overlapping uprights a fraction of a column
+// apart with their ends anywhere, some on whole pixels, tall ones that reach rows no slanted
+// segment does, short slanted pieces between the columns and a few spikes.
+uw::ChartColumnLine bandLine(int width, int height)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    uw::ChartColumnLine line;
+    double y = height / 2.0;
+    for (int column = 0; column < width; ++column)
+    {
+        const double middle = height / 2.0 + height / 4.0 * std::sin(column * 0.02);
+        const double reach = column % 97 < 5 ? height : 5 + 40 * unit(random);
+        for (int part = 0; part < 3; ++part)
+        {
+            const double x = column % 13 == 0 ? column : column + 0.1 + 0.3 * part + 0.05 * unit(random);
+            double top = middle - reach * unit(random);
+            double bottom = middle + reach * unit(random);
+            if (column % 7 == 0)
+            {
+                top = std::floor(top);
+                bottom = std::ceil(bottom);
+            }
+            line.uprights.push_back({x, top, bottom});
+        }
+        const double next = middle + 20 * (unit(random) - 0.5);
+        line.points.insert(line.points.end(),
+                           {{column + 0.8, y}, {column + 0.9, middle}, {column + 1.2, next}});
+        line.pieceEnds.push_back(line.points.size());
+        y = next;
+        if (column % 50 == 0)
+            line.joins.insert(
+                line.joins.end(),
+                {{column + 0.2, middle + 9}, {column + 0.5, middle - 30}, {column + 0.8, middle + 9}});
+    }
+    return line;
+}
+
+void strokeColumnLineOnce(cairo_t* cr, const uw::ChartColumnLine& line, const uw::StripStrokeStyle& style)
+{
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, style.red, style.green, style.blue, style.alpha);
+    cairo_set_line_width(cr, style.width);
+    cairo_set_line_cap(cr, style.cap);
+    cairo_set_miter_limit(cr, style.miterLimit);
+    for (const uw::ChartUpright& upright : line.uprights)
+    {
+        cairo_move_to(cr, upright.x, upright.top);
+        cairo_line_to(cr, upright.x, upright.bottom);
+    }
+    for (size_t i = 0; i + 2 < line.joins.size(); i += 3)
+    {
+        cairo_move_to(cr, line.joins[i].m_x, line.joins[i].m_y);
+        cairo_line_to(cr, line.joins[i + 1].m_x, line.joins[i + 1].m_y);
+        cairo_line_to(cr, line.joins[i + 2].m_x, line.joins[i + 2].m_y);
+    }
+    size_t begin = 0;
+    for (const size_t end : line.pieceEnds)
+    {
+        cairo_move_to(cr, line.points[begin].m_x, line.points[begin].m_y);
+        for (size_t i = begin + 1; i < end; ++i)
+            cairo_line_to(cr, line.points[i].m_x, line.points[i].m_y);
+        begin = end;
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+TEST(StripStroke, ColumnLinesInStripsDrawAsOneStrokeDoes)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one processor draws no strips";
+    // Whole widths put the uprights' overlap into rows of the pen's width; others keep them.
+    const StripCase cases[] = {
+        {CAIRO_FORMAT_RGB24, 2, 1, {0, 0}, {0, 0, 800, 300}},
+        {CAIRO_FORMAT_RGB24, 1, 1, {13, -4}, {20, 20, 700, 260}},
+        {CAIRO_FORMAT_ARGB32, 3, 0.5, {0, 7}, {37, 11, 600, 250}},
+        {CAIRO_FORMAT_RGB24, 2.5, 1, {0, 0}, {0, 0, 800, 300}},
+    };
+    const uw::ChartColumnLine line = bandLine(800, 300);
+    for (const StripCase& c : cases)
+    {
+        uw::StripStrokeStyle style;
+        style.red = 0.1;
+        style.green = 0.3;
+        style.blue = 0.9;
+        style.alpha = c.alpha;
+        style.width = c.width;
+        style.cap = CAIRO_LINE_CAP_BUTT;
+        Surface once(c.format, 800, 300);
+        Surface strips(c.format, 800, 300);
+        for (Surface* surface : {&once, &strips})
+        {
+            cairo_translate(surface->cr.get(), c.shift.x, c.shift.y);
+            cairo_rectangle(surface->cr.get(), c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+            cairo_clip(surface->cr.get());
+        }
+        strokeColumnLineOnce(once.cr.get(), line, style);
+        uw::drawColumnLine(strips.cr.get(), line, style);
+        // Uprights cut at the strips' edges shade a few edge pixels some levels apart; a row or
+        // upright too few or too many would leave pixels far apart.
+        const auto whole = once.pixels();
+        const auto cut = strips.pixels();
+        int differing = 0;
+        int largest = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (whole[i] != cut[i])
+            {
+                ++differing;
+                largest = std::max(largest, std::abs(whole[i] - cut[i]));
+            }
+        EXPECT_LE(largest, 8) << "width " << c.width;
+        EXPECT_LT(differing, int(whole.size() / 400)) << "width " << c.width;
+    }
+}
+
 TEST(StripStroke, WhatStripsCannotDrawExactlyIsLeftToTheCaller)
 {
     const auto points = wildLine(800, 300);

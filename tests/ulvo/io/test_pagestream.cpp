@@ -260,3 +260,130 @@ TEST(EccPageGeometryTest, PagesThatCannotHoldTheirCodesAreRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+// What a reader of the stream saw: the bytes, the messages, and how it ended.
+struct PageStreamTranscript
+{
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> messages;
+    std::string end;
+
+    bool operator==(const PageStreamTranscript&) const = default;
+};
+
+// Reads views and reads of changing lengths, some across page boundaries, to the end.
+PageStreamTranscript readMixed(const std::vector<std::uint8_t>& raw, std::size_t sourceSize, bool ahead)
+{
+    PageStreamTranscript seen;
+    Messages listener;
+    TConstMemRefStream source(raw.data(), static_cast<std::int64_t>(sourceSize));
+    EccPageStream stream(source, kData, kEcc, raw.size(), &listener);
+    if (ahead)
+        stream.readAhead();
+    const std::size_t lengths[] = {kData, 1000, 3000, 48, kData};
+    std::vector<std::uint8_t> buffer(3000);
+    std::uint64_t left = stream.dataSize();
+    try
+    {
+        for (std::size_t step = 0; left > 0; ++step)
+        {
+            const std::size_t length = std::min<std::uint64_t>(lengths[step % 5], left);
+            if (step % 5 == 0)
+            {
+                if (const std::uint8_t* view = stream.view(length))
+                {
+                    seen.bytes.insert(seen.bytes.end(), view, view + length);
+                    left -= length;
+                    continue;
+                }
+            }
+            if (!stream.read(buffer.data(), length))
+            {
+                seen.end = "refused: " + toUtf8(stream.lastError());
+                break;
+            }
+            seen.bytes.insert(seen.bytes.end(), buffer.begin(), buffer.begin() + length);
+            left -= length;
+        }
+    }
+    catch (const EReadError& error)
+    {
+        seen.end = std::string("read error: ") + error.what();
+    }
+    seen.messages = listener.texts;
+    return seen;
+}
+
+} // namespace
+
+// Pages loaded ahead on the stream's own thread give what loading them on demand gives: the
+// same bytes, messages in the same order, and a refusal or the source's error at the same place.
+TEST_F(EccPageStreamTest, ReadingAheadServesWhatReadingOnDemandServes)
+{
+    // Enough pages for the loading thread to go round its ring several times.
+    std::vector<std::uint8_t> tiled;
+    for (int copy = 0; copy < 400; ++copy)
+        tiled.insert(tiled.end(), raw.begin(), raw.end());
+    const std::uint32_t pages = 400 * kPages;
+    const auto flip = [&](std::vector<std::uint8_t>& image, std::uint32_t page, std::uint32_t chunk,
+                          unsigned bit) {
+        image[std::size_t(page) * kPage + chunk * 256 + bit / 8] ^=
+            static_cast<std::uint8_t>(1u << (bit % 8));
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, unsigned>> flips;
+        std::size_t sourceSize;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"clean", {}, tiled.size(), ""},
+        {"single flips across groups",
+         {{0, 5}, {123, 77}, {124, 1000}, {991, 3}, {992, 2040}, {pages - 1, 9}},
+         tiled.size(),
+         ""},
+        {"damaged later page", {{700, 10}, {700, 11}, {701, 4}}, tiled.size(), ""},
+        {"damaged first page", {{0, 10}, {0, 11}}, tiled.size(), "refused: Page 0 corrupted."},
+        {"source ends inside a page", {{5, 6}}, std::size_t(kPage) * 1500 + 700, "read error: "},
+        {"source ends at a page", {}, std::size_t(kPage) * 1000, "read error: "},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        std::vector<std::uint8_t> image = tiled;
+        for (const auto& [page, bit] : test.flips)
+            flip(image, page, 1, bit);
+        const PageStreamTranscript onDemand = readMixed(image, test.sourceSize, false);
+        const PageStreamTranscript ahead = readMixed(image, test.sourceSize, true);
+        EXPECT_EQ(ahead.bytes.size(), onDemand.bytes.size());
+        EXPECT_EQ(ahead.messages, onDemand.messages);
+        EXPECT_EQ(ahead.end, onDemand.end);
+        EXPECT_TRUE(ahead == onDemand);
+        EXPECT_TRUE(ahead.end.starts_with(test.end)) << ahead.end;
+        EXPECT_EQ(ahead.end.empty(), *test.end == 0);
+    }
+}
+
+// A reader that stops early (a cancel) ends the loading thread, wherever it waits.
+TEST_F(EccPageStreamTest, AStreamReadingAheadCanBeDroppedAtAnyPoint)
+{
+    std::vector<std::uint8_t> tiled;
+    for (int copy = 0; copy < 400; ++copy)
+        tiled.insert(tiled.end(), raw.begin(), raw.end());
+    for (const std::size_t pagesRead : {std::size_t{0}, std::size_t{1}, std::size_t{1500}})
+    {
+        TConstMemRefStream source(tiled.data(), static_cast<std::int64_t>(tiled.size()));
+        EccPageStream stream(source, kData, kEcc, 0, nullptr);
+        stream.readAhead();
+        std::vector<std::uint8_t> page(kData);
+        for (std::size_t i = 0; i < pagesRead; ++i)
+            ASSERT_TRUE(stream.read(page.data(), page.size()));
+        if (pagesRead > 0)
+            EXPECT_TRUE(
+                std::equal(page.begin(), page.end(), data.begin() + ((pagesRead - 1) % kPages) * kData));
+    }
+}

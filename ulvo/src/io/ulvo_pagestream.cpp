@@ -2,6 +2,7 @@
 
 #include "ulvo_exception.h"
 #include "ulvo_pageecc.h"
+#include "ulvo_pagereadahead.h"
 #include "ulvo_stream.h"
 
 #include <algorithm>
@@ -33,6 +34,14 @@ EccPageStream::EccPageStream(TStream& source, std::uint32_t dataSize, std::uint3
     m_page.resize(std::size_t(dataSize) + eccSize);
 }
 
+EccPageStream::~EccPageStream() = default;
+
+void EccPageStream::readAhead()
+{
+    if (!m_ahead && !m_loaded && !m_refused)
+        m_ahead = std::make_unique<PageReadAhead>(m_source, m_dataSize, m_eccSize, dataSize() / m_dataSize);
+}
+
 bool EccPageStream::read(void* dst, std::size_t length)
 {
     if (m_refused || (!m_loaded && !loadPage()))
@@ -43,7 +52,7 @@ bool EccPageStream::read(void* dst, std::size_t length)
         if (m_position == m_dataSize && !loadPage())
             return false;
         const std::size_t n = std::min(length, m_dataSize - m_position);
-        std::memcpy(out, m_page.data() + m_position, n);
+        std::memcpy(out, m_data + m_position, n);
         out += n;
         m_position += n;
         length -= n;
@@ -59,7 +68,7 @@ const std::uint8_t* EccPageStream::view(std::size_t length)
         return nullptr;
     if (length > m_dataSize - m_position)
         return nullptr;
-    const std::uint8_t* data = m_page.data() + m_position;
+    const std::uint8_t* data = m_data + m_position;
     m_position += length;
     return data;
 }
@@ -74,31 +83,51 @@ std::uint64_t EccPageStream::dataSize() const
 // damage carries every repair that was possible.
 bool EccPageStream::loadPage()
 {
-    m_source.read(m_page.data(), static_cast<std::int64_t>(m_page.size()));
-    if (m_eccSize != 0)
+    std::uint8_t found = 0;
+    const std::uint8_t* page = fetchPage(found);
+    const auto seen = [found](std::uint8_t result) { return (found >> result & 1) != 0; };
+    if (seen(kEccUncorrectable) && m_pageNumber == 0)
     {
-        bool seen[kEccUncorrectable + 1] = {};
-        const std::uint8_t* codes = m_page.data() + m_dataSize;
-        for (std::uint32_t chunk = 0; chunk < m_dataSize / kEccBlockSize; ++chunk)
-            seen[correctBlock(m_page.data() + chunk * kEccBlockSize, codes + chunk * kEccCodeSize)] = true;
-        if (seen[kEccUncorrectable] && m_pageNumber == 0)
-        {
-            m_refused = true;
-            m_lastError = translate("Page 0 corrupted.");
-            report(m_lastError);
-            return false;
-        }
-        if (seen[kEccUncorrectable])
-            report(translate("Page %0: multiple bits corrupted, continuing.").arg(m_pageNumber));
-        else if (seen[kEccCorrected])
-            report(translate("Page %0: recovered single bit corruption.").arg(m_pageNumber));
-        if (seen[kEccCodeDamaged] && !seen[kEccUncorrectable])
-            report(translate("Page %0: error-correction bytes damaged, data intact.").arg(m_pageNumber));
+        m_refused = true;
+        m_lastError = translate("Page 0 corrupted.");
+        report(m_lastError);
+        return false;
     }
+    if (seen(kEccUncorrectable))
+        report(translate("Page %0: multiple bits corrupted, continuing.").arg(m_pageNumber));
+    else if (seen(kEccCorrected))
+        report(translate("Page %0: recovered single bit corruption.").arg(m_pageNumber));
+    if (seen(kEccCodeDamaged) && !seen(kEccUncorrectable))
+        report(translate("Page %0: error-correction bytes damaged, data intact.").arg(m_pageNumber));
+    m_data = page;
     m_position = 0;
     m_loaded = true;
     ++m_pageNumber;
     return true;
+}
+
+// The next page, checked; from the read-ahead while it has pages, then from the source here.
+const std::uint8_t* EccPageStream::fetchPage(std::uint8_t& found)
+{
+    if (m_ahead)
+    {
+        const std::uint8_t* page = nullptr;
+        try
+        {
+            page = m_ahead->next(found);
+        }
+        catch (...)
+        {
+            m_ahead.reset();
+            throw;
+        }
+        if (page)
+            return page;
+        m_ahead.reset();
+    }
+    m_source.read(m_page.data(), static_cast<std::int64_t>(m_page.size()));
+    found = checkPageChunks(m_page.data(), m_dataSize, m_eccSize);
+    return m_page.data();
 }
 
 void EccPageStream::report(const String& text) const

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ulvo
 {
 
+class PageReadAhead;
 class TStream;
 
 // Receives what the page checks found, on the reading thread.
@@ -30,6 +32,12 @@ public:
     // outlive the stream.
     EccPageStream(TStream& source, std::uint32_t dataSize, std::uint32_t eccSize, std::uint64_t rawSize,
                   ECCStreamMessage* listener);
+    ~EccPageStream();
+
+    // From here on the pages are loaded and checked on a thread of the stream's own, ahead of
+    // the reads, and the source is the stream's alone; the findings still reach the listener on
+    // the reading thread, page by page as reads come to them. Before the first read.
+    void readAhead();
 
     // The next `length` data bytes. False when the first page is beyond repair; the source's
     // read error passes through when it ends inside a page.
@@ -45,6 +53,7 @@ public:
 
 private:
     bool loadPage();
+    const std::uint8_t* fetchPage(std::uint8_t& found);
     void report(const String& text) const;
 
     TStream& m_source;
@@ -53,6 +62,9 @@ private:
     std::uint64_t m_rawSize;
     ECCStreamMessage* m_listener;
     std::vector<std::uint8_t> m_page;
+    std::unique_ptr<PageReadAhead> m_ahead;
+    // The loaded page's data: in m_page, or in the read-ahead's ring.
+    const std::uint8_t* m_data = nullptr;
     // Read position inside the loaded page's data.
     std::size_t m_position = 0;
     bool m_loaded = false;

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace ulvo::gui::wx
 {
@@ -48,7 +51,21 @@ constexpr double kFarPixel = 4.0e6;
 // blocks a whole page long would alias in the processor's store buffer.
 constexpr std::size_t kSampleBlock = 500;
 
-struct PixelMapping
+void valuesOf(const ChartAxisBinding& binding, const double* times, double* values, std::size_t count)
+{
+    if (binding.values)
+    {
+        binding.values(times, values, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = binding.value(times[i]);
+}
+
+} // namespace
+
+// Maps a data set's values to pixels for the line layer's readers.
+struct ChartPixelMapping
 {
     double xScale;
     double xOffset;
@@ -98,19 +115,6 @@ struct PixelMapping
     }
 };
 
-void valuesOf(const ChartAxisBinding& binding, const double* times, double* values, std::size_t count)
-{
-    if (binding.values)
-    {
-        binding.values(times, values, count);
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        values[i] = binding.value(times[i]);
-}
-
-} // namespace
-
 ChartDataSet::ChartDataSet() : colour(darkChartTheme() ? chartRgb(238, 51, 51) : chartRgb(255, 0, 0)) {}
 
 const ChartAxisBinding* ChartDataSet::xBinding() const
@@ -150,6 +154,9 @@ public:
     ~ColumnReducer() { flush(); }
     ColumnReducer(const ColumnReducer&) = delete;
     ColumnReducer& operator=(const ColumnReducer&) = delete;
+
+    // The pixel column a point goes to; each column is reduced on its own.
+    static std::int64_t columnAt(double x) { return columnOf(partOf(x)); }
 
     // A frame adds a million points: they come in blocks, and each part's share of a block is
     // scanned in one tight loop.
@@ -442,6 +449,194 @@ void ChartLayer2DLine::computeTransform(const wxRect& plot, const ChartAxis& xAx
     m_yOffset = plot.y + plot.height + y0 * plot.height / ySpan;
 }
 
+// Reads the samples of a data set in blocks and maps them to pixels: times start + n step for
+// n below `count`, then the end. Block b holds samples [b kSampleBlock, (b + 1) kSampleBlock).
+class ChartLayer2DLine::SampleReader
+{
+public:
+    SampleReader(const ChartAxisBinding& x, const ChartAxisBinding& y, const ChartPixelMapping& mapping,
+                 double start, double step, double end, std::int64_t count)
+        : m_x(x), m_y(y), m_mapping(mapping), m_start(start), m_step(step), m_end(end), m_count(count)
+    {
+    }
+
+    std::int64_t blocks() const
+    {
+        return (m_count + std::int64_t(kSampleBlock)) / std::int64_t(kSampleBlock);
+    }
+    // Answers the number of points of the block, in `xs()` and `ys()`.
+    std::size_t read(std::int64_t block)
+    {
+        const std::int64_t first = block * std::int64_t(kSampleBlock);
+        const auto filled = std::size_t(std::min(std::int64_t(kSampleBlock), m_count + 1 - first));
+        for (std::size_t i = 0; i < filled; ++i)
+        {
+            const std::int64_t n = first + std::int64_t(i);
+            // Multiplying instead of adding up keeps the last sample from drifting over the end.
+            m_times[i] = n < m_count ? m_start + double(n) * m_step : m_end;
+        }
+        valuesOf(m_x, m_times.data(), m_xs.data(), filled);
+        valuesOf(m_y, m_times.data(), m_ys.data(), filled);
+        return m_mapping.toPixels(m_xs.data(), m_ys.data(), filled, m_pointXs.data(), m_pointYs.data(),
+                                  m_previousY);
+    }
+    const double* xs() const { return m_pointXs.data(); }
+    const double* ys() const { return m_pointYs.data(); }
+
+private:
+    const ChartAxisBinding& m_x;
+    const ChartAxisBinding& m_y;
+    ChartPixelMapping m_mapping;
+    double m_start;
+    double m_step;
+    double m_end;
+    std::int64_t m_count;
+    std::optional<double> m_previousY;
+    std::array<double, kSampleBlock> m_times;
+    std::array<double, kSampleBlock> m_xs;
+    std::array<double, kSampleBlock> m_ys;
+    // A step line has up to two points a sample.
+    std::array<double, 2 * kSampleBlock> m_pointXs;
+    std::array<double, 2 * kSampleBlock> m_pointYs;
+};
+
+struct ChartLayer2DLine::ReducedChunk
+{
+    std::vector<wxPoint2DDouble> points;
+    std::vector<Band> bands;
+    std::vector<ChartUpright> uprights;
+    std::vector<wxPoint2DDouble> joins;
+    std::exception_ptr error;
+};
+
+namespace
+{
+
+// A thread reduces at least this many blocks.
+constexpr std::int64_t kBlocksPerThread = 32;
+constexpr unsigned kMaxSampleThreads = 8;
+
+// The first of points [from, count) that starts a column after the one of the point before,
+// `column`, which follows; `count` when none does.
+template<class ColumnAt>
+std::size_t nextColumnStart(const double* xs, std::size_t from, std::size_t count,
+                            std::optional<std::int64_t>& column, const ColumnAt& columnAt)
+{
+    for (std::size_t i = from; i < count; ++i)
+    {
+        const std::int64_t at = columnAt(xs[i]);
+        if (!column || at != *column)
+        {
+            column = at;
+            return i;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// A column's reduction depends on its own points and on where the blocks end, so a thread that
+// starts at the first column beginning in its blocks and stops at the first beginning after
+// them gives what one pass over every sample gives there.
+void ChartLayer2DLine::reduceChunk(SampleReader& reader, std::int64_t first, std::int64_t last,
+                                   ReducedChunk& chunk) const
+{
+    const auto columnAt = [](double x) { return ColumnReducer::columnAt(x); };
+    std::optional<std::int64_t> column;
+    for (std::int64_t block = first - 1; block >= 0 && !column; --block)
+        if (const std::size_t count = reader.read(block))
+            column = columnAt(reader.xs()[count - 1]);
+    ColumnReducer reducer(chunk.points, chunk.bands, chunk.uprights, chunk.joins, true, m_lineWidth);
+    bool started = false;
+    for (std::int64_t block = first; block < reader.blocks(); ++block)
+    {
+        if (!started && block >= last)
+            return;
+        const std::size_t count = reader.read(block);
+        std::size_t from = 0;
+        if (!started)
+        {
+            from = nextColumnStart(reader.xs(), 0, count, column, columnAt);
+            started = from < count;
+        }
+        std::size_t to = count;
+        if (block >= last)
+            to = nextColumnStart(reader.xs(), 0, count, column, columnAt);
+        else if (count > 0)
+            column = columnAt(reader.xs()[count - 1]);
+        if (started)
+            reducer.add(reader.xs() + from, reader.ys() + from, to - from);
+        if (to < count)
+            return;
+    }
+}
+
+bool ChartLayer2DLine::sampleOnThreads(const ChartAxisBinding& x, const ChartAxisBinding& y,
+                                       const SampleReader& reader)
+{
+    if (!m_decimate || !m_straight || !x.values || !y.values)
+        return false;
+    const std::int64_t blocks = reader.blocks();
+    const auto threads =
+        unsigned(std::min<std::int64_t>({std::int64_t(std::max(1u, std::thread::hardware_concurrency())),
+                                         kMaxSampleThreads, blocks / kBlocksPerThread}));
+    if (threads < 2)
+        return false;
+    std::vector<ReducedChunk> chunks(threads);
+    const auto reduce = [&](unsigned index)
+    {
+        try
+        {
+            SampleReader own = reader;
+            reduceChunk(own, blocks * index / threads, blocks * (index + 1) / threads, chunks[index]);
+        }
+        catch (...)
+        {
+            chunks[index].error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    unsigned started = 1;
+    try
+    {
+        for (; started < threads; ++started)
+            workers.emplace_back(reduce, started);
+    }
+    catch (const std::system_error&)
+    {
+        // Out of threads: this one reduces what is left.
+    }
+    reduce(0);
+    for (unsigned index = started; index < threads; ++index)
+        reduce(index);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (ReducedChunk& chunk : chunks)
+    {
+        if (chunk.error)
+            std::rethrow_exception(chunk.error);
+        const std::size_t points = m_points.size();
+        const std::size_t uprights = m_uprights.size();
+        const std::size_t joins = m_joins.size();
+        m_points.insert(m_points.end(), chunk.points.begin(), chunk.points.end());
+        m_uprights.insert(m_uprights.end(), chunk.uprights.begin(), chunk.uprights.end());
+        m_joins.insert(m_joins.end(), chunk.joins.begin(), chunk.joins.end());
+        for (Band band : chunk.bands)
+        {
+            band.begin += points;
+            band.end += points;
+            band.firstUpright += uprights;
+            band.endUpright += uprights;
+            band.firstJoin += joins;
+            band.endJoin += joins;
+            m_bands.push_back(band);
+        }
+    }
+    return true;
+}
+
 bool ChartLayer2DLine::sample(const ChartAxisBinding& x, const ChartAxisBinding& y)
 {
     const double start = m_dataSet->start;
@@ -454,43 +649,21 @@ bool ChartLayer2DLine::sample(const ChartAxisBinding& x, const ChartAxisBinding&
         return false;
     if (span / step > double(kMaxSamples))
         step = span / double(kMaxSamples);
-    const std::int64_t below = span > 0 ? std::int64_t(std::ceil(span / step)) : 0;
-
+    // The times rise with n: the samples before the end are those before the first at or past it.
+    auto count = span > 0 ? std::int64_t(std::ceil(span / step)) : 0;
+    while (count > 0 && !(start + double(count - 1) * step < end))
+        --count;
+    const ChartPixelMapping mapping{m_xScale, m_xOffset, m_yScale, m_yOffset, m_straight};
+    SampleReader reader(x, y, mapping, start, step, end, count);
+    if (sampleOnThreads(x, y, reader))
+        return true;
     ColumnReducer reducer(m_points, m_bands, m_uprights, m_joins, m_decimate, m_lineWidth);
-    const PixelMapping mapping{m_xScale, m_xOffset, m_yScale, m_yOffset, m_straight};
-    std::optional<double> previousY;
-    std::array<double, kSampleBlock> times;
-    std::array<double, kSampleBlock> xs;
-    std::array<double, kSampleBlock> ys;
-    // A step line has up to two points a sample.
-    std::array<double, 2 * kSampleBlock> pointXs;
-    std::array<double, 2 * kSampleBlock> pointYs;
-    std::int64_t next = 0;
-    for (;;)
+    for (std::int64_t block = 0; block < reader.blocks(); ++block)
     {
-        std::size_t filled = 0;
-        // Multiplying instead of adding up keeps the last sample from drifting over the end.
-        for (; filled < kSampleBlock && next < below; ++next)
-        {
-            const double t = start + double(next) * step;
-            if (!(t < end))
-            {
-                next = below;
-                break;
-            }
-            times[filled++] = t;
-        }
-        const bool done = next >= below && filled < kSampleBlock;
-        if (done)
-            times[filled++] = end;
-        valuesOf(x, times.data(), xs.data(), filled);
-        valuesOf(y, times.data(), ys.data(), filled);
-        reducer.add(
-            pointXs.data(), pointYs.data(),
-            mapping.toPixels(xs.data(), ys.data(), filled, pointXs.data(), pointYs.data(), previousY));
-        if (done)
-            return true;
+        const std::size_t points = reader.read(block);
+        reducer.add(reader.xs(), reader.ys(), points);
     }
+    return true;
 }
 
 void ChartLayer2DLine::draw(Chart2D& chart, ChartRenderer& renderer)

@@ -53,6 +53,7 @@ struct ChartAxisBinding
     std::function<double(double)> back;
     std::shared_ptr<ChartAxis> axis;
     // May be empty; else `value` of each of `count` times at once, for data read from memory.
+    // A long data set is read in blocks on several threads at once.
     std::function<void(const double* times, double* values, std::size_t count)> values = {};
 };
 
@@ -118,9 +119,17 @@ private:
         std::size_t endJoin = 0;
     };
 
+    class SampleReader;
+    // What one thread reduces of a long data set.
+    struct ReducedChunk;
+
     void computeTransform(const wxRect& plot, const ChartAxis& xAxis, const ChartAxis& yAxis);
     // False for a step or range that gives no finite sampling.
     bool sample(const ChartAxisBinding& x, const ChartAxisBinding& y);
+    // Reduces blocks [first, last) of the samples and on to the next column.
+    void reduceChunk(SampleReader& reader, std::int64_t first, std::int64_t last, ReducedChunk& chunk) const;
+    // False when the data set is too short or its samples are not read in blocks.
+    bool sampleOnThreads(const ChartAxisBinding& x, const ChartAxisBinding& y, const SampleReader& reader);
     const ChartColumnLine& columnLine();
 
     std::shared_ptr<ChartDataSet> m_dataSet;

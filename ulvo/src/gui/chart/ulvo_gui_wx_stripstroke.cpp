@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -90,6 +91,19 @@ bool deviceClip(cairo_t* cr, const Target& target, wxRect& bounds)
     bounds = wxRect(int(left), int(top), int(clip.width), int(clip.height))
                  .Intersect(wxRect(0, 0, target.width, target.height));
     return !bounds.IsEmpty();
+}
+
+// Cairo takes coordinates to a 256th of a pixel, halves to even.
+double onCairoGrid(double value)
+{
+    return std::nearbyint(value * 256) / 256;
+}
+
+// Cairo strokes a path of segments along the axes only by another way, which shades edges in
+// other levels.
+bool slantedSegment(const wxPoint2DDouble& from, const wxPoint2DDouble& to)
+{
+    return onCairoGrid(from.m_x) != onCairoGrid(to.m_x) && onCairoGrid(from.m_y) != onCairoGrid(to.m_y);
 }
 
 // Adds the runs of segments whose vertical extent meets [top, bottom) to the path: a run ends
@@ -204,6 +218,71 @@ void addUprightsReaching(cairo_t* cr, const ChartColumnLine& line, double top, d
     }
 }
 
+// A band's uprights overlap many times over, and the rasteriser pays for the sides of each on
+// every row it crosses. Rows [k w, (k + 1) w) of the pen's width `w` that a run of overlapping
+// uprights covers whole go in as one flat stroke across the run instead, and each upright keeps
+// only its ends outside such rows. On cairo's grid the shape is the same, so is every pixel.
+// `byX` orders the uprights from left to right.
+void addUprightsAsRows(cairo_t* cr, const ChartColumnLine& line, const std::vector<std::size_t>& byX,
+                       double top, double bottom, double width)
+{
+    struct Run
+    {
+        double left = 0;
+        double right = -INFINITY;
+    };
+    const double half = width / 2;
+    const auto firstRow = std::int64_t(std::floor(top / width));
+    std::vector<Run> runs(std::size_t(std::int64_t(std::ceil(bottom / width)) - firstRow + 1));
+    const auto addRow = [&](std::int64_t row, const Run& run)
+    {
+        const double y = double(row) * width + half;
+        cairo_move_to(cr, run.left, y);
+        cairo_line_to(cr, run.right, y);
+    };
+    const auto addUpright = [&](double x, double from, double to)
+    {
+        cairo_move_to(cr, x, from);
+        cairo_line_to(cr, x, to);
+    };
+    for (const std::size_t index : byX)
+    {
+        const ChartUpright& upright = line.uprights[index];
+        const double from = onCairoGrid(std::max(upright.top, top));
+        const double to = onCairoGrid(std::min(upright.bottom, bottom));
+        if (!(from < to))
+            continue;
+        const double x = onCairoGrid(upright.x);
+        // The rows within [from, to) are [coveredFrom, coveredTo).
+        auto coveredFrom = std::int64_t(std::ceil(from / width));
+        auto coveredTo = std::int64_t(std::floor(to / width));
+        if (coveredFrom >= coveredTo)
+        {
+            addUpright(x, from, to);
+            continue;
+        }
+        if (from < double(coveredFrom) * width)
+            addUpright(x, from, double(coveredFrom) * width);
+        if (double(coveredTo) * width < to)
+            addUpright(x, double(coveredTo) * width, to);
+        for (std::int64_t row = coveredFrom; row < coveredTo; ++row)
+        {
+            Run& run = runs[std::size_t(row - firstRow)];
+            if (x - half <= run.right)
+            {
+                run.right = std::max(run.right, x + half);
+                continue;
+            }
+            if (run.right > run.left)
+                addRow(row, run);
+            run = {x - half, x + half};
+        }
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (runs[i].right > runs[i].left)
+            addRow(firstRow + std::int64_t(i), runs[i]);
+}
+
 void addJoinsReaching(cairo_t* cr, const ChartColumnLine& line, double top, double bottom)
 {
     for (std::size_t i = 0; i + 2 < line.joins.size(); i += 3)
@@ -229,6 +308,57 @@ void addPiecesReaching(cairo_t* cr, const ChartColumnLine& line, double top, dou
     }
 }
 
+// Whether a join or piece that reaches [top, bottom) has a slanted segment.
+bool slantsReaching(const ChartColumnLine& line, double top, double bottom)
+{
+    const auto slantedReaching = [&](const wxPoint2DDouble& from, const wxPoint2DDouble& to)
+    {
+        return std::max(from.m_y, to.m_y) >= top && std::min(from.m_y, to.m_y) < bottom &&
+               slantedSegment(from, to);
+    };
+    for (std::size_t i = 0; i + 2 < line.joins.size(); i += 3)
+    {
+        const double low = std::min({line.joins[i].m_y, line.joins[i + 1].m_y, line.joins[i + 2].m_y});
+        const double high = std::max({line.joins[i].m_y, line.joins[i + 1].m_y, line.joins[i + 2].m_y});
+        if (high >= top && low < bottom &&
+            (slantedSegment(line.joins[i], line.joins[i + 1]) ||
+             slantedSegment(line.joins[i + 1], line.joins[i + 2])))
+            return true;
+    }
+    std::size_t begin = 0;
+    for (const std::size_t end : line.pieceEnds)
+    {
+        for (std::size_t i = begin; i + 1 < end; ++i)
+            if (slantedReaching(line.points[i], line.points[i + 1]))
+                return true;
+        begin = end;
+    }
+    return false;
+}
+
+// Uprights draw nothing past their ends, so they are cut to a pixel around the rows. With `byX`
+// they go in as rows of the pen's width where a slanted segment is in the path too: cairo draws a
+// path along the axes only by another way.
+void strokeColumnLinePart(cairo_t* cr, const ChartColumnLine& line, double top, double bottom, double margin,
+                          const std::vector<std::size_t>* byX, double width)
+{
+    if (byX && slantsReaching(line, top - margin, bottom + margin))
+        addUprightsAsRows(cr, line, *byX, top - 1, bottom + 1, width);
+    else
+        addUprightsReaching(cr, line, top - 1, bottom + 1);
+    addJoinsReaching(cr, line, top - margin, bottom + margin);
+    addPiecesReaching(cr, line, top - margin, bottom + margin);
+    cairo_stroke(cr);
+}
+
+// Rows of the pen's width lie on whole pixels only for a whole width.
+bool uprightsGoInRows(const ChartColumnLine& line, const StripStrokeStyle& style)
+{
+    return style.width >= 1 && style.width == std::floor(style.width) &&
+           std::all_of(line.uprights.begin(), line.uprights.end(),
+                       [](const ChartUpright& upright) { return std::isfinite(upright.x); });
+}
+
 } // namespace
 
 bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t count,
@@ -245,25 +375,27 @@ bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t coun
                         });
 }
 
-// Uprights draw nothing past their ends, so they are cut to a pixel around the rows.
-void strokeColumnLinePart(cairo_t* cr, const ChartColumnLine& line, double top, double bottom, double margin)
-{
-    addUprightsReaching(cr, line, top - 1, bottom + 1);
-    addJoinsReaching(cr, line, top - margin, bottom + margin);
-    addPiecesReaching(cr, line, top - margin, bottom + margin);
-    cairo_stroke(cr);
-}
-
 void drawColumnLine(cairo_t* cr, const ChartColumnLine& line, const StripStrokeStyle& style)
 {
+    std::vector<std::size_t> byX;
+    const bool rows = uprightsGoInRows(line, style);
+    if (rows)
+    {
+        byX.resize(line.uprights.size());
+        std::iota(byX.begin(), byX.end(), std::size_t(0));
+        std::sort(byX.begin(), byX.end(),
+                  [&](std::size_t a, std::size_t b) { return line.uprights[a].x < line.uprights[b].x; });
+    }
     if (line.points.size() + line.uprights.size() >= kMinSegmentsForStrips &&
         drawInStrips(cr, style,
-                     [&](cairo_t* strip, double top, double bottom)
-                     { strokeColumnLinePart(strip, line, top, bottom, inkMargin(style)); }))
+                     [&](cairo_t* strip, double top, double bottom) {
+                         strokeColumnLinePart(strip, line, top, bottom, inkMargin(style),
+                                              rows ? &byX : nullptr, style.width);
+                     }))
         return;
     cairo_save(cr);
     applyStyle(cr, style);
-    strokeColumnLinePart(cr, line, -INFINITY, INFINITY, 0);
+    strokeColumnLinePart(cr, line, -INFINITY, INFINITY, 0, nullptr, style.width);
     cairo_restore(cr);
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+// Loading and checking the pages of an EccPageStream on a thread of its own, a bounded ring of
+// pages ahead of the one thread that reads them, so that reading the flash image overlaps with
+// decoding it.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ulvo
+{
+
+class TStream;
+
+// Repairs every 256-byte chunk of one page in place; one bit per check result met (1 << kEcc*).
+std::uint8_t checkPageChunks(std::uint8_t* page, std::uint32_t dataSize, std::uint32_t eccSize);
+
+class PageReadAhead
+{
+public:
+    // Takes the source over for the next `pages` pages; until destroyed nothing else may use it.
+    PageReadAhead(TStream& source, std::uint32_t dataSize, std::uint32_t eccSize, std::uint64_t pages);
+    ~PageReadAhead();
+    PageReadAhead(const PageReadAhead&) = delete;
+    PageReadAhead& operator=(const PageReadAhead&) = delete;
+
+    // The next checked page (data then codes) and its check results, valid until the next call;
+    // null once all the pages were served. The source's failure is thrown at the page it met it.
+    const std::uint8_t* next(std::uint8_t& found);
+
+private:
+    // Pages are handed over in groups of about this many bytes, so that the threads meet rarely.
+    static constexpr std::size_t kGroupBytes = 256 * 1024;
+    static constexpr std::size_t kGroups = 8;
+
+    struct Group
+    {
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t> found;
+        std::size_t pages = 0;
+        // Met loading page `pages`.
+        std::exception_ptr error;
+    };
+
+    void load();
+    bool fill(Group& group);
+
+    TStream& m_source;
+    std::uint32_t m_dataSize;
+    std::uint32_t m_eccSize;
+    std::size_t m_pageBytes;
+    std::size_t m_groupPages;
+    std::uint64_t m_pagesLeft;
+    std::vector<Group> m_groups;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Groups filled and groups given back, counted from the start.
+    std::uint64_t m_filled = 0;
+    std::uint64_t m_released = 0;
+    bool m_stop = false;
+    bool m_done = false;
+    // The reader's place: its group (when it holds one) and the next page in it.
+    bool m_holding = false;
+    std::size_t m_page = 0;
+    std::thread m_thread;
+};
+
+} // namespace ulvo
