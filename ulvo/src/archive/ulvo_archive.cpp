@@ -3,6 +3,7 @@
 #include "ulvo_archivememento.h"
 #include "ulvo_filestream.h"
 #include "ulvo_narrowcast.h"
+#include "ulvo_shortreal.h"
 #include "ulvo_storageerror.h"
 #include "ulvo_stringconversion.h"
 #include "ulvo_textconv.h"
@@ -208,8 +209,12 @@ std::size_t formatChars(T value, wchar_t (&out)[kNumberTextRoom])
                 return widened("nan");
         }
         char buffer[kNumberTextRoom];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        return widened(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+        char* end = nullptr;
+        if constexpr (std::is_same_v<T, double>)
+            end = toShortestChars(buffer, buffer + sizeof buffer, value);
+        else
+            end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        return widened(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
     }
 }
 
