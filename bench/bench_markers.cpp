@@ -138,7 +138,9 @@ FourLogProject& fourLogs()
     return fixture;
 }
 
-// Both move the cursor by one millisecond of log per step, wrapping within the log.
+// Both move the cursor on from where it stands by one millisecond of log per step, wrapping
+// within the log, so they visit the same positions. Real time: the loaders work on their own
+// threads after each move.
 void BM_PlaybackTick(benchmark::State& state)
 {
     AppProject& project = *fourLogs().project;
@@ -154,13 +156,13 @@ void BM_PlaybackTick(benchmark::State& state)
     }
     handler.stop();
 }
-BENCHMARK(BM_PlaybackTick);
+BENCHMARK(BM_PlaybackTick)->UseRealTime();
 
 void BM_PlainSetCursor(benchmark::State& state)
 {
     AppProject& project = *fourLogs().project;
     const std::int64_t end = project.logEnd();
-    std::int64_t t = 0;
+    std::int64_t t = project.logFileModel().getCursor().time.count();
     ryn::LogCursor cursor;
     cursor.flags = 1;
     for (auto _ : state)
@@ -170,6 +172,6 @@ void BM_PlainSetCursor(benchmark::State& state)
         project.logFileModel().setCursor(cursor, false);
     }
 }
-BENCHMARK(BM_PlainSetCursor);
+BENCHMARK(BM_PlainSetCursor)->UseRealTime();
 
 } // namespace

@@ -22,6 +22,14 @@ int a2lDigitValue(char c)
     return 99;
 }
 
+// Whether the token was read right after `first` or after one trivia token after it, as a
+// block's closing name is.
+bool isA2lMadeRightAfter(const Token* first, const Token* token)
+{
+    const Token* after = TokenArena::following(first);
+    return after == token || (after && TokenArena::following(after) == token);
+}
+
 bool isA2lBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -245,7 +253,13 @@ void Context::writeEndBlock(std::string_view name, Token* endToken)
     if (endToken)
     {
         cursor = endToken->next();
-        passOrInsertIdent(name, kNewLine);
+        // The name parse checked, still where it was read after its "/end": reading its text
+        // again would cost a cache miss per block.
+        const Token* closing = nextSignificant(cursor);
+        if (closing && closing->nameChecked() && isA2lMadeRightAfter(endToken, closing))
+            cursor = closing->next();
+        else
+            passOrInsertIdent(name, kNewLine);
     }
     else if (keyword && keyword->kind() == Symbol::ident && keyword->equals(name))
         cursor = keyword->next();

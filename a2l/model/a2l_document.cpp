@@ -1,12 +1,17 @@
 #include "a2l_document.h"
 
+#include "a2l_page_filling.h"
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace A2L
 {
 namespace
 {
+
+constexpr std::size_t kRenderFillingBytes = std::size_t(4) << 20;
 
 void appendA2lQuoted(std::string& out, std::string_view text)
 {
@@ -166,6 +171,13 @@ Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView
     m_tokens.placeRaw(token, rawFirst, rawSize, lead, trail);
     if (kind == Symbol::include_path || (kind == Symbol::string && value != token->text()))
         token->assignText(value);
+    // The common case: the token follows the tail in its chunk, in the order of making.
+    if (m_tail && m_tail + 1 == token && !(m_tail->m_flags & Token::kOwnNext))
+    {
+        m_tail = token;
+        ++m_count;
+        return token;
+    }
     link(token, nullptr);
     return token;
 }
@@ -244,6 +256,13 @@ std::string Document::render() const
     const std::less_equal<const char*> notAfter;
     std::string out;
     out.reserve(static_cast<std::size_t>(rootLast - rootFirst));
+    // Large texts: another thread fills the fresh pages of the text while the tokens are walked.
+    std::optional<PageFilling> filling;
+    if (out.capacity() >= kRenderFillingBytes)
+    {
+        filling.emplace();
+        PageFilling::fillAhead(out.data(), out.capacity());
+    }
     // Tokens read one after the other are copied as one run of source bytes.
     const char* runFirst = nullptr;
     const char* runLast = nullptr;

@@ -75,7 +75,9 @@ void Layout::parse(Object& owner, Context& context) const
     if (parseMembers(owner, context) == LoopEnd::OtherToken || m_options.alwaysExpectEnd)
     {
         block.endToken = context.expect(Symbol::end);
-        context.expectKeyword(m_keyword);
+        Token* closing = context.expectKeyword(m_keyword);
+        if (closing && block.endToken)
+            closing->noteNameChecked();
     }
 }
 

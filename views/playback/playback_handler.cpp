@@ -33,8 +33,7 @@ LogPlaybackHandler::LogPlaybackHandler()
 LogPlaybackHandler::~LogPlaybackHandler()
 {
     stop();
-    if (AppProject* project = m_project.get())
-        project->cursorChanged.disconnectReceiver(this);
+    setProject(nullptr);
 }
 
 LogPlaybackHandler& LogPlaybackHandler::of(AppProject& project)
@@ -63,13 +62,45 @@ std::function<void(LogPlaybackHandler&)>& LogPlaybackHandler::madeHook()
 void LogPlaybackHandler::setProject(AppProject* project)
 {
     if (AppProject* previous = m_project.get())
+    {
         previous->cursorChanged.disconnectReceiver(this);
+        previous->logLoaded.disconnectReceiver(this);
+        previous->logClosed.disconnectReceiver(this);
+        previous->logFileRenamed.disconnectReceiver(this);
+        previous->viewChanged.disconnectReceiver(this);
+        previous->channelsChanged.disconnectReceiver(this);
+    }
     m_project = project;
+    forgetMainLogTimes();
     if (!project)
         return;
-    project->cursorChanged.connect(this, [this](const ryn::LogCursor& cursor, bool rebase)
-                                   { onCursorChanged(cursor, rebase); });
+    connectProject(*project);
     onCursorChanged(project->logFileModel().getCursor(), true);
+}
+
+void LogPlaybackHandler::connectProject(AppProject& project)
+{
+    project.cursorChanged.connect(this, [this](const ryn::LogCursor& cursor, bool rebase)
+                                  { onCursorChanged(cursor, rebase); });
+    const auto forget = [this] { forgetMainLogTimes(); };
+    project.logLoaded.connect(this, forget);
+    project.logClosed.connect(this, forget);
+    project.logFileRenamed.connect(this, forget);
+    // Sent when the layers change, the main one among them.
+    project.viewChanged.connect(this, forget);
+    // Enabling or adding a channel can change the fastest sample period.
+    project.channelsChanged.connect(this, forget);
+}
+
+const LogPlaybackHandler::MainLogTimes& LogPlaybackHandler::mainLogTimes()
+{
+    if (!m_mainLogTimes.known)
+    {
+        m_mainLogTimes.end = m_project->logEnd();
+        m_mainLogTimes.step = m_project->playbackTimeStep();
+        m_mainLogTimes.known = true;
+    }
+    return m_mainLogTimes;
 }
 
 void LogPlaybackHandler::onCursorChanged(const ryn::LogCursor& cursor, bool rebase)
@@ -112,7 +143,7 @@ std::pair<std::int64_t, std::int64_t> LogPlaybackHandler::rangeBounds()
         const ryn::TRange<ryn::TimeValue> selection = project.ranges().getLayerSelectionTime(0);
         if (selection.start < selection.end)
             return {selection.start.count(), selection.end.count()};
-        return {0, project.logEnd()};
+        return {0, mainLogTimes().end};
     }
     case kRangeView:
     {
@@ -120,7 +151,7 @@ std::pair<std::int64_t, std::int64_t> LogPlaybackHandler::rangeBounds()
         return {view.start.count(), view.end.count()};
     }
     default:
-        return {0, project.logEnd()};
+        return {0, mainLogTimes().end};
     }
 }
 
@@ -133,6 +164,7 @@ void LogPlaybackHandler::start()
     m_timer = &timer;
     timer.tick.connect(this, [this] { onTick(); });
     m_playing = true;
+    forgetMainLogTimes();
     const auto [rangeStart, rangeEnd] = rangeBounds();
     std::int64_t a = cursorTime();
     if (a >= rangeEnd)
@@ -170,10 +202,9 @@ void LogPlaybackHandler::onTick()
         stop();
         return;
     }
-    AppProject& project = *m_project;
-    const std::int64_t c = project.logFileModel().getCursor().time.count();
+    const std::int64_t c = cursorTime();
     std::int64_t t = m_activeClock->now() * 1000;
-    const std::int64_t step = project.playbackTimeStep();
+    const std::int64_t step = mainLogTimes().step;
     if (step > 0)
     {
         t = step * (t / step);

@@ -75,6 +75,19 @@ public:
     static std::function<void(LogPlaybackHandler&)>& madeHook();
 
 private:
+    // The main log's end and sample period. Reading them takes the log's locks, which its loader
+    // contends for after every cursor move, so they are read once and forgotten on the project's
+    // signals that can change them.
+    struct MainLogTimes
+    {
+        std::int64_t end = 0;
+        std::int64_t step = 1;
+        bool known = false;
+    };
+
+    const MainLogTimes& mainLogTimes();
+    void forgetMainLogTimes() { m_mainLogTimes.known = false; }
+    void connectProject(AppProject& project);
     std::int64_t cursorTime() const;
     // Moves the cursor without re-basing; the time it landed on.
     std::int64_t moveCursor(std::int64_t time);
@@ -88,4 +101,5 @@ private:
     bool m_loop = true;
     LogPlaybackClockInternal m_clock;
     LogPlaybackClock* m_activeClock = &m_clock;
+    MainLogTimes m_mainLogTimes;
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace
@@ -182,6 +183,47 @@ TEST_F(PlaybackTest, RangeCodes)
     EXPECT_EQ(cursor(), 1300 * kMs);
     tickAfter(300);
     EXPECT_EQ(cursor(), 1000 * kMs);
+}
+
+// The handler keeps the main log's end between ticks; a new main log, or the main one closing,
+// must still hold the cursor within the end that now stands.
+TEST_F(PlaybackTest, WhilePlayingTheEndFollowsTheMainLog)
+{
+    ASSERT_TRUE(folder.generate("sized", {"200", "100000"}, "make_wnlog.py"));
+    std::filesystem::rename(folder.path("sized.wnlog"), folder.path("short.wnlog"));
+    ASSERT_NO_FATAL_FAILURE(openLog());
+    ASSERT_TRUE(project.openLogFile(folder.path("short.wnlog")));
+    ASSERT_TRUE(projecttest::awaitLoaded(project, 2));
+    ryn::LogFile* const longLog = project.getLayers().getMainLogFile();
+    ryn::LogFile* const shortLog =
+        project.logFileAt(0) == longLog ? project.logFileAt(1) : project.logFileAt(0);
+    ASSERT_TRUE(longLog && shortLog);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shortLog->isLoaded(); }));
+    const std::int64_t longEnd = project.logEnd();
+
+    const auto playTo3s = [&]
+    {
+        handler.stop();
+        jumpTo(0);
+        handler.start();
+        tickAfter(3000);
+        ASSERT_EQ(cursor(), 3000 * kMs);
+    };
+    ASSERT_NO_FATAL_FAILURE(playTo3s());
+    project.getLayers().setMainLayer(shortLog, -1);
+    ASSERT_TRUE(
+        ulvo::testing::pumpGuiUntil([&] { return project.logEnd() > 0 && project.logEnd() < longEnd; }));
+    tickAfter(100);
+    EXPECT_LE(cursor(), project.logEnd()) << "the short log made main";
+
+    project.getLayers().setMainLayer(longLog, -1);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.logEnd() == longEnd; }));
+    ASSERT_NO_FATAL_FAILURE(playTo3s());
+    project.closeLogFile(longLog);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.logEnd() < longEnd; }));
+    tickAfter(100);
+    EXPECT_LE(cursor(), project.logEnd()) << "the main log closed";
+    EXPECT_TRUE(handler.isPlaying());
 }
 
 TEST_F(PlaybackTest, WithoutAMainLogTheEndIsZeroAndTheStepOneNanosecond)
