@@ -1,6 +1,6 @@
 #include "a2l_document.h"
 
-#include "a2l_model_memory.h"
+#include "a2l_page_filling.h"
 
 #include <algorithm>
 #include <functional>
@@ -257,11 +257,11 @@ std::string Document::render() const
     std::string out;
     out.reserve(static_cast<std::size_t>(rootLast - rootFirst));
     // Large texts: another thread fills the fresh pages of the text while the tokens are walked.
-    std::optional<ModelMemory::Filling> filling;
+    std::optional<PageFilling> filling;
     if (out.capacity() >= kRenderFillingBytes)
     {
         filling.emplace();
-        ModelMemory::fillAhead(out.data(), out.capacity());
+        PageFilling::fillAhead(out.data(), out.capacity());
     }
     // Tokens read one after the other are copied as one run of source bytes.
     const char* runFirst = nullptr;
