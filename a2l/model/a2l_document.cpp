@@ -273,8 +273,20 @@ std::string Document::render() const
         runFirst = runLast = nullptr;
     };
     bool inRoot = true;
+    constexpr std::uint8_t kApart = Token::kMade | Token::kOwnRaw | Token::kEdited | Token::kOwnNext;
     for (const Token* token = m_head; token; token = token->next())
     {
+        // Tokens read one after the other in one chunk extend the run with their sizes alone.
+        if (runFirst && !(token->m_flags & kApart))
+        {
+            TokenChunk* chunk = TokenChunk::of(token);
+            const Token* last = chunk->tokens() + chunk->used - 1;
+            const Token* first = token;
+            while (token < last && !(token->m_flags & kApart) && chunk->base + token->m_offset == runLast)
+                runLast += (token++)->m_size;
+            if (token != first)
+                inRoot = true;
+        }
         // A token made by the writer belongs to the file of the read token before it.
         const char* raw = token->rawFirst();
         const bool edited = token->m_flags & Token::kEdited;
