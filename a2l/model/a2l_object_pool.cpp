@@ -1,13 +1,16 @@
 #include "a2l_object_pool.h"
 
 #include "a2l_model_memory.h"
+#include "a2l_page_filling.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace A2L
@@ -21,6 +24,23 @@ constexpr std::size_t kPoolFirstChunk = std::size_t(64) << 10;
 constexpr std::size_t kPoolLargestChunk = std::size_t(8) << 20;
 constexpr std::size_t kPoolLargeUnit = std::size_t(64) << 10;
 constexpr std::size_t kPoolFillAhead = std::size_t(1) << 20;
+
+// Loads on several threads at once are rare and hold the lock for a few instructions: spinning
+// spares every node the two calls of a mutex.
+class PoolSpinLock
+{
+public:
+    void lock() noexcept
+    {
+        while (m_locked.exchange(true, std::memory_order_acquire))
+            while (m_locked.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+    }
+    void unlock() noexcept { m_locked.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_locked{false};
+};
 
 struct PoolFreeBlock
 {
@@ -39,7 +59,7 @@ public:
     void* allocate(std::size_t size)
     {
         const std::size_t sizeClass = classOf(size);
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_lock);
         ++m_live;
         if (PoolFreeBlock* block = m_free[sizeClass])
         {
@@ -54,7 +74,7 @@ public:
         // Each MiB begun asks for the pages of the MiB after the next, in one request.
         if ((reinterpret_cast<std::uintptr_t>(block) ^ reinterpret_cast<std::uintptr_t>(m_next)) >> 20 &&
             static_cast<std::size_t>(m_end - m_next) > kPoolFillAhead)
-            ModelMemory::fillAhead(
+            PageFilling::fillAhead(
                 m_next + kPoolFillAhead,
                 std::min(kPoolFillAhead, static_cast<std::size_t>(m_end - m_next) - kPoolFillAhead));
         return block;
@@ -63,7 +83,7 @@ public:
     void release(void* block, std::size_t size) noexcept
     {
         const std::size_t sizeClass = classOf(size);
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_lock);
         auto* freed = static_cast<PoolFreeBlock*>(block);
         freed->next = m_free[sizeClass];
         m_free[sizeClass] = freed;
@@ -88,7 +108,7 @@ private:
         m_chunkBytes = bytes;
         m_next = static_cast<char*>(memory);
         m_end = m_next + bytes;
-        ModelMemory::fillAhead(m_next, std::min(2 * kPoolFillAhead, bytes));
+        PageFilling::fillAhead(m_next, std::min(2 * kPoolFillAhead, bytes));
     }
 
     void releaseChunks() noexcept
@@ -101,7 +121,7 @@ private:
         m_chunkBytes = 0;
     }
 
-    std::mutex m_mutex;
+    PoolSpinLock m_lock;
     std::array<PoolFreeBlock*, kPoolLargestBlock / kPoolGranule + 1> m_free{};
     std::vector<PoolChunk> m_chunks;
     std::size_t m_chunkBytes = 0;
