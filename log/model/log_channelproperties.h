@@ -63,6 +63,8 @@ struct ChannelProperties
     // Working state of the merge of the layers' units, never archived.
     bool mergedFirst = true;
     ulvo::units::UnitID mergedUnits;
+    // The rebuild that last gave the name its row, never archived.
+    std::uint64_t rowPass = 0;
     std::int32_t interpolation = interpolation::kDefault;
     bool zeroOffset = true;
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <string_view>
 #include <unordered_set>
 
 namespace ryn
@@ -321,54 +320,59 @@ void ChannelsModel::rebuild()
         m_rowIndex.clear();
         m_indexedRows.clear();
         m_rangeTargets.clear();
+        m_recordTargets.clear();
         clear();
         m_layerValues.clear();
         return;
     }
     std::deque<ChannelName> rows;
-    // Views of the names in `all`: a row costs one copy of its name, for the rows themselves.
-    std::unordered_set<std::wstring_view> listed;
+    // A name has its row once its record carries this pass.
+    const std::uint64_t pass = ++m_rowPass;
     RenamePairs renames;
     // Identities and the names they were seen with, in order; the names stay with the
     // definitions in `all` until the identities are built.
     std::vector<std::pair<ulvo::Uuid, const ulvo::String*>> seen;
     CollectedChannels all = collectChannels(false);
-    for (FileChannels& entry : all)
+    m_recordTargets.resize(all.size());
+    for (std::size_t f = 0; f < all.size(); ++f)
     {
+        FileChannels& entry = all[f];
         if (!entry.loaded)
             continue;
+        std::vector<RecordTarget>& targets = m_recordTargets[f];
+        targets.resize(entry.channels.size());
         entry.infos.reserve(entry.channels.size());
         entry.records.reserve(entry.channels.size());
         entry.replaced.assign(entry.channels.size(), false);
-        for (const LogChannelPtr& channel : entry.channels)
+        for (std::size_t k = 0; k < entry.channels.size(); ++k)
         {
+            const LogChannelPtr& channel = entry.channels[k];
             const LogChannelInfoPtr& info = entry.infos.emplace_back(channel->getInfo());
             ChannelProperties*& known = entry.records.emplace_back(nullptr);
             if (!info)
                 continue;
             const ulvo::String& name = info->name;
+            const bool hidden = isHiddenName(name);
+            if (targets[k].definition != info)
+                targets[k] = {info, hidden ? nullptr : &record(name)};
+            known = targets[k].record;
             seen.emplace_back(channel->identity(), &name);
-            const std::wstring_view view(name.wc_str(), name.length());
-            if (!listed.contains(view))
+            if (!known || known->rowPass != pass)
             {
                 const auto old = std::lower_bound(
                     previous.begin(), previous.end(), identityWords(channel->identity()),
                     [](const auto& entry, const auto& words) { return identityWords(entry.first) < words; });
                 if (old != previous.end() && old->first == channel->identity() &&
-                    !(old->second.text() == name))
+                    !sameChannelText(old->second.text(), name))
                     renames.emplace_back(old->second, ChannelName(name));
-                if (info->flags.listed && !isHiddenName(name))
+                if (info->flags.listed && known)
                 {
-                    listed.insert(view);
+                    known->rowPass = pass;
                     rows.emplace_back(name);
                 }
             }
-            if (!isHiddenName(name))
-            {
-                known = &record(name);
-                if (applyInterpolation(*channel, *info, *known))
-                    entry.markReplaced(entry.infos.size() - 1);
-            }
+            if (known && applyInterpolation(*channel, *info, *known))
+                entry.markReplaced(k);
         }
     }
     collectIdentities(seen, previous);

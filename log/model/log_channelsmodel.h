@@ -31,6 +31,11 @@ namespace ulvo
 class Archive;
 }
 
+namespace ulvo::units
+{
+class UnitSystem;
+}
+
 namespace ryn
 {
 
@@ -269,13 +274,15 @@ private:
     // Units.
     void applyUnitsTo(LogChannel& channel, ChannelProperties* known);
     // With the channel's current definition; true where it called a setter.
-    bool applyUnitsTo(LogChannel& channel, ChannelProperties* known, const LogChannelInfoPtr& snapshot);
+    bool applyUnitsTo(LogChannel& channel, ChannelProperties* known, const LogChannelInfoPtr& snapshot,
+                      ulvo::units::UnitSystem* system);
     void applyUnits(const CollectedChannels& files);
     // As applyUnits and then applyZeroOffsetToAll, in one pass over the channels: neither step
     // reads what the other changes.
     void applyUnitsAndZeroOffset(CollectedChannels& files);
     void mergeUnits(const CollectedChannels& files);
     ulvo::units::UnitID lookupKey(const LogChannelInfo& definition) const;
+    static ulvo::units::UnitID lookupKey(const LogChannelInfo& definition, ulvo::units::UnitSystem* system);
 
     // Texts.
     void engineeringText(ulvo::String& out, const ulvocom::Var& value, const ChannelName& name, int layer);
@@ -288,6 +295,17 @@ private:
     ChannelPropertiesMap m_properties;
     // The records by hash; the ordered map keeps them for the archive's name order.
     ByName<ChannelProperties*> m_records;
+    // The same records in a list, for the passes over all of them.
+    std::vector<ChannelProperties*> m_recordList;
+    // Per file and channel of the last rebuild, the record of the definition's name (null for a
+    // hidden one): the same definition has the same name, so it costs no lookup.
+    struct RecordTarget
+    {
+        LogChannelInfoPtr definition;
+        ChannelProperties* record = nullptr;
+    };
+    std::vector<std::vector<RecordTarget>> m_recordTargets;
+    std::uint64_t m_rowPass = 0;
     Identities m_identities;
     // The identities of the last rebuild in order of sighting, as words, and the places of the
     // ones that name them in identity order.

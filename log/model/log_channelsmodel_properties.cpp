@@ -13,7 +13,8 @@ ChannelProperties& ChannelsModel::getChannelColour(const ChannelName& name)
     if (const auto indexed = m_records.find(name); indexed != m_records.end())
         return *indexed->second;
     const auto [found, added] = m_properties.try_emplace(name);
-    m_records.emplace(name, &found->second);
+    if (m_records.emplace(name, &found->second).second)
+        m_recordList.push_back(&found->second);
     if (added && m_context)
     {
         Palette& palette = m_context->getPalette();
@@ -41,8 +42,13 @@ ChannelProperties& ChannelsModel::record(const FileChannels& entry, std::size_t 
 void ChannelsModel::reindexRecords()
 {
     m_records.clear();
+    m_recordList.clear();
+    m_recordTargets.clear();
     for (auto& [name, properties] : m_properties)
+    {
         m_records.emplace(name, &properties);
+        m_recordList.push_back(&properties);
+    }
     for (auto& [name, entry] : m_rowIndex)
         entry.record = nullptr;
     m_rangeTargets.clear();

@@ -25,10 +25,16 @@ ulvo::units::UnitID& ChannelsModel::getDisplayUnits(const ChannelName& name)
 
 ulvo::units::UnitID ChannelsModel::lookupKey(const LogChannelInfo& definition) const
 {
+    return lookupKey(definition, m_context->getUnitSystem().get());
+}
+
+ulvo::units::UnitID ChannelsModel::lookupKey(const LogChannelInfo& definition,
+                                             ulvo::units::UnitSystem* system)
+{
     if (!definition.units.isSet())
         return {};
     ulvo::units::UnitID key = definition.units;
-    if (const auto system = m_context->getUnitSystem())
+    if (system)
         system->canonicalize(key);
     return key.quantity == kUnitless ? ulvo::units::UnitID() : key;
 }
@@ -70,23 +76,22 @@ void ChannelsModel::setUserBaseUnits(LogChannel& channel, const ulvo::units::Uni
 
 void ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known)
 {
-    applyUnitsTo(channel, known, channel.getInfo());
+    applyUnitsTo(channel, known, channel.getInfo(), m_context->getUnitSystem().get());
 }
 
 bool ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known,
-                                 const LogChannelInfoPtr& snapshot)
+                                 const LogChannelInfoPtr& snapshot, ulvo::units::UnitSystem* system)
 {
     if (!snapshot)
         return false;
     ChannelProperties& properties = known ? *known : record(snapshot->name);
-    const auto system = m_context->getUnitSystem();
     // Copied only to be canonicalised: this runs for every channel of every rebuild.
     std::optional<ulvo::units::UnitID> canonical;
     if (system && properties.displayUnits.isSet())
         system->canonicalize(canonical.emplace(properties.displayUnits));
     const ulvo::units::UnitID& display = canonical ? *canonical : properties.displayUnits;
     // The channel setters copy the definition before they compare: only a change calls them.
-    const ulvo::units::UnitID& base = properties.baseUnitLookup[lookupKey(*snapshot)];
+    const ulvo::units::UnitID& base = properties.baseUnitLookup[lookupKey(*snapshot, system)];
     bool set = false;
     if (!(snapshot->overrideUnits == base))
     {
@@ -108,8 +113,8 @@ bool ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known,
 
 void ChannelsModel::mergeUnits(const CollectedChannels& files)
 {
-    for (auto& [name, properties] : m_properties)
-        properties.mergedFirst = true;
+    for (ChannelProperties* properties : m_recordList)
+        properties->mergedFirst = true;
     std::vector<LogChannelPtr> own;
     for (LogFile* file : m_context->getLayers().getLogFiles())
     {
@@ -145,10 +150,10 @@ void ChannelsModel::mergeUnits(const CollectedChannels& files)
         }
     }
     // Names no layer shows have no merged units.
-    for (auto& [name, properties] : m_properties)
+    for (ChannelProperties* properties : m_recordList)
     {
-        if (properties.mergedFirst && properties.mergedUnits.isSet())
-            properties.mergedUnits = ulvo::units::UnitID();
+        if (properties->mergedFirst && properties->mergedUnits.isSet())
+            properties->mergedUnits = ulvo::units::UnitID();
     }
 }
 
@@ -160,23 +165,30 @@ void ChannelsModel::applyUnits()
 
 void ChannelsModel::applyUnits(const CollectedChannels& files)
 {
+    // Held for the pass: every channel reads the same system.
+    const auto system = m_context->getUnitSystem();
     for (const FileChannels& entry : files)
     {
         for (std::size_t k = 0; k < entry.channels.size(); ++k)
-            applyUnitsTo(*entry.channels[k], k < entry.records.size() ? entry.records[k] : nullptr);
+        {
+            LogChannel& channel = *entry.channels[k];
+            applyUnitsTo(channel, k < entry.records.size() ? entry.records[k] : nullptr, channel.getInfo(),
+                         system.get());
+        }
     }
     mergeUnits(files);
 }
 
 void ChannelsModel::applyUnitsAndZeroOffset(CollectedChannels& files)
 {
+    const auto system = m_context->getUnitSystem();
     for (FileChannels& entry : files)
     {
         for (std::size_t k = 0; k < entry.channels.size(); ++k)
         {
             ChannelProperties* known = k < entry.records.size() ? entry.records[k] : nullptr;
             LogChannel& channel = *entry.channels[k];
-            if (applyUnitsTo(channel, known, entry.definitionNow(k)))
+            if (applyUnitsTo(channel, known, entry.definitionNow(k), system.get()))
                 entry.markReplaced(k);
             if (entry.loaded && applyZeroOffset(channel, known, entry.definitionNow(k)))
                 entry.markReplaced(k);

@@ -280,15 +280,17 @@ void LogDataSource::getChannelNames(std::vector<ulvo::String>& names) const
 void LogDataSource::getChannels(std::vector<LogChannelPtr>& channels) const
 {
     const StateConstPtr state = loadChannelsState();
-    for (const auto& entry : state->byName)
-        channels.emplace_back(entry.second);
+    channels.reserve(channels.size() + state->inNameOrder.size());
+    for (LogChannel* channel : state->inNameOrder)
+        channels.emplace_back(channel);
 }
 
 void LogDataSource::getChannelInfos(std::vector<LogChannelInfoPtr>& infos) const
 {
     const StateConstPtr state = loadChannelsState();
-    for (const auto& entry : state->byName)
-        infos.push_back(entry.second->getInfo());
+    infos.reserve(infos.size() + state->inNameOrder.size());
+    for (LogChannel* channel : state->inNameOrder)
+        infos.push_back(channel->getInfo());
 }
 
 std::int64_t LogDataSource::getBasePeriod() const

@@ -86,6 +86,8 @@ public:
     public:
         std::vector<ulvo::String> names;
         std::map<ulvo::String, LogChannel*, ChannelNameLess> byName;
+        // The channels of byName in its order, for the walks over all of them.
+        std::vector<LogChannel*> inNameOrder;
         std::map<ulvo::Uuid, LogChannel*> byId;
         std::vector<LogChannelPtr> all;
         std::vector<LogChannelPtr> internal;

@@ -135,6 +135,7 @@ void LogDataSource::buildChannelTables(ChannelsStateImpl& state)
     state.fileMaths.clear();
     state.derived.clear();
     state.byName.clear();
+    state.inNameOrder.clear();
     state.byId.clear();
     state.fastestChannel.reset();
 
@@ -197,8 +198,12 @@ void LogDataSource::rebuildIndexes(ChannelsStateImpl& state)
     for (const LogChannelPtr& channel : state.all)
         if (const ulvo::String identityName = channel->identityName(); !identityName.empty())
             state.byName[identityName] = channel.get();
+    state.inNameOrder.clear();
     for (const auto& entry : state.byName)
+    {
         state.names.push_back(entry.first);
+        state.inNameOrder.push_back(entry.second);
+    }
     std::stable_sort(state.names.begin(), state.names.end(),
                      [](const ulvo::String& a, const ulvo::String& b) { return a.CmpNoCase(b) < 0; });
     for (const LogChannelPtr& channel : state.all)

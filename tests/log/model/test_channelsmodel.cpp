@@ -341,6 +341,36 @@ TEST_F(ChannelsModelTest, ArchiveRoundTripRestoresPropertiesWithoutPaletteColour
     EXPECT_EQ(restored->getDecimalPlacesSetting(L"Forgotten"), -1);
 }
 
+// Loading replaces every record while logs stay open: the next rebuild must push and merge into
+// the loaded records, not the ones it found before.
+TEST_F(ChannelsModelTest, RebuildAfterLoadingPropertiesUsesTheLoadedRecords)
+{
+    ryn::LogFile* file = openLog({{L"Speed", {1, 2}}, {L"~Hidden", {1, 2}}});
+    channels->setInterpolation(L"Speed", ryn::interpolation::kCosine);
+    channels->rebuild();
+    const double max = channels->viewRangeMax(L"Speed");
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"channels");
+    channels->serialize(out);
+    out.leaveChild();
+    ulvo::String xml;
+    out.toString(xml, false);
+
+    channels->setInterpolation(L"Speed", ryn::interpolation::kHold);
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(xml);
+    in.enterChild(L"channels");
+    channels->serialize(in);
+    in.leaveChild();
+    channels->rebuild();
+    EXPECT_EQ(file->findChannel(L"Speed")->getInfo()->interpolation, ryn::interpolation::kCosine);
+    EXPECT_EQ(channels->viewRangeMax(L"Speed"), max);
+    EXPECT_EQ(ownRows({L"Speed", L"~Hidden"}), (std::vector<std::wstring>{L"Speed"}));
+    // Rebuilt again with nothing changed: the same rows, once each.
+    channels->rebuild();
+    EXPECT_EQ(ownRows({L"Speed", L"~Hidden"}), (std::vector<std::wstring>{L"Speed"}));
+}
+
 TEST_F(ChannelsModelTest, CellTextsOfCursorValuesAndTheirDifferences)
 {
     ryn::LogFile* first = openLog({{L"Speed", {50, 50, 50}}});
