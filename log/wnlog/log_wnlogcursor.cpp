@@ -133,6 +133,39 @@ struct WnlogWordCopy
     }
 };
 
+// Copies the float words of several channels out of consecutive records as doubles, record by
+// record, so each record is loaded once for all of them. Owns nothing, as WnlogWordCopy.
+struct WnlogColumnCopy
+{
+    const std::uint8_t* records;
+    std::uint64_t count;
+    std::uint32_t recordSize;
+    bool bigEndian;
+    const std::uint32_t* words;
+    double* const* outs;
+    std::size_t columns;
+
+    void operator()() const
+    {
+        if (bigEndian)
+            run<true>();
+        else
+            run<false>();
+    }
+
+    template<bool kSwap>
+    void run() const
+    {
+        const std::uint8_t* record = records;
+        const std::uint64_t n = count;
+        const std::uint32_t step = recordSize;
+        const std::size_t k = columns;
+        for (std::uint64_t i = 0; i < n; ++i, record += step)
+            for (std::size_t c = 0; c < k; ++c)
+                outs[c][i] = double(std::bit_cast<float>(loadWnlogWord<kSwap>(record + words[c])));
+    }
+};
+
 WnlogCursor::~WnlogCursor()
 {
     releaseView();
@@ -333,7 +366,38 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
     return done;
 }
 
-std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t records, WnlogWordCopy& copy)
+std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std::uint64_t count)
+{
+    if (!m_file || m_index >= m_file->recordCount())
+        return 0;
+    m_columnWords.clear();
+    for (const RealColumn& column : columns)
+    {
+        if (column.channelIndex >= m_file->channelCount())
+            return 0;
+        m_columnWords.push_back(static_cast<std::uint32_t>(4 * column.channelIndex));
+    }
+    m_columnOuts.resize(columns.size());
+    const std::uint32_t size = m_file->recordSize();
+    std::uint64_t done = 0;
+    while (done < count && m_index < m_file->recordCount())
+    {
+        const std::uint64_t offset = m_file->dataStart() + m_index * size;
+        const std::uint64_t left = std::min(count - done, m_file->recordCount() - m_index);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            m_columnOuts[c] = columns[c].out + done;
+        WnlogColumnCopy copy{
+            nullptr, 0, size, m_file->bigEndian(), m_columnWords.data(), m_columnOuts.data(), columns.size()};
+        const std::uint64_t n = copyRecords(offset, left, copy);
+        done += n;
+        m_index += n;
+    }
+    standAt(m_index);
+    return done;
+}
+
+template<class Copy>
+std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t records, Copy& copy)
 {
     const std::uint32_t size = m_file->recordSize();
     // Long reads copy from the file's bytes read into the buffer: the system's copy streams them

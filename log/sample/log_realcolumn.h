@@ -1,0 +1,15 @@
+#pragma once
+// One channel's share of a read of many channels at once: the logged channel's index in its
+// source and where its samples go as doubles.
+#include <cstdint>
+
+namespace ryn
+{
+
+struct RealColumn
+{
+    std::uint64_t channelIndex = 0;
+    double* out = nullptr;
+};
+
+} // namespace ryn
