@@ -10,6 +10,8 @@ struct RealColumn
 {
     std::uint64_t channelIndex = 0;
     double* out = nullptr;
+    // The channel's layout's raw type, as the source accepted it: 0 for floats.
+    std::int32_t decodeRawType = 0;
 };
 
 } // namespace ryn

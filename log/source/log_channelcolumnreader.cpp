@@ -51,10 +51,12 @@ void ChannelColumnReader::plan()
         if (!source)
             continue;
         SourceReadLock guard(*source);
-        if (source->readsRealColumn(logged->channelIndex(), channel->sampleLayout()))
+        const RawSampleLayout layout = channel->sampleLayout();
+        if (source->readsRealColumn(logged->channelIndex(), layout))
         {
             lane.source = std::move(source);
             lane.channelIndex = logged->channelIndex();
+            lane.decodeRawType = layout.decodeRawType;
         }
     }
 }
@@ -91,7 +93,8 @@ void ChannelColumnReader::readOnePass(std::uint64_t first)
         std::uint64_t most = 0;
         for (const std::size_t k : lanes)
         {
-            m_columns.push_back({m_lanes[k].channelIndex, m_lanes[k].values.data()});
+            m_columns.push_back(
+                {m_lanes[k].channelIndex, m_lanes[k].values.data(), m_lanes[k].decodeRawType});
             most = std::max(most, m_lanes[k].reader.sampleCount() - first);
         }
         std::uint64_t n = 0;

@@ -49,6 +49,7 @@ private:
         // Set for channels read in their source's one pass.
         LogDataSourcePtr source;
         std::uint64_t channelIndex = 0;
+        std::int32_t decodeRawType = 0;
         std::uint32_t revision = 0;
     };
 

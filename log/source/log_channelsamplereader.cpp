@@ -244,8 +244,11 @@ bool ChannelSampleReader::readsSourceSamples() const
 {
     if (!m_channel || !m_info || m_maths || m_constant || m_placeholder || !m_block.layout().hasSamples())
         return false;
-    // As readBlock: without a raw accessor a sensor works on the packed values.
-    return m_block.hasAccessor() || !m_info->sensor();
+    // As readBlock: without a raw accessor a sensor works on the packed values; with one the
+    // definition decodes the raw words, by the layout alone only without a sensor or a base.
+    if (!m_block.hasAccessor())
+        return !m_info->sensor();
+    return m_info->decodesByLayoutAlone();
 }
 
 std::uint64_t ChannelSampleReader::copyReals(std::uint64_t count, double* out) const

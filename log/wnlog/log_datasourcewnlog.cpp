@@ -76,8 +76,10 @@ std::uint64_t LogDataSourceWNLog::readSamples(std::uint64_t channelIndex, Sample
 
 bool LogDataSourceWNLog::readsRealColumn(std::uint64_t channelIndex, const RawSampleLayout& layout)
 {
-    // As readSamples: a layout without a raw type to decode reads the words as floats.
-    return m_file.isOpen() && channelIndex < m_file.channelCount() && layout.decodeRawType == 0;
+    // As readSamples: a layout without a raw type to decode reads the words as floats; plain
+    // unsigned words decode to themselves.
+    return m_file.isOpen() && channelIndex < m_file.channelCount() &&
+           (layout.decodeRawType == 0 || decodesToPlainWords32(layout));
 }
 
 std::uint64_t LogDataSourceWNLog::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,

@@ -28,7 +28,7 @@ public:
     // The caller holds the read lock (the channel takes it).
     std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
                               std::uint64_t* nextIndex) override;
-    // Channels of float words, which need no decoding.
+    // Channels of float words and of plain unsigned words.
     bool readsRealColumn(std::uint64_t channelIndex, const RawSampleLayout& layout) override;
     std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
                                   std::uint64_t count) override;

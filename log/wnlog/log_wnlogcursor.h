@@ -40,8 +40,9 @@ public:
     // Channel `channel` from the current record on: the number of samples written; the cursor
     // then stands before the next unread record.
     std::uint64_t readSamples(std::uint64_t channel, SampleBlock& block);
-    // Up to `count` records from the current one on, every column's channel as floats turned
-    // into doubles, in one pass over the records: the number read. None for a channel past the
+    // Up to `count` records from the current one on, every column's channel as doubles (of the
+    // floats, or of the unsigned words of columns with a raw type), in one pass over the records:
+    // the number read. None for a channel past the
     // record's words. The cursor then stands before the next unread record.
     std::uint64_t readColumns(std::span<const RealColumn> columns, std::uint64_t count);
     // To the last record not after `time`, the first of the searched range when all are after it.
@@ -112,6 +113,7 @@ private:
     std::uint64_t m_heldHigh = 0;
     // The word offsets and targets of the columns of a read.
     std::vector<std::uint32_t> m_columnWords;
+    std::vector<std::uint8_t> m_columnFloats;
     std::vector<double*> m_columnOuts;
     // The span of the whole view mapped ahead of the reads, [low, high).
     std::uint64_t m_populatedLow = 0;

@@ -105,19 +105,18 @@ TEST(ChannelColumns, FixtureWnlogChannelsOfBothByteOrdersMatchThePerSampleReader
         const LogDataSourcePtr source = openColumnSource(folder.path(name + ".wnlog"));
         // The logged channels, and the lap and time channels of the source, of other lengths.
         const std::vector<LogChannelPtr> channels = columnChannels(*source);
-        // The time channels decode their words; the five float channels go in one pass.
-        std::size_t floats = 0;
+        // The float channels and the time words go in one pass.
+        std::size_t logged = 0;
         for (const LogChannelPtr& channel : channels)
-            floats += ulvo::toUtf8(channel->getName()).find("Time") == std::string::npos &&
-                      !ulvo::toUtf8(channel->getName()).starts_with(":");
-        EXPECT_GE(floats, 5u);
+            logged += !ulvo::toUtf8(channel->getName()).starts_with(":");
+        EXPECT_GE(logged, 7u);
         for (const std::uint64_t blockSize : {2048, 1, 97})
-            EXPECT_EQ(columnsInOnePass(channels, blockSize), floats) << blockSize;
+            EXPECT_EQ(columnsInOnePass(channels, blockSize), logged) << blockSize;
         // A subset out of order, one channel twice.
         const std::vector<LogChannelPtr> some = {source->findChannel(L"Gaps"),
                                                  source->findChannel(L"TimeLow"),
                                                  source->findChannel(L"Ramp"), source->findChannel(L"Gaps")};
-        EXPECT_EQ(columnsInOnePass(some, 500), 3u);
+        EXPECT_EQ(columnsInOnePass(some, 500), 4u);
     }
 }
 
@@ -180,7 +179,7 @@ TEST(ChannelColumns, SignedZerosNaNPayloadsInfinitiesAndDenormalsKeepTheirBits)
         const std::vector<LogChannelPtr> channels = {source->findChannel(L"TimeHigh"), odd,
                                                      source->findChannel(L"TimeLow")};
         for (const std::uint64_t blockSize : {2048, 5})
-            EXPECT_EQ(columnsInOnePass(channels, blockSize), 1u);
+            EXPECT_EQ(columnsInOnePass(channels, blockSize), 3u);
         ChannelColumnReader columns({odd}, 64);
         ASSERT_TRUE(columns.read(0));
         ASSERT_EQ(columns.column(0).size(), values.size());
