@@ -269,7 +269,8 @@ void BM_A2lTokenList(benchmark::State& state)
 }
 BENCHMARK(BM_A2lTokenList)->Unit(benchmark::kMillisecond);
 
-// Tokens and object tree from the file; destroying the tree of the run before is not timed.
+// Tokens and object tree from the file; destroying the tree of the run before is not timed. Real
+// time: another thread fills the pages the load is about to take.
 void BM_A2lLoad(benchmark::State& state)
 {
     {
@@ -292,7 +293,7 @@ void BM_A2lLoad(benchmark::State& state)
     const double bytes = static_cast<double>(a2lWholeBenchText().size());
     state.counters["peak RSS/file"] = peak / bytes;
 }
-BENCHMARK(BM_A2lLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A2lLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The one load of a process that loaded nothing before, as when the program opens a file: every
 // page it keeps is fresh memory from the kernel.
@@ -313,7 +314,8 @@ void BM_A2lFreshLoad(benchmark::State& state)
 }
 BENCHMARK(BM_A2lFreshLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Writing the loaded model over its tokens and rendering the text, which must equal the file.
+// Writing the loaded model over its tokens and rendering the text, which must equal the file; in
+// real time, as rendering has another thread fill the pages of the text.
 void BM_A2lWriteBack(benchmark::State& state)
 {
     A2L::File file;
@@ -336,7 +338,7 @@ void BM_A2lWriteBack(benchmark::State& state)
     }
     setA2lWholeBenchBytes(state);
 }
-BENCHMARK(BM_A2lWriteBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A2lWriteBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_A2lReadReference(benchmark::State& state)
 {

@@ -179,7 +179,10 @@ void BM_KpdProcess(benchmark::State& state)
         request.outputPath = ulvo::fromUtf8((log.folder / "processed.kpd").c_str());
         if (!processor.process(request) || processor.corruptionFlag())
             state.SkipWithError("processing failed");
+        // Deleting the result is the benchmark's tidying, not processing.
+        state.PauseTiming();
         std::filesystem::remove(log.folder / "processed.kpd");
+        state.ResumeTiming();
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -208,5 +211,6 @@ void BM_KpdMemcpy(benchmark::State& state)
 BENCHMARK(BM_KpdInterpreter);
 BENCHMARK(BM_KpdPlainArithmetic);
 BENCHMARK(BM_KpdSimulatorSamples)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_KpdProcess)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_KpdMemcpy)->Unit(benchmark::kMillisecond);
+// Wall-clock time on both sides: processing waits for the file system and may use other threads.
+BENCHMARK(BM_KpdProcess)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_KpdMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();

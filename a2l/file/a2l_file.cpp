@@ -1,16 +1,17 @@
 #include "a2l_file.h"
 
-#include "a2l_model_memory.h"
+#include "a2l_page_filling.h"
 #include "a2l_token_list_builder.h"
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace A2L
 {
 namespace
 {
 
-constexpr std::size_t kFillingFileBytes = std::size_t(4) << 20;
+constexpr off_t kFillingFileBytes = off_t(4) << 20;
 
 } // namespace
 
@@ -53,6 +54,12 @@ std::int32_t File::load(const std::string& path)
 {
     // The objects of an earlier load point at tokens that are about to go.
     clearMembers();
+    // Large files: the pages of the text, the tokens and the nodes are filled on another thread
+    // while they are read.
+    std::optional<PageFilling> filling;
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) == 0 && status.st_size >= kFillingFileBytes)
+        filling.emplace();
     const std::int32_t opened = document.loadRoot(path);
     if (opened != 0)
     {
@@ -60,12 +67,6 @@ std::int32_t File::load(const std::string& path)
             reporter->report(makeDiagnostic(opened, Location(), path));
         return opened;
     }
-    // Large files: the pages of the tokens and nodes are filled on another thread meanwhile.
-    std::optional<ModelMemory::Filling> filling;
-    if (document.sources().size() > 0 &&
-        static_cast<std::size_t>(document.sources()[0].end() - document.sources()[0].begin()) >=
-            kFillingFileBytes)
-        filling.emplace();
     if (!buildTokenList(document))
         return 1000;
     document.detectNewline();

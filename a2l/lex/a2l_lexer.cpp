@@ -180,7 +180,9 @@ void Lexer::next()
 {
     m_text = m_lookText;
     m_raw = m_lookRaw;
-    std::swap(m_value, m_lookValue);
+    // Only strings and include paths carry a value.
+    if (!m_value.empty() || !m_lookValue.empty())
+        std::swap(m_value, m_lookValue);
     if (m_running && scan())
         return;
     m_lookKind = Symbol::undefined;

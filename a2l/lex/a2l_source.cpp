@@ -1,6 +1,7 @@
 #include "a2l_source.h"
 
 #include "a2l_errors.h"
+#include "a2l_page_filling.h"
 #include "ulvo_parser_utf8.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@ namespace
 {
 
 constexpr std::uint64_t kMinimumReadBudget = std::uint64_t(64) << 20;
+constexpr std::size_t kA2lReadStep = std::size_t(1) << 20;
 
 void appendA2lUtf8(char32_t c, std::vector<char>& out)
 {
@@ -156,7 +160,30 @@ struct A2lFileRead
     int error = 0;
 };
 
-A2lFileRead readA2lRegularFile(const std::string& path, std::int64_t maxSize, std::vector<char>& bytes)
+// Reads into `bytes`, left unwritten before: the reads take fresh pages that another thread fills
+// ahead of them while a PageFilling lives.
+bool readA2lFileBytes(int fd, char* bytes, std::size_t size)
+{
+    PageFilling::fillAhead(bytes, std::min(2 * kA2lReadStep, size));
+    std::size_t used = 0;
+    while (used < size)
+    {
+        if (used % kA2lReadStep == 0 && used + 2 * kA2lReadStep < size)
+            PageFilling::fillAhead(bytes + used + 2 * kA2lReadStep,
+                                   std::min(kA2lReadStep, size - used - 2 * kA2lReadStep));
+        const ssize_t got =
+            ::read(fd, bytes + used, std::min(kA2lReadStep - used % kA2lReadStep, size - used));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        used += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+A2lFileRead readA2lRegularFile(const std::string& path, std::int64_t maxSize, std::shared_ptr<char[]>& bytes,
+                               std::size_t& size)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
@@ -169,19 +196,9 @@ A2lFileRead readA2lRegularFile(const std::string& path, std::int64_t maxSize, st
         result.code = kFailedToReadFile;
     else
     {
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
-        bytes.resize(static_cast<std::size_t>(status.st_size));
-        std::size_t used = 0;
-        while (used < bytes.size())
-        {
-            const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            used += static_cast<std::size_t>(got);
-        }
-        if (used != bytes.size())
+        size = static_cast<std::size_t>(status.st_size);
+        bytes.reset(new char[std::max<std::size_t>(size, 1)]);
+        if (!readA2lFileBytes(fd, bytes.get(), size))
             result.code = kFailedToReadFile;
     }
     ::close(fd);
@@ -242,20 +259,17 @@ std::string matchA2lPathNoCase(const std::string& path)
     return result;
 }
 
-// As decodeA2lBytes, keeping the buffer itself when the bytes are UTF-8 already.
-std::vector<char> decodeA2lFileBytes(std::vector<char> bytes)
+// The part of the bytes read that is UTF-8 already and can be read in place; none when they must
+// be decoded.
+std::optional<std::string_view> a2lUtf8InPlace(std::string_view bytes)
 {
-    const std::string_view view(bytes.data(), bytes.size());
-    if (hasA2lMark(view, "\xEF\xBB\xBF"))
-    {
-        bytes.erase(bytes.begin(), bytes.begin() + 3);
+    if (hasA2lMark(bytes, "\xEF\xBB\xBF"))
+        return bytes.substr(3);
+    const bool otherMark = hasA2lMark(bytes, "\xFE\xFF") || hasA2lMark(bytes, "\xFF\xFE") ||
+                           hasA2lMark(bytes, std::string_view("\x00\x00\xFE\xFF", 4));
+    if (!otherMark && classifyA2lUtf8(bytes) >= 0)
         return bytes;
-    }
-    const bool otherMark = hasA2lMark(view, "\xFE\xFF") || hasA2lMark(view, "\xFF\xFE") ||
-                           hasA2lMark(view, std::string_view("\x00\x00\xFE\xFF", 4));
-    if (!otherMark && classifyA2lUtf8(view) >= 0)
-        return bytes;
-    return decodeA2lBytes(view);
+    return std::nullopt;
 }
 
 } // namespace
@@ -286,25 +300,31 @@ SourceSet::Opened SourceSet::open(const std::string& name)
 {
     if (const auto held = m_files->find(name))
         return {held.get(), 0};
-    std::vector<char> bytes;
-    A2lFileRead read = readA2lRegularFile(name, m_maxFileSize, bytes);
+    std::shared_ptr<char[]> bytes;
+    std::size_t size = 0;
+    A2lFileRead read = readA2lRegularFile(name, m_maxFileSize, bytes, size);
     if (read.code == kFailedToOpenFile && read.error == ENOENT)
     {
         const std::string matched = matchA2lPathNoCase(name);
         if (!matched.empty())
-            read = readA2lRegularFile(matched, m_maxFileSize, bytes);
+            read = readA2lRegularFile(matched, m_maxFileSize, bytes, size);
     }
     if (read.code != 0)
         return {nullptr, read.code};
-    const auto& source = *m_files->add(decodeA2lFileBytes(std::move(bytes)), name);
-    m_distinctBytes += source.content().size();
+    // UTF-8 text is read where it was loaded, the source keeping the buffer.
+    const std::string_view loaded(bytes.get(), size);
+    const std::optional<std::string_view> inPlace = a2lUtf8InPlace(loaded);
+    const auto& source = inPlace ? *m_files->addInPlace(inPlace->data(), inPlace->data() + inPlace->size(),
+                                                        name, std::move(bytes))
+                                 : *m_files->add(decodeA2lBytes(loaded), name);
+    m_distinctBytes += static_cast<std::uint64_t>(source.end() - source.begin());
     return {&source, 0};
 }
 
 const Source& SourceSet::addText(std::string_view text)
 {
     const auto& source = *m_files->add(std::vector<char>(text.begin(), text.end()), "string");
-    m_distinctBytes += source.content().size();
+    m_distinctBytes += static_cast<std::uint64_t>(source.end() - source.begin());
     return source;
 }
 

@@ -22,6 +22,14 @@ int a2lDigitValue(char c)
     return 99;
 }
 
+// Whether the token was read right after `first` or after one trivia token after it, as a
+// block's closing name is.
+bool isA2lMadeRightAfter(const Token* first, const Token* token)
+{
+    const Token* after = TokenArena::following(first);
+    return after == token || (after && TokenArena::following(after) == token);
+}
+
 bool isA2lBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -93,6 +101,14 @@ Token* Context::expectKeyword(std::string_view text)
     Token* token = cursor;
     cursor = cursor->next();
     return token;
+}
+
+Token* Context::expectClosingName(const Token* endToken, std::string_view name)
+{
+    Token* closing = expectKeyword(name);
+    if (closing && endToken)
+        closing->noteNameChecked();
+    return closing;
 }
 
 Token* Context::expectNumber()
@@ -245,7 +261,13 @@ void Context::writeEndBlock(std::string_view name, Token* endToken)
     if (endToken)
     {
         cursor = endToken->next();
-        passOrInsertIdent(name, kNewLine);
+        // The name parse checked, still where it was read after its "/end": reading its text
+        // again would cost a cache miss per block.
+        const Token* closing = nextSignificant(cursor);
+        if (closing && closing->nameChecked() && isA2lMadeRightAfter(endToken, closing))
+            cursor = closing->next();
+        else
+            passOrInsertIdent(name, kNewLine);
     }
     else if (keyword && keyword->kind() == Symbol::ident && keyword->equals(name))
         cursor = keyword->next();
@@ -261,7 +283,8 @@ void Context::dedent()
 {
     const std::size_t floor = document->newline().size();
     if (!indentUnit.empty() && indentation.size() >= floor + indentUnit.size() &&
-        std::string_view(indentation).ends_with(indentUnit))
+        std::equal(indentUnit.begin(), indentUnit.end(),
+                   indentation.end() - static_cast<std::ptrdiff_t>(indentUnit.size())))
         indentation.resize(indentation.size() - indentUnit.size());
 }
 

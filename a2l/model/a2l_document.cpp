@@ -1,12 +1,17 @@
 #include "a2l_document.h"
 
+#include "a2l_page_filling.h"
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace A2L
 {
 namespace
 {
+
+constexpr std::size_t kRenderFillingBytes = std::size_t(4) << 20;
 
 void appendA2lQuoted(std::string& out, std::string_view text)
 {
@@ -166,6 +171,13 @@ Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView
     m_tokens.placeRaw(token, rawFirst, rawSize, lead, trail);
     if (kind == Symbol::include_path || (kind == Symbol::string && value != token->text()))
         token->assignText(value);
+    // The common case: the token follows the tail in its chunk, in the order of making.
+    if (m_tail && m_tail + 1 == token && !(m_tail->m_flags & Token::kOwnNext))
+    {
+        m_tail = token;
+        ++m_count;
+        return token;
+    }
     link(token, nullptr);
     return token;
 }
@@ -244,6 +256,13 @@ std::string Document::render() const
     const std::less_equal<const char*> notAfter;
     std::string out;
     out.reserve(static_cast<std::size_t>(rootLast - rootFirst));
+    // Large texts: another thread fills the fresh pages of the text while the tokens are walked.
+    std::optional<PageFilling> filling;
+    if (out.capacity() >= kRenderFillingBytes)
+    {
+        filling.emplace();
+        PageFilling::fillAhead(out.data(), out.capacity());
+    }
     // Tokens read one after the other are copied as one run of source bytes.
     const char* runFirst = nullptr;
     const char* runLast = nullptr;
@@ -254,8 +273,20 @@ std::string Document::render() const
         runFirst = runLast = nullptr;
     };
     bool inRoot = true;
+    constexpr std::uint8_t kApart = Token::kMade | Token::kOwnRaw | Token::kEdited | Token::kOwnNext;
     for (const Token* token = m_head; token; token = token->next())
     {
+        // Tokens read one after the other in one chunk extend the run with their sizes alone.
+        if (runFirst && !(token->m_flags & kApart))
+        {
+            TokenChunk* chunk = TokenChunk::of(token);
+            const Token* last = chunk->tokens() + chunk->used - 1;
+            const Token* first = token;
+            while (token < last && !(token->m_flags & kApart) && chunk->base + token->m_offset == runLast)
+                runLast += (token++)->m_size;
+            if (token != first)
+                inRoot = true;
+        }
         // A token made by the writer belongs to the file of the read token before it.
         const char* raw = token->rawFirst();
         const bool edited = token->m_flags & Token::kEdited;

@@ -75,6 +75,7 @@ void BuiltInEnum::parse(Context& context)
         context.state = 2003;
         context.reportUnexpected(2003);
     }
+    m_valueAtRead = value;
     setFirstToken(token);
 }
 
@@ -84,8 +85,10 @@ void BuiltInEnum::write(Context& context)
         throw EnumValueNotSet(std::string(className()));
     context.writeTerminal(*this, Symbol::ident, text(), Context::kNewLine);
     // A value changed in code replaces the word read; otherwise the edit would be lost on saving.
-    if (firstToken && !text().empty() && !firstToken->equals(text()))
-        firstToken->setText(text());
+    Token* token = firstToken;
+    const bool asRead = token && value == m_valueAtRead && !token->edited();
+    if (token && !asRead && !text().empty() && !token->equals(text()))
+        token->setText(text());
 }
 
 Enum::Enum(Object* parent, const EnumTable& table)

@@ -51,6 +51,11 @@ public:
 
 protected:
     BuiltInEnum(Object* parent, std::uint16_t code) : EnumBase(parent, typeField(code)) {}
+
+private:
+    // What parse read from the first token: while the value and the token stay so, the token
+    // holds the value's enumerator and writing need not read its text again.
+    std::int32_t m_valueAtRead = 0;
 };
 
 #define A2L_BUILT_IN_ENUM(name, ...)                                                                         \

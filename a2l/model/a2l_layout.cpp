@@ -75,7 +75,7 @@ void Layout::parse(Object& owner, Context& context) const
     if (parseMembers(owner, context) == LoopEnd::OtherToken || m_options.alwaysExpectEnd)
     {
         block.endToken = context.expect(Symbol::end);
-        context.expectKeyword(m_keyword);
+        context.expectClosingName(block.endToken, m_keyword);
     }
 }
 

@@ -233,7 +233,14 @@ class LaidOut : public Base
 public:
     Object* member(std::uint32_t index) override { return Derived::layout().member(*this, index); }
     void parse(Context& context) override { Derived::layout().parse(*this, context); }
-    void write(Context& context) override { Derived::layout().write(*this, context); }
+    void write(Context& context) override
+    {
+        // Writing reads the holders all over the object: their lines are fetched at once rather
+        // than one miss after another.
+        for (std::size_t line = 64; line < sizeof(Derived); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(static_cast<Derived*>(this)) + line);
+        Derived::layout().write(*this, context);
+    }
 
 protected:
     explicit LaidOut(Object* parent) : Base(parent, typeField(Derived::kTypeCode)) {}

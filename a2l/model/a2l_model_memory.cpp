@@ -1,14 +1,11 @@
 #include "a2l_model_memory.h"
 
-#include <array>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
-#include <thread>
 #include <vector>
 
 namespace A2L
@@ -88,98 +85,6 @@ private:
     std::map<std::size_t, std::vector<void*>> m_spare;
 };
 
-// The thread that fills pages for the Filling objects alive, and the ranges asked for.
-class ModelPageFiller
-{
-public:
-    void start()
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_users++ > 0)
-            return;
-        m_count = 0;
-        try
-        {
-            m_thread = std::thread([this, round = m_round] { run(round); });
-        }
-        catch (...)
-        {
-            // Without the thread pages are filled where they are first touched, as always.
-        }
-    }
-
-    void stop()
-    {
-        std::thread thread;
-        {
-            std::lock_guard lock(m_mutex);
-            if (--m_users > 0)
-                return;
-            ++m_round;
-            thread = std::move(m_thread);
-        }
-        m_wake.notify_all();
-        if (thread.joinable())
-            thread.join();
-    }
-
-    void ask(const void* first, std::size_t bytes) noexcept
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_thread.joinable() || m_count == m_ranges.size())
-                return;
-            const auto begin = reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t(4095);
-            m_ranges[(m_first + m_count++) % m_ranges.size()] = {
-                begin, reinterpret_cast<std::uintptr_t>(first) + bytes - begin};
-        }
-        m_wake.notify_one();
-    }
-
-private:
-    struct Range
-    {
-        std::uintptr_t first;
-        std::size_t bytes;
-    };
-
-    // Until the filling of its round ends.
-    void run(std::uint64_t round)
-    {
-        std::unique_lock lock(m_mutex);
-        while (m_round == round)
-        {
-            if (m_count == 0)
-            {
-                m_wake.wait(lock);
-                continue;
-            }
-            const Range range = m_ranges[m_first];
-            m_first = (m_first + 1) % m_ranges.size();
-            --m_count;
-            lock.unlock();
-            // Fails harmlessly on systems without it.
-            ::madvise(reinterpret_cast<void*>(range.first), range.bytes, MADV_POPULATE_WRITE);
-            lock.lock();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::thread m_thread;
-    int m_users = 0;
-    std::uint64_t m_round = 0;
-    std::array<Range, 64> m_ranges{};
-    std::size_t m_first = 0;
-    std::size_t m_count = 0;
-};
-
-ModelPageFiller& modelPageFiller()
-{
-    static auto* filler = new ModelPageFiller();
-    return *filler;
-}
-
 // Never destroyed: nodes of static objects may go after every other static.
 ModelRange& modelRange()
 {
@@ -197,21 +102,6 @@ void* ModelMemory::allocate(std::size_t bytes, std::size_t alignment)
 void ModelMemory::release(void* block, std::size_t bytes) noexcept
 {
     modelRange().release(block, bytes);
-}
-
-ModelMemory::Filling::Filling()
-{
-    modelPageFiller().start();
-}
-
-ModelMemory::Filling::~Filling()
-{
-    modelPageFiller().stop();
-}
-
-void ModelMemory::fillAhead(const void* first, std::size_t bytes) noexcept
-{
-    modelPageFiller().ask(first, bytes);
 }
 
 } // namespace A2L

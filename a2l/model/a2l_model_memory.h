@@ -11,20 +11,6 @@ namespace A2L
 class ModelMemory
 {
 public:
-    // While one lives, a thread has the system fill the pages the allocators are about to use,
-    // so that a large load does not wait for fresh memory to be zeroed. For the length of a load.
-    class Filling
-    {
-    public:
-        Filling();
-        ~Filling();
-        Filling(const Filling&) = delete;
-        Filling& operator=(const Filling&) = delete;
-    };
-
-    // Asks for the pages of the range to be filled soon, when a Filling lives; a hint.
-    static void fillAhead(const void* first, std::size_t bytes) noexcept;
-
     // A block of `bytes` (a multiple of 64 KiB) aligned to `alignment` (at most 2 MiB). Blocks
     // take ordinary pages: in virtual machines that hand free memory back to the host, fresh huge
     // pages cost several times what 4 KiB pages do. Thread-safe.

@@ -45,7 +45,16 @@ void GenericPtr::dropIfUnread()
 void GenericList::write(Context& context)
 {
     for (std::size_t i = 0; i < size(); ++i)
-        m_items->items()[i]->write(context);
+    {
+        Object* const* items = m_items->items();
+        // Entries lie apart in memory and their tokens further still: the next ones are fetched
+        // while this one is written.
+        if (i + 2 < size())
+            __builtin_prefetch(items[i + 2]);
+        if (i + 1 < size())
+            __builtin_prefetch(items[i + 1]->firstToken.get());
+        items[i]->write(context);
+    }
 }
 
 Object* GenericList::item(std::size_t index) const

@@ -1,6 +1,7 @@
 #include "a2l_object_pool.h"
 
 #include "a2l_model_memory.h"
+#include "a2l_page_filling.h"
 
 #include <algorithm>
 #include <array>
@@ -54,7 +55,7 @@ public:
         // Each MiB begun asks for the pages of the MiB after the next, in one request.
         if ((reinterpret_cast<std::uintptr_t>(block) ^ reinterpret_cast<std::uintptr_t>(m_next)) >> 20 &&
             static_cast<std::size_t>(m_end - m_next) > kPoolFillAhead)
-            ModelMemory::fillAhead(
+            PageFilling::fillAhead(
                 m_next + kPoolFillAhead,
                 std::min(kPoolFillAhead, static_cast<std::size_t>(m_end - m_next) - kPoolFillAhead));
         return block;
@@ -88,7 +89,7 @@ private:
         m_chunkBytes = bytes;
         m_next = static_cast<char*>(memory);
         m_end = m_next + bytes;
-        ModelMemory::fillAhead(m_next, std::min(2 * kPoolFillAhead, bytes));
+        PageFilling::fillAhead(m_next, std::min(2 * kPoolFillAhead, bytes));
     }
 
     void releaseChunks() noexcept

@@ -81,6 +81,12 @@ public:
     void setKind(Symbol kind);
     // Whether the writer made or changed the token since it was read.
     bool edited() const { return (m_flags & (kEdited | kMade)) != 0; }
+    // Whether parse found the text, unchanged since, equal to the name it expected there.
+    bool nameChecked() const
+    {
+        return (m_flags & (kNameChecked | kEdited | kMade | kOwnText)) == kNameChecked;
+    }
+    void noteNameChecked() { m_flags |= kNameChecked; }
 
     // Comments, include directives, end-of-include markers and white space.
     bool isTrivia() const
@@ -105,6 +111,7 @@ private:
         kOwnText = 8,
         kOwnNext = 16,
         kOwnPrev = 32,
+        kNameChecked = 64,
     };
 
     Token() = default;

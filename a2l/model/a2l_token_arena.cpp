@@ -1,6 +1,7 @@
 #include "a2l_token_arena.h"
 
 #include "a2l_model_memory.h"
+#include "a2l_page_filling.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,7 +28,7 @@ void TokenArena::addBlock()
     m_blocks.push_back({memory, bytes});
     m_spare = static_cast<char*>(memory);
     m_spareChunks = m_blockChunks;
-    ModelMemory::fillAhead(m_spare, std::min(2 * kTokenFillAheadChunks, m_spareChunks) * kTokenChunkBytes);
+    PageFilling::fillAhead(m_spare, std::min(2 * kTokenFillAheadChunks, m_spareChunks) * kTokenChunkBytes);
 }
 
 void TokenArena::addChunk()
@@ -40,7 +41,7 @@ void TokenArena::addChunk()
     // Every sixteenth chunk asks for the pages of sixteen further on, in one request: waking the
     // filling thread for each chunk cost the reader more than the filling spared it.
     if (m_spareChunks % kTokenFillAheadChunks == 0 && m_spareChunks > kTokenFillAheadChunks)
-        ModelMemory::fillAhead(m_spare + kTokenFillAheadChunks * kTokenChunkBytes,
+        PageFilling::fillAhead(m_spare + kTokenFillAheadChunks * kTokenChunkBytes,
                                std::min(kTokenFillAheadChunks, m_spareChunks - kTokenFillAheadChunks) *
                                    kTokenChunkBytes);
     chunk->arena = this;

@@ -307,6 +307,11 @@ void DockComponent::setDockPanel(DockComponent* panel)
     dockPanelChanged(previous, panel);
 }
 
+void DockComponent::loadedOnPanel()
+{
+    dockPanelChanged(dockPanel(), dockPanel());
+}
+
 void DockComponent::removeChild(DockComponent* child)
 {
     replaceChild(child, nullptr);

@@ -110,6 +110,10 @@ public:
     virtual void setRect(int x, int y, int width, int height, int mode);
     virtual DockedWindow* asDockedWindow();
     virtual void dockPanelChanged(DockComponent* oldPanel, DockComponent* newPanel) = 0;
+    // Read just now on the panel it already held: told once more, now that its content exists.
+    // Composites have told their own children while reading them, so only the component itself
+    // needs it; by default it hears of its panel again.
+    virtual void loadedOnPanel();
     virtual void updateFeatures() = 0;
     virtual void setChild(DockComponent* component) = 0;
     // A null newChild removes oldChild.

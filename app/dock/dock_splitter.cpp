@@ -226,13 +226,25 @@ void DockSplitter::dockPanelChanged(DockComponent* oldPanel, DockComponent* newP
     updateFeatures();
 }
 
+void DockSplitter::loadedOnPanel()
+{
+    if (!m_sash)
+        return;
+    if (DockComponent* panel = dockPanel())
+        m_sash->moveToPanel(panel);
+    enableSash();
+}
+
+void DockSplitter::enableSash()
+{
+    DockComponent* panel = dockPanel();
+    m_sash->enable(panel && panel->allowMoveResize());
+}
+
 void DockSplitter::updateFeatures()
 {
     if (m_sash)
-    {
-        DockComponent* panel = dockPanel();
-        m_sash->enable(panel && panel->allowMoveResize());
-    }
+        enableSash();
     if (m_first)
         m_first->updateFeatures();
     if (m_second)
@@ -408,7 +420,12 @@ void DockSplitter::assignChildren(DockComponent* first, DockComponent* second, i
         if (!child)
             continue;
         child->setParent(this);
-        child->setDockPanel(dockPanel());
+        // A child read just now holds this panel already, and so does all below it: walking its
+        // subtree again at every level would cost the depth over again.
+        if (lengths == PaneLengths::Loaded && child->dockPanel() == dockPanel())
+            child->loadedOnPanel();
+        else
+            child->setDockPanel(dockPanel());
         if (child->state() == DockState::Docked)
             child->setVisible(true);
     }

@@ -27,6 +27,7 @@ public:
     void layout() override;
     void setRect(int x, int y, int width, int height, int mode) override;
     void dockPanelChanged(DockComponent* oldPanel, DockComponent* newPanel) override;
+    void loadedOnPanel() override;
     void updateFeatures() override;
     void setChild(DockComponent* component) override;
     void replaceChild(DockComponent* oldChild, DockComponent* newChild) override;
@@ -84,6 +85,8 @@ private:
     int available() const { return extent() - sashThickness(); }
     static bool isVisible(const DockComponent* child) { return child && child->state() == DockState::Docked; }
     void setSashShown(bool shown);
+    // As the panel allows moving and resizing; the sash exists.
+    void enableSash();
 
     std::unique_ptr<DockSashControl> m_sash;
     DockComponentRef m_first;

@@ -151,6 +151,16 @@ bool KPDDecoder::consumeGroup(logger::DataReader& reader)
     return true;
 }
 
+bool KPDDecoder::consumeWholeGroups(logger::DataReader& reader)
+{
+    if (m_skip > 0)
+        return false;
+    while (reader.remaining() > 0)
+        if (!consumeGroup(reader))
+            return false;
+    return true;
+}
+
 void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t group)
 {
     const auto& groups = m_run.groups();

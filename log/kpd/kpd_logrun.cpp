@@ -200,7 +200,7 @@ namespace
 
 #if defined(__SSE2__)
 // Rows of eight two-byte values become columns: rows[k] then holds value k of every row.
-void kpdTransposeWords(__m128i (&rows)[8])
+[[gnu::always_inline]] inline void kpdTransposeWords(__m128i (&rows)[8])
 {
     __m128i pairs[8], quads[8];
     for (int i = 0; i < 4; ++i)
@@ -225,6 +225,44 @@ void kpdTransposeWords(__m128i (&rows)[8])
 
 } // namespace
 
+#if defined(__SSE2__)
+// With room for all of them in every store, the transpositions write straight on from each
+// store's end, which is then kept once.
+bool KPDRecord::storeWordColumnsAtOnce(const std::unique_ptr<KPDRecord>* records,
+                                       const std::vector<const std::uint8_t*>& groups, std::uint32_t offset)
+{
+    const std::size_t count = groups.size();
+    const std::size_t steps = (count + 7) / 8;
+    std::uint8_t* out[8];
+    for (int k = 0; k < 8; ++k)
+    {
+        logger::SampleSpillStore& store = records[k]->m_channel.store();
+        if (store.wordRoom(2) < 8 * steps)
+            return false;
+        out[k] = store.tail(0);
+    }
+    const std::uint8_t* const* rowData = groups.data();
+    for (std::size_t step = 0; step < steps; ++step)
+    {
+        const std::size_t first = 8 * step, rowCount = std::min<std::size_t>(8, count - first);
+        __m128i rows[8];
+        for (std::size_t j = 0; j < 8; ++j)
+            rows[j] = j < rowCount
+                          ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowData[first + j] + offset))
+                          : _mm_setzero_si128();
+        kpdTransposeWords(rows);
+        for (int k = 0; k < 8; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[k] + 16 * step), rows[k]);
+    }
+    for (int k = 0; k < 8; ++k)
+    {
+        records[k]->m_channel.store().commit(2 * count);
+        records[k]->m_samples += count;
+    }
+    return true;
+}
+#endif
+
 // Record by record, each sample is a load and a store of its own; eight groups at a time, eight
 // records take eight samples each from one transposition.
 void KPDRecord::storeWordColumns(const std::unique_ptr<KPDRecord>* records,
@@ -233,6 +271,8 @@ void KPDRecord::storeWordColumns(const std::unique_ptr<KPDRecord>* records,
     std::size_t done = 0;
 #if defined(__SSE2__)
     const std::size_t count = groups.size();
+    if (storeWordColumnsAtOnce(records, groups, offset))
+        return;
     for (; done < count; done += 8)
     {
         bool room = true;
@@ -493,6 +533,8 @@ void KPDLogRun::createDecoders()
         const KPDTrigger& trigger = m_triggers[t];
         for (std::uint32_t g = 0; g < trigger.groupCount; ++g)
             m_groups[trigger.firstGroup + g].decoder = m_decoders.back().get();
+        if (t < m_bulkDecoders.size() && trigger.inUse)
+            m_bulkDecoders[t] = m_decoders.back().get();
     }
 }
 
@@ -510,14 +552,6 @@ std::uint64_t KPDLogRun::sampleCount() const
     for (const auto& record : m_records)
         total += record->sampleCount();
     return total;
-}
-
-void KPDLogRun::addPending(std::uint32_t group, const std::uint8_t* data)
-{
-    std::vector<const std::uint8_t*>& pending = m_groups[group].pending;
-    if (pending.empty())
-        m_pendingGroups.push_back(group);
-    pending.push_back(data);
 }
 
 void KPDLogRun::storePending()

@@ -7,6 +7,7 @@
 #include "brindle5/brindle5.h"
 #include "ulvo_rational.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -70,6 +71,8 @@ public:
 private:
     void storeSamples(const std::vector<const std::uint8_t*>& groups, std::uint32_t offset, std::size_t begin,
                       std::size_t end);
+    static bool storeWordColumnsAtOnce(const std::unique_ptr<KPDRecord>* records,
+                                       const std::vector<const std::uint8_t*>& groups, std::uint32_t offset);
 
     BL5_Item m_item;
     std::uint16_t m_datastore;
@@ -131,6 +134,12 @@ public:
     void setDataIndex(std::uint32_t clock, std::uint32_t groupOffset, std::uint32_t byteOffset,
                       std::uint64_t time);
     void consumeStream(logger::DataReader& reader);
+    // Whole groups from a group's start while their records take whole samples, the way
+    // consumeStream would take them; true when the reader is used up, else consumeStream goes on.
+    bool consumeWholeGroups(logger::DataReader& reader);
+    // A trigger data payload of exactly the group due next, from its start, whose records take
+    // whole samples; false, taking nothing, for any other.
+    bool takeWholeGroupPacket(const std::uint8_t* data, std::size_t size);
     void decodeGroupSample(logger::DataReader& reader, std::uint32_t group);
     std::uint64_t time() const { return m_time; }
     std::uint32_t clock() const { return m_clock; }
@@ -183,7 +192,13 @@ public:
     // Whole group data is kept until the block it lies in ends or anything else is to read or
     // change the records, then stored record by record, which keeps each record's writing in
     // one place of memory.
-    void addPending(std::uint32_t group, const std::uint8_t* data);
+    void addPending(std::uint32_t group, const std::uint8_t* data)
+    {
+        std::vector<const std::uint8_t*>& pending = m_groups[group].pending;
+        if (pending.empty())
+            m_pendingGroups.push_back(group);
+        pending.push_back(data);
+    }
     void storePending();
 
     BL5_Item item() const { return m_item; }
@@ -194,6 +209,8 @@ public:
     {
         return trigger < m_decoders.size() ? m_decoders[trigger].get() : nullptr;
     }
+    // The decoder of a trigger in use, by a trigger data packet's trigger byte; null for any other.
+    KPDDecoder* bulkDecoder(std::uint8_t trigger) const { return m_bulkDecoders[trigger]; }
     void setDuration(std::uint64_t duration) { m_duration = duration; }
     KPDProcessor& processor() { return m_processor; }
 
@@ -212,6 +229,7 @@ private:
     std::vector<KPDGroup> m_groups;
     std::vector<std::unique_ptr<KPDRecord>> m_records;
     std::vector<std::unique_ptr<KPDDecoder>> m_decoders;
+    std::array<KPDDecoder*, 256> m_bulkDecoders{};
     std::map<std::uint16_t, BL5_Item> m_datastoreItems;
     std::vector<std::uint32_t> m_pendingGroups;
     std::uint64_t m_startTime = 0;
@@ -233,6 +251,18 @@ inline KPDGroup& KPDDecoder::currentGroup() const
 inline KPDRecord& KPDDecoder::currentRecord() const
 {
     return *m_run.records()[currentGroup().firstRecord + m_recordIndex];
+}
+
+inline bool KPDDecoder::takeWholeGroupPacket(const std::uint8_t* data, std::size_t size)
+{
+    const KPDGroup& group = currentGroup();
+    if (m_skip != 0 || m_recordIndex != 0 || m_byteOffset != 0 || !group.wholeSamples ||
+        size != group.sizeMinusOne + 1u)
+        return false;
+    m_run.addPending(m_group, data);
+    nextGroup();
+    toDueGroup();
+    return true;
 }
 
 inline void KPDDecoder::nextGroup()

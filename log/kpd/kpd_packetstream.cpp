@@ -72,7 +72,12 @@ bool KPDProcessor::decodeBlock(const std::uint8_t* data, std::size_t size)
     std::size_t offset = 2;
     while (offset < size)
     {
-        m_previousPacketAddress = m_packetAddress;
+        if (m_currentRun)
+        {
+            offset = takeGroupPackets(data, size, offset);
+            if (offset >= size)
+                break;
+        }
         m_packetAddress = m_blockAddress + offset;
         const std::uint8_t header = data[offset];
         if (header == kpd::kEndOfPage)
@@ -103,7 +108,11 @@ bool KPDProcessor::decodeBlock(const std::uint8_t* data, std::size_t size)
             break;
         }
         logger::DataReader payload(data + payloadOffset, data + payloadOffset + length);
-        if (decodePacketChecked(header & kpd::kPacketTypeMask, payload))
+        const std::uint8_t type = header & kpd::kPacketTypeMask;
+        const bool decoded = type == kpd::PacketTriggerData && m_currentRun && length > 0
+                                 ? decodeBulkTriggerData(payload)
+                                 : decodePacketChecked(type, payload);
+        if (decoded)
             m_latestTime = std::max(m_latestTime, m_currentTime);
         else if (++failures > kMaxPacketFailures)
         {
@@ -139,12 +148,11 @@ bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& pa
                ulvo::logging::Level::Error);
         return false;
     }
+    if (bulk)
+        return decodeTriggerDataChecked(*payload.takeUnchecked(1), payload);
     try
     {
-        if (bulk)
-            decodeTriggerData(*payload.takeUnchecked(1), payload);
-        else
-            decodePacket(type, payload);
+        decodePacket(type, payload);
         return true;
     }
     catch (const std::exception& error)
@@ -154,6 +162,60 @@ bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& pa
                         .arg(ulvo::fromUtf8(error.what())));
         return false;
     }
+}
+
+bool KPDProcessor::decodeTriggerDataChecked(std::uint32_t trigger, logger::DataReader& payload)
+{
+    try
+    {
+        decodeTriggerData(trigger, payload);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        reportError(ulvo::translate("KPD decode: possible log corruption at 0x%0: %1")
+                        .arg(address(m_packetAddress))
+                        .arg(ulvo::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+// Trigger data packets of one whole group each, the bulk of a log, in a row without the packet
+// dispatch; the offset of the first packet that is anything else.
+std::size_t KPDProcessor::takeGroupPackets(const std::uint8_t* data, std::size_t size, std::size_t offset)
+{
+    const KPDLogRun& run = *m_currentRun;
+    std::uint64_t latest = m_latestTime;
+    const std::size_t first = offset;
+    while (size - offset >= 3 && data[offset] == kpd::PacketTriggerData)
+    {
+        const std::size_t length = data[offset + 1];
+        if (length < 2 || length > size - offset - 2)
+            break;
+        KPDDecoder* decoder = run.bulkDecoder(data[offset + 2]);
+        if (!decoder || !decoder->takeWholeGroupPacket(data + offset + 3, length - 1))
+            break;
+        latest = std::max(latest, decoder->time());
+        offset += 2 + length;
+    }
+    if (offset != first)
+        m_latestTime = std::max(latest, m_currentTime);
+    return offset;
+}
+
+// Trigger data of an open run, which holds a trigger byte: whole groups are taken without the
+// packet dispatch, the rest as decodePacketChecked takes it.
+bool KPDProcessor::decodeBulkTriggerData(logger::DataReader& payload)
+{
+    const std::uint8_t trigger = *payload.current();
+    KPDDecoder* decoder = m_currentRun->bulkDecoder(trigger);
+    if (!decoder)
+        return decodePacketChecked(kpd::PacketTriggerData, payload);
+    payload.takeUnchecked(1);
+    if (!decoder->consumeWholeGroups(payload))
+        return decodeTriggerDataChecked(trigger, payload);
+    m_latestTime = std::max(m_latestTime, decoder->time());
+    return true;
 }
 
 void KPDProcessor::decodeTriggerData(std::uint32_t trigger, logger::DataReader& payload)

@@ -75,6 +75,9 @@ private:
     void decodePacket(std::uint8_t type, logger::DataReader& payload);
     void decodeGroupPacket(std::uint8_t type, logger::DataReader& payload);
     void decodeTriggerData(std::uint32_t trigger, logger::DataReader& payload);
+    bool decodeTriggerDataChecked(std::uint32_t trigger, logger::DataReader& payload);
+    bool decodeBulkTriggerData(logger::DataReader& payload);
+    std::size_t takeGroupPackets(const std::uint8_t* data, std::size_t size, std::size_t offset);
     void decodeEvent(logger::DataReader& payload);
     void decodeText(logger::DataReader& payload);
     void reportError(const ulvo::String& text);
@@ -87,7 +90,6 @@ private:
     KPDLogRun* m_currentRun = nullptr;
     std::uint64_t m_blockAddress = 0;
     std::uint64_t m_packetAddress = 0;
-    std::uint64_t m_previousPacketAddress = 0;
     std::uint64_t m_currentTime = 0;
     std::uint64_t m_runStartTime = 0;
     std::uint64_t m_latestTime = 0;

@@ -145,6 +145,10 @@ protected:
     std::map<std::uint16_t, std::unique_ptr<EventChannel>> m_eventChannels;
 
 private:
+    // Samples of plain blocks decoded at once.
+    static constexpr std::size_t kGatheredSamples = 256 * 1024;
+
+    bool onlySamples(const std::uint8_t* block, std::size_t size) const;
     bool processBlock(DataReader& reader);
     void readRecordId(DataReader& reader);
     bool readIndexEntries(DataReader& reader);

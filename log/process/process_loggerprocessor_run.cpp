@@ -56,20 +56,52 @@ bool LoggerProcessor::decodeRun(LogRunReader& reader)
         return false;
     }
     m_decoder->reset();
-    // Blocks are decoded where they lie in the reader's page; nothing keeps a pointer into one.
+    // Blocks are read where they lie in the reader's page. The samples of blocks that carry
+    // nothing else are gathered and decoded together, as the decoder takes them as one stream:
+    // it meets few block ends and long runs of each channel.
     std::vector<std::uint8_t> spare;
+    std::vector<std::uint8_t> gathered;
+    gathered.reserve(kGatheredSamples + reader.pageSize());
+    const auto decodeGathered = [&]
+    {
+        DataReader data(gathered.data(), gathered.data() + gathered.size());
+        m_decoder->decode(data);
+        gathered.clear();
+    };
     const std::uint8_t* block = nullptr;
     std::size_t size = 0;
     while (reader.viewBlock(block, size, spare))
     {
-        DataReader data(block, block + size);
-        processBlock(data);
+        if (onlySamples(block, size))
+        {
+            gathered.insert(gathered.end(), block + 4, block + size);
+            if (gathered.size() >= kGatheredSamples)
+                decodeGathered();
+        }
+        else
+        {
+            decodeGathered();
+            DataReader data(block, block + size);
+            processBlock(data);
+        }
         if (!keepGoing())
+        {
+            decodeGathered();
             return false;
+        }
     }
+    decodeGathered();
     m_decoder->discardPartialCycle();
     m_completedCycles += m_decoder->cycleCount();
     return true;
+}
+
+// A block of the record before it, with no start to find, no index entries and no event chunks:
+// processBlock would only decode its samples.
+bool LoggerProcessor::onlySamples(const std::uint8_t* block, std::size_t size) const
+{
+    return (m_started || !m_startMarker) && m_pendingChunks == 0 && size >= 4 &&
+           (block[0] | block[1] << 8) == m_recordId && block[2] == 0xFF && block[3] == 0xFF;
 }
 
 bool LoggerProcessor::processBlock(DataReader& reader)

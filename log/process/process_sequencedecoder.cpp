@@ -1,11 +1,15 @@
 #include "process_sequencedecoder.h"
 
+#include "process_partworkers.h"
+
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
+#include <thread>
 #include <unordered_map>
 
 namespace ryn::logger
@@ -54,6 +58,19 @@ std::uint32_t rateCodeDivisor(std::uint32_t rateCode)
     return rateCode < divisors.size() ? divisors[rateCode] : 0;
 }
 
+namespace
+{
+
+// Below this many bytes the helpers would cost more than they take over.
+constexpr std::uint64_t kSharedStretch = 32 * 1024;
+constexpr std::size_t kMostDecodeHelpers = 2;
+
+} // namespace
+
+ChannelSequenceDecoder::ChannelSequenceDecoder() = default;
+
+ChannelSequenceDecoder::~ChannelSequenceDecoder() = default;
+
 void ChannelSequenceDecoder::reset()
 {
     m_cursor = 0;
@@ -86,6 +103,33 @@ void ChannelSequenceDecoder::buildPlainSlots()
         m_slotEnds.push_back(static_cast<std::uint32_t>(slot.offset + plain.length));
     }
     syncPlainRanks();
+    splitPlainChannels();
+}
+
+// Channels go to the part with the least work yet, the busiest first; a channel's work is its
+// samples in a pass and their bytes.
+void ChannelSequenceDecoder::splitPlainChannels()
+{
+    m_plainParts.clear();
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts = std::min({m_plain.size() / 4, kMostDecodeHelpers + 1, cores / 2});
+    if (parts < 2)
+        return;
+    const auto work = [this](std::uint32_t i)
+    { return m_plain[i].offsets.size() * (std::uint64_t{m_plain[i].length} + 4); };
+    std::vector<std::uint32_t> order(m_plain.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return work(a) > work(b); });
+    m_plainParts.resize(parts);
+    std::vector<std::uint64_t> load(parts, 0);
+    for (const std::uint32_t i : order)
+    {
+        const auto least =
+            static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        m_plainParts[least].push_back(i);
+        load[least] += work(i);
+    }
 }
 
 void ChannelSequenceDecoder::syncPlainRanks()
@@ -208,9 +252,11 @@ void ChannelSequenceDecoder::decodePlain(DataReader& reader)
     if (used == 0)
         return;
     // Channel by channel, so that each store is written in one stretch.
-    PlainSampleRun run{reader.current(), reader.remaining(), cursorOffset, cycle, passes, nullptr, 0, 0};
-    for (PlainRecord& plain : m_plain)
+    const PlainSampleRun shared{
+        reader.current(), reader.remaining(), cursorOffset, cycle, passes, nullptr, 0, 0};
+    const auto store = [&](PlainRecord& plain)
     {
+        PlainSampleRun run = shared;
         run.offsets = plain.offsets.data();
         run.count = plain.offsets.size();
         run.length = plain.length;
@@ -222,7 +268,21 @@ void ChannelSequenceDecoder::decodePlain(DataReader& reader)
         // The next block's samples of this channel go to the line after: fetched for writing now,
         // it is there when the other channels are done.
         __builtin_prefetch(last + 64, 1);
+    };
+    if (used >= kSharedStretch && !m_plainParts.empty())
+    {
+        if (!m_workers)
+            m_workers = std::make_unique<PartWorkers>(m_plainParts.size() - 1);
+        m_workers->run(
+            [&](std::size_t part)
+            {
+                for (const std::uint32_t i : m_plainParts[part])
+                    store(m_plain[i]);
+            });
     }
+    else
+        for (PlainRecord& plain : m_plain)
+            store(plain);
     m_cursor = cursor;
     m_cycles += static_cast<std::int64_t>(passes);
     reader.skip(static_cast<std::size_t>(used));

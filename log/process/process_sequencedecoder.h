@@ -12,6 +12,8 @@
 namespace ryn::logger
 {
 
+class PartWorkers;
+
 // Channel records by record code; a code asked for the first time gets a new record.
 class ChannelRecordMap
 {
@@ -31,8 +33,8 @@ std::uint32_t rateCodeDivisor(std::uint32_t rateCode);
 class ChannelSequenceDecoder
 {
 public:
-    virtual ~ChannelSequenceDecoder() = default;
-    ChannelSequenceDecoder() = default;
+    virtual ~ChannelSequenceDecoder();
+    ChannelSequenceDecoder();
     ChannelSequenceDecoder(const ChannelSequenceDecoder&) = delete;
     ChannelSequenceDecoder& operator=(const ChannelSequenceDecoder&) = delete;
 
@@ -76,12 +78,16 @@ protected:
     void syncPlainRanks();
     void advanceCursor();
     void decodePlain(DataReader& reader);
+    void splitPlainChannels();
 
     std::vector<Slot> m_slots;
     // Empty unless every slot's channel is plain; then by channel, with each slot's entry.
     std::vector<PlainRecord> m_plain;
     std::vector<std::uint32_t> m_plainOfSlot;
     std::vector<std::uint32_t> m_slotEnds;
+    // Long stretches of samples are stored by several threads, each with its own channels.
+    std::unique_ptr<PartWorkers> m_workers;
+    std::vector<std::vector<std::uint32_t>> m_plainParts;
     std::size_t m_cursor = 0;
     std::int64_t m_cycles = 0;
     std::int64_t m_bytesPerCycle = 0;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +18,19 @@ namespace
 {
 
 constexpr std::size_t outputBufferSize = 1 << 20;
+// Writeback of the written bytes is started every this many of them, so that the disk works
+// while the rest is written and the closing fsync finds little left.
+constexpr std::uint64_t writebackStep = 8 << 20;
+
+// The page cache takes a write in folios as large as the write; on fragmented memory, folios
+// above this size cost the kernel compaction many times the copy.
+constexpr std::size_t writePieceSize = 256 << 10;
 
 bool writeAll(int descriptor, const char* data, std::size_t size)
 {
     while (size > 0)
     {
-        const ssize_t done = ::write(descriptor, data, size);
+        const ssize_t done = ::write(descriptor, data, std::min(size, writePieceSize));
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
@@ -89,7 +97,7 @@ bool FileOutput::write(const void* data, std::size_t size, bool payload)
         if (!flush())
             return false;
         if (size >= outputBufferSize)
-            return writeAll(m_descriptor, static_cast<const char*>(data), size);
+            return writeOut(static_cast<const char*>(data), size);
     }
     m_buffer.append(static_cast<const char*>(data), size);
     return true;
@@ -97,9 +105,24 @@ bool FileOutput::write(const void* data, std::size_t size, bool payload)
 
 bool FileOutput::flush()
 {
-    const bool written = writeAll(m_descriptor, m_buffer.data(), m_buffer.size());
+    const bool written = writeOut(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
     return written;
+}
+
+bool FileOutput::writeOut(const char* data, std::size_t size)
+{
+    if (!writeAll(m_descriptor, data, size))
+        return false;
+    m_written += size;
+    if (m_written - m_writebackFrom >= writebackStep)
+    {
+        // Only a head start: where it fails, fsync does all the work as before.
+        ::sync_file_range(m_descriptor, static_cast<off_t>(m_writebackFrom),
+                          static_cast<off_t>(m_written - m_writebackFrom), SYNC_FILE_RANGE_WRITE);
+        m_writebackFrom = m_written;
+    }
+    return true;
 }
 
 AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {}

@@ -25,9 +25,13 @@ public:
     std::uint64_t structureHash() const { return XXH64_digest(m_structure); }
 
 private:
+    bool writeOut(const char* data, std::size_t size);
+
     int m_descriptor;
     std::string m_buffer;
     std::uint64_t m_position = 0;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_writebackFrom = 0;
     XXH64_state_t* m_structure;
 };
 

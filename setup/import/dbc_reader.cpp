@@ -5,14 +5,66 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sdb::dbc
 {
 
 namespace
 {
+
+// A regular file's bytes mapped read-only: the parse reads the page cache in place, with no copy
+// and no fresh pages to clear for one. Not mapped when the file is empty, is no regular file, or
+// changed its size while it was mapped; the caller then reads it.
+class MappedDbcFile
+{
+public:
+    explicit MappedDbcFile(const std::filesystem::path& path)
+    {
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return;
+        struct stat status;
+        if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+            map(file, static_cast<std::size_t>(status.st_size));
+        ::close(file);
+    }
+    ~MappedDbcFile()
+    {
+        if (m_data != nullptr)
+            ::munmap(m_data, m_size);
+    }
+    MappedDbcFile(const MappedDbcFile&) = delete;
+    MappedDbcFile& operator=(const MappedDbcFile&) = delete;
+
+    const char* data() const { return static_cast<const char*>(m_data); }
+    std::size_t size() const { return m_size; }
+
+private:
+    void map(int file, std::size_t size)
+    {
+        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
+        if (data == MAP_FAILED)
+            return;
+        // A file that grew or shrank meanwhile is read as the stream reads it, to its end.
+        struct stat status;
+        if (::fstat(file, &status) != 0 || static_cast<std::size_t>(status.st_size) != size)
+        {
+            ::munmap(data, size);
+            return;
+        }
+        m_data = data;
+        m_size = size;
+    }
+
+    void* m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 // The whole file in one buffer, read in blocks rather than a character at a time, into memory
 // that is not cleared first.
@@ -73,6 +125,10 @@ bool parseFile(Database& database, const std::filesystem::path& path)
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return false;
+    // Text with carriage returns is changed before it is parsed: that is read into a buffer.
+    const MappedDbcFile mapped(path);
+    if (mapped.data() != nullptr && std::memchr(mapped.data(), '\r', mapped.size()) == nullptr)
+        return parse(database, mapped.data(), mapped.size(), path.string());
     std::unique_ptr<char[]> text;
     std::size_t length = 0;
     if (!readDbcFileBytes(path, text, length))

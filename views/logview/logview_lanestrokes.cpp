@@ -17,6 +17,8 @@ namespace
 {
 
 constexpr std::size_t kMaxStrokeThreads = 7;
+// Pixels either side of a line's centre that a vertical segment's covers may reach.
+constexpr int kMaxCoverHalf = 64;
 
 using StrokeLineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::BgrxRenderer>;
 using StrokeLineRasterizer = agg::rasterizer_outline_aa<StrokeLineRenderer>;
@@ -36,6 +38,7 @@ struct StrokePainter
     agg::line_profile_aa profile;
     StrokeLineRenderer renderer;
     StrokeLineRasterizer rasterizer;
+    bool noJoin = true;
 };
 
 agg::rgba8 strokeColour(const LaneRgba& c)
@@ -44,6 +47,79 @@ agg::rgba8 strokeColour(const LaneRgba& c)
 }
 
 constexpr int kMinStripWidth = 128;
+
+// A vertical segment as the outline renderer's middle segments draw it: every row the same
+// span of covers, so they are worked out once. The rows are those of the interpolator, the end
+// row but not the start row; blending goes through the same base renderer, so the bytes match.
+void drawVerticalSegment(StrokePainter& painter, const agg::line_parameters& lp)
+{
+    StrokeLineRenderer& ren = painter.renderer;
+    const int width = ren.subpixel_width();
+    // The distance of the pixel centre of the first row from the line, as the interpolator has it.
+    const int along = lp.inc > 0 ? -lp.len : lp.len;
+    const int origin =
+        agg::iround(double((lp.x1 & ~agg::line_subpixel_mask) + agg::line_subpixel_scale / 2 - lp.x2) *
+                    double(lp.y2 - lp.y1));
+    const int s1 = origin / along;
+    agg::int8u covers[2 * kMaxCoverHalf + 1];
+    agg::int8u* p0 = covers + kMaxCoverHalf;
+    agg::int8u* p1 = p0;
+    *p1++ = static_cast<agg::int8u>(ren.cover(s1));
+    int dx = 1;
+    for (int dist; dx < kMaxCoverHalf && (dist = dx * agg::line_subpixel_scale - s1) <= width; ++dx)
+        *p1++ = static_cast<agg::int8u>(ren.cover(dist));
+    dx = 1;
+    for (int dist; dx < kMaxCoverHalf && (dist = dx * agg::line_subpixel_scale + s1) <= width; ++dx)
+        *--p0 = static_cast<agg::int8u>(ren.cover(dist));
+    const int x = (lp.x1 >> agg::line_subpixel_shift) - dx + 1;
+    const auto len = static_cast<unsigned>(p1 - p0);
+    const agg::rect_i& box = painter.surface.bgrxRenderer().clip_box();
+    if (x > box.x2 || x + static_cast<int>(len) <= box.x1)
+        return;
+    const int count = std::abs((lp.y2 >> agg::line_subpixel_shift) - (lp.y1 >> agg::line_subpixel_shift));
+    int y = lp.y1 >> agg::line_subpixel_shift;
+    for (int step = 0; step < count; ++step)
+    {
+        y += lp.inc;
+        ren.blend_solid_hspan(x, y, len, p0);
+    }
+}
+
+// The middle segments of a line without joins, which the outline renderer draws one by one.
+void drawMiddleSegment(StrokePainter& painter, agg::line_parameters& lp)
+{
+    // Within the interpolator's table of distances and uncut: the covers are those of each row.
+    if (lp.dx == 0 && lp.len == lp.dy && lp.len <= agg::line_max_length &&
+        painter.renderer.subpixel_width() + 2 * agg::line_subpixel_scale <
+            (kMaxCoverHalf - 1) * agg::line_subpixel_scale)
+        drawVerticalSegment(painter, lp);
+    else
+        painter.renderer.line0(lp);
+}
+
+// What the outline rasteriser does with an open line of four or more vertices without joins and
+// without round caps, its vertices already merged: the first and last segments cut square at
+// their ends, the ones between drawn alone.
+void drawUnjoinedLine(StrokePainter& painter, const SubpixelVertex* vertices, std::size_t count, int shift)
+{
+    StrokeLineRenderer& ren = painter.renderer;
+    const auto segment = [&](std::size_t i)
+    {
+        agg::line_aa_vertex a(vertices[i].x - shift, vertices[i].y);
+        const agg::line_aa_vertex b(vertices[i + 1].x - shift, vertices[i + 1].y);
+        a(b);
+        return agg::line_parameters(a.x, a.y, b.x, b.y, a.len);
+    };
+    agg::line_parameters first = segment(0);
+    ren.line1(first, first.x1 + (first.y2 - first.y1), first.y1 - (first.x2 - first.x1));
+    for (std::size_t i = 1; i + 2 < count; ++i)
+    {
+        agg::line_parameters lp = segment(i);
+        drawMiddleSegment(painter, lp);
+    }
+    agg::line_parameters last = segment(count - 2);
+    ren.line2(last, last.x2 + (last.y2 - last.y1), last.y2 - (last.x2 - last.x1));
+}
 
 // Pixels around a line's centre that its stroke may reach.
 int strokeReach(double width)
@@ -85,6 +161,11 @@ void drawStrokeLines(StrokePainter& painter, const TraceVertices& lines, const L
             continue;
         from = from > first + 2 ? from - 2 : first;
         to = std::min(end, to + 2);
+        if (painter.noJoin && to - from >= 4)
+        {
+            drawUnjoinedLine(painter, lines.vertices.data() + from, to - from, shift);
+            continue;
+        }
         painter.rasterizer.move_to(lines.vertices[from].x - shift, lines.vertices[from].y);
         for (std::size_t k = from + 1; k < to; ++k)
             painter.rasterizer.line_to(lines.vertices[k].x - shift, lines.vertices[k].y);
@@ -116,21 +197,59 @@ LaneStrokes::Stroke& LaneStrokes::addStroke(const TraceVertices& polylines)
         const std::size_t first = polylines.starts[i];
         const std::size_t end =
             i + 1 < polylines.starts.size() ? polylines.starts[i + 1] : polylines.vertices.size();
-        // The rasteriser's own merging, run here once.
-        m_merged.remove_all();
-        m_merged.modify_last(agg::line_aa_vertex(polylines.vertices[first].x, polylines.vertices[first].y));
-        for (std::size_t k = first + 1; k < end; ++k)
-            m_merged.add(agg::line_aa_vertex(polylines.vertices[k].x, polylines.vertices[k].y));
-        m_merged.close(false);
-        if (m_merged.size() < 2)
+        const std::size_t start = lines.vertices.size();
+        for (std::size_t k = first; k < end; ++k)
+            addMergedVertex(start, polylines.vertices[k]);
+        closeMergedLine(start);
+        if (lines.vertices.size() - start < 2)
+        {
+            lines.vertices.resize(start);
             continue;
-        lines.starts.push_back(lines.vertices.size());
-        for (unsigned k = 0; k < m_merged.size(); ++k)
-            lines.vertices.push_back({m_merged[k].x, m_merged[k].y});
+        }
+        lines.starts.push_back(start);
     }
     stroke.endLine = lines.starts.size();
     stroke.firstDot = stroke.endDot = dots.size();
     return stroke;
+}
+
+namespace
+{
+
+// The outline rasteriser keeps a vertex when it rounds to more than 1.5 pixels from the one
+// before: uround(sqrt(d)) > 384 in 1/256 pixel, which is d >= 384.5 squared.
+bool farApart(const SubpixelVertex& a, const SubpixelVertex& b)
+{
+    const std::int64_t dx = std::int64_t{b.x} - a.x;
+    const std::int64_t dy = std::int64_t{b.y} - a.y;
+    return dx * dx + dy * dy >= 147841;
+}
+
+} // namespace
+
+// The rasteriser's vertex sequence: a new vertex first drops the last one when that lies too
+// close to the one before it.
+void LaneStrokes::addMergedVertex(std::size_t start, const SubpixelVertex& vertex)
+{
+    const std::size_t n = lines.vertices.size() - start;
+    if (n > 1 && !farApart(lines.vertices[lines.vertices.size() - 2], lines.vertices.back()))
+        lines.vertices.pop_back();
+    lines.vertices.push_back(vertex);
+}
+
+// Closing an open sequence: while the last two lie too close, the last one takes the place of
+// the one before it.
+void LaneStrokes::closeMergedLine(std::size_t start)
+{
+    while (lines.vertices.size() - start > 1)
+    {
+        if (farApart(lines.vertices[lines.vertices.size() - 2], lines.vertices.back()))
+            break;
+        const SubpixelVertex last = lines.vertices.back();
+        lines.vertices.pop_back();
+        lines.vertices.pop_back();
+        addMergedVertex(start, last);
+    }
 }
 
 void rasteriseLaneStrokes(const LaneStrokes& lane, int x0, int x1)
@@ -144,7 +263,8 @@ void rasteriseLaneStrokes(const LaneStrokes& lane, int x0, int x1)
         return;
     for (const LaneStrokes::Stroke& stroke : lane.strokes)
     {
-        painter.rasterizer.line_join(stroke.width > 1.0 ? agg::outline_miter_join : agg::outline_no_join);
+        painter.noJoin = stroke.width <= 1.0;
+        painter.rasterizer.line_join(painter.noJoin ? agg::outline_no_join : agg::outline_miter_join);
         if (stroke.glowing)
             drawStrokeLines(painter, lane.lines, stroke, stroke.width + 2.0, stroke.glow, x0, x1);
         drawStrokeLines(painter, lane.lines, stroke, stroke.width, stroke.colour, x0, x1);

@@ -20,6 +20,9 @@ constexpr double kPlotNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr auto kPartialInterval = std::chrono::seconds(1);
 // Cancellation is looked at once per this many samples or buckets.
 constexpr unsigned kStopCheckMask = 255;
+// Progress goes out once per this many columns: every report is a write all plotting threads
+// share, and a bar needs no more.
+constexpr std::uint64_t kProgressColumnMask = 31;
 
 // Envelope buckets not yet computed hold NaN; they must not hide their neighbours' peaks.
 void widenIgnoringNaN(double& low, double& high, const EnvelopeEntry& entry)
@@ -59,6 +62,7 @@ bool TracePlotter::plot(const TracePlotRequest& request, TracePlotControl& contr
     m_points.resize(request.columns * kPointsPerColumn);
     m_reader.setChannel(channel);
     m_reader.reset();
+    m_reader.useRealBlocks();
     bool done = false;
     if (channel->isConstant())
     {
@@ -209,10 +213,28 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
             abandoned = true;
             return true;
         }
-        task.report(i, columns);
+        if ((i & kProgressColumnMask) == 0)
+            task.report(i, columns);
     }
     m_sampleCount = 0;
     return true;
+}
+
+std::uint64_t TracePlotter::fixedRateRun(std::int64_t columnEnd, std::int64_t time)
+{
+    const std::int64_t period = m_reader.period();
+    if (m_reader.rate().kind() != LogRate::Kind::Fixed || period <= 0 || time < 0 || time >= columnEnd)
+        return 0;
+    const SampleBlock& block = m_reader.block();
+    const std::uint64_t left = block.count - std::min<std::uint64_t>(block.count, m_reader.position() + 1);
+    // Sample k after the current one is at time + k * period.
+    const auto inside = static_cast<std::uint64_t>((columnEnd - time - 1) / period);
+    const std::uint64_t wanted = std::min(left, inside);
+    if (wanted == 0)
+        return 0;
+    m_values.resize(std::max<std::size_t>(m_values.size(), static_cast<std::size_t>(wanted) + 1));
+    const std::uint64_t copied = m_reader.copyReals(wanted + 1, m_values.data());
+    return copied > 0 ? copied - 1 : 0;
 }
 
 bool TracePlotter::walkColumn(std::int64_t columnEnd, std::int64_t firstTime, TracePlotControl& control,
@@ -223,7 +245,8 @@ bool TracePlotter::walkColumn(std::int64_t columnEnd, std::int64_t firstTime, Tr
     bool sawNaN = low != low;
     bool other = false;
     std::uint64_t same = 0;
-    for (unsigned steps = 1;; ++steps)
+    std::uint64_t sinceCheck = 0;
+    for (;;)
     {
         m_reader.next();
         if (!m_reader.isValid())
@@ -241,8 +264,28 @@ bool TracePlotter::walkColumn(std::int64_t columnEnd, std::int64_t firstTime, Tr
         low = std::min(low, value);
         high = std::max(high, value);
         last = value;
-        if ((steps & kStopCheckMask) == 0 && control.shouldStop())
-            return false;
+        // The rest of the column within this block at once: later times, so none repeats the first.
+        const std::uint64_t run = fixedRateRun(columnEnd, time);
+        for (std::uint64_t k = 1; k <= run; ++k)
+        {
+            const double v = m_values[k];
+            sawNaN |= v != v;
+            low = std::min(low, v);
+            high = std::max(high, v);
+            last = v;
+        }
+        if (run > 0)
+        {
+            other = true;
+            m_reader.skip(run);
+        }
+        sinceCheck += 1 + run;
+        if (sinceCheck > kStopCheckMask)
+        {
+            sinceCheck = 0;
+            if (control.shouldStop())
+                return false;
+        }
     }
     if (sawNaN)
         low = high = kPlotNaN;
@@ -322,7 +365,8 @@ bool TracePlotter::plotSamples(const TracePlotRequest& request, std::uint64_t co
             break;
         if (control.shouldStop())
             return false;
-        task.report(i, columns);
+        if ((i & kProgressColumnMask) == 0)
+            task.report(i, columns);
         const auto now = control.now();
         if (now - lastPost > kPartialInterval)
         {

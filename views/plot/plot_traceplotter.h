@@ -73,6 +73,9 @@ private:
                     double& high, double& last, std::uint64_t& repeated, bool& changed, bool& exhausted);
     bool plotSamples(const TracePlotRequest& request, std::uint64_t columns, const Transform& transform,
                      TracePlotControl& control, TaskProgress& task);
+    // How many samples after the current one lie in its block and before `columnEnd`, for fixed-rate
+    // times; their values through the reader's transform from the current one on in m_values.
+    std::uint64_t fixedRateRun(std::int64_t columnEnd, std::int64_t time);
     // The envelope entry of a bucket, refilling the window from it; false past the end.
     bool peakEntry(std::uint64_t bucket, EnvelopeEntry& entry);
 
@@ -80,6 +83,7 @@ private:
     std::vector<TracePoint> m_points;
     std::size_t m_count = 0;
     std::uint64_t m_sampleCount = 0;
+    std::vector<double> m_values;
     std::vector<EnvelopeEntry> m_window;
     std::uint64_t m_windowFirst = 0;
     std::size_t m_windowCount = 0;

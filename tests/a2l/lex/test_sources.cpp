@@ -1,5 +1,6 @@
 #include "a2l_errors.h"
 #include "a2l_lexer.h"
+#include "a2l_page_filling.h"
 #include "a2l_source.h"
 #include "a2l_token_dump.h"
 #include "scratch_folder.h"
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -251,4 +253,30 @@ TEST(A2lSources, IncludesThatFanOutStopAtTheReadingBudget)
     ASSERT_FALSE(reporter.ok());
     EXPECT_EQ(reporter.diagnostics().back().code, 3001);
     EXPECT_LT(tokens.size(), 2000u);
+}
+
+TEST(A2lSources, LargeFilesAreReadWholeAndOutliveTheirSet)
+{
+    // Across the steps the reading takes, with and without pages filled ahead, and with a mark.
+    const ulvo::testing::ScratchFolder folder;
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t(3) << 20) + 17; ++i)
+        text += "MEASUREMENT m" + std::to_string(i) + " \"\xC3\xA9\" UWORD\n";
+    for (const bool filling : {false, true})
+        for (const std::string mark : {"", "\xEF\xBB\xBF"})
+        {
+            const std::string path = folder.write("large.a2l", mark + text);
+            std::optional<A2L::PageFilling> filler;
+            if (filling)
+                filler.emplace();
+            A2L::SourceSet sources;
+            ASSERT_EQ(sources.open(path).code, 0);
+            const auto files = sources.files();
+            sources.clear();
+            const auto& source = *(*files)[0];
+            EXPECT_EQ(
+                std::string_view(source.begin(), static_cast<std::size_t>(source.end() - source.begin())),
+                text)
+                << filling << " " << mark.size();
+        }
 }

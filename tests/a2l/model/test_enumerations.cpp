@@ -61,6 +61,9 @@ TEST(A2lEnumerations, BuiltInTextAndWriting)
     known.parse(changed);
     changed.value = 3;
     EXPECT_EQ(known.write(changed), "UWORD\n");
+    // Back to the value read: the word written over the token must follow.
+    changed.value = 1;
+    EXPECT_EQ(known.write(changed), "UBYTE\n");
 
     A2L::MONOTONY_Monotony monotony(nullptr);
     monotony.value = 5;

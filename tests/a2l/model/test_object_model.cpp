@@ -455,3 +455,37 @@ TEST(A2lObjectModel, CutAndGarbledTextsEndWithA2lErrorsOnly)
         }
     }
 }
+
+TEST(A2lObjectModel, BlocksEndWithTheirOwnNameWhateverNowFollowsTheirEnd)
+{
+    // HEADER's closing name renamed, or removed so that MODULE's follows HEADER's "/end".
+    const struct
+    {
+        bool remove;
+        std::string written;
+    } cases[] = {
+        {false, "/begin MODULE M \"\"\n  /begin HEADER \"h\"\n  /end\n  HEADER OTHER\n/end MODULE\n"},
+        {true, "/begin MODULE M \"\"\n  /begin HEADER \"h\"\n  /end\n  HEADER \n/end MODULE\n"},
+    };
+    for (const auto& c : cases)
+    {
+        ulvo::testing::A2lModelText model(
+            "/begin MODULE M \"\"\n  /begin HEADER \"h\"\n  /end HEADER\n/end MODULE\n");
+        ObjTestModule module(nullptr);
+        ASSERT_EQ(model.parse(module), 0);
+        A2L::Token* closing = model.document().head();
+        for (A2L::Symbol before = A2L::Symbol::undefined; closing; closing = closing->next())
+        {
+            if (before == A2L::Symbol::end && closing->equals("HEADER"))
+                break;
+            if (!closing->isTrivia())
+                before = closing->kind();
+        }
+        ASSERT_NE(closing, nullptr);
+        if (c.remove)
+            model.document().remove(closing);
+        else
+            closing->setText("OTHER");
+        EXPECT_EQ(model.write(module), c.written) << c.remove;
+    }
+}

@@ -519,6 +519,47 @@ TEST(LoggerProcessor, CancellingWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(scratch.path("out.vmf")));
 }
 
+// Pages are read ahead and samples gathered and spilled on other threads: a cancel at any block
+// of a long run still ends the conversion with nothing written and no spill file left.
+TEST(LoggerProcessor, CancellingALongSpillingRunAnywhereWritesNothing)
+{
+    Bytes log;
+    for (int page = 0; page < 1100; ++page)
+    {
+        Block block(1);
+        block.end();
+        addCycles(block, page * 1023, 1023);
+        const Bytes bytes = block.page(4096);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    rawlog::Scratch scratch;
+    const ulvo::String image = scratch.write("run.bin", rawlog::combinedImage(tableSetup(), log));
+    const std::filesystem::path temp(ulvo::toUtf8(ulvo::fs::tempPath()));
+    const auto spillFiles = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            n += entry.path().filename().string().starts_with("Channel-") ? 1 : 0;
+        return n;
+    };
+    const std::size_t before = spillFiles();
+    for (const int cancelAt : {3, 300, 900, 1100})
+    {
+        {
+            TableProcessor processor;
+            ryn::LoggerInfo info = processor.loggerInfo();
+            info.pageSize = 4096;
+            processor.setLoggerSerial(info);
+            int asked = 0;
+            processor.setContinueCallback([&] { return ++asked < cancelAt; });
+            EXPECT_FALSE(processor.processCombined(image, scratch.wide("out.vmf"))) << cancelAt;
+            EXPECT_GE(asked, cancelAt);
+        }
+        EXPECT_FALSE(std::filesystem::exists(scratch.path("out.vmf"))) << cancelAt;
+        EXPECT_EQ(spillFiles(), before) << cancelAt;
+    }
+}
+
 TEST(LoggerProcessor, MessagesKeepErrorsAndWarningsUpToTheCapWithOneNotice)
 {
     TableProcessor processor;

@@ -118,33 +118,45 @@ expectedSamples(const ryn::logger::ChannelSequenceDecoder& decoder,
     return expected;
 }
 
+// Small blocks are stored channel after channel by the decoding thread; long stretches of wide
+// layouts are shared out to helper threads by channel. Both give the same samples.
 TEST(SequenceDecoder, BlockSizesDoNotChangeTheStoredSamples)
 {
     const std::vector<std::uint16_t> table = {0x1000, 0x0101, 0x00FF, 0x1202, 0x1703, 0x0101,
                                               0x1404, 0x00FF, 0x1605, 0x0106, 0xFFFF};
+    const std::vector<std::uint16_t> wideTable = {0x1000, 0x0101, 0x1202, 0x1703, 0x00FF, 0x1404,
+                                                  0x1605, 0x0106, 0x0107, 0x00FF, 0x1308, 0x0109,
+                                                  0x170A, 0x010B, 0x0101, 0x100C, 0x110D, 0xFFFF};
     const std::vector<CompactEntry> compact = {
         {0, 0x1000}, {3, 0x1301}, {1, 0x0102}, {15, 0x1702}, {16, 0x0103}};
-    // Two record runs: the decoder drops each one's partial pass.
-    std::vector<std::vector<std::uint8_t>> parts = {std::vector<std::uint8_t>(9000),
-                                                    std::vector<std::uint8_t>(5500)};
+    std::vector<CompactEntry> wideCompact;
+    for (std::uint16_t i = 0; i < 14; ++i)
+        wideCompact.push_back({static_cast<std::uint8_t>(i % 5),
+                               static_cast<std::uint16_t>(((0x0F + (1 << (i % 4))) << 8) | i)});
+    // Three record runs: the decoder drops each one's partial pass.
+    std::vector<std::vector<std::uint8_t>> parts = {
+        std::vector<std::uint8_t>(9000), std::vector<std::uint8_t>(5500), std::vector<std::uint8_t>(150001)};
     std::uint32_t seed = 12345;
     for (auto& part : parts)
         for (std::uint8_t& byte : part)
             byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
-    for (const bool compactLayout : {false, true})
+    for (const int layout : {0, 1, 2, 3})
         for (const std::size_t blockSize :
              {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{8}, std::size_t{13},
-              std::size_t{30}, std::size_t{2044}, std::size_t{100000}})
+              std::size_t{30}, std::size_t{2044}, std::size_t{100000}, std::size_t{1000000}})
         {
             ChannelRecordMap records;
             std::unique_ptr<ryn::logger::ChannelSequenceDecoder> decoder;
-            if (compactLayout)
-                decoder = std::make_unique<ChannelSequenceDecoderCompact>(compact, records);
-            else
+            if (layout == 0)
                 decoder = std::make_unique<ChannelSequenceDecoderTable>(table, records);
+            else if (layout == 1)
+                decoder = std::make_unique<ChannelSequenceDecoderCompact>(compact, records);
+            else if (layout == 2)
+                decoder = std::make_unique<ChannelSequenceDecoderTable>(wideTable, records);
+            else
+                decoder = std::make_unique<ChannelSequenceDecoderCompact>(wideCompact, records);
             // One channel keeps its bytes as logged.
-            records.get(0x1202).swap = false;
-            records.get(0x1301).swap = false;
+            records.get(layout % 2 ? 0x1301 : 0x1202).swap = false;
             decoder->reset();
             for (const std::vector<std::uint8_t>& part : parts)
             {
@@ -158,13 +170,13 @@ TEST(SequenceDecoder, BlockSizesDoNotChangeTheStoredSamples)
             std::int64_t passes = 0;
             for (const auto& part : parts)
                 passes += static_cast<std::int64_t>(part.size()) / decoder->bytesPerCycle();
-            EXPECT_EQ(decoder->cycleCount(), passes) << compactLayout << " " << blockSize;
+            EXPECT_EQ(decoder->cycleCount(), passes) << layout << " " << blockSize;
             for (const auto& [code, bytes] : expectedSamples(*decoder, parts))
             {
                 const ryn::logger::ChannelRecord& record = records.get(code);
                 std::vector<std::uint8_t> stored(record.storedBytes());
                 record.store().read(0, stored.data(), stored.size());
-                EXPECT_EQ(stored, bytes) << compactLayout << " " << blockSize << " code " << code;
+                EXPECT_EQ(stored, bytes) << layout << " " << blockSize << " code " << code;
             }
         }
 }

@@ -305,6 +305,14 @@ TEST(DbcReader, FilesAndStreams)
     EXPECT_EQ(database->network(0)->frame(0)->comment(), "two\nlines");
     EXPECT_EQ(database->network(0)->name(), "Bus");
 
+    // Without a carriage return the file is read in place; an empty one cannot be and is read.
+    const auto mapped =
+        sdb::dbc::load(scratch.write("lf.dbc", "BO_ 2 G: 8 N\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" N"));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(mapped->network(0)->frame(0)->signal(0)->spec().name, "S");
+    const auto empty = sdb::dbc::load(scratch.write("empty.dbc", ""));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->networkCount(), 0u);
     EXPECT_EQ(sdb::dbc::load(scratch.write("open.dbc", "CM_ \"never closed\n")), nullptr);
     EXPECT_EQ(sdb::dbc::load(scratch / "missing.dbc"), nullptr);
     EXPECT_EQ(sdb::dbc::load(scratch.path()), nullptr);

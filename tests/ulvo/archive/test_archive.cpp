@@ -1,6 +1,7 @@
 #include "ulvo_archive.h"
 #include "ulvo_archivememento.h"
 #include "ulvo_archivevalues.h"
+#include "ulvo_archivexml.h"
 
 #include "ulvo_memorystream.h"
 #include "ulvo_narrowcast.h"
@@ -13,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace ulvo;
@@ -621,6 +625,154 @@ TEST(ArchiveText, WiderIntegersTakeTheirOwnBinaryWidth)
     EXPECT_THROW(loadFromText<std::int64_t>(L"9223372036854775808"), BadStringConversion);
     EXPECT_EQ(thrownMessage<BadStringConversion>([] { loadFromText<std::int64_t>(L"x1"); }),
               String("Unknown base (0) for conversion of \"x1\""));
+}
+
+// What one read of a T through the archive's value slot gives: the value, or the message thrown.
+template<class T>
+String readOutcome(Archive& archive)
+{
+    T value{};
+    try
+    {
+        if constexpr (std::is_same_v<T, std::int64_t>)
+            archive.serializeInt64(value);
+        else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int> ||
+                           std::is_same_v<T, std::uint64_t> || std::is_same_v<T, double> ||
+                           std::is_same_v<T, float>)
+            archive.value(value);
+        else
+            archive.readValue(value);
+    }
+    catch (const BadStringConversion& e)
+    {
+        return "throws " + e.message();
+    }
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        if (std::isnan(value))
+            return String("nan");
+        char digits[64];
+        return String(std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
+    }
+    else
+        return String(std::to_string(value));
+}
+
+// Numbers in a document read (one byte per character) are read in place; the result must be
+// exactly that of the same text read as a wide String.
+template<class T>
+void expectDocumentReadsAsText(const std::wstring& text)
+{
+    ArchiveXml document(Archive::kLoading);
+    document.fromString(String(L"<n v=\"" + text + L"\"/>"));
+    Archive::LeaveChildGuard leave(document);
+    ASSERT_TRUE(document.enterChild(L"n"));
+    ASSERT_TRUE(document.enterNamedValue(L"v"));
+    Archive::LeaveNamedValueGuard leaveValue(document);
+    // The reference reads the value as the document holds it.
+    String stored;
+    document.readText(stored);
+    TextListArchive wide(Archive::kLoading, {stored});
+    const String expected = readOutcome<T>(wide);
+    std::string_view bytes;
+    const std::wstring held = stored.ToStdWstring();
+    const bool latin1 = std::all_of(held.begin(), held.end(), [](wchar_t c) { return c >= 0 && c < 0x100; });
+    EXPECT_EQ(document.readByteText(bytes), latin1) << String(text);
+    EXPECT_EQ(readOutcome<T>(document), expected) << String(text) << " as " << typeid(T).name();
+}
+
+TEST(ArchiveText, NumbersOfADocumentReadAsTheirWideText)
+{
+    ulvo::testing::GermanGlobalLocale german;
+    const std::wstring ones31(31, L'1');
+    const std::wstring ones64(64, L'1');
+    const std::wstring texts[] = {
+        L"",
+        L"0",
+        L"42",
+        L"-7",
+        L"+5",
+        L" 5",
+        L"5 ",
+        L"007",
+        L"0x1F",
+        L"0X1f",
+        L"$1F",
+        L"1Fh",
+        L"b101",
+        L"0b101",
+        L"B1 1",
+        L"0b",
+        L"0x",
+        L"b102",
+        L"0x1Fg",
+        L"12abc",
+        L"1e3",
+        L"-1.5e3",
+        L"1.5E-3",
+        L"+2.5",
+        L"+-1",
+        L"++1",
+        L"-",
+        L"+",
+        L".",
+        L"e5",
+        L"1,5",
+        L"2.5\u00E9",
+        L"\u00E9",
+        L"\u00A02.5",
+        L"inf",
+        L"-INF",
+        L"+infinity",
+        L"nan",
+        L"nan(x)",
+        L"1e999",
+        L"-1e400",
+        L"1e-400",
+        L"0x1p3",
+        L"127",
+        L"128",
+        L"-129",
+        L"32767",
+        L"32768",
+        L"-32769",
+        L"2147483647",
+        L"2147483648",
+        L"-2147483648",
+        L"-2147483649",
+        L"4294967295",
+        L"4294967296",
+        L"-1",
+        L"9223372036854775807",
+        L"9223372036854775808",
+        L"-9223372036854775808",
+        L"-9223372036854775809",
+        L"18446744073709551615",
+        L"18446744073709551616",
+        L"99999999999999999999999",
+        L"0xFFFFFFFF",
+        L"0x100000000",
+        L"0x7FFFFFFFFFFFFFFF",
+        L"0xFFFFFFFFFFFFFFFF1",
+        L"b" + ones31,
+        L"b" + ones31 + L"1",
+        L"0b" + ones64,
+        L"b" + ones64 + L"1",
+        L"1e5\U0001F600",
+        L"7\u0101",
+    };
+    for (const std::wstring& text : texts)
+    {
+        expectDocumentReadsAsText<int>(text);
+        expectDocumentReadsAsText<unsigned int>(text);
+        expectDocumentReadsAsText<std::uint64_t>(text);
+        expectDocumentReadsAsText<std::int64_t>(text);
+        expectDocumentReadsAsText<short>(text);
+        expectDocumentReadsAsText<signed char>(text);
+        expectDocumentReadsAsText<double>(text);
+        expectDocumentReadsAsText<float>(text);
+        expectDocumentReadsAsText<long double>(text);
+    }
 }
 
 TEST(ArchiveText, BooleansReadTruthWordsAndNumbers)

@@ -119,4 +119,30 @@ TEST(ChartRendererGC, TextAfterAnOutlineIsNeitherOutlinedNorFilled)
     EXPECT_GT(inked, 0);
 }
 
+// Extents are remembered by font, and a font set again in another colour still changes the ink.
+TEST(ChartRendererGC, TextFollowsEachFontAndColourSetAgain)
+{
+    const wxFont small = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const wxFont large = small.Scaled(3);
+    RendererCanvas canvas(240, 120);
+    uw::ChartRenderer& renderer = canvas.renderer;
+    renderer.setFont(small, kBlack);
+    const auto smallExtent = renderer.textExtent("MMMM");
+    renderer.setFont(large, kBlack);
+    const auto largeExtent = renderer.textExtent("MMMM");
+    EXPECT_GT(largeExtent.width, 2 * smallExtent.width);
+    renderer.setFont(wxFont(small.GetNativeFontInfoDesc()), kBlack);
+    EXPECT_EQ(renderer.textExtent("MMMM").width, smallExtent.width);
+    EXPECT_EQ(renderer.textExtent("MMMM").height, smallExtent.height);
+    renderer.setFont(large, kBlack);
+    renderer.setFont(large, kRed);
+    renderer.drawText("MMMM", wxPoint2DDouble(2, 2));
+    const wxImage image = canvas.image();
+    int red = 0;
+    for (int y = 2; y < 2 + largeExtent.height; ++y)
+        for (int x = 2; x < 2 + largeExtent.width; ++x)
+            red += image.GetRed(x, y) == 255 && image.GetGreen(x, y) < 100;
+    EXPECT_GT(red, 0);
+}
+
 } // namespace

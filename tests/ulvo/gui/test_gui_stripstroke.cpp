@@ -1,5 +1,7 @@
 #include "ulvo_gui_wx_stripstroke.h"
 
+#include "ulvo_gui_wx_columnlinecover.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -241,6 +243,60 @@ TEST(StripStroke, ColumnLinesInStripsDrawAsOneStrokeDoes)
             }
         EXPECT_LE(largest, 8) << "width " << c.width;
         EXPECT_LT(differing, int(whole.size() / 400)) << "width " << c.width;
+    }
+}
+
+// Leaving out the pieces inside the uprights changes no pixel of one stroke of the line. Uprights
+// narrower than a pixel column cover none whole, and their pieces all stay.
+TEST(StripStroke, PiecesInsideTheUprightsAddNoInk)
+{
+    const uw::ChartColumnLine line = bandLine(800, 300);
+    for (const double width : {1.0, 2.0, 3.5})
+    {
+        const uw::ChartColumnLine shown = uw::withoutCoveredPieces(line, width, 10);
+        if (width > 1)
+        {
+            EXPECT_LT(shown.pieceEnds.size() * 4, line.pieceEnds.size() * 3) << "width " << width;
+        }
+        EXPECT_GT(shown.pieceEnds.size(), 0u) << "width " << width;
+        uw::StripStrokeStyle style;
+        style.width = width;
+        style.cap = CAIRO_LINE_CAP_BUTT;
+        Surface whole(CAIRO_FORMAT_RGB24, 800, 300);
+        Surface reduced(CAIRO_FORMAT_RGB24, 800, 300);
+        strokeColumnLineOnce(whole.cr.get(), line, style);
+        strokeColumnLineOnce(reduced.cr.get(), shown, style);
+        EXPECT_TRUE(whole.pixels() == reduced.pixels()) << "width " << width;
+    }
+}
+
+// One piece against one tall band of uprights a quarter pixel apart over columns 0 to 40, rows
+// 100 to 200; pen width 2.
+TEST(StripStroke, OnlyPiecesWhoseInkStaysInsideTheUprightsAreLeftOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<wxPoint2DDouble> piece;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {"well inside", {{10, 150}, {11, 160}, {12, 140}}, true},
+        {"its half width over the top", {{10, 100.8}, {11, 150}}, false},
+        {"a turn back inside: a bevel", {{10, 103}, {10.01, 130}, {10.02, 103}}, true},
+        // Segments 30 degrees apart: the miter reaches 3.9 half widths past the turn.
+        {"a sharp turn whose miter tip leaves", {{8, 110.46}, {10, 103}, {12, 110.46}}, false},
+        {"the same turn further in", {{8, 115.46}, {10, 108}, {12, 115.46}}, true},
+        {"past the last column", {{38, 150}, {40.5, 150}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        uw::ChartColumnLine line;
+        for (int i = 0; i <= 160; ++i)
+            line.uprights.push_back({i * 0.25, 100, 200});
+        line.points = c.piece;
+        line.pieceEnds = {c.piece.size()};
+        EXPECT_EQ(uw::withoutCoveredPieces(line, 2, 10).pieceEnds.empty(), c.leftOut) << c.name;
     }
 }
 

@@ -34,8 +34,9 @@ struct StrokeSpec
     std::vector<LaneStrokes::Dot> dots;
 };
 
-// An envelope-like line: two points a column, jumps, a gap, and stretches beyond the lane.
-TraceVertices envelopeLine(unsigned seed, int step)
+// An envelope-like line: two points a column, jumps, a gap, and stretches beyond the lane; `offset`
+// places the points within their pixel column, in 1/256 pixel.
+TraceVertices envelopeLine(unsigned seed, int step, int offset = 128)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> jump(-40, 40);
@@ -48,7 +49,7 @@ TraceVertices envelopeLine(unsigned seed, int step)
         y = std::clamp(y + jump(random), -100, kHeight + 100);
         const int other = std::clamp(y + jump(random) / 4, -100, kHeight + 100);
         for (const int v : {y, other})
-            lines.vertices.push_back({static_cast<int>(std::lround((x + 0.5) * 256)), v * 256 + 128});
+            lines.vertices.push_back({x * 256 + offset, v * 256 + 128});
     }
     return lines;
 }
@@ -58,6 +59,9 @@ std::vector<StrokeSpec> laneStrokes(unsigned seed)
     std::vector<StrokeSpec> strokes;
     strokes.push_back({envelopeLine(seed, 1), {20, 90, 200, 255}, 1.0, false, {}});
     strokes.push_back({envelopeLine(seed + 1, 3), {200, 60, 20, 180}, 1.0, true, {}});
+    // Columns off the pixel centres, thinner and wider lines without joins.
+    strokes.push_back({envelopeLine(seed + 3, 2, 37), {120, 20, 160, 200}, 0.6, false, {}});
+    strokes.push_back({envelopeLine(seed + 4, 5, 250), {20, 120, 160, 255}, 1.0, true, {}});
     strokes.push_back({envelopeLine(seed + 2, 37), {10, 160, 40, 255}, 2.5, false, {}});
     for (int x = 5; x < kWidth; x += 41)
         strokes.back().dots.push_back({x + 0.5, double((x * 7) % kHeight)});

@@ -159,6 +159,57 @@ TEST(TracePlotterOracle, ColumnExtentsMatchNumpyReduceat)
     }
 }
 
+// Fixed-rate channels take the samples of a column's stretch of a block at once: the points and
+// sample counts are those of the same samples with stored times, which go one by one.
+TEST(TracePlotter, FixedRateRunsPlotAsStoredTimes)
+{
+    const struct
+    {
+        const char* name;
+        std::int64_t start;
+        std::int64_t end;
+        std::uint64_t columns;
+    } views[] = {{"whole", 0, 1000 * kPlotSecond, 1920},
+                 {"inside blocks", 123456789 * 1000, 345678901 * 1000, 997},
+                 {"few wide columns", -5 * kPlotSecond, 1200 * kPlotSecond, 7},
+                 {"under a sample a column", 10 * kPlotSecond, 12 * kPlotSecond, 5000}};
+    for (const Shape& shape : oracleShapes())
+    {
+        if (shape.times[1] != kPlotMs)
+            continue;
+        for (const bool packed : {false, true})
+        {
+            FakeChannelData fixed = fakeFixedRateChannel(L"Trace", kPlotMs, shape.values);
+            // Without doubles from the source the reader makes them from the packed values.
+            if (packed)
+                fixed.reals.clear();
+            PlotChannel fixedChannel(std::move(fixed), 1000 * kPlotSecond);
+            PlotChannel timed(timedChannel(shape.times, shape.values), 1000 * kPlotSecond);
+            for (const auto& view : views)
+            {
+                SCOPED_TRACE(std::string(shape.name) + ", " + view.name + (packed ? ", packed" : ""));
+                const std::vector<std::int64_t> bounds = evenBoundaries(view.start, view.end, view.columns);
+                TracePlotter a;
+                TracePlotter b;
+                TestPlotControl control;
+                const std::vector<TracePoint> got =
+                    plotPoints(a, plotRequest(fixedChannel.channel, bounds), control);
+                const std::vector<TracePoint> want =
+                    plotPoints(b, plotRequest(timed.channel, bounds), control);
+                ASSERT_EQ(got.size(), want.size());
+                for (std::size_t i = 0; i < got.size(); ++i)
+                {
+                    ASSERT_EQ(got[i].column, want[i].column) << "point " << i;
+                    ASSERT_TRUE(got[i].value == want[i].value ||
+                                (std::isnan(got[i].value) && std::isnan(want[i].value)))
+                        << "point " << i << ": " << got[i].value << " against " << want[i].value;
+                }
+                EXPECT_EQ(a.sampleCount(), b.sampleCount());
+            }
+        }
+    }
+}
+
 // What the painter relies on besides the extents: at most two points per column in column
 // order, bit 31 exactly on columns with one sample time inside, high before low when falling,
 // and NaN pairs before the channel starts.

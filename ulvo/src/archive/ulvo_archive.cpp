@@ -57,8 +57,8 @@ bool isDigitSpace(wchar_t c)
 }
 
 // At most `limit` binary digits, ended by white space; the digits before the stop make the number.
-template<class Wide>
-bool readBinaryDigits(const wchar_t* digits, std::size_t length, int limit, Wide& value)
+template<class Char, class Wide>
+bool readBinaryDigits(const Char* digits, std::size_t length, int limit, Wide& value)
 {
     const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(limit));
     Wide bits = 0;
@@ -74,12 +74,11 @@ bool readBinaryDigits(const wchar_t* digits, std::size_t length, int limit, Wide
     return read > 0;
 }
 
-template<class T>
-T parseIntegerText(const String& text)
+// The digits of an integer text in the base it marks; false when they are no number of type T.
+template<class T, class Char>
+bool readIntegerDigits(const detail::BasicNumberDigits<Char>& digits, T& value)
 {
     using Wide = std::conditional_t<std::is_signed_v<T>, long long, unsigned long long>;
-    // The digits stay in the text: a copy per number would cost more than reading it.
-    const detail::NumberDigits digits = detail::findNumberDigits(text);
     const int base = digits.base;
     Wide wide = 0;
     bool good = false;
@@ -88,12 +87,35 @@ T parseIntegerText(const String& text)
     else if (base == 8 || base == 10 || base == 16)
         good = detail::readNumber(digits.first, digits.length, base, wide) &&
                wide >= std::numeric_limits<T>::min() && wide <= std::numeric_limits<T>::max();
-    else
+    if (good)
+        value = static_cast<T>(wide);
+    return good;
+}
+
+template<class T>
+T parseIntegerText(const String& text)
+{
+    // The digits stay in the text: a copy per number would cost more than reading it.
+    const detail::NumberDigits digits = detail::findNumberDigits(text);
+    const int base = digits.base;
+    if (base != 2 && base != 8 && base != 10 && base != 16)
         throw BadStringConversion::unknownBase(base, text);
-    if (!good)
+    T value{};
+    if (!readIntegerDigits(digits, value))
         throw BadStringConversion::converting(String(digits.first, digits.length),
                                               detail::arithmeticTypeName<T>());
-    return static_cast<T>(wide);
+    return value;
+}
+
+// A real from ASCII text, as parseRealText reads it; false when there is none.
+template<class T>
+bool readRealChars(const char* first, const char* last, T& value)
+{
+    while (first != last && detail::isAsciiSpace(static_cast<unsigned char>(*first)))
+        ++first;
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    return std::from_chars(first, last, value).ec == std::errc();
 }
 
 // A decimal real as a classic-locale stream reads it (leading blanks and "+" allowed, trailing
@@ -116,14 +138,8 @@ T parseRealText(const String& text)
         first = heap.data();
     }
     std::copy(wide, wide + length, first);
-    const char* last = first + length;
-    while (first != last && detail::isAsciiSpace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
     T value{};
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc())
+    if (!readRealChars(first, first + length, value))
         throw BadStringConversion::converting(text, detail::arithmeticTypeName<T>());
     return value;
 }
@@ -139,31 +155,61 @@ T parseText(const String& text)
         return parseIntegerText<T>(text);
 }
 
-// The shortest text that reads back to the same value; NaN of any sign as "nan".
+// A number from single-byte text as parseText reads the same text widened; false where that
+// would throw, and then `value` is untouched.
 template<class T>
-void formatText(T value, String& out)
+bool parseByteText(std::string_view text, T& value)
 {
     if constexpr (std::is_same_v<T, bool>)
     {
-        out = value ? L"1" : L"0";
+        if (text.size() != 1 || (text[0] != '0' && text[0] != '1'))
+            return false;
+        value = text[0] == '1';
+        return true;
+    }
+    else if constexpr (std::is_floating_point_v<T>)
+    {
+        // Only the ASCII start can hold the number, as in the wide form.
+        std::size_t length = 0;
+        while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80)
+            ++length;
+        T read{};
+        if (!readRealChars(text.data(), text.data() + length, read))
+            return false;
+        value = read;
+        return true;
     }
     else
     {
-        char buffer[64];
+        return readIntegerDigits(detail::findNumberDigits(text.data(), text.size()), value);
+    }
+}
+
+// The shortest text that reads back to the same value; NaN of any sign as "nan". Answers the
+// length; the digits are ASCII, widened by hand.
+constexpr std::size_t kNumberTextRoom = 64;
+template<class T>
+std::size_t formatChars(T value, wchar_t (&out)[kNumberTextRoom])
+{
+    const auto widened = [&out](std::string_view text)
+    {
+        std::copy(text.begin(), text.end(), out);
+        return text.size();
+    };
+    if constexpr (std::is_same_v<T, bool>)
+    {
+        return widened(value ? "1" : "0");
+    }
+    else
+    {
         if constexpr (std::is_floating_point_v<T>)
         {
             if (std::isnan(value))
-            {
-                out = L"nan";
-                return;
-            }
+                return widened("nan");
         }
+        char buffer[kNumberTextRoom];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        // Widened by hand into the reused text: the digits are ASCII, no conversion is needed.
-        wchar_t wide[sizeof buffer];
-        const std::size_t length = static_cast<std::size_t>(result.ptr - buffer);
-        std::copy(buffer, result.ptr, wide);
-        out.assign(wide, length);
+        return widened(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
     }
 }
 
@@ -287,13 +333,26 @@ void Archive::writeRaw(const T& value)
 template<class T>
 void Archive::writeNumberText(T value)
 {
-    formatText(value, m_scratch);
-    writeText(m_scratch);
+    wchar_t text[kNumberTextRoom];
+    writeChars(text, formatChars(value, text));
 }
 
 template<class T>
 void Archive::readNumberText(T& value)
 {
+    // Most stored numbers are single bytes: read in place, without a String. Whatever that way
+    // cannot read goes the wide way, which reports it.
+    std::string_view bytes;
+    if (readByteText(bytes))
+    {
+        if (bytes.empty())
+        {
+            value = T{};
+            return;
+        }
+        if (parseByteText(bytes, value))
+            return;
+    }
     m_scratch.clear();
     readText(m_scratch);
     value = m_scratch.empty() ? T{} : parseText<T>(m_scratch);
@@ -358,6 +417,17 @@ void Archive::readText(String& text)
     std::wstring converted;
     platform::multiByteToWide(platform::ansiCodePage(), narrow.data(), narrow.size(), converted);
     text = String(converted);
+}
+
+bool Archive::readByteText(std::string_view&)
+{
+    return false;
+}
+
+void Archive::writeChars(const wchar_t* text, std::size_t length)
+{
+    m_scratch.assign(text, length);
+    writeText(m_scratch);
 }
 
 void Archive::writeText(const String& text)

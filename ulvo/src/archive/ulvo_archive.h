@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -55,6 +56,12 @@ public:
     virtual void writeText(const String& text);
     virtual void readText(std::wstring& text);
     virtual void writeText(const std::wstring& text);
+    // The text readText would give, when it is held as one byte per character (Latin-1), without
+    // widening it; it lives until the next move. False when it is held otherwise.
+    virtual bool readByteText(std::string_view& text);
+    // A short text such as a number's, as writeText writes it; backends may take it without
+    // making a String.
+    virtual void writeChars(const wchar_t* text, std::size_t length);
     virtual void readUtf8(std::string& text);
     virtual void writeUtf8(const std::string& text);
     virtual void writeComment(const String& text);

@@ -196,6 +196,15 @@ void ArchiveXmlCursor::readText(String& text) const
         text = *found;
 }
 
+bool ArchiveXmlCursor::readByteText(std::string_view& text) const
+{
+    if (!inNamedValue() || m_valueIndex < 0)
+        return false;
+    const DomNode* node = currentNode();
+    const DomElement* element = node ? node->asElement() : nullptr;
+    return element && element->byteAttributeValue(static_cast<std::size_t>(m_valueIndex), text);
+}
+
 void ArchiveXmlCursor::writeText(const String& text)
 {
     if (inNamedValue())
@@ -204,6 +213,14 @@ void ArchiveXmlCursor::writeText(const String& text)
         m_builder.appendCData(text);
     else
         m_builder.appendText(text);
+}
+
+void ArchiveXmlCursor::writeChars(const wchar_t* text, std::size_t length)
+{
+    if (inNamedValue())
+        m_builder.setAttribute(m_valueName, m_valueLength, text, length);
+    else
+        writeText(String(text, length));
 }
 
 void ArchiveXmlCursor::writeComment(const String& text)
@@ -329,9 +346,21 @@ void ArchiveXmlBackend<Base>::readText(String& text)
 }
 
 template<class Base>
+bool ArchiveXmlBackend<Base>::readByteText(std::string_view& text)
+{
+    return m_cursor.readByteText(text);
+}
+
+template<class Base>
 void ArchiveXmlBackend<Base>::writeText(const String& text)
 {
     m_cursor.writeText(text);
+}
+
+template<class Base>
+void ArchiveXmlBackend<Base>::writeChars(const wchar_t* text, std::size_t length)
+{
+    m_cursor.writeChars(text, length);
 }
 
 template<class Base>

@@ -41,7 +41,10 @@ public:
     void endCData() { m_inCData = false; }
     // Leaves `text` as it was when there is nothing to read.
     void readText(String& text) const;
+    // An entered value held as single bytes, in place.
+    bool readByteText(std::string_view& text) const;
     void writeText(const String& text);
+    void writeChars(const wchar_t* text, std::size_t length);
     void writeComment(const String& text);
     // Moving by position: a failed move leaves the cursor where it was.
     bool enterFirstChild();
@@ -90,7 +93,9 @@ public:
     using Base::readText;
     using Base::writeText;
     void readText(String& text) override;
+    bool readByteText(std::string_view& text) override;
     void writeText(const String& text) override;
+    void writeChars(const wchar_t* text, std::size_t length) override;
     void writeComment(const String& text) override;
     bool isStructured() const override;
     bool enterChild(const wchar_t* name) override;

@@ -58,13 +58,13 @@ int digitValue(wchar_t c, int base)
 // An integer as a classic-locale stream reads it, without building one per number: white space,
 // one sign, in base 16 an optional "0x", then digits up to the first other character. The wide
 // text is read as it is: outside ASCII no character is a digit, a sign or white space in the
-// narrow form either.
-template<class T>
-bool readInteger(const wchar_t* c, std::size_t length, int base, T& value)
+// narrow form either. Single bytes above 0x7F are negative chars, no digit either.
+template<class Char, class T>
+bool readInteger(const Char* c, std::size_t length, int base, T& value)
 {
     using Unsigned = std::make_unsigned_t<T>;
     value = 0;
-    const wchar_t* const end = c + length;
+    const Char* const end = c + length;
     while (c != end && detail::isAsciiSpace(*c))
         ++c;
     const bool negative = c != end && *c == L'-';
@@ -82,13 +82,17 @@ bool readInteger(const wchar_t* c, std::size_t length, int base, T& value)
     const Unsigned limit = negative ? Unsigned(0) - static_cast<Unsigned>(std::numeric_limits<T>::min())
                                     : static_cast<Unsigned>(std::numeric_limits<T>::max());
     const auto radix = static_cast<Unsigned>(base);
+    // Divided once, not per digit: a magnitude above the cut, or at it with a larger last digit,
+    // passes the limit.
+    const Unsigned cut = limit / radix;
+    const Unsigned cutDigit = limit % radix;
     Unsigned magnitude = 0;
     bool overflow = false;
     for (int digit = 0; c != end && (digit = digitValue(*c, base)) >= 0; ++c)
     {
         digits = true;
         const auto d = static_cast<Unsigned>(digit);
-        overflow = overflow || magnitude > (limit - d) / radix;
+        overflow = overflow || magnitude > cut || (magnitude == cut && d > cutDigit);
         magnitude = magnitude * radix + d;
     }
     if (!digits || overflow)
@@ -108,6 +112,30 @@ bool streamRead(const String& text, T& value)
         return false;
     value = read;
     return true;
+}
+
+template<class Char>
+detail::BasicNumberDigits<Char> findNumberDigitsOf(const Char* c, std::size_t n)
+{
+    const auto marked = [c, n](int base, std::size_t skipped, std::size_t cut = 0) {
+        return detail::BasicNumberDigits<Char>{base, c + skipped, n - skipped - cut};
+    };
+    if (n == 0)
+        return {0, c, 0};
+    const bool zeroMarker = n >= 2 && c[0] == L'0';
+    if (n >= 2 && (c[0] == L'b' || c[0] == L'B') && isBinaryDigit(c[1]))
+        return marked(2, 1);
+    if (zeroMarker && n >= 3 && (c[1] == L'b' || c[1] == L'B') && isBinaryDigit(c[2]))
+        return marked(2, 2);
+    if (c[0] == L'$')
+        return marked(16, 1);
+    if (zeroMarker && (c[1] == L'x' || c[1] == L'X'))
+        return marked(16, 2);
+    if (c[n - 1] == L'h')
+        return marked(16, 0, 1);
+    if (isDecimalDigit(c[0]) || c[0] == L'-')
+        return marked(10, 0);
+    return {0, c, 0};
 }
 
 } // namespace
@@ -167,27 +195,12 @@ namespace detail
 
 NumberDigits findNumberDigits(const String& text)
 {
-    const std::size_t n = text.length();
-    const wchar_t* c = text.wc_str();
-    const auto marked = [c, n](int base, std::size_t skipped, std::size_t cut = 0) {
-        return NumberDigits{base, c + skipped, n - skipped - cut};
-    };
-    if (n == 0)
-        return {0, c, 0};
-    const bool zeroMarker = n >= 2 && c[0] == L'0';
-    if (n >= 2 && (c[0] == L'b' || c[0] == L'B') && isBinaryDigit(c[1]))
-        return marked(2, 1);
-    if (zeroMarker && n >= 3 && (c[1] == L'b' || c[1] == L'B') && isBinaryDigit(c[2]))
-        return marked(2, 2);
-    if (c[0] == L'$')
-        return marked(16, 1);
-    if (zeroMarker && (c[1] == L'x' || c[1] == L'X'))
-        return marked(16, 2);
-    if (c[n - 1] == L'h')
-        return marked(16, 0, 1);
-    if (isDecimalDigit(c[0]) || c[0] == L'-')
-        return marked(10, 0);
-    return {0, c, 0};
+    return findNumberDigitsOf(text.wc_str(), text.length());
+}
+
+BasicNumberDigits<char> findNumberDigits(const char* text, std::size_t length)
+{
+    return findNumberDigitsOf(text, length);
 }
 
 bool readNumber(const String& text, int base, int& value)
@@ -211,6 +224,16 @@ bool readNumber(const wchar_t* text, std::size_t length, int base, long long& va
 }
 
 bool readNumber(const wchar_t* text, std::size_t length, int base, unsigned long long& value)
+{
+    return readInteger(text, length, base, value);
+}
+
+bool readNumber(const char* text, std::size_t length, int base, long long& value)
+{
+    return readInteger(text, length, base, value);
+}
+
+bool readNumber(const char* text, std::size_t length, int base, unsigned long long& value)
 {
     return readInteger(text, length, base, value);
 }

@@ -41,13 +41,17 @@ inline bool isAsciiSpace(wchar_t c)
 
 // Where detectBase finds the digits of a number text, without copying them: the marked base (0
 // when the text marks none, then no digits) and the digits within the text.
-struct NumberDigits
+template<class Char>
+struct BasicNumberDigits
 {
     int base = 0;
-    const wchar_t* first = nullptr;
+    const Char* first = nullptr;
     std::size_t length = 0;
 };
+using NumberDigits = BasicNumberDigits<wchar_t>;
 NumberDigits findNumberDigits(const String& text);
+// The same in a text of one byte per character (Latin-1), as its wide form would give.
+BasicNumberDigits<char> findNumberDigits(const char* text, std::size_t length);
 
 // One number read from the start of `text` in the classic locale and the given base (8, 10 or 16),
 // as a standard stream reads it. False, with `value` 0, when there is no number or it does not fit.
@@ -57,6 +61,8 @@ bool readNumber(const String& text, int base, long long& value);
 bool readNumber(const String& text, int base, unsigned long long& value);
 bool readNumber(const wchar_t* text, std::size_t length, int base, long long& value);
 bool readNumber(const wchar_t* text, std::size_t length, int base, unsigned long long& value);
+bool readNumber(const char* text, std::size_t length, int base, long long& value);
+bool readNumber(const char* text, std::size_t length, int base, unsigned long long& value);
 bool readNumber(const String& text, float& value);
 bool readNumber(const String& text, double& value);
 

@@ -148,8 +148,9 @@ SourceFile::SourceFile(std::string name, std::vector<char> content)
     ensureData();
 }
 
-SourceFile::SourceFile(std::string name, const char* first, const char* last)
-    : name_(std::move(name)), begin_(first), end_(last)
+SourceFile::SourceFile(std::string name, const char* first, const char* last,
+                       std::shared_ptr<const void> keeper)
+    : name_(std::move(name)), keeper_(std::move(keeper)), begin_(first), end_(last)
 {
 }
 
@@ -296,11 +297,12 @@ std::shared_ptr<SourceFile> SourceFiles::add(std::vector<char> bytes, std::strin
     return files_.back();
 }
 
-std::shared_ptr<SourceFile> SourceFiles::addInPlace(const char* first, const char* last, std::string name)
+std::shared_ptr<SourceFile> SourceFiles::addInPlace(const char* first, const char* last, std::string name,
+                                                    std::shared_ptr<const void> keeper)
 {
     if (first == last)
         return add({}, std::move(name));
-    files_.push_back(std::make_shared<SourceFile>(std::move(name), first, last));
+    files_.push_back(std::make_shared<SourceFile>(std::move(name), first, last, std::move(keeper)));
     return files_.back();
 }
 

@@ -35,8 +35,9 @@ public:
 
     explicit SourceFile(std::string name, std::vector<char> content = {});
     // Over a non-empty text that the caller keeps alive and unchanged while the file is used,
-    // without copying it.
-    SourceFile(std::string name, const char* first, const char* last);
+    // without copying it; or that `keeper` keeps so as long as the file lives.
+    SourceFile(std::string name, const char* first, const char* last,
+               std::shared_ptr<const void> keeper = {});
 
     const std::string& name() const { return name_; }
     // The bytes the file holds; empty for a text it reads in place.
@@ -68,6 +69,7 @@ private:
 
     std::string name_;
     std::vector<char> content_;
+    std::shared_ptr<const void> keeper_;
     const char* begin_ = nullptr;
     const char* end_ = nullptr;
     Decoder decoder_ = Decoder::PassThrough;
@@ -89,8 +91,9 @@ public:
     // Appends a source whose content is `bytes`, taken as UTF-8.
     std::shared_ptr<SourceFile> add(std::vector<char> bytes, std::string name);
     // Appends a source that reads the caller's text in place (copied when empty); the text must
-    // outlive every use of the collection.
-    std::shared_ptr<SourceFile> addInPlace(const char* first, const char* last, std::string name);
+    // outlive every use of the collection, unless `keeper` keeps it for the source.
+    std::shared_ptr<SourceFile> addInPlace(const char* first, const char* last, std::string name,
+                                           std::shared_ptr<const void> keeper = {});
     std::shared_ptr<SourceFile> find(const std::string& name) const;
     std::shared_ptr<SourceFile> fileAt(const char* position) const;
 

@@ -489,6 +489,18 @@ void DomElement::attributeValue(std::size_t index, String& out) const
     packed()->begin()[index].value.appendTo(out);
 }
 
+bool DomElement::byteAttributeValue(std::size_t index, std::string_view& out) const
+{
+    PackedAttributes* packed = m_attributes ? nullptr : this->packed();
+    if (packed == nullptr)
+        return false;
+    const DomPackedText& value = packed->begin()[index].value;
+    if (value.width() != 1)
+        return false;
+    out = std::string_view(static_cast<const char*>(value.data), value.length);
+    return true;
+}
+
 const String& DomElement::attribute(const String& name, bool* found) const
 {
     const std::ptrdiff_t index = findAttribute(name.wc_str(), name.length());

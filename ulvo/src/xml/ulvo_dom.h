@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -335,6 +336,8 @@ public:
     std::ptrdiff_t findAttribute(const wchar_t* name, std::size_t length, std::size_t hint) const;
     // Replaces `out` by the value of the attribute at `index`, a place findAttribute gave.
     void attributeValue(std::size_t index, String& out) const;
+    // The same value in place when the reader packed it one byte per character; else false.
+    bool byteAttributeValue(std::size_t index, std::string_view& out) const;
     // An existing attribute of that name keeps its place; a new one goes last.
     void setAttribute(const String& name, const String& value);
     void setAttribute(const wchar_t* name, std::size_t nameLength, const wchar_t* value,

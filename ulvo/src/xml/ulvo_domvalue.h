@@ -152,6 +152,8 @@ public:
     const String& string() const;
     // Leaves a packed text packed.
     String copy() const;
+    // The packed text; null when the value is a String of its own.
+    const DomPackedText* packedText() const { return boxed() != nullptr ? nullptr : &m_text; }
     void appendTo(String& out) const;
     bool equals(const String& text) const;
     bool equals(const wchar_t* text, std::size_t length) const;

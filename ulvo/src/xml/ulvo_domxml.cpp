@@ -265,17 +265,23 @@ void DomBuilder::setAttribute(const String& name, const String& value)
     setAttribute(name.wc_str(), name.length(), value);
 }
 
-void DomBuilder::setAttribute(const wchar_t* name, std::size_t length, const String& value)
+DomElement* DomBuilder::attributeTarget()
 {
     DomElement* element = current().asElement();
-    if (element == nullptr)
-        return;
-    if (!m_spareAttributes.empty() && element->m_store == 0 && !element->m_attributes)
+    if (element != nullptr && !m_spareAttributes.empty() && element->m_store == 0 && !element->m_attributes)
     {
         element->holdsMemory();
         element->setBuilt(m_spareAttributes.back());
         m_spareAttributes.pop_back();
     }
+    return element;
+}
+
+void DomBuilder::setAttribute(const wchar_t* name, std::size_t length, const String& value)
+{
+    DomElement* element = attributeTarget();
+    if (element == nullptr)
+        return;
     if (m_decode)
     {
         const String decodedValue = m_decode(value);
@@ -283,6 +289,18 @@ void DomBuilder::setAttribute(const wchar_t* name, std::size_t length, const Str
     }
     else
         element->setAttribute(name, length, value.wc_str(), value.length());
+}
+
+void DomBuilder::setAttribute(const wchar_t* name, std::size_t length, const wchar_t* value,
+                              std::size_t valueLength)
+{
+    if (m_decode)
+    {
+        setAttribute(name, length, String(value, valueLength));
+        return;
+    }
+    if (DomElement* element = attributeTarget())
+        element->setAttribute(name, length, value, valueLength);
 }
 
 void DomBuilder::appendText(const String& text)
@@ -553,15 +571,32 @@ private:
     void put(const String& text) { put(text.wc_str(), text.length()); }
     void put(const DomValue& name)
     {
-        m_name.clear();
-        name.appendTo(m_name);
-        put(m_name);
+        if (const DomPackedText* packed = name.packedText())
+            put(*packed);
+        else
+            put(name.string());
     }
     void put(const DomPackedText& name)
     {
-        m_name.clear();
-        name.appendTo(m_name);
-        put(m_name);
+        if (name.width() != 1)
+        {
+            m_name.clear();
+            name.appendTo(m_name);
+            put(m_name);
+            return;
+        }
+        // Single bytes widen straight into the chunk.
+        const auto* bytes = static_cast<const std::uint8_t*>(name.data);
+        for (std::size_t length = name.length; length != 0;)
+        {
+            if (m_used == kChunk)
+                nextChunk();
+            const std::size_t part = std::min<std::size_t>(length, kChunk - m_used);
+            std::copy(bytes, bytes + part, m_chunk + m_used);
+            m_used += part;
+            bytes += part;
+            length -= part;
+        }
     }
     void repeat(wchar_t c, std::size_t count)
     {

@@ -62,6 +62,7 @@ public:
     // On the current element; nothing when the current node is no element.
     void setAttribute(const String& name, const String& value);
     void setAttribute(const wchar_t* name, std::size_t length, const String& value);
+    void setAttribute(const wchar_t* name, std::size_t length, const wchar_t* value, std::size_t valueLength);
     void appendText(const String& text);
     // Extends a CDATA section that is the current node's last child, else appends one.
     void appendCData(const String& text);
@@ -71,6 +72,8 @@ public:
 
 private:
     String decoded(const String& text) const;
+    // The current element, its attributes ready to be set; null when it is no element.
+    DomElement* attributeTarget();
     DomElement* makeElement(const wchar_t* name, std::size_t length);
     // The attributes set one by one on an element closed move into the arena as they are; their
     // text is taken for the next element.

@@ -48,6 +48,14 @@ void ChartRendererGC::startOn(wxBitmap& bitmap)
 {
     m_gc.reset();
     m_dc.SelectObject(bitmap);
+    m_exactClip.reset();
+    m_exactFill.reset();
+    if (m_dc.GetContentScaleFactor() != m_extentScale)
+    {
+        m_extents.clear();
+        m_fontExtents = nullptr;
+        m_extentScale = m_dc.GetContentScaleFactor();
+    }
     m_gc.reset(wxGraphicsContext::Create(m_dc));
     // Double coordinates are taken as they are; whole pixels are the exact operations' work.
     m_gc->DisableOffset();
@@ -83,6 +91,9 @@ ChartRenderer::Extent ChartRendererGC::size() const
 
 void ChartRendererGC::setPen(const Colour& colour, double width)
 {
+    // Strokes set the context's pen themselves; an axis sets the same pen for every tick.
+    if (width == m_penWidth && toWxColour(colour) == m_pen.GetColour() && m_pen.GetCap() == wxCAP_PROJECTING)
+        return;
     m_pen = wxPen(toWxColour(colour), std::max(1, int(width + 0.5)), wxPENSTYLE_SOLID);
     m_pen.SetCap(wxCAP_PROJECTING);
     m_pen.SetJoin(wxJOIN_MITER);
@@ -105,8 +116,11 @@ void ChartRendererGC::setBrush(const Colour& colour)
 
 void ChartRendererGC::setFont(const wxFont& font, const Colour& colour)
 {
+    if (m_gc && font.GetRefData() == m_font.GetRefData() && colour == m_textColour)
+        return;
     m_font = font;
     m_textColour = colour;
+    m_fontExtents = nullptr;
     if (m_gc)
         m_gc->SetFont(font, toWxColour(colour));
 }
@@ -234,10 +248,17 @@ void ChartRendererGC::drawRotatedText(const String& text, const wxPoint2DDouble&
 
 ChartRenderer::Extent ChartRendererGC::textExtent(const String& text)
 {
+    constexpr std::size_t kMaxRememberedExtents = 4096;
+    if (!m_fontExtents)
+        m_fontExtents = &m_extents[m_font.GetNativeFontInfoDesc()];
+    if (const auto known = m_fontExtents->find(text); known != m_fontExtents->end())
+        return known->second;
     double width = 0;
     double height = 0;
     m_gc->GetTextExtent(text, &width, &height);
-    return {int(width), int(height)};
+    if (m_fontExtents->size() >= kMaxRememberedExtents)
+        m_fontExtents->clear();
+    return m_fontExtents->emplace(text, Extent{int(width), int(height)}).first->second;
 }
 
 int ChartRendererGC::lineHeight()
@@ -248,28 +269,49 @@ int ChartRendererGC::lineHeight()
 void ChartRendererGC::prepareExact()
 {
     m_gc->Flush();
+    if (m_exactClip == m_clip)
+        return;
     m_dc.DestroyClippingRegion();
     m_dc.SetClippingRegion(m_clip);
+    m_exactClip = m_clip;
+}
+
+void ChartRendererGC::fillExact(const wxRect& rect, const wxColour& colour)
+{
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    if (m_exactFill != colour)
+    {
+        m_dc.SetPen(*wxTRANSPARENT_PEN);
+        m_dc.SetBrush(wxBrush(colour));
+        m_exactFill = colour;
+    }
+    m_dc.DrawRectangle(rect);
 }
 
 void ChartRendererGC::drawLine(const wxPoint& from, const wxPoint& to)
 {
     prepareExact();
-    drawPixelLine(m_dc, from, to, m_pen.GetColour());
+    wxRect pixels;
+    if (pixelLineRect(from, to, pixels))
+        fillExact(pixels, m_pen.GetColour());
+    else
+        drawPixelLine(m_dc, from, to, m_pen.GetColour());
 }
 
 void ChartRendererGC::drawRect(const wxRect& rect)
 {
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
     prepareExact();
-    drawPixelRect(m_dc, rect, m_pen.GetColour());
+    for (const wxRect& side : pixelRectSides(rect))
+        fillExact(side, m_pen.GetColour());
 }
 
 void ChartRendererGC::fillRectExact(const wxRect& rect)
 {
     prepareExact();
-    m_dc.SetPen(*wxTRANSPARENT_PEN);
-    m_dc.SetBrush(m_brush);
-    m_dc.DrawRectangle(rect);
+    fillExact(rect, m_brush.GetColour());
 }
 
 void ChartRendererGC::setClip(const wxRect& rect)

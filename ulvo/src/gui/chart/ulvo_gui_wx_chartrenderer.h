@@ -15,6 +15,8 @@
 #include <wx/pen.h>
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace ulvo::gui::wx
 {
@@ -121,6 +123,8 @@ private:
     // The memory context draws on the bitmap only after the graphics context has handed over
     // everything it holds.
     void prepareExact();
+    // Fills whole pixels through the memory context.
+    void fillExact(const wxRect& rect, const wxColour& colour);
 
     wxMemoryDC m_dc;
     std::unique_ptr<wxGraphicsContext> m_gc;
@@ -129,6 +133,15 @@ private:
     wxPen m_pen;
     double m_penWidth = 1;
     wxBrush m_brush;
+    // What the memory context was last set to, so that the pixel-exact lines of an axis do not
+    // set it again for each.
+    std::optional<wxRect> m_exactClip;
+    std::optional<wxColour> m_exactFill;
+    // Measuring through pango is much of a chart's frame, and the same labels recur every frame:
+    // extents by font and text, for the bitmaps' scale of the moment.
+    std::unordered_map<wxString, std::unordered_map<String, Extent, StringHash>> m_extents;
+    std::unordered_map<String, Extent, StringHash>* m_fontExtents = nullptr;
+    double m_extentScale = 0;
 };
 
 } // namespace ulvo::gui::wx

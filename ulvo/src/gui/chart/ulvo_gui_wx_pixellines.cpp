@@ -25,18 +25,29 @@ void fillPixels(wxDC& dc, const wxRect& rect, const wxColour& colour)
 
 } // namespace
 
-void drawPixelLine(wxDC& dc, const wxPoint& from, const wxPoint& to, const wxColour& colour)
+bool pixelLineRect(const wxPoint& from, const wxPoint& to, wxRect& pixels)
 {
     if (from.y == to.y)
     {
         const int left = from.x <= to.x ? from.x : to.x + 1;
-        fillPixels(dc, wxRect(left, from.y, std::abs(to.x - from.x), 1), colour);
-        return;
+        pixels = wxRect(left, from.y, std::abs(to.x - from.x), 1);
+        return true;
     }
     if (from.x == to.x)
     {
         const int top = from.y <= to.y ? from.y : to.y + 1;
-        fillPixels(dc, wxRect(from.x, top, 1, std::abs(to.y - from.y)), colour);
+        pixels = wxRect(from.x, top, 1, std::abs(to.y - from.y));
+        return true;
+    }
+    return false;
+}
+
+void drawPixelLine(wxDC& dc, const wxPoint& from, const wxPoint& to, const wxColour& colour)
+{
+    wxRect pixels;
+    if (pixelLineRect(from, to, pixels))
+    {
+        fillPixels(dc, pixels, colour);
         return;
     }
     const wxPen pen = dc.GetPen();
@@ -45,14 +56,18 @@ void drawPixelLine(wxDC& dc, const wxPoint& from, const wxPoint& to, const wxCol
     dc.SetPen(pen);
 }
 
+std::array<wxRect, 4> pixelRectSides(const wxRect& rect)
+{
+    return {wxRect(rect.x, rect.y, rect.width, 1), wxRect(rect.x, rect.GetBottom(), rect.width, 1),
+            wxRect(rect.x, rect.y, 1, rect.height), wxRect(rect.GetRight(), rect.y, 1, rect.height)};
+}
+
 void drawPixelRect(wxDC& dc, const wxRect& rect, const wxColour& colour)
 {
     if (rect.width <= 0 || rect.height <= 0)
         return;
-    fillPixels(dc, wxRect(rect.x, rect.y, rect.width, 1), colour);
-    fillPixels(dc, wxRect(rect.x, rect.GetBottom(), rect.width, 1), colour);
-    fillPixels(dc, wxRect(rect.x, rect.y, 1, rect.height), colour);
-    fillPixels(dc, wxRect(rect.GetRight(), rect.y, 1, rect.height), colour);
+    for (const wxRect& side : pixelRectSides(rect))
+        fillPixels(dc, side, colour);
 }
 
 } // namespace ulvo::gui::wx

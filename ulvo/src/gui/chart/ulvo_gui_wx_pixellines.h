@@ -5,13 +5,19 @@
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 
+#include <array>
+
 class wxDC;
 
 namespace ulvo::gui::wx
 {
 
+// The pixels a line along an axis covers; false for a line along neither.
+bool pixelLineRect(const wxPoint& from, const wxPoint& to, wxRect& pixels);
 // Lines along neither axis are stroked one pixel wide by the context.
 void drawPixelLine(wxDC& dc, const wxPoint& from, const wxPoint& to, const wxColour& colour);
+// The top, bottom, left and right sides of the outline of `rect`, one pixel wide, inside it.
+std::array<wxRect, 4> pixelRectSides(const wxRect& rect);
 // The outline of `rect`, one pixel wide, inside it.
 void drawPixelRect(wxDC& dc, const wxRect& rect, const wxColour& colour);
 

@@ -1,5 +1,7 @@
 #include "ulvo_gui_wx_stripstroke.h"
 
+#include "ulvo_gui_wx_columnlinecover.h"
+
 #include <wx/gdicmn.h>
 
 #include <algorithm>
@@ -375,8 +377,14 @@ bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t coun
                         });
 }
 
-void drawColumnLine(cairo_t* cr, const ChartColumnLine& line, const StripStrokeStyle& style)
+void drawColumnLine(cairo_t* cr, const ChartColumnLine& whole, const StripStrokeStyle& style)
 {
+    // The pen's miters turn as in user space only where the context keeps angles.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const bool keepsAngles = matrix.xx == matrix.yy && matrix.xy == 0 && matrix.yx == 0;
+    const ChartColumnLine line =
+        keepsAngles ? withoutCoveredPieces(whole, style.width, style.miterLimit) : whole;
     std::vector<std::size_t> byX;
     const bool rows = uprightsGoInRows(line, style);
     if (rows)
@@ -386,7 +394,7 @@ void drawColumnLine(cairo_t* cr, const ChartColumnLine& line, const StripStrokeS
         std::sort(byX.begin(), byX.end(),
                   [&](std::size_t a, std::size_t b) { return line.uprights[a].x < line.uprights[b].x; });
     }
-    if (line.points.size() + line.uprights.size() >= kMinSegmentsForStrips &&
+    if (whole.points.size() + whole.uprights.size() >= kMinSegmentsForStrips &&
         drawInStrips(cr, style,
                      [&](cairo_t* strip, double top, double bottom) {
                          strokeColumnLinePart(strip, line, top, bottom, inkMargin(style),

@@ -33,7 +33,7 @@ struct StripStrokeStyle
 bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t count,
                     const StripStrokeStyle& style);
 // Strokes the uprights and the pieces as one shape (`style` should end them flat), in strips where
-// the target allows.
+// the target allows; pieces whose ink lies inside the uprights are left out.
 void drawColumnLine(cairo_t* cr, const ChartColumnLine& line, const StripStrokeStyle& style);
 
 } // namespace ulvo::gui::wx
