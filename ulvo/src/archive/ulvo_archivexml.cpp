@@ -198,11 +198,9 @@ void ArchiveXmlCursor::readText(String& text) const
 
 bool ArchiveXmlCursor::readByteText(std::string_view& text) const
 {
-    if (!inNamedValue() || m_valueIndex < 0)
-        return false;
-    const DomNode* node = currentNode();
-    const DomElement* element = node ? node->asElement() : nullptr;
-    return element && element->byteAttributeValue(static_cast<std::size_t>(m_valueIndex), text);
+    // A value found on entering lies in the element it was last found in.
+    return inNamedValue() && m_valueIndex >= 0 &&
+           m_lastValueElement->byteAttributeValue(static_cast<std::size_t>(m_valueIndex), text);
 }
 
 void ArchiveXmlCursor::writeText(const String& text)
