@@ -22,8 +22,9 @@ namespace
 
 // Below this many segments a single stroke is quicker than starting threads.
 constexpr std::size_t kMinSegmentsForStrips = 2048;
-// Strips are many more than threads, so that a thread done with sparse rows takes on the next.
-constexpr int kStripHeight = 16;
+// Strips are more than threads, so that a thread done with sparse rows takes on the next; each
+// strip strokes again the pieces that reach over its edges, so they are not thinner than this.
+constexpr int kStripHeight = 32;
 constexpr unsigned kMaxThreads = 12;
 
 struct SurfaceDeleter
