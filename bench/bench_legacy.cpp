@@ -196,6 +196,8 @@ const BenchLegacyFiles& benchRk2Files()
         out.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
         files.size += page.size();
     }
+    out.close();
+    ryn::bench::settleFile(files.input);
     return files;
 }
 
@@ -253,6 +255,8 @@ const BenchLegacyFiles& benchRk99Files()
         out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
         files.size += block.size();
     }
+    out.close();
+    ryn::bench::settleFile(files.input);
     return files;
 }
 

@@ -65,6 +65,8 @@ const std::string& runFile(std::int64_t mib)
                                   page.data() + kPageData + chunk * ulvo::kEccCodeSize);
         out.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
     }
+    out.close();
+    ryn::bench::settleFile(path);
     return path;
 }
 

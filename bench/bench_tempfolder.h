@@ -57,4 +57,14 @@ inline std::filesystem::path makeTempFolder(const char* prefix)
     return pattern;
 }
 
+// Writes a generated input out to its disk, so that timings that follow do not share the disk
+// and the dirty-page budget with its writeback.
+inline void settleFile(const std::filesystem::path& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::fdatasync(descriptor) != 0)
+        std::abort();
+    ::close(descriptor);
+}
+
 } // namespace ryn::bench

@@ -19,7 +19,7 @@ void A2ML::parse(Context& context)
     else
         readDeclarations(context);
     endToken = context.expect(Symbol::end);
-    context.expectKeyword("A2ML");
+    context.expectClosingName(endToken, "A2ML");
 }
 
 void A2ML::readDeclarations(Context& context)

@@ -56,7 +56,7 @@ void IF_DATA::parse(Context& context)
     // Content left unread is passed over to this block's own end, where the owner goes on.
     if (!endToken && context.skipToEnd("IF_DATA"))
         endToken = context.expect(Symbol::end);
-    context.expectKeyword("IF_DATA");
+    context.expectClosingName(endToken, "IF_DATA");
 }
 
 void IF_DATA::interpret(Context& context)

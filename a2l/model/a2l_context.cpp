@@ -103,6 +103,14 @@ Token* Context::expectKeyword(std::string_view text)
     return token;
 }
 
+Token* Context::expectClosingName(const Token* endToken, std::string_view name)
+{
+    Token* closing = expectKeyword(name);
+    if (closing && endToken)
+        closing->noteNameChecked();
+    return closing;
+}
+
 Token* Context::expectNumber()
 {
     if (atNumber())
@@ -275,7 +283,8 @@ void Context::dedent()
 {
     const std::size_t floor = document->newline().size();
     if (!indentUnit.empty() && indentation.size() >= floor + indentUnit.size() &&
-        std::string_view(indentation).ends_with(indentUnit))
+        std::equal(indentUnit.begin(), indentUnit.end(),
+                   indentation.end() - static_cast<std::ptrdiff_t>(indentUnit.size())))
         indentation.resize(indentation.size() - indentUnit.size());
 }
 

@@ -38,6 +38,10 @@ public:
     Token* expectNumber();
     bool atIdent();
     bool atNumber();
+    // The block's closing name after its "/end"; noted as checked when both were found, so that
+    // writing passes it without reading it again. Only for names fixed by the block's kind: a
+    // name that can change after parsing must be compared when written.
+    Token* expectClosingName(const Token* endToken, std::string_view name);
     // Moves to the next "/end" followed by an ident with this text and returns it; null when none.
     Token* skipToEnd(std::string_view name);
 

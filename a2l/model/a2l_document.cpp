@@ -146,6 +146,24 @@ void Document::link(Token* token, Token* before)
 Token* Document::appendRead(Symbol kind, const SourceView& raw, const SourceView& view,
                             const std::string& value)
 {
+    // Most tokens: no value, the view cut from the source bytes as the kind usually is, and the
+    // place right after the tail in its chunk.
+    if (kind != Symbol::string && kind != Symbol::include_path && raw.first() &&
+        view.first() == raw.first() + Token::usualLead(kind) && view.last() == raw.last() &&
+        kind != Symbol::block_comment && kind != Symbol::line_comment && m_tail)
+    {
+        Token* token = m_tokens.allocate();
+        token->m_kind = static_cast<std::uint8_t>(kind);
+        m_tokens.placeRaw(token, raw.first(), raw.size(), Token::usualLead(kind), 0);
+        if (m_tail + 1 == token && !(m_tail->m_flags & Token::kOwnNext))
+        {
+            m_tail = token;
+            ++m_count;
+        }
+        else
+            link(token, nullptr);
+        return token;
+    }
     const char* rawFirst = raw.first();
     std::size_t rawSize = raw.size();
     int lead = 0;
@@ -273,8 +291,20 @@ std::string Document::render() const
         runFirst = runLast = nullptr;
     };
     bool inRoot = true;
+    constexpr std::uint8_t kApart = Token::kMade | Token::kOwnRaw | Token::kEdited | Token::kOwnNext;
     for (const Token* token = m_head; token; token = token->next())
     {
+        // Tokens read one after the other in one chunk extend the run with their sizes alone.
+        if (runFirst && !(token->m_flags & kApart))
+        {
+            TokenChunk* chunk = TokenChunk::of(token);
+            const Token* last = chunk->tokens() + chunk->used - 1;
+            const Token* first = token;
+            while (token < last && !(token->m_flags & kApart) && chunk->base + token->m_offset == runLast)
+                runLast += (token++)->m_size;
+            if (token != first)
+                inRoot = true;
+        }
         // A token made by the writer belongs to the file of the read token before it.
         const char* raw = token->rawFirst();
         const bool edited = token->m_flags & Token::kEdited;

@@ -75,9 +75,7 @@ void Layout::parse(Object& owner, Context& context) const
     if (parseMembers(owner, context) == LoopEnd::OtherToken || m_options.alwaysExpectEnd)
     {
         block.endToken = context.expect(Symbol::end);
-        Token* closing = context.expectKeyword(m_keyword);
-        if (closing && block.endToken)
-            closing->noteNameChecked();
+        context.expectClosingName(block.endToken, m_keyword);
     }
 }
 

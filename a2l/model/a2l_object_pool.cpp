@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace A2L
@@ -22,6 +24,23 @@ constexpr std::size_t kPoolFirstChunk = std::size_t(64) << 10;
 constexpr std::size_t kPoolLargestChunk = std::size_t(8) << 20;
 constexpr std::size_t kPoolLargeUnit = std::size_t(64) << 10;
 constexpr std::size_t kPoolFillAhead = std::size_t(1) << 20;
+
+// Loads on several threads at once are rare and hold the lock for a few instructions: spinning
+// spares every node the two calls of a mutex.
+class PoolSpinLock
+{
+public:
+    void lock() noexcept
+    {
+        while (m_locked.exchange(true, std::memory_order_acquire))
+            while (m_locked.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+    }
+    void unlock() noexcept { m_locked.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_locked{false};
+};
 
 struct PoolFreeBlock
 {
@@ -40,7 +59,7 @@ public:
     void* allocate(std::size_t size)
     {
         const std::size_t sizeClass = classOf(size);
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_lock);
         ++m_live;
         if (PoolFreeBlock* block = m_free[sizeClass])
         {
@@ -64,7 +83,7 @@ public:
     void release(void* block, std::size_t size) noexcept
     {
         const std::size_t sizeClass = classOf(size);
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_lock);
         auto* freed = static_cast<PoolFreeBlock*>(block);
         freed->next = m_free[sizeClass];
         m_free[sizeClass] = freed;
@@ -102,7 +121,7 @@ private:
         m_chunkBytes = 0;
     }
 
-    std::mutex m_mutex;
+    PoolSpinLock m_lock;
     std::array<PoolFreeBlock*, kPoolLargestBlock / kPoolGranule + 1> m_free{};
     std::vector<PoolChunk> m_chunks;
     std::size_t m_chunkBytes = 0;

@@ -139,7 +139,7 @@ ulvo::String AppProject::makeLogPathRelative(const ulvo::String& path, const ulv
             return path;
         ++start;
     }
-    return path.Mid(start);
+    return ulvo::String(path.wc_str() + start, path.length() - start);
 }
 
 std::uint64_t AppProject::logFileCount() const

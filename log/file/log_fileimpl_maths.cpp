@@ -48,6 +48,11 @@ MathLibrary loaderCopyOf(const MathLibrary& library)
     return copy;
 }
 
+bool holdsNoMaths(const MathLibrary& library)
+{
+    return library.channels().empty() && library.functions().empty();
+}
+
 // A global library as it is applied to a file without maths: every channel keeps its place but
 // has no script and may not evaluate.
 MathLibrary withoutMathsScripts(const MathLibrary& library)
@@ -447,6 +452,13 @@ void LogFileImpl::setAdjustmentMaths(const MathLibrary& library)
 
 void LogFileImpl::setGlobalAndAdjustmentMaths(const MathLibrary& global, const MathLibrary& adjustment)
 {
+    if (holdsNoMaths(global) && holdsNoMaths(adjustment))
+    {
+        // Empty libraries over empty ones build nothing: the loader is not woken for them.
+        Hold hold(*this);
+        if (holdsNoMaths(m_globalMathsQueued) && holdsNoMaths(m_adjustmentMathsQueued))
+            return;
+    }
     MathLibrary globalCopy = loaderCopyOf(global);
     MathLibrary adjustmentCopy = loaderCopyOf(adjustment);
     Hold hold(*this);

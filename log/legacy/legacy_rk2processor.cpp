@@ -268,13 +268,28 @@ bool RK2Processor::readLogPages(ProtectedSession&, const ulvo::String& logPath, 
     int previousRun = -1;
     long lastPermille = -1;
     bool failed = false;
-    while (readChunk(reader, chunk.data(), chunk.size(), remaining, failed))
+    // Pages are dealt where the reader holds them; a copy only when it cannot show one whole.
+    const std::uint8_t* page = nullptr;
+    const auto nextPage = [&]
+    {
+        if (remaining < chunk.size())
+            return false;
+        page = reader.view(chunk.size());
+        if (page)
+            remaining -= chunk.size();
+        else if (readChunk(reader, chunk.data(), chunk.size(), remaining, failed))
+            page = chunk.data();
+        else
+            return false;
+        return true;
+    };
+    while (nextPage())
     {
         if (failed)
             return false;
         if (!query())
             return false;
-        const int run = chunk[0] | (chunk[1] << 8);
+        const int run = page[0] | (page[1] << 8);
         if (previousRun >= 0 && run != previousRun)
         {
             if (!dropPartialCycle(cursor, query))
@@ -286,8 +301,8 @@ bool RK2Processor::readLogPages(ProtectedSession&, const ulvo::String& logPath, 
         bool ended = false;
         while (chunk.size() - at >= 12)
         {
-            const std::uint8_t low = chunk[at];
-            const std::uint8_t high = chunk[at + 1];
+            const std::uint8_t low = page[at];
+            const std::uint8_t high = page[at + 1];
             if (low == 0xFF && high == 0xFF)
                 ended = true;
             else if (std::popcount(low) >= 7 && std::popcount(high) >= 7)
@@ -300,7 +315,7 @@ bool RK2Processor::readLogPages(ProtectedSession&, const ulvo::String& logPath, 
                 at += 2;
                 break;
             }
-            BeaconRecord record = BeaconRecord::fromBytes(chunk.data() + at);
+            BeaconRecord record = BeaconRecord::fromBytes(page + at);
             record.time += static_cast<std::uint32_t>(offset);
             m_beacons.push_back(record);
             at += 12;
@@ -309,7 +324,7 @@ bool RK2Processor::readLogPages(ProtectedSession&, const ulvo::String& logPath, 
         }
         if (ended && chunk.size() - at >= 2)
         {
-            cycles += static_cast<int>(m_dealer.deal(chunk.data() + at, (chunk.size() - at) / 2, cursor));
+            cycles += static_cast<int>(m_dealer.deal(page + at, (chunk.size() - at) / 2, cursor));
             if (!query())
                 return false;
         }

@@ -305,8 +305,10 @@ bool LogDataSource::markersUnchanged(ulvo::RCPtr<LogDataMarkerInfo>& current)
 {
     SourceReadLock guard(*this);
     current = getMarkerInfo();
-    const std::deque<Marker> none;
-    const std::deque<Marker>& markers = current ? current->markers : none;
+    // No empty list made for a source without markers: an empty deque allocates.
+    if (!current)
+        return m_savedMarkers.empty();
+    const std::deque<Marker>& markers = current->markers;
     return std::equal(markers.begin(), markers.end(), m_savedMarkers.begin(), m_savedMarkers.end());
 }
 

@@ -381,11 +381,15 @@ void LogDataSource::setLayers(const LayerList& layers, std::int32_t layerIndex)
 {
     {
         SourceWriteLock guard(*this);
-        StatePtr copy = copyChannelsState();
-        if (copy->layers != layers)
+        // The same list again (the same records) needs no new channel set.
+        const StateConstPtr current = loadChannelsState();
+        if (current->layers != layers || current->layerIndex != layerIndex)
+        {
+            StatePtr copy = copyChannelsState();
             copy->layers = layers;
-        copy->layerIndex = layerIndex;
-        publishChannelsState(std::move(copy));
+            copy->layerIndex = layerIndex;
+            publishChannelsState(std::move(copy));
+        }
     }
     // Held for the loop: a writer may publish a new set meanwhile.
     const StateConstPtr held = loadChannelsState();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +22,15 @@ constexpr std::size_t outputBufferSize = 1 << 20;
 // while the rest is written and the closing fsync finds little left.
 constexpr std::uint64_t writebackStep = 8 << 20;
 
+// The page cache takes a write in folios as large as the write; on fragmented memory, folios
+// above this size cost the kernel compaction many times the copy.
+constexpr std::size_t writePieceSize = 256 << 10;
+
 bool writeAll(int descriptor, const char* data, std::size_t size)
 {
     while (size > 0)
     {
-        const ssize_t done = ::write(descriptor, data, size);
+        const ssize_t done = ::write(descriptor, data, std::min(size, writePieceSize));
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)

@@ -7,6 +7,12 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace bl5
 {
@@ -89,6 +95,133 @@ private:
     XXH64_state_t* m_state;
 };
 
+constexpr std::size_t payloadPiece = 1 << 20;
+
+// Pieces of an on-disk payload, read and hashed on a thread of their own one piece ahead of the
+// writing, so that reading the source and writing the image overlap.
+class PayloadPieces
+{
+public:
+    PayloadPieces(const Value& value, PayloadHash& hash) : m_value(value), m_hash(hash)
+    {
+        for (std::vector<char>& buffer : m_buffers)
+            buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(value.fileSize, payloadPiece)));
+        m_thread = std::thread([this] { readAll(); });
+    }
+    ~PayloadPieces()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    PayloadPieces(const PayloadPieces&) = delete;
+    PayloadPieces& operator=(const PayloadPieces&) = delete;
+
+    // Piece `index`, null when it could not be read.
+    const char* wait(std::size_t index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_read > index || m_failed; });
+        return m_read > index ? m_buffers[index % 2].data() : nullptr;
+    }
+    // Piece `index` is written: its buffer takes the piece after the next.
+    void done(std::size_t index)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_written = index + 1;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void readAll()
+    {
+        for (std::uint64_t offset = 0, index = 0; offset < m_value.fileSize; offset += payloadPiece, ++index)
+        {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || index < m_written + 2; });
+                if (m_stop)
+                    return;
+            }
+            std::vector<char>& buffer = m_buffers[index % 2];
+            const auto size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(payloadPiece, m_value.fileSize - offset));
+            const bool read = m_value.file->read(m_value.fileOffset + offset, buffer.data(), size);
+            if (read)
+                m_hash.add(buffer.data(), size);
+            {
+                std::lock_guard lock(m_mutex);
+                if (read)
+                    ++m_read;
+                m_failed = !read;
+            }
+            m_changed.notify_all();
+            if (!read)
+                return;
+        }
+    }
+
+    const Value& m_value;
+    PayloadHash& m_hash;
+    std::vector<char> m_buffers[2];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::uint64_t m_read = 0;
+    std::uint64_t m_written = 0;
+    bool m_failed = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// Piece after piece on this thread: for payloads of one piece, or without a thread to spare.
+int copyPiecesInTurn(const Value& value, ImageOutput& output, PayloadHash& hash)
+{
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(value.fileSize, payloadPiece)));
+    for (std::uint64_t done = 0; done < value.fileSize;)
+    {
+        const auto size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), value.fileSize - done));
+        if (!value.file->read(value.fileOffset + done, buffer.data(), size))
+            return BL5_ERR_IO;
+        hash.add(buffer.data(), size);
+        if (!output.write(buffer.data(), size, true))
+            return BL5_ERR_IO;
+        done += size;
+    }
+    return BL5_OK;
+}
+
+int copyDiskPayload(const Value& value, ImageOutput& output, PayloadHash& hash)
+{
+    if (value.fileSize <= payloadPiece)
+        return copyPiecesInTurn(value, output, hash);
+    std::unique_ptr<PayloadPieces> pieces;
+    try
+    {
+        pieces = std::make_unique<PayloadPieces>(value, hash);
+    }
+    catch (const std::system_error&)
+    {
+        return copyPiecesInTurn(value, output, hash);
+    }
+    std::size_t index = 0;
+    for (std::uint64_t done = 0; done < value.fileSize; done += payloadPiece, ++index)
+    {
+        const char* piece = pieces->wait(index);
+        const auto size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(payloadPiece, value.fileSize - done));
+        if (!piece || !output.write(piece, size, true))
+            return BL5_ERR_IO;
+        pieces->done(index);
+    }
+    return BL5_OK;
+}
+
 // Damaged bytes of an old file must not go into a new one under a fresh hash: a value with its
 // own check is checked by the hash of the bytes copied, others before.
 int writePayload(const Value& value, ImageOutput& output, std::uint64_t* hashOut)
@@ -106,18 +239,8 @@ int writePayload(const Value& value, ImageOutput& output, std::uint64_t* hashOut
     {
         if (const int checked = ownCheck ? BL5_OK : checkDiskValue(value); checked != BL5_OK)
             return checked;
-        std::vector<char> buffer(std::min<std::size_t>(value.fileSize, 1 << 20));
-        for (std::uint64_t done = 0; done < value.fileSize;)
-        {
-            const std::size_t chunk =
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), value.fileSize - done));
-            if (!value.file->read(value.fileOffset + done, buffer.data(), chunk))
-                return BL5_ERR_IO;
-            hash.add(buffer.data(), chunk);
-            if (!output.write(buffer.data(), chunk, true))
-                return BL5_ERR_IO;
-            done += chunk;
-        }
+        if (const int copied = copyDiskPayload(value, output, hash); copied != BL5_OK)
+            return copied;
     }
     if (ownCheck)
         if (const int checked = value.check->settle(hash.digest()); checked != BL5_OK)

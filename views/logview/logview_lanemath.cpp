@@ -181,10 +181,11 @@ void fillTraceVertices(const std::vector<TracePoint>& points, int height, TraceV
             out.starts.push_back(out.vertices.size());
             open = true;
         }
-        const double x = signedColumn(point.column) + 0.5;
-        const double y = std::floor(std::clamp(point.value, -100.0, height + 100.0)) + 0.5;
-        out.vertices.push_back(
-            {static_cast<int>(std::lround(x * 256.0)), static_cast<int>(std::lround(y * 256.0))});
+        // Pixel centres: column + 0.5 and floor(value) + 0.5, in 1/256 pixel, in integers.
+        const int x = signedColumn(point.column) * 256 + 128;
+        const int y =
+            static_cast<int>(std::floor(std::clamp(point.value, -100.0, height + 100.0))) * 256 + 128;
+        out.vertices.push_back({x, y});
     }
 }
 

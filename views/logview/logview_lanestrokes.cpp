@@ -197,21 +197,59 @@ LaneStrokes::Stroke& LaneStrokes::addStroke(const TraceVertices& polylines)
         const std::size_t first = polylines.starts[i];
         const std::size_t end =
             i + 1 < polylines.starts.size() ? polylines.starts[i + 1] : polylines.vertices.size();
-        // The rasteriser's own merging, run here once.
-        m_merged.remove_all();
-        m_merged.modify_last(agg::line_aa_vertex(polylines.vertices[first].x, polylines.vertices[first].y));
-        for (std::size_t k = first + 1; k < end; ++k)
-            m_merged.add(agg::line_aa_vertex(polylines.vertices[k].x, polylines.vertices[k].y));
-        m_merged.close(false);
-        if (m_merged.size() < 2)
+        const std::size_t start = lines.vertices.size();
+        for (std::size_t k = first; k < end; ++k)
+            addMergedVertex(start, polylines.vertices[k]);
+        closeMergedLine(start);
+        if (lines.vertices.size() - start < 2)
+        {
+            lines.vertices.resize(start);
             continue;
-        lines.starts.push_back(lines.vertices.size());
-        for (unsigned k = 0; k < m_merged.size(); ++k)
-            lines.vertices.push_back({m_merged[k].x, m_merged[k].y});
+        }
+        lines.starts.push_back(start);
     }
     stroke.endLine = lines.starts.size();
     stroke.firstDot = stroke.endDot = dots.size();
     return stroke;
+}
+
+namespace
+{
+
+// The outline rasteriser keeps a vertex when it rounds to more than 1.5 pixels from the one
+// before: uround(sqrt(d)) > 384 in 1/256 pixel, which is d >= 384.5 squared.
+bool farApart(const SubpixelVertex& a, const SubpixelVertex& b)
+{
+    const std::int64_t dx = std::int64_t{b.x} - a.x;
+    const std::int64_t dy = std::int64_t{b.y} - a.y;
+    return dx * dx + dy * dy >= 147841;
+}
+
+} // namespace
+
+// The rasteriser's vertex sequence: a new vertex first drops the last one when that lies too
+// close to the one before it.
+void LaneStrokes::addMergedVertex(std::size_t start, const SubpixelVertex& vertex)
+{
+    const std::size_t n = lines.vertices.size() - start;
+    if (n > 1 && !farApart(lines.vertices[lines.vertices.size() - 2], lines.vertices.back()))
+        lines.vertices.pop_back();
+    lines.vertices.push_back(vertex);
+}
+
+// Closing an open sequence: while the last two lie too close, the last one takes the place of
+// the one before it.
+void LaneStrokes::closeMergedLine(std::size_t start)
+{
+    while (lines.vertices.size() - start > 1)
+    {
+        if (farApart(lines.vertices[lines.vertices.size() - 2], lines.vertices.back()))
+            break;
+        const SubpixelVertex last = lines.vertices.back();
+        lines.vertices.pop_back();
+        lines.vertices.pop_back();
+        addMergedVertex(start, last);
+    }
 }
 
 void rasteriseLaneStrokes(const LaneStrokes& lane, int x0, int x1)

@@ -4,8 +4,6 @@
 // rasterised side by side; the lines of one lane stay in their order.
 #include "logview_lanemath.h"
 
-#include <agg_rasterizer_outline_aa.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -55,7 +53,8 @@ struct LaneStrokes
     LaneRgba boundColour{};
 
 private:
-    agg::vertex_sequence<agg::line_aa_vertex, 6> m_merged;
+    void addMergedVertex(std::size_t start, const SubpixelVertex& vertex);
+    void closeMergedLine(std::size_t start);
 };
 
 // Rasterises lanes' strokes on the calling thread and a few helper threads, each with a painter

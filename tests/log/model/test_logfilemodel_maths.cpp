@@ -183,6 +183,28 @@ TEST_F(LogFileModelMathsTest, ReplacingTheGlobalLibraryKeepsItsIdentifier)
     EXPECT_EQ(model.getMathInfo()->functions->count(), before->functions->count() + 1);
 }
 
+// Both libraries handed at once reach the global layer, also when they are emptied again; empty
+// ones over empty ones change nothing there.
+TEST_F(LogFileModelMathsTest, BothLibrariesReachTheGlobalLayerAndEmptyingThemDropsTheirChannels)
+{
+    LogFile* global = model.getGlobalLayerLogFile();
+    ASSERT_TRUE(project.pumpUntil([global] { return global->isLoaded(); }));
+    const auto has = [global](const wchar_t* name) { return global->findChannel(name) != nullptr; };
+    model.applyGlobalAndAdjustmentLibraries();
+    EXPECT_FALSE(has(L"G1"));
+    // Only maths over the layers lives on the global layer.
+    const ryn::LogChannelInfoPtr layered = mathsDefinition(L"G1");
+    layered->script = L"layer(1) 'Speed'";
+    model.getGlobalLibrary().addChannel(layered);
+    model.applyGlobalAndAdjustmentLibraries();
+    ASSERT_TRUE(project.pumpUntil([&] { return has(L"G1"); }));
+    model.getGlobalLibrary().clearChannels();
+    model.applyGlobalAndAdjustmentLibraries();
+    ASSERT_TRUE(project.pumpUntil([&] { return !has(L"G1"); }));
+    model.applyGlobalAndAdjustmentLibraries();
+    EXPECT_FALSE(has(L"G1"));
+}
+
 TEST(ConstMathFunctionModelTest, TextsFindAndSortGoBySyntax)
 {
     ryn::ConstMathFunctionModel model;

@@ -94,6 +94,46 @@ TEST_F(Bl5Files, FailedSavesLeaveTheOldFileAndNoTemporary)
     EXPECT_EQ(bl5test::savePath(session.get(), (m_folder / "missing" / "doc.bl5").string()), BL5_ERR_IO);
 }
 
+// Data taken from a file is copied into the image piece by piece, reading ahead of the writing:
+// the same bytes whatever the piece boundaries, and a source cut short fails the save.
+TEST_F(Bl5Files, DataTakenFromFilesIsCopiedWholeAndAShortSourceFailsTheSave)
+{
+    const std::string source = (m_folder / "source.bin").string();
+    const auto insertFrom = [&](BL5_Item item, std::size_t size)
+    {
+        const std::u16string wide = bl5test::widePath(source);
+        BL5_Location location{};
+        location.kind = BL5_LOCATION_SAVE_PATH;
+        location.size = size;
+        location.data = const_cast<char16_t*>(wide.c_str());
+        return BL5_insertData(item, &location, 0);
+    };
+    for (const std::size_t size :
+         {std::size_t{1} << 20, (std::size_t{2} << 20) + 1, (std::size_t{3} << 20) + 12345})
+    {
+        std::string payload(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            payload[i] = static_cast<char>((i * 2654435761u) >> 13);
+        std::ofstream(source, std::ios::binary).write(payload.data(), static_cast<std::streamsize>(size));
+        {
+            ScopedSession session;
+            ASSERT_EQ(insertFrom(appendChild(session.root(), 135), size), BL5_OK);
+            ASSERT_EQ(bl5test::savePath(session.get(), m_path), BL5_OK) << size;
+        }
+        {
+            ScopedSession reopened;
+            ASSERT_EQ(bl5test::openPath(reopened.get(), m_path), BL5_OK);
+            EXPECT_TRUE(bl5test::readAllValue(BL5_getItem(reopened.root(), 135, 0), 1063) == payload) << size;
+        }
+        ScopedSession cut;
+        ASSERT_EQ(insertFrom(appendChild(cut.root(), 135), size), BL5_OK);
+        std::filesystem::resize_file(source, size - (std::size_t{1} << 19));
+        const std::filesystem::path other = m_folder / "other.bl5";
+        EXPECT_EQ(bl5test::savePath(cut.get(), other.string()), BL5_ERR_IO) << size;
+        EXPECT_FALSE(std::filesystem::exists(other));
+    }
+}
+
 TEST_F(Bl5Files, SavingOntoTheStreamedFileKeepsEveryReaderCorrect)
 {
     ScopedSession source;

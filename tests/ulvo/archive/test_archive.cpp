@@ -688,6 +688,11 @@ TEST(ArchiveText, NumbersOfADocumentReadAsTheirWideText)
     const std::wstring ones64(64, L'1');
     const std::wstring texts[] = {
         L"",
+        L"-0",
+        L"123456789012345678",
+        L"-123456789012345678",
+        L"1234567890123456789",
+        L"000000000000000000042",
         L"0",
         L"42",
         L"-7",

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 using namespace ulvo;
 
 namespace
@@ -73,6 +76,35 @@ TEST_F(Cursor, NamesAreFoundInAnyOrder)
     EXPECT_EQ(nameOf(cursor.current()), "top");
     // The search goes on after the one b found before.
     EXPECT_FALSE(cursor.findChild("b"));
+}
+
+// Any order of searches finds what a plain walk from each name's last stop finds, also when text
+// and comments lie between the elements and names come back after others.
+TEST(CursorSearchOrder, MatchesAWalkFromEachNamesLastStop)
+{
+    Dom dom;
+    ASSERT_TRUE(
+        dom.parse("<r>t<a n='1'/><!--c--><b n='1'/><a n='2'/>u<c n='1'/><b n='2'/><a n='3'/></r>").ok);
+    const std::vector<String> order = {"a1", "b1", "a2", "c1", "b2", "a3"};
+    for (const char* searches : {"abacba", "cab", "bbaa", "ccab", "aaaab", "babcab", "dab", "abcabcabc"})
+    {
+        DomCursor cursor;
+        cursor.reset(dom);
+        ASSERT_TRUE(cursor.findChild("r"));
+        std::map<wchar_t, std::size_t> next;
+        for (const char* c = searches; *c != 0; ++c)
+        {
+            const wchar_t name = wchar_t(*c);
+            std::size_t& from = next[name];
+            while (from < order.size() && order[from][0] != name)
+                ++from;
+            const String expected = from < order.size() ? order[from++] : String("-");
+            const bool found = cursor.findChild(String(name));
+            EXPECT_EQ(found ? nameOf(cursor.current()) : String("-"), expected)
+                << searches << " at " << c - searches;
+            cursor.up();
+        }
+    }
 }
 
 TEST_F(Cursor, NextChildWalksEveryNode)

@@ -3,6 +3,7 @@
 #include "ulvo_archivememento.h"
 #include "ulvo_filestream.h"
 #include "ulvo_narrowcast.h"
+#include "ulvo_shortreal.h"
 #include "ulvo_storageerror.h"
 #include "ulvo_stringconversion.h"
 #include "ulvo_textconv.h"
@@ -155,6 +156,45 @@ T parseText(const String& text)
         return parseIntegerText<T>(text);
 }
 
+// Decimal digits after an optional minus, the form numbers are written in, read without the base
+// rules; false, `value` untouched, for anything else or a number outside T, which the general
+// reader then decides on.
+template<class T>
+bool readPlainDecimal(std::string_view text, T& value)
+{
+    // Eighteen digits cannot overflow the magnitude.
+    constexpr std::size_t kMostDigits = 18;
+    const bool negative = text[0] == '-';
+    const std::size_t first = negative ? 1 : 0;
+    if (text.size() == first || text.size() - first > kMostDigits)
+        return false;
+    std::uint64_t magnitude = 0;
+    for (std::size_t i = first; i < text.size(); ++i)
+    {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0');
+        if (digit > 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!negative)
+    {
+        if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+            return false;
+        value = static_cast<T>(magnitude);
+        return true;
+    }
+    if constexpr (std::is_unsigned_v<T>)
+        return false;
+    else
+    {
+        const auto signedValue = -static_cast<long long>(magnitude);
+        if (signedValue < static_cast<long long>(std::numeric_limits<T>::min()))
+            return false;
+        value = static_cast<T>(signedValue);
+        return true;
+    }
+}
+
 // A number from single-byte text as parseText reads the same text widened; false where that
 // would throw, and then `value` is untouched.
 template<class T>
@@ -181,7 +221,8 @@ bool parseByteText(std::string_view text, T& value)
     }
     else
     {
-        return readIntegerDigits(detail::findNumberDigits(text.data(), text.size()), value);
+        return readPlainDecimal(text, value) ||
+               readIntegerDigits(detail::findNumberDigits(text.data(), text.size()), value);
     }
 }
 
@@ -207,9 +248,13 @@ std::size_t formatChars(T value, wchar_t (&out)[kNumberTextRoom])
             if (std::isnan(value))
                 return widened("nan");
         }
-        char buffer[kNumberTextRoom];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        return widened(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+        char buffer[kNumberTextRoom] = {};
+        char* end = nullptr;
+        if constexpr (std::is_same_v<T, double>)
+            end = toShortestChars(buffer, buffer + sizeof buffer, value);
+        else
+            end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        return widened(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
     }
 }
 

@@ -220,7 +220,7 @@ public:
     void serializeSequence(std::vector<T>& elements);
 
     // Visits the children of one name in document order, leaving each before entering the next
-    // and the last one at destruction.
+    // and the last one at destruction. The name is kept, not copied: it must outlive the iterator.
     class ChildIterator
     {
     public:
@@ -234,7 +234,7 @@ public:
 
     private:
         Archive& m_archive;
-        String m_name;
+        const wchar_t* m_name;
         bool m_entered = false;
         int m_count = 0;
     };

@@ -254,7 +254,7 @@ bool Archive::ChildIterator::next()
         m_entered = false;
         m_archive.leaveChild();
     }
-    if (!m_archive.enterChild(m_name.wc_str()))
+    if (!m_archive.enterChild(m_name))
     {
         m_archive.leaveChild();
         return false;

@@ -24,14 +24,17 @@ String nameOf(const wchar_t* name)
     return String(name ? name : L"");
 }
 
-// The text of a text or CDATA node; null for other nodes.
-const String* textOf(const DomNode* node)
+// Copies the text of a text or CDATA node without making it a String of the node's own; false
+// for other nodes.
+bool copyTextOf(const DomNode* node, String& out)
 {
     if (const DomText* text = node->asText())
-        return &text->text();
-    if (const DomCDATA* cdata = node->asCDATA())
-        return &cdata->text();
-    return nullptr;
+        text->copyText(out);
+    else if (const DomCDATA* cdata = node->asCDATA())
+        cdata->copyText(out);
+    else
+        return false;
+    return true;
 }
 
 std::string folderOf(const std::string& path)
@@ -188,21 +191,18 @@ void ArchiveXmlCursor::readText(String& text) const
             text = element->attribute(valueName());
         return;
     }
-    const String* found = textOf(node);
+    if (copyTextOf(node, text))
+        return;
     const DomComposite* composite = node->asComposite();
-    if (!found && composite && composite->hasChildren())
-        found = textOf(composite->children().front().get());
-    if (found)
-        text = *found;
+    if (composite && composite->hasChildren())
+        copyTextOf(composite->children().front().get(), text);
 }
 
 bool ArchiveXmlCursor::readByteText(std::string_view& text) const
 {
-    if (!inNamedValue() || m_valueIndex < 0)
-        return false;
-    const DomNode* node = currentNode();
-    const DomElement* element = node ? node->asElement() : nullptr;
-    return element && element->byteAttributeValue(static_cast<std::size_t>(m_valueIndex), text);
+    // A value found on entering lies in the element it was last found in.
+    return inNamedValue() && m_valueIndex >= 0 &&
+           m_lastValueElement->byteAttributeValue(static_cast<std::size_t>(m_valueIndex), text);
 }
 
 void ArchiveXmlCursor::writeText(const String& text)

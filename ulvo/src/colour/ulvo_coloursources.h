@@ -122,6 +122,10 @@ class InvalidColourSource : public SmartColourBase
 public:
     ~InvalidColourSource() override;
 
+    // It never changes, so its followers are not listed: every unset colour follows it, and
+    // leaving a list of them all cost a walk over it per colour.
+    void addObserver(IColourObserver*) override {}
+    void removeObserver(IColourObserver*) override {}
     void getColour(Colour& colour) const override { colour = Colour(); }
     void getName(String& name) const override { name.clear(); }
     void getReferenceText(String& text) const override { text.clear(); }

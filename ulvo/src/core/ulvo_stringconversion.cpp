@@ -83,9 +83,9 @@ bool readInteger(const Char* c, std::size_t length, int base, T& value)
                                     : static_cast<Unsigned>(std::numeric_limits<T>::max());
     const auto radix = static_cast<Unsigned>(base);
     // Divided once, not per digit: a magnitude above the cut, or at it with a larger last digit,
-    // passes the limit.
-    const Unsigned cut = limit / radix;
-    const Unsigned cutDigit = limit % radix;
+    // passes the limit. Base 10 divides by a constant, which costs no division at all.
+    const Unsigned cut = base == 10 ? limit / 10 : limit / radix;
+    const Unsigned cutDigit = base == 10 ? limit % 10 : limit % radix;
     Unsigned magnitude = 0;
     bool overflow = false;
     for (int digit = 0; c != end && (digit = digitValue(*c, base)) >= 0; ++c)

@@ -25,16 +25,23 @@ PageReadAhead::PageReadAhead(TStream& source, std::uint32_t dataSize, std::uint3
                              std::uint64_t pages)
     : m_source(source), m_dataSize(dataSize), m_eccSize(eccSize),
       m_pageBytes(std::size_t{dataSize} + eccSize),
-      m_groupPages(std::max<std::size_t>(1, kGroupBytes / m_pageBytes)), m_pagesLeft(pages), m_groups(kGroups)
+      m_groupPages(std::max<std::size_t>(1, kGroupBytes / m_pageBytes)), m_groups(kGroups), m_pagesLeft(pages)
 {
     for (Group& group : m_groups)
     {
         group.bytes.resize(m_groupPages * m_pageBytes);
         group.found.resize(m_groupPages);
     }
-    m_done = pages == 0;
-    if (!m_done)
-        m_thread = std::thread([this] { load(); });
+    if (pages == 0)
+    {
+        m_groupCount = 0;
+        return;
+    }
+    // Checking the codes costs more than reading: without them one loader keeps up.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t loaders = eccSize == 0 ? 1 : std::clamp<std::size_t>(cores / 4, 1, kMostLoaders);
+    for (std::size_t i = 0; i < loaders; ++i)
+        m_threads.emplace_back([this] { load(); });
 }
 
 PageReadAhead::~PageReadAhead()
@@ -44,8 +51,8 @@ PageReadAhead::~PageReadAhead()
         m_stop = true;
     }
     m_changed.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 const std::uint8_t* PageReadAhead::next(std::uint8_t& found)
@@ -74,50 +81,79 @@ const std::uint8_t* PageReadAhead::next(std::uint8_t& found)
             }
             {
                 std::lock_guard lock(m_mutex);
+                group.ready = false;
                 ++m_released;
                 m_holding = false;
             }
             m_changed.notify_all();
         }
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_filled > m_released || m_done; });
-        if (m_filled == m_released)
+        m_changed.wait(lock,
+                       [this] { return m_groups[m_released % kGroups].ready || m_released >= m_groupCount; });
+        if (!m_groups[m_released % kGroups].ready)
             return nullptr;
         m_holding = true;
         m_page = 0;
     }
 }
 
+// Loaders take the source in turn for a group each, then check their group's pages side by side.
 void PageReadAhead::load()
 {
     for (;;)
     {
-        Group* group = nullptr;
+        std::unique_lock source(m_sourceMutex);
+        if (m_sourceEnded)
+            return;
+        const std::uint64_t index = m_nextGroup++;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || m_filled - m_released < kGroups; });
+            m_changed.wait(lock, [&] { return m_stop || index < m_released + kGroups; });
             if (m_stop)
                 return;
-            group = &m_groups[m_filled % kGroups];
         }
-        const bool more = fill(*group);
+        Group& group = m_groups[index % kGroups];
+        if (!readGroup(group))
+        {
+            m_sourceEnded = true;
+            std::lock_guard lock(m_mutex);
+            m_groupCount = index + 1;
+        }
+        source.unlock();
+        std::uint8_t* page = group.bytes.data();
+        for (std::size_t i = 0; i < group.pages; ++i, page += m_pageBytes)
+            group.found[i] = checkPageChunks(page, m_dataSize, m_eccSize);
         {
             std::lock_guard lock(m_mutex);
-            ++m_filled;
-            m_done = !more;
+            group.ready = true;
         }
         m_changed.notify_all();
-        if (!more)
-            return;
     }
 }
 
-// False once the pages or the source ended.
-bool PageReadAhead::fill(Group& group)
+// The group's pages in one read; when that fails, again page by page from the group's start, so
+// that the failure is met at the page where reading them one by one meets it. False once the
+// pages or the source ended.
+bool PageReadAhead::readGroup(Group& group)
 {
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(m_groupPages, m_pagesLeft));
     group.pages = 0;
     group.error = nullptr;
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(m_groupPages, m_pagesLeft));
+    const std::int64_t start = m_source.position();
+    try
+    {
+        m_source.read(group.bytes.data(), static_cast<std::int64_t>(count * m_pageBytes));
+        group.pages = count;
+    }
+    catch (...)
+    {
+        if (!m_source.seek(start, 0))
+        {
+            group.error = std::current_exception();
+            m_pagesLeft = 0;
+            return false;
+        }
+    }
     for (std::uint8_t* page = group.bytes.data(); group.pages < count; page += m_pageBytes, ++group.pages)
     {
         try
@@ -130,7 +166,6 @@ bool PageReadAhead::fill(Group& group)
             m_pagesLeft = 0;
             return false;
         }
-        group.found[group.pages] = checkPageChunks(page, m_dataSize, m_eccSize);
     }
     m_pagesLeft -= count;
     return m_pagesLeft > 0;

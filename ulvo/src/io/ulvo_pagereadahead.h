@@ -1,7 +1,7 @@
 #pragma once
-// Loading and checking the pages of an EccPageStream on a thread of its own, a bounded ring of
+// Loading and checking the pages of an EccPageStream on threads of its own, a bounded ring of
 // pages ahead of the one thread that reads them, so that reading the flash image overlaps with
-// decoding it.
+// decoding it. Groups of pages are read from the source in turn and checked side by side.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +33,9 @@ public:
 
 private:
     // Pages are handed over in groups of about this many bytes, so that the threads meet rarely.
-    static constexpr std::size_t kGroupBytes = 256 * 1024;
+    static constexpr std::size_t kGroupBytes = 128 * 1024;
     static constexpr std::size_t kGroups = 8;
+    static constexpr std::size_t kMostLoaders = 2;
 
     struct Group
     {
@@ -43,29 +44,33 @@ private:
         std::size_t pages = 0;
         // Met loading page `pages`.
         std::exception_ptr error;
+        bool ready = false;
     };
 
     void load();
-    bool fill(Group& group);
+    bool readGroup(Group& group);
 
     TStream& m_source;
     std::uint32_t m_dataSize;
     std::uint32_t m_eccSize;
     std::size_t m_pageBytes;
     std::size_t m_groupPages;
-    std::uint64_t m_pagesLeft;
     std::vector<Group> m_groups;
+    // The source's turn: the next group to read, the pages left, whether reading ended.
+    std::mutex m_sourceMutex;
+    std::uint64_t m_nextGroup = 0;
+    std::uint64_t m_pagesLeft;
+    bool m_sourceEnded = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    // Groups filled and groups given back, counted from the start.
-    std::uint64_t m_filled = 0;
+    // Groups given back by the reader, and all the groups there are once reading ended.
     std::uint64_t m_released = 0;
+    std::uint64_t m_groupCount = UINT64_MAX;
     bool m_stop = false;
-    bool m_done = false;
     // The reader's place: its group (when it holds one) and the next page in it.
     bool m_holding = false;
     std::size_t m_page = 0;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace ulvo

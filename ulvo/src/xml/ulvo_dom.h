@@ -432,6 +432,12 @@ public:
         holdsMemory();
         return m_text.string();
     }
+    // Replaces `out` by the text; a packed text stays packed.
+    void copyText(String& out) const
+    {
+        out.clear();
+        m_text.appendTo(out);
+    }
     void setText(const String& text)
     {
         holdsMemory();
@@ -474,6 +480,12 @@ public:
     {
         holdsMemory();
         return m_text.string();
+    }
+    // Replaces `out` by the text; a packed text stays packed.
+    void copyText(String& out) const
+    {
+        out.clear();
+        m_text.appendTo(out);
     }
     void setText(const String& text)
     {

@@ -1,6 +1,7 @@
 #include "ulvo_domvalue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 
 namespace ulvo
@@ -120,36 +121,66 @@ DomAttributeView::Entry DomAttributeView::at(std::size_t index) const
     return entry;
 }
 
-DomAttributeText::DomAttributeText(const DomAttributeView& view)
-    : m_text(view.text, view.length), m_count(view.count)
+DomAttributeText::DomAttributeText(const DomAttributeView& view) : m_count(view.count)
 {
+    reserveMore(view.length);
+    std::copy_n(view.text, view.length, m_text.get());
+    m_length = view.length;
     std::size_t at = 0;
     Entry entry{};
     while (view.next(at, entry))
         m_names |= nameBit(entry.name, entry.nameLength);
 }
 
+void DomAttributeText::reserveMore(std::size_t more)
+{
+    if (m_room - m_length >= more)
+        return;
+    const std::size_t room = std::max({kFirstRoom, 2 * m_room, m_length + more});
+    std::unique_ptr<wchar_t[]> text(new wchar_t[room]);
+    std::copy_n(m_text.get(), m_length, text.get());
+    m_text = std::move(text);
+    m_room = room;
+}
+
 void DomAttributeText::set(const wchar_t* name, std::size_t nameLength, const wchar_t* value,
                            std::size_t valueLength)
 {
+    const auto inText = [this](const wchar_t* part)
+    { return m_text != nullptr && part >= m_text.get() && part < m_text.get() + m_room; };
+    if (inText(name) || inText(value))
+    {
+        // A piece of this text itself would move when the text grows.
+        const std::wstring ownName(name, nameLength);
+        const std::wstring ownValue(value, valueLength);
+        set(ownName.data(), nameLength, ownValue.data(), valueLength);
+        return;
+    }
     const std::uint64_t bit = nameBit(name, nameLength);
     const std::ptrdiff_t index = (m_names & bit) != 0 ? find(name, nameLength) : -1;
     if (index < 0)
     {
-        if (m_text.empty())
-            m_text.reserve(kFirstRoom);
+        reserveMore(2 + nameLength + valueLength);
         m_names |= bit;
-        m_text.push_back(static_cast<wchar_t>(nameLength));
-        m_text.append(name, nameLength);
-        m_text.push_back(static_cast<wchar_t>(valueLength));
-        m_text.append(value, valueLength);
+        wchar_t* to = m_text.get() + m_length;
+        *to++ = static_cast<wchar_t>(nameLength);
+        to = copyFewUnits(to, name, nameLength);
+        *to++ = static_cast<wchar_t>(valueLength);
+        to = copyFewUnits(to, value, valueLength);
+        m_length = static_cast<std::size_t>(to - m_text.get());
         ++m_count;
         return;
     }
     const Entry entry = at(static_cast<std::size_t>(index));
-    const auto valueAt = static_cast<std::size_t>(entry.value - m_text.data());
-    m_text.replace(valueAt, entry.valueLength, value, valueLength);
-    m_text[valueAt - 1] = static_cast<wchar_t>(valueLength);
+    const auto valueAt = static_cast<std::size_t>(entry.value - m_text.get());
+    const std::size_t tailAt = valueAt + entry.valueLength;
+    if (valueLength > entry.valueLength)
+        reserveMore(valueLength - entry.valueLength);
+    wchar_t* text = m_text.get();
+    std::memmove(text + valueAt + valueLength, text + tailAt, (m_length - tailAt) * sizeof(wchar_t));
+    std::copy_n(value, valueLength, text + valueAt);
+    text[valueAt - 1] = static_cast<wchar_t>(valueLength);
+    m_length = m_length - entry.valueLength + valueLength;
 }
 
 void DomValue::box(String* text) const

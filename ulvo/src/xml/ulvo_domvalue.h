@@ -4,8 +4,11 @@
 // when asked for by reference or changed.
 #include "ulvo_string.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -50,6 +53,27 @@ private:
     bool sameUnits(const wchar_t* text) const;
 };
 
+// Copies `count` characters and answers the end: most names and values are a few characters,
+// moved in two overlapping blocks of a fixed size rather than by a library call.
+inline wchar_t* copyFewUnits(wchar_t* to, const wchar_t* from, std::size_t count)
+{
+    if (count >= 4 && count <= 8)
+    {
+        std::memcpy(to, from, 4 * sizeof(wchar_t));
+        std::memcpy(to + count - 4, from + count - 4, 4 * sizeof(wchar_t));
+    }
+    else if (count >= 2 && count < 4)
+    {
+        std::memcpy(to, from, 2 * sizeof(wchar_t));
+        std::memcpy(to + count - 2, from + count - 2, 2 * sizeof(wchar_t));
+    }
+    else if (count == 1)
+        *to = *from;
+    else if (count != 0)
+        std::memcpy(to, from, count * sizeof(wchar_t));
+    return to + count;
+}
+
 // Attributes kept in one text, each name and each value following its length.
 struct DomAttributeView
 {
@@ -93,6 +117,8 @@ public:
 
     DomAttributeText() = default;
     explicit DomAttributeText(const DomAttributeView& view);
+    DomAttributeText(const DomAttributeText&) = delete;
+    DomAttributeText& operator=(const DomAttributeText&) = delete;
 
     // Whether a name and a value of these lengths can be kept.
     static bool fits(std::size_t nameLength, std::size_t valueLength)
@@ -100,7 +126,7 @@ public:
         return nameLength <= kLongest && valueLength <= kLongest;
     }
 
-    DomAttributeView view() const { return {m_text.data(), m_text.size(), m_count}; }
+    DomAttributeView view() const { return {m_text.get(), m_length, m_count}; }
     std::size_t size() const { return m_count; }
     std::ptrdiff_t find(const wchar_t* name, std::size_t length) const { return view().find(name, length); }
     Entry at(std::size_t index) const { return view().at(index); }
@@ -108,7 +134,7 @@ public:
     // Empty again, keeping the room.
     void clear()
     {
-        m_text.clear();
+        m_length = 0;
         m_count = 0;
         m_names = 0;
     }
@@ -130,7 +156,13 @@ private:
         return std::uint64_t{1} << (hash & 63);
     }
 
-    std::wstring m_text;
+    // Room for `more` characters after the text.
+    void reserveMore(std::size_t more);
+
+    // Written in place rather than appended to a string: an entry is four short pieces.
+    std::unique_ptr<wchar_t[]> m_text;
+    std::size_t m_length = 0;
+    std::size_t m_room = 0;
     std::size_t m_count = 0;
     std::uint64_t m_names = 0;
 };

@@ -426,11 +426,7 @@ private:
         if (element.m_attributes)
         {
             for (const auto& [name, value] : *element.m_attributes)
-            {
-                put(L' ');
-                put(name);
-                attributeValue(value.wc_str(), value.length());
-            }
+                attribute(name.wc_str(), name.length(), value.wc_str(), value.length());
         }
         else if (element.packed() != nullptr)
         {
@@ -448,11 +444,7 @@ private:
             std::size_t at = 0;
             DomAttributeView::Entry entry{};
             while (built.next(at, entry))
-            {
-                put(L' ');
-                put(entry.name, entry.nameLength);
-                attributeValue(entry.value, entry.valueLength);
-            }
+                attribute(entry.name, entry.nameLength, entry.value, entry.valueLength);
         }
         if (!element.hasChildren())
         {
@@ -485,6 +477,38 @@ private:
         put(L"</");
         put(element.m_name);
         put(L'>');
+    }
+
+    // ` name="value"`: when it fits the chunk and the value is printable ASCII without markup, in
+    // one go, the value checked as it is copied; anything else as attributeValue writes it.
+    void attribute(const wchar_t* name, std::size_t nameLength, const wchar_t* value, std::size_t length)
+    {
+        const std::size_t whole = nameLength + length + 4;
+        if (whole <= kChunk - m_used)
+        {
+            wchar_t* to = m_chunk + m_used;
+            *to++ = L' ';
+            to = copyFewUnits(to, name, nameLength);
+            *to++ = L'=';
+            *to++ = L'"';
+            std::size_t i = 0;
+            for (; i < length; ++i)
+            {
+                const wchar_t c = value[i];
+                if (c <= L' ' || c >= 0x7F || c == L'"' || c == L'&' || c == L'<' || c == L'>')
+                    break;
+                to[i] = c;
+            }
+            if (i == length)
+            {
+                to[length] = L'"';
+                m_used += whole;
+                return;
+            }
+        }
+        put(L' ');
+        put(name, nameLength);
+        attributeValue(value, length);
     }
 
     void attributeValue(const wchar_t* value, std::size_t length)

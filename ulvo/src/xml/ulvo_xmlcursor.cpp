@@ -15,7 +15,7 @@ bool DomCursorLevel::findNext(const wchar_t* name, std::size_t length)
     auto cached =
         std::find_if(nameCache.begin(), nameCache.end(),
                      [name, length](const auto& entry) { return entry.first->hasName(name, length); });
-    Position from = parent->children().begin();
+    Position from = searched;
     if (cached != nameCache.end())
     {
         if (cached->second == end())
@@ -35,12 +35,18 @@ bool DomCursorLevel::findNext(const wchar_t* name, std::size_t length)
         cached->second = position;
     else if (position != end())
         nameCache.emplace_back((*position)->asElement(), position);
-    return position != end();
+    if (position == end())
+        return false;
+    while (searched != position && searched != end() && (*searched)->asElement() == nullptr)
+        ++searched;
+    if (searched == position)
+        ++searched;
+    return true;
 }
 
 void DomCursor::reset(Dom& document)
 {
-    m_levels.clear();
+    dropLevelsFrom(0);
     m_active = 0;
     enter(document.root(), document.root().children().begin());
 }
@@ -51,11 +57,28 @@ DomComposite* DomCursor::currentComposite() const
     return node != nullptr ? node->asComposite() : nullptr;
 }
 
+void DomCursor::dropLevelsFrom(std::size_t count)
+{
+    while (m_levels.size() > count)
+    {
+        auto& cache = m_levels.back().nameCache;
+        cache.clear();
+        m_spareCaches.push_back(std::move(cache));
+        m_levels.pop_back();
+    }
+}
+
 void DomCursor::enter(DomComposite& composite, DomCursorLevel::Position position)
 {
     DomCursorLevel level;
     level.parent = &composite;
     level.position = position;
+    level.searched = composite.children().begin();
+    if (!m_spareCaches.empty())
+    {
+        level.nameCache = std::move(m_spareCaches.back());
+        m_spareCaches.pop_back();
+    }
     if (!m_levels.empty())
         ++m_active;
     m_levels.push_back(std::move(level));
@@ -116,7 +139,7 @@ void DomCursor::up()
 {
     if (m_active == 0)
         return;
-    m_levels.resize(m_active + 1);
+    dropLevelsFrom(m_active + 1);
     --m_active;
 }
 

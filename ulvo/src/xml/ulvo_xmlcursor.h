@@ -25,6 +25,9 @@ struct DomCursorLevel
     // copy of it, and where the last search stopped.
     std::vector<std::pair<const DomElement*, Position>> nameCache;
     Position position;
+    // Every element before it was found by a search, so its name is in the cache: a name that is
+    // not has no element there, and one read in document order is found at once.
+    Position searched;
 };
 
 class DomCursor
@@ -74,12 +77,16 @@ public:
 
 private:
     bool hasCachedLevel() const { return m_levels.size() > m_active + 1; }
-    void dropCachedLevels() { m_levels.resize(m_active + 1); }
+    void dropCachedLevels() { dropLevelsFrom(m_active + 1); }
+    void dropLevelsFrom(std::size_t count);
     DomComposite* currentComposite() const;
     void enter(DomComposite& composite, DomCursorLevel::Position position);
 
     std::vector<DomCursorLevel> m_levels;
     std::size_t m_active = 0;
+    // The emptied name caches of dropped levels: a walk enters and leaves levels all the time,
+    // and a new cache per level cost an allocation each.
+    std::vector<decltype(DomCursorLevel::nameCache)> m_spareCaches;
 };
 
 } // namespace ulvo
