@@ -48,7 +48,7 @@ public:
 private:
     void map(int file, std::size_t size)
     {
-        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
+        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
         if (data == MAP_FAILED)
             return;
         // A file that grew or shrank meanwhile is read as the stream reads it, to its end.
