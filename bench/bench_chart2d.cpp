@@ -1,7 +1,7 @@
 // One frame of the 2-D line chart: a data set of 1,000,000 samples laid out and drawn into a
 // 1600 x 900 bitmap, each pixel column's run of samples reduced to the points that shape it; the
-// goal is under 16 ms. Reference in the same run: the same frame drawing every sample. Needs an X
-// display (xvfb-run).
+// goal is under 16 ms. Reference in the same run: the same frame drawing every sample. The frame
+// samples and strokes on several threads: times are wall times. Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include "ulvo_gui_wx_chart2d.h"
@@ -89,18 +89,18 @@ void BM_Chart2DFrame_1M(benchmark::State& state)
 {
     drawChartFrame(state, true, 0.3);
 }
-BENCHMARK(BM_Chart2DFrame_1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Chart2DFrame_1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Chart2DFrame_1M_Smooth(benchmark::State& state)
 {
     drawChartFrame(state, true, 0.001);
 }
-BENCHMARK(BM_Chart2DFrame_1M_Smooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Chart2DFrame_1M_Smooth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Chart2DFrame_1M_EveryPoint(benchmark::State& state)
 {
     drawChartFrame(state, false, 0.3);
 }
-BENCHMARK(BM_Chart2DFrame_1M_EveryPoint)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Chart2DFrame_1M_EveryPoint)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

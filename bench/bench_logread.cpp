@@ -8,11 +8,14 @@
 //   - one channel, 10 M samples in blocks of 2048 with times, against memcpy of the same records
 //     in blocks of 2048: vs_memcpy = our ns/sample / memcpy ns/sample;
 //   - 8 readers at once against 1: speedup = throughput of 8 / throughput of 1;
-//   - the limits job of every channel against the raw read of them: vs_read = limits / read.
+//   - the same open and read of every channel through the column reader;
+//   - the limits job of every channel against the raw read of them: vs_read = limits / read, and
+//     vs_column_read against the read through the column reader.
 // The logs are written into a private temporary folder and removed at exit; with less than 3 GiB
 // free there, every benchmark is skipped.
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
+#include "log_channelcolumnreader.h"
 #include "log_channellimits.h"
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
@@ -206,6 +209,21 @@ std::uint64_t logReadEveryChannel(const std::vector<ryn::LogChannelPtr>& channel
     return samples;
 }
 
+// Every channel block by block as doubles through one column reader: channels a source reads in
+// one pass come from a single walk over its records.
+std::uint64_t logReadEveryChannelInColumns(const std::vector<ryn::LogChannelPtr>& channels)
+{
+    ryn::ChannelColumnReader columns(channels, kLogReadBlock);
+    std::uint64_t samples = 0;
+    for (std::uint64_t first = 0; columns.read(first); first += kLogReadBlock)
+        for (std::size_t k = 0; k < columns.size(); ++k)
+        {
+            samples += columns.column(k).size();
+            benchmark::DoNotOptimize(columns.column(k).data());
+        }
+    return samples;
+}
+
 double logReadSeconds(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -283,9 +301,9 @@ bool logReadReady(benchmark::State& state, LogReadFormat format)
     return false;
 }
 
-void BM_LogOpenAndReadEveryChannel(benchmark::State& state)
+void logReadOpenAndReadAgainstCat(benchmark::State& state, LogReadFormat format,
+                                  std::uint64_t (*readAll)(const std::vector<ryn::LogChannelPtr>&))
 {
-    const auto format = static_cast<LogReadFormat>(state.range(0));
     if (!logReadReady(state, format))
         return;
     const std::string& path = logReadPath(format);
@@ -306,7 +324,7 @@ void BM_LogOpenAndReadEveryChannel(benchmark::State& state)
         ryn::LogDataSourcePtr source;
         open += logReadSeconds([&] { source = openLogRead(format); });
         const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
-        benchmark::DoNotOptimize(logReadEveryChannel(channels));
+        benchmark::DoNotOptimize(readAll(channels));
         source->close();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -321,7 +339,25 @@ void BM_LogOpenAndReadEveryChannel(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
+
+void BM_LogOpenAndReadEveryChannel(benchmark::State& state)
+{
+    logReadOpenAndReadAgainstCat(state, static_cast<LogReadFormat>(state.range(0)), logReadEveryChannel);
+}
 BENCHMARK(BM_LogOpenAndReadEveryChannel)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same through the column reader, as callers that want doubles of many channels read.
+void BM_LogOpenAndReadEveryChannelInColumns(benchmark::State& state)
+{
+    logReadOpenAndReadAgainstCat(state, static_cast<LogReadFormat>(state.range(0)),
+                                 logReadEveryChannelInColumns);
+}
+BENCHMARK(BM_LogOpenAndReadEveryChannelInColumns)
     ->Arg(kLogReadWnlog)
     ->Arg(kLogReadKpo)
     ->Iterations(3)
@@ -431,6 +467,7 @@ void BM_LogLimitsAgainstRawRead(benchmark::State& state)
     if (!logReadReady(state, format))
         return;
     double read = 0;
+    double columnRead = 0;
     double limits = 0;
     for (auto _ : state)
     {
@@ -438,12 +475,15 @@ void BM_LogLimitsAgainstRawRead(benchmark::State& state)
         const ryn::LogDataSourcePtr source = openLogRead(format);
         const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
         read += logReadSeconds([&] { benchmark::DoNotOptimize(logReadEveryChannel(channels)); });
+        columnRead +=
+            logReadSeconds([&] { benchmark::DoNotOptimize(logReadEveryChannelInColumns(channels)); });
         const double seconds = logReadSeconds([&] { logReadLimits(channels); });
         limits += seconds;
         state.SetIterationTime(seconds);
         source->close();
     }
     state.counters["vs_read"] = limits / read;
+    state.counters["vs_column_read"] = limits / columnRead;
     state.counters["read_ms"] = read / static_cast<double>(state.iterations()) * 1000;
 }
 BENCHMARK(BM_LogLimitsAgainstRawRead)

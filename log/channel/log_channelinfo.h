@@ -196,6 +196,9 @@ public:
 
     // Base relation.
     Ptr getBase() const;
+    // Whether convertBlock decodes raw words by the sample layout alone: no sensor, and no base
+    // definition whose values pass through this one.
+    bool decodesByLayoutAlone() const;
     // Refuses (silently) this definition itself and any definition of its derived tree.
     void setBase(const Ptr& base);
     void inheritRawShape();

@@ -102,6 +102,14 @@ RawSampleLayout LogChannelInfo::getSampleLayout() const
     return layout;
 }
 
+bool LogChannelInfo::decodesByLayoutAlone() const
+{
+    if (m_sensor)
+        return false;
+    const Ptr base = getBase();
+    return flags.maths || !base || base->flags.raw;
+}
+
 void LogChannelInfo::convertBlock(SampleBlock& block) const
 {
     convertBlockAt(block, 0);

@@ -272,6 +272,16 @@ double blockItemAsDouble(const PackedVar& item)
 
 } // namespace
 
+bool decodesToPlainWords32(const RawSampleLayout& layout)
+{
+    const BlockRawForm form = blockRawFormOf(layout.decodeRawType);
+    if (form.width != 4 || form.isSigned || form.recordField || form.type != Var::kU32 ||
+        !layout.steps.empty() || layout.recordSize != 4 || !selectRawAccessor(layout.decodeRawType))
+        return false;
+    const BlockCast cast = blockCastFor(layout, form.type);
+    return !cast.perSample && (cast.type == Var::kU32 || cast.type == Var::kU64);
+}
+
 void SampleBlock::valuesToReals()
 {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, values.size()));

@@ -90,6 +90,10 @@ private:
     SampleForm m_form = SampleForm::Packed;
 };
 
+// Whether decodeRaw leaves the 4-byte words of the layout as they are: unsigned integers stored
+// one a sample, with no step or cast that changes them.
+bool decodesToPlainWords32(const RawSampleLayout& layout);
+
 // The raw accessor of a raw type code, or none for codes without one (0x48 among them).
 SampleBlock::RawAccessor selectRawAccessor(std::int32_t rawType);
 

@@ -1,5 +1,6 @@
 #include "log_channellimits.h"
 
+#include "log_channelcolumnreader.h"
 #include "log_channelinfo.h"
 #include "log_channelsamplereader.h"
 #include "log_datachannel.h"
@@ -209,6 +210,8 @@ ChannelLimitsJob::ChannelLimitsJob(LogChannelPtr channel)
 {
 }
 
+ChannelLimitsJob::~ChannelLimitsJob() = default;
+
 bool ChannelLimitsJob::isFinished() const
 {
     if (!m_channel || m_channel->isDetached())
@@ -226,8 +229,11 @@ bool ChannelLimitsJob::wantsPeakData() const
 // One channel's share of a limits pass: its reader, the statistics so far and what was published.
 struct ChannelLimitsJob::Run
 {
-    Run(LogChannelPtr runChannel, std::uint64_t blockSize, bool holdsClaim)
-        : channel(std::move(runChannel)), reader(channel, blockSize), claimed(holdsClaim)
+    static constexpr std::size_t kNoColumn = ~std::size_t(0);
+
+    Run(LogChannelPtr runChannel, std::uint64_t runBlockSize, bool holdsClaim)
+        : channel(std::move(runChannel)), reader(channel, runBlockSize), blockSize(runBlockSize),
+          claimed(holdsClaim)
     {
     }
     ~Run()
@@ -248,6 +254,9 @@ struct ChannelLimitsJob::Run
     bool firstPublication = true;
     bool finished = false;
     std::chrono::steady_clock::time_point lastPublish = std::chrono::steady_clock::now();
+    std::uint64_t blockSize;
+    // The run's column in the job's shared read; kNoColumn when its reader reads for it.
+    std::size_t column = kNoColumn;
     bool claimed;
 };
 
@@ -420,8 +429,49 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
     }
 }
 
+void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
+{
+    m_columns.reset();
+    if (runs.size() < 2)
+        return;
+    // Runs in step with the own one: the same blocks of the same number of samples.
+    const Run& own = *runs.front();
+    std::vector<Run*> alike;
+    std::vector<LogChannelPtr> channels;
+    for (const std::unique_ptr<Run>& run : runs)
+        if (run->blockSize == own.blockSize && run->total == own.total)
+        {
+            alike.push_back(run.get());
+            channels.push_back(run->channel);
+        }
+    ChannelColumnReader probe(channels, own.blockSize);
+    std::vector<Run*> shared;
+    channels.clear();
+    for (std::size_t k = 0; k < alike.size(); ++k)
+        if (probe.readsInOnePass(k))
+        {
+            shared.push_back(alike[k]);
+            channels.push_back(alike[k]->channel);
+        }
+    if (shared.size() < 2)
+        return;
+    m_columns = std::make_unique<ChannelColumnReader>(std::move(channels), own.blockSize);
+    for (std::size_t k = 0; k < shared.size(); ++k)
+        shared[k]->column = k;
+}
+
+std::span<const double> ChannelLimitsJob::blockOf(Run& run)
+{
+    if (run.column == Run::kNoColumn)
+        return run.reader.block().reals;
+    if (m_columns->first() != run.next)
+        m_columns->read(run.next);
+    return m_columns->column(run.column);
+}
+
 void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control)
 {
+    shareColumns(runs);
     for (std::ptrdiff_t k = limitsRunBehind(runs); k >= 0; k = limitsRunBehind(runs))
     {
         if (shouldAbandon(control))
@@ -463,9 +513,12 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
 
 bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
 {
-    run.pass->add(run.reader.block().reals);
-    const std::uint64_t next = run.reader.block().firstIndex + run.reader.block().count;
-    const bool more = run.reader.nextBlock();
+    const std::span<const double> values = blockOf(run);
+    run.pass->add(values);
+    const bool shared = run.column != Run::kNoColumn;
+    const std::uint64_t next =
+        shared ? run.next + values.size() : run.reader.block().firstIndex + run.reader.block().count;
+    const bool more = shared ? !values.empty() && next < run.total : run.reader.nextBlock();
     if (more && run.channel == m_channel)
         m_progress.report(next, run.total);
     if (run.autoRange && run.pass->rawRange() != run.published)
@@ -479,7 +532,7 @@ bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
             run.firstPublication = false;
         }
     }
-    if (more && run.reader.isValid())
+    if (more && (shared || run.reader.isValid()))
     {
         run.next = next;
         return true;

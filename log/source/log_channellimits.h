@@ -20,6 +20,7 @@
 namespace ryn
 {
 
+class ChannelColumnReader;
 class ChannelSampleReader;
 class LogChannelInfo;
 
@@ -39,6 +40,7 @@ class ChannelLimitsJob : public LimitThreadTask
 public:
     // Registers "Calculate Limits: <channel name>" with the background tasks.
     explicit ChannelLimitsJob(LogChannelPtr channel);
+    ~ChannelLimitsJob() override;
 
     const void* subject() const override { return m_channel.get(); }
     bool isFinished() const override;
@@ -57,12 +59,17 @@ private:
     void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
     // The runs a block at a time, the own channel's first in the list.
     void computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control);
+    // Runs whose channels a source reads in one pass share one column read of each block.
+    void shareColumns(std::vector<std::unique_ptr<Run>>& runs);
+    // The run's block: its reader's, or its column of the shared read.
+    std::span<const double> blockOf(Run& run);
     // A block of the run; false once the run is over, finished or dropped.
     bool step(Run& run, const LimitsJobControl& control);
     void finish(Run& run, const LimitsJobControl& control);
 
     LogChannelPtr m_channel;
     TaskProgress m_progress;
+    std::unique_ptr<ChannelColumnReader> m_columns;
 };
 
 } // namespace ryn

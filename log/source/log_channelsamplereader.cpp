@@ -240,6 +240,17 @@ void ChannelSampleReader::useRealBlocks()
         seekIndex(first + position);
 }
 
+bool ChannelSampleReader::readsSourceSamples() const
+{
+    if (!m_channel || !m_info || m_maths || m_constant || m_placeholder || !m_block.layout().hasSamples())
+        return false;
+    // As readBlock: without a raw accessor a sensor works on the packed values; with one the
+    // definition decodes the raw words, by the layout alone only without a sensor or a base.
+    if (!m_block.hasAccessor())
+        return !m_info->sensor();
+    return m_info->decodesByLayoutAlone();
+}
+
 std::uint64_t ChannelSampleReader::copyReals(std::uint64_t count, double* out) const
 {
     if (!isValid() || !m_realBlocks || m_position >= m_block.reals.size())

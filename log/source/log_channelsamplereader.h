@@ -78,6 +78,10 @@ public:
     // Up to `count` samples from the current one on, through the transform as currentAsReal gives
     // them, without moving; only within the current block and only with real blocks.
     std::uint64_t copyReals(std::uint64_t count, double* out) const;
+    // Whether the real blocks of the channel are its logged samples as the source reads them,
+    // with no placeholder, constant, maths or sensor step between: what a source's column read
+    // of the channel gives.
+    bool readsSourceSamples() const;
     std::uint64_t position() const { return m_position; }
     std::uint64_t absoluteIndex() const { return m_block.firstIndex + m_position; }
     // The channel's samples, one more with the placeholder.

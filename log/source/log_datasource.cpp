@@ -171,6 +171,16 @@ void LogDataSource::queueLimitsIfAllowed(LogChannel* channel)
         scheduler->enqueue(channel);
 }
 
+bool LogDataSource::readsRealColumn(std::uint64_t, const RawSampleLayout&)
+{
+    return false;
+}
+
+std::uint64_t LogDataSource::readRealColumns(std::span<const RealColumn>, std::uint64_t, std::uint64_t)
+{
+    return 0;
+}
+
 bool LogDataSource::needsLimits()
 {
     const StateConstPtr state = loadChannelsState();

@@ -17,6 +17,8 @@
 #include "log_datasourcehost.h"
 #include "log_laps.h"
 #include "log_marker.h"
+#include "log_rawsamplelayout.h"
+#include "log_realcolumn.h"
 #include "log_sourceinfo.h"
 #include "log_sourcelink.h"
 
@@ -32,6 +34,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -128,6 +131,14 @@ public:
     // Fills the block with samples of the logged channel `channelIndex`.
     virtual std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
                                       std::uint64_t* nextIndex) = 0;
+    // Whether readRealColumns reads the logged channel `channelIndex` under `layout`: its
+    // samples arrive as doubles with nothing left to decode. None by default.
+    virtual bool readsRealColumn(std::uint64_t channelIndex, const RawSampleLayout& layout);
+    // Samples first to first + count - 1 of every column's channel, in one pass over the log
+    // for all of them: the number read, the same for every column. Only for channels that
+    // readsRealColumn accepts; the caller holds the read lock.
+    virtual std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
+                                          std::uint64_t count);
     virtual bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) = 0;
     virtual std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) = 0;
     virtual bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) = 0;

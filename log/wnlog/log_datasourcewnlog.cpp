@@ -74,6 +74,25 @@ std::uint64_t LogDataSourceWNLog::readSamples(std::uint64_t channelIndex, Sample
     return n;
 }
 
+bool LogDataSourceWNLog::readsRealColumn(std::uint64_t channelIndex, const RawSampleLayout& layout)
+{
+    // As readSamples: a layout without a raw type to decode reads the words as floats; plain
+    // unsigned words decode to themselves.
+    return m_file.isOpen() && channelIndex < m_file.channelCount() &&
+           (layout.decodeRawType == 0 || decodesToPlainWords32(layout));
+}
+
+std::uint64_t LogDataSourceWNLog::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
+                                                  std::uint64_t count)
+{
+    if (!m_file.isOpen())
+        return 0;
+    WnlogCursorLease cursor(m_pool);
+    cursor->bind(m_file);
+    cursor->standAt(first);
+    return cursor->readColumns(columns, count);
+}
+
 bool LogDataSourceWNLog::findSampleIndex(std::uint64_t, std::int64_t time, std::uint64_t* index)
 {
     if (!m_file.isOpen())

@@ -133,6 +133,57 @@ struct WnlogWordCopy
     }
 };
 
+// Copies the float words of several channels out of consecutive records as doubles, so each
+// record is loaded from memory once for all of them. Owns nothing, as WnlogWordCopy.
+struct WnlogColumnCopy
+{
+    const std::uint8_t* records;
+    std::uint64_t count;
+    std::uint32_t recordSize;
+    bool bigEndian;
+    const std::uint32_t* words;
+    // Per column: 1 for floats, 0 for unsigned words.
+    const std::uint8_t* floats;
+    double* const* outs;
+    std::size_t columns;
+
+    void operator()() const
+    {
+        if (bigEndian)
+            run<true>();
+        else
+            run<false>();
+    }
+
+    // Records are taken a tile at a time, small enough to stay in the first-level cache while
+    // each column's words are copied out of it.
+    static constexpr std::uint64_t kTile = 128;
+
+    template<bool kSwap>
+    void run() const
+    {
+        const std::uint64_t n = count;
+        const std::uint32_t step = recordSize;
+        const std::size_t k = columns;
+        for (std::uint64_t first = 0; first < n; first += kTile)
+        {
+            const std::uint64_t end = std::min(n, first + kTile);
+            const std::uint8_t* tile = records + first * step;
+            for (std::size_t c = 0; c < k; ++c)
+            {
+                const std::uint8_t* word = tile + words[c];
+                double* const out = outs[c];
+                if (floats[c])
+                    for (std::uint64_t i = first; i < end; ++i, word += step)
+                        out[i] = double(std::bit_cast<float>(loadWnlogWord<kSwap>(word)));
+                else
+                    for (std::uint64_t i = first; i < end; ++i, word += step)
+                        out[i] = double(loadWnlogWord<kSwap>(word));
+            }
+        }
+    }
+};
+
 WnlogCursor::~WnlogCursor()
 {
     releaseView();
@@ -333,7 +384,46 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
     return done;
 }
 
-std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t records, WnlogWordCopy& copy)
+std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std::uint64_t count)
+{
+    if (!m_file || m_index >= m_file->recordCount())
+        return 0;
+    m_columnWords.clear();
+    m_columnFloats.clear();
+    for (const RealColumn& column : columns)
+    {
+        if (column.channelIndex >= m_file->channelCount())
+            return 0;
+        m_columnWords.push_back(static_cast<std::uint32_t>(4 * column.channelIndex));
+        m_columnFloats.push_back(column.decodeRawType == 0 ? 1 : 0);
+    }
+    m_columnOuts.resize(columns.size());
+    const std::uint32_t size = m_file->recordSize();
+    std::uint64_t done = 0;
+    while (done < count && m_index < m_file->recordCount())
+    {
+        const std::uint64_t offset = m_file->dataStart() + m_index * size;
+        const std::uint64_t left = std::min(count - done, m_file->recordCount() - m_index);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            m_columnOuts[c] = columns[c].out + done;
+        WnlogColumnCopy copy{nullptr,
+                             0,
+                             size,
+                             m_file->bigEndian(),
+                             m_columnWords.data(),
+                             m_columnFloats.data(),
+                             m_columnOuts.data(),
+                             columns.size()};
+        const std::uint64_t n = copyRecords(offset, left, copy);
+        done += n;
+        m_index += n;
+    }
+    standAt(m_index);
+    return done;
+}
+
+template<class Copy>
+std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t records, Copy& copy)
 {
     const std::uint32_t size = m_file->recordSize();
     // Long reads copy from the file's bytes read into the buffer: the system's copy streams them

@@ -4,7 +4,10 @@
 // at most 1 MiB around the current record, or the same bytes read into a buffer when the system
 // refuses that too; long reads then copy from a buffer read from the file. Used by one thread at
 // a time.
+#include "log_realcolumn.h"
+
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ryn
@@ -37,6 +40,11 @@ public:
     // Channel `channel` from the current record on: the number of samples written; the cursor
     // then stands before the next unread record.
     std::uint64_t readSamples(std::uint64_t channel, SampleBlock& block);
+    // Up to `count` records from the current one on, every column's channel as doubles (of the
+    // floats, or of the unsigned words of columns with a raw type), in one pass over the records:
+    // the number read. None for a channel past the
+    // record's words. The cursor then stands before the next unread record.
+    std::uint64_t readColumns(std::span<const RealColumn> columns, std::uint64_t count);
     // To the last record not after `time`, the first of the searched range when all are after it.
     void findTime(std::int64_t time);
     void lowerBound(std::int64_t time, std::uint64_t first, std::uint64_t last);
@@ -58,7 +66,8 @@ private:
     void readWindow(std::uint64_t start, std::uint64_t offset);
     // Runs `copy` over up to `records` records from file offset `offset`, as many as the bytes at
     // hand hold: the number copied.
-    std::uint64_t copyRecords(std::uint64_t offset, std::uint64_t records, WnlogWordCopy& copy);
+    template<class Copy>
+    std::uint64_t copyRecords(std::uint64_t offset, std::uint64_t records, Copy& copy);
     bool bufferHolds(std::uint64_t offset, std::uint64_t length) const;
     // Reads a window of the file from `offset` on into the buffer; EReadError without a whole
     // record there.
@@ -102,6 +111,10 @@ private:
     // The span of the whole view read since its pages were last given back; empty when low > high.
     std::uint64_t m_heldLow = ~std::uint64_t(0);
     std::uint64_t m_heldHigh = 0;
+    // The word offsets and targets of the columns of a read.
+    std::vector<std::uint32_t> m_columnWords;
+    std::vector<std::uint8_t> m_columnFloats;
+    std::vector<double*> m_columnOuts;
     // The span of the whole view mapped ahead of the reads, [low, high).
     std::uint64_t m_populatedLow = 0;
     std::uint64_t m_populatedHigh = 0;

@@ -48,9 +48,12 @@ void Ruler::updateTicks()
         lo = std::get<Metres>(view.begin()) * distanceScale() + distanceOffset();
         hi = std::get<Metres>(view.end()) * distanceScale() + distanceOffset();
     }
-    m_ticks.setup(lo, hi, static_cast<std::uint32_t>(w),
-                  std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(GetFont()), view.isTime(), true,
-                  false);
+    if (!m_metrics || !(m_metricsFont == GetFont()))
+    {
+        m_metricsFont = GetFont();
+        m_metrics = std::make_shared<ulvo::gui::wx::AxisTickGenMetricsWxFont>(m_metricsFont);
+    }
+    m_ticks.setup(lo, hi, static_cast<std::uint32_t>(w), m_metrics, view.isTime(), true, false);
     m_canvas.invalidate();
 }
 

@@ -4,6 +4,9 @@
 #include "ruler_rulerbase.h"
 
 #include "ulvo_axisticks.h"
+#include "ulvo_gui_wx_axisfontmetrics.h"
+
+#include <memory>
 
 namespace ryn
 {
@@ -24,6 +27,10 @@ public:
 
 private:
     ulvo::gui::wx::AxisTickGen m_ticks;
+    // Kept while the font stays, with the label sizes it has measured: every zoom step lays the
+    // labels out again, mostly with texts measured before.
+    std::shared_ptr<ulvo::gui::wx::AxisTickGenMetricsWxFont> m_metrics;
+    wxFont m_metricsFont;
     ulvo::String m_label;
 };
 

@@ -286,11 +286,23 @@ private:
         return end;
     }
 
+    // Most turns of a noisy log turn back steeply, as below, whatever the grid does to the
+    // segments: it moves each difference by a 256th of a pixel at most.
+    static bool surelySteepTurnBack(double inX, double inY, double outX, double outY)
+    {
+        constexpr double kMoved = 1.0 / 256 + 1e-6;
+        const bool turnsBack = (inY > kMoved && outY < -kMoved) || (inY < -kMoved && outY > kMoved);
+        return turnsBack && std::abs(inX) + kMoved < kSteep * (std::abs(inY) - kMoved) &&
+               std::abs(outX) + kMoved < kSteep * (std::abs(outY) - kMoved);
+    }
+
     // How far above and below the ink of segments a-v and v-b goes at v. A sharp turn gets a thin
     // mitered spike from the renderer's pen, up to ten half widths long: the two segments are kept
     // to draw it as it is.
     void noteTurn(double ax, double ay, double vx, double vy, double bx, double by)
     {
+        if (surelySteepTurnBack(vx - ax, vy - ay, bx - vx, by - vy))
+            return;
         // The pen takes points to a 256th of a pixel: neighbouring samples may lie on one x.
         const auto onGrid = [](double value) { return std::nearbyint(value * 256) / 256; };
         const double inX = onGrid(vx) - onGrid(ax);

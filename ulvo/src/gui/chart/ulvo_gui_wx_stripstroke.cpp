@@ -24,6 +24,9 @@ namespace
 constexpr std::size_t kMinSegmentsForStrips = 2048;
 // Strips are many more than threads, so that a thread done with sparse rows takes on the next.
 constexpr int kStripHeight = 16;
+// Each strip strokes again the pieces of a column line that reach over its edges; a line of
+// every sample shares out better in thinner strips.
+constexpr int kColumnLineStripHeight = 32;
 constexpr unsigned kMaxThreads = 12;
 
 struct SurfaceDeleter
@@ -156,13 +159,13 @@ double inkMargin(const StripStrokeStyle& style)
 // Hands `draw` a context on each strip of the clip, with the strip's rows in user coordinates, on
 // worker threads. False when the target or clip rules strips out.
 template<class Draw>
-bool drawInStrips(cairo_t* cr, const StripStrokeStyle& style, const Draw& draw)
+bool drawInStrips(cairo_t* cr, const StripStrokeStyle& style, int stripHeight, const Draw& draw)
 {
     Target target;
     wxRect bounds;
     if (!imageTarget(cr, target) || !deviceClip(cr, target, bounds))
         return false;
-    const unsigned strips = unsigned((bounds.height + kStripHeight - 1) / kStripHeight);
+    const unsigned strips = unsigned((bounds.height + stripHeight - 1) / stripHeight);
     const unsigned threads = threadCount(strips);
     if (threads < 2)
         return false;
@@ -171,9 +174,9 @@ bool drawInStrips(cairo_t* cr, const StripStrokeStyle& style, const Draw& draw)
     {
         for (unsigned i = next++; i < strips; i = next++)
         {
-            const int top = bounds.y + int(i) * kStripHeight;
+            const int top = bounds.y + int(i) * stripHeight;
             const wxRect strip(bounds.x, top, bounds.width,
-                               std::min(kStripHeight, bounds.GetBottom() + 1 - top));
+                               std::min(stripHeight, bounds.GetBottom() + 1 - top));
             std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
                 target.data + std::ptrdiff_t(strip.y) * target.stride, target.format, target.width,
                 strip.height, target.stride));
@@ -369,7 +372,7 @@ bool strokeInStrips(cairo_t* cr, const wxPoint2DDouble* points, std::size_t coun
     if (count < kMinSegmentsForStrips)
         return false;
     const double margin = inkMargin(style);
-    return drawInStrips(cr, style,
+    return drawInStrips(cr, style, kStripHeight,
                         [&](cairo_t* strip, double top, double bottom)
                         {
                             addRunsReaching(strip, points, count, top - margin, bottom + margin);
@@ -395,7 +398,7 @@ void drawColumnLine(cairo_t* cr, const ChartColumnLine& whole, const StripStroke
                   [&](std::size_t a, std::size_t b) { return line.uprights[a].x < line.uprights[b].x; });
     }
     if (whole.points.size() + whole.uprights.size() >= kMinSegmentsForStrips &&
-        drawInStrips(cr, style,
+        drawInStrips(cr, style, kColumnLineStripHeight,
                      [&](cairo_t* strip, double top, double bottom) {
                          strokeColumnLinePart(strip, line, top, bottom, inkMargin(style),
                                               rows ? &byX : nullptr, style.width);

@@ -1,0 +1,17 @@
+#pragma once
+// One channel's share of a read of many channels at once: the logged channel's index in its
+// source and where its samples go as doubles.
+#include <cstdint>
+
+namespace ryn
+{
+
+struct RealColumn
+{
+    std::uint64_t channelIndex = 0;
+    double* out = nullptr;
+    // The channel's layout's raw type, as the source accepted it: 0 for floats.
+    std::int32_t decodeRawType = 0;
+};
+
+} // namespace ryn

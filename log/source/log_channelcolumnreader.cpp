@@ -1,0 +1,129 @@
+#include "log_channelcolumnreader.h"
+
+#include "log_channelinfo.h"
+#include "log_datachannel.h"
+
+#include <algorithm>
+#include <map>
+
+namespace ryn
+{
+
+ChannelColumnReader::ChannelColumnReader(std::vector<LogChannelPtr> channels, std::uint64_t blockSize)
+    : m_blockSize(blockSize == 0 ? 1 : blockSize)
+{
+    m_lanes.resize(channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k)
+    {
+        Lane& lane = m_lanes[k];
+        lane.reader = ChannelSampleReader(std::move(channels[k]), m_blockSize);
+        lane.reader.useRealBlocks();
+        lane.reader.readWithoutTimes();
+        lane.values.resize(m_blockSize);
+    }
+    plan();
+}
+
+bool ChannelColumnReader::changed() const
+{
+    return std::any_of(m_lanes.begin(), m_lanes.end(),
+                       [](const Lane& lane) {
+                           return lane.reader.channel() &&
+                                  lane.reader.channel()->changeCounter() != lane.revision;
+                       });
+}
+
+void ChannelColumnReader::plan()
+{
+    for (Lane& lane : m_lanes)
+    {
+        lane.source = nullptr;
+        const LogChannelPtr& channel = lane.reader.channel();
+        if (!channel)
+            continue;
+        lane.revision = channel->changeCounter();
+        lane.reader.reset();
+        lane.reader.useRealBlocks();
+        const auto* logged = dynamic_cast<const LogDataChannel*>(channel.get());
+        if (!logged || !lane.reader.readsSourceSamples())
+            continue;
+        LogDataSourcePtr source = channel->getSource();
+        if (!source)
+            continue;
+        SourceReadLock guard(*source);
+        const RawSampleLayout layout = channel->sampleLayout();
+        if (source->readsRealColumn(logged->channelIndex(), layout))
+        {
+            lane.source = std::move(source);
+            lane.channelIndex = logged->channelIndex();
+            lane.decodeRawType = layout.decodeRawType;
+        }
+    }
+}
+
+bool ChannelColumnReader::read(std::uint64_t first)
+{
+    if (changed())
+        plan();
+    m_first = kNoIndex;
+    for (Lane& lane : m_lanes)
+        lane.count = 0;
+    readOnePass(first);
+    bool any = false;
+    for (Lane& lane : m_lanes)
+    {
+        if (!lane.source)
+            readOwn(lane, first);
+        any = any || lane.count != 0;
+    }
+    m_first = first;
+    return any;
+}
+
+void ChannelColumnReader::readOnePass(std::uint64_t first)
+{
+    // One read for each source, however many of its channels are asked for.
+    std::map<LogDataSource*, std::vector<std::size_t>> bySource;
+    for (std::size_t k = 0; k < m_lanes.size(); ++k)
+        if (m_lanes[k].source && first < m_lanes[k].reader.sampleCount())
+            bySource[m_lanes[k].source.get()].push_back(k);
+    for (const auto& [source, lanes] : bySource)
+    {
+        m_columns.clear();
+        std::uint64_t most = 0;
+        for (const std::size_t k : lanes)
+        {
+            m_columns.push_back(
+                {m_lanes[k].channelIndex, m_lanes[k].values.data(), m_lanes[k].decodeRawType});
+            most = std::max(most, m_lanes[k].reader.sampleCount() - first);
+        }
+        std::uint64_t n = 0;
+        {
+            SourceReadLock guard(*source);
+            n = source->readRealColumns(m_columns, first, std::min(m_blockSize, most));
+        }
+        for (const std::size_t k : lanes)
+            m_lanes[k].count = std::min(n, m_lanes[k].reader.sampleCount() - first);
+    }
+}
+
+void ChannelColumnReader::readOwn(Lane& lane, std::uint64_t first)
+{
+    ChannelSampleReader& reader = lane.reader;
+    if (first >= reader.sampleCount())
+        return;
+    reader.seekIndex(first);
+    while (reader.isValid() && lane.count < m_blockSize)
+    {
+        const SampleBlock& block = reader.block();
+        const std::uint64_t from = reader.position();
+        const std::uint64_t n = std::min<std::uint64_t>(m_blockSize - lane.count, block.count - from);
+        std::copy_n(block.reals.begin() + static_cast<std::ptrdiff_t>(from), n,
+                    lane.values.begin() + static_cast<std::ptrdiff_t>(lane.count));
+        lane.count += n;
+        if (lane.count < m_blockSize && !reader.nextBlock())
+            break;
+    }
+}
+
+} // namespace ryn

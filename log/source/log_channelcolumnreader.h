@@ -1,0 +1,68 @@
+#pragma once
+// Many channels read a block at a time into columns of doubles: each column holds what a
+// ChannelSampleReader with real blocks holds in `block().reals` for the same samples (before
+// any transform). Logged channels whose source reads columns come from one pass over its
+// records for all of them; every other channel from a reader of its own. A value object for one
+// thread at a time.
+#include "log_channel.h"
+#include "log_channelsamplereader.h"
+#include "log_datasource.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ryn
+{
+
+class ChannelColumnReader
+{
+public:
+    static constexpr std::uint64_t kDefaultBlockSize = 2048;
+
+    explicit ChannelColumnReader(std::vector<LogChannelPtr> channels,
+                                 std::uint64_t blockSize = kDefaultBlockSize);
+
+    // Reads samples first to first + blockSize - 1 of every channel, indexes counted as a
+    // ChannelSampleReader counts them; false when no channel has a sample there.
+    bool read(std::uint64_t first);
+    // The first index of the block read; kNoIndex before a read and after a failed one.
+    std::uint64_t first() const { return m_first; }
+
+    std::size_t size() const { return m_lanes.size(); }
+    std::span<const double> column(std::size_t k) const
+    {
+        return {m_lanes[k].values.data(), m_lanes[k].count};
+    }
+    std::uint64_t sampleCount(std::size_t k) const { return m_lanes[k].reader.sampleCount(); }
+    // Whether channel k is read in its source's one pass.
+    bool readsInOnePass(std::size_t k) const { return m_lanes[k].source != nullptr; }
+
+    static constexpr std::uint64_t kNoIndex = SampleBlock::kNoIndex;
+
+private:
+    struct Lane
+    {
+        ChannelSampleReader reader;
+        std::vector<double> values;
+        std::uint64_t count = 0;
+        // Set for channels read in their source's one pass.
+        LogDataSourcePtr source;
+        std::uint64_t channelIndex = 0;
+        std::int32_t decodeRawType = 0;
+        std::uint32_t revision = 0;
+    };
+
+    // Decides again which channels go in one pass, after any channel changed.
+    void plan();
+    bool changed() const;
+    void readOnePass(std::uint64_t first);
+    void readOwn(Lane& lane, std::uint64_t first);
+
+    std::vector<Lane> m_lanes;
+    std::uint64_t m_blockSize;
+    std::uint64_t m_first = kNoIndex;
+    std::vector<RealColumn> m_columns;
+};
+
+} // namespace ryn
