@@ -221,6 +221,12 @@ private:
             const bool current = k < infos.size() && !(k < replaced.size() && replaced[k]);
             return current ? infos[k] : channels[k]->getInfo();
         }
+        // As above without a copy while the one read first holds; `fetched` keeps a new one.
+        const LogChannelInfoPtr& definitionNow(std::size_t k, LogChannelInfoPtr& fetched) const
+        {
+            const bool current = k < infos.size() && !(k < replaced.size() && replaced[k]);
+            return current ? infos[k] : (fetched = channels[k]->getInfo());
+        }
         void markReplaced(std::size_t k)
         {
             if (k < replaced.size())

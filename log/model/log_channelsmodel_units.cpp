@@ -16,6 +16,15 @@ namespace
 // The quantity of channels without units, whose unit text is empty.
 const wchar_t* const kUnitless = L"unitless";
 
+// The key's entry, made on first use. The empty key sorts first: unitless channels, the most
+// common, find theirs without a search.
+const ulvo::units::UnitID& baseUnitsFor(BaseUnitLookup& lookup, const ulvo::units::UnitID& key)
+{
+    if (!key.isSet() && !lookup.empty() && !lookup.begin()->first.isSet())
+        return lookup.begin()->second;
+    return lookup[key];
+}
+
 } // namespace
 
 ulvo::units::UnitID& ChannelsModel::getDisplayUnits(const ChannelName& name)
@@ -91,7 +100,7 @@ bool ChannelsModel::applyUnitsTo(LogChannel& channel, ChannelProperties* known,
         system->canonicalize(canonical.emplace(properties.displayUnits));
     const ulvo::units::UnitID& display = canonical ? *canonical : properties.displayUnits;
     // The channel setters copy the definition before they compare: only a change calls them.
-    const ulvo::units::UnitID& base = properties.baseUnitLookup[lookupKey(*snapshot, system)];
+    const ulvo::units::UnitID& base = baseUnitsFor(properties.baseUnitLookup, lookupKey(*snapshot, system));
     bool set = false;
     if (!(snapshot->overrideUnits == base))
     {
@@ -188,9 +197,10 @@ void ChannelsModel::applyUnitsAndZeroOffset(CollectedChannels& files)
         {
             ChannelProperties* known = k < entry.records.size() ? entry.records[k] : nullptr;
             LogChannel& channel = *entry.channels[k];
-            if (applyUnitsTo(channel, known, entry.definitionNow(k), system.get()))
+            LogChannelInfoPtr fetched;
+            if (applyUnitsTo(channel, known, entry.definitionNow(k, fetched), system.get()))
                 entry.markReplaced(k);
-            if (entry.loaded && applyZeroOffset(channel, known, entry.definitionNow(k)))
+            if (entry.loaded && applyZeroOffset(channel, known, entry.definitionNow(k, fetched)))
                 entry.markReplaced(k);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "ulvo_archive.h"
 
+#include <cwchar>
+
 namespace ulvo::units
 {
 
@@ -44,10 +46,22 @@ void UnitID::serialize(Archive& archive)
     archive.namedValue(L"group", qualifier);
 }
 
+namespace
+{
+
+// Length first: channel passes compare units by the thousand, most of them empty.
+bool sameUnitText(const String& a, const String& b)
+{
+    const std::size_t length = a.length();
+    return length == b.length() && (length == 0 || std::wmemcmp(a.wc_str(), b.wc_str(), length) == 0);
+}
+
+} // namespace
+
 bool UnitID::operator==(const UnitID& other) const
 {
-    return this == &other ||
-           (unit == other.unit && quantity == other.quantity && qualifier == other.qualifier);
+    return this == &other || (sameUnitText(unit, other.unit) && sameUnitText(quantity, other.quantity) &&
+                              sameUnitText(qualifier, other.qualifier));
 }
 
 } // namespace ulvo::units
