@@ -306,6 +306,24 @@ TEST_F(ChannelsModelTest, UnitlessChannelsFileTheirBaseUnitsUnderTheEmptyKey)
     EXPECT_EQ(context.changes, changes);
 }
 
+// One name, with units in one log and unitless in the other: each takes the base units of its
+// own key, the unitless one those of the empty key alone.
+TEST_F(ChannelsModelTest, BaseUnitsFollowEachChannelsOwnKey)
+{
+    ryn::LogFile* metres = openLog({{L"Level", {1, 2}, UnitID(L"m", L"length")}});
+    ryn::LogFile* plain = openLog({{L"Level", {1, 2}}});
+    const UnitID millimetres(L"mm", L"length");
+    channels->setUserBaseUnits(*metres->findChannel(L"Level"), millimetres);
+    EXPECT_EQ(metres->findChannel(L"Level")->getInfo()->overrideUnits, millimetres);
+    EXPECT_EQ(plain->findChannel(L"Level")->getInfo()->overrideUnits, UnitID());
+
+    const UnitID percent(L"%", L"ratio");
+    channels->setUserBaseUnits(*plain->findChannel(L"Level"), percent);
+    channels->rebuild();
+    EXPECT_EQ(plain->findChannel(L"Level")->getInfo()->overrideUnits, percent);
+    EXPECT_EQ(metres->findChannel(L"Level")->getInfo()->overrideUnits, millimetres);
+}
+
 TEST_F(ChannelsModelTest, ArchiveRoundTripRestoresPropertiesWithoutPaletteColours)
 {
     channels->setChannelColour(L"Speed", ulvo::gui::wx::SmartColour(Colour{1, 2, 3, 255}));
