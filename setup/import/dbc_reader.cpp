@@ -3,6 +3,8 @@
 #include "dbc_membuf.h"
 #include "dbc_parser.h"
 
+#include "ulvo_mappedread.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
@@ -20,7 +22,8 @@ namespace
 
 // A regular file's bytes mapped read-only: the parse reads the page cache in place, with no copy
 // and no fresh pages to clear for one. Not mapped when the file is empty, is no regular file, or
-// changed its size while it was mapped; the caller then reads it.
+// changed its size while it was mapped; the caller then reads it. A file cut short while it is
+// parsed is a failed read (see parseMapped), not a crash.
 class MappedDbcFile
 {
 public:
@@ -112,6 +115,26 @@ std::size_t dropDbcCarriageReturns(char* text, std::size_t length)
     return out;
 }
 
+// The parse of a mapped file without carriage returns; false in `parsed` when it has some. Pages
+// lost to a file cut short meanwhile read as zeros and fail the whole parse.
+struct MappedDbcParse
+{
+    Database& database;
+    const MappedDbcFile& mapped;
+    const std::string& sourceName;
+    bool parsed = false;
+    bool result = false;
+
+    static void run(void* context)
+    {
+        auto& self = *static_cast<MappedDbcParse*>(context);
+        if (std::memchr(self.mapped.data(), '\r', self.mapped.size()) != nullptr)
+            return;
+        self.parsed = true;
+        self.result = parse(self.database, self.mapped.data(), self.mapped.size(), self.sourceName);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<Database> load(const std::filesystem::path& path)
@@ -127,8 +150,15 @@ bool parseFile(Database& database, const std::filesystem::path& path)
         return false;
     // Text with carriage returns is changed before it is parsed: that is read into a buffer.
     const MappedDbcFile mapped(path);
-    if (mapped.data() != nullptr && std::memchr(mapped.data(), '\r', mapped.size()) == nullptr)
-        return parse(database, mapped.data(), mapped.size(), path.string());
+    if (mapped.data() != nullptr)
+    {
+        const std::string name = path.string();
+        MappedDbcParse parsing{database, mapped, name};
+        if (!ulvo::runMappedReadFillingLostPages(mapped.data(), mapped.size(), MappedDbcParse::run, &parsing))
+            return false;
+        if (parsing.parsed)
+            return parsing.result;
+    }
     std::unique_ptr<char[]> text;
     std::size_t length = 0;
     if (!readDbcFileBytes(path, text, length))

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -73,6 +75,30 @@ TEST_F(MappedReadTest, LostPagesBecomeReadErrorsAndTheThreadGoesOn)
     MappedSum again{m_view, m_page, 0};
     EXPECT_TRUE(ulvo::runMappedRead(
         m_view, m_page, [](void* read) { (*static_cast<MappedSum*>(read))(); }, &again));
+}
+
+// The filling form lets a read that owns memory run to its end over the zeros of lost pages.
+TEST_F(MappedReadTest, FillingReadsLostPagesAsZerosAndSaysSo)
+{
+    const auto sumInto = [](void* context)
+    {
+        auto* read = static_cast<MappedSum*>(context);
+        const std::string owned(4096, 'x');
+        (*read)();
+        read->sum += static_cast<long>(owned.size());
+    };
+    MappedSum whole{m_view, 3 * m_page, 0};
+    EXPECT_TRUE(ulvo::runMappedReadFillingLostPages(m_view, 3 * m_page, sumInto, &whole));
+
+    shrinkToOnePage();
+    MappedSum lost{m_view, 3 * m_page, 0};
+    EXPECT_FALSE(ulvo::runMappedReadFillingLostPages(m_view, 3 * m_page, sumInto, &lost));
+    EXPECT_EQ(lost.sum, 4096);
+    MappedSum kept{m_view, m_page, 0};
+    EXPECT_TRUE(ulvo::runMappedReadFillingLostPages(m_view, 3 * m_page, sumInto, &kept));
+    EXPECT_THROW(ulvo::runMappedReadFillingLostPages(
+                     m_view, m_page, [](void*) { throw std::runtime_error("stop"); }, nullptr),
+                 std::runtime_error);
 }
 
 TEST_F(MappedReadTest, FaultsOutsideTheGuardStillEndTheProcess)

@@ -14,6 +14,12 @@ namespace ulvo
 // must not own anything with a destructor: a fault leaves it without unwinding.
 bool runMappedRead(const void* begin, std::size_t length, void (*read)(void* context), void* context);
 
+// Runs `read(context)` over a mapping in which a lost page of [begin, begin + length) reads as
+// zeros instead of faulting, so the read may own and unwind anything; false when a page was lost.
+// The pages put in stay mapped until the caller unmaps the range.
+bool runMappedReadFillingLostPages(const void* begin, std::size_t length, void (*read)(void* context),
+                                   void* context);
+
 // Runs `read()` as above; a lost page throws EReadError "Failed to read from stream: End of
 // stream".
 template<class Read>
