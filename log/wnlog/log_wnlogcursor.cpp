@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <emmintrin.h>
 #include <unistd.h>
 
 namespace ryn
@@ -163,24 +164,85 @@ struct WnlogColumnCopy
     void run() const
     {
         const std::uint64_t n = count;
-        const std::uint32_t step = recordSize;
         const std::size_t k = columns;
         for (std::uint64_t first = 0; first < n; first += kTile)
         {
             const std::uint64_t end = std::min(n, first + kTile);
-            const std::uint8_t* tile = records + first * step;
-            for (std::size_t c = 0; c < k; ++c)
+            for (std::size_t c = 0; c < k;)
             {
-                const std::uint8_t* word = tile + words[c];
-                double* const out = outs[c];
-                if (floats[c])
-                    for (std::uint64_t i = first; i < end; ++i, word += step)
-                        out[i] = double(std::bit_cast<float>(loadWnlogWord<kSwap>(word)));
-                else
-                    for (std::uint64_t i = first; i < end; ++i, word += step)
-                        out[i] = double(loadWnlogWord<kSwap>(word));
+                // Four float words side by side in the record go four records at a time.
+                if (!kSwap && fourFloatsFrom(c))
+                {
+                    copyFourFloats(c, first, end);
+                    c += 4;
+                    continue;
+                }
+                copyColumn<kSwap>(c, first, end);
+                ++c;
             }
         }
+    }
+
+    bool fourFloatsFrom(std::size_t c) const
+    {
+        if (c + 4 > columns)
+            return false;
+        for (std::size_t j = 0; j < 4; ++j)
+            if (!floats[c + j] || words[c + j] != words[c] + 4 * j)
+                return false;
+        return true;
+    }
+
+    template<bool kSwap>
+    void copyColumn(std::size_t c, std::uint64_t first, std::uint64_t end) const
+    {
+        const std::uint32_t step = recordSize;
+        const std::uint8_t* word = records + first * step + words[c];
+        double* const out = outs[c];
+        if (floats[c])
+            for (std::uint64_t i = first; i < end; ++i, word += step)
+                out[i] = double(std::bit_cast<float>(loadWnlogWord<kSwap>(word)));
+        else
+            for (std::uint64_t i = first; i < end; ++i, word += step)
+                out[i] = double(loadWnlogWord<kSwap>(word));
+    }
+
+    // Little-endian words of columns c to c + 3: the four words of four records are transposed
+    // into one vector of each column, whose floats widen exactly as one at a time would.
+    void copyFourFloats(std::size_t c, std::uint64_t first, std::uint64_t end) const
+    {
+        const std::uint32_t step = recordSize;
+        const std::uint8_t* word = records + first * step + words[c];
+        double* const out0 = outs[c];
+        double* const out1 = outs[c + 1];
+        double* const out2 = outs[c + 2];
+        double* const out3 = outs[c + 3];
+        std::uint64_t i = first;
+        for (; i + 4 <= end; i += 4, word += 4 * step)
+        {
+            __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(word));
+            __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(word + step));
+            __m128 d = _mm_loadu_ps(reinterpret_cast<const float*>(word + 2 * step));
+            __m128 e = _mm_loadu_ps(reinterpret_cast<const float*>(word + 3 * step));
+            _MM_TRANSPOSE4_PS(a, b, d, e);
+            storeWnlogWidened(out0 + i, a);
+            storeWnlogWidened(out1 + i, b);
+            storeWnlogWidened(out2 + i, d);
+            storeWnlogWidened(out3 + i, e);
+        }
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            const std::uint8_t* tail = word + 4 * j;
+            double* const out = outs[c + j];
+            for (std::uint64_t t = i; t < end; ++t, tail += step)
+                out[t] = double(std::bit_cast<float>(loadWnlogWord<false>(tail)));
+        }
+    }
+
+    static void storeWnlogWidened(double* out, __m128 floats)
+    {
+        _mm_storeu_pd(out, _mm_cvtps_pd(floats));
+        _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(floats, floats)));
     }
 };
 

@@ -120,7 +120,12 @@ TEST(ChannelColumns, FixtureWnlogChannelsOfBothByteOrdersMatchThePerSampleReader
     }
 }
 
-// A log of one channel of the given floats beside its time words, in the byte order asked.
+constexpr std::size_t kAwkwardChannels = 6;
+constexpr std::size_t kAwkwardRecords = 151;
+
+// A log of six float channels beside the time words, in the byte order asked: channel j of
+// record i holds value (i + j) mod the count. Four or more float channels side by side in a
+// record are read four records at a time, the rest one at a time.
 std::string writeAwkwardWnlog(const std::filesystem::path& folder, bool bigEndian,
                               const std::vector<float>& values)
 {
@@ -134,20 +139,24 @@ std::string writeAwkwardWnlog(const std::filesystem::path& folder, bool bigEndia
         }
     };
     put(516, 4);
-    put(3, 2);
+    put(2 + kAwkwardChannels, 2);
     put(0xBEEF, 2);
-    for (const std::string text : {"TimeHigh []", "TimeLow []", "Odd [V]"})
+    std::vector<std::string> names = {"TimeHigh []", "TimeLow []"};
+    for (std::size_t j = 0; j < kAwkwardChannels; ++j)
+        names.push_back("Odd" + std::to_string(j) + " [V]");
+    for (const std::string& text : names)
     {
         out += static_cast<char>(text.size());
         out += text;
     }
     out += '\x01';
     out += 'x';
-    for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t i = 0; i < kAwkwardRecords; ++i)
     {
         put(0, 4);
         put(1000 * i, 4);
-        put(std::bit_cast<std::uint32_t>(values[i]), 4);
+        for (std::size_t j = 0; j < kAwkwardChannels; ++j)
+            put(std::bit_cast<std::uint32_t>(values[(i + j) % values.size()]), 4);
     }
     const std::filesystem::path path = folder / (bigEndian ? "big.wnlog" : "little.wnlog");
     std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -168,23 +177,37 @@ TEST(ChannelColumns, SignedZerosNaNPayloadsInfinitiesAndDenormalsKeepTheirBits)
                                        -std::numeric_limits<float>::denorm_min(),
                                        kMax,
                                        -kMax,
-                                       1.0f / 3.0f};
+                                       1.0f / 3.0f,
+                                       -1e-40f};
     ulvo::testing::ScratchFolder folder;
     for (const bool bigEndian : {false, true})
     {
         SCOPED_TRACE(bigEndian ? "big" : "little");
         const LogDataSourcePtr source = openColumnSource(writeAwkwardWnlog(folder.path(), bigEndian, values));
-        const LogChannelPtr odd = source->findChannel(L"Odd");
-        ASSERT_TRUE(odd);
-        const std::vector<LogChannelPtr> channels = {source->findChannel(L"TimeHigh"), odd,
-                                                     source->findChannel(L"TimeLow")};
-        for (const std::uint64_t blockSize : {2048, 5})
-            EXPECT_EQ(columnsInOnePass(channels, blockSize), 3u);
-        ChannelColumnReader columns({odd}, 64);
+        // In record order, so that the float channels stand side by side; and out of it.
+        std::vector<LogChannelPtr> inOrder = {source->findChannel(L"TimeHigh"),
+                                              source->findChannel(L"TimeLow")};
+        for (std::size_t j = 0; j < kAwkwardChannels; ++j)
+            inOrder.push_back(source->findChannel(ulvo::String(L"Odd") + ulvo::String::number(j)));
+        for (const LogChannelPtr& channel : inOrder)
+            ASSERT_TRUE(channel);
+        const std::vector<LogChannelPtr> shuffled = {inOrder[5], inOrder[0], inOrder[2], inOrder[7],
+                                                     inOrder[3]};
+        for (const std::uint64_t blockSize : {2048, 7, 5, 4})
+        {
+            EXPECT_EQ(columnsInOnePass(inOrder, blockSize), inOrder.size());
+            EXPECT_EQ(columnsInOnePass(shuffled, blockSize), shuffled.size());
+        }
+        ChannelColumnReader columns(inOrder, 2048);
         ASSERT_TRUE(columns.read(0));
-        ASSERT_EQ(columns.column(0).size(), values.size());
-        for (std::size_t i = 0; i < values.size(); ++i)
-            EXPECT_EQ(columnBits(columns.column(0)[i]), columnBits(double(values[i]))) << i;
+        for (std::size_t j = 0; j < kAwkwardChannels; ++j)
+        {
+            const std::span<const double> column = columns.column(2 + j);
+            ASSERT_EQ(column.size(), kAwkwardRecords);
+            for (std::size_t i = 0; i < kAwkwardRecords; ++i)
+                ASSERT_EQ(columnBits(column[i]), columnBits(double(values[(i + j) % values.size()])))
+                    << i << " " << j;
+        }
     }
 }
 
