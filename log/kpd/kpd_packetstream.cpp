@@ -157,11 +157,16 @@ bool KPDProcessor::decodePacketChecked(std::uint8_t type, logger::DataReader& pa
     }
     catch (const std::exception& error)
     {
-        reportError(ulvo::translate("KPD decode: possible log corruption at 0x%0: %1")
-                        .arg(address(m_packetAddress))
-                        .arg(ulvo::fromUtf8(error.what())));
+        reportCorruption(error);
         return false;
     }
+}
+
+void KPDProcessor::reportCorruption(const std::exception& error)
+{
+    reportError(ulvo::translate("KPD decode: possible log corruption at 0x%0: %1")
+                    .arg(address(m_packetAddress))
+                    .arg(ulvo::fromUtf8(error.what())));
 }
 
 bool KPDProcessor::decodeTriggerDataChecked(std::uint32_t trigger, logger::DataReader& payload)
@@ -173,9 +178,7 @@ bool KPDProcessor::decodeTriggerDataChecked(std::uint32_t trigger, logger::DataR
     }
     catch (const std::exception& error)
     {
-        reportError(ulvo::translate("KPD decode: possible log corruption at 0x%0: %1")
-                        .arg(address(m_packetAddress))
-                        .arg(ulvo::fromUtf8(error.what())));
+        reportCorruption(error);
         return false;
     }
 }

@@ -9,6 +9,7 @@
 #include "ulvo_string.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,8 @@ private:
     void decodeEvent(logger::DataReader& payload);
     void decodeText(logger::DataReader& payload);
     void reportError(const ulvo::String& text);
+    // The packet at the current address could not be decoded.
+    void reportCorruption(const std::exception& error);
     [[noreturn]] void throwInvalidTrigger(std::uint32_t trigger) const;
     ulvo::String address(std::uint64_t value) const;
     bool decodeBlocks(logger::LogRunReader& reader);
