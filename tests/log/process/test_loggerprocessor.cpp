@@ -344,9 +344,9 @@ TEST(LoggerProcessor, BeaconsBeyondFiveThousandAreTruncatedWithOneNotice)
               run.seen.end());
 }
 
-TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
+// 1100 pages of 4096 bytes: more than 1 MiB for each of the two channels.
+Bytes longSpillingLog()
 {
-    // 1100 pages of 4096 bytes: more than 1 MiB for each of the two channels.
     Bytes log;
     for (int page = 0; page < 1100; ++page)
     {
@@ -356,17 +356,24 @@ TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
         const Bytes bytes = block.page(4096);
         log.insert(log.end(), bytes.begin(), bytes.end());
     }
+    return log;
+}
+
+// Spill files of sample stores in the temporary folder.
+std::size_t spillFileCount()
+{
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ulvo::toUtf8(ulvo::fs::tempPath())))
+        n += entry.path().filename().string().starts_with("Channel-") ? 1 : 0;
+    return n;
+}
+
+TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
+{
     rawlog::Scratch scratch;
-    const ulvo::String image = scratch.write("run.bin", rawlog::combinedImage(tableSetup(), log));
-    const std::filesystem::path temp(ulvo::toUtf8(ulvo::fs::tempPath()));
-    auto spillFiles = [&]
-    {
-        std::size_t n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(temp))
-            n += entry.path().filename().string().starts_with("Channel-") ? 1 : 0;
-        return n;
-    };
-    const std::size_t before = spillFiles();
+    const ulvo::String image =
+        scratch.write("run.bin", rawlog::combinedImage(tableSetup(), longSpillingLog()));
+    const std::size_t before = spillFileCount();
     {
         TableProcessor processor;
         ryn::LoggerInfo info = processor.loggerInfo();
@@ -375,7 +382,7 @@ TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
         ASSERT_TRUE(processor.processCombined(image, scratch.wide("out.vmf")));
         EXPECT_TRUE(processor.records().get(0x0101).store().filePath().empty());
     }
-    EXPECT_EQ(spillFiles(), before);
+    EXPECT_EQ(spillFileCount(), before);
     Readback back(scratch.wide("out.vmf"));
     BL5_Item logger = BL5_getItem(back.root(), 32, 0);
     const std::vector<std::uint16_t> rpm = values16(Readback::dataOf(Readback::child(logger, 135, "RPM")));
@@ -523,26 +530,10 @@ TEST(LoggerProcessor, CancellingWritesNothing)
 // of a long run still ends the conversion with nothing written and no spill file left.
 TEST(LoggerProcessor, CancellingALongSpillingRunAnywhereWritesNothing)
 {
-    Bytes log;
-    for (int page = 0; page < 1100; ++page)
-    {
-        Block block(1);
-        block.end();
-        addCycles(block, page * 1023, 1023);
-        const Bytes bytes = block.page(4096);
-        log.insert(log.end(), bytes.begin(), bytes.end());
-    }
     rawlog::Scratch scratch;
-    const ulvo::String image = scratch.write("run.bin", rawlog::combinedImage(tableSetup(), log));
-    const std::filesystem::path temp(ulvo::toUtf8(ulvo::fs::tempPath()));
-    const auto spillFiles = [&]
-    {
-        std::size_t n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(temp))
-            n += entry.path().filename().string().starts_with("Channel-") ? 1 : 0;
-        return n;
-    };
-    const std::size_t before = spillFiles();
+    const ulvo::String image =
+        scratch.write("run.bin", rawlog::combinedImage(tableSetup(), longSpillingLog()));
+    const std::size_t before = spillFileCount();
     for (const int cancelAt : {3, 300, 900, 1100})
     {
         {
@@ -556,7 +547,7 @@ TEST(LoggerProcessor, CancellingALongSpillingRunAnywhereWritesNothing)
             EXPECT_GE(asked, cancelAt);
         }
         EXPECT_FALSE(std::filesystem::exists(scratch.path("out.vmf"))) << cancelAt;
-        EXPECT_EQ(spillFiles(), before) << cancelAt;
+        EXPECT_EQ(spillFileCount(), before) << cancelAt;
     }
 }
 

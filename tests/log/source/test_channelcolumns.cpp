@@ -10,6 +10,7 @@
 
 #include "../../fixtures/fixture_folder.h"
 #include "../../support/scratch_folder.h"
+#include "../../support/test_sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -215,24 +216,10 @@ TEST(ChannelColumns, SignedZerosNaNPayloadsInfinitiesAndDenormalsKeepTheirBits)
 class ChannelColumnLimitsTest : public ::testing::Test
 {
 protected:
-    ChannelColumnLimitsTest()
-    {
-        const char* old = std::getenv("XDG_CACHE_HOME");
-        m_hadCacheHome = old != nullptr;
-        m_oldCacheHome = old ? old : "";
-        ::setenv("XDG_CACHE_HOME", (m_scratch.path() / "cache").c_str(), 1);
-    }
-    ~ChannelColumnLimitsTest() override
-    {
-        if (m_hadCacheHome)
-            ::setenv("XDG_CACHE_HOME", m_oldCacheHome.c_str(), 1);
-        else
-            ::unsetenv("XDG_CACHE_HOME");
-    }
+    ChannelColumnLimitsTest() { m_environment.set("XDG_CACHE_HOME", (m_scratch.path() / "cache").string()); }
 
     ulvo::testing::ScratchFolder m_scratch;
-    std::string m_oldCacheHome;
-    bool m_hadCacheHome = false;
+    testsupport::ScopedEnvironment m_environment;
 };
 
 TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFinds)
