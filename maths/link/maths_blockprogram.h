@@ -49,7 +49,7 @@ public:
 
 private:
     MathBlockProgram() = default;
-    // Channel buffers that a step or the result passes on with their bits unchanged.
+    // The channel buffers in which a step or the result could tell a signalling NaN from a quiet one.
     std::vector<bool> channelsNeedingExactBits() const;
     bool addInstruction(const MathInstruction& instruction);
     bool addBinary(MathOp op, const Operand& a, const Operand& b);
