@@ -222,17 +222,27 @@ void readLinkReals(ChannelSampleReader& reader, std::uint64_t first, std::uint64
 
 } // namespace
 
-bool MathChannelLink::readChannelReals(const MathValue& reference, std::int64_t first, std::int64_t count,
-                                       double* out)
+ChannelSampleReader* MathChannelLink::indexedReader(const MathValue& reference)
 {
-    if (!m_timeBase || first < 0)
-        return false;
+    if (!m_timeBase)
+        return nullptr;
     ChannelSampleReader& reader = readerOf(reference);
     const bool timeBaseItself = reader.channel() == m_timeBase->channel();
     if (!timeBaseItself && !sameChannelPeriod(reader, *m_timeBase))
+        return nullptr;
+    return &reader;
+}
+
+bool MathChannelLink::readChannelReals(const MathValue& reference, std::int64_t first, std::int64_t count,
+                                       double* out)
+{
+    if (first < 0)
+        return false;
+    ChannelSampleReader* reader = indexedReader(reference);
+    if (!reader)
         return false;
     if (count > 0)
-        readLinkReals(reader, static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count), out);
+        readLinkReals(*reader, static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count), out);
     return true;
 }
 
