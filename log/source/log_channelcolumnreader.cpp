@@ -38,6 +38,7 @@ void ChannelColumnReader::plan()
     for (Lane& lane : m_lanes)
     {
         lane.source = nullptr;
+        lane.sensor = nullptr;
         const LogChannelPtr& channel = lane.reader.channel();
         if (!channel)
             continue;
@@ -45,16 +46,26 @@ void ChannelColumnReader::plan()
         lane.reader.reset();
         lane.reader.useRealBlocks();
         const auto* logged = dynamic_cast<const LogDataChannel*>(channel.get());
-        if (!logged || !lane.reader.readsSourceSamples())
+        if (!logged)
             continue;
+        ulvo::RCPtr<LogSensorInfo> sensor;
+        if (!lane.reader.readsSourceSamples())
+        {
+            sensor = lane.reader.sensorOfSourceSamples();
+            if (!sensor)
+                continue;
+        }
         LogDataSourcePtr source = channel->getSource();
         if (!source)
             continue;
         SourceReadLock guard(*source);
         const RawSampleLayout layout = channel->sampleLayout();
-        if (source->readsRealColumn(logged->channelIndex(), layout))
+        if (sensor ? source->readsSensorColumn(logged->channelIndex(), layout, *sensor)
+                   : source->readsRealColumn(logged->channelIndex(), layout))
         {
             lane.source = std::move(source);
+            lane.sensor = std::move(sensor);
+            lane.layout = layout;
             lane.channelIndex = logged->channelIndex();
             lane.decodeRawType = layout.decodeRawType;
         }
@@ -93,8 +104,8 @@ void ChannelColumnReader::readOnePass(std::uint64_t first)
         std::uint64_t most = 0;
         for (const std::size_t k : lanes)
         {
-            m_columns.push_back(
-                {m_lanes[k].channelIndex, m_lanes[k].values.data(), m_lanes[k].decodeRawType});
+            m_columns.push_back({m_lanes[k].channelIndex, m_lanes[k].values.data(), m_lanes[k].decodeRawType,
+                                 m_lanes[k].sensor.get(), &m_lanes[k].layout});
             most = std::max(most, m_lanes[k].reader.sampleCount() - first);
         }
         std::uint64_t n = 0;

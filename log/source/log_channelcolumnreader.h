@@ -1,9 +1,9 @@
 #pragma once
 // Many channels read a block at a time into columns of doubles: each column holds what a
 // ChannelSampleReader with real blocks holds in `block().reals` for the same samples (before
-// any transform). Logged channels whose source reads columns come from one pass over its
-// records for all of them; every other channel from a reader of its own. A value object for one
-// thread at a time.
+// any transform). Logged channels whose source reads columns (their samples as they are, or
+// through their sensor) come from one pass over its records for all of them; every other
+// channel from a reader of its own. A value object for one thread at a time.
 #include "log_channel.h"
 #include "log_channelsamplereader.h"
 #include "log_datasource.h"
@@ -50,6 +50,9 @@ private:
         LogDataSourcePtr source;
         std::uint64_t channelIndex = 0;
         std::int32_t decodeRawType = 0;
+        // The sensor the source reads the channel through; none for samples read as they are.
+        ulvo::RCPtr<LogSensorInfo> sensor;
+        RawSampleLayout layout;
         std::uint32_t revision = 0;
     };
 

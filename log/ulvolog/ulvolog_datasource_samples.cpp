@@ -1,6 +1,7 @@
 #include "ulvolog_datasource.h"
 
 #include "log_sampleblock.h"
+#include "log_sensorinfo.h"
 
 #include "ulvo_exception.h"
 
@@ -80,6 +81,65 @@ std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, Samp
     if (nextIndex)
         *nextIndex = position;
     return total;
+}
+
+bool LogDataSourceUlvoLog::readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
+                                             const LogSensorInfo& sensor)
+{
+    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    if (channelIndex >= m_slots.size() || !sensor.decodesRawWordsToReals(layout))
+        return false;
+    // Each run's stream stores one raw word a sample, as readSamples' raw bytes hold them.
+    const auto& segments = m_slots[channelIndex].segments;
+    return std::all_of(segments.begin(), segments.end(),
+                       [&](const UlvoLogSegment& segment) {
+                           return !segment.entry ||
+                                  segment.entry->stream().data().elementSize() == layout.recordSize;
+                       });
+}
+
+std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
+                                                    std::uint64_t count)
+{
+    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    std::uint64_t most = 0;
+    for (const RealColumn& column : columns)
+    {
+        // Only what readsSensorColumn accepted; a closed source has no slots.
+        if (!column.sensor || !column.layout || column.channelIndex >= m_slots.size())
+            return 0;
+        most = std::max(most, readSlotColumn(m_slots[column.channelIndex], column, first, count));
+    }
+    return most;
+}
+
+std::uint64_t LogDataSourceUlvoLog::readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
+                                                   std::uint64_t first, std::uint64_t count) const
+{
+    std::uint64_t done = 0;
+    for (const UlvoLogSegment& segment : slot.segments)
+    {
+        const std::uint64_t at = first + done;
+        if (done == count)
+            break;
+        if (!segment.entry || at < segment.firstIndex || at - segment.firstIndex >= segment.sampleCount)
+            continue;
+        const UlvoLogDataBlock& data = segment.entry->stream().data();
+        std::uint64_t position = at - segment.firstIndex;
+        const std::uint64_t end = position + std::min(count - done, segment.sampleCount - position);
+        // The stored words straight from the stream's read-ahead window into doubles.
+        while (position < end)
+        {
+            const std::span<const std::uint8_t> stored = data.view(position, end - position);
+            const std::uint64_t n = stored.size() / data.elementSize();
+            if (n == 0)
+                return done;
+            column.sensor->rawWordReals(stored.data(), n, *column.layout, column.out + done);
+            position += n;
+            done += n;
+        }
+    }
+    return done;
 }
 
 bool LogDataSourceUlvoLog::findSampleIndex(std::uint64_t channelIndex, std::int64_t time,
