@@ -486,20 +486,46 @@ std::uint64_t sensorLoadRawWord(const std::uint8_t* bytes)
     return word;
 }
 
+// An unsigned word as a double, through the narrowest signed type that holds it: the baseline
+// instruction set converts signed integers, 32-bit ones several at a time.
 template<unsigned Width>
-void sensorRawWordRealsOf(const std::uint8_t* bytes, std::uint64_t n, const RawSampleLayout& layout,
-                          const SensorRawWordPlan& plan, double* out)
+double sensorPlainWordAsDouble(const std::uint8_t* bytes)
+{
+    if constexpr (Width == 1)
+        return static_cast<double>(static_cast<std::int32_t>(bytes[0]));
+    if constexpr (Width == 2)
+    {
+        std::uint16_t word = 0;
+        std::memcpy(&word, bytes, 2);
+        return static_cast<double>(static_cast<std::int32_t>(word));
+    }
+    if constexpr (Width == 4)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes, 4);
+        return static_cast<double>(static_cast<std::int64_t>(word));
+    }
+    if constexpr (Width == 3 || Width == 5 || Width == 6 || Width == 7)
+        return static_cast<double>(static_cast<std::int64_t>(sensorLoadRawWord<Width>(bytes)));
+    return static_cast<double>(sensorLoadRawWord<Width>(bytes));
+}
+
+template<unsigned Width>
+void sensorRawWordRealsOf(const std::uint8_t* __restrict bytes, std::uint64_t n,
+                          const RawSampleLayout& layout, const SensorRawWordPlan& plan,
+                          double* __restrict out)
 {
     if (plan.plain)
     {
         // Unsigned words as they are: loops the compiler widens several words at a time.
+        const double gain = plan.gain;
+        const double offset = plan.offset;
         if (plan.scaled)
             for (std::uint64_t i = 0; i < n; ++i)
-                out[i] = plan.gain * static_cast<double>(sensorLoadRawWord<Width>(bytes + i * Width)) +
-                         plan.offset;
+                out[i] = gain * sensorPlainWordAsDouble<Width>(bytes + i * Width) + offset;
         else
             for (std::uint64_t i = 0; i < n; ++i)
-                out[i] = static_cast<double>(sensorLoadRawWord<Width>(bytes + i * Width));
+                out[i] = sensorPlainWordAsDouble<Width>(bytes + i * Width);
         return;
     }
     for (std::uint64_t i = 0; i < n; ++i)

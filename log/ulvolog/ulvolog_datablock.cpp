@@ -70,6 +70,28 @@ void UlvoLogDataBlock::read(std::uint64_t first, std::uint64_t count, void* dest
     std::memcpy(destination, m_window.data() + (offset - m_windowOffset), size);
 }
 
+bool UlvoLogDataBlock::needsRead(std::uint64_t first, std::uint64_t count) const
+{
+    if (!m_data || count == 0 || first > m_elementCount || count > m_elementCount - first)
+        return false;
+    const std::uint64_t offset = first * m_elementSize;
+    return offset < m_windowOffset || offset + count * m_elementSize > m_windowOffset + m_window.size();
+}
+
+bool UlvoLogDataBlock::readAhead(std::uint64_t first, std::uint64_t count) const noexcept
+{
+    try
+    {
+        if (needsRead(first, count))
+            fillWindow(first * m_elementSize, count * m_elementSize);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 std::span<const std::uint8_t> UlvoLogDataBlock::view(std::uint64_t first, std::uint64_t count) const
 {
     if (!m_data || count == 0)

@@ -25,6 +25,11 @@ public:
     // holds (at least one for a count above 0), without a copy; valid until the next read or
     // view. Errors as for read.
     std::span<const std::uint8_t> view(std::uint64_t first, std::uint64_t count) const;
+    // Whether a view of the elements would read the storage first.
+    bool needsRead(std::uint64_t first, std::uint64_t count) const;
+    // Reads the window for a view of the elements ahead of it; false, with nothing kept, when the
+    // storage read fails (the view then reads again and raises the error).
+    bool readAhead(std::uint64_t first, std::uint64_t count) const noexcept;
 
     bool hasData() const { return m_data != nullptr; }
     std::uint32_t byteSize() const { return m_byteSize; }

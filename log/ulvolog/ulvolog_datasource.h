@@ -3,6 +3,7 @@
 // every channel name one channel whose samples are those of each run in turn, each run's times
 // shifted by the durations of the runs before it.
 #include "ulvolog_session.h"
+#include "ulvolog_windowreaders.h"
 
 #include "log_datasource.h"
 #include "log_mathlibrary.h"
@@ -10,6 +11,7 @@
 #include "ulvo_lock.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ryn
@@ -89,12 +91,24 @@ private:
     // Up to `count` samples from `first` on of the slot into the column; the number read.
     std::uint64_t readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
                                  std::uint64_t first, std::uint64_t count) const;
+    // Reads the windows that the columns' next samples need side by side, when several do.
+    void readColumnWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
+                                std::uint64_t count);
 
     UlvoLogSession m_session;
     std::vector<SelectedRun> m_selectedRuns;
     std::vector<UlvoLogChannelSlot> m_slots;
     std::int64_t m_duration = 0;
     mutable ulvo::RecursiveLock m_ownLock;
+    // Made for the first column read that needs several windows at once.
+    std::unique_ptr<UlvoLogWindowReaders> m_windowReaders;
+    struct WindowWanted
+    {
+        const UlvoLogDataBlock* data;
+        std::uint64_t first;
+        std::uint64_t count;
+    };
+    std::vector<WindowWanted> m_windowsWanted;
     MathLibrary m_maths;
 };
 

@@ -9,6 +9,8 @@
 #include "log_datasourcewnlog.h"
 #include "ulvolog_datasource.h"
 
+#include "ulvo_exception.h"
+
 #include "../../fixtures/fixture_folder.h"
 #include "../../support/scratch_folder.h"
 #include "../../support/test_sandbox.h"
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -302,6 +305,26 @@ TEST(ChannelColumns, UlvoLogChannelsOfSeveralRunsAndBurstsMatchThePerSampleReade
         for (const std::uint64_t blockSize : {2048, 1, 97, 1000})
             EXPECT_EQ(columnsInOnePass(channels, blockSize), planned.size()) << blockSize;
     }
+}
+
+// A log cut short under an open source: the column read of its channels fails with the storage
+// error instead of handing out samples it could not check, and never crashes.
+TEST(ChannelColumns, UlvoLogCutShortUnderTheReadRaisesTheStorageError)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::filesystem::path path = folder.path() / "cut.ulvolog";
+    UlvoLogWriter::write(columnUlvoDocument(), path.string());
+    const LogDataSourcePtr source = openColumnSource(path.string());
+    const std::vector<LogChannelPtr> channels = {source->findChannel(L"Wide"), source->findChannel(L"Odd"),
+                                                 source->findChannel(L"Half"),
+                                                 source->findChannel(L"Bursty")};
+    ChannelColumnReader columns(channels, 512);
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        ASSERT_TRUE(columns.readsInOnePass(k)) << k;
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+    EXPECT_THROW(columns.read(0), ulvo::Exception);
+    // Once more, now that the read-ahead has failed before.
+    EXPECT_THROW(columns.read(0), ulvo::Exception);
 }
 
 // The limits cache goes into a scratch folder for the test.
