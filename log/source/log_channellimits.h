@@ -11,6 +11,8 @@
 #include "log_limitsthread.h"
 #include "log_taskprogress.h"
 
+#include "ulvo_helperthreads.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -63,6 +65,9 @@ private:
     void shareColumns(std::vector<std::unique_ptr<Run>>& runs);
     // The run's block: its reader's, or its column of the shared read.
     std::span<const double> blockOf(Run& run);
+    // After a shared read: the blocks of it that each sharing run has still to take, added to
+    // their statistics side by side.
+    void addSharedBlocks(std::span<const std::unique_ptr<Run>> runs);
     // A block of the run; false once the run is over, finished or dropped.
     bool step(Run& run, const LimitsJobControl& control);
     void finish(Run& run, const LimitsJobControl& control);
@@ -70,6 +75,10 @@ private:
     LogChannelPtr m_channel;
     TaskProgress m_progress;
     std::unique_ptr<ChannelColumnReader> m_columns;
+    // Samples of each shared read: several blocks, taken a block at a time.
+    std::uint64_t m_sharedSize = 0;
+    std::unique_ptr<ulvo::HelperThreads> m_helpers;
+    std::span<const std::unique_ptr<Run>> m_runs;
 };
 
 } // namespace ryn

@@ -3,11 +3,11 @@
 // every channel name one channel whose samples are those of each run in turn, each run's times
 // shifted by the durations of the runs before it.
 #include "ulvolog_session.h"
-#include "ulvolog_windowreaders.h"
 
 #include "log_datasource.h"
 #include "log_mathlibrary.h"
 
+#include "ulvo_helperthreads.h"
 #include "ulvo_lock.h"
 
 #include <cstdint>
@@ -101,7 +101,7 @@ private:
     std::int64_t m_duration = 0;
     mutable ulvo::RecursiveLock m_ownLock;
     // Made for the first column read that needs several windows at once.
-    std::unique_ptr<UlvoLogWindowReaders> m_windowReaders;
+    std::unique_ptr<ulvo::HelperThreads> m_windowReaders;
     struct WindowWanted
     {
         const UlvoLogDataBlock* data;

@@ -165,7 +165,7 @@ void LogDataSourceUlvoLog::readColumnWindowsAhead(std::span<const RealColumn> co
     if (!m_windowReaders)
     {
         const unsigned cores = std::thread::hardware_concurrency();
-        m_windowReaders = std::make_unique<UlvoLogWindowReaders>(std::clamp(cores, 2u, 8u) - 1);
+        m_windowReaders = std::make_unique<ulvo::HelperThreads>(std::clamp(cores, 2u, 8u) - 1);
     }
     m_windowReaders->run(m_windowsWanted.size(),
                          [this](std::size_t k)

@@ -227,7 +227,7 @@ UlvoLogDocument columnUlvoDocument()
 {
     UlvoLogDocument document;
     document.logGroups = {UlvoLogLogGroup{0, 1000}, UlvoLogLogGroup{1, 1000}};
-    for (const std::uint64_t samples : {3000, 1700})
+    for (const std::uint64_t samples : {6000, 3400})
     {
         std::vector<std::uint64_t> words(samples);
         for (std::uint64_t i = 0; i < samples; ++i)
@@ -256,7 +256,7 @@ UlvoLogDocument columnUlvoDocument()
             UlvoLogChannel{
                 .name = "Half", .sensor = UlvoLogChannel::Sensor::Scalar, .gain = 1e-3, .offset = 0.5},
             2);
-        if (samples == 1700)
+        if (samples == 3400)
             stream(UlvoLogChannel{.name = "Late", .sensor = UlvoLogChannel::Sensor::Scalar, .gain = 3.0}, 4);
         // Bursts of 400 samples a second apart.
         UlvoLogRecordSpec bursty;

@@ -1,15 +1,15 @@
-#include "ulvolog_windowreaders.h"
+#include "ulvo_helperthreads.h"
 
-namespace ryn
+namespace ulvo
 {
 
-UlvoLogWindowReaders::UlvoLogWindowReaders(std::size_t helpers)
+HelperThreads::HelperThreads(std::size_t helpers)
 {
     for (std::size_t k = 0; k < helpers; ++k)
         m_threads.emplace_back([this] { serve(); });
 }
 
-UlvoLogWindowReaders::~UlvoLogWindowReaders()
+HelperThreads::~HelperThreads()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -20,7 +20,7 @@ UlvoLogWindowReaders::~UlvoLogWindowReaders()
         thread.join();
 }
 
-void UlvoLogWindowReaders::run(std::size_t count, const std::function<void(std::size_t)>& task)
+void HelperThreads::run(std::size_t count, const std::function<void(std::size_t)>& task)
 {
     std::unique_lock lock(m_mutex);
     m_task = &task;
@@ -34,7 +34,7 @@ void UlvoLogWindowReaders::run(std::size_t count, const std::function<void(std::
     m_count = 0;
 }
 
-void UlvoLogWindowReaders::takeTasks(std::unique_lock<std::mutex>& lock)
+void HelperThreads::takeTasks(std::unique_lock<std::mutex>& lock)
 {
     while (m_task && m_next < m_count)
     {
@@ -49,7 +49,7 @@ void UlvoLogWindowReaders::takeTasks(std::unique_lock<std::mutex>& lock)
     }
 }
 
-void UlvoLogWindowReaders::serve()
+void HelperThreads::serve()
 {
     std::uint64_t seen = 0;
     std::unique_lock lock(m_mutex);
@@ -63,4 +63,4 @@ void UlvoLogWindowReaders::serve()
     }
 }
 
-} // namespace ryn
+} // namespace ulvo

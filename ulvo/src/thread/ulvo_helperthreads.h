@@ -1,7 +1,8 @@
 #pragma once
-// Helper threads that fill the read-ahead windows of several streams side by side, for a reader
-// of many channels whose windows run out together: the storage reads (and the first read's
-// integrity check of each stream's data) then overlap instead of queueing on one thread.
+// A few helper threads kept for one thread's many short rounds of independent tasks (the windows
+// of several streams read side by side, the statistics of several channels' blocks): a round
+// runs its tasks on the helpers and the calling thread and ends when all have ended, without a
+// thread started for it.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -9,16 +10,16 @@
 #include <thread>
 #include <vector>
 
-namespace ryn
+namespace ulvo
 {
 
-class UlvoLogWindowReaders
+class HelperThreads
 {
 public:
-    explicit UlvoLogWindowReaders(std::size_t helpers);
-    ~UlvoLogWindowReaders();
-    UlvoLogWindowReaders(const UlvoLogWindowReaders&) = delete;
-    UlvoLogWindowReaders& operator=(const UlvoLogWindowReaders&) = delete;
+    explicit HelperThreads(std::size_t helpers);
+    ~HelperThreads();
+    HelperThreads(const HelperThreads&) = delete;
+    HelperThreads& operator=(const HelperThreads&) = delete;
 
     // Runs task(0) to task(count - 1), on the helpers and the calling thread, and returns once all
     // have ended. Tasks must not throw.
@@ -41,4 +42,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-} // namespace ryn
+} // namespace ulvo
