@@ -447,8 +447,6 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 {
     m_columns.reset();
     m_sharedSize = 0;
-    if (runs.size() < 2)
-        return;
     // Runs in step with the own one: the same blocks of the same number of samples.
     const Run& own = *runs.front();
     std::vector<Run*> alike;
@@ -468,7 +466,8 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
             shared.push_back(alike[k]);
             channels.push_back(alike[k]->channel);
         }
-    if (shared.size() < 2)
+    // Also a run alone: its source's one pass may decode faster than its reader.
+    if (shared.empty())
         return;
     // Blocks of the same size as each run's own, so that the statistics take the same steps.
     m_sharedSize = own.blockSize * kLimitsSharedBlocks;

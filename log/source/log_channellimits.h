@@ -61,7 +61,8 @@ private:
     void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
     // The runs a block at a time, the own channel's first in the list.
     void computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control);
-    // Runs whose channels a source reads in one pass share one column read of each block.
+    // Runs whose channels a source reads in one pass share one column read of each block (a run
+    // alone reads its own one).
     void shareColumns(std::vector<std::unique_ptr<Run>>& runs);
     // The run's block: its reader's, or its column of the shared read.
     std::span<const double> blockOf(Run& run);
