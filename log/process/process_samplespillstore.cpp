@@ -79,16 +79,15 @@ void SampleSpillStore::grow(std::size_t needed)
     std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
     while (capacity < needed)
         capacity *= 2;
-    std::size_t fillTo = 0;
     Bytes data;
     if (capacity < kMappedFrom)
         data = heapBytes(capacity);
     else
     {
         // A store this large likely fills its memory up to the next spill or flush: that much is
-        // mapped at once, and a writer faults the pages in while the store fills the first ones.
-        fillTo = std::min((m_fd < 0 ? m_threshold : kFlushSize) + kMappedSlack, kMostMapped);
-        capacity = roundUpToPages(std::max(needed, fillTo));
+        // mapped at once, so that it is neither copied nor touched twice on the way.
+        const std::size_t due = std::min((m_fd < 0 ? m_threshold : kFlushSize) + kMappedSlack, kMostMapped);
+        capacity = roundUpToPages(std::max(needed, due));
         data = mappedBytes(capacity);
     }
     // Left uninitialised: every byte is written before it is read.
@@ -96,28 +95,7 @@ void SampleSpillStore::grow(std::size_t needed)
         std::memcpy(data.get(), m_data.get(), m_size);
     m_data = std::move(data);
     m_capacity = capacity;
-    if (fillTo > m_size)
-        fillAhead(m_size, fillTo);
     updateFastLimit();
-}
-
-// Faulting fresh pages in costs about as much as storing into them: done on a writer, it leaves
-// the store only the storing. The job keeps the buffer mapped until it ends.
-void SampleSpillStore::fillAhead(std::size_t from, std::size_t to) const
-{
-    const std::size_t page = pageSize();
-    from = (from + page - 1) / page * page;
-    if (from >= to)
-        return;
-    try
-    {
-        SpillWriters::shared().post([bytes = m_data, from, to]
-                                    { ::madvise(bytes.get() + from, to - from, MADV_POPULATE_WRITE); });
-    }
-    catch (...)
-    {
-        // The store faults the pages in itself.
-    }
 }
 
 void SampleSpillStore::updateFastLimit()

@@ -91,12 +91,11 @@ public:
     static constexpr std::uint64_t kReserveAhead = 4 * 1024 * 1024;
 
 private:
-    // A buffer: small ones from the heap, large ones mapped on their own, so that a spill writer
-    // can fault their pages in ahead of the store and give them back when the store is done.
+    // A buffer: small ones from the heap, large ones mapped on their own, so that they are made
+    // once at the size they need and a spill writer can give them back when the store is done.
     using Bytes = std::shared_ptr<std::uint8_t>;
 
     void grow(std::size_t needed);
-    void fillAhead(std::size_t from, std::size_t to) const;
     void openFile();
     void handOff();
     void waitForWrite() const;
