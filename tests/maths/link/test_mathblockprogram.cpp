@@ -260,6 +260,44 @@ TEST_F(MathBlockProgramTest, SignallingNaNsReadAsColumnsGiveTheMachinesSamples)
     }
 }
 
+// Channels combined with constants on either side, in chains, with NaN constants, and with NaNs
+// in both operands of one step, through columns, with and without signalling NaNs.
+TEST_F(MathBlockProgramTest, ChannelsWithConstantsOnEitherSideGiveTheMachinesSamples)
+{
+    const char* const scripts[] = {"('A' - 2) * 'B'",
+                                   "(2 - 'A') / 'B'",
+                                   "'B' / (3 / 'A')",
+                                   "'B' - 'A' / 4",
+                                   "('A' * 2 + 'B' / 3) * ('A' - 1)",
+                                   "(('A' + 1) * 2 - 0.5) / ('B' * -3)",
+                                   "(0.0 / 0.0 + 'A') * 'B'",
+                                   "'B' + 'A' * (0.0 / 0.0)",
+                                   "(1e308 * 'A') - (-0.0 - 'B')",
+                                   "('A' / 0.0) + ('B' - -0.0)",
+                                   "('A' * 2 > 'B' - 1) * ('A' + 3)",
+                                   "-('A' * 2) + 'B' / 3"};
+    for (const bool signalling : {false, true})
+    {
+        source = makeSource(signalling);
+        source->offerRealColumns(true);
+        for (const char* script : scripts)
+        {
+            SCOPED_TRACE(std::string(script) + (signalling ? " (signalling NaNs)" : ""));
+            ryn::MathProgram program =
+                ryn::testing::linkedScript(ulvo::String(script), {ryn::makeLayerRecord(source)});
+            std::unique_ptr<ryn::MathProgram> copy = program.clone();
+            std::unique_ptr<ryn::MathBlockProgram> plan = ryn::MathBlockProgram::plan(*copy);
+            ASSERT_NE(plan, nullptr);
+            std::vector<ryn::TypedSample> blocked(ryn::MathBlockProgram::kBlockSamples);
+            ASSERT_TRUE(plan->run(100, ryn::MathBlockProgram::kBlockSamples, blocked.data()));
+            const std::vector<ryn::TypedSample> expected =
+                machineSamples(program, 100, ryn::MathBlockProgram::kBlockSamples);
+            for (std::size_t k = 0; k < blocked.size(); ++k)
+                ASSERT_EQ(blocked[k], expected[k]) << "sample " << 100 + k;
+        }
+    }
+}
+
 TEST_F(MathBlockProgramTest, ProgramsTheBlockPathCannotRunGetNoPlan)
 {
     const char* const scripts[] = {"($v = 'A') * $v", "'I' & 3", "0x10 % 'A'", "sin('A')", "-(0x7FFFFFFF)"};
