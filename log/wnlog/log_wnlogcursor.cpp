@@ -246,6 +246,32 @@ struct WnlogColumnCopy
     }
 };
 
+// Records read from the file into a buffer of their own, then their columns copied out: a piece
+// of a long column read, run by the cursor or its helper.
+struct WnlogStreamPiece
+{
+    const WnlogFile* file;
+    std::uint64_t offset;
+    std::uint64_t records;
+    std::vector<std::uint8_t>* buffer;
+    WnlogColumnCopy copy;
+
+    void run()
+    {
+        const std::uint64_t bytes = records * file->recordSize();
+        if (buffer->size() < bytes)
+            buffer->resize(bytes);
+        // Read now, so the file held them: nothing to check after the copy.
+        if (file->readAt(offset, buffer->data(), bytes) < bytes)
+            throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+        copy.records = buffer->data();
+        copy.count = records;
+        copy();
+    }
+
+    static void runOn(void* piece) { static_cast<WnlogStreamPiece*>(piece)->run(); }
+};
+
 WnlogCursor::~WnlogCursor()
 {
     releaseView();
@@ -253,6 +279,8 @@ WnlogCursor::~WnlogCursor()
 
 void WnlogCursor::releaseView()
 {
+    m_helper.reset();
+    m_streamEnd = 0;
     // The whole-file view belongs to the file.
     if (m_mappedView && m_mappedView != m_file->wholeView())
         m_file->unmapView(m_mappedView, m_generation);
@@ -476,7 +504,8 @@ std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std:
                              m_columnFloats.data(),
                              m_columnOuts.data(),
                              columns.size()};
-        const std::uint64_t n = copyRecords(offset, left, copy);
+        const std::uint64_t n = left * size >= kBufferedRead ? streamRecords(offset, left, copy)
+                                                             : copyRecords(offset, left, copy);
         done += n;
         m_index += n;
     }
@@ -519,6 +548,57 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
     if (!bufferInFile(offset + copy.count * size))
         throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
     return copy.count;
+}
+
+std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy)
+{
+    // Every column of a record is wanted, so copying the records costs less than mapping their
+    // pages and giving them back, and the copy leaves them in the cache for the columns. From
+    // the second long read in a row on, a helper reads and copies the second half of each.
+    const std::uint32_t size = m_file->recordSize();
+    const std::uint64_t n = std::min(records, std::max<std::uint64_t>(1, kStreamBytes / size));
+    const bool halves = n * size >= 2 * kBufferedRead;
+    if (halves && !m_helper && m_streamEnd == offset && offset != 0)
+        m_helper = std::make_unique<WnlogReadHelper>();
+    std::uint64_t own = n;
+    WnlogStreamPiece other{m_file, 0, 0, &m_helperStream, copy};
+    if (halves && m_helper)
+    {
+        own = n / 2;
+        m_helperOuts.resize(copy.columns);
+        for (std::size_t c = 0; c < copy.columns; ++c)
+            m_helperOuts[c] = copy.outs[c] + own;
+        other.offset = offset + own * size;
+        other.records = n - own;
+        other.copy.outs = m_helperOuts.data();
+        m_helper->offer(&WnlogStreamPiece::runOn, &other);
+    }
+    WnlogStreamPiece mine{m_file, offset, own, &m_stream, copy};
+    try
+    {
+        mine.run();
+    }
+    catch (...)
+    {
+        if (own != n)
+            waitForHelperQuietly();
+        throw;
+    }
+    if (own != n)
+        m_helper->finish();
+    m_streamEnd = offset + n * size;
+    return n;
+}
+
+void WnlogCursor::waitForHelperQuietly()
+{
+    try
+    {
+        m_helper->finish();
+    }
+    catch (const ulvo::EReadError&)
+    {
+    }
 }
 
 void WnlogCursor::holdWholePages(std::uint64_t from, std::uint64_t to)

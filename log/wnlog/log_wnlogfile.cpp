@@ -257,7 +257,7 @@ std::uint64_t WnlogFile::currentSize() const
     return ::fstat(m_handle, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
-std::uint64_t WnlogFile::readAt(std::uint64_t offset, void* destination, std::uint64_t count)
+std::uint64_t WnlogFile::readAt(std::uint64_t offset, void* destination, std::uint64_t count) const
 {
     auto* at = static_cast<std::uint8_t*>(destination);
     std::uint64_t done = 0;

@@ -90,7 +90,7 @@ public:
     // The size of the file now: it may shrink under the views.
     std::uint64_t currentSize() const;
     // Reads up to `count` bytes at `offset` without moving the stream: the number read.
-    std::uint64_t readAt(std::uint64_t offset, void* destination, std::uint64_t count);
+    std::uint64_t readAt(std::uint64_t offset, void* destination, std::uint64_t count) const;
 
     // Writes the request's channels and time range to a new WNLOG file; false when nothing is
     // open or the caller cleared `keepGoing`.
