@@ -114,8 +114,7 @@ void writeLogReadWnlog(const std::string& file)
     }
 }
 
-// The log of a format, written on first use; empty when there is no room.
-const std::string& logReadPath(LogReadFormat format)
+const std::string& logReadWnlogPath()
 {
     static const std::string wnlog = []
     {
@@ -125,6 +124,11 @@ const std::string& logReadPath(LogReadFormat format)
         writeLogReadWnlog(file);
         return file;
     }();
+    return wnlog;
+}
+
+const std::string& logReadKpoPath()
+{
     static const std::string kpo = []
     {
         if (logReadFolder().empty())
@@ -137,7 +141,14 @@ const std::string& logReadPath(LogReadFormat format)
             std::abort();
         return file;
     }();
-    return format == kLogReadWnlog ? wnlog : kpo;
+    return kpo;
+}
+
+// The log of a format, written on first use (so a run of one format writes only its log);
+// empty when there is no room.
+const std::string& logReadPath(LogReadFormat format)
+{
+    return format == kLogReadWnlog ? logReadWnlogPath() : logReadKpoPath();
 }
 
 ryn::LogDataSourcePtr openLogRead(LogReadFormat format)

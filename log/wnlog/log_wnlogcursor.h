@@ -2,8 +2,9 @@
 // A position in an open WNLOG file: reads go through the file's whole view, shared by every
 // cursor. When the system refused that view, the cursor keeps a window of its own: a view mapped
 // at most 1 MiB around the current record, or the same bytes read into a buffer when the system
-// refuses that too; long reads then copy from a buffer read from the file. Used by one thread at
-// a time.
+// refuses that too; long reads then copy from a buffer read from the file. Long column reads
+// always read the records into buffers of the cursor's own, shared with a helper thread from the
+// second such read in a row on. Used by one thread at a time.
 #include "log_realcolumn.h"
 #include "log_wnlogreadhelper.h"
 
@@ -77,8 +78,6 @@ private:
     // Runs `copy` over up to `records` records from file offset `offset` read into memory of the
     // cursor's own: the number copied. EReadError when the file no longer holds them.
     std::uint64_t streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy);
-    // Waits for the helper's piece when the cursor's own failed: the first failure is the one told.
-    void waitForHelperQuietly();
     bool bufferHolds(std::uint64_t offset, std::uint64_t length) const;
     // Reads a window of the file from `offset` on into the buffer; EReadError without a whole
     // record there.
@@ -127,11 +126,10 @@ private:
     std::vector<std::uint8_t> m_columnFloats;
     std::vector<double*> m_columnOuts;
     std::vector<std::uint8_t> m_stream;
-    // Where the last long column read ended: from the next one on, a helper reads half of each.
+    // Where the last long column read ended: from the next one on, a helper shares each.
     std::uint64_t m_streamEnd = 0;
     std::unique_ptr<WnlogReadHelper> m_helper;
     std::vector<std::uint8_t> m_helperStream;
-    std::vector<double*> m_helperOuts;
     // The span of the whole view mapped ahead of the reads, [low, high).
     std::uint64_t m_populatedLow = 0;
     std::uint64_t m_populatedHigh = 0;

@@ -233,7 +233,8 @@ std::int64_t WnlogFile::timeOfRecord(std::uint64_t record) const
     }
     if (readAt(m_dataStart + record * m_recordSize + first, at, span) < span)
         throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
-    return makeTime(wnlogWordAt(at, m_timeHighOffset - first, false), wnlogWordAt(at, m_timeLowOffset - first, false));
+    return makeTime(wnlogWordAt(at, m_timeHighOffset - first, false),
+                    wnlogWordAt(at, m_timeLowOffset - first, false));
 }
 
 std::int64_t WnlogFile::makeTime(std::uint32_t storedHigh, std::uint32_t storedLow) const

@@ -1,10 +1,11 @@
 #pragma once
-// A thread that runs part of one cursor's long reads beside it: the cursor offers it a piece of
-// work, does its own piece, then waits for the helper's, or runs the piece itself when the
-// helper has not taken it yet (a busy machine may not give the helper a processor soon). The
-// thread stays awake a little between pieces, since a reader stepping through a file offers the
-// next one soon; it sleeps after. Stopped when destroyed.
+// A thread that shares one cursor's long reads: the cursor offers a read as numbered pieces, and
+// it and the helper each take the next piece not yet taken until none is left, so neither waits
+// long for the other and a busy machine that gives the helper no processor leaves the cursor to
+// run them all. The thread stays awake a little between reads, since a reader stepping through a
+// file offers the next one soon; it sleeps after. Stopped when destroyed.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -17,16 +18,17 @@ namespace ryn
 class WnlogReadHelper
 {
 public:
+    // Runs piece `piece` of a read; `worker` is 0 on the cursor's thread and 1 on the helper's.
+    using Run = void (*)(void* context, std::uint32_t piece, std::uint32_t worker);
+
     WnlogReadHelper();
     ~WnlogReadHelper();
     WnlogReadHelper(const WnlogReadHelper&) = delete;
     WnlogReadHelper& operator=(const WnlogReadHelper&) = delete;
 
-    // Offers `run(context)` to the helper; at most one piece at a time.
-    void offer(void (*run)(void*), void* context);
-    // Runs the piece offered last here unless the helper took it, then waits for it; rethrows
-    // what it threw.
-    void finish();
+    // Runs pieces 0 to pieces - 1 of `run` here and on the helper, returning once all ran; then
+    // rethrows what one of them threw.
+    void runPieces(Run run, void* context, std::uint32_t pieces);
 
 private:
     enum State : std::uint32_t
@@ -39,12 +41,16 @@ private:
     };
 
     void serve();
+    // Takes and runs pieces until none is left: the first exception met.
+    std::exception_ptr takePieces(std::uint32_t worker);
     // Waits while the state is `state`.
-    void waitWhile(State state, int spins);
+    void waitWhile(State state, std::chrono::microseconds spin);
     void setState(State state);
 
-    void (*m_run)(void*) = nullptr;
+    Run m_run = nullptr;
     void* m_context = nullptr;
+    std::uint32_t m_pieces = 0;
+    std::atomic<std::uint32_t> m_next{0};
     std::exception_ptr m_error;
     std::atomic<std::uint32_t> m_state{kIdle};
     // The side that waited too long sleeps here.
