@@ -9,14 +9,31 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace ryn::logger
 {
+
+namespace
+{
+
+// Memory-backed files take their pages as they are written: reserving there only clears pages
+// that the writes then fill, and holds those past the end until the file goes.
+bool spillFileInMemory(int fd)
+{
+    struct statfs system;
+    return ::fstatfs(fd, &system) == 0 && system.f_type == TMPFS_MAGIC;
+}
+
+} // namespace
 
 SampleSpillStore::SampleSpillStore(ulvo::String prefix, std::size_t threshold)
     : m_prefix(std::move(prefix)), m_threshold(threshold)
@@ -33,11 +50,13 @@ void SampleSpillStore::grow(std::size_t needed)
     std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
     while (capacity < needed)
         capacity *= 2;
-    // Left uninitialised: every byte is written before it is read.
-    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[capacity]);
-    if (m_size)
-        std::memcpy(data.get(), m_data.get(), m_size);
-    m_data = std::move(data);
+    // realloc can move a large buffer by remapping its pages instead of copying them into new
+    // ones. Left uninitialised: every byte is written before it is read.
+    void* const moved = std::realloc(m_data.get(), capacity);
+    if (!moved)
+        throw std::bad_alloc();
+    (void)m_data.release();
+    m_data.reset(static_cast<std::uint8_t*>(moved));
     m_capacity = capacity;
     updateFastLimit();
 }
@@ -128,7 +147,7 @@ void SampleSpillStore::handOff()
                 error = std::current_exception();
             }
             std::lock_guard lock(m_writeMutex);
-            m_writeError = error;
+            m_writeError = std::move(error);
             m_writing = false;
             m_written.notify_all();
         });
@@ -215,6 +234,8 @@ void SampleSpillStore::openFile()
     m_fd = ::open(ulvo::toUtf8(m_path).c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (m_fd < 0)
         throw ulvo::Exception(ulvo::translate("Failed to create temporary file %0").arg(m_path));
+    if (spillFileInMemory(m_fd))
+        m_reserving = false;
     if (m_size > 0)
         handOff();
     updateFastLimit();

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -86,6 +87,12 @@ public:
     static constexpr std::uint64_t kReserveAhead = 4 * 1024 * 1024;
 
 private:
+    struct FreeBytes
+    {
+        void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+    };
+    using Bytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
+
     void grow(std::size_t needed);
     void openFile();
     void handOff();
@@ -99,7 +106,7 @@ private:
 
     ulvo::String m_prefix;
     std::size_t m_threshold;
-    std::unique_ptr<std::uint8_t[]> m_data;
+    Bytes m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
     // Below it tryAppendWord may write: room for 8 bytes, and neither spill nor flush is due.
@@ -112,7 +119,7 @@ private:
     std::uint64_t m_reserved = 0;
     bool m_reserving = true;
     // The buffer of the piece being written (and the next one to fill after it).
-    std::unique_ptr<std::uint8_t[]> m_spare;
+    Bytes m_spare;
     std::size_t m_spareCapacity = 0;
     mutable std::mutex m_writeMutex;
     mutable std::condition_variable m_written;
