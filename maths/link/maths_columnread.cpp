@@ -98,7 +98,12 @@ void MathColumnRead::readFromSource(LogDataSource& source, std::uint64_t first, 
 {
     m_columns.clear();
     for (const std::size_t k : m_batch)
-        m_columns.push_back({m_inputs[k].channelIndex, out[k], m_inputs[k].decodeRawType});
+    {
+        RealColumn& column = m_columns.emplace_back();
+        column.channelIndex = m_inputs[k].channelIndex;
+        column.out = out[k];
+        column.decodeRawType = m_inputs[k].decodeRawType;
+    }
     std::uint64_t n = 0;
     {
         SourceReadLock guard(source);
