@@ -120,7 +120,8 @@ TEST(ChannelColumns, FixtureWnlogChannelsOfBothByteOrdersMatchThePerSampleReader
         for (const LogChannelPtr& channel : channels)
             logged += !ulvo::toUtf8(channel->getName()).starts_with(":");
         EXPECT_GE(logged, 7u);
-        for (const std::uint64_t blockSize : {2048, 1, 97})
+        // Blocks of one record, of odd sizes, and longer than a long read takes at once.
+        for (const std::uint64_t blockSize : {2048, 1, 97, 4999})
             EXPECT_EQ(columnsInOnePass(channels, blockSize), logged) << blockSize;
         // A subset out of order, one channel twice.
         const std::vector<LogChannelPtr> some = {source->findChannel(L"Gaps"),
