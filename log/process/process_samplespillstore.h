@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -83,15 +82,18 @@ public:
     // Pieces written to the file: at least 4096 bytes, large enough to keep system calls and
     // hand-overs to the writers rare.
     static constexpr std::size_t kFlushSize = 256 * 1024;
+    // Buffers from this size on are mapped, and made as large as the store is likely to need
+    // before its next spill or flush, plus this slack, at most kMostMapped.
+    static constexpr std::size_t kMappedFrom = 64 * 1024;
+    static constexpr std::size_t kMappedSlack = 64 * 1024;
+    static constexpr std::size_t kMostMapped = 4 * 1024 * 1024;
     // File space is reserved ahead of the writes by as much as is written, at most this much.
     static constexpr std::uint64_t kReserveAhead = 4 * 1024 * 1024;
 
 private:
-    struct FreeBytes
-    {
-        void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
-    };
-    using Bytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
+    // A buffer: small ones from the heap, large ones mapped on their own, so that they are made
+    // once at the size they need and a spill writer can give them back when the store is done.
+    using Bytes = std::shared_ptr<std::uint8_t>;
 
     void grow(std::size_t needed);
     void openFile();

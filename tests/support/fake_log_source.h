@@ -8,6 +8,7 @@
 #include "maths_mathinfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -85,7 +86,8 @@ public:
     void failOpenWith(const ulvo::String& message) { m_failure = message; }
     // Channels held as doubles are then also read as columns, as a WNLOG source reads its floats.
     void offerRealColumns(bool offer) { m_offerColumns = offer; }
-    int columnReads = 0;
+    // Column reads asked of the source, from any thread.
+    std::atomic<int> columnReads = 0;
     void throwOnOpen(bool doThrow) { m_throwOnOpen = doThrow; }
 
     // The definition made for channel `index` by open.
