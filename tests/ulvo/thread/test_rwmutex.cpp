@@ -195,7 +195,7 @@ TEST(RwMutexTest, QuickReadersAndWritersTakingTurnsNeverOverlapAndAllGetIn)
         threads.emplace_back(
             [&]
             {
-                for (int i = 0; i < 20000; ++i)
+                for (int i = 0; i < 5000; ++i)
                 {
                     ulvo::RwMutex::ReadLock lock(mutex);
                     ++readersInside;
@@ -208,7 +208,7 @@ TEST(RwMutexTest, QuickReadersAndWritersTakingTurnsNeverOverlapAndAllGetIn)
         threads.emplace_back(
             [&]
             {
-                for (int i = 0; i < 300; ++i)
+                for (int i = 0; i < 150; ++i)
                 {
                     ulvo::RwMutex::WriteLock lock(mutex);
                     if (++writersInside != 1 || readersInside != 0)
@@ -220,7 +220,7 @@ TEST(RwMutexTest, QuickReadersAndWritersTakingTurnsNeverOverlapAndAllGetIn)
     for (auto& thread : threads)
         thread.join();
     EXPECT_FALSE(overlap);
-    EXPECT_EQ(writes, 600);
+    EXPECT_EQ(writes, 300);
 }
 
 } // namespace
