@@ -14,6 +14,7 @@
 #include "ulvo_pageecc.h"
 #include "ulvo_pagestream.h"
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sys/resource.h>
@@ -93,6 +94,15 @@ Brindle5::LegacySession& benchDisplaySetup()
     return session;
 }
 
+// RYN_BENCH_LEGACY_KEEP names a folder on the same file system that keeps the last output of
+// each conversion, for comparing the outputs of two builds.
+void benchKeepOutput(const std::filesystem::path& output, const char* name)
+{
+    const char* keep = std::getenv("RYN_BENCH_LEGACY_KEEP");
+    if (keep && *keep)
+        std::filesystem::rename(output, std::filesystem::path(keep) / name);
+}
+
 void BM_Hv99Write(benchmark::State& state)
 {
     Brindle5::LegacySession& session = benchDisplaySetup();
@@ -101,6 +111,7 @@ void BM_Hv99Write(benchmark::State& state)
     for (auto _ : state)
         if (!ryn::writeHv99Setup(path, session))
             std::abort();
+    benchKeepOutput(folder / "setup.hv99", "setup.hv99");
 }
 BENCHMARK(BM_Hv99Write)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -265,9 +276,38 @@ ulvo::String benchWide(const std::filesystem::path& path)
     return ulvo::String::FromUTF8(path.string().c_str());
 }
 
+// Where the time of the last conversion went, by the processor's own reports: decoding up to
+// "Generating VMF..." (RK2) or "Writing data..." (RK99), then building and saving the document.
+struct BenchLegacyPhases
+{
+    std::chrono::steady_clock::time_point start, decoded;
+};
+BenchLegacyPhases benchPhases;
+
+template<class Processor>
+void benchWatchPhases(Processor& processor)
+{
+    benchPhases.start = std::chrono::steady_clock::now();
+    processor.messageSignal.connect(
+        [](const ulvo::String& text)
+        {
+            if (text.StartsWith(L"Generating VMF") || text.StartsWith(L"Writing data"))
+                benchPhases.decoded = std::chrono::steady_clock::now();
+        });
+}
+
+// Adds the phases of the conversion that just ended to the totals.
+void benchAddPhases(double& decode, double& finish)
+{
+    using Ms = std::chrono::duration<double, std::milli>;
+    decode += Ms(benchPhases.decoded - benchPhases.start).count();
+    finish += Ms(std::chrono::steady_clock::now() - benchPhases.decoded).count();
+}
+
 bool benchRk2Convert(const BenchLegacyFiles& files)
 {
     ryn::legacy::RK2Processor processor;
+    benchWatchPhases(processor);
     return processor.processLog(benchWide(files.input), benchWide(files.setup),
                                 benchWide(files.folder / "out.vmf"),
                                 benchWide(files.folder / "rk2_info.txt"));
@@ -276,15 +316,17 @@ bool benchRk2Convert(const BenchLegacyFiles& files)
 bool benchRk99Convert(const BenchLegacyFiles& files)
 {
     ryn::legacy::RK99CardReader reader;
+    benchWatchPhases(reader);
     return reader.convert(benchWide(files.input), benchWide(files.folder / "out.vmf"));
 }
 
 // Freeing the output's pages is no part of the conversion.
-void benchRemoveOutput(benchmark::State& state, const BenchLegacyFiles& files)
+void benchRemoveOutput(benchmark::State& state, const BenchLegacyFiles& files, const char* name)
 {
     // The spill files' pages are freed within the time.
     ryn::logger::SpillWriters::shared().waitIdle();
     state.PauseTiming();
+    benchKeepOutput(files.folder / "out.vmf", name);
     std::filesystem::remove(files.folder / "out.vmf");
     state.ResumeTiming();
 }
@@ -312,12 +354,16 @@ void benchPeakResident(benchmark::State& state, const BenchLegacyFiles& files, C
 void BM_RK2Process(benchmark::State& state)
 {
     const BenchLegacyFiles& files = benchRk2Files();
+    double decode = 0, finish = 0;
     for (auto _ : state)
     {
         if (!benchRk2Convert(files))
             std::abort();
-        benchRemoveOutput(state, files);
+        benchAddPhases(decode, finish);
+        benchRemoveOutput(state, files, "rk2.vmf");
     }
+    state.counters["decode_ms"] = decode / static_cast<double>(state.iterations());
+    state.counters["finish_ms"] = finish / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(files.size) * state.iterations());
     benchPeakResident(state, files, benchRk2Convert);
 }
@@ -345,12 +391,16 @@ BENCHMARK(BM_RK2EccPageStream)->UseRealTime()->Unit(benchmark::kMillisecond)->It
 void BM_RK99Convert(benchmark::State& state)
 {
     const BenchLegacyFiles& files = benchRk99Files();
+    double decode = 0, finish = 0;
     for (auto _ : state)
     {
         if (!benchRk99Convert(files))
             std::abort();
-        benchRemoveOutput(state, files);
+        benchAddPhases(decode, finish);
+        benchRemoveOutput(state, files, "rk99.vmf");
     }
+    state.counters["decode_ms"] = decode / static_cast<double>(state.iterations());
+    state.counters["finish_ms"] = finish / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(files.size) * state.iterations());
     benchPeakResident(state, files, benchRk99Convert);
 }

@@ -1,6 +1,8 @@
 // Reading generated 1 GiB logs through their data sources, each figure beside its reference in
-// the same run: a WNLOG log (10 channels of 4-byte words, every record timed) and a KPO log (a
-// fixed-rate u16 stream and a variable-rate float stream with 4-byte offsets, half each).
+// the same run: a WNLOG log (10 channels of 4-byte words, every record timed), a KPO log (a
+// fixed-rate u16 stream and a variable-rate float stream with 4-byte offsets, half each) and a
+// ulvo log (16 channels of 16-bit words at a fixed rate in bursts, two runs, half of the channels
+// scaled by their sensor).
 //   - open + raw read of every channel, blocks of 2048 stepping through all channels, against a
 //     warm `cat FILE >/dev/null`: vs_cat = cat time / our time (and the same for CPU time);
 //     open_ms is the open alone; rss_ratio the growth of resident memory after open, full read
@@ -11,7 +13,7 @@
 //   - the same open and read of every channel through the column reader;
 //   - the limits job of every channel against the raw read of them: vs_read = limits / read, and
 //     vs_column_read against the read through the column reader.
-// The logs are written into a private temporary folder and removed at exit; with less than 3 GiB
+// The logs are written into a private temporary folder and removed at exit; with less than 4 GiB
 // free there, every benchmark is skipped.
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
@@ -20,6 +22,8 @@
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
 #include "log_sampleblock.h"
+#include "ulvo_log_writer.h"
+#include "ulvolog_datasource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,15 +52,19 @@ namespace
 {
 
 constexpr std::uint64_t kLogReadBytes = 1ull << 30;
-constexpr std::uint64_t kLogReadFreeNeeded = 3ull << 30;
+constexpr std::uint64_t kLogReadFreeNeeded = 4ull << 30;
 constexpr std::uint64_t kLogReadBlock = 2048;
 constexpr std::uint64_t kLogReadOneChannel = 10'000'000;
 constexpr std::uint64_t kLogReadWnlogValues = 8;
+constexpr std::uint64_t kLogReadUlvoChannels = 16;
+constexpr std::uint64_t kLogReadUlvoRuns = 2;
+constexpr std::uint64_t kLogReadUlvoBursts = 500;
 
 enum LogReadFormat
 {
     kLogReadWnlog = 0,
     kLogReadKpo = 1,
+    kLogReadUlvo = 2,
 };
 
 // The temporary folder, made once; empty when there is too little room for the logs.
@@ -114,30 +122,86 @@ void writeLogReadWnlog(const std::string& file)
     }
 }
 
+void writeLogReadKpo(const std::string& file)
+{
+    const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) +
+                                "/make_containers.py kpo-bench " + file + " " +
+                                std::to_string(kLogReadBytes >> 20);
+    if (std::system(command.c_str()) != 0)
+        std::abort();
+}
+
+// Two runs of 16-bit words a sample in bursts at 1 kHz, one stream a channel; odd channels are
+// scaled by a sensor of their own.
+void writeLogReadUlvo(const std::string& file)
+{
+    const std::uint64_t samples = kLogReadBytes / (2 * kLogReadUlvoChannels * kLogReadUlvoRuns);
+    ryn::testing::UlvoLogDocument document;
+    document.frequency = 1000000;
+    document.logGroups = {ryn::testing::UlvoLogLogGroup{1, 1000}};
+    std::vector<std::uint64_t> words(samples);
+    for (std::uint64_t r = 0; r < kLogReadUlvoRuns; ++r)
+    {
+        ryn::testing::UlvoLogRecordSpec record;
+        for (std::uint64_t c = 0; c < kLogReadUlvoChannels; ++c)
+        {
+            for (std::uint64_t i = 0; i < samples; ++i)
+                words[i] = (i * (c + 1) + r) & 0xFFFF;
+            ryn::testing::UlvoLogChannel channel{.name = "Channel" + std::to_string(c)};
+            if (c % 2 == 1)
+            {
+                channel.sensor = ryn::testing::UlvoLogChannel::Sensor::Scalar;
+                channel.gain = 0.01 * static_cast<double>(c);
+                channel.offset = -5.0;
+            }
+            ryn::testing::UlvoLogStreamSpec stream;
+            stream.channels = {std::move(channel)};
+            stream.data = ryn::testing::packElements(words, 2);
+            ryn::testing::UlvoLogBursts bursts;
+            const std::uint64_t burst = samples / kLogReadUlvoBursts;
+            for (std::uint64_t b = 0; b < kLogReadUlvoBursts; ++b)
+                bursts.records.emplace_back(b * burst * 1000 + b * 7, b * burst);
+            stream.bursts = std::move(bursts);
+            record.streams.push_back(std::move(stream));
+        }
+        ryn::testing::UlvoLogRunSpec run;
+        run.durationTicks = samples * 1000 + kLogReadUlvoBursts * 7 + 1000;
+        run.groups.push_back(ryn::testing::UlvoLogGroupSpec{0, {std::move(record)}});
+        document.runs.push_back(std::move(run));
+    }
+    ryn::testing::UlvoLogWriter::write(document, file);
+}
+
 // The log of a format, written on first use; empty when there is no room.
 const std::string& logReadPath(LogReadFormat format)
 {
-    static const std::string wnlog = []
+    // Each log is written only when a benchmark of its format runs.
+    const auto written = [](const char* name, void (*write)(const std::string&))
     {
         if (logReadFolder().empty())
             return std::string();
-        const std::string file = (logReadFolder() / "bench.wnlog").string();
-        writeLogReadWnlog(file);
+        const std::string file = (logReadFolder() / name).string();
+        write(file);
         return file;
-    }();
-    static const std::string kpo = []
+    };
+    switch (format)
     {
-        if (logReadFolder().empty())
-            return std::string();
-        const std::string file = (logReadFolder() / "bench.kpo").string();
-        const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) +
-                                    "/make_containers.py kpo-bench " + file + " " +
-                                    std::to_string(kLogReadBytes >> 20);
-        if (std::system(command.c_str()) != 0)
-            std::abort();
-        return file;
-    }();
-    return format == kLogReadWnlog ? wnlog : kpo;
+    case kLogReadWnlog:
+    {
+        static const std::string wnlog = written("bench.wnlog", writeLogReadWnlog);
+        return wnlog;
+    }
+    case kLogReadKpo:
+    {
+        static const std::string kpo = written("bench.kpo", writeLogReadKpo);
+        return kpo;
+    }
+    default:
+    {
+        static const std::string ulvo = written("bench.ulvolog", writeLogReadUlvo);
+        return ulvo;
+    }
+    }
 }
 
 ryn::LogDataSourcePtr openLogRead(LogReadFormat format)
@@ -145,8 +209,10 @@ ryn::LogDataSourcePtr openLogRead(LogReadFormat format)
     ryn::LogDataSourcePtr source;
     if (format == kLogReadWnlog)
         source = ryn::LogDataSourcePtr(new ryn::LogDataSourceWNLog(nullptr));
-    else
+    else if (format == kLogReadKpo)
         source = ryn::LogDataSourcePtr(new ryn::LogDataSourceKpo(nullptr));
+    else
+        source = ryn::LogDataSourcePtr(new ryn::LogDataSourceUlvoLog(nullptr));
     if (!source->open(ulvo::fromUtf8(logReadPath(format).c_str()), nullptr))
         std::abort();
     return source;
@@ -161,9 +227,14 @@ std::vector<ryn::LogChannelPtr> logReadChannels(ryn::LogDataSource& source, LogR
         for (std::uint64_t k = 0; k < kLogReadWnlogValues; ++k)
             names.push_back(ulvo::String("Value") + ulvo::String::number(k));
     }
-    else
+    else if (format == kLogReadKpo)
     {
         names = {ulvo::String("Fixed"), ulvo::String("Variable")};
+    }
+    else
+    {
+        for (std::uint64_t k = 0; k < kLogReadUlvoChannels; ++k)
+            names.push_back(ulvo::String("Channel") + ulvo::String::number(k));
     }
     std::vector<ryn::LogChannelPtr> channels;
     for (const ulvo::String& name : names)
@@ -297,7 +368,7 @@ bool logReadReady(benchmark::State& state, LogReadFormat format)
 {
     if (!logReadPath(format).empty())
         return true;
-    state.SkipWithError("less than 3 GiB free in the temporary folder");
+    state.SkipWithError("less than 4 GiB free in the temporary folder");
     return false;
 }
 
@@ -347,6 +418,7 @@ void BM_LogOpenAndReadEveryChannel(benchmark::State& state)
 BENCHMARK(BM_LogOpenAndReadEveryChannel)
     ->Arg(kLogReadWnlog)
     ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -360,6 +432,7 @@ void BM_LogOpenAndReadEveryChannelInColumns(benchmark::State& state)
 BENCHMARK(BM_LogOpenAndReadEveryChannelInColumns)
     ->Arg(kLogReadWnlog)
     ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -394,6 +467,7 @@ void BM_LogResidentGrowth(benchmark::State& state)
 BENCHMARK(BM_LogResidentGrowth)
     ->Arg(kLogReadWnlog)
     ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -489,6 +563,7 @@ void BM_LogLimitsAgainstRawRead(benchmark::State& state)
 BENCHMARK(BM_LogLimitsAgainstRawRead)
     ->Arg(kLogReadWnlog)
     ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

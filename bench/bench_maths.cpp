@@ -243,6 +243,8 @@ struct MathChannelBenchLog
         source = ryn::testing::openFakeSource({ryn::testing::fakeFixedRateChannel(L"X", 1000000, x),
                                                ryn::testing::fakeFixedRateChannel(L"Y", 1000000, y)},
                                               static_cast<std::int64_t>(kChannelBenchSamples) * 1000000);
+        // As a WNLOG log's source reads its floats: many channels a block at a time into columns.
+        source->offerRealColumns(true);
         ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
         info->functions = ryn::builtinMathFunctionModel();
         computed = make(L"Computed", false, info);

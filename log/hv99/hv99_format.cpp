@@ -151,7 +151,11 @@ bool convertHv99Text(const CodePageTable* table, std::span<const std::uint8_t> s
     const auto n = static_cast<std::size_t>(zero - stored.begin());
     const bool marked = n + 1 < stored.size() && stored[n + 1] == 3;
     const std::string_view text(reinterpret_cast<const char*>(stored.data()), n);
-    if (table)
+    // Plain ASCII reads the same in every encoding here and maps to itself.
+    if ((table || marked) &&
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        out.assign(text);
+    else if (table)
     {
         out.clear();
         for (char32_t point : hv99DecodeUtf8(marked ? std::string(text) : hv99Cp1252ToUtf8(text)))

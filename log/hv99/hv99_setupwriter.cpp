@@ -103,8 +103,8 @@ Hv99SetupWriter::Hv99SetupWriter(Brindle5::Session& session) : m_session(session
 
 std::optional<std::size_t> Hv99SetupWriter::ObjectTable::find(BL5_Item item) const
 {
-    const auto found = index.find(item);
-    return found == index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    const std::size_t* found = index.find(item);
+    return found ? std::optional<std::size_t>(*found) : std::nullopt;
 }
 
 bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& path)
@@ -175,7 +175,9 @@ bool Hv99SetupWriter::writeDisplayFile(BL5_Item display, const ulvo::String& pat
 
 void Hv99SetupWriter::ImageBuffer::grow(std::size_t needed)
 {
-    const std::size_t capacity = std::max({needed, m_capacity * 2, std::size_t{1} << 16});
+    // Pages of the room are only taken once written: a large first step saves copying the
+    // records of a big setup as they grow.
+    const std::size_t capacity = std::max({needed, m_capacity * 2, std::size_t{1} << 20});
     std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[capacity]);
     if (m_size)
         std::memcpy(data.get(), m_data.get(), m_size);
@@ -244,6 +246,18 @@ void Hv99SetupWriter::endRecord()
     patchU32(start, hv99Position32(position() - start - 4));
 }
 
+std::uint8_t Hv99SetupWriter::vidKind(std::uint16_t vid) const
+{
+    VidKind& entry = m_vidKinds[vid % m_vidKinds.size()];
+    if (!(entry.flags & kVidKnown) || entry.vid != vid)
+    {
+        entry.vid = vid;
+        entry.flags = static_cast<std::uint8_t>(kVidKnown | (BL5_isVariableSize(vid) ? kVidShort : 0) |
+                                                (BL5_isLongVariableSize(vid) ? kVidLong : 0));
+    }
+    return entry.flags;
+}
+
 std::vector<std::uint8_t> Hv99SetupWriter::storedBytes(BL5_Item item, std::uint16_t vid) const
 {
     std::vector<std::uint8_t> bytes;
@@ -251,11 +265,32 @@ std::vector<std::uint8_t> Hv99SetupWriter::storedBytes(BL5_Item item, std::uint1
     return bytes;
 }
 
+// Values other than long texts and blobs are small: one call reads them.
+constexpr std::uint32_t kHv99SmallValue = 512;
+
+bool Hv99SetupWriter::putStored(BL5_Item item, std::uint16_t vid)
+{
+    if (!item)
+        return false;
+    if (!isLongVariableSize(vid))
+        if (const int read = BL5_getValue(item, vid, m_image.tail(kHv99SmallValue), kHv99SmallValue);
+            read > 0)
+        {
+            m_image.commit(static_cast<std::size_t>(read));
+            return true;
+        }
+    const std::uint32_t size = BL5_getValueSize(item, vid);
+    // A value that reads short is taken as absent.
+    if (size == 0 || BL5_getValue(item, vid, m_image.tail(size), size) != static_cast<int>(size))
+        return false;
+    m_image.commit(size);
+    return true;
+}
+
 bool Hv99SetupWriter::readStored(BL5_Item item, std::uint16_t vid, std::vector<std::uint8_t>& into) const
 {
-    // Values other than long texts and blobs are small: one call reads them.
-    constexpr std::uint32_t kSmallValue = 512;
-    if (item && !BL5_isLongVariableSize(vid))
+    constexpr std::uint32_t kSmallValue = kHv99SmallValue;
+    if (item && !isLongVariableSize(vid))
     {
         std::uint8_t small[kSmallValue];
         if (const int read = BL5_getValue(item, vid, small, kSmallValue); read > 0)
@@ -274,14 +309,14 @@ bool Hv99SetupWriter::readStored(BL5_Item item, std::uint16_t vid, std::vector<s
 
 void Hv99SetupWriter::writeEncoded(BL5_Item item, std::uint16_t vid)
 {
-    const bool present = readStored(item, vid, m_value);
-    const bool shortLength = BL5_isVariableSize(vid) != 0;
-    const bool longLength = BL5_isLongVariableSize(vid) != 0 && vid != 4000 && vid != 4001;
+    const bool shortLength = isVariableSize(vid);
+    const bool longLength = isLongVariableSize(vid) && vid != 4000 && vid != 4001;
     if (vid == kVidData || vid == 2006 || vid == 2009 || !(shortLength || longLength))
     {
-        put(m_value.data(), m_value.size());
+        putStored(item, vid);
         return;
     }
+    const bool present = readStored(item, vid, m_value);
     const std::uint8_t* bytes = m_value.data();
     std::size_t size = m_value.size();
     if ((present || m_codePage) &&
@@ -314,8 +349,7 @@ void Hv99SetupWriter::writeValues(BL5_Item item, bool all, std::initializer_list
 {
     for (std::uint16_t vid : hv99::valueIdsOf(item))
     {
-        if ((!all && BL5_isLongVariableSize(vid)) ||
-            std::find(except.begin(), except.end(), vid) != except.end())
+        if ((!all && isLongVariableSize(vid)) || std::find(except.begin(), except.end(), vid) != except.end())
             continue;
         if (fields == Fields::ColoursAndBlobs && hv99ColourTag(vid) != 0)
             writeColourValue(item, vid);
@@ -446,7 +480,7 @@ void Hv99SetupWriter::writeElement(BL5_Item element)
     {
         BL5_Item part = parts[j - 1];
         writeValues(part, false, {hv99::kVidName}, Fields::ColoursAndBlobs);
-        const std::vector<LinkInfo>& partLinks = linksOf(part);
+        const std::span<const LinkInfo> partLinks = linksOf(part);
         if (partLinks.empty())
             continue;
         const bool named = partLinks.front().nameVid == hv99::kVidName;
@@ -462,11 +496,11 @@ void Hv99SetupWriter::writeElement(BL5_Item element)
         if (BL5_Item to = target(part, 1))
             resolveLastLink(to, named);
     }
-    std::vector<const LinkInfo*> links;
+    hv99::SmallList<const LinkInfo*> links;
     for (const LinkInfo& link : linksOf(element))
         if (link.hasNumber)
             links.push_back(&link);
-    std::stable_sort(links.begin(), links.end(),
+    hv99::stableSort(links.begin(), links.end(),
                      [](const LinkInfo* a, const LinkInfo* b) { return a->number < b->number; });
     for (const LinkInfo* link : links)
     {
@@ -496,12 +530,12 @@ void Hv99SetupWriter::writeScreenItems152(BL5_Item screen)
         items.emplace_back(
             hv99::valueOf<std::uint16_t>(children[i], kVidOrder).value_or(static_cast<std::uint16_t>(i)),
             children[i]);
-    std::stable_sort(items.begin(), items.end(),
+    hv99::stableSort(items.begin(), items.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [order, item] : items)
     {
         beginRecord();
-        if (const std::vector<LinkInfo>& links = linksOf(item); !links.empty())
+        if (const std::span<const LinkInfo> links = linksOf(item); !links.empty())
         {
             const bool named = links.front().nameVid == hv99::kVidName;
             if (named)

@@ -5,18 +5,20 @@
 // then patches the links between records and appends the blob section. The file is written
 // beside the target and renamed at the end, so a failure leaves nothing at the path.
 #include "hv99_format.h"
+#include "hv99_pointermap.h"
 
 #include "ulvo_brindlesession.h"
 #include "ulvo_filestream.h"
 #include "ulvo_string.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace ryn
@@ -52,7 +54,7 @@ private:
     struct ObjectTable
     {
         std::vector<BL5_Item> items;
-        std::unordered_map<BL5_Item, std::size_t> index;
+        hv99::PointerMap<std::size_t> index;
 
         std::optional<std::size_t> find(BL5_Item item) const;
     };
@@ -108,6 +110,14 @@ private:
         void clear() { m_size = 0; }
         std::size_t size() const { return m_size; }
         std::uint8_t* data() { return m_data.get(); }
+        // Room for `count` more bytes at the end, which commit then keeps.
+        std::uint8_t* tail(std::size_t count)
+        {
+            if (m_size + count > m_capacity)
+                grow(m_size + count);
+            return m_data.get() + m_size;
+        }
+        void commit(std::size_t count) { m_size += count; }
 
     private:
         void grow(std::size_t needed);
@@ -138,9 +148,16 @@ private:
     void flushImage();
 
     // Fields.
+    // The library's width kind of a value id, asked once per id.
+    std::uint8_t vidKind(std::uint16_t vid) const;
+    bool isVariableSize(std::uint16_t vid) const { return vidKind(vid) & kVidShort; }
+    bool isLongVariableSize(std::uint16_t vid) const { return vidKind(vid) & kVidLong; }
     std::vector<std::uint8_t> storedBytes(BL5_Item item, std::uint16_t vid) const;
     // False, with `into` empty, for an absent value.
     bool readStored(BL5_Item item, std::uint16_t vid, std::vector<std::uint8_t>& into) const;
+    // The stored bytes as readStored reads them, put straight into the image; false, putting
+    // nothing, for an absent value.
+    bool putStored(BL5_Item item, std::uint16_t vid);
     void writeEncoded(BL5_Item item, std::uint16_t vid);
     void writeValue(BL5_Item item, std::uint16_t vid);
     void writeValueIfPresent(BL5_Item item, std::uint16_t vid);
@@ -166,8 +183,10 @@ private:
     // Objects and links.
     // The attached item the owner's reference `number` leads to, none when missing or detached.
     BL5_Item target(BL5_Item owner, std::uint16_t number);
-    // The owner's link items in stored order; the document does not change while writing.
-    std::vector<LinkInfo>& linksOf(BL5_Item owner);
+    // The owner's link items in stored order, read once: the document does not change while
+    // writing, and the records stay where they are until the writer goes.
+    std::span<LinkInfo> linksOf(BL5_Item owner);
+    std::span<LinkInfo> readLinks(BL5_Item owner);
     // The owner's first link item numbered `number`.
     LinkInfo* linkNumbered(BL5_Item owner, std::uint16_t number);
     BL5_Item resolveLink(BL5_Item owner, std::uint16_t number, const LinkInfo& link);
@@ -231,8 +250,21 @@ private:
     const IdentifiedItem* findIdentified(std::size_t hash) const;
     std::string m_identifiers;
     bool m_indexed = false;
-    std::unordered_map<BL5_Item, std::vector<LinkInfo>> m_links;
+    hv99::PointerMap<std::span<LinkInfo>> m_links;
+    // The link records, in blocks that never move.
+    std::vector<std::unique_ptr<LinkInfo[]>> m_linkBlocks;
+    std::size_t m_linkBlockUsed = 0;
+    std::size_t m_linkBlockSize = 0;
     std::vector<std::uint8_t> m_value;
+    static constexpr std::uint8_t kVidShort = 1;
+    static constexpr std::uint8_t kVidLong = 2;
+    static constexpr std::uint8_t kVidKnown = 4;
+    struct VidKind
+    {
+        std::uint16_t vid = 0;
+        std::uint8_t flags = 0;
+    };
+    mutable std::array<VidKind, 256> m_vidKinds{};
     std::vector<std::uint8_t> m_key;
 };
 

@@ -80,39 +80,52 @@ const Hv99SetupWriter::IdentifiedItem* Hv99SetupWriter::findIdentified(std::size
     return nullptr;
 }
 
-std::vector<Hv99SetupWriter::LinkInfo>& Hv99SetupWriter::linksOf(BL5_Item owner)
+std::span<Hv99SetupWriter::LinkInfo> Hv99SetupWriter::linksOf(BL5_Item owner)
 {
-    const auto [entry, added] = m_links.try_emplace(owner);
-    if (!added || !owner)
-        return entry->second;
+    if (!owner)
+        return {};
+    if (const std::span<LinkInfo>* known = m_links.find(owner))
+        return *known;
+    const std::span<LinkInfo> links = readLinks(owner);
+    *m_links.tryEmplace(owner).first = links;
+    return links;
+}
+
+std::span<Hv99SetupWriter::LinkInfo> Hv99SetupWriter::readLinks(BL5_Item owner)
+{
     const int count = BL5_getItemCount(owner, hv99::kTidLink);
-    entry->second.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
+    if (count <= 0)
+        return {};
+    const auto n = static_cast<std::size_t>(count);
+    if (m_linkBlockUsed + n > m_linkBlockSize)
     {
-        LinkInfo link;
-        link.item = BL5_getItem(owner, hv99::kTidLink, i);
-        std::uint16_t few[16];
-        std::vector<std::uint16_t> many;
-        int listed = link.item ? BL5_getValueList(link.item, few, 16) : 0;
-        const std::uint16_t* vids = few;
-        if (listed > 16)
-        {
-            many = hv99::valueIdsOf(link.item);
-            vids = many.data();
-            listed = static_cast<int>(many.size());
-        }
-        const auto has = [&](std::uint16_t vid)
-        { return std::find(vids, vids + listed, vid) != vids + listed; };
-        link.hasNumber = has(hv99::kVidLinkNumber);
+        m_linkBlockSize = std::max<std::size_t>(n, 1024);
+        m_linkBlocks.emplace_back(new LinkInfo[m_linkBlockSize]);
+        m_linkBlockUsed = 0;
+    }
+    const std::span<LinkInfo> links(m_linkBlocks.back().get() + m_linkBlockUsed, n);
+    m_linkBlockUsed += n;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        LinkInfo& link = links[i];
+        link.item = BL5_getItem(owner, hv99::kTidLink, static_cast<int>(i));
+        const hv99::IdList vids = hv99::valueIdsOf(link.item);
+        link.hasNumber = vids.contains(hv99::kVidLinkNumber);
         if (link.hasNumber)
             link.number = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkNumber);
-        if (has(hv99::kVidLinkType))
+        if (vids.contains(hv99::kVidLinkType))
             link.type = hv99::valueOf<std::uint16_t>(link.item, hv99::kVidLinkType);
-        link.nameVid = has(hv99::kVidName) ? hv99::kVidName : has(hv99::kVidAltName) ? hv99::kVidAltName : 0;
-        link.keyVid = listed < 1 ? 0 : vids[0] != hv99::kVidLinkNumber ? vids[0] : listed > 1 ? vids[1] : 0;
-        entry->second.push_back(link);
+        link.nameVid = vids.contains(hv99::kVidName)      ? hv99::kVidName
+                       : vids.contains(hv99::kVidAltName) ? hv99::kVidAltName
+                                                          : 0;
+        const std::uint16_t* first = vids.begin();
+        const std::size_t listed = vids.size();
+        link.keyVid = listed < 1                         ? 0
+                      : first[0] != hv99::kVidLinkNumber ? first[0]
+                      : listed > 1                       ? first[1]
+                                                         : 0;
     }
-    return entry->second;
+    return links;
 }
 
 Hv99SetupWriter::LinkInfo* Hv99SetupWriter::linkNumbered(BL5_Item owner, std::uint16_t number)
@@ -191,7 +204,7 @@ std::size_t Hv99SetupWriter::registerObject(BL5_Item item, Table which)
                 registerObject(to, which);
         }
     m_registering.pop_back();
-    into.index.emplace(item, into.items.size());
+    *into.index.tryEmplace(item).first = into.items.size();
     into.items.push_back(item);
     return into.items.size() - 1;
 }
@@ -395,7 +408,7 @@ void Hv99SetupWriter::writeSensorObjects()
             writeValue(sensor, hv99::kVidName);
             for (std::uint16_t vid : hv99::valueIdsOf(sensor))
             {
-                if (vid == hv99::kVidName || vid == 1040 || BL5_isLongVariableSize(vid))
+                if (vid == hv99::kVidName || vid == 1040 || isLongVariableSize(vid))
                     continue;
                 if (vid == 1124)
                 {
@@ -461,7 +474,7 @@ void Hv99SetupWriter::writeSensor(BL5_Item definition, std::uint16_t type)
     {
         std::vector<BL5_Item> parts = hv99::childrenOf(definition, kTidObjectPart);
         writeChildCount(parts.size());
-        std::stable_sort(parts.begin(), parts.end(),
+        hv99::stableSort(parts.begin(), parts.end(),
                          [](BL5_Item a, BL5_Item b)
                          {
                              return hv99::valueOf<std::uint16_t>(a, 1054).value_or(0) <
@@ -521,7 +534,7 @@ void Hv99SetupWriter::writeSensor(BL5_Item definition, std::uint16_t type)
 void Hv99SetupWriter::writeLinks(BL5_Item sensor)
 {
     std::size_t p = m_linkCounter;
-    const std::vector<LinkInfo>& links = linksOf(sensor);
+    const std::span<const LinkInfo> links = linksOf(sensor);
     for (const LinkInfo& link : links)
     {
         const std::uint16_t number = link.number.value_or(0);
@@ -537,10 +550,10 @@ void Hv99SetupWriter::writeLinks(BL5_Item sensor)
             ++p;
     }
     // Ordered by number (0 when absent), equal numbers in stored order.
-    std::vector<const LinkInfo*> byNumber;
+    hv99::SmallList<const LinkInfo*> byNumber;
     for (const LinkInfo& link : links)
         byNumber.push_back(&link);
-    std::stable_sort(byNumber.begin(), byNumber.end(),
+    hv99::stableSort(byNumber.begin(), byNumber.end(),
                      [](const LinkInfo* a, const LinkInfo* b)
                      { return a->number.value_or(0) < b->number.value_or(0); });
     for (const LinkInfo* link : byNumber)

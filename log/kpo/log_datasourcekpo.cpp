@@ -147,7 +147,7 @@ std::unique_ptr<KpoFile> LogDataSourceKpo::takeThreadFile()
     auto file = std::make_unique<KpoFile>();
     try
     {
-        if (file->open(ulvo::fromUtf8(m_sameFilePath.c_str())) &&
+        if (file->openStreamsOnly(ulvo::fromUtf8(m_sameFilePath.c_str())) &&
             file->streams().size() == m_reader.file().streams().size())
             return file;
     }

@@ -69,6 +69,53 @@ bool kpoReadPositionRecord(KpoOpenedStream& stream, KpoPositionRecord& record)
     return true;
 }
 
+constexpr std::uint64_t kKpoPositionRecordSize = 24;
+constexpr std::uint64_t kKpoRecordsPerRead = 2730;
+
+template<class T>
+T kpoLittleEndianAt(const std::uint8_t* bytes)
+{
+    T value = 0;
+    for (std::size_t b = 0; b < sizeof(T); ++b)
+        value |= static_cast<T>(static_cast<T>(bytes[b]) << (8 * b));
+    return value;
+}
+
+// The position records to the end of the stream, many to a read; where such a read fails the
+// records go one at a time from its start, so that those before the fault are kept.
+void kpoReadPositionRecords(KpoOpenedStream& stream, std::vector<KpoPositionRecord>& records)
+{
+    ulvo::CompoundStreamReader& reader = stream.reader();
+    std::vector<std::uint8_t> bytes;
+    while (reader.position() < reader.streamSize())
+    {
+        const std::uint64_t start = reader.position();
+        const std::uint64_t whole = (reader.streamSize() - start) / kKpoPositionRecordSize;
+        const std::uint64_t n = std::min(whole, kKpoRecordsPerRead);
+        bytes.resize(n * kKpoPositionRecordSize);
+        if (n == 0 || !reader.read(bytes.data(), bytes.size()))
+        {
+            if (n != 0 && !reader.seek(start))
+                return;
+            KpoPositionRecord record;
+            while (reader.position() < reader.streamSize() && kpoReadPositionRecord(stream, record))
+                records.push_back(record);
+            return;
+        }
+        for (std::uint64_t k = 0; k < n; ++k)
+        {
+            const std::uint8_t* at = bytes.data() + k * kKpoPositionRecordSize;
+            KpoPositionRecord& record = records.emplace_back();
+            record.time = kpoLittleEndianAt<std::uint64_t>(at);
+            record.position = kpoLittleEndianAt<std::uint64_t>(at + 8);
+            record.reservedA = kpoLittleEndianAt<std::uint16_t>(at + 16);
+            record.reservedB = kpoLittleEndianAt<std::uint16_t>(at + 18);
+            record.reservedC = static_cast<std::int16_t>(kpoLittleEndianAt<std::uint16_t>(at + 20));
+            record.reservedD = static_cast<std::int16_t>(kpoLittleEndianAt<std::uint16_t>(at + 22));
+        }
+    }
+}
+
 constexpr std::uint32_t kKpoMaxFormatSize = 36;
 constexpr std::uint32_t kKpoShortFormatSize = 20;
 
@@ -125,6 +172,19 @@ bool KpoFile::open(const ulvo::String& path)
     readTexts("notes", {&m_notes});
     readTexts("meta_notes", {&m_metaNotes});
     m_duration = duration();
+    return true;
+}
+
+bool KpoFile::openStreamsOnly(const ulvo::String& path)
+{
+    close();
+    if (!ulvo::CompoundFile::open(path))
+        return false;
+    if (!openStreams())
+    {
+        close();
+        return false;
+    }
     return true;
 }
 
@@ -238,9 +298,7 @@ bool KpoFile::readHeader(KpoStreamHeader& header, const std::string& headerName)
         throw ulvo::Exception(
             ulvo::translate("Unsupported 'Position Record' version: %1").arg(positionVersion));
     header.records.clear();
-    KpoPositionRecord record;
-    while (stream.reader().position() < stream.reader().streamSize() && kpoReadPositionRecord(stream, record))
-        header.records.push_back(record);
+    kpoReadPositionRecords(stream, header.records);
     header.indexRecords();
     return true;
 }

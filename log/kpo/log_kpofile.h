@@ -42,6 +42,9 @@ public:
     // Closes what was open, then reads every stream's header and opens its data. False when the
     // file is no readable KPO log; ulvo::Exception for headers of an unsupported form.
     bool open(const ulvo::String& path);
+    // As open, but only the channel streams: no texts, markers or duration, for another open of
+    // a file already read, by a thread that only reads samples.
+    bool openStreamsOnly(const ulvo::String& path);
     void close();
 
     // Null for a header that cannot be read or a value type that is not known.

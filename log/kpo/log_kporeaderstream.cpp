@@ -4,8 +4,15 @@
 #include "ulvo_exception.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ryn
 {
@@ -68,6 +75,39 @@ std::uint64_t kpoSaturatedAdd(std::uint64_t a, std::uint64_t b)
                                                              : a + b;
 }
 
+// The 4-byte values of n records of 4-byte offsets and 4-byte values, side by side.
+void kpoGatherValueWords(const std::uint8_t* records, std::size_t n, std::uint8_t* out)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(records + i * 8)));
+        const __m128 b =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(records + i * 8 + 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4),
+                         _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+    }
+#endif
+    for (; i < n; ++i)
+        std::memcpy(out + i * 4, records + i * 8 + 4, 4);
+}
+
+// All of the vector's bytes from `offset`, or false (a short read is the file's end).
+bool kpoReadAllAt(int handle, iovec* vector, int count, std::uint64_t offset)
+{
+    std::size_t total = 0;
+    for (int k = 0; k < count; ++k)
+        total += vector[k].iov_len;
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - total)
+        return false;
+    ssize_t n = 0;
+    do
+        n = ::preadv(handle, vector, count, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    return n >= 0 && static_cast<std::size_t>(n) == total;
+}
+
 } // namespace
 
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
@@ -116,6 +156,20 @@ bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name
     m_data = stream;
     m_reader.setStream(stream);
     forgetAhead();
+    // The first entry of the name is the one the stream reads.
+    const std::vector<ulvo::CompoundFileEntry>& entries = file.entries();
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const ulvo::CompoundFileEntry& e) { return e.name == name; });
+    m_handle = file.handle();
+    m_chainBlockSize = entry != entries.end() ? entry->blockSize : 0;
+    m_chain.clear();
+    m_chainEnds = true;
+    if (entry != entries.end() && m_chainBlockSize > 8 && entry->firstBlock != ulvo::kCompoundNoBlock &&
+        entry->firstBlock <= ulvo::kCompoundNoBlock - m_chainBlockSize)
+    {
+        m_chain.push_back(entry->firstBlock);
+        m_chainEnds = false;
+    }
     m_block = nullptr;
     m_endTicks.reset();
     if (m_recordSize != 0)
@@ -132,6 +186,9 @@ void KpoReaderStream::closeData()
     m_reader.setStream(nullptr);
     forgetAhead();
     m_block = nullptr;
+    m_handle = -1;
+    m_chain.clear();
+    m_chainEnds = true;
 }
 
 const KpoPositionRecord* KpoReaderStream::nextRecord(const KpoPositionRecord* record) const
@@ -204,25 +261,89 @@ const std::uint8_t* KpoReaderStream::bytesAhead(std::uint64_t start, std::uint64
                                                 std::uint64_t& held)
 {
     held = 0;
-    if (start < m_aheadStart || start - m_aheadStart >= m_aheadLength)
+    const bool inside = start >= m_aheadStart && start - m_aheadStart < m_aheadLength;
+    // A record cut by the end of the bytes held is read again with what follows it.
+    if (!inside || m_aheadLength - (start - m_aheadStart) < std::min(wanted, m_recordSize))
     {
         const std::uint64_t size = m_reader.streamSize();
         if (start >= size)
             return nullptr;
         // A walk on from the bytes held reads far ahead; after a jump, not much more than asked
         // for, as readers taking turns on the stream jump each time.
-        const bool onward = start == m_aheadStart + m_aheadLength;
+        const bool onward = inside || start == m_aheadStart + m_aheadLength;
         const std::uint64_t length =
             std::min({kAheadBytes, onward ? kAheadBytes : std::max(wanted, kLeastAheadBytes), size - start});
         m_ahead.resize(kAheadBytes);
         m_aheadLength = 0;
-        if (!m_reader.seek(start) || !m_reader.read(m_ahead.data(), length))
+        if (!readChained(start, length, m_ahead.data()) &&
+            (!m_reader.seek(start) || !m_reader.read(m_ahead.data(), length)))
             return nullptr;
         m_aheadStart = start;
         m_aheadLength = length;
     }
     held = m_aheadLength - (start - m_aheadStart);
     return m_ahead.data() + (start - m_aheadStart);
+}
+
+bool KpoReaderStream::learnLink(std::uint64_t link)
+{
+    const std::uint64_t block = m_chain.back();
+    // As the stream reader: links point forward past their block, and 0 ends the chain.
+    if (link == 0 || link < block + m_chainBlockSize || link > ulvo::kCompoundNoBlock - m_chainBlockSize)
+    {
+        m_chainEnds = true;
+        return false;
+    }
+    m_chain.push_back(link);
+    return true;
+}
+
+bool KpoReaderStream::chainBlock(std::uint64_t k, std::uint64_t& offset)
+{
+    while (m_chain.size() <= k)
+    {
+        std::uint64_t link = 0;
+        iovec vector{&link, sizeof(link)};
+        if (m_chainEnds || !kpoReadAllAt(m_handle, &vector, 1, m_chain.back()))
+        {
+            m_chainEnds = true;
+            return false;
+        }
+        if (!learnLink(kpoLoadLittleEndian(reinterpret_cast<const std::uint8_t*>(&link), 8)))
+            return false;
+    }
+    offset = m_chain[k];
+    return true;
+}
+
+bool KpoReaderStream::readChained(std::uint64_t start, std::uint64_t length, std::uint8_t* out)
+{
+    if (m_handle < 0 || m_chainBlockSize <= 8)
+        return false;
+    const std::uint64_t payload = m_chainBlockSize - 8;
+    std::uint64_t k = start / payload;
+    std::uint64_t within = start % payload;
+    while (length > 0)
+    {
+        std::uint64_t at = 0;
+        if (!chainBlock(k, at))
+            return false;
+        const std::uint64_t n = std::min(payload - within, length);
+        // A block read from its start brings the link to the next one along.
+        std::uint8_t link[8];
+        const bool learns = within == 0 && k + 1 == m_chain.size() && !m_chainEnds;
+        iovec vector[2] = {{link, sizeof(link)}, {out, n}};
+        if (!(learns ? kpoReadAllAt(m_handle, vector, 2, at)
+                     : kpoReadAllAt(m_handle, vector + 1, 1, at + 8 + within)))
+            return false;
+        if (learns)
+            learnLink(kpoLoadLittleEndian(link, 8));
+        out += n;
+        length -= n;
+        ++k;
+        within = 0;
+    }
+    return true;
 }
 
 void KpoReaderStream::standAt(std::uint64_t position)
@@ -234,10 +355,7 @@ void KpoReaderStream::standAt(std::uint64_t position)
         m_reader.seek(position);
         return;
     }
-    // The reader reaches the end of the stream only by reading up to it.
-    std::uint8_t last = 0;
-    if (m_reader.seek(position - 1))
-        m_reader.read(&last, 1);
+    m_reader.seekToEnd();
 }
 
 void KpoReaderStream::forgetAhead()
@@ -420,6 +538,10 @@ private:
         if constexpr (N == 0 && W == M)
         {
             std::memcpy(out, records, n * M);
+        }
+        else if constexpr (N == 4 && M == 4 && W == 4)
+        {
+            kpoGatherValueWords(records, n, out);
         }
         else
         {

@@ -80,6 +80,16 @@ protected:
     // Puts the reader on `position`, which may be the end of the stream.
     void standAt(std::uint64_t position);
     void forgetAhead();
+    // The stream's bytes [start, start + length) read straight from the file through the chain
+    // of its blocks, one read per block and none for the links on a walk onward; false at
+    // anything irregular (a broken chain, a short read), which the stream reader then meets
+    // and reports as it always has.
+    bool readChained(std::uint64_t start, std::uint64_t length, std::uint8_t* out);
+    // The file offset of block k of the chain, learning links as far as needed.
+    bool chainBlock(std::uint64_t k, std::uint64_t& offset);
+    // Takes the link stored at the start of the last known block; false when the chain ends or
+    // the link points back.
+    bool learnLink(std::uint64_t link);
 
     std::unique_ptr<KpoStreamHeader> m_header;
     ulvo::CompoundFile* m_file = nullptr;
@@ -98,6 +108,11 @@ protected:
     std::vector<std::uint8_t> m_ahead;
     std::uint64_t m_aheadStart = 0;
     std::uint64_t m_aheadLength = 0;
+    // The data stream's blocks in the file, as far as they are known.
+    int m_handle = -1;
+    std::uint64_t m_chainBlockSize = 0;
+    std::vector<std::uint64_t> m_chain;
+    bool m_chainEnds = false;
 };
 
 // The typed stream for the header: ulvo::Exception "Invalid offset size" for an offset size

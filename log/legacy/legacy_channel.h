@@ -61,74 +61,38 @@ private:
 };
 
 // Deals big-endian samples round a record table's entries (a channel may hold several): each
-// channel takes its samples of a page in one pass, straight into its store.
+// channel takes its samples of a page in one pass, straight into its store. Channels of one
+// entry take eight cycles at a time from one transposition of eight entries.
 class LegacySampleDealer
 {
 public:
-    void reset(const std::vector<LegacyChannel*>& distinct, const std::vector<LegacyChannel*>& entries)
-    {
-        m_channels = distinct;
-        m_entries.assign(distinct.size(), {});
-        for (std::size_t e = 0; e < entries.size(); ++e)
-            m_entries[static_cast<std::size_t>(std::find(distinct.begin(), distinct.end(), entries[e]) -
-                                               distinct.begin())]
-                .push_back(e);
-        m_entryCount = entries.size();
-    }
+    void reset(const std::vector<LegacyChannel*>& distinct, const std::vector<LegacyChannel*>& entries);
 
     // Stores `count` samples from `bytes`, the first at entry `cursor`, which moves past them;
     // the number of times the cursor came back to entry 0.
-    std::size_t deal(const std::uint8_t* bytes, std::size_t count, std::size_t& cursor)
-    {
-        if (count == 0 || m_entryCount == 0)
-            return 0;
-        const std::size_t end = cursor + count;
-        for (std::size_t d = 0; d < m_channels.size(); ++d)
-        {
-            logger::SampleSpillStore& store = m_channels[d]->store();
-            const std::vector<std::size_t>& own = m_entries[d];
-            std::uint8_t* const first = store.tail(2 * own.size() * (count / m_entryCount + 1));
-            store.commit(static_cast<std::size_t>(dealChannel(own, bytes, cursor, end, first) - first));
-        }
-        cursor = end % m_entryCount;
-        return end / m_entryCount;
-    }
+    std::size_t deal(const std::uint8_t* bytes, std::size_t count, std::size_t& cursor);
 
 private:
-    // Positions `at` count entries from the start of the cycle the cursor stands in.
-    std::uint8_t* dealChannel(const std::vector<std::size_t>& own, const std::uint8_t* bytes,
-                              std::size_t cursor, std::size_t end, std::uint8_t* out) const
-    {
-        const std::size_t stride = m_entryCount;
-        if (own.size() == 1)
-        {
-            for (std::size_t at = own[0] < cursor ? own[0] + stride : own[0]; at < end;
-                 at += stride, out += 2)
-                swapSample(bytes + 2 * (at - cursor), out);
-            return out;
-        }
-        auto next = std::lower_bound(own.begin(), own.end(), cursor);
-        for (std::size_t base = 0;; base += stride, next = own.begin())
-            for (; next != own.end(); ++next, out += 2)
-            {
-                const std::size_t at = base + *next;
-                if (at >= end)
-                    return out;
-                swapSample(bytes + 2 * (at - cursor), out);
-            }
-    }
-    static void swapSample(const std::uint8_t* from, std::uint8_t* to)
-    {
-        std::uint16_t word;
-        std::memcpy(&word, from, 2);
-        word = static_cast<std::uint16_t>(word << 8 | word >> 8);
-        std::memcpy(to, &word, 2);
-    }
+    // The channel's samples among positions `from` to `end` (counted from the start of the
+    // cycle the first sample stands in, which is at `from0`) written on from `out`.
+    std::uint8_t* dealChannel(std::size_t channel, const std::uint8_t* bytes, std::size_t from0,
+                              std::size_t from, std::size_t end, std::uint8_t* out) const;
+    // Every channel's samples among positions `from` to `end`, one sample after another.
+    void dealInTurn(const std::uint8_t* bytes, std::size_t from0, std::size_t from, std::size_t end);
+    // Whole groups of eight cycles from `from` to `end` for the channels of one entry.
+    void dealBlocks(const std::uint8_t* bytes, std::size_t from0, std::size_t from, std::size_t end,
+                    std::vector<std::uint8_t*>& out) const;
 
     std::vector<LegacyChannel*> m_channels;
     // Each channel's entries in table order.
     std::vector<std::vector<std::size_t>> m_entries;
+    // The channel of each entry, and whether it is that channel's only one.
+    std::vector<std::size_t> m_channelOf;
+    std::vector<std::uint8_t> m_onlyEntry;
     std::size_t m_entryCount = 0;
+    // Where each channel's samples of a piece start, and where the next goes.
+    std::vector<std::uint8_t*> m_first;
+    std::vector<std::uint8_t*> m_out;
 };
 
 struct RK2Channel : LegacyChannel

@@ -9,6 +9,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ryn::logger
 {
@@ -17,6 +18,23 @@ namespace
 {
 
 constexpr std::size_t kEntrySize = 12;
+
+// Stores whatever is still being stored from the gathered buffers before they go, on every way
+// out; a failure there is met by the decoder's next use.
+struct SettleOnExit
+{
+    ChannelSequenceDecoder& decoder;
+    ~SettleOnExit()
+    {
+        try
+        {
+            decoder.settle();
+        }
+        catch (...)
+        {
+        }
+    }
+};
 
 bool isEventPayloadCode(std::uint16_t code)
 {
@@ -58,25 +76,40 @@ bool LoggerProcessor::decodeRun(LogRunReader& reader)
     m_decoder->reset();
     // Blocks are read where they lie in the reader's page. The samples of blocks that carry
     // nothing else are gathered and decoded together, as the decoder takes them as one stream:
-    // it meets few block ends and long runs of each channel.
-    std::vector<std::uint8_t> spare;
-    std::vector<std::uint8_t> gathered;
-    gathered.reserve(kGatheredSamples + reader.pageSize());
+    // it meets few block ends and long runs of each channel. A gathered stretch is stored by the
+    // decoder's helpers while the next ones are gathered, in buffers used in turn; the bytes of
+    // a sample a stretch ends inside begin the next one.
+    std::array<std::vector<std::uint8_t>, kGatherBuffers> buffers;
+    for (std::vector<std::uint8_t>& buffer : buffers)
+        buffer.reserve(kGatheredSamples + reader.pageSize() + ChannelRecord::kMaxSampleLength);
+    std::size_t current = 0;
+    const SettleOnExit settleOnExit{*m_decoder};
+    const auto decodeAhead = [&]
+    {
+        std::vector<std::uint8_t>& gathered = buffers[current];
+        DataReader data(gathered.data(), gathered.data() + gathered.size());
+        m_decoder->decodeAhead(data);
+        current = (current + 1) % kGatherBuffers;
+        buffers[current].assign(data.current(), data.current() + data.remaining());
+    };
     const auto decodeGathered = [&]
     {
+        std::vector<std::uint8_t>& gathered = buffers[current];
         DataReader data(gathered.data(), gathered.data() + gathered.size());
         m_decoder->decode(data);
         gathered.clear();
     };
+    std::vector<std::uint8_t> spare;
     const std::uint8_t* block = nullptr;
     std::size_t size = 0;
     while (reader.viewBlock(block, size, spare))
     {
         if (onlySamples(block, size))
         {
+            std::vector<std::uint8_t>& gathered = buffers[current];
             gathered.insert(gathered.end(), block + 4, block + size);
             if (gathered.size() >= kGatheredSamples)
-                decodeGathered();
+                decodeAhead();
         }
         else
         {

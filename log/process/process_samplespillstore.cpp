@@ -9,14 +9,60 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace ryn::logger
 {
+
+namespace
+{
+
+// Memory-backed files take their pages as they are written: reserving there only clears pages
+// that the writes then fill, and holds those past the end until the file goes.
+std::size_t pageSize()
+{
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+std::size_t roundUpToPages(std::size_t count)
+{
+    return (count + pageSize() - 1) / pageSize() * pageSize();
+}
+
+std::shared_ptr<std::uint8_t> heapBytes(std::size_t count)
+{
+    auto* bytes = static_cast<std::uint8_t*>(std::malloc(count));
+    if (!bytes)
+        throw std::bad_alloc();
+    return std::shared_ptr<std::uint8_t>(bytes, [](std::uint8_t* freed) { std::free(freed); });
+}
+
+std::shared_ptr<std::uint8_t> mappedBytes(std::size_t count)
+{
+    void* bytes = ::mmap(nullptr, count, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED)
+        throw std::bad_alloc();
+    return std::shared_ptr<std::uint8_t>(static_cast<std::uint8_t*>(bytes),
+                                         [count](std::uint8_t* unmapped) { ::munmap(unmapped, count); });
+}
+
+bool spillFileInMemory(int fd)
+{
+    struct statfs system;
+    return ::fstatfs(fd, &system) == 0 && system.f_type == TMPFS_MAGIC;
+}
+
+} // namespace
 
 SampleSpillStore::SampleSpillStore(ulvo::String prefix, std::size_t threshold)
     : m_prefix(std::move(prefix)), m_threshold(threshold)
@@ -33,8 +79,18 @@ void SampleSpillStore::grow(std::size_t needed)
     std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
     while (capacity < needed)
         capacity *= 2;
+    Bytes data;
+    if (capacity < kMappedFrom)
+        data = heapBytes(capacity);
+    else
+    {
+        // A store this large likely fills its memory up to the next spill or flush: that much is
+        // mapped at once, so that it is neither copied nor touched twice on the way.
+        const std::size_t due = std::min((m_fd < 0 ? m_threshold : kFlushSize) + kMappedSlack, kMostMapped);
+        capacity = roundUpToPages(std::max(needed, due));
+        data = mappedBytes(capacity);
+    }
     // Left uninitialised: every byte is written before it is read.
-    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[capacity]);
     if (m_size)
         std::memcpy(data.get(), m_data.get(), m_size);
     m_data = std::move(data);
@@ -128,7 +184,7 @@ void SampleSpillStore::handOff()
                 error = std::current_exception();
             }
             std::lock_guard lock(m_writeMutex);
-            m_writeError = error;
+            m_writeError = std::move(error);
             m_writing = false;
             m_written.notify_all();
         });
@@ -185,19 +241,26 @@ void SampleSpillStore::clear()
     if (!m_path.empty())
         ::unlink(ulvo::toUtf8(m_path).c_str());
     m_path.clear();
-    // The name is gone; closing frees the file's pages, which takes long, so a writer does it.
-    if (m_fd >= 0)
-    {
-        const int fd = std::exchange(m_fd, -1);
+    // The name is gone; closing frees the file's pages and unmapping gives back the buffers',
+    // which takes long, so a writer does it.
+    const int fd = std::exchange(m_fd, -1);
+    if (fd >= 0 || m_capacity >= kMappedFrom || m_spareCapacity >= kMappedFrom)
         try
         {
-            SpillWriters::shared().post([fd] { ::close(fd); });
+            SpillWriters::shared().post(
+                [fd, data = std::move(m_data), spare = std::move(m_spare)]() mutable
+                {
+                    if (fd >= 0)
+                        ::close(fd);
+                    data.reset();
+                    spare.reset();
+                });
         }
         catch (...)
         {
-            ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
         }
-    }
     m_data.reset();
     m_spare.reset();
     m_size = 0;
@@ -215,6 +278,8 @@ void SampleSpillStore::openFile()
     m_fd = ::open(ulvo::toUtf8(m_path).c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (m_fd < 0)
         throw ulvo::Exception(ulvo::translate("Failed to create temporary file %0").arg(m_path));
+    if (spillFileInMemory(m_fd))
+        m_reserving = false;
     if (m_size > 0)
         handOff();
     updateFastLimit();

@@ -82,10 +82,19 @@ public:
     // Pieces written to the file: at least 4096 bytes, large enough to keep system calls and
     // hand-overs to the writers rare.
     static constexpr std::size_t kFlushSize = 256 * 1024;
+    // Buffers from this size on are mapped, and made as large as the store is likely to need
+    // before its next spill or flush, plus this slack, at most kMostMapped.
+    static constexpr std::size_t kMappedFrom = 64 * 1024;
+    static constexpr std::size_t kMappedSlack = 64 * 1024;
+    static constexpr std::size_t kMostMapped = 4 * 1024 * 1024;
     // File space is reserved ahead of the writes by as much as is written, at most this much.
     static constexpr std::uint64_t kReserveAhead = 4 * 1024 * 1024;
 
 private:
+    // A buffer: small ones from the heap, large ones mapped on their own, so that they are made
+    // once at the size they need and a spill writer can give them back when the store is done.
+    using Bytes = std::shared_ptr<std::uint8_t>;
+
     void grow(std::size_t needed);
     void openFile();
     void handOff();
@@ -99,7 +108,7 @@ private:
 
     ulvo::String m_prefix;
     std::size_t m_threshold;
-    std::unique_ptr<std::uint8_t[]> m_data;
+    Bytes m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
     // Below it tryAppendWord may write: room for 8 bytes, and neither spill nor flush is due.
@@ -112,7 +121,7 @@ private:
     std::uint64_t m_reserved = 0;
     bool m_reserving = true;
     // The buffer of the piece being written (and the next one to fill after it).
-    std::unique_ptr<std::uint8_t[]> m_spare;
+    Bytes m_spare;
     std::size_t m_spareCapacity = 0;
     mutable std::mutex m_writeMutex;
     mutable std::condition_variable m_written;

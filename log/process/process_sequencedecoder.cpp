@@ -63,16 +63,21 @@ namespace
 
 // Below this many bytes the helpers would cost more than they take over.
 constexpr std::uint64_t kSharedStretch = 32 * 1024;
-constexpr std::size_t kMostDecodeHelpers = 2;
+constexpr std::size_t kMostDecodeParts = 3;
 
 } // namespace
 
 ChannelSequenceDecoder::ChannelSequenceDecoder() = default;
 
-ChannelSequenceDecoder::~ChannelSequenceDecoder() = default;
+ChannelSequenceDecoder::~ChannelSequenceDecoder()
+{
+    // The helpers' pieces read the channel lists.
+    m_workers.reset();
+}
 
 void ChannelSequenceDecoder::reset()
 {
+    settle();
     m_cursor = 0;
     m_cycles = 0;
     buildPlainSlots();
@@ -112,7 +117,7 @@ void ChannelSequenceDecoder::splitPlainChannels()
 {
     m_plainParts.clear();
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts = std::min({m_plain.size() / 4, kMostDecodeHelpers + 1, cores / 2});
+    const std::size_t parts = std::min({m_plain.size() / 4, kMostDecodeParts, cores / 2});
     if (parts < 2)
         return;
     const auto work = [this](std::uint32_t i)
@@ -238,7 +243,7 @@ std::uint8_t* storePlainRun(const PlainSampleRun& run, std::size_t& next, std::u
 
 } // namespace
 
-void ChannelSequenceDecoder::decodePlain(DataReader& reader)
+void ChannelSequenceDecoder::decodePlain(DataReader& reader, bool ahead)
 {
     // Where the block's whole samples end: after `passes` whole passes, before slot `cursor`.
     const auto cycle = static_cast<std::uint64_t>(m_bytesPerCycle);
@@ -254,13 +259,13 @@ void ChannelSequenceDecoder::decodePlain(DataReader& reader)
     // Channel by channel, so that each store is written in one stretch.
     const PlainSampleRun shared{
         reader.current(), reader.remaining(), cursorOffset, cycle, passes, nullptr, 0, 0};
-    const auto store = [&](PlainRecord& plain)
+    const auto store = [shared, used](PlainRecord& plain)
     {
         PlainSampleRun run = shared;
         run.offsets = plain.offsets.data();
         run.count = plain.offsets.size();
         run.length = plain.length;
-        const std::uint64_t most = std::min<std::uint64_t>(used, (passes + 1) * run.count * run.length);
+        const std::uint64_t most = std::min<std::uint64_t>(used, (run.passes + 1) * run.count * run.length);
         std::uint8_t* first = plain.store->tail(static_cast<std::size_t>(most) + 8);
         std::uint8_t* last = plain.swap ? storePlainRun<true>(run, plain.next, first)
                                         : storePlainRun<false>(run, plain.next, first);
@@ -269,16 +274,18 @@ void ChannelSequenceDecoder::decodePlain(DataReader& reader)
         // it is there when the other channels are done.
         __builtin_prefetch(last + 64, 1);
     };
-    if (used >= kSharedStretch && !m_plainParts.empty())
+    if (ahead || (used >= kSharedStretch && !m_plainParts.empty()))
     {
         if (!m_workers)
-            m_workers = std::make_unique<PartWorkers>(m_plainParts.size() - 1);
-        m_workers->run(
-            [&](std::size_t part)
+            m_workers = std::make_unique<PartWorkers>(m_plainParts.size());
+        m_workers->post(
+            [this, store](std::size_t part)
             {
                 for (const std::uint32_t i : m_plainParts[part])
                     store(m_plain[i]);
             });
+        if (!ahead)
+            m_workers->settle();
     }
     else
         for (PlainRecord& plain : m_plain)
@@ -288,8 +295,25 @@ void ChannelSequenceDecoder::decodePlain(DataReader& reader)
     reader.skip(static_cast<std::size_t>(used));
 }
 
+void ChannelSequenceDecoder::decodeAhead(DataReader& reader)
+{
+    if (m_plainParts.empty() || reader.remaining() < kSharedStretch || m_slots[m_cursor].record->filled != 0)
+    {
+        decode(reader);
+        return;
+    }
+    decodePlain(reader, true);
+}
+
+void ChannelSequenceDecoder::settle()
+{
+    if (m_workers)
+        m_workers->settle();
+}
+
 void ChannelSequenceDecoder::discardPartialCycle()
 {
+    settle();
     if (m_slots.empty())
         return;
     ChannelRecord* atCursor = m_slots[m_cursor].record;
@@ -305,6 +329,7 @@ void ChannelSequenceDecoder::discardPartialCycle()
 
 void ChannelSequenceDecoder::decode(DataReader& reader)
 {
+    settle();
     // Without a byte to take no pass could ever end.
     if (m_slots.empty() || m_bytesPerCycle == 0)
         return;
@@ -314,7 +339,7 @@ void ChannelSequenceDecoder::decode(DataReader& reader)
     {
         if (plain && m_slots[m_cursor].record->filled == 0)
         {
-            decodePlain(reader);
+            decodePlain(reader, false);
             if (reader.remaining() == 0)
                 break;
         }
@@ -342,6 +367,7 @@ std::uint32_t ChannelSequenceDecoder::frameAtOffset(std::uint64_t offset) const
 
 void ChannelSequenceDecoder::refreshLayout()
 {
+    settle();
     m_bytesPerCycle = 0;
     for (Slot& slot : m_slots)
     {

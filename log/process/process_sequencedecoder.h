@@ -41,6 +41,12 @@ public:
     virtual void reset();
     virtual void discardPartialCycle();
     virtual void decode(DataReader& reader);
+    // As decode, but a long stretch of whole samples is stored on helper threads while the
+    // caller goes on; the reader's bytes must stay as they are until settle. The bytes of a
+    // sample the stretch ends inside are left in the reader, fewer than kMaxSampleLength.
+    void decodeAhead(DataReader& reader);
+    // Returns once what was decoded ahead is stored; throws what storing it met.
+    void settle();
     virtual std::uint32_t currentFrame() const;
     virtual std::uint32_t frameAtOffset(std::uint64_t offset) const;
     // Recomputes the byte layout after source resolution changed sample lengths.
@@ -77,7 +83,7 @@ protected:
     void buildPlainSlots();
     void syncPlainRanks();
     void advanceCursor();
-    void decodePlain(DataReader& reader);
+    void decodePlain(DataReader& reader, bool ahead);
     void splitPlainChannels();
 
     std::vector<Slot> m_slots;
@@ -85,7 +91,7 @@ protected:
     std::vector<PlainRecord> m_plain;
     std::vector<std::uint32_t> m_plainOfSlot;
     std::vector<std::uint32_t> m_slotEnds;
-    // Long stretches of samples are stored by several threads, each with its own channels.
+    // Long stretches of samples are stored by helper threads, each with its own channels.
     std::unique_ptr<PartWorkers> m_workers;
     std::vector<std::vector<std::uint32_t>> m_plainParts;
     std::size_t m_cursor = 0;

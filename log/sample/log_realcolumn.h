@@ -6,12 +6,20 @@
 namespace ryn
 {
 
+class LogSensorInfo;
+struct RawSampleLayout;
+
 struct RealColumn
 {
     std::uint64_t channelIndex = 0;
     double* out = nullptr;
     // The channel's layout's raw type, as the source accepted it: 0 for floats.
     std::int32_t decodeRawType = 0;
+    // The sensor the raw samples pass through after the layout's decoding, as the source
+    // accepted it; none for channels read without one.
+    const LogSensorInfo* sensor = nullptr;
+    // With a sensor: the layout the source accepted the channel under.
+    const RawSampleLayout* layout = nullptr;
 };
 
 } // namespace ryn

@@ -5,8 +5,10 @@
 #include "ulvo_arithmetic.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ryn
@@ -457,6 +459,148 @@ void LogSensorInfo::decodeIntegerReals(std::span<const std::uint64_t> rawWords, 
     const SensorIntegerDecode decode = integerDecode(static_cast<int>(layout.recordSize), layout);
     for (std::size_t i = 0; i < rawWords.size(); ++i)
         out[i] = decode.linear(decode.word(rawWords[i]));
+}
+
+namespace
+{
+
+// How raw words of one layout become doubles under one sensor, decided once for a run of them.
+struct SensorRawWordPlan
+{
+    bool plain = true;
+    bool steps = false;
+    bool signedWord = false;
+    std::uint64_t mask = 0;
+    // The bit a masked word is sign-extended from; -1 for none.
+    int fillBit = -1;
+    bool scaled = false;
+    double gain = 1.0;
+    double offset = 0.0;
+};
+
+template<unsigned Width>
+std::uint64_t sensorLoadRawWord(const std::uint8_t* bytes)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, Width);
+    return word;
+}
+
+// An unsigned word as a double, through the narrowest signed type that holds it: the baseline
+// instruction set converts signed integers, 32-bit ones several at a time.
+template<unsigned Width>
+double sensorPlainWordAsDouble(const std::uint8_t* bytes)
+{
+    if constexpr (Width == 1)
+        return static_cast<double>(static_cast<std::int32_t>(bytes[0]));
+    if constexpr (Width == 2)
+    {
+        std::uint16_t word = 0;
+        std::memcpy(&word, bytes, 2);
+        return static_cast<double>(static_cast<std::int32_t>(word));
+    }
+    if constexpr (Width == 4)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes, 4);
+        return static_cast<double>(static_cast<std::int64_t>(word));
+    }
+    if constexpr (Width == 3 || Width == 5 || Width == 6 || Width == 7)
+        return static_cast<double>(static_cast<std::int64_t>(sensorLoadRawWord<Width>(bytes)));
+    return static_cast<double>(sensorLoadRawWord<Width>(bytes));
+}
+
+template<unsigned Width>
+void sensorRawWordRealsOf(const std::uint8_t* __restrict bytes, std::uint64_t n,
+                          const RawSampleLayout& layout, const SensorRawWordPlan& plan,
+                          double* __restrict out)
+{
+    if (plan.plain)
+    {
+        // Unsigned words as they are: loops the compiler widens several words at a time.
+        const double gain = plan.gain;
+        const double offset = plan.offset;
+        if (plan.scaled)
+            for (std::uint64_t i = 0; i < n; ++i)
+                out[i] = gain * sensorPlainWordAsDouble<Width>(bytes + i * Width) + offset;
+        else
+            for (std::uint64_t i = 0; i < n; ++i)
+                out[i] = sensorPlainWordAsDouble<Width>(bytes + i * Width);
+        return;
+    }
+    for (std::uint64_t i = 0; i < n; ++i)
+    {
+        std::uint64_t word = sensorLoadRawWord<Width>(bytes + i * Width);
+        if (plan.steps)
+            word = layout.applySteps(word);
+        if (plan.mask != 0)
+        {
+            word &= plan.mask;
+            if (plan.fillBit >= 0)
+                word = sensorSignFill(word, plan.fillBit);
+        }
+        const double value = plan.signedWord ? static_cast<double>(static_cast<std::int64_t>(word))
+                                             : static_cast<double>(word);
+        out[i] = plan.scaled ? plan.gain * value + plan.offset : value;
+    }
+}
+
+} // namespace
+
+bool LogSensorInfo::decodesRawWordsToReals(const RawSampleLayout& layout) const
+{
+    const std::int32_t rawType = layout.decodeRawType;
+    if (rawType < RawSampleLayout::kRawWord1 || rawType > RawSampleLayout::kRawWord8 ||
+        layout.recordSize != static_cast<std::uint32_t>(rawType - RawSampleLayout::kRecordField) ||
+        layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Float) || hasTable())
+        return false;
+    double gain = 1.0;
+    double offset = 0.0;
+    return scaling.isIdentity() || scaling.linearInDoubles(gain, offset);
+}
+
+void LogSensorInfo::rawWordReals(const std::uint8_t* bytes, std::uint64_t n, const RawSampleLayout& layout,
+                                 double* out) const
+{
+    // As the block's decoding types the words, applyInPlace masks and scales them and
+    // valuesToReals reads them.
+    SensorRawWordPlan plan;
+    plan.steps = !layout.steps.empty();
+    plan.signedWord = layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Signed);
+    plan.mask = bitmask;
+    if (bitmask != 0 && isSigned())
+    {
+        plan.signedWord = true;
+        plan.fillBit = sensorTopBit(bitmask);
+    }
+    else if (bitmask != 0 && plan.signedWord)
+    {
+        const std::uint64_t bitWidth =
+            layout.bitSize != 0 ? layout.bitSize : std::uint64_t(layout.recordSize) * 8;
+        if (bitWidth >= 1)
+            plan.fillBit = static_cast<int>(std::min<std::uint64_t>(bitWidth, 64)) - 1;
+    }
+    plan.scaled = !scaling.isIdentity() && scaling.linearInDoubles(plan.gain, plan.offset);
+    plan.plain = !plan.steps && !plan.signedWord && plan.mask == 0;
+    switch (layout.decodeRawType - RawSampleLayout::kRecordField)
+    {
+    case 1:
+        return sensorRawWordRealsOf<1>(bytes, n, layout, plan, out);
+    case 2:
+        return sensorRawWordRealsOf<2>(bytes, n, layout, plan, out);
+    case 3:
+        return sensorRawWordRealsOf<3>(bytes, n, layout, plan, out);
+    case 4:
+        return sensorRawWordRealsOf<4>(bytes, n, layout, plan, out);
+    case 5:
+        return sensorRawWordRealsOf<5>(bytes, n, layout, plan, out);
+    case 6:
+        return sensorRawWordRealsOf<6>(bytes, n, layout, plan, out);
+    case 7:
+        return sensorRawWordRealsOf<7>(bytes, n, layout, plan, out);
+    default:
+        return sensorRawWordRealsOf<8>(bytes, n, layout, plan, out);
+    }
 }
 
 void LogSensorInfo::convertRawWords(std::span<const std::uint64_t> rawWords, const RawSampleLayout& layout,

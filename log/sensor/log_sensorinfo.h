@@ -126,6 +126,14 @@ public:
     // Converts a block's raw samples into its values: record fields and raw words through the
     // block's own decoding and then this sensor, other raw types through convertRawWords.
     void convertRawSamples(SampleBlock& block) const;
+    // Whether rawWordReals gives, for raw words of the layout (raw types kRawWord1 to kRawWord8,
+    // one word a record), exactly the doubles that the block's decoding, this sensor and
+    // SampleBlock::valuesToReals give: integer words, masked or not, under an identity or a
+    // plain linear scaling, without a table.
+    bool decodesRawWordsToReals(const RawSampleLayout& layout) const;
+    // The doubles of `n` raw words of the layout stored side by side from `bytes`.
+    void rawWordReals(const std::uint8_t* bytes, std::uint64_t n, const RawSampleLayout& layout,
+                      double* out) const;
 
     // The archive form, both directions.
     void serialize(ulvo::Archive& archive);

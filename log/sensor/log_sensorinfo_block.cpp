@@ -66,6 +66,16 @@ void LogSensorInfo::convertRawSamples(SampleBlock& block) const
     }
     if (block.wantsReals() && decodesFloatsToPlainReals(block.layout()) && convertFloatReals(block))
         return;
+    // Scaled raw words decode to doubles, as their packed values would be; unscaled ones keep
+    // their integer values for the packed readers.
+    if (block.wantsReals() && !scaling.isIdentity() && decodesRawWordsToReals(block.layout()) &&
+        block.rawBytes.size() / block.layout().recordSize >= block.count)
+    {
+        block.reals.resize(block.count);
+        rawWordReals(block.rawBytes.data(), block.count, block.layout(), block.reals.data());
+        block.realsFilled = true;
+        return;
+    }
     if (block.values.size() < block.count)
         block.values.resize(block.count);
     const std::span<PackedVar> values(block.values.data(), block.count);

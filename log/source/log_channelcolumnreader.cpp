@@ -37,28 +37,41 @@ void ChannelColumnReader::plan()
 {
     for (Lane& lane : m_lanes)
     {
-        lane.source = nullptr;
-        const LogChannelPtr& channel = lane.reader.channel();
-        if (!channel)
-            continue;
-        lane.revision = channel->changeCounter();
-        lane.reader.reset();
-        lane.reader.useRealBlocks();
-        const auto* logged = dynamic_cast<const LogDataChannel*>(channel.get());
-        if (!logged || !lane.reader.readsSourceSamples())
-            continue;
-        LogDataSourcePtr source = channel->getSource();
-        if (!source)
-            continue;
-        SourceReadLock guard(*source);
-        const RawSampleLayout layout = channel->sampleLayout();
-        if (source->readsRealColumn(logged->channelIndex(), layout))
+        lane.onePass.reset();
+        if (const LogChannelPtr& channel = lane.reader.channel())
         {
-            lane.source = std::move(source);
-            lane.channelIndex = logged->channelIndex();
-            lane.decodeRawType = layout.decodeRawType;
+            lane.revision = channel->changeCounter();
+            lane.onePass = sourceColumnOf(lane.reader);
         }
     }
+}
+
+std::optional<SourceColumn> sourceColumnOf(ChannelSampleReader& reader)
+{
+    const LogChannelPtr& channel = reader.channel();
+    if (!channel)
+        return std::nullopt;
+    reader.reset();
+    reader.useRealBlocks();
+    const auto* logged = dynamic_cast<const LogDataChannel*>(channel.get());
+    if (!logged)
+        return std::nullopt;
+    ulvo::RCPtr<LogSensorInfo> sensor;
+    if (!reader.readsSourceSamples())
+    {
+        sensor = reader.sensorOfSourceSamples();
+        if (!sensor)
+            return std::nullopt;
+    }
+    LogDataSourcePtr source = channel->getSource();
+    if (!source)
+        return std::nullopt;
+    SourceReadLock guard(*source);
+    const RawSampleLayout layout = channel->sampleLayout();
+    if (sensor ? !source->readsSensorColumn(logged->channelIndex(), layout, *sensor)
+               : !source->readsRealColumn(logged->channelIndex(), layout))
+        return std::nullopt;
+    return SourceColumn{std::move(source), logged->channelIndex(), layout, std::move(sensor)};
 }
 
 bool ChannelColumnReader::read(std::uint64_t first)
@@ -72,7 +85,7 @@ bool ChannelColumnReader::read(std::uint64_t first)
     bool any = false;
     for (Lane& lane : m_lanes)
     {
-        if (!lane.source)
+        if (!lane.onePass)
             readOwn(lane, first);
         any = any || lane.count != 0;
     }
@@ -85,16 +98,15 @@ void ChannelColumnReader::readOnePass(std::uint64_t first)
     // One read for each source, however many of its channels are asked for.
     std::map<LogDataSource*, std::vector<std::size_t>> bySource;
     for (std::size_t k = 0; k < m_lanes.size(); ++k)
-        if (m_lanes[k].source && first < m_lanes[k].reader.sampleCount())
-            bySource[m_lanes[k].source.get()].push_back(k);
+        if (m_lanes[k].onePass && first < m_lanes[k].reader.sampleCount())
+            bySource[m_lanes[k].onePass->source.get()].push_back(k);
     for (const auto& [source, lanes] : bySource)
     {
         m_columns.clear();
         std::uint64_t most = 0;
         for (const std::size_t k : lanes)
         {
-            m_columns.push_back(
-                {m_lanes[k].channelIndex, m_lanes[k].values.data(), m_lanes[k].decodeRawType});
+            m_columns.push_back(m_lanes[k].onePass->column(m_lanes[k].values.data()));
             most = std::max(most, m_lanes[k].reader.sampleCount() - first);
         }
         std::uint64_t n = 0;

@@ -1,19 +1,42 @@
 #pragma once
 // Many channels read a block at a time into columns of doubles: each column holds what a
 // ChannelSampleReader with real blocks holds in `block().reals` for the same samples (before
-// any transform). Logged channels whose source reads columns come from one pass over its
-// records for all of them; every other channel from a reader of its own. A value object for one
-// thread at a time.
+// any transform). Logged channels whose source reads columns (their samples as they are, or
+// through their sensor) come from one pass over its records for all of them; every other
+// channel from a reader of its own. A value object for one thread at a time.
 #include "log_channel.h"
 #include "log_channelsamplereader.h"
 #include "log_datasource.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace ryn
 {
+
+// How a source reads a channel in its one pass over many: the source, the logged channel's
+// index and layout, and the sensor the source decodes it through (none for samples read as they
+// are).
+struct SourceColumn
+{
+    LogDataSourcePtr source;
+    std::uint64_t channelIndex = 0;
+    RawSampleLayout layout;
+    ulvo::RCPtr<LogSensorInfo> sensor;
+
+    // The channel's share of a read into `out`; it points into this one.
+    RealColumn column(double* out) const
+    {
+        return {channelIndex, out, layout.decodeRawType, sensor.get(), sensor ? &layout : nullptr};
+    }
+};
+
+// The one-pass read of the reader's channel that its source offers, giving what the reader's real
+// blocks hold; none for channels the reader must read itself. The reader is reset and reads real
+// blocks afterwards.
+std::optional<SourceColumn> sourceColumnOf(ChannelSampleReader& reader);
 
 class ChannelColumnReader
 {
@@ -36,7 +59,7 @@ public:
     }
     std::uint64_t sampleCount(std::size_t k) const { return m_lanes[k].reader.sampleCount(); }
     // Whether channel k is read in its source's one pass.
-    bool readsInOnePass(std::size_t k) const { return m_lanes[k].source != nullptr; }
+    bool readsInOnePass(std::size_t k) const { return m_lanes[k].onePass.has_value(); }
 
     static constexpr std::uint64_t kNoIndex = SampleBlock::kNoIndex;
 
@@ -47,9 +70,7 @@ private:
         std::vector<double> values;
         std::uint64_t count = 0;
         // Set for channels read in their source's one pass.
-        LogDataSourcePtr source;
-        std::uint64_t channelIndex = 0;
-        std::int32_t decodeRawType = 0;
+        std::optional<SourceColumn> onePass;
         std::uint32_t revision = 0;
     };
 

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace ryn
 {
@@ -257,6 +259,10 @@ struct ChannelLimitsJob::Run
     std::uint64_t blockSize;
     // The run's column in the job's shared read; kNoColumn when its reader reads for it.
     std::size_t column = kNoColumn;
+    // Samples before this one are in the statistics already, added with the shared read's other
+    // blocks; what went wrong there is raised as the step's failure.
+    std::uint64_t addedUpTo = 0;
+    std::exception_ptr addFailure;
     bool claimed;
 };
 
@@ -264,6 +270,14 @@ namespace
 {
 
 using LimitsRun = ChannelLimitsJob::Run;
+
+// Blocks of every sharing channel read at once, so that each helper has a share worth its start.
+constexpr std::uint64_t kLimitsSharedBlocks = 16;
+
+std::size_t limitsHelperCount()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8) - 1;
+}
 
 void publishLimitsFixedRange(const LogChannelInfo& info, LimitsRun& run)
 {
@@ -432,8 +446,7 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
 void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 {
     m_columns.reset();
-    if (runs.size() < 2)
-        return;
+    m_sharedSize = 0;
     // Runs in step with the own one: the same blocks of the same number of samples.
     const Run& own = *runs.front();
     std::vector<Run*> alike;
@@ -453,24 +466,69 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
             shared.push_back(alike[k]);
             channels.push_back(alike[k]->channel);
         }
-    if (shared.size() < 2)
+    // Also a run alone: its source's one pass may decode faster than its reader.
+    if (shared.empty())
         return;
-    m_columns = std::make_unique<ChannelColumnReader>(std::move(channels), own.blockSize);
+    // Blocks of the same size as each run's own, so that the statistics take the same steps.
+    m_sharedSize = own.blockSize * kLimitsSharedBlocks;
+    m_columns = std::make_unique<ChannelColumnReader>(std::move(channels), m_sharedSize);
     for (std::size_t k = 0; k < shared.size(); ++k)
         shared[k]->column = k;
+    if (own.total > m_sharedSize && !m_helpers)
+        m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
 }
 
 std::span<const double> ChannelLimitsJob::blockOf(Run& run)
 {
     if (run.column == Run::kNoColumn)
         return run.reader.block().reals;
-    if (m_columns->first() != run.next)
-        m_columns->read(run.next);
-    return m_columns->column(run.column);
+    const std::uint64_t start = run.next - run.next % m_sharedSize;
+    if (m_columns->first() != start)
+    {
+        m_columns->read(start);
+        addSharedBlocks(m_runs);
+    }
+    const std::span<const double> column = m_columns->column(run.column);
+    const std::uint64_t at = run.next - start;
+    if (at >= column.size())
+        return {};
+    return column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at));
+}
+
+void ChannelLimitsJob::addSharedBlocks(std::span<const std::unique_ptr<Run>> runs)
+{
+    const std::uint64_t start = m_columns->first();
+    std::vector<Run*> sharing;
+    for (const std::unique_ptr<Run>& run : runs)
+        if (run && run->column != Run::kNoColumn && run->next >= start && run->next - start < m_sharedSize)
+            sharing.push_back(run.get());
+    const auto addBlocks = [&](std::size_t k)
+    {
+        Run& run = *sharing[k];
+        const std::span<const double> column = m_columns->column(run.column);
+        try
+        {
+            for (std::uint64_t at = run.next - start; at < column.size(); at += run.blockSize)
+            {
+                run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
+                run.addedUpTo = start + std::min<std::uint64_t>(at + run.blockSize, column.size());
+            }
+        }
+        catch (...)
+        {
+            run.addFailure = std::current_exception();
+        }
+    };
+    if (m_helpers && sharing.size() > 1)
+        m_helpers->run(sharing.size(), addBlocks);
+    else
+        for (std::size_t k = 0; k < sharing.size(); ++k)
+            addBlocks(k);
 }
 
 void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control)
 {
+    m_runs = runs;
     shareColumns(runs);
     for (std::ptrdiff_t k = limitsRunBehind(runs); k >= 0; k = limitsRunBehind(runs))
     {
@@ -514,8 +572,11 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
 bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
 {
     const std::span<const double> values = blockOf(run);
-    run.pass->add(values);
     const bool shared = run.column != Run::kNoColumn;
+    if (run.addFailure)
+        std::rethrow_exception(std::exchange(run.addFailure, nullptr));
+    if (!shared || run.next >= run.addedUpTo)
+        run.pass->add(values);
     const std::uint64_t next =
         shared ? run.next + values.size() : run.reader.block().firstIndex + run.reader.block().count;
     const bool more = shared ? !values.empty() && next < run.total : run.reader.nextBlock();

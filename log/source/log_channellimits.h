@@ -11,6 +11,8 @@
 #include "log_limitsthread.h"
 #include "log_taskprogress.h"
 
+#include "ulvo_helperthreads.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -59,10 +61,14 @@ private:
     void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
     // The runs a block at a time, the own channel's first in the list.
     void computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control);
-    // Runs whose channels a source reads in one pass share one column read of each block.
+    // Runs whose channels a source reads in one pass share one column read of each block (a run
+    // alone reads its own one).
     void shareColumns(std::vector<std::unique_ptr<Run>>& runs);
     // The run's block: its reader's, or its column of the shared read.
     std::span<const double> blockOf(Run& run);
+    // After a shared read: the blocks of it that each sharing run has still to take, added to
+    // their statistics side by side.
+    void addSharedBlocks(std::span<const std::unique_ptr<Run>> runs);
     // A block of the run; false once the run is over, finished or dropped.
     bool step(Run& run, const LimitsJobControl& control);
     void finish(Run& run, const LimitsJobControl& control);
@@ -70,6 +76,10 @@ private:
     LogChannelPtr m_channel;
     TaskProgress m_progress;
     std::unique_ptr<ChannelColumnReader> m_columns;
+    // Samples of each shared read: several blocks, taken a block at a time.
+    std::uint64_t m_sharedSize = 0;
+    std::unique_ptr<ulvo::HelperThreads> m_helpers;
+    std::span<const std::unique_ptr<Run>> m_runs;
 };
 
 } // namespace ryn

@@ -251,6 +251,19 @@ bool ChannelSampleReader::readsSourceSamples() const
     return m_info->decodesByLayoutAlone();
 }
 
+ulvo::RCPtr<LogSensorInfo> ChannelSampleReader::sensorOfSourceSamples() const
+{
+    if (!m_channel || !m_info || m_maths || m_constant || m_placeholder || !m_block.layout().hasSamples() ||
+        !m_block.hasAccessor())
+        return nullptr;
+    // As the definition converts a block: its sensor straight after the layout, unless a
+    // decoded base comes between.
+    const LogChannelInfoPtr base = m_info->getBase();
+    if (base && !base->flags.raw && !m_info->flags.maths)
+        return nullptr;
+    return m_info->sensor();
+}
+
 std::uint64_t ChannelSampleReader::copyReals(std::uint64_t count, double* out) const
 {
     if (!isValid() || !m_realBlocks || m_position >= m_block.reals.size())

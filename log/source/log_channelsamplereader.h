@@ -8,6 +8,7 @@
 #include "log_channel.h"
 #include "log_lcinterpolation.h"
 #include "log_sampleblock.h"
+#include "log_sensorinfo.h"
 
 #include "setup_lograte.h"
 #include "ulvo_unitid.h"
@@ -39,6 +40,8 @@ public:
     void reset();
     const LogChannelPtr& channel() const { return m_channel; }
 
+    // Takes in a replaced definition of the channel now rather than at the next block read.
+    void refresh() { checkRevision(); }
     // Fills the current block from its first index.
     void readBlock();
     void rewind();
@@ -82,6 +85,9 @@ public:
     // with no placeholder, constant, maths or sensor step between: what a source's column read
     // of the channel gives.
     bool readsSourceSamples() const;
+    // The sensor when the real blocks of the channel are its logged raw samples as the source
+    // reads them, decoded by the layout and then that sensor alone; null otherwise.
+    ulvo::RCPtr<LogSensorInfo> sensorOfSourceSamples() const;
     std::uint64_t position() const { return m_position; }
     std::uint64_t absoluteIndex() const { return m_block.firstIndex + m_position; }
     // The channel's samples, one more with the placeholder.

@@ -181,6 +181,11 @@ std::uint64_t LogDataSource::readRealColumns(std::span<const RealColumn>, std::u
     return 0;
 }
 
+bool LogDataSource::readsSensorColumn(std::uint64_t, const RawSampleLayout&, const LogSensorInfo&)
+{
+    return false;
+}
+
 bool LogDataSource::needsLimits()
 {
     const StateConstPtr state = loadChannelsState();

@@ -47,6 +47,7 @@ namespace ryn
 {
 
 class LoggerSetup;
+class LogSensorInfo;
 class MathLibrary;
 class SetupAclInterface;
 struct DistanceChannelSettings;
@@ -139,6 +140,11 @@ public:
     // readsRealColumn accepts; the caller holds the read lock.
     virtual std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
                                           std::uint64_t count);
+    // Whether readRealColumns reads the logged channel `channelIndex` under `layout` and then
+    // through `sensor`, giving the doubles that LogSensorInfo::convertRawSamples leaves in a
+    // block of reals of its raw samples. None by default.
+    virtual bool readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
+                                   const LogSensorInfo& sensor);
     virtual bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) = 0;
     virtual std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) = 0;
     virtual bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) = 0;

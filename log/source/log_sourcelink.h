@@ -4,8 +4,9 @@
 // data, instead of following a dangling pointer.
 #include "ulvo_refcount.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace ryn
 {
@@ -25,8 +26,10 @@ public:
     void clear() noexcept;
 
 private:
-    mutable std::mutex m_mutex;
-    LogDataSource* m_source;
+    // Pins under way: clearing waits for them, so none touches a source being destroyed. Readers
+    // of many blocks pin once a block and must not meet on a lock.
+    mutable std::atomic<std::uint32_t> m_pinning{0};
+    std::atomic<LogDataSource*> m_source;
 };
 
 using SourceLink = std::shared_ptr<const SourceAnchor>;

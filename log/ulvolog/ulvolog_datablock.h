@@ -3,6 +3,7 @@
 #include "brindle5/brindle5.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ryn
@@ -20,6 +21,15 @@ public:
     // window read ahead of them, so that a channel read block by block does not cost a system
     // call per block; callers serialise reads (the data source's own lock).
     void read(std::uint64_t first, std::uint64_t count, void* destination) const;
+    // Elements from `first` on as stored, as many of `count` as the window read ahead of them
+    // holds (at least one for a count above 0), without a copy; valid until the next read or
+    // view. Errors as for read.
+    std::span<const std::uint8_t> view(std::uint64_t first, std::uint64_t count) const;
+    // Whether a view of the elements would read the storage first.
+    bool needsRead(std::uint64_t first, std::uint64_t count) const;
+    // Reads the window for a view of the elements ahead of it; false, with nothing kept, when the
+    // storage read fails (the view then reads again and raises the error).
+    bool readAhead(std::uint64_t first, std::uint64_t count) const noexcept;
 
     bool hasData() const { return m_data != nullptr; }
     std::uint32_t byteSize() const { return m_byteSize; }
@@ -28,6 +38,9 @@ public:
 
 private:
     void readStored(std::uint64_t offset, std::uint64_t size, void* destination) const;
+    void checkRange(std::uint64_t first, std::uint64_t count) const;
+    // Fills the window from `offset` on, at least `size` bytes of it.
+    void fillWindow(std::uint64_t offset, std::uint64_t size) const;
 
     BL5_Session m_session = nullptr;
     BL5_Value m_data = nullptr;

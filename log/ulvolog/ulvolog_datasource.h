@@ -7,9 +7,11 @@
 #include "log_datasource.h"
 #include "log_mathlibrary.h"
 
+#include "ulvo_helperthreads.h"
 #include "ulvo_lock.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ryn
@@ -55,6 +57,10 @@ public:
     void updateChannelInfo(LogChannelInfoPtr info) override;
     std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
                               std::uint64_t* nextIndex) override;
+    bool readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
+                           const LogSensorInfo& sensor) override;
+    std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
+                                  std::uint64_t count) override;
     bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override;
     std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) override;
     bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) override;
@@ -82,12 +88,27 @@ private:
     std::int64_t durationOfRuns() const;
     const UlvoLogSegment* segmentOfIndex(const UlvoLogChannelSlot& slot, std::uint64_t index) const;
     const UlvoLogSegment* segmentOfTime(const UlvoLogChannelSlot& slot, std::int64_t time) const;
+    // Up to `count` samples from `first` on of the slot into the column; the number read.
+    std::uint64_t readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
+                                 std::uint64_t first, std::uint64_t count) const;
+    // Reads the windows that the columns' next samples need side by side, when several do.
+    void readColumnWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
+                                std::uint64_t count);
 
     UlvoLogSession m_session;
     std::vector<SelectedRun> m_selectedRuns;
     std::vector<UlvoLogChannelSlot> m_slots;
     std::int64_t m_duration = 0;
     mutable ulvo::RecursiveLock m_ownLock;
+    // Made for the first column read that needs several windows at once.
+    std::unique_ptr<ulvo::HelperThreads> m_windowReaders;
+    struct WindowWanted
+    {
+        const UlvoLogDataBlock* data;
+        std::uint64_t first;
+        std::uint64_t count;
+    };
+    std::vector<WindowWanted> m_windowsWanted;
     MathLibrary m_maths;
 };
 

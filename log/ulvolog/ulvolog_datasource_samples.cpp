@@ -1,6 +1,7 @@
 #include "ulvolog_datasource.h"
 
 #include "log_sampleblock.h"
+#include "log_sensorinfo.h"
 
 #include "ulvo_exception.h"
 
@@ -80,6 +81,120 @@ std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, Samp
     if (nextIndex)
         *nextIndex = position;
     return total;
+}
+
+bool LogDataSourceUlvoLog::readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
+                                             const LogSensorInfo& sensor)
+{
+    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    if (channelIndex >= m_slots.size() || !sensor.decodesRawWordsToReals(layout))
+        return false;
+    // Each run's stream stores one raw word a sample, as readSamples' raw bytes hold them.
+    const auto& segments = m_slots[channelIndex].segments;
+    return std::all_of(segments.begin(), segments.end(),
+                       [&](const UlvoLogSegment& segment) {
+                           return !segment.entry ||
+                                  segment.entry->stream().data().elementSize() == layout.recordSize;
+                       });
+}
+
+namespace
+{
+
+// Calls part(data, position, n, done) for each run's share of samples first to first + count - 1
+// of the slot, in order, `done` samples before it; an answer below n ends the walk. The number
+// of samples walked over.
+template<class Part>
+std::uint64_t ulvoSamplesWalkSlot(const UlvoLogChannelSlot& slot, std::uint64_t first, std::uint64_t count,
+                                  Part&& part)
+{
+    std::uint64_t done = 0;
+    for (const UlvoLogSegment& segment : slot.segments)
+    {
+        const std::uint64_t at = first + done;
+        if (done == count)
+            break;
+        if (!segment.entry || at < segment.firstIndex || at - segment.firstIndex >= segment.sampleCount)
+            continue;
+        const std::uint64_t position = at - segment.firstIndex;
+        const std::uint64_t n = std::min(count - done, segment.sampleCount - position);
+        const std::uint64_t walked = part(segment.entry->stream().data(), position, n, done);
+        done += walked;
+        if (walked < n)
+            break;
+    }
+    return done;
+}
+
+} // namespace
+
+std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
+                                                    std::uint64_t count)
+{
+    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    // Only what readsSensorColumn accepted; a closed source has no slots.
+    for (const RealColumn& column : columns)
+        if (!column.sensor || !column.layout || column.channelIndex >= m_slots.size())
+            return 0;
+    readColumnWindowsAhead(columns, first, count);
+    std::uint64_t most = 0;
+    for (const RealColumn& column : columns)
+        most = std::max(most, readSlotColumn(m_slots[column.channelIndex], column, first, count));
+    return most;
+}
+
+void LogDataSourceUlvoLog::readColumnWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
+                                                  std::uint64_t count)
+{
+    m_windowsWanted.clear();
+    for (const RealColumn& column : columns)
+        ulvoSamplesWalkSlot(
+            m_slots[column.channelIndex], first, count,
+            [&](const UlvoLogDataBlock& data, std::uint64_t position, std::uint64_t n, std::uint64_t)
+            {
+                // Channels derived from one stream share its window.
+                const bool known =
+                    std::any_of(m_windowsWanted.begin(), m_windowsWanted.end(),
+                                [&](const WindowWanted& wanted) { return wanted.data == &data; });
+                if (!known && data.needsRead(position, n))
+                    m_windowsWanted.push_back({&data, position, n});
+                return n;
+            });
+    if (m_windowsWanted.size() < 2)
+        return;
+    if (!m_windowReaders)
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        m_windowReaders = std::make_unique<ulvo::HelperThreads>(std::clamp(cores, 2u, 8u) - 1);
+    }
+    m_windowReaders->run(m_windowsWanted.size(),
+                         [this](std::size_t k)
+                         {
+                             const WindowWanted& wanted = m_windowsWanted[k];
+                             wanted.data->readAhead(wanted.first, wanted.count);
+                         });
+}
+
+std::uint64_t LogDataSourceUlvoLog::readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
+                                                   std::uint64_t first, std::uint64_t count) const
+{
+    // The stored words straight from each run's stream window into doubles.
+    return ulvoSamplesWalkSlot(
+        slot, first, count,
+        [&](const UlvoLogDataBlock& data, std::uint64_t position, std::uint64_t n, std::uint64_t done)
+        {
+            std::uint64_t walked = 0;
+            while (walked < n)
+            {
+                const std::span<const std::uint8_t> stored = data.view(position + walked, n - walked);
+                const std::uint64_t m = stored.size() / data.elementSize();
+                if (m == 0)
+                    break;
+                column.sensor->rawWordReals(stored.data(), m, *column.layout, column.out + done + walked);
+                walked += m;
+            }
+            return walked;
+        });
 }
 
 bool LogDataSourceUlvoLog::findSampleIndex(std::uint64_t channelIndex, std::int64_t time,

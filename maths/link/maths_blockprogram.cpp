@@ -153,6 +153,33 @@ bool blockHandlerIsPlain(const MathInstruction& instruction)
     return instruction.handler == MathVM::handlerFor(instruction.kind);
 }
 
+// Whether a step gives the same bits for a signalling NaN operand as for the quiet one a
+// reader's multiply by 1 makes of it: arithmetic quiets either the same way, comparisons and
+// truths only ask whether it is a number. Negation flips the sign bit alone, and the C library's
+// powers and remainders tell the two apart.
+bool blockStepQuietsNaNs(MathOp op)
+{
+    switch (op)
+    {
+    case MathOp::Add:
+    case MathOp::Subtract:
+    case MathOp::Multiply:
+    case MathOp::Divide:
+    case MathOp::Equal:
+    case MathOp::NotEqual:
+    case MathOp::Greater:
+    case MathOp::Less:
+    case MathOp::GreaterEqual:
+    case MathOp::LessEqual:
+    case MathOp::And:
+    case MathOp::Or:
+    case MathOp::Not:
+        return true;
+    default:
+        return false;
+    }
+}
+
 BlockOperand blockConstant(double value, bool integer)
 {
     BlockOperand operand;
@@ -199,7 +226,6 @@ std::unique_ptr<MathBlockProgram> MathBlockProgram::plan(const MathProgram& prog
         !program.variableNames().empty() || link->layerCount() != 1)
         return nullptr;
     std::unique_ptr<MathBlockProgram> plan(new MathBlockProgram());
-    plan->m_link = link;
     // Channel buffers come first, so that temporaries can be numbered after them.
     for (const MathInstruction& instruction : program.instructions())
         if (instruction.kind == MathOp::Channel || instruction.kind == MathOp::ChannelRef)
@@ -216,10 +242,31 @@ std::unique_ptr<MathBlockProgram> MathBlockProgram::plan(const MathProgram& prog
     if (plan->m_stack.size() != 1 || (plan->m_stack.back().buffer < 0 && plan->m_stack.back().integer))
         return nullptr;
     plan->m_result = plan->m_stack.back();
+    plan->m_reads =
+        std::make_unique<MathColumnRead>(*link, plan->m_channels, plan->channelsNeedingExactBits());
     plan->m_storage.assign(static_cast<std::size_t>(plan->m_bufferCount * kBlockBufferStride), 0.0);
     for (std::int32_t i = 0; i < plan->m_bufferCount; ++i)
         plan->m_buffers.push_back(plan->m_storage.data() + i * kBlockBufferStride);
     return plan;
+}
+
+std::vector<bool> MathBlockProgram::channelsNeedingExactBits() const
+{
+    std::vector<bool> exact(m_channels.size(), false);
+    const auto mark = [&exact](const Operand& operand)
+    {
+        if (operand.buffer >= 0 && static_cast<std::size_t>(operand.buffer) < exact.size())
+            exact[static_cast<std::size_t>(operand.buffer)] = true;
+    };
+    for (const Step& step : m_steps)
+        if (!blockStepQuietsNaNs(step.op))
+        {
+            mark(step.a);
+            mark(step.b);
+        }
+    // The result leaves with its bits as they are.
+    mark(m_result);
+    return exact;
 }
 
 bool MathBlockProgram::addInstruction(const MathInstruction& instruction)
@@ -378,11 +425,14 @@ bool MathBlockProgram::run(std::int64_t first, std::int64_t count, TypedSample* 
 {
     if (count <= 0 || count > kBlockSamples)
         return false;
-    for (std::size_t i = 0; i < m_channels.size(); ++i)
-        if (!m_link->readChannelReals(m_channels[i], first, count, m_buffers[i]))
-            return false;
+    if (!m_reads->read(first, count, m_buffers.data()))
+        return false;
     for (std::int64_t offset = 0; offset < count; offset += kBlockSlice)
-        runSteps(offset, std::min(kBlockSlice, count - offset));
+    {
+        const std::int64_t n = std::min(kBlockSlice, count - offset);
+        m_reads->finish(offset, n, m_buffers.data());
+        runSteps(offset, n);
+    }
     writeResult(count, out);
     return true;
 }

@@ -5,6 +5,7 @@
 // known before the block starts. Programs that need the machine lane by lane (variables, calls,
 // layers, integer arithmetic, channels at other rates) get no plan. The results are the
 // machine's, bit for bit.
+#include "maths_columnread.h"
 #include "maths_program.h"
 #include "maths_typedsample.h"
 
@@ -14,8 +15,6 @@
 
 namespace ryn
 {
-
-class MathChannelLink;
 
 class MathBlockProgram
 {
@@ -28,6 +27,8 @@ public:
     // Samples `first` to `first + count - 1` of the time base, at most kBlockSamples; false, with
     // nothing written, when a channel cannot be read by index and the machine must compute them.
     bool run(std::int64_t first, std::int64_t count, TypedSample* out);
+    // Channels the last run read from their source's one pass over its records.
+    std::size_t channelsReadAsColumns() const { return m_reads ? m_reads->columnsRead() : 0; }
 
     // A value the plan works on: a buffer of the block, or one number for all samples. Integer
     // operands (truths, integer constants) hold their numbers as reals, as the machine reads them.
@@ -48,6 +49,8 @@ public:
 
 private:
     MathBlockProgram() = default;
+    // The channel buffers in which a step or the result could tell a signalling NaN from a quiet one.
+    std::vector<bool> channelsNeedingExactBits() const;
     bool addInstruction(const MathInstruction& instruction);
     bool addBinary(MathOp op, const Operand& a, const Operand& b);
     bool addUnary(MathOp op, const Operand& x);
@@ -56,9 +59,9 @@ private:
     void runSteps(std::int64_t offset, std::int64_t count);
     void writeResult(std::int64_t count, TypedSample* out) const;
 
-    MathChannelLink* m_link = nullptr;
     // The channel operands read, each once per block, into buffers 0 to size - 1.
     std::vector<MathValue> m_channels;
+    std::unique_ptr<MathColumnRead> m_reads;
     std::vector<Step> m_steps;
     std::vector<Operand> m_stack;
     std::int32_t m_bufferCount = 0;

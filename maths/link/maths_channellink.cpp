@@ -110,11 +110,18 @@ void MathChannelLink::timesAtSamples(std::int64_t first, std::int64_t count, std
 {
     if (count <= 0)
         return;
-    times[0] = timeAtSample(first);
+    const std::int64_t start = timeAtSample(first);
+    times[0] = start;
     // A fixed rate needs no look-up per sample.
-    const bool fixed = m_timeBase->rate().kind() == LogRate::Kind::Fixed && first >= 0;
+    if (m_timeBase->rate().kind() == LogRate::Kind::Fixed && first >= 0)
+    {
+        const std::int64_t period = m_timeBase->period();
+        for (std::int64_t k = 1; k < count; ++k)
+            times[k] = start + k * period;
+        return;
+    }
     for (std::int64_t k = 1; k < count; ++k)
-        times[k] = fixed ? times[0] + k * m_timeBase->period() : timeAtSample(first + k);
+        times[k] = timeAtSample(first + k);
 }
 
 std::int64_t MathChannelLink::indexAtTime(std::int64_t time)
@@ -222,17 +229,27 @@ void readLinkReals(ChannelSampleReader& reader, std::uint64_t first, std::uint64
 
 } // namespace
 
-bool MathChannelLink::readChannelReals(const MathValue& reference, std::int64_t first, std::int64_t count,
-                                       double* out)
+ChannelSampleReader* MathChannelLink::indexedReader(const MathValue& reference)
 {
-    if (!m_timeBase || first < 0)
-        return false;
+    if (!m_timeBase)
+        return nullptr;
     ChannelSampleReader& reader = readerOf(reference);
     const bool timeBaseItself = reader.channel() == m_timeBase->channel();
     if (!timeBaseItself && !sameChannelPeriod(reader, *m_timeBase))
+        return nullptr;
+    return &reader;
+}
+
+bool MathChannelLink::readChannelReals(const MathValue& reference, std::int64_t first, std::int64_t count,
+                                       double* out)
+{
+    if (first < 0)
+        return false;
+    ChannelSampleReader* reader = indexedReader(reference);
+    if (!reader)
         return false;
     if (count > 0)
-        readLinkReals(reader, static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count), out);
+        readLinkReals(*reader, static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count), out);
     return true;
 }
 

@@ -69,6 +69,9 @@ public:
     // gives them by index, the values readChannelBlock puts in lanes; false when the channel
     // cannot be read by index (another rate, no time base).
     bool readChannelReals(const MathValue& reference, std::int64_t first, std::int64_t count, double* out);
+    // The reader of the channel a reference names when readChannelReals reads it by index; null
+    // when it cannot.
+    ChannelSampleReader* indexedReader(const MathValue& reference);
     MathChannelTiming channelOf(const MathValue& reference) override;
 
     void selectLayer(std::int32_t layer) override;

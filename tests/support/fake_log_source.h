@@ -8,6 +8,7 @@
 #include "maths_mathinfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -83,6 +84,10 @@ public:
     // The channel of that name becomes the log's distance channel.
     void setDistanceChannelName(const ulvo::String& name) { m_distanceName = name; }
     void failOpenWith(const ulvo::String& message) { m_failure = message; }
+    // Channels held as doubles are then also read as columns, as a WNLOG source reads its floats.
+    void offerRealColumns(bool offer) { m_offerColumns = offer; }
+    // Column reads asked of the source, from any thread.
+    std::atomic<int> columnReads = 0;
     void throwOnOpen(bool doThrow) { m_throwOnOpen = doThrow; }
 
     // The definition made for channel `index` by open.
@@ -144,6 +149,30 @@ public:
         if (nextIndex)
             *nextIndex = first + n;
         return n;
+    }
+
+    bool readsRealColumn(std::uint64_t channelIndex, const RawSampleLayout& layout) override
+    {
+        if (!m_offerColumns || channelIndex >= m_data.size() || layout.decodeRawType != 0)
+            return false;
+        const FakeChannelData& data = m_data[channelIndex];
+        return data.rawBytes.empty() && !data.values.empty() && data.reals.size() == data.values.size();
+    }
+
+    std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
+                                  std::uint64_t count) override
+    {
+        ++columnReads;
+        for (const RealColumn& column : columns)
+        {
+            const std::vector<double>& reals = m_data.at(column.channelIndex).reals;
+            count = first < reals.size() ? std::min<std::uint64_t>(count, reals.size() - first) : 0;
+        }
+        for (const RealColumn& column : columns)
+            if (count > 0)
+                std::memcpy(column.out, m_data[column.channelIndex].reals.data() + first,
+                            count * sizeof(double));
+        return count;
     }
 
     bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override
@@ -260,6 +289,7 @@ private:
     ulvo::String m_distanceName;
     ulvo::String m_failure;
     bool m_throwOnOpen = false;
+    bool m_offerColumns = false;
     int m_closeCount = 0;
     ulvo::String m_notes;
     ulvo::String m_notesXml;

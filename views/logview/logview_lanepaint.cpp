@@ -3,6 +3,7 @@
 // the preview note) and its overlay pass (highlight and legend).
 #include "logview_lanepaint.h"
 
+#include "logview_lanebackdrop.h"
 #include "logview_lanestrokes.h"
 #include "logview_loglane.h"
 #include "logview_logviewimpl.h"
@@ -100,71 +101,33 @@ void blendGradient(ulvo::gui::AggSurface& painter, const agg::rgba8& top, const 
     }
 }
 
-// Lines of one pen gathered into one path: cairo strokes a path for about the cost of one line,
-// and the lines of one pen never cross lines of another drawn in between.
+// Lines of one pen gathered and handed over as one path: cairo strokes a path for about the cost
+// of one line, and the lines of one pen never cross lines of another drawn in between.
 class LaneLinePath
 {
 public:
-    explicit LaneLinePath(wxDC& dc) : m_dc(dc), m_graphics(dc.GetGraphicsContext()) {}
+    explicit LaneLinePath(LaneBackdrop& out) : m_out(out) {}
     LaneLinePath(const LaneLinePath&) = delete;
     LaneLinePath& operator=(const LaneLinePath&) = delete;
 
     void add(int x1, int y1, int x2, int y2) { m_lines.push_back({x1, y1, x2, y2}); }
 
-    // Draws and forgets the lines gathered.
-    void stroke(const wxPen& pen)
+    void stroke(const BackdropPen& pen)
     {
-        if (m_lines.empty())
-            return;
-        if (!m_graphics)
-        {
-            m_dc.SetPen(pen);
-            for (const auto& [x1, y1, x2, y2] : m_lines)
-                m_dc.DrawLine(x1, y1, x2, y2);
-            m_lines.clear();
-            return;
-        }
-        wxGraphicsPath path = m_graphics->CreatePath();
         for (const auto& [x1, y1, x2, y2] : m_lines)
-        {
-            path.MoveToPoint(x1, y1);
-            path.AddLineToPoint(x2, y2);
-        }
-        m_dc.SetPen(pen);
-        m_graphics->StrokePath(path);
+            m_out.addLine(x1, y1, x2, y2);
+        m_out.strokeLines(pen);
         m_lines.clear();
     }
 
 private:
-    wxDC& m_dc;
-    wxGraphicsContext* m_graphics;
+    LaneBackdrop& m_out;
     std::vector<std::array<int, 4>> m_lines;
 };
 
 wxSize labelExtent(wxDC& dc, LanePaintContext& context, const ulvo::String& text)
 {
     return context.labelExtents ? context.labelExtents->of(dc, text) : dc.GetTextExtent(text);
-}
-
-// Straight to the graphics context where there is one: the device context would measure the
-// text again for a bounding box nothing here reads.
-void drawLaneText(wxDC& dc, const wxString& text, int x, int y, double degrees)
-{
-    wxGraphicsContext* graphics = dc.GetGraphicsContext();
-    if (!graphics || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
-    {
-        if (degrees == 0.0)
-            dc.DrawText(text, x, y);
-        else
-            dc.DrawRotatedText(text, x, y, degrees);
-        return;
-    }
-    if (text.empty())
-        return;
-    if (degrees == 0.0)
-        graphics->DrawText(text, x, y);
-    else
-        graphics->DrawText(text, x, y, wxDegToRad(degrees));
 }
 
 } // namespace
@@ -199,38 +162,34 @@ void LogLane::paintBackground(wxDC& dc, LanePaintContext& context)
         for (const LogTracePtr& t : m_traces)
             t->requestPlots(m_drawRect.width, context.viewRange);
     }
-    dc.SetBrush(wxBrush(context.background));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.DrawRectangle(m_drawRect);
+    context.backdrop->rectangle(m_drawRect, context.background, BackdropPen::none());
     if (m_drawRect.width > 0)
         paintAxes(dc, context);
 }
 
-void LogLane::paintTimeGrid(wxDC& dc, LanePaintContext& context)
+void LogLane::paintTimeGrid(LanePaintContext& context)
 {
     Ruler* ruler = context.view->ruler();
     if (!ruler)
         return;
-    LaneLinePath minor(dc);
-    LaneLinePath major(dc);
+    LaneBackdrop& out = *context.backdrop;
+    out.beginGrid(m_drawRect.x, m_drawRect.x + m_drawRect.width, m_drawRect.y,
+                  m_drawRect.y + m_drawRect.height - 1, context.minorPen, context.majorPen);
     ulvo::gui::wx::AxisTickGen& ticks = ruler->ticks();
     ulvo::gui::wx::AxisTick tick;
     ticks.restart();
     while (ticks.next(tick))
     {
-        if (tick.position < 0)
-            continue;
-        const int x = m_drawRect.x + tick.position;
-        (tick.minor ? minor : major).add(x, m_drawRect.y, x, m_drawRect.y + m_drawRect.height - 1);
+        if (tick.position >= 0)
+            out.gridColumn(m_drawRect.x + tick.position, tick.minor);
     }
-    minor.stroke(context.minorPen);
-    major.stroke(context.majorPen);
+    out.endGrid();
 }
 
 void LogLane::paintAxes(wxDC& dc, LanePaintContext& context)
 {
-    dc.SetTextForeground(context.marginText);
-    paintTimeGrid(dc, context);
+    m_axisTextColour = context.marginText;
+    paintTimeGrid(context);
     if (!m_settings.multiAxis)
     {
         LogTraceInfo info;
@@ -301,15 +260,16 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
     {
         const ulvo::gui::wx::Colour c = info.colourRGBA(palette(), info.traceIndex(), 0);
         axisColour = wxColour(c.red, c.green, c.blue);
-        dc.SetTextForeground(axisColour);
+        m_axisTextColour = axisColour;
     }
     int axisX = m_axisMargin - 1;
     if (m_settings.multiAxis && column > 0)
         axisX -= column * (labelExtent(dc, context, L"0123456789.").GetHeight() + 8);
-    const wxPen axisPen = axisColour == context.axis ? context.axisPen : wxPen(axisColour);
-    LaneLinePath minorLines(dc);
-    LaneLinePath majorLines(dc);
-    LaneLinePath axisLines(dc);
+    const BackdropPen axisPen = BackdropPen::solid(axisColour);
+    LaneBackdrop& out = *context.backdrop;
+    LaneLinePath minorLines(out);
+    LaneLinePath majorLines(out);
+    LaneLinePath axisLines(out);
     if (info.drawAxis)
     {
         const wxRect r = band.Intersect(m_drawRect);
@@ -344,9 +304,9 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
             continue;
         const wxSize text = labelExtent(dc, context, m_labelText);
         if (m_settings.multiAxis)
-            drawLaneText(dc, m_labelText, axisX - text.y - 6, bottom + 1, 90.0);
+            out.text(context.font, m_axisTextColour, m_labelText, axisX - text.y - 6, bottom + 1, 90.0, text);
         else
-            drawLaneText(dc, m_labelText, axisX - text.x - 6, top, 0.0);
+            out.text(context.font, m_axisTextColour, m_labelText, axisX - text.x - 6, top, 0.0, text);
     }
     minorLines.stroke(context.minorPen);
     majorLines.stroke(context.majorPen);
@@ -355,13 +315,8 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
         return;
     const int y0 = band.y + band.height - 1 - ticks.zeroPosition();
     if (band.y < y0 && y0 < band.y + band.height - 1)
-    {
-        wxPen zero(context.zeroGrid, 1, wxPENSTYLE_USER_DASH);
-        static const wxDash dashes[] = {1, 2};
-        zero.SetDashes(2, dashes);
-        dc.SetPen(zero);
-        dc.DrawLine(m_plotRect.x, y0, m_plotRect.x + m_plotRect.width, y0);
-    }
+        out.line(BackdropPen::dashed(context.zeroGrid, 1, 2), m_plotRect.x, y0,
+                 m_plotRect.x + m_plotRect.width, y0);
 }
 
 void LogLane::paintPixels(LanePaintContext& context)

@@ -1,6 +1,7 @@
 #pragma once
 // What one image pass of the trace panel hands every lane: the painter over the image's pixels,
 // the shared point list, the view's range and options, and the colours of the pass.
+#include "logview_lanebackdrop.h"
 #include "logview_lanemath.h"
 
 #include "log_rangevariant.h"
@@ -13,7 +14,6 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
-#include <wx/pen.h>
 
 #include <memory>
 #include <unordered_map>
@@ -54,6 +54,8 @@ struct LanePaintContext
     static constexpr double kSelectionAlphaFactor = 0.5;
     static constexpr double kAlarmAlphaFactor = 0.5;
 
+    // Takes the background's steps.
+    LaneBackdrop* backdrop = nullptr;
     // Attached by the lane to its own rectangle of the pixels; null when they cannot be had.
     ulvo::gui::AggSurface* painter = nullptr;
     // First row of the image's pixels, its stride and size.
@@ -77,10 +79,9 @@ struct LanePaintContext
     wxColour majorGrid;
     wxColour zeroGrid;
     wxColour axis;
-    // Pens of the colours above, made once a pass.
-    wxPen minorPen;
-    wxPen majorPen;
-    wxPen axisPen;
+    // Pens of the colours above.
+    BackdropPen minorPen;
+    BackdropPen majorPen;
     wxColour marginText;
     LaneRgba boundsColour{};
     LaneRgba selectionColour{};

@@ -185,7 +185,7 @@ private:
     // The trace's range placed by its percentages and zoomed like the lane.
     ValueSpan traceSpan(LogTrace& trace);
     void paintAxes(wxDC& dc, LanePaintContext& context);
-    void paintTimeGrid(wxDC& dc, LanePaintContext& context);
+    void paintTimeGrid(LanePaintContext& context);
     void paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo& info, int column);
     void paintAlarmColumns(LanePaintContext& context);
     void paintSelection(LanePaintContext& context);
@@ -220,6 +220,8 @@ private:
     ulvo::GuardedPtr<ulvo::gui::wx::ZoomScrollBar> m_zoomBar;
     LogLaneSettings m_settings;
     ulvo::String m_labelText;
+    // The axis labels' colour while the background's steps are taken.
+    wxColour m_axisTextColour;
     double m_layoutProportion = 1.0;
     bool m_highlighted = false;
     bool m_dropHighlight = false;

@@ -157,6 +157,9 @@ wxColour LogTracePanel::colourOf(ColourIndex which) const
 
 LaneRgba LogTracePanel::rgbaOf(ColourIndex which) const
 {
+    // The alarm, selection, flash and marker colours have no theme names: only their fallbacks.
+    if (static_cast<std::size_t>(which) >= m_colours.size())
+        return kPanelFallbacks[which];
     return m_colours[which].rgba(kPanelFallbacks[which]);
 }
 
@@ -328,6 +331,7 @@ void LogTracePanel::invalidateOverlay()
 void LogTracePanel::clearCache()
 {
     m_canvas.invalidate();
+    m_backdrop.release();
     m_drawnColumn = -1;
 }
 
@@ -464,9 +468,8 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     context.majorGrid = colourOf(MajorGrid);
     context.zeroGrid = colourOf(ZeroGrid);
     context.axis = colourOf(Axis);
-    context.minorPen = wxPen(context.minorGrid);
-    context.majorPen = wxPen(context.majorGrid);
-    context.axisPen = wxPen(context.axis);
+    context.minorPen = BackdropPen::solid(context.minorGrid);
+    context.majorPen = BackdropPen::solid(context.majorGrid);
     context.marginText = colourOf(Text);
     context.textColour = colourOf(Text);
     const LaneRgba boundsRgba = rgbaOf(AlarmBounds);
@@ -480,26 +483,25 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     context.font = GetFont();
     context.labelExtents = &textExtents();
     context.axisMetrics = m_axisMetrics;
+    context.backdrop = &m_backdrop;
 
     wxMemoryDC dc(bitmap);
-    const wxBrush normal(context.background);
     const wxColour highlight = colourOf(LaneHighlight);
     const auto half = [](unsigned char a, unsigned char b)
     { return static_cast<unsigned char>(std::trunc(a + 0.5 * (static_cast<int>(b) - a))); };
-    const wxBrush highlighted(wxColour(half(context.background.Red(), highlight.Red()),
-                                       half(context.background.Green(), highlight.Green()),
-                                       half(context.background.Blue(), highlight.Blue())));
+    const wxColour highlighted(half(context.background.Red(), highlight.Red()),
+                               half(context.background.Green(), highlight.Green()),
+                               half(context.background.Blue(), highlight.Blue()));
     // The lanes fill only their drawing areas; the rest of their rectangles is filled here, which
     // with the gaps and the margin covers the image once.
-    dc.SetBackground(normal);
+    LaneBackdrop& out = m_backdrop;
+    out.begin();
     if (m_lanes.empty())
-        dc.Clear();
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(normal);
+        out.clear(context.background);
     for (const auto& lane : m_lanes)
         for (const wxRect& strip : laneBorders(lane->outerRect(), lane->drawRect(), m_margin))
-            dc.DrawRectangle(strip);
-    dc.SetPen(wxPen(colourOf(SeparatorLine), 1));
+            out.rectangle(strip, context.background, BackdropPen::none());
+    const BackdropPen separator = BackdropPen::solid(colourOf(SeparatorLine), 1);
     const int x = m_margin - 1;
     const int w = size.x - m_margin + 2;
     if (!m_lanes.empty())
@@ -509,19 +511,17 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
         {
             const int top = k == 0 ? -1 : m_lanes[k - 1]->outerRect().GetBottom() + 1;
             const int bottom = k == n ? size.y + 1 : m_lanes[k]->outerRect().y + (k == 0 ? 1 : 0);
-            dc.SetBrush(m_dropGap == k ? highlighted : normal);
             if (bottom > top)
-                dc.DrawRectangle(x, top, w, bottom - top);
+                out.rectangle(wxRect(x, top, w, bottom - top),
+                              m_dropGap == k ? highlighted : context.background, separator);
         }
     }
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(colourOf(MarginBackground)));
-    dc.DrawRectangle(0, 0, m_margin, size.y);
-    dc.SetPen(wxPen(colourOf(Axis), 1));
-    dc.DrawLine(m_margin - 1, 0, m_margin - 1, size.y);
+    out.rectangle(wxRect(0, 0, m_margin, size.y), colourOf(MarginBackground), BackdropPen::none());
+    out.line(BackdropPen::solid(colourOf(Axis), 1), m_margin - 1, 0, m_margin - 1, size.y);
 
     for (const auto& lane : m_lanes)
         lane->paintBackground(dc, context);
+    out.paint(dc);
     {
         // Every lane's raw-pixel steps in one go, between the device context's.
         const ulvo::gui::wx::DCPixels data(dc);

@@ -92,6 +92,8 @@ public:
     // Drops the cached images, for a hidden view.
     void clearCache();
     ulvo::gui::wx::Canvas& canvas() { return m_canvas; }
+    // The image pass's background and its kept pixels.
+    LaneBackdrop& backdrop() { return m_backdrop; }
     int drawnColumn() const { return m_drawnColumn; }
 
     // Project events, through the view.
@@ -192,6 +194,7 @@ private:
     std::vector<ThemedColour> m_colours;
     std::vector<TracePoint> m_points;
     TraceVertices m_vertices;
+    LaneBackdrop m_backdrop;
     std::vector<LaneStrokes> m_strokes;
     LaneStrokeWorkers m_strokeWorkers;
     // Label measurements in the font of m_measuredFont, reused by every pass.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <memory>
 
@@ -118,8 +119,40 @@ expectedSamples(const ryn::logger::ChannelSequenceDecoder& decoder,
     return expected;
 }
 
+// Blocks decoded ahead, as a run's gathered samples are: what a block leaves of a sample begins
+// the next one, and each block stays until the decoder settled.
+class AheadFeed
+{
+public:
+    explicit AheadFeed(ryn::logger::ChannelSequenceDecoder& decoder) : m_decoder(decoder) {}
+
+    void feed(const std::vector<std::uint8_t>& bytes)
+    {
+        std::vector<std::uint8_t>& block = m_blocks.emplace_back(m_left);
+        block.insert(block.end(), bytes.begin(), bytes.end());
+        DataReader reader(block.data(), block.data() + block.size());
+        m_decoder.decodeAhead(reader);
+        ASSERT_LT(reader.remaining(), ryn::logger::ChannelRecord::kMaxSampleLength);
+        m_left.assign(reader.current(), reader.current() + reader.remaining());
+    }
+    // The rest as decode takes it, then the blocks can go.
+    void finish()
+    {
+        DataReader reader(m_left.data(), m_left.data() + m_left.size());
+        m_decoder.decode(reader);
+        m_left.clear();
+        m_blocks.clear();
+    }
+
+private:
+    ryn::logger::ChannelSequenceDecoder& m_decoder;
+    std::vector<std::uint8_t> m_left;
+    std::list<std::vector<std::uint8_t>> m_blocks;
+};
+
 // Small blocks are stored channel after channel by the decoding thread; long stretches of wide
-// layouts are shared out to helper threads by channel. Both give the same samples.
+// layouts are shared out to helper threads by channel, also while the next blocks come. All
+// give the same samples.
 TEST(SequenceDecoder, BlockSizesDoNotChangeTheStoredSamples)
 {
     const std::vector<std::uint16_t> table = {0x1000, 0x0101, 0x00FF, 0x1202, 0x1703, 0x0101,
@@ -141,9 +174,19 @@ TEST(SequenceDecoder, BlockSizesDoNotChangeTheStoredSamples)
         for (std::uint8_t& byte : part)
             byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
     for (const int layout : {0, 1, 2, 3})
-        for (const std::size_t blockSize :
-             {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{8}, std::size_t{13},
-              std::size_t{30}, std::size_t{2044}, std::size_t{100000}, std::size_t{1000000}})
+        for (const auto& [blockSize, ahead] : std::vector<std::pair<std::size_t, bool>>{{1, false},
+                                                                                        {3, false},
+                                                                                        {7, false},
+                                                                                        {8, false},
+                                                                                        {13, false},
+                                                                                        {30, false},
+                                                                                        {2044, false},
+                                                                                        {100000, false},
+                                                                                        {1000000, false},
+                                                                                        {2044, true},
+                                                                                        {33331, true},
+                                                                                        {100000, true},
+                                                                                        {1000000, true}})
         {
             ChannelRecordMap records;
             std::unique_ptr<ryn::logger::ChannelSequenceDecoder> decoder;
@@ -158,25 +201,33 @@ TEST(SequenceDecoder, BlockSizesDoNotChangeTheStoredSamples)
             // One channel keeps its bytes as logged.
             records.get(layout % 2 ? 0x1301 : 0x1202).swap = false;
             decoder->reset();
+            AheadFeed aheadFeed(*decoder);
             for (const std::vector<std::uint8_t>& part : parts)
             {
                 for (std::size_t at = 0; at < part.size(); at += blockSize)
-                    feed(*decoder,
-                         std::vector<std::uint8_t>(part.begin() + static_cast<std::ptrdiff_t>(at),
-                                                   part.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                      at + blockSize, part.size()))));
+                {
+                    const std::vector<std::uint8_t> block(
+                        part.begin() + static_cast<std::ptrdiff_t>(at),
+                        part.begin() + static_cast<std::ptrdiff_t>(std::min(at + blockSize, part.size())));
+                    if (ahead)
+                        aheadFeed.feed(block);
+                    else
+                        feed(*decoder, block);
+                }
+                if (ahead)
+                    aheadFeed.finish();
                 decoder->discardPartialCycle();
             }
             std::int64_t passes = 0;
             for (const auto& part : parts)
                 passes += static_cast<std::int64_t>(part.size()) / decoder->bytesPerCycle();
-            EXPECT_EQ(decoder->cycleCount(), passes) << layout << " " << blockSize;
+            EXPECT_EQ(decoder->cycleCount(), passes) << layout << " " << blockSize << " " << ahead;
             for (const auto& [code, bytes] : expectedSamples(*decoder, parts))
             {
                 const ryn::logger::ChannelRecord& record = records.get(code);
                 std::vector<std::uint8_t> stored(record.storedBytes());
                 record.store().read(0, stored.data(), stored.size());
-                EXPECT_EQ(stored, bytes) << layout << " " << blockSize << " code " << code;
+                EXPECT_EQ(stored, bytes) << layout << " " << blockSize << " " << ahead << " code " << code;
             }
         }
 }

@@ -1,10 +1,13 @@
 #include "log_sampleblock.h"
 #include "log_sensorinfo.h"
 
+#include "ulvo_arithmetic.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -118,6 +121,114 @@ TEST(SensorBlocks, RawWordsDecodeThenTakeTheSensorMaskAndSign)
         convertSensorBlock(sensor, 0x8002, 2, {0xF5, 0x12, 0x75, 0x00}, 2);
     EXPECT_EQ(values[0].toDouble(), -16);
     EXPECT_EQ(values[1].toDouble(), 0x70);
+}
+
+// Raw words straight into doubles against the packed decoding, over widths, layout steps, signed
+// arithmetic, masks with and without a signed sensor and the scalings that path takes.
+TEST(SensorBlocks, RawWordRealsMatchThePackedDecodingBitForBit)
+{
+    std::mt19937_64 random(47);
+    const std::vector<ulvocom::RationalFunction> scalings = {
+        ulvocom::RationalFunction(),
+        ulvocom::RationalFunction(Var::fromDouble(0.125), Var::fromDouble(-3.0)),
+        ulvocom::RationalFunction(Var::fromDouble(-1.0), Var::fromDouble(0.0)),
+    };
+    constexpr std::uint64_t kWords = 67;
+    for (std::uint32_t width = 1; width <= 8; ++width)
+        for (const bool stepped : {false, true})
+            for (const std::int32_t arithmetic : {0, static_cast<std::int32_t>(ulvo::Arithmetic::Signed)})
+                for (const std::uint64_t mask :
+                     {std::uint64_t(0), std::uint64_t(0x0FF0), ~std::uint64_t(0) >> 1})
+                    for (const bool signedSensor : {false, true})
+                        for (std::size_t s = 0; s < scalings.size(); ++s)
+                        {
+                            SCOPED_TRACE(::testing::Message()
+                                         << "width " << width << " steps " << stepped << " arithmetic "
+                                         << arithmetic << " mask " << mask << " signed " << signedSensor
+                                         << " scaling " << s);
+                            ryn::RawSampleLayout layout;
+                            layout.decodeRawType = ryn::RawSampleLayout::kRecordField + std::int32_t(width);
+                            layout.recordSize = width;
+                            layout.arithmetic = arithmetic;
+                            if (stepped)
+                            {
+                                ryn::DecodeStep step;
+                                step.shuffle = width >= 2 ? 0x0706050403020001 : step.shuffle;
+                                step.shiftRight = 2;
+                                step.signBit = width < 8 ? std::uint64_t(1) << (8 * width - 3) : 0;
+                                layout.steps.push_back(step);
+                            }
+                            LogSensorInfo sensor;
+                            sensor.bitmask = mask;
+                            sensor.flags = signedSensor ? LogSensorInfo::kSigned : 0;
+                            sensor.scaling = scalings[s];
+                            ASSERT_TRUE(sensor.decodesRawWordsToReals(layout));
+
+                            std::vector<std::uint8_t> bytes(kWords * width);
+                            for (std::uint8_t& byte : bytes)
+                                byte = static_cast<std::uint8_t>(random());
+                            // Zeros and the extremes of the width among the random words.
+                            std::fill_n(bytes.begin(), width, 0);
+                            std::fill_n(bytes.begin() + width, width, 0xFF);
+                            bytes[3 * width - 1] = 0x80;
+                            ryn::SampleBlock packed;
+                            packed.setLayout(layout);
+                            packed.resize(kWords, false);
+                            packed.rawBytes = bytes;
+                            sensor.convertRawSamples(packed);
+                            packed.valuesToReals();
+                            ryn::SampleBlock real;
+                            real.setLayout(layout);
+                            real.setForm(ryn::SampleForm::Reals);
+                            real.resize(kWords, false);
+                            real.rawBytes = bytes;
+                            sensor.convertRawSamples(real);
+                            // Unscaled words stay integers among the packed values.
+                            EXPECT_EQ(real.realsFilled, !sensor.scaling.isIdentity());
+                            if (!real.realsFilled)
+                                real.valuesToReals();
+                            std::vector<double> direct(kWords);
+                            sensor.rawWordReals(bytes.data(), kWords, layout, direct.data());
+                            for (std::uint64_t i = 0; i < kWords; ++i)
+                            {
+                                ASSERT_EQ(std::bit_cast<std::uint64_t>(direct[i]),
+                                          std::bit_cast<std::uint64_t>(packed.reals[i]))
+                                    << i << " " << direct[i] << " " << packed.reals[i];
+                                ASSERT_EQ(std::bit_cast<std::uint64_t>(real.reals[i]),
+                                          std::bit_cast<std::uint64_t>(packed.reals[i]))
+                                    << i;
+                            }
+                        }
+}
+
+TEST(SensorBlocks, RawWordRealsRefuseWhatTheyCannotMatch)
+{
+    ryn::RawSampleLayout words;
+    words.decodeRawType = ryn::RawSampleLayout::kRawWord1 + 1;
+    words.recordSize = 2;
+    LogSensorInfo plain;
+    EXPECT_TRUE(plain.decodesRawWordsToReals(words));
+
+    ryn::RawSampleLayout floats = words;
+    floats.arithmetic = static_cast<std::int32_t>(ulvo::Arithmetic::Float);
+    floats.bitSize = 16;
+    ryn::RawSampleLayout wider = words;
+    wider.recordSize = 4;
+    ryn::RawSampleLayout typed = words;
+    typed.decodeRawType = 2;
+    for (const ryn::RawSampleLayout& layout : {floats, wider, typed})
+        EXPECT_FALSE(plain.decodesRawWordsToReals(layout));
+
+    // Integer coefficients keep the typed arithmetic, a reciprocal its division.
+    LogSensorInfo integral;
+    integral.scaling = ulvocom::RationalFunction(Var::fromSigned(3), Var::fromSigned(1));
+    LogSensorInfo reciprocal;
+    reciprocal.scaling = ulvocom::RationalFunction::fromCoefficients(Var::fromDouble(1), Var::fromDouble(0),
+                                                                     Var::fromDouble(1), Var::fromDouble(0));
+    LogSensorInfo table;
+    table.flags |= LogSensorInfo::kKindTable;
+    for (const LogSensorInfo* sensor : {&integral, &reciprocal, &table})
+        EXPECT_FALSE(sensor->decodesRawWordsToReals(words));
 }
 
 } // namespace

@@ -1,16 +1,21 @@
 // Column reads of many channels at once against the per-sample reader: every channel of the
-// fixture WNLOG logs, and of a small log of awkward floats in both byte orders, reads the same
-// bits through both; a limits job whose channels share one column read finds what a pass over
-// each channel's packed values finds.
+// fixture WNLOG logs, of a small log of awkward floats in both byte orders and of ulvo logs of
+// several runs with bursts reads the same bits through both; a limits job whose channels share
+// one column read finds what a pass over each channel's packed values finds.
 #include "log_channelcolumnreader.h"
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
 #include "log_channelsamplereader.h"
 #include "log_datasourcewnlog.h"
+#include "ulvolog_datasource.h"
+
+#include "ulvo_exception.h"
 
 #include "../../fixtures/fixture_folder.h"
 #include "../../support/scratch_folder.h"
 #include "../../support/test_sandbox.h"
+#include "../../support/ulvo_log_writer.h"
+#include "../ulvolog/ulvolog_slice_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +23,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +42,9 @@ std::uint64_t columnBits(double value)
 
 LogDataSourcePtr openColumnSource(const std::string& path)
 {
-    LogDataSourcePtr source(new LogDataSourceWNLog(nullptr));
+    LogDataSourcePtr source(path.ends_with(".ulvolog")
+                                ? static_cast<LogDataSource*>(new LogDataSourceUlvoLog(nullptr))
+                                : new LogDataSourceWNLog(nullptr));
     ulvo::String error;
     EXPECT_TRUE(source->open(ulvo::String(path), &error)) << path << ": " << error;
     return source;
@@ -212,6 +221,112 @@ TEST(ChannelColumns, SignedZerosNaNPayloadsInfinitiesAndDenormalsKeepTheirBits)
     }
 }
 
+// Two runs at 1 kHz, and in bursts, of scaled words one to eight bytes wide, signed and not, a
+// channel derived from another and one that only the second run has.
+UlvoLogDocument columnUlvoDocument()
+{
+    UlvoLogDocument document;
+    document.logGroups = {UlvoLogLogGroup{0, 1000}, UlvoLogLogGroup{1, 1000}};
+    for (const std::uint64_t samples : {6000, 3400})
+    {
+        std::vector<std::uint64_t> words(samples);
+        for (std::uint64_t i = 0; i < samples; ++i)
+            words[i] = (i * 0x9E3779B97F4A7C15ull) ^ (i << 7);
+        UlvoLogRecordSpec fixed;
+        const auto stream = [&](UlvoLogChannel channel, std::uint16_t width)
+        {
+            fixed.streams.push_back(UlvoLogStreamSpec{
+                .channels = {std::move(channel)}, .elementSize = width, .data = packElements(words, width)});
+        };
+        stream(UlvoLogChannel{.name = "Wide",
+                              .sensor = UlvoLogChannel::Sensor::Scalar,
+                              .gain = 0.5,
+                              .offset = -7.0,
+                              .derived = {UlvoLogChannel{.name = "Derived",
+                                                         .sensor = UlvoLogChannel::Sensor::Scalar,
+                                                         .gain = 2.0,
+                                                         .offset = 1.0}}},
+               8);
+        stream(
+            UlvoLogChannel{
+                .name = "Odd", .sensor = UlvoLogChannel::Sensor::Scalar, .gain = -0.25, .arithmetic = 1},
+            3);
+        stream(UlvoLogChannel{.name = "Byte"}, 1);
+        stream(
+            UlvoLogChannel{
+                .name = "Half", .sensor = UlvoLogChannel::Sensor::Scalar, .gain = 1e-3, .offset = 0.5},
+            2);
+        if (samples == 3400)
+            stream(UlvoLogChannel{.name = "Late", .sensor = UlvoLogChannel::Sensor::Scalar, .gain = 3.0}, 4);
+        // Bursts of 400 samples a second apart.
+        UlvoLogRecordSpec bursty;
+        UlvoLogBursts bursts;
+        for (std::uint64_t b = 0; b * 400 < samples; ++b)
+            bursts.records.emplace_back(b * 1000000, b * 400);
+        bursty.streams.push_back(
+            UlvoLogStreamSpec{.channels = {UlvoLogChannel{
+                                  .name = "Bursty", .sensor = UlvoLogChannel::Sensor::Scalar, .gain = 0.1}},
+                              .elementSize = 4,
+                              .data = packElements(words, 4),
+                              .bursts = bursts});
+        UlvoLogRunSpec run;
+        run.durationTicks = samples * 1000 + 1000;
+        run.groups = {UlvoLogGroupSpec{0, {fixed}}, UlvoLogGroupSpec{1, {bursty}}};
+        document.runs.push_back(std::move(run));
+    }
+    return document;
+}
+
+TEST(ChannelColumns, UlvoLogChannelsOfSeveralRunsAndBurstsMatchThePerSampleReader)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::string slice = (folder.path() / "slice.ulvolog").string();
+    const std::string scaled = (folder.path() / "scaled.ulvolog").string();
+    UlvoLogWriter::write(sliceFixture().document, slice);
+    UlvoLogWriter::write(columnUlvoDocument(), scaled);
+    // Channels read through their sensor in one pass; floats, stored-time placeholders and
+    // channels of a later run only by readers of their own.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> logs = {
+        {slice, {"Ramp", "Sine", "Counter", "Step"}},
+        {scaled, {"Wide", "Derived", "Odd", "Byte", "Half", "Bursty"}},
+    };
+    for (const auto& [path, onePass] : logs)
+    {
+        SCOPED_TRACE(path);
+        const LogDataSourcePtr source = openColumnSource(path);
+        const std::vector<LogChannelPtr> channels = columnChannels(*source);
+        const ChannelColumnReader plan(channels);
+        std::vector<std::string> planned;
+        for (std::size_t k = 0; k < channels.size(); ++k)
+            if (plan.readsInOnePass(k))
+                planned.push_back(ulvo::toUtf8(channels[k]->getName()));
+        EXPECT_EQ(std::set<std::string>(planned.begin(), planned.end()),
+                  std::set<std::string>(onePass.begin(), onePass.end()));
+        for (const std::uint64_t blockSize : {2048, 1, 97, 1000})
+            EXPECT_EQ(columnsInOnePass(channels, blockSize), planned.size()) << blockSize;
+    }
+}
+
+// A log cut short under an open source: the column read of its channels fails with the storage
+// error instead of handing out samples it could not check, and never crashes.
+TEST(ChannelColumns, UlvoLogCutShortUnderTheReadRaisesTheStorageError)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::filesystem::path path = folder.path() / "cut.ulvolog";
+    UlvoLogWriter::write(columnUlvoDocument(), path.string());
+    const LogDataSourcePtr source = openColumnSource(path.string());
+    const std::vector<LogChannelPtr> channels = {source->findChannel(L"Wide"), source->findChannel(L"Odd"),
+                                                 source->findChannel(L"Half"),
+                                                 source->findChannel(L"Bursty")};
+    ChannelColumnReader columns(channels, 512);
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        ASSERT_TRUE(columns.readsInOnePass(k)) << k;
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+    EXPECT_THROW(columns.read(0), ulvo::Exception);
+    // Once more, now that the read-ahead has failed before.
+    EXPECT_THROW(columns.read(0), ulvo::Exception);
+}
+
 // The limits cache goes into a scratch folder for the test.
 class ChannelColumnLimitsTest : public ::testing::Test
 {
@@ -226,15 +341,19 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
 {
     ulvo::testing::FixtureFolder folder;
     ASSERT_TRUE(folder.generate("wnlog", {}, "make_wnlog.py"));
+    const std::string ulvoLog = (m_scratch.path() / "scaled.ulvolog").string();
+    UlvoLogWriter::write(columnUlvoDocument(), ulvoLog);
     const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
-    for (const std::string name : {"little", "big"})
+    const std::vector<std::pair<std::string, const wchar_t*>> logs = {
+        {folder.path("little.wnlog"), L"Sine"}, {folder.path("big.wnlog"), L"Sine"}, {ulvoLog, L"Half"}};
+    for (const auto& [path, first] : logs)
     {
-        SCOPED_TRACE(name);
-        const LogDataSourcePtr source = openColumnSource(folder.path(name + ".wnlog"));
+        SCOPED_TRACE(path);
+        const LogDataSourcePtr source = openColumnSource(path);
         const std::vector<LogChannelPtr> channels = columnChannels(*source);
         const std::atomic<bool> running{true};
         const std::atomic<std::int32_t> cancelled{0};
-        ChannelLimitsJob(source->findChannel(L"Sine")).compute(LimitsJobControl(running, cancelled));
+        ChannelLimitsJob(source->findChannel(first)).compute(LimitsJobControl(running, cancelled));
         for (const LogChannelPtr& channel : channels)
         {
             // The lap and time channels of the source have no limits job.

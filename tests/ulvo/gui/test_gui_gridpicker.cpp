@@ -253,10 +253,19 @@ TEST_F(ModelPickerTest, TypingListsCompletionsAndTheirKeysDoNotEnter)
     picker->textField()->ChangeValue("ch");
     picker->textField()->textEdited("ch");
     ASSERT_TRUE(picker->completion().isPopupShown());
+    // The focus coming (back) to the field being typed in, as X gives it when the list opens
+    // under the pointer, leaves the list open; focus elsewhere closes it.
+    app.moveFocus(nullptr, picker->textField());
+    ASSERT_TRUE(picker->completion().isPopupShown());
     fieldKey(WXK_RETURN);
     EXPECT_TRUE(entries.empty()) << "Enter went to the completion list";
     EXPECT_EQ(2, picker->currentIndex().row());
     EXPECT_EQ("Charlie", picker->text());
+
+    picker->textField()->textEdited("ch");
+    ASSERT_TRUE(picker->completion().isPopupShown());
+    app.moveFocus(picker->textField(), frame);
+    EXPECT_FALSE(picker->completion().isPopupShown());
 }
 
 } // namespace

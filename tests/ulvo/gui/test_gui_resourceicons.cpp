@@ -6,6 +6,7 @@
 
 #include "icon_test_images.h"
 #include "memory_log.h"
+#include "scoped_ulvo_app.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -86,6 +87,22 @@ TEST_F(ResourceIcons, MissesAreLoggedUpToALimit)
     EXPECT_TRUE(log.texts().empty());
     // Loading alone never logs.
     EXPECT_TRUE(ulvo::gui::wx::LoadPngIcon("nowhere.png").isEmpty());
+}
+
+TEST_F(ResourceIcons, AnIconKeptForTheProcessOutlivesTheApplicationThatMadeIt)
+{
+    // Caches of icons are process-wide, while tests make and destroy applications one after another.
+    Icon kept;
+    {
+        ScopedUlvoApp later;
+        // Picture bytes live as long as the program, as compiled-in ones do.
+        static const auto png = ulvo::testing::solidPngBytes(16, 16, wxColour(40, 40, 40));
+        later.app().resources().add({"png", "kept", 100, png.data(), png.size()});
+        kept = ulvo::gui::wx::FindPngIcon(std::string("kept.png"));
+        ASSERT_FALSE(kept.isEmpty());
+    }
+    ScopedUlvoApp next;
+    EXPECT_EQ(40, redAt100(kept));
 }
 
 TEST_F(ResourceIcons, PngBitmapReadsTheOldUnderscoreNames)

@@ -180,6 +180,49 @@ TEST(RwMutexTest, AWaitingWriterGetsInBeforeAReaderLocksAgain)
     EXPECT_LE(after - before, 1);
 }
 
+// Readers that take and give back permits without waiting, and writers that wait for all of
+// them, in quick turns: no writer shares the lock, and every lock is granted (none is left
+// waiting for a permit given back meanwhile).
+TEST(RwMutexTest, QuickReadersAndWritersTakingTurnsNeverOverlapAndAllGetIn)
+{
+    ulvo::RwMutex mutex;
+    std::atomic<int> readersInside{0};
+    std::atomic<int> writersInside{0};
+    std::atomic<bool> overlap{false};
+    std::atomic<int> writes{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 20000; ++i)
+                {
+                    ulvo::RwMutex::ReadLock lock(mutex);
+                    ++readersInside;
+                    if (writersInside != 0)
+                        overlap = true;
+                    --readersInside;
+                }
+            });
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 300; ++i)
+                {
+                    ulvo::RwMutex::WriteLock lock(mutex);
+                    if (++writersInside != 1 || readersInside != 0)
+                        overlap = true;
+                    --writersInside;
+                    ++writes;
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_FALSE(overlap);
+    EXPECT_EQ(writes, 600);
+}
+
 } // namespace
 
 TEST(RwMutexTest, OnlyTheWritingThreadSeesItselfAsWriter)

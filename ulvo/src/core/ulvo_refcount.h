@@ -89,6 +89,13 @@ public:
     noexcept : RCPtr(other.get()) {}
     RCPtr(RCPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     ~RCPtr() { release(); }
+    // Holds a reference the caller has already taken, without taking another.
+    static RCPtr adopt(T* object) noexcept
+    {
+        RCPtr held;
+        held.object_ = object;
+        return held;
+    }
 
     // The new reference is taken before the old one goes, so assigning the held object is safe.
     RCPtr& operator=(T* object) noexcept

@@ -172,12 +172,12 @@ void App::relaunchIfRequested() noexcept
 
 const ImageResource* App::findResource(const std::string& type, const std::string& name, int key) const
 {
-    return m_resources.best(type, name, key);
+    return m_resources->best(type, name, key);
 }
 
 const ImageResource* App::findResource(const std::string& type, const std::string& name) const
 {
-    return m_resources.best(type, name, 0);
+    return m_resources->best(type, name, 0);
 }
 
 App* App::current()

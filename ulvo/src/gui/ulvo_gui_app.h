@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 
+#include <memory>
 #include <vector>
 
 class wxWindow;
@@ -60,7 +61,9 @@ public:
     std::vector<String> restartCommandLine() const;
 
     // Filled by the program at start-up.
-    ImageResourceCatalogue& resources() { return m_resources; }
+    ImageResourceCatalogue& resources() { return *m_resources; }
+    // Shared with the icons that process-wide caches keep beyond this application.
+    std::shared_ptr<const ImageResourceCatalogue> sharedResources() const { return m_resources; }
     // The smallest variant of at least that key, else the largest; null when unknown.
     const ImageResource* findResource(const std::string& type, const std::string& name, int key) const;
     // The smallest variant.
@@ -113,7 +116,7 @@ private:
     String m_lastRunVersion;
     String m_currentVersion;
     int m_themeMode = 0;
-    ImageResourceCatalogue m_resources;
+    std::shared_ptr<ImageResourceCatalogue> m_resources = std::make_shared<ImageResourceCatalogue>();
 };
 
 inline long adjustPanelStyle(long style)

@@ -96,4 +96,10 @@ bool CompoundStreamReader::seek(std::uint64_t position)
     return true;
 }
 
+void CompoundStreamReader::seekToEnd()
+{
+    m_position = streamSize();
+    m_valid = 0;
+}
+
 } // namespace ulvo

@@ -25,6 +25,8 @@ public:
     bool read(void* dst, std::uint64_t n);
     // To a position below the stream size; false, nothing changed, otherwise.
     bool seek(std::uint64_t position);
+    // To the end of the stream, as a read up to it leaves the reader, without reading.
+    void seekToEnd();
 
     std::uint64_t position() const { return m_position; }
     std::uint64_t streamSize() const;

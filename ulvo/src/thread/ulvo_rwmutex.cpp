@@ -2,7 +2,9 @@
 
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 namespace ulvo
 {
@@ -17,6 +19,13 @@ std::uint32_t currentThreadId() noexcept
     return id;
 }
 
+// The locks this thread holds, the latest last.
+std::vector<const RwMutex*>& rwMutexesHeldHere() noexcept
+{
+    thread_local std::vector<const RwMutex*> held;
+    return held;
+}
+
 } // namespace
 
 RwMutexRecursiveLockException::RwMutexRecursiveLockException(std::uint32_t threadId)
@@ -28,13 +37,14 @@ void RwMutex::lockRead()
 {
     const std::uint32_t self = currentThreadId();
     throwIfHeld(self);
+    // Listed first: a failed listing then holds nothing.
+    claimSlot();
     semaphore_.acquire();
-    claimSlot(self);
 }
 
 void RwMutex::unlockRead()
 {
-    releaseSlot(currentThreadId());
+    releaseSlot();
     semaphore_.release();
 }
 
@@ -42,12 +52,13 @@ void RwMutex::lockWrite()
 {
     const std::uint32_t self = currentThreadId();
     throwIfHeld(self);
+    claimSlot();
     enterWriter(self);
 }
 
 void RwMutex::unlockWrite()
 {
-    releaseSlot(currentThreadId());
+    releaseSlot();
     semaphore_.release(permits);
     if (ownerDepth_-- == 1)
         ownerThread_.store(0, std::memory_order_release);
@@ -56,10 +67,9 @@ void RwMutex::unlockWrite()
 
 void RwMutex::upgrade()
 {
-    const std::uint32_t self = currentThreadId();
-    releaseSlot(self);
+    // The thread stays listed: it goes from one hold to the other.
     semaphore_.release();
-    enterWriter(self);
+    enterWriter(currentThreadId());
 }
 
 bool RwMutex::isWriteHeldByCurrentThread() const noexcept
@@ -69,9 +79,9 @@ bool RwMutex::isWriteHeldByCurrentThread() const noexcept
 
 void RwMutex::throwIfHeld(std::uint32_t self) const
 {
-    for (const auto& holder : holders_)
-        if (holder.load() == self)
-            throw RwMutexRecursiveLockException(self);
+    const std::vector<const RwMutex*>& held = rwMutexesHeldHere();
+    if (std::find(held.begin(), held.end(), this) != held.end())
+        throw RwMutexRecursiveLockException(self);
 }
 
 void RwMutex::enterWriter(std::uint32_t self)
@@ -83,33 +93,19 @@ void RwMutex::enterWriter(std::uint32_t self)
     ownerThread_.store(self, std::memory_order_release);
     for (int taken = 0; taken < permits; ++taken)
         semaphore_.acquire();
-    claimSlot(self);
 }
 
-void RwMutex::claimSlot(std::uint32_t self) noexcept
+void RwMutex::claimSlot() const
 {
-    // The permits bound the holders to the number of slots, so a free one turns up.
-    for (;;)
-    {
-        for (auto& holder : holders_)
-        {
-            std::uint32_t expected = 0;
-            if (holder.compare_exchange_strong(expected, self))
-                return;
-        }
-    }
+    rwMutexesHeldHere().push_back(this);
 }
 
-void RwMutex::releaseSlot(std::uint32_t self) noexcept
+void RwMutex::releaseSlot() const noexcept
 {
-    for (auto& holder : holders_)
-    {
-        if (holder.load() == self)
-        {
-            holder.exchange(0);
-            return;
-        }
-    }
+    std::vector<const RwMutex*>& held = rwMutexesHeldHere();
+    const auto found = std::find(held.rbegin(), held.rend(), this);
+    if (found != held.rend())
+        held.erase(std::next(found).base());
 }
 
 } // namespace ulvo

@@ -5,7 +5,6 @@
 #include "ulvo_exception.h"
 #include "ulvo_fifosemaphore.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -69,8 +68,9 @@ public:
 private:
     void throwIfHeld(std::uint32_t self) const;
     void enterWriter(std::uint32_t self);
-    void claimSlot(std::uint32_t self) noexcept;
-    void releaseSlot(std::uint32_t self) noexcept;
+    // Each thread lists the locks it holds itself: no shared memory is written to know them.
+    void claimSlot() const;
+    void releaseSlot() const noexcept;
 
     // Waiters take permits in the order they came, so a collecting writer gets the next one.
     FifoSemaphore semaphore_{permits};
@@ -78,8 +78,6 @@ private:
     // Written by the writer inside the writer section, read by any thread.
     std::atomic<std::uint32_t> ownerThread_{0};
     std::int32_t ownerDepth_ = 0;
-    // The ids of the threads holding the lock; 0 is a free slot.
-    std::array<std::atomic<std::uint32_t>, permits> holders_{};
 };
 
 } // namespace ulvo

@@ -24,12 +24,16 @@
 
 #include <agg_color_rgba.h>
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/imagpng.h>
 #include <wx/panel.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 namespace
 {
@@ -824,6 +828,55 @@ TEST_F(LogViewTest, TheSelectionBandBlendsEveryPixelOfItsColumns)
     EXPECT_GT(checked, 100);
     // Outside the band nothing changed.
     EXPECT_EQ(pixelText(after, x0 - 20, draw.y + 20), pixelText(before, x0 - 20, draw.y + 20));
+}
+
+// Frames whose background came from kept pixels, after zooms, pans and a lane's own zoom, are
+// those of drawing every step of it.
+TEST_F(LogViewTest, FramesWithAKeptBackgroundEqualFramesDrawnInFull)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"}), laneOf({L"Engine Speed", L"Gear"})});
+    view->lane(1)->setMultiAxis(!view->lane(0)->multiAxis());
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    ryn::LaneBackdrop& backdrop = panel->backdrop();
+    const auto frame = [&](bool keep)
+    {
+        const wxSize size = panel->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        backdrop.setKeeping(keep);
+        {
+            wxMemoryDC dc(bitmap);
+            panel->canvas().invalidate();
+            panel->canvas().paint(dc, false);
+        }
+        backdrop.setKeeping(true);
+        return bitmap.ConvertToImage();
+    };
+    const std::function<void()> steps[] = {
+        [&] { view->zoomAbout(0.5, view->cursor()); },
+        [&] { view->zoomAbout(0.5, view->cursor()); },
+        [&] { view->setViewRange(viewSeconds(31.3, 47.9)); },
+        [] {},
+        [&] { view->lane(0)->onZoomBarChanged(0.5, 0.3); },
+        [&] { view->setViewRange(viewSeconds(2.5, 88.0)); },
+    };
+    std::set<ryn::LaneBackdrop::Source> sources;
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+    {
+        steps[i]();
+        ASSERT_TRUE(awaitPlots());
+        const wxImage kept = frame(true);
+        sources.insert(backdrop.lastSource());
+        const wxImage drawn = frame(false);
+        ASSERT_EQ(kept.GetSize(), drawn.GetSize());
+        EXPECT_EQ(0, std::memcmp(kept.GetData(), drawn.GetData(), 3 * kept.GetWidth() * kept.GetHeight()))
+            << "step " << i;
+    }
+    // Both ways of using the kept pixels were seen.
+    EXPECT_TRUE(sources.count(ryn::LaneBackdrop::Source::Copied));
+    EXPECT_TRUE(sources.count(ryn::LaneBackdrop::Source::GridPlaced));
 }
 
 } // namespace

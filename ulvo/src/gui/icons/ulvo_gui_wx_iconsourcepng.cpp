@@ -31,6 +31,13 @@ IconSourcePngResource::IconSourcePngResource(std::string resourceName,
 {
 }
 
+IconSourcePngResource::IconSourcePngResource(std::string resourceName,
+                                             std::shared_ptr<const ImageResourceCatalogue> catalogue)
+    : m_resourceName(std::move(resourceName)), m_keptCatalogue(std::move(catalogue)),
+      m_catalogue(m_keptCatalogue.get())
+{
+}
+
 wxBitmap IconSourcePngResource::bitmap(int percent)
 {
     if (!m_catalogue)

@@ -3,6 +3,7 @@
 #include "ulvo_gui_wx_iconsources.h"
 #include "ulvo_imageresources.h"
 
+#include <memory>
 #include <string>
 
 namespace ulvo::gui::wx
@@ -16,6 +17,8 @@ class IconSourcePngResource : public IconSource
 {
 public:
     IconSourcePngResource(std::string resourceName, const ImageResourceCatalogue* catalogue);
+    // Keeps the catalogue alive, for icons cached beyond the application that made them.
+    IconSourcePngResource(std::string resourceName, std::shared_ptr<const ImageResourceCatalogue> catalogue);
 
     // The variant of that scale, else the nearest larger one, else the largest, resampled to the
     // scale; the null bitmap when the catalogue has no such picture. Throws std::runtime_error
@@ -33,6 +36,7 @@ public:
 
 private:
     std::string m_resourceName;
+    std::shared_ptr<const ImageResourceCatalogue> m_keptCatalogue;
     const ImageResourceCatalogue* m_catalogue;
     IconBitmapCache m_cache;
 };

@@ -25,7 +25,7 @@ bool hasPngResource(const App& app, const std::string& resourceName)
 
 Icon resourceIcon(App& app, const std::string& resourceName, const String& iconName)
 {
-    auto png = std::make_shared<IconSourcePngResource>(resourceName, &app.resources());
+    auto png = std::make_shared<IconSourcePngResource>(resourceName, app.sharedResources());
     return Icon(std::make_shared<IconSourceResource>(png, fromUtf8(resourceName.c_str())), iconName);
 }
 

@@ -64,6 +64,7 @@ void AutoCompleteHandler::createPopup()
 {
     auto* popup = new TransientWindow(m_owner, m_textWindow);
     popup->m_onDismissed = {&AutoCompleteHandler::popupDismissed, this};
+    popup->setFocusHome(m_textWindow);
     if (m_font.IsOk())
         popup->SetFont(m_font);
     m_grid = new ModelGrid(popup, wxVSCROLL | wxBORDER_NONE);

@@ -144,7 +144,8 @@ int TransientWindow::filterEvent(void* self, wxEvent& event)
 
 void TransientWindow::onFocusChanged(wxWindow*, wxWindow* current)
 {
-    if (current && !isWindowWithin(current, m_focusRoot))
+    if (current && !isWindowWithin(current, m_focusRoot) &&
+        !(m_focusHome && isWindowWithin(current, m_focusHome)))
         dismiss();
 }
 

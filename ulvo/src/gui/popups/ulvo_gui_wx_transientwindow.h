@@ -35,6 +35,9 @@ public:
     void dismiss();
 
     wxWindow* owner() const { return m_owner; }
+    // Focus moving into this window keeps the pop-up open: the field a list completes, where
+    // the user goes on typing.
+    void setFocusHome(wxWindow* home) { m_focusHome = home; }
 
     // Assigned by the owner before the first popup.
     DismissedCallback m_onDismissed;
@@ -48,6 +51,7 @@ private:
 
     wxWindow* m_owner = nullptr;
     wxWindow* m_focusRoot = nullptr;
+    wxWindow* m_focusHome = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,198 @@
+#pragma once
+// The image pass's background: borders, gaps, margin, lane fills, the time grid and the value
+// axes with their lines and labels. Drawing them through cairo and pango costs more than the
+// traces and they change far less often, so a pass records them as steps and the backdrop puts
+// them into the image. Steps equal to the last pass's are copied from kept pixels. Steps that
+// differ only in the time grid's columns (a horizontal zoom or pan) take the kept background
+// drawn without a grid and put in each grid column from kept pictures of the background drawn
+// with a grid line in every column: a 1-pixel line covers its own column only, and each later
+// step draws a pixel of it alike whichever column the line under it stands in.
+#include "ulvo_string.h"
+
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+#include <wx/pen.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class wxDC;
+
+namespace ryn
+{
+
+// Text through the context's graphics context where there is one: the device context would
+// measure it again for a bounding box nothing here reads.
+void drawLaneText(wxDC& dc, const wxString& text, int x, int y, double degrees);
+
+// A pen of the background's steps: none, solid, or dashed in one on and off length.
+struct BackdropPen
+{
+    std::uint32_t rgba = 0;
+    int width = 1;
+    bool visible = false;
+    int dashCount = 0;
+    std::array<wxDash, 2> dashes{};
+
+    static BackdropPen none() { return {}; }
+    static BackdropPen solid(const wxColour& colour, int width = 1);
+    static BackdropPen dashed(const wxColour& colour, wxDash on, wxDash off);
+    // `dashes` must outlive the pen's use.
+    wxPen make(std::array<wxDash, 2>& dashes) const;
+
+    friend bool operator==(const BackdropPen&, const BackdropPen&) = default;
+};
+
+class LaneBackdrop
+{
+public:
+    LaneBackdrop() = default;
+    LaneBackdrop(const LaneBackdrop&) = delete;
+    LaneBackdrop& operator=(const LaneBackdrop&) = delete;
+
+    // Starts the steps of a pass.
+    void begin();
+    void clear(const wxColour& colour);
+    void rectangle(const wxRect& rect, const wxColour& brush, const BackdropPen& pen);
+    void line(const BackdropPen& pen, int x1, int y1, int x2, int y2);
+    // Lines of one pen stroked as one path.
+    void addLine(int x1, int y1, int x2, int y2);
+    void strokeLines(const BackdropPen& pen);
+    // `extent` is the text's size unrotated; `degrees` 0 or 90.
+    void text(const wxFont& font, const wxColour& colour, const ulvo::String& text, int x, int y,
+              double degrees, const wxSize& extent);
+    // One lane's time grid: vertical lines from row `top` to row `bottom` in the columns given
+    // next, each between `left` and `right` (exclusive), the minor ones stroked first.
+    void beginGrid(int left, int right, int top, int bottom, const BackdropPen& minor,
+                   const BackdropPen& major);
+    void gridColumn(int x, bool minor);
+    void endGrid();
+
+    // Puts the background of the steps since `begin` into the bitmap `dc` draws into.
+    void paint(wxDC& dc);
+    // Forgets the kept pixels.
+    void release();
+    // Off: every pass draws its steps and leaves the kept pixels alone.
+    void setKeeping(bool on);
+    bool keeping() const { return m_keeping; }
+
+    // How the last pass came by its background.
+    enum class Source
+    {
+        Drawn,
+        Copied,
+        GridPlaced,
+    };
+    Source lastSource() const { return m_lastSource; }
+
+private:
+    struct Step
+    {
+        enum class Kind : std::uint8_t
+        {
+            Clear,
+            Rectangle,
+            Line,
+            Lines,
+            Text,
+            Grid,
+        };
+        Kind kind = Kind::Clear;
+        BackdropPen pen;
+        std::uint32_t colour = 0;
+        // Rectangle: x, y, width, height; Line: its ends; Text: its position, then its extent;
+        // Lines: their bounds.
+        std::array<int, 4> box{};
+        // Lines: [first, end) of `lines`; Text: the text and font; Grid: the grid.
+        std::size_t first = 0;
+        std::size_t end = 0;
+        double degrees = 0.0;
+    };
+    struct Grid
+    {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+        BackdropPen minor;
+        BackdropPen major;
+        // [first, end) of `columns`.
+        std::size_t minorFirst = 0;
+        std::size_t minorEnd = 0;
+        std::size_t majorFirst = 0;
+        std::size_t majorEnd = 0;
+
+        bool sameLines(const Grid& other) const;
+    };
+    struct Recording
+    {
+        std::vector<Step> steps;
+        std::vector<std::array<int, 4>> lines;
+        // The first `textCount` hold this pass's texts; the rest keep their storage.
+        std::vector<ulvo::String> texts;
+        std::size_t textCount = 0;
+        std::vector<wxFont> fonts;
+        std::vector<Grid> grids;
+        std::vector<int> columns;
+
+        void clear();
+        // Equal but perhaps for the grids' columns.
+        bool sameBase(const Recording& other) const;
+        bool sameColumns(const Recording& other) const;
+    };
+    // The rows `top` to `bottom` of columns [left, right) of the background drawn with a grid
+    // line in every column of one grid: a row of one colour is kept as that colour.
+    struct Strip
+    {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+        std::vector<std::uint32_t> rowColour;
+        // Into `m_stripPixels`, or -1 for a row of one colour.
+        std::vector<std::ptrdiff_t> rowStart;
+    };
+    enum class GridDraw
+    {
+        AsRecorded,
+        None,
+        EveryMinor,
+        EveryMajor,
+    };
+    enum class Kept
+    {
+        Nothing,
+        Whole,
+        WithoutGrid,
+    };
+
+    void replay(wxDC& dc, GridDraw grids);
+    bool touchesStrips(const Step& step) const;
+    bool gridsPlaceable(int imageWidth);
+    void keepPixels(wxDC& dc, Kept what);
+    void keepStrips(wxDC& dc, bool minor);
+    // Copies the kept pixels into the image, with the grid columns when they are kept without.
+    void placeKept(wxDC& dc);
+
+    bool m_keeping = true;
+    Recording m_current;
+    Recording m_kept;
+    std::vector<int> m_minorColumns;
+    std::vector<int> m_majorColumns;
+    Grid m_openGrid;
+    std::size_t m_lineStart = 0;
+
+    Kept m_what = Kept::Nothing;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<std::uint32_t> m_pixels;
+    // Per kept grid: minor, then major.
+    std::vector<Strip> m_strips;
+    std::vector<std::uint32_t> m_stripPixels;
+    std::vector<std::uint8_t> m_columnUse;
+    Source m_lastSource = Source::Drawn;
+};
+
+} // namespace ryn
