@@ -373,6 +373,7 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
     double paintMs = 0.0;
     std::int64_t steps = 0;
     std::int64_t backgroundsDrawn = 0;
+    std::int64_t backgroundsReady = 0;
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (auto _ : state)
@@ -388,8 +389,9 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
         const auto plotted = Clock::now();
         bench.paintFrame();
         paintMs += ms(Clock::now() - plotted);
-        backgroundsDrawn +=
-            view.tracePanel()->backdrop().lastSource() == ryn::LaneBackdrop::Source::Drawn ? 1 : 0;
+        const ryn::LaneBackdrop::Source source = view.tracePanel()->backdrop().lastSource();
+        backgroundsDrawn += source == ryn::LaneBackdrop::Source::Drawn ? 1 : 0;
+        backgroundsReady += source == ryn::LaneBackdrop::Source::AlreadyThere ? 1 : 0;
         eventMs += ms(handled - start);
         plotMs += ms(plotted - handled);
         ++steps;
@@ -399,6 +401,8 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
     state.counters["paint_ms"] = steps ? paintMs / double(steps) : 0.0;
     // Steps whose background was drawn rather than put together from kept pixels.
     state.counters["bg_drawn"] = steps ? double(backgroundsDrawn) / double(steps) : 0.0;
+    // Steps whose background was put in while their plots were on their way.
+    state.counters["bg_ready"] = steps ? double(backgroundsReady) / double(steps) : 0.0;
     state.counters["span_s"] = [&]
     {
         const ryn::RangeVariant r = view.viewRange();

@@ -201,25 +201,6 @@ std::uint64_t Hv99SetupWriter::position() const
     return m_written + m_image.size();
 }
 
-void Hv99SetupWriter::putU16(std::uint16_t value)
-{
-    const std::uint8_t bytes[2] = {std::uint8_t(value), std::uint8_t(value >> 8)};
-    put(bytes, 2);
-}
-
-void Hv99SetupWriter::putU32(std::uint32_t value)
-{
-    const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
-                                   std::uint8_t(value >> 24)};
-    put(bytes, 4);
-}
-
-void Hv99SetupWriter::putBigEndian16(std::uint16_t value)
-{
-    const std::uint8_t bytes[2] = {std::uint8_t(value >> 8), std::uint8_t(value)};
-    put(bytes, 2);
-}
-
 void Hv99SetupWriter::patchU32(std::uint64_t at, std::uint32_t value)
 {
     const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),

@@ -138,9 +138,22 @@ private:
     std::uint64_t position() const;
     void put(const void* bytes, std::size_t size) { m_image.append(bytes, size); }
     void putU8(std::uint8_t value) { put(&value, 1); }
-    void putU16(std::uint16_t value);
-    void putU32(std::uint32_t value);
-    void putBigEndian16(std::uint16_t value);
+    void putU16(std::uint16_t value)
+    {
+        const std::uint8_t bytes[2] = {std::uint8_t(value), std::uint8_t(value >> 8)};
+        put(bytes, 2);
+    }
+    void putU32(std::uint32_t value)
+    {
+        const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8),
+                                       std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
+        put(bytes, 4);
+    }
+    void putBigEndian16(std::uint16_t value)
+    {
+        const std::uint8_t bytes[2] = {std::uint8_t(value >> 8), std::uint8_t(value)};
+        put(bytes, 2);
+    }
     void patchU32(std::uint64_t at, std::uint32_t value);
     void patchU16(std::uint64_t at, std::uint16_t value);
     void beginRecord();

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "log_datachannel.h"
+#include "log_kpocolumns.h"
 #include "log_sampleblock.h"
 
 #include "ulvo_stringarg.h"
@@ -222,6 +223,77 @@ std::uint64_t LogDataSourceKpo::readStreamSamples(KpoReaderStream* stream, Sampl
     if (nextIndex)
         *nextIndex = first + got;
     return got;
+}
+
+bool LogDataSourceKpo::readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
+                                         const LogSensorInfo& sensor)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    const KpoReaderStream* stream = streamOf(channelIndex);
+    KpoColumnDecoder decoder;
+    return stream && decoder.plan(stream->header().valueType, layout, sensor);
+}
+
+std::uint64_t LogDataSourceKpo::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
+                                                std::uint64_t count)
+{
+    if (!m_readerOpen)
+        return 0;
+    std::uint64_t n = count;
+    std::vector<bool> done(columns.size(), false);
+    std::vector<std::size_t> lanes;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+    {
+        if (done[k])
+            continue;
+        if (columns[k].channelIndex >= m_reader.channels().size())
+            return 0;
+        // The outputs of one stream share its read.
+        const std::uint32_t number = m_reader.streamNumberOfChannel(columns[k].channelIndex);
+        lanes.clear();
+        for (std::size_t j = k; j < columns.size(); ++j)
+            if (!done[j] && columns[j].channelIndex < m_reader.channels().size() &&
+                m_reader.streamNumberOfChannel(columns[j].channelIndex) == number)
+            {
+                lanes.push_back(j);
+                done[j] = true;
+            }
+        n = std::min(n, readChannel(columns[k].channelIndex, [&](KpoReaderStream* stream)
+                                    { return readStreamColumns(stream, columns, lanes, first, count); }));
+    }
+    return n;
+}
+
+std::uint64_t LogDataSourceKpo::readStreamColumns(KpoReaderStream* stream,
+                                                  std::span<const RealColumn> columns,
+                                                  std::span<const std::size_t> lanes, std::uint64_t first,
+                                                  std::uint64_t count)
+{
+    if (!stream)
+        return 0;
+    const std::uint64_t held = stream->header().sampleCount;
+    const std::uint64_t expected = first < held ? std::min(count, held - first) : 0;
+    if (expected == 0)
+        return count;
+    std::vector<KpoColumnDecoder> decoders(lanes.size());
+    for (std::size_t j = 0; j < lanes.size(); ++j)
+    {
+        const RealColumn& column = columns[lanes[j]];
+        if (!column.sensor || !column.layout ||
+            !decoders[j].plan(stream->header().valueType, *column.layout, *column.sensor))
+            return 0;
+    }
+    // Every decoder takes the stream's whole values.
+    const std::uint64_t width = decoders.front().width();
+    thread_local std::vector<std::uint8_t> values;
+    values.resize(expected * width);
+    const std::uint64_t r = stream->recordSize();
+    if (first > std::numeric_limits<std::uint64_t>::max() / r || !stream->seekBytes(first * r))
+        return 0;
+    const std::uint64_t got = stream->read(static_cast<unsigned>(width), values.data(), nullptr, expected);
+    for (std::size_t j = 0; j < lanes.size(); ++j)
+        decoders[j].decode(values.data(), got, columns[lanes[j]].out);
+    return got == expected ? count : got;
 }
 
 bool LogDataSourceKpo::findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index)

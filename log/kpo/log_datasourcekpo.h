@@ -33,6 +33,13 @@ public:
     void updateChannelInfo(LogChannelInfoPtr info) override;
     std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
                               std::uint64_t* nextIndex) override;
+    // Channels whose layout takes their stream's values as stored, under any sensor: plain
+    // integers and floats under a linear scaling are converted over each block at once.
+    bool readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
+                           const LogSensorInfo& sensor) override;
+    // Each stream asked for is read once a block, whichever of its outputs the columns name.
+    std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
+                                  std::uint64_t count) override;
     bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override;
     std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) override;
     bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) override;
@@ -65,6 +72,11 @@ private:
     // This thread's own open of the file, opened on its first read; null when that fails.
     std::unique_ptr<KpoFile> takeThreadFile();
     std::uint64_t readStreamSamples(KpoReaderStream* stream, SampleBlock& block, std::uint64_t* nextIndex);
+    // The columns of `stream` (those listed in `lanes`) from sample `first` on: `count`, or the
+    // samples read when the stream gave fewer than it holds there.
+    std::uint64_t readStreamColumns(KpoReaderStream* stream, std::span<const RealColumn> columns,
+                                    std::span<const std::size_t> lanes, std::uint64_t first,
+                                    std::uint64_t count);
     void openThreadFiles();
     void closeThreadFiles();
 

@@ -14,11 +14,39 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ryn::legacy
 {
 
 namespace
 {
+
+#if defined(__SSE2__)
+// Rows of eight two-byte values become columns: rows[k] then holds value k of every row.
+[[gnu::always_inline]] inline void rk99TransposeWords(__m128i (&rows)[8])
+{
+    __m128i pairs[8], quads[8];
+    for (int i = 0; i < 4; ++i)
+    {
+        pairs[2 * i] = _mm_unpacklo_epi16(rows[2 * i], rows[2 * i + 1]);
+        pairs[2 * i + 1] = _mm_unpackhi_epi16(rows[2 * i], rows[2 * i + 1]);
+    }
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 2; ++i)
+        {
+            quads[4 * half + 2 * i] = _mm_unpacklo_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
+            quads[4 * half + 2 * i + 1] = _mm_unpackhi_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
+        }
+    for (int j = 0; j < 4; ++j)
+    {
+        rows[2 * j] = _mm_unpacklo_epi64(quads[j], quads[j + 4]);
+        rows[2 * j + 1] = _mm_unpackhi_epi64(quads[j], quads[j + 4]);
+    }
+}
+#endif
 
 constexpr char kRk99Mark[] = "LMARK";
 constexpr std::size_t kRk99Capacity = 0xFFFFF;
@@ -255,6 +283,33 @@ void RK99CardReader::planFrameRuns()
         run.offsets.push_back(offset);
         offset += run.width;
     }
+    // Tiles at every 16 bytes of the samples, and one ending with them for the rest.
+    m_frameTiles.clear();
+    const std::size_t size = m_header.frameSize;
+    std::vector<std::size_t> tileOffsets;
+    for (std::size_t at = 0; at + 16 <= size; at += 16)
+        tileOffsets.push_back(at);
+    if (size >= 16 && size % 16 != 0)
+        tileOffsets.push_back(size - 16);
+    for (const std::size_t at : tileOffsets)
+        m_frameTiles.push_back({at, {}});
+    for (std::size_t r = 0; r < m_frameRuns.size(); ++r)
+    {
+        FrameRun& run = m_frameRuns[r];
+        if (run.width != 2 || run.offsets.size() != 1)
+            continue;
+        for (FrameTile& tile : m_frameTiles)
+            if (const std::size_t x = run.offsets[0];
+                x >= tile.offset && x - tile.offset <= 14 && (x - tile.offset) % 2 == 0)
+            {
+                tile.columnRuns.emplace_back((x - tile.offset) / 2, r);
+                run.tiled = true;
+                break;
+            }
+    }
+    std::erase_if(m_frameTiles, [](const FrameTile& tile) { return tile.columnRuns.empty(); });
+    m_runFirst.assign(m_frameRuns.size(), nullptr);
+    m_runOut.assign(m_frameRuns.size(), nullptr);
 }
 
 void RK99CardReader::decodeClearFrames()
@@ -311,13 +366,20 @@ bool RK99CardReader::decodeFrameRun()
             break;
         }
     }
-    for (const FrameRun& run : m_frameRuns)
+    for (std::size_t r = 0; r < m_frameRuns.size(); ++r)
     {
-        std::uint8_t* const first = run.store->tail(frames * run.offsets.size() * run.width);
-        std::uint8_t* out = first;
+        const FrameRun& run = m_frameRuns[r];
+        m_runFirst[r] = m_runOut[r] = run.store->tail(frames * run.offsets.size() * run.width);
+    }
+    const std::size_t tiledFrames = decodeFrameTiles(p, frames);
+    for (std::size_t r = 0; r < m_frameRuns.size(); ++r)
+    {
+        const FrameRun& run = m_frameRuns[r];
+        std::uint8_t* out = m_runOut[r];
         if (run.width == 2 && run.offsets.size() == 1)
-            for (const std::uint8_t *from = p + run.offsets[0], *end = from + frames * frame; from < end;
-                 from += frame, out += 2)
+            for (const std::uint8_t *from = p + (run.tiled ? tiledFrames : 0) * frame + run.offsets[0],
+                                    *end = p + frames * frame + run.offsets[0];
+                 from < end; from += frame, out += 2)
                 std::memcpy(out, from, 2);
         else
             for (std::size_t f = 0; f < frames; ++f)
@@ -326,7 +388,7 @@ bool RK99CardReader::decodeFrameRun()
                     std::memcpy(out, p + f * frame + offset, run.width);
                     out += run.width;
                 }
-        run.store->commit(static_cast<std::size_t>(out - first));
+        run.store->commit(static_cast<std::size_t>(out - m_runFirst[r]));
     }
     const std::uint8_t* tag = p + frames * frame - 2;
     m_position += frames * frame;
@@ -334,6 +396,38 @@ bool RK99CardReader::decodeFrameRun()
     m_frames += static_cast<std::uint32_t>(frames - 1);
     applyTag(static_cast<std::uint16_t>(tag[0] << 8 | tag[1]));
     return true;
+}
+
+// Groups of eight frames for the tiled runs; how many frames they took.
+std::size_t RK99CardReader::decodeFrameTiles(const std::uint8_t* p, std::size_t frames)
+{
+#if defined(__SSE2__)
+    if (m_frameTiles.empty())
+        return 0;
+    const std::size_t frame = m_header.frameSize + std::size_t{2};
+    const std::size_t groups = frames / 8;
+    for (std::size_t g = 0; g < groups; ++g)
+    {
+        const std::uint8_t* rows = p + 8 * g * frame;
+        for (const FrameTile& tile : m_frameTiles)
+        {
+            __m128i words[8];
+            for (std::size_t r = 0; r < 8; ++r)
+                words[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + r * frame + tile.offset));
+            rk99TransposeWords(words);
+            for (const auto& [column, run] : tile.columnRuns)
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m_runOut[run]), words[column]);
+                m_runOut[run] += 16;
+            }
+        }
+    }
+    return 8 * groups;
+#else
+    (void)p;
+    (void)frames;
+    return 0;
+#endif
 }
 
 void RK99CardReader::reportProgress()

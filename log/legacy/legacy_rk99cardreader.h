@@ -62,6 +62,7 @@ private:
     void decodeClearFrames();
     bool decodeClearFrame();
     bool decodeFrameRun();
+    std::size_t decodeFrameTiles(const std::uint8_t* p, std::size_t frames);
     void planFrameRuns();
     void reportProgress();
     bool takeHeldOrRead(std::uint8_t& byte);
@@ -81,14 +82,26 @@ private:
     std::size_t m_slot = 0;
     std::vector<std::uint8_t> m_held;
     std::vector<std::unique_ptr<ChannelBuffer>> m_buffers;
-    // Each channel of the slot list with its width and its slots' offsets in a frame.
+    // Each channel of the slot list with its width and its slots' offsets in a frame; a channel
+    // of one two-byte slot may come out of a tile, else it is copied frame by frame.
     struct FrameRun
     {
         ChannelBuffer* store = nullptr;
         std::size_t width = 2;
         std::vector<std::size_t> offsets;
+        bool tiled = false;
     };
     std::vector<FrameRun> m_frameRuns;
+    // Sixteen bytes at `offset` of eight frames, transposed into eight two-byte columns, some of
+    // which are a run's samples.
+    struct FrameTile
+    {
+        std::size_t offset = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> columnRuns;
+    };
+    std::vector<FrameTile> m_frameTiles;
+    std::vector<std::uint8_t*> m_runFirst;
+    std::vector<std::uint8_t*> m_runOut;
     std::vector<std::uint64_t> m_wrapSizes;
     std::uint16_t m_expectedTag = 0;
     std::uint32_t m_frames = 0;

@@ -26,8 +26,6 @@ namespace ryn::logger
 namespace
 {
 
-// Memory-backed files take their pages as they are written: reserving there only clears pages
-// that the writes then fill, and holds those past the end until the file goes.
 std::size_t pageSize()
 {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -56,6 +54,8 @@ std::shared_ptr<std::uint8_t> mappedBytes(std::size_t count)
                                          [count](std::uint8_t* unmapped) { ::munmap(unmapped, count); });
 }
 
+// Memory-backed files take their pages as they are written: reserving there only clears pages
+// that the writes then fill, and holds those past the end until the file goes.
 bool spillFileInMemory(int fd)
 {
     struct statfs system;

@@ -272,7 +272,8 @@ namespace
 using LimitsRun = ChannelLimitsJob::Run;
 
 // Blocks of every sharing channel read at once, so that each helper has a share worth its start.
-constexpr std::uint64_t kLimitsSharedBlocks = 16;
+constexpr std::uint64_t kLimitsSharedBlocks = 64;
+constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 
 std::size_t limitsHelperCount()
 {
@@ -474,7 +475,8 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     m_columns = std::make_unique<ChannelColumnReader>(std::move(channels), m_sharedSize);
     for (std::size_t k = 0; k < shared.size(); ++k)
         shared[k]->column = k;
-    if (own.total > m_sharedSize && !m_helpers)
+    // Helpers only for passes long enough to pay for their start.
+    if (shared.size() > 1 && shared.size() * own.total >= kLimitsHelpedSamples && !m_helpers)
         m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
 }
 

@@ -40,8 +40,6 @@ public:
     void reset();
     const LogChannelPtr& channel() const { return m_channel; }
 
-    // Takes in a replaced definition of the channel now rather than at the next block read.
-    void refresh() { checkRevision(); }
     // Fills the current block from its first index.
     void readBlock();
     void rewind();

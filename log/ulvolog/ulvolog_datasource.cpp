@@ -245,6 +245,7 @@ void LogDataSourceUlvoLog::closeImpl()
     // freed streams.
     m_slots.clear();
     m_selectedRuns.clear();
+    m_windowReaders.reset();
     m_session.close();
 }
 

@@ -7,10 +7,12 @@
 #include "ulvo_mappedread.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <emmintrin.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ryn
 {
@@ -134,8 +136,9 @@ struct WnlogWordCopy
     }
 };
 
-// Copies the float words of several channels out of consecutive records as doubles, so each
-// record is loaded from memory once for all of them. Owns nothing, as WnlogWordCopy.
+// Copies the words of several channels (floats, or unsigned words) out of consecutive records as
+// doubles, so each record is loaded from memory once for all of them. Owns nothing, as
+// WnlogWordCopy.
 struct WnlogColumnCopy
 {
     const std::uint8_t* records;
@@ -147,6 +150,8 @@ struct WnlogColumnCopy
     const std::uint8_t* floats;
     double* const* outs;
     std::size_t columns;
+    // Where record 0 goes in each column.
+    std::uint64_t outFirst = 0;
 
     void operator()() const
     {
@@ -170,11 +175,17 @@ struct WnlogColumnCopy
             const std::uint64_t end = std::min(n, first + kTile);
             for (std::size_t c = 0; c < k;)
             {
-                // Four float words side by side in the record go four records at a time.
-                if (!kSwap && fourFloatsFrom(c))
+                // Words side by side in the record go four records at a time.
+                if (!kSwap && sideBySide(c, 4))
                 {
-                    copyFourFloats(c, first, end);
+                    copyWordGroup<4>(c, first, end);
                     c += 4;
+                    continue;
+                }
+                if (!kSwap && sideBySide(c, 2))
+                {
+                    copyWordGroup<2>(c, first, end);
+                    c += 2;
                     continue;
                 }
                 copyColumn<kSwap>(c, first, end);
@@ -183,12 +194,12 @@ struct WnlogColumnCopy
         }
     }
 
-    bool fourFloatsFrom(std::size_t c) const
+    bool sideBySide(std::size_t c, std::size_t width) const
     {
-        if (c + 4 > columns)
+        if (c + width > columns)
             return false;
-        for (std::size_t j = 0; j < 4; ++j)
-            if (!floats[c + j] || words[c + j] != words[c] + 4 * j)
+        for (std::size_t j = 1; j < width; ++j)
+            if (words[c + j] != words[c] + 4 * j)
                 return false;
         return true;
     }
@@ -198,7 +209,7 @@ struct WnlogColumnCopy
     {
         const std::uint32_t step = recordSize;
         const std::uint8_t* word = records + first * step + words[c];
-        double* const out = outs[c];
+        double* const out = outs[c] + outFirst;
         if (floats[c])
             for (std::uint64_t i = first; i < end; ++i, word += step)
                 out[i] = double(std::bit_cast<float>(loadWnlogWord<kSwap>(word)));
@@ -207,42 +218,138 @@ struct WnlogColumnCopy
                 out[i] = double(loadWnlogWord<kSwap>(word));
     }
 
-    // Little-endian words of columns c to c + 3: the four words of four records are transposed
-    // into one vector of each column, whose floats widen exactly as one at a time would.
-    void copyFourFloats(std::size_t c, std::uint64_t first, std::uint64_t end) const
+    // Little-endian words of columns c to c + kWidth - 1 (four or two): the words of four
+    // records are transposed into one vector of each column, whose words widen exactly as one at
+    // a time would. Bit j of kFloatMask: column c + j holds floats.
+    template<std::size_t kWidth, unsigned kFloatMask>
+    void copyWords(std::size_t c, std::uint64_t first, std::uint64_t end) const
     {
         const std::uint32_t step = recordSize;
         const std::uint8_t* word = records + first * step + words[c];
-        double* const out0 = outs[c];
-        double* const out1 = outs[c + 1];
-        double* const out2 = outs[c + 2];
-        double* const out3 = outs[c + 3];
+        double* out[kWidth];
+        for (std::size_t j = 0; j < kWidth; ++j)
+            out[j] = outs[c + j] + outFirst;
         std::uint64_t i = first;
         for (; i + 4 <= end; i += 4, word += 4 * step)
         {
-            __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(word));
-            __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(word + step));
-            __m128 d = _mm_loadu_ps(reinterpret_cast<const float*>(word + 2 * step));
-            __m128 e = _mm_loadu_ps(reinterpret_cast<const float*>(word + 3 * step));
-            _MM_TRANSPOSE4_PS(a, b, d, e);
-            storeWnlogWidened(out0 + i, a);
-            storeWnlogWidened(out1 + i, b);
-            storeWnlogWidened(out2 + i, d);
-            storeWnlogWidened(out3 + i, e);
+            __m128 column[4];
+            if constexpr (kWidth == 4)
+            {
+                for (std::size_t r = 0; r < 4; ++r)
+                    column[r] = _mm_loadu_ps(reinterpret_cast<const float*>(word + r * step));
+                _MM_TRANSPOSE4_PS(column[0], column[1], column[2], column[3]);
+            }
+            else
+            {
+                __m128i row[4];
+                for (std::size_t r = 0; r < 4; ++r)
+                    row[r] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(word + r * step));
+                const __m128i low = _mm_unpacklo_epi32(row[0], row[1]);
+                const __m128i high = _mm_unpacklo_epi32(row[2], row[3]);
+                column[0] = _mm_castsi128_ps(_mm_unpacklo_epi64(low, high));
+                column[1] = _mm_castsi128_ps(_mm_unpackhi_epi64(low, high));
+            }
+            storeWnlogWidened<(kFloatMask & 1) != 0>(out[0] + i, column[0]);
+            storeWnlogWidened<(kFloatMask & 2) != 0>(out[1] + i, column[1]);
+            if constexpr (kWidth == 4)
+            {
+                storeWnlogWidened<(kFloatMask & 4) != 0>(out[2] + i, column[2]);
+                storeWnlogWidened<(kFloatMask & 8) != 0>(out[3] + i, column[3]);
+            }
         }
-        for (std::size_t j = 0; j < 4; ++j)
+        copyTail(c, kWidth, i, end);
+    }
+
+    template<std::size_t kWidth, unsigned... kMasks>
+    static constexpr auto wordCopies(std::integer_sequence<unsigned, kMasks...>)
+    {
+        return std::array{&WnlogColumnCopy::copyWords<kWidth, kMasks>...};
+    }
+
+    template<std::size_t kWidth>
+    void copyWordGroup(std::size_t c, std::uint64_t first, std::uint64_t end) const
+    {
+        static constexpr auto kCopies =
+            wordCopies<kWidth>(std::make_integer_sequence<unsigned, 1u << kWidth>());
+        unsigned mask = 0;
+        for (std::size_t j = 0; j < kWidth; ++j)
+            mask |= floats[c + j] ? 1u << j : 0u;
+        (this->*kCopies[mask])(c, first, end);
+    }
+
+    void copyTail(std::size_t c, std::size_t width, std::uint64_t from, std::uint64_t end) const
+    {
+        for (std::size_t j = 0; j < width; ++j)
         {
-            const std::uint8_t* tail = word + 4 * j;
-            double* const out = outs[c + j];
-            for (std::uint64_t t = i; t < end; ++t, tail += step)
-                out[t] = double(std::bit_cast<float>(loadWnlogWord<false>(tail)));
+            const std::uint8_t* word = records + from * recordSize + words[c + j];
+            double* const out = outs[c + j] + outFirst;
+            for (std::uint64_t t = from; t < end; ++t, word += recordSize)
+            {
+                const std::uint32_t value = loadWnlogWord<false>(word);
+                out[t] = floats[c + j] ? double(std::bit_cast<float>(value)) : double(value);
+            }
         }
     }
 
-    static void storeWnlogWidened(double* out, __m128 floats)
+    // Four words as doubles: floats widened, unsigned words through the exponent of 2^52, which
+    // holds every 32-bit value exactly.
+    template<bool kFloats>
+    static void storeWnlogWidened(double* out, __m128 words)
     {
-        _mm_storeu_pd(out, _mm_cvtps_pd(floats));
-        _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(floats, floats)));
+        if constexpr (kFloats)
+        {
+            _mm_storeu_pd(out, _mm_cvtps_pd(words));
+            _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(words, words)));
+        }
+        else
+        {
+            const __m128i bits = _mm_castps_si128(words);
+            const __m128i exponent = _mm_set1_epi32(0x43300000);
+            const __m128d offset = _mm_set1_pd(4503599627370496.0);
+            _mm_storeu_pd(out, _mm_sub_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(bits, exponent)), offset));
+            _mm_storeu_pd(out + 2, _mm_sub_pd(_mm_castsi128_pd(_mm_unpackhi_epi32(bits, exponent)), offset));
+        }
+    }
+};
+
+// Records read from the file into a buffer of their own, then their columns copied out: a long
+// column read in pieces, run by the cursor and its helper.
+struct WnlogStreamPieces
+{
+    const WnlogFile* file;
+    std::uint64_t offset;
+    std::uint64_t records;
+    std::uint64_t pieceRecords;
+    // Each worker's buffer.
+    std::vector<std::uint8_t>* buffers[2];
+    WnlogColumnCopy copy;
+
+    std::uint32_t count() const
+    {
+        return static_cast<std::uint32_t>((records + pieceRecords - 1) / pieceRecords);
+    }
+
+    void run(std::uint32_t piece, std::uint32_t worker) const
+    {
+        const std::uint32_t size = file->recordSize();
+        const std::uint64_t first = piece * pieceRecords;
+        const std::uint64_t n = std::min(pieceRecords, records - first);
+        std::vector<std::uint8_t>& buffer = *buffers[worker];
+        if (buffer.size() < n * size)
+            buffer.resize(n * size);
+        // Read now, so the file held them: nothing to check after the copy.
+        if (file->readAt(offset + first * size, buffer.data(), n * size) < n * size)
+            throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+        WnlogColumnCopy part = copy;
+        part.records = buffer.data();
+        part.count = n;
+        part.outFirst = first;
+        part();
+    }
+
+    static void runOn(void* pieces, std::uint32_t piece, std::uint32_t worker)
+    {
+        static_cast<const WnlogStreamPieces*>(pieces)->run(piece, worker);
     }
 };
 
@@ -253,6 +360,8 @@ WnlogCursor::~WnlogCursor()
 
 void WnlogCursor::releaseView()
 {
+    m_helper.reset();
+    m_streamEnd = 0;
     // The whole-file view belongs to the file.
     if (m_mappedView && m_mappedView != m_file->wholeView())
         m_file->unmapView(m_mappedView, m_generation);
@@ -476,7 +585,8 @@ std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std:
                              m_columnFloats.data(),
                              m_columnOuts.data(),
                              columns.size()};
-        const std::uint64_t n = copyRecords(offset, left, copy);
+        const std::uint64_t n = left * size >= kBufferedRead ? streamRecords(offset, left, copy)
+                                                             : copyRecords(offset, left, copy);
         done += n;
         m_index += n;
     }
@@ -519,6 +629,31 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
     if (!bufferInFile(offset + copy.count * size))
         throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
     return copy.count;
+}
+
+std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy)
+{
+    // Every column of a record is wanted, so copying the records costs less than mapping their
+    // pages and giving them back, and the copy leaves them in the cache for the columns. From
+    // the second long read in a row on, a helper shares each.
+    const std::uint32_t size = m_file->recordSize();
+    const std::uint64_t n = std::min(records, std::max<std::uint64_t>(1, kStreamBytes / size));
+    const bool shared = n * size >= 2 * kBufferedRead;
+    if (shared && !m_helper && m_streamEnd == offset && offset != 0)
+        m_helper = std::make_unique<WnlogReadHelper>();
+    WnlogStreamPieces pieces{m_file, offset, n, n, {&m_stream, &m_helperStream}, copy};
+    if (shared && m_helper)
+    {
+        // Halves: smaller pieces leave one side waiting for the other's last more often.
+        pieces.pieceRecords = (n + 1) / 2;
+        m_helper->runPieces(&WnlogStreamPieces::runOn, &pieces, pieces.count());
+    }
+    else
+    {
+        pieces.run(0, 0);
+    }
+    m_streamEnd = offset + n * size;
+    return n;
 }
 
 void WnlogCursor::holdWholePages(std::uint64_t from, std::uint64_t to)

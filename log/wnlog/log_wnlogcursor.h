@@ -2,11 +2,14 @@
 // A position in an open WNLOG file: reads go through the file's whole view, shared by every
 // cursor. When the system refused that view, the cursor keeps a window of its own: a view mapped
 // at most 1 MiB around the current record, or the same bytes read into a buffer when the system
-// refuses that too; long reads then copy from a buffer read from the file. Used by one thread at
-// a time.
+// refuses that too; long reads then copy from a buffer read from the file. Long column reads
+// always read the records into buffers of the cursor's own, shared with a helper thread from the
+// second such read in a row on. Used by one thread at a time.
 #include "log_realcolumn.h"
+#include "log_wnlogreadhelper.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -16,6 +19,7 @@ namespace ryn
 class SampleBlock;
 class WnlogFile;
 struct WnlogWordCopy;
+struct WnlogColumnCopy;
 
 class WnlogCursor
 {
@@ -26,6 +30,9 @@ public:
     // Pages of the whole view a cursor read are given back once they span this many bytes: few
     // enough calls that the TLB flushes they cost stay rare.
     static constexpr std::uint64_t kHeldSpan = 16ull << 20;
+    // Long column reads copy at most this many bytes of records at a time into a buffer of their
+    // own, small enough to stay in the core's cache while the columns are taken out of it.
+    static constexpr std::uint64_t kStreamBytes = 128ull << 10;
 
     WnlogCursor() = default;
     ~WnlogCursor();
@@ -68,6 +75,9 @@ private:
     // hand hold: the number copied.
     template<class Copy>
     std::uint64_t copyRecords(std::uint64_t offset, std::uint64_t records, Copy& copy);
+    // Runs `copy` over up to `records` records from file offset `offset` read into memory of the
+    // cursor's own: the number copied. EReadError when the file no longer holds them.
+    std::uint64_t streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy);
     bool bufferHolds(std::uint64_t offset, std::uint64_t length) const;
     // Reads a window of the file from `offset` on into the buffer; EReadError without a whole
     // record there.
@@ -115,6 +125,11 @@ private:
     std::vector<std::uint32_t> m_columnWords;
     std::vector<std::uint8_t> m_columnFloats;
     std::vector<double*> m_columnOuts;
+    std::vector<std::uint8_t> m_stream;
+    // Where the last long column read ended: from the next one on, a helper shares each.
+    std::uint64_t m_streamEnd = 0;
+    std::unique_ptr<WnlogReadHelper> m_helper;
+    std::vector<std::uint8_t> m_helperStream;
     // The span of the whole view mapped ahead of the reads, [low, high).
     std::uint64_t m_populatedLow = 0;
     std::uint64_t m_populatedHigh = 0;

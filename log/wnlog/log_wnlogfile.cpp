@@ -92,7 +92,9 @@ bool WnlogFile::open(const ulvo::String& path)
     measureRecords();
     for (const LogChannelInfoPtr& info : m_channels)
         info->setSampleCount(m_recordCount);
-    buildTimeIndex();
+    m_timeIndex.clear();
+    m_timeIndexStride = m_recordCount >= kTimeIndexSize ? m_recordCount / kTimeIndexSize : 1;
+    m_timeIndexRead = std::make_unique<std::once_flag>();
     mapWhole();
     m_path = path;
     return true;
@@ -109,6 +111,8 @@ void WnlogFile::close()
     }
     m_path.clear();
     m_channels.clear();
+    m_timeIndexRead.reset();
+    m_timeIndex.clear();
     m_timeBase = 0;
     m_endTime = 0;
     m_dataStart = 0;
@@ -156,13 +160,18 @@ void WnlogFile::measureRecords()
     m_endTime = timeOfRecord(m_recordCount - 1);
 }
 
-void WnlogFile::buildTimeIndex()
+const std::vector<std::int64_t>& WnlogFile::timeIndex() const
 {
-    m_timeIndex.clear();
-    const bool strided = m_recordCount >= kTimeIndexSize;
-    m_timeIndexStride = strided ? m_recordCount / kTimeIndexSize : 1;
-    const std::uint64_t entries = strided ? kTimeIndexSize : m_recordCount;
-    m_timeIndex.reserve(entries);
+    if (m_timeIndexRead)
+        std::call_once(*m_timeIndexRead, [this] { buildTimeIndex(); });
+    return m_timeIndex;
+}
+
+void WnlogFile::buildTimeIndex() const
+{
+    const std::uint64_t entries = m_recordCount >= kTimeIndexSize ? kTimeIndexSize : m_recordCount;
+    std::vector<std::int64_t> index;
+    index.reserve(entries);
     bool ordered = true;
     std::int64_t previous = 0;
     for (std::uint64_t i = 0; i < entries; ++i)
@@ -170,11 +179,11 @@ void WnlogFile::buildTimeIndex()
         const std::int64_t time = timeOfRecord(i * m_timeIndexStride);
         ordered = ordered && time >= previous;
         previous = time;
-        m_timeIndex.push_back(time);
+        index.push_back(time);
     }
     // Without order a search over the index would miss; the records alone are searched then.
-    if (!ordered)
-        m_timeIndex.clear();
+    if (ordered)
+        m_timeIndex = std::move(index);
 }
 
 void WnlogFile::mapWhole()
@@ -209,14 +218,23 @@ std::int64_t WnlogFile::timeOfTicks(std::uint64_t ticks) const
     return static_cast<std::int64_t>(ticks * kWnlogTickNs - m_timeBase);
 }
 
-std::int64_t WnlogFile::timeOfRecord(std::uint64_t record)
+std::int64_t WnlogFile::timeOfRecord(std::uint64_t record) const
 {
-    const std::uint64_t at = m_dataStart + record * m_recordSize;
-    std::uint32_t high;
-    std::uint32_t low;
-    if (readAt(at + m_timeHighOffset, &high, 4) < 4 || readAt(at + m_timeLowOffset, &low, 4) < 4)
+    // Both words in one read: the time index reads thousands of records at open.
+    const std::uint64_t first = std::min(m_timeHighOffset, m_timeLowOffset);
+    const std::uint64_t span = std::max(m_timeHighOffset, m_timeLowOffset) + 4 - first;
+    std::uint8_t words[8];
+    std::vector<std::uint8_t> wide;
+    std::uint8_t* at = words;
+    if (span > sizeof words)
+    {
+        wide.resize(span);
+        at = wide.data();
+    }
+    if (readAt(m_dataStart + record * m_recordSize + first, at, span) < span)
         throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
-    return makeTime(high, low);
+    return makeTime(wnlogWordAt(at, m_timeHighOffset - first, false),
+                    wnlogWordAt(at, m_timeLowOffset - first, false));
 }
 
 std::int64_t WnlogFile::makeTime(std::uint32_t storedHigh, std::uint32_t storedLow) const
@@ -257,7 +275,7 @@ std::uint64_t WnlogFile::currentSize() const
     return ::fstat(m_handle, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
-std::uint64_t WnlogFile::readAt(std::uint64_t offset, void* destination, std::uint64_t count)
+std::uint64_t WnlogFile::readAt(std::uint64_t offset, void* destination, std::uint64_t count) const
 {
     auto* at = static_cast<std::uint8_t*>(destination);
     std::uint64_t done = 0;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <sys/types.h>
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
     std::uint64_t timeLowOffset() const { return m_timeLowOffset; }
     bool bigEndian() const { return m_bigEndian; }
     std::int64_t timeBase() const { return static_cast<std::int64_t>(m_timeBase); }
-    const std::vector<std::int64_t>& timeIndex() const { return m_timeIndex; }
+    // Read on first use, once for every cursor: only searches by time need it.
+    const std::vector<std::int64_t>& timeIndex() const;
     std::uint64_t timeIndexStride() const { return m_timeIndexStride; }
     std::uint64_t allocationGranularity() const { return m_granularity; }
     // The whole file mapped once at open, shared by every cursor until close; null when the
@@ -76,7 +78,7 @@ public:
     void populateWholePages(std::uint64_t from, std::uint64_t to) const;
 
     // Record times in ns from record 0: unsigned arithmetic modulo 2^64, signed at the end.
-    std::int64_t timeOfRecord(std::uint64_t record);
+    std::int64_t timeOfRecord(std::uint64_t record) const;
     // The two words as stored in the file.
     std::int64_t makeTime(std::uint32_t storedHigh, std::uint32_t storedLow) const;
     std::int64_t timeOfRecordBuffer(const std::uint8_t* record) const;
@@ -90,7 +92,7 @@ public:
     // The size of the file now: it may shrink under the views.
     std::uint64_t currentSize() const;
     // Reads up to `count` bytes at `offset` without moving the stream: the number read.
-    std::uint64_t readAt(std::uint64_t offset, void* destination, std::uint64_t count);
+    std::uint64_t readAt(std::uint64_t offset, void* destination, std::uint64_t count) const;
 
     // Writes the request's channels and time range to a new WNLOG file; false when nothing is
     // open or the caller cleared `keepGoing`.
@@ -104,7 +106,7 @@ private:
     void buildChannelInfos();
     LogChannelInfoPtr makeChannelInfo(const WnlogChannelDescriptor& descriptor, std::size_t index) const;
     void measureRecords();
-    void buildTimeIndex();
+    void buildTimeIndex() const;
     void mapWhole();
     std::int64_t timeOfTicks(std::uint64_t ticks) const;
 
@@ -122,7 +124,8 @@ private:
     std::uint16_t m_timeLowIndex = WnlogHeader::kNotFound;
     std::uint64_t m_timeHighOffset = 0;
     std::uint64_t m_timeLowOffset = 0;
-    std::vector<std::int64_t> m_timeIndex;
+    mutable std::vector<std::int64_t> m_timeIndex;
+    std::unique_ptr<std::once_flag> m_timeIndexRead;
     std::uint64_t m_timeIndexStride = 1;
     std::uint64_t m_generation = 0;
     // The stream's descriptor, for reads that leave its position alone; and the file's identity.

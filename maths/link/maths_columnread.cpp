@@ -3,7 +3,6 @@
 #include "maths_channellink.h"
 
 #include "log_channelsamplereader.h"
-#include "log_datachannel.h"
 #include "log_datasource.h"
 
 #include <algorithm>
@@ -26,26 +25,19 @@ MathColumnRead::MathColumnRead(MathChannelLink& link, std::vector<MathValue> cha
 void MathColumnRead::decide(Input& input, ChannelSampleReader& reader)
 {
     input.reader = &reader;
-    input.column = false;
+    input.column.reset();
     const LogChannelPtr& channel = reader.channel();
     if (!channel)
         return;
     input.revision = channel->changeCounter();
-    // What the reader knows of the channel decides, so it must know the definition in force.
-    reader.refresh();
-    const auto* logged = dynamic_cast<const LogDataChannel*>(channel.get());
-    if (!logged || !reader.readsSourceSamples())
-        return;
-    const LogDataSourcePtr source = channel->getSource();
-    if (!source)
-        return;
-    SourceReadLock guard(*source);
-    const RawSampleLayout layout = channel->sampleLayout();
-    if (!source->readsRealColumn(logged->channelIndex(), layout))
-        return;
-    input.column = true;
-    input.channelIndex = logged->channelIndex();
-    input.decodeRawType = layout.decodeRawType;
+    // Deciding resets the reader to the definition in force; its transform stays as it was.
+    const double multiplier = reader.multiplier();
+    const double offset = reader.offset();
+    input.column = sourceColumnOf(reader);
+    reader.setLinearTransform(multiplier, offset);
+    // The plan does not keep the log's source alive: each read asks the channel for it.
+    if (input.column)
+        input.column->source.reset();
 }
 
 bool MathColumnRead::read(std::int64_t first, std::int64_t count, double* const* out)
@@ -65,7 +57,7 @@ bool MathColumnRead::read(std::int64_t first, std::int64_t count, double* const*
         if (reader != input.reader || (channel && channel->changeCounter() != input.revision))
             decide(input, *reader);
         // Past the end the reader's own answer holds.
-        if (input.column && static_cast<std::uint64_t>(first + count) <= reader->sampleCount())
+        if (input.column.has_value() && static_cast<std::uint64_t>(first + count) <= reader->sampleCount())
             m_pending.push_back(k);
         else if (!m_link.readChannelReals(input.reference, first, count, out[k]))
             return false;
@@ -98,12 +90,7 @@ void MathColumnRead::readFromSource(LogDataSource& source, std::uint64_t first, 
 {
     m_columns.clear();
     for (const std::size_t k : m_batch)
-    {
-        RealColumn& column = m_columns.emplace_back();
-        column.channelIndex = m_inputs[k].channelIndex;
-        column.out = out[k];
-        column.decodeRawType = m_inputs[k].decodeRawType;
-    }
+        m_columns.push_back(m_inputs[k].column->column(out[k]));
     std::uint64_t n = 0;
     {
         SourceReadLock guard(source);

@@ -5,15 +5,16 @@
 // link's readChannelReals gives for the same samples. One thread at a time.
 #include "maths_value.h"
 
+#include "log_channelcolumnreader.h"
 #include "log_realcolumn.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ryn
 {
 
-class ChannelSampleReader;
 class LogDataSource;
 class MathChannelLink;
 
@@ -42,10 +43,8 @@ private:
         MathValue reference;
         ChannelSampleReader* reader = nullptr;
         std::uint32_t revision = 0;
-        // Whether the source reads the channel as a column.
-        bool column = false;
-        std::uint64_t channelIndex = 0;
-        std::int32_t decodeRawType = 0;
+        // How the source reads the channel as a column, when it does; without the source.
+        std::optional<SourceColumn> column;
         // Samples of the block read that still need the transform, from the first.
         std::int64_t untransformed = 0;
         double multiplier = 1.0;

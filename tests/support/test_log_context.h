@@ -128,12 +128,18 @@ struct TestLog
 class TestLogContext : public LogContext
 {
 public:
-    TestLogContext() : m_model(new LogFileModel()), m_ranges(*m_model)
+    TestLogContext() : m_model(startedModel()), m_ranges(*m_model)
     {
-        ulvo::testing::ensureConsoleApp();
         m_model->setBaseFolder(ulvo::String::FromUTF8(folder.path().string()));
         addHandler(&events);
         m_channels = std::make_unique<ChannelsModel>(this);
+    }
+    // The toolkit first: until it runs, every thread counts as the GUI thread, and the global
+    // layer's loader, started with the model, would build on its own what only the GUI thread may.
+    static LogFileModel* startedModel()
+    {
+        ulvo::testing::ensureConsoleApp();
+        return new LogFileModel();
     }
     TestLogContext(const TestLogContext&) = delete;
     TestLogContext& operator=(const TestLogContext&) = delete;

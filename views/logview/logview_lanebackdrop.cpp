@@ -274,23 +274,35 @@ void LaneBackdrop::release()
     m_strips.clear();
 }
 
-void LaneBackdrop::paint(wxDC& dc)
+void LaneBackdrop::put(wxDC& dc, bool ahead)
 {
     wxSize size;
+    const unsigned char* image = nullptr;
     {
         const ulvo::gui::wx::DCPixels pixels(dc);
         if (pixels)
+        {
             size = wxSize(pixels.width(), pixels.height());
+            image = pixels.data();
+        }
     }
     if (!m_keeping || size.x <= 0)
     {
         replay(dc, GridDraw::AsRecorded);
         m_lastSource = Source::Drawn;
         // Without pixels to keep, what is kept stays as it was.
+        m_ahead = nullptr;
         return;
     }
     const bool sameBase =
         m_what != Kept::Nothing && size == wxSize(m_width, m_height) && m_current.sameBase(m_kept);
+    const bool there = sameBase && m_ahead == image && m_current.sameColumns(m_kept);
+    m_ahead = ahead ? image : nullptr;
+    if (there)
+    {
+        m_lastSource = Source::AlreadyThere;
+        return;
+    }
     if (sameBase && m_what == Kept::Whole && m_current.sameColumns(m_kept))
     {
         placeKept(dc);
@@ -546,28 +558,50 @@ void LaneBackdrop::placeKept(wxDC& dc)
     const ulvo::gui::wx::DCPixels pixels(dc);
     if (!pixels)
         return;
-    for (int y = 0; y < m_height; ++y)
-        std::memcpy(backdropRow(pixels, y), m_pixels.data() + static_cast<std::size_t>(y) * m_width,
-                    static_cast<std::size_t>(m_width) * 4);
-    if (m_what != Kept::WithoutGrid)
-        return;
     const Recording& r = m_current;
-    for (std::size_t g = 0; g < r.grids.size(); ++g)
+    const bool grids = m_what == Kept::WithoutGrid;
+    // Each grid's columns inside its strips, minor then major.
+    m_placed.clear();
+    m_placedEnds.clear();
+    for (std::size_t g = 0; grids && g < r.grids.size(); ++g)
     {
         const Grid& grid = r.grids[g];
-        for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
+        const Strip& strip = m_strips[2 * g];
+        for (const bool minor : {true, false})
         {
-            const Strip& strip = m_strips[2 * g + (i < grid.minorEnd ? 0 : 1)];
-            const int x = r.columns[i];
-            if (x < strip.left || x >= strip.right)
+            for (std::size_t i = minor ? grid.minorFirst : grid.majorFirst;
+                 i < (minor ? grid.minorEnd : grid.majorEnd); ++i)
+                if (r.columns[i] >= strip.left && r.columns[i] < strip.right)
+                    m_placed.push_back(r.columns[i]);
+            m_placedEnds.push_back(m_placed.size());
+        }
+    }
+    // Row by row, each row's grid columns put in while it is at hand.
+    for (int y = 0; y < m_height; ++y)
+    {
+        std::uint32_t* row = backdropRow(pixels, y);
+        std::memcpy(row, m_pixels.data() + static_cast<std::size_t>(y) * m_width,
+                    static_cast<std::size_t>(m_width) * 4);
+        for (std::size_t g = 0; grids && g < r.grids.size(); ++g)
+        {
+            const Strip& minorStrip = m_strips[2 * g];
+            if (y < minorStrip.top || y > minorStrip.bottom)
                 continue;
-            for (int y = strip.top; y <= strip.bottom; ++y)
+            const std::size_t k = static_cast<std::size_t>(y - minorStrip.top);
+            std::size_t first = g == 0 ? 0 : m_placedEnds[2 * g - 1];
+            for (int kind = 0; kind < 2; ++kind)
             {
-                const std::size_t k = static_cast<std::size_t>(y - strip.top);
+                const Strip& strip = m_strips[2 * g + kind];
+                const std::size_t end = m_placedEnds[2 * g + kind];
                 const std::ptrdiff_t start = strip.rowStart[k];
-                backdropRow(pixels, y)[x] =
-                    start < 0 ? strip.rowColour[k]
-                              : m_stripPixels[static_cast<std::size_t>(start + x - strip.left)];
+                if (start < 0)
+                    for (std::size_t i = first; i < end; ++i)
+                        row[m_placed[i]] = strip.rowColour[k];
+                else
+                    for (std::size_t i = first; i < end; ++i)
+                        row[m_placed[i]] =
+                            m_stripPixels[static_cast<std::size_t>(start + m_placed[i] - strip.left)];
+                first = end;
             }
         }
     }

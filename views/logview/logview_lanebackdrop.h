@@ -70,8 +70,12 @@ public:
     void gridColumn(int x, bool minor);
     void endGrid();
 
-    // Puts the background of the steps since `begin` into the bitmap `dc` draws into.
-    void paint(wxDC& dc);
+    // Puts the background of the steps since `begin` into the bitmap `dc` draws into, unless the
+    // last call was `paintAhead` with the same steps into the same pixels.
+    void paint(wxDC& dc) { put(dc, false); }
+    // As `paint`, ahead of the pass that draws over it, which calls `paint` with nothing drawn
+    // into the pixels in between.
+    void paintAhead(wxDC& dc) { put(dc, true); }
     // Forgets the kept pixels.
     void release();
     // Off: every pass draws its steps and leaves the kept pixels alone.
@@ -84,6 +88,8 @@ public:
         Drawn,
         Copied,
         GridPlaced,
+        // Put in by `paintAhead`.
+        AlreadyThere,
     };
     Source lastSource() const { return m_lastSource; }
 
@@ -168,6 +174,7 @@ private:
         WithoutGrid,
     };
 
+    void put(wxDC& dc, bool ahead);
     void replay(wxDC& dc, GridDraw grids);
     bool touchesStrips(const Step& step) const;
     bool gridsPlaceable(int imageWidth);
@@ -192,7 +199,12 @@ private:
     std::vector<Strip> m_strips;
     std::vector<std::uint32_t> m_stripPixels;
     std::vector<std::uint8_t> m_columnUse;
+    // The grid columns a pass puts in, and where each grid's minor and major ones end.
+    std::vector<int> m_placed;
+    std::vector<std::size_t> m_placedEnds;
     Source m_lastSource = Source::Drawn;
+    // The pixels `paintAhead` put the background of `m_kept` into.
+    const unsigned char* m_ahead = nullptr;
 };
 
 } // namespace ryn

@@ -304,7 +304,11 @@ void LogTracePanel::redraw()
     requestData();
     m_canvas.markStale();
     if (holdForPlots())
+    {
+        // The background needs no plots: it is drawn while they are on their way.
+        prepareBackdrop();
         return;
+    }
     Refresh(false);
 }
 
@@ -448,11 +452,8 @@ LaneTextExtents& LogTracePanel::textExtents()
     return m_labelExtents;
 }
 
-void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
+void LogTracePanel::fillPaintContext(LanePaintContext& context)
 {
-    const wxSize size = image.size();
-    wxBitmap& bitmap = image.bitmap();
-    LanePaintContext context;
     context.points = &m_points;
     context.vertices = &m_vertices;
     context.view = m_view;
@@ -484,8 +485,10 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     context.labelExtents = &textExtents();
     context.axisMetrics = m_axisMetrics;
     context.backdrop = &m_backdrop;
+}
 
-    wxMemoryDC dc(bitmap);
+void LogTracePanel::paintBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size, bool ahead)
+{
     const wxColour highlight = colourOf(LaneHighlight);
     const auto half = [](unsigned char a, unsigned char b)
     { return static_cast<unsigned char>(std::trunc(a + 0.5 * (static_cast<int>(b) - a))); };
@@ -521,7 +524,30 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
 
     for (const auto& lane : m_lanes)
         lane->paintBackground(dc, context);
-    out.paint(dc);
+    if (ahead)
+        out.paintAhead(dc);
+    else
+        out.paint(dc);
+}
+
+void LogTracePanel::prepareBackdrop()
+{
+    ulvo::gui::wx::OffscreenBitmap& image = m_canvas.baseImage();
+    if (!image.bitmap().IsOk() || image.size() != GetClientSize())
+        return;
+    LanePaintContext context;
+    fillPaintContext(context);
+    wxMemoryDC dc(image.bitmap());
+    paintBackdrop(dc, context, image.size(), true);
+}
+
+void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
+{
+    const wxSize size = image.size();
+    LanePaintContext context;
+    fillPaintContext(context);
+    wxMemoryDC dc(image.bitmap());
+    paintBackdrop(dc, context, size, false);
     {
         // Every lane's raw-pixel steps in one go, between the device context's.
         const ulvo::gui::wx::DCPixels data(dc);

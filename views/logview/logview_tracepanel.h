@@ -25,6 +25,7 @@
 #include <vector>
 
 class wxKeyEvent;
+class wxMemoryDC;
 class wxMouseEvent;
 
 namespace ulvo::gui
@@ -168,6 +169,11 @@ public:
 
 private:
     bool holdForPlots();
+    void fillPaintContext(LanePaintContext& context);
+    // The background of the image pass, from the lanes' steps; `ahead` of the pass itself.
+    void paintBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size, bool ahead);
+    // Puts the background into the image ahead of a paint that waits for plots.
+    void prepareBackdrop();
     void paintImage(ulvo::gui::wx::OffscreenBitmap& image);
     void paintOverlay(ulvo::gui::wx::OffscreenBitmap& image);
     void onPaint(wxPaintEvent& event);

@@ -23,7 +23,8 @@ struct Card
     bool compress = true;
     Bytes data;
 
-    Bytes image() const
+    Bytes image() const { return image(legacyfix::setupDocument(3, {{"c0", 0}, {"c1", 0}, {"c2", 0}})); }
+    Bytes image(const Bytes& document) const
     {
         Bytes out;
         rawlog::putText(out, "RK99 CARD IMAGE 001");
@@ -44,7 +45,6 @@ struct Card
         be(37, out.size());
         out.insert(out.end(), slots.begin(), slots.end());
         be(39, out.size());
-        const Bytes document = legacyfix::setupDocument(3, {{"c0", 0}, {"c1", 0}, {"c2", 0}});
         legacyfix::append(out, compress ? legacyfix::compressed(document) : document);
         be(layout43 ? 43 : 41, out.size());
         legacyfix::append(out, data);
@@ -168,6 +168,63 @@ TEST(RK99CardReader, WrapRotatesEveryChannelWithoutLosingBytes)
               (Bytes{0, 5, 0, 6, 0, 7, 0, 1, 0, 2, 0, 3, 0, 4}));
     // Marker at frame 2 before the wrap at 3 frames: shifted by 300.
     EXPECT_EQ(Readback::value<std::uint32_t>(BL5_getItem(logger, 137, 0), 1018), 500u);
+}
+
+// Sixteen channels over a 28-byte frame: eight two-byte slots filling the first 16 bytes, two-byte
+// slots at even and odd offsets after them, one-byte slots and a channel of two slots; runs of
+// frames of every length between markers and marker-like sample bytes.
+TEST(RK99CardReader, WideFramesGiveEveryChannelItsBytesInOrder)
+{
+    Card card;
+    card.slots = {2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 11, 12, 13, 14, 14, 255};
+    card.widths = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    card.frameSize = 28;
+    std::vector<std::pair<std::size_t, std::size_t>> slotBytes; // channel, width
+    for (const std::uint8_t channel : card.slots)
+        if (channel != 255)
+            slotBytes.emplace_back(channel, card.widths[channel] ? 1 : 2);
+    std::vector<Bytes> expected(card.widths.size());
+    rawlog::putBe(card.data, 0x2001, 2);
+    std::size_t frames = 0;
+    const auto addFrames = [&](std::size_t count, std::size_t lByteAt = SIZE_MAX)
+    {
+        for (std::size_t i = 0; i < count; ++i, ++frames)
+        {
+            std::size_t offset = 0;
+            for (const auto& [channel, width] : slotBytes)
+                for (std::size_t b = 0; b < width; ++b, ++offset)
+                {
+                    // Never 'L', but where a marker-like byte is asked for.
+                    const std::uint8_t byte =
+                        i == 0 && offset == lByteAt
+                            ? 'L'
+                            : static_cast<std::uint8_t>(0x80 | ((frames * 7 + offset * 3) & 0x7F));
+                    card.data.push_back(byte);
+                    expected[channel].push_back(byte);
+                }
+            rawlog::putBe(card.data, 0x2000, 2);
+        }
+    };
+    for (const std::size_t run : {1, 7, 8, 9, 15, 16, 17, 64, 3, 200})
+    {
+        addFrames(run, run % 2 ? 5 : 22);
+        legacyfix::append(card.data, lmark(7));
+    }
+    addFrames(41);
+    std::vector<legacyfix::Source> sources;
+    for (std::size_t c = 0; c < card.widths.size(); ++c)
+        sources.push_back({"c" + std::to_string(c), 0});
+    rawlog::Scratch scratch;
+    scratch.write("card.img", card.image(legacyfix::setupDocument(3, sources)));
+    ryn::legacy::RK99CardReader reader;
+    ASSERT_TRUE(reader.convert(scratch.wide("card.img"), scratch.wide("out.vmf")));
+    Readback back(scratch.wide("out.vmf"));
+    BL5_Item logger = BL5_getItem(back.root(), 3, 0);
+    EXPECT_EQ(Readback::value<std::uint32_t>(logger, 1018), 100u * static_cast<std::uint32_t>(frames - 1));
+    for (std::size_t c = 0; c < expected.size(); ++c)
+        if (!expected[c].empty())
+            EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "c" + std::to_string(c))), expected[c])
+                << c;
 }
 
 TEST(RK99CardReader, RefusesInconsistentHeaders)

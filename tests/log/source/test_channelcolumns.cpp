@@ -6,6 +6,7 @@
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
 #include "log_channelsamplereader.h"
+#include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
 #include "ulvolog_datasource.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -26,8 +28,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ryn::testing
@@ -120,7 +124,8 @@ TEST(ChannelColumns, FixtureWnlogChannelsOfBothByteOrdersMatchThePerSampleReader
         for (const LogChannelPtr& channel : channels)
             logged += !ulvo::toUtf8(channel->getName()).starts_with(":");
         EXPECT_GE(logged, 7u);
-        for (const std::uint64_t blockSize : {2048, 1, 97})
+        // Blocks of one record, of odd sizes, and longer than a long read takes at once.
+        for (const std::uint64_t blockSize : {2048, 1, 97, 4999})
             EXPECT_EQ(columnsInOnePass(channels, blockSize), logged) << blockSize;
         // A subset out of order, one channel twice.
         const std::vector<LogChannelPtr> some = {source->findChannel(L"Gaps"),
@@ -325,6 +330,160 @@ TEST(ChannelColumns, UlvoLogCutShortUnderTheReadRaisesTheStorageError)
     EXPECT_THROW(columns.read(0), ulvo::Exception);
     // Once more, now that the read-ahead has failed before.
     EXPECT_THROW(columns.read(0), ulvo::Exception);
+}
+
+LogDataSourcePtr openKpoColumnSource(const std::string& path)
+{
+    LogDataSourcePtr source(new LogDataSourceKpo(nullptr));
+    ulvo::String error;
+    EXPECT_TRUE(source->open(ulvo::String(path), &error)) << path << ": " << error;
+    return source;
+}
+
+// The channels of the file, without the lap and time channels of the source.
+std::vector<LogChannelPtr> loggedKpoChannels(LogDataSource& source)
+{
+    std::vector<LogChannelPtr> logged;
+    for (const LogChannelPtr& channel : columnChannels(source))
+        if (!ulvo::toUtf8(channel->getName()).starts_with(":"))
+            logged.push_back(channel);
+    return logged;
+}
+
+// Each column against a real-block reader of the same block size at the same first sample, for
+// channels whose samples depend on the block they are read in (a float block holding a NaN is
+// scaled through the packed values, one without it straight into doubles).
+void expectColumnsMatchAlignedReaders(const std::vector<LogChannelPtr>& channels, std::uint64_t blockSize)
+{
+    ChannelColumnReader columns(channels, blockSize);
+    std::uint64_t end = 0;
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        end = std::max(end, columns.sampleCount(k));
+    for (std::uint64_t first = 0; first < end; first += blockSize)
+    {
+        ASSERT_TRUE(columns.read(first));
+        for (std::size_t k = 0; k < channels.size(); ++k)
+        {
+            SCOPED_TRACE(ulvo::toUtf8(channels[k]->getName()));
+            ChannelSampleReader real(channels[k], blockSize);
+            real.useRealBlocks();
+            const std::uint64_t total = real.sampleCount();
+            const std::span<const double> column = columns.column(k);
+            ASSERT_EQ(column.size(), first < total ? std::min(blockSize, total - first) : 0) << first;
+            if (column.empty())
+                continue;
+            real.seekIndex(first);
+            for (std::uint64_t i = 0; i < column.size(); ++i, real.next())
+            {
+                ASSERT_TRUE(real.isValid()) << first + i;
+                ASSERT_EQ(columnBits(column[i]), columnBits(real.currentAsReal())) << first + i;
+            }
+        }
+    }
+}
+
+// Fixed- and variable-rate KPO streams, outputs sharing a stream, scaled and masked ones: every
+// channel's column equals its per-sample reads, bit for bit.
+TEST(ChannelColumns, KpoChannelsOfFixedAndVariableRateMatchThePerSampleReader)
+{
+    ulvo::testing::FixtureFolder logs;
+    ASSERT_TRUE(logs.generate("kpo"));
+    ulvo::testing::FixtureFolder bench;
+    ASSERT_TRUE(bench.generate("kpo-bench", {"1"}));
+    struct Case
+    {
+        std::string path;
+        std::size_t onePass;
+        std::vector<std::uint64_t> blockSizes;
+    };
+    // Every channel is listed twice. Those that start after time 0 show a placeholder sample
+    // first, and doubles have no raw accessor: both are read on their own.
+    for (const Case& c :
+         {Case{logs.path("log.kpo"), 8, {2048, 1, 97}}, Case{logs.path("fields.kpo"), 22, {2048, 1, 97}},
+          Case{logs.path("fuzz.kpo"), 2, {2048, 1, 97}}, Case{logs.path("unsorted.kpo"), 2, {2048, 97}},
+          Case{logs.path("seek.kpo"), 2, {2048, 1, 97}}, Case{bench.path("bench.kpo"), 4, {2048, 97}}})
+    {
+        SCOPED_TRACE(c.path);
+        const LogDataSourcePtr source = openKpoColumnSource(c.path);
+        const std::vector<LogChannelPtr> channels = loggedKpoChannels(*source);
+        for (const std::uint64_t blockSize : c.blockSizes)
+            EXPECT_EQ(columnsInOnePass(channels, blockSize), c.onePass) << blockSize;
+        source->close();
+    }
+}
+
+TEST(ChannelColumns, KpoValuesOfEveryWidthAndAwkwardFloatsKeepTheirBits)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-columns", {}, "make_containers.py"));
+    const LogDataSourcePtr source = openKpoColumnSource(folder.path("columns.kpo"));
+    const std::vector<LogChannelPtr> logged = loggedKpoChannels(*source);
+    ASSERT_GE(logged.size(), 17u);
+    ChannelColumnReader probe(logged, 64);
+    for (std::size_t k = 0; k < logged.size(); ++k)
+        EXPECT_TRUE(probe.readsInOnePass(k)) << ulvo::toUtf8(logged[k]->getName());
+    for (const std::uint64_t blockSize : {2048, 64, 7, 1})
+    {
+        SCOPED_TRACE(blockSize);
+        expectColumnsMatchAlignedReaders(logged, blockSize);
+    }
+    // The floats as stored: a block without NaNs or infinities holds them scaled in doubles.
+    ChannelColumnReader floats({source->findChannel(L"Float")}, 14);
+    ASSERT_TRUE(floats.read(100));
+    for (std::size_t i = 0; i < 14; ++i)
+        EXPECT_EQ(floats.column(0)[i], double(std::bit_cast<float>(std::uint32_t(0x3F800000 + 977 * i))));
+}
+
+// Eight readers of columns while the file is cut to a third under them: every column read gives
+// the logged ramp or fails, never other values and never a crash.
+TEST(ChannelColumns, KpoColumnsOfAFileCutUnderEightReadersAreTheRampOrErrors)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-bench", {"4"}));
+    const std::string path = folder.path("bench.kpo");
+    const LogDataSourcePtr source = openKpoColumnSource(path);
+    const LogChannelPtr channel = source->findChannel(L"Fixed");
+    ASSERT_TRUE(channel);
+    const std::uint64_t samples = channel->getInfo()->sampleCount();
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+    const auto readLoop = [&](unsigned seed)
+    {
+        std::mt19937 random(seed);
+        ChannelColumnReader columns({channel}, 2048);
+        if (!columns.readsInOnePass(0))
+            ++wrong;
+        for (int i = 0; i < 300; ++i, ++reads)
+        {
+            const std::uint64_t first = random() % samples;
+            try
+            {
+                if (!columns.read(first) ||
+                    columns.column(0).size() < std::min<std::uint64_t>(2048, samples - first))
+                    ++failed;
+                const std::span<const double> column = columns.column(0);
+                for (std::size_t k = 0; k < column.size(); ++k)
+                    if (column[k] != double((first + k) % 65536))
+                        ++wrong;
+            }
+            catch (const std::exception&)
+            {
+                ++failed;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 8; ++t)
+        threads.emplace_back(readLoop, 70 + t);
+    while (reads.load() < 400)
+        std::this_thread::yield();
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(failed.load(), 0);
+    source->close();
 }
 
 // The limits cache goes into a scratch folder for the test.

@@ -1,5 +1,7 @@
 // The WNLOG data source: opening and refusing logs, the channels read through sample readers in
-// large blocks, single samples and by time, and eight readers while the file shrinks under them.
+// large blocks, single samples and by time, and eight readers, of samples or of columns, while
+// the file shrinks under them.
+#include "log_channelcolumnreader.h"
 #include "log_channelsamplereader.h"
 #include "log_datasourcewnlog.h"
 #include "wnlog_fixture.h"
@@ -236,6 +238,74 @@ TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
     block.firstIndex = wholeAfterCut - 8;
     EXPECT_THROW(channel->readSamples(block, &next), ulvo::EReadError);
     EXPECT_TRUE(source->findChannel("Index"));
+}
+
+// The same with column readers stepping through runs of long blocks, as a view or report does,
+// each of those reads half done by a helper thread: the logged values or a read error.
+TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
+{
+    ulvo::testing::FixtureFolder folder;
+    constexpr std::uint64_t kRecords = 600000;
+    constexpr std::uint64_t kBlock = 4096;
+    ASSERT_TRUE(folder.generate("sized", {std::to_string(kRecords), "3"}, "make_wnlog.py"));
+    const std::string path = folder.path("sized.wnlog");
+    const ryn::LogDataSourcePtr source = openWnlogSource(path);
+    const std::vector<ryn::LogChannelPtr> channels = {source->findChannel("Index"),
+                                                      source->findChannel("TimeLow")};
+    ASSERT_TRUE(channels[0] && channels[1]);
+    const std::uint64_t dataStart = static_cast<ryn::LogDataSourceWNLog*>(source.get())->file().dataStart();
+    const std::uint64_t cut = dataStart + (kRecords / 2) * 12 + 5;
+    const std::uint64_t wholeAfterCut = kRecords / 2;
+
+    std::atomic<int> reads{0};
+    std::atomic<int> failures{0};
+    std::atomic<bool> cutDone{false};
+    std::atomic<int> wrong{0};
+    const auto readLoop = [&](unsigned seed)
+    {
+        std::mt19937 random(seed);
+        ryn::ChannelColumnReader columns(channels, kBlock);
+        for (int run = 0; run < 40; ++run)
+        {
+            std::uint64_t first = random() % kRecords;
+            for (int step = 0; step < 8 && first < kRecords; ++step, first += kBlock)
+            {
+                const bool afterCut = cutDone.load();
+                try
+                {
+                    ASSERT_TRUE(columns.read(first));
+                    const std::span<const double> index = columns.column(0);
+                    const std::span<const double> low = columns.column(1);
+                    for (std::uint64_t s = 0; s < index.size(); ++s)
+                        if (index[s] != double(first + s) || low[s] != double(3 * (first + s)))
+                            ++wrong;
+                    if (afterCut && first + index.size() > wholeAfterCut)
+                        ++wrong;
+                }
+                catch (const ulvo::EReadError&)
+                {
+                    ++failures;
+                }
+                ++reads;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 8; ++t)
+        threads.emplace_back(readLoop, 200 + t);
+    while (reads.load() < 300)
+        std::this_thread::yield();
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    cutDone = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(failures.load(), 0);
+
+    ryn::ChannelColumnReader columns(channels, 16);
+    EXPECT_TRUE(columns.read(wholeAfterCut - 16));
+    EXPECT_EQ(columns.column(0).size(), 16u);
+    EXPECT_THROW(columns.read(wholeAfterCut - 8), ulvo::EReadError);
 }
 
 } // namespace

@@ -19,8 +19,20 @@ protected:
     static void countTick(void* context)
     {
         auto* self = static_cast<AnimTimerThreadTest*>(context);
-        self->m_onGuiThread = self->m_onGuiThread && std::this_thread::get_id() == self->m_guiThread;
-        ++self->m_ticks;
+        self->counted();
+    }
+    void counted()
+    {
+        m_onGuiThread = m_onGuiThread && std::this_thread::get_id() == m_guiThread;
+        if (m_ticks < 2)
+            m_tickTimes[m_ticks] = std::chrono::steady_clock::now();
+        ++m_ticks;
+    }
+    // A loaded machine may run the event loop past the next period, so the first two ticks are
+    // told apart by their spacing: a tick queued per busy period would follow at once.
+    std::chrono::milliseconds spacingOfFirstTwo() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_tickTimes[1] - m_tickTimes[0]);
     }
 
     std::unique_ptr<ulvo::gui::wx::AnimTimerThread> started(std::int64_t periodMillis)
@@ -35,6 +47,7 @@ protected:
     std::thread::id m_guiThread = std::this_thread::get_id();
     bool m_onGuiThread = true;
     std::atomic<int> m_ticks{0};
+    std::chrono::steady_clock::time_point m_tickTimes[2];
 };
 
 } // namespace
@@ -52,8 +65,8 @@ TEST_F(AnimTimerThreadTest, ABusyGuiThreadFindsOneTickWaiting)
     // The GUI thread is busy for several periods; the worker queues one tick and waits for it.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(0, m_ticks);
-    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 1; }));
-    EXPECT_EQ(1, m_ticks);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 2; }));
+    EXPECT_GE(spacingOfFirstTwo(), std::chrono::milliseconds(80));
 }
 
 TEST_F(AnimTimerThreadTest, DestroyingDropsTheQueuedTickAndDoesNotWaitForThePause)
@@ -80,16 +93,11 @@ TEST_F(AnimTimerThreadTest, TheAnimationTimerTicksFromItsClockThreadOneAtATime)
 {
     ulvo::gui::wx::AnimTimer timer(200);
     EXPECT_TRUE(timer.clockThread().isRunning());
-    timer.tick.connect(
-        [this]
-        {
-            m_onGuiThread = m_onGuiThread && std::this_thread::get_id() == m_guiThread;
-            ++m_ticks;
-        });
+    timer.tick.connect([this] { counted(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(0, m_ticks);
-    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 1; }));
-    EXPECT_EQ(1, m_ticks);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 2; }));
+    EXPECT_GE(spacingOfFirstTwo(), std::chrono::milliseconds(4)) << "one pause of 5 ms at 200 ticks a second";
     EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 10; }));
     EXPECT_TRUE(m_onGuiThread);
 }

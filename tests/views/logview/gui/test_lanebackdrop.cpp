@@ -63,16 +63,35 @@ void recordScene(ryn::LaneBackdrop& out, const BackdropCase& c, const wxFont& fo
     }
 }
 
-wxImage paintScene(ryn::LaneBackdrop& backdrop, const wxColour& stale)
+// Paints into `into`, or a new bitmap, first filled with `stale` unless that is invalid.
+wxImage paintScene(ryn::LaneBackdrop& backdrop, const wxColour& stale, wxBitmap* into = nullptr,
+                   bool ahead = false)
 {
-    wxBitmap bitmap(kSceneWidth, kSceneHeight, 24);
+    wxBitmap fresh;
+    if (!into)
+        fresh = wxBitmap(kSceneWidth, kSceneHeight, 24);
+    wxBitmap& bitmap = into ? *into : fresh;
     {
         wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(stale));
-        dc.Clear();
-        backdrop.paint(dc);
+        if (stale.IsOk())
+        {
+            dc.SetBackground(wxBrush(stale));
+            dc.Clear();
+        }
+        if (ahead)
+            backdrop.paintAhead(dc);
+        else
+            backdrop.paint(dc);
     }
     return bitmap.ConvertToImage();
+}
+
+int differingPixels(const wxImage& a, const wxImage& b)
+{
+    int differing = 0;
+    for (int i = 0; i < kSceneWidth * kSceneHeight; ++i)
+        differing += std::memcmp(a.GetData() + 3 * i, b.GetData() + 3 * i, 3) != 0 ? 1 : 0;
+    return differing;
 }
 
 TEST(LaneBackdropTest, KeptBackgroundsHaveThePixelsOfTheirStepsDrawn)
@@ -104,14 +123,38 @@ TEST(LaneBackdropTest, KeptBackgroundsHaveThePixelsOfTheirStepsDrawn)
         const wxImage fromKept = paintScene(kept, *wxRED);
         const wxImage fromSteps = paintScene(drawn, *wxGREEN);
         EXPECT_EQ(kept.lastSource(), c.expected) << c.name;
-        ASSERT_EQ(fromKept.GetSize(), fromSteps.GetSize());
-        int differing = 0;
-        const unsigned char* a = fromKept.GetData();
-        const unsigned char* b = fromSteps.GetData();
-        for (int i = 0; i < kSceneWidth * kSceneHeight; ++i)
-            differing += std::memcmp(a + 3 * i, b + 3 * i, 3) != 0 ? 1 : 0;
-        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(differingPixels(fromKept, fromSteps), 0) << c.name;
     }
+}
+
+// A pass after painting ahead with its own steps finds its background in place; one after
+// painting ahead with other steps, or after drawing over it, puts it in again.
+TEST(LaneBackdropTest, APassAfterPaintingAheadFindsItsBackgroundInPlace)
+{
+    const BackdropCase pass{"pass", {60, 80, 120}, {100, 200}, 0, Source::Drawn};
+    const BackdropCase other{"other", {61, 81}, {101}, 0, Source::Drawn};
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    ryn::LaneBackdrop drawn;
+    drawn.setKeeping(false);
+    recordScene(drawn, pass, font);
+    const wxImage reference = paintScene(drawn, *wxGREEN);
+
+    ryn::LaneBackdrop kept;
+    wxBitmap image(kSceneWidth, kSceneHeight, 24);
+    recordScene(kept, pass, font);
+    paintScene(kept, *wxRED, &image, true);
+    recordScene(kept, pass, font);
+    EXPECT_EQ(differingPixels(paintScene(kept, wxNullColour, &image), reference), 0);
+    EXPECT_EQ(kept.lastSource(), Source::AlreadyThere);
+    recordScene(kept, pass, font);
+    EXPECT_EQ(differingPixels(paintScene(kept, *wxRED, &image), reference), 0);
+    EXPECT_EQ(kept.lastSource(), Source::Copied);
+
+    recordScene(kept, other, font);
+    paintScene(kept, *wxRED, &image, true);
+    recordScene(kept, pass, font);
+    EXPECT_EQ(differingPixels(paintScene(kept, wxNullColour, &image), reference), 0);
+    EXPECT_EQ(kept.lastSource(), Source::GridPlaced);
 }
 
 } // namespace

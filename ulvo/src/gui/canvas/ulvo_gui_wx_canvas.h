@@ -57,6 +57,8 @@ public:
     void restoreColumn(wxDC& dc, int x, int y, int height);
 
     wxWindow* window() const { return m_window; }
+    // The base layer's image, for an owner that draws some of it ahead of a paint it marked stale.
+    OffscreenBitmap& baseImage() { return m_base.image; }
 
 private:
     struct Layer

@@ -1,0 +1,195 @@
+#include "log_kpocolumns.h"
+
+#include "log_sensorinfo.h"
+
+#include "ulvo_arithmetic.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ryn
+{
+
+namespace
+{
+
+template<unsigned W, bool Signed>
+double kpoColumnValue(const std::uint8_t* bytes)
+{
+    std::uint64_t word = 0;
+    for (unsigned b = 0; b < W; ++b)
+        word |= std::uint64_t(bytes[b]) << (8 * b);
+    if constexpr (Signed)
+    {
+        constexpr unsigned kUnused = 64 - 8 * W;
+        return static_cast<double>(static_cast<std::int64_t>(word << kUnused) >> kUnused);
+    }
+    return static_cast<double>(word);
+}
+
+// Words scaled as the sensor scales them: the product, then the sum, each rounded.
+template<unsigned W, bool Signed>
+void kpoColumnIntegers(const std::uint8_t* values, std::uint64_t n, double gain, double offset, double* out)
+{
+    std::uint64_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (W == 2)
+    {
+        const __m128d g = _mm_set1_pd(gain);
+        const __m128d o = _mm_set1_pd(offset);
+        const __m128i zero = _mm_setzero_si128();
+        const auto put = [&](__m128i words, double* to)
+        {
+            _mm_storeu_pd(to, _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(words), g), o));
+            _mm_storeu_pd(to + 2,
+                          _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(words, 0x4E)), g), o));
+        };
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 2 * i));
+            if constexpr (Signed)
+            {
+                put(_mm_srai_epi32(_mm_unpacklo_epi16(zero, w), 16), out + i);
+                put(_mm_srai_epi32(_mm_unpackhi_epi16(zero, w), 16), out + i + 4);
+            }
+            else
+            {
+                put(_mm_unpacklo_epi16(w, zero), out + i);
+                put(_mm_unpackhi_epi16(w, zero), out + i + 4);
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = gain * kpoColumnValue<W, Signed>(values + W * i) + offset;
+}
+
+template<bool Signed>
+void kpoColumnIntegersOfWidth(std::uint64_t width, const std::uint8_t* values, std::uint64_t n, double gain,
+                              double offset, double* out)
+{
+    switch (width)
+    {
+    case 1:
+        return kpoColumnIntegers<1, Signed>(values, n, gain, offset, out);
+    case 2:
+        return kpoColumnIntegers<2, Signed>(values, n, gain, offset, out);
+    default:
+        return kpoColumnIntegers<4, Signed>(values, n, gain, offset, out);
+    }
+}
+
+bool kpoColumnFastInteger(std::uint32_t valueType)
+{
+    switch (valueType)
+    {
+    case 0x01:
+    case 0x02:
+    case 0x04:
+    case 0x81:
+    case 0x82:
+    case 0x84:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool KpoColumnDecoder::plan(std::uint32_t valueType, const RawSampleLayout& layout,
+                            const LogSensorInfo& sensor)
+{
+    const std::uint32_t size = valueType & 0xF;
+    if (size == 0 || layout.decodeRawType != static_cast<std::int32_t>(valueType) ||
+        layout.recordSize != size || !selectRawAccessor(layout.decodeRawType))
+        return false;
+    m_sensor = &sensor;
+    m_layout = layout;
+    m_block.setLayout(layout);
+    m_block.setForm(SampleForm::Reals);
+    m_form = Form::Sensor;
+    // What the sensor's block conversion takes as a whole stored word, scaled in doubles.
+    const std::uint64_t low = size >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * size)) - 1;
+    const bool wholeWord = sensor.bitmask == 0 || (sensor.bitmask & low) == low;
+    m_gain = 1.0;
+    m_offset = 0.0;
+    const bool plain = layout.steps.empty() && wholeWord && !sensor.swapsBytes() &&
+                       !(size == 2 && sensor.hasByteSelect()) && !sensor.hasTable() &&
+                       sensor.scaling.linearInDoubles(m_gain, m_offset);
+    if (!plain)
+        return true;
+    if (valueType == static_cast<std::uint32_t>(LogSensorInfo::kRawFloat))
+        m_form = Form::Float;
+    else if (kpoColumnFastInteger(valueType) &&
+             layout.arithmetic != static_cast<std::int32_t>(ulvo::Arithmetic::Float))
+        m_form = sensor.isSigned() || layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Signed)
+                     ? Form::Signed
+                     : Form::Unsigned;
+    return true;
+}
+
+void KpoColumnDecoder::decode(const std::uint8_t* values, std::uint64_t n, double* out)
+{
+    switch (m_form)
+    {
+    case Form::Unsigned:
+        return kpoColumnIntegersOfWidth<false>(width(), values, n, m_gain, m_offset, out);
+    case Form::Signed:
+        return kpoColumnIntegersOfWidth<true>(width(), values, n, m_gain, m_offset, out);
+    case Form::Float:
+        if (decodeFloats(values, n, out))
+            return;
+        break;
+    case Form::Sensor:
+        break;
+    }
+    decodeThroughSensor(values, n, out);
+}
+
+bool KpoColumnDecoder::decodeFloats(const std::uint8_t* values, std::uint64_t n, double* out) const
+{
+    constexpr std::uint32_t kExponent = 0x7F800000;
+    std::uint64_t i = 0;
+    bool finite = true;
+#if defined(__SSE2__)
+    const __m128d g = _mm_set1_pd(m_gain);
+    const __m128d o = _mm_set1_pd(m_offset);
+    const __m128i exponent = _mm_set1_epi32(static_cast<int>(kExponent));
+    __m128i unfit = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 4 * i));
+        unfit = _mm_or_si128(unfit, _mm_cmpeq_epi32(_mm_and_si128(w, exponent), exponent));
+        const __m128 f = _mm_castsi128_ps(w);
+        _mm_storeu_pd(out + i, _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(f), g), o));
+        _mm_storeu_pd(out + i + 2, _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), g), o));
+    }
+    finite = _mm_movemask_epi8(unfit) == 0;
+#endif
+    for (; i < n; ++i)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, values + 4 * i, 4);
+        finite &= (word & kExponent) != kExponent;
+        out[i] = m_gain * static_cast<double>(std::bit_cast<float>(word)) + m_offset;
+    }
+    return finite;
+}
+
+void KpoColumnDecoder::decodeThroughSensor(const std::uint8_t* values, std::uint64_t n, double* out)
+{
+    m_block.resize(n, false);
+    std::memcpy(m_block.rawBytes.data(), values, n * width());
+    m_sensor->convertRawSamples(m_block);
+    if (!m_block.realsFilled)
+        m_block.valuesToReals();
+    std::copy_n(m_block.reals.begin(), std::min<std::uint64_t>(n, m_block.reals.size()), out);
+}
+
+} // namespace ryn
