@@ -297,6 +297,8 @@ void Hv99SetupWriter::writeEncoded(BL5_Item item, std::uint16_t vid)
         putStored(item, vid);
         return;
     }
+    if (shortLength && !longLength && !m_codePage && putShortTextInPlace(item, vid))
+        return;
     const bool present = readStored(item, vid, m_value);
     const std::uint8_t* bytes = m_value.data();
     std::size_t size = m_value.size();
@@ -311,6 +313,31 @@ void Hv99SetupWriter::writeEncoded(BL5_Item item, std::uint16_t vid)
     else
         putU16(static_cast<std::uint16_t>(size));
     put(bytes, size);
+}
+
+// Without a code page table, a stored text is written as it is, or (marked UTF-8) converted; a
+// short one that is plain ASCII converts to its own bytes up to its 0, so both are cut in place.
+bool Hv99SetupWriter::putShortTextInPlace(BL5_Item item, std::uint16_t vid)
+{
+    if (!item)
+        return false;
+    std::uint8_t* const at = m_image.tail(1 + kHv99SmallValue);
+    const int read = BL5_getValue(item, vid, at + 1, kHv99SmallValue);
+    if (read <= 0)
+        return false;
+    const std::span<const std::uint8_t> stored(at + 1, static_cast<std::size_t>(read));
+    const auto zero = std::find(stored.begin(), stored.end(), std::uint8_t{0});
+    const auto n = static_cast<std::size_t>(zero - stored.begin());
+    std::size_t size = stored.size();
+    if (n + 1 < stored.size() && stored[n + 1] == 3)
+    {
+        if (!std::all_of(stored.begin(), zero, [](std::uint8_t c) { return c < 0x80; }))
+            return false;
+        size = n + 1;
+    }
+    at[0] = static_cast<std::uint8_t>(size);
+    m_image.commit(1 + size);
+    return true;
 }
 
 void Hv99SetupWriter::writeValue(BL5_Item item, std::uint16_t vid)

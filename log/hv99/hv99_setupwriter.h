@@ -171,6 +171,7 @@ private:
     // The stored bytes as readStored reads them, put straight into the image; false, putting
     // nothing, for an absent value.
     bool putStored(BL5_Item item, std::uint16_t vid);
+    bool putShortTextInPlace(BL5_Item item, std::uint16_t vid);
     void writeEncoded(BL5_Item item, std::uint16_t vid);
     void writeValue(BL5_Item item, std::uint16_t vid);
     void writeValueIfPresent(BL5_Item item, std::uint16_t vid);

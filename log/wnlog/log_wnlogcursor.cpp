@@ -313,7 +313,7 @@ struct WnlogColumnCopy
 };
 
 // Records read from the file into a buffer of their own, then their columns copied out: a long
-// column read in pieces, run by the cursor and its helper.
+// column read in pieces, run by the cursor and its helpers.
 struct WnlogStreamPieces
 {
     const WnlogFile* file;
@@ -321,7 +321,7 @@ struct WnlogStreamPieces
     std::uint64_t records;
     std::uint64_t pieceRecords;
     // Each worker's buffer.
-    std::vector<std::uint8_t>* buffers[2];
+    std::vector<std::vector<std::uint8_t>>* buffers;
     WnlogColumnCopy copy;
 
     std::uint32_t count() const
@@ -334,7 +334,7 @@ struct WnlogStreamPieces
         const std::uint32_t size = file->recordSize();
         const std::uint64_t first = piece * pieceRecords;
         const std::uint64_t n = std::min(pieceRecords, records - first);
-        std::vector<std::uint8_t>& buffer = *buffers[worker];
+        std::vector<std::uint8_t>& buffer = (*buffers)[worker];
         if (buffer.size() < n * size)
             buffer.resize(n * size);
         // Read now, so the file held them: nothing to check after the copy.
@@ -360,7 +360,7 @@ WnlogCursor::~WnlogCursor()
 
 void WnlogCursor::releaseView()
 {
-    m_helper.reset();
+    m_helpers.reset();
     m_streamEnd = 0;
     // The whole-file view belongs to the file.
     if (m_mappedView && m_mappedView != m_file->wholeView())
@@ -635,18 +635,20 @@ std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t rec
 {
     // Every column of a record is wanted, so copying the records costs less than mapping their
     // pages and giving them back, and the copy leaves them in the cache for the columns. From
-    // the second long read in a row on, a helper shares each.
+    // the second long read in a row on, helpers share each.
     const std::uint32_t size = m_file->recordSize();
     const std::uint64_t n = std::min(records, std::max<std::uint64_t>(1, kStreamBytes / size));
     const bool shared = n * size >= 2 * kBufferedRead;
-    if (shared && !m_helper && m_streamEnd == offset && offset != 0)
-        m_helper = std::make_unique<WnlogReadHelper>();
-    WnlogStreamPieces pieces{m_file, offset, n, n, {&m_stream, &m_helperStream}, copy};
-    if (shared && m_helper)
+    if (shared && !m_helpers && m_streamEnd == offset && offset != 0)
+        m_helpers = std::make_unique<WnlogReadHelpers>(kStreamHelpers);
+    m_streams.resize(m_helpers ? m_helpers->helperCount() + 1 : 1);
+    WnlogStreamPieces pieces{m_file, offset, n, n, &m_streams, copy};
+    if (shared && m_helpers)
     {
-        // Halves: smaller pieces leave one side waiting for the other's last more often.
-        pieces.pieceRecords = (n + 1) / 2;
-        m_helper->runPieces(&WnlogStreamPieces::runOn, &pieces, pieces.count());
+        // As many pieces as workers: smaller ones leave workers waiting for the last more often.
+        const std::uint32_t workers = m_helpers->helperCount() + 1;
+        pieces.pieceRecords = (n + workers - 1) / workers;
+        m_helpers->runPieces(&WnlogStreamPieces::runOn, &pieces, pieces.count());
     }
     else
     {

@@ -3,10 +3,10 @@
 // cursor. When the system refused that view, the cursor keeps a window of its own: a view mapped
 // at most 1 MiB around the current record, or the same bytes read into a buffer when the system
 // refuses that too; long reads then copy from a buffer read from the file. Long column reads
-// always read the records into buffers of the cursor's own, shared with a helper thread from the
+// always read the records into buffers of the cursor's own, shared with helper threads from the
 // second such read in a row on. Used by one thread at a time.
 #include "log_realcolumn.h"
-#include "log_wnlogreadhelper.h"
+#include "log_wnlogreadhelpers.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +33,9 @@ public:
     // Long column reads copy at most this many bytes of records at a time into a buffer of their
     // own, small enough to stay in the core's cache while the columns are taken out of it.
     static constexpr std::uint64_t kStreamBytes = 128ull << 10;
+    // Threads that share the long column reads of a cursor besides its own: more than one measured
+    // slower on a busy machine, where a helper that took a piece may lose its processor.
+    static constexpr std::uint32_t kStreamHelpers = 1;
 
     WnlogCursor() = default;
     ~WnlogCursor();
@@ -125,11 +128,11 @@ private:
     std::vector<std::uint32_t> m_columnWords;
     std::vector<std::uint8_t> m_columnFloats;
     std::vector<double*> m_columnOuts;
-    std::vector<std::uint8_t> m_stream;
-    // Where the last long column read ended: from the next one on, a helper shares each.
+    // Where the last long column read ended: from the next one on, helpers share each.
     std::uint64_t m_streamEnd = 0;
-    std::unique_ptr<WnlogReadHelper> m_helper;
-    std::vector<std::uint8_t> m_helperStream;
+    std::unique_ptr<WnlogReadHelpers> m_helpers;
+    // Each worker's records of a long column read: the cursor's, then its helpers'.
+    std::vector<std::vector<std::uint8_t>> m_streams;
     // The span of the whole view mapped ahead of the reads, [low, high).
     std::uint64_t m_populatedLow = 0;
     std::uint64_t m_populatedHigh = 0;

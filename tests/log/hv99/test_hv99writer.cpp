@@ -155,6 +155,7 @@ TEST_F(Hv99Writer, TextsColoursAndIdentifiers)
     const char marked[] = "abc\0\3";
     BL5_setValue(screen, 2001, marked, sizeof marked - 1);
     BL5_setUtf8(screen, 2002, "\xC3\xA9");
+    BL5_setValue(screen, 2003, "x\xE9\0\7", 4);
     set<std::uint32_t>(screen, 10001, 0x00FF8040);
     BL5_Item element = add(screen, 109);
     BL5_Item sensor = identified(add(display, 107, "S"));
@@ -182,6 +183,8 @@ TEST_F(Hv99Writer, TextsColoursAndIdentifiers)
         << "an object without links: type 17, its 1064 under 1002, its blob";
     EXPECT_NE(find(file, {0xD1, 0x07, 4, 'a', 'b', 'c', 0}), std::string::npos) << "marker dropped";
     EXPECT_NE(find(file, {0xD2, 0x07, 2, 0xE9, 0}), std::string::npos) << "UTF-8 to Windows-1252";
+    EXPECT_NE(find(file, {0xD3, 0x07, 4, 'x', 0xE9, 0, 7}), std::string::npos)
+        << "an unmarked text as stored";
     EXPECT_NE(find(file, {0x13, 0x04, 0x1F, 0x44}), std::string::npos) << "red 8, green 32, blue 31";
     EXPECT_NE(find(file, {0x77, 0x04, 2, 1, 4, 3}), std::string::npos) << "long identifier b1 b0 b3 b2";
 }
