@@ -137,6 +137,18 @@ void LogDataSourceKpo::closeThreadFiles()
 {
     m_threadFiles.clear();
     m_sameFilePath.clear();
+    m_threadFilesMade.store(0);
+    std::lock_guard<std::mutex> guard(m_mappingLock);
+    m_mapping.reset();
+}
+
+void LogDataSourceKpo::shareMappingWith(KpoFile& file)
+{
+    std::lock_guard<std::mutex> guard(m_mappingLock);
+    // A file that cannot be mapped is read as before.
+    if (!m_mapping)
+        m_mapping = KpoFileMapping::of(m_reader.file().handle());
+    file.useMapping(m_mapping);
 }
 
 std::unique_ptr<KpoFile> LogDataSourceKpo::takeThreadFile()
@@ -150,7 +162,10 @@ std::unique_ptr<KpoFile> LogDataSourceKpo::takeThreadFile()
     {
         if (file->openStreamsOnly(ulvo::fromUtf8(m_sameFilePath.c_str())) &&
             file->streams().size() == m_reader.file().streams().size())
+        {
+            m_threadFilesMade.fetch_add(1);
             return file;
+        }
     }
     catch (const std::exception&)
     {
@@ -173,6 +188,8 @@ auto LogDataSourceKpo::readChannel(std::uint64_t channelIndex, Read read)
         }
     };
     Lease lease{m_threadFiles, m_readerOpen ? takeThreadFile() : nullptr};
+    if (lease.file && !lease.file->mappingChosen() && m_threadFilesMade.load(std::memory_order_relaxed) > 1)
+        shareMappingWith(*lease.file);
     if (lease.file)
         return read(m_reader.streamForChannel(channelIndex, *lease.file));
     std::lock_guard<std::mutex> guard(m_readerLock);

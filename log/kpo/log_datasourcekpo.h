@@ -5,6 +5,7 @@
 #include "log_kporeader.h"
 #include "log_threadslots.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,9 @@ private:
                                     std::uint64_t count);
     void openThreadFiles();
     void closeThreadFiles();
+    // Once more than one thread has read, every thread's open copies from one mapping of the
+    // file. Called with the source's read lock held.
+    void shareMappingWith(KpoFile& file);
 
     // Streams keep one read position each: every use of the reader is exclusive. Taken inside
     // the source's lock and never held while calling out.
@@ -90,6 +94,9 @@ private:
     // dropped under the source's write lock, used under its read lock.
     ThreadSlots<KpoFile> m_threadFiles;
     std::string m_sameFilePath;
+    std::atomic<std::uint32_t> m_threadFilesMade{0};
+    std::mutex m_mappingLock;
+    std::shared_ptr<const KpoFileMapping> m_mapping;
     ulvo::String m_loggerVersion;
     ulvo::String m_loggerSerial;
 };

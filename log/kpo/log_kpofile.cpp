@@ -220,8 +220,16 @@ void KpoFile::readTexts(const std::string& name, std::initializer_list<ulvo::Str
             return;
 }
 
+void KpoFile::useMapping(const std::shared_ptr<const KpoFileMapping>& mapping)
+{
+    m_mappingChosen = true;
+    for (const std::unique_ptr<KpoReaderStream>& stream : m_streams)
+        stream->useMapping(mapping);
+}
+
 void KpoFile::close()
 {
+    m_mappingChosen = false;
     m_streams.clear();
     m_markers.clear();
     m_notes.clear();

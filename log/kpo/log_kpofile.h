@@ -55,6 +55,10 @@ public:
     std::uint64_t duration();
 
     const std::vector<std::unique_ptr<KpoReaderStream>>& streams() const { return m_streams; }
+    // The streams' block reads copy from the mapping (none: they go on reading the file).
+    void useMapping(const std::shared_ptr<const KpoFileMapping>& mapping);
+    // Whether useMapping was called since the open.
+    bool mappingChosen() const { return m_mappingChosen; }
     const std::deque<KpoMarker>& markers() const { return m_markers; }
     const ulvo::String& notes() const { return m_notes; }
     const ulvo::String& metaNotes() const { return m_metaNotes; }
@@ -81,6 +85,7 @@ private:
     ulvo::String m_ecuType;
     ulvo::String m_ecuVersion;
     std::uint64_t m_duration = 0;
+    bool m_mappingChosen = false;
 };
 
 } // namespace ryn

@@ -2,11 +2,14 @@
 
 #include "ulvo_compoundfile.h"
 #include "ulvo_exception.h"
+#include "ulvo_mappedread.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -110,6 +113,44 @@ bool kpoReadAllAt(int handle, iovec* vector, int count, std::uint64_t offset)
 
 } // namespace
 
+std::shared_ptr<const KpoFileMapping> KpoFileMapping::of(int handle)
+{
+    struct stat status;
+    if (handle < 0 || ::fstat(handle, &status) != 0 || status.st_size <= 0)
+        return nullptr;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, handle, 0);
+    if (bytes == MAP_FAILED)
+        return nullptr;
+    return std::shared_ptr<const KpoFileMapping>(
+        new KpoFileMapping(static_cast<const std::uint8_t*>(bytes), size));
+}
+
+KpoFileMapping::~KpoFileMapping()
+{
+    ::munmap(const_cast<std::uint8_t*>(m_bytes), m_size);
+}
+
+bool KpoFileMapping::copy(std::uint64_t offset, void* out, std::uint64_t length) const
+{
+    if (offset > m_size || length > m_size - offset)
+        return false;
+    struct Copy
+    {
+        void* out;
+        const std::uint8_t* from;
+        std::uint64_t length;
+    } copy{out, m_bytes + offset, length};
+    return ulvo::runMappedRead(
+        copy.from, length,
+        [](void* context)
+        {
+            const auto* c = static_cast<const Copy*>(context);
+            std::memcpy(c->out, c->from, c->length);
+        },
+        &copy);
+}
+
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
     : m_header(std::move(header)), m_offsetSize(m_header->offsetSize), m_valueSize(m_header->valueSize),
       m_recordSize(m_offsetSize + m_valueSize)
@@ -189,6 +230,7 @@ void KpoReaderStream::closeData()
     m_handle = -1;
     m_chain.clear();
     m_chainEnds = true;
+    m_mapping.reset();
 }
 
 const KpoPositionRecord* KpoReaderStream::nextRecord(const KpoPositionRecord* record) const
@@ -304,7 +346,7 @@ bool KpoReaderStream::chainBlock(std::uint64_t k, std::uint64_t& offset)
     {
         std::uint64_t link = 0;
         iovec vector{&link, sizeof(link)};
-        if (m_chainEnds || !kpoReadAllAt(m_handle, &vector, 1, m_chain.back()))
+        if (m_chainEnds || !readFileAt(&vector, 1, m_chain.back()))
         {
             m_chainEnds = true;
             return false;
@@ -313,6 +355,19 @@ bool KpoReaderStream::chainBlock(std::uint64_t k, std::uint64_t& offset)
             return false;
     }
     offset = m_chain[k];
+    return true;
+}
+
+bool KpoReaderStream::readFileAt(iovec* vector, int count, std::uint64_t offset)
+{
+    if (!m_mapping)
+        return kpoReadAllAt(m_handle, vector, count, offset);
+    for (int k = 0; k < count; ++k)
+    {
+        if (!m_mapping->copy(offset, vector[k].iov_base, vector[k].iov_len))
+            return false;
+        offset += vector[k].iov_len;
+    }
     return true;
 }
 
@@ -333,8 +388,7 @@ bool KpoReaderStream::readChained(std::uint64_t start, std::uint64_t length, std
         std::uint8_t link[8];
         const bool learns = within == 0 && k + 1 == m_chain.size() && !m_chainEnds;
         iovec vector[2] = {{link, sizeof(link)}, {out, n}};
-        if (!(learns ? kpoReadAllAt(m_handle, vector, 2, at)
-                     : kpoReadAllAt(m_handle, vector + 1, 1, at + 8 + within)))
+        if (!(learns ? readFileAt(vector, 2, at) : readFileAt(vector + 1, 1, at + 8 + within)))
             return false;
         if (learns)
             learnLink(kpoLoadLittleEndian(link, 8));

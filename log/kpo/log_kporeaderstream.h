@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+struct iovec;
+
 namespace ulvo
 {
 class CompoundFile;
@@ -22,6 +24,29 @@ class CompoundFileStream;
 
 namespace ryn
 {
+
+// The whole file mapped once for the readers of one source that read at the same time: their
+// copies then come from memory they share instead of each through the kernel. Unmapped when the
+// last holder lets go; pages lost to a file cut short read as failures, not as faults.
+class KpoFileMapping
+{
+public:
+    // Null when the file cannot be mapped.
+    static std::shared_ptr<const KpoFileMapping> of(int handle);
+    ~KpoFileMapping();
+    KpoFileMapping(const KpoFileMapping&) = delete;
+    KpoFileMapping& operator=(const KpoFileMapping&) = delete;
+
+    // The bytes [offset, offset + length) into `out`; false when they pass the mapped size or a
+    // page of them is gone.
+    bool copy(std::uint64_t offset, void* out, std::uint64_t length) const;
+
+private:
+    KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size) : m_bytes(bytes), m_size(size) {}
+
+    const std::uint8_t* m_bytes;
+    std::uint64_t m_size;
+};
 
 class KpoReaderStream
 {
@@ -51,6 +76,8 @@ public:
 
     // Opens the named data stream of the file; false when there is none.
     bool openData(ulvo::CompoundFile& file, const std::string& name);
+    // Block reads then copy from the mapping of the same file.
+    void useMapping(std::shared_ptr<const KpoFileMapping> mapping) { m_mapping = std::move(mapping); }
     void closeData();
     void setBlock(const KpoPositionRecord* record);
     // To byte `position` inside some block; false when no block holds it.
@@ -90,6 +117,8 @@ protected:
     // Takes the link stored at the start of the last known block; false when the chain ends or
     // the link points back.
     bool learnLink(std::uint64_t link);
+    // All of the vector's bytes from the file at `offset`: from the mapping when there is one.
+    bool readFileAt(::iovec* vector, int count, std::uint64_t offset);
 
     std::unique_ptr<KpoStreamHeader> m_header;
     ulvo::CompoundFile* m_file = nullptr;
@@ -113,6 +142,7 @@ protected:
     std::uint64_t m_chainBlockSize = 0;
     std::vector<std::uint64_t> m_chain;
     bool m_chainEnds = false;
+    std::shared_ptr<const KpoFileMapping> m_mapping;
 };
 
 // The typed stream for the header: ulvo::Exception "Invalid offset size" for an offset size

@@ -137,7 +137,9 @@ void MathChannelEvaluator::resetReaders()
 
 MathSourceStamp::MathSourceStamp(MathChannel& owner)
 {
-    std::vector<LogChannelPtr> dependencies;
+    // Every read takes a stamp: the thread's list is reused, and left holding nothing.
+    thread_local std::vector<LogChannelPtr> dependencies;
+    dependencies.clear();
     owner.collectDependencies(dependencies);
     for (LogChannelPtr& dependency : dependencies)
         if (const auto* maths = dynamic_cast<const MathChannel*>(dependency.get()))
@@ -145,6 +147,7 @@ MathSourceStamp::MathSourceStamp(MathChannel& owner)
             m_versions.push_back(maths->dataVersion());
             m_sources.push_back(std::move(dependency));
         }
+    dependencies.clear();
 }
 
 bool MathSourceStamp::settled() const

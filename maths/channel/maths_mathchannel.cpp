@@ -197,14 +197,18 @@ std::uint32_t MathChannel::compiledRevision()
 
 void MathChannel::collectDependencies(std::vector<LogChannelPtr>& channels)
 {
-    std::vector<LogChannelPtr> dependencies;
+    const std::size_t first = channels.size();
     {
         ChannelLock guard(*this);
-        dependencies = m_dependencies;
+        channels.insert(channels.end(), m_dependencies.begin(), m_dependencies.end());
     }
-    channels.insert(channels.end(), dependencies.begin(), dependencies.end());
-    for (const LogChannelPtr& dependency : dependencies)
+    // Theirs with this channel's lock let go; the list holds each one while it grows.
+    const std::size_t last = channels.size();
+    for (std::size_t i = first; i < last; ++i)
+    {
+        LogChannel* dependency = channels[i].get();
         dependency->collectDependencies(channels);
+    }
 }
 
 MathStatus MathChannel::compile()

@@ -39,8 +39,8 @@ struct BackdropPen
     static BackdropPen none() { return {}; }
     static BackdropPen solid(const wxColour& colour, int width = 1);
     static BackdropPen dashed(const wxColour& colour, wxDash on, wxDash off);
-    // `dashes` must outlive the pen's use.
-    wxPen make(std::array<wxDash, 2>& dashes) const;
+    // The pen points at `storage` for its dashes: it must outlive the pen's use.
+    wxPen make(std::array<wxDash, 2>& storage) const;
 
     friend bool operator==(const BackdropPen&, const BackdropPen&) = default;
 };
