@@ -26,21 +26,49 @@ bool decimalsFitBlock(std::span<const double> values, std::uint32_t divisor)
 {
     constexpr double kExact = 2251799813685248.0; // 2^51: no fraction from here on
     const double inverse = 1.0 / divisor;
-    bool misfit = false;
-    for (double x : values)
+    // Values, not operations, chosen: the compiler may not run an operation ahead of its
+    // condition. A value from 2^51 up (or NaN) gives 0 all through.
+    const auto misfitOf = [inverse](double x)
     {
         const double a = std::fabs(x);
-        const bool small = a < kExact;
-        const double rounded = roundSmall(small ? a : 0.0);
-        const double whole = rounded > a ? rounded - 1.0 : rounded;
-        const double f = small ? roundSmall((a - whole) * 1e8) : 0.0;
+        const double clipped = a < kExact ? a : 0.0;
+        const double rounded = roundSmall(clipped);
+        const double whole = rounded - (rounded > clipped ? 1.0 : 0.0);
+        const double f = roundSmall((clipped - whole) * 1e8);
         // f is a whole number below 2^27: a multiple of the divisor gives a whole quotient, any
         // other f a fraction of at least 1e-8 away from one.
         const double q = f * inverse;
-        misfit |= std::fabs(q - roundSmall(q)) > 1e-9;
-        misfit |= a > 1e-12 && a < 1e-8;
+        return std::fabs(q - roundSmall(q)) > 1e-9 || (a > 1e-12 && a < 1e-8);
+    };
+    // The same steps two values at a time in SSE2 registers, masks standing in for the choices.
+    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+    using Mask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
+    const Mask magnitude = {0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
+    const Pair exact = {kExact, kExact};
+    const Pair one = {1.0, 1.0};
+    const Pair roundStep = {1e-9, 1e-9};
+    const Pair tiny = {1e-12, 1e-12};
+    const Pair below = {1e-8, 1e-8};
+    Mask misfit = {0, 0};
+    std::size_t i = 0;
+    for (; i + 2 <= values.size(); i += 2)
+    {
+        Pair x;
+        std::memcpy(&x, values.data() + i, sizeof x);
+        const Pair a = reinterpret_cast<Pair>(reinterpret_cast<Mask>(x) & magnitude);
+        const Pair clipped = reinterpret_cast<Pair>(reinterpret_cast<Mask>(a) & (a < exact));
+        const Pair rounded = roundSmall(clipped);
+        const Pair whole =
+            rounded - reinterpret_cast<Pair>(reinterpret_cast<Mask>(one) & (rounded > clipped));
+        const Pair f = roundSmall((clipped - whole) * 1e8);
+        const Pair q = f * inverse;
+        const Pair off = reinterpret_cast<Pair>(reinterpret_cast<Mask>(q - roundSmall(q)) & magnitude);
+        misfit |= (off > roundStep) | ((a > tiny) & (a < below));
     }
-    return !misfit;
+    bool tail = false;
+    for (; i < values.size(); ++i)
+        tail = tail || misfitOf(values[i]);
+    return (misfit[0] | misfit[1]) == 0 && !tail;
 }
 
 // Four running lanes: value i of a block goes to lane i % 4 and the values after its last whole

@@ -4,6 +4,7 @@
 #include "log_lcinterpolation.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_archivexmlelement.h"
 #include "ulvo_axisticks.h"
 #include "ulvo_textconv.h"
 
@@ -101,6 +102,98 @@ void serializeBaseUnitLookup(ulvo::Archive& archive, BaseUnitLookup& lookup)
         archive.serializeObjectChild(L"key", key);
         archive.serializeObjectChild(L"value", lookup[key]);
     }
+}
+
+// Records of an XML archive read straight from its elements, field by field in the order the walk
+// by names reads them.
+namespace channelXml = ulvo::xmlelement;
+
+void readXmlUnits(const ulvo::DomElement* element, ulvo::units::UnitID& units)
+{
+    if (!element)
+        return;
+    channelXml::value(*element, L"unit", units.unit);
+    channelXml::value(*element, L"quantity", units.quantity);
+    channelXml::value(*element, L"group", units.qualifier);
+}
+
+void readXmlLimit(const ulvo::DomElement* element, ChannelLimit& limit)
+{
+    if (!element)
+        return;
+    channelXml::value(*element, L"enabled", limit.enabled);
+    channelXml::value(*element, L"value", limit.value);
+    std::int32_t code = limit.style;
+    if (channelXml::value(*element, L"style", code))
+        limit.style = code;
+}
+
+void readXmlLimits(const ulvo::DomElement* element, ChannelLimits& limits)
+{
+    if (!element)
+        return;
+    readXmlLimit(channelXml::firstChild(*element, L"min"), limits.min);
+    readXmlLimit(channelXml::firstChild(*element, L"max"), limits.max);
+}
+
+void readXmlLookup(const ulvo::DomElement& element, BaseUnitLookup& lookup)
+{
+    lookup.clear();
+    channelXml::forEachChild(element, L"item",
+                             [&lookup](const ulvo::DomElement& item)
+                             {
+                                 ulvo::units::UnitID key;
+                                 readXmlUnits(channelXml::firstChild(item, L"key"), key);
+                                 ulvo::units::UnitID& value = lookup[key];
+                                 readXmlUnits(channelXml::firstChild(item, L"value"), value);
+                                 return true;
+                             });
+}
+
+void readXmlRecord(const ulvo::DomElement& value, ChannelProperties& record)
+{
+    if (const ulvo::DomElement* colour = channelXml::firstChild(value, L"colour"))
+    {
+        ulvo::String text;
+        if (channelXml::value(*colour, L"value", text))
+            ulvo::gui::wx::SmartColour::parse(text, record.colour);
+    }
+    channelXml::value(value, L"global_colour_override", record.globalColourOverride);
+    readXmlLimits(channelXml::firstChild(value, L"alarms"), record.alarms);
+    readXmlLimits(channelXml::firstChild(value, L"limits"), record.limits);
+    std::int32_t decimals = record.decimalPlaces;
+    if (channelXml::value(value, L"decimal_places", decimals))
+        record.decimalPlaces = decimals;
+    readXmlUnits(channelXml::firstChild(value, L"display_units"), record.displayUnits);
+    readXmlUnits(channelXml::firstChild(value, L"user_base_units"), record.userBaseUnits);
+    if (ulvo::String text; channelXml::value(value, L"interpolation", text))
+        record.interpolation = interpolation::fromName(text);
+    if (const ulvo::DomElement* zeroOffset = channelXml::firstChild(value, L"zero_offset"))
+    {
+        ulvo::String text = record.zeroOffset ? L"1" : L"0";
+        channelXml::ownText(*zeroOffset, text);
+        bool ok = false;
+        const bool read = ulvo::toBool(text, &ok);
+        if (ok)
+            record.zeroOffset = read;
+    }
+    if (const ulvo::DomElement* lookup = channelXml::firstChild(value, L"base_unit_lookup"))
+        readXmlLookup(*lookup, record.baseUnitLookup);
+}
+
+void readXmlRecords(const ulvo::DomElement& properties, ChannelPropertiesMap& map)
+{
+    channelXml::forEachChild(properties, L"item",
+                             [&map](const ulvo::DomElement& item)
+                             {
+                                 ulvo::String text;
+                                 if (const ulvo::DomElement* key = channelXml::firstChild(item, L"key"))
+                                     channelXml::value(*key, L"name", text);
+                                 ChannelProperties& record = map[ChannelName(text)];
+                                 if (const ulvo::DomElement* value = channelXml::firstChild(item, L"value"))
+                                     readXmlRecord(*value, record);
+                                 return true;
+                             });
 }
 
 bool isSet(const ChannelLimit& end)
@@ -239,6 +332,11 @@ void serializeChannelProperties(ulvo::Archive& archive, ChannelPropertiesMap& ma
         return;
     }
     map.clear();
+    if (const ulvo::DomElement* properties = ulvo::xmlelement::readable(archive))
+    {
+        readXmlRecords(*properties, map);
+        return;
+    }
     for (ulvo::Archive::ChildIterator item(archive, L"item"); item.next();)
     {
         ulvo::String text;

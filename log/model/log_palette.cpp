@@ -2,6 +2,7 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_archivexml.h"
+#include "ulvo_archivexmlelement.h"
 #include "ulvo_colourgroups.h"
 #include "ulvo_coloursources.h"
 #include "ulvo_logging.h"
@@ -381,6 +382,38 @@ void Palette::readArchive(ulvo::Archive& archive)
     completeAfterReading(channels, layers);
 }
 
+namespace
+{
+
+// The rows of an XML archive straight from its items, as the walk by names below reads them.
+void readXmlPaletteRows(const ulvo::DomElement& data, std::vector<Palette::Row>& rows)
+{
+    ulvo::xmlelement::forEachChild(data, L"item",
+                                   [&rows](const ulvo::DomElement& rowItem)
+                                   {
+                                       if (rows.size() >= Palette::kMaxChannels)
+                                           return false;
+                                       Palette::Row& row = rows.emplace_back();
+                                       unsigned long long colours = 0;
+                                       ulvo::xmlelement::value(rowItem, L"length", colours);
+                                       row.reserve(std::min<std::uint64_t>(colours, Palette::kMaxLayers));
+                                       ulvo::xmlelement::forEachChild(
+                                           rowItem, L"item",
+                                           [&row](const ulvo::DomElement& colourItem)
+                                           {
+                                               if (row.size() >= Palette::kMaxLayers)
+                                                   return false;
+                                               ulvo::String text;
+                                               ulvo::xmlelement::value(colourItem, L"value", text);
+                                               parsePaletteColour(text, row.emplace_back());
+                                               return true;
+                                           });
+                                       return true;
+                                   });
+}
+
+} // namespace
+
 bool Palette::readRows(ulvo::Archive& archive, std::vector<Row>& rows)
 {
     const bool hasData = archive.enterChild(L"data");
@@ -390,6 +423,11 @@ bool Palette::readRows(ulvo::Archive& archive, std::vector<Row>& rows)
     std::uint64_t length = 0;
     archive.namedValue(L"length", length);
     rows.reserve(std::min(length, kMaxReserve));
+    if (const ulvo::DomElement* data = ulvo::xmlelement::readable(archive))
+    {
+        readXmlPaletteRows(*data, rows);
+        return true;
+    }
     ulvo::Archive::ChildIterator rowItems(archive, L"item");
     while (rowItems.next() && rows.size() < kMaxChannels)
     {

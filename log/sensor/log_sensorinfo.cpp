@@ -565,7 +565,9 @@ void LogSensorInfo::rawWordReals(const std::uint8_t* bytes, std::uint64_t n, con
     // As the block's decoding types the words, applyInPlace masks and scales them and
     // valuesToReals reads them.
     SensorRawWordPlan plan;
-    plan.steps = !layout.steps.empty();
+    // Definitions often compile a step that changes nothing.
+    for (std::size_t k = 0; k < layout.steps.size(); ++k)
+        plan.steps = plan.steps || !layout.steps[k].isIdentity();
     plan.signedWord = layout.arithmetic == static_cast<std::int32_t>(ulvo::Arithmetic::Signed);
     plan.mask = bitmask;
     if (bitmask != 0 && isSigned())

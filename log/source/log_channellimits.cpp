@@ -271,8 +271,10 @@ namespace
 
 using LimitsRun = ChannelLimitsJob::Run;
 
-// Blocks of every sharing channel read at once, so that each helper has a share worth its start.
-constexpr std::uint64_t kLimitsSharedBlocks = 64;
+// Blocks of every sharing channel read at once, as many as fit this many bytes of doubles (up to
+// a bound): few rounds of helpers, each worth its start.
+constexpr std::uint64_t kLimitsSharedBytes = 16 << 20;
+constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 
 std::size_t limitsHelperCount()
@@ -471,7 +473,8 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     if (shared.empty())
         return;
     // Blocks of the same size as each run's own, so that the statistics take the same steps.
-    m_sharedSize = own.blockSize * kLimitsSharedBlocks;
+    const std::uint64_t blocks = kLimitsSharedBytes / (shared.size() * own.blockSize * sizeof(double));
+    m_sharedSize = own.blockSize * std::clamp<std::uint64_t>(blocks, 1, kLimitsMostSharedBlocks);
     m_columns = std::make_unique<ChannelColumnReader>(std::move(channels), m_sharedSize);
     for (std::size_t k = 0; k < shared.size(); ++k)
         shared[k]->column = k;

@@ -91,6 +91,10 @@ private:
     // Up to `count` samples from `first` on of the slot into the column; the number read.
     std::uint64_t readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
                                  std::uint64_t first, std::uint64_t count) const;
+    // Long reads of several columns: each column (with those sharing its stream) decoded on a
+    // helper of its own.
+    std::uint64_t readColumnsApart(std::span<const RealColumn> columns, std::uint64_t first,
+                                   std::uint64_t count);
     // Reads the windows that the columns' next samples need side by side, when several do.
     void readColumnWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
                                 std::uint64_t count);

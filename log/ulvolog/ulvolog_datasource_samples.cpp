@@ -6,6 +6,9 @@
 #include "ulvo_exception.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
 
 namespace ryn
 {
@@ -101,6 +104,14 @@ bool LogDataSourceUlvoLog::readsSensorColumn(std::uint64_t channelIndex, const R
 namespace
 {
 
+// Reads of this many samples and more decode each channel's column on a helper of its own.
+constexpr std::uint64_t kUlvoSamplesColumnsApart = 8192;
+
+std::size_t ulvoSamplesHelperCount()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1;
+}
+
 // Calls part(data, position, n, done) for each run's share of samples first to first + count - 1
 // of the slot, in order, `done` samples before it; an answer below n ends the walk. The number
 // of samples walked over.
@@ -136,11 +147,74 @@ std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> 
     for (const RealColumn& column : columns)
         if (!column.sensor || !column.layout || column.channelIndex >= m_slots.size())
             return 0;
+    if (columns.size() > 1 && count >= kUlvoSamplesColumnsApart)
+        return readColumnsApart(columns, first, count);
     readColumnWindowsAhead(columns, first, count);
     std::uint64_t most = 0;
     for (const RealColumn& column : columns)
         most = std::max(most, readSlotColumn(m_slots[column.channelIndex], column, first, count));
     return most;
+}
+
+std::uint64_t LogDataSourceUlvoLog::readColumnsApart(std::span<const RealColumn> columns, std::uint64_t first,
+                                                     std::uint64_t count)
+{
+    // Columns whose channels share a stream (derived channels, one channel asked twice) share its
+    // window, so they go in one task.
+    const auto blocksOf = [&](const RealColumn& column)
+    {
+        std::vector<const UlvoLogDataBlock*> blocks;
+        ulvoSamplesWalkSlot(m_slots[column.channelIndex], first, count,
+                            [&](const UlvoLogDataBlock& data, std::uint64_t, std::uint64_t n, std::uint64_t)
+                            {
+                                blocks.push_back(&data);
+                                return n;
+                            });
+        return blocks;
+    };
+    std::vector<std::vector<const UlvoLogDataBlock*>> blocks;
+    std::vector<std::vector<std::size_t>> tasks;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+    {
+        std::vector<const UlvoLogDataBlock*> mine = blocksOf(columns[k]);
+        std::size_t task = 0;
+        for (; task < tasks.size(); ++task)
+            if (std::any_of(mine.begin(), mine.end(),
+                            [&](const UlvoLogDataBlock* data) {
+                                return std::find(blocks[task].begin(), blocks[task].end(), data) !=
+                                       blocks[task].end();
+                            }))
+                break;
+        if (task == tasks.size())
+        {
+            tasks.emplace_back();
+            blocks.emplace_back();
+        }
+        tasks[task].push_back(k);
+        blocks[task].insert(blocks[task].end(), mine.begin(), mine.end());
+    }
+    std::vector<std::uint64_t> read(columns.size(), 0);
+    std::vector<std::exception_ptr> failures(tasks.size());
+    if (!m_windowReaders)
+        m_windowReaders = std::make_unique<ulvo::HelperThreads>(ulvoSamplesHelperCount());
+    m_windowReaders->run(tasks.size(),
+                         [&](std::size_t task)
+                         {
+                             try
+                             {
+                                 for (const std::size_t k : tasks[task])
+                                     read[k] = readSlotColumn(m_slots[columns[k].channelIndex], columns[k],
+                                                              first, count);
+                             }
+                             catch (...)
+                             {
+                                 failures[task] = std::current_exception();
+                             }
+                         });
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return *std::max_element(read.begin(), read.end());
 }
 
 void LogDataSourceUlvoLog::readColumnWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
@@ -163,10 +237,7 @@ void LogDataSourceUlvoLog::readColumnWindowsAhead(std::span<const RealColumn> co
     if (m_windowsWanted.size() < 2)
         return;
     if (!m_windowReaders)
-    {
-        const unsigned cores = std::thread::hardware_concurrency();
-        m_windowReaders = std::make_unique<ulvo::HelperThreads>(std::clamp(cores, 2u, 8u) - 1);
-    }
+        m_windowReaders = std::make_unique<ulvo::HelperThreads>(ulvoSamplesHelperCount());
     m_windowReaders->run(m_windowsWanted.size(),
                          [this](std::size_t k)
                          {

@@ -3,6 +3,7 @@
 #include "bl5_fileout.h"
 #include "bl5_format.h"
 #include "bl5_input.h"
+#include "bl5_latercopy.h"
 #include "bl5_protect.h"
 #include "bl5_reader.h"
 #include "bl5_values.h"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace bl5
@@ -111,19 +113,21 @@ void switchToSavedFile(Session& session, int descriptor, std::uint64_t size,
                        const std::vector<WrittenData>& written)
 {
     auto file = std::make_shared<const FileSource>(descriptor, size);
+    std::vector<std::shared_ptr<const FileSource>> released;
     for (const WrittenData& data : written)
     {
         if (!data.value->onDisk())
             continue;
-        data.value->file = file;
+        released.push_back(std::exchange(data.value->file, file));
         data.value->fileOffset = data.offset;
         data.value->check = std::make_shared<const ExtentCheck>(data.offset, data.value->fileSize, data.hash);
     }
     if (session.streamSource)
-        session.streamSource = file;
+        released.push_back(std::exchange(session.streamSource, file));
+    releaseSources(released);
 }
 
-int writeFileBody(Session& session, const BL5_Options* options, FileOutput& output,
+int writeFileBody(Session& session, const BL5_Options* options, FileOutput& output, int descriptor,
                   std::vector<WrittenData>& written)
 {
     if (wantsProtectedForm(options))
@@ -135,8 +139,15 @@ int writeFileBody(Session& session, const BL5_Options* options, FileOutput& outp
         return output.write(image.data(), image.size(), false) ? BL5_OK : BL5_ERR_IO;
     }
     std::uint64_t size = 0;
-    const int result = measureImage(session.root, size);
-    return result == BL5_OK ? writeImage(session.root, output, &written) : result;
+    int result = measureImage(session.root, size);
+    LaterCopies later(descriptor);
+    if (result == BL5_OK)
+        result = later.prepare(*session.root, size);
+    if (result == BL5_OK)
+        result = writeImage(session.root, output, &written, &later);
+    if (result != BL5_OK || !later.any())
+        return result;
+    return output.flush() ? later.copy(written) : BL5_ERR_IO;
 }
 
 // The protected form is read whole, so one hash covers it; a plain file gets the hash of each
@@ -170,7 +181,7 @@ int saveFile(Session& session, const std::string& path, const BL5_Options* optio
         return BL5_ERR_IO;
     FileOutput output(file.descriptor());
     std::vector<WrittenData> written;
-    const int result = writeFileBody(session, options, output, written);
+    const int result = writeFileBody(session, options, output, file.descriptor(), written);
     if (result != BL5_OK)
         return result;
     if (written.size() > 0xFFFFFFFFu)

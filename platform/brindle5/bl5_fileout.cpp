@@ -103,6 +103,17 @@ bool FileOutput::write(const void* data, std::size_t size, bool payload)
     return true;
 }
 
+bool FileOutput::leaveGap(std::uint64_t size)
+{
+    if (!flush() || ::lseek(m_descriptor, static_cast<off_t>(size), SEEK_CUR) < 0)
+        return false;
+    m_position += size;
+    m_written += size;
+    // The gap's filler starts its own writeback.
+    m_writebackFrom = m_written;
+    return true;
+}
+
 bool FileOutput::flush()
 {
     const bool written = writeOut(m_buffer.data(), m_buffer.size());

@@ -20,6 +20,7 @@ public:
 
     bool write(const void* data, std::size_t size, bool payload) override;
     std::uint64_t position() const override { return m_position; }
+    bool leaveGap(std::uint64_t size) override;
     bool flush();
     // Of every byte written except payloads.
     std::uint64_t structureHash() const { return XXH64_digest(m_structure); }

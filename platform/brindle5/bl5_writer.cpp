@@ -1,6 +1,7 @@
 #include "bl5_writer.h"
 
 #include "bl5_format.h"
+#include "bl5_latercopy.h"
 #include "bl5_values.h"
 #include "bl5_vid.h"
 
@@ -250,7 +251,8 @@ int writePayload(const Value& value, ImageOutput& output, std::uint64_t* hashOut
     return BL5_OK;
 }
 
-int writeValue(const Item& item, Value& value, ImageOutput& output, std::vector<WrittenData>* written)
+int writeValue(const Item& item, Value& value, ImageOutput& output, std::vector<WrittenData>* written,
+               LaterCopies* later)
 {
     const Value* data = item.findValue(Brindle5::VID_DATA);
     const bool isLength = value.vid == Brindle5::VID_DATA_SIZE;
@@ -280,10 +282,12 @@ int writeValue(const Item& item, Value& value, ImageOutput& output, std::vector<
     if (!written)
         return writePayload(value, output, nullptr);
     written->push_back({&value, output.position(), 0});
+    if (later && later->takes(value))
+        return later->add(value, output, written->size() - 1);
     return writePayload(value, output, &written->back().hash);
 }
 
-int writeItemHead(Item& item, ImageOutput& output, std::vector<WrittenData>* written)
+int writeItemHead(Item& item, ImageOutput& output, std::vector<WrittenData>* written, LaterCopies* later)
 {
     if (!writeU32(output, static_cast<std::uint32_t>(item.recordSize)))
         return BL5_ERR_IO;
@@ -293,7 +297,7 @@ int writeItemHead(Item& item, ImageOutput& output, std::vector<WrittenData>* wri
             return BL5_ERR_IO;
     for (Value& value : item.values)
     {
-        const int result = writeValue(item, value, output, written);
+        const int result = writeValue(item, value, output, written, later);
         if (result != BL5_OK)
             return result;
     }
@@ -330,7 +334,7 @@ int measureImage(Item* root, std::uint64_t& size)
     return BL5_OK;
 }
 
-int writeImage(Item* root, ImageOutput& output, std::vector<WrittenData>* written)
+int writeImage(Item* root, ImageOutput& output, std::vector<WrittenData>* written, LaterCopies* later)
 {
     if (!output.write(ImageMagic, MagicSize, false))
         return BL5_ERR_IO;
@@ -339,7 +343,7 @@ int writeImage(Item* root, ImageOutput& output, std::vector<WrittenData>* writte
     {
         Item* item = stack.back();
         stack.pop_back();
-        const int result = writeItemHead(*item, output, written);
+        const int result = writeItemHead(*item, output, written, later);
         if (result != BL5_OK)
             return result;
         for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)

@@ -17,6 +17,8 @@ public:
     // `payload`: bytes of a data value, left out of the structure hash.
     virtual bool write(const void* data, std::size_t size, bool payload) = 0;
     virtual std::uint64_t position() const = 0;
+    // Moves on past `size` bytes filled in later; false where the output cannot.
+    virtual bool leaveGap(std::uint64_t) { return false; }
 };
 
 // Where a data value's payload went and its XXH64, for the trailer and for switching streamed
@@ -31,9 +33,12 @@ struct WrittenData
 // Measures every item; answers BL5_ERR_TOO_LARGE past the layout's limits. `size` is the image
 // size without trailer.
 int measureImage(Item* root, std::uint64_t& size);
+class LaterCopies;
+
 // After measureImage. Answers a BL5_Error code; `written`, when given, receives every data value
-// in image order.
-int writeImage(Item* root, ImageOutput& output, std::vector<WrittenData>* written);
+// in image order. Payloads `later` takes are left as gaps for it to fill (their hashes too).
+int writeImage(Item* root, ImageOutput& output, std::vector<WrittenData>* written,
+               LaterCopies* later = nullptr);
 
 // An output into a string, for memory saves and the protected envelope.
 class StringOutput : public ImageOutput

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <span>
 #include <sstream>
 
 namespace
@@ -37,6 +39,39 @@ TEST(DecimalsDetectorTest, FindsThePlacesTheValuesNeed)
         blockwise.addBlock(std::vector<double>(2, 7.0));
         blockwise.addBlock(c.values);
         EXPECT_EQ(blockwise.result(), c.decimals) << "block " << testing::PrintToString(c.values);
+    }
+}
+
+// Blocks two values at a time and their tails against one value at a time: scaled decimals near
+// the rounding edges, whole values, the extremes the block test must hand on, in blocks of 1 to 9.
+TEST(DecimalsDetectorTest, BlocksFindWhatOneValueAtATimeFinds)
+{
+    std::mt19937_64 random(47);
+    const double extremes[] = {NAN,   INFINITY,           -INFINITY,           5e-10,
+                               -3e-9, 2251799813685248.0, 4503599627370497.0,  -0.0,
+                               0.0,   1e15 + 0.25,        0.99999999999999989, 2.9999999999999996};
+    for (int round = 0; round < 3000; ++round)
+    {
+        const std::size_t size = 1 + round % 9;
+        const int places = static_cast<int>(random() % 9);
+        std::vector<double> values(size);
+        for (double& x : values)
+        {
+            const double k = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000);
+            x = random() % 13 == 0 ? extremes[random() % std::size(extremes)]
+                                   : k * std::pow(10.0, -places) * (random() % 2 ? 1.0 : 0.03) - 5.0;
+        }
+        ryn::DecimalsDetector one;
+        ryn::DecimalsDetector blocks;
+        for (std::size_t at = 0; at < values.size(); at += 2 + round % 3)
+        {
+            const std::span<const double> block =
+                std::span<const double>(values).subspan(at, std::min<std::size_t>(2 + round % 3, size - at));
+            for (double x : block)
+                one.add(x);
+            blocks.addBlock(block);
+            ASSERT_EQ(blocks.result(), one.result()) << round << " " << testing::PrintToString(values);
+        }
     }
 }
 

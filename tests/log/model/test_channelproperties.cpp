@@ -2,12 +2,15 @@
 #include "log_channelinfo.h"
 #include "log_channelproperties.h"
 
+#include "ulvo_archivememento.h"
 #include "ulvo_archivexml.h"
+#include "ulvo_exception.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -245,6 +248,133 @@ TEST(ChannelPropertiesArchiveTest, UnknownInterpolationAndMissingFieldsLoadAsDef
     EXPECT_TRUE(gear.globalColourOverride);
     EXPECT_TRUE(gear.zeroOffset);
     EXPECT_EQ(gear.colour, ulvo::gui::wx::SmartColour());
+}
+
+// The archived fields of two maps, or where they first differ.
+std::string differenceBetween(const ryn::ChannelPropertiesMap& a, const ryn::ChannelPropertiesMap& b)
+{
+    if (a.size() != b.size())
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right)
+    {
+        const ryn::ChannelProperties& x = left->second;
+        const ryn::ChannelProperties& y = right->second;
+        const std::string name = left->first.text().utf8_string();
+        const auto sameLimits = [](const ChannelLimits& p, const ChannelLimits& q)
+        {
+            const auto same = [](const ChannelLimit& m, const ChannelLimit& n)
+            {
+                return m.enabled == n.enabled && m.style == n.style &&
+                       (m.value == n.value || (std::isnan(m.value) && std::isnan(n.value)));
+            };
+            return same(p.min, q.min) && same(p.max, q.max);
+        };
+        if (!(left->first == right->first))
+            return "names " + name;
+        if (!(x.colour == y.colour) || x.globalColourOverride != y.globalColourOverride)
+            return name + " colour";
+        if (!sameLimits(x.alarms, y.alarms) || !sameLimits(x.limits, y.limits))
+            return name + " limits";
+        if (x.decimalPlaces != y.decimalPlaces || x.interpolation != y.interpolation ||
+            x.zeroOffset != y.zeroOffset)
+            return name + " numbers";
+        if (!(x.displayUnits == y.displayUnits) || !(x.userBaseUnits == y.userBaseUnits) ||
+            x.baseUnitLookup != y.baseUnitLookup)
+            return name + " units";
+    }
+    return {};
+}
+
+// Reads the records once through a memento, which takes the walk by names, and once through the
+// XML archive itself; both must agree, also on throwing and on what a throw leaves behind.
+void expectBothReadsAgree(const wchar_t* records)
+{
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(ulvo::String(L"<properties>") + records + L"</properties>");
+    ASSERT_TRUE(in.enterChild(L"properties"));
+    const ulvo::RCPtr<ulvo::ArchiveMemento> walk = in.createMemento();
+    ryn::ChannelPropertiesMap byNames;
+    ryn::ChannelPropertiesMap direct;
+    bool namesThrew = false;
+    bool directThrew = false;
+    try
+    {
+        ryn::serializeChannelProperties(*walk, byNames);
+    }
+    catch (const ulvo::Exception&)
+    {
+        namesThrew = true;
+    }
+    try
+    {
+        ryn::serializeChannelProperties(in, direct);
+    }
+    catch (const ulvo::Exception&)
+    {
+        directThrew = true;
+    }
+    in.leaveChild();
+    EXPECT_EQ(namesThrew, directThrew) << ulvo::String(records).utf8_string();
+    EXPECT_EQ(differenceBetween(byNames, direct), "") << ulvo::String(records).utf8_string();
+}
+
+TEST(ChannelPropertiesArchiveTest, ReadStraightFromTheDocumentAgreesWithTheWalkByNames)
+{
+    ryn::ChannelPropertiesMap map;
+    ryn::ChannelProperties& speed = map[L"Speed \u20ac"];
+    speed.colour = ulvo::gui::wx::SmartColour(ulvo::gui::wx::Colour{10, 20, 30, 255});
+    speed.alarms = limits(false, -1.25e-7, true, 250);
+    speed.limits = ChannelLimits{ChannelLimit{true, 0, 3}, ChannelLimit{true, 300, 2}};
+    speed.decimalPlaces = 2;
+    speed.displayUnits = ulvo::units::UnitID(L"km/h", L"velocity");
+    speed.baseUnitLookup[ulvo::units::UnitID(L"m/s", L"velocity")] = ulvo::units::UnitID(L"mph", L"velocity");
+    speed.interpolation = ryn::interpolation::kCubic;
+    speed.zeroOffset = false;
+    map[L"RPM"];
+    ulvo::String written;
+    roundTrip(map, &written);
+    const std::size_t open = written.find(L"<properties>");
+    const std::size_t close = written.rfind(L"</properties>");
+    ASSERT_NE(open, ulvo::String::npos);
+    ASSERT_NE(close, ulvo::String::npos);
+    const ulvo::String records = written.substr(open + 12, close - open - 12);
+    expectBothReadsAgree(records.wc_str());
+
+    const wchar_t* const hostile[] = {
+        // Repeated names: the first child or item of each counts; a repeated key reads over.
+        L"<item><key name=\"A\"/><key name=\"B\"/><value decimal_places=\"3\"><colour value=\"#FF0000\"/>"
+        L"<colour value=\"#00FF00\"/><alarms><min enabled=\"1\" value=\"2\"/><min enabled=\"0\"/></alarms>"
+        L"</value><value decimal_places=\"4\"/></item><item><key name=\"A\"/><value "
+        L"interpolation=\"Hold\"/></item>",
+        // Texts around the elements, comments, unknown children, missing key and value.
+        L"\n  <!-- c --><item>\n <other/><value global_colour_override=\"1\">\n  <limits>\n   <max "
+        L"enabled=\"1\" value=\"12.5\" style=\"4\"/></limits></value></item><item/><Item><key "
+        L"name=\"X\"/></Item>",
+        // Flags and numbers in every form the text reader knows, and some it does not.
+        L"<item><key name=\"F\"/><value global_colour_override=\"yes\" decimal_places=\"0x1F\"><alarms><min "
+        L"enabled=\"TRUE\" value=\" 1.5\" style=\"$1F\"/><max enabled=\"2\" value=\"1e400\" "
+        L"style=\"1Fh\"/></alarms><limits><min enabled=\"\" value=\"nan\" style=\"b101\"/><max value=\"-0\" "
+        L"style=\"\"/></limits></value></item>",
+        L"<item><key name=\"G\"/><value decimal_places=\"\u00e9\"/></item>",
+        L"<item><key name=\"H\"/><value decimal_places=\"99999999999\"/></item>",
+        L"<item><key name=\"I\"/><value><alarms><max value=\"abc\"/></alarms></value></item>",
+        L"<item><key name=\"J\"/><value><alarms><max value=\"1,5\" style=\"-7\"/></alarms></value></item>",
+        // Colours by name, by a wrong text and empty.
+        L"<item><key name=\"K\"/><value><colour value=\"red\"/></value></item><item><key name=\"L\"/><value>"
+        L"<colour value=\"junk\"/></value></item><item><key name=\"M\"/><value><colour/></value></item>",
+        // The zero offset text: empty, a word, a CDATA section, behind an element or a comment.
+        L"<item><key name=\"N\"/><value><zero_offset/></value></item><item><key name=\"O\"/><value>"
+        L"<zero_offset>no</zero_offset></value></item><item><key "
+        L"name=\"P\"/><value><zero_offset><![CDATA[0]]>"
+        L"</zero_offset></value></item><item><key name=\"Q\"/><value><zero_offset><x/>0</zero_offset></value>"
+        L"</item><item><key name=\"R\"/><value><zero_offset><!--z-->0</zero_offset></value></item>",
+        // Lookups with missing parts and a repeated key; units of wide characters.
+        L"<item><key name=\"S\"/><value><display_units unit=\"\u00b0C\" quantity=\"temp\" group=\"\u4e2d\"/>"
+        L"<base_unit_lookup><item><key unit=\"m\"/></item><item><value unit=\"ft\"/></item><item><key "
+        L"unit=\"m\" group=\"g\"/><value unit=\"yd\"/></item><other/></base_unit_lookup></value></item>",
+    };
+    for (const wchar_t* records : hostile)
+        expectBothReadsAgree(records);
 }
 
 TEST(BaseUnitLookupTest, KeysDifferingOnlyInTheirGroupAreOneEntry)

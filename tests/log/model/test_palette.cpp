@@ -2,6 +2,7 @@
 #include "log_palette.h"
 #include "theme_palettedefaults.h"
 
+#include "ulvo_archivememento.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_colourgroups.h"
 #include "ulvo_coloursources.h"
@@ -240,6 +241,68 @@ TEST_F(PaletteTest, HostileTextsLeaveACompleteBoundedPalette)
         (void)palette.getColour(1023, 63);
         (void)palette.toXmlText();
     }
+}
+
+// Rows are read straight from an XML archive's elements; a memento takes the walk by names, and
+// both must end with the same palette, also when the read throws.
+TEST_F(PaletteTest, RowsReadStraightFromTheDocumentAgreeWithTheWalkByNames)
+{
+    const char* const texts[] = {
+        R"(<palette2 nchan="0" nlayer="0"><data length="2"><item length="2"><item value="#010203"/>)"
+        R"(<item value="#040506CC"/></item><item length="2"><item value="red"/><item value=""/></item></data>)"
+        R"(</palette2>)",
+        R"(<palette2 nchan="0" nlayer="0"><data><!-- c --> <item><other value="#FFFFFF"/><item/>)"
+        R"(<item value="#0A0B0C"/></item><Item><item value="#111111"/></Item><item length="0"/></data>)"
+        R"(<data><item><item value="#222222"/></item></data></palette2>)",
+        R"(<palette2 nchan="0" nlayer="0"><data><item length="x"><item value="#010203"/></item></data></palette2>)",
+        R"(<palette2 nchan="0" nlayer="0"><data><item length=" 0x2"><item value="#010203"/></item></data></palette2>)",
+        R"(<palette2 nchan="0" nlayer="0"><data><item length="99999999999999999999"/></data></palette2>)",
+        R"(<palette2 nchan="0" nlayer="0"><data><item><item value="#01020)"
+        "\xC3\xA9"
+        R"("/><item value="nope"/></item></data></palette2>)",
+    };
+    const auto read = [](Palette& palette, const char* text, bool byNames)
+    {
+        try
+        {
+            ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+            archive.fromString(ulvo::String::FromUTF8(text));
+            if (byNames)
+                palette.serialize(*archive.createMemento());
+            else
+                palette.serialize(archive);
+            return true;
+        }
+        catch (const ulvo::Exception&)
+        {
+            return false;
+        }
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        Palette byNames;
+        Palette direct;
+        EXPECT_EQ(read(byNames, text, true), read(direct, text, false));
+        EXPECT_EQ(direct.toXmlText().utf8_string(), byNames.toXmlText().utf8_string());
+    }
+    // More rows and colours than a palette holds stop at its bounds either way.
+    std::string big = "<palette2 nchan=\"0\" nlayer=\"0\"><data>";
+    for (std::uint64_t row = 0; row < Palette::kMaxChannels + 2; ++row)
+    {
+        big += "<item>";
+        for (std::uint64_t layer = 0; layer < (row == 0 ? Palette::kMaxLayers + 2 : 1); ++layer)
+            big += "<item value=\"#0102" + std::to_string(10 + row % 80) + "\"/>";
+        big += "</item>";
+    }
+    big += "</data></palette2>";
+    Palette byNames;
+    Palette direct;
+    EXPECT_TRUE(read(byNames, big.c_str(), true));
+    EXPECT_TRUE(read(direct, big.c_str(), false));
+    EXPECT_EQ(direct.storedRows().size(), Palette::kMaxChannels);
+    EXPECT_EQ(direct.storedRows().front().size(), Palette::kMaxLayers);
+    EXPECT_EQ(direct.toXmlText().utf8_string(), byNames.toXmlText().utf8_string());
 }
 
 // A project read skips the reset when its palette is complete: the outcome must not tell.

@@ -307,7 +307,7 @@ TEST(ChannelColumns, UlvoLogChannelsOfSeveralRunsAndBurstsMatchThePerSampleReade
                 planned.push_back(ulvo::toUtf8(channels[k]->getName()));
         EXPECT_EQ(std::set<std::string>(planned.begin(), planned.end()),
                   std::set<std::string>(onePass.begin(), onePass.end()));
-        for (const std::uint64_t blockSize : {2048, 1, 97, 1000})
+        for (const std::uint64_t blockSize : {2048, 1, 97, 1000, 9000})
             EXPECT_EQ(columnsInOnePass(channels, blockSize), planned.size()) << blockSize;
     }
 }

@@ -134,6 +134,101 @@ TEST_F(Bl5Files, DataTakenFromFilesIsCopiedWholeAndAShortSourceFailsTheSave)
     }
 }
 
+// Saves with several large payloads from files fill them in after the structure, on threads of
+// their own: the bytes must be those of the same document saved from memory, on tmpfs and on
+// the temporary folder's file system, and a failing source or damaged saved bytes fail the save.
+TEST_F(Bl5Files, ManyLargeDataFilesSaveTheSameBytesAsFromMemory)
+{
+    // Around the copy's size limit and its windows, odd offsets in the image, one small among them.
+    const std::vector<std::size_t> sizes{(std::size_t{4} << 20) - 1,    std::size_t{4} << 20,
+                                         (std::size_t{4} << 20) + 4095, (std::size_t{6} << 20) + 12345,
+                                         (std::size_t{9} << 20) + 3,    1000};
+    std::vector<std::filesystem::path> roots{m_folder};
+    if (std::filesystem::is_directory("/dev/shm"))
+        roots.push_back(std::filesystem::path("/dev/shm") / (m_folder.filename().string() + "_shm"));
+    for (const std::filesystem::path& root : roots)
+    {
+        std::filesystem::create_directories(root);
+        std::vector<std::string> payloads;
+        ScopedSession fromFiles;
+        ScopedSession fromMemory;
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+        {
+            std::string payload(sizes[i], '\0');
+            for (std::size_t b = 0; b < payload.size(); ++b)
+                payload[b] = static_cast<char>(((b + 7 * i) * 2654435761u) >> 11);
+            const std::string source = (root / ("source" + std::to_string(i))).string();
+            std::ofstream(source, std::ios::binary)
+                .write(payload.data(), static_cast<std::streamsize>(payload.size()));
+            for (BL5_Item parent : {fromFiles.root(), fromMemory.root()})
+            {
+                BL5_Item item = appendChild(parent, 135);
+                BL5_setUtf8(item, 1002, std::string(i + 1, 'n').c_str());
+                if (parent == fromMemory.root())
+                {
+                    bl5InsertBytes(item, payload);
+                    continue;
+                }
+                const std::u16string wide = bl5test::widePath(source);
+                BL5_Location location{};
+                location.kind = BL5_LOCATION_SAVE_PATH;
+                location.data = const_cast<char16_t*>(wide.c_str());
+                ASSERT_EQ(BL5_insertData(item, &location, 0), BL5_OK);
+            }
+            payloads.push_back(std::move(payload));
+        }
+        const std::string saved = (root / "files.bl5").string();
+        const std::string plain = (root / "memory.bl5").string();
+        ASSERT_EQ(bl5test::savePath(fromMemory.get(), plain), BL5_OK);
+        ASSERT_EQ(bl5test::savePath(fromFiles.get(), saved), BL5_OK) << root;
+        const std::string expected = bl5ReadFile(plain);
+        EXPECT_TRUE(bl5ReadFile(saved) == expected) << root;
+
+        // Saved again from the saved file: each payload settles its own check as it is copied.
+        const std::string again = (root / "again.bl5").string();
+        ASSERT_EQ(bl5test::savePath(fromFiles.get(), again), BL5_OK);
+        EXPECT_TRUE(bl5ReadFile(again) == expected) << root;
+        {
+            std::fstream damage(again, std::ios::binary | std::ios::in | std::ios::out);
+            damage.seekp(static_cast<std::streamoff>(expected.find(payloads[4].substr(0, 64)) + 1000));
+            damage.put('\x5a' ^ payloads[4][1000]);
+        }
+        const std::string third = (root / "third.bl5").string();
+        EXPECT_EQ(bl5test::savePath(fromFiles.get(), third), BL5_ERR_BAD_TRAILER) << root;
+        EXPECT_FALSE(std::filesystem::exists(third));
+
+        // A source cut short after it was taken fails the save and leaves the target as it was.
+        ScopedSession cut;
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+        {
+            const std::u16string wide = bl5test::widePath((root / ("source" + std::to_string(i))).string());
+            BL5_Location location{};
+            location.kind = BL5_LOCATION_SAVE_PATH;
+            location.data = const_cast<char16_t*>(wide.c_str());
+            ASSERT_EQ(BL5_insertData(appendChild(cut.root(), 135), &location, 0), BL5_OK);
+        }
+        std::filesystem::resize_file(root / "source3", sizes[3] - 5000);
+        EXPECT_EQ(bl5test::savePath(cut.get(), plain), BL5_ERR_IO) << root;
+        EXPECT_TRUE(bl5ReadFile(plain) == expected);
+        const auto left = std::distance(std::filesystem::directory_iterator(root), {});
+        EXPECT_EQ(left, static_cast<long>(sizes.size()) + 3) << root;
+
+        // A file-size limit below the image: refused when the output is sized, before any copy
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limited = old;
+        limited.rlim_cur = 8 << 20;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        // (its damaged payload would answer BL5_ERR_BAD_TRAILER once copied)
+        EXPECT_EQ(bl5test::savePath(fromFiles.get(), third), BL5_ERR_IO) << root;
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_FALSE(std::filesystem::exists(third));
+        if (root != m_folder)
+            std::filesystem::remove_all(root);
+    }
+}
+
 TEST_F(Bl5Files, SavingOntoTheStreamedFileKeepsEveryReaderCorrect)
 {
     ScopedSession source;

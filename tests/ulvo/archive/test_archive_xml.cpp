@@ -1,3 +1,4 @@
+#include "ulvo_archivememento.h"
 #include "ulvo_archivexml.h"
 
 #include "ulvo_storageerror.h"
@@ -245,6 +246,53 @@ TEST(ArchiveXml, ShapeOfArchivedObjects)
     out.leaveChild();
     EXPECT_EQ(bodyOf(out), String(L"<obj zero=\"0\" two=\"2\"><text>t</text><cdata><![CDATA[c]]></cdata>"
                                   L"<list length=\"2\"><item>a</item><item>b</item></list><empty/></obj>"));
+}
+
+// A named list is read from the document's items when the archive itself reads; a memento walks
+// by names. Both give the same list and throw alike, and the list's siblings are found as before.
+TEST(ArchiveXml, NamedListsReadFromTheDocumentAgreeWithTheWalkByNames)
+{
+    const wchar_t* const lists[] = {
+        L"<list length=\"3\"><item>a</item><item><![CDATA[b <c>]]></item><item/></list>",
+        L"<list>\n  <!-- c --><item>x &amp; y</item>\n <other>o</other><Item>I</Item><item><b/>t</item>"
+        L"<item><!--z-->t</item><item>\u00e9\u4e2d\U0001F600</item></list>",
+        L"<list length=\"x\"><item>a</item></list>",
+        L"<list length=\"99999999999\"><item>a</item></list>",
+        L"<list length=\"0x2\"/>",
+        L"<list>text<item>a</item></list>",
+    };
+    for (const wchar_t* list : lists)
+    {
+        const String document =
+            String(L"<obj>") + list + L"<list><item>second</item></list><after>z</after></obj>";
+        const auto read =
+            [&document](bool byNames, std::vector<String>& first, std::vector<String>& second, String& after)
+        {
+            ArchiveXml in(Archive::kLoading);
+            in.fromString(document);
+            EXPECT_TRUE(in.enterChild(L"obj"));
+            const RCPtr<ArchiveMemento> walk = in.createMemento();
+            Archive& archive = byNames ? static_cast<Archive&>(*walk) : in;
+            try
+            {
+                archive.serializeNamedList(L"list", first);
+            }
+            catch (const Exception&)
+            {
+                first.push_back(L"threw");
+            }
+            archive.serializeNamedList(L"list", second);
+            archive.serializeNamedText(L"after", after);
+        };
+        std::vector<String> namesFirst, namesSecond, directFirst, directSecond;
+        String namesAfter, directAfter;
+        read(true, namesFirst, namesSecond, namesAfter);
+        read(false, directFirst, directSecond, directAfter);
+        EXPECT_EQ(directFirst, namesFirst) << String(list);
+        EXPECT_EQ(directSecond, namesSecond) << String(list);
+        EXPECT_EQ(directSecond, std::vector<String>{L"second"}) << String(list);
+        EXPECT_EQ(directAfter, namesAfter);
+    }
 }
 
 TEST(ArchiveXml, IntegerTextsOnLoading)

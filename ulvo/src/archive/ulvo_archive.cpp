@@ -911,6 +911,59 @@ Archive& Archive::saveInt(Archive& archive, const std::int32_t& value)
     return archive;
 }
 
+namespace
+{
+
+// readNumberText's two steps, for callers holding the text themselves.
+template<class T>
+bool numberFromByteText(std::string_view bytes, T& value)
+{
+    if (bytes.empty())
+    {
+        value = T{};
+        return true;
+    }
+    return parseByteText(bytes, value);
+}
+
+template<class T>
+void numberFromWideText(const String& text, T& value)
+{
+    value = text.empty() ? T{} : parseText<T>(text);
+}
+
+} // namespace
+
+bool Archive::numberFromBytes(std::string_view bytes, double& value)
+{
+    return numberFromByteText(bytes, value);
+}
+
+bool Archive::numberFromBytes(std::string_view bytes, std::int32_t& value)
+{
+    return numberFromByteText(bytes, value);
+}
+
+bool Archive::numberFromBytes(std::string_view bytes, unsigned long long& value)
+{
+    return numberFromByteText(bytes, value);
+}
+
+void Archive::numberFromText(const String& text, double& value)
+{
+    numberFromWideText(text, value);
+}
+
+void Archive::numberFromText(const String& text, std::int32_t& value)
+{
+    numberFromWideText(text, value);
+}
+
+void Archive::numberFromText(const String& text, unsigned long long& value)
+{
+    numberFromWideText(text, value);
+}
+
 Archive& Archive::loadInt(Archive& archive, std::int32_t& value)
 {
     archive.loadNumber(value);

@@ -181,6 +181,15 @@ public:
         serializeInts(
             {{L"left", &rect.x}, {L"top", &rect.y}, {L"width", &rect.width}, {L"height", &rect.height}});
     }
+    // A named value's text read as a text archive reads it into a double or an int: from its
+    // single bytes when it is held so (false when the wide text must decide), else from the
+    // wide text, which gives 0 when empty and BadStringConversion when it is no number.
+    static bool numberFromBytes(std::string_view bytes, double& value);
+    static bool numberFromBytes(std::string_view bytes, std::int32_t& value);
+    static bool numberFromBytes(std::string_view bytes, unsigned long long& value);
+    static void numberFromText(const String& text, double& value);
+    static void numberFromText(const String& text, std::int32_t& value);
+    static void numberFromText(const String& text, unsigned long long& value);
     static Archive& saveInt(Archive& archive, const std::int32_t& value);
     // The value changes only when reading succeeds; BadStringConversion for a text that is no
     // integer.

@@ -1,5 +1,7 @@
 #include "ulvo_archivevalues.h"
 
+#include "ulvo_archivexmlelement.h"
+
 namespace ulvo
 {
 namespace
@@ -121,6 +123,22 @@ bool Archive::serializeNamedList(const wchar_t* name, std::vector<String>& list)
     LeaveChildGuard leave(*this);
     if (!enterChild(name))
         return false;
+    // The list is left at once: its items may be read from the document without the walk.
+    if (m_loading)
+        if (const DomElement* element = xmlelement::readable(*this))
+        {
+            unsigned int length = 0;
+            namedValue(L"length", length);
+            list.clear();
+            list.reserve(std::min(length, kMaxReserve));
+            xmlelement::forEachChild(*element, L"item",
+                                     [&list](const DomElement& item)
+                                     {
+                                         xmlelement::ownText(item, list.emplace_back());
+                                         return true;
+                                     });
+            return true;
+        }
     serializeStringList(list);
     return true;
 }

@@ -217,11 +217,9 @@ bool DomValue::equals(const String& text) const
     return equals(text.wc_str(), text.length());
 }
 
-bool DomValue::equals(const wchar_t* text, std::size_t length) const
+bool DomValue::boxedEquals(const wchar_t* text, std::size_t length) const
 {
     const String* own = boxed();
-    if (own == nullptr)
-        return m_text.equals(text, length);
     return own->length() == length && std::wmemcmp(own->wc_str(), text, length) == 0;
 }
 

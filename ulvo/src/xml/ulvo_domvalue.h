@@ -188,7 +188,11 @@ public:
     const DomPackedText* packedText() const { return boxed() != nullptr ? nullptr : &m_text; }
     void appendTo(String& out) const;
     bool equals(const String& text) const;
-    bool equals(const wchar_t* text, std::size_t length) const;
+    // Packed texts compare in line: element and attribute names are compared all the time.
+    bool equals(const wchar_t* text, std::size_t length) const
+    {
+        return m_text.widthShift != kBoxed ? m_text.equals(text, length) : boxedEquals(text, length);
+    }
 
     void assign(const String& text);
     void append(const String& text);
@@ -203,6 +207,7 @@ private:
         return m_text.widthShift == kBoxed ? static_cast<String*>(const_cast<void*>(m_text.data)) : nullptr;
     }
     void box(String* text) const;
+    bool boxedEquals(const wchar_t* text, std::size_t length) const;
 
     mutable DomPackedText m_text;
 };

@@ -59,34 +59,26 @@ DomComposite* DomCursor::currentComposite() const
 
 void DomCursor::dropLevelsFrom(std::size_t count)
 {
-    while (m_levels.size() > count)
-    {
-        auto& cache = m_levels.back().nameCache;
-        cache.clear();
-        m_spareCaches.push_back(std::move(cache));
-        m_levels.pop_back();
-    }
+    for (; m_depth > count; --m_depth)
+        m_levels[m_depth - 1].nameCache.clear();
 }
 
 void DomCursor::enter(DomComposite& composite, DomCursorLevel::Position position)
 {
-    DomCursorLevel level;
+    if (m_depth == m_levels.size())
+        m_levels.emplace_back();
+    DomCursorLevel& level = m_levels[m_depth];
     level.parent = &composite;
     level.position = position;
     level.searched = composite.children().begin();
-    if (!m_spareCaches.empty())
-    {
-        level.nameCache = std::move(m_spareCaches.back());
-        m_spareCaches.pop_back();
-    }
-    if (!m_levels.empty())
+    if (m_depth != 0)
         ++m_active;
-    m_levels.push_back(std::move(level));
+    ++m_depth;
 }
 
 bool DomCursor::descend()
 {
-    if (m_levels.empty())
+    if (m_depth == 0)
         return false;
     dropCachedLevels();
     DomComposite* composite = currentComposite();
@@ -98,7 +90,7 @@ bool DomCursor::descend()
 
 bool DomCursor::descendToLast()
 {
-    if (m_levels.empty())
+    if (m_depth == 0)
         return false;
     dropCachedLevels();
     DomComposite* composite = currentComposite();

@@ -39,7 +39,7 @@ public:
     // The node at the active level's position; null when there is none.
     DomNode* current() const
     {
-        if (m_levels.empty())
+        if (m_depth == 0)
             return nullptr;
         const DomCursorLevel& level = m_levels[m_active];
         return level.position == level.end() ? nullptr : level.position->get();
@@ -76,17 +76,17 @@ public:
     bool hasChildElement(const String& name) const;
 
 private:
-    bool hasCachedLevel() const { return m_levels.size() > m_active + 1; }
+    bool hasCachedLevel() const { return m_depth > m_active + 1; }
     void dropCachedLevels() { dropLevelsFrom(m_active + 1); }
     void dropLevelsFrom(std::size_t count);
     DomComposite* currentComposite() const;
     void enter(DomComposite& composite, DomCursorLevel::Position position);
 
+    // The first m_depth are the levels; dropped ones stay behind with their emptied name caches,
+    // since a walk enters and leaves levels all the time and a new cache each cost an allocation.
     std::vector<DomCursorLevel> m_levels;
+    std::size_t m_depth = 0;
     std::size_t m_active = 0;
-    // The emptied name caches of dropped levels: a walk enters and leaves levels all the time,
-    // and a new cache per level cost an allocation each.
-    std::vector<decltype(DomCursorLevel::nameCache)> m_spareCaches;
 };
 
 } // namespace ulvo

@@ -1,0 +1,110 @@
+#include "ulvo_archivexmlelement.h"
+
+#include "ulvo_textconv.h"
+
+#include <string_view>
+#include <typeinfo>
+
+namespace ulvo::xmlelement
+{
+namespace
+{
+
+template<class T>
+bool readNumberAttribute(const DomElement& element, const wchar_t* name, std::size_t length, T& out)
+{
+    const std::ptrdiff_t at = element.findAttribute(name, length);
+    if (at < 0)
+        return false;
+    const auto index = static_cast<std::size_t>(at);
+    T read = out;
+    std::string_view bytes;
+    if (!element.byteAttributeValue(index, bytes) || !Archive::numberFromBytes(bytes, read))
+    {
+        String wide;
+        element.attributeValue(index, wide);
+        Archive::numberFromText(wide, read);
+    }
+    out = read;
+    return true;
+}
+
+} // namespace
+
+const DomElement* readable(Archive& archive)
+{
+    if (typeid(archive) != typeid(ArchiveXml))
+        return nullptr;
+    auto& xml = static_cast<ArchiveXml&>(archive);
+    if (!xml.isLoading() || xml.isBinary() || xml.isTyped() || xml.inNamedValue())
+        return nullptr;
+    const DomNode* node = xml.currentNode();
+    return node != nullptr ? node->asElement() : nullptr;
+}
+
+const DomElement* firstChild(const DomElement& parent, const wchar_t* name, std::size_t length)
+{
+    for (const DomChild& child : parent.children())
+    {
+        const DomElement* element = child->asElement();
+        if (element && element->hasName(name, length))
+            return element;
+    }
+    return nullptr;
+}
+
+bool text(const DomElement& element, const wchar_t* name, std::size_t length, String& out)
+{
+    const std::ptrdiff_t at = element.findAttribute(name, length);
+    if (at < 0)
+        return false;
+    element.attributeValue(static_cast<std::size_t>(at), out);
+    return true;
+}
+
+bool flag(const DomElement& element, const wchar_t* name, std::size_t length, bool& out)
+{
+    const std::ptrdiff_t at = element.findAttribute(name, length);
+    if (at < 0)
+        return false;
+    const auto index = static_cast<std::size_t>(at);
+    // The two digits flags are written as, read as toBool reads them, without a String.
+    std::string_view bytes;
+    if (element.byteAttributeValue(index, bytes) && bytes.size() == 1 && (bytes[0] == '0' || bytes[0] == '1'))
+    {
+        out = bytes[0] == '1';
+        return true;
+    }
+    String wide;
+    element.attributeValue(index, wide);
+    out = toBool(wide);
+    return true;
+}
+
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, double& out)
+{
+    return readNumberAttribute(element, name, length, out);
+}
+
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, std::int32_t& out)
+{
+    return readNumberAttribute(element, name, length, out);
+}
+
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, unsigned long long& out)
+{
+    return readNumberAttribute(element, name, length, out);
+}
+
+void ownText(const DomElement& element, String& out)
+{
+    if (!element.hasChildren())
+        return;
+    const DomNode* first = element.children().front().get();
+    if (const DomText* plain = first->asText())
+        plain->copyText(out);
+    else if (const DomCDATA* cdata = first->asCDATA())
+        cdata->copyText(out);
+}
+
+} // namespace ulvo::xmlelement
