@@ -7,6 +7,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_narrowcast.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_wordtranspose.h"
 
 #include <algorithm>
 #include <cstring>
@@ -195,36 +196,6 @@ void KPDRecord::storeSamples(const std::vector<const std::uint8_t*>& groups, std
     m_samples += end - begin;
 }
 
-namespace
-{
-
-#if defined(__SSE2__)
-// Rows of eight two-byte values become columns: rows[k] then holds value k of every row.
-[[gnu::always_inline]] inline void kpdTransposeWords(__m128i (&rows)[8])
-{
-    __m128i pairs[8], quads[8];
-    for (int i = 0; i < 4; ++i)
-    {
-        pairs[2 * i] = _mm_unpacklo_epi16(rows[2 * i], rows[2 * i + 1]);
-        pairs[2 * i + 1] = _mm_unpackhi_epi16(rows[2 * i], rows[2 * i + 1]);
-    }
-    for (int half = 0; half < 2; ++half)
-        for (int i = 0; i < 2; ++i)
-        {
-            quads[4 * half + 2 * i] = _mm_unpacklo_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
-            quads[4 * half + 2 * i + 1] = _mm_unpackhi_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
-        }
-    // quads[j] (j < 4) holds columns 2j and 2j + 1 of rows 0-3, quads[j + 4] those of rows 4-7.
-    for (int j = 0; j < 4; ++j)
-    {
-        rows[2 * j] = _mm_unpacklo_epi64(quads[j], quads[j + 4]);
-        rows[2 * j + 1] = _mm_unpackhi_epi64(quads[j], quads[j + 4]);
-    }
-}
-#endif
-
-} // namespace
-
 #if defined(__SSE2__)
 // With room for all of them in every store, the transpositions write straight on from each
 // store's end, which is then kept once.
@@ -250,7 +221,7 @@ bool KPDRecord::storeWordColumnsAtOnce(const std::unique_ptr<KPDRecord>* records
             rows[j] = j < rowCount
                           ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowData[first + j] + offset))
                           : _mm_setzero_si128();
-        kpdTransposeWords(rows);
+        ulvo::transposeWords8x8(rows);
         for (int k = 0; k < 8; ++k)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out[k] + 16 * step), rows[k]);
     }
@@ -287,7 +258,7 @@ void KPDRecord::storeWordColumns(const std::unique_ptr<KPDRecord>* records,
             rows[j] = j < rowCount
                           ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[done + j] + offset))
                           : _mm_setzero_si128();
-        kpdTransposeWords(rows);
+        ulvo::transposeWords8x8(rows);
         for (int k = 0; k < 8; ++k)
         {
             logger::SampleSpillStore& store = records[k]->m_channel.store();

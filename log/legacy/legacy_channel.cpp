@@ -1,4 +1,5 @@
 #include "legacy_channel.h"
+#include "ulvo_wordtranspose.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,30 +18,6 @@ void legacySwapSample(const std::uint8_t* from, std::uint8_t* to)
     word = static_cast<std::uint16_t>(word << 8 | word >> 8);
     std::memcpy(to, &word, 2);
 }
-
-#if defined(__SSE2__)
-// Rows of eight two-byte values become columns: rows[k] then holds value k of every row.
-[[gnu::always_inline]] inline void legacyTransposeWords(__m128i (&rows)[8])
-{
-    __m128i pairs[8], quads[8];
-    for (int i = 0; i < 4; ++i)
-    {
-        pairs[2 * i] = _mm_unpacklo_epi16(rows[2 * i], rows[2 * i + 1]);
-        pairs[2 * i + 1] = _mm_unpackhi_epi16(rows[2 * i], rows[2 * i + 1]);
-    }
-    for (int half = 0; half < 2; ++half)
-        for (int i = 0; i < 2; ++i)
-        {
-            quads[4 * half + 2 * i] = _mm_unpacklo_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
-            quads[4 * half + 2 * i + 1] = _mm_unpackhi_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
-        }
-    for (int j = 0; j < 4; ++j)
-    {
-        rows[2 * j] = _mm_unpacklo_epi64(quads[j], quads[j + 4]);
-        rows[2 * j + 1] = _mm_unpackhi_epi64(quads[j], quads[j + 4]);
-    }
-}
-#endif
 
 } // namespace
 
@@ -156,7 +133,7 @@ void LegacySampleDealer::dealBlocks(const std::uint8_t* bytes, std::size_t from0
             __m128i words[8];
             for (std::size_t r = 0; r < 8; ++r)
                 words[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 2 * (r * stride + e0)));
-            legacyTransposeWords(words);
+            ulvo::transposeWords8x8(words);
 #pragma GCC unroll 8
             for (std::size_t j = 0; j < 8; ++j)
                 if (j >= first && only[e0 + j])

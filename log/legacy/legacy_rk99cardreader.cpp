@@ -8,6 +8,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_lzrw1.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_wordtranspose.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,30 +24,6 @@ namespace ryn::legacy
 
 namespace
 {
-
-#if defined(__SSE2__)
-// Rows of eight two-byte values become columns: rows[k] then holds value k of every row.
-[[gnu::always_inline]] inline void rk99TransposeWords(__m128i (&rows)[8])
-{
-    __m128i pairs[8], quads[8];
-    for (int i = 0; i < 4; ++i)
-    {
-        pairs[2 * i] = _mm_unpacklo_epi16(rows[2 * i], rows[2 * i + 1]);
-        pairs[2 * i + 1] = _mm_unpackhi_epi16(rows[2 * i], rows[2 * i + 1]);
-    }
-    for (int half = 0; half < 2; ++half)
-        for (int i = 0; i < 2; ++i)
-        {
-            quads[4 * half + 2 * i] = _mm_unpacklo_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
-            quads[4 * half + 2 * i + 1] = _mm_unpackhi_epi32(pairs[4 * half + i], pairs[4 * half + i + 2]);
-        }
-    for (int j = 0; j < 4; ++j)
-    {
-        rows[2 * j] = _mm_unpacklo_epi64(quads[j], quads[j + 4]);
-        rows[2 * j + 1] = _mm_unpackhi_epi64(quads[j], quads[j + 4]);
-    }
-}
-#endif
 
 constexpr char kRk99Mark[] = "LMARK";
 constexpr std::size_t kRk99Capacity = 0xFFFFF;
@@ -414,7 +391,7 @@ std::size_t RK99CardReader::decodeFrameTiles(const std::uint8_t* p, std::size_t 
             __m128i words[8];
             for (std::size_t r = 0; r < 8; ++r)
                 words[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + r * frame + tile.offset));
-            rk99TransposeWords(words);
+            ulvo::transposeWords8x8(words);
             for (const auto& [column, run] : tile.columnRuns)
             {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(m_runOut[run]), words[column]);
