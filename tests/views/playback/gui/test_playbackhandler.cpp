@@ -194,11 +194,18 @@ TEST_F(PlaybackTest, WhilePlayingTheEndFollowsTheMainLog)
     ASSERT_NO_FATAL_FAILURE(openLog());
     ASSERT_TRUE(project.openLogFile(folder.path("short.wnlog")));
     ASSERT_TRUE(projecttest::awaitLoaded(project, 2));
-    ryn::LogFile* const longLog = project.getLayers().getMainLogFile();
+    ASSERT_TRUE(project.logFileAt(0) && project.logFileAt(1));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return project.logFileAt(0)->isLoaded() && project.logFileAt(1)->isLoaded(); }));
+    // Told apart by their length, and the long one made main, whichever the loads chose.
+    const auto endOf = [](ryn::LogFile* log) { return log->fullTimeRange().second; };
+    ryn::LogFile* const longLog = endOf(project.logFileAt(0)) > endOf(project.logFileAt(1))
+                                      ? project.logFileAt(0)
+                                      : project.logFileAt(1);
     ryn::LogFile* const shortLog =
-        project.logFileAt(0) == longLog ? project.logFileAt(1) : project.logFileAt(0);
-    ASSERT_TRUE(longLog && shortLog);
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shortLog->isLoaded(); }));
+        longLog == project.logFileAt(0) ? project.logFileAt(1) : project.logFileAt(0);
+    project.getLayers().setMainLayer(longLog, -1);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.logEnd() == endOf(longLog); }));
     const std::int64_t longEnd = project.logEnd();
 
     const auto playTo3s = [&]
