@@ -2,6 +2,7 @@
 #include "log_datachannel.h"
 #include "log_datasourcekpo.h"
 #include "log_sourcefactory.h"
+#include "readers_under_cut.h"
 #include "vmf_loggersetupkvt.h"
 
 #include "ulvo_tempfile.h"
@@ -339,14 +340,11 @@ TEST(KpoSourceShrunk, EightReadersGetTheRampOrReadErrors)
             }
         }
     };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < 8; ++t)
-        threads.emplace_back(readLoop, 40 + t);
-    while (reads.load() < 400)
-        std::this_thread::yield();
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 4)), 0);
-    for (std::thread& thread : threads)
-        thread.join();
+    ryn::testing::cutUnderEightReaders(
+        readLoop, 40, reads, 400,
+        [&] {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 4)), 0);
+        });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(failed.load(), 0);
     source->close();

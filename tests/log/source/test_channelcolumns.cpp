@@ -8,6 +8,7 @@
 #include "log_channelsamplereader.h"
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
+#include "readers_under_cut.h"
 #include "ulvolog_datasource.h"
 
 #include "ulvo_exception.h"
@@ -31,7 +32,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace ryn::testing
@@ -473,14 +473,9 @@ TEST(ChannelColumns, KpoColumnsOfAFileCutUnderEightReadersAreTheRampOrErrors)
             }
         }
     };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < 8; ++t)
-        threads.emplace_back(readLoop, 70 + t);
-    while (reads.load() < 400)
-        std::this_thread::yield();
-    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
-    for (std::thread& thread : threads)
-        thread.join();
+    ryn::testing::cutUnderEightReaders(
+        readLoop, 70, reads, 400,
+        [&] { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3); });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(failed.load(), 0);
     source->close();

@@ -4,6 +4,7 @@
 #include "log_channelcolumnreader.h"
 #include "log_channelsamplereader.h"
 #include "log_datasourcewnlog.h"
+#include "readers_under_cut.h"
 #include "wnlog_fixture.h"
 
 #include "ulvo_stream.h"
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <fcntl.h>
 #include <random>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -217,15 +217,12 @@ TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
             ++reads;
         }
     };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < 8; ++t)
-        threads.emplace_back(readLoop, 100 + t);
-    while (reads.load() < 200)
-        std::this_thread::yield();
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-    cutDone = true;
-    for (std::thread& thread : threads)
-        thread.join();
+    ryn::testing::cutUnderEightReaders(readLoop, 100, reads, 200,
+                                       [&]
+                                       {
+                                           ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+                                           cutDone = true;
+                                       });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(failures.load(), 0);
 
@@ -290,15 +287,12 @@ TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
             }
         }
     };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < 8; ++t)
-        threads.emplace_back(readLoop, 200 + t);
-    while (reads.load() < 300)
-        std::this_thread::yield();
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-    cutDone = true;
-    for (std::thread& thread : threads)
-        thread.join();
+    ryn::testing::cutUnderEightReaders(readLoop, 200, reads, 300,
+                                       [&]
+                                       {
+                                           ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+                                           cutDone = true;
+                                       });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(failures.load(), 0);
 
