@@ -331,8 +331,13 @@ const std::uint8_t* KpoReaderStream::bytesAhead(std::uint64_t start, std::uint64
         // A walk on from the bytes held reads far ahead; after a jump, not much more than asked
         // for, as readers taking turns on the stream jump each time.
         const bool onward = inside || start == m_aheadStart + m_aheadLength;
-        const std::uint64_t length =
+        std::uint64_t length =
             std::min({kAheadBytes, onward ? kAheadBytes : std::max(wanted, kLeastAheadBytes), size - start});
+        // Ending at a block's end, past half of the length, spares the next read a piece of it.
+        const std::uint64_t payload = m_chainBlockSize > 8 ? m_chainBlockSize - 8 : 0;
+        if (payload != 0 && length < size - start &&
+            (start + length) / payload * payload > start + length / 2)
+            length = (start + length) / payload * payload - start;
         m_ahead.resize(kAheadBytes);
         m_aheadLength = 0;
         if (!readChained(start, length, m_ahead.data()) &&

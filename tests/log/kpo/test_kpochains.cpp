@@ -148,4 +148,34 @@ TEST(KpoChains, VariableStreamEndsWhereAWalkOfItsChainEnds)
     }
 }
 
+// Reads ahead end at block ends wherever they can: the values read in long steps and short ones
+// are still every stored value in order, records cut by block ends included.
+TEST(KpoChains, StepsThroughChainsOfSmallBlocksGiveEveryValue)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-chains"));
+    for (const std::string layout : {"steady", "changing"})
+        for (const std::size_t step : {std::size_t(2048), std::size_t(7)})
+        {
+            SCOPED_TRACE(layout + " in steps of " + std::to_string(step));
+            ryn::KpoFile file;
+            ASSERT_TRUE(file.open(ulvo::fromUtf8(folder.path(layout + ".kpo").c_str())));
+            for (const auto& stream : file.streams())
+            {
+                const bool variable = !stream->isFixedRate();
+                std::vector<std::uint32_t> values(step);
+                std::vector<std::uint32_t> all;
+                ASSERT_TRUE(stream->seekBytes(0));
+                for (std::size_t got = step; got == step;)
+                {
+                    got = stream->read32(values.data(), nullptr, step);
+                    all.insert(all.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(got));
+                }
+                ASSERT_EQ(all.size(), variable ? 19500u : 40000u);
+                for (std::size_t i = 0; i < all.size(); ++i)
+                    ASSERT_EQ(all[i], variable ? 0x3F800000u + i : i & 0xFFFF) << i;
+            }
+        }
+}
+
 } // namespace
