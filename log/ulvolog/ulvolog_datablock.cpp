@@ -279,22 +279,30 @@ void UlvoLogAheadReaders::settle()
 
 void UlvoLogAheadReaders::serve()
 {
+    // Later tasks leave threads free for the soon ones, which a caller may be about to wait for.
+    const std::size_t laterAtOnce = m_threads.size() > 2 ? m_threads.size() - 2 : 1;
+    const auto mayTakeLater = [&] { return !m_later.empty() && m_laterRunning < laterAtOnce; };
     std::unique_lock lock(m_mutex);
     for (;;)
     {
-        m_posted.wait(lock, [this] { return m_stop || !m_soon.empty() || !m_later.empty(); });
-        if (m_soon.empty() && m_later.empty())
+        m_posted.wait(lock, [&] { return m_stop || !m_soon.empty() || mayTakeLater(); });
+        const bool later = m_soon.empty();
+        if (later && !mayTakeLater())
             return;
-        std::deque<std::function<void()>>& queue = m_soon.empty() ? m_later : m_soon;
+        std::deque<std::function<void()>>& queue = later ? m_later : m_soon;
         std::function<void()> task = std::move(queue.front());
         queue.pop_front();
         ++m_running;
-        const bool more = !m_soon.empty() || !m_later.empty();
+        m_laterRunning += later ? 1 : 0;
+        const bool more = !m_soon.empty() || mayTakeLater();
         lock.unlock();
         if (more)
             m_posted.notify_one();
         task();
         lock.lock();
+        m_laterRunning -= later ? 1 : 0;
+        if (later && !m_later.empty())
+            m_posted.notify_one();
         if (--m_running == 0 && m_soon.empty())
             m_idle.notify_all();
     }

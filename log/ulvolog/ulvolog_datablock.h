@@ -44,6 +44,7 @@ private:
     std::deque<std::function<void()>> m_soon;
     std::deque<std::function<void()>> m_later;
     std::size_t m_running = 0;
+    std::size_t m_laterRunning = 0;
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
