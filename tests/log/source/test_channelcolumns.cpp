@@ -46,9 +46,10 @@ std::uint64_t columnBits(double value)
 
 LogDataSourcePtr openColumnSource(const std::string& path)
 {
-    LogDataSourcePtr source(path.ends_with(".ulvolog")
-                                ? static_cast<LogDataSource*>(new LogDataSourceUlvoLog(nullptr))
-                                : new LogDataSourceWNLog(nullptr));
+    LogDataSourcePtr source(
+        path.ends_with(".ulvolog") ? static_cast<LogDataSource*>(new LogDataSourceUlvoLog(nullptr))
+        : path.ends_with(".kpo")   ? static_cast<LogDataSource*>(new LogDataSourceKpo(nullptr))
+                                   : new LogDataSourceWNLog(nullptr));
     ulvo::String error;
     EXPECT_TRUE(source->open(ulvo::String(path), &error)) << path << ": " << error;
     return source;
@@ -564,9 +565,26 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
     ASSERT_TRUE(folder.generate("wnlog", {}, "make_wnlog.py"));
     const std::string ulvoLog = (m_scratch.path() / "scaled.ulvolog").string();
     UlvoLogWriter::write(columnUlvoDocument(), ulvoLog);
+    // KPO streams of different lengths, values of every width with awkward floats, and floats
+    // whose blocks with and without NaN or infinity decode differently.
+    ulvo::testing::FixtureFolder kpoBench;
+    ASSERT_TRUE(kpoBench.generate("kpo-bench", {"1"}));
+    ulvo::testing::FixtureFolder kpoColumns;
+    ASSERT_TRUE(kpoColumns.generate("kpo-columns", {}, "make_containers.py"));
+    ulvo::testing::FixtureFolder kpoLogs;
+    ASSERT_TRUE(kpoLogs.generate("kpo"));
+    ulvo::testing::FixtureFolder kpoLimits;
+    ASSERT_TRUE(kpoLimits.generate("kpo-limits", {}, "make_containers.py"));
     const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
     const std::vector<std::pair<std::string, const wchar_t*>> logs = {
-        {folder.path("little.wnlog"), L"Sine"}, {folder.path("big.wnlog"), L"Sine"}, {ulvoLog, L"Half"}};
+        {folder.path("little.wnlog"), L"Sine"},
+        {folder.path("big.wnlog"), L"Sine"},
+        {ulvoLog, L"Half"},
+        {kpoBench.path("bench.kpo"), L"Fixed"},
+        {kpoBench.path("bench.kpo"), L"Variable"},
+        {kpoColumns.path("columns.kpo"), nullptr},
+        {kpoLogs.path("log.kpo"), nullptr},
+        {kpoLimits.path("limits.kpo"), L"FloatScaled"}};
     for (const auto& [path, first] : logs)
     {
         SCOPED_TRACE(path);
@@ -574,7 +592,8 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
         const std::vector<LogChannelPtr> channels = columnChannels(*source);
         const std::atomic<bool> running{true};
         const std::atomic<std::int32_t> cancelled{0};
-        ChannelLimitsJob(source->findChannel(first)).compute(LimitsJobControl(running, cancelled));
+        const LogChannelPtr own = first ? source->findChannel(first) : loggedKpoChannels(*source).front();
+        ChannelLimitsJob(own).compute(LimitsJobControl(running, cancelled));
         for (const LogChannelPtr& channel : channels)
         {
             // The lap and time channels of the source have no limits job.
