@@ -292,7 +292,10 @@ std::uint64_t LogDataSourceKpo::readStreamColumns(KpoReaderStream* stream,
     const std::uint64_t expected = first < held ? std::min(count, held - first) : 0;
     if (expected == 0)
         return count;
-    std::vector<KpoColumnDecoder> decoders(lanes.size());
+    // Kept between calls: a decoder holds the block its sensor conversions go through.
+    thread_local std::vector<KpoColumnDecoder> decoders;
+    if (decoders.size() < lanes.size())
+        decoders.resize(lanes.size());
     for (std::size_t j = 0; j < lanes.size(); ++j)
     {
         const RealColumn& column = columns[lanes[j]];
@@ -302,14 +305,38 @@ std::uint64_t LogDataSourceKpo::readStreamColumns(KpoReaderStream* stream,
     }
     // Every decoder takes the stream's whole values.
     const std::uint64_t width = decoders.front().width();
-    thread_local std::vector<std::uint8_t> values;
-    values.resize(expected * width);
     const std::uint64_t r = stream->recordSize();
     if (first > std::numeric_limits<std::uint64_t>::max() / r || !stream->seekBytes(first * r))
         return 0;
-    const std::uint64_t got = stream->read(static_cast<unsigned>(width), values.data(), nullptr, expected);
-    for (std::size_t j = 0; j < lanes.size(); ++j)
-        decoders[j].decode(values.data(), got, columns[lanes[j]].out);
+    const auto decode = [&](const std::uint8_t* values, std::uint64_t n, std::uint64_t at)
+    {
+        for (std::size_t j = 0; j < lanes.size(); ++j)
+            decoders[j].decode(values, n, columns[lanes[j]].out + at);
+    };
+    std::uint64_t got = 0;
+    if (stream->isFixedRate())
+    {
+        // Records of a fixed rate are their values: decoded where the stream holds them.
+        std::uint8_t one[8];
+        while (got < expected)
+        {
+            std::uint64_t n = 0;
+            if (const std::uint8_t* records = stream->recordsInPlace(expected - got, n))
+                decode(records, n, got);
+            else if ((n = stream->read(static_cast<unsigned>(width), one, nullptr, 1)) != 0)
+                decode(one, n, got);
+            else
+                break;
+            got += n;
+        }
+    }
+    else
+    {
+        thread_local std::vector<std::uint8_t> values;
+        values.resize(expected * width);
+        got = stream->read(static_cast<unsigned>(width), values.data(), nullptr, expected);
+        decode(values.data(), got, 0);
+    }
     return got == expected ? count : got;
 }
 

@@ -203,6 +203,22 @@ std::size_t KpoReaderStream::read(unsigned width, void* values, std::uint64_t* t
     }
 }
 
+const std::uint8_t* KpoReaderStream::recordsInPlace(std::uint64_t count, std::uint64_t& n)
+{
+    n = 0;
+    if (m_recordSize == 0 || !advance())
+        return nullptr;
+    const std::uint64_t start = m_reader.position();
+    const std::uint64_t inBlock = (m_blockLength - (start - m_blockStart)) / m_recordSize;
+    std::uint64_t held = 0;
+    const std::uint8_t* records = bytesAhead(start, std::min(count, inBlock) * m_recordSize, held);
+    n = std::min({count, inBlock, held / m_recordSize});
+    if (n == 0)
+        return nullptr;
+    standAt(start + n * m_recordSize);
+    return records;
+}
+
 bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name)
 {
     closeData();

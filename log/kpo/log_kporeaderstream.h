@@ -73,6 +73,10 @@ public:
     virtual std::size_t read8(void* values, std::uint64_t* times, std::size_t count) = 0;
     // The read of that element width; 0 for widths outside 1 ... 8.
     std::size_t read(unsigned width, void* values, std::uint64_t* times, std::size_t count);
+    // From the position on: up to `count` whole records where the stream holds them, their
+    // number in `n`, and the position after them; null (n = 0) where a record must be read alone
+    // (across the bytes held) or none is left, as a read would meet them.
+    const std::uint8_t* recordsInPlace(std::uint64_t count, std::uint64_t& n);
 
     // Opens the named data stream of the file; false when there is none.
     bool openData(ulvo::CompoundFile& file, const std::string& name);
