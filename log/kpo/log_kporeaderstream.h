@@ -154,7 +154,10 @@ protected:
     // Made by the first run read, so streams that are never read in runs cost nothing.
     static constexpr std::uint64_t kAheadBytes = 0x20000;
     static constexpr std::uint64_t kLeastAheadBytes = 0x4000;
+    // The bytes held start at m_aheadBytes, placed in m_ahead at the same place within a page as
+    // in the file: the kernel copies slowly into a buffer a few bytes ahead of its source.
     std::vector<std::uint8_t> m_ahead;
+    std::uint8_t* m_aheadBytes = nullptr;
     std::uint64_t m_aheadStart = 0;
     std::uint64_t m_aheadLength = 0;
     // The data stream's blocks in the file, as far as they are known.
