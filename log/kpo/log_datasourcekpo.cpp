@@ -308,34 +308,24 @@ std::uint64_t LogDataSourceKpo::readStreamColumns(KpoReaderStream* stream,
     const std::uint64_t r = stream->recordSize();
     if (first > std::numeric_limits<std::uint64_t>::max() / r || !stream->seekBytes(first * r))
         return 0;
-    const auto decode = [&](const std::uint8_t* values, std::uint64_t n, std::uint64_t at)
-    {
-        for (std::size_t j = 0; j < lanes.size(); ++j)
-            decoders[j].decode(values, n, columns[lanes[j]].out + at);
-    };
+    // Records are decoded where the stream holds them; a record read alone comes through a read.
     std::uint64_t got = 0;
-    if (stream->isFixedRate())
+    std::uint8_t one[8];
+    while (got < expected)
     {
-        // Records of a fixed rate are their values: decoded where the stream holds them.
-        std::uint8_t one[8];
-        while (got < expected)
+        std::uint64_t n = 0;
+        const std::uint8_t* records = stream->recordsInPlace(expected - got, n);
+        if (!records && (n = stream->read(static_cast<unsigned>(width), one, nullptr, 1)) == 0)
+            break;
+        for (std::size_t j = 0; j < lanes.size(); ++j)
         {
-            std::uint64_t n = 0;
-            if (const std::uint8_t* records = stream->recordsInPlace(expected - got, n))
-                decode(records, n, got);
-            else if ((n = stream->read(static_cast<unsigned>(width), one, nullptr, 1)) != 0)
-                decode(one, n, got);
+            double* out = columns[lanes[j]].out + got;
+            if (records)
+                decoders[j].decodeRecords(records, n, r, out);
             else
-                break;
-            got += n;
+                decoders[j].decode(one, n, out);
         }
-    }
-    else
-    {
-        thread_local std::vector<std::uint8_t> values;
-        values.resize(expected * width);
-        got = stream->read(static_cast<unsigned>(width), values.data(), nullptr, expected);
-        decode(values.data(), got, 0);
+        got += n;
     }
     return got == expected ? count : got;
 }

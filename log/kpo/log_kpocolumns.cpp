@@ -120,9 +120,10 @@ bool kpoColumnFastInteger(std::uint32_t valueType)
     }
 }
 
-// As the sensor converts a block of reals; false when a float is no finite number.
-template<bool Scaled>
-bool kpoColumnFloats(const std::uint8_t* values, std::uint64_t n, double gain, double offset, double* out)
+// As the sensor converts a block of reals; false when a float is no finite number. The floats
+// lie side by side (stride 4), or each after a 4-byte offset (stride 8).
+template<bool Scaled, unsigned Stride>
+bool kpoColumnFloats(const std::uint8_t* records, std::uint64_t n, double gain, double offset, double* out)
 {
     constexpr std::uint32_t kExponent = 0x7F800000;
     std::uint64_t i = 0;
@@ -134,7 +135,19 @@ bool kpoColumnFloats(const std::uint8_t* values, std::uint64_t n, double gain, d
     __m128i unfit = _mm_setzero_si128();
     for (; i + 4 <= n; i += 4)
     {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 4 * i));
+        __m128i w;
+        if constexpr (Stride == 8)
+        {
+            const __m128 a =
+                _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 8 * i)));
+            const __m128 b =
+                _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 8 * i + 16)));
+            w = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+        else
+        {
+            w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 4 * i));
+        }
         unfit = _mm_or_si128(unfit, _mm_cmpeq_epi32(_mm_and_si128(w, exponent), exponent));
         const __m128 f = _mm_castsi128_ps(w);
         const __m128d low = _mm_cvtps_pd(f);
@@ -155,7 +168,7 @@ bool kpoColumnFloats(const std::uint8_t* values, std::uint64_t n, double gain, d
     for (; i < n; ++i)
     {
         std::uint32_t word = 0;
-        std::memcpy(&word, values + 4 * i, 4);
+        std::memcpy(&word, records + Stride * i + (Stride - 4), 4);
         finite &= (word & kExponent) != kExponent;
         const double x = static_cast<double>(std::bit_cast<float>(word));
         if constexpr (Scaled)
@@ -221,8 +234,24 @@ void KpoColumnDecoder::decode(const std::uint8_t* values, std::uint64_t n, doubl
 bool KpoColumnDecoder::decodeFloats(const std::uint8_t* values, std::uint64_t n, double* out) const
 {
     // A finite value times 1 is itself; the sum stays, since -0 + 0 is +0.
-    return m_gain == 1.0 ? kpoColumnFloats<false>(values, n, m_gain, m_offset, out)
-                         : kpoColumnFloats<true>(values, n, m_gain, m_offset, out);
+    return m_gain == 1.0 ? kpoColumnFloats<false, 4>(values, n, m_gain, m_offset, out)
+                         : kpoColumnFloats<true, 4>(values, n, m_gain, m_offset, out);
+}
+
+void KpoColumnDecoder::decodeRecords(const std::uint8_t* records, std::uint64_t n, std::uint64_t recordSize,
+                                     double* out)
+{
+    const std::uint64_t at = recordSize - width();
+    if (at == 0)
+        return decode(records, n, out);
+    if (m_form == Form::Float && recordSize == 8 &&
+        (m_gain == 1.0 ? kpoColumnFloats<false, 8>(records, n, m_gain, m_offset, out)
+                       : kpoColumnFloats<true, 8>(records, n, m_gain, m_offset, out)))
+        return;
+    m_values.resize(n * width());
+    for (std::uint64_t i = 0; i < n; ++i)
+        std::memcpy(m_values.data() + i * width(), records + i * recordSize + at, width());
+    decode(m_values.data(), n, out);
 }
 
 void KpoColumnDecoder::decodeThroughSensor(const std::uint8_t* values, std::uint64_t n, double* out)
