@@ -488,22 +488,27 @@ void LimitsPass::add(std::span<const double> values)
     const bool bucketsInScan = m_autoRange && m_bucketSize != 0 && m_bucketSize % kLimitsLanes == 0 &&
                                m_bucketFill % kLimitsLanes == 0;
     if (m_autoRange)
-        addStatistics(values, bucketsInScan);
+    {
+        const std::size_t firstRun = bucketsInScan ? m_bucketSize - m_bucketFill : values.size();
+        const BlockSummary summary =
+            summariseBlock(values, m_statistics.decimals.wholeScale(), bucketsInScan, firstRun,
+                           [this](LimitsRange range, std::size_t count) { addBucketRange(range, count); });
+        foldBlock(summary, values);
+    }
     if (m_bucketSize != 0 && !bucketsInScan)
         addBuckets(values);
 }
 
-void LimitsPass::addStatistics(std::span<const double> values, bool withBuckets)
+template<class BucketRun>
+LimitsPass::BlockSummary LimitsPass::summariseBlock(std::span<const double> values, double scale,
+                                                    bool withBuckets, std::size_t firstRun,
+                                                    BucketRun&& bucketRun) const
 {
-    DecimalsDetector& decimals = m_statistics.decimals;
-    const double scale = decimals.wholeScale();
-    const std::size_t firstRun = withBuckets ? m_bucketSize - m_bucketFill : values.size();
     const std::size_t run = withBuckets ? m_bucketSize : values.size();
-    const auto onRun = [this, withBuckets](std::span<const double> runValues, const LimitsLanes& low,
-                                           const LimitsLanes& high)
+    const auto onRun = [&](std::span<const double> runValues, const LimitsLanes& low, const LimitsLanes& high)
     {
         if (withBuckets)
-            addBucketRange(finiteRangeOfRun(runValues, low, high), runValues.size());
+            bucketRun(finiteRangeOfRun(runValues, low, high), runValues.size());
     };
     const LimitsBlockScan scan = scale > 0 ? scanLimitsBlock<true>(values, scale, firstRun, run, onRun)
                                            : scanLimitsBlock<false>(values, scale, firstRun, run, onRun);
@@ -512,21 +517,79 @@ void LimitsPass::addStatistics(std::span<const double> values, bool withBuckets)
     LimitsLanes high = scan.high;
     if (infinite)
         finiteLimitsLanes(values, low, high);
-    for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
+    BlockSummary summary;
+    // Folded in lane order as the pass folds them: the first of equal values stays.
+    summary.low = low[0];
+    summary.high = high[0];
+    for (std::size_t lane = 1; lane < kLimitsLanes; ++lane)
     {
-        m_low = std::min(m_low, low[lane]);
-        m_high = std::max(m_high, high[lane]);
+        summary.low = std::min(summary.low, low[lane]);
+        summary.high = std::max(summary.high, high[lane]);
     }
-
     // A NaN leaves its lane's plain sum NaN: only then are the sums taken again without them.
     const LimitsBlockMoments moments =
         limitsBlockMoments(values, scan.sum, infinite || limitsLanesHoldNaN(scan.sum));
-    if (moments.finite)
-        m_statistics.merge(moments.count, moments.mean, moments.squares);
+    summary.finiteMoments = moments.finite;
+    summary.count = moments.count;
+    summary.mean = moments.mean;
+    summary.squares = moments.squares;
+    summary.scale = scale;
+    summary.fitsDecimals = !(scale > 0) || wholeAtScale(scan.unfit, firstRangeOfLanes(low, high));
+    return summary;
+}
+
+void LimitsPass::foldBlock(const BlockSummary& summary, std::span<const double> values)
+{
+    m_low = std::min(m_low, summary.low);
+    m_high = std::max(m_high, summary.high);
+    if (summary.finiteMoments)
+        m_statistics.merge(summary.count, summary.mean, summary.squares);
     else
         addWelfordOneByOne(values);
-    if (scale > 0 && !wholeAtScale(scan.unfit, firstRangeOfLanes(low, high)))
+    // A block summarised at places that an earlier one has since raised is looked at again.
+    DecimalsDetector& decimals = m_statistics.decimals;
+    const double scale = decimals.wholeScale();
+    if (scale > 0 && (scale != summary.scale || !summary.fitsDecimals))
         decimals.addBlock(values);
+}
+
+bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
+{
+    m_batch.summaries.clear();
+    // Blocks whose buckets lie wholly inside them, each taken in the statistics' scan.
+    const bool apart = m_autoRange && count != 0 && blockSize != 0 && blockSize % kLimitsLanes == 0 &&
+                       (m_bucketSize == 0 || (m_bucketFill == 0 && blockSize % m_bucketSize == 0 &&
+                                              m_bucketSize % kLimitsLanes == 0));
+    if (!apart)
+        return false;
+    m_batch.blockSize = blockSize;
+    m_batch.scale = m_statistics.decimals.wholeScale();
+    m_batch.envelopeStart = m_envelope.size();
+    if (m_bucketSize != 0)
+        m_envelope.resize(m_envelope.size() + count * (blockSize / m_bucketSize));
+    m_batch.summaries.resize(count);
+    return true;
+}
+
+void LimitsPass::summariseBlock(std::size_t b, std::span<const double> values)
+{
+    EnvelopeEntry* entry =
+        m_bucketSize != 0 ? m_envelope.data() + m_batch.envelopeStart + b * (m_batch.blockSize / m_bucketSize)
+                          : nullptr;
+    m_batch.summaries[b] = summariseBlock(values, m_batch.scale, m_bucketSize != 0, m_bucketSize,
+                                          [&entry](LimitsRange range, std::size_t)
+                                          { *entry++ = EnvelopeEntry::ofBucket(range.first, range.second); });
+}
+
+void LimitsPass::endBlocks(std::size_t folded,
+                           const std::function<std::span<const double>(std::size_t)>& valuesOf)
+{
+    folded = std::min(folded, m_batch.summaries.size());
+    for (std::size_t b = 0; b < folded; ++b)
+        foldBlock(m_batch.summaries[b], valuesOf(b));
+    if (m_bucketSize != 0)
+        m_envelope.resize(m_batch.envelopeStart + folded * (m_batch.blockSize / m_bucketSize));
+    m_batch.summaries.clear();
 }
 
 void LimitsPass::addWelfordOneByOne(std::span<const double> values)

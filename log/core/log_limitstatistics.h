@@ -4,6 +4,7 @@
 // bucket of samples that draws a long trace at low zoom.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <utility>
@@ -92,6 +93,15 @@ public:
     // Closes the bucket in progress, possibly empty, as the last entry.
     void finish();
 
+    // `count` whole blocks of `blockSize` values taken as add() of each in turn takes them, in
+    // three steps: beginBlocks; summariseBlock of each, on any threads at once; then endBlocks
+    // folds the first `folded` of them into the pass in order, `valuesOf(b)` giving block b's
+    // values again. beginBlocks is false where blocks of this size cannot be summarised apart
+    // here (add each then).
+    bool beginBlocks(std::size_t count, std::size_t blockSize);
+    void summariseBlock(std::size_t b, std::span<const double> values);
+    void endBlocks(std::size_t folded, const std::function<std::span<const double>(std::size_t)>& valuesOf);
+
     // The smallest and largest finite values; low > high while none was seen.
     LimitsRange rawRange() const { return {m_low, m_high}; }
     bool hasFiniteValue() const { return m_low <= m_high; }
@@ -104,7 +114,34 @@ public:
     std::vector<EnvelopeEntry>& envelope() { return m_envelope; }
 
 private:
-    void addStatistics(std::span<const double> values, bool withBuckets);
+    // What the statistics take from one block before it is folded into the pass: its smallest
+    // and largest finite values, its moments (not finite: added one value at a time), and
+    // whether its values fit the decimals found at `scale`.
+    struct BlockSummary
+    {
+        double low = kLargestDouble;
+        double high = -kLargestDouble;
+        bool finiteMoments = false;
+        std::int64_t count = 0;
+        double mean = 0.0;
+        double squares = 0.0;
+        double scale = 0.0;
+        bool fitsDecimals = true;
+    };
+    struct Batch
+    {
+        std::size_t blockSize = 0;
+        double scale = 0.0;
+        std::size_t envelopeStart = 0;
+        std::vector<BlockSummary> summaries;
+    };
+
+    // Each run of a bucket's values in the block, the first `firstRun` long, goes to
+    // `bucketRun` with its finite range.
+    template<class BucketRun>
+    BlockSummary summariseBlock(std::span<const double> values, double scale, bool withBuckets,
+                                std::size_t firstRun, BucketRun&& bucketRun) const;
+    void foldBlock(const BlockSummary& summary, std::span<const double> values);
     void addWelfordOneByOne(std::span<const double> values);
     void addBuckets(std::span<const double> values);
     // Adds the finite range of the next `count` values to the bucket in progress.
@@ -120,6 +157,7 @@ private:
     double m_bucketHigh = -kLargestDouble;
     std::uint32_t m_bucketFill = 0;
     std::vector<EnvelopeEntry> m_envelope;
+    Batch m_batch;
 };
 
 } // namespace ryn

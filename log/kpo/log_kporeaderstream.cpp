@@ -2,12 +2,14 @@
 
 #include "ulvo_compoundfile.h"
 #include "ulvo_exception.h"
+#include "ulvo_helperthreads.h"
 #include "ulvo_mappedread.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -95,6 +97,14 @@ void kpoGatherValueWords(const std::uint8_t* records, std::size_t n, std::uint8_
     for (; i < n; ++i)
         std::memcpy(out + i * 4, records + i * 8 + 4, 4);
 }
+
+// Equal steps between the last blocks of a chain before links ahead are guessed from them; the
+// first guesses, then as many as are left once those held; links a thread takes at a time.
+constexpr std::uint64_t kKpoSteadySteps = 16;
+constexpr std::uint64_t kKpoFirstGuesses = 64;
+constexpr std::uint64_t kKpoMostGuesses = 1 << 16;
+constexpr std::uint64_t kKpoGuessesPerTask = 256;
+constexpr std::size_t kKpoGuessHelpers = 7;
 
 // All of the vector's bytes from `offset`, or false (a short read is the file's end).
 bool kpoReadAllAt(int handle, iovec* vector, int count, std::uint64_t offset)
@@ -211,6 +221,7 @@ bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name
     m_chainBlockSize = entry != entries.end() ? entry->blockSize : 0;
     m_chain.clear();
     m_chainEnds = true;
+    m_soundLinks = 0;
     if (entry != entries.end() && m_chainBlockSize > 8 && entry->firstBlock != ulvo::kCompoundNoBlock &&
         entry->firstBlock <= ulvo::kCompoundNoBlock - m_chainBlockSize)
     {
@@ -236,6 +247,7 @@ void KpoReaderStream::closeData()
     m_handle = -1;
     m_chain.clear();
     m_chainEnds = true;
+    m_soundLinks = 0;
     m_mapping.reset();
 }
 
@@ -319,8 +331,13 @@ const std::uint8_t* KpoReaderStream::bytesAhead(std::uint64_t start, std::uint64
         // A walk on from the bytes held reads far ahead; after a jump, not much more than asked
         // for, as readers taking turns on the stream jump each time.
         const bool onward = inside || start == m_aheadStart + m_aheadLength;
-        const std::uint64_t length =
+        std::uint64_t length =
             std::min({kAheadBytes, onward ? kAheadBytes : std::max(wanted, kLeastAheadBytes), size - start});
+        // Ending at a block's end, past half of the length, spares the next read a piece of it.
+        const std::uint64_t payload = m_chainBlockSize > 8 ? m_chainBlockSize - 8 : 0;
+        if (payload != 0 && length < size - start &&
+            (start + length) / payload * payload > start + length / 2)
+            length = (start + length) / payload * payload - start;
         m_ahead.resize(kAheadBytes);
         m_aheadLength = 0;
         if (!readChained(start, length, m_ahead.data()) &&
@@ -336,6 +353,8 @@ const std::uint8_t* KpoReaderStream::bytesAhead(std::uint64_t start, std::uint64
 bool KpoReaderStream::learnLink(std::uint64_t link)
 {
     const std::uint64_t block = m_chain.back();
+    if (link == 0 || link >= block + m_chainBlockSize)
+        m_soundLinks = m_chain.size();
     // As the stream reader: links point forward past their block, and 0 ends the chain.
     if (link == 0 || link < block + m_chainBlockSize || link > ulvo::kCompoundNoBlock - m_chainBlockSize)
     {
@@ -361,6 +380,95 @@ bool KpoReaderStream::chainBlock(std::uint64_t k, std::uint64_t& offset)
             return false;
     }
     offset = m_chain[k];
+    return true;
+}
+
+bool KpoReaderStream::learnChainThrough(std::uint64_t k)
+{
+    std::uint64_t guesses = kKpoFirstGuesses;
+    while (!chainReadsThrough(k))
+    {
+        if (m_chainEnds || m_chain.empty())
+            return false;
+        const std::uint64_t stride = steadyStride();
+        if (stride != 0)
+        {
+            // Links of blocks m_chain.size() - 1 ... k.
+            const std::uint64_t wanted = k + 2 - m_chain.size();
+            guesses =
+                learnGuessedLinks(stride, std::min(guesses, wanted)) ? kKpoMostGuesses : kKpoFirstGuesses;
+            continue;
+        }
+        std::uint64_t link = 0;
+        iovec vector{&link, sizeof(link)};
+        if (!readFileAt(&vector, 1, m_chain.back()))
+        {
+            m_chainEnds = true;
+            return false;
+        }
+        learnLink(kpoLoadLittleEndian(reinterpret_cast<const std::uint8_t*>(&link), 8));
+    }
+    return true;
+}
+
+std::uint64_t KpoReaderStream::steadyStride() const
+{
+    const std::size_t n = m_chain.size();
+    if (n <= kKpoSteadySteps)
+        return 0;
+    const std::uint64_t stride = m_chain[n - 1] - m_chain[n - 2];
+    for (std::size_t j = n - kKpoSteadySteps; j < n; ++j)
+        if (m_chain[j] - m_chain[j - 1] != stride)
+            return 0;
+    return stride;
+}
+
+bool KpoReaderStream::learnGuessedLinks(std::uint64_t stride, std::uint64_t count)
+{
+    const std::uint64_t base = m_chain.back();
+    // Guessed places stay where a block can be.
+    count = std::min(count, (ulvo::kCompoundNoBlock - m_chainBlockSize - base) / stride + 1);
+    std::vector<std::uint64_t> links(count);
+    std::vector<std::uint8_t> read(count, 0);
+    const std::uint64_t tasks = (count + kKpoGuessesPerTask - 1) / kKpoGuessesPerTask;
+    const auto readTask = [&](std::size_t task)
+    {
+        const std::uint64_t end = std::min(count, (task + 1) * kKpoGuessesPerTask);
+        for (std::uint64_t j = task * kKpoGuessesPerTask; j < end; ++j)
+        {
+            iovec vector{&links[j], sizeof(links[j])};
+            read[j] = readFileAt(&vector, 1, base + j * stride) ? 1 : 0;
+        }
+    };
+    if (tasks > 1)
+        ulvo::HelperThreads(std::min<std::uint64_t>(kKpoGuessHelpers, tasks - 1)).run(tasks, readTask);
+    else
+        readTask(0);
+    // Block j is at base + j * stride once the link of block j - 1 says so.
+    for (std::uint64_t j = 0; j < count; ++j)
+    {
+        if (!read[j] || !learnLink(kpoLoadLittleEndian(reinterpret_cast<const std::uint8_t*>(&links[j]), 8)))
+            return false;
+        if (j + 1 < count && m_chain.back() != base + (j + 1) * stride)
+            return false;
+    }
+    return true;
+}
+
+bool KpoReaderStream::readWordThroughChain(std::uint64_t position, unsigned size, std::uint64_t& word)
+{
+    const std::uint64_t streamSize = m_reader.streamSize();
+    if (m_handle < 0 || m_chainBlockSize <= 8 || size == 0 || size > 8 || position > streamSize ||
+        size > streamSize - position)
+        return false;
+    // The stream reader loads the whole windows that hold the word, so its chain must reach as far.
+    constexpr std::uint64_t kWindow = ulvo::CompoundStreamReader::kWindowSize;
+    const std::uint64_t windowsEnd = std::min(streamSize, ((position + size - 1) / kWindow + 1) * kWindow);
+    std::uint8_t bytes[8];
+    if (!learnChainThrough((windowsEnd - 1) / (m_chainBlockSize - 8)) || !readChained(position, size, bytes))
+        return false;
+    word = kpoLoadLittleEndian(bytes, size);
+    standAt(position + size);
     return true;
 }
 
@@ -485,7 +593,10 @@ public:
         if constexpr (N == 0)
             return kpoSaturatedAdd(m_block->time, (m_reader.position() - m_blockStart) / M + 1);
         std::uint64_t offset = 0;
-        return readWord(N, offset) ? kpoSaturatedAdd(m_block->time, offset) : lastRecordTime;
+        // Through the chain learnt at once where it can be; otherwise the walk reports as ever.
+        if (readWordThroughChain(m_reader.position(), N, offset) || readWord(N, offset))
+            return kpoSaturatedAdd(m_block->time, offset);
+        return lastRecordTime;
     }
 
     std::size_t read64(void* values, std::uint64_t* times, std::size_t count) override

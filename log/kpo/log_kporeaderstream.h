@@ -114,6 +114,22 @@ protected:
     bool readChained(std::uint64_t start, std::uint64_t length, std::uint8_t* out);
     // The file offset of block k of the chain, learning links as far as needed.
     bool chainBlock(std::uint64_t k, std::uint64_t& offset);
+    // Blocks 0 ... k are known and block k's link was read and found sound: the stream reader
+    // would read through block k.
+    bool chainReadsThrough(std::uint64_t k) const { return m_chain.size() > k && m_soundLinks > k; }
+    // Learns links until chainReadsThrough(k); false when the chain breaks or a read fails first.
+    // Where the chain has gone on in equal steps, the links ahead are read at the places those
+    // steps give, many at once and on a few threads, and each is kept only once the link before
+    // it points at its place.
+    bool learnChainThrough(std::uint64_t k);
+    // The step between the last blocks known when the last few steps were all equal; 0 otherwise.
+    std::uint64_t steadyStride() const;
+    // Reads the links of the last known block and of `count` - 1 blocks after it, `stride` apart,
+    // and learns those the checks confirm; true when all were confirmed.
+    bool learnGuessedLinks(std::uint64_t stride, std::uint64_t count);
+    // The word of `size` bytes at `position` (the last record's offset) through the chain, once
+    // it is known as far as the stream reader would need to read it; false otherwise.
+    bool readWordThroughChain(std::uint64_t position, unsigned size, std::uint64_t& word);
     // Takes the link stored at the start of the last known block; false when the chain ends or
     // the link points back.
     bool learnLink(std::uint64_t link);
@@ -142,6 +158,8 @@ protected:
     std::uint64_t m_chainBlockSize = 0;
     std::vector<std::uint64_t> m_chain;
     bool m_chainEnds = false;
+    // Blocks from the first whose links were read and found sound (0, or pointing on).
+    std::uint64_t m_soundLinks = 0;
     std::shared_ptr<const KpoFileMapping> m_mapping;
 };
 

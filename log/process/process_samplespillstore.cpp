@@ -76,6 +76,8 @@ SampleSpillStore::~SampleSpillStore()
 
 void SampleSpillStore::grow(std::size_t needed)
 {
+    if (m_bridgeRoom > 0 && leaveBridge(needed))
+        return;
     std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
     while (capacity < needed)
         capacity *= 2;
@@ -86,7 +88,8 @@ void SampleSpillStore::grow(std::size_t needed)
     {
         // A store this large likely fills its memory up to the next spill or flush: that much is
         // mapped at once, so that it is neither copied nor touched twice on the way.
-        const std::size_t due = std::min((m_fd < 0 ? m_threshold : kFlushSize) + kMappedSlack, kMostMapped);
+        const std::size_t due = std::min(
+            m_fd < 0 ? m_threshold + kMappedSlack + kBridgeRoom : kFlushSize + kMappedSlack, kMostMapped);
         capacity = roundUpToPages(std::max(needed, due));
         data = mappedBytes(capacity);
     }
@@ -96,6 +99,53 @@ void SampleSpillStore::grow(std::size_t needed)
     m_data = std::move(data);
     m_capacity = capacity;
     updateFastLimit();
+}
+
+std::size_t SampleSpillStore::pieceCapacity()
+{
+    return roundUpToPages(std::min(kFlushSize + kMappedSlack, kMostMapped));
+}
+
+// The memory filled before the first spill takes the pieces after it, once it is written: until
+// then the store fills the room behind it, in steps, so that it sees the write end early and
+// moves over with few bytes.
+void SampleSpillStore::enterBridge(std::size_t start)
+{
+    m_bridgeRoom = m_capacity - start;
+    m_data = Bytes(m_data, m_data.get() + start);
+    m_capacity = std::min(m_bridgeRoom, kBridgeStep);
+}
+
+bool SampleSpillStore::leaveBridge(std::size_t needed)
+{
+    if (needed <= m_bridgeRoom)
+    {
+        std::unique_lock lock(m_writeMutex);
+        if (m_writing)
+        {
+            m_capacity = std::min(m_bridgeRoom, needed + kBridgeStep);
+            updateFastLimit();
+            return true;
+        }
+    }
+    waitForWrite();
+    std::memcpy(m_spare.get(), m_data.get(), m_size);
+    takeWrittenPieces();
+    if (needed > m_capacity)
+        return false;
+    updateFastLimit();
+    return true;
+}
+
+// The first two pieces of the written memory become the store's buffers.
+void SampleSpillStore::takeWrittenPieces()
+{
+    const std::size_t piece = pieceCapacity();
+    m_data = std::move(m_spare);
+    m_capacity = piece;
+    m_spare = Bytes(m_data, m_data.get() + piece);
+    m_spareCapacity = piece;
+    m_bridgeRoom = 0;
 }
 
 void SampleSpillStore::updateFastLimit()
@@ -161,23 +211,40 @@ void SampleSpillStore::handOff()
     waitForWrite();
     const std::size_t count = m_size;
     const std::uint64_t offset = m_spilled;
-    std::swap(m_data, m_spare);
-    std::swap(m_capacity, m_spareCapacity);
+    Bytes bytes = m_data;
+    const std::size_t start = (count + 63) / 64 * 64;
+    if (m_bridgeRoom > 0)
+    {
+        // The bridge goes; the memory behind it is written by now.
+        m_data = nullptr;
+        takeWrittenPieces();
+    }
+    else if (offset == 0 && m_capacity >= kMappedFrom && count >= 2 * pieceCapacity() &&
+             m_capacity >= start + kBridgeStep)
+    {
+        m_spare = m_data;
+        m_spareCapacity = m_capacity;
+        enterBridge(start);
+    }
+    else
+    {
+        std::swap(m_data, m_spare);
+        std::swap(m_capacity, m_spareCapacity);
+    }
     m_size = 0;
     m_spilled += count;
     updateFastLimit();
-    const std::uint8_t* bytes = m_spare.get();
     {
         std::lock_guard lock(m_writeMutex);
         m_writing = true;
     }
     SpillWriters::shared().post(
-        [this, bytes, count, offset]
+        [this, bytes = std::move(bytes), count, offset]
         {
             std::exception_ptr error;
             try
             {
-                writeAll(bytes, count, offset);
+                writeAll(bytes.get(), count, offset);
             }
             catch (...)
             {
@@ -266,6 +333,7 @@ void SampleSpillStore::clear()
     m_size = 0;
     m_capacity = 0;
     m_spareCapacity = 0;
+    m_bridgeRoom = 0;
     m_spilled = 0;
     m_reserved = 0;
     m_reserving = true;

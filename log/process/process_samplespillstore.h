@@ -87,6 +87,10 @@ public:
     static constexpr std::size_t kMappedFrom = 64 * 1024;
     static constexpr std::size_t kMappedSlack = 64 * 1024;
     static constexpr std::size_t kMostMapped = 4 * 1024 * 1024;
+    // Room behind the memory kept until the first spill, filled while that is written, and the
+    // steps in which the store looks whether the write ended.
+    static constexpr std::size_t kBridgeRoom = 64 * 1024;
+    static constexpr std::size_t kBridgeStep = 16 * 1024;
     // File space is reserved ahead of the writes by as much as is written, at most this much.
     static constexpr std::uint64_t kReserveAhead = 4 * 1024 * 1024;
 
@@ -96,6 +100,10 @@ private:
     using Bytes = std::shared_ptr<std::uint8_t>;
 
     void grow(std::size_t needed);
+    static std::size_t pieceCapacity();
+    void enterBridge(std::size_t start);
+    bool leaveBridge(std::size_t needed);
+    void takeWrittenPieces();
     void openFile();
     void handOff();
     void waitForWrite() const;
@@ -123,6 +131,8 @@ private:
     // The buffer of the piece being written (and the next one to fill after it).
     Bytes m_spare;
     std::size_t m_spareCapacity = 0;
+    // While the first spill is written, m_data is the room behind it and m_spare that memory.
+    std::size_t m_bridgeRoom = 0;
     mutable std::mutex m_writeMutex;
     mutable std::condition_variable m_written;
     bool m_writing = false;

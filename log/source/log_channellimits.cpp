@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -231,7 +232,7 @@ bool ChannelLimitsJob::wantsPeakData() const
 // One channel's share of a limits pass: its reader, the statistics so far and what was published.
 struct ChannelLimitsJob::Run
 {
-    static constexpr std::size_t kNoColumn = ~std::size_t(0);
+    static constexpr std::size_t kNoGroup = ~std::size_t(0);
 
     Run(LogChannelPtr runChannel, std::uint64_t runBlockSize, bool holdsClaim)
         : channel(std::move(runChannel)), reader(channel, runBlockSize), blockSize(runBlockSize),
@@ -257,13 +258,48 @@ struct ChannelLimitsJob::Run
     bool finished = false;
     std::chrono::steady_clock::time_point lastPublish = std::chrono::steady_clock::now();
     std::uint64_t blockSize;
-    // The run's column in the job's shared read; kNoColumn when its reader reads for it.
-    std::size_t column = kNoColumn;
-    // Samples before this one are in the statistics already, added with the shared read's other
-    // blocks; what went wrong there is raised as the step's failure.
+    // The run's group of shared reads; kNoGroup when its reader reads for it.
+    std::size_t group = kNoGroup;
+    // Samples before this one are in the statistics, added from the shared reads; `ended` once a
+    // read gave less than asked; what went wrong there is raised as the step's failure.
     std::uint64_t addedUpTo = 0;
+    bool ended = false;
     std::exception_ptr addFailure;
     bool claimed;
+};
+
+// A column read of a stretch of every channel of a group, and what went wrong with it.
+struct ChannelLimitsJob::SharedSlot
+{
+    std::unique_ptr<ChannelColumnReader> columns;
+    std::uint64_t start = ChannelColumnReader::kNoIndex;
+    std::exception_ptr failure;
+};
+
+// Runs of one block size and length whose channels are read in their sources' one pass. With
+// fewer runs than threads, each round reads a stretch in pieces side by side, each piece's blocks
+// summarised on the thread that read it while they are in its cache, and folded into the passes
+// in order afterwards. With more, two slots of long reads are taken in turn: the next stretch is
+// read while the runs' statistics take the one before, a run on each thread.
+struct ChannelLimitsJob::SharedGroup
+{
+    std::uint64_t blockSize = 0;
+    std::uint64_t total = 0;
+    // Samples of each read, a whole number of blocks.
+    std::uint64_t size = 0;
+    // The runs' places in the job's list; the run at members[j] takes column j.
+    std::vector<std::size_t> members;
+    bool inPieces = false;
+    // The pieces of a round, or the two slots.
+    std::vector<SharedSlot> slots;
+    // The start of the next stretch to add, and of the next to read (slots: at most one ahead).
+    std::uint64_t nextAdd = 0;
+    std::uint64_t nextRead = 0;
+    // Pieces: the blocks each run's pass has begun to take in this round (0: added one by one).
+    std::vector<std::size_t> begun;
+    std::size_t roundPieces = 0;
+
+    SharedSlot& slotOf(std::uint64_t start) { return slots[start / size % 2]; }
 };
 
 namespace
@@ -271,10 +307,13 @@ namespace
 
 using LimitsRun = ChannelLimitsJob::Run;
 
-// Blocks of every sharing channel read at once, as many as fit this many bytes of doubles (up to
-// a bound): few rounds of helpers, each worth its start.
-constexpr std::uint64_t kLimitsSharedBytes = 16 << 20;
+// Each slot of a group's reads holds as many blocks of its channels as fit this many bytes of
+// doubles (up to a bound): few rounds of helpers, each worth its start. A piece holds what fits
+// a thread's cache, and a round reads a few pieces for each thread.
+constexpr std::uint64_t kLimitsSlotBytes = 16 << 20;
 constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
+constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
+constexpr std::size_t kLimitsPiecesPerThread = 4;
 constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 
 std::size_t limitsHelperCount()
@@ -330,6 +369,12 @@ std::unique_ptr<LimitsRun> startLimitsRun(const LogChannelPtr& channel, const Lo
     }
     run->pass.emplace(run->autoRange, bucketSize, run->total);
     return run;
+}
+
+// Whether a shared read still has to come for the run.
+bool limitsRunAwaitsReads(const LimitsRun& run)
+{
+    return !run.ended && !run.addFailure && run.addedUpTo < run.total;
 }
 
 // The run furthest behind through its channel; -1 when none is left.
@@ -404,6 +449,7 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
     if (!peakData)
         addCompanions(runs);
     computeRuns(runs, control);
+    m_groups.clear();
 }
 
 void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
@@ -448,87 +494,280 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
 
 void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 {
-    m_columns.reset();
-    m_sharedSize = 0;
-    // Runs in step with the own one: the same blocks of the same number of samples.
-    const Run& own = *runs.front();
-    std::vector<Run*> alike;
+    m_groups.clear();
     std::vector<LogChannelPtr> channels;
     for (const std::unique_ptr<Run>& run : runs)
-        if (run->blockSize == own.blockSize && run->total == own.total)
-        {
-            alike.push_back(run.get());
-            channels.push_back(run->channel);
-        }
-    ChannelColumnReader probe(channels, own.blockSize);
-    std::vector<Run*> shared;
-    channels.clear();
-    for (std::size_t k = 0; k < alike.size(); ++k)
-        if (probe.readsInOnePass(k))
-        {
-            shared.push_back(alike[k]);
-            channels.push_back(alike[k]->channel);
-        }
-    // Also a run alone: its source's one pass may decode faster than its reader.
-    if (shared.empty())
-        return;
-    // Blocks of the same size as each run's own, so that the statistics take the same steps.
-    const std::uint64_t blocks = kLimitsSharedBytes / (shared.size() * own.blockSize * sizeof(double));
-    m_sharedSize = own.blockSize * std::clamp<std::uint64_t>(blocks, 1, kLimitsMostSharedBlocks);
-    m_columns = std::make_unique<ChannelColumnReader>(std::move(channels), m_sharedSize);
-    for (std::size_t k = 0; k < shared.size(); ++k)
-        shared[k]->column = k;
-    // Helpers only for passes long enough to pay for their start.
-    if (shared.size() > 1 && shared.size() * own.total >= kLimitsHelpedSamples && !m_helpers)
-        m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
-}
-
-std::span<const double> ChannelLimitsJob::blockOf(Run& run)
-{
-    if (run.column == Run::kNoColumn)
-        return run.reader.block().reals;
-    const std::uint64_t start = run.next - run.next % m_sharedSize;
-    if (m_columns->first() != start)
+        channels.push_back(run->channel);
+    const ChannelColumnReader probe(std::move(channels), 1);
+    std::uint64_t sharedSamples = 0;
+    for (std::size_t k = 0; k < runs.size(); ++k)
     {
-        m_columns->read(start);
-        addSharedBlocks(m_runs);
+        // Also a run alone: its source's one pass may decode faster than its reader.
+        if (!probe.readsInOnePass(k))
+            continue;
+        Run& run = *runs[k];
+        auto group = std::find_if(m_groups.begin(), m_groups.end(),
+                                  [&](const SharedGroup& g)
+                                  { return g.blockSize == run.blockSize && g.total == run.total; });
+        if (group == m_groups.end())
+        {
+            group = m_groups.emplace(m_groups.end());
+            group->blockSize = run.blockSize;
+            group->total = run.total;
+        }
+        run.group = static_cast<std::size_t>(group - m_groups.begin());
+        group->members.push_back(k);
+        sharedSamples += run.total;
     }
-    const std::span<const double> column = m_columns->column(run.column);
-    const std::uint64_t at = run.next - start;
-    if (at >= column.size())
-        return {};
-    return column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at));
+    // Helpers only for passes long enough to pay for their start.
+    if (sharedSamples >= kLimitsHelpedSamples && !m_helpers)
+        m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
+    const std::size_t threads = m_helpers ? limitsHelperCount() + 1 : 1;
+    for (SharedGroup& group : m_groups)
+    {
+        // Blocks of the same size as each run's own, so that the statistics take the same steps.
+        const std::uint64_t bytes = group.blockSize * group.members.size() * sizeof(double);
+        group.inPieces = group.members.size() < threads;
+        const std::uint64_t blocks = group.inPieces ? kLimitsPieceBytes / bytes : kLimitsSlotBytes / bytes;
+        group.size = group.blockSize * std::clamp<std::uint64_t>(blocks, 1, kLimitsMostSharedBlocks);
+        group.slots.resize(group.inPieces ? threads * kLimitsPiecesPerThread : 2);
+        for (SharedSlot& slot : group.slots)
+        {
+            channels.clear();
+            for (const std::size_t k : group.members)
+                channels.push_back(runs[k]->channel);
+            slot.columns = std::make_unique<ChannelColumnReader>(std::move(channels), group.size);
+        }
+        group.begun.assign(group.members.size(), 0);
+    }
 }
 
-void ChannelLimitsJob::addSharedBlocks(std::span<const std::unique_ptr<Run>> runs)
+void ChannelLimitsJob::advanceSharedReads()
 {
-    const std::uint64_t start = m_columns->first();
-    std::vector<Run*> sharing;
-    for (const std::unique_ptr<Run>& run : runs)
-        if (run && run->column != Run::kNoColumn && run->next >= start && run->next - start < m_sharedSize)
-            sharing.push_back(run.get());
-    const auto addBlocks = [&](std::size_t k)
+    // A task reads a piece and summarises its blocks, reads a slot, or adds a slot's stretch to
+    // one run's statistics. The reads go first, being the longest.
+    enum class Work
     {
-        Run& run = *sharing[k];
-        const std::span<const double> column = m_columns->column(run.column);
+        Piece,
+        Read,
+        Add,
+    };
+    struct SharedTask
+    {
+        SharedGroup* group;
+        Work work;
+        std::size_t index;
+        std::uint64_t start;
+    };
+    std::vector<SharedTask> tasks;
+    std::vector<SharedTask> adds;
+    std::vector<SharedGroup*> folded;
+    for (SharedGroup& group : m_groups)
+    {
+        const bool awaited =
+            std::any_of(group.members.begin(), group.members.end(),
+                        [&](std::size_t k) { return m_runs[k] && limitsRunAwaitsReads(*m_runs[k]); });
+        if (!awaited)
+            continue;
+        if (group.inPieces)
+        {
+            planPieces(group);
+            for (std::size_t p = 0; p < group.roundPieces; ++p)
+                tasks.push_back({&group, Work::Piece, p, group.nextAdd + p * group.size});
+            folded.push_back(&group);
+            continue;
+        }
+        if (group.slotOf(group.nextAdd).start == group.nextAdd)
+        {
+            folded.push_back(&group);
+            for (std::size_t j = 0; j < group.members.size(); ++j)
+                if (m_runs[group.members[j]])
+                    adds.push_back({&group, Work::Add, j, group.nextAdd});
+        }
+        if (group.nextRead < group.total)
+            tasks.push_back({&group, Work::Read, 0, group.nextRead});
+    }
+    tasks.insert(tasks.end(), adds.begin(), adds.end());
+    const auto perform = [&](std::size_t t)
+    {
+        const SharedTask& task = tasks[t];
+        SharedGroup& group = *task.group;
+        switch (task.work)
+        {
+        case Work::Piece:
+            readSharedSlot(group.slots[task.index], task.start);
+            summarisePiece(group, task.index);
+            break;
+        case Work::Read:
+            readSharedSlot(group.slotOf(task.start), task.start);
+            break;
+        case Work::Add:
+            addSharedSlot(group, group.slotOf(task.start), task.index);
+            break;
+        }
+    };
+    if (m_helpers && tasks.size() > 1)
+        m_helpers->run(tasks.size(), perform);
+    else
+        for (std::size_t t = 0; t < tasks.size(); ++t)
+            perform(t);
+    for (SharedGroup* group : folded)
+    {
+        if (group->inPieces)
+        {
+            for (std::size_t j = 0; j < group->members.size(); ++j)
+                if (m_runs[group->members[j]])
+                    foldPieces(*group, j);
+            group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
+            continue;
+        }
+        group->slotOf(group->nextAdd).start = ChannelColumnReader::kNoIndex;
+        group->nextAdd += group->size;
+    }
+    for (const SharedTask& task : tasks)
+        if (task.work == Work::Read)
+        {
+            task.group->slotOf(task.start).start = task.start;
+            task.group->nextRead = task.start + task.group->size;
+        }
+}
+
+void ChannelLimitsJob::readSharedSlot(SharedSlot& slot, std::uint64_t start)
+{
+    slot.failure = nullptr;
+    slot.start = start;
+    try
+    {
+        slot.columns->read(start);
+    }
+    catch (...)
+    {
+        slot.failure = std::current_exception();
+    }
+}
+
+void ChannelLimitsJob::addSharedSlot(SharedGroup& group, SharedSlot& slot, std::size_t member)
+{
+    Run& run = *m_runs[group.members[member]];
+    if (slot.failure)
+    {
+        run.addFailure = slot.failure;
+        return;
+    }
+    const std::span<const double> column = slot.columns->column(member);
+    try
+    {
+        for (std::uint64_t at = 0; at < column.size(); at += run.blockSize)
+        {
+            run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
+            run.addedUpTo = slot.start + std::min<std::uint64_t>(at + run.blockSize, column.size());
+        }
+        // A read cut short: the channel's data ends there.
+        if (column.size() < std::min(group.size, run.total - slot.start))
+            run.ended = true;
+    }
+    catch (...)
+    {
+        run.addFailure = std::current_exception();
+    }
+}
+
+void ChannelLimitsJob::planPieces(SharedGroup& group)
+{
+    const std::uint64_t left = group.total - group.nextAdd;
+    group.roundPieces = static_cast<std::size_t>(
+        std::min<std::uint64_t>(group.slots.size(), (left + group.size - 1) / group.size));
+    const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
+    for (std::size_t j = 0; j < group.members.size(); ++j)
+    {
+        group.begun[j] = 0;
+        if (!m_runs[group.members[j]])
+            continue;
+        Run& run = *m_runs[group.members[j]];
         try
         {
-            for (std::uint64_t at = run.next - start; at < column.size(); at += run.blockSize)
-            {
-                run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
-                run.addedUpTo = start + std::min<std::uint64_t>(at + run.blockSize, column.size());
-            }
+            const std::size_t blocks = static_cast<std::size_t>(stretch / group.blockSize);
+            if (run.pass->beginBlocks(blocks, group.blockSize))
+                group.begun[j] = blocks;
         }
         catch (...)
         {
             run.addFailure = std::current_exception();
         }
-    };
-    if (m_helpers && sharing.size() > 1)
-        m_helpers->run(sharing.size(), addBlocks);
-    else
-        for (std::size_t k = 0; k < sharing.size(); ++k)
-            addBlocks(k);
+    }
+}
+
+void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
+{
+    const SharedSlot& slot = group.slots[piece];
+    if (slot.failure)
+        return;
+    const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
+    const std::size_t first = piece * perPiece;
+    for (std::size_t j = 0; j < group.members.size(); ++j)
+    {
+        if (group.begun[j] <= first || !m_runs[group.members[j]] || m_runs[group.members[j]]->addFailure)
+            continue;
+        LimitsPass& pass = *m_runs[group.members[j]]->pass;
+        const std::span<const double> column = slot.columns->column(j);
+        const std::size_t blocks = std::min(column.size() / group.blockSize, group.begun[j] - first);
+        for (std::size_t b = 0; b < blocks; ++b)
+            pass.summariseBlock(first + b, column.subspan(b * group.blockSize, group.blockSize));
+    }
+}
+
+void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
+{
+    Run& run = *m_runs[group.members[member]];
+    const std::size_t begun = group.begun[member];
+    const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
+    // The pieces up to the first that failed or came short, whose blocks were summarised.
+    std::size_t pieces = 0;
+    std::size_t summarised = 0;
+    for (; pieces < group.roundPieces && !run.addFailure; ++pieces)
+    {
+        const SharedSlot& slot = group.slots[pieces];
+        if (slot.failure)
+        {
+            run.addFailure = slot.failure;
+            break;
+        }
+        const std::uint64_t size = slot.columns->column(member).size();
+        summarised = std::min(begun, pieces * perPiece + static_cast<std::size_t>(size / group.blockSize));
+        if (size < std::min(group.size, run.total - slot.start))
+        {
+            run.ended = true;
+            ++pieces;
+            break;
+        }
+    }
+    try
+    {
+        if (begun != 0)
+            run.pass->endBlocks(run.addFailure ? 0 : summarised,
+                                [&](std::size_t b)
+                                {
+                                    return group.slots[b / perPiece].columns->column(member).subspan(
+                                        b % perPiece * group.blockSize, group.blockSize);
+                                });
+        if (run.addFailure)
+            return;
+        // What the summaries left of the last piece, or all pieces of a pass taking blocks one by one.
+        for (std::size_t p = begun != 0 && pieces != 0 ? pieces - 1 : 0; p < pieces; ++p)
+        {
+            const SharedSlot& slot = group.slots[p];
+            const std::span<const double> column = slot.columns->column(member);
+            const std::uint64_t from =
+                std::max<std::uint64_t>(p * group.size, summarised * group.blockSize) - p * group.size;
+            for (std::uint64_t at = from; at < column.size(); at += run.blockSize)
+                run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
+            run.addedUpTo = slot.start + column.size();
+        }
+    }
+    catch (...)
+    {
+        run.addFailure = std::current_exception();
+    }
 }
 
 void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control)
@@ -576,15 +815,25 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
 
 bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
 {
-    const std::span<const double> values = blockOf(run);
-    const bool shared = run.column != Run::kNoColumn;
-    if (run.addFailure)
-        std::rethrow_exception(std::exchange(run.addFailure, nullptr));
-    if (!shared || run.next >= run.addedUpTo)
-        run.pass->add(values);
-    const std::uint64_t next =
-        shared ? run.next + values.size() : run.reader.block().firstIndex + run.reader.block().count;
-    const bool more = shared ? !values.empty() && next < run.total : run.reader.nextBlock();
+    const bool shared = run.group != Run::kNoGroup;
+    std::uint64_t next = 0;
+    bool more = false;
+    if (shared)
+    {
+        // A shared run steps over all that its reads have added so far.
+        while (run.next >= run.addedUpTo && limitsRunAwaitsReads(run))
+            advanceSharedReads();
+        if (run.addFailure)
+            std::rethrow_exception(std::exchange(run.addFailure, nullptr));
+        next = std::max(run.next, run.addedUpTo);
+        more = next > run.next && next < run.total;
+    }
+    else
+    {
+        run.pass->add(run.reader.block().reals);
+        next = run.reader.block().firstIndex + run.reader.block().count;
+        more = run.reader.nextBlock();
+    }
     if (more && run.channel == m_channel)
         m_progress.report(next, run.total);
     if (run.autoRange && run.pass->rawRange() != run.published)

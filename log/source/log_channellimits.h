@@ -22,7 +22,6 @@
 namespace ryn
 {
 
-class ChannelColumnReader;
 class ChannelSampleReader;
 class LogChannelInfo;
 
@@ -33,10 +32,11 @@ bool hasDataLimits(const LogChannelInfo& info);
 void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& out);
 
 // A job computes its channel's limits and envelope, and in the same pass those of the other
-// logged channels of its source whose limits are still unknown and that no other job reads: a
-// block of each in turn, the one furthest behind first, so that channels stored side by side are
-// read from the cache. A job whose channel another pass holds leaves it to that pass; a pass that
-// is abandoned queues its other channels again.
+// logged channels of its source whose limits are still unknown and that no other job reads, the
+// one furthest behind first. Channels its source reads in one pass share reads of long stretches,
+// the next read while the statistics take the last; the others go a block of each in turn. A job whose
+// channel another pass holds leaves it to that pass; a pass that is abandoned queues its other channels
+// again.
 class ChannelLimitsJob : public LimitThreadTask
 {
 public:
@@ -56,28 +56,33 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    struct SharedGroup;
+    struct SharedSlot;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
     void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
     // The runs a block at a time, the own channel's first in the list.
     void computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control);
-    // Runs whose channels a source reads in one pass share one column read of each block (a run
-    // alone reads its own one).
+    // Runs whose channels a source reads in one pass share one column read of each stretch with
+    // the runs of the same block size and length (a run alone reads its own one).
     void shareColumns(std::vector<std::unique_ptr<Run>>& runs);
-    // The run's block: its reader's, or its column of the shared read.
-    std::span<const double> blockOf(Run& run);
-    // After a shared read: the blocks of it that each sharing run has still to take, added to
-    // their statistics side by side.
-    void addSharedBlocks(std::span<const std::unique_ptr<Run>> runs);
+    // One round of every group's shared reads, side by side: the stretch each holds is added to
+    // its runs' statistics while the next one is read.
+    void advanceSharedReads();
+    static void readSharedSlot(SharedSlot& slot, std::uint64_t start);
+    void addSharedSlot(SharedGroup& group, SharedSlot& slot, std::size_t member);
+    // A round of pieces: each run's pass begins to take the stretch's blocks; each piece read
+    // is summarised on its thread; then each run folds the pieces in order.
+    void planPieces(SharedGroup& group);
+    void summarisePiece(SharedGroup& group, std::size_t piece);
+    void foldPieces(SharedGroup& group, std::size_t member);
     // A block of the run; false once the run is over, finished or dropped.
     bool step(Run& run, const LimitsJobControl& control);
     void finish(Run& run, const LimitsJobControl& control);
 
     LogChannelPtr m_channel;
     TaskProgress m_progress;
-    std::unique_ptr<ChannelColumnReader> m_columns;
-    // Samples of each shared read: several blocks, taken a block at a time.
-    std::uint64_t m_sharedSize = 0;
+    std::vector<SharedGroup> m_groups;
     std::unique_ptr<ulvo::HelperThreads> m_helpers;
     std::span<const std::unique_ptr<Run>> m_runs;
 };

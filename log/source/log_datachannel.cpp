@@ -34,7 +34,9 @@ std::uint64_t LogDataChannel::readSamples(SampleBlock& block, std::uint64_t* nex
 {
     if (nextIndex)
         *nextIndex = block.firstIndex;
-    const LogDataSourcePtr source = getSource();
+    // Entered without a counted reference: readers of many blocks then share no count.
+    const SourceVisit visit(sourceLink());
+    LogDataSource* source = visit.source();
     if (!source)
         return 0;
     SourceReadLock guard(*source);
@@ -43,7 +45,8 @@ std::uint64_t LogDataChannel::readSamples(SampleBlock& block, std::uint64_t* nex
 
 bool LogDataChannel::findSampleIndex(std::int64_t time, std::uint64_t* index)
 {
-    const LogDataSourcePtr source = getSource();
+    const SourceVisit visit(sourceLink());
+    LogDataSource* source = visit.source();
     if (!source)
         return false;
     SourceReadLock guard(*source);
@@ -52,7 +55,8 @@ bool LogDataChannel::findSampleIndex(std::int64_t time, std::uint64_t* index)
 
 std::int64_t LogDataChannel::getSampleTime(std::uint64_t index)
 {
-    const LogDataSourcePtr source = getSource();
+    const SourceVisit visit(sourceLink());
+    LogDataSource* source = visit.source();
     if (!source)
         return 0;
     SourceReadLock guard(*source);

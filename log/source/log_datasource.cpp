@@ -108,6 +108,8 @@ LogDataSource::~LogDataSource()
 
 void LogDataSource::onFinalRelease()
 {
+    // Calls into the source that hold no reference end before anything is taken down.
+    m_anchor->clear();
     detachChannels();
     m_aborted.store(true, std::memory_order_release);
 }

@@ -36,9 +36,29 @@ void UlvoLogDataBlock::checkRange(std::uint64_t first, std::uint64_t count) cons
         throw ulvo::Exception(L"Read past the end of the stream data");
 }
 
+UlvoLogDataBlock& UlvoLogDataBlock::operator=(UlvoLogDataBlock&& other) noexcept
+{
+    settleAhead();
+    m_session = other.m_session;
+    m_data = other.m_data;
+    m_byteSize = other.m_byteSize;
+    m_elementCount = other.m_elementCount;
+    m_elementSize = other.m_elementSize;
+    m_window = std::move(other.m_window);
+    m_windowOffset = other.m_windowOffset;
+    m_ahead = std::move(other.m_ahead);
+    m_checkTaken = other.m_checkTaken;
+    return *this;
+}
+
+UlvoLogDataBlock::~UlvoLogDataBlock()
+{
+    settleAhead();
+}
+
 void UlvoLogDataBlock::fillWindow(std::uint64_t offset, std::uint64_t size) const
 {
-    if (offset >= m_windowOffset && offset + size <= m_windowOffset + m_window.size())
+    if (windowHolds(offset, size) || takeAheadBytes(offset, size))
         return;
     m_window.resize(
         std::min<std::uint64_t>(std::max<std::uint64_t>(kBlockWindow, size), m_byteSize - offset));
@@ -75,7 +95,103 @@ bool UlvoLogDataBlock::needsRead(std::uint64_t first, std::uint64_t count) const
     if (!m_data || count == 0 || first > m_elementCount || count > m_elementCount - first)
         return false;
     const std::uint64_t offset = first * m_elementSize;
-    return offset < m_windowOffset || offset + count * m_elementSize > m_windowOffset + m_window.size();
+    const std::uint64_t size = count * m_elementSize;
+    return !windowHolds(offset, size) && !aheadHolds(offset, size);
+}
+
+bool UlvoLogDataBlock::takeAheadWindow(std::uint64_t first, std::uint64_t count) const
+{
+    if (!m_data || count == 0 || first > m_elementCount || count > m_elementCount - first)
+        return false;
+    // The first element past the current window, if the read needs one.
+    std::uint64_t offset = first * m_elementSize;
+    const std::uint64_t end = offset + count * m_elementSize;
+    const std::uint64_t windowEnd = m_windowOffset + m_window.size();
+    if (!m_window.empty() && offset >= m_windowOffset && offset < windowEnd)
+        offset = windowEnd / m_elementSize * m_elementSize;
+    if (offset >= end || offset >= m_byteSize)
+        return false;
+    if (!m_ahead)
+        m_ahead = std::make_unique<Ahead>();
+    std::lock_guard lock(m_ahead->mutex);
+    if (m_ahead->pending || (m_ahead->ready && offset >= m_ahead->offset &&
+                             offset + m_elementSize <= m_ahead->offset + m_ahead->size))
+        return false;
+    m_ahead->pending = true;
+    m_ahead->ready = false;
+    m_ahead->offset = offset;
+    // Whole elements, so that the next one ahead starts where this one ends.
+    m_ahead->size =
+        std::min<std::uint64_t>(kBlockWindow / m_elementSize * m_elementSize, m_byteSize - offset);
+    return true;
+}
+
+void UlvoLogDataBlock::readAheadWindow() const noexcept
+{
+    Ahead& ahead = *m_ahead;
+    bool read = false;
+    try
+    {
+        ahead.bytes.resize(ahead.size);
+        read = BL5_readValue(m_session, m_data, ahead.offset, ahead.bytes.data(), ahead.size) == BL5_OK;
+    }
+    catch (...)
+    {
+    }
+    // Told under the lock: once it is let go, the block may go.
+    std::lock_guard lock(ahead.mutex);
+    ahead.pending = false;
+    ahead.ready = read;
+    ahead.done.notify_all();
+}
+
+bool UlvoLogDataBlock::takeCheck() const
+{
+    if (!m_data || m_checkTaken)
+        return false;
+    m_checkTaken = true;
+    return true;
+}
+
+void UlvoLogDataBlock::check() const noexcept
+{
+    // A read of no bytes runs the check; its answer is kept for the reads that follow.
+    BL5_readValue(m_session, m_data, 0, nullptr, 0);
+}
+
+void UlvoLogDataBlock::settleAhead() const
+{
+    if (!m_ahead)
+        return;
+    std::unique_lock lock(m_ahead->mutex);
+    m_ahead->done.wait(lock, [this] { return !m_ahead->pending; });
+}
+
+bool UlvoLogDataBlock::aheadHolds(std::uint64_t offset, std::uint64_t size) const
+{
+    if (!m_ahead)
+        return false;
+    std::lock_guard lock(m_ahead->mutex);
+    return (m_ahead->pending || m_ahead->ready) && offset >= m_ahead->offset &&
+           offset + size <= m_ahead->offset + m_ahead->size;
+}
+
+bool UlvoLogDataBlock::takeAheadBytes(std::uint64_t offset, std::uint64_t size) const
+{
+    if (!m_ahead)
+        return false;
+    std::unique_lock lock(m_ahead->mutex);
+    if ((!m_ahead->pending && !m_ahead->ready) || offset < m_ahead->offset ||
+        offset + size > m_ahead->offset + m_ahead->size)
+        return false;
+    m_ahead->done.wait(lock, [this] { return !m_ahead->pending; });
+    // A failed read ahead is read again by the caller, so that its error is raised where wanted.
+    if (!m_ahead->ready)
+        return false;
+    m_ahead->ready = false;
+    m_window.swap(m_ahead->bytes);
+    m_windowOffset = m_ahead->offset;
+    return true;
 }
 
 bool UlvoLogDataBlock::readAhead(std::uint64_t first, std::uint64_t count) const noexcept
@@ -108,6 +224,88 @@ void UlvoLogDataBlock::readStored(std::uint64_t offset, std::uint64_t size, void
 {
     if (BL5_readValue(m_session, m_data, offset, destination, size) != BL5_OK)
         throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
+}
+
+UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads)
+{
+    for (std::size_t k = 0; k < threads; ++k)
+        m_threads.emplace_back([this] { serve(); });
+}
+
+UlvoLogAheadReaders::~UlvoLogAheadReaders()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_later.clear();
+        m_stop = true;
+    }
+    m_posted.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void UlvoLogAheadReaders::postSoon(std::vector<std::function<void()>>& tasks)
+{
+    post(m_soon, tasks);
+}
+
+void UlvoLogAheadReaders::postLater(std::vector<std::function<void()>>& tasks)
+{
+    post(m_later, tasks);
+}
+
+void UlvoLogAheadReaders::post(std::deque<std::function<void()>>& queue,
+                               std::vector<std::function<void()>>& tasks)
+{
+    if (tasks.empty())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::function<void()>& task : tasks)
+            queue.push_back(std::move(task));
+    }
+    tasks.clear();
+    // One wake-up here; each thread woken wakes the next while tasks are left, so that the
+    // caller, who decodes meanwhile, pays for one.
+    m_posted.notify_one();
+}
+
+void UlvoLogAheadReaders::settle()
+{
+    std::unique_lock lock(m_mutex);
+    m_later.clear();
+    m_idle.wait(lock, [this] { return m_soon.empty() && m_running == 0; });
+}
+
+void UlvoLogAheadReaders::serve()
+{
+    // Later tasks leave threads free for the soon ones, which a caller may be about to wait for.
+    const std::size_t laterAtOnce = m_threads.size() > 2 ? m_threads.size() - 2 : 1;
+    const auto mayTakeLater = [&] { return !m_later.empty() && m_laterRunning < laterAtOnce; };
+    std::unique_lock lock(m_mutex);
+    for (;;)
+    {
+        m_posted.wait(lock, [&] { return m_stop || !m_soon.empty() || mayTakeLater(); });
+        const bool later = m_soon.empty();
+        if (later && !mayTakeLater())
+            return;
+        std::deque<std::function<void()>>& queue = later ? m_later : m_soon;
+        std::function<void()> task = std::move(queue.front());
+        queue.pop_front();
+        ++m_running;
+        m_laterRunning += later ? 1 : 0;
+        const bool more = !m_soon.empty() || mayTakeLater();
+        lock.unlock();
+        if (more)
+            m_posted.notify_one();
+        task();
+        lock.lock();
+        m_laterRunning -= later ? 1 : 0;
+        if (later && !m_later.empty())
+            m_posted.notify_one();
+        if (--m_running == 0 && m_soon.empty())
+            m_idle.notify_all();
+    }
 }
 
 } // namespace ryn

@@ -2,12 +2,52 @@
 // The sample data of a stream: fixed-size elements packed into one large document value.
 #include "brindle5/brindle5.h"
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace ryn
 {
+
+// Threads that read stream data ahead of a column read while its caller decodes what it has:
+// window reads first, integrity checks of values read later behind them.
+class UlvoLogAheadReaders
+{
+public:
+    explicit UlvoLogAheadReaders(std::size_t threads);
+    // Runs the soon tasks posted before it returns; later ones not yet begun are dropped.
+    ~UlvoLogAheadReaders();
+    UlvoLogAheadReaders(const UlvoLogAheadReaders&) = delete;
+    UlvoLogAheadReaders& operator=(const UlvoLogAheadReaders&) = delete;
+
+    // Tasks must not throw; soon ones run before any later one. The threads are woken once for
+    // all tasks of a post.
+    void postSoon(std::vector<std::function<void()>>& tasks);
+    void postLater(std::vector<std::function<void()>>& tasks);
+    // Drops the later tasks not yet begun and returns once every other task has ended.
+    void settle();
+
+private:
+    void serve();
+    void post(std::deque<std::function<void()>>& queue, std::vector<std::function<void()>>& tasks);
+
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    std::condition_variable m_idle;
+    std::deque<std::function<void()>> m_soon;
+    std::deque<std::function<void()>> m_later;
+    std::size_t m_running = 0;
+    std::size_t m_laterRunning = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
 
 class UlvoLogDataBlock
 {
@@ -15,6 +55,10 @@ public:
     UlvoLogDataBlock() = default;
     // `dataItem` may be null or detached: the block is then empty.
     UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize);
+    UlvoLogDataBlock(UlvoLogDataBlock&&) noexcept = default;
+    UlvoLogDataBlock& operator=(UlvoLogDataBlock&& other) noexcept;
+    // Waits for a window read ahead.
+    ~UlvoLogDataBlock();
 
     // Copies `count` elements from element `first`; nothing without data. Reads past the last
     // element or a failing storage read raise ulvo::Exception. Small reads are served from a
@@ -30,6 +74,18 @@ public:
     // Reads the window for a view of the elements ahead of it; false, with nothing kept, when the
     // storage read fails (the view then reads again and raises the error).
     bool readAhead(std::uint64_t first, std::uint64_t count) const noexcept;
+
+    // Whether the window after the one a read of the elements leaves is to be read on another
+    // thread while views of the current window go on: not when it is held, read already or under
+    // way. When it is, the caller runs readAheadWindow() once, on any thread.
+    bool takeAheadWindow(std::uint64_t first, std::uint64_t count) const;
+    void readAheadWindow() const noexcept;
+    // Runs the storage's integrity check of the whole data, once, so that a later first read
+    // need not; failures are left for that read to raise.
+    bool takeCheck() const;
+    void check() const noexcept;
+    // Waits until no window is read ahead of the views.
+    void settleAhead() const;
 
     bool hasData() const { return m_data != nullptr; }
     std::uint32_t byteSize() const { return m_byteSize; }
@@ -49,6 +105,27 @@ private:
     std::uint32_t m_elementSize = 0;
     mutable std::vector<std::uint8_t> m_window;
     mutable std::uint64_t m_windowOffset = 0;
+
+    // The window read ahead: its bytes move into m_window once a view reaches them.
+    struct Ahead
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool pending = false;
+        bool ready = false;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t offset = 0;
+        std::uint64_t size = 0;
+    };
+    // Waits for the ahead window; whether it holds the bytes, which then move into the window.
+    bool takeAheadBytes(std::uint64_t offset, std::uint64_t size) const;
+    bool aheadHolds(std::uint64_t offset, std::uint64_t size) const;
+    bool windowHolds(std::uint64_t offset, std::uint64_t size) const
+    {
+        return offset >= m_windowOffset && offset + size <= m_windowOffset + m_window.size();
+    }
+    mutable std::unique_ptr<Ahead> m_ahead;
+    mutable bool m_checkTaken = false;
 };
 
 } // namespace ryn

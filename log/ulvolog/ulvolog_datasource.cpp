@@ -61,24 +61,28 @@ void LogDataSourceUlvoLog::getNotesXml(ulvo::String& text)
 void LogDataSourceUlvoLog::setNotesText(const ulvo::String& text)
 {
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    settleReadsAhead();
     BL5_setUtf16(m_session.notesItemOrCreate(), kVidNotesComment, Brindle5::toUtf16(text).c_str());
 }
 
 void LogDataSourceUlvoLog::setNotesXml(const ulvo::String& text)
 {
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    settleReadsAhead();
     BL5_setUtf16(m_session.notesItemOrCreate(), kVidNotesXml, Brindle5::toUtf16(text).c_str());
 }
 
 void LogDataSourceUlvoLog::setLoggerVersion(const std::string& version)
 {
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    settleReadsAhead();
     m_session.setNotesValue(L"notes/main/logger/version", ulvo::String(version));
 }
 
 void LogDataSourceUlvoLog::setLoggerSerial(const std::string& serial)
 {
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    settleReadsAhead();
     m_session.setNotesValue(L"notes/main/logger/serial", ulvo::String(serial));
 }
 
@@ -241,6 +245,7 @@ void LogDataSourceUlvoLog::loadMarkers()
 void LogDataSourceUlvoLog::closeImpl()
 {
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    m_aheadReaders.reset();
     // The slots point into the runs the session deletes: a late read finds no slot rather than
     // freed streams.
     m_slots.clear();
@@ -277,6 +282,7 @@ void LogDataSourceUlvoLog::onStreamCachingChanged(bool streamCaching)
     if (streamCaching)
         return;
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    settleReadsAhead();
     if (m_session.handle())
         BL5_moveToRam(m_session.handle());
 }

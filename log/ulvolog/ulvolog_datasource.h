@@ -2,6 +2,7 @@
 // The data source of ulvo log documents: the chosen runs of the document presented as one log,
 // every channel name one channel whose samples are those of each run in turn, each run's times
 // shifted by the durations of the runs before it.
+#include "ulvolog_datablock.h"
 #include "ulvolog_session.h"
 
 #include "log_datasource.h"
@@ -98,6 +99,12 @@ private:
     // Reads the windows that the columns' next samples need side by side, when several do.
     void readColumnWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
                                 std::uint64_t count);
+    // Sets the ahead readers on the integrity checks of every stream the columns read, and on the
+    // windows that follow this read, so that the reads to come wait for neither.
+    void postChecksAhead(std::span<const RealColumn> columns);
+    void postWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first, std::uint64_t count);
+    // Before the session changes: no read ahead runs on.
+    void settleReadsAhead();
 
     UlvoLogSession m_session;
     std::vector<SelectedRun> m_selectedRuns;
@@ -113,6 +120,9 @@ private:
         std::uint64_t count;
     };
     std::vector<WindowWanted> m_windowsWanted;
+    // Made for the first short column read; gone before the session closes.
+    std::unique_ptr<UlvoLogAheadReaders> m_aheadReaders;
+    std::vector<std::function<void()>> m_tasksAhead;
     MathLibrary m_maths;
 };
 

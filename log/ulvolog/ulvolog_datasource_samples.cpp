@@ -106,6 +106,9 @@ namespace
 
 // Reads of this many samples and more decode each channel's column on a helper of its own.
 constexpr std::uint64_t kUlvoSamplesColumnsApart = 8192;
+// How far past a short column read its streams' next windows are read ahead: any window reaches
+// its end within that many elements.
+constexpr std::uint64_t kUlvoSamplesAhead = std::uint64_t(256) << 10;
 
 std::size_t ulvoSamplesHelperCount()
 {
@@ -149,7 +152,9 @@ std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> 
             return 0;
     if (columns.size() > 1 && count >= kUlvoSamplesColumnsApart)
         return readColumnsApart(columns, first, count);
+    postChecksAhead(columns);
     readColumnWindowsAhead(columns, first, count);
+    postWindowsAhead(columns, first, count);
     std::uint64_t most = 0;
     for (const RealColumn& column : columns)
         most = std::max(most, readSlotColumn(m_slots[column.channelIndex], column, first, count));
@@ -244,6 +249,45 @@ void LogDataSourceUlvoLog::readColumnWindowsAhead(std::span<const RealColumn> co
                              const WindowWanted& wanted = m_windowsWanted[k];
                              wanted.data->readAhead(wanted.first, wanted.count);
                          });
+}
+
+void LogDataSourceUlvoLog::postChecksAhead(std::span<const RealColumn> columns)
+{
+    if (!m_aheadReaders)
+        m_aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
+    // In the order the runs are read; each once.
+    for (std::size_t run = 0; run < m_selectedRuns.size(); ++run)
+        for (const RealColumn& column : columns)
+        {
+            const std::vector<UlvoLogSegment>& segments = m_slots[column.channelIndex].segments;
+            if (run >= segments.size() || !segments[run].entry)
+                continue;
+            const UlvoLogDataBlock& data = segments[run].entry->stream().data();
+            if (data.takeCheck())
+                m_tasksAhead.push_back([&data] { data.check(); });
+        }
+    m_aheadReaders->postLater(m_tasksAhead);
+}
+
+void LogDataSourceUlvoLog::postWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
+                                            std::uint64_t count)
+{
+    for (const RealColumn& column : columns)
+        ulvoSamplesWalkSlot(
+            m_slots[column.channelIndex], first + count, kUlvoSamplesAhead,
+            [&](const UlvoLogDataBlock& data, std::uint64_t position, std::uint64_t n, std::uint64_t)
+            {
+                if (data.takeAheadWindow(position, n))
+                    m_tasksAhead.push_back([&data] { data.readAheadWindow(); });
+                return n;
+            });
+    m_aheadReaders->postSoon(m_tasksAhead);
+}
+
+void LogDataSourceUlvoLog::settleReadsAhead()
+{
+    if (m_aheadReaders)
+        m_aheadReaders->settle();
 }
 
 std::uint64_t LogDataSourceUlvoLog::readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,

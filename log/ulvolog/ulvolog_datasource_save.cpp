@@ -86,6 +86,7 @@ bool LogDataSourceUlvoLog::save(ulvo::String* error, const ulvo::String& path)
         ulvoSaveUseProgramTempFolder();
     SourceWriteLock writeGuard(*this);
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    settleReadsAhead();
     const ulvo::String target = path.empty() ? m_session.path() : path;
     if (target.empty())
     {

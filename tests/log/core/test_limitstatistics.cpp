@@ -12,6 +12,7 @@
 #include <random>
 #include <span>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -387,6 +388,75 @@ TEST(LimitsPassTest, MatchesThePlainPassBitForBitOverRandomSeriesAndBlockSizes)
         ASSERT_EQ(pass.envelope().size(), reference.envelope.size());
         EXPECT_EQ(std::memcmp(pass.envelope().data(), reference.envelope.data(),
                               reference.envelope.size() * sizeof(ryn::EnvelopeEntry)),
+                  0);
+    }
+}
+
+// Passes fed whole blocks summarised side by side, in any order and on several threads, end as
+// passes fed the same blocks one by one: every bit of the limits, moments, decimals and buckets.
+TEST(LimitsPassTest, BlocksSummarisedSideBySideEndAsBlocksAddedInTurn)
+{
+    std::mt19937_64 random(20261220);
+    const std::uint32_t bucketSizes[] = {0, 8, 64, 256};
+    const std::size_t blockSizes[] = {512, 1024, 256, 300, 12};
+    for (int round = 0; round < 40; ++round)
+    {
+        const std::vector<double> values = randomLimitsSeries(random, 1 + random() % 60000);
+        const std::uint32_t bucketSize = bucketSizes[round % 4];
+        const std::size_t blockSize = blockSizes[round % 5];
+        const bool autoRange = round % 7 != 6;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << values.size() << " values, blocks of "
+                                        << blockSize << ", buckets of " << bucketSize);
+        ryn::LimitsPass inTurn(autoRange, bucketSize, values.size());
+        ryn::LimitsPass sideBySide(autoRange, bucketSize, values.size());
+        // Stretches of many blocks, some with a short block first, which leaves a bucket open.
+        for (std::size_t at = 0; at < values.size();)
+        {
+            const std::size_t take = std::min<std::size_t>(
+                random() % 8 == 0 ? 1 + random() % 40 : blockSize * (1 + random() % 70), values.size() - at);
+            const std::span<const double> stretch = std::span(values).subspan(at, take);
+            for (std::size_t b = 0; b < take; b += blockSize)
+                inTurn.add(stretch.subspan(b, std::min(blockSize, take - b)));
+            // Sometimes only the first blocks are folded and the rest added one by one.
+            const std::size_t blocks = take / blockSize;
+            std::size_t whole = 0;
+            if (sideBySide.beginBlocks(blocks, blockSize))
+            {
+                const auto block = [&](std::size_t k) { return stretch.subspan(k * blockSize, blockSize); };
+                std::vector<std::size_t> cuts = {0, blocks};
+                for (int c = 0; c < 3; ++c)
+                    cuts.push_back(random() % (blocks + 1));
+                std::sort(cuts.begin(), cuts.end());
+                std::vector<std::thread> threads;
+                for (std::size_t c = cuts.size() - 1; c > 0; --c)
+                    threads.emplace_back(
+                        [&, c]
+                        {
+                            for (std::size_t k = cuts[c - 1]; k < cuts[c]; ++k)
+                                sideBySide.summariseBlock(k, block(k));
+                        });
+                for (std::thread& thread : threads)
+                    thread.join();
+                const std::size_t folded = random() % 4 == 0 ? random() % (blocks + 1) : blocks;
+                sideBySide.endBlocks(folded, block);
+                whole = folded * blockSize;
+            }
+            for (std::size_t b = whole; b < take; b += blockSize)
+                sideBySide.add(stretch.subspan(b, std::min(blockSize, take - b)));
+            at += take;
+        }
+        inTurn.finish();
+        sideBySide.finish();
+
+        expectSameBits(sideBySide.rawRange().first, inTurn.rawRange().first, "low");
+        expectSameBits(sideBySide.rawRange().second, inTurn.rawRange().second, "high");
+        EXPECT_EQ(sideBySide.statistics().count, inTurn.statistics().count);
+        expectSameBits(sideBySide.statistics().mean, inTurn.statistics().mean, "mean");
+        expectSameBits(sideBySide.statistics().sumSquares, inTurn.statistics().sumSquares, "squares");
+        EXPECT_EQ(sideBySide.statistics().decimals.result(), inTurn.statistics().decimals.result());
+        ASSERT_EQ(sideBySide.envelope().size(), inTurn.envelope().size());
+        EXPECT_EQ(std::memcmp(sideBySide.envelope().data(), inTurn.envelope().data(),
+                              inTurn.envelope().size() * sizeof(ryn::EnvelopeEntry)),
                   0);
     }
 }

@@ -95,14 +95,12 @@ TEST(SampleSpillStore, InsertedDataComesFromTheFileAndTheNameIsGone)
     BL5_remRefCount(session);
 }
 
-// Pieces are written by the spill writers while the store fills the next: several megabytes in
-// uneven appends, unwinds and reads between them, end up as the same bytes kept in a vector.
-TEST(SampleSpillStore, PiecesWrittenAlongsideKeepEveryByteInOrder)
+void checkPiecesWrittenAlongside(std::size_t threshold, int rounds)
 {
-    SampleSpillStore store(L"Channel", 1000);
+    SampleSpillStore store(L"Channel", threshold);
     std::vector<std::uint8_t> expected;
     std::uint32_t seed = 7;
-    for (int round = 0; round < 3000; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
         seed = seed * 1103515245u + 12345u;
         std::vector<std::uint8_t> piece(1 + (seed >> 16) % 4000);
@@ -143,9 +141,26 @@ TEST(SampleSpillStore, PiecesWrittenAlongsideKeepEveryByteInOrder)
     BL5_remRefCount(session);
 }
 
-// A file that cannot grow (here: the process's file size limit) fails the store's next write
-// or flush with its message, on the thread that fills the store; the file goes with the store.
-TEST(SampleSpillStore, AFailedWriteReachesTheStoresUser)
+// Pieces are written by the spill writers while the store fills the next: several megabytes in
+// uneven appends, unwinds and reads between them, end up as the same bytes kept in a vector. With
+// the channels' threshold the memory kept until the first spill takes the pieces after it, and a
+// store can end while that first piece is still being written.
+TEST(SampleSpillStore, PiecesWrittenAlongsideKeepEveryByteInOrder)
+{
+    struct Case
+    {
+        std::size_t threshold;
+        int rounds;
+    };
+    for (const Case& test : {Case{1000, 3000}, Case{ChannelRecord::kSpillThreshold, 3000},
+                             Case{ChannelRecord::kSpillThreshold, 542}})
+    {
+        SCOPED_TRACE(test.rounds);
+        checkPiecesWrittenAlongside(test.threshold, test.rounds);
+    }
+}
+
+void checkFailedWriteReachesUser(std::size_t threshold)
 {
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -156,7 +171,7 @@ TEST(SampleSpillStore, AFailedWriteReachesTheStoresUser)
     std::string message;
     ulvo::String path;
     {
-        SampleSpillStore store(L"Channel", 16);
+        SampleSpillStore store(L"Channel", threshold);
         const std::vector<std::uint8_t> piece(4096, 0x5A);
         try
         {
@@ -177,6 +192,18 @@ TEST(SampleSpillStore, AFailedWriteReachesTheStoresUser)
     EXPECT_THAT(message, ::testing::StartsWith("Failed to write temporary file "));
     EXPECT_FALSE(path.empty());
     EXPECT_FALSE(std::filesystem::exists(ulvo::toUtf8(path)));
+}
+
+// A file that cannot grow (here: the process's file size limit) fails the store's next write
+// or flush with its message, on the thread that fills the store; the file goes with the store.
+// With the channels' threshold the first piece already fails, while the store fills behind it.
+TEST(SampleSpillStore, AFailedWriteReachesTheStoresUser)
+{
+    for (const std::size_t threshold : {std::size_t{16}, ChannelRecord::kSpillThreshold})
+    {
+        SCOPED_TRACE(threshold);
+        checkFailedWriteReachesUser(threshold);
+    }
 }
 
 TEST(ChannelRecord, MultiplexedSelectorFeedsOneSubChannelAndHoldsTheOthers)

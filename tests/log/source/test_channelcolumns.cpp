@@ -46,9 +46,10 @@ std::uint64_t columnBits(double value)
 
 LogDataSourcePtr openColumnSource(const std::string& path)
 {
-    LogDataSourcePtr source(path.ends_with(".ulvolog")
-                                ? static_cast<LogDataSource*>(new LogDataSourceUlvoLog(nullptr))
-                                : new LogDataSourceWNLog(nullptr));
+    LogDataSourcePtr source(
+        path.ends_with(".ulvolog") ? static_cast<LogDataSource*>(new LogDataSourceUlvoLog(nullptr))
+        : path.ends_with(".kpo")   ? static_cast<LogDataSource*>(new LogDataSourceKpo(nullptr))
+                                   : new LogDataSourceWNLog(nullptr));
     ulvo::String error;
     EXPECT_TRUE(source->open(ulvo::String(path), &error)) << path << ": " << error;
     return source;
@@ -228,11 +229,11 @@ TEST(ChannelColumns, SignedZerosNaNPayloadsInfinitiesAndDenormalsKeepTheirBits)
 
 // Two runs at 1 kHz, and in bursts, of scaled words one to eight bytes wide, signed and not, a
 // channel derived from another and one that only the second run has.
-UlvoLogDocument columnUlvoDocument()
+UlvoLogDocument columnUlvoDocument(std::uint64_t firstRun = 6000, std::uint64_t secondRun = 3400)
 {
     UlvoLogDocument document;
     document.logGroups = {UlvoLogLogGroup{0, 1000}, UlvoLogLogGroup{1, 1000}};
-    for (const std::uint64_t samples : {6000, 3400})
+    for (const std::uint64_t samples : {firstRun, secondRun})
     {
         std::vector<std::uint64_t> words(samples);
         for (std::uint64_t i = 0; i < samples; ++i)
@@ -261,7 +262,7 @@ UlvoLogDocument columnUlvoDocument()
             UlvoLogChannel{
                 .name = "Half", .sensor = UlvoLogChannel::Sensor::Scalar, .gain = 1e-3, .offset = 0.5},
             2);
-        if (samples == 3400)
+        if (samples == secondRun)
             stream(UlvoLogChannel{.name = "Late", .sensor = UlvoLogChannel::Sensor::Scalar, .gain = 3.0}, 4);
         // Bursts of 400 samples a second apart.
         UlvoLogRecordSpec bursty;
@@ -330,6 +331,73 @@ TEST(ChannelColumns, UlvoLogCutShortUnderTheReadRaisesTheStorageError)
     EXPECT_THROW(columns.read(0), ulvo::Exception);
     // Once more, now that the read-ahead has failed before.
     EXPECT_THROW(columns.read(0), ulvo::Exception);
+}
+
+// Streams of many storage windows, read block by block as a view reads them and back from the
+// start for each channel: the windows read ahead of the blocks (three-byte words across their
+// edges too) give what the per-sample readers give.
+TEST(ChannelColumns, UlvoLogStreamsOfManyWindowsMatchThePerSampleReader)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::string path = (folder.path() / "long.ulvolog").string();
+    UlvoLogWriter::write(columnUlvoDocument(200000, 90001), path);
+    const LogDataSourcePtr source = openColumnSource(path);
+    const std::vector<LogChannelPtr> channels = {source->findChannel(L"Wide"), source->findChannel(L"Odd"),
+                                                 source->findChannel(L"Half"), source->findChannel(L"Byte"),
+                                                 source->findChannel(L"Bursty")};
+    for (const std::uint64_t blockSize : {2048, 1000})
+        EXPECT_EQ(columnsInOnePass(channels, blockSize), channels.size()) << blockSize;
+}
+
+// A damaged byte in the stream of the second run: blocks of the first run read as they are, and
+// every read that reaches the damaged stream fails its integrity check, however far ahead its
+// windows and its check were set going.
+TEST(ChannelColumns, UlvoLogDamagedStreamFailsTheReadsThatReachIt)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::filesystem::path path = folder.path() / "damaged.ulvolog";
+    constexpr std::uint64_t kFirstRun = 200000;
+    const UlvoLogDocument document = columnUlvoDocument(kFirstRun, 150000);
+    UlvoLogWriter::write(document, path.string());
+    {
+        // The "Half" stream of the second run, damaged half-way; the first run, written before
+        // it, holds the same words.
+        const std::vector<std::uint8_t>& half = document.runs[1].groups[0].records[0].streams[3].data;
+        const std::size_t middle = half.size() / 2;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string around(half.begin() + middle, half.begin() + middle + 64);
+        const std::size_t at = bytes.rfind(around);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_NE(at, bytes.find(around));
+        std::fstream damage(path, std::ios::binary | std::ios::in | std::ios::out);
+        damage.seekp(static_cast<std::streamoff>(at));
+        damage.put(static_cast<char>(half[middle] ^ 0x5a));
+    }
+    const LogDataSourcePtr source = openColumnSource(path.string());
+    const std::vector<LogChannelPtr> channels = {source->findChannel(L"Wide"), source->findChannel(L"Half"),
+                                                 source->findChannel(L"Odd")};
+    ChannelColumnReader columns(channels, 2048);
+    ChannelSampleReader half(channels[1], 2048);
+    half.useRealBlocks();
+    std::uint64_t first = 0;
+    for (; first + 2048 <= kFirstRun; first += 2048)
+    {
+        ASSERT_TRUE(columns.read(first)) << first;
+        half.seekIndex(first);
+        ASSERT_EQ(columns.column(1).size(), 2048u);
+        // Never past the block: the reader's next block would reach the damaged stream.
+        for (std::size_t i = 0; i < 2048; ++i)
+        {
+            if (i != 0)
+                half.next();
+            ASSERT_EQ(columnBits(columns.column(1)[i]), columnBits(half.currentAsReal())) << first + i;
+        }
+    }
+    EXPECT_THROW(columns.read(first), ulvo::Exception);
+    EXPECT_THROW(columns.read(kFirstRun + 4096), ulvo::Exception);
+    EXPECT_THROW(columns.read(first), ulvo::Exception);
+    EXPECT_TRUE(columns.read(0));
 }
 
 LogDataSourcePtr openKpoColumnSource(const std::string& path)
@@ -497,9 +565,26 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
     ASSERT_TRUE(folder.generate("wnlog", {}, "make_wnlog.py"));
     const std::string ulvoLog = (m_scratch.path() / "scaled.ulvolog").string();
     UlvoLogWriter::write(columnUlvoDocument(), ulvoLog);
+    // KPO streams of different lengths, values of every width with awkward floats, and floats
+    // whose blocks with and without NaN or infinity decode differently.
+    ulvo::testing::FixtureFolder kpoBench;
+    ASSERT_TRUE(kpoBench.generate("kpo-bench", {"1"}));
+    ulvo::testing::FixtureFolder kpoColumns;
+    ASSERT_TRUE(kpoColumns.generate("kpo-columns", {}, "make_containers.py"));
+    ulvo::testing::FixtureFolder kpoLogs;
+    ASSERT_TRUE(kpoLogs.generate("kpo"));
+    ulvo::testing::FixtureFolder kpoLimits;
+    ASSERT_TRUE(kpoLimits.generate("kpo-limits", {}, "make_containers.py"));
     const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
     const std::vector<std::pair<std::string, const wchar_t*>> logs = {
-        {folder.path("little.wnlog"), L"Sine"}, {folder.path("big.wnlog"), L"Sine"}, {ulvoLog, L"Half"}};
+        {folder.path("little.wnlog"), L"Sine"},
+        {folder.path("big.wnlog"), L"Sine"},
+        {ulvoLog, L"Half"},
+        {kpoBench.path("bench.kpo"), L"Fixed"},
+        {kpoBench.path("bench.kpo"), L"Variable"},
+        {kpoColumns.path("columns.kpo"), nullptr},
+        {kpoLogs.path("log.kpo"), nullptr},
+        {kpoLimits.path("limits.kpo"), L"FloatScaled"}};
     for (const auto& [path, first] : logs)
     {
         SCOPED_TRACE(path);
@@ -507,7 +592,8 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
         const std::vector<LogChannelPtr> channels = columnChannels(*source);
         const std::atomic<bool> running{true};
         const std::atomic<std::int32_t> cancelled{0};
-        ChannelLimitsJob(source->findChannel(first)).compute(LimitsJobControl(running, cancelled));
+        const LogChannelPtr own = first ? source->findChannel(first) : loggedKpoChannels(*source).front();
+        ChannelLimitsJob(own).compute(LimitsJobControl(running, cancelled));
         for (const LogChannelPtr& channel : channels)
         {
             // The lap and time channels of the source have no limits job.

@@ -180,6 +180,61 @@ TEST(DataSourceTest, ClosingDetachesEveryChannelAndTheLastReleaseToo)
     EXPECT_EQ(next, 0u);
 }
 
+// Holds every sample read until it is let go, and says when it is destroyed.
+class HeldReadSource : public FakeLogSource
+{
+public:
+    explicit HeldReadSource(std::atomic<bool>& destroyed) : m_destroyed(destroyed) {}
+    ~HeldReadSource() override { m_destroyed = true; }
+
+    std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
+                              std::uint64_t* nextIndex) override
+    {
+        reading = true;
+        while (!letGo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return FakeLogSource::readSamples(channelIndex, block, nextIndex);
+    }
+
+    std::atomic<bool> reading{false};
+    std::atomic<bool> letGo{false};
+
+private:
+    std::atomic<bool>& m_destroyed;
+};
+
+// A read takes no counted reference of its source: the last release waits for it instead.
+TEST(DataSourceTest, TheLastReleaseWaitsForAReadUnderWay)
+{
+    std::atomic<bool> destroyed{false};
+    ulvo::RCPtr<HeldReadSource> source(new HeldReadSource(destroyed));
+    source->addChannelData(fakeFixedRateChannel(L"Speed", 1000000, {1, 2}));
+    ulvo::String error;
+    ASSERT_TRUE(source->open(L"fake", &error)) << error;
+    HeldReadSource* held = source.get();
+    const ryn::LogChannelPtr speed = source->findChannel(L"Speed");
+    const auto readAll = [&]
+    {
+        ryn::SampleBlock block;
+        block.firstIndex = 0;
+        block.resize(2, false);
+        return speed->readSamples(block, nullptr);
+    };
+    std::uint64_t got = 0;
+    std::thread reader([&] { got = readAll(); });
+    while (!held->reading)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread releaser([&] { source.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(destroyed);
+    held->letGo = true;
+    reader.join();
+    releaser.join();
+    EXPECT_EQ(got, 2u);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(readAll(), 0u);
+}
+
 TEST(DataSourceTest, ActivationFollowsTheRequestOnlyWhileItIsEnabled)
 {
     auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});

@@ -223,6 +223,47 @@ TEST(RwMutexTest, QuickReadersAndWritersTakingTurnsNeverOverlapAndAllGetIn)
     EXPECT_EQ(writes, 300);
 }
 
+// Readers keep their permit between locks; those kept by readers that have gone must still
+// reach readers on other threads and a writer.
+TEST(RwMutexTest, PermitsKeptByReadersThatLeftReachNewReadersAndAWriter)
+{
+    ulvo::RwMutex mutex;
+    for (int i = 0; i < ulvo::RwMutex::permits + 8; ++i)
+        std::thread([&] { ulvo::RwMutex::ReadLock lock(mutex); }).join();
+
+    std::atomic<int> holding{0};
+    std::atomic<bool> release{false};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < ulvo::RwMutex::permits; ++i)
+        readers.emplace_back(
+            [&]
+            {
+                ulvo::RwMutex::ReadLock lock(mutex);
+                ++holding;
+                while (!release)
+                    std::this_thread::sleep_for(1ms);
+            });
+    waitFor([&] { return holding == ulvo::RwMutex::permits; });
+    EXPECT_EQ(holding, ulvo::RwMutex::permits);
+    release = true;
+    for (auto& reader : readers)
+        reader.join();
+
+    mutex.lockWrite();
+    std::atomic<bool> readerIn{false};
+    std::thread reader(
+        [&]
+        {
+            ulvo::RwMutex::ReadLock lock(mutex);
+            readerIn = true;
+        });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(readerIn) << "no kept permit lets a reader past the writer";
+    mutex.unlockWrite();
+    reader.join();
+    EXPECT_TRUE(readerIn);
+}
+
 } // namespace
 
 TEST(RwMutexTest, OnlyTheWritingThreadSeesItselfAsWriter)

@@ -19,6 +19,8 @@ public:
 
     // One permit, after every caller that started waiting earlier.
     void acquire();
+    // A permit now, when one is free and nobody is in line; false otherwise.
+    bool tryAcquire() noexcept { return m_waiting.load() == 0 && takeFree(); }
     void release(std::int32_t permits = 1);
 
 private:

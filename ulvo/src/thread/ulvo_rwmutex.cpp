@@ -19,12 +19,25 @@ std::uint32_t currentThreadId() noexcept
     return id;
 }
 
-// The locks this thread holds, the latest last.
-std::vector<const RwMutex*>& rwMutexesHeldHere() noexcept
+struct HeldRwMutex
 {
-    thread_local std::vector<const RwMutex*> held;
+    const RwMutex* mutex;
+    // The slot of the reader's permit while it is in use there; null for a permit held otherwise.
+    RwMutex::PermitSlot* slot;
+};
+
+// The locks this thread holds, the latest last.
+std::vector<HeldRwMutex>& rwMutexesHeldHere() noexcept
+{
+    thread_local std::vector<HeldRwMutex> held;
     return held;
 }
+
+constexpr std::uint32_t kPermitFree = 0;
+constexpr std::uint32_t kPermitKept = 1;
+constexpr std::uint32_t kPermitInUse = 2;
+
+std::atomic<std::size_t> g_rwMutexSlotTurn{0};
 
 } // namespace
 
@@ -39,13 +52,78 @@ void RwMutex::lockRead()
     throwIfHeld(self);
     // Listed first: a failed listing then holds nothing.
     claimSlot();
-    semaphore_.acquire();
+    PermitSlot& slot = permitSlotOfThisThread();
+    std::uint32_t state = kPermitKept;
+    // Sequentially consistent with the waiters: either a waiter sees the permit kept and takes
+    // it back, or this reader sees the waiter and goes to the semaphore behind it.
+    if (wanted_.load() == 0 && slot.state.compare_exchange_strong(state, kPermitInUse))
+    {
+        rwMutexesHeldHere().back().slot = &slot;
+        return;
+    }
+    if (!semaphore_.tryAcquire())
+        acquireWanted();
+    state = kPermitFree;
+    if (slot.state.compare_exchange_strong(state, kPermitInUse))
+        rwMutexesHeldHere().back().slot = &slot;
 }
 
 void RwMutex::unlockRead()
 {
-    releaseSlot();
-    semaphore_.release();
+    PermitSlot* slot = releaseSlot();
+    if (!slot)
+    {
+        // Kept in the thread's slot when that is free.
+        PermitSlot& own = permitSlotOfThisThread();
+        std::uint32_t state = kPermitFree;
+        if (wanted_.load() == 0 && own.state.compare_exchange_strong(state, kPermitInUse))
+            keepOrRelease(own);
+        else
+            semaphore_.release();
+        return;
+    }
+    keepOrRelease(*slot);
+}
+
+void RwMutex::keepOrRelease(PermitSlot& slot) noexcept
+{
+    if (wanted_.load() != 0)
+    {
+        slot.state.store(kPermitFree);
+        semaphore_.release();
+        return;
+    }
+    slot.state.store(kPermitKept);
+    // A caller that started waiting meanwhile may have looked at the slot before the permit was
+    // kept there.
+    std::uint32_t state = kPermitKept;
+    if (wanted_.load() != 0 && slot.state.compare_exchange_strong(state, kPermitFree))
+        semaphore_.release();
+}
+
+void RwMutex::acquireWanted()
+{
+    wanted_.fetch_add(1);
+    giveBackKept();
+    semaphore_.acquire();
+    wanted_.fetch_sub(1);
+}
+
+void RwMutex::giveBackKept() noexcept
+{
+    for (PermitSlot& slot : slots_)
+    {
+        std::uint32_t state = kPermitKept;
+        if (slot.state.load() == kPermitKept && slot.state.compare_exchange_strong(state, kPermitFree))
+            semaphore_.release();
+    }
+}
+
+RwMutex::PermitSlot& RwMutex::permitSlotOfThisThread() noexcept
+{
+    // Threads get slots in turn, so the first ones never share one.
+    thread_local const std::size_t turn = g_rwMutexSlotTurn.fetch_add(1, std::memory_order_relaxed);
+    return slots_[turn % kPermitSlots];
 }
 
 void RwMutex::lockWrite()
@@ -68,6 +146,15 @@ void RwMutex::unlockWrite()
 void RwMutex::upgrade()
 {
     // The thread stays listed: it goes from one hold to the other.
+    HeldRwMutex* held = nullptr;
+    for (HeldRwMutex& each : rwMutexesHeldHere())
+        if (each.mutex == this)
+            held = &each;
+    if (held && held->slot)
+    {
+        held->slot->state.store(kPermitFree);
+        held->slot = nullptr;
+    }
     semaphore_.release();
     enterWriter(currentThreadId());
 }
@@ -79,9 +166,9 @@ bool RwMutex::isWriteHeldByCurrentThread() const noexcept
 
 void RwMutex::throwIfHeld(std::uint32_t self) const
 {
-    const std::vector<const RwMutex*>& held = rwMutexesHeldHere();
-    if (std::find(held.begin(), held.end(), this) != held.end())
-        throw RwMutexRecursiveLockException(self);
+    for (const HeldRwMutex& each : rwMutexesHeldHere())
+        if (each.mutex == this)
+            throw RwMutexRecursiveLockException(self);
 }
 
 void RwMutex::enterWriter(std::uint32_t self)
@@ -91,21 +178,28 @@ void RwMutex::enterWriter(std::uint32_t self)
     writerSection_.lock();
     ++ownerDepth_;
     ownerThread_.store(self, std::memory_order_release);
+    wanted_.fetch_add(1);
+    giveBackKept();
     for (int taken = 0; taken < permits; ++taken)
         semaphore_.acquire();
+    wanted_.fetch_sub(1);
 }
 
 void RwMutex::claimSlot() const
 {
-    rwMutexesHeldHere().push_back(this);
+    rwMutexesHeldHere().push_back(HeldRwMutex{this, nullptr});
 }
 
-void RwMutex::releaseSlot() const noexcept
+RwMutex::PermitSlot* RwMutex::releaseSlot() const noexcept
 {
-    std::vector<const RwMutex*>& held = rwMutexesHeldHere();
-    const auto found = std::find(held.rbegin(), held.rend(), this);
-    if (found != held.rend())
-        held.erase(std::next(found).base());
+    std::vector<HeldRwMutex>& held = rwMutexesHeldHere();
+    const auto found =
+        std::find_if(held.rbegin(), held.rend(), [&](const HeldRwMutex& each) { return each.mutex == this; });
+    if (found == held.rend())
+        return nullptr;
+    PermitSlot* slot = found->slot;
+    held.erase(std::next(found).base());
+    return slot;
 }
 
 } // namespace ulvo

@@ -1,11 +1,14 @@
 #pragma once
 // The reader/writer lock of log data: 32 permits, a reader takes one and a writer all of them.
 // Not recursive in any combination: a thread that holds it and locks again gets an exception
-// instead of a deadlock.
+// instead of a deadlock. A reader keeps its permit in a slot of its own between locks while
+// nobody waits, so that readers locking once per block write no memory they share.
 #include "ulvo_exception.h"
 #include "ulvo_fifosemaphore.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -65,15 +68,33 @@ public:
         RwMutex& mutex_;
     };
 
+    // A permit kept between locks, or in use by the reader that kept it.
+    struct alignas(64) PermitSlot
+    {
+        std::atomic<std::uint32_t> state{0};
+    };
+
 private:
+    static constexpr std::size_t kPermitSlots = 32;
+
     void throwIfHeld(std::uint32_t self) const;
     void enterWriter(std::uint32_t self);
     // Each thread lists the locks it holds itself: no shared memory is written to know them.
     void claimSlot() const;
-    void releaseSlot() const noexcept;
+    // The slot whose permit the thread's hold used, if any; the listing is dropped.
+    PermitSlot* releaseSlot() const noexcept;
+    PermitSlot& permitSlotOfThisThread() noexcept;
+    // A permit from the semaphore after every kept one has been given back to it.
+    void acquireWanted();
+    void giveBackKept() noexcept;
+    // Keeps a free permit in the slot, or gives it back when somebody waits.
+    void keepOrRelease(PermitSlot& slot) noexcept;
 
     // Waiters take permits in the order they came, so a collecting writer gets the next one.
     FifoSemaphore semaphore_{permits};
+    // Callers waiting for permits or about to: while there are any, no permit is kept.
+    alignas(64) std::atomic<std::uint32_t> wanted_{0};
+    std::array<PermitSlot, kPermitSlots> slots_{};
     std::mutex writerSection_;
     // Written by the writer inside the writer section, read by any thread.
     std::atomic<std::uint32_t> ownerThread_{0};
