@@ -5,10 +5,12 @@
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
 #include "log_channelsamplereader.h"
+#include "log_limitstatistics.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <span>
 #include <vector>
 
 namespace
@@ -84,6 +86,31 @@ void BM_LimitsJobWithEnvelope(benchmark::State& state)
     benchmark::DoNotOptimize(channel->getInfo()->limitsExtra);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLimitsBenchSamples));
 }
+
+// The statistics and envelope of 4 M values added in blocks of 512 on one thread, per value, the
+// same 256 KiB of them again and again so that they come from the cache as a piece read into it
+// does: argument 0 for whole numbers (a u16 ramp), 1 for quarters, 2 for values with many places
+// (the decimals found early, then no longer looked at).
+void BM_LimitsPassOfValuesInCache(benchmark::State& state)
+{
+    constexpr std::size_t count = 1 << 22;
+    constexpr std::size_t cached = 1 << 15;
+    std::vector<double> values(cached);
+    for (std::size_t i = 0; i < cached; ++i)
+        values[i] = state.range(0) == 0   ? double(i * 7 % 65536)
+                    : state.range(0) == 1 ? double(i % 1000) * 0.25
+                                          : double(i % 1000) / 3.0;
+    for (auto _ : state)
+    {
+        ryn::LimitsPass pass(true, ryn::envelopeBucketSize(count), count);
+        for (std::size_t at = 0; at < count; at += 512)
+            pass.add(std::span(values).subspan(at % cached, 512));
+        pass.finish();
+        benchmark::DoNotOptimize(pass.statistics().mean);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_LimitsPassOfValuesInCache)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LimitsReferenceRawRead)
     ->Arg(kLimitsBenchBlock)

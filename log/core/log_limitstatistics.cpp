@@ -1,6 +1,7 @@
 #include "log_limitstatistics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -113,18 +114,40 @@ inline T keepHigher(T x, T high)
 // Values at and beyond 2^25 may carry a fraction that a product with the scale rounds away.
 constexpr double kWholeScaleBound = 33554432.0;
 
-// The square of how far t lies from the nearest whole number, for |t| < 2^51; NaN for NaN and
-// infinities.
-template<class T>
-inline T squaredDistanceFromWhole(T t)
+// How a scan looks at the decimals: not at all, at value x scale, or at a scale of 1.
+enum class LimitsDecimalsLook
 {
-    const T distance = t - roundSmall(t);
-    return distance * distance;
+    None,
+    Scaled,
+    Whole,
+};
+
+// Not 0 when t differs from the nearest whole number (|t| < 2^51) or is NaN; infinities pass.
+// The bits of a mask, so that a lane keeps them with a plain or.
+inline LimitsPair offWholeMask(LimitsPair t)
+{
+    return reinterpret_cast<LimitsPair>(t != roundSmall(t));
+}
+
+inline double offWholeMask(double t)
+{
+    return t != roundSmall(t) ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+}
+
+inline LimitsPair orLimitsBits(LimitsPair a, LimitsPair b)
+{
+    using Mask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
+    return reinterpret_cast<LimitsPair>(reinterpret_cast<Mask>(a) | reinterpret_cast<Mask>(b));
+}
+
+inline double orLimitsBits(double a, double b)
+{
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) | std::bit_cast<std::uint64_t>(b));
 }
 
 // One look at each value of a block: the smallest and largest value per lane (infinities
 // included, NaN skipped), the plain sum per lane (NaN when the lane held a NaN) and, with
-// decimals, the largest squared distance of value x scale from a whole number (NaN skipped).
+// decimals, whether a lane held a value x scale off a whole number or NaN (its bits not 0).
 struct LimitsBlockScan
 {
     LimitsLanes low;
@@ -135,10 +158,16 @@ struct LimitsBlockScan
 
 // Scans the values [at, end) of a block into `scan` and their own smallest and largest per lane
 // into `low` and `high`; `at` is a multiple of four or the block's tail.
-template<bool withDecimals>
+template<LimitsDecimalsLook look>
 void scanLimitsRun(std::span<const double> values, std::size_t at, std::size_t end, double scale,
-                   LimitsBlockScan& scan, LimitsLanes& low, LimitsLanes& high)
+                   LimitsBlockScan& scan, LimitsLanes& lowOut, LimitsLanes& highOut)
 {
+    // The lanes are kept in registers: through the references, each step would store them and
+    // load them again, in case the values lay under them.
+    LimitsLanes low = lowOut;
+    LimitsLanes high = highOut;
+    LimitsLanes sum = scan.sum;
+    LimitsLanes unfit = scan.unfit;
     const LimitsPair scales{scale, scale};
     const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
     const std::size_t groupsEnd = std::min(end, whole);
@@ -149,9 +178,11 @@ void scanLimitsRun(std::span<const double> values, std::size_t at, std::size_t e
             const LimitsPair x = loadLimitsPair(values.data() + i + 2 * p);
             low.pair[p] = keepLower(x, low.pair[p]);
             high.pair[p] = keepHigher(x, high.pair[p]);
-            scan.sum.pair[p] += x;
-            if constexpr (withDecimals)
-                scan.unfit.pair[p] = keepHigher(squaredDistanceFromWhole(x * scales), scan.unfit.pair[p]);
+            sum.pair[p] += x;
+            if constexpr (look == LimitsDecimalsLook::Scaled)
+                unfit.pair[p] = orLimitsBits(unfit.pair[p], offWholeMask(x * scales));
+            else if constexpr (look == LimitsDecimalsLook::Whole)
+                unfit.pair[p] = orLimitsBits(unfit.pair[p], offWholeMask(x));
         }
     }
     for (std::size_t i = std::max(at, whole); i < end; ++i)
@@ -159,16 +190,20 @@ void scanLimitsRun(std::span<const double> values, std::size_t at, std::size_t e
         const double x = values[i];
         low.setTail(keepLower(x, low.tail()));
         high.setTail(keepHigher(x, high.tail()));
-        scan.sum.setTail(scan.sum.tail() + x);
-        if constexpr (withDecimals)
-            scan.unfit.setTail(keepHigher(squaredDistanceFromWhole(x * scale), scan.unfit.tail()));
+        sum.setTail(sum.tail() + x);
+        if constexpr (look != LimitsDecimalsLook::None)
+            unfit.setTail(orLimitsBits(unfit.tail(), offWholeMask(x * scale)));
     }
+    lowOut = low;
+    highOut = high;
+    scan.sum = sum;
+    scan.unfit = unfit;
 }
 
 // Scans a block in runs: the first `firstRun` values, then `run` values each (both multiples of
 // four when there is more than one run). Each run's own lanes go to `onRun` and are folded into
 // the block's, which keeps the first smallest and largest of each lane as one pass would.
-template<bool withDecimals, class RunSink>
+template<LimitsDecimalsLook look, class RunSink>
 LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale, std::size_t firstRun,
                                 std::size_t run, RunSink&& onRun)
 {
@@ -179,7 +214,7 @@ LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale, st
     {
         LimitsLanes low = LimitsLanes::all(kLargestDouble);
         LimitsLanes high = LimitsLanes::all(-kLargestDouble);
-        scanLimitsRun<withDecimals>(values, at, end, scale, scan, low, high);
+        scanLimitsRun<look>(values, at, end, scale, scan, low, high);
         for (std::size_t p = 0; p < kLimitsPairs; ++p)
         {
             scan.low.pair[p] = keepLower(low.pair[p], scan.low.pair[p]);
@@ -190,12 +225,11 @@ LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale, st
     return scan;
 }
 
-template<bool withDecimals>
+template<LimitsDecimalsLook look>
 LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale)
 {
-    return scanLimitsBlock<withDecimals>(
-        values, scale, values.size(), values.size(),
-        [](std::span<const double>, const LimitsLanes&, const LimitsLanes&) {});
+    return scanLimitsBlock<look>(values, scale, values.size(), values.size(),
+                                 [](std::span<const double>, const LimitsLanes&, const LimitsLanes&) {});
 }
 
 bool limitsLanesHoldInfinity(const LimitsLanes& low, const LimitsLanes& high)
@@ -248,9 +282,10 @@ void finiteLimitsLanes(std::span<const double> values, LimitsLanes& low, LimitsL
 }
 
 // The lanes' sums of the values that are not NaN; returns their count.
-double numberLimitsSums(std::span<const double> values, LimitsLanes& sums)
+double numberLimitsSums(std::span<const double> values, LimitsLanes& sumsOut)
 {
-    sums = LimitsLanes::all(0.0);
+    // Kept in registers, as in the scan.
+    LimitsLanes sums = LimitsLanes::all(0.0);
     LimitsLanes counts = LimitsLanes::all(0.0);
     const LimitsPair zero{};
     const LimitsPair one{1.0, 1.0};
@@ -270,6 +305,7 @@ double numberLimitsSums(std::span<const double> values, LimitsLanes& sums)
         sums.setTail(sums.tail() + (x == x ? x : 0.0));
         counts.setTail(counts.tail() + (x == x ? 1.0 : 0.0));
     }
+    sumsOut = sums;
     double count = 0.0;
     for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
         count += counts[lane];
@@ -332,7 +368,8 @@ LimitsBlockMoments limitsBlockMoments(std::span<const double> values, LimitsLane
 }
 
 // Whether the scan shows that every value needs no more places than the detector found: all
-// products whole and the finite values below the bound, or no finite value at all.
+// products whole and the finite values below the bound, or no finite value at all. A NaN leaves
+// it to the detector.
 bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange)
 {
     bool whole = true;
@@ -510,8 +547,10 @@ LimitsPass::BlockSummary LimitsPass::summariseBlock(std::span<const double> valu
         if (withBuckets)
             bucketRun(finiteRangeOfRun(runValues, low, high), runValues.size());
     };
-    const LimitsBlockScan scan = scale > 0 ? scanLimitsBlock<true>(values, scale, firstRun, run, onRun)
-                                           : scanLimitsBlock<false>(values, scale, firstRun, run, onRun);
+    const LimitsBlockScan scan =
+        scale == 1.0 ? scanLimitsBlock<LimitsDecimalsLook::Whole>(values, scale, firstRun, run, onRun)
+        : scale > 0  ? scanLimitsBlock<LimitsDecimalsLook::Scaled>(values, scale, firstRun, run, onRun)
+                     : scanLimitsBlock<LimitsDecimalsLook::None>(values, scale, firstRun, run, onRun);
     const bool infinite = limitsLanesHoldInfinity(scan.low, scan.high);
     LimitsLanes low = scan.low;
     LimitsLanes high = scan.high;
@@ -605,7 +644,7 @@ void LimitsPass::addBuckets(std::span<const double> values)
     {
         const std::span<const double> run =
             values.subspan(at, std::min<std::size_t>(m_bucketSize - m_bucketFill, values.size() - at));
-        const LimitsBlockScan scan = scanLimitsBlock<false>(run, 0.0);
+        const LimitsBlockScan scan = scanLimitsBlock<LimitsDecimalsLook::None>(run, 0.0);
         addBucketRange(finiteRangeOfRun(run, scan.low, scan.high), run.size());
         at += run.size();
     }

@@ -292,7 +292,10 @@ std::uint64_t LogDataSourceKpo::readStreamColumns(KpoReaderStream* stream,
     const std::uint64_t expected = first < held ? std::min(count, held - first) : 0;
     if (expected == 0)
         return count;
-    std::vector<KpoColumnDecoder> decoders(lanes.size());
+    // Kept between calls: a decoder holds the block its sensor conversions go through.
+    thread_local std::vector<KpoColumnDecoder> decoders;
+    if (decoders.size() < lanes.size())
+        decoders.resize(lanes.size());
     for (std::size_t j = 0; j < lanes.size(); ++j)
     {
         const RealColumn& column = columns[lanes[j]];
@@ -302,14 +305,28 @@ std::uint64_t LogDataSourceKpo::readStreamColumns(KpoReaderStream* stream,
     }
     // Every decoder takes the stream's whole values.
     const std::uint64_t width = decoders.front().width();
-    thread_local std::vector<std::uint8_t> values;
-    values.resize(expected * width);
     const std::uint64_t r = stream->recordSize();
     if (first > std::numeric_limits<std::uint64_t>::max() / r || !stream->seekBytes(first * r))
         return 0;
-    const std::uint64_t got = stream->read(static_cast<unsigned>(width), values.data(), nullptr, expected);
-    for (std::size_t j = 0; j < lanes.size(); ++j)
-        decoders[j].decode(values.data(), got, columns[lanes[j]].out);
+    // Records are decoded where the stream holds them; a record read alone comes through a read.
+    std::uint64_t got = 0;
+    std::uint8_t one[8];
+    while (got < expected)
+    {
+        std::uint64_t n = 0;
+        const std::uint8_t* records = stream->recordsInPlace(expected - got, n);
+        if (!records && (n = stream->read(static_cast<unsigned>(width), one, nullptr, 1)) == 0)
+            break;
+        for (std::size_t j = 0; j < lanes.size(); ++j)
+        {
+            double* out = columns[lanes[j]].out + got;
+            if (records)
+                decoders[j].decodeRecords(records, n, r, out);
+            else
+                decoders[j].decode(one, n, out);
+        }
+        got += n;
+    }
     return got == expected ? count : got;
 }
 

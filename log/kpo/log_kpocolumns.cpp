@@ -32,8 +32,9 @@ double kpoColumnValue(const std::uint8_t* bytes)
     return static_cast<double>(word);
 }
 
-// Words scaled as the sensor scales them: the product, then the sum, each rounded.
-template<unsigned W, bool Signed>
+// Words scaled as the sensor scales them: the product, then the sum, each rounded. Unscaled, an
+// integer's double is the same without them (x * 1 + 0 is x, and no integer is -0).
+template<unsigned W, bool Signed, bool Scaled>
 void kpoColumnIntegers(const std::uint8_t* values, std::uint64_t n, double gain, double offset, double* out)
 {
     std::uint64_t i = 0;
@@ -43,11 +44,16 @@ void kpoColumnIntegers(const std::uint8_t* values, std::uint64_t n, double gain,
         const __m128d g = _mm_set1_pd(gain);
         const __m128d o = _mm_set1_pd(offset);
         const __m128i zero = _mm_setzero_si128();
+        const auto scaled = [&](__m128d x)
+        {
+            if constexpr (Scaled)
+                return _mm_add_pd(_mm_mul_pd(x, g), o);
+            return x;
+        };
         const auto put = [&](__m128i words, double* to)
         {
-            _mm_storeu_pd(to, _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(words), g), o));
-            _mm_storeu_pd(to + 2,
-                          _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(words, 0x4E)), g), o));
+            _mm_storeu_pd(to, scaled(_mm_cvtepi32_pd(words)));
+            _mm_storeu_pd(to + 2, scaled(_mm_cvtepi32_pd(_mm_shuffle_epi32(words, 0x4E))));
         };
         for (; i + 8 <= n; i += 8)
         {
@@ -66,22 +72,36 @@ void kpoColumnIntegers(const std::uint8_t* values, std::uint64_t n, double gain,
     }
 #endif
     for (; i < n; ++i)
-        out[i] = gain * kpoColumnValue<W, Signed>(values + W * i) + offset;
+    {
+        if constexpr (Scaled)
+            out[i] = gain * kpoColumnValue<W, Signed>(values + W * i) + offset;
+        else
+            out[i] = kpoColumnValue<W, Signed>(values + W * i);
+    }
 }
 
-template<bool Signed>
+template<bool Signed, bool Scaled>
 void kpoColumnIntegersOfWidth(std::uint64_t width, const std::uint8_t* values, std::uint64_t n, double gain,
                               double offset, double* out)
 {
     switch (width)
     {
     case 1:
-        return kpoColumnIntegers<1, Signed>(values, n, gain, offset, out);
+        return kpoColumnIntegers<1, Signed, Scaled>(values, n, gain, offset, out);
     case 2:
-        return kpoColumnIntegers<2, Signed>(values, n, gain, offset, out);
+        return kpoColumnIntegers<2, Signed, Scaled>(values, n, gain, offset, out);
     default:
-        return kpoColumnIntegers<4, Signed>(values, n, gain, offset, out);
+        return kpoColumnIntegers<4, Signed, Scaled>(values, n, gain, offset, out);
     }
+}
+
+template<bool Signed>
+void kpoColumnIntegersScaledOrNot(std::uint64_t width, const std::uint8_t* values, std::uint64_t n,
+                                  double gain, double offset, double* out)
+{
+    if (gain == 1.0 && offset == 0.0)
+        return kpoColumnIntegersOfWidth<Signed, false>(width, values, n, gain, offset, out);
+    kpoColumnIntegersOfWidth<Signed, true>(width, values, n, gain, offset, out);
 }
 
 bool kpoColumnFastInteger(std::uint32_t valueType)
@@ -98,6 +118,65 @@ bool kpoColumnFastInteger(std::uint32_t valueType)
     default:
         return false;
     }
+}
+
+// As the sensor converts a block of reals; false when a float is no finite number. The floats
+// lie side by side (stride 4), or each after a 4-byte offset (stride 8).
+template<bool Scaled, unsigned Stride>
+bool kpoColumnFloats(const std::uint8_t* records, std::uint64_t n, double gain, double offset, double* out)
+{
+    constexpr std::uint32_t kExponent = 0x7F800000;
+    std::uint64_t i = 0;
+    bool finite = true;
+#if defined(__SSE2__)
+    const __m128d g = _mm_set1_pd(gain);
+    const __m128d o = _mm_set1_pd(offset);
+    const __m128i exponent = _mm_set1_epi32(static_cast<int>(kExponent));
+    __m128i unfit = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128i w;
+        if constexpr (Stride == 8)
+        {
+            const __m128 a =
+                _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 8 * i)));
+            const __m128 b =
+                _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 8 * i + 16)));
+            w = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+        else
+        {
+            w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 4 * i));
+        }
+        unfit = _mm_or_si128(unfit, _mm_cmpeq_epi32(_mm_and_si128(w, exponent), exponent));
+        const __m128 f = _mm_castsi128_ps(w);
+        const __m128d low = _mm_cvtps_pd(f);
+        const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+        if constexpr (Scaled)
+        {
+            _mm_storeu_pd(out + i, _mm_add_pd(_mm_mul_pd(low, g), o));
+            _mm_storeu_pd(out + i + 2, _mm_add_pd(_mm_mul_pd(high, g), o));
+        }
+        else
+        {
+            _mm_storeu_pd(out + i, _mm_add_pd(low, o));
+            _mm_storeu_pd(out + i + 2, _mm_add_pd(high, o));
+        }
+    }
+    finite = _mm_movemask_epi8(unfit) == 0;
+#endif
+    for (; i < n; ++i)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, records + Stride * i + (Stride - 4), 4);
+        finite &= (word & kExponent) != kExponent;
+        const double x = static_cast<double>(std::bit_cast<float>(word));
+        if constexpr (Scaled)
+            out[i] = gain * x + offset;
+        else
+            out[i] = x + offset;
+    }
+    return finite;
 }
 
 } // namespace
@@ -139,9 +218,9 @@ void KpoColumnDecoder::decode(const std::uint8_t* values, std::uint64_t n, doubl
     switch (m_form)
     {
     case Form::Unsigned:
-        return kpoColumnIntegersOfWidth<false>(width(), values, n, m_gain, m_offset, out);
+        return kpoColumnIntegersScaledOrNot<false>(width(), values, n, m_gain, m_offset, out);
     case Form::Signed:
-        return kpoColumnIntegersOfWidth<true>(width(), values, n, m_gain, m_offset, out);
+        return kpoColumnIntegersScaledOrNot<true>(width(), values, n, m_gain, m_offset, out);
     case Form::Float:
         if (decodeFloats(values, n, out))
             return;
@@ -154,32 +233,25 @@ void KpoColumnDecoder::decode(const std::uint8_t* values, std::uint64_t n, doubl
 
 bool KpoColumnDecoder::decodeFloats(const std::uint8_t* values, std::uint64_t n, double* out) const
 {
-    constexpr std::uint32_t kExponent = 0x7F800000;
-    std::uint64_t i = 0;
-    bool finite = true;
-#if defined(__SSE2__)
-    const __m128d g = _mm_set1_pd(m_gain);
-    const __m128d o = _mm_set1_pd(m_offset);
-    const __m128i exponent = _mm_set1_epi32(static_cast<int>(kExponent));
-    __m128i unfit = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 4 * i));
-        unfit = _mm_or_si128(unfit, _mm_cmpeq_epi32(_mm_and_si128(w, exponent), exponent));
-        const __m128 f = _mm_castsi128_ps(w);
-        _mm_storeu_pd(out + i, _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(f), g), o));
-        _mm_storeu_pd(out + i + 2, _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), g), o));
-    }
-    finite = _mm_movemask_epi8(unfit) == 0;
-#endif
-    for (; i < n; ++i)
-    {
-        std::uint32_t word = 0;
-        std::memcpy(&word, values + 4 * i, 4);
-        finite &= (word & kExponent) != kExponent;
-        out[i] = m_gain * static_cast<double>(std::bit_cast<float>(word)) + m_offset;
-    }
-    return finite;
+    // A finite value times 1 is itself; the sum stays, since -0 + 0 is +0.
+    return m_gain == 1.0 ? kpoColumnFloats<false, 4>(values, n, m_gain, m_offset, out)
+                         : kpoColumnFloats<true, 4>(values, n, m_gain, m_offset, out);
+}
+
+void KpoColumnDecoder::decodeRecords(const std::uint8_t* records, std::uint64_t n, std::uint64_t recordSize,
+                                     double* out)
+{
+    const std::uint64_t at = recordSize - width();
+    if (at == 0)
+        return decode(records, n, out);
+    if (m_form == Form::Float && recordSize == 8 &&
+        (m_gain == 1.0 ? kpoColumnFloats<false, 8>(records, n, m_gain, m_offset, out)
+                       : kpoColumnFloats<true, 8>(records, n, m_gain, m_offset, out)))
+        return;
+    m_values.resize(n * width());
+    for (std::uint64_t i = 0; i < n; ++i)
+        std::memcpy(m_values.data() + i * width(), records + i * recordSize + at, width());
+    decode(m_values.data(), n, out);
 }
 
 void KpoColumnDecoder::decodeThroughSensor(const std::uint8_t* values, std::uint64_t n, double* out)

@@ -6,6 +6,7 @@
 #include "log_sampleblock.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ryn
 {
@@ -22,6 +23,8 @@ public:
     std::uint64_t width() const { return m_layout.recordSize; }
     // `n` values stored side by side from `values` into `out`.
     void decode(const std::uint8_t* values, std::uint64_t n, double* out);
+    // The same from `n` records of `recordSize` bytes, each value at the end of its record.
+    void decodeRecords(const std::uint8_t* records, std::uint64_t n, std::uint64_t recordSize, double* out);
 
 private:
     enum class Form : std::uint8_t
@@ -42,6 +45,7 @@ private:
     double m_gain = 1.0;
     double m_offset = 0.0;
     SampleBlock m_block;
+    std::vector<std::uint8_t> m_values;
 };
 
 } // namespace ryn

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -105,6 +106,7 @@ constexpr std::uint64_t kKpoFirstGuesses = 64;
 constexpr std::uint64_t kKpoMostGuesses = 1 << 16;
 constexpr std::uint64_t kKpoGuessesPerTask = 256;
 constexpr std::size_t kKpoGuessHelpers = 7;
+constexpr std::uint64_t kKpoPage = 4096;
 
 // All of the vector's bytes from `offset`, or false (a short read is the file's end).
 bool kpoReadAllAt(int handle, iovec* vector, int count, std::uint64_t offset)
@@ -201,6 +203,22 @@ std::size_t KpoReaderStream::read(unsigned width, void* values, std::uint64_t* t
     default:
         return 0;
     }
+}
+
+const std::uint8_t* KpoReaderStream::recordsInPlace(std::uint64_t count, std::uint64_t& n)
+{
+    n = 0;
+    if (m_recordSize == 0 || !advance())
+        return nullptr;
+    const std::uint64_t start = m_reader.position();
+    const std::uint64_t inBlock = (m_blockLength - (start - m_blockStart)) / m_recordSize;
+    std::uint64_t held = 0;
+    const std::uint8_t* records = bytesAhead(start, std::min(count, inBlock) * m_recordSize, held);
+    n = std::min({count, inBlock, held / m_recordSize});
+    if (n == 0)
+        return nullptr;
+    standAt(start + n * m_recordSize);
+    return records;
 }
 
 bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name)
@@ -338,16 +356,21 @@ const std::uint8_t* KpoReaderStream::bytesAhead(std::uint64_t start, std::uint64
         if (payload != 0 && length < size - start &&
             (start + length) / payload * payload > start + length / 2)
             length = (start + length) / payload * payload - start;
-        m_ahead.resize(kAheadBytes);
+        m_ahead.resize(kAheadBytes + 2 * kKpoPage);
         m_aheadLength = 0;
-        if (!readChained(start, length, m_ahead.data()) &&
-            (!m_reader.seek(start) || !m_reader.read(m_ahead.data(), length)))
+        // Where the first byte lies in the file, when its block is known.
+        const std::uint64_t k = payload != 0 ? start / payload : 0;
+        const std::uint64_t filePosition = k < m_chain.size() ? m_chain[k] + 8 + start % payload : 0;
+        const auto base = reinterpret_cast<std::uintptr_t>(m_ahead.data());
+        m_aheadBytes = m_ahead.data() + ((kKpoPage - base % kKpoPage) % kKpoPage + filePosition % kKpoPage);
+        if (!readChained(start, length, m_aheadBytes) &&
+            (!m_reader.seek(start) || !m_reader.read(m_aheadBytes, length)))
             return nullptr;
         m_aheadStart = start;
         m_aheadLength = length;
     }
     held = m_aheadLength - (start - m_aheadStart);
-    return m_ahead.data() + (start - m_aheadStart);
+    return m_aheadBytes + (start - m_aheadStart);
 }
 
 bool KpoReaderStream::learnLink(std::uint64_t link)
@@ -531,6 +554,7 @@ void KpoReaderStream::forgetAhead()
     m_aheadStart = 0;
     m_aheadLength = 0;
     m_ahead = {};
+    m_aheadBytes = nullptr;
 }
 
 bool KpoReaderStream::readWord(unsigned size, std::uint64_t& word)
@@ -639,12 +663,15 @@ private:
     std::size_t readAs(void* values, std::uint64_t* times, std::size_t count)
     {
         auto* out = static_cast<std::uint8_t*>(values);
-        const KpoMicrosScale scale(*m_header);
+        // Only times need the scale, and making it costs a wide division.
+        std::optional<KpoMicrosScale> scale;
+        if (times)
+            scale.emplace(*m_header);
         std::size_t done = 0;
         while (done < count)
         {
-            const std::size_t run =
-                readRun<W>(out + done * W, times ? times + done : nullptr, count - done, scale);
+            const std::size_t run = readRun<W>(out + done * W, times ? times + done : nullptr, count - done,
+                                               scale ? &*scale : nullptr);
             done += run;
             if (run != 0)
                 continue;
@@ -670,7 +697,7 @@ private:
     // after them, or on the first one whose time is out of range.
     template<unsigned W>
     std::size_t readRun(std::uint8_t* out, std::uint64_t* times, std::size_t want,
-                        const KpoMicrosScale& scale)
+                        const KpoMicrosScale* scale)
     {
         if (!advance())
             return 0;
@@ -689,17 +716,17 @@ private:
     // Stops before the first record whose time is out of range.
     template<unsigned W>
     std::size_t convertRun(const std::uint8_t* records, std::size_t n, std::uint64_t firstIndex,
-                           std::uint8_t* out, std::uint64_t* times, const KpoMicrosScale& scale) const
+                           std::uint8_t* out, std::uint64_t* times, const KpoMicrosScale* scale) const
     {
         const std::uint64_t blockTime = m_block->time;
-        if (times)
+        if (times && scale)
         {
             for (std::size_t i = 0; i < n; ++i)
             {
                 std::uint64_t offset = firstIndex + i;
                 if constexpr (N > 0)
                     offset = kpoLoadLittleEndian(records + i * R, N);
-                if (!scale.toMicros(blockTime, offset, times[i]))
+                if (!scale->toMicros(blockTime, offset, times[i]))
                 {
                     n = i;
                     break;

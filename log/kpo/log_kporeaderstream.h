@@ -73,6 +73,10 @@ public:
     virtual std::size_t read8(void* values, std::uint64_t* times, std::size_t count) = 0;
     // The read of that element width; 0 for widths outside 1 ... 8.
     std::size_t read(unsigned width, void* values, std::uint64_t* times, std::size_t count);
+    // From the position on: up to `count` whole records where the stream holds them, their
+    // number in `n`, and the position after them; null (n = 0) where a record must be read alone
+    // (across the bytes held) or none is left, as a read would meet them.
+    const std::uint8_t* recordsInPlace(std::uint64_t count, std::uint64_t& n);
 
     // Opens the named data stream of the file; false when there is none.
     bool openData(ulvo::CompoundFile& file, const std::string& name);
@@ -150,7 +154,10 @@ protected:
     // Made by the first run read, so streams that are never read in runs cost nothing.
     static constexpr std::uint64_t kAheadBytes = 0x20000;
     static constexpr std::uint64_t kLeastAheadBytes = 0x4000;
+    // The bytes held start at m_aheadBytes, placed in m_ahead at the same place within a page as
+    // in the file: the kernel copies slowly into a buffer a few bytes ahead of its source.
     std::vector<std::uint8_t> m_ahead;
+    std::uint8_t* m_aheadBytes = nullptr;
     std::uint64_t m_aheadStart = 0;
     std::uint64_t m_aheadLength = 0;
     // The data stream's blocks in the file, as far as they are known.
