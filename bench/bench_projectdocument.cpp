@@ -88,13 +88,16 @@ std::vector<std::string> writeLogs(const std::string& stem, long long records, i
     return paths;
 }
 
+void pumpOnce()
+{
+    wxTheApp->Yield(true);
+    ulvo::gui::wx::GuiThreadQueue::runPosted();
+}
+
 void pumpUntil(const std::function<bool()>& done)
 {
     while (!done())
-    {
-        wxTheApp->Yield(true);
-        ulvo::gui::wx::GuiThreadQueue::runPosted();
-    }
+        pumpOnce();
 }
 
 bool allLoaded(AppProject& project, std::size_t count)
@@ -158,8 +161,16 @@ Document& document()
     made.project->setLogsFolder(ulvo::fromUtf8(folder().c_str()));
     for (const std::string& log : logs)
         made.project->openLogFile(ulvo::fromUtf8(log.c_str()));
-    pumpUntil([] { return allLoaded(*made.project, kLogs); });
+    pumpUntil([] { return allLoaded(*made.project, kLogs) && made.project->getLayers().getLayer(0); });
+    // The loads report before their layer and view updates arrive: measure the settled document.
     writeDocument(*made.project, made.text);
+    for (ulvo::String previous; previous != made.text;)
+    {
+        previous = made.text;
+        for (int i = 0; i < 10; ++i)
+            pumpOnce();
+        writeDocument(*made.project, made.text);
+    }
     return made;
 }
 

@@ -349,12 +349,19 @@ const ulvo::String& LogFileModel::getPendingPrimaryPath() const
 
 ulvo::units::UnitsModel& LogFileModel::getUnitsModel()
 {
-    return m_impl->unitsModel;
+    if (!m_impl->unitsModel)
+    {
+        m_impl->unitsModel = std::make_unique<ulvo::units::UnitsModel>();
+        ulvo::units::buildPredefinedUnits(*m_impl->unitsModel);
+    }
+    return *m_impl->unitsModel;
 }
 
 const ulvo::units::UnitDefinition* LogFileModel::findUnit(const ulvo::String& name) const
 {
-    return m_impl->unitsModel.findUnit(ulvo::units::UnitID(name, ulvo::String()));
+    const ulvo::units::UnitsModel& units =
+        m_impl->unitsModel ? *m_impl->unitsModel : ulvo::units::predefinedUnits();
+    return units.findUnit(ulvo::units::UnitID(name, ulvo::String()));
 }
 
 std::shared_ptr<ulvo::units::UnitSystem> LogFileModel::getUnitSystem() const

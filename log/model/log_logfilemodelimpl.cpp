@@ -20,7 +20,6 @@ LogFileModelImpl::LogFileModelImpl(LogFileModel& owner)
     : model(owner), layers(&owner), globalLayer(new LogFile(&owner, nullptr)),
       unitSystem(ulvo::units::makeUnitSystem())
 {
-    ulvo::units::buildPredefinedUnits(unitsModel);
     distanceSettings.applyDefaults();
     // The global layer follows the model's settings from the start, as every added log does, so
     // a project read holding the same ones changes nothing there.

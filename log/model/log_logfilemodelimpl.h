@@ -62,7 +62,8 @@ public:
     MathLibrary adjustmentMaths;
     int plotMode = 0;
     ulvo::String baseFolder;
-    ulvo::units::UnitsModel unitsModel;
+    // Built when first handed out for changing; until then lookups use the shared catalogue.
+    std::unique_ptr<ulvo::units::UnitsModel> unitsModel;
     std::shared_ptr<ulvo::units::UnitSystem> unitSystem;
     DistanceChannelSettings distanceSettings;
     std::vector<LogFile*> cursorDataPending;

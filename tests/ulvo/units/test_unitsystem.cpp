@@ -187,3 +187,46 @@ TEST(UnitSystemTest, AppliesUserUnitsWithOneNotice)
     system.addPredefinedQuantity(light);
     EXPECT_EQ(predefinedChanges, 1);
 }
+
+TEST(UnitSystemTest, ChangesStayInTheirOwnSystem)
+{
+    const int catalogueSize = ulvo::units::predefinedUnits().quantityCount();
+    UnitSystem changed;
+    const UnitSystem untouched;
+    UnitQuantity light(L"light", L"Light");
+    light.addUnit(unitSystemTestUnit(L"lm", 1.0));
+    changed.addPredefinedQuantity(light);
+    UnitsModel user;
+    user.addQuantity(L"extra", L"").addUnit(unitSystemTestUnit(L"x", 1.0));
+    changed.setUserUnits(user);
+    changed.predefinedQuantity(L"speed")->addUnit(unitSystemTestUnit(L"furlong/s", 201.168));
+
+    const UnitSystem copy(changed);
+    UnitSystem assigned;
+    int listened = 0;
+    assigned.effective().changedSignal().connect([&] { ++listened; });
+    UnitsModel* listenedModel = &assigned.effective();
+    assigned = changed;
+    for (const UnitSystem* system : std::initializer_list<const UnitSystem*>{&changed, &copy, &assigned})
+    {
+        EXPECT_TRUE(system->findQuantity(L"light"));
+        EXPECT_TRUE(system->findQuantity(L"extra"));
+        EXPECT_EQ(system->predefined().quantityCount(), catalogueSize + 1);
+        EXPECT_EQ(system->predefined().findQuantity(L"speed")->units.size(), 8u);
+    }
+    // Assigning fills the listened model in place, quietly.
+    EXPECT_EQ(&assigned.effective(), listenedModel);
+    EXPECT_EQ(listened, 0);
+
+    for (const UnitSystem* system : std::initializer_list<const UnitSystem*>{&untouched, nullptr})
+    {
+        const UnitsModel& predefined = system ? system->predefined() : ulvo::units::predefinedUnits();
+        EXPECT_EQ(predefined.quantityCount(), catalogueSize);
+        EXPECT_FALSE(predefined.findQuantity(L"light"));
+        EXPECT_EQ(predefined.findQuantity(L"speed")->units.size(), 7u);
+    }
+    EXPECT_FALSE(untouched.findQuantity(L"extra"));
+    assigned = untouched;
+    EXPECT_FALSE(assigned.findQuantity(L"extra"));
+    EXPECT_EQ(assigned.effective().quantityCount(), catalogueSize);
+}

@@ -3,6 +3,8 @@
 #include "ulvo_exception.h"
 #include "ulvo_unitgraph.h"
 
+#include <utility>
+
 namespace ulvo::units
 {
 namespace
@@ -52,41 +54,78 @@ void completeUnitSystemFactors(UnitsModel& merged, UnitsModel& user)
     }
 }
 
+std::unique_ptr<UnitsModel> copyOwnedUnits(const std::unique_ptr<UnitsModel>& model)
+{
+    return model ? std::make_unique<UnitsModel>(*model) : nullptr;
+}
+
+// An owned model keeps its identity and listeners, as assigning models does.
+void assignOwnedUnits(std::unique_ptr<UnitsModel>& target, const std::unique_ptr<UnitsModel>& source)
+{
+    if (target)
+        *target = source ? *source : predefinedUnits();
+    else
+        target = copyOwnedUnits(source);
+}
+
 } // namespace
 
-UnitSystem::UnitSystem()
+UnitSystem::UnitSystem(const UnitSystem& other)
+    : m_effective(copyOwnedUnits(other.m_effective)), m_predefined(copyOwnedUnits(other.m_predefined)),
+      m_user(other.m_user), m_changed(other.m_changed)
 {
-    m_predefined = predefinedUnits();
-    m_effective = m_predefined;
+}
+
+UnitSystem& UnitSystem::operator=(const UnitSystem& other)
+{
+    if (this == &other)
+        return *this;
+    assignOwnedUnits(m_effective, other.m_effective);
+    assignOwnedUnits(m_predefined, other.m_predefined);
+    m_user = other.m_user;
+    m_changed = other.m_changed;
+    return *this;
+}
+
+UnitsModel& UnitSystem::own(std::unique_ptr<UnitsModel>& model)
+{
+    if (!model)
+        model = std::make_unique<UnitsModel>(predefinedUnits());
+    return *model;
 }
 
 void UnitSystem::setUserUnits(UnitsModel user)
 {
-    UnitsModel merged(m_predefined);
+    UnitsModel merged(std::as_const(*this).predefined());
     mergeUserQuantities(merged, user);
     dropQuantitiesWithoutRoot(merged);
     for (int row = 0; row < merged.quantityCount(); ++row)
         UnitGraph check(merged.quantityAt(row));
     completeUnitSystemFactors(merged, user);
     m_user = std::move(user);
-    m_effective = std::move(merged);
+    if (m_effective)
+        *m_effective = merged;
+    else
+        m_effective = std::make_unique<UnitsModel>(merged);
     m_changed();
 }
 
 UnitQuantity& UnitSystem::addPredefinedQuantity(const UnitQuantity& quantity)
 {
-    if (m_predefined.findQuantity(quantity.id))
+    if (std::as_const(*this).predefined().findQuantity(quantity.id))
     {
         throw Exception(
             translate(L"Can't add predefined quantity (%0) - a default quantity of that type already exists.")
                 .arg(quantity.id));
     }
-    return m_predefined.appendQuantity(quantity);
+    return own(m_predefined).appendQuantity(quantity);
 }
 
 UnitQuantity* UnitSystem::predefinedQuantity(const String& id)
 {
-    return m_predefined.findQuantity(id);
+    if (!std::as_const(*this).predefined().findQuantity(id))
+        return nullptr;
+    return own(m_predefined).findQuantity(id);
 }
 
 std::shared_ptr<UnitSystem> makeUnitSystem()

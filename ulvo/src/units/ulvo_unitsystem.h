@@ -13,10 +13,10 @@ class UnitSystem
 {
 public:
     // The predefined catalogue, without user units.
-    UnitSystem();
+    UnitSystem() = default;
     // The three models copied; the signal starts with the same connections.
-    UnitSystem(const UnitSystem& other) = default;
-    UnitSystem& operator=(const UnitSystem& other) = default;
+    UnitSystem(const UnitSystem& other);
+    UnitSystem& operator=(const UnitSystem& other);
 
     // Rebuilds the effective model from the predefined one and `user`, then emits `changed`.
     // Quantities without a root unit are dropped; a `rel` naming no unit throws Exception and
@@ -27,32 +27,38 @@ public:
     UnitQuantity& addPredefinedQuantity(const UnitQuantity& quantity);
     UnitQuantity* predefinedQuantity(const String& id);
 
-    const UnitsModel& effective() const { return m_effective; }
+    // Until a system is changed or handed out for changing, both its models are the process-wide
+    // catalogue, so the many systems that never change cost nothing to make and hold. The
+    // non-const accessors take a copy of their own first (not while other threads read).
+    const UnitsModel& effective() const { return m_effective ? *m_effective : predefinedUnits(); }
     // For views that listen to it; changed only by setUserUnits.
-    UnitsModel& effective() { return m_effective; }
-    UnitsModel& predefined() { return m_predefined; }
-    const UnitsModel& predefined() const { return m_predefined; }
+    UnitsModel& effective() { return own(m_effective); }
+    UnitsModel& predefined() { return own(m_predefined); }
+    const UnitsModel& predefined() const { return m_predefined ? *m_predefined : predefinedUnits(); }
     const UnitsModel& user() const { return m_user; }
     Signal<>& changed() { return m_changed; }
 
-    const UnitQuantity* findQuantity(const String& id) const { return m_effective.findQuantity(id); }
+    const UnitQuantity* findQuantity(const String& id) const { return effective().findQuantity(id); }
     void quantitiesFor(const UnitID& unit, std::vector<String>& quantities) const
     {
-        m_effective.quantitiesFor(unit, quantities);
+        effective().quantitiesFor(unit, quantities);
     }
-    bool canonicalize(UnitID& unit) const { return m_effective.canonicalize(unit); }
-    UnitID canonicalId(const UnitID& unit) const { return m_effective.canonicalId(unit); }
-    String displayUnit(const UnitID& unit) const { return m_effective.displayUnit(unit); }
-    const UnitDefinition* lookupUnit(const UnitID& unit) const { return m_effective.lookupUnit(unit); }
-    const UnitDefinition* findUnit(const UnitID& unit) const { return m_effective.findUnit(unit); }
+    bool canonicalize(UnitID& unit) const { return effective().canonicalize(unit); }
+    UnitID canonicalId(const UnitID& unit) const { return effective().canonicalId(unit); }
+    String displayUnit(const UnitID& unit) const { return effective().displayUnit(unit); }
+    const UnitDefinition* lookupUnit(const UnitID& unit) const { return effective().lookupUnit(unit); }
+    const UnitDefinition* findUnit(const UnitID& unit) const { return effective().findUnit(unit); }
     bool convert(const UnitID& from, const UnitID& to, LinearMap& out) const
     {
-        return m_effective.convert(from, to, out);
+        return effective().convert(from, to, out);
     }
 
 private:
-    UnitsModel m_effective;
-    UnitsModel m_predefined;
+    static UnitsModel& own(std::unique_ptr<UnitsModel>& model);
+
+    // Null while the model is the predefined catalogue.
+    std::unique_ptr<UnitsModel> m_effective;
+    std::unique_ptr<UnitsModel> m_predefined;
     UnitsModel m_user;
     Signal<> m_changed;
 };
