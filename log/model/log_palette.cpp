@@ -63,12 +63,20 @@ int paletteColourNumber(const ulvo::String& name)
     return canonical && number <= kMaxThemeColours ? number : 0;
 }
 
-// One pass over the group: a project read resets its palette, and a lookup by name per colour
-// walked the whole group thirty times.
-std::vector<SmartColour> themePaletteColours()
+// The theme's "PaletteNN" sources in number order, found in one pass over the group and kept
+// until an entry comes or goes: every project made walks them, and the group holds hundreds.
+const std::vector<ulvo::gui::wx::IColourSource*>& themePaletteSources()
 {
-    std::vector<SmartColour> colours;
+    struct Found
+    {
+        bool made = false;
+        std::uint64_t revision = 0;
+        std::vector<ulvo::gui::wx::IColourSource*> sources;
+    };
+    static Found found;
     auto& group = ulvo::gui::wx::preferencesGroup();
+    if (found.made && found.revision == group.revision())
+        return found.sources;
     std::vector<int> members(kMaxThemeColours + 1, -1);
     for (int i = 0; i < group.count(); ++i)
     {
@@ -76,8 +84,21 @@ std::vector<SmartColour> themePaletteColours()
         if (number > 0 && members[std::size_t(number)] < 0)
             members[std::size_t(number)] = i;
     }
+    found.sources.clear();
     for (int number = 1; number <= kMaxThemeColours && members[std::size_t(number)] >= 0; ++number)
-        colours.emplace_back(group.member(members[std::size_t(number)]));
+        found.sources.push_back(group.member(members[std::size_t(number)]));
+    found.made = true;
+    found.revision = group.revision();
+    return found.sources;
+}
+
+std::vector<SmartColour> themePaletteColours()
+{
+    std::vector<SmartColour> colours;
+    const auto& sources = themePaletteSources();
+    colours.reserve(sources.size());
+    for (ulvo::gui::wx::IColourSource* source : sources)
+        colours.emplace_back(source);
     return colours;
 }
 
@@ -174,7 +195,8 @@ bool parsePaletteColour(const ulvo::String& text, SmartColour& colour)
 
 Palette::Palette()
 {
-    resetToDefaults();
+    // Nothing listens yet, so the defaults are not announced.
+    loadDefaults();
     m_undefined = SmartColour::fromPreferenceName(L"Undefined");
 }
 
@@ -261,13 +283,18 @@ SmartColour Palette::randomColour()
 
 void Palette::resetToDefaults()
 {
+    loadDefaults();
+    notifyAllColoursChanged();
+}
+
+void Palette::loadDefaults()
+{
     detachColourObservers();
     m_rows = defaultPaletteRows();
     attachColourObservers();
     // The layer count first, so that a larger old one grows no row by random colours.
     m_numLayers = kDefaultLayers;
     setNumChannels(kDefaultChannels);
-    notifyAllColoursChanged();
 }
 
 void Palette::reset()

@@ -119,6 +119,8 @@ private:
         std::optional<std::vector<Row>> rows;
     };
 
+    // The defaults, unannounced.
+    void loadDefaults();
     void readArchive(ulvo::Archive& archive);
     void readStored(ulvo::Archive& archive, StoredPalette& stored);
     void applyOverDefaults(StoredPalette& stored);

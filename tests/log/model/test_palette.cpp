@@ -107,6 +107,29 @@ TEST_F(PaletteTest, TwelveThemeColoursRepeatAndAreFollowed)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(PaletteTest, DefaultsFollowThemeColoursThatComeAndGoBetweenPalettes)
+{
+    EXPECT_EXIT(
+        {
+            const bool before = textOf(Palette().getColour(0, 0)) == "#33BBEE";
+            std::vector<std::unique_ptr<SmartColour>> fixed;
+            std::vector<ulvo::gui::wx::ColourSourcePreference*> added;
+            for (int i = 1; i <= 4; ++i)
+            {
+                fixed.push_back(
+                    std::make_unique<SmartColour>(Colour{static_cast<unsigned char>(i), 0, 0, 255}));
+                added.push_back(ulvo::gui::wx::addPreferenceColour(fixed.back().get(),
+                                                                   ulvo::String::Format(L"Palette%02d", i)));
+            }
+            const bool four = textOf(Palette().getColour(1, 1)) == "Preferences/Palette04";
+            // Without Palette03 the theme's list ends at Palette02.
+            ulvo::gui::wx::preferencesGroup().erase(added[2]);
+            const bool two = textOf(Palette().getColour(1, 1)) == "Preferences/Palette02";
+            std::exit(before && four && two ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(PaletteTest, LookupsWrapAroundTheCounts)
 {
     Palette palette;

@@ -168,6 +168,7 @@ void ColourGroupCustomBase::push_back(std::unique_ptr<ColourSourceCustomBase> so
     if (!source)
         throw InternalException(L"Null pointer in 'push_back()'");
     m_sources.push_back(std::move(source));
+    ++m_revision;
 }
 
 void ColourGroupCustomBase::erase(const ColourSourceCustomBase* source)
@@ -179,6 +180,7 @@ void ColourGroupCustomBase::erase(const ColourSourceCustomBase* source)
     // Out of the list before it dies, so that nothing finds it while it tells its followers.
     const std::unique_ptr<ColourSourceCustomBase> gone = std::move(*found);
     m_sources.erase(std::next(found).base());
+    ++m_revision;
 }
 
 ColourGroupSystem& systemGroup()

@@ -6,6 +6,7 @@
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,9 +80,13 @@ public:
     // Unregisters and destroys the entry; its followers fall back as when any source goes.
     // Searched from the newest, as owners take back what they registered last first.
     void erase(const ColourSourceCustomBase* source);
+    // Changes whenever an entry comes or goes, so what was found by walking the entries can be
+    // kept until then.
+    std::uint64_t revision() const { return m_revision; }
 
 private:
     std::vector<std::unique_ptr<ColourSourceCustomBase>> m_sources;
+    std::uint64_t m_revision = 0;
 };
 
 class ColourGroupPreferences : public ColourGroupCustomBase
