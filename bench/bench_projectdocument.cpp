@@ -4,7 +4,8 @@
 // (what saving and opening a project do) and once in memory. Then the longest stall of the GUI
 // thread, seen by a 10 ms timer, while 20 logs of 100 MB load into one project. The logs are
 // written by the tests' WNLOG writer into a private temporary folder. Needs DISPLAY (xvfb-run):
-// the project lives on the GUI thread.
+// the project lives on the GUI thread. Each iteration of every row makes and drops a fresh project
+// outside its timing, so the project rows and their references start from the same cache.
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
 
@@ -174,6 +175,31 @@ Document& document()
     return made;
 }
 
+// The fresh project each project iteration reads into, made and dropped outside the timing. The
+// references go through the same steps, so both sides start their timed work from the same cache.
+class UntimedReader
+{
+public:
+    explicit UntimedReader(benchmark::State& state) : m_state(state)
+    {
+        m_state.PauseTiming();
+        project = std::make_unique<AppProject>();
+        m_state.ResumeTiming();
+    }
+    ~UntimedReader()
+    {
+        m_state.PauseTiming();
+        project.reset();
+        m_state.ResumeTiming();
+    }
+    UntimedReader(const UntimedReader&) = delete;
+    UntimedReader& operator=(const UntimedReader&) = delete;
+    std::unique_ptr<AppProject> project;
+
+private:
+    benchmark::State& m_state;
+};
+
 void BM_ProjectFileWriteAndRead(benchmark::State& state)
 {
     Document& doc = document();
@@ -209,6 +235,7 @@ void BM_ArchiveXmlFileWriteAndParseOfTheSameText(benchmark::State& state)
     const ulvo::RCPtr<ulvo::ArchiveMemento> content = parsed.createMemento();
     for (auto _ : state)
     {
+        UntimedReader reader(state);
         {
             ulvo::ArchiveXml writer(path, ulvo::Archive::kSaving);
             writer.enterChild(L"data");
@@ -258,6 +285,7 @@ void BM_ArchiveXmlWriteAndParseOfTheSameText(benchmark::State& state)
     const ulvo::RCPtr<ulvo::ArchiveMemento> content = parsed.createMemento();
     for (auto _ : state)
     {
+        UntimedReader reader(state);
         ulvo::ArchiveXml writer(ulvo::Archive::kSaving);
         writer.enterChild(L"data");
         content->replayInto(writer);
