@@ -530,7 +530,9 @@ void LimitsPass::add(std::span<const double> values)
         const BlockSummary summary =
             summariseBlock(values, m_statistics.decimals.wholeScale(), bucketsInScan, firstRun,
                            [this](LimitsRange range, std::size_t count) { addBucketRange(range, count); });
-        foldBlock(summary, values);
+        double scale = summary.scale;
+        foldBlock(
+            summary, [values] { return values; }, scale);
     }
     if (m_bucketSize != 0 && !bucketsInScan)
         addBuckets(values);
@@ -577,19 +579,21 @@ LimitsPass::BlockSummary LimitsPass::summariseBlock(std::span<const double> valu
     return summary;
 }
 
-void LimitsPass::foldBlock(const BlockSummary& summary, std::span<const double> values)
+template<class Values>
+void LimitsPass::foldBlock(const BlockSummary& summary, Values&& valuesOf, double& scale)
 {
     m_low = std::min(m_low, summary.low);
     m_high = std::max(m_high, summary.high);
     if (summary.finiteMoments)
         m_statistics.merge(summary.count, summary.mean, summary.squares);
     else
-        addWelfordOneByOne(values);
+        addWelfordOneByOne(valuesOf());
     // A block summarised at places that an earlier one has since raised is looked at again.
-    DecimalsDetector& decimals = m_statistics.decimals;
-    const double scale = decimals.wholeScale();
     if (scale > 0 && (scale != summary.scale || !summary.fitsDecimals))
-        decimals.addBlock(values);
+    {
+        m_statistics.decimals.addBlock(valuesOf());
+        scale = m_statistics.decimals.wholeScale();
+    }
 }
 
 bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
@@ -624,8 +628,10 @@ void LimitsPass::endBlocks(std::size_t folded,
                            const std::function<std::span<const double>(std::size_t)>& valuesOf)
 {
     folded = std::min(folded, m_batch.summaries.size());
+    double scale = m_statistics.decimals.wholeScale();
     for (std::size_t b = 0; b < folded; ++b)
-        foldBlock(m_batch.summaries[b], valuesOf(b));
+        foldBlock(
+            m_batch.summaries[b], [&valuesOf, b] { return valuesOf(b); }, scale);
     if (m_bucketSize != 0)
         m_envelope.resize(m_batch.envelopeStart + folded * (m_batch.blockSize / m_bucketSize));
     m_batch.summaries.clear();

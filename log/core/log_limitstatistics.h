@@ -141,7 +141,10 @@ private:
     template<class BucketRun>
     BlockSummary summariseBlock(std::span<const double> values, double scale, bool withBuckets,
                                 std::size_t firstRun, BucketRun&& bucketRun) const;
-    void foldBlock(const BlockSummary& summary, std::span<const double> values);
+    // `scale` is the decimals' scale before the block and after it; `valuesOf()` the block's
+    // values, asked for only where the summary does not do.
+    template<class Values>
+    void foldBlock(const BlockSummary& summary, Values&& valuesOf, double& scale);
     void addWelfordOneByOne(std::span<const double> values);
     void addBuckets(std::span<const double> values);
     // Adds the finite range of the next `count` values to the bucket in progress.

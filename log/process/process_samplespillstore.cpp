@@ -141,6 +141,18 @@ bool SampleSpillStore::leaveBridge(std::size_t needed)
 void SampleSpillStore::takeWrittenPieces()
 {
     const std::size_t piece = pieceCapacity();
+    // The memory between the pieces and the room behind it is not touched again: a writer gives
+    // it back. The room may still be being written.
+    const std::size_t end = (m_spareCapacity - m_bridgeRoom) / pageSize() * pageSize();
+    if (end > 2 * piece)
+        try
+        {
+            SpillWriters::shared().post([bytes = m_spare, from = 2 * piece, count = end - 2 * piece]
+                                        { ::madvise(bytes.get() + from, count, MADV_DONTNEED); });
+        }
+        catch (...)
+        {
+        }
     m_data = std::move(m_spare);
     m_capacity = piece;
     m_spare = Bytes(m_data, m_data.get() + piece);

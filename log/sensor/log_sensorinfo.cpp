@@ -582,7 +582,10 @@ void LogSensorInfo::rawWordReals(const std::uint8_t* bytes, std::uint64_t n, con
         if (bitWidth >= 1)
             plan.fillBit = static_cast<int>(std::min<std::uint64_t>(bitWidth, 64)) - 1;
     }
-    plan.scaled = !scaling.isIdentity() && scaling.linearInDoubles(plan.gain, plan.offset);
+    // A linear function in doubles is the identity when its gain is 1 and its offset 0: decided
+    // without the typed comparisons, which cost more than a block of samples.
+    plan.scaled =
+        scaling.linearInDoubles(plan.gain, plan.offset) && !(plan.gain == 1.0 && plan.offset == 0.0);
     plan.plain = !plan.steps && !plan.signedWord && plan.mask == 0;
     switch (layout.decodeRawType - RawSampleLayout::kRecordField)
     {

@@ -4,7 +4,6 @@
 #include "log_datachannel.h"
 
 #include <algorithm>
-#include <map>
 
 namespace ryn
 {
@@ -96,25 +95,36 @@ bool ChannelColumnReader::read(std::uint64_t first)
 void ChannelColumnReader::readOnePass(std::uint64_t first)
 {
     // One read for each source, however many of its channels are asked for.
-    std::map<LogDataSource*, std::vector<std::size_t>> bySource;
+    for (SourceLanes& group : m_bySource)
+        group.lanes.clear();
     for (std::size_t k = 0; k < m_lanes.size(); ++k)
-        if (m_lanes[k].onePass && first < m_lanes[k].reader.sampleCount())
-            bySource[m_lanes[k].onePass->source.get()].push_back(k);
-    for (const auto& [source, lanes] : bySource)
     {
+        if (!m_lanes[k].onePass || first >= m_lanes[k].reader.sampleCount())
+            continue;
+        LogDataSource* source = m_lanes[k].onePass->source.get();
+        auto group = std::find_if(m_bySource.begin(), m_bySource.end(),
+                                  [&](const SourceLanes& known) { return known.source == source; });
+        if (group == m_bySource.end())
+            group = m_bySource.insert(group, SourceLanes{source, {}});
+        group->lanes.push_back(k);
+    }
+    for (const SourceLanes& group : m_bySource)
+    {
+        if (group.lanes.empty())
+            continue;
         m_columns.clear();
         std::uint64_t most = 0;
-        for (const std::size_t k : lanes)
+        for (const std::size_t k : group.lanes)
         {
             m_columns.push_back(m_lanes[k].onePass->column(m_lanes[k].values.data()));
             most = std::max(most, m_lanes[k].reader.sampleCount() - first);
         }
         std::uint64_t n = 0;
         {
-            SourceReadLock guard(*source);
-            n = source->readRealColumns(m_columns, first, std::min(m_blockSize, most));
+            SourceReadLock guard(*group.source);
+            n = group.source->readRealColumns(m_columns, first, std::min(m_blockSize, most));
         }
-        for (const std::size_t k : lanes)
+        for (const std::size_t k : group.lanes)
             m_lanes[k].count = std::min(n, m_lanes[k].reader.sampleCount() - first);
     }
 }

@@ -84,6 +84,14 @@ private:
     std::uint64_t m_blockSize;
     std::uint64_t m_first = kNoIndex;
     std::vector<RealColumn> m_columns;
+    // The lanes of each source in one read; kept between reads so that a block costs no
+    // allocation.
+    struct SourceLanes
+    {
+        LogDataSource* source = nullptr;
+        std::vector<std::size_t> lanes;
+    };
+    std::vector<SourceLanes> m_bySource;
 };
 
 } // namespace ryn

@@ -113,6 +113,10 @@ bool UlvoLogDataBlock::takeAheadWindow(std::uint64_t first, std::uint64_t count)
         return false;
     if (!m_ahead)
         m_ahead = std::make_unique<Ahead>();
+    // Asked for already (read, under way or failed, when the caller reads it itself): decided
+    // without the lock, as only this thread sets the offset and size.
+    if (offset >= m_ahead->offset && offset + m_elementSize <= m_ahead->offset + m_ahead->size)
+        return false;
     std::lock_guard lock(m_ahead->mutex);
     if (m_ahead->pending || (m_ahead->ready && offset >= m_ahead->offset &&
                              offset + m_elementSize <= m_ahead->offset + m_ahead->size))
@@ -191,6 +195,8 @@ bool UlvoLogDataBlock::takeAheadBytes(std::uint64_t offset, std::uint64_t size) 
     m_ahead->ready = false;
     m_window.swap(m_ahead->bytes);
     m_windowOffset = m_ahead->offset;
+    // Held by the window now; a later read of these bytes after the window moved on may ask again.
+    m_ahead->size = 0;
     return true;
 }
 

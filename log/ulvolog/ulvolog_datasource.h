@@ -33,6 +33,8 @@ struct UlvoLogChannelSlot
     // One per selected run, in run order.
     std::vector<UlvoLogSegment> segments;
     std::uint64_t totalCount = 0;
+    // Whether the integrity checks of the slot's streams were handed to the readers ahead.
+    bool checksPosted = false;
 };
 
 class LogDataSourceUlvoLog : public LogDataSource

@@ -255,17 +255,21 @@ void LogDataSourceUlvoLog::postChecksAhead(std::span<const RealColumn> columns)
 {
     if (!m_aheadReaders)
         m_aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
-    // In the order the runs are read; each once.
+    // In the order the runs are read; each once. Columns are read block by block, so a slot is
+    // looked over once only.
     for (std::size_t run = 0; run < m_selectedRuns.size(); ++run)
         for (const RealColumn& column : columns)
         {
-            const std::vector<UlvoLogSegment>& segments = m_slots[column.channelIndex].segments;
-            if (run >= segments.size() || !segments[run].entry)
+            const UlvoLogChannelSlot& slot = m_slots[column.channelIndex];
+            const std::vector<UlvoLogSegment>& segments = slot.segments;
+            if (slot.checksPosted || run >= segments.size() || !segments[run].entry)
                 continue;
             const UlvoLogDataBlock& data = segments[run].entry->stream().data();
             if (data.takeCheck())
                 m_tasksAhead.push_back([&data] { data.check(); });
         }
+    for (const RealColumn& column : columns)
+        m_slots[column.channelIndex].checksPosted = true;
     m_aheadReaders->postLater(m_tasksAhead);
 }
 

@@ -132,6 +132,9 @@ TEST(SensorBlocks, RawWordRealsMatchThePackedDecodingBitForBit)
         ulvocom::RationalFunction(),
         ulvocom::RationalFunction(Var::fromDouble(0.125), Var::fromDouble(-3.0)),
         ulvocom::RationalFunction(Var::fromDouble(-1.0), Var::fromDouble(0.0)),
+        // The identity with a negative zero offset, and a gain of one whose offset is not zero.
+        ulvocom::RationalFunction(Var::fromDouble(1.0), Var::fromDouble(-0.0)),
+        ulvocom::RationalFunction(Var::fromDouble(1.0), Var::fromDouble(0x1p-1074)),
     };
     constexpr std::uint64_t kWords = 67;
     for (std::uint32_t width = 1; width <= 8; ++width)

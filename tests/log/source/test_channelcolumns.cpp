@@ -629,5 +629,24 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
     }
 }
 
+// A job whose log is cut short before its pass reads the pieces side by side and meets the
+// cut in one of them: the job fails with the read error, and no channel keeps limits of a part.
+TEST_F(ChannelColumnLimitsTest, AJobOverACutKpoLogFailsWithTheReadErrorAndPublishesNoLimits)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-bench", {"4"}));
+    const std::string path = folder.path("bench.kpo");
+    const LogDataSourcePtr source = openColumnSource(path);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    EXPECT_THROW(
+        ChannelLimitsJob(source->findChannel(L"Fixed")).compute(LimitsJobControl(running, cancelled)),
+        std::exception);
+    for (const wchar_t* name : {L"Fixed", L"Variable"})
+        EXPECT_FALSE(hasDataLimits(*source->findChannel(name)->getInfo())) << ulvo::toUtf8(name);
+    source->close();
+}
+
 } // namespace
 } // namespace ryn::testing
