@@ -321,7 +321,7 @@ struct WnlogStreamPieces
     std::uint64_t records;
     std::uint64_t pieceRecords;
     // Each worker's buffer.
-    std::vector<std::vector<std::uint8_t>>* buffers;
+    std::vector<ulvo::PageMatchedBuffer>* buffers;
     WnlogColumnCopy copy;
 
     std::uint32_t count() const
@@ -334,14 +334,12 @@ struct WnlogStreamPieces
         const std::uint32_t size = file->recordSize();
         const std::uint64_t first = piece * pieceRecords;
         const std::uint64_t n = std::min(pieceRecords, records - first);
-        std::vector<std::uint8_t>& buffer = (*buffers)[worker];
-        if (buffer.size() < n * size)
-            buffer.resize(n * size);
+        std::uint8_t* records = (*buffers)[worker].place(offset + first * size, n * size);
         // Read now, so the file held them: nothing to check after the copy.
-        if (file->readAt(offset + first * size, buffer.data(), n * size) < n * size)
+        if (file->readAt(offset + first * size, records, n * size) < n * size)
             throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
         WnlogColumnCopy part = copy;
-        part.records = buffer.data();
+        part.records = records;
         part.count = n;
         part.outFirst = first;
         part();
@@ -458,9 +456,8 @@ void WnlogCursor::moveView(std::uint64_t offset)
 
 void WnlogCursor::readWindow(std::uint64_t start, std::uint64_t offset)
 {
-    m_buffer.resize(std::max<std::uint64_t>(m_buffer.size(), m_windowSize));
     m_viewOffset = start;
-    m_viewLength = m_file->readAt(start, m_buffer.data(), m_windowSize);
+    m_viewLength = m_file->readAt(start, m_buffer.place(start, m_windowSize), m_windowSize);
     m_view = m_buffer.data();
     m_bufferOffset = m_viewOffset;
     m_bufferLength = m_viewLength;
@@ -691,7 +688,6 @@ void WnlogCursor::fillBuffer(std::uint64_t offset)
     std::uint64_t end = std::min(fileSize, (offset + m_windowSize) / granularity * granularity);
     if (end < offset + m_file->recordSize())
         end = std::min(fileSize, offset + m_windowSize);
-    m_buffer.resize(std::max<std::uint64_t>(m_buffer.size(), m_windowSize));
     releaseWatch();
     // A fallback view lives in the buffer: refilling it leaves that view with other bytes.
     if (!m_mappedView)
@@ -700,7 +696,7 @@ void WnlogCursor::fillBuffer(std::uint64_t offset)
         m_viewLength = 0;
     }
     m_bufferOffset = offset;
-    m_bufferLength = m_file->readAt(offset, m_buffer.data(), end - offset);
+    m_bufferLength = m_file->readAt(offset, m_buffer.place(offset, m_windowSize), end - offset);
     if (!bufferHolds(offset, m_file->recordSize()))
     {
         m_bufferLength = 0;

@@ -8,6 +8,8 @@
 #include "log_realcolumn.h"
 #include "log_wnlogreadhelpers.h"
 
+#include "ulvo_pagematchedbuffer.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -115,7 +117,7 @@ private:
     bool m_timeKnown = true;
     // The window when the system refuses views; otherwise the records of the last long read and
     // those after them.
-    std::vector<std::uint8_t> m_buffer;
+    ulvo::PageMatchedBuffer m_buffer;
     std::uint64_t m_bufferOffset = 0;
     std::uint64_t m_bufferLength = 0;
     // One mapped page just after the buffered bytes: it faults once the file has shrunk past them.
@@ -132,7 +134,7 @@ private:
     std::uint64_t m_streamEnd = 0;
     std::unique_ptr<WnlogReadHelpers> m_helpers;
     // Each worker's records of a long column read: the cursor's, then its helpers'.
-    std::vector<std::vector<std::uint8_t>> m_streams;
+    std::vector<ulvo::PageMatchedBuffer> m_streams;
     // The span of the whole view mapped ahead of the reads, [low, high).
     std::uint64_t m_populatedLow = 0;
     std::uint64_t m_populatedHigh = 0;

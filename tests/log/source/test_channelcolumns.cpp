@@ -516,13 +516,13 @@ TEST(ChannelColumns, KpoColumnsOfAFileCutUnderEightReadersAreTheRampOrErrors)
     std::atomic<int> reads{0};
     std::atomic<int> wrong{0};
     std::atomic<int> failed{0};
-    const auto readLoop = [&](unsigned seed)
+    const auto readLoop = [&](unsigned seed, const std::atomic<bool>& cutDone)
     {
         std::mt19937 random(seed);
         ChannelColumnReader columns({channel}, 2048);
         if (!columns.readsInOnePass(0))
             ++wrong;
-        for (int i = 0; i < 300; ++i, ++reads)
+        for (ryn::testing::ReadsPastCut more(cutDone, 300, 20); more(); ++reads)
         {
             const std::uint64_t first = random() % samples;
             try
@@ -627,6 +627,25 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
                       0);
         }
     }
+}
+
+// A job whose log is cut short before its pass reads the pieces side by side and meets the
+// cut in one of them: the job fails with the read error, and no channel keeps limits of a part.
+TEST_F(ChannelColumnLimitsTest, AJobOverACutKpoLogFailsWithTheReadErrorAndPublishesNoLimits)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-bench", {"4"}));
+    const std::string path = folder.path("bench.kpo");
+    const LogDataSourcePtr source = openColumnSource(path);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    EXPECT_THROW(
+        ChannelLimitsJob(source->findChannel(L"Fixed")).compute(LimitsJobControl(running, cancelled)),
+        std::exception);
+    for (const wchar_t* name : {L"Fixed", L"Variable"})
+        EXPECT_FALSE(hasDataLimits(*source->findChannel(name)->getInfo())) << ulvo::toUtf8(name);
+    source->close();
 }
 
 } // namespace
