@@ -295,7 +295,9 @@ struct ChannelLimitsJob::SharedGroup
     // The start of the next stretch to add, and of the next to read (slots: at most one ahead).
     std::uint64_t nextAdd = 0;
     std::uint64_t nextRead = 0;
-    // Pieces: the blocks each run's pass has begun to take in this round (0: added one by one).
+    // Pieces: the runs that take this round (not ended nor failed before it), and the blocks
+    // each one's pass has begun to take (0: added one by one).
+    std::vector<char> taking;
     std::vector<std::size_t> begun;
     std::size_t roundPieces = 0;
 
@@ -538,6 +540,7 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
                 channels.push_back(runs[k]->channel);
             slot.columns = std::make_unique<ChannelColumnReader>(std::move(channels), group.size);
         }
+        group.taking.assign(group.members.size(), 0);
         group.begun.assign(group.members.size(), 0);
     }
 }
@@ -581,7 +584,7 @@ void ChannelLimitsJob::advanceSharedReads()
         {
             folded.push_back(&group);
             for (std::size_t j = 0; j < group.members.size(); ++j)
-                if (m_runs[group.members[j]])
+                if (m_runs[group.members[j]] && limitsRunAwaitsReads(*m_runs[group.members[j]]))
                     adds.push_back({&group, Work::Add, j, group.nextAdd});
         }
         if (group.nextRead < group.total)
@@ -616,7 +619,7 @@ void ChannelLimitsJob::advanceSharedReads()
         if (group->inPieces)
         {
             for (std::size_t j = 0; j < group->members.size(); ++j)
-                if (m_runs[group->members[j]])
+                if (group->taking[j])
                     foldPieces(*group, j);
             group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
             continue;
@@ -681,7 +684,8 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
         group.begun[j] = 0;
-        if (!m_runs[group.members[j]])
+        group.taking[j] = m_runs[group.members[j]] && limitsRunAwaitsReads(*m_runs[group.members[j]]);
+        if (!group.taking[j])
             continue;
         Run& run = *m_runs[group.members[j]];
         try
@@ -706,7 +710,7 @@ void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
     const std::size_t first = piece * perPiece;
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
-        if (group.begun[j] <= first || !m_runs[group.members[j]] || m_runs[group.members[j]]->addFailure)
+        if (!group.taking[j] || group.begun[j] <= first || m_runs[group.members[j]]->addFailure)
             continue;
         LimitsPass& pass = *m_runs[group.members[j]]->pass;
         const std::span<const double> column = slot.columns->column(j);

@@ -9,12 +9,32 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <thread>
 #include <vector>
 
 namespace ryn
 {
+
+// Bytes from the start of a page: a window's blocks then start on pages of their own, which its
+// readers' loads take noticeably faster than blocks straddling two.
+template<class T>
+struct UlvoPageAllocator
+{
+    using value_type = T;
+    static constexpr std::align_val_t kPage{4096};
+
+    UlvoPageAllocator() = default;
+    template<class U>
+    UlvoPageAllocator(const UlvoPageAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kPage)); }
+    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), kPage); }
+    friend bool operator==(const UlvoPageAllocator&, const UlvoPageAllocator&) { return true; }
+};
+using UlvoWindowBytes = std::vector<std::uint8_t, UlvoPageAllocator<std::uint8_t>>;
 
 // Threads that read stream data ahead of a column read while its caller decodes what it has:
 // window reads first, integrity checks of values read later behind them.
@@ -103,7 +123,7 @@ private:
     std::uint32_t m_byteSize = 0;
     std::uint32_t m_elementCount = 0;
     std::uint32_t m_elementSize = 0;
-    mutable std::vector<std::uint8_t> m_window;
+    mutable UlvoWindowBytes m_window;
     mutable std::uint64_t m_windowOffset = 0;
 
     // The window read ahead: its bytes move into m_window once a view reaches them.
@@ -113,7 +133,7 @@ private:
         std::condition_variable done;
         bool pending = false;
         bool ready = false;
-        std::vector<std::uint8_t> bytes;
+        UlvoWindowBytes bytes;
         std::uint64_t offset = 0;
         std::uint64_t size = 0;
     };

@@ -314,12 +314,12 @@ TEST(KpoSourceShrunk, EightReadersGetTheRampOrReadErrors)
     std::atomic<int> reads{0};
     std::atomic<int> wrong{0};
     std::atomic<int> failed{0};
-    const auto readLoop = [&](unsigned seed)
+    const auto readLoop = [&](unsigned seed, const std::atomic<bool>& cutDone)
     {
         std::mt19937 random(seed);
         ryn::SampleBlock block;
         block.setLayout(channel->getInfo()->getSampleLayout());
-        for (int i = 0; i < 300; ++i, ++reads)
+        for (ryn::testing::ReadsPastCut more(cutDone, 300, 20); more(); ++reads)
         {
             block.resize(2048, false);
             block.firstIndex = random() % samples;

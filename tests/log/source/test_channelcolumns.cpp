@@ -516,13 +516,13 @@ TEST(ChannelColumns, KpoColumnsOfAFileCutUnderEightReadersAreTheRampOrErrors)
     std::atomic<int> reads{0};
     std::atomic<int> wrong{0};
     std::atomic<int> failed{0};
-    const auto readLoop = [&](unsigned seed)
+    const auto readLoop = [&](unsigned seed, const std::atomic<bool>& cutDone)
     {
         std::mt19937 random(seed);
         ChannelColumnReader columns({channel}, 2048);
         if (!columns.readsInOnePass(0))
             ++wrong;
-        for (int i = 0; i < 300; ++i, ++reads)
+        for (ryn::testing::ReadsPastCut more(cutDone, 300, 20); more(); ++reads)
         {
             const std::uint64_t first = random() % samples;
             try

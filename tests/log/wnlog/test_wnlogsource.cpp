@@ -188,14 +188,13 @@ TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
 
     std::atomic<int> reads{0};
     std::atomic<int> failures{0};
-    std::atomic<bool> cutDone{false};
     std::atomic<int> wrong{0};
-    const auto readLoop = [&](unsigned seed)
+    const auto readLoop = [&](unsigned seed, const std::atomic<bool>& cutDone)
     {
         std::mt19937 random(seed);
         ryn::SampleBlock block;
         block.setLayout(channel->getInfo()->getSampleLayout());
-        for (int i = 0; i < 300; ++i)
+        for (ryn::testing::ReadsPastCut more(cutDone, 300, 20); more();)
         {
             block.resize(2048, true);
             block.firstIndex = random() % kRecords;
@@ -217,12 +216,8 @@ TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
             ++reads;
         }
     };
-    ryn::testing::cutUnderEightReaders(readLoop, 100, reads, 200,
-                                       [&]
-                                       {
-                                           ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-                                           cutDone = true;
-                                       });
+    ryn::testing::cutUnderEightReaders(
+        readLoop, 100, reads, 200, [&] { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0); });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(failures.load(), 0);
 
@@ -256,13 +251,12 @@ TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
 
     std::atomic<int> reads{0};
     std::atomic<int> failures{0};
-    std::atomic<bool> cutDone{false};
     std::atomic<int> wrong{0};
-    const auto readLoop = [&](unsigned seed)
+    const auto readLoop = [&](unsigned seed, const std::atomic<bool>& cutDone)
     {
         std::mt19937 random(seed);
         ryn::ChannelColumnReader columns(channels, kBlock);
-        for (int run = 0; run < 40; ++run)
+        for (ryn::testing::ReadsPastCut more(cutDone, 40, 3); more();)
         {
             std::uint64_t first = random() % kRecords;
             for (int step = 0; step < 8 && first < kRecords; ++step, first += kBlock)
@@ -287,12 +281,8 @@ TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
             }
         }
     };
-    ryn::testing::cutUnderEightReaders(readLoop, 200, reads, 300,
-                                       [&]
-                                       {
-                                           ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-                                           cutDone = true;
-                                       });
+    ryn::testing::cutUnderEightReaders(
+        readLoop, 200, reads, 300, [&] { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0); });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(failures.load(), 0);
 
