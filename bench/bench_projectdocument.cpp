@@ -302,7 +302,9 @@ void BM_ArchiveXmlWriteAndParseOfTheSameText(benchmark::State& state)
 class StallProbe : public wxTimer
 {
 public:
-    void Notify() override
+    void Notify() override { tick(); }
+    // Also when the work ends: a stall up to its end counts, even with no tick after it.
+    void tick()
     {
         const auto now = std::chrono::steady_clock::now();
         if (m_last)
@@ -336,6 +338,7 @@ void BM_LongestGuiStallWhile20LogsOf100MBLoad(benchmark::State& state)
         for (const std::string& log : logs)
             project.openLogFile(ulvo::fromUtf8(log.c_str()));
         pumpUntil([&] { return allLoaded(project, kLogs); });
+        probe.tick();
         probe.Stop();
         state.SetIterationTime(probe.longest / 1000.0);
         state.counters["load_ms"] =
