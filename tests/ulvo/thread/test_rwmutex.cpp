@@ -25,13 +25,13 @@ void waitFor(const std::function<bool()>& done)
         std::this_thread::sleep_for(1ms);
 }
 
-TEST(RwMutexTest, ThirtyTwoReadersHoldItTogetherAndAThirtyThirdWaits)
+// `count` threads that each take a read lock, count themselves in `holding` and keep the lock
+// until `release`.
+std::vector<std::thread> holdReadLocks(ulvo::RwMutex& mutex, int count, std::atomic<int>& holding,
+                                       const std::atomic<bool>& release)
 {
-    ulvo::RwMutex mutex;
-    std::atomic<int> holding{0};
-    std::atomic<bool> release{false};
     std::vector<std::thread> readers;
-    for (int i = 0; i < ulvo::RwMutex::permits + 1; ++i)
+    for (int i = 0; i < count; ++i)
         readers.emplace_back(
             [&]
             {
@@ -40,6 +40,15 @@ TEST(RwMutexTest, ThirtyTwoReadersHoldItTogetherAndAThirtyThirdWaits)
                 while (!release)
                     std::this_thread::sleep_for(1ms);
             });
+    return readers;
+}
+
+TEST(RwMutexTest, ThirtyTwoReadersHoldItTogetherAndAThirtyThirdWaits)
+{
+    ulvo::RwMutex mutex;
+    std::atomic<int> holding{0};
+    std::atomic<bool> release{false};
+    std::vector<std::thread> readers = holdReadLocks(mutex, ulvo::RwMutex::permits + 1, holding, release);
     waitFor([&] { return holding == ulvo::RwMutex::permits; });
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(holding, ulvo::RwMutex::permits);
@@ -233,16 +242,7 @@ TEST(RwMutexTest, PermitsKeptByReadersThatLeftReachNewReadersAndAWriter)
 
     std::atomic<int> holding{0};
     std::atomic<bool> release{false};
-    std::vector<std::thread> readers;
-    for (int i = 0; i < ulvo::RwMutex::permits; ++i)
-        readers.emplace_back(
-            [&]
-            {
-                ulvo::RwMutex::ReadLock lock(mutex);
-                ++holding;
-                while (!release)
-                    std::this_thread::sleep_for(1ms);
-            });
+    std::vector<std::thread> readers = holdReadLocks(mutex, ulvo::RwMutex::permits, holding, release);
     waitFor([&] { return holding == ulvo::RwMutex::permits; });
     EXPECT_EQ(holding, ulvo::RwMutex::permits);
     release = true;
