@@ -3,6 +3,7 @@
 
 #include "ulvo_archivexml.h"
 #include "ulvo_base64.h"
+#include "ulvo_colourgroups.h"
 #include "ulvo_exception.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,9 @@ const wchar_t kRichData[] =
 
 TEST(ProjectDocument, DocumentsAreWrittenByteForByteAsTheFixturesHoldThem)
 {
+    // The fixtures hold the colours of a process without theme colours, as CTest runs each test.
+    if (ulvo::gui::wx::preferencesGroup().count() > 0)
+        GTEST_SKIP() << "theme colours of an earlier test in this process change the palette written";
     RecordingFrame frame;
     // A read of set values in every section, without logs.
     AppProject rich;
