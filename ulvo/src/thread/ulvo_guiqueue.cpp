@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/thread.h>
 
 namespace ulvo::gui::wx
 {
@@ -69,7 +70,8 @@ public:
 
     void emitAfterRun(const Signal0& signal)
     {
-        if (m_runDepth == 0)
+        // Runs are the GUI thread's: elsewhere nothing waits for one to end.
+        if (!wxThread::IsMain() || m_runDepth == 0)
         {
             signal();
             return;
