@@ -385,7 +385,9 @@ void SampleSpillStore::clear()
 
 void SampleSpillStore::openFile()
 {
-    settleMemoryFile();
+    // A piece still being written is not waited for: if it fails, the named file meets that.
+    if (inMemoryFile() && refusedPiece())
+        returnToMemory();
     m_path = ulvo::fs::makeTempFileName(m_prefix);
     if (m_fd >= 0)
     {
@@ -449,9 +451,9 @@ void SampleSpillStore::nameMemoryFile()
     copyMemoryFile(named);
 }
 
-// No piece is being written here: settleMemoryFile ran before the name was made.
 void SampleSpillStore::copyMemoryFile(int named)
 {
+    settle();
     loff_t from = 0;
     loff_t to = 0;
     std::uint64_t left = m_spilled;
@@ -481,6 +483,12 @@ void SampleSpillStore::settleMemoryFile()
     settle();
     if (m_writeFailed)
         returnToMemory();
+}
+
+bool SampleSpillStore::refusedPiece() const
+{
+    std::lock_guard lock(m_writeMutex);
+    return !m_writing && m_writeFailed;
 }
 
 // Every byte, from the memory file (up to a piece it refused), that piece and the buffer, goes

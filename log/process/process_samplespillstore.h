@@ -113,6 +113,7 @@ private:
     void copyMemoryFile(int named);
     bool inMemoryFile() const { return m_fd >= 0 && m_path.empty(); }
     void settleMemoryFile();
+    bool refusedPiece() const;
     void returnToMemory();
     void handOff();
     void waitForWrite() const;
