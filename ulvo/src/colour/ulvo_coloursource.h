@@ -4,8 +4,9 @@
 #include "ulvo_colourtext.h"
 #include "ulvo_exception.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstddef>
-#include <vector>
 
 namespace ulvo::gui::wx
 {
@@ -69,8 +70,9 @@ protected:
 private:
     void compact();
 
-    // Oldest first; walked from the back. Detached entries stay as null while a walk runs.
-    std::vector<IColourObserver*> m_observers;
+    // Oldest first; walked from the back. Detached entries stay as null while a walk runs. Most
+    // colours have one observer, kept without an allocation of its own.
+    boost::container::small_vector<IColourObserver*, 1> m_observers;
     int m_walking = 0;
     bool m_holes = false;
     // Set by the destructor, so that a walk stops touching a source destroyed under it.
