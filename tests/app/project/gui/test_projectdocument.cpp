@@ -269,7 +269,9 @@ TEST(ProjectDocument, DocumentsAreWrittenByteForByteAsTheFixturesHoldThem)
     AppProject project;
     const std::string folder = std::filesystem::path(logs.sized()).parent_path().string();
     project.setLogsFolder(ulvo::fromUtf8(folder.c_str()));
+    // One after the other: the log that finishes loading first takes the main layer.
     ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.getLayers().getMainLogFile() != nullptr; }));
     ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(second.c_str())));
     ASSERT_TRUE(projecttest::awaitLoaded(project, 2));
     ulvo::String written = compactData(project, true);
