@@ -151,25 +151,51 @@ void readXmlLookup(const ulvo::DomElement& element, BaseUnitLookup& lookup)
                              });
 }
 
+// The children of a record, in the order they are written.
+enum ChannelRecordChild : std::size_t
+{
+    kRecordColour,
+    kRecordAlarms,
+    kRecordLimits,
+    kRecordDisplayUnits,
+    kRecordUserBaseUnits,
+    kRecordZeroOffset,
+    kRecordBaseUnitLookup,
+    kRecordChildren
+};
+
 void readXmlRecord(const ulvo::DomElement& value, ChannelProperties& record)
 {
-    if (const ulvo::DomElement* colour = channelXml::firstChild(value, L"colour"))
+    static constexpr const wchar_t* kRecordChildNames[kRecordChildren] = {
+        L"colour",          L"alarms",      L"limits",          L"display_units",
+        L"user_base_units", L"zero_offset", L"base_unit_lookup"};
+    static constexpr std::array<std::size_t, kRecordChildren> kRecordChildLengths = []
+    {
+        std::array<std::size_t, kRecordChildren> lengths{};
+        for (std::size_t i = 0; i < kRecordChildren; ++i)
+            lengths[i] = std::char_traits<wchar_t>::length(kRecordChildNames[i]);
+        return lengths;
+    }();
+    const ulvo::DomElement* children[kRecordChildren];
+    channelXml::firstChildren(value, kRecordChildNames, kRecordChildLengths.data(), kRecordChildren,
+                              children);
+    if (const ulvo::DomElement* colour = children[kRecordColour])
     {
         ulvo::String text;
         if (channelXml::value(*colour, L"value", text))
             ulvo::gui::wx::SmartColour::parse(text, record.colour);
     }
     channelXml::value(value, L"global_colour_override", record.globalColourOverride, 0);
-    readXmlLimits(channelXml::firstChild(value, L"alarms"), record.alarms);
-    readXmlLimits(channelXml::firstChild(value, L"limits"), record.limits);
+    readXmlLimits(children[kRecordAlarms], record.alarms);
+    readXmlLimits(children[kRecordLimits], record.limits);
     std::int32_t decimals = record.decimalPlaces;
     if (channelXml::value(value, L"decimal_places", decimals, 1))
         record.decimalPlaces = decimals;
-    readXmlUnits(channelXml::firstChild(value, L"display_units"), record.displayUnits);
-    readXmlUnits(channelXml::firstChild(value, L"user_base_units"), record.userBaseUnits);
+    readXmlUnits(children[kRecordDisplayUnits], record.displayUnits);
+    readXmlUnits(children[kRecordUserBaseUnits], record.userBaseUnits);
     if (ulvo::String text; channelXml::value(value, L"interpolation", text, 2))
         record.interpolation = interpolation::fromName(text);
-    if (const ulvo::DomElement* zeroOffset = channelXml::firstChild(value, L"zero_offset"))
+    if (const ulvo::DomElement* zeroOffset = children[kRecordZeroOffset])
     {
         ulvo::String text = record.zeroOffset ? L"1" : L"0";
         channelXml::ownText(*zeroOffset, text);
@@ -178,7 +204,7 @@ void readXmlRecord(const ulvo::DomElement& value, ChannelProperties& record)
         if (ok)
             record.zeroOffset = read;
     }
-    if (const ulvo::DomElement* lookup = channelXml::firstChild(value, L"base_unit_lookup"))
+    if (const ulvo::DomElement* lookup = children[kRecordBaseUnitLookup])
         readXmlLookup(*lookup, record.baseUnitLookup);
 }
 

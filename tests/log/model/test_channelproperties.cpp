@@ -166,6 +166,11 @@ TEST(InterpolationNameTest, UnknownNamesReadAsDefaultAndUnknownCodesWriteNothing
     EXPECT_EQ(ryn::interpolation::fromName(L"Cubic"), 3);
     EXPECT_EQ(ryn::interpolation::fromName(L"MultiSelect"), -3);
     EXPECT_EQ(ryn::interpolation::fromName(L"Spline"), ryn::interpolation::kDefault);
+    // Names are read in any case, and a longer or shorter one is no name of the table.
+    EXPECT_EQ(ryn::interpolation::fromName(L"cUBIC"), 3);
+    EXPECT_EQ(ryn::interpolation::fromName(L"LINEAR"), 1);
+    EXPECT_EQ(ryn::interpolation::fromName(L"Cubic "), ryn::interpolation::kDefault);
+    EXPECT_EQ(ryn::interpolation::fromName(L"Cubi"), ryn::interpolation::kDefault);
     EXPECT_EQ(ryn::interpolation::name(-1), L"Undefined");
     EXPECT_EQ(ryn::interpolation::name(7), L"");
 }
@@ -368,6 +373,15 @@ TEST(ChannelPropertiesArchiveTest, ReadStraightFromTheDocumentAgreesWithTheWalkB
         L"name=\"P\"/><value><zero_offset><![CDATA[0]]>"
         L"</zero_offset></value></item><item><key name=\"Q\"/><value><zero_offset><x/>0</zero_offset></value>"
         L"</item><item><key name=\"R\"/><value><zero_offset><!--z-->0</zero_offset></value></item>",
+        // The children in another order than written, some of them twice.
+        L"<item><key name=\"T\"/><value><base_unit_lookup><item><key unit=\"a\"/><value unit=\"b\"/></item>"
+        L"</base_unit_lookup><zero_offset>0</zero_offset><limits><min enabled=\"1\" "
+        L"value=\"3\"/></limits><colour "
+        L"value=\"#0000FF\"/><alarms><max enabled=\"1\" value=\"9\"/></alarms><colour "
+        L"value=\"#FF0000\"/><limits><min "
+        L"enabled=\"1\" value=\"4\"/></limits><user_base_units unit=\"u\"/><display_units "
+        L"unit=\"d\"/><zero_offset>1"
+        L"</zero_offset></value></item>",
         // Lookups with missing parts and a repeated key; units of wide characters.
         L"<item><key name=\"S\"/><value><display_units unit=\"\u00b0C\" quantity=\"temp\" group=\"\u4e2d\"/>"
         L"<base_unit_lookup><item><key unit=\"m\"/></item><item><value unit=\"ft\"/></item><item><key "

@@ -2,6 +2,7 @@
 
 #include "ulvo_textconv.h"
 
+#include <algorithm>
 #include <string_view>
 #include <typeinfo>
 
@@ -52,6 +53,36 @@ const DomElement* firstChild(const DomElement& parent, const wchar_t* name, std:
             return element;
     }
     return nullptr;
+}
+
+void firstChildren(const DomElement& parent, const wchar_t* const* names, const std::size_t* lengths,
+                   std::size_t count, const DomElement** found)
+{
+    std::fill(found, found + count, nullptr);
+    std::size_t missing = count;
+    std::size_t next = 0;
+    for (const DomChild& child : parent.children())
+    {
+        if (missing == 0)
+            return;
+        const DomElement* element = child->asElement();
+        if (!element)
+            continue;
+        for (std::size_t tried = 0; tried < count; ++tried)
+        {
+            const std::size_t k = next + tried < count ? next + tried : next + tried - count;
+            if (!element->hasName(names[k], lengths[k]))
+                continue;
+            // A later child of a name already found is passed over, as firstChild does.
+            if (found[k] == nullptr)
+            {
+                found[k] = element;
+                --missing;
+            }
+            next = k + 1 < count ? k + 1 : 0;
+            break;
+        }
+    }
 }
 
 bool text(const DomElement& element, const wchar_t* name, std::size_t length, String& out, std::size_t hint)

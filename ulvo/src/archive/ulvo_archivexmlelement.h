@@ -23,6 +23,11 @@ const DomElement* firstChild(const DomElement& parent, const wchar_t (&name)[N])
     return firstChild(parent, name, N - 1);
 }
 
+// The first child element of each name, as firstChild finds it, in one walk over the children;
+// null for a name no child has. Children in the order of the names are found at the first try.
+void firstChildren(const DomElement& parent, const wchar_t* const* names, const std::size_t* lengths,
+                   std::size_t count, const DomElement** found);
+
 // Calls `visit` with each child element of that name in document order while it answers true.
 template<std::size_t N, class Visit>
 void forEachChild(const DomElement& parent, const wchar_t (&name)[N], Visit&& visit)
