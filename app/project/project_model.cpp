@@ -103,13 +103,17 @@ void ProjectModel::addLogItem(ProjectLogEntry& entry)
 
 ryn::LogFile* ProjectModel::findLogFile(const ulvo::String& path) const
 {
+    // Every open asks this of each entry: the path is looked up once.
+    const ulvo::fs::SameFileAs wanted(path);
+    if (!wanted.exists())
+        return nullptr;
     for (const auto& entry : m_entries)
-        if (ulvo::fs::sameFile(entry->logFile->getFileName(), path))
+        if (wanted(entry->logFile->getFileName()))
             return entry->logFile.get();
     for (const auto& entry : m_entries)
     {
         const ulvo::String& opened = entry->logFile->getLoadedPath();
-        if (!opened.empty() && ulvo::fs::sameFile(opened, path))
+        if (!opened.empty() && opened != entry->logFile->getFileName() && wanted(opened))
             return entry->logFile.get();
     }
     return nullptr;
@@ -171,8 +175,11 @@ ulvo::String ProjectModel::logDisplayName(ryn::LogFile& logFile) const
         return name;
     ulvo::String text;
     source->getNotesText(text);
+    // Every item is named again after each load: a log without notes builds no default notes.
+    if (text.empty())
+        return name;
     ryn::LogNotes notes;
-    if (text.empty() || !notes.loadXml(text))
+    if (!notes.loadXml(text))
         return name;
     ulvo::String label =
         joinNotesParts(notes.valueAt(L"notes/main/details/car"), notes.valueAt(L"notes/main/details/driver"),

@@ -333,8 +333,9 @@ void LogFileImpl::setActive(bool active)
         return;
     source->setActive(active);
     Hold hold(*this);
-    m_dataActive = source->isActive();
-    m_wake.notifyAll();
+    // The layers ask again after every load: only a change is news to the service thread.
+    if (std::exchange(m_dataActive, source->isActive()) != m_dataActive)
+        m_wake.notifyAll();
 }
 
 void LogFileImpl::setUnloadWhenInactive(bool allow)

@@ -295,6 +295,8 @@ private:
     struct GuiQuestion;
     bool holdsLock() const;
     ulvo::RCPtrConst<MathInfo> buildMathInfo();
+    // Under the file lock: ends a loader's wait for the context, if one asked.
+    void answerMathInfoRequest();
     ulvo::RCPtr<MathInfo> makeMathInfo();
     ulvo::RCPtrConst<MathInfo> awaitMathInfo();
     static void buildMathInfoOnGuiThread(const ulvo::GuardedPtr<LogFileImpl>& self);

@@ -164,8 +164,7 @@ ulvo::RCPtrConst<MathInfo> LogFileImpl::buildMathInfo()
             generation = m_mathInfoGeneration;
             if (m_mathInfo && m_mathInfoBuiltGeneration == generation)
             {
-                m_mathInfoRequested = false;
-                m_wake.notifyAll();
+                answerMathInfoRequest();
                 return m_mathInfo;
             }
         }
@@ -179,10 +178,17 @@ ulvo::RCPtrConst<MathInfo> LogFileImpl::buildMathInfo()
             m_publishedMathInfo = built;
         }
         m_mathInfoBuiltGeneration = generation;
-        m_mathInfoRequested = false;
-        m_wake.notifyAll();
+        answerMathInfoRequest();
         return m_mathInfo;
     }
+}
+
+void LogFileImpl::answerMathInfoRequest()
+{
+    // Only a loader thread that asked waits for the context; waking the idle ones on every
+    // rebuild cost a system call per file and model change.
+    if (std::exchange(m_mathInfoRequested, false))
+        m_wake.notifyAll();
 }
 
 ulvo::RCPtr<MathInfo> LogFileImpl::makeMathInfo()

@@ -5,6 +5,7 @@
 
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
+#include "ulvo_guiqueue.h"
 
 #include <algorithm>
 
@@ -43,6 +44,14 @@ ulvo::String withoutLeadingSeparators(const ulvo::String& path)
 LogFileModel::LogFileModel() : m_impl(std::make_unique<LogFileModelImpl>(*this))
 {
     m_impl->globalLayer->addEventHandler(this);
+    m_mathInfoChangedAfterRun.connect([this] { m_mathInfoChanged(); });
+}
+
+void LogFileModel::mathInfoChangedByFiles()
+{
+    // Each file's change rebuilds every file's maths context and the channel list: files that
+    // finish loading together share one rebuild.
+    ulvo::gui::wx::GuiThreadQueue::emitAfterRun(m_mathInfoChangedAfterRun);
 }
 
 LogFileModel::~LogFileModel()
@@ -194,12 +203,19 @@ LogFile* LogFileModel::findLogFile(const ulvo::String& name)
     const ulvo::String stored = ulvo::fs::fromWindowsPath(name);
     const auto identify = [this](const ulvo::String& path) -> LogFile*
     {
+        // Every open asks this of each file: the path is looked up once.
+        const ulvo::fs::SameFileAs wanted(path);
+        if (!wanted.exists())
+            return nullptr;
         for (const LogFilePtr& file : m_logFiles)
-            if (ulvo::fs::sameFile(file->getFileName(), path))
+            if (wanted(file->getFileName()))
                 return file.get();
         for (const LogFilePtr& file : m_logFiles)
-            if (ulvo::fs::sameFile(file->getLoadedPath(), path))
+        {
+            const ulvo::String& opened = file->getLoadedPath();
+            if (!opened.empty() && opened != file->getFileName() && wanted(opened))
                 return file.get();
+        }
         return nullptr;
     };
     if (LogFile* found = identify(makeAbsolutePath(stored)))

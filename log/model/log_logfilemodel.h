@@ -230,6 +230,9 @@ private:
 
     // Before the implementation: the global layer's file connects to it as it is made.
     ulvo::Signal<> m_mathInfoChanged;
+    // Emits m_mathInfoChanged once after the files' notifications that arrive together.
+    ulvo::Signal<> m_mathInfoChangedAfterRun;
+    void mathInfoChangedByFiles();
     std::vector<LogFilePtr> m_logFiles;
     std::unique_ptr<LogFileModelImpl> m_impl;
 };

@@ -230,7 +230,7 @@ void LogFileModel::handleEvent(const events::LapDataChanged& event)
         m_impl->layers.logFileChanged(event.logFile);
     m_impl->send(event);
     m_impl->mathInfoStale = true;
-    m_mathInfoChanged();
+    mathInfoChangedByFiles();
 }
 
 void LogFileModel::handleEvent(const events::ChannelChanged& event)
@@ -245,7 +245,7 @@ void LogFileModel::handleEvent(const events::ChannelsChanged& event)
         recalculateTrack();
     m_impl->send(event);
     m_impl->mathInfoStale = true;
-    m_mathInfoChanged();
+    mathInfoChangedByFiles();
 }
 
 void LogFileModel::handleEvent(const events::PeakDataChanged& event)
@@ -257,7 +257,7 @@ void LogFileModel::handleEvent(const events::BaseUnitsChanged& event)
 {
     m_impl->send(event);
     m_impl->mathInfoStale = true;
-    m_mathInfoChanged();
+    mathInfoChangedByFiles();
 }
 
 void LogFileModel::handleEvent(const events::LimitsChanged& event)

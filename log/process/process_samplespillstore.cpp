@@ -62,10 +62,20 @@ bool spillFileInMemory(int fd)
     return ::fstatfs(fd, &system) == 0 && system.f_type == TMPFS_MAGIC;
 }
 
+bool folderInMemory(const std::string& folder)
+{
+    struct statfs system;
+    return ::statfs(folder.c_str(), &system) == 0 && system.f_type == TMPFS_MAGIC;
+}
+
+// Stores that keep at least this much before their file is made keep it in a memory file when
+// they can; below it the pieces would be too few to matter.
+constexpr std::size_t kMemoryFileFrom = 2 * SampleSpillStore::kFlushSize;
+
 } // namespace
 
 SampleSpillStore::SampleSpillStore(ulvo::String prefix, std::size_t threshold)
-    : m_prefix(std::move(prefix)), m_threshold(threshold)
+    : m_prefix(std::move(prefix)), m_threshold(threshold), m_openAt(threshold)
 {
 }
 
@@ -82,16 +92,30 @@ void SampleSpillStore::grow(std::size_t needed)
     while (capacity < needed)
         capacity *= 2;
     Bytes data;
-    if (capacity < kMappedFrom)
+    // Pieces written to a file are mapped at once at their full size.
+    if (capacity < kMappedFrom && m_fd < 0)
         data = heapBytes(capacity);
     else
     {
-        // A store this large likely fills its memory up to the next spill or flush: that much is
-        // mapped at once, so that it is neither copied nor touched twice on the way.
-        const std::size_t due = std::min(
-            m_fd < 0 ? m_threshold + kMappedSlack + kBridgeRoom : kFlushSize + kMappedSlack, kMostMapped);
-        capacity = roundUpToPages(std::max(needed, due));
-        data = mappedBytes(capacity);
+        // Pieces through a memory file from here on, when there is one: they take no fresh
+        // memory beyond their two buffers, mapped together, and the file's pages are the spill's.
+        if (m_fd < 0 && m_capacity < kMappedFrom && m_threshold >= kMemoryFileFrom && !m_spare &&
+            needed <= pieceCapacity() && openMemoryFile())
+        {
+            data = mappedBytes(2 * pieceCapacity());
+            m_spare = Bytes(data, data.get() + pieceCapacity());
+            m_spareCapacity = pieceCapacity();
+            capacity = pieceCapacity();
+        }
+        else
+        {
+            // A store this large likely fills its memory up to the next spill or flush: that much is
+            // mapped at once, so that it is neither copied nor touched twice on the way.
+            const std::size_t due = std::min(
+                m_fd < 0 ? m_threshold + kMappedSlack + kBridgeRoom : kFlushSize + kMappedSlack, kMostMapped);
+            capacity = roundUpToPages(std::max(needed, due));
+            data = mappedBytes(capacity);
+        }
     }
     // Left uninitialised: every byte is written before it is read.
     if (m_size)
@@ -162,7 +186,10 @@ void SampleSpillStore::takeWrittenPieces()
 
 void SampleSpillStore::updateFastLimit()
 {
-    const std::size_t due = m_fd < 0 ? (m_threshold > 0 ? m_threshold - 1 : 0) : kFlushSize + 7;
+    std::size_t due = m_fd < 0 ? SIZE_MAX : kFlushSize + 7;
+    if (m_openAt != UINT64_MAX)
+        due = static_cast<std::size_t>(
+            std::min<std::uint64_t>(due, m_openAt > m_spilled ? m_openAt - m_spilled - 1 : 0));
     m_fastLimit = std::min(m_capacity, due);
 }
 
@@ -170,6 +197,7 @@ bool SampleSpillStore::unwind(std::size_t count, std::uint8_t* last)
 {
     if (size() < count)
         return false;
+    settleMemoryFile();
     if (m_fd >= 0)
         waitForWrite();
     if (m_size > 0)
@@ -213,13 +241,18 @@ void SampleSpillStore::flush()
         return;
     if (m_size > 0)
         handOff();
-    waitForWrite();
+    settleMemoryFile();
+    if (m_fd >= 0)
+        waitForWrite();
 }
 
 // The buffered bytes go to a writer; the store goes on in the other buffer, once the piece
 // written from it before is in the file.
 void SampleSpillStore::handOff()
 {
+    settleMemoryFile();
+    if (m_fd < 0)
+        return;
     waitForWrite();
     const std::size_t count = m_size;
     const std::uint64_t offset = m_spilled;
@@ -245,6 +278,7 @@ void SampleSpillStore::handOff()
     }
     m_size = 0;
     m_spilled += count;
+    m_lastPiece = count;
     updateFastLimit();
     {
         std::lock_guard lock(m_writeMutex);
@@ -253,28 +287,21 @@ void SampleSpillStore::handOff()
     SpillWriters::shared().post(
         [this, bytes = std::move(bytes), count, offset]
         {
-            std::exception_ptr error;
-            try
-            {
-                writeAll(bytes.get(), count, offset);
-            }
-            catch (...)
-            {
-                error = std::current_exception();
-            }
+            const bool written = writeAll(bytes.get(), count, offset);
             std::lock_guard lock(m_writeMutex);
-            m_writeError = std::move(error);
+            m_writeFailed = !written;
             m_writing = false;
             m_written.notify_all();
         });
 }
 
-// Throws what the last piece's writing met, once.
+// Throws when the last piece could not be written, once. The message is made here, as the file
+// may have got its name while the piece was written.
 void SampleSpillStore::waitForWrite() const
 {
     settle();
-    if (m_writeError)
-        std::rethrow_exception(std::exchange(m_writeError, nullptr));
+    if (std::exchange(m_writeFailed, false))
+        throw ulvo::Exception(ulvo::translate("Failed to write temporary file %0").arg(m_path));
 }
 
 void SampleSpillStore::settle() const noexcept
@@ -285,6 +312,8 @@ void SampleSpillStore::settle() const noexcept
 
 int SampleSpillStore::insertInto(BL5_Item item)
 {
+    if (inMemoryFile())
+        returnToMemory();
     BL5_Location location{};
     std::u16string wide;
     if (m_fd >= 0)
@@ -316,7 +345,7 @@ int SampleSpillStore::insertInto(BL5_Item item)
 void SampleSpillStore::clear()
 {
     settle();
-    m_writeError = nullptr;
+    m_writeFailed = false;
     if (!m_path.empty())
         ::unlink(ulvo::toUtf8(m_path).c_str());
     m_path.clear();
@@ -347,6 +376,8 @@ void SampleSpillStore::clear()
     m_spareCapacity = 0;
     m_bridgeRoom = 0;
     m_spilled = 0;
+    m_lastPiece = 0;
+    m_openAt = m_threshold;
     m_reserved = 0;
     m_reserving = true;
     updateFastLimit();
@@ -354,14 +385,138 @@ void SampleSpillStore::clear()
 
 void SampleSpillStore::openFile()
 {
+    // A piece still being written is not waited for: if it fails, the named file meets that.
+    if (inMemoryFile() && refusedPiece())
+        returnToMemory();
     m_path = ulvo::fs::makeTempFileName(m_prefix);
+    if (m_fd >= 0)
+    {
+        nameMemoryFile();
+        m_openAt = UINT64_MAX;
+        updateFastLimit();
+        return;
+    }
     m_fd = ::open(ulvo::toUtf8(m_path).c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (m_fd < 0)
         throw ulvo::Exception(ulvo::translate("Failed to create temporary file %0").arg(m_path));
+    m_openAt = UINT64_MAX;
     if (spillFileInMemory(m_fd))
         m_reserving = false;
     if (m_size > 0)
         handOff();
+    updateFastLimit();
+}
+
+// An unnamed file in the temporary folder, when that folder is memory. Without one the store
+// keeps its bytes in memory of its own until the threshold.
+bool SampleSpillStore::openMemoryFile()
+{
+    std::string folder;
+    try
+    {
+        folder = ulvo::toUtf8(ulvo::fs::tempPath());
+    }
+    catch (const std::exception&)
+    {
+        // The file made at the threshold meets this again.
+        return false;
+    }
+    if (!folderInMemory(folder))
+        return false;
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    m_fd = fd;
+    m_reserving = false;
+    return true;
+}
+
+// The memory file takes the place of the file just made for it. Where it cannot be linked there
+// (no /proc), its bytes are copied into that file instead.
+void SampleSpillStore::nameMemoryFile()
+{
+    const std::string path = ulvo::toUtf8(m_path);
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    const bool gone = ::unlink(path.c_str()) == 0;
+    if (gone && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return;
+    const int named =
+        ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (gone ? O_CREAT | O_EXCL : O_TRUNC), 0600);
+    if (named < 0)
+    {
+        m_path.clear();
+        throw ulvo::Exception(
+            ulvo::translate("Failed to create temporary file %0").arg(ulvo::fromUtf8(path.c_str())));
+    }
+    copyMemoryFile(named);
+}
+
+void SampleSpillStore::copyMemoryFile(int named)
+{
+    settle();
+    loff_t from = 0;
+    loff_t to = 0;
+    std::uint64_t left = m_spilled;
+    while (left > 0)
+    {
+        const ssize_t copied = ::copy_file_range(m_fd, &from, named, &to, static_cast<std::size_t>(left), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied <= 0)
+        {
+            const ulvo::String path = std::exchange(m_path, ulvo::String());
+            ::close(named);
+            ::unlink(ulvo::toUtf8(path).c_str());
+            throw ulvo::Exception(ulvo::translate("Failed to write temporary file %0").arg(path));
+        }
+        left -= static_cast<std::uint64_t>(copied);
+    }
+    ::close(std::exchange(m_fd, named));
+}
+
+// A piece the memory file refused brings the store back to memory of its own: it keeps its bytes
+// there up to the threshold, as without the file, and its temporary file meets the failure then.
+void SampleSpillStore::settleMemoryFile()
+{
+    if (!inMemoryFile())
+        return;
+    settle();
+    if (m_writeFailed)
+        returnToMemory();
+}
+
+bool SampleSpillStore::refusedPiece() const
+{
+    std::lock_guard lock(m_writeMutex);
+    return !m_writing && m_writeFailed;
+}
+
+// Every byte, from the memory file (up to a piece it refused), that piece and the buffer, goes
+// into one buffer of the store's own, and the memory file goes.
+void SampleSpillStore::returnToMemory()
+{
+    settle();
+    const std::size_t refused = std::exchange(m_writeFailed, false) ? m_lastPiece : 0;
+    const auto written = static_cast<std::size_t>(m_spilled) - refused;
+    const auto total = static_cast<std::size_t>(m_spilled) + m_size;
+    const std::size_t capacity =
+        roundUpToPages(std::max(total, std::min(m_threshold + kMappedSlack + kBridgeRoom, kMostMapped)));
+    Bytes data = mappedBytes(capacity);
+    readAt(0, data.get(), written);
+    if (refused > 0)
+        std::memcpy(data.get() + written, m_spare.get(), refused);
+    if (m_size > 0)
+        std::memcpy(data.get() + written + refused, m_data.get(), m_size);
+    ::close(std::exchange(m_fd, -1));
+    m_data = std::move(data);
+    m_capacity = capacity;
+    m_size = total;
+    m_spilled = 0;
+    m_lastPiece = 0;
+    m_spare.reset();
+    m_spareCapacity = 0;
+    m_reserving = true;
+    m_openAt = m_threshold;
     updateFastLimit();
 }
 
@@ -388,7 +543,8 @@ void SampleSpillStore::releaseReserve()
     m_reserved = m_spilled;
 }
 
-void SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset)
+// On a spill writer; false when the file takes no more.
+bool SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset)
 {
     reserveFor(offset + count);
     while (count > 0)
@@ -397,11 +553,12 @@ void SampleSpillStore::writeAll(const std::uint8_t* bytes, std::size_t count, st
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw ulvo::Exception(ulvo::translate("Failed to write temporary file %0").arg(m_path));
+            return false;
         bytes += written;
         count -= static_cast<std::size_t>(written);
         offset += static_cast<std::uint64_t>(written);
     }
+    return true;
 }
 
 void SampleSpillStore::readAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const

@@ -3,6 +3,9 @@
 // pieces to a temporary file of its own, so long logs with many channels stay small in memory.
 // The pieces are written by the shared spill writers while the store fills the next one; a
 // failed write is thrown at the store's next flush, unwind, read or insert.
+// Where the temporary folder is itself memory, a large store keeps its memory in an unnamed
+// file there, written in the same pieces, and that file gets the temporary file's name at the
+// threshold: the bytes are stored once, in the pages the file keeps.
 #include "brindle5/brindle5.h"
 #include "ulvo_string.h"
 
@@ -10,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -44,7 +46,7 @@ public:
     void commit(std::size_t count)
     {
         m_size += count;
-        if (m_fd < 0 && m_size >= m_threshold)
+        if (m_spilled + m_size >= m_openAt)
             openFile();
     }
     // Stores the first `count` (at most 8) bytes of `word` when that needs no growing, spilling
@@ -67,7 +69,7 @@ public:
     // when none are left). False when fewer than `count` bytes are stored.
     bool unwind(std::size_t count, std::uint8_t* last);
     std::uint64_t size() const { return m_spilled + m_size; }
-    bool hasFile() const { return m_fd >= 0 || !m_path.empty(); }
+    bool hasFile() const { return !m_path.empty(); }
     const ulvo::String& filePath() const { return m_path; }
     // Writes what is buffered to the file when one is open, and waits until it is there.
     void flush();
@@ -80,8 +82,9 @@ public:
     void clear();
 
     // Pieces written to the file: at least 4096 bytes, large enough to keep system calls and
-    // hand-overs to the writers rare.
-    static constexpr std::size_t kFlushSize = 256 * 1024;
+    // hand-overs to the writers rare, small enough that the two buffers of each of many channels
+    // cost few fresh pages.
+    static constexpr std::size_t kFlushSize = 128 * 1024;
     // Buffers from this size on are mapped, and made as large as the store is likely to need
     // before its next spill or flush, plus this slack, at most kMostMapped.
     static constexpr std::size_t kMappedFrom = 64 * 1024;
@@ -105,10 +108,17 @@ private:
     bool leaveBridge(std::size_t needed);
     void takeWrittenPieces();
     void openFile();
+    bool openMemoryFile();
+    void nameMemoryFile();
+    void copyMemoryFile(int named);
+    bool inMemoryFile() const { return m_fd >= 0 && m_path.empty(); }
+    void settleMemoryFile();
+    bool refusedPiece() const;
+    void returnToMemory();
     void handOff();
     void waitForWrite() const;
     void settle() const noexcept;
-    void writeAll(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset);
+    bool writeAll(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset);
     void reserveFor(std::uint64_t end);
     void releaseReserve();
     void readAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) const;
@@ -116,6 +126,8 @@ private:
 
     ulvo::String m_prefix;
     std::size_t m_threshold;
+    // The size at which the file is made (or named); none once it is.
+    std::uint64_t m_openAt;
     Bytes m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
@@ -136,7 +148,9 @@ private:
     mutable std::mutex m_writeMutex;
     mutable std::condition_variable m_written;
     bool m_writing = false;
-    mutable std::exception_ptr m_writeError;
+    // The last piece's write failed; its bytes are still in m_spare, m_lastPiece of them.
+    mutable bool m_writeFailed = false;
+    std::size_t m_lastPiece = 0;
 };
 
 } // namespace ryn::logger

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -229,6 +230,16 @@ TEST_F(FsQueryTest, SameFilesAndInside)
     EXPECT_FALSE(fs::sameFile(path("a"), path("other.txt")));
     EXPECT_FALSE(fs::sameFile(path("missing"), path("missing")));
     EXPECT_FALSE(fs::sameFile(L"", L""));
+    // One status taken for many questions answers each as sameFile does.
+    const std::vector<ulvo::String> names{
+        path("a"),       path("alias"), path("a/./b/../"),     path("hard.txt"), path("other.txt"),
+        path("missing"), L"",           path("alias/b/c.txt"), path("a/b/c.txt")};
+    for (const ulvo::String& first : names)
+    {
+        const fs::SameFileAs same(first);
+        for (const ulvo::String& second : names)
+            EXPECT_EQ(same(second), fs::sameFile(first, second)) << first << " " << second;
+    }
 
     const struct
     {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -135,6 +136,52 @@ TEST_F(GuiQueueTest, EmissionsAfterAThrowingSlotAreKeptForTheNextRun)
     EXPECT_THROW(runEventLoopFor(200ms), std::runtime_error);
     ASSERT_TRUE(runEventLoopUntil([&] { return !log.empty(); }));
     EXPECT_EQ(log, std::vector<std::string>{"after"});
+}
+
+TEST_F(GuiQueueTest, AfterRunSignalsFollowTheRunOnceAndOutsideARunAreEmittedAtOnce)
+{
+    auto settle = named("settle");
+    GuiThreadQueue::emitAfterRun(*settle);
+    EXPECT_EQ(log, std::vector<std::string>{"settle"});
+    log.clear();
+
+    // Three posted signals ask for it; a fourth asks only while it is being emitted.
+    auto a = named("a");
+    auto b = named("b");
+    auto again = named("again");
+    for (ulvo::Signal0* asking : {a.get(), b.get()})
+        asking->connect([&] { GuiThreadQueue::emitAfterRun(*settle); });
+    bool askedAgain = false;
+    settle->connect(
+        [&]
+        {
+            if (!std::exchange(askedAgain, true))
+                GuiThreadQueue::emitAfterRun(*again);
+        });
+    GuiThreadQueue::post(*a);
+    GuiThreadQueue::post(*b);
+    GuiThreadQueue::post(*a);
+    ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 5; }));
+    runEventLoopFor(20ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "settle", "again"}));
+}
+
+TEST_F(GuiQueueTest, AnAfterRunSignalAskedForBeforeAThrowEndsTheNextRun)
+{
+    auto settle = named("settle");
+    ulvo::Signal0 throwing;
+    throwing.connect(
+        [&]
+        {
+            GuiThreadQueue::emitAfterRun(*settle);
+            throw std::runtime_error("slot failed");
+        });
+    GuiThreadQueue::post(throwing);
+    EXPECT_THROW(GuiThreadQueue::runPosted(), std::runtime_error);
+    EXPECT_TRUE(log.empty());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !log.empty(); }));
+    runEventLoopFor(20ms);
+    EXPECT_EQ(log, std::vector<std::string>{"settle"});
 }
 
 TEST_F(GuiQueueTest, PostWithoutAnApplicationIsReportedAndEmittedAfterTheNextPost)

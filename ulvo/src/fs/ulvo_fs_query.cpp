@@ -264,6 +264,29 @@ bool sameFile(const String& a, const String& b)
     return statPath(a, first) && statPath(b, second) && sameObject(first, second);
 }
 
+SameFileAs::SameFileAs(const String& path) : m_path(path)
+{
+    struct stat st;
+    m_found = statPath(path, st);
+    if (m_found)
+    {
+        m_device = static_cast<std::uint64_t>(st.st_dev);
+        m_inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+}
+
+bool SameFileAs::operator()(const String& other) const
+{
+    if (!m_found)
+        return false;
+    // The same text names the file that was found.
+    if (other == m_path)
+        return true;
+    struct stat st;
+    return statPath(other, st) && static_cast<std::uint64_t>(st.st_dev) == m_device &&
+           static_cast<std::uint64_t>(st.st_ino) == m_inode;
+}
+
 bool isExistingDirectory(const String& path)
 {
     return isDirectory(path) || (isRoot(path) && rootExists(path));

@@ -72,6 +72,22 @@ bool isEquivalent(const String& a, const String& b);
 bool isSameFile(const String& a, const String& b);
 // The same question answered from the files' status alone, without opening either.
 bool sameFile(const String& a, const String& b);
+
+// sameFile(path, other) for many others, with the path's status taken once.
+class SameFileAs
+{
+public:
+    explicit SameFileAs(const String& path);
+    // When false, no other path names the same file.
+    bool exists() const { return m_found; }
+    bool operator()(const String& other) const;
+
+private:
+    String m_path;
+    bool m_found = false;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
+};
 // A folder, or a mount root that exists; creates nothing.
 bool isExistingDirectory(const String& path);
 // On a local fixed disk: not removable, not a network share (NFS, SMB or CIFS) and not FUSE.

@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/thread.h>
 
 namespace ulvo::gui::wx
 {
@@ -51,29 +52,83 @@ public:
             m_posted.store(false);
             run.swap(m_pending);
         }
-        while (!run.empty())
+        ++m_runDepth;
+        try
         {
-            const SignalRef ref = std::move(run.front());
-            run.pop_front();
-            try
-            {
-                // A plain pointer, as SignalProxy does: a slot that destroys the signal's owner
-                // ends the emission instead of our reference keeping the signal alive.
-                if (Signal0::Impl* signal = ref.lock().get())
-                    signal->emit();
-            }
-            catch (...)
-            {
-                requeue(run);
-                throw;
-            }
+            emitAll(run);
+            emitAfterRunSignals();
         }
+        catch (...)
+        {
+            --m_runDepth;
+            requeue(run);
+            keepAfterRunSignals();
+            throw;
+        }
+        --m_runDepth;
+    }
+
+    void emitAfterRun(const Signal0& signal)
+    {
+        // Runs are the GUI thread's: elsewhere nothing waits for one to end.
+        if (!wxThread::IsMain() || m_runDepth == 0)
+        {
+            signal();
+            return;
+        }
+        const Signal0::Impl* target = signal.impl().get();
+        for (const SignalRef& queued : m_afterRun)
+            if (queued.lock().get() == target)
+                return;
+        m_afterRun.emplace_back(signal.impl());
     }
 
 private:
     PostedSignalQueue()
     {
         Bind(wxEVT_THREAD, [this](wxThreadEvent&) { runPosted(); });
+    }
+
+    // Takes each signal off the front before emitting it, so that a throw leaves the rest.
+    static void emitAll(std::deque<SignalRef>& signals)
+    {
+        while (!signals.empty())
+        {
+            const SignalRef ref = std::move(signals.front());
+            signals.pop_front();
+            // A plain pointer, as SignalProxy does: a slot that destroys the signal's owner ends
+            // the emission instead of our reference keeping the signal alive.
+            if (Signal0::Impl* signal = ref.lock().get())
+                signal->emit();
+        }
+    }
+
+    // Those asked for while they ran are emitted too, each once more.
+    void emitAfterRunSignals()
+    {
+        while (!m_afterRun.empty())
+        {
+            std::deque<SignalRef> due;
+            due.swap(m_afterRun);
+            try
+            {
+                emitAll(due);
+            }
+            catch (...)
+            {
+                m_afterRun.insert(m_afterRun.begin(), due.begin(), due.end());
+                throw;
+            }
+        }
+    }
+
+    // After a throw the next run ends with those not yet emitted, so none is lost.
+    void keepAfterRunSignals()
+    {
+        if (m_afterRun.empty())
+            return;
+        m_posted.store(true);
+        wake();
     }
 
     bool isPending(const SignalRef& ref) const
@@ -113,6 +168,9 @@ private:
     std::atomic<bool> m_posted{false};
     // Set while a wake-up event is on its way.
     std::atomic<bool> m_woken{false};
+    // GUI thread only: the runs under way, and what is emitted once at the end of one.
+    int m_runDepth = 0;
+    std::deque<SignalRef> m_afterRun;
 };
 
 } // namespace
@@ -130,6 +188,11 @@ bool GuiThreadQueue::postOnce(const Signal0& signal)
 void GuiThreadQueue::runPosted()
 {
     PostedSignalQueue::instance().runPosted();
+}
+
+void GuiThreadQueue::emitAfterRun(const Signal0& signal)
+{
+    PostedSignalQueue::instance().emitAfterRun(signal);
 }
 
 } // namespace ulvo::gui::wx

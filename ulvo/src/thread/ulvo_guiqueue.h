@@ -18,6 +18,10 @@ public:
     static bool postOnce(const Signal0& signal);
     // Emits what was posted; the event loop calls it, tests and benchmarks may too.
     static void runPosted();
+    // Inside a run, emits `signal` once after the run's last posted signal, however often it is
+    // asked for until then: work that many signals of one run each start is done once for all of
+    // them. Outside a run, and on other threads, it is emitted at once.
+    static void emitAfterRun(const Signal0& signal);
 };
 
 } // namespace ulvo::gui::wx

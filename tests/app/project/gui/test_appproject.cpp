@@ -2,10 +2,14 @@
 #include "project_droptarget.h"
 #include "project_test_frame.h"
 
+#include "maths_mathinfo.h"
+
 #include "settings_usersettings.h"
 
 #include "ulvo_archivexml.h"
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_guiqueue.h"
 
 #include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
@@ -14,9 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,6 +212,147 @@ TEST_F(ProjectLogTest, TheLogListRoundTripsAndMissingFilesAreFoundOrSkipped)
     EXPECT_TRUE(reread.projectModel().entries()[1]->replaced);
     EXPECT_EQ(reread.logFileAt(1)->getFileName(), text(root + "/second.wnlog"));
     EXPECT_EQ(reread.projectModel().rowCount(), 2);
+}
+
+// What a project shows of its loaded logs: the tree's rows, every cell and colour of the channel
+// list, the layers, and the channels each file's maths may name.
+std::vector<std::string> loadedPicture(AppProject& project)
+{
+    std::vector<std::string> lines;
+    const ProjectModel& tree = project.projectModel();
+    for (int r = 0; r < tree.rowCount(); ++r)
+    {
+        const ulvo::ModelIndex row = tree.index(r, 0);
+        std::string line = "log " + tree.text(row, ulvo::RoleText).utf8_string();
+        for (int c = 0; c < tree.rowCount(row); ++c)
+            line += " | " + tree.text(tree.index(c, 0, row), ulvo::RoleText).utf8_string() + " " +
+                    tree.text(tree.index(c, 1, row), ulvo::RoleText).utf8_string();
+        lines.push_back(line);
+    }
+    ryn::ChannelsModel& channels = project.channelsModel();
+    for (int r = 0; r < channels.rowCount(); ++r)
+    {
+        std::string line = "channel";
+        for (int c = 0; c < channels.columnCount(); ++c)
+            line += " | " + channels.text(channels.index(r, c), ulvo::RoleText).utf8_string();
+        line += " | " + std::to_string(ulvo::gui::wx::toWxColour(channels.rowColour(r)).GetRGB());
+        lines.push_back(line);
+    }
+    ryn::Layers& layers = project.getLayers();
+    lines.push_back("layers " + std::to_string(layers.getActiveLayerCount()));
+    if (ryn::LogFile* main = layers.getMainLogFile())
+        lines.push_back("main " + main->getFileName().utf8_string());
+    for (unsigned i = 0; i < project.logFileCount(); ++i)
+    {
+        ryn::LogFile* file = project.logFileAt(i);
+        // Names are looked up: their order is no part of it.
+        std::vector<std::string> names;
+        if (const ulvo::RCPtrConst<ryn::MathInfo> maths = file->getMathInfo())
+            for (const auto& channel : maths->channels)
+                names.push_back(channel->name.utf8_string());
+        std::sort(names.begin(), names.end());
+        std::string line = "maths of " + file->getFileName().utf8_string() + ":";
+        for (const std::string& name : names)
+            line += " " + name;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The picture once later notifications (laps, limits, cursor values) stopped changing it.
+std::vector<std::string> settledPicture(AppProject& project)
+{
+    std::vector<std::string> picture = loadedPicture(project);
+    for (int round = 0; round < 50; ++round)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        ulvo::testing::pumpGuiUntil([&] { return std::chrono::steady_clock::now() >= until; });
+        std::vector<std::string> next = loadedPicture(project);
+        if (next == picture)
+            break;
+        picture = std::move(next);
+    }
+    return picture;
+}
+
+// Holds back the wake-ups of the GUI-thread queue, as a GUI thread busy elsewhere does; what the
+// loaders ask the GUI thread still goes through.
+class QueueHeldBack : public wxEventFilter
+{
+public:
+    QueueHeldBack() { wxEvtHandler::AddFilter(this); }
+    ~QueueHeldBack() override { wxEvtHandler::RemoveFilter(this); }
+    QueueHeldBack(const QueueHeldBack&) = delete;
+    QueueHeldBack& operator=(const QueueHeldBack&) = delete;
+    int FilterEvent(wxEvent& event) override
+    {
+        return event.GetEventType() == wxEVT_THREAD ? Event_Ignore : Event_Skip;
+    }
+};
+
+TEST(ProjectLoads, LogsThatFinishTogetherAllAppearAsWhenLoadedOneByOne)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("wnlog", {}, "make_wnlog.py"));
+    // Other channels in some, a log that fails among them.
+    std::vector<std::string> paths;
+    for (const char* name : {"little", "tiny", "wrapping", "nodata", "strided", "backwards"})
+        paths.push_back(folder.path(std::string(name) + ".wnlog"));
+    RecordingFrame frame;
+    // The theme's palette colours are there before the first project, as after start-up.
+    UserSettings::instance();
+
+    std::vector<std::string> together;
+    {
+        AppProject project;
+        int loads = 0;
+        int mathsChanges = 0;
+        project.logLoaded.connect([&](bool) { ++loads; });
+        project.logFileModel().mathInfoChanged().connect([&] { ++mathsChanges; });
+        {
+            // Every loader done before the GUI thread looks: their notifications wait together.
+            QueueHeldBack heldBack;
+            for (const std::string& path : paths)
+                ASSERT_TRUE(project.openLogFile(text(path)));
+            const auto finished = [&]
+            {
+                for (unsigned i = 0; i < project.logFileCount(); ++i)
+                    if (!project.logFileAt(i)->isLoaded() && project.logFileAt(i)->getErrorText().empty())
+                        return false;
+                return true;
+            };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!finished() && std::chrono::steady_clock::now() < deadline)
+            {
+                wxTheApp->Yield(true);
+                wxMilliSleep(1);
+            }
+            ASSERT_TRUE(finished());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ulvo::gui::wx::GuiThreadQueue::runPosted();
+        ASSERT_EQ(loads, static_cast<int>(paths.size())) << "not all loads arrived in one run";
+        EXPECT_EQ(mathsChanges, 1) << "the files' channel lists changed the maths once";
+        together = settledPicture(project);
+    }
+
+    std::vector<std::string> oneByOne;
+    {
+        AppProject project;
+        int loads = 0;
+        project.logLoaded.connect([&](bool) { ++loads; });
+        for (const std::string& path : paths)
+        {
+            const int before = loads;
+            ASSERT_TRUE(project.openLogFile(text(path)));
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return loads > before; }));
+        }
+        oneByOne = settledPicture(project);
+    }
+    EXPECT_EQ(together, oneByOne);
+    EXPECT_EQ(std::count_if(together.begin(), together.end(),
+                            [](const std::string& line) { return line.rfind("log ", 0) == 0; }),
+              static_cast<long>(paths.size()));
 }
 
 // Listens to the project and removes itself at its first event.
