@@ -115,7 +115,8 @@ void AppProject::writeData(ulvo::Archive& archive, bool withLogs)
     archive.childText(L"notes", m_notes);
     serializeFolders(archive);
     m_logFileModel->setLogsFolder(logsFolder());
-    ryn::DistanceChannelSettings distance = m_logFileModel->getDistanceSettings();
+    // A saving archive only reads what it is handed: the model's own settings need no copy.
+    auto& distance = const_cast<ryn::DistanceChannelSettings&>(m_logFileModel->getDistanceSettings());
     serializeProjectChild(archive, L"distance_config", distance);
     archive.enterChild(L"model");
     m_projectModel->serialize(archive, withLogs);

@@ -112,19 +112,20 @@ void readXmlUnits(const ulvo::DomElement* element, ulvo::units::UnitID& units)
 {
     if (!element)
         return;
-    channelXml::value(*element, L"unit", units.unit);
-    channelXml::value(*element, L"quantity", units.quantity);
-    channelXml::value(*element, L"group", units.qualifier);
+    // The places the writer gives them are looked at first.
+    channelXml::value(*element, L"unit", units.unit, 0);
+    channelXml::value(*element, L"quantity", units.quantity, 1);
+    channelXml::value(*element, L"group", units.qualifier, 2);
 }
 
 void readXmlLimit(const ulvo::DomElement* element, ChannelLimit& limit)
 {
     if (!element)
         return;
-    channelXml::value(*element, L"enabled", limit.enabled);
-    channelXml::value(*element, L"value", limit.value);
+    channelXml::value(*element, L"enabled", limit.enabled, 0);
+    channelXml::value(*element, L"value", limit.value, 1);
     std::int32_t code = limit.style;
-    if (channelXml::value(*element, L"style", code))
+    if (channelXml::value(*element, L"style", code, 2))
         limit.style = code;
 }
 
@@ -158,15 +159,15 @@ void readXmlRecord(const ulvo::DomElement& value, ChannelProperties& record)
         if (channelXml::value(*colour, L"value", text))
             ulvo::gui::wx::SmartColour::parse(text, record.colour);
     }
-    channelXml::value(value, L"global_colour_override", record.globalColourOverride);
+    channelXml::value(value, L"global_colour_override", record.globalColourOverride, 0);
     readXmlLimits(channelXml::firstChild(value, L"alarms"), record.alarms);
     readXmlLimits(channelXml::firstChild(value, L"limits"), record.limits);
     std::int32_t decimals = record.decimalPlaces;
-    if (channelXml::value(value, L"decimal_places", decimals))
+    if (channelXml::value(value, L"decimal_places", decimals, 1))
         record.decimalPlaces = decimals;
     readXmlUnits(channelXml::firstChild(value, L"display_units"), record.displayUnits);
     readXmlUnits(channelXml::firstChild(value, L"user_base_units"), record.userBaseUnits);
-    if (ulvo::String text; channelXml::value(value, L"interpolation", text))
+    if (ulvo::String text; channelXml::value(value, L"interpolation", text, 2))
         record.interpolation = interpolation::fromName(text);
     if (const ulvo::DomElement* zeroOffset = channelXml::firstChild(value, L"zero_offset"))
     {

@@ -14,10 +14,12 @@ namespace
 // Indices come from project files: one past this would size the appearance vector at will.
 constexpr std::uint64_t kMaxAppearanceIndex = 4095;
 
-void logWarning(const ulvo::String& text)
+// The text is made only when there is a log to take it: reads without logs drop every layer.
+template<class MakeText>
+void logWarning(MakeText&& makeText)
 {
     if (ulvo::logging::Logger* log = ulvo::logging::logger())
-        log->write(ulvo::logging::Level::Warning, text);
+        log->write(ulvo::logging::Level::Warning, makeText());
 }
 
 void serializeLap(ulvo::Archive& archive, int& lap)
@@ -118,8 +120,13 @@ void Layers::loadSets(ulvo::Archive& archive)
             LogFile* file = m_source ? m_source->findLogFile(path) : nullptr;
             if (!file)
             {
-                logWarning(ulvo::String(
-                    ulvo::String(L"Layer of \"%0\" dropped: the project holds no such log file.").arg(path)));
+                logWarning(
+                    [&path]
+                    {
+                        return ulvo::String(
+                            ulvo::String(L"Layer of \"%0\" dropped: the project holds no such log file.")
+                                .arg(path));
+                    });
                 continue;
             }
             LayerPtr layer(new Layer(file, lap));
@@ -172,9 +179,13 @@ void Layers::loadAppearance(ulvo::Archive& archive)
         archive.namedValue(L"index", index);
         if (index > kMaxAppearanceIndex)
         {
-            logWarning(ulvo::String(ulvo::String(L"Layer appearance %0 skipped: layer indices end at %1.")
-                                        .arg(static_cast<std::int64_t>(index))
-                                        .arg(static_cast<std::int64_t>(kMaxAppearanceIndex))));
+            logWarning(
+                [index]
+                {
+                    return ulvo::String(ulvo::String(L"Layer appearance %0 skipped: layer indices end at %1.")
+                                            .arg(static_cast<std::int64_t>(index))
+                                            .arg(static_cast<std::int64_t>(kMaxAppearanceIndex)));
+                });
             continue;
         }
         const auto i = static_cast<unsigned>(index);

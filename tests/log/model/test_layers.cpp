@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -313,6 +314,32 @@ TEST_F(LayersTest, DefaultColoursComeFromTheTableAndNaNAlwaysAnnounces)
     chosen.setColour(ryn::Colour{9, 9, 9, 255});
     EXPECT_EQ(layers.getLayerColour(4).colour(), (ryn::Colour{9, 9, 9, 255}));
     EXPECT_EQ(events.take(), (std::vector<std::string>{"config"}));
+}
+
+ryn::Colour defaultLayerColour(unsigned index)
+{
+    Layers layers(nullptr);
+    return layers.getLayerColour(index).colour();
+}
+
+// A "LayerDefaultN" preference added after a first lookup is taken, and its removal undone.
+bool defaultsFollowLayerPreferences()
+{
+    const bool table = defaultLayerColour(3) == ryn::Colour{25, 25, 112, 255};
+    ulvo::gui::wx::SmartColour mine(ryn::Colour{7, 8, 9, 255});
+    ulvo::gui::wx::ColourSourcePreference* added =
+        ulvo::gui::wx::addPreferenceColour(&mine, L"layerdefault3");
+    const bool followed = defaultLayerColour(3) == ryn::Colour{7, 8, 9, 255} &&
+                          defaultLayerColour(4) == ryn::Colour{34, 139, 34, 255};
+    ulvo::gui::wx::preferencesGroup().erase(added);
+    const bool back = defaultLayerColour(3) == ryn::Colour{25, 25, 112, 255};
+    return table && followed && back;
+}
+
+TEST(LayersDefaults, DefaultColoursFollowLayerPreferencesThatComeAndGo)
+{
+    // Preference colours stay registered for the process, so this runs in a child of its own.
+    EXPECT_EXIT(std::exit(defaultsFollowLayerPreferences() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 ulvo::String saved(Layers& layers)

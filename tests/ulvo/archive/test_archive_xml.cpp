@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -344,6 +346,45 @@ TEST(ArchiveXml, BooleansAndRealsOnLoading)
     EXPECT_EQ(bad, 9);
     bool empty = true;
     EXPECT_THROW(in.namedValue(L"e", empty), BadStringConversion);
+}
+
+// Plain digits are read without the library's reader: the same double for every such text, the
+// sign of zero and the rounding of long integers included; other texts still go through it.
+TEST(ArchiveXml, PlainDigitRealsReadAsTheLibraryReadsThem)
+{
+    const char* const texts[] = {"0",
+                                 "-0",
+                                 "007",
+                                 "120",
+                                 "-2",
+                                 "9007199254740993",
+                                 "123456789012345678",
+                                 "-999999999999999999",
+                                 "1234567890123456789",
+                                 "-",
+                                 "--5",
+                                 "5-",
+                                 "1.5",
+                                 "1e3",
+                                 "12abc",
+                                 " 7",
+                                 "+8",
+                                 "0x10"};
+    for (const char* text : texts)
+    {
+        const std::string_view bytes(text);
+        double expected = -42;
+        const char* first = bytes.data();
+        while (first != bytes.data() + bytes.size() && *first == ' ')
+            ++first;
+        if (first != bytes.data() + bytes.size() && *first == '+' && first[1] != '-')
+            ++first;
+        const bool parsed = std::from_chars(first, bytes.data() + bytes.size(), expected).ec == std::errc();
+        double read = -42;
+        EXPECT_EQ(Archive::numberFromBytes(bytes, read), parsed) << text;
+        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+        EXPECT_EQ(read, expected) << text;
+    }
 }
 
 TEST(ArchiveXml, ListsTrustTheirItemsNotTheirLength)

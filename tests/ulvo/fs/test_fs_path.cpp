@@ -62,6 +62,10 @@ TEST(FsPathTest, JoinsAndClassifies)
     EXPECT_TRUE(fs::isAbsolute("/a"));
     EXPECT_FALSE(fs::isAbsolute("a/b"));
     EXPECT_FALSE(fs::isAbsolute(""));
+    // As the library's path classifies them.
+    for (const char* path :
+         {"/", "//server/x", "\\a", " /a", "./a", "~/a", "C:\\x", "C:/x", "\xc3\xa9/a", "/\xc3\xa9"})
+        EXPECT_EQ(fs::isAbsolute(ulvo::fromUtf8(path)), std::filesystem::path(path).is_absolute()) << path;
     EXPECT_EQ(fs::makePreferred("/a/b"), "/a/b");
     EXPECT_EQ(fs::fromWindowsPath("C:\\data\\x.vmf"), "C:/data/x.vmf");
     EXPECT_EQ(fs::fromWindowsPath("\\\\server\\share\\x"), "//server/share/x");

@@ -195,6 +195,31 @@ bool readPlainDecimal(std::string_view text, T& value)
     }
 }
 
+// Decimal digits after an optional minus, as most reals are written, without the library's
+// reader, which allocates on every call; false for anything else. The digits are exact in the
+// integer, and its conversion rounds as the reader rounds the same digits.
+template<class T>
+bool readPlainDecimalReal(std::string_view text, T& value)
+{
+    // Eighteen digits cannot overflow the magnitude.
+    constexpr std::size_t kMostDigits = 18;
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > kMostDigits)
+        return false;
+    std::uint64_t magnitude = 0;
+    for (const char c : digits)
+    {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (digit > 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    const T read = static_cast<T>(magnitude);
+    value = negative ? -read : read;
+    return true;
+}
+
 // A number from single-byte text as parseText reads the same text widened; false where that
 // would throw, and then `value` is untouched.
 template<class T>
@@ -214,7 +239,8 @@ bool parseByteText(std::string_view text, T& value)
         while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80)
             ++length;
         T read{};
-        if (!readRealChars(text.data(), text.data() + length, read))
+        if (!readPlainDecimalReal(text.substr(0, length), read) &&
+            !readRealChars(text.data(), text.data() + length, read))
             return false;
         value = read;
         return true;

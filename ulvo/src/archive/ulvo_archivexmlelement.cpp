@@ -11,9 +11,10 @@ namespace
 {
 
 template<class T>
-bool readNumberAttribute(const DomElement& element, const wchar_t* name, std::size_t length, T& out)
+bool readNumberAttribute(const DomElement& element, const wchar_t* name, std::size_t length, T& out,
+                         std::size_t hint)
 {
-    const std::ptrdiff_t at = element.findAttribute(name, length);
+    const std::ptrdiff_t at = element.findAttribute(name, length, hint);
     if (at < 0)
         return false;
     const auto index = static_cast<std::size_t>(at);
@@ -53,18 +54,18 @@ const DomElement* firstChild(const DomElement& parent, const wchar_t* name, std:
     return nullptr;
 }
 
-bool text(const DomElement& element, const wchar_t* name, std::size_t length, String& out)
+bool text(const DomElement& element, const wchar_t* name, std::size_t length, String& out, std::size_t hint)
 {
-    const std::ptrdiff_t at = element.findAttribute(name, length);
+    const std::ptrdiff_t at = element.findAttribute(name, length, hint);
     if (at < 0)
         return false;
     element.attributeValue(static_cast<std::size_t>(at), out);
     return true;
 }
 
-bool flag(const DomElement& element, const wchar_t* name, std::size_t length, bool& out)
+bool flag(const DomElement& element, const wchar_t* name, std::size_t length, bool& out, std::size_t hint)
 {
-    const std::ptrdiff_t at = element.findAttribute(name, length);
+    const std::ptrdiff_t at = element.findAttribute(name, length, hint);
     if (at < 0)
         return false;
     const auto index = static_cast<std::size_t>(at);
@@ -81,19 +82,21 @@ bool flag(const DomElement& element, const wchar_t* name, std::size_t length, bo
     return true;
 }
 
-bool number(const DomElement& element, const wchar_t* name, std::size_t length, double& out)
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, double& out, std::size_t hint)
 {
-    return readNumberAttribute(element, name, length, out);
+    return readNumberAttribute(element, name, length, out, hint);
 }
 
-bool number(const DomElement& element, const wchar_t* name, std::size_t length, std::int32_t& out)
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, std::int32_t& out,
+            std::size_t hint)
 {
-    return readNumberAttribute(element, name, length, out);
+    return readNumberAttribute(element, name, length, out, hint);
 }
 
-bool number(const DomElement& element, const wchar_t* name, std::size_t length, unsigned long long& out)
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, unsigned long long& out,
+            std::size_t hint)
 {
-    return readNumberAttribute(element, name, length, out);
+    return readNumberAttribute(element, name, length, out, hint);
 }
 
 void ownText(const DomElement& element, String& out)

@@ -36,21 +36,27 @@ void forEachChild(const DomElement& parent, const wchar_t (&name)[N], Visit&& vi
 }
 
 // The named values: false, `out` untouched, when the element lacks the name. A text that is no
-// number throws as the archive's read does, leaving `out` untouched.
-bool text(const DomElement& element, const wchar_t* name, std::size_t length, String& out);
-bool flag(const DomElement& element, const wchar_t* name, std::size_t length, bool& out);
-bool number(const DomElement& element, const wchar_t* name, std::size_t length, double& out);
-bool number(const DomElement& element, const wchar_t* name, std::size_t length, std::int32_t& out);
-bool number(const DomElement& element, const wchar_t* name, std::size_t length, unsigned long long& out);
+// number throws as the archive's read does, leaving `out` untouched. `hint` is the place the
+// writer puts the name at, looked at first; any place is found.
+bool text(const DomElement& element, const wchar_t* name, std::size_t length, String& out,
+          std::size_t hint = 0);
+bool flag(const DomElement& element, const wchar_t* name, std::size_t length, bool& out,
+          std::size_t hint = 0);
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, double& out,
+            std::size_t hint = 0);
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, std::int32_t& out,
+            std::size_t hint = 0);
+bool number(const DomElement& element, const wchar_t* name, std::size_t length, unsigned long long& out,
+            std::size_t hint = 0);
 template<std::size_t N, class T>
-bool value(const DomElement& element, const wchar_t (&name)[N], T& out)
+bool value(const DomElement& element, const wchar_t (&name)[N], T& out, std::size_t hint = 0)
 {
     if constexpr (std::is_same_v<T, String>)
-        return text(element, name, N - 1, out);
+        return text(element, name, N - 1, out, hint);
     else if constexpr (std::is_same_v<T, bool>)
-        return flag(element, name, N - 1, out);
+        return flag(element, name, N - 1, out, hint);
     else
-        return number(element, name, N - 1, out);
+        return number(element, name, N - 1, out, hint);
 }
 
 // The element's own text as the archive reads it: its first child's, when that is a text or

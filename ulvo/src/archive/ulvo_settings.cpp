@@ -200,7 +200,8 @@ void Settings::serializeValues(Archive& archive)
     if (!archive.isLoading())
         return;
     m_changes.clear();
-    if (!present || text.empty())
+    // The empty object every project without settings holds needs no parser.
+    if (!present || text.empty() || text == L"{}")
         return;
     bool ok = false;
     VariantMap read = jsonObjectToMap(text, &ok);

@@ -206,6 +206,9 @@ void SmartColour::copyDefaultFrom(const SmartColour& other)
 
 bool SmartColour::parse(const String& text, SmartColour& target)
 {
+    // Documents hold many unset colours, written as nothing: no form reads them.
+    if (text.empty())
+        return resetUnparsed(target);
     // A tint's reference holds commas, so it is recognised before the decimal colour form.
     if (ColourSourceTint* tint = ColourSourceTint::parse(text))
     {
@@ -224,7 +227,12 @@ bool SmartColour::parse(const String& text, SmartColour& target)
     }
     else if (followNamedColour(text, target))
         return true;
-    // Documents hold many unset colours: one already unset needs no temporary to copy from.
+    return resetUnparsed(target);
+}
+
+bool SmartColour::resetUnparsed(SmartColour& target)
+{
+    // One already unset needs no temporary to copy from.
     if (target.m_source != invalidColourSource() || !(target.m_colour == Colour()))
         target = SmartColour();
     return false;

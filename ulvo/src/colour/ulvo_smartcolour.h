@@ -88,6 +88,8 @@ public:
 private:
     // "Group/Name" or a bare name searched in every group; false leaves the target as it was.
     static bool followNamedColour(const String& text, SmartColour& target);
+    // The target of a text that reads as no colour: it follows the invalid source; false.
+    static bool resetUnparsed(SmartColour& target);
     void attach(IColourSource* source);
     void detach(IColourSource* source);
     void store(const Colour& colour);

@@ -131,7 +131,8 @@ String join(const String& dir, const String& rel)
 
 bool isAbsolute(const String& path)
 {
-    return native(path).is_absolute();
+    // A POSIX path is absolute when it starts at the root; no path object needs making for that.
+    return !path.empty() && path[0] == L'/';
 }
 
 String directoryOf(const String& path)

@@ -73,8 +73,9 @@ public:
     // The toolkit's comparison without regard to case; nothing for a text that is no label.
     std::optional<E> findNoCase(const String& label) const
     {
+        // Case folding keeps the length, so most labels are passed over without it.
         for (const auto& [text, value] : m_byLabel)
-            if (text.IsSameAs(label, false))
+            if (text.length() == label.length() && text.IsSameAs(label, false))
                 return value;
         return std::nullopt;
     }

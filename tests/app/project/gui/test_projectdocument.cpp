@@ -3,18 +3,24 @@
 
 #include "ulvo_archivexml.h"
 #include "ulvo_base64.h"
+#include "ulvo_colourgroups.h"
 #include "ulvo_exception.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace
 {
 
+using projecttest::LogFolder;
 using projecttest::RecordingFrame;
 
 constexpr std::uint32_t kXml = ulvo::Archive::kTextForm;
@@ -172,6 +178,109 @@ TEST(ProjectDocument, EveryCutOfADocumentReadsPartlyOrFailsCleanly)
         }
     }
     SUCCEED();
+}
+
+// The document as the fixture keeps it: compact, with the logs folder by a stand-in name.
+std::string storedForm(const ulvo::String& text, const std::string& logsFolder)
+{
+    std::string utf8 = text.utf8_string();
+    for (std::size_t at = 0; !logsFolder.empty() && (at = utf8.find(logsFolder, at)) != std::string::npos;)
+        utf8.replace(at, logsFolder.size(), "LOGS");
+    return utf8;
+}
+
+std::string fixtureText(const std::string& name)
+{
+    const char* fixtures = std::getenv("RYN_TEST_FIXTURES");
+    std::ifstream in(std::string(fixtures ? fixtures : "tests/fixtures") + "/app/project/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ulvo::String compactData(AppProject& project, bool withLogs)
+{
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"data");
+    project.serialize(out, withLogs);
+    out.leaveChild();
+    project.clearSavedImages();
+    ulvo::String text;
+    out.toString(text, false);
+    return text;
+}
+
+// Set values in every section that has its own reader, kept byte for byte as they were written.
+const wchar_t kRichData[] =
+    L"<snap enabled=\"0\" mode=\"2\" divisor=\"4\"/><notes><![CDATA[Wet & <cold>]]></notes>"
+    L"<distance_config use_distance_channel=\"0\" use_speed_channel=\"1\" use_gps=\"0\" "
+    L"distance_units=\"km\" "
+    L"latlon_units=\"rad\" speed_units=\"km/h\"><distance_channels length=\"2\"><item>Dist "
+    L"A</item><item>Dist "
+    L"B</item></distance_channels><speed_channels "
+    L"length=\"1\"><item>Speed</item></speed_channels></distance_config>"
+    L"<channels is_global_colour_on_all=\"1\" zero_offset_global=\"0\"><properties><item><key name=\"Brake "
+    L"Pressure\"/><value global_colour_override=\"1\" decimal_places=\"2\" interpolation=\"Linear\"><colour "
+    L"value=\"#FF8000\"/><alarms><min enabled=\"1\" value=\"-2.5\" style=\"3\"/><max enabled=\"1\" "
+    L"value=\"120\" style=\"1\"/></alarms><limits><min enabled=\"0\" value=\"0.125\" style=\"4\"/><max "
+    L"enabled=\"1\" value=\"1e+300\" style=\"0\"/></limits><display_units unit=\"bar\" quantity=\"Pressure\" "
+    L"group=\"\"/><user_base_units unit=\"kPa\" quantity=\"Pressure\" "
+    L"group=\"SI\"/><zero_offset>0</zero_offset>"
+    L"<base_unit_lookup><item><key unit=\"psi\" quantity=\"Pressure\" group=\"\"/><value unit=\"bar\" "
+    L"quantity=\"Pressure\" group=\"\"/></item><item><key unit=\"m\" quantity=\"Length\" group=\"\"/><value "
+    L"unit=\"mm\" quantity=\"Length\" group=\"x\"/></item></base_unit_lookup></value></item><item><key "
+    L"name=\":Lap\"/><value decimal_places=\"-1\"><colour value=\"Named/Blue\"/></value></item></properties>"
+    L"</channels><layers><details_new><layer index=\"0\"/><layer index=\"1\" alpha=\"0.5\" "
+    L"saturation=\"0.25\" "
+    L"colour_mode=\"1\"><colour value=\"#102030\"/></layer><layer index=\"3\" line_width=\"2\" "
+    L"hue_offset=\"30\"/></details_new></layers><selected_range min=\"1500ns\" max=\"3\"/><view_range "
+    L"min=\"2ms\" max=\"0x10\"/><main_palette><palette2 nchan=\"2\" nlayer=\"2\"><data length=\"2\"><item "
+    L"length=\"2\"><item value=\"#11223344\"/><item value=\"Named/Red\"/></item><item length=\"2\"><item "
+    L"value=\"\"/><item value=\"#ABCDEF\"/></item></data></palette2></main_palette>";
+
+TEST(ProjectDocument, DocumentsAreWrittenByteForByteAsTheFixturesHoldThem)
+{
+    // The fixtures hold the colours of a process without theme colours, as CTest runs each test.
+    if (ulvo::gui::wx::preferencesGroup().count() > 0)
+        GTEST_SKIP() << "theme colours of an earlier test in this process change the palette written";
+    RecordingFrame frame;
+    // A read of set values in every section, without logs.
+    AppProject rich;
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(ulvo::String(L"<?xml version=\"1.0\"?><data>") + kRichData + L"</data>");
+    in.enterChild(L"data");
+    rich.serialize(in, false);
+    in.leaveChild();
+    const ulvo::String richText = compactData(rich, true);
+    EXPECT_EQ(storedForm(richText, ""), fixtureText("rich_document.xml"));
+    AppProject richAgain;
+    ulvo::ArchiveXml again(ulvo::Archive::kLoading);
+    again.fromString(richText);
+    again.enterChild(L"data");
+    richAgain.serialize(again, false);
+    again.leaveChild();
+    EXPECT_EQ(compactData(richAgain, true), richText);
+
+    // A project of two loaded logs, written once their layer and view have settled.
+    LogFolder logs;
+    ASSERT_TRUE(logs.ok());
+    const std::string second = logs.path("second.wnlog");
+    std::filesystem::copy_file(logs.sized(), second);
+    AppProject project;
+    const std::string folder = std::filesystem::path(logs.sized()).parent_path().string();
+    project.setLogsFolder(ulvo::fromUtf8(folder.c_str()));
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(second.c_str())));
+    ASSERT_TRUE(projecttest::awaitLoaded(project, 2));
+    ulvo::String written = compactData(project, true);
+    for (ulvo::String previous; previous != written;)
+    {
+        previous = written;
+        int passes = 0;
+        ulvo::testing::pumpGuiUntil([&] { return ++passes > 10; });
+        written = compactData(project, true);
+    }
+    EXPECT_EQ(storedForm(written, folder), fixtureText("logs_document.xml"));
 }
 
 } // namespace
