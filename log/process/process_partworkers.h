@@ -18,8 +18,9 @@ namespace ryn::logger
 class PartWorkers
 {
 public:
-    // Pieces posted and not yet done in every part, at most.
-    static constexpr std::size_t kDepth = 3;
+    // Pieces posted and not yet done in every part, at most: enough that the poster goes on
+    // through a stretch where the parts are slower (fresh memory, a burst of spills).
+    static constexpr std::size_t kDepth = 8;
 
     // One thread for each part.
     explicit PartWorkers(std::size_t parts);

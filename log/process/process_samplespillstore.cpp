@@ -8,6 +8,7 @@
 #include "ulvo_tempfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -71,6 +73,22 @@ bool folderInMemory(const std::string& folder)
 // Stores that keep at least this much before their file is made keep it in a memory file when
 // they can; below it the pieces would be too few to matter.
 constexpr std::size_t kMemoryFileFrom = 2 * SampleSpillStore::kFlushSize;
+
+// Memory files open at once: at most a quarter of the descriptors the process may have, so that
+// many stores below their threshold leave enough for the files of those that reach it.
+std::atomic<std::size_t> memoryFilesOpen{0};
+
+bool takeMemoryFileSlot()
+{
+    rlimit limit{};
+    const std::size_t most = ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+                                 ? 256
+                                 : static_cast<std::size_t>(limit.rlim_cur / 4);
+    if (memoryFilesOpen.fetch_add(1) < most)
+        return true;
+    memoryFilesOpen.fetch_sub(1);
+    return false;
+}
 
 } // namespace
 
@@ -346,6 +364,7 @@ void SampleSpillStore::clear()
 {
     settle();
     m_writeFailed = false;
+    releaseMemoryFileSlot();
     if (!m_path.empty())
         ::unlink(ulvo::toUtf8(m_path).c_str());
     m_path.clear();
@@ -392,6 +411,7 @@ void SampleSpillStore::openFile()
     if (m_fd >= 0)
     {
         nameMemoryFile();
+        releaseMemoryFileSlot();
         m_openAt = UINT64_MAX;
         updateFastLimit();
         return;
@@ -421,14 +441,24 @@ bool SampleSpillStore::openMemoryFile()
         // The file made at the threshold meets this again.
         return false;
     }
-    if (!folderInMemory(folder))
+    if (!folderInMemory(folder) || !takeMemoryFileSlot())
         return false;
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
+    {
+        memoryFilesOpen.fetch_sub(1);
         return false;
+    }
     m_fd = fd;
+    m_memoryFileSlot = true;
     m_reserving = false;
     return true;
+}
+
+void SampleSpillStore::releaseMemoryFileSlot()
+{
+    if (std::exchange(m_memoryFileSlot, false))
+        memoryFilesOpen.fetch_sub(1);
 }
 
 // The memory file takes the place of the file just made for it. Where it cannot be linked there
@@ -508,6 +538,7 @@ void SampleSpillStore::returnToMemory()
     if (m_size > 0)
         std::memcpy(data.get() + written + refused, m_data.get(), m_size);
     ::close(std::exchange(m_fd, -1));
+    releaseMemoryFileSlot();
     m_data = std::move(data);
     m_capacity = capacity;
     m_size = total;

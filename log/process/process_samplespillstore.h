@@ -114,6 +114,7 @@ private:
     bool inMemoryFile() const { return m_fd >= 0 && m_path.empty(); }
     void settleMemoryFile();
     bool refusedPiece() const;
+    void releaseMemoryFileSlot();
     void returnToMemory();
     void handOff();
     void waitForWrite() const;
@@ -136,6 +137,8 @@ private:
     void updateFastLimit();
     ulvo::String m_path;
     int m_fd = -1;
+    // The file is a memory file counted among those open at once.
+    bool m_memoryFileSlot = false;
     std::uint64_t m_spilled = 0;
     // File bytes reserved, beyond the written ones; reserving stops once the file refuses it.
     std::uint64_t m_reserved = 0;

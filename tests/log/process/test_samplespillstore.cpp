@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +147,51 @@ TEST(SampleSpillStoreThreshold, AFileRefusedBelowItLosesNoByteAndFailsOnceMade)
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(message, "Failed to write temporary file " + ulvo::toUtf8(path));
     EXPECT_FALSE(std::filesystem::exists(ulvo::toUtf8(path)));
+}
+
+// Many stores between the piece size and the threshold, with few descriptors left to the
+// process: those that keep memory files leave enough for the file of a store reaching its
+// threshold, and every store keeps its bytes.
+TEST(SampleSpillStoreThreshold, StoresBelowItLeaveDescriptorsForFilesMadeAtIt)
+{
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++open;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = open + 48;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+    const std::size_t threshold = ChannelRecord::kSpillThreshold;
+    std::vector<std::unique_ptr<SampleSpillStore>> stores;
+    std::vector<std::vector<std::uint8_t>> expected(120);
+    std::uint32_t seed = 5;
+    std::string failure;
+    try
+    {
+        for (std::vector<std::uint8_t>& bytes : expected)
+        {
+            stores.push_back(std::make_unique<SampleSpillStore>(L"Channel", threshold));
+            fillStore(*stores.back(), bytes, 300 * 1024, seed);
+        }
+        stores.push_back(std::make_unique<SampleSpillStore>(L"Channel", threshold));
+        expected.emplace_back();
+        fillStore(*stores.back(), expected.back(), threshold + 1000, seed);
+        stores.back()->flush();
+    }
+    catch (const ulvo::Exception& error)
+    {
+        failure = error.what();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(stores.back()->hasFile());
+    for (std::size_t i = 0; i < stores.size(); ++i)
+    {
+        std::vector<std::uint8_t> back(expected[i].size());
+        stores[i]->read(0, back.data(), back.size());
+        EXPECT_TRUE(back == expected[i]) << i;
+    }
 }
 
 } // namespace

@@ -29,7 +29,7 @@ PageReadAhead::PageReadAhead(TStream& source, std::uint32_t dataSize, std::uint3
 {
     for (Group& group : m_groups)
     {
-        group.bytes.resize(m_groupPages * m_pageBytes);
+        group.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(m_groupPages * m_pageBytes);
         group.found.resize(m_groupPages);
     }
     if (pages == 0)
@@ -65,7 +65,7 @@ const std::uint8_t* PageReadAhead::next(std::uint8_t& found)
             if (m_page < group.pages)
             {
                 found = group.found[m_page];
-                const std::uint8_t* page = group.bytes.data() + m_pageBytes * m_page++;
+                const std::uint8_t* page = group.bytes.get() + m_pageBytes * m_page++;
                 // The loading thread's cache holds the pages: the next one is fetched over while
                 // this one is read.
                 if (m_page < group.pages)
@@ -120,7 +120,7 @@ void PageReadAhead::load()
             m_groupCount = index + 1;
         }
         source.unlock();
-        std::uint8_t* page = group.bytes.data();
+        std::uint8_t* page = group.bytes.get();
         for (std::size_t i = 0; i < group.pages; ++i, page += m_pageBytes)
             group.found[i] = checkPageChunks(page, m_dataSize, m_eccSize);
         {
@@ -142,7 +142,7 @@ bool PageReadAhead::readGroup(Group& group)
     const std::int64_t start = m_source.position();
     try
     {
-        m_source.read(group.bytes.data(), static_cast<std::int64_t>(count * m_pageBytes));
+        m_source.read(group.bytes.get(), static_cast<std::int64_t>(count * m_pageBytes));
         group.pages = count;
     }
     catch (...)
@@ -154,7 +154,7 @@ bool PageReadAhead::readGroup(Group& group)
             return false;
         }
     }
-    for (std::uint8_t* page = group.bytes.data(); group.pages < count; page += m_pageBytes, ++group.pages)
+    for (std::uint8_t* page = group.bytes.get(); group.pages < count; page += m_pageBytes, ++group.pages)
     {
         try
         {

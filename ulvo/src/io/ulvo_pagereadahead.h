@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,12 +35,14 @@ public:
 private:
     // Pages are handed over in groups of about this many bytes, so that the threads meet rarely.
     static constexpr std::size_t kGroupBytes = 128 * 1024;
-    static constexpr std::size_t kGroups = 8;
+    // Enough groups that the loaders go on through a stretch where the reader is held up.
+    static constexpr std::size_t kGroups = 16;
     static constexpr std::size_t kMostLoaders = 2;
 
     struct Group
     {
-        std::vector<std::uint8_t> bytes;
+        // Left uninitialised: only the pages read into it are served.
+        std::unique_ptr<std::uint8_t[]> bytes;
         std::vector<std::uint8_t> found;
         std::size_t pages = 0;
         // Met loading page `pages`.
