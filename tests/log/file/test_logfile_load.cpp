@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -179,7 +180,8 @@ TEST_F(LogFileLoadTest, ALowPriorityLoadOpensOnAHelperFivePrioritiesLower)
     file->open();
     ASSERT_TRUE(recorder.awaitLoaded());
     EXPECT_TRUE(recorder.success);
-    EXPECT_EQ(openNice, ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())) + 5);
+    // Niceness stops at 19, as when the tests themselves run niced.
+    EXPECT_EQ(openNice, std::min(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())) + 5, 19));
     file->close();
 }
 
