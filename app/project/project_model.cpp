@@ -394,7 +394,8 @@ void ProjectModel::writeFiles(ulvo::Archive& archive)
         }
         if (const ryn::LogFile::MarkerState markers = logFile.markerState(); markers.hasSource)
         {
-            if (markers.info)
+            // Kept markers are written only while they differ from the file's own.
+            if (markers.info && !markers.unchanged)
                 entry->markers = markers.info->markers;
             entry->hasMarkers = !markers.unchanged;
         }
