@@ -10,6 +10,7 @@
 #include "bench_tempfolder.h"
 
 #include "project_appproject.h"
+#include "settings_usersettings.h"
 
 #include "log_file.h"
 #include "log_logfilemodel.h"
@@ -54,6 +55,9 @@ void startGui()
     wxApp::SetInstance(new ulvo::gui::wx::App);
     wxEntryStart(argc, argv);
     wxTheApp->CallOnInit();
+    // The program has its user settings before its first project, and a project's palette takes
+    // the theme's colours from them: without this the first rows would write no colours.
+    UserSettings::instance();
 }
 
 const std::filesystem::path& folder()
@@ -158,6 +162,9 @@ Document& document()
         return made;
     startGui();
     const std::vector<std::string> logs = writeLogs("run", 2000, kLogs);
+    // Without its logs the project would never settle: the rows report it instead.
+    if (logs.size() != std::size_t(kLogs))
+        return made;
     made.project = std::make_unique<AppProject>();
     made.project->setLogsFolder(ulvo::fromUtf8(folder().c_str()));
     for (const std::string& log : logs)
@@ -203,6 +210,11 @@ private:
 void BM_ProjectFileWriteAndRead(benchmark::State& state)
 {
     Document& doc = document();
+    if (!doc.project)
+    {
+        state.SkipWithError("no logs");
+        return;
+    }
     const ulvo::String path = ulvo::fromUtf8((folder() / "project.rynp").c_str());
     for (auto _ : state)
     {
@@ -228,6 +240,11 @@ void BM_ProjectFileWriteAndRead(benchmark::State& state)
 void BM_ArchiveXmlFileWriteAndParseOfTheSameText(benchmark::State& state)
 {
     Document& doc = document();
+    if (!doc.project)
+    {
+        state.SkipWithError("no logs");
+        return;
+    }
     const ulvo::String path = ulvo::fromUtf8((folder() / "archive.rynp").c_str());
     ulvo::ArchiveXml parsed(ulvo::Archive::kLoading);
     parsed.fromString(doc.text);
@@ -251,6 +268,11 @@ void BM_ArchiveXmlFileWriteAndParseOfTheSameText(benchmark::State& state)
 void BM_ProjectDocumentWriteAndRead(benchmark::State& state)
 {
     Document& doc = document();
+    if (!doc.project)
+    {
+        state.SkipWithError("no logs");
+        return;
+    }
     if (doc.project->logFileCount() != kLogs)
     {
         state.SkipWithError("logs did not open");
@@ -279,6 +301,11 @@ void BM_ProjectDocumentWriteAndRead(benchmark::State& state)
 void BM_ArchiveXmlWriteAndParseOfTheSameText(benchmark::State& state)
 {
     Document& doc = document();
+    if (!doc.project)
+    {
+        state.SkipWithError("no logs");
+        return;
+    }
     ulvo::ArchiveXml parsed(ulvo::Archive::kLoading);
     parsed.fromString(doc.text);
     parsed.enterChild(L"data");
