@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "process_channelrecord.h"
 
 #include "ulvo_brindleitem.h"
@@ -8,11 +9,8 @@
 
 #include <gmock/gmock.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
-
-#include <sys/resource.h>
 
 namespace
 {
@@ -162,12 +160,8 @@ TEST(SampleSpillStore, PiecesWrittenAlongsideKeepEveryByteInOrder)
 
 void checkFailedWriteReachesUser(std::size_t threshold)
 {
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 512 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ryn::testing::FileSizeLimit limit(512 * 1024);
+    ASSERT_TRUE(limit.held());
     std::string message;
     ulvo::String path;
     {
@@ -187,8 +181,6 @@ void checkFailedWriteReachesUser(std::size_t threshold)
             message = error.what();
         }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     EXPECT_THAT(message, ::testing::StartsWith("Failed to write temporary file "));
     EXPECT_FALSE(path.empty());
     EXPECT_FALSE(std::filesystem::exists(ulvo::toUtf8(path)));

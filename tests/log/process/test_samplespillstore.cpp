@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "process_channelrecord.h"
 
 #include "ulvo_brindleitem.h"
@@ -8,7 +9,6 @@
 
 #include <gmock/gmock.h>
 
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -113,12 +113,8 @@ TEST(SampleSpillStoreThreshold, NoFileShowsBelowItAndEveryByteCrossesIt)
 // temporary file is made, naming that file, which goes with the store.
 TEST(SampleSpillStoreThreshold, AFileRefusedBelowItLosesNoByteAndFailsOnceMade)
 {
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 200 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ryn::testing::FileSizeLimit limit(200 * 1024);
+    ASSERT_TRUE(limit.held());
     const std::size_t threshold = ChannelRecord::kSpillThreshold;
     std::string message;
     ulvo::String path;
@@ -142,8 +138,6 @@ TEST(SampleSpillStoreThreshold, AFileRefusedBelowItLosesNoByteAndFailsOnceMade)
             path = store.filePath();
         }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(message, "Failed to write temporary file " + ulvo::toUtf8(path));
     EXPECT_FALSE(std::filesystem::exists(ulvo::toUtf8(path)));
