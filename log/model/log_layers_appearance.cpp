@@ -4,9 +4,6 @@
 #include "ulvo_coloursources.h"
 #include "ulvo_stringarg.h"
 
-#include <cstdint>
-#include <vector>
-
 namespace ryn
 {
 namespace
@@ -35,33 +32,6 @@ ulvo::gui::wx::IColourSource* namedSourceFor(const Colour& colour)
     return index < 0 ? nullptr : named.member(index);
 }
 
-// The "LayerDefaultN" preference of a layer index, looked up once until an entry of the group comes
-// or goes: every project read asks for them, and the group holds hundreds.
-ulvo::gui::wx::IColourSource* layerDefaultPreference(unsigned index)
-{
-    constexpr int kUnsought = -2;
-    struct Found
-    {
-        bool made = false;
-        std::uint64_t revision = 0;
-        std::vector<int> members;
-    };
-    static Found found;
-    auto& group = ulvo::gui::wx::preferencesGroup();
-    if (!found.made || found.revision != group.revision())
-    {
-        found.members.clear();
-        found.made = true;
-        found.revision = group.revision();
-    }
-    if (found.members.size() <= index)
-        found.members.resize(static_cast<std::size_t>(index) + 1, kUnsought);
-    int& member = found.members[index];
-    if (member == kUnsought)
-        member = group.findByName(ulvo::String(L"LayerDefault%0").arg(index));
-    return member < 0 ? nullptr : group.member(member);
-}
-
 // NaN never equals, so it always counts as a change.
 bool differs(double a, double b)
 {
@@ -83,8 +53,9 @@ void Layers::ensureDefaultColour(unsigned index)
     if (entry.colour)
         return;
     entry.colour = std::make_shared<ulvo::gui::wx::SmartColour>();
-    ulvo::gui::wx::IColourSource* const preference = layerDefaultPreference(index);
-    if (preference == nullptr)
+    const ulvo::gui::wx::SmartColour preference = ulvo::gui::wx::SmartColour::fromPreferenceName(
+        ulvo::String(ulvo::String(L"LayerDefault%0").arg(index)));
+    if (preference.source() == ulvo::gui::wx::invalidColourSource())
     {
         // The named colour of the table's value; a value no name carries (the first grey) is kept
         // as it is rather than drawn black.
@@ -95,7 +66,7 @@ void Layers::ensureDefaultColour(unsigned index)
             entry.colour->setColour(table);
     }
     else
-        *entry.colour = ulvo::gui::wx::SmartColour(preference);
+        *entry.colour = preference;
     entry.colour->makeDefault();
 }
 

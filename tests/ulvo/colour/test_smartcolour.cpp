@@ -9,6 +9,7 @@
 #include "ulvo_colourwatch.h"
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -409,3 +410,54 @@ TEST(ColourGroups, RegistrationAndLookup)
 }
 
 } // namespace
+
+namespace
+{
+
+// What the lookup answered before it kept an index: the first entry equal ignoring case.
+int firstEqualIgnoringCase(const cw::ColourGroupCustomBase& group, const String& name)
+{
+    for (int i = 0; i < group.count(); ++i)
+        if (group.entry(i)->name().CmpNoCase(name) == 0)
+            return i;
+    return -1;
+}
+
+void expectLookupsAsWithoutIndex(const cw::ColourGroupCustomBase& group)
+{
+    for (const wchar_t* name : {L"Accent", L"ACCENT", L"accent", L"Palette07", L"palette7", L"Palette7",
+                                L"Grün", L"GRÜN", L"Back Ground", L"", L"Missing"})
+        EXPECT_EQ(firstEqualIgnoringCase(group, name), group.findByName(name)) << String(name);
+}
+
+} // namespace
+
+TEST(ColourGroups, NamesAreFoundIgnoringCaseAsEntriesComeAndGo)
+{
+    cw::ColourGroupPreferences group;
+    auto add = [&group](const wchar_t* name)
+    {
+        auto entry = std::make_unique<cw::ColourSourcePreference>(named(L"Red"), name);
+        cw::ColourSourcePreference* added = entry.get();
+        group.push_back(std::move(entry));
+        return added;
+    };
+    add(L"Palette07");
+    cw::ColourSourcePreference* accent = add(L"Accent");
+    add(L"ACCENT");
+    add(L"Back Ground");
+    add(L"Palette7");
+    expectLookupsAsWithoutIndex(group);
+    EXPECT_EQ(1, group.findByName(L"aCcEnT"));
+
+    // The first of a name goes: the next one of it is found.
+    group.erase(accent);
+    expectLookupsAsWithoutIndex(group);
+    EXPECT_EQ(1, group.findByName(L"accent"));
+
+    // A name beyond ASCII is left to the locale's folding.
+    add(L"grün");
+    expectLookupsAsWithoutIndex(group);
+    add(L"Accent");
+    expectLookupsAsWithoutIndex(group);
+}

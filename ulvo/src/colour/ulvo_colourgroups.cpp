@@ -59,6 +59,21 @@ SystemColourProvider& systemColourProvider()
     return provider;
 }
 
+// The name in lower case, as case folding leaves ASCII; false for other names.
+bool foldAsciiName(const String& name, std::wstring& folded)
+{
+    folded.resize(name.length());
+    const wchar_t* text = name.wc_str();
+    for (std::size_t i = 0; i < folded.size(); ++i)
+    {
+        const wchar_t c = text[i];
+        if (c >= 0x80)
+            return false;
+        folded[i] = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+    }
+    return true;
+}
+
 } // namespace
 
 void ColourGroup::getReferenceText(const IColourSource* source, String& text) const
@@ -146,8 +161,37 @@ IColourSource* ColourGroupCustomBase::member(int index) const
     return entry(index);
 }
 
+void ColourGroupCustomBase::indexNames() const
+{
+    m_byName.clear();
+    m_indexedRevision = m_revision;
+    m_namesAscii = true;
+    std::wstring folded;
+    for (std::size_t i = 0; i < m_sources.size(); ++i)
+    {
+        if (!foldAsciiName(m_sources[i]->name(), folded))
+        {
+            m_namesAscii = false;
+            m_byName.clear();
+            return;
+        }
+        m_byName.try_emplace(folded, static_cast<int>(i));
+    }
+}
+
 int ColourGroupCustomBase::findByName(const String& name) const
 {
+    if (std::wstring folded; foldAsciiName(name, folded))
+    {
+        if (m_indexedRevision != m_revision)
+            indexNames();
+        if (m_namesAscii)
+        {
+            if (const auto found = m_byName.find(folded); found != m_byName.end())
+                return found->second;
+            return name.StartsWith(L"Ulvo") ? ColourGroup::findByName(name) : -1;
+        }
+    }
     for (std::size_t i = 0; i < m_sources.size(); ++i)
     {
         const String& candidate = m_sources[i]->name();

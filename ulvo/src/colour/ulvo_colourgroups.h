@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ulvo::gui::wx
@@ -85,8 +87,16 @@ public:
     std::uint64_t revision() const { return m_revision; }
 
 private:
+    void indexNames() const;
+
     std::vector<std::unique_ptr<ColourSourceCustomBase>> m_sources;
     std::uint64_t m_revision = 0;
+    // Each name folded to lower case, to the first entry of that name, made by the first search
+    // after an entry came or went: documents look up many of hundreds of entries. Unused while a
+    // name is not all ASCII, as the locale's folding decides those.
+    mutable std::unordered_map<std::wstring, int> m_byName;
+    mutable std::uint64_t m_indexedRevision = UINT64_MAX;
+    mutable bool m_namesAscii = false;
 };
 
 class ColourGroupPreferences : public ColourGroupCustomBase
