@@ -411,6 +411,11 @@ std::size_t Archive::numberText(std::int32_t value, wchar_t (&out)[kNumberTextRo
     return formatChars(value, out);
 }
 
+std::size_t Archive::numberText(std::uint32_t value, wchar_t (&out)[kNumberTextRoom])
+{
+    return formatChars(value, out);
+}
+
 std::size_t Archive::numberText(double value, wchar_t (&out)[kNumberTextRoom])
 {
     return formatChars(value, out);
