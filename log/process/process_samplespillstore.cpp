@@ -1,5 +1,6 @@
 #include "process_samplespillstore.h"
 
+#include "process_piecebuffers.h"
 #include "process_spillwriters.h"
 
 #include "ulvo_brindleitem.h"
@@ -116,11 +117,12 @@ void SampleSpillStore::grow(std::size_t needed)
     else
     {
         // Pieces through a memory file from here on, when there is one: they take no fresh
-        // memory beyond their two buffers, mapped together, and the file's pages are the spill's.
+        // memory beyond their two buffers, one block that the next conversion's stores may reuse,
+        // and the file's pages are the spill's.
         if (m_fd < 0 && m_capacity < kMappedFrom && m_threshold >= kMemoryFileFrom && !m_spare &&
             needed <= pieceCapacity() && openMemoryFile())
         {
-            data = mappedBytes(2 * pieceCapacity());
+            data = PieceBuffers::take(2 * pieceCapacity());
             m_spare = Bytes(data, data.get() + pieceCapacity());
             m_spareCapacity = pieceCapacity();
             capacity = pieceCapacity();
