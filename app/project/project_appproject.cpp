@@ -13,6 +13,8 @@
 #include <wx/app.h>
 #include <wx/settings.h>
 
+#include <cwchar>
+
 namespace
 {
 
@@ -129,17 +131,24 @@ ulvo::String AppProject::makeLogPathRelative(const ulvo::String& path)
 
 ulvo::String AppProject::makeLogPathRelative(const ulvo::String& path, const ulvo::String& folder) const
 {
-    if (m_logsFolderSetting.empty() || folder.empty() || !path.StartsWith(folder))
-        return path;
+    const std::size_t start = relativeLogPathStart(path, folder);
+    return start == 0 ? path : ulvo::String(path.wc_str() + start, path.length() - start);
+}
+
+std::size_t AppProject::relativeLogPathStart(const ulvo::String& path, const ulvo::String& folder) const
+{
+    if (m_logsFolderSetting.empty() || folder.empty() || path.length() < folder.length() ||
+        std::wmemcmp(path.wc_str(), folder.wc_str(), folder.length()) != 0)
+        return 0;
     // Whole components only: "/data/logs" is no prefix of "/data/logs2/a.vmf".
     std::size_t start = folder.length();
     if (!endsWithSeparator(folder))
     {
         if (path.length() == start || (path[start] != L'/' && path[start] != L'\\'))
-            return path;
+            return 0;
         ++start;
     }
-    return ulvo::String(path.wc_str() + start, path.length() - start);
+    return start;
 }
 
 std::uint64_t AppProject::logFileCount() const

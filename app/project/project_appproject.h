@@ -130,6 +130,8 @@ public:
     ulvo::String makeLogPathRelative(const ulvo::String& path);
     // The same against a logs folder the caller found once for many paths.
     ulvo::String makeLogPathRelative(const ulvo::String& path, const ulvo::String& folder) const;
+    // Where the relative form starts in the path: 0 for a path kept whole.
+    std::size_t relativeLogPathStart(const ulvo::String& path, const ulvo::String& folder) const;
     std::uint64_t logFileCount() const;
     ryn::LogFile* logFileAt(unsigned index) const;
     void addEventHandler(ulvo::GuardedObject* handler) { m_handlers.add(handler); }

@@ -380,7 +380,8 @@ void ProjectModel::writeFiles(ulvo::Archive& archive)
     {
         ryn::LogFile& logFile = *entry->logFile;
         archive.enterChild(L"file");
-        ulvo::String name = m_project->makeLogPathRelative(logFile.getFileName(), logsFolder);
+        ulvo::String name = logFile.getFileName();
+        name.erase(0, m_project->relativeLogPathStart(name, logsFolder));
         archive.namedValue(L"name", name);
         if (entry->item)
         {
@@ -411,9 +412,9 @@ void ProjectModel::writeFiles(ulvo::Archive& archive)
             archive.leaveChild();
         }
         archive.leaveChild();
-        ryn::MathLibrary local = logFile.getLocalMaths();
+        // A saving archive only reads the library: no copy of it.
         archive.enterChild(L"local_maths");
-        local.serialize(archive);
+        const_cast<ryn::MathLibrary&>(logFile.getLocalMaths()).serialize(archive);
         archive.leaveChild();
         archive.leaveChild();
     }

@@ -1,6 +1,7 @@
 #include "log_channelproperties.h"
 
 #include "log_channelinfo.h"
+#include "log_channelpropertieswriter.h"
 #include "log_lcinterpolation.h"
 
 #include "ulvo_archive.h"
@@ -344,6 +345,8 @@ void serializeChannelProperties(ulvo::Archive& archive, ChannelPropertiesMap& ma
     }
     if (!archive.isLoading())
     {
+        if (writeChannelPropertiesXml(archive, map))
+            return;
         for (auto& [name, record] : map)
         {
             ulvo::Archive::LeaveChildGuard leaveItem(archive);

@@ -415,8 +415,10 @@ namespace
 // The rows of an XML archive straight from its items, as the walk by names below reads them.
 void readXmlPaletteRows(const ulvo::DomElement& data, std::vector<Palette::Row>& rows)
 {
+    // One text for every colour, so that reading one needs no allocation.
+    ulvo::String text;
     ulvo::xmlelement::forEachChild(data, L"item",
-                                   [&rows](const ulvo::DomElement& rowItem)
+                                   [&rows, &text](const ulvo::DomElement& rowItem)
                                    {
                                        if (rows.size() >= Palette::kMaxChannels)
                                            return false;
@@ -426,11 +428,11 @@ void readXmlPaletteRows(const ulvo::DomElement& data, std::vector<Palette::Row>&
                                        row.reserve(std::min<std::uint64_t>(colours, Palette::kMaxLayers));
                                        ulvo::xmlelement::forEachChild(
                                            rowItem, L"item",
-                                           [&row](const ulvo::DomElement& colourItem)
+                                           [&row, &text](const ulvo::DomElement& colourItem)
                                            {
                                                if (row.size() >= Palette::kMaxLayers)
                                                    return false;
-                                               ulvo::String text;
+                                               text.clear();
                                                ulvo::xmlelement::value(colourItem, L"value", text);
                                                parsePaletteColour(text, row.emplace_back());
                                                return true;

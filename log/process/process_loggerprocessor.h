@@ -5,7 +5,6 @@
 #include "process_channelrecord.h"
 #include "process_eventchannel.h"
 #include "process_logrunreader.h"
-#include "process_partworkers.h"
 #include "process_sequencedecoder.h"
 #include "process_setupfile.h"
 #include "process_timezoneconverter.h"
@@ -148,7 +147,6 @@ protected:
 private:
     // Samples of plain blocks decoded at once.
     static constexpr std::size_t kGatheredSamples = 256 * 1024;
-    static constexpr std::size_t kGatherBuffers = PartWorkers::kDepth + 1;
 
     bool onlySamples(const std::uint8_t* block, std::size_t size) const;
     bool processBlock(DataReader& reader);

@@ -1,4 +1,5 @@
 #include "process_loggerprocessor.h"
+#include "process_partworkers.h"
 
 #include "vmf_file.h"
 #include "vmf_ids.h"
@@ -9,7 +10,9 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
-#include <array>
+#include <deque>
+#include <utility>
+#include <vector>
 
 namespace ryn::logger
 {
@@ -34,6 +37,48 @@ struct SettleOnExit
         {
         }
     }
+};
+
+// Buffers for gathered samples, all made as a run starts. One handed to the decoder's helpers
+// comes back once they stored it; the one back last is taken first, as it is the likeliest still
+// to be in the caches.
+class GatherBuffers
+{
+public:
+    GatherBuffers(std::size_t count, std::size_t capacity) : m_capacity(capacity), m_free(count)
+    {
+        for (std::vector<std::uint8_t>& buffer : m_free)
+            buffer.reserve(capacity);
+    }
+
+    std::vector<std::uint8_t> take(std::uint64_t stored)
+    {
+        while (!m_lent.empty() && m_lent.front().first <= stored)
+        {
+            m_free.push_back(std::move(m_lent.front().second));
+            m_lent.pop_front();
+        }
+        std::vector<std::uint8_t> buffer;
+        if (m_free.empty())
+            buffer.reserve(m_capacity);
+        else
+        {
+            buffer = std::move(m_free.back());
+            m_free.pop_back();
+            buffer.clear();
+        }
+        return buffer;
+    }
+    // Comes back once the helpers stored `handedOver` stretches.
+    void lend(std::vector<std::uint8_t> buffer, std::uint64_t handedOver)
+    {
+        m_lent.emplace_back(handedOver, std::move(buffer));
+    }
+
+private:
+    std::size_t m_capacity;
+    std::deque<std::pair<std::uint64_t, std::vector<std::uint8_t>>> m_lent;
+    std::vector<std::vector<std::uint8_t>> m_free;
 };
 
 bool isEventPayloadCode(std::uint16_t code)
@@ -77,24 +122,29 @@ bool LoggerProcessor::decodeRun(LogRunReader& reader)
     // Blocks are read where they lie in the reader's page. The samples of blocks that carry
     // nothing else are gathered and decoded together, as the decoder takes them as one stream:
     // it meets few block ends and long runs of each channel. A gathered stretch is stored by the
-    // decoder's helpers while the next ones are gathered, in buffers used in turn; the bytes of
+    // decoder's helpers while the next ones are gathered, in buffers of their own; the bytes of
     // a sample a stretch ends inside begin the next one.
-    std::array<std::vector<std::uint8_t>, kGatherBuffers> buffers;
-    for (std::vector<std::uint8_t>& buffer : buffers)
-        buffer.reserve(kGatheredSamples + reader.pageSize() + ChannelRecord::kMaxSampleLength);
-    std::size_t current = 0;
+    GatherBuffers buffers(PartWorkers::kDepth + 1,
+                          kGatheredSamples + reader.pageSize() + ChannelRecord::kMaxSampleLength);
+    std::vector<std::uint8_t> gathered = buffers.take(0);
     const SettleOnExit settleOnExit{*m_decoder};
     const auto decodeAhead = [&]
     {
-        std::vector<std::uint8_t>& gathered = buffers[current];
         DataReader data(gathered.data(), gathered.data() + gathered.size());
+        const std::uint64_t before = m_decoder->stretchesHandedOver();
         m_decoder->decodeAhead(data);
-        current = (current + 1) % kGatherBuffers;
-        buffers[current].assign(data.current(), data.current() + data.remaining());
+        const std::uint64_t handedOver = m_decoder->stretchesHandedOver();
+        if (handedOver == before)
+        {
+            gathered.erase(gathered.begin(), gathered.begin() + (data.current() - gathered.data()));
+            return;
+        }
+        std::vector<std::uint8_t> next = buffers.take(m_decoder->stretchesStored());
+        next.assign(data.current(), data.current() + data.remaining());
+        buffers.lend(std::exchange(gathered, std::move(next)), handedOver);
     };
     const auto decodeGathered = [&]
     {
-        std::vector<std::uint8_t>& gathered = buffers[current];
         DataReader data(gathered.data(), gathered.data() + gathered.size());
         m_decoder->decode(data);
         gathered.clear();
@@ -106,7 +156,6 @@ bool LoggerProcessor::decodeRun(LogRunReader& reader)
     {
         if (onlySamples(block, size))
         {
-            std::vector<std::uint8_t>& gathered = buffers[current];
             gathered.insert(gathered.end(), block + 4, block + size);
             if (gathered.size() >= kGatheredSamples)
                 decodeAhead();

@@ -85,6 +85,9 @@ void ChannelSequenceDecoder::reset()
 
 void ChannelSequenceDecoder::buildPlainSlots()
 {
+    // The helpers take the parts as they are when made; a layout that is not plain has none.
+    m_workers.reset();
+    m_plainParts.clear();
     m_plain.clear();
     m_plainOfSlot.clear();
     m_slotEnds.clear();
@@ -277,13 +280,8 @@ void ChannelSequenceDecoder::decodePlain(DataReader& reader, bool ahead)
     if (ahead || (used >= kSharedStretch && !m_plainParts.empty()))
     {
         if (!m_workers)
-            m_workers = std::make_unique<PartWorkers>(m_plainParts.size());
-        m_workers->post(
-            [this, store](std::size_t part)
-            {
-                for (const std::uint32_t i : m_plainParts[part])
-                    store(m_plain[i]);
-            });
+            m_workers = std::make_unique<PartWorkers>(m_plainParts);
+        m_workers->post([this, store](std::size_t i) { store(m_plain[i]); });
         if (!ahead)
             m_workers->settle();
     }
@@ -309,6 +307,16 @@ void ChannelSequenceDecoder::settle()
 {
     if (m_workers)
         m_workers->settle();
+}
+
+std::uint64_t ChannelSequenceDecoder::stretchesHandedOver() const
+{
+    return m_workers ? m_workers->posted() : 0;
+}
+
+std::uint64_t ChannelSequenceDecoder::stretchesStored() const
+{
+    return m_workers ? m_workers->done() : 0;
 }
 
 void ChannelSequenceDecoder::discardPartialCycle()

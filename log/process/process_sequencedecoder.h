@@ -47,6 +47,11 @@ public:
     void decodeAhead(DataReader& reader);
     // Returns once what was decoded ahead is stored; throws what storing it met.
     void settle();
+    // Stretches handed to the helper threads so far, and those of them stored: the bytes of a
+    // stretch decodeAhead handed over may change once the count stored reaches the count handed
+    // over just after it.
+    std::uint64_t stretchesHandedOver() const;
+    std::uint64_t stretchesStored() const;
     virtual std::uint32_t currentFrame() const;
     virtual std::uint32_t frameAtOffset(std::uint64_t offset) const;
     // Recomputes the byte layout after source resolution changed sample lengths.

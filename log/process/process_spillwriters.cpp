@@ -39,17 +39,43 @@ SpillWriters::SpillWriters(std::size_t threads)
 
 void SpillWriters::post(std::function<void()> job)
 {
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
+        // A writer awake takes the job once done with the one it has: a sleeping one is woken
+        // only for more jobs than there are writers awake.
+        wake = m_asleep > 0 && m_jobs.size() > m_threads.size() - m_asleep;
     }
-    m_posted.notify_one();
+    if (wake)
+        m_posted.notify_one();
 }
 
 void SpillWriters::waitIdle()
 {
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_jobs.empty() && m_running == 0; });
+    for (;;)
+    {
+        if (!m_jobs.empty())
+            runOne(lock);
+        else if (m_running == 0)
+            return;
+        else
+            m_idle.wait(lock);
+    }
+}
+
+void SpillWriters::runOne(std::unique_lock<std::mutex>& lock)
+{
+    std::function<void()> job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    ++m_running;
+    lock.unlock();
+    job();
+    job = nullptr;
+    lock.lock();
+    if (--m_running == 0 && m_jobs.empty())
+        m_idle.notify_all();
 }
 
 void SpillWriters::work()
@@ -57,16 +83,13 @@ void SpillWriters::work()
     std::unique_lock lock(m_mutex);
     for (;;)
     {
-        m_posted.wait(lock, [this] { return !m_jobs.empty(); });
-        std::function<void()> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        ++m_running;
-        lock.unlock();
-        job();
-        job = nullptr;
-        lock.lock();
-        if (--m_running == 0 && m_jobs.empty())
-            m_idle.notify_all();
+        if (m_jobs.empty())
+        {
+            ++m_asleep;
+            m_posted.wait(lock, [this] { return !m_jobs.empty(); });
+            --m_asleep;
+        }
+        runOne(lock);
     }
 }
 

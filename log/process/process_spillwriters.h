@@ -21,18 +21,20 @@ public:
 
     // Runs `job` on one of the writers; jobs run in no set order, several at once.
     void post(std::function<void()> job);
-    // Returns once every job posted before has run.
+    // Returns once every job posted before has run, running jobs still waiting meanwhile.
     void waitIdle();
 
 private:
     explicit SpillWriters(std::size_t threads);
     void work();
+    void runOne(std::unique_lock<std::mutex>& lock);
 
     std::mutex m_mutex;
     std::condition_variable m_posted;
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
     std::size_t m_running = 0;
+    std::size_t m_asleep = 0;
     std::vector<std::thread> m_threads;
 };
 

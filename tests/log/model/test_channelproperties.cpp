@@ -391,6 +391,61 @@ TEST(ChannelPropertiesArchiveTest, ReadStraightFromTheDocumentAgreesWithTheWalkB
         expectBothReadsAgree(records);
 }
 
+// An XML archive the direct writer does not recognise: records go through the archive's calls.
+class ArchivePathXml : public ulvo::ArchiveXml
+{
+public:
+    using ulvo::ArchiveXml::ArchiveXml;
+};
+
+ulvo::String writtenRecords(ulvo::ArchiveXml& out, ryn::ChannelPropertiesMap& map, bool escape)
+{
+    out.setOption(escape);
+    out.enterChild(L"channels");
+    out.enterChild(L"properties");
+    ryn::serializeChannelProperties(out, map);
+    out.leaveChild();
+    bool flag = true;
+    out.namedValue(L"after", flag);
+    out.leaveChild();
+    ulvo::String text;
+    out.toString(text, false);
+    return text;
+}
+
+TEST(ChannelPropertiesArchiveTest, WrittenStraightIntoTheDocumentAsTheArchiveCallsWriteIt)
+{
+    ryn::ChannelPropertiesMap map;
+    ryn::ChannelProperties& speed = map[L"Speed <\"&'> \u20ac"];
+    speed.colour = ulvo::gui::wx::SmartColour(ulvo::gui::wx::Colour{10, 20, 30, 128});
+    speed.globalColourOverride = true;
+    speed.alarms = ChannelLimits{ChannelLimit{true, -1.25e-7, 4}, ChannelLimit{false, std::nan(""), -3}};
+    speed.limits = ChannelLimits{ChannelLimit{true, 1e300, 3}, ChannelLimit{true, -kInf, 2}};
+    speed.decimalPlaces = -7;
+    speed.displayUnits = ulvo::units::UnitID(L"\u00b0C & co", L"temp<");
+    speed.displayUnits.qualifier = L"g\"";
+    speed.baseUnitLookup[ulvo::units::UnitID(L"m/s", L"velocity")] = ulvo::units::UnitID(L"mph", L"velocity");
+    speed.baseUnitLookup[ulvo::units::UnitID(L"m", L"length")] = ulvo::units::UnitID(L"ft", L"length");
+    speed.interpolation = ryn::interpolation::kCosine;
+    speed.zeroOffset = false;
+    map[L""].interpolation = 77;
+    map[L"System"].colour = ulvo::gui::wx::SmartColour(5);
+    map[L"Named"].colour = ulvo::gui::wx::SmartColour("red");
+    map[L"Held"].interpolation = ryn::interpolation::kHold;
+    for (const bool escape : {true, false})
+    {
+        ulvo::ArchiveXml direct(ulvo::Archive::kSaving);
+        ArchivePathXml calls(ulvo::Archive::kSaving);
+        const ulvo::String expected = writtenRecords(calls, map, escape);
+        EXPECT_NE(expected.find(L"name=\"Held\""), ulvo::String::npos);
+        EXPECT_EQ(writtenRecords(direct, map, escape), expected);
+    }
+    ryn::ChannelPropertiesMap none;
+    ulvo::ArchiveXml direct(ulvo::Archive::kSaving);
+    ArchivePathXml calls(ulvo::Archive::kSaving);
+    EXPECT_EQ(writtenRecords(direct, none, true), writtenRecords(calls, none, true));
+}
+
 TEST(BaseUnitLookupTest, KeysDifferingOnlyInTheirGroupAreOneEntry)
 {
     ryn::BaseUnitLookup lookup;

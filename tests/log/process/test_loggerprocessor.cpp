@@ -390,6 +390,71 @@ TEST(LoggerProcessor, LongChannelsSpillToTemporaryFilesThatAreGoneAfterwards)
     EXPECT_EQ(rpm[700000], static_cast<std::uint16_t>(1000 + 700000));
 }
 
+// Many channels and no setup, so that long stretches of samples are stored on helper threads.
+class WideRunProcessor : public LoggerProcessor
+{
+public:
+    explicit WideRunProcessor(const std::vector<std::uint16_t>& codes) : LoggerProcessor(32)
+    {
+        ryn::LoggerInfo info;
+        info.pageSize = 4096;
+        info.eccSize = 0;
+        setLoggerSerial(info);
+        m_framePeriod = ulvo::Rational(1, 1000);
+        createTableDecoder(codes);
+    }
+    bool processSetup() override { return true; }
+    void configureSource(ChannelRecord&) override {}
+    bool run(const ulvo::String& path) { return processLogRun(path); }
+};
+
+// Stretches are gathered while those before are stored, more of them than are ever in flight,
+// and a block with an entry comes between two: every channel keeps each of its samples.
+TEST(LoggerProcessor, AWideRunStoredOnHelperThreadsKeepsEverySample)
+{
+    constexpr std::size_t kChannels = 12;
+    constexpr std::size_t kRunPage = 4096;
+    std::vector<std::uint16_t> codes;
+    for (std::size_t j = 0; j < kChannels; ++j)
+        codes.push_back(static_cast<std::uint16_t>(0x0101 + j));
+    codes.push_back(0xFFFF);
+    Bytes log;
+    Bytes stream;
+    std::uint32_t seed = 99;
+    for (int page = 0; page < 2700; ++page)
+    {
+        Block block(1);
+        if (page == 1200)
+            block.entry(1, {24, 1, 1, 0, 0, 0, 0}, 5);
+        block.end();
+        Bytes samples(kRunPage - block.bytes().size());
+        for (std::uint8_t& byte : samples)
+            byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+        stream.insert(stream.end(), samples.begin(), samples.end());
+        const Bytes bytes = block.raw(samples).page(kRunPage);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    rawlog::Scratch scratch;
+    WideRunProcessor processor(codes);
+    ASSERT_TRUE(processor.run(scratch.write("run.bin", log)));
+    const std::size_t passes = stream.size() / (2 * kChannels);
+    for (std::size_t j = 0; j < kChannels; ++j)
+    {
+        // Stored least significant byte first.
+        Bytes expected;
+        for (std::size_t pass = 0; pass < passes; ++pass)
+        {
+            const std::size_t at = (pass * kChannels + j) * 2;
+            expected.push_back(stream[at + 1]);
+            expected.push_back(stream[at]);
+        }
+        const ChannelRecord& record = processor.records().get(codes[j]);
+        Bytes stored(record.storedBytes());
+        record.store().read(0, stored.data(), stored.size());
+        EXPECT_TRUE(stored == expected) << "channel " << j << ": " << stored.size() << " bytes";
+    }
+}
+
 TEST(LoggerProcessor, MultiplexedSourcesAndEventLinksComeFromTheSetup)
 {
     Block block(1);

@@ -297,6 +297,36 @@ TEST(ArchiveXml, NamedListsReadFromTheDocumentAgreeWithTheWalkByNames)
     }
 }
 
+// Lists written into the document at once read as the archive's calls write them.
+TEST(ArchiveXml, NamedListsWrittenIntoTheDocumentAsTheCallsWriteThem)
+{
+    // Not the XML archive itself: its lists go through the calls.
+    class CallsXml : public ArchiveXml
+    {
+    public:
+        using ArchiveXml::ArchiveXml;
+    };
+    const auto write = [](ArchiveXml& out, bool escape)
+    {
+        std::vector<String> list{L"a & <b>", L"", L"  spaced \"q\"  ", L"\u00e9\u4e2d\U0001F600"};
+        std::vector<String> empty;
+        out.setOption(escape);
+        out.enterChild(L"obj");
+        out.serializeNamedList(L"list", list);
+        out.serializeNamedList(L"empty", empty);
+        String after(L"z");
+        out.serializeNamedText(L"after", after);
+        out.leaveChild();
+        return bodyOf(out);
+    };
+    for (const bool escape : {true, false})
+    {
+        ArchiveXml direct(Archive::kSaving);
+        CallsXml calls(Archive::kSaving);
+        EXPECT_EQ(write(direct, escape), write(calls, escape));
+    }
+}
+
 TEST(ArchiveXml, IntegerTextsOnLoading)
 {
     ArchiveXml in(Archive::kLoading);

@@ -254,7 +254,7 @@ bool parseByteText(std::string_view text, T& value)
 
 // The shortest text that reads back to the same value; NaN of any sign as "nan". Answers the
 // length; the digits are ASCII, widened by hand.
-constexpr std::size_t kNumberTextRoom = 64;
+constexpr std::size_t kNumberTextRoom = Archive::kNumberTextRoom;
 template<class T>
 std::size_t formatChars(T value, wchar_t (&out)[kNumberTextRoom])
 {
@@ -399,6 +399,26 @@ void Archive::writeRaw(const T& value)
     else
         raw = static_cast<Raw>(value);
     writeBytes(reinterpret_cast<const char*>(&raw), sizeof raw);
+}
+
+std::size_t Archive::numberText(bool value, wchar_t (&out)[kNumberTextRoom])
+{
+    return formatChars(value, out);
+}
+
+std::size_t Archive::numberText(std::int32_t value, wchar_t (&out)[kNumberTextRoom])
+{
+    return formatChars(value, out);
+}
+
+std::size_t Archive::numberText(std::uint32_t value, wchar_t (&out)[kNumberTextRoom])
+{
+    return formatChars(value, out);
+}
+
+std::size_t Archive::numberText(double value, wchar_t (&out)[kNumberTextRoom])
+{
+    return formatChars(value, out);
 }
 
 template<class T>

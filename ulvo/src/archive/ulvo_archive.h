@@ -191,6 +191,12 @@ public:
     static void numberFromText(const String& text, std::int32_t& value);
     static void numberFromText(const String& text, unsigned long long& value);
     static Archive& saveInt(Archive& archive, const std::int32_t& value);
+    // The text a text archive writes for the number, into `out`; answers its length.
+    static constexpr std::size_t kNumberTextRoom = 64;
+    static std::size_t numberText(bool value, wchar_t (&out)[kNumberTextRoom]);
+    static std::size_t numberText(std::int32_t value, wchar_t (&out)[kNumberTextRoom]);
+    static std::size_t numberText(std::uint32_t value, wchar_t (&out)[kNumberTextRoom]);
+    static std::size_t numberText(double value, wchar_t (&out)[kNumberTextRoom]);
     // The value changes only when reading succeeds; BadStringConversion for a text that is no
     // integer.
     static Archive& loadInt(Archive& archive, std::int32_t& value);

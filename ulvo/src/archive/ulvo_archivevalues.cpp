@@ -164,6 +164,14 @@ void Archive::serializeStringList(std::vector<String>& list)
         if (list.empty())
             return;
         unsigned int length = static_cast<unsigned int>(list.size());
+        // Into the document at once where it can be: lists of names are long.
+        if (DomBuilder* out = xmlelement::writable(*this))
+        {
+            xmlelement::setNumber(*out, L"length", length);
+            for (const String& item : list)
+                xmlelement::textChild(*out, L"item", item);
+            return;
+        }
         namedValue(L"length", length);
         for (String& item : list)
             serializeNamedText(L"item", item);

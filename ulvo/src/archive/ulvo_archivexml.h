@@ -54,6 +54,9 @@ public:
     DomNode* currentNode() const;
     // Writes the content of the current node (attributes and children, not the node itself).
     void replayInto(Archive& target) const;
+    // The builder standing where the next child goes, while writing outside a value and a CDATA
+    // section; null otherwise.
+    DomBuilder* writer() { return !m_reading && !inNamedValue() && !m_inCData ? &m_builder : nullptr; }
 
     void setEscapeText(bool escape) { m_builder.setEscapeText(escape); }
     void setPreserveWhitespace(bool preserve) { m_builder.setPreserveWhitespace(preserve); }
@@ -114,6 +117,7 @@ public:
 
     // The node at the read position; null inside a missing child.
     DomNode* currentNode() const { return m_cursor.currentNode(); }
+    DomBuilder* writer() { return m_cursor.writer(); }
     Dom& document() const { return m_cursor.document(); }
 
 protected:

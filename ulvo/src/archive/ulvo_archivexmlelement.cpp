@@ -44,6 +44,16 @@ const DomElement* readable(Archive& archive)
     return node != nullptr ? node->asElement() : nullptr;
 }
 
+DomBuilder* writable(Archive& archive)
+{
+    if (typeid(archive) != typeid(ArchiveXml))
+        return nullptr;
+    auto& xml = static_cast<ArchiveXml&>(archive);
+    if (xml.isLoading() || xml.isBinary() || xml.isTyped())
+        return nullptr;
+    return xml.writer();
+}
+
 const DomElement* firstChild(const DomElement& parent, const wchar_t* name, std::size_t length)
 {
     for (const DomChild& child : parent.children())

@@ -16,6 +16,11 @@ namespace ulvo::xmlelement
 // derived from the XML archive) and inside a missing child or a named value.
 const DomElement* readable(Archive& archive);
 
+// The builder of an XML archive that writes text, standing where the archive's next child would
+// go; null for any other archive (also one derived from the XML archive), inside a named value
+// or a CDATA section.
+DomBuilder* writable(Archive& archive);
+
 const DomElement* firstChild(const DomElement& parent, const wchar_t* name, std::size_t length);
 template<std::size_t N>
 const DomElement* firstChild(const DomElement& parent, const wchar_t (&name)[N])
@@ -67,5 +72,33 @@ bool value(const DomElement& element, const wchar_t (&name)[N], T& out, std::siz
 // The element's own text as the archive reads it: its first child's, when that is a text or
 // CDATA; `out` untouched otherwise.
 void ownText(const DomElement& element, String& out);
+
+// Writing through a builder as the archive's own transfers write: attributes with the archive's
+// number texts, and an element of one text child.
+template<std::size_t N>
+void open(DomBuilder& builder, const wchar_t (&name)[N])
+{
+    builder.openElement(name, N - 1);
+}
+template<std::size_t N>
+void setText(DomBuilder& builder, const wchar_t (&name)[N], const String& value)
+{
+    builder.setAttribute(name, N - 1, value);
+}
+template<std::size_t N, class T>
+requires std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
+    std::is_same_v<T, double>
+void setNumber(DomBuilder& builder, const wchar_t (&name)[N], T value)
+{
+    wchar_t text[Archive::kNumberTextRoom];
+    builder.setAttribute(name, N - 1, text, Archive::numberText(value, text));
+}
+template<std::size_t N>
+void textChild(DomBuilder& builder, const wchar_t (&name)[N], const String& text)
+{
+    builder.openElement(name, N - 1);
+    builder.appendText(text);
+    builder.close();
+}
 
 } // namespace ulvo::xmlelement

@@ -65,7 +65,9 @@ void ColourSourceCustomBase::onColourChanged(IColourSource* source)
 
 void ColourSourcePreference::getReferenceText(String& text) const
 {
-    text = String(L"Preferences/") + name();
+    // In place: documents write one such text per palette entry.
+    text.assign(L"Preferences/");
+    text.append(name());
 }
 
 namespace

@@ -4,10 +4,25 @@
 #include "ulvo_stream.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace ulvo
 {
+
+namespace
+{
+
+void pauseWhileLooking()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+} // namespace
 
 std::uint8_t checkPageChunks(std::uint8_t* page, std::uint32_t dataSize, std::uint32_t eccSize)
 {
@@ -50,7 +65,7 @@ PageReadAhead::~PageReadAhead()
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
+    m_room.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -79,21 +94,54 @@ const std::uint8_t* PageReadAhead::next(std::uint8_t& found)
                 std::exception_ptr error = std::exchange(group.error, nullptr);
                 std::rethrow_exception(error);
             }
+            bool wake = false;
             {
                 std::lock_guard lock(m_mutex);
-                group.ready = false;
+                group.ready.store(false, std::memory_order_relaxed);
                 ++m_released;
                 m_holding = false;
+                wake = m_loadersAsleep > 0;
             }
-            m_changed.notify_all();
+            if (wake)
+                m_room.notify_all();
+        }
+        if (lookForReady(m_groups[m_released % kGroups]))
+        {
+            m_holding = true;
+            m_page = 0;
+            continue;
         }
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock,
-                       [this] { return m_groups[m_released % kGroups].ready || m_released >= m_groupCount; });
-        if (!m_groups[m_released % kGroups].ready)
+        m_readerAsleep = true;
+        m_loaded.wait(lock,
+                      [this]
+                      {
+                          return m_groups[m_released % kGroups].ready.load(std::memory_order_relaxed) ||
+                                 m_released >= m_groupCount;
+                      });
+        m_readerAsleep = false;
+        if (!m_groups[m_released % kGroups].ready.load(std::memory_order_relaxed))
             return nullptr;
         m_holding = true;
         m_page = 0;
+    }
+}
+
+// Groups are loaded about this often while the loaders keep up: looking for the next one a while
+// costs less than sleeping and being woken.
+bool PageReadAhead::lookForReady(const Group& group) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+    for (;;)
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            if (group.ready.load(std::memory_order_acquire))
+                return true;
+            pauseWhileLooking();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return group.ready.load(std::memory_order_acquire);
     }
 }
 
@@ -108,7 +156,9 @@ void PageReadAhead::load()
         const std::uint64_t index = m_nextGroup++;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || index < m_released + kGroups; });
+            ++m_loadersAsleep;
+            m_room.wait(lock, [&] { return m_stop || index < m_released + kGroups; });
+            --m_loadersAsleep;
             if (m_stop)
                 return;
         }
@@ -123,11 +173,14 @@ void PageReadAhead::load()
         std::uint8_t* page = group.bytes.get();
         for (std::size_t i = 0; i < group.pages; ++i, page += m_pageBytes)
             group.found[i] = checkPageChunks(page, m_dataSize, m_eccSize);
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
-            group.ready = true;
+            group.ready.store(true, std::memory_order_release);
+            wake = m_readerAsleep;
         }
-        m_changed.notify_all();
+        if (wake)
+            m_loaded.notify_one();
     }
 }
 

@@ -2,6 +2,7 @@
 // Loading and checking the pages of an EccPageStream on threads of its own, a bounded ring of
 // pages ahead of the one thread that reads them, so that reading the flash image overlaps with
 // decoding it. Groups of pages are read from the source in turn and checked side by side.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +48,10 @@ private:
         std::size_t pages = 0;
         // Met loading page `pages`.
         std::exception_ptr error;
-        bool ready = false;
+        std::atomic<bool> ready{false};
     };
 
+    bool lookForReady(const Group& group) const;
     void load();
     bool readGroup(Group& group);
 
@@ -65,7 +67,12 @@ private:
     std::uint64_t m_pagesLeft;
     bool m_sourceEnded = false;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // The reader waits for a group to be loaded, the loaders for room in the ring; each side is
+    // woken only while it sleeps.
+    std::condition_variable m_loaded;
+    std::condition_variable m_room;
+    bool m_readerAsleep = false;
+    std::size_t m_loadersAsleep = 0;
     // Groups given back by the reader, and all the groups there are once reading ended.
     std::uint64_t m_released = 0;
     std::uint64_t m_groupCount = UINT64_MAX;
