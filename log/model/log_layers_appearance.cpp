@@ -2,7 +2,8 @@
 
 #include "ulvo_colourgroups.h"
 #include "ulvo_coloursources.h"
-#include "ulvo_stringarg.h"
+
+#include <string>
 
 namespace ryn
 {
@@ -53,8 +54,9 @@ void Layers::ensureDefaultColour(unsigned index)
     if (entry.colour)
         return;
     entry.colour = std::make_shared<ulvo::gui::wx::SmartColour>();
+    // Put together by hand: every project read asks for these, and formatting is slow.
     const ulvo::gui::wx::SmartColour preference = ulvo::gui::wx::SmartColour::fromPreferenceName(
-        ulvo::String(ulvo::String(L"LayerDefault%0").arg(index)));
+        ulvo::String(L"LayerDefault" + std::to_wstring(index)));
     if (preference.source() == ulvo::gui::wx::invalidColourSource())
     {
         // The named colour of the table's value; a value no name carries (the first grey) is kept

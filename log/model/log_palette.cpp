@@ -168,18 +168,31 @@ void setPaletteDefaults(PaletteDefaults defaults)
     installedPaletteDefaults() = std::move(defaults);
 }
 
-ulvo::String paletteColourText(const SmartColour& colour)
+namespace
+{
+
+// Into the caller's text, which a writer keeps for the next colour.
+void writePaletteColourText(const SmartColour& colour, ulvo::String& text)
 {
     if (colour.source())
     {
-        ulvo::String text;
         colour.getReferenceText(text);
-        return text;
+        return;
     }
     const Colour& value = colour.colour();
     if (value.alpha == 255)
-        return ulvo::String::Format(L"#%02X%02X%02X", value.red, value.green, value.blue);
-    return ulvo::String::Format(L"#%02X%02X%02X%02X", value.red, value.green, value.blue, value.alpha);
+        text = ulvo::String::Format(L"#%02X%02X%02X", value.red, value.green, value.blue);
+    else
+        text = ulvo::String::Format(L"#%02X%02X%02X%02X", value.red, value.green, value.blue, value.alpha);
+}
+
+} // namespace
+
+ulvo::String paletteColourText(const SmartColour& colour)
+{
+    ulvo::String text;
+    writePaletteColourText(colour, text);
+    return text;
 }
 
 bool parsePaletteColour(const ulvo::String& text, SmartColour& colour)
@@ -356,6 +369,11 @@ void Palette::serialize(ulvo::Archive& archive)
 
 void Palette::writeArchive(ulvo::Archive& archive)
 {
+    if (ulvo::DomBuilder* out = ulvo::xmlelement::writable(archive))
+    {
+        writeDocument(*out);
+        return;
+    }
     archive.enterChild(L"palette2");
     ulvo::Archive::LeaveChildGuard leavePalette(archive);
     std::uint64_t channels = m_numChannels;
@@ -382,6 +400,35 @@ void Palette::writeArchive(ulvo::Archive& archive)
             archive.namedValue(L"value", text);
         }
     }
+}
+
+// As the archive's calls above write it, straight into an XML archive's document.
+void Palette::writeDocument(ulvo::DomBuilder& out) const
+{
+    namespace paletteOut = ulvo::xmlelement;
+    paletteOut::open(out, L"palette2");
+    paletteOut::setNumber(out, L"nchan", std::uint64_t(m_numChannels));
+    paletteOut::setNumber(out, L"nlayer", std::uint64_t(m_numLayers));
+    paletteOut::open(out, L"data");
+    if (!m_rows.empty())
+        paletteOut::setNumber(out, L"length", std::uint64_t(m_rows.size()));
+    ulvo::String text;
+    for (const Row& row : m_rows)
+    {
+        paletteOut::open(out, L"item");
+        if (!row.empty())
+            paletteOut::setNumber(out, L"length", std::uint64_t(row.size()));
+        for (const SmartColour& colour : row)
+        {
+            paletteOut::open(out, L"item");
+            writePaletteColourText(colour, text);
+            paletteOut::setText(out, L"value", text);
+            out.close();
+        }
+        out.close();
+    }
+    out.close();
+    out.close();
 }
 
 void Palette::readArchive(ulvo::Archive& archive)
@@ -415,8 +462,10 @@ namespace
 // The rows of an XML archive straight from its items, as the walk by names below reads them.
 void readXmlPaletteRows(const ulvo::DomElement& data, std::vector<Palette::Row>& rows)
 {
+    // One text for every colour, so that reading one needs no allocation.
+    ulvo::String text;
     ulvo::xmlelement::forEachChild(data, L"item",
-                                   [&rows](const ulvo::DomElement& rowItem)
+                                   [&rows, &text](const ulvo::DomElement& rowItem)
                                    {
                                        if (rows.size() >= Palette::kMaxChannels)
                                            return false;
@@ -426,11 +475,11 @@ void readXmlPaletteRows(const ulvo::DomElement& data, std::vector<Palette::Row>&
                                        row.reserve(std::min<std::uint64_t>(colours, Palette::kMaxLayers));
                                        ulvo::xmlelement::forEachChild(
                                            rowItem, L"item",
-                                           [&row](const ulvo::DomElement& colourItem)
+                                           [&row, &text](const ulvo::DomElement& colourItem)
                                            {
                                                if (row.size() >= Palette::kMaxLayers)
                                                    return false;
-                                               ulvo::String text;
+                                               text.clear();
                                                ulvo::xmlelement::value(colourItem, L"value", text);
                                                parsePaletteColour(text, row.emplace_back());
                                                return true;

@@ -8,6 +8,7 @@
 #include "ulvo_colourgroups.h"
 #include "ulvo_colourwatch.h"
 
+#include <cwchar>
 #include <functional>
 #include <memory>
 
@@ -403,6 +404,12 @@ TEST(ColourGroups, RegistrationAndLookup)
     EXPECT_EQ(1, cw::findGroup(L"NAMED"));
     EXPECT_EQ(2, cw::findGroup(L"Preferences"));
     EXPECT_EQ(-1, cw::findGroup(L"Other"));
+    // A piece of a longer text, as reference texts are looked up.
+    const std::wstring text = L"prefERENCES/Palette01";
+    EXPECT_EQ(2, cw::findGroup(text.data(), 11));
+    EXPECT_EQ(-1, cw::findGroup(text.data(), 10));
+    EXPECT_EQ(-1, cw::findGroup(text.data(), 12));
+    EXPECT_EQ(0, cw::findGroup(L"SystemX", 6));
     EXPECT_EQ(String("Null pointer in 'push_back()'"),
               ulvo::testing::thrownMessage<ulvo::InternalException>(
                   [] { cw::addPreferenceColour(nullptr, L"Nothing"); }));
@@ -425,9 +432,16 @@ int firstEqualIgnoringCase(const cw::ColourGroupCustomBase& group, const String&
 
 void expectLookupsAsWithoutIndex(const cw::ColourGroupCustomBase& group)
 {
+    const std::wstring longName(70, L'a');
     for (const wchar_t* name : {L"Accent", L"ACCENT", L"accent", L"Palette07", L"palette7", L"Palette7",
-                                L"Grün", L"GRÜN", L"Back Ground", L"", L"Missing"})
+                                L"Grün", L"GRÜN", L"Back Ground", L"", L"Missing", longName.c_str()})
+    {
         EXPECT_EQ(firstEqualIgnoringCase(group, name), group.findByName(name)) << String(name);
+        // The same name as the piece of a reference text.
+        const std::wstring text = std::wstring(L"Preferences/") + name + L"/more";
+        EXPECT_EQ(group.findByName(name), group.findByName(text.data() + 12, std::wcslen(name)))
+            << String(name);
+    }
 }
 
 } // namespace
@@ -447,8 +461,11 @@ TEST(ColourGroups, NamesAreFoundIgnoringCaseAsEntriesComeAndGo)
     add(L"ACCENT");
     add(L"Back Ground");
     add(L"Palette7");
+    // Longer than names usually are.
+    add(std::wstring(70, L'A').c_str());
     expectLookupsAsWithoutIndex(group);
     EXPECT_EQ(1, group.findByName(L"aCcEnT"));
+    EXPECT_EQ(5, group.findByName(std::wstring(70, L'a')));
 
     // The first of a name goes: the next one of it is found.
     group.erase(accent);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace ulvo::gui::wx
@@ -59,19 +60,23 @@ SystemColourProvider& systemColourProvider()
     return provider;
 }
 
-// The name in lower case, as case folding leaves ASCII; false for other names.
-bool foldAsciiName(const String& name, std::wstring& folded)
+// The name in lower case into `folded` (room for the name's length), as case folding leaves
+// ASCII; false for other names.
+bool foldAsciiInto(std::wstring_view name, wchar_t* folded)
 {
-    folded.resize(name.length());
-    const wchar_t* text = name.wc_str();
-    for (std::size_t i = 0; i < folded.size(); ++i)
+    for (std::size_t i = 0; i < name.size(); ++i)
     {
-        const wchar_t c = text[i];
+        const wchar_t c = name[i];
         if (c >= 0x80)
             return false;
         folded[i] = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
     }
     return true;
+}
+
+std::wstring_view viewOf(const String& text)
+{
+    return {text.wc_str(), text.length()};
 }
 
 } // namespace
@@ -113,6 +118,11 @@ int ColourGroup::findByName(const String& name) const
             return findByName(current);
     }
     return -1;
+}
+
+int ColourGroup::findByName(const wchar_t* name, std::size_t length) const
+{
+    return findByName(String(name, length));
 }
 
 ColourGroupSystem::ColourGroupSystem() : ColourGroup(L"System")
@@ -169,7 +179,9 @@ void ColourGroupCustomBase::indexNames() const
     std::wstring folded;
     for (std::size_t i = 0; i < m_sources.size(); ++i)
     {
-        if (!foldAsciiName(m_sources[i]->name(), folded))
+        const String& name = m_sources[i]->name();
+        folded.resize(name.length());
+        if (!foldAsciiInto(viewOf(name), folded.data()))
         {
             m_namesAscii = false;
             m_byName.clear();
@@ -181,17 +193,38 @@ void ColourGroupCustomBase::indexNames() const
 
 int ColourGroupCustomBase::findByName(const String& name) const
 {
-    if (std::wstring folded; foldAsciiName(name, folded))
+    return findByName(name.wc_str(), name.length());
+}
+
+int ColourGroupCustomBase::findByName(const wchar_t* name, std::size_t length) const
+{
+    const std::wstring_view text(name, length);
+    // Names are short: only a long one is folded on the heap.
+    constexpr std::size_t kShortName = 64;
+    wchar_t shortFolded[kShortName];
+    std::wstring longFolded;
+    wchar_t* folded = shortFolded;
+    if (length > kShortName)
+    {
+        longFolded.resize(length);
+        folded = longFolded.data();
+    }
+    if (foldAsciiInto(text, folded))
     {
         if (m_indexedRevision != m_revision)
             indexNames();
         if (m_namesAscii)
         {
-            if (const auto found = m_byName.find(folded); found != m_byName.end())
+            if (const auto found = m_byName.find(std::wstring_view(folded, length)); found != m_byName.end())
                 return found->second;
-            return name.StartsWith(L"Ulvo") ? ColourGroup::findByName(name) : -1;
+            return text.starts_with(L"Ulvo") ? ColourGroup::findByName(String(name, length)) : -1;
         }
     }
+    return searchByName(String(name, length));
+}
+
+int ColourGroupCustomBase::searchByName(const String& name) const
+{
     for (std::size_t i = 0; i < m_sources.size(); ++i)
     {
         const String& candidate = m_sources[i]->name();
@@ -262,9 +295,18 @@ ColourGroup* colourGroup(int index)
 
 int findGroup(const String& name)
 {
+    return findGroup(name.wc_str(), name.length());
+}
+
+int findGroup(const wchar_t* name, std::size_t length)
+{
+    const std::wstring_view text(name, length);
     for (int i = 0; i < kColourGroupCount; ++i)
     {
-        if (colourGroup(i)->name().CmpNoCase(name) == 0)
+        const String& candidate = colourGroup(i)->name();
+        // Folding keeps the length, and a name as written needs no folding.
+        if (candidate.length() == length &&
+            (viewOf(candidate) == text || candidate.CmpNoCase(String(name, length)) == 0))
             return i;
     }
     return -1;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // First member of that name ignoring case; the old "Ulvo..." brand names map to their new
     // names. Else -1.
     virtual int findByName(const String& name) const;
+    // The same for a piece of a longer text; the base makes a string of it.
+    virtual int findByName(const wchar_t* name, std::size_t length) const;
 
 private:
     String m_name;
@@ -76,6 +79,7 @@ public:
     IColourSource* member(int index) const override;
     // As the base finds it, reading the entries' names in place.
     int findByName(const String& name) const override;
+    int findByName(const wchar_t* name, std::size_t length) const override;
     ColourSourceCustomBase* entry(int index) const;
     // Throws InternalException "Null pointer in 'push_back()'" for a null entry.
     void push_back(std::unique_ptr<ColourSourceCustomBase> source);
@@ -88,13 +92,22 @@ public:
 
 private:
     void indexNames() const;
+    // The caseless walk, for names the index cannot answer.
+    int searchByName(const String& name) const;
+
+    // Looked up by folded pieces of texts, with no string made of them.
+    struct FoldedHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>{}(name); }
+    };
 
     std::vector<std::unique_ptr<ColourSourceCustomBase>> m_sources;
     std::uint64_t m_revision = 0;
     // Each name folded to lower case, to the first entry of that name, made by the first search
     // after an entry came or went: documents look up many of hundreds of entries. Unused while a
     // name is not all ASCII, as the locale's folding decides those.
-    mutable std::unordered_map<std::wstring, int> m_byName;
+    mutable std::unordered_map<std::wstring, int, FoldedHash, std::equal_to<>> m_byName;
     mutable std::uint64_t m_indexedRevision = UINT64_MAX;
     mutable bool m_namesAscii = false;
 };
@@ -113,6 +126,7 @@ inline constexpr int kColourGroupCount = 3;
 ColourGroup* colourGroup(int index);
 // Group index by name ignoring case, else -1.
 int findGroup(const String& name);
+int findGroup(const wchar_t* name, std::size_t length);
 
 // Appends a preference whose wrapped colour follows `source`; a null source is refused.
 ColourSourcePreference* addPreferenceColour(IColourSource* source, const String& name);

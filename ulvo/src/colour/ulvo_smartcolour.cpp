@@ -262,9 +262,10 @@ bool SmartColour::followNamedColour(const String& text, SmartColour& target)
     }
     if (pieces == 2)
     {
-        const ColourGroup* const group =
-            colourGroup(findGroup(String(text, bounds[0], bounds[1] - bounds[0])));
-        const int index = group ? group->findByName(String(text, bounds[2], bounds[3] - bounds[2])) : -1;
+        // The pieces are looked up in place: documents hold many such texts.
+        const wchar_t* const chars = text.wc_str();
+        const ColourGroup* const group = colourGroup(findGroup(chars + bounds[0], bounds[1] - bounds[0]));
+        const int index = group ? group->findByName(chars + bounds[2], bounds[3] - bounds[2]) : -1;
         if (index < 0)
             return false;
         target.setSource(group->member(index));
