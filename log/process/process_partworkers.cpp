@@ -1,7 +1,6 @@
 #include "process_partworkers.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace ryn::logger
@@ -9,37 +8,6 @@ namespace ryn::logger
 
 namespace
 {
-
-// How long a thread with nothing to do looks for work before it sleeps: a piece comes about this
-// often while pieces flow, and waking a sleeper costs both sides more than looking.
-constexpr auto kLookBeforeSleep = std::chrono::microseconds(20);
-
-void pauseBriefly()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-// Spins until `ready()` or the time is up; true when ready.
-template<class Ready>
-bool lookFor(Ready ready)
-{
-    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
-    for (;;)
-    {
-        for (int i = 0; i < 64; ++i)
-        {
-            if (ready())
-                return true;
-            pauseBriefly();
-        }
-        if (std::chrono::steady_clock::now() >= until)
-            return ready();
-    }
-}
 
 std::uint64_t pieceTag(std::uint64_t piece)
 {
@@ -129,12 +97,13 @@ void PartWorkers::waitUntilDone(std::uint64_t pieces)
             continue;
         }
         // Every task is taken: the last ones are running on the threads.
-        if (lookFor([&] { return done() >= pieces; }))
+        if (m_posterLooking.look([&] { return done() >= pieces; }))
             return;
         std::unique_lock lock(m_mutex);
         m_posterAsleep.store(true, std::memory_order_seq_cst);
         m_progress.wait(lock, [&] { return m_done.load(std::memory_order_seq_cst) >= pieces; });
         m_posterAsleep.store(false, std::memory_order_relaxed);
+        m_posterLooking.woke();
     }
 }
 
@@ -179,7 +148,7 @@ void PartWorkers::run(std::uint64_t piece, std::uint32_t task)
     // long; one held up there is waited for asleep.
     std::atomic<std::uint32_t>& taskDone = m_taskDone[task];
     const auto turn = static_cast<std::uint32_t>(piece);
-    if (!lookFor([&] { return taskDone.load(std::memory_order_acquire) == turn; }))
+    if (!ulvo::LookBeforeSleep().look([&] { return taskDone.load(std::memory_order_acquire) == turn; }))
         for (std::uint32_t seen = taskDone.load(std::memory_order_acquire); seen != turn;
              seen = taskDone.load(std::memory_order_acquire))
             taskDone.wait(seen, std::memory_order_acquire);
@@ -217,10 +186,11 @@ void PartWorkers::run(std::uint64_t piece, std::uint32_t task)
 void PartWorkers::serve(std::size_t part)
 {
     std::uint64_t piece = 0;
+    ulvo::LookBeforeSleep looking;
     for (;;)
     {
         const auto posted = [&] { return m_posted.load(std::memory_order_acquire) > piece; };
-        if (!lookFor(posted))
+        if (!looking.look(posted))
         {
             std::unique_lock lock(m_mutex);
             m_sleepers.fetch_add(1, std::memory_order_seq_cst);
@@ -228,6 +198,7 @@ void PartWorkers::serve(std::size_t part)
             m_sleepers.fetch_sub(1, std::memory_order_relaxed);
             if (!posted())
                 return;
+            looking.woke();
         }
         // Pieces done meanwhile are passed over.
         piece = std::max(piece, done());

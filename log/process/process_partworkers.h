@@ -2,6 +2,8 @@
 // Helper threads that share out the tasks of pieces of work, pieces queued one after the other:
 // the thread that posts them goes on while the tasks run, and waits only when it needs what they
 // wrote or when too many pieces are still going, taking tasks on itself meanwhile.
+#include "ulvo_lookbeforesleep.h"
+
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -73,6 +75,7 @@ private:
     // Threads asleep until a piece comes, and the poster asleep until one is done.
     std::atomic<std::size_t> m_sleepers{0};
     std::atomic<bool> m_posterAsleep{false};
+    ulvo::LookBeforeSleep m_posterLooking;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_progress;

@@ -4,25 +4,10 @@
 #include "ulvo_stream.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace ulvo
 {
-
-namespace
-{
-
-void pauseWhileLooking()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-} // namespace
 
 std::uint8_t checkPageChunks(std::uint8_t* page, std::uint32_t dataSize, std::uint32_t eccSize)
 {
@@ -105,7 +90,8 @@ const std::uint8_t* PageReadAhead::next(std::uint8_t& found)
             if (wake)
                 m_room.notify_all();
         }
-        if (lookForReady(m_groups[m_released % kGroups]))
+        const Group& next = m_groups[m_released % kGroups];
+        if (m_readerLooking.look([&] { return next.ready.load(std::memory_order_acquire); }))
         {
             m_holding = true;
             m_page = 0;
@@ -120,28 +106,11 @@ const std::uint8_t* PageReadAhead::next(std::uint8_t& found)
                                  m_released >= m_groupCount;
                       });
         m_readerAsleep = false;
+        m_readerLooking.woke();
         if (!m_groups[m_released % kGroups].ready.load(std::memory_order_relaxed))
             return nullptr;
         m_holding = true;
         m_page = 0;
-    }
-}
-
-// Groups are loaded about this often while the loaders keep up: looking for the next one a while
-// costs less than sleeping and being woken.
-bool PageReadAhead::lookForReady(const Group& group) const
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
-    for (;;)
-    {
-        for (int i = 0; i < 64; ++i)
-        {
-            if (group.ready.load(std::memory_order_acquire))
-                return true;
-            pauseWhileLooking();
-        }
-        if (std::chrono::steady_clock::now() >= until)
-            return group.ready.load(std::memory_order_acquire);
     }
 }
 

@@ -2,6 +2,8 @@
 // Loading and checking the pages of an EccPageStream on threads of its own, a bounded ring of
 // pages ahead of the one thread that reads them, so that reading the flash image overlaps with
 // decoding it. Groups of pages are read from the source in turn and checked side by side.
+#include "ulvo_lookbeforesleep.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -51,7 +53,6 @@ private:
         std::atomic<bool> ready{false};
     };
 
-    bool lookForReady(const Group& group) const;
     void load();
     bool readGroup(Group& group);
 
@@ -72,6 +73,7 @@ private:
     std::condition_variable m_loaded;
     std::condition_variable m_room;
     bool m_readerAsleep = false;
+    LookBeforeSleep m_readerLooking;
     std::size_t m_loadersAsleep = 0;
     // Groups given back by the reader, and all the groups there are once reading ended.
     std::uint64_t m_released = 0;
