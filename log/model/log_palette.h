@@ -117,6 +117,8 @@ private:
         std::optional<std::uint64_t> channels;
         std::optional<std::uint64_t> layers;
         std::optional<std::vector<Row>> rows;
+        // The rows name the colours the palette holds: they are kept.
+        bool held = false;
     };
 
     // The defaults, unannounced.
@@ -126,6 +128,8 @@ private:
     void applyOverDefaults(StoredPalette& stored);
     // False when the archive holds no rows.
     bool readRows(ulvo::Archive& archive, std::vector<Row>& rows);
+    // True when the stored rows would follow the theme colours the palette's rows follow.
+    bool holdsStoredRows(ulvo::Archive& archive) const;
     void completeAfterReading(std::uint64_t channels, std::uint64_t layers);
     void writeArchive(ulvo::Archive& archive);
     const SmartColour& cell(const ulvo::ModelIndex& index) const;
