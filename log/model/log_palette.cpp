@@ -185,18 +185,31 @@ void setPaletteDefaults(PaletteDefaults defaults)
     installedPaletteDefaults() = std::move(defaults);
 }
 
-ulvo::String paletteColourText(const SmartColour& colour)
+namespace
+{
+
+// Into the caller's text, which a writer keeps for the next colour.
+void writePaletteColourText(const SmartColour& colour, ulvo::String& text)
 {
     if (colour.source())
     {
-        ulvo::String text;
         colour.getReferenceText(text);
-        return text;
+        return;
     }
     const Colour& value = colour.colour();
     if (value.alpha == 255)
-        return ulvo::String::Format(L"#%02X%02X%02X", value.red, value.green, value.blue);
-    return ulvo::String::Format(L"#%02X%02X%02X%02X", value.red, value.green, value.blue, value.alpha);
+        text = ulvo::String::Format(L"#%02X%02X%02X", value.red, value.green, value.blue);
+    else
+        text = ulvo::String::Format(L"#%02X%02X%02X%02X", value.red, value.green, value.blue, value.alpha);
+}
+
+} // namespace
+
+ulvo::String paletteColourText(const SmartColour& colour)
+{
+    ulvo::String text;
+    writePaletteColourText(colour, text);
+    return text;
 }
 
 bool parsePaletteColour(const ulvo::String& text, SmartColour& colour)
@@ -388,6 +401,11 @@ void Palette::serialize(ulvo::Archive& archive)
 
 void Palette::writeArchive(ulvo::Archive& archive)
 {
+    if (ulvo::DomBuilder* out = ulvo::xmlelement::writable(archive))
+    {
+        writeDocument(*out);
+        return;
+    }
     archive.enterChild(L"palette2");
     ulvo::Archive::LeaveChildGuard leavePalette(archive);
     std::uint64_t channels = m_numChannels;
@@ -414,6 +432,35 @@ void Palette::writeArchive(ulvo::Archive& archive)
             archive.namedValue(L"value", text);
         }
     }
+}
+
+// As the archive's calls above write it, straight into an XML archive's document.
+void Palette::writeDocument(ulvo::DomBuilder& out) const
+{
+    namespace paletteOut = ulvo::xmlelement;
+    paletteOut::open(out, L"palette2");
+    paletteOut::setNumber(out, L"nchan", std::uint64_t(m_numChannels));
+    paletteOut::setNumber(out, L"nlayer", std::uint64_t(m_numLayers));
+    paletteOut::open(out, L"data");
+    if (!m_rows.empty())
+        paletteOut::setNumber(out, L"length", std::uint64_t(m_rows.size()));
+    ulvo::String text;
+    for (const Row& row : m_rows)
+    {
+        paletteOut::open(out, L"item");
+        if (!row.empty())
+            paletteOut::setNumber(out, L"length", std::uint64_t(row.size()));
+        for (const SmartColour& colour : row)
+        {
+            paletteOut::open(out, L"item");
+            writePaletteColourText(colour, text);
+            paletteOut::setText(out, L"value", text);
+            out.close();
+        }
+        out.close();
+    }
+    out.close();
+    out.close();
 }
 
 void Palette::readArchive(ulvo::Archive& archive)

@@ -19,7 +19,8 @@
 namespace ulvo
 {
 class Archive;
-}
+class DomBuilder;
+} // namespace ulvo
 
 namespace ryn
 {
@@ -132,6 +133,7 @@ private:
     bool holdsStoredRows(ulvo::Archive& archive) const;
     void completeAfterReading(std::uint64_t channels, std::uint64_t layers);
     void writeArchive(ulvo::Archive& archive);
+    void writeDocument(ulvo::DomBuilder& out) const;
     const SmartColour& cell(const ulvo::ModelIndex& index) const;
 
     Layers* m_layers = nullptr;

@@ -40,14 +40,9 @@ bool keep(std::uint8_t* block, std::size_t size)
     std::size_t expected = 0;
     if (!keptSize.compare_exchange_strong(expected, size, std::memory_order_acq_rel) && expected != size)
         return false;
+    // Kept as they are: handing pages to the system and back (MADV_FREE) would stall every thread
+    // of the process on its TLB flushes, which costs more than the faults saved.
     const std::size_t slots = keptSlotsFor(size);
-    if (std::none_of(keptBlocks.begin(), keptBlocks.begin() + slots,
-                     [](const std::atomic<std::uint8_t*>& slot)
-                     { return !slot.load(std::memory_order_relaxed); }))
-        return false;
-    // Before the block is seen by another store: the pages become the system's to take back if
-    // it needs them; a later write keeps them.
-    ::madvise(block, size, MADV_FREE);
     for (std::size_t i = 0; i < slots; ++i)
     {
         std::uint8_t* empty = nullptr;

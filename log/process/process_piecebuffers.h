@@ -17,8 +17,7 @@ public:
     // unmapped when the last reference goes.
     static std::shared_ptr<std::uint8_t> take(std::size_t size);
 
-    // Blocks kept between conversions, in bytes at most; what is kept the system may take back
-    // under memory pressure.
+    // Blocks kept between conversions, in bytes at most: about what forty large channels use.
     static constexpr std::size_t kMostKept = 16 * 1024 * 1024;
 };
 

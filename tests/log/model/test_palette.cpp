@@ -180,6 +180,42 @@ TEST_F(PaletteTest, TextRoundTripKeepsRowsBeyondTheCountAndAlpha)
     EXPECT_EQ(read.getColour(1, 1).colour(), (Colour{0x12, 0x34, 0x56, 128}));
 }
 
+// An XML archive the palette does not write into directly: it goes through the archive's calls.
+class PaletteCallsXml : public ulvo::ArchiveXml
+{
+public:
+    using ulvo::ArchiveXml::ArchiveXml;
+};
+
+ulvo::String writtenPalette(ulvo::ArchiveXml& out, Palette& palette)
+{
+    out.enterChild(L"main_palette");
+    palette.serialize(out);
+    out.leaveChild();
+    ulvo::String text;
+    out.toString(text, false);
+    return text;
+}
+
+TEST_F(PaletteTest, WrittenStraightIntoTheDocumentAsTheArchiveCallsWriteIt)
+{
+    Palette palette;
+    SmartColour source(Colour{1, 2, 3, 255});
+    palette.setColour(1, 1, SmartColour(Colour{0x12, 0x34, 0x56, 128}));
+    palette.setColour(2, 0, SmartColour(&source));
+    palette.setColour(3, 2, SmartColour(7));
+    palette.setColour(0, 0, SmartColour(Colour{0xAB, 0xCD, 0xEF, 255}));
+    for (const std::uint64_t channels : {4u, 10u, 17u})
+    {
+        palette.setNumChannels(channels);
+        ulvo::ArchiveXml direct(ulvo::Archive::kSaving);
+        PaletteCallsXml calls(ulvo::Archive::kSaving);
+        const ulvo::String expected = writtenPalette(calls, palette);
+        EXPECT_NE(expected.Find(L"\"#12345680\""), wxNOT_FOUND) << expected.utf8_string();
+        EXPECT_EQ(writtenPalette(direct, palette), expected);
+    }
+}
+
 TEST_F(PaletteTest, TextWithoutPaletteChangesNothingButAnnounces)
 {
     Palette palette;

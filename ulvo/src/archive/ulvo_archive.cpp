@@ -416,6 +416,12 @@ std::size_t Archive::numberText(std::uint32_t value, wchar_t (&out)[kNumberTextR
     return formatChars(value, out);
 }
 
+std::size_t Archive::numberText(std::uint64_t value, wchar_t (&out)[kNumberTextRoom])
+{
+    // As value(std::uint64_t&) writes it.
+    return formatChars(static_cast<unsigned long long>(value), out);
+}
+
 std::size_t Archive::numberText(double value, wchar_t (&out)[kNumberTextRoom])
 {
     return formatChars(value, out);

@@ -196,6 +196,7 @@ public:
     static std::size_t numberText(bool value, wchar_t (&out)[kNumberTextRoom]);
     static std::size_t numberText(std::int32_t value, wchar_t (&out)[kNumberTextRoom]);
     static std::size_t numberText(std::uint32_t value, wchar_t (&out)[kNumberTextRoom]);
+    static std::size_t numberText(std::uint64_t value, wchar_t (&out)[kNumberTextRoom]);
     static std::size_t numberText(double value, wchar_t (&out)[kNumberTextRoom]);
     // The value changes only when reading succeeds; BadStringConversion for a text that is no
     // integer.

@@ -87,7 +87,7 @@ void setText(DomBuilder& builder, const wchar_t (&name)[N], const String& value)
 }
 template<std::size_t N, class T>
 requires std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
-    std::is_same_v<T, double>
+    std::is_same_v<T, std::uint64_t> || std::is_same_v<T, double>
 void setNumber(DomBuilder& builder, const wchar_t (&name)[N], T value)
 {
     wchar_t text[Archive::kNumberTextRoom];
