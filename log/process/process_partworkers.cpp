@@ -112,19 +112,23 @@ void PartWorkers::settle()
     }
 }
 
-// On the poster: tasks of the oldest piece still going are taken on while it waits. Every task
-// of the pieces before is done, so none of them waits for another thread.
+// On the poster: tasks of the pieces still going are taken on while it waits, the oldest first,
+// as a thread held up in one of the oldest's tasks would otherwise hold the poster up too.
 void PartWorkers::waitUntilDone(std::uint64_t pieces)
 {
     std::size_t list = 0;
     while (done() < pieces)
     {
-        if (runOneOf(done(), list))
+        bool ran = false;
+        const std::uint64_t posted = m_posted.load(std::memory_order_relaxed);
+        for (std::uint64_t piece = done(); piece < posted && !ran; ++piece)
+            ran = runOneOf(piece, list);
+        if (ran)
         {
             list = (list + 1) % m_lists.size();
             continue;
         }
-        // Every task of it is taken: the last ones are running on the threads.
+        // Every task is taken: the last ones are running on the threads.
         if (lookFor([&] { return done() >= pieces; }))
             return;
         std::unique_lock lock(m_mutex);
