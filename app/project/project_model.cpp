@@ -10,6 +10,7 @@
 #include "log_notes.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_archivexmlelement.h"
 #include "ulvo_exception.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
@@ -21,6 +22,53 @@
 
 namespace
 {
+
+// The log list's elements go straight into an XML archive's document where it can take them, and
+// through the archive's calls otherwise; both write the same.
+class LogEntryWriter
+{
+public:
+    explicit LogEntryWriter(ulvo::Archive& archive)
+        : m_archive(archive), m_direct(ulvo::xmlelement::writable(archive))
+    {
+    }
+
+    template<std::size_t N>
+    void open(const wchar_t (&name)[N])
+    {
+        if (m_direct)
+            ulvo::xmlelement::open(*m_direct, name);
+        else
+            m_archive.enterChild(name);
+    }
+    void close()
+    {
+        if (m_direct)
+            m_direct->close();
+        else
+            m_archive.leaveChild();
+    }
+    template<std::size_t N>
+    void text(const wchar_t (&name)[N], ulvo::String& value)
+    {
+        if (m_direct)
+            ulvo::xmlelement::setText(*m_direct, name, value);
+        else
+            m_archive.namedValue(name, value);
+    }
+    template<std::size_t N, class T>
+    void number(const wchar_t (&name)[N], T value)
+    {
+        if (m_direct)
+            ulvo::xmlelement::setNumber(*m_direct, name, value);
+        else
+            m_archive.namedValue(name, value);
+    }
+
+private:
+    ulvo::Archive& m_archive;
+    ulvo::DomBuilder* m_direct;
+};
 
 constexpr int kReplaceYes = 5103;
 constexpr int kReplaceNo = 5104;
@@ -376,23 +424,18 @@ void ProjectModel::writeFiles(ulvo::Archive& archive)
 {
     ryn::LogFile* main = m_project->getLayers().getMainLogFile();
     const ulvo::String logsFolder = m_project->logsFolder();
+    LogEntryWriter out(archive);
     for (const auto& entry : m_entries)
     {
         ryn::LogFile& logFile = *entry->logFile;
-        archive.enterChild(L"file");
+        out.open(L"file");
         ulvo::String name = logFile.getFileName();
         name.erase(0, m_project->relativeLogPathStart(name, logsFolder));
-        archive.namedValue(L"name", name);
+        out.text(L"name", name);
         if (entry->item)
-        {
-            bool expanded = entry->item->isExpanded();
-            archive.namedValue(L"expanded", expanded);
-        }
+            out.number(L"expanded", entry->item->isExpanded());
         if (&logFile == main)
-        {
-            bool primary = true;
-            archive.namedValue(L"is_primary", primary);
-        }
+            out.number(L"is_primary", true);
         if (const ryn::LogFile::MarkerState markers = logFile.markerState(); markers.hasSource)
         {
             // Kept markers are written only while they differ from the file's own.
@@ -400,9 +443,9 @@ void ProjectModel::writeFiles(ulvo::Archive& archive)
                 entry->markers = markers.info->markers;
             entry->hasMarkers = !markers.unchanged;
         }
-        archive.enterChild(L"markers");
+        out.open(L"markers");
         if (entry->lapStartBeacon != -1)
-            archive.namedValue(L"lap_start_beacon", entry->lapStartBeacon);
+            out.number(L"lap_start_beacon", entry->lapStartBeacon);
         if (entry->hasMarkers)
         {
             ryn::LogDataMarkerInfo list;
@@ -411,12 +454,12 @@ void ProjectModel::writeFiles(ulvo::Archive& archive)
             list.serialize(archive);
             archive.leaveChild();
         }
-        archive.leaveChild();
+        out.close();
         // A saving archive only reads the library: no copy of it.
-        archive.enterChild(L"local_maths");
+        out.open(L"local_maths");
         const_cast<ryn::MathLibrary&>(logFile.getLocalMaths()).serialize(archive);
-        archive.leaveChild();
-        archive.leaveChild();
+        out.close();
+        out.close();
     }
 }
 

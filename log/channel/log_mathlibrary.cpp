@@ -2,6 +2,7 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_archivexml.h"
+#include "ulvo_archivexmlelement.h"
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
 
@@ -238,6 +239,17 @@ void MathLibrary::serializeFunctionList(ulvo::Archive& archive)
 
 void MathLibrary::serialize(ulvo::Archive& archive)
 {
+    // Most logs have no maths of their own: every project save writes their empty libraries.
+    if (!archive.isLoading() && m_channels.empty() && m_functions.empty())
+        if (ulvo::DomBuilder* out = ulvo::xmlelement::writable(archive))
+        {
+            ulvo::xmlelement::setText(*out, L"name", name);
+            ulvo::xmlelement::open(*out, L"channels");
+            out->close();
+            ulvo::xmlelement::open(*out, L"lookup_tables");
+            out->close();
+            return;
+        }
     archive.namedValue(L"name", name);
     serializeChannelList(archive);
     serializeFunctionList(archive);

@@ -63,20 +63,27 @@ int paletteColourNumber(const ulvo::String& name)
     return canonical && number <= kMaxThemeColours ? number : 0;
 }
 
-// The theme's "PaletteNN" sources in number order, found in one pass over the group and kept
-// until an entry comes or goes: every project made walks them, and the group holds hundreds.
-const std::vector<ulvo::gui::wx::IColourSource*>& themePaletteSources()
+// The theme's "PaletteNN" sources in number order, with the reference text of each, found in one
+// pass over the group and kept until an entry comes or goes: every project made walks them, and
+// the group holds hundreds.
+struct ThemePalette
+{
+    std::vector<ulvo::gui::wx::IColourSource*> sources;
+    std::vector<ulvo::String> texts;
+};
+
+const ThemePalette& themePalette()
 {
     struct Found
     {
         bool made = false;
         std::uint64_t revision = 0;
-        std::vector<ulvo::gui::wx::IColourSource*> sources;
+        ThemePalette palette;
     };
     static Found found;
     auto& group = ulvo::gui::wx::preferencesGroup();
     if (found.made && found.revision == group.revision())
-        return found.sources;
+        return found.palette;
     std::vector<int> members(kMaxThemeColours + 1, -1);
     for (int i = 0; i < group.count(); ++i)
     {
@@ -84,12 +91,22 @@ const std::vector<ulvo::gui::wx::IColourSource*>& themePaletteSources()
         if (number > 0 && members[std::size_t(number)] < 0)
             members[std::size_t(number)] = i;
     }
-    found.sources.clear();
+    found.palette.sources.clear();
+    found.palette.texts.clear();
     for (int number = 1; number <= kMaxThemeColours && members[std::size_t(number)] >= 0; ++number)
-        found.sources.push_back(group.member(members[std::size_t(number)]));
+    {
+        const int member = members[std::size_t(number)];
+        found.palette.sources.push_back(group.member(member));
+        found.palette.texts.push_back(group.name() + L"/" + group.entry(member)->name());
+    }
     found.made = true;
     found.revision = group.revision();
-    return found.sources;
+    return found.palette;
+}
+
+const std::vector<ulvo::gui::wx::IColourSource*>& themePaletteSources()
+{
+    return themePalette().sources;
 }
 
 std::vector<SmartColour> themePaletteColours()
@@ -345,6 +362,12 @@ void Palette::readStored(ulvo::Archive& archive, StoredPalette& stored)
         stored.channels = count;
     if (archive.namedValue(L"nlayer", count))
         stored.layers = count;
+    // A project saved with the theme's colours and read into a fresh one: nothing to rebuild.
+    if (holdsStoredRows(archive))
+    {
+        stored.held = true;
+        return;
+    }
     std::vector<Row> rows;
     if (readRows(archive, rows))
         stored.rows = std::move(rows);
@@ -354,7 +377,16 @@ void Palette::readStored(ulvo::Archive& archive, StoredPalette& stored)
 void Palette::applyOverDefaults(StoredPalette& stored)
 {
     detachColourObservers();
-    m_rows = stored.rows ? std::move(*stored.rows) : defaultPaletteRows();
+    if (stored.held)
+    {
+        // As the colours a read makes: following their source, with no default of their own.
+        const SmartColour unset;
+        for (Row& row : m_rows)
+            for (SmartColour& colour : row)
+                colour.copyDefaultFrom(unset);
+    }
+    else
+        m_rows = stored.rows ? std::move(*stored.rows) : defaultPaletteRows();
     completeAfterReading(stored.channels.value_or(kDefaultChannels), stored.layers.value_or(kDefaultLayers));
     notifyChanged(allChanged());
 }
@@ -488,7 +520,57 @@ void readXmlPaletteRows(const ulvo::DomElement& data, std::vector<Palette::Row>&
                                    });
 }
 
+// True when the stored rows name, cell by cell, the theme colours `rows` follow, so that reading
+// them would follow the same colours again: the first entry of a "PaletteNN" name is the one its
+// reference text finds. Row lengths are read as the full read reads them, throwing alike.
+bool xmlRowsFollowTheSameThemeColours(const ulvo::DomElement& data, const std::vector<Palette::Row>& rows)
+{
+    const ThemePalette& theme = themePalette();
+    ulvo::String text;
+    std::size_t rowCount = 0;
+    bool same = true;
+    ulvo::xmlelement::forEachChild(
+        data, L"item",
+        [&](const ulvo::DomElement& rowItem)
+        {
+            if (rowCount >= rows.size())
+                return same = false;
+            const Palette::Row& row = rows[rowCount++];
+            unsigned long long length = 0;
+            ulvo::xmlelement::value(rowItem, L"length", length);
+            std::size_t colourCount = 0;
+            ulvo::xmlelement::forEachChild(
+                rowItem, L"item",
+                [&](const ulvo::DomElement& colourItem)
+                {
+                    if (colourCount >= row.size())
+                        return same = false;
+                    const auto found =
+                        std::find(theme.sources.begin(), theme.sources.end(), row[colourCount++].source());
+                    if (found == theme.sources.end())
+                        return same = false;
+                    text.clear();
+                    ulvo::xmlelement::value(colourItem, L"value", text);
+                    return same = text == theme.texts[std::size_t(found - theme.sources.begin())];
+                });
+            return same = same && colourCount == row.size();
+        });
+    return same && rowCount == rows.size();
+}
+
 } // namespace
+
+bool Palette::holdsStoredRows(ulvo::Archive& archive) const
+{
+    // Looked at without the archive's walk, which would then not find the rows again.
+    const ulvo::DomElement* palette = ulvo::xmlelement::readable(archive);
+    const ulvo::DomElement* data = palette ? ulvo::xmlelement::firstChild(*palette, L"data") : nullptr;
+    if (!data)
+        return false;
+    unsigned long long length = 0;
+    ulvo::xmlelement::value(*data, L"length", length);
+    return xmlRowsFollowTheSameThemeColours(*data, m_rows);
+}
 
 bool Palette::readRows(ulvo::Archive& archive, std::vector<Row>& rows)
 {

@@ -118,6 +118,8 @@ private:
         std::optional<std::uint64_t> channels;
         std::optional<std::uint64_t> layers;
         std::optional<std::vector<Row>> rows;
+        // The rows name the colours the palette holds: they are kept.
+        bool held = false;
     };
 
     // The defaults, unannounced.
@@ -127,6 +129,8 @@ private:
     void applyOverDefaults(StoredPalette& stored);
     // False when the archive holds no rows.
     bool readRows(ulvo::Archive& archive, std::vector<Row>& rows);
+    // True when the stored rows would follow the theme colours the palette's rows follow.
+    bool holdsStoredRows(ulvo::Archive& archive) const;
     void completeAfterReading(std::uint64_t channels, std::uint64_t layers);
     void writeArchive(ulvo::Archive& archive);
     void writeDocument(ulvo::DomBuilder& out) const;

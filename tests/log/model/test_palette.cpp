@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -424,3 +425,77 @@ TEST_F(PaletteTest, ReadingOverTheDefaultsEndsAsAResetThenARead)
 }
 
 } // namespace
+
+namespace
+{
+
+struct CellState
+{
+    const ulvo::gui::wx::IColourSource* source;
+    const ulvo::gui::wx::IColourSource* defaultSource;
+    Colour colour;
+    Colour defaultColour;
+    bool operator==(const CellState&) const = default;
+};
+
+std::vector<CellState> cellStates(const Palette& palette)
+{
+    std::vector<CellState> states;
+    for (const Palette::Row& row : palette.storedRows())
+        for (const SmartColour& colour : row)
+            states.push_back(
+                {colour.source(), colour.defaultSource(), colour.colour(), colour.defaultColour()});
+    return states;
+}
+
+} // namespace
+
+// A document naming the theme colours the palette already follows keeps its cells: they must end
+// as the cells a full read makes.
+TEST_F(PaletteTest, ReadingTheThemeColoursItFollowsEndsAsAFullRead)
+{
+    // Preference colours stay registered for the process, so this runs in a child of its own.
+    EXPECT_EXIT(
+        {
+            std::vector<std::unique_ptr<SmartColour>> fixed;
+            for (int i = 1; i <= 12; ++i)
+            {
+                fixed.push_back(
+                    std::make_unique<SmartColour>(Colour{static_cast<unsigned char>(i), 0, 0, 255}));
+                ulvo::gui::wx::addPreferenceColour(fixed.back().get(),
+                                                   ulvo::String::Format(L"Palette%02d", i));
+            }
+            const std::string own = Palette().toXmlText().utf8_string();
+            std::string lowered = own;
+            lowered.replace(lowered.find("Preferences/Palette01"), 21, "preferences/palette01");
+            std::string longer = own;
+            longer.replace(
+                longer.find("</data>"), 7,
+                R"(<item length="3"><item value="#010203"/><item value="#040506"/><item value="#070809"/></item></data>)");
+            bool ok = true;
+            for (const std::string& text : {own, lowered, longer})
+            {
+                const auto read = [&text](Palette& palette)
+                {
+                    ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+                    archive.fromString(ulvo::String::FromUTF8(text.c_str()));
+                    palette.readOverDefaults(archive, true);
+                };
+                Palette fresh;
+                read(fresh);
+                // One cell not as the text holds it: every cell is read again.
+                Palette changed;
+                changed.setColour(0, 0, SmartColour(Colour{9, 9, 9, 255}));
+                read(changed);
+                int announced = 0;
+                fresh.changedSignal().connect([&](const ulvo::ModelSelection&, const ulvo::Model*)
+                                              { ++announced; });
+                fixed[0]->setColour(Colour{200, 0, 0, 255});
+                fixed[0]->setColour(Colour{1, 0, 0, 255});
+                ok = ok && cellStates(fresh) == cellStates(changed) &&
+                     fresh.toXmlText() == changed.toXmlText() && announced > 0;
+            }
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

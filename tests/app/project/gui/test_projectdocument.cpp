@@ -198,9 +198,18 @@ std::string fixtureText(const std::string& name)
     return text.str();
 }
 
+// An XML archive the project's writers do not recognise: everything goes through the archive's
+// calls, which the writers straight into the document must match.
+class ArchiveCallsXml : public ulvo::ArchiveXml
+{
+public:
+    using ulvo::ArchiveXml::ArchiveXml;
+};
+
+template<class Out = ulvo::ArchiveXml>
 ulvo::String compactData(AppProject& project, bool withLogs)
 {
-    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    Out out(ulvo::Archive::kSaving);
     out.enterChild(L"data");
     project.serialize(out, withLogs);
     out.leaveChild();
@@ -283,6 +292,40 @@ TEST(ProjectDocument, DocumentsAreWrittenByteForByteAsTheFixturesHoldThem)
         written = compactData(project, true);
     }
     EXPECT_EQ(storedForm(written, folder), fixtureText("logs_document.xml"));
+}
+
+TEST(ProjectDocument, WritersIntoTheDocumentWriteWhatTheArchiveCallsWrite)
+{
+    RecordingFrame frame;
+    AppProject rich;
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(ulvo::String(L"<?xml version=\"1.0\"?><data>") + kRichData + L"</data>");
+    in.enterChild(L"data");
+    rich.serialize(in, false);
+    in.leaveChild();
+    EXPECT_EQ(compactData(rich, true).utf8_string(), compactData<ArchiveCallsXml>(rich, true).utf8_string());
+
+    // Loaded logs: entries with markers unchanged, one primary, a logs folder to cut the names by.
+    LogFolder logs;
+    ASSERT_TRUE(logs.ok());
+    const std::string second = logs.path("second.wnlog");
+    std::filesystem::copy_file(logs.sized(), second);
+    AppProject project;
+    project.setLogsFolder(ulvo::fromUtf8(std::filesystem::path(logs.sized()).parent_path().c_str()));
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(second.c_str())));
+    ASSERT_TRUE(projecttest::awaitLoaded(project, 2));
+    // The loads report before their layer and view updates arrive: compare the settled document.
+    ulvo::String direct = compactData(project, true);
+    for (ulvo::String previous; previous != direct;)
+    {
+        previous = direct;
+        int passes = 0;
+        ulvo::testing::pumpGuiUntil([&] { return ++passes > 10; });
+        direct = compactData(project, true);
+    }
+    EXPECT_NE(direct.find(L"<file name=\"second.wnlog\""), ulvo::String::npos) << direct.utf8_string();
+    EXPECT_EQ(direct.utf8_string(), compactData<ArchiveCallsXml>(project, true).utf8_string());
 }
 
 } // namespace
