@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -39,17 +40,42 @@ struct SettleOnExit
     }
 };
 
-// Buffers for gathered samples, all made as a run starts. One handed to the decoder's helpers
+// Buffers for gathered samples, all there as a run starts. One handed to the decoder's helpers
 // comes back once they stored it; the one back last is taken first, as it is the likeliest still
-// to be in the caches.
+// to be in the caches. They are kept for the next run, whose buffers would otherwise fault their
+// pages in afresh.
 class GatherBuffers
 {
 public:
-    GatherBuffers(std::size_t count, std::size_t capacity) : m_capacity(capacity), m_free(count)
+    GatherBuffers(std::size_t count, std::size_t capacity) : m_count(count), m_capacity(capacity)
     {
+        {
+            const std::lock_guard lock(keptMutex());
+            std::vector<std::vector<std::uint8_t>>& kept = keptBuffers();
+            while (!kept.empty() && m_free.size() < count)
+            {
+                if (kept.back().capacity() >= capacity)
+                    m_free.push_back(std::move(kept.back()));
+                kept.pop_back();
+            }
+        }
+        m_free.resize(count);
         for (std::vector<std::uint8_t>& buffer : m_free)
             buffer.reserve(capacity);
     }
+    // The decoder is settled first: no helper holds a lent buffer any more.
+    ~GatherBuffers()
+    {
+        for (auto& lent : m_lent)
+            m_free.push_back(std::move(lent.second));
+        const std::lock_guard lock(keptMutex());
+        std::vector<std::vector<std::uint8_t>>& kept = keptBuffers();
+        for (std::vector<std::uint8_t>& buffer : m_free)
+            if (kept.size() < m_count && buffer.capacity() >= m_capacity)
+                kept.push_back(std::move(buffer));
+    }
+    GatherBuffers(const GatherBuffers&) = delete;
+    GatherBuffers& operator=(const GatherBuffers&) = delete;
 
     std::vector<std::uint8_t> take(std::uint64_t stored)
     {
@@ -74,8 +100,22 @@ public:
     {
         m_lent.emplace_back(handedOver, std::move(buffer));
     }
+    // The buffer the run ends with goes back too.
+    void giveBack(std::vector<std::uint8_t> buffer) { m_free.push_back(std::move(buffer)); }
 
 private:
+    static std::mutex& keptMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::vector<std::uint8_t>>& keptBuffers()
+    {
+        static std::vector<std::vector<std::uint8_t>> kept;
+        return kept;
+    }
+
+    std::size_t m_count;
     std::size_t m_capacity;
     std::deque<std::pair<std::uint64_t, std::vector<std::uint8_t>>> m_lent;
     std::vector<std::vector<std::uint8_t>> m_free;
@@ -173,6 +213,7 @@ bool LoggerProcessor::decodeRun(LogRunReader& reader)
         }
     }
     decodeGathered();
+    buffers.giveBack(std::move(gathered));
     m_decoder->discardPartialCycle();
     m_completedCycles += m_decoder->cycleCount();
     return true;

@@ -435,23 +435,29 @@ TEST(LoggerProcessor, AWideRunStoredOnHelperThreadsKeepsEverySample)
         log.insert(log.end(), bytes.begin(), bytes.end());
     }
     rawlog::Scratch scratch;
-    WideRunProcessor processor(codes);
-    ASSERT_TRUE(processor.run(scratch.write("run.bin", log)));
+    const ulvo::String path = scratch.write("run.bin", log);
     const std::size_t passes = stream.size() / (2 * kChannels);
-    for (std::size_t j = 0; j < kChannels; ++j)
+    // The second conversion gathers into the buffers the first one left.
+    for (int conversion = 0; conversion < 2; ++conversion)
     {
-        // Stored least significant byte first.
-        Bytes expected;
-        for (std::size_t pass = 0; pass < passes; ++pass)
+        WideRunProcessor processor(codes);
+        ASSERT_TRUE(processor.run(path));
+        for (std::size_t j = 0; j < kChannels; ++j)
         {
-            const std::size_t at = (pass * kChannels + j) * 2;
-            expected.push_back(stream[at + 1]);
-            expected.push_back(stream[at]);
+            // Stored least significant byte first.
+            Bytes expected;
+            for (std::size_t pass = 0; pass < passes; ++pass)
+            {
+                const std::size_t at = (pass * kChannels + j) * 2;
+                expected.push_back(stream[at + 1]);
+                expected.push_back(stream[at]);
+            }
+            const ChannelRecord& record = processor.records().get(codes[j]);
+            Bytes stored(record.storedBytes());
+            record.store().read(0, stored.data(), stored.size());
+            EXPECT_TRUE(stored == expected)
+                << "conversion " << conversion << ", channel " << j << ": " << stored.size() << " bytes";
         }
-        const ChannelRecord& record = processor.records().get(codes[j]);
-        Bytes stored(record.storedBytes());
-        record.store().read(0, stored.data(), stored.size());
-        EXPECT_TRUE(stored == expected) << "channel " << j << ": " << stored.size() << " bytes";
     }
 }
 
