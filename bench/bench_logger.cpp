@@ -70,6 +70,12 @@ const std::string& runFile(std::int64_t mib)
     return path;
 }
 
+// Every repetition of a row goes through 2 GiB at either size, so that the 64 MiB timings are as
+// steady as the 1 GiB ones; each iteration is still a whole run of its own.
+#define SAME_BYTES_AT_BOTH_SIZES(row)                                                                        \
+    BENCHMARK(row)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(32);                   \
+    BENCHMARK(row)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2)
+
 double peakRssMiB()
 {
     rusage usage{};
@@ -144,13 +150,13 @@ void BM_TableDecoder(benchmark::State& state)
 {
     BM_DecodeRun(state, false);
 }
-BENCHMARK(BM_TableDecoder)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+SAME_BYTES_AT_BOTH_SIZES(BM_TableDecoder);
 
 void BM_CompactDecoder(benchmark::State& state)
 {
     BM_DecodeRun(state, true);
 }
-BENCHMARK(BM_CompactDecoder)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+SAME_BYTES_AT_BOTH_SIZES(BM_CompactDecoder);
 
 // Reference: the page stream alone serving the same run as repaired data.
 void BM_EccPageStreamOnly(benchmark::State& state)
@@ -169,12 +175,7 @@ void BM_EccPageStreamOnly(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_EccPageStreamOnly)
-    ->Arg(64)
-    ->Arg(1024)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+SAME_BYTES_AT_BOTH_SIZES(BM_EccPageStreamOnly);
 
 // Reference: the page stream with its data spilled as the decoders spill their samples, into one
 // store per channel, so that the cost of the temporary files shows on its own.
@@ -205,12 +206,7 @@ void BM_EccPageStreamAndSpill(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_EccPageStreamAndSpill)
-    ->Arg(64)
-    ->Arg(1024)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+SAME_BYTES_AT_BOTH_SIZES(BM_EccPageStreamAndSpill);
 
 // Reference: memcpy of as many bytes, through a 64 MiB buffer.
 void BM_MemcpySameBytes(benchmark::State& state)
@@ -227,11 +223,6 @@ void BM_MemcpySameBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_MemcpySameBytes)
-    ->Arg(64)
-    ->Arg(1024)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+SAME_BYTES_AT_BOTH_SIZES(BM_MemcpySameBytes);
 
 } // namespace
