@@ -1,7 +1,7 @@
 #include "process_samplespillstore.h"
 
-#include "process_piecebuffers.h"
 #include "process_spillwriters.h"
+#include "process_storeblocks.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
@@ -122,7 +122,7 @@ void SampleSpillStore::grow(std::size_t needed)
         if (m_fd < 0 && m_capacity < kMappedFrom && m_threshold >= kMemoryFileFrom && !m_spare &&
             needed <= pieceCapacity() && openMemoryFile())
         {
-            data = PieceBuffers::take(2 * pieceCapacity());
+            data = StoreBlocks::take(2 * pieceCapacity());
             m_spare = Bytes(data, data.get() + pieceCapacity());
             m_spareCapacity = pieceCapacity();
             capacity = pieceCapacity();

@@ -1,4 +1,4 @@
-#include "process_piecebuffers.h"
+#include "process_storeblocks.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +21,7 @@ std::atomic<std::size_t> keptSize{0};
 
 std::size_t keptSlotsFor(std::size_t size)
 {
-    return std::min(kKeptSlots, PieceBuffers::kMostKept / size);
+    return std::min(kKeptSlots, StoreBlocks::kMostKept / size);
 }
 
 std::uint8_t* takeKept(std::size_t size)
@@ -54,7 +54,7 @@ bool keep(std::uint8_t* block, std::size_t size)
 
 } // namespace
 
-std::shared_ptr<std::uint8_t> PieceBuffers::take(std::size_t size)
+std::shared_ptr<std::uint8_t> StoreBlocks::take(std::size_t size)
 {
     std::uint8_t* block = takeKept(size);
     if (!block)

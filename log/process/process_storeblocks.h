@@ -10,7 +10,7 @@
 namespace ryn::logger
 {
 
-class PieceBuffers
+class StoreBlocks
 {
 public:
     // `size` bytes, page-aligned, writable and of no set content; back to the kept blocks or
