@@ -219,6 +219,20 @@ ulvo::String compactData(AppProject& project, bool withLogs)
     return text;
 }
 
+// The loads report before their layer and view updates arrive: the document once it settles.
+ulvo::String settledData(AppProject& project)
+{
+    ulvo::String written = compactData(project, true);
+    for (ulvo::String previous; previous != written;)
+    {
+        previous = written;
+        int passes = 0;
+        ulvo::testing::pumpGuiUntil([&] { return ++passes > 10; });
+        written = compactData(project, true);
+    }
+    return written;
+}
+
 // Set values in every section that has its own reader, kept byte for byte as they were written.
 const wchar_t kRichData[] =
     L"<snap enabled=\"0\" mode=\"2\" divisor=\"4\"/><notes><![CDATA[Wet & <cold>]]></notes>"
@@ -283,14 +297,7 @@ TEST(ProjectDocument, DocumentsAreWrittenByteForByteAsTheFixturesHoldThem)
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.getLayers().getMainLogFile() != nullptr; }));
     ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(second.c_str())));
     ASSERT_TRUE(projecttest::awaitLoaded(project, 2));
-    ulvo::String written = compactData(project, true);
-    for (ulvo::String previous; previous != written;)
-    {
-        previous = written;
-        int passes = 0;
-        ulvo::testing::pumpGuiUntil([&] { return ++passes > 10; });
-        written = compactData(project, true);
-    }
+    const ulvo::String written = settledData(project);
     EXPECT_EQ(storedForm(written, folder), fixtureText("logs_document.xml"));
 }
 
@@ -315,15 +322,7 @@ TEST(ProjectDocument, WritersIntoTheDocumentWriteWhatTheArchiveCallsWrite)
     ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
     ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(second.c_str())));
     ASSERT_TRUE(projecttest::awaitLoaded(project, 2));
-    // The loads report before their layer and view updates arrive: compare the settled document.
-    ulvo::String direct = compactData(project, true);
-    for (ulvo::String previous; previous != direct;)
-    {
-        previous = direct;
-        int passes = 0;
-        ulvo::testing::pumpGuiUntil([&] { return ++passes > 10; });
-        direct = compactData(project, true);
-    }
+    const ulvo::String direct = settledData(project);
     EXPECT_NE(direct.find(L"<file name=\"second.wnlog\""), ulvo::String::npos) << direct.utf8_string();
     EXPECT_EQ(direct.utf8_string(), compactData<ArchiveCallsXml>(project, true).utf8_string());
 }
