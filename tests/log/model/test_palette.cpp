@@ -86,19 +86,24 @@ TEST_F(PaletteTest, WithoutInstalledDefaultsTheRowsAreStillComplete)
     EXPECT_EQ(palette.numChannels(), 10u);
 }
 
+// Theme colours "Palette01" to "Palette12" of reds 1 to 12, registered for the process.
+std::vector<std::unique_ptr<SmartColour>> addTwelveThemeColours()
+{
+    std::vector<std::unique_ptr<SmartColour>> fixed;
+    for (int i = 1; i <= 12; ++i)
+    {
+        fixed.push_back(std::make_unique<SmartColour>(Colour{static_cast<unsigned char>(i), 0, 0, 255}));
+        ulvo::gui::wx::addPreferenceColour(fixed.back().get(), ulvo::String::Format(L"Palette%02d", i));
+    }
+    return fixed;
+}
+
 TEST_F(PaletteTest, TwelveThemeColoursRepeatAndAreFollowed)
 {
     // Preference colours stay registered for the process, so this runs in a child of its own.
     EXPECT_EXIT(
         {
-            std::vector<std::unique_ptr<SmartColour>> fixed;
-            for (int i = 1; i <= 12; ++i)
-            {
-                fixed.push_back(
-                    std::make_unique<SmartColour>(Colour{static_cast<unsigned char>(i), 0, 0, 255}));
-                ulvo::gui::wx::addPreferenceColour(fixed.back().get(),
-                                                   ulvo::String::Format(L"Palette%02d", i));
-            }
+            const std::vector<std::unique_ptr<SmartColour>> fixed = addTwelveThemeColours();
             Palette palette;
             const bool follows = textOf(palette.getColour(3, 1)) == "Preferences/Palette02" &&
                                  palette.getColour(3, 1).colour().red == 2 &&
@@ -457,14 +462,7 @@ TEST_F(PaletteTest, ReadingTheThemeColoursItFollowsEndsAsAFullRead)
     // Preference colours stay registered for the process, so this runs in a child of its own.
     EXPECT_EXIT(
         {
-            std::vector<std::unique_ptr<SmartColour>> fixed;
-            for (int i = 1; i <= 12; ++i)
-            {
-                fixed.push_back(
-                    std::make_unique<SmartColour>(Colour{static_cast<unsigned char>(i), 0, 0, 255}));
-                ulvo::gui::wx::addPreferenceColour(fixed.back().get(),
-                                                   ulvo::String::Format(L"Palette%02d", i));
-            }
+            const std::vector<std::unique_ptr<SmartColour>> fixed = addTwelveThemeColours();
             const std::string own = Palette().toXmlText().utf8_string();
             std::string lowered = own;
             lowered.replace(lowered.find("Preferences/Palette01"), 21, "preferences/palette01");
