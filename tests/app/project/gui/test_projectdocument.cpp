@@ -219,6 +219,16 @@ ulvo::String compactData(AppProject& project, bool withLogs)
     return text;
 }
 
+// A project read from the text of a whole document.
+void readDocument(AppProject& project, const ulvo::String& text)
+{
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(text);
+    in.enterChild(L"data");
+    project.serialize(in, false);
+    in.leaveChild();
+}
+
 // The loads report before their layer and view updates arrive: the document once it settles.
 ulvo::String settledData(AppProject& project)
 {
@@ -269,19 +279,11 @@ TEST(ProjectDocument, DocumentsAreWrittenByteForByteAsTheFixturesHoldThem)
     RecordingFrame frame;
     // A read of set values in every section, without logs.
     AppProject rich;
-    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
-    in.fromString(ulvo::String(L"<?xml version=\"1.0\"?><data>") + kRichData + L"</data>");
-    in.enterChild(L"data");
-    rich.serialize(in, false);
-    in.leaveChild();
+    readDocument(rich, ulvo::String(L"<?xml version=\"1.0\"?><data>") + kRichData + L"</data>");
     const ulvo::String richText = compactData(rich, true);
     EXPECT_EQ(storedForm(richText, ""), fixtureText("rich_document.xml"));
     AppProject richAgain;
-    ulvo::ArchiveXml again(ulvo::Archive::kLoading);
-    again.fromString(richText);
-    again.enterChild(L"data");
-    richAgain.serialize(again, false);
-    again.leaveChild();
+    readDocument(richAgain, richText);
     EXPECT_EQ(compactData(richAgain, true), richText);
 
     // A project of two loaded logs, written once their layer and view have settled.
@@ -305,11 +307,7 @@ TEST(ProjectDocument, WritersIntoTheDocumentWriteWhatTheArchiveCallsWrite)
 {
     RecordingFrame frame;
     AppProject rich;
-    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
-    in.fromString(ulvo::String(L"<?xml version=\"1.0\"?><data>") + kRichData + L"</data>");
-    in.enterChild(L"data");
-    rich.serialize(in, false);
-    in.leaveChild();
+    readDocument(rich, ulvo::String(L"<?xml version=\"1.0\"?><data>") + kRichData + L"</data>");
     EXPECT_EQ(compactData(rich, true).utf8_string(), compactData<ArchiveCallsXml>(rich, true).utf8_string());
 
     // Loaded logs: entries with markers unchanged, one primary, a logs folder to cut the names by.
