@@ -278,7 +278,8 @@ void PX10Processor::decodeRunFile(const ulvo::String& path, std::int64_t& cycles
                 entry, static_cast<std::uint32_t>(std::clamp<std::int64_t>(time + offset, 0, UINT32_MAX)));
             at += 12;
         }
-        if (at + 2 > kBlockSize || m_sequence.empty())
+        // Without the end marker the rest of the block is padding, not samples.
+        if (at + 2 > kBlockSize || block[at] != 0xFF || block[at + 1] != 0xFF || m_sequence.empty())
             continue;
         at += 2;
         for (; at + 1 < kBlockSize; at += 2)

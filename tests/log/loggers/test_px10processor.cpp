@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -109,6 +110,102 @@ TEST(PX10Processor, BlockIdChangeUndoesTheCycleInProgress)
     ASSERT_EQ(rpm.size(), 2u * 338 * 2);
     EXPECT_EQ(rpm[338 * 2] | (rpm[338 * 2 + 1] << 8), 5000);
     EXPECT_EQ(Readback::value<std::uint32_t>(BL5_getItem(logger, 137, 1), 1018), 338u * 10);
+}
+
+// Run file decoding as the format describes it, kept apart from the processor's own loop.
+struct ReferenceRun
+{
+    std::vector<std::vector<std::uint16_t>> records;
+    std::vector<std::uint32_t> beaconTimes;
+    std::int64_t cycles = 0;
+};
+
+void referenceDecode(const Bytes& file, const std::vector<std::size_t>& sequence, std::uint32_t frames,
+                     ReferenceRun& run)
+{
+    const auto undo = [&](std::size_t position) {
+        while (position > 0)
+            run.records[sequence[--position]].pop_back();
+    };
+    std::int64_t offset = frames * run.cycles * 10;
+    std::size_t position = 0;
+    int current = -1;
+    for (std::size_t start = 0; start + 2048 <= file.size(); start += 2048)
+    {
+        const std::uint8_t* b = file.data() + start;
+        const int id = b[0] | (b[1] << 8);
+        if (current != -1 && id != current)
+        {
+            undo(position);
+            position = 0;
+            offset = frames * run.cycles * 10;
+        }
+        current = id;
+        std::size_t at = 2;
+        for (; at + 12 <= 2048 && !(b[at] == 0xFF && b[at + 1] == 0xFF); at += 12)
+            run.beaconTimes.push_back(static_cast<std::uint32_t>(
+                (b[at + 8] | (b[at + 9] << 8) | (b[at + 10] << 16) | (std::uint32_t(b[at + 11]) << 24)) +
+                offset));
+        const bool marker = at + 2 <= 2048 && b[at] == 0xFF && b[at + 1] == 0xFF;
+        for (at += 2; marker && at + 2 <= 2048; at += 2)
+        {
+            run.records[sequence[position]].push_back(static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]));
+            if (++position == sequence.size())
+            {
+                position = 0;
+                ++run.cycles;
+            }
+        }
+    }
+    undo(position);
+}
+
+std::vector<std::uint16_t> littleEndianWords(const Bytes& bytes)
+{
+    std::vector<std::uint16_t> words;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        words.push_back(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return words;
+}
+
+// A logger that writes a burst of beacons fills a whole block with entries and no end marker;
+// the fill after the last whole entry must not shift later samples onto other channels.
+TEST(PX10Processor, BlockFullOfBeaconsLeavesEverySampleOnItsChannel)
+{
+    Block full(1);
+    for (std::uint32_t i = 0; i < 170; ++i)
+        full.entry(2, {26, 2, 3, 4, 5, 6, 7}, 100 + i);
+    Bytes first = px10Block(1, 2, 20, 0);
+    const Bytes burst = full.page(2048, 0xEE);
+    first.insert(first.end(), burst.begin(), burst.end());
+    const Bytes after = px10Block(1, 2, 30, 3000);
+    first.insert(first.end(), after.begin(), after.end());
+    const Bytes second = px10Block(1, 2, 20, 9000);
+
+    rawlog::Scratch scratch;
+    const Px10Outcome outcome = runPx10(scratch, px10Setup({0x0100, 0x0100, 0x0101, 0xFFFF}), {first, second});
+    ASSERT_TRUE(outcome.ok) << outcome.seen.back();
+
+    // Sequence Rpm, Rpm, Gear; one frame a pass.
+    ReferenceRun expected;
+    expected.records.resize(2);
+    referenceDecode(first, {0, 0, 1}, 1, expected);
+    referenceDecode(second, {0, 0, 1}, 1, expected);
+
+    Readback back(scratch.wide("out.vmf"));
+    BL5_Item logger = BL5_getItem(back.root(), 23, 0);
+    const auto rpm = littleEndianWords(Readback::dataOf(Readback::child(logger, 135, "Rpm")));
+    const auto gear = littleEndianWords(Readback::dataOf(Readback::child(logger, 135, "Gear")));
+    EXPECT_EQ(rpm, expected.records[0]);
+    EXPECT_EQ(gear, expected.records[1]);
+    EXPECT_EQ(expected.records[0].size(), 2u * expected.records[1].size());
+    EXPECT_EQ(Readback::value<std::uint32_t>(logger, 1018), expected.cycles * 10);
+    ASSERT_EQ(BL5_getItemCount(logger, 137), static_cast<int>(expected.beaconTimes.size()));
+    for (std::size_t i = 0; i < expected.beaconTimes.size(); ++i)
+        EXPECT_EQ(Readback::value<std::uint32_t>(BL5_getItem(logger, 137, static_cast<int>(i)), 1018),
+                  expected.beaconTimes[i])
+            << "beacon " << i;
+    EXPECT_EQ(std::count(rpm.begin(), rpm.end(), 0xEEEE) + std::count(gear.begin(), gear.end(), 0xEEEE), 0);
 }
 
 TEST(PX10Processor, RecordTablesCountFramesAndRefuseEmptyTables)
