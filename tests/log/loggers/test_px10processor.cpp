@@ -123,7 +123,8 @@ struct ReferenceRun
 void referenceDecode(const Bytes& file, const std::vector<std::size_t>& sequence, std::uint32_t frames,
                      ReferenceRun& run)
 {
-    const auto undo = [&](std::size_t position) {
+    const auto undo = [&](std::size_t position)
+    {
         while (position > 0)
             run.records[sequence[--position]].pop_back();
     };
@@ -183,7 +184,8 @@ TEST(PX10Processor, BlockFullOfBeaconsLeavesEverySampleOnItsChannel)
     const Bytes second = px10Block(1, 2, 20, 9000);
 
     rawlog::Scratch scratch;
-    const Px10Outcome outcome = runPx10(scratch, px10Setup({0x0100, 0x0100, 0x0101, 0xFFFF}), {first, second});
+    const Px10Outcome outcome =
+        runPx10(scratch, px10Setup({0x0100, 0x0100, 0x0101, 0xFFFF}), {first, second});
     ASSERT_TRUE(outcome.ok) << outcome.seen.back();
 
     // Sequence Rpm, Rpm, Gear; one frame a pass.
