@@ -459,8 +459,14 @@ bool File::save(const ulvo::String& path, ulvo::String* error)
             *error = ulvo::translate("Log file is not open.");
         return fail(ulvo::translate("Log file is not open."));
     }
-    if (saveAs(path))
+    // Only the notes change: the channel items keep what they were read with.
+    m_notes.touchModified();
+    writeNotes();
+    if (writeDocument(path))
+    {
+        m_path = path;
         return true;
+    }
     if (error)
         *error = m_lastError;
     return false;
@@ -489,6 +495,11 @@ bool File::store(const ulvo::String& path)
         return fail(ulvo::translate("Log file is not open."));
     m_notes.touchModified();
     commit();
+    return writeDocument(path);
+}
+
+bool File::writeDocument(const ulvo::String& path)
+{
     const BL5_Options options = storageOptions(m_fileType21);
     const std::u16string path16 = Brindle5::toUtf16(path);
     if (m_session.save(vmfLocation(kPlainMode, path16, &options)) != BL5_OK)

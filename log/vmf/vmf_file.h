@@ -239,6 +239,7 @@ public:
 private:
     bool openWith(const ulvo::String& path, int mode);
     bool store(const ulvo::String& path);
+    bool writeDocument(const ulvo::String& path);
     bool fail(const ulvo::String& text);
     void warn(const ulvo::String& text);
     void ensureSession();
@@ -273,6 +274,8 @@ private:
     TimeSourcePtr readTimeSource(BL5_Item item);
 
     void writeSources();
+    void writeRateItem(Source& source, const LogRate& rate);
+    bool sharesRateItem(const Source& source, BL5_Item rateItem) const;
     void writeOutputs();
     void writeMathChannels();
     void loadEcuContext();

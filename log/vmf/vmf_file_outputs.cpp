@@ -483,7 +483,6 @@ LogChannelInfo::Ptr File::outputByName(const ulvo::String& name) const
 
 void File::writeSources()
 {
-    BL5_deleteItems(m_logger, kTidRate);
     BL5_Session session = m_session.handle();
     for (const SourcePtr& source : m_sources)
     {
@@ -514,18 +513,49 @@ void File::writeSources()
                 if (derived && !derived->flags.maths)
                     rate = LogRate::faster(rate, derived->logRate);
         }
+        writeRateItem(*source, rate);
+    }
+}
+
+// The rate item a source was read with is updated where it stands: its sample format code and
+// 8-bit mark decide how the samples read, and nothing in memory could rebuild them.
+void File::writeRateItem(Source& source, const LogRate& rate)
+{
+    BL5_Session session = m_session.handle();
+    const LogChannelInfo& info = *source.info;
+    BL5_Item rateItem = bookmarked(session, source.rateBookmark);
+    if (rateItem && rate.kind() == LogRate::Kind::Off && source.eightBitMark == 0 &&
+        !hasValue(rateItem, kVidFormatCode) && !sharesRateItem(source, rateItem))
+    {
+        BL5_deleteItem(rateItem);
+        BL5_removeBookmark(session, source.rateBookmark);
+        source.rateBookmark = -1;
+        return;
+    }
+    if (!rateItem)
+    {
         if (rate.kind() == LogRate::Kind::Off)
-            continue;
-        BL5_Item rateItem = Brindle5::Item::appendItem(m_logger, kTidRate);
-        source->rateBookmark = BL5_createBookmark(rateItem);
-        writeText(rateItem, kVidName, info.name);
+            return;
+        rateItem = Brindle5::Item::appendItem(m_logger, kTidRate);
+        source.rateBookmark = BL5_createBookmark(rateItem);
         // Derived from the source's, so that saving again writes the same bytes.
         ulvo::Uuid rateIdentifier = info.guid;
         rateIdentifier.data()[15] ^= 0xFF;
         writeIdentifier(rateItem, rateIdentifier);
-        writeValue<std::uint8_t>(rateItem, kVidEightBit, source->eightBitMark);
-        writeRate(rateItem, rate, m_timeBase);
     }
+    writeText(rateItem, kVidName, info.name);
+    writeValue<std::uint8_t>(rateItem, kVidEightBit, source.eightBitMark);
+    writeRate(rateItem, rate, m_timeBase);
+}
+
+bool File::sharesRateItem(const Source& source, BL5_Item rateItem) const
+{
+    BL5_Session session = m_session.handle();
+    return std::any_of(m_sources.begin(), m_sources.end(),
+                       [&](const SourcePtr& other) {
+                           return other.get() != &source &&
+                                  bookmarked(session, other->rateBookmark) == rateItem;
+                       });
 }
 
 void File::writeOutputs()
@@ -597,12 +627,6 @@ void File::writeOutputs()
                         referTo(item, kRefRate, rateItem);
             }
     }
-    for (const SourcePtr& source : m_sources)
-        if (source->rateBookmark >= 0)
-        {
-            BL5_removeBookmark(session, source->rateBookmark);
-            source->rateBookmark = -1;
-        }
 }
 
 void File::writeMathChannels()
@@ -680,6 +704,12 @@ void File::removeSource(const LogChannelInfo::Ptr& definition)
     BL5_Session session = m_session.handle();
     if (BL5_Item data = bookmarked(session, source->dataBookmark))
         BL5_deleteItem(data);
+    if (BL5_Item rate = bookmarked(session, source->rateBookmark))
+        if (!sharesRateItem(*source, rate))
+            BL5_deleteItem(rate);
+    if (source->rateBookmark >= 0)
+        BL5_removeBookmark(session, source->rateBookmark);
+    source->rateBookmark = -1;
     if (BL5_Item item = bookmarked(session, definition->storageBookmark))
         BL5_deleteItem(item);
     if (definition->storageBookmark >= 0)

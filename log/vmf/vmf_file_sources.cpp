@@ -142,6 +142,7 @@ void File::readSource(BL5_Item item, ItemPath path, std::int32_t index, bool sub
     std::uint8_t formatCode = 255;
     if (rate)
     {
+        source->rateBookmark = BL5_createBookmark(rate);
         source->eightBitMark = valueOr<std::uint8_t>(rate, kVidEightBit, 0);
         formatCode = valueOr<std::uint8_t>(rate, kVidFormatCode, 255);
         info.logRate = readRate(rate, m_timeBase);
