@@ -46,6 +46,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -187,6 +190,71 @@ protected:
         ulvo::String xml;
         out.toString(xml, false);
         return xml;
+    }
+
+    // What a restored view kept, by name, so that one setting can be left out of a comparison.
+    static std::map<std::string, std::string> settingsOf(LogView& restored)
+    {
+        std::map<std::string, std::string> settings;
+        settings["margin"] = std::to_string(restored.engine().xMargin());
+        for (std::size_t i = 0; i < restored.laneCount(); ++i)
+        {
+            for (std::size_t j = 0; j < restored.lane(i)->traceCount(); ++j)
+            {
+                const ryn::LogTraceInfo& info = restored.lane(i)->trace(j)->info();
+                settings["lanes"] += std::to_string(i) + ":" + info.channelName.utf8_string() + " ";
+                settings["axis columns"] += std::to_string(info.axisColumn) + " ";
+            }
+        }
+        const ryn::LogLane* lane = restored.statisticsLane();
+        settings["statistics lane"] =
+            lane ? std::to_string(restored.engine().tracePanel()->laneIndex(lane)) : std::string("none");
+        if (ChannelStatsFrame* stats = restored.statisticsWindow())
+        {
+            const ChannelReportView& report = stats->reportView();
+            settings["time filter"] = std::to_string(report.timeFilter());
+            settings["min max mode"] = std::to_string(report.minMaxMode());
+            settings["default statistics"] = std::to_string(report.defaultStatistics());
+            for (const auto* axis : {&report.rowAxis(), &report.columnAxis()})
+            {
+                for (const ChannelReportAxisItem& item : *axis)
+                    settings["axes"] += std::to_string(item.item) + (item.shown ? "+ " : "- ");
+                settings["axes"] += "| ";
+            }
+            for (const ChannelReportRow& row : report.rows())
+                settings["rows"] += row.name.utf8_string() + ":" + std::to_string(row.statistics) + " ";
+        }
+        return settings;
+    }
+
+    // The settings of a view restored from the text, which must not throw; the view goes again.
+    std::map<std::string, std::string> restoredFrom(const ulvo::String& xml)
+    {
+        auto* restored = new LogView(frame);
+        ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+        in.fromString(xml);
+        EXPECT_TRUE(in.enterChild(L"window"));
+        restored->setProject(&project);
+        EXPECT_NO_THROW(restored->serialize(in));
+        std::map<std::string, std::string> settings = settingsOf(*restored);
+        if (ChannelStatsFrame* stats = restored->statisticsWindow())
+            stats->Destroy();
+        restored->setProject(nullptr);
+        restored->Destroy();
+        runPosted();
+        return settings;
+    }
+
+    // The text with `value` in the attribute of the first element of that name.
+    static ulvo::String withAttribute(const ulvo::String& xml, const wchar_t* element,
+                                      const wchar_t* attribute, const wchar_t* value)
+    {
+        const std::size_t tag = xml.find(ulvo::String(L"<") + element + L" ");
+        const ulvo::String key = ulvo::String(L" ") + attribute + L"=\"";
+        const std::size_t at = xml.find(key, tag);
+        EXPECT_LT(at, xml.find(L'>', tag)) << ulvo::String(element) << " " << ulvo::String(attribute);
+        const std::size_t first = at + key.length();
+        return xml.substr(0, first) + value + xml.substr(xml.find(L'"', first));
     }
 
     static int occurrences(const ulvo::String& text, const wchar_t* what)
@@ -340,6 +408,72 @@ TEST_F(LogViewWindowTest, ArchiveCarriesASecondLanesElementForTheStatistics)
     restored->statisticsWindow()->Destroy();
     restored->setProject(nullptr);
     restored->Destroy();
+}
+
+// Every integer a saved view stores, with texts a hand-edited or hostile layout may hold in its
+// place: the view restores, and all it was saved with but that one value is kept.
+TEST_F(LogViewWindowTest, StoredIntegersOutOfTheirRangeLeaveTheRestOfTheViewRestored)
+{
+    openLog();
+    fillLanes({{L"Index"}, {L"Index", L"TimeLow"}});
+    view->showLaneStatistics(view->lane(1));
+    ulvo::String xml = saved();
+    // Values off the defaults, so that keeping them shows.
+    for (const auto& [element, attribute, value] : {std::tuple{L"window", L"xmargin", L"60"},
+                                                    {L"trace", L"axis_column", L"2"},
+                                                    {L"model", L"time_filter", L"5"},
+                                                    {L"model", L"min_max_mode", L"2"},
+                                                    {L"model", L"default_stats", L"3"},
+                                                    {L"channel", L"stats", L"7"}})
+        xml = withAttribute(xml, element, attribute, value);
+    const std::map<std::string, std::string> kept = restoredFrom(xml);
+    ASSERT_EQ(kept.at("statistics lane"), "1");
+    ASSERT_EQ(kept.at("margin"), "60");
+    ASSERT_EQ(kept.at("rows"), "Index:7 TimeLow:33875 ");
+
+    struct StoredInteger
+    {
+        const wchar_t* element;
+        const wchar_t* attribute;
+        const char* setting; // the restored setting the value feeds, null for none compared
+    };
+    const StoredInteger integers[] = {
+        {L"window", L"xmargin", "margin"},
+        {L"range", L"min", nullptr},
+        {L"range", L"max", nullptr},
+        {L"trace", L"axis_column", "axis columns"},
+        {L"stats", L"lane", "statistics lane"},
+        {L"rect", L"left", nullptr},
+        {L"rect", L"top", nullptr},
+        {L"rect", L"width", nullptr},
+        {L"rect", L"height", nullptr},
+        {L"model", L"time_filter", "time filter"},
+        {L"model", L"min_max_mode", "min max mode"},
+        {L"model", L"default_stats", "default statistics"},
+        {L"item", L"id", "axes"},
+        {L"channel", L"stats", "rows"},
+    };
+    for (const StoredInteger& stored : integers)
+    {
+        for (const wchar_t* hostile : {L"2147483648", L"-1", L"12345678901234567890", L"abc", L""})
+        {
+            SCOPED_TRACE(ulvo::String(stored.element) + L" " + stored.attribute + L"=\"" + hostile + L"\"");
+            std::map<std::string, std::string> restored =
+                restoredFrom(withAttribute(xml, stored.element, stored.attribute, hostile));
+            std::map<std::string, std::string> expected = kept;
+            if (stored.setting != nullptr)
+            {
+                expected.erase(stored.setting);
+                restored.erase(stored.setting);
+            }
+            EXPECT_EQ(restored, expected);
+        }
+    }
+
+    // No lane index but one of the lanes names a statistics lane.
+    for (const wchar_t* hostile : {L"2", L"2147483648", L"-1", L"12345678901234567890", L"abc", L""})
+        EXPECT_EQ(restoredFrom(withAttribute(xml, L"stats", L"lane", hostile)).at("statistics lane"), "none")
+            << ulvo::String(hostile);
 }
 
 TEST_F(LogViewWindowTest, HidingClosesTheDialogAndHidesTheStatistics)
