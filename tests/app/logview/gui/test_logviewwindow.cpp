@@ -14,6 +14,7 @@
 #include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "x_test_pointer.h"
 
 #include "log_layers.h"
 #include "log_limitsqueue.h"
@@ -31,6 +32,7 @@
 #include "ulvo_gui_wx_colourpicker.h"
 #include "ulvo_gui_wx_comboboxnative.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_numberedits.h"
@@ -40,6 +42,7 @@
 #include "ulvo_gui_wx_treegrid.h"
 #include <wx/radiobut.h>
 
+#include <gtk/gtk.h>
 #include <wx/imagpng.h>
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
@@ -474,6 +477,118 @@ TEST_F(LogViewWindowTest, StoredIntegersOutOfTheirRangeLeaveTheRestOfTheViewRest
     for (const wchar_t* hostile : {L"2", L"2147483648", L"-1", L"12345678901234567890", L"abc", L""})
         EXPECT_EQ(restoredFrom(withAttribute(xml, L"stats", L"lane", hostile)).at("statistics lane"), "none")
             << ulvo::String(hostile);
+}
+
+// What the toolkit made of the real pointer, wherever it delivered it (a pointer moved into a
+// window brings only its entering), and the popup menus it opened, each closed again as soon as
+// it is up.
+class PointerWatch : public wxEventFilter
+{
+public:
+    PointerWatch() { wxEvtHandler::AddFilter(this); }
+    ~PointerWatch() override { wxEvtHandler::RemoveFilter(this); }
+    PointerWatch(const PointerWatch&) = delete;
+    PointerWatch& operator=(const PointerWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_RIGHT_DOWN)
+            ++rightPresses;
+        else if (type == wxEVT_RIGHT_UP)
+            ++rightReleases;
+        else if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW)
+        {
+            if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+                pointer = window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
+        }
+        else if (type == wxEVT_MENU_OPEN && !menuUp)
+        {
+            menuUp = true;
+            ++menusOpened;
+            GtkWidget* shown = static_cast<wxMenuEvent&>(event).GetMenu()->m_menu;
+            wxTheApp->CallAfter([shown] { gtk_menu_popdown(GTK_MENU(shown)); });
+        }
+        else if (type == wxEVT_MENU_CLOSE)
+            menuUp = false;
+        return Event_Skip;
+    }
+
+    int rightPresses = 0;
+    int rightReleases = 0;
+    wxPoint pointer{-1, -1};
+    int menusOpened = 0;
+    bool menuUp = false;
+};
+
+class LogViewPointerTest : public LogViewWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        LogViewWindowTest::SetUp();
+        ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+        openLog();
+        fillLanes({{L"Index"}});
+        const ryn::RangeVariant full = view->engine().fullRange();
+        view->engine().setViewRange(ryn::RangeVariant(full.lerp(0.25), full.lerp(0.75)));
+        settle();
+        // The display outlives the process: the pointer may rest where the last test left it.
+        const wxPoint outside = frame->GetScreenRect().GetBottomRight() + wxPoint(20, 20);
+        ASSERT_TRUE(wxRect(wxGetDisplaySize()).Contains(outside));
+        ulvo::testing::XTestPointer::moveTo(outside.x, outside.y);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == outside; }));
+        const wxRect lane = view->lane(0)->outerRect();
+        start = view->engine().tracePanel()->ClientToScreen(lane.GetPosition() +
+                                                            wxPoint(lane.width / 2, lane.height / 2));
+        moveTo(start);
+    }
+
+    void moveTo(const wxPoint& screen)
+    {
+        ulvo::testing::XTestPointer::moveTo(screen.x, screen.y);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.pointer == screen; }))
+            << screen.x << "," << screen.y;
+    }
+    void press()
+    {
+        ulvo::testing::XTestPointer::press(3);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.rightPresses > 0; }));
+    }
+    void release()
+    {
+        ulvo::testing::XTestPointer::release(3);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            { return watch.rightReleases > 0 && !ulvo::gui::wx::DragEventHandler::instance().handler(); }));
+    }
+
+    PointerWatch watch;
+    wxPoint start;
+};
+
+TEST_F(LogViewPointerTest, HeldRightButtonPansWithoutTheMenu)
+{
+    const ryn::RangeVariant before = view->engine().viewRange();
+    press();
+    for (int step = 1; step <= 10; ++step)
+        moveTo(start - wxPoint(12 * step, 0));
+    saveShot(frame, "logview_panned.png");
+    release();
+    const ryn::RangeVariant after = view->engine().viewRange();
+    EXPECT_GT(after.begin(), before.begin());
+    EXPECT_GT(after.end(), before.end());
+    EXPECT_EQ(watch.menusOpened, 0);
+}
+
+TEST_F(LogViewPointerTest, PlainRightClickOpensTheMenu)
+{
+    const ryn::RangeVariant before = view->engine().viewRange();
+    press();
+    EXPECT_EQ(watch.menusOpened, 0);
+    release();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.menusOpened == 1 && !watch.menuUp; }));
+    EXPECT_TRUE(view->engine().viewRange() == before);
 }
 
 TEST_F(LogViewWindowTest, HidingClosesTheDialogAndHidesTheStatistics)
