@@ -21,7 +21,8 @@ struct PropertyOption
 class Property
 {
 public:
-    Property(std::uint16_t id, ulvo::String displayName, bool allowsFreeText, std::vector<PropertyOption> options)
+    Property(std::uint16_t id, ulvo::String displayName, bool allowsFreeText,
+             std::vector<PropertyOption> options)
         : m_id(id), m_displayName(std::move(displayName)), m_allowsFreeText(allowsFreeText),
           m_options(std::move(options))
     {

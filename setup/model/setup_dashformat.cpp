@@ -204,7 +204,8 @@ void writeDashNumber(DashWriter& out, const DashDirective& directive, double x)
         std::uint64_t scale = 10;
         for (unsigned i = 0; i < d; ++i)
             scale *= 10;
-        const auto scaled = static_cast<std::uint64_t>(std::fabs(x - std::trunc(x)) * static_cast<double>(scale));
+        const auto scaled =
+            static_cast<std::uint64_t>(std::fabs(x - std::trunc(x)) * static_cast<double>(scale));
         text.putDigits(scaled / 10 + (scaled % 10 >= 5 ? 1 : 0), d);
     }
     const std::string_view number = text.view();

@@ -81,9 +81,10 @@ void reverseBytes(std::uint8_t (&map)[8], int first, int count)
 void warnBitLength(unsigned bitLength)
 {
     if (ulvo::logging::Logger* log = ulvo::logging::logger())
-        log->write(ulvo::logging::Level::Warning,
-                   ulvo::String(ulvo::translate("Channel bit length %0 exceeds 64 bits; the channel has no data")
-                                    .arg(bitLength)));
+        log->write(
+            ulvo::logging::Level::Warning,
+            ulvo::String(ulvo::translate("Channel bit length %0 exceeds 64 bits; the channel has no data")
+                             .arg(bitLength)));
 }
 
 // The map from the selected bytes: walking down from the highest bit, set bits count down
@@ -182,7 +183,8 @@ SampleLayout sampleLayout(Brindle5::Item item, std::uint32_t size, int byteOffse
         const unsigned v = static_cast<std::uint8_t>(layout.startBit - 8 * byteOffset);
         const int first = static_cast<int>(v / 8);
         const int last = static_cast<int>((v + bitLength - 1) / 8);
-        layout.startByte = static_cast<std::int16_t>(littleEndian || first == last ? first : 2 * first - last);
+        layout.startByte =
+            static_cast<std::int16_t>(littleEndian || first == last ? first : 2 * first - last);
         spanned = std::min(last - first + 1, 8);
         const unsigned shift = littleEndian ? v - 8 * static_cast<unsigned>(layout.startByte) : v % 8;
         layout.mask = shiftedLeft(maskOfLength(layout.mask, bitLength), shift);

@@ -75,7 +75,8 @@ void setupCopyChildren(BL5_Item sourceParent, std::uint16_t tid, BL5_Item target
 
 } // namespace
 
-SetupFile::SetupFile() : m_clientTag{{kSetupClientTag[0], kSetupClientTag[1], kSetupClientTag[2], kSetupClientTag[3]}, this}
+SetupFile::SetupFile()
+    : m_clientTag{{kSetupClientTag[0], kSetupClientTag[1], kSetupClientTag[2], kSetupClientTag[3]}, this}
 {
     m_undo.setSession(&m_session);
     tagRoot();
@@ -96,7 +97,8 @@ SetupFile* SetupFile::fromItem(BL5_Item item)
 {
     if (!setupItemAttached(item))
         return nullptr;
-    const auto* client = static_cast<const ClientTag*>(BL5_getClientPtr(BL5_getRoot(BL5_getItemSession(item))));
+    const auto* client =
+        static_cast<const ClientTag*>(BL5_getClientPtr(BL5_getRoot(BL5_getItemSession(item))));
     if (!client || std::memcmp(client->tag, kSetupClientTag, sizeof kSetupClientTag) != 0)
         return nullptr;
     return client->file;
