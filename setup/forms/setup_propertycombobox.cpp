@@ -8,6 +8,8 @@
 #include "ulvo_itemvalue.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
+
 namespace ryn::kps
 {
 
@@ -32,6 +34,7 @@ void PropertyComboBox::setProperty(PropertyPtr property)
     SetEditable(!readOnly);
     for (const PropertyOption& option : m_property->options())
         Append(option.label, const_cast<PropertyOption*>(&option));
+    InvalidateBestSize();
     Refresh();
 }
 
@@ -70,6 +73,18 @@ void PropertyComboBox::applyTo(Brindle5::Item item)
             scope.beginUndoMacro(ulvo::translate("Set %0").arg(m_property->displayName()));
     }
     writeItemValue(item, m_property->id(), option->value);
+}
+
+wxSize PropertyComboBox::DoGetBestSize() const
+{
+    wxSize size = wxComboBox::DoGetBestSize();
+    int widest = 0;
+    for (unsigned i = 0; i < GetCount(); ++i)
+        widest = std::max(widest, GetTextExtent(GetString(i)).x);
+    const int notSet = GetTextExtent(ulvo::translate("{Not Set}")).x;
+    if (notSet > widest)
+        size.x += notSet - widest;
+    return size;
 }
 
 void PropertyComboBox::showNothing()

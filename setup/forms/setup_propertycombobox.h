@@ -27,6 +27,10 @@ public:
     // undo macro already open.
     void applyTo(Brindle5::Item item);
 
+protected:
+    // Wide enough for "{Not Set}" as well as for every option.
+    wxSize DoGetBestSize() const override;
+
 private:
     void showNothing();
     const PropertyOption* selectedOption() const;
