@@ -180,7 +180,9 @@ SampleLayout sampleLayout(Brindle5::Item item, std::uint32_t size, int byteOffse
     int spanned = static_cast<int>(std::min<std::uint32_t>(size, 8));
     if (bitLength != 0)
     {
-        const unsigned v = static_cast<std::uint8_t>(layout.startBit - 8 * byteOffset);
+        // In 8 bits, as the logger computes it; any offset wraps instead of overflowing.
+        const unsigned v =
+            static_cast<std::uint8_t>(layout.startBit - 8u * static_cast<unsigned>(byteOffset));
         const int first = static_cast<int>(v / 8);
         const int last = static_cast<int>((v + bitLength - 1) / 8);
         layout.startByte =

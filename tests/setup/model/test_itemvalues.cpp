@@ -100,6 +100,7 @@ TEST_F(SetupItemValues, SampleLayoutsPlaceTheValueInItsBytes)
         {"whole 4-byte big-endian value", 0, 0, 0, 0, 4, 0, 0, 0x8004, 0, 0, {3, 2, 1, 0, 4, 5, 6, 7}, 4},
         {"explicit mask within the length", 0, 8, 1, 0xF0, 1, 0, 0, 0x8001, 0, 0xF0, kIdentity, 1},
         {"byte offset moves the start", 16, 8, 1, 0, 1, 1, 0, 0x8000, 1, 0xFF, kIdentity, 1},
+        {"byte offset far out wraps in 8 bits", 16, 8, 1, 0, 1, 0x20000001, 0, 0x8000, 1, 0xFF, kIdentity, 1},
         {"wide value", 0, 0, 1, 0, 12, 0, 0, 0x8000, 0, 0, kIdentity, 8},
         {"selected bytes",
          0,

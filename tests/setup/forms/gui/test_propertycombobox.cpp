@@ -170,14 +170,6 @@ TEST_F(PropertyComboBoxTest, DrawsTheChosenOptionAndNotSet)
     settle();
     EXPECT_EQ(m_combo->GetValue(), "GPS");
     EXPECT_EQ(freeText->GetValue(), "{Not Set}");
-    // Options narrower than "{Not Set}" would clip it.
-    auto* notSetWide = new kps::PropertyComboBox(frame);
-    notSetWide->Hide();
-    notSetWide->setProperty(std::make_shared<kps::Property>(
-        1002, "Name", true,
-        std::vector<kps::PropertyOption>{{"{Not Set}", ulvo::Variant(ulvo::String("x"))}}));
-    EXPECT_GE(freeText->GetSize().x, notSetWide->GetBestSize().x);
-
     const wxImage shot = capture(frame);
     ASSERT_TRUE(shot.IsOk());
     if (const char* folder = std::getenv("RYN_SHOT_FOLDER"))
@@ -186,6 +178,14 @@ TEST_F(PropertyComboBoxTest, DrawsTheChosenOptionAndNotSet)
             wxImage::AddHandler(new wxPNGHandler);
         shot.SaveFile(wxString(folder) + "/property_combo.png", wxBITMAP_TYPE_PNG);
     }
+    // Options narrower than "{Not Set}" would clip it.
+    auto* notSetWide = new kps::PropertyComboBox(frame);
+    notSetWide->Hide();
+    notSetWide->setProperty(std::make_shared<kps::Property>(
+        1002, "Name", true,
+        std::vector<kps::PropertyOption>{{"{Not Set}", ulvo::Variant(ulvo::String("x"))}}));
+    EXPECT_GE(freeText->GetSize().x, notSetWide->GetBestSize().x);
+
 }
 
 } // namespace
