@@ -1,7 +1,9 @@
 // Finds a top-level window by a part of its title on the X display, for tests that drive the
-// real program from outside: "wait PART SECONDS" prints the first matching title, "close PART"
-// asks the window to close as a window manager's close button would. A process id as last
-// argument keeps to that process's windows (_NET_WM_PID), so parallel tests leave each other alone.
+// real program from outside: "wait PART SECONDS" prints the first matching title, "gone PART
+// SECONDS" waits until no window matches, "close PART" asks the window to close as a window
+// manager's close button would. A PART of the form =TITLE matches the whole title only. A process
+// id as last argument keeps to that process's windows (_NET_WM_PID), so parallel tests leave each
+// other alone.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -37,6 +39,13 @@ std::string windowTitle(Display* display, Window window)
 int ignoreVanishedWindow(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+bool titleMatches(const std::string& title, const std::string& part)
+{
+    if (!part.empty() && part[0] == '=')
+        return title == part.substr(1);
+    return !title.empty() && title.find(part) != std::string::npos;
 }
 
 bool ownedBy(Display* display, Window window, long pid)
@@ -78,7 +87,7 @@ Window findWindow(Display* display, Window parent, const std::string& part, long
             attributes.map_state == IsViewable)
         {
             const std::string name = windowTitle(display, children[i]);
-            if (!name.empty() && name.find(part) != std::string::npos && ownedBy(display, children[i], pid))
+            if (titleMatches(name, part) && ownedBy(display, children[i], pid))
             {
                 title = name;
                 found = children[i];
@@ -109,6 +118,20 @@ int waitFor(Display* display, const std::string& part, double seconds, long pid)
     return 1;
 }
 
+int waitGone(Display* display, const std::string& part, double seconds, long pid)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        std::string title;
+        if (findWindow(display, DefaultRootWindow(display), part, pid, title) == 0)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "a window titled \"%s\" is still there\n", part.c_str());
+    return 1;
+}
+
 int closeWindow(Display* display, const std::string& part, long pid)
 {
     std::string title;
@@ -133,7 +156,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s wait PART SECONDS [PID] | close PART [PID]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s wait|gone PART SECONDS [PID] | close PART [PID]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -147,6 +170,8 @@ int main(int argc, char** argv)
     int result = 2;
     if (command == "wait" && argc >= 4)
         result = waitFor(display, argv[2], std::atof(argv[3]), argc >= 5 ? std::atol(argv[4]) : 0);
+    else if (command == "gone" && argc >= 4)
+        result = waitGone(display, argv[2], std::atof(argv[3]), argc >= 5 ? std::atol(argv[4]) : 0);
     else if (command == "close")
         result = closeWindow(display, argv[2], argc >= 4 ? std::atol(argv[3]) : 0);
     XCloseDisplay(display);
