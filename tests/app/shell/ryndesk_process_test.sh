@@ -4,7 +4,8 @@
 #   smoke: starts on a WNLOG, waits for the frame titled with the log, closes it like a window
 #          manager would and checks the exit code and the program log's records.
 #   reuse: a second process started with --reuse hands its file to the first and exits 0; the
-#          first shows it, and closing it then asks whether to save the changed project.
+#          first shows it, and closing it then asks whether to save the changed project; closing
+#          the question cancels it and the program stays, so the next close asks again.
 #   theme: Configure > Toggle Dark Theme, answered Yes, stores the other theme, ends the program
 #          and starts it again in that theme: from the first start's Dark theme to System and back.
 # Usage: ryndesk_process_test.sh smoke|reuse|theme PROGRAM PROBE MAKE_WNLOG
@@ -56,10 +57,16 @@ elif [[ $mode == reuse ]]; then
   (cd "$root/logs" && timeout 30 "$program" --reuse sized.wnlog) || status=$?
   [[ $status == 0 ]] || fail "--reuse exit status $status"
   "$probe" wait "[sized.wnlog]" 30 "$pid" >/dev/null || fail "the first instance did not open the log"
-  # The added log changed the project: closing asks whether to save it and the frame stays.
-  "$probe" close "Ulvo Ryndesk 4.2.38" "$pid"
-  sleep 2
-  kill -0 "$pid" 2>/dev/null || fail "the changed project closed without the save question"
+  # The added log changed the project: each close asks whether to save it (a box titled with the
+  # program's name alone), and cancelling keeps the program with its project.
+  for attempt in 1 2; do
+    "$probe" close "Ulvo Ryndesk 4.2.38" "$pid" || fail "no frame to close at attempt $attempt"
+    "$probe" wait "=Ulvo Ryndesk" 30 "$pid" >/dev/null || fail "close $attempt did not ask to save the changed project"
+    "$probe" close "=Ulvo Ryndesk" "$pid" || fail "the question went before it was cancelled"
+    "$probe" gone "=Ulvo Ryndesk" 30 "$pid" || fail "the question stayed after it was cancelled"
+  done
+  "$probe" wait "[sized.wnlog]" 30 "$pid" >/dev/null || fail "the frame went although the question was cancelled"
+  kill -0 "$pid" 2>/dev/null || fail "the program ended although the question was cancelled"
   kill "$pid"
   wait "$pid" || true
   pid=
