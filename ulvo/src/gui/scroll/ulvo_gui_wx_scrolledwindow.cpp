@@ -111,14 +111,17 @@ void ScrolledWindowPanel::layoutBars()
     const wxSize size = GetSize();
     const int barHeight = m_horizontalBar ? m_horizontalBar->GetSize().y : 0;
     const int barWidth = m_verticalBar ? m_verticalBar->GetSize().x : 0;
+    // A window not yet laid out may be smaller than its bars; the toolkit takes no negative size.
+    const int alongHeight = std::max(0, size.y - barHeight);
+    const int alongWidth = std::max(0, size.x - barWidth);
     if (m_verticalBar)
     {
-        m_verticalBar->SetSize(size.x - barWidth, 0, barWidth, size.y - barHeight, wxSIZE_NO_ADJUSTMENTS);
+        m_verticalBar->SetSize(size.x - barWidth, 0, barWidth, alongHeight, wxSIZE_NO_ADJUSTMENTS);
         m_verticalBar->Raise();
     }
     if (m_horizontalBar)
     {
-        m_horizontalBar->SetSize(0, size.y - barHeight, size.x - barWidth, barHeight, wxSIZE_NO_ADJUSTMENTS);
+        m_horizontalBar->SetSize(0, size.y - barHeight, alongWidth, barHeight, wxSIZE_NO_ADJUSTMENTS);
         m_horizontalBar->Raise();
     }
     if (m_verticalBar && m_horizontalBar)
