@@ -271,6 +271,24 @@ TEST_F(NativeScrolledWindowTest, ToolkitBarEventsScrollTheView)
     EXPECT_EQ(m_window->GetViewStart(), wxPoint(0, 1));
 }
 
+// GTK cannot make a native bar shorter than its steppers and slider: one that does not fit
+// waits hidden until the window is long enough for it again.
+TEST_F(NativeScrolledWindowTest, ANativeBarLongerThanItsWindowWaitsHidden)
+{
+    make(wxHSCROLL | wxBORDER_NONE);
+    m_window->SetVirtualSize(400, 100);
+    ASSERT_NE(m_window->horizontalBar(), nullptr);
+    ASSERT_FALSE(m_window->horizontalBar()->isSkinned());
+    const int least = m_window->horizontalBar()->GetBestSize().x;
+    m_window->SetSize(least - 1, 150);
+    EXPECT_FALSE(m_window->horizontalBar()->IsShown());
+    for (int round = 0; round < 5; ++round)
+        wxYield();
+    m_window->SetSize(least, 150);
+    EXPECT_TRUE(m_window->horizontalBar()->IsShown());
+    EXPECT_EQ(m_window->horizontalBar()->GetSize().x, least);
+}
+
 } // namespace
 
 namespace
