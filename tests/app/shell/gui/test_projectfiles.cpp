@@ -3,6 +3,7 @@
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_windowtypes.h"
+#include "workspace_workpage.h"
 
 #include "dock_dockingpanel.h"
 
@@ -532,6 +533,65 @@ TEST_F(ProjectFilesTest, QuickModeKeepsItsProjectInItsOwnFileWithoutLogs)
     EXPECT_EQ(quickTabs, tabs + 1);
     frame->setQuickMode(false);
     EXPECT_FALSE(AppMainFrame::isQuickMode());
+}
+
+// The current page's views' rectangles where they lie outside its canvas.
+std::vector<std::string> viewsOutsideThePage(MainDocumentPanel& panel)
+{
+    std::vector<std::string> outside;
+    WorkPage* page = panel.currentWorkPage();
+    if (page == nullptr)
+        return {"no page"};
+    page->ensureLoaded();
+    const wxRect canvas(wxPoint(), page->clientWindow()->GetClientSize());
+    DockComponentList components;
+    page->children(components);
+    for (const DockComponentRef& component : components)
+    {
+        const wxRect r = component->rect();
+        if (!canvas.Contains(r))
+            outside.push_back(component->title().utf8_string() + " at " + std::to_string(r.x) + "," +
+                              std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                              std::to_string(r.height) + " on " + std::to_string(canvas.width) + "x" +
+                              std::to_string(canvas.height));
+    }
+    return outside;
+}
+
+TEST_F(ProjectFilesTest, APagesViewsStayWhereTheyWereThroughSaveAndReopenAtEveryFrameSize)
+{
+    ASSERT_TRUE(m_ok);
+    for (const wxSize size : {wxSize(800, 600), wxSize(1024, 768), wxSize(1400, 1000)})
+    {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        ASSERT_TRUE(frame->newProject());
+        frame->SetSize(size);
+        settle();
+        ASSERT_TRUE(frame->openLogFile(wide(log())));
+        ASSERT_TRUE(awaitLoaded());
+        frame->project()->setLogsFolder(wide(folder()));
+        frame->documentPanel()->newUntitledTab();
+        for (const wchar_t* kind : {L"ChannelsView", L"LogView", L"NotesView"})
+            ASSERT_NE(addDockedView(kind, frame->project()), nullptr) << ulvo::String(kind).utf8_string();
+        settle();
+        ASSERT_EQ(viewsOutsideThePage(*frame->documentPanel()), std::vector<std::string>{});
+
+        std::vector<std::string> texts;
+        for (int round = 0; round < 3; ++round)
+        {
+            const std::string path = folder() + "/round" + std::to_string(round) + ".rynp";
+            ASSERT_TRUE(frame->saveProject(wide(path)));
+            texts.push_back(withoutThumbnails(fileText(path)));
+            ASSERT_TRUE(frame->closeProject());
+            ASSERT_TRUE(frame->openProjectFile(wide(path), true, false));
+            ASSERT_TRUE(awaitLoaded());
+            settle();
+            EXPECT_EQ(viewsOutsideThePage(*frame->documentPanel()), std::vector<std::string>{});
+        }
+        EXPECT_TRUE(texts[1] == texts[0]) << firstDifference(texts[0], texts[1]);
+        EXPECT_TRUE(texts[2] == texts[1]) << firstDifference(texts[1], texts[2]);
+        frame->setModified(false);
+    }
 }
 
 } // namespace
