@@ -263,7 +263,7 @@ void AppMainFrame::startupBody(const std::vector<ulvo::String>& arguments)
                 .arg(ryn::kAbbreviation)
                 .toString();
         if (ulvo::gui::wx::msgbox::AppMessageBox(question, ryn::kDisplayName, wxYES_NO | wxICON_QUESTION,
-                                                 this) != wxYES)
+                                                 this) != wxID_YES)
             return;
     }
     if (nothingToReload && openDemoProject())

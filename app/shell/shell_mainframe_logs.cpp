@@ -299,8 +299,10 @@ void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
         closeAllProjectLogs();
         break;
     case DropLastProject:
+        openLastProject(true);
+        break;
     case DropLastProjectOnly:
-        ryn::logInfo("openLastProject");
+        openLastProject(false);
         break;
     case DropNewProject:
         onMenuNewProject();
