@@ -286,7 +286,7 @@ void AppMainFrame::openCommandLineFiles(const std::vector<ulvo::String>& argumen
     m_filesFromCommandLine = true;
     // Files the user named to start with do not make the new project one to save.
     suspendModified(true);
-    AppDropTarget::handleFiles(*this, 0, 0, files);
+    AppDropTarget::handleCommandLineFiles(*this, files);
     suspendModified(false);
 }
 
