@@ -316,6 +316,8 @@ TEST_F(ProjectFilesTest, TheStartUpChoicesOfTheLastProjectOpenIt)
     const int tabs = frame->documentPanel()->pageCount();
     const std::string second = folder() + "/second.wnlog";
     stdfs::copy_file(log(), second);
+    const std::string third = folder() + "/third.wnlog";
+    stdfs::copy_file(log(), third);
     UserSettings::instance().openLastFileAtStartup = true;
     // The program's own message box, which a test can answer (the toolkit's native one it cannot).
     ulvo::gui::wx::App::setThemeMode(1);
@@ -343,6 +345,11 @@ TEST_F(ProjectFilesTest, TheStartUpChoicesOfTheLastProjectOpenIt)
          {wide(second)},
          DropLastProjectOnly,
          {"second.wnlog"}},
+        {"two command-line logs under one question",
+         false,
+         {wide(second), wide(third)},
+         DropLastProject,
+         {"sized.wnlog", "second.wnlog", "third.wnlog"}},
     };
     for (const Case& c : cases)
     {
