@@ -355,6 +355,138 @@ TEST_F(ProjectFilesTest, ATemplateOrAFailedReadLeavesNoPathToSaveOver)
     EXPECT_TRUE(frame->project()->projectPath().empty());
 }
 
+TEST_F(ProjectFilesTest, AProjectJustOpenedStaysUnmodifiedOnceItsLogsHaveLoaded)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(frame->openLogFile(wide(log())));
+    ASSERT_TRUE(awaitLoaded());
+    frame->documentPanel()->newUntitledTab();
+    ASSERT_NE(addDockedView(L"ChannelsView", frame->project()), nullptr);
+    ASSERT_NE(addDockedView(L"LogView", frame->project(), L"Index"), nullptr);
+    const std::string path = folder() + "/views.rynp";
+    ASSERT_TRUE(frame->saveProject(wide(path)));
+    ASSERT_TRUE(frame->closeProject());
+    settle();
+
+    for (const bool withLogs : {true, false})
+    {
+        SCOPED_TRACE(withLogs ? "with its logs" : "without its logs");
+        ASSERT_TRUE(frame->openProjectFile(wide(path), withLogs, false));
+        if (withLogs)
+        {
+            ASSERT_TRUE(awaitLoaded());
+        }
+        settle();
+        EXPECT_FALSE(frame->isModified());
+        EXPECT_EQ(frame->GetTitle().Find(L"[Modified]"), wxNOT_FOUND) << frame->GetTitle();
+        // The block lifts by itself once the windows have caught up: a change then counts.
+        int change = 0;
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                frame->project()->setLogsFolder(wide(folder() + "/elsewhere" + std::to_string(++change)));
+                return frame->isModified();
+            }));
+        frame->setModified(false);
+    }
+}
+
+TEST_F(ProjectFilesTest, ADamagedProjectLeavesTheOpenOneAndItsTitle)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string path = savedProject();
+    const std::string damaged = folder() + "/damaged.rynp";
+    std::ofstream(damaged) << "<project><workspace><layout>";
+    // The file is read before anything closes, so a changed project is not even asked about.
+    AnswerHook never(
+        [](wxDialog* dialog)
+        {
+            ADD_FAILURE() << "asked";
+            dialog->EndModal(5101);
+        });
+    for (const bool modified : {false, true})
+    {
+        SCOPED_TRACE(modified ? "modified" : "saved");
+        if (modified)
+            frame->markModified();
+        settle();
+        const AppProject* before = frame->project();
+        const wxString title = frame->GetTitle();
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        EXPECT_FALSE(frame->openProjectFile(wide(damaged), true, false));
+        EXPECT_NE(ulvo::gui::wx::msgbox::pendingMessage().Find(L"Corrupted XML Archive"), wxNOT_FOUND);
+        settle();
+        EXPECT_EQ(frame->project(), before);
+        EXPECT_EQ(frame->project()->projectPath(), wide(path));
+        EXPECT_EQ(frame->project()->logFileCount(), 1u);
+        EXPECT_EQ(frame->isModified(), modified);
+        EXPECT_EQ(frame->GetTitle(), title);
+    }
+    frame->setModified(false);
+}
+
+// Exit, the close box and the session's end all ask about a changed project; each answer is
+// the next modal dialog's.
+TEST_F(ProjectFilesTest, EveryWayOfEndingTheProgramAsksAboutAChangedProject)
+{
+    ASSERT_TRUE(m_ok);
+    std::vector<int> answers;
+    int asked = 0;
+    std::function<void(wxDialog*)> respond = [&](wxDialog* dialog)
+    {
+        if (!dialog->IsModal())
+        {
+            dialog->CallAfter([&respond, dialog] { respond(dialog); });
+            return;
+        }
+        ++asked;
+        dialog->EndModal(answers.empty() ? 5101 : answers.front());
+        if (!answers.empty())
+            answers.erase(answers.begin());
+    };
+    AnswerHook answer(respond);
+    const auto exitCommand = [this]
+    {
+        ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::FileExit]);
+        frame->actions()[FrameAction::FileExit].trigger(args);
+        return true;
+    };
+    const auto closeBox = [this] { return frame->Close(); };
+    const auto queryEndSession = [this]
+    {
+        wxCloseEvent query(wxEVT_QUERY_END_SESSION);
+        query.SetCanVeto(true);
+        wxTheApp->ProcessEvent(query);
+        return !query.GetVeto();
+    };
+    const std::pair<const char*, std::function<bool()>> ways[] = {
+        {"Exit", exitCommand}, {"close box", closeBox}, {"query end session", queryEndSession}};
+    frame->markModified();
+    for (const auto& [name, end] : ways)
+    {
+        SCOPED_TRACE(name);
+        asked = 0;
+        answers = {5101};
+        end();
+        settle();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(frame->isModified());
+        EXPECT_TRUE(frame->IsShown());
+    }
+
+    // The session's end cannot be refused: it asks, then the frame goes whatever the answer.
+    asked = 0;
+    answers = {5101};
+    wxCloseEvent end(wxEVT_END_SESSION);
+    end.SetCanVeto(false);
+    const wxWeakRef<wxWindow> alive(frame);
+    wxTheApp->ProcessEvent(end);
+    EXPECT_EQ(asked, 1);
+    settle();
+    EXPECT_EQ(alive.get(), nullptr);
+    frame = static_cast<AppMainFrame*>(alive.get());
+}
+
 TEST_F(ProjectFilesTest, QuickModeKeepsItsProjectInItsOwnFileWithoutLogs)
 {
     ASSERT_TRUE(m_ok);

@@ -111,14 +111,17 @@ void ScrolledWindowPanel::layoutBars()
     const wxSize size = GetSize();
     const int barHeight = m_horizontalBar ? m_horizontalBar->GetSize().y : 0;
     const int barWidth = m_verticalBar ? m_verticalBar->GetSize().x : 0;
+    // A panel smaller than its bars (while a layout is still being made) gives them no length.
     if (m_verticalBar)
     {
-        m_verticalBar->SetSize(size.x - barWidth, 0, barWidth, size.y - barHeight, wxSIZE_NO_ADJUSTMENTS);
+        m_verticalBar->SetSize(size.x - barWidth, 0, barWidth, std::max(size.y - barHeight, 0),
+                               wxSIZE_NO_ADJUSTMENTS);
         m_verticalBar->Raise();
     }
     if (m_horizontalBar)
     {
-        m_horizontalBar->SetSize(0, size.y - barHeight, size.x - barWidth, barHeight, wxSIZE_NO_ADJUSTMENTS);
+        m_horizontalBar->SetSize(0, size.y - barHeight, std::max(size.x - barWidth, 0), barHeight,
+                                 wxSIZE_NO_ADJUSTMENTS);
         m_horizontalBar->Raise();
     }
     if (m_verticalBar && m_horizontalBar)
