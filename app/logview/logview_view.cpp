@@ -401,8 +401,7 @@ void LogView::serializeStatistics(ulvo::Archive& archive)
     if (!archive.enterChild(L"stats"))
         return;
     int index = -1;
-    archive.namedValue(L"lane", index);
-    if (index >= 0 && static_cast<std::size_t>(index) < m_engine->laneCount())
+    if (archive.namedValueWithin(L"lane", index, 0, static_cast<int>(m_engine->laneCount()) - 1))
         m_statisticsLane = m_engine->lane(static_cast<std::size_t>(index));
     createStatisticsWindow();
     m_statistics->serialize(archive);
