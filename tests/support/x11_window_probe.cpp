@@ -3,7 +3,9 @@
 // asks the window to close as a window manager's close button would, "pid PART" prints the
 // process that owns the window, "keys PID PART KEY..." focuses the window and types the keys
 // ("alt+c", "End", "Return"), "brightness PART" prints the window's mean brightness (0 to 255),
-// "gone PART SECONDS" waits until no window matches.
+// "gone PART SECONDS" waits until no window matches, "mark TEXT" leaves TEXT on the root window,
+// "marked" prints what was left there and "hold SECONDS" stays connected, printing "held" once it
+// is, as a desktop's own clients do: a server resets when its last client leaves.
 // A PART that starts with "=" is the whole title. A process id as last argument keeps to that process's
 // windows (_NET_WM_PID), so parallel tests leave each other alone.
 #include <X11/Xatom.h>
@@ -237,16 +239,55 @@ int printBrightness(Display* display, const std::string& part, long pid)
     return 0;
 }
 
+Atom markProperty(Display* display)
+{
+    return XInternAtom(display, "_RYN_PROBE_MARK", False);
+}
+
+int setMark(Display* display, const std::string& text)
+{
+    XChangeProperty(display, DefaultRootWindow(display), markProperty(display), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    XSync(display, False);
+    return 0;
+}
+
+int printMark(Display* display)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), markProperty(display), 0, 1024, False,
+                           XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && type == XA_STRING;
+    if (found)
+        std::printf("%.*s\n", int(count), reinterpret_cast<const char*>(data));
+    if (data != nullptr)
+        XFree(data);
+    return found ? 0 : 1;
+}
+
+int hold(double seconds)
+{
+    std::printf("held\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    if (argc < 2 || (argc < 3 && std::strcmp(argv[1], "marked") != 0))
     {
         std::fprintf(
             stderr,
             "usage: %s wait|gone PART SECONDS [PID] | close PART [PID] | pid PART | keys PID PART KEY... | "
-            "brightness PART [PID]\n",
+            "brightness PART [PID] | mark TEXT | marked | hold SECONDS\n",
             argv[0]);
         return 2;
     }
@@ -271,6 +312,12 @@ int main(int argc, char** argv)
         result = typeKeys(display, std::atol(argv[2]), argv[3], argv + 4, argc - 4);
     else if (command == "brightness")
         result = printBrightness(display, argv[2], argc >= 4 ? std::atol(argv[3]) : 0);
+    else if (command == "mark")
+        result = setMark(display, argv[2]);
+    else if (command == "marked")
+        result = printMark(display);
+    else if (command == "hold")
+        result = hold(std::atof(argv[2]));
     XCloseDisplay(display);
     return result;
 }

@@ -12,21 +12,51 @@
 #   crash: the program log fills while the program runs, and a crash by signal leaves a report
 #          whose copy of the log holds the start-up records.
 #   theme: Configure > Toggle Dark Theme, answered Yes, stores the other theme, ends the program
-#          and starts it again in that theme: from the first start's Dark theme to System and back.
+#          and starts it again in that theme: from the first start's Dark theme to System and back,
+#          on a display that stays as a desktop's does.
 # Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|theme PROGRAM PROBE MAKE_WNLOG
 set -euo pipefail
 mode=$1 program=$2 probe=$3 make_wnlog=$4
 repo=$(cd "$(dirname "$0")/../../.." && pwd)
 
 root=$(mktemp -d)
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
+# The program's processes of this sandbox, found by HOME: restarted ones are not our children.
+program_pids() {
+  local entry binary
+  binary=$(readlink -f "$program")
+  for entry in /proc/[0-9]*; do
+    [[ $(readlink "$entry/exe" 2>/dev/null) == "$binary" ]] || continue
+    tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "HOME=$root/home" && echo "${entry#/proc/}"
+  done
+  return 0
+}
+# What a failed or hung start needs to be understood: each of the program's processes with the
+# places its threads wait in, and every program log of the sandbox.
+report_sandbox() {
+  local p log pids
+  pids=$(program_pids)
+  [[ -n $pids ]] || echo "no process of the program is running in the sandbox" >&2
+  for p in $pids; do
+    ps -o pid=,ppid=,stat=,etime=,args= -p "$p" >&2 || continue
+    ps -L -o tid=,stat=,wchan:32=,comm= -p "$p" >&2 || true
+    cat "/proc/$p/stack" >&2 2>/dev/null || true
+    if command -v gdb >/dev/null; then
+      timeout 60 gdb -p "$p" -batch -ex 'set print frame-arguments none' -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+    fi
+  done
+  for log in "$root"/home/.local/share/ULVO/Ryndesk/log/*.log; do
+    [[ -f $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }
+  done
+  return 0
+}
+trap 'kill "${pid:-}" "${holder:-}" $(program_pids) 2>/dev/null || true; rm -rf "$root"' EXIT
 mkdir -p "$root/home" "$root/run" "$root/tmp" "$root/logs"
 chmod 700 "$root/run"
 export HOME=$root/home XDG_RUNTIME_DIR=$root/run TMPDIR=$root/tmp RYN_NO_SPLASH=1
 unset RYN_DATA_DIR
 python3 "$make_wnlog" sized "$root/logs" 400 1000 >/dev/null
 
-fail() { echo "FAIL: $*" >&2; cat "$root/out.txt" >&2 2>/dev/null || true; cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log >&2 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*" >&2; cat "$root/out.txt" >&2 2>/dev/null || true; report_sandbox; exit 1; }
 program_log() { cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log 2>/dev/null || true; }
 # Waits until the program log holds RECORD COUNT times (default once).
 await_record() {
@@ -161,6 +191,17 @@ elif [[ $mode == theme ]]; then
     done
     return 1
   }
+  # A desktop keeps clients of its own on the display. Without one the server resets when the old
+  # process, its last client, leaves, and drops the restarted one if it connects meanwhile.
+  "$probe" hold 170 >"$root/held.txt" &
+  holder=$!
+  deadline=$((SECONDS + 30))
+  until grep -qx held "$root/held.txt"; do
+    ((SECONDS < deadline)) && kill -0 "$holder" 2>/dev/null || fail "the display has no client to keep it"
+    sleep 0.1
+  done
+  # Gone after a reset: what shows that the display stayed while the program restarted.
+  "$probe" mark "$root" || fail "cannot mark the display"
   "$program" >"$root/out.txt" 2>&1 &
   pid=$!
   running_dark=true
@@ -180,6 +221,7 @@ elif [[ $mode == theme ]]; then
     fi
     old=$pid
     wait_until_ended "$old" || fail "step $step: Yes did not end the program"
+    [[ $("$probe" marked) == "$root" ]] || fail "step $step: the display reset when the old process left"
     running_dark=$([[ $running_dark == true ]] && echo false || echo true)
     [[ $(stored_choice) == "\"theme/dark\":$running_dark" ]] || fail "step $step: stored $(stored_choice)"
     "$probe" wait "Select Mode - Ulvo Ryndesk" 30 >/dev/null || fail "step $step: the program did not start again"
