@@ -3,6 +3,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_abstractgrid.h"
 #include "ulvo_gui_wx_celldrawing.h"
+#include "ulvo_gui_wx_textline.h"
 
 #include <wx/dc.h>
 
@@ -173,7 +174,7 @@ void ChannelGridCellRenderPolicy::drawInvertedText(GridCellRenderInfo& info) con
     if (bar.height <= 0 || info.text.empty())
         return;
     wxDC& dc = info.dc;
-    const wxSize extent = dc.GetTextExtent(info.text);
+    const wxSize extent = ulvo::gui::wx::textLineExtent(dc, info.text);
     const int x = info.contentRect.x + info.contentRect.width - extent.x - 1;
     const int y = info.contentRect.y;
     const int barEnd = bar.x + bar.width;
@@ -187,16 +188,25 @@ void ChannelGridCellRenderPolicy::drawInvertedText(GridCellRenderInfo& info) con
         // Text wholly on one side needs no clipping of its own.
         if (x >= clip.x && x + extent.x <= clip.x + clip.width)
         {
-            dc.DrawText(info.text, x, y);
+            ulvo::gui::wx::drawTextLine(dc, info.text, x, y);
             return;
         }
         if (x + extent.x <= clip.x || x >= clip.x + clip.width)
             return;
         const wxDCClipper clipper(dc, clip);
-        dc.DrawText(info.text, x, y);
+        ulvo::gui::wx::drawTextLine(dc, info.text, x, y);
     };
+    // Plain text over a bar of its own colour cannot be seen: it needs no clipping of its own, as
+    // long as it goes first.
+    if (cellState.barColour == cellState.textColour && rest.width > 0 && x + extent.x > barEnd)
+    {
+        dc.SetTextBackground(cellState.backgroundColour);
+        dc.SetTextForeground(cellState.textColour);
+        ulvo::gui::wx::drawTextLine(dc, info.text, x, y);
+    }
+    else
+        drawIn(rest, cellState.backgroundColour, cellState.textColour);
     drawIn(bar, cellState.textColour, cellState.backgroundColour);
-    drawIn(rest, cellState.backgroundColour, cellState.textColour);
 }
 
 void ChannelGridCellRenderPolicy::draw(GridCellRenderInfo& info)
