@@ -2,7 +2,8 @@
 // real program from outside: "wait PART SECONDS" prints the first matching title, "close PART"
 // asks the window to close as a window manager's close button would, "pid PART" prints the
 // process that owns the window, "keys PID PART KEY..." focuses the window and types the keys
-// ("alt+c", "End", "Return"), "brightness PART" prints the window's mean brightness (0 to 255).
+// ("alt+c", "End", "Return"), "brightness PART" prints the window's mean brightness (0 to 255),
+// "gone PART SECONDS" waits until no window matches.
 // A PART that starts with "=" is the whole title. A process id as last argument keeps to that process's
 // windows (_NET_WM_PID), so parallel tests leave each other alone.
 #include <X11/Xatom.h>
@@ -119,6 +120,20 @@ int waitFor(Display* display, const std::string& part, double seconds, long pid)
     return 1;
 }
 
+int waitGone(Display* display, const std::string& part, double seconds, long pid)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        std::string title;
+        if (findWindow(display, DefaultRootWindow(display), part, pid, title) == 0)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "a window titled \"%s\" is still there\n", part.c_str());
+    return 1;
+}
+
 int closeWindow(Display* display, const std::string& part, long pid)
 {
     std::string title;
@@ -230,7 +245,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(
             stderr,
-            "usage: %s wait PART SECONDS [PID] | close PART [PID] | pid PART | keys PID PART KEY... | "
+            "usage: %s wait|gone PART SECONDS [PID] | close PART [PID] | pid PART | keys PID PART KEY... | "
             "brightness PART [PID]\n",
             argv[0]);
         return 2;
@@ -246,6 +261,8 @@ int main(int argc, char** argv)
     int result = 2;
     if (command == "wait" && argc >= 4)
         result = waitFor(display, argv[2], std::atof(argv[3]), argc >= 5 ? std::atol(argv[4]) : 0);
+    else if (command == "gone" && argc >= 4)
+        result = waitGone(display, argv[2], std::atof(argv[3]), argc >= 5 ? std::atol(argv[4]) : 0);
     else if (command == "close")
         result = closeWindow(display, argv[2], argc >= 4 ? std::atol(argv[3]) : 0);
     else if (command == "pid")
