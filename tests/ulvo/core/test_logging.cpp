@@ -46,8 +46,6 @@ protected:
     Logger logger;
 };
 
-} // namespace
-
 TEST_F(LoggerTest, RecordsCarrySequenceClockAndLevel)
 {
     logger.write(Level::Warning, "Something happened");
@@ -86,7 +84,8 @@ TEST_F(LoggerTest, PiecesAndStringsAreWrittenAsUtf8)
     logger.write(Level::Error, "ulvo::Exception: ", ulvo::String("Fläche \xF0\x9F\x98\x80"));
     logger.write(Level::Info, "two ", "narrow");
     logger.write(Level::Info, ulvo::String("\xE2\x82\xAC"));
-    EXPECT_THAT(captured->records[0], ::testing::EndsWith("<Error> :ulvo::Exception: Fläche \xF0\x9F\x98\x80"));
+    EXPECT_THAT(captured->records[0],
+                ::testing::EndsWith("<Error> :ulvo::Exception: Fläche \xF0\x9F\x98\x80"));
     EXPECT_EQ(textOf(captured->records[1]), "<Info> :two narrow");
     EXPECT_EQ(textOf(captured->records[2]), "<Info> :\xE2\x82\xAC");
 }
@@ -228,3 +227,5 @@ TEST(FileLoggerPolicy, UnopenableFileThrows)
         EXPECT_STREQ(e.what(), "Failed to open log file stream");
     }
 }
+
+} // namespace
