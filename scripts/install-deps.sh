@@ -11,7 +11,7 @@ PACKAGES=(
   libagg-dev libfreetype-dev
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core libx11-dev
+  xvfb xauth fonts-dejavu-core libx11-dev libxtst-dev
   xz-utils openssl zip unzip python3
   libxml2-utils libglib2.0-bin desktop-file-utils shared-mime-info
   libpugixml-dev rapidjson-dev units xclip rhash

@@ -55,8 +55,10 @@ LogView::LogView(wxWindow* parent) : AppPanel(parent, 0, L"LogView")
 {
     m_engine = std::make_unique<ryn::LogViewImpl>(this);
     setPriorities(1, 1);
-    setBestSize(1000, 400);
-    SetInitialSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(1000, 400)));
+    // Preferred, not a minimum: a chart narrower than 1000 pixels must still fit a smaller page.
+    const wxSize preferred = ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(1000, 400));
+    setBestSize(preferred.x, preferred.y);
+    SetSize(preferred);
     SetBackgroundColour(m_engine->tracePanel()->colourOf(ryn::LogTracePanel::MarginBackground));
     setAcceptsChannelDrops(true);
     ulvo::GuardedPtr<LogView> self(this);
@@ -401,8 +403,7 @@ void LogView::serializeStatistics(ulvo::Archive& archive)
     if (!archive.enterChild(L"stats"))
         return;
     int index = -1;
-    archive.namedValue(L"lane", index);
-    if (index >= 0 && static_cast<std::size_t>(index) < m_engine->laneCount())
+    if (archive.namedValueWithin(L"lane", index, 0, static_cast<int>(m_engine->laneCount()) - 1))
         m_statisticsLane = m_engine->lane(static_cast<std::size_t>(index));
     createStatisticsWindow();
     m_statistics->serialize(archive);

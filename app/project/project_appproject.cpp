@@ -240,7 +240,7 @@ void AppProject::updateStatusText()
     if (!frame)
         return;
     for (const auto& entry : m_projectModel->entries())
-        if (!entry->logFile->getDataSource())
+        if (entry->loading)
         {
             frame->setStatusText(ulvo::translate(L"Loading %0").arg(entry->logFile->getFileName()));
             return;

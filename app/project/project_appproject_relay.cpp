@@ -55,8 +55,8 @@ void AppProject::recompileMaths()
 
 void AppProject::handleEvent(const ryn::events::LogLoaded& event)
 {
-    updateStatusText();
     m_projectModel->onLogLoaded(event);
+    updateStatusText();
     ryn::LogFile* logFile = event.logFile.get();
     logLoaded(event.success, event.message, ryn::LogFilePtr(logFile));
     dispatch(event);

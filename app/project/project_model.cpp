@@ -134,6 +134,7 @@ ryn::LogFilePtr ProjectModel::addLogFile(const ulvo::String& path)
     auto entry = std::make_unique<ProjectLogEntry>();
     entry->logFile = createLogFile(path);
     entry->logFile->impl().open();
+    entry->loading = true;
     ProjectLogEntry& added = *entry;
     m_entries.push_back(std::move(entry));
     addLogItem(added);
@@ -179,7 +180,10 @@ void ProjectModel::closeAll()
 
 void ProjectModel::onLogLoaded(const ryn::events::LogLoaded& event)
 {
-    if (ProjectLogEntry* entry = entryOf(event.logFile.get()); entry && entry->item)
+    ProjectLogEntry* entry = entryOf(event.logFile.get());
+    if (entry)
+        entry->loading = false;
+    if (entry && entry->item)
     {
         if (event.success)
             entry->item->rebuildChildren();
@@ -474,6 +478,7 @@ void ProjectModel::readFiles(ulvo::Archive& archive, int version)
         ProjectLogEntry& entry = *m_entries[i];
         entry.logFile->setPrimary(entry.isPrimary);
         entry.logFile->impl().open();
+        entry.loading = true;
         if (entry.item)
             entry.item->setExpanded(entry.expanded);
     }

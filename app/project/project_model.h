@@ -18,6 +18,8 @@ struct ProjectLogEntry
 {
     bool replaced = false;
     ryn::LogFilePtr logFile;
+    // From the start of its loader until its LogLoaded, whether the load worked, failed or was cut.
+    bool loading = false;
     ulvo::RCPtr<ProjectItemLog> item;
     bool hasMarkers = false;
     std::deque<ryn::Marker> markers;

@@ -187,7 +187,7 @@ void NewProjectDialog::folderChanged()
 bool NewProjectDialog::confirmed(const ulvo::String& question)
 {
     return ulvo::gui::wx::msgbox::AppMessageBox(question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) ==
-           wxYES;
+           wxID_YES;
 }
 
 void NewProjectDialog::accept()

@@ -164,7 +164,6 @@ struct FrameActionSpec
     // The frame's command, written to the program log when it runs.
     const char* handler;
     bool checkable;
-    int standardId;
 };
 
 const FrameActionSpec& frameActionSpec(FrameAction id);

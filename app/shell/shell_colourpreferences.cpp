@@ -231,7 +231,7 @@ void ColourPropertyPanel::addScheme()
     if (stdfs::exists(path, error) &&
         ulvo::gui::wx::msgbox::AppMessageBox(ulvo::String(L"Overwrite existing scheme \"%0\"?").arg(name),
                                              kDisplayName, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-                                             this) != wxYES)
+                                             this) != wxID_YES)
         return;
     stdfs::create_directories(stdfs::path(folder.utf8_string()), error);
     UserSettings::instance().saveColours(ulvo::String(path.string()));

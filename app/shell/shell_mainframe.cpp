@@ -5,6 +5,7 @@
 #include "shell_commandline.h"
 #include "shell_identity.h"
 #include "shell_instancewindow.h"
+#include "shell_layoutsettle.h"
 #include "shell_preloader.h"
 #include "shell_programlog.h"
 #include "shell_tempservices.h"
@@ -35,6 +36,8 @@
 #include "ulvo_shutdowncheck.h"
 #include "ulvo_stringarg.h"
 
+#include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/settings.h>
@@ -45,6 +48,28 @@ namespace
 {
 
 AppMainFrame* g_mainFrame = nullptr;
+
+// Tells the frame of the user's clicks, keys and menu choices, whichever window they reach.
+class UserInputWatch : public wxEventFilter
+{
+public:
+    explicit UserInputWatch(AppMainFrame& frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
+    ~UserInputWatch() override { wxEvtHandler::RemoveFilter(this); }
+    UserInputWatch(const UserInputWatch&) = delete;
+    UserInputWatch& operator=(const UserInputWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+            type == wxEVT_MOUSEWHEEL || type == wxEVT_KEY_DOWN || type == wxEVT_MENU)
+            m_frame.onUserInput();
+        return Event_Skip;
+    }
+
+private:
+    AppMainFrame& m_frame;
+};
 
 void loadRecentListIfPresent(ulvo::RecentFileList& list)
 {
@@ -87,17 +112,26 @@ AppMainFrame::AppMainFrame()
     m_actions = std::make_unique<AppMainFrameActions>(*this);
     Bind(wxEVT_UPDATE_UI, &AppMainFrame::onUpdateUi, this, GetId());
     Bind(wxEVT_CLOSE_WINDOW, &AppMainFrame::onClose, this);
+    wxTheApp->Bind(wxEVT_QUERY_END_SESSION, &AppMainFrame::onQueryEndSession, this);
+    wxTheApp->Bind(wxEVT_END_SESSION, &AppMainFrame::onEndSession, this);
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE | wxWS_EX_PROCESS_UI_UPDATES);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
     g_mainFrame = this;
     AppMainFrameServices::setInstance(this);
+    m_settleWatch = std::make_unique<ryn::LayoutSettleWatch>([this] { m_modifiedBlocked = false; });
+    m_inputWatch = std::make_unique<UserInputWatch>(*this);
     buildWindows();
     ulvo::gui::wx::ActionHandler::instance().flushStateUpdates();
+    // A file another instance hands over is the user's own request.
+    const auto openHandedOver = [this](const ulvo::String& path)
+    {
+        onUserInput();
+        openLogFile(path);
+    };
     m_instanceWindow = std::make_unique<ryn::InstanceWindow>(
         ulvo::ShutdownChecker::defaultLockFolder(),
-        ryn::InstanceWindow::Handlers{[this](const ulvo::String& path) { openLogFile(path); },
-                                      [this] { raiseFrame(); }});
+        ryn::InstanceWindow::Handlers{openHandedOver, [this] { raiseFrame(); }});
 }
 
 void AppMainFrame::buildWindows()
@@ -137,6 +171,13 @@ void AppMainFrame::buildWindows()
 AppMainFrame::~AppMainFrame()
 {
     ryn::logInfo("~AppMainFrame");
+    m_inputWatch.reset();
+    m_settleWatch.reset();
+    if (wxTheApp != nullptr)
+    {
+        wxTheApp->Unbind(wxEVT_QUERY_END_SESSION, &AppMainFrame::onQueryEndSession, this);
+        wxTheApp->Unbind(wxEVT_END_SESSION, &AppMainFrame::onEndSession, this);
+    }
     projectItemViews().saveLogAs = nullptr;
     destroySplash();
     m_instanceWindow.reset();
@@ -303,9 +344,10 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     ryn::logInfo("onClose");
     if (!m_tornDown && m_project)
     {
+        // A close that cannot be refused still asks, so the changes can at least be saved.
         if (isQuickMode())
             saveProjectNoLogs(quickModeFilePath());
-        else if (event.CanVeto() && !checkAndPromptSaveProject())
+        else if (!checkAndPromptSaveProject() && event.CanVeto())
         {
             event.Veto();
             return;
@@ -314,6 +356,21 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     event.Skip();
     wxBusyCursor busy;
     tearDown();
+}
+
+// The session's end closes the frame the way its close box does.
+void AppMainFrame::onQueryEndSession(wxCloseEvent& event)
+{
+    ryn::logInfo("onQueryEndSession");
+    if (!Close(!event.CanVeto()) && event.CanVeto())
+        event.Veto();
+}
+
+void AppMainFrame::onEndSession(wxCloseEvent&)
+{
+    ryn::logInfo("onEndSession");
+    if (!m_tornDown)
+        Close(true);
 }
 
 void AppMainFrame::tearDown()

@@ -28,6 +28,11 @@ namespace ryn
 class LogFile;
 }
 
+namespace ulvo
+{
+class ArchiveXml;
+}
+
 class AppDropTarget;
 class AppPanel;
 class AppProject;
@@ -37,6 +42,7 @@ class MainDockPanelDocking;
 class MainDocumentPanel;
 class StatusBar;
 class WorkPage;
+class wxEventFilter;
 class wxMenu;
 
 namespace ulvo::gui::wx
@@ -56,6 +62,7 @@ class wxHtmlHelpController;
 namespace ryn
 {
 class InstanceWindow;
+class LayoutSettleWatch;
 class UserViewHandler;
 } // namespace ryn
 
@@ -139,7 +146,9 @@ public:
     bool promptSaveProject();
     bool openProject();
     bool openProjectFile(const ulvo::String& path, bool loadLogs, bool isTemplate);
-    bool openProjectInternal(const ulvo::String& path, bool loadLogs, bool isTemplate);
+    // Reads `document` when given (the file already read), else the file at `path`.
+    bool openProjectInternal(const ulvo::String& path, bool loadLogs, bool isTemplate,
+                             ulvo::ArchiveXml* document = nullptr);
     bool saveProject();
     bool saveProject(const ulvo::String& path);
     bool saveProjectNoLogs(const ulvo::String& path);
@@ -191,6 +200,8 @@ public:
     // Title and modified state.
     bool isModified() const { return m_modified; }
     void markModified();
+    // Lifts the block on the modified flag: from the user's first input on, changes are the user's.
+    void onUserInput();
     // +1 or -1; answers the new count.
     int suspendModified(bool on);
     void updateTitleDeferred();
@@ -343,9 +354,16 @@ private:
     void startupBody(const std::vector<ulvo::String>& arguments);
     void openCommandLineFiles(const std::vector<ulvo::String>& arguments);
     void onClose(wxCloseEvent& event);
+    void onQueryEndSession(wxCloseEvent& event);
+    void onEndSession(wxCloseEvent& event);
     void onUpdateUi(wxUpdateUIEvent& event);
     void onLogLoaded(const ryn::events::LogLoaded& event);
     void installProject(std::unique_ptr<AppProject> project);
+    // The logs a project read started: what their loading changes is still the read's doing.
+    void awaitProjectLogs();
+    bool projectLogsLoading();
+    // Changes are not marked from here until the load has settled or the user acts.
+    void blockModified();
     void openModeTarget(const ulvo::String& target, bool quick);
     bool writeProjectDocument(const ulvo::String& path, bool withLogs, bool isTemplate);
     ulvo::String browseProjectFile(const ulvo::String& title, const ulvo::String& folder,
@@ -391,6 +409,9 @@ private:
     bool m_titlePending = false;
     int m_modifiedSuspend = 0;
     bool m_modifiedBlocked = false;
+    std::vector<ulvo::GuardedPtr<ryn::LogFile>> m_loadingLogs;
+    std::unique_ptr<wxEventFilter> m_inputWatch;
+    std::unique_ptr<ryn::LayoutSettleWatch> m_settleWatch;
     bool m_startupFinished = false;
     bool m_startPagePending = false;
     bool m_filesFromCommandLine = false;

@@ -215,7 +215,8 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
         return;
     case A::FileExit:
         ryn::logInfo(spec.handler);
-        Close(true);
+        // Cancelling the save question keeps the program running.
+        Close();
         return;
     case A::EditSelectAll:
         if (DockView* view = focusedView())

@@ -28,6 +28,8 @@
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -198,10 +200,22 @@ bool AppMainFrame::openProjectFile(const ulvo::String& path, bool loadLogs, bool
         ulvo::gui::wx::msgbox::AppWarningBox(ulvo::translate(L"Selected file does not exist"));
         return false;
     }
-    return newProjectInternal() && openProjectInternal(path, loadLogs, isTemplate);
+    // Read before anything closes: a damaged file leaves the open project and its title alone.
+    std::unique_ptr<ulvo::ArchiveXml> document;
+    try
+    {
+        document = std::make_unique<ulvo::ArchiveXml>(path, ulvo::Archive::kLoading);
+    }
+    catch (const std::exception& error)
+    {
+        ulvo::gui::wx::msgbox::AppErrorBox(failureText(error));
+        return false;
+    }
+    return newProjectInternal() && openProjectInternal(path, loadLogs, isTemplate, document.get());
 }
 
-bool AppMainFrame::openProjectInternal(const ulvo::String& path, bool loadLogs, bool isTemplate)
+bool AppMainFrame::openProjectInternal(const ulvo::String& path, bool loadLogs, bool isTemplate,
+                                       ulvo::ArchiveXml* document)
 {
     ryn::logInfo("openProject_i: ", ulvo::String(path + L", load_logs=" + flagDigit(loadLogs) +
                                                  L", is_template=" + flagDigit(isTemplate)));
@@ -210,15 +224,21 @@ bool AppMainFrame::openProjectInternal(const ulvo::String& path, bool loadLogs, 
     try
     {
         m_project->setProjectPath(path);
-        ulvo::ArchiveXml archive(path, ulvo::Archive::kLoading);
+        std::unique_ptr<ulvo::ArchiveXml> own;
+        if (document == nullptr)
+        {
+            own = std::make_unique<ulvo::ArchiveXml>(path, ulvo::Archive::kLoading);
+            document = own.get();
+        }
         m_modified = false;
-        m_modifiedBlocked = true;
-        ok = serializeProject(archive, loadLogs, isTemplate);
+        blockModified();
+        ok = serializeProject(*document, loadLogs, isTemplate);
     }
     catch (const std::exception& error)
     {
         ulvo::gui::wx::msgbox::AppErrorBox(failureText(error));
     }
+    awaitProjectLogs();
     // Only a full project read owns its file: Ctrl-S must never write over a template, the
     // quick-mode file or a document that did not read.
     if (!ok || isTemplate || !loadLogs)

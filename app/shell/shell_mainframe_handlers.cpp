@@ -36,10 +36,11 @@ constexpr int kEhlOpenFile = 5000;
 
 const wchar_t* const kTrackFilter = L"Track Files (*.ryntrk)|*.ryntrk";
 
+// The box answers the button's id (wxID_YES), not the style flag wxYES.
 bool askedYes(const ulvo::String& question, wxWindow* parent)
 {
     return ulvo::gui::wx::msgbox::AppMessageBox(question, ryn::kDisplayName, wxYES_NO | wxICON_QUESTION,
-                                                parent) == wxYES;
+                                                parent) == wxID_YES;
 }
 
 } // namespace

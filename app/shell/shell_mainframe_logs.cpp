@@ -336,6 +336,9 @@ void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
 
 void AppMainFrame::handleEvent(const ryn::events::LogLoaded& event)
 {
+    // The block ends at the next idle, after the views have followed the load.
+    std::erase_if(m_loadingLogs, [&](const ulvo::GuardedPtr<ryn::LogFile>& log)
+                  { return log.get() == event.logFile.get(); });
     onLogLoaded(event);
     checkNoLogNotificationDeferred();
 }

@@ -1,3 +1,4 @@
+#include "shell_layoutsettle.h"
 #include "shell_mainframe.h"
 #include "shell_userviewhandler.h"
 
@@ -428,7 +429,9 @@ void AppMainFrame::updateViewModeActions()
 void AppMainFrame::onUpdateUi(wxUpdateUIEvent& event)
 {
     event.Skip();
-    m_modifiedBlocked = false;
+    // The block ends once the load's logs are in and the toolkit has laid out what they changed.
+    if (m_modifiedBlocked && m_settleWatch && !m_settleWatch->waiting() && !projectLogsLoading())
+        m_settleWatch->start(*this);
     updateActionStates();
 }
 

@@ -1,3 +1,4 @@
+#include "shell_layoutsettle.h"
 #include "shell_mainframe.h"
 
 #include "shell_identity.h"
@@ -62,6 +63,7 @@ void AppMainFrame::dropProject()
     if (StatusBar* bar = m_statusBar.get())
         bar->setProject(nullptr);
     std::unique_ptr<AppProject> project = std::move(m_project);
+    m_loadingLogs.clear();
     project->logFileModel().stopThreads();
     projectChanged(nullptr);
     AppMainFrameServices::projectChanged()(nullptr);
@@ -205,12 +207,47 @@ void AppMainFrame::markModified()
     updateTitleDeferred();
 }
 
+void AppMainFrame::awaitProjectLogs()
+{
+    m_loadingLogs.clear();
+    if (!m_project)
+        return;
+    for (unsigned i = 0; i < m_project->logFileCount(); ++i)
+        if (ryn::LogFile* log = m_project->logFileAt(i);
+            log != nullptr && !log->isLoaded() && log->getErrorText().empty())
+            m_loadingLogs.emplace_back(log);
+}
+
+bool AppMainFrame::projectLogsLoading()
+{
+    std::erase_if(m_loadingLogs,
+                  [](const ulvo::GuardedPtr<ryn::LogFile>& log) { return !log || log->isClosed(); });
+    return !m_loadingLogs.empty();
+}
+
+void AppMainFrame::onUserInput()
+{
+    if (!m_modifiedBlocked)
+        return;
+    m_loadingLogs.clear();
+    if (m_settleWatch)
+        m_settleWatch->cancel();
+    m_modifiedBlocked = false;
+}
+
+void AppMainFrame::blockModified()
+{
+    m_modifiedBlocked = true;
+    if (m_settleWatch)
+        m_settleWatch->cancel();
+}
+
 int AppMainFrame::suspendModified(bool on)
 {
     if (on)
         return ++m_modifiedSuspend;
     if (m_modifiedSuspend > 0 && --m_modifiedSuspend == 0)
-        m_modifiedBlocked = true;
+        blockModified();
     return m_modifiedSuspend;
 }
 

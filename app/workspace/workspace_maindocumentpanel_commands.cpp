@@ -52,8 +52,9 @@ void warn(const ulvo::String& text, wxWindow* parent)
 
 bool askOkCancel(const ulvo::String& question, wxWindow* parent)
 {
-    return ulvo::gui::wx::msgbox::AppMessageBox(
-               question, productName(), wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION, parent) == wxOK;
+    return ulvo::gui::wx::msgbox::AppMessageBox(question, productName(),
+                                                wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION,
+                                                parent) == wxID_OK;
 }
 
 ulvo::gui::wx::MenuItem* appendItem(ulvo::gui::wx::MenuPopup& menu, const wchar_t* label, const wchar_t* icon,
@@ -389,7 +390,7 @@ void MainDocumentPanel::deleteCurrentTabGroup()
                                      L"tabs contained within it will be removed."))
             .arg(group->name);
     if (ulvo::gui::wx::msgbox::AppMessageBox(question, productName(),
-                                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+                                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxID_YES)
         return;
     m_tabControl->deleteGroup(id);
     m_tabControl->groupsChanged();

@@ -40,9 +40,11 @@ bool tableHoldsType(const EntryList& table, std::int32_t type)
 
 const EntryList& logFileTypes()
 {
+    // WNLOG files are told by their header too, but the open dialog must offer their extension.
     static const EntryList table{{FileTypeVmfLog, L"vmf", L"VMF Log"},
                                  {FileTypeUlvoLog, L"ulvolog", L"ULVO Log"},
                                  {FileTypeKpoLog, L"kpo", L"KPO Log"},
+                                 {FileTypeWnlog, L"wnlog", L"WNLOG Log"},
                                  {FileTypeCsv, L"csv", L"Comma Separated Values (CSV)"}};
     return table;
 }

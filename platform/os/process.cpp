@@ -1,6 +1,7 @@
 #include "os/process.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -140,6 +141,13 @@ int openProcessFd(pid_t pid, UniqueFd& fd)
         return errno;
     fd.reset(static_cast<int>(opened));
     return 0;
+}
+
+std::string ownExecutablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return length > 0 ? std::string(buffer, std::size_t(length)) : std::string();
 }
 
 std::optional<int> reapChild(pid_t pid)

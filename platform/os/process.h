@@ -84,6 +84,10 @@ private:
 // negative entries are left out. False when the wait failed (a signal interrupted it).
 bool waitReadable(const std::vector<int>& fds, std::vector<bool>& ready);
 
+// The running program's own file (the /proc/self/exe link), so a restart starts the same build
+// whatever the current folder or PATH; empty when the link cannot be read.
+std::string ownExecutablePath();
+
 // The command that starts `file` elevated: pkexec with the resolved absolute path and the
 // arguments. Empty, a refusal, unless `file` is an absolute path to a regular file that lies
 // inside `programFolder` with every symbolic link resolved.

@@ -27,6 +27,23 @@ private:
     std::function<void(wxDialog*)> m_answer;
 };
 
+// Ends the next modal dialogs at once with `answer`, as if its button had been pressed.
+class FixedAnswer : public wxModalDialogHook
+{
+public:
+    explicit FixedAnswer(int answer) : m_answer(answer) { Register(); }
+    ~FixedAnswer() override { Unregister(); }
+    FixedAnswer(const FixedAnswer&) = delete;
+    FixedAnswer& operator=(const FixedAnswer&) = delete;
+
+protected:
+    int Enter(wxDialog*) override { return m_answer; }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_answer;
+};
+
 // Presses `button` as a click would, from inside the dialog's loop.
 inline void click(wxWindow* button)
 {

@@ -1,10 +1,15 @@
 // Finds a top-level window by a part of its title on the X display, for tests that drive the
 // real program from outside: "wait PART SECONDS" prints the first matching title, "close PART"
-// asks the window to close as a window manager's close button would. A process id as last
-// argument keeps to that process's windows (_NET_WM_PID), so parallel tests leave each other alone.
+// asks the window to close as a window manager's close button would, "pid PART" prints the
+// process that owns the window, "keys PID PART KEY..." focuses the window and types the keys
+// ("alt+c", "End", "Return"), "brightness PART" prints the window's mean brightness (0 to 255),
+// "gone PART SECONDS" waits until no window matches.
+// A PART that starts with "=" is the whole title. A process id as last argument keeps to that process's
+// windows (_NET_WM_PID), so parallel tests leave each other alone.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -39,24 +45,27 @@ int ignoreVanishedWindow(Display*, XErrorEvent*)
     return 0;
 }
 
-bool ownedBy(Display* display, Window window, long pid)
+long windowPid(Display* display, Window window)
 {
-    if (pid <= 0)
-        return true;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
     const Atom property = XInternAtom(display, "_NET_WM_PID", False);
-    bool owned = false;
+    long owner = 0;
     if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
                            &after, &data) == Success &&
         data != nullptr && count == 1)
-        owned = long(*reinterpret_cast<unsigned long*>(data)) == pid;
+        owner = long(*reinterpret_cast<unsigned long*>(data));
     if (data != nullptr)
         XFree(data);
-    return owned;
+    return owner;
+}
+
+bool ownedBy(Display* display, Window window, long pid)
+{
+    return pid <= 0 || windowPid(display, window) == pid;
 }
 
 // Depth-first over the root's children and theirs: without a window manager the frames are
@@ -78,7 +87,9 @@ Window findWindow(Display* display, Window parent, const std::string& part, long
             attributes.map_state == IsViewable)
         {
             const std::string name = windowTitle(display, children[i]);
-            if (!name.empty() && name.find(part) != std::string::npos && ownedBy(display, children[i], pid))
+            const bool matches =
+                part.starts_with('=') ? name == part.substr(1) : name.find(part) != std::string::npos;
+            if (!name.empty() && matches && ownedBy(display, children[i], pid))
             {
                 title = name;
                 found = children[i];
@@ -109,6 +120,20 @@ int waitFor(Display* display, const std::string& part, double seconds, long pid)
     return 1;
 }
 
+int waitGone(Display* display, const std::string& part, double seconds, long pid)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        std::string title;
+        if (findWindow(display, DefaultRootWindow(display), part, pid, title) == 0)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "a window titled \"%s\" is still there\n", part.c_str());
+    return 1;
+}
+
 int closeWindow(Display* display, const std::string& part, long pid)
 {
     std::string title;
@@ -127,13 +152,102 @@ int closeWindow(Display* display, const std::string& part, long pid)
     return 0;
 }
 
+int printOwner(Display* display, const std::string& part)
+{
+    std::string title;
+    const Window window = findWindow(display, DefaultRootWindow(display), part, 0, title);
+    if (window == 0)
+        return 1;
+    std::printf("%ld\n", windowPid(display, window));
+    return 0;
+}
+
+// "ctrl+shift+s": modifiers first, then one key by its X name.
+bool typeKey(Display* display, const std::string& spec)
+{
+    std::vector<KeyCode> codes;
+    std::size_t start = 0;
+    while (start <= spec.size())
+    {
+        std::size_t plus = spec.find('+', start + 1);
+        if (plus == std::string::npos)
+            plus = spec.size();
+        std::string name = spec.substr(start, plus - start);
+        if (name == "ctrl" || name == "alt" || name == "shift")
+            name = name == "ctrl" ? "Control_L" : name == "alt" ? "Alt_L" : "Shift_L";
+        const KeySym symbol = XStringToKeysym(name.c_str());
+        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+        if (code == 0)
+            return false;
+        codes.push_back(code);
+        start = plus + 1;
+    }
+    for (KeyCode code : codes)
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(display, *code, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
+int typeKeys(Display* display, long pid, const std::string& part, char** keys, int count)
+{
+    std::string title;
+    const Window window = findWindow(display, DefaultRootWindow(display), part, pid, title);
+    if (window == 0)
+        return 1;
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    for (int i = 0; i < count; ++i)
+    {
+        if (!typeKey(display, keys[i]))
+        {
+            std::fprintf(stderr, "unknown key \"%s\"\n", keys[i]);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int printBrightness(Display* display, const std::string& part, long pid)
+{
+    std::string title;
+    const Window window = findWindow(display, DefaultRootWindow(display), part, pid, title);
+    XWindowAttributes attributes;
+    if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0)
+        return 1;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 1;
+    double sum = 0;
+    for (int y = 0; y < image->height; ++y)
+    {
+        for (int x = 0; x < image->width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            sum += 0.299 * double((pixel >> 16) & 0xff) + 0.587 * double((pixel >> 8) & 0xff) +
+                   0.114 * double(pixel & 0xff);
+        }
+    }
+    const double pixels = double(image->width) * image->height;
+    XDestroyImage(image);
+    std::printf("%.0f\n", pixels > 0 ? sum / pixels : 0.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s wait PART SECONDS [PID] | close PART [PID]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s wait|gone PART SECONDS [PID] | close PART [PID] | pid PART | keys PID PART KEY... | "
+            "brightness PART [PID]\n",
+            argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -147,8 +261,16 @@ int main(int argc, char** argv)
     int result = 2;
     if (command == "wait" && argc >= 4)
         result = waitFor(display, argv[2], std::atof(argv[3]), argc >= 5 ? std::atol(argv[4]) : 0);
+    else if (command == "gone" && argc >= 4)
+        result = waitGone(display, argv[2], std::atof(argv[3]), argc >= 5 ? std::atol(argv[4]) : 0);
     else if (command == "close")
         result = closeWindow(display, argv[2], argc >= 4 ? std::atol(argv[3]) : 0);
+    else if (command == "pid")
+        result = printOwner(display, argv[2]);
+    else if (command == "keys" && argc >= 5)
+        result = typeKeys(display, std::atol(argv[2]), argv[3], argv + 4, argc - 4);
+    else if (command == "brightness")
+        result = printBrightness(display, argv[2], argc >= 4 ? std::atol(argv[3]) : 0);
     XCloseDisplay(display);
     return result;
 }

@@ -11,6 +11,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -27,6 +28,19 @@ const StatisticName kStatisticNames[] = {
     {kStatTimeDelta, L"Time Delta"},   {kStatDistanceDelta, L"Distance Delta"},
 };
 
+// The highest stored values that name something: the channel axis kind, the last time filter
+// ("Straights") and min/max mode ("Column").
+constexpr std::int32_t kMaxAxisKind = 4;
+constexpr std::int32_t kMaxTimeFilter = 6;
+constexpr std::int32_t kMaxMinMaxMode = 3;
+
+// Any 32-bit number is a set of statistics bits; a text that is none keeps the set as it was.
+void serializeBits(ulvo::Archive& archive, const wchar_t* name, std::int32_t& bits)
+{
+    archive.namedValueWithin(name, bits, std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::max());
+}
+
 void serializeAxis(ulvo::Archive& archive, const wchar_t* name, std::vector<ChannelReportAxisItem>& items)
 {
     ulvo::Archive::LeaveChildGuard leave(archive);
@@ -41,7 +55,7 @@ void serializeAxis(ulvo::Archive& archive, const wchar_t* name, std::vector<Chan
         while (it.next())
         {
             ChannelReportAxisItem item;
-            archive.namedValue(L"id", item.item);
+            archive.namedValueWithin(L"id", item.item, 0, kMaxAxisKind);
             archive.namedValue(L"shown", item.shown);
             items.push_back(item);
         }
@@ -183,11 +197,11 @@ void ChannelReportView::serialize(ulvo::Archive& archive)
     ulvo::Archive::LeaveChildGuard leave(archive);
     if (!archive.enterChild(L"model"))
         return;
-    archive.namedValue(L"time_filter", m_timeFilter);
+    archive.namedValueWithin(L"time_filter", m_timeFilter, 0, kMaxTimeFilter);
     archive.namedValue(L"show_overlays", m_showOverlays);
     archive.namedValue(L"show_layer_delta", m_showLayerDelta);
-    archive.namedValue(L"min_max_mode", m_minMaxMode);
-    archive.namedValue(L"default_stats", m_defaultStatistics);
+    archive.namedValueWithin(L"min_max_mode", m_minMaxMode, 0, kMaxMinMaxMode);
+    serializeBits(archive, L"default_stats", m_defaultStatistics);
     serializeAxis(archive, L"row_axis", m_rowAxis);
     serializeAxis(archive, L"col_axis", m_columnAxis);
     ulvo::Archive::LeaveChildGuard leaveRows(archive);
@@ -199,9 +213,9 @@ void ChannelReportView::serialize(ulvo::Archive& archive)
         ulvo::Archive::ChildIterator it(archive, L"channel");
         while (it.next())
         {
-            ChannelReportRow row;
+            ChannelReportRow row{{}, m_defaultStatistics};
             archive.namedValue(L"name", row.name);
-            archive.namedValue(L"stats", row.statistics);
+            serializeBits(archive, L"stats", row.statistics);
             rows.push_back(row);
         }
         setRows(std::move(rows));
@@ -212,7 +226,7 @@ void ChannelReportView::serialize(ulvo::Archive& archive)
         ulvo::Archive::LeaveChildGuard leaveRow(archive);
         archive.enterChild(L"channel");
         archive.namedValue(L"name", row.name);
-        archive.namedValue(L"stats", row.statistics);
+        serializeBits(archive, L"stats", row.statistics);
     }
 }
 

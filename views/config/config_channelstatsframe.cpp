@@ -9,6 +9,26 @@
 #include <wx/display.h>
 #include <wx/sizer.h>
 
+namespace
+{
+
+// A stored field that no X window could have keeps the window's own.
+void serializeRect(ulvo::Archive& archive, wxRect& rect)
+{
+    if (!archive.isLoading())
+    {
+        archive.serializeRect(rect);
+        return;
+    }
+    constexpr int kMostPixels = 32767;
+    archive.namedValueWithin(L"left", rect.x, -kMostPixels, kMostPixels);
+    archive.namedValueWithin(L"top", rect.y, -kMostPixels, kMostPixels);
+    archive.namedValueWithin(L"width", rect.width, 1, kMostPixels);
+    archive.namedValueWithin(L"height", rect.height, 1, kMostPixels);
+}
+
+} // namespace
+
 ChannelStatsFrame::ChannelStatsFrame(wxWindow* parent)
     : Frame(parent, ulvo::translate(L"Channel Statistics"), wxDefaultSize, kStyle, L"ChannelStatsFrame")
 {
@@ -75,7 +95,7 @@ void ChannelStatsFrame::serialize(ulvo::Archive& archive)
     {
         ulvo::Archive::LeaveChildGuard leave(archive);
         if (archive.enterChild(L"rect"))
-            archive.serializeRect(rect);
+            serializeRect(archive, rect);
     }
     if (!archive.isLoading() || m_shown)
     {

@@ -5,6 +5,7 @@
 #include "ruler_segmentstrip.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_exception.h"
 #include "ulvo_gui_wx_zoomscrollbar2.h"
 
 #include <wx/window.h>
@@ -14,6 +15,9 @@ namespace ryn
 
 namespace
 {
+
+// Widest value margin a stored view may ask for.
+constexpr int kMaxStoredMargin = 4096;
 
 // The project the archive is read for: the innermost window or guarded object that is one.
 LogContext* archiveContext(const ulvo::Archive& archive)
@@ -58,6 +62,24 @@ private:
     bool m_wasShown;
 };
 
+// A stored range that is no time range counts as none: the view then keeps its zoom.
+void readStoredRange(ulvo::Archive& archive, TRange<TimeValue>& range)
+{
+    if (!archive.isLoading())
+    {
+        childTimeRange(archive, L"range", range);
+        return;
+    }
+    try
+    {
+        childTimeRange(archive, L"range", range);
+    }
+    catch (const ulvo::Exception&)
+    {
+        range = {};
+    }
+}
+
 } // namespace
 
 void LogViewImpl::serializeValues(ulvo::Archive& archive, double& hzoom, double& hoffset,
@@ -74,7 +96,7 @@ void LogViewImpl::serializeValues(ulvo::Archive& archive, double& hzoom, double&
     TRange<TimeValue> range = m_ownRange.timeRange();
     if (archive.isLoading())
         range = {};
-    childTimeRange(archive, L"range", range);
+    readStoredRange(archive, range);
     stored = RangeVariant(range);
     archive.namedValue(L"show_view_box", m_options.showViewBox);
     archive.namedValue(L"show_markers", m_options.showMarkers);
@@ -149,13 +171,13 @@ void LogViewImpl::serialize(ulvo::Archive& archive)
     RangeVariant stored;
     serializeValues(archive, hzoom, hoffset, stored);
     int margin = xMargin();
-    archive.namedValue(L"xmargin", margin);
+    // A shared project may carry any margin: only one the window can hold is taken.
+    archive.namedValueWithin(L"xmargin", margin, 0, kMaxStoredMargin);
     serializeLanes(archive);
     if (!reading)
         return;
     afterRead(hzoom, hoffset, stored);
-    // A shared project may carry any margin: keep it inside the window.
-    setXMargin(std::clamp(margin, 0, 4096));
+    setXMargin(margin);
 }
 
 } // namespace ryn

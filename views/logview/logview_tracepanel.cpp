@@ -841,6 +841,8 @@ void LogTracePanel::onMouse(wxMouseEvent& event)
         m_panLane = laneIndexAt(point);
         SetCursor(wxCursor(wxCURSOR_ARROW));
         m_press = point;
+        // Passed on, the press would make wxGTK open the context menu before a drag could pan.
+        event.Skip(false);
         return;
     }
     if (event.RightIsDown() && !event.RightUp())
@@ -849,8 +851,12 @@ void LogTracePanel::onMouse(wxMouseEvent& event)
             startDrag(m_press, 3);
         return;
     }
+    // A release during a drag goes to the drag driver: this one ends a click without movement.
     if (event.RightUp())
+    {
+        requestContextMenu(ClientToScreen(point));
         return;
+    }
     if (event.Moving())
     {
         m_viewBoxEdge = -1;
@@ -915,9 +921,7 @@ void LogTracePanel::onMouse(wxMouseEvent& event)
     {
         if (LogContext* context = m_view->context())
             context->announceChannelSelected(hit->channelName);
-        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), ClientToScreen(point));
-        menu.SetEventObject(this);
-        GetEventHandler()->ProcessEvent(menu);
+        requestContextMenu(ClientToScreen(point));
         SetCursor(wxCursor(wxCURSOR_ARROW));
         return;
     }
@@ -1030,10 +1034,15 @@ void LogTracePanel::finished(bool, ulvo::gui::wx::DragInfo& info)
     {
         SetCursor(wxCursor(wxCURSOR_ARROW));
         // A right click that moved a little still reaches the context menu.
-        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), info.current);
-        menu.SetEventObject(this);
-        GetEventHandler()->ProcessEvent(menu);
+        requestContextMenu(info.current);
     }
+}
+
+void LogTracePanel::requestContextMenu(const wxPoint& screen)
+{
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), screen);
+    menu.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(menu);
 }
 
 void LogTracePanel::onAutoScrollTick()

@@ -183,6 +183,8 @@ private:
     void placeCursor(const wxPoint& point, bool extend);
     void startDrag(const wxPoint& client, int button);
     void pan(const wxPoint& client);
+    // The view's context menu, as a right click opens it (screen point).
+    void requestContextMenu(const wxPoint& screen);
     void examineSelection(const wxMouseEvent& event, bool legendHit);
     void setSelectionBetween(const LogCursor& a, const LogCursor& b);
     void keyHome(bool toEnd, bool ctrl, bool shift);

@@ -459,7 +459,7 @@ void LogTrace::serialize(ulvo::Archive& archive)
     archive.serializeObjectChild(L"user_colour", m_info.userColour);
     archive.namedValue(L"draw_axis", m_info.drawAxis);
     archive.namedValue(L"draw_hlines", m_info.drawHLines);
-    archive.namedValue(L"axis_column", m_info.axisColumn);
+    archive.namedValueWithin(L"axis_column", m_info.axisColumn, -1, LogTraceInfo::kMaxAxisColumn);
     if (archive.isLoading())
     {
         m_info.channelName = channel;

@@ -43,6 +43,8 @@ struct LogTraceInfoConfig
     bool multiAxis = true;
     bool drawAxis = true;
     bool drawHLines = true;
+    // Margin column of the axis, -1 automatic; the configuration dialog offers up to the highest.
+    static constexpr std::int32_t kMaxAxisColumn = 256;
     std::int32_t axisColumn = -1;
     bool colourOverride = false;
     SmartColour userColour;

@@ -4,8 +4,11 @@
 #   smoke: starts on a WNLOG, waits for the frame titled with the log, closes it like a window
 #          manager would and checks the exit code and the program log's records.
 #   reuse: a second process started with --reuse hands its file to the first and exits 0; the
-#          first shows it, and closing it then asks whether to save the changed project.
-# Usage: ryndesk_process_test.sh smoke|reuse PROGRAM PROBE MAKE_WNLOG
+#          first shows it, and closing it then asks whether to save the changed project; closing
+#          the question cancels it and the program stays, so the next close asks again.
+#   theme: Configure > Toggle Dark Theme, answered Yes, stores the other theme, ends the program
+#          and starts it again in that theme: from the first start's Dark theme to System and back.
+# Usage: ryndesk_process_test.sh smoke|reuse|theme PROGRAM PROBE MAKE_WNLOG
 set -euo pipefail
 mode=$1 program=$2 probe=$3 make_wnlog=$4
 
@@ -54,12 +57,73 @@ elif [[ $mode == reuse ]]; then
   (cd "$root/logs" && timeout 30 "$program" --reuse sized.wnlog) || status=$?
   [[ $status == 0 ]] || fail "--reuse exit status $status"
   "$probe" wait "[sized.wnlog]" 30 "$pid" >/dev/null || fail "the first instance did not open the log"
-  # The added log changed the project: closing asks whether to save it and the frame stays.
-  "$probe" close "Ulvo Ryndesk 4.2.38" "$pid"
-  sleep 2
-  kill -0 "$pid" 2>/dev/null || fail "the changed project closed without the save question"
+  # The added log changed the project: each close asks whether to save it (a box titled with the
+  # program's name alone), and cancelling keeps the program with its project.
+  for attempt in 1 2; do
+    "$probe" close "Ulvo Ryndesk 4.2.38" "$pid" || fail "no frame to close at attempt $attempt"
+    "$probe" wait "=Ulvo Ryndesk" 30 "$pid" >/dev/null || fail "close $attempt did not ask to save the changed project"
+    "$probe" close "=Ulvo Ryndesk" "$pid" || fail "the question went before it was cancelled"
+    "$probe" gone "=Ulvo Ryndesk" 30 "$pid" || fail "the question stayed after it was cancelled"
+  done
+  "$probe" wait "[sized.wnlog]" 30 "$pid" >/dev/null || fail "the frame went although the question was cancelled"
+  kill -0 "$pid" 2>/dev/null || fail "the program ended although the question was cancelled"
   kill "$pid"
   wait "$pid" || true
+  pid=
+elif [[ $mode == theme ]]; then
+  choice_file=$root/home/.local/share/ULVO/Ryndesk/theme.xml
+  stored_choice() { grep -o '"theme/dark":[a-z]*' "$choice_file" 2>/dev/null || echo "none"; }
+  # The frame's mean brightness tells the themes apart: Dark is near black, System near white.
+  wait_for_theme() {
+    local dark=$1 deadline=$((SECONDS + 30)) level
+    while ((SECONDS < deadline)); do
+      level=$("$probe" brightness "Ulvo Ryndesk 4.2.38" "$pid" 2>/dev/null) || level=-1
+      if [[ $dark == true ]] && ((level >= 0 && level < 100)); then return 0; fi
+      if [[ $dark == false ]] && ((level > 160)); then return 0; fi
+      sleep 0.2
+    done
+    fail "the frame of process $pid is not in the $([[ $dark == true ]] && echo Dark || echo System) theme (brightness $level)"
+  }
+  # Gone or a zombie: the first process is this shell's child, the restarted ones are not.
+  wait_until_ended() {
+    local deadline=$((SECONDS + 30)) state
+    while ((SECONDS < deadline)); do
+      state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+      [[ $state == Z* ]] && return 0
+      sleep 0.2
+    done
+    return 1
+  }
+  "$program" >"$root/out.txt" 2>&1 &
+  pid=$!
+  running_dark=true
+  [[ $(stored_choice) == none ]] || fail "a first start stored a theme: $(stored_choice)"
+  for step in 1 2; do
+    close_mode_question "$pid"
+    "$probe" wait "Untitled - Ulvo Ryndesk 4.2.38" 30 "$pid" >/dev/null || fail "no frame"
+    wait_for_theme "$running_dark"
+    # Configure is the second menu from the right and Toggle Dark Theme its last item.
+    "$probe" keys "$pid" "Untitled - Ulvo Ryndesk 4.2.38" F10 Left Left Up Return || fail "menu keys"
+    "$probe" wait "=Ulvo Ryndesk" 10 "$pid" >/dev/null || fail "no restart question"
+    # The Dark theme's own box has no default button; the toolkit's box defaults to Yes.
+    if [[ $running_dark == true ]]; then
+      "$probe" keys "$pid" "=Ulvo Ryndesk" Tab space || fail "answer keys"
+    else
+      "$probe" keys "$pid" "=Ulvo Ryndesk" Return || fail "answer keys"
+    fi
+    old=$pid
+    wait_until_ended "$old" || fail "step $step: Yes did not end the program"
+    running_dark=$([[ $running_dark == true ]] && echo false || echo true)
+    [[ $(stored_choice) == "\"theme/dark\":$running_dark" ]] || fail "step $step: stored $(stored_choice)"
+    "$probe" wait "Select Mode - Ulvo Ryndesk" 30 >/dev/null || fail "step $step: the program did not start again"
+    pid=$("$probe" pid "Select Mode - Ulvo Ryndesk") || fail "no process behind the mode question"
+    [[ $pid != "$old" ]] || fail "the mode question still belongs to the old process"
+  done
+  close_mode_question "$pid"
+  "$probe" wait "Untitled - Ulvo Ryndesk 4.2.38" 30 "$pid" >/dev/null || fail "no frame after the second restart"
+  wait_for_theme "$running_dark"
+  "$probe" close "Ulvo Ryndesk 4.2.38" "$pid" || fail "frame gone before close"
+  wait_until_ended "$pid" || fail "the restarted program did not close"
   pid=
 else
   echo "unknown mode $mode" >&2

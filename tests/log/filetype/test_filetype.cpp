@@ -80,7 +80,7 @@ TEST(FileTypeTables, ExtensionDecidesWithoutReadingTheFile)
     const std::vector<std::pair<std::string, std::int32_t>> cases = {
         {"/nowhere/run.VMF", 2},     {"/nowhere/run.ulvolog", 6}, {"/nowhere/run.Kpo", 4},
         {"/nowhere/run.csv", 12},    {"/nowhere/s.kvt", 15},      {"/nowhere/s.KPSETUP", 17},
-        {"/nowhere/d.kpdesc", 22},   {"/nowhere/run.wnlog", 0},   {"/nowhere/run", 0},
+        {"/nowhere/d.kpdesc", 22},   {"/nowhere/run.wnlog", 5},   {"/nowhere/run", 0},
         {"/nowhere/run.vmf.bak", 0}, {"/nowhere/.vmf", 0}};
     for (const auto& [path, type] : cases)
     {
@@ -95,10 +95,11 @@ TEST(FileTypeTables, ExtensionDecidesWithoutReadingTheFile)
 TEST(FileTypeTables, TableMembershipAndEntries)
 {
     EXPECT_TRUE(ryn::isLogFileType(12));
+    EXPECT_TRUE(ryn::isLogFileType(5));
     EXPECT_FALSE(ryn::isLogFileType(15));
     EXPECT_TRUE(ryn::isSetupFileType(17));
     EXPECT_TRUE(ryn::isDescriptorFileType(22));
-    for (const std::int32_t contentOnly : {0, 3, 5, 7, 8, 9, 11, 16, 18, 19})
+    for (const std::int32_t contentOnly : {0, 3, 7, 8, 9, 11, 16, 18, 19})
     {
         EXPECT_FALSE(ryn::isLogFileType(contentOnly) || ryn::isSetupFileType(contentOnly) ||
                      ryn::isDescriptorFileType(contentOnly))
@@ -195,11 +196,11 @@ TEST(FileTypeContents, UnreadableFilesThrowTheStreamError)
 
 TEST(FileDialogFilters, TextsFromTheTables)
 {
-    EXPECT_EQ(
-        ryn::logFileDialogFilter(ryn::FileDialogFilterAllFiles),
-        L"Log Files (*.vmf;*.ulvolog;*.kpo;*.csv)|*.vmf;*.ulvolog;*.kpo;*.csv|VMF Log Files (*.vmf)|*.vmf|"
-        L"ULVO Log Files (*.ulvolog)|*.ulvolog|KPO Log Files (*.kpo)|*.kpo|"
-        L"Comma Separated Values (CSV) Files (*.csv)|*.csv|All Files (*)|*");
+    EXPECT_EQ(ryn::logFileDialogFilter(ryn::FileDialogFilterAllFiles),
+              L"Log Files (*.vmf;*.ulvolog;*.kpo;*.wnlog;*.csv)|*.vmf;*.ulvolog;*.kpo;*.wnlog;*.csv|"
+              L"VMF Log Files (*.vmf)|*.vmf|ULVO Log Files (*.ulvolog)|*.ulvolog|KPO Log Files (*.kpo)|*.kpo|"
+              L"WNLOG Log Files (*.wnlog)|*.wnlog|Comma Separated Values (CSV) Files (*.csv)|*.csv|All Files "
+              L"(*)|*");
     EXPECT_EQ(ryn::setupFileDialogFilter(0), L"Log Files (*.kvt;*.kpsetup)|*.kvt;*.kpsetup|"
                                              L"ULVO KVT Setup Files (*.kvt)|*.kvt|"
                                              L"ULVO KPS Logger Setup Files (*.kpsetup)|*.kpsetup");

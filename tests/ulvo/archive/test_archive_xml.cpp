@@ -351,6 +351,36 @@ TEST(ArchiveXml, IntegerTextsOnLoading)
     EXPECT_FALSE(in.inNamedValue());
 }
 
+TEST(ArchiveXml, IntegersWithinBoundsOnLoading)
+{
+    ArchiveXml in(Archive::kLoading);
+    in.fromString(L"<v low=\"-5\" high=\"9\" hex=\"0x8\" big=\"2147483648\" neg=\"-1\" "
+                  L"long=\"12345678901234567890\" word=\"abc\" empty=\"\" base=\"b102\"/>");
+    ASSERT_TRUE(in.enterChild(L"v"));
+    const std::pair<const wchar_t*, int> cases[] = {
+        {L"low", -5}, {L"high", 9}, {L"hex", 8},   {L"big", 7},  {L"neg", 7},
+        {L"long", 7}, {L"word", 7}, {L"empty", 7}, {L"base", 7}, {L"missing", 7},
+    };
+    for (const auto& [name, expected] : cases)
+    {
+        int value = 7;
+        EXPECT_EQ(in.namedValueWithin(name, value, name == String(L"neg") ? 0 : -5, 9), expected != 7)
+            << String(name);
+        EXPECT_EQ(value, expected) << String(name);
+        EXPECT_FALSE(in.inNamedValue());
+    }
+
+    // Saving writes the value whatever the bounds.
+    ArchiveXml out(Archive::kSaving);
+    out.enterChild(L"v");
+    int stored = 40;
+    EXPECT_TRUE(out.namedValueWithin(L"n", stored, 0, 9));
+    out.leaveChild();
+    String text;
+    out.toString(text, false);
+    EXPECT_NE(text.find(L"n=\"40\""), String::npos) << text;
+}
+
 TEST(ArchiveXml, BooleansAndRealsOnLoading)
 {
     ArchiveXml in(Archive::kLoading);

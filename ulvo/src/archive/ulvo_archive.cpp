@@ -93,6 +93,15 @@ bool readIntegerDigits(const detail::BasicNumberDigits<Char>& digits, T& value)
     return good;
 }
 
+// The digits of an integer text in a base the readers know; false for anything else.
+template<class T>
+bool readIntegerText(const String& text, T& value)
+{
+    const detail::NumberDigits digits = detail::findNumberDigits(text);
+    const int base = digits.base;
+    return (base == 2 || base == 8 || base == 10 || base == 16) && readIntegerDigits(digits, value);
+}
+
 template<class T>
 T parseIntegerText(const String& text)
 {
@@ -1014,6 +1023,28 @@ void Archive::numberFromText(const String& text, std::int32_t& value)
 void Archive::numberFromText(const String& text, unsigned long long& value)
 {
     numberFromWideText(text, value);
+}
+
+bool Archive::namedValueWithin(const wchar_t* name, int& value, int low, int high)
+{
+    if (!m_loading)
+        return namedValue(name, value);
+    int read = value;
+    if (m_binary || isTyped())
+    {
+        if (!namedValue(name, read))
+            return false;
+    }
+    else
+    {
+        String text;
+        if (!namedValue(name, text) || !readIntegerText(text, read))
+            return false;
+    }
+    if (read < low || read > high)
+        return false;
+    value = read;
+    return true;
 }
 
 Archive& Archive::loadInt(Archive& archive, std::int32_t& value)

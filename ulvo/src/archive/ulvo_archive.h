@@ -211,6 +211,10 @@ public:
     bool namedValue(const wchar_t* name, unsigned int& value);
     bool namedValue(const wchar_t* name, std::uint64_t& value);
     bool namedValue(const wchar_t* name, double& value);
+    // A stored integer, taken on loading only when it reads as one from `low` to `high`; any other
+    // text, the empty one included, leaves the value as it was and answers false, as an absent
+    // name does. A project or layout may have been edited by hand: what it holds is no promise.
+    bool namedValueWithin(const wchar_t* name, int& value, int low, int high);
     // For a type that transfers itself through `serialize(Archive&)`.
     template<class T>
     bool serializeValue(const wchar_t* name, T& value);

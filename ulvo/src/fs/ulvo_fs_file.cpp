@@ -6,10 +6,10 @@
 #include "ulvo_fs_query.h"
 
 #include "os/path_error.h"
+#include "os/process.h"
 #include "os/win32_error.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -371,12 +371,7 @@ void writeTextFile(const String& path, const std::string& text)
 
 String executablePath()
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return String();
-    buffer[length] = 0;
-    return fromUtf8(buffer);
+    return fromUtf8(platform::ownExecutablePath().c_str());
 }
 
 void initProgramFolder()

@@ -2,6 +2,7 @@
 
 #include "ulvo_colourgroups.h"
 #include "ulvo_exception.h"
+#include "ulvo_fs_file.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_logging.h"
@@ -21,7 +22,6 @@
 
 #include <gtk/gtk.h>
 #include <sys/utsname.h>
-#include <wx/stdpaths.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -147,7 +147,7 @@ bool App::restartRequested()
 
 std::vector<String> App::restartCommandLine() const
 {
-    std::vector<String> commandLine{String(wxStandardPaths::Get().GetExecutablePath())};
+    std::vector<String> commandLine{fs::executablePath()};
     for (int i = 1; i < argc; ++i)
         commandLine.emplace_back(argv[i]);
     return commandLine;

@@ -14,6 +14,7 @@
 #include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "x_test_pointer.h"
 
 #include "log_layers.h"
 #include "log_limitsqueue.h"
@@ -31,6 +32,7 @@
 #include "ulvo_gui_wx_colourpicker.h"
 #include "ulvo_gui_wx_comboboxnative.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_numberedits.h"
@@ -40,12 +42,16 @@
 #include "ulvo_gui_wx_treegrid.h"
 #include <wx/radiobut.h>
 
+#include <gtk/gtk.h>
 #include <wx/imagpng.h>
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -187,6 +193,71 @@ protected:
         ulvo::String xml;
         out.toString(xml, false);
         return xml;
+    }
+
+    // What a restored view kept, by name, so that one setting can be left out of a comparison.
+    static std::map<std::string, std::string> settingsOf(LogView& restored)
+    {
+        std::map<std::string, std::string> settings;
+        settings["margin"] = std::to_string(restored.engine().xMargin());
+        for (std::size_t i = 0; i < restored.laneCount(); ++i)
+        {
+            for (std::size_t j = 0; j < restored.lane(i)->traceCount(); ++j)
+            {
+                const ryn::LogTraceInfo& info = restored.lane(i)->trace(j)->info();
+                settings["lanes"] += std::to_string(i) + ":" + info.channelName.utf8_string() + " ";
+                settings["axis columns"] += std::to_string(info.axisColumn) + " ";
+            }
+        }
+        const ryn::LogLane* lane = restored.statisticsLane();
+        settings["statistics lane"] =
+            lane ? std::to_string(restored.engine().tracePanel()->laneIndex(lane)) : std::string("none");
+        if (ChannelStatsFrame* stats = restored.statisticsWindow())
+        {
+            const ChannelReportView& report = stats->reportView();
+            settings["time filter"] = std::to_string(report.timeFilter());
+            settings["min max mode"] = std::to_string(report.minMaxMode());
+            settings["default statistics"] = std::to_string(report.defaultStatistics());
+            for (const auto* axis : {&report.rowAxis(), &report.columnAxis()})
+            {
+                for (const ChannelReportAxisItem& item : *axis)
+                    settings["axes"] += std::to_string(item.item) + (item.shown ? "+ " : "- ");
+                settings["axes"] += "| ";
+            }
+            for (const ChannelReportRow& row : report.rows())
+                settings["rows"] += row.name.utf8_string() + ":" + std::to_string(row.statistics) + " ";
+        }
+        return settings;
+    }
+
+    // The settings of a view restored from the text, which must not throw; the view goes again.
+    std::map<std::string, std::string> restoredFrom(const ulvo::String& xml)
+    {
+        auto* restored = new LogView(frame);
+        ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+        in.fromString(xml);
+        EXPECT_TRUE(in.enterChild(L"window"));
+        restored->setProject(&project);
+        EXPECT_NO_THROW(restored->serialize(in));
+        std::map<std::string, std::string> settings = settingsOf(*restored);
+        if (ChannelStatsFrame* stats = restored->statisticsWindow())
+            stats->Destroy();
+        restored->setProject(nullptr);
+        restored->Destroy();
+        runPosted();
+        return settings;
+    }
+
+    // The text with `value` in the attribute of the first element of that name.
+    static ulvo::String withAttribute(const ulvo::String& xml, const wchar_t* element,
+                                      const wchar_t* attribute, const wchar_t* value)
+    {
+        const std::size_t tag = xml.find(ulvo::String(L"<") + element + L" ");
+        const ulvo::String key = ulvo::String(L" ") + attribute + L"=\"";
+        const std::size_t at = xml.find(key, tag);
+        EXPECT_LT(at, xml.find(L'>', tag)) << ulvo::String(element) << " " << ulvo::String(attribute);
+        const std::size_t first = at + key.length();
+        return xml.substr(0, first) + value + xml.substr(xml.find(L'"', first));
     }
 
     static int occurrences(const ulvo::String& text, const wchar_t* what)
@@ -340,6 +411,184 @@ TEST_F(LogViewWindowTest, ArchiveCarriesASecondLanesElementForTheStatistics)
     restored->statisticsWindow()->Destroy();
     restored->setProject(nullptr);
     restored->Destroy();
+}
+
+// Every integer a saved view stores, with texts a hand-edited or hostile layout may hold in its
+// place: the view restores, and all it was saved with but that one value is kept.
+TEST_F(LogViewWindowTest, StoredIntegersOutOfTheirRangeLeaveTheRestOfTheViewRestored)
+{
+    openLog();
+    fillLanes({{L"Index"}, {L"Index", L"TimeLow"}});
+    view->showLaneStatistics(view->lane(1));
+    ulvo::String xml = saved();
+    // Values off the defaults, so that keeping them shows.
+    for (const auto& [element, attribute, value] : {std::tuple{L"window", L"xmargin", L"60"},
+                                                    {L"trace", L"axis_column", L"2"},
+                                                    {L"model", L"time_filter", L"5"},
+                                                    {L"model", L"min_max_mode", L"2"},
+                                                    {L"model", L"default_stats", L"3"},
+                                                    {L"channel", L"stats", L"7"}})
+        xml = withAttribute(xml, element, attribute, value);
+    const std::map<std::string, std::string> kept = restoredFrom(xml);
+    ASSERT_EQ(kept.at("statistics lane"), "1");
+    ASSERT_EQ(kept.at("margin"), "60");
+    ASSERT_EQ(kept.at("rows"), "Index:7 TimeLow:33875 ");
+
+    struct StoredInteger
+    {
+        const wchar_t* element;
+        const wchar_t* attribute;
+        const char* setting; // the restored setting the value feeds, null for none compared
+    };
+    const StoredInteger integers[] = {
+        {L"window", L"xmargin", "margin"},
+        {L"range", L"min", nullptr},
+        {L"range", L"max", nullptr},
+        {L"trace", L"axis_column", "axis columns"},
+        {L"stats", L"lane", "statistics lane"},
+        {L"rect", L"left", nullptr},
+        {L"rect", L"top", nullptr},
+        {L"rect", L"width", nullptr},
+        {L"rect", L"height", nullptr},
+        {L"model", L"time_filter", "time filter"},
+        {L"model", L"min_max_mode", "min max mode"},
+        {L"model", L"default_stats", "default statistics"},
+        {L"item", L"id", "axes"},
+        {L"channel", L"stats", "rows"},
+    };
+    for (const StoredInteger& stored : integers)
+    {
+        for (const wchar_t* hostile : {L"2147483648", L"-1", L"12345678901234567890", L"abc", L""})
+        {
+            SCOPED_TRACE(ulvo::String(stored.element) + L" " + stored.attribute + L"=\"" + hostile + L"\"");
+            std::map<std::string, std::string> restored =
+                restoredFrom(withAttribute(xml, stored.element, stored.attribute, hostile));
+            std::map<std::string, std::string> expected = kept;
+            if (stored.setting != nullptr)
+            {
+                expected.erase(stored.setting);
+                restored.erase(stored.setting);
+            }
+            EXPECT_EQ(restored, expected);
+        }
+    }
+
+    // No lane index but one of the lanes names a statistics lane.
+    for (const wchar_t* hostile : {L"2", L"2147483648", L"-1", L"12345678901234567890", L"abc", L""})
+        EXPECT_EQ(restoredFrom(withAttribute(xml, L"stats", L"lane", hostile)).at("statistics lane"), "none")
+            << ulvo::String(hostile);
+}
+
+// What the toolkit made of the real pointer, wherever it delivered it (a pointer moved into a
+// window brings only its entering), and the popup menus it opened, each closed again as soon as
+// it is up.
+class PointerWatch : public wxEventFilter
+{
+public:
+    PointerWatch() { wxEvtHandler::AddFilter(this); }
+    ~PointerWatch() override { wxEvtHandler::RemoveFilter(this); }
+    PointerWatch(const PointerWatch&) = delete;
+    PointerWatch& operator=(const PointerWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_RIGHT_DOWN)
+            ++rightPresses;
+        else if (type == wxEVT_RIGHT_UP)
+            ++rightReleases;
+        else if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW)
+        {
+            if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+                pointer = window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
+        }
+        else if (type == wxEVT_MENU_OPEN && !menuUp)
+        {
+            menuUp = true;
+            ++menusOpened;
+            GtkWidget* shown = static_cast<wxMenuEvent&>(event).GetMenu()->m_menu;
+            wxTheApp->CallAfter([shown] { gtk_menu_popdown(GTK_MENU(shown)); });
+        }
+        else if (type == wxEVT_MENU_CLOSE)
+            menuUp = false;
+        return Event_Skip;
+    }
+
+    int rightPresses = 0;
+    int rightReleases = 0;
+    wxPoint pointer{-1, -1};
+    int menusOpened = 0;
+    bool menuUp = false;
+};
+
+class LogViewPointerTest : public LogViewWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        LogViewWindowTest::SetUp();
+        ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+        openLog();
+        fillLanes({{L"Index"}});
+        const ryn::RangeVariant full = view->engine().fullRange();
+        view->engine().setViewRange(ryn::RangeVariant(full.lerp(0.25), full.lerp(0.75)));
+        settle();
+        // The display outlives the process: the pointer may rest where the last test left it.
+        const wxPoint outside = frame->GetScreenRect().GetBottomRight() + wxPoint(20, 20);
+        ASSERT_TRUE(wxRect(wxGetDisplaySize()).Contains(outside));
+        ulvo::testing::XTestPointer::moveTo(outside.x, outside.y);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == outside; }));
+        const wxRect lane = view->lane(0)->outerRect();
+        start = view->engine().tracePanel()->ClientToScreen(lane.GetPosition() +
+                                                            wxPoint(lane.width / 2, lane.height / 2));
+        moveTo(start);
+    }
+
+    void moveTo(const wxPoint& screen)
+    {
+        ulvo::testing::XTestPointer::moveTo(screen.x, screen.y);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.pointer == screen; }))
+            << screen.x << "," << screen.y;
+    }
+    void press()
+    {
+        ulvo::testing::XTestPointer::press(3);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.rightPresses > 0; }));
+    }
+    void release()
+    {
+        ulvo::testing::XTestPointer::release(3);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            { return watch.rightReleases > 0 && !ulvo::gui::wx::DragEventHandler::instance().handler(); }));
+    }
+
+    PointerWatch watch;
+    wxPoint start;
+};
+
+TEST_F(LogViewPointerTest, HeldRightButtonPansWithoutTheMenu)
+{
+    const ryn::RangeVariant before = view->engine().viewRange();
+    press();
+    for (int step = 1; step <= 10; ++step)
+        moveTo(start - wxPoint(12 * step, 0));
+    saveShot(frame, "logview_panned.png");
+    release();
+    const ryn::RangeVariant after = view->engine().viewRange();
+    EXPECT_GT(after.begin(), before.begin());
+    EXPECT_GT(after.end(), before.end());
+    EXPECT_EQ(watch.menusOpened, 0);
+}
+
+TEST_F(LogViewPointerTest, PlainRightClickOpensTheMenu)
+{
+    const ryn::RangeVariant before = view->engine().viewRange();
+    press();
+    EXPECT_EQ(watch.menusOpened, 0);
+    release();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.menusOpened == 1 && !watch.menuUp; }));
+    EXPECT_TRUE(view->engine().viewRange() == before);
 }
 
 TEST_F(LogViewWindowTest, HidingClosesTheDialogAndHidesTheStatistics)

@@ -134,6 +134,36 @@ TEST_F(ProjectLogTest, AFileThatIsNoRegularFileFailsToLoadWithoutBlocking)
     EXPECT_EQ(model.text(placeholder, ulvo::RoleToolTip), L"Not a regular file");
 }
 
+TEST_F(ProjectLogTest, TheStatusTextClearsWhenLoadingEndsHoweverItEnds)
+{
+    ASSERT_TRUE(logs_.ok());
+    const std::string empty = logs_.path("empty.wnlog");
+    std::ofstream(empty).close();
+    ASSERT_TRUE(project_.openLogFile(text(empty)));
+    ASSERT_TRUE(awaitLoads(1));
+    EXPECT_EQ(failed_, 1);
+    EXPECT_EQ(frame_.status, "Ready.");
+    // The failed log stays, its item saying so.
+    const ProjectModel& model = project_.projectModel();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.text(model.index(0, 0, model.index(0, 0)), ulvo::RoleText), L"Load Failed");
+
+    ASSERT_TRUE(project_.openLogFile(text(logs_.sized())));
+    ASSERT_TRUE(awaitLoads(2));
+    EXPECT_EQ(loaded_, 1);
+    EXPECT_EQ(frame_.status, "Ready.");
+
+    // Closed while it may still load: the load ends as a cancel.
+    ryn::LogFile* sized = project_.findLogFile(text(logs_.sized()));
+    ASSERT_NE(sized, nullptr);
+    project_.closeLogFile(sized);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project_.logFileCount() == 1; }));
+    ASSERT_TRUE(project_.openLogFile(text(logs_.sized())));
+    project_.closeLogFile(project_.findLogFile(text(logs_.sized())));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project_.logFileCount() == 1; }));
+    EXPECT_EQ(frame_.status, "Ready.");
+}
+
 TEST_F(ProjectLogTest, ClosingRemovesTheEntryAndItsRow)
 {
     ASSERT_TRUE(logs_.ok());

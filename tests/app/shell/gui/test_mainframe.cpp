@@ -220,7 +220,6 @@ TEST_F(MainFrameTest, ShortcutsAndKeysOfTheActions)
     EXPECT_EQ(ulvo::String(L"quick_mode_enable_"), frame->actions().keyOf(action(A::QuickModeEnable)));
     EXPECT_EQ(ulvo::String(), frame->actions().keyOf(action(A::HelpAbout)));
     EXPECT_EQ(ulvo::String(L"About Ulvo Ryndesk"), action(A::HelpAbout).description());
-    EXPECT_EQ(wxID_OPEN, action(A::FileOpen).id());
     EXPECT_EQ(&frame->actions(), AppMainFrameActions::published());
 }
 

@@ -3,6 +3,7 @@
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_windowtypes.h"
+#include "workspace_workpage.h"
 
 #include "dock_dockingpanel.h"
 
@@ -355,6 +356,138 @@ TEST_F(ProjectFilesTest, ATemplateOrAFailedReadLeavesNoPathToSaveOver)
     EXPECT_TRUE(frame->project()->projectPath().empty());
 }
 
+TEST_F(ProjectFilesTest, AProjectJustOpenedStaysUnmodifiedOnceItsLogsHaveLoaded)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(frame->openLogFile(wide(log())));
+    ASSERT_TRUE(awaitLoaded());
+    frame->documentPanel()->newUntitledTab();
+    ASSERT_NE(addDockedView(L"ChannelsView", frame->project()), nullptr);
+    ASSERT_NE(addDockedView(L"LogView", frame->project(), L"Index"), nullptr);
+    const std::string path = folder() + "/views.rynp";
+    ASSERT_TRUE(frame->saveProject(wide(path)));
+    ASSERT_TRUE(frame->closeProject());
+    settle();
+
+    for (const bool withLogs : {true, false})
+    {
+        SCOPED_TRACE(withLogs ? "with its logs" : "without its logs");
+        ASSERT_TRUE(frame->openProjectFile(wide(path), withLogs, false));
+        if (withLogs)
+        {
+            ASSERT_TRUE(awaitLoaded());
+        }
+        settle();
+        EXPECT_FALSE(frame->isModified());
+        EXPECT_EQ(frame->GetTitle().Find(L"[Modified]"), wxNOT_FOUND) << frame->GetTitle();
+        // The block lifts by itself once the windows have caught up: a change then counts.
+        int change = 0;
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                frame->project()->setLogsFolder(wide(folder() + "/elsewhere" + std::to_string(++change)));
+                return frame->isModified();
+            }));
+        frame->setModified(false);
+    }
+}
+
+TEST_F(ProjectFilesTest, ADamagedProjectLeavesTheOpenOneAndItsTitle)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string path = savedProject();
+    const std::string damaged = folder() + "/damaged.rynp";
+    std::ofstream(damaged) << "<project><workspace><layout>";
+    // The file is read before anything closes, so a changed project is not even asked about.
+    AnswerHook never(
+        [](wxDialog* dialog)
+        {
+            ADD_FAILURE() << "asked";
+            dialog->EndModal(5101);
+        });
+    for (const bool modified : {false, true})
+    {
+        SCOPED_TRACE(modified ? "modified" : "saved");
+        if (modified)
+            frame->markModified();
+        settle();
+        const AppProject* before = frame->project();
+        const wxString title = frame->GetTitle();
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        EXPECT_FALSE(frame->openProjectFile(wide(damaged), true, false));
+        EXPECT_NE(ulvo::gui::wx::msgbox::pendingMessage().Find(L"Corrupted XML Archive"), wxNOT_FOUND);
+        settle();
+        EXPECT_EQ(frame->project(), before);
+        EXPECT_EQ(frame->project()->projectPath(), wide(path));
+        EXPECT_EQ(frame->project()->logFileCount(), 1u);
+        EXPECT_EQ(frame->isModified(), modified);
+        EXPECT_EQ(frame->GetTitle(), title);
+    }
+    frame->setModified(false);
+}
+
+// Exit, the close box and the session's end all ask about a changed project; each answer is
+// the next modal dialog's.
+TEST_F(ProjectFilesTest, EveryWayOfEndingTheProgramAsksAboutAChangedProject)
+{
+    ASSERT_TRUE(m_ok);
+    std::vector<int> answers;
+    int asked = 0;
+    std::function<void(wxDialog*)> respond = [&](wxDialog* dialog)
+    {
+        if (!dialog->IsModal())
+        {
+            dialog->CallAfter([&respond, dialog] { respond(dialog); });
+            return;
+        }
+        ++asked;
+        dialog->EndModal(answers.empty() ? 5101 : answers.front());
+        if (!answers.empty())
+            answers.erase(answers.begin());
+    };
+    AnswerHook answer(respond);
+    const auto exitCommand = [this]
+    {
+        ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::FileExit]);
+        frame->actions()[FrameAction::FileExit].trigger(args);
+        return true;
+    };
+    const auto closeBox = [this] { return frame->Close(); };
+    const auto queryEndSession = [this]
+    {
+        wxCloseEvent query(wxEVT_QUERY_END_SESSION);
+        query.SetCanVeto(true);
+        wxTheApp->ProcessEvent(query);
+        return !query.GetVeto();
+    };
+    const std::pair<const char*, std::function<bool()>> ways[] = {
+        {"Exit", exitCommand}, {"close box", closeBox}, {"query end session", queryEndSession}};
+    frame->markModified();
+    for (const auto& [name, end] : ways)
+    {
+        SCOPED_TRACE(name);
+        asked = 0;
+        answers = {5101};
+        end();
+        settle();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(frame->isModified());
+        EXPECT_TRUE(frame->IsShown());
+    }
+
+    // The session's end cannot be refused: it asks, then the frame goes whatever the answer.
+    asked = 0;
+    answers = {5101};
+    wxCloseEvent end(wxEVT_END_SESSION);
+    end.SetCanVeto(false);
+    const wxWeakRef<wxWindow> alive(frame);
+    wxTheApp->ProcessEvent(end);
+    EXPECT_EQ(asked, 1);
+    settle();
+    EXPECT_EQ(alive.get(), nullptr);
+    frame = static_cast<AppMainFrame*>(alive.get());
+}
+
 TEST_F(ProjectFilesTest, QuickModeKeepsItsProjectInItsOwnFileWithoutLogs)
 {
     ASSERT_TRUE(m_ok);
@@ -400,6 +533,65 @@ TEST_F(ProjectFilesTest, QuickModeKeepsItsProjectInItsOwnFileWithoutLogs)
     EXPECT_EQ(quickTabs, tabs + 1);
     frame->setQuickMode(false);
     EXPECT_FALSE(AppMainFrame::isQuickMode());
+}
+
+// The current page's views' rectangles where they lie outside its canvas.
+std::vector<std::string> viewsOutsideThePage(MainDocumentPanel& panel)
+{
+    std::vector<std::string> outside;
+    WorkPage* page = panel.currentWorkPage();
+    if (page == nullptr)
+        return {"no page"};
+    page->ensureLoaded();
+    const wxRect canvas(wxPoint(), page->clientWindow()->GetClientSize());
+    DockComponentList components;
+    page->children(components);
+    for (const DockComponentRef& component : components)
+    {
+        const wxRect r = component->rect();
+        if (!canvas.Contains(r))
+            outside.push_back(component->title().utf8_string() + " at " + std::to_string(r.x) + "," +
+                              std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                              std::to_string(r.height) + " on " + std::to_string(canvas.width) + "x" +
+                              std::to_string(canvas.height));
+    }
+    return outside;
+}
+
+TEST_F(ProjectFilesTest, APagesViewsStayWhereTheyWereThroughSaveAndReopenAtEveryFrameSize)
+{
+    ASSERT_TRUE(m_ok);
+    for (const wxSize size : {wxSize(800, 600), wxSize(1024, 768), wxSize(1400, 1000)})
+    {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        ASSERT_TRUE(frame->newProject());
+        frame->SetSize(size);
+        settle();
+        ASSERT_TRUE(frame->openLogFile(wide(log())));
+        ASSERT_TRUE(awaitLoaded());
+        frame->project()->setLogsFolder(wide(folder()));
+        frame->documentPanel()->newUntitledTab();
+        for (const wchar_t* kind : {L"ChannelsView", L"LogView", L"NotesView"})
+            ASSERT_NE(addDockedView(kind, frame->project()), nullptr) << ulvo::String(kind).utf8_string();
+        settle();
+        ASSERT_EQ(viewsOutsideThePage(*frame->documentPanel()), std::vector<std::string>{});
+
+        std::vector<std::string> texts;
+        for (int round = 0; round < 3; ++round)
+        {
+            const std::string path = folder() + "/round" + std::to_string(round) + ".rynp";
+            ASSERT_TRUE(frame->saveProject(wide(path)));
+            texts.push_back(withoutThumbnails(fileText(path)));
+            ASSERT_TRUE(frame->closeProject());
+            ASSERT_TRUE(frame->openProjectFile(wide(path), true, false));
+            ASSERT_TRUE(awaitLoaded());
+            settle();
+            EXPECT_EQ(viewsOutsideThePage(*frame->documentPanel()), std::vector<std::string>{});
+        }
+        EXPECT_TRUE(texts[1] == texts[0]) << firstDifference(texts[0], texts[1]);
+        EXPECT_TRUE(texts[2] == texts[1]) << firstDifference(texts[1], texts[2]);
+        frame->setModified(false);
+    }
 }
 
 } // namespace

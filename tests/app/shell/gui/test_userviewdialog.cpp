@@ -59,20 +59,6 @@ AnswerHook answerPrompt(const wxString& answer)
 }
 
 // Answers every modal dialog at once without showing it.
-class FixedAnswer : public wxModalDialogHook
-{
-public:
-    explicit FixedAnswer(int answer) : m_answer(answer) { Register(); }
-    ~FixedAnswer() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog*) override { return m_answer; }
-    void Exit(wxDialog*) override {}
-
-private:
-    int m_answer;
-};
-
 class UserViewDialogTest : public shelltest::MainFrameFixture
 {
 protected:

@@ -1,6 +1,7 @@
 #include "tools_navigationframe.h"
 
 #include "../../workspace/gui/workspace_gui_support.h"
+#include "gui_pump.h"
 #include "scoped_ulvo_app.h"
 
 #include "ulvo_gui_wx_modelgrid.h"

@@ -291,6 +291,32 @@ TEST_F(DocumentPanelTest, GroupsCycleBothWaysAndTheDefaultGroupOnlyWarns)
     EXPECT_EQ(tabs->groupCount(), 3);
 }
 
+// The boxes answer with the pressed button's id: Ok and Yes must be taken as such.
+TEST_F(DocumentPanelTest, ClosingTabsAndDeletingGroupsDoWhatTheAnswerSays)
+{
+    ulvo::gui::wx::TabControl* tabs = document->tabControl();
+    tabs->createGroup(L"One");
+    tabs->showGroupIndex(1);
+    for (const auto& [answer, groupsLeft] : {std::pair{wxID_NO, 2}, std::pair{wxID_YES, 1}})
+    {
+        const FixedAnswer given(answer);
+        document->deleteCurrentTabGroup();
+        EXPECT_EQ(tabs->groupCount(), groupsLeft) << answer;
+    }
+    {
+        const FixedAnswer given(wxID_OK);
+        document->newTab();
+    }
+    ASSERT_EQ(document->pageCount(), 2);
+    for (const auto& [answer, pagesLeft] : {std::pair{wxID_CANCEL, 2}, std::pair{wxID_OK, 1}})
+    {
+        const FixedAnswer given(answer);
+        document->closeCurrentTab();
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return document->pageCount() == pagesLeft; }))
+            << answer;
+    }
+}
+
 TEST_F(DocumentPanelTest, ABlankNewTabNameIsUntitledAndADuplicateCopiesTheViews)
 {
     {
