@@ -310,6 +310,95 @@ TEST_F(ProjectFilesTest, TheSaveQuestionGuardsEveryWayOut)
     EXPECT_TRUE(stdfs::exists(good));
 }
 
+TEST_F(ProjectFilesTest, TheStartUpChoicesOfTheLastProjectOpenIt)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string path = savedProject();
+    const int tabs = frame->documentPanel()->pageCount();
+    const std::string second = folder() + "/second.wnlog";
+    stdfs::copy_file(log(), second);
+    const std::string third = folder() + "/third.wnlog";
+    stdfs::copy_file(log(), third);
+    UserSettings::instance().openLastFileAtStartup = true;
+    // The program's own message box, which a test can answer (the toolkit's native one it cannot).
+    ulvo::gui::wx::App::setThemeMode(1);
+    struct ThemeBack
+    {
+        ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
+    } themeBack;
+    struct Case
+    {
+        const char* name;
+        bool crashed;
+        std::vector<ulvo::String> arguments;
+        int answer;
+        std::vector<std::string> logs;
+    };
+    const Case cases[] = {
+        {"yes to the crash question", true, {}, wxID_YES, {"sized.wnlog"}},
+        {"a command-line log into the last project",
+         false,
+         {wide(second)},
+         DropLastProject,
+         {"sized.wnlog", "second.wnlog"}},
+        {"a command-line log alone in the last project",
+         false,
+         {wide(second)},
+         DropLastProjectOnly,
+         {"second.wnlog"}},
+        {"two command-line logs under one question",
+         false,
+         {wide(second), wide(third)},
+         DropLastProject,
+         {"sized.wnlog", "second.wnlog", "third.wnlog"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        frame->Destroy();
+        settle();
+        if (c.crashed)
+        {
+            // A run that left its line behind and holds no lock any more.
+            std::ofstream(ulvo::fs::userDataPath(L"shutdown_check.txt").utf8_string(), std::ios::app)
+                << "0f8c4a52-7d0e-4c1b-9a57-2f3a8e6b1d90\n";
+            ulvo::ShutdownChecker::process().SetShutdownOK(true);
+            ASSERT_FALSE(ulvo::ShutdownChecker::process().wasShutdownOK());
+        }
+        frame = new AppMainFrame;
+        frame->Show();
+        settle();
+        int asked = 0;
+        std::function<void(wxDialog*)> respond = [&](wxDialog* dialog)
+        {
+            if (!dialog->IsModal())
+            {
+                dialog->CallAfter([&respond, dialog] { respond(dialog); });
+                return;
+            }
+            ++asked;
+            dialog->EndModal(c.answer);
+        };
+        {
+            AnswerHook answer(respond);
+            frame->startup(c.arguments);
+        }
+        EXPECT_EQ(asked, 1);
+        ASSERT_NE(frame->project(), nullptr);
+        // Read without its logs, the project keeps no path that a save would write over.
+        EXPECT_EQ(frame->project()->projectPath(),
+                  c.answer == DropLastProjectOnly ? ulvo::String() : wide(path));
+        EXPECT_EQ(frame->documentPanel()->pageCount(), tabs);
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < frame->project()->logFileCount(); ++i)
+            names.push_back(
+                stdfs::path(frame->project()->logFileAt(i)->getFileName().utf8_string()).filename().string());
+        EXPECT_EQ(names, c.logs);
+        awaitLoaded();
+        frame->setModified(false);
+    }
+}
+
 TEST_F(ProjectFilesTest, AFailedSaveKeepsTheOldFileThePathAndTheMark)
 {
     ASSERT_TRUE(m_ok);
