@@ -407,6 +407,20 @@ void* operator new[](std::size_t size)
     return operator new(size);
 }
 
+// Replaced as well: the address sanitizer's own nothrow forms (std::stable_sort's buffer) would
+// hand out memory that the delete above gives back with free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_countBytes.load(std::memory_order_relaxed))
+        g_bytes.fetch_add(size, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);
@@ -423,6 +437,16 @@ void operator delete(void* block, std::size_t) noexcept
 }
 
 void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     std::free(block);
 }

@@ -29,6 +29,9 @@ endfunction()
 
 # One GoogleTest executable from the test_*.cpp files of a folder; nothing when there are none.
 # Test files compile in batches: file-local helpers need names that cannot collide.
+# A window test fails when the toolkit complained while it ran, whatever its exit code.
+set(RYN_GUI_FAIL_PATTERN "Gtk-(CRITICAL|WARNING)")
+
 function(ryn_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;LABELS;PCH;MAIN" ${ARGN})
   set(files "")
@@ -59,7 +62,7 @@ function(ryn_add_test_suite name)
   if("gui" IN_LIST ARG_LABELS)
     # Each window test process draws on an X server of its own: one of the pool ./test.sh
     # declares, or one it starts itself when CTest has no pool.
-    list(APPEND properties RESOURCE_GROUPS displays:1)
+    list(APPEND properties RESOURCE_GROUPS displays:1 FAIL_REGULAR_EXPRESSION "${RYN_GUI_FAIL_PATTERN}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
@@ -69,7 +72,8 @@ endfunction()
 function(ryn_add_gui_test name)
   cmake_parse_arguments(ARG "" "" "COMMAND;PROPERTIES" ${ARGN})
   add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/on_test_display.sh ${ARG_COMMAND})
-  set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_GROUPS displays:1 ${ARG_PROPERTIES})
+  set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_GROUPS displays:1
+                       FAIL_REGULAR_EXPRESSION "${RYN_GUI_FAIL_PATTERN}" ${ARG_PROPERTIES})
 endfunction()
 
 # Window tests of the current folder added with a plain add_test draw on the display the run

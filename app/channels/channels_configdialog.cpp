@@ -78,8 +78,6 @@ ChannelsViewConfigDialog::ChannelsViewConfigDialog(wxWindow* parent, ChannelsVie
 
 ChannelsViewConfigDialog::~ChannelsViewConfigDialog()
 {
-    m_view->titleChanged.disconnectReceiver(this);
-    m_view->model().changedSignal().disconnectReceiver(this);
     m_listEditor->setModel(nullptr);
 }
 
@@ -186,12 +184,12 @@ void ChannelsViewConfigDialog::connectControls()
                                          if (!m_refreshing)
                                              view->setTitle(text);
                                      });
-    view->titleChanged.connect(this,
-                               [this](const ulvo::String& title)
-                               {
-                                   if (m_titleEdit->GetValue() != title)
-                                       m_titleEdit->setText(title);
-                               });
+    m_viewConnections.emplace_back(view->titleChanged.connect(this,
+                                                              [this](const ulvo::String& title)
+                                                              {
+                                                                  if (m_titleEdit->GetValue() != title)
+                                                                      m_titleEdit->setText(title);
+                                                              }));
     const auto toggles = [this](CheckBox* box, auto setter)
     {
         box->clicked.connect(this,
@@ -239,8 +237,8 @@ void ChannelsViewConfigDialog::connectControls()
                                            if (!m_refreshing)
                                                view->setChannelList(ryn::channelNamesOf(m_nameList));
                                        });
-    view->model().changedSignal().connect(this, [this](const ulvo::ModelSelection&, const ulvo::Model*)
-                                          { reloadNames(); });
+    m_viewConnections.emplace_back(view->model().changedSignal().connect(
+        this, [this](const ulvo::ModelSelection&, const ulvo::Model*) { reloadNames(); }));
 }
 
 void ChannelsViewConfigDialog::refreshFromView()

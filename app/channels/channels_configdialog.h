@@ -5,8 +5,10 @@
 #include "channellist_viewmodel.h"
 
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_scopedconnection.h"
 
 #include <memory>
+#include <vector>
 
 class ChannelsView;
 
@@ -78,4 +80,6 @@ private:
     ryn::ChannelNameRows m_nameList;
     ulvo::gui::wx::Button* m_addAllButton = nullptr;
     ulvo::gui::wx::Button* m_removeAllButton = nullptr;
+    // Ended by whichever goes first, the dialog or the view.
+    std::vector<ulvo::ScopedConnection> m_viewConnections;
 };

@@ -93,9 +93,10 @@ void DockedWindow::serialize(ulvo::Archive& archive)
     attachWindows();
     setShowTitleBar(m_showTitleBar);
     setShowBorder(m_showBorder);
-    updateSizeLimits();
     if (!m_chromeBuilt && !m_infos.infos().empty())
         buildChrome();
+    // After the chrome, so the limits count the caption as they did when the pane was saved.
+    updateSizeLimits();
     if (m_pinButton)
         m_pinButton->setToggled(state() == DockState::AutoHide);
     // The state was read before the panel existed: a hidden pane must not show its new panel.

@@ -75,22 +75,21 @@ LogViewConfigDialog::LogViewConfigDialog(LogView* view)
                                      if (!m_updatingTitle)
                                          m_view->setTitle(text);
                                  });
-    view->titleChanged.connect(this,
-                               [this](const ulvo::String& title)
-                               {
-                                   if (m_title->GetValue() == title)
-                                       return;
-                                   m_updatingTitle = true;
-                                   m_title->setText(title);
-                                   m_updatingTitle = false;
-                               });
+    m_titleChanged = view->titleChanged.connect(this,
+                                                [this](const ulvo::String& title)
+                                                {
+                                                    if (m_title->GetValue() == title)
+                                                        return;
+                                                    m_updatingTitle = true;
+                                                    m_title->setText(title);
+                                                    m_updatingTitle = false;
+                                                });
     if (ulvo::gui::wx::App* app = ulvo::gui::wx::App::current(); app != nullptr && app->settings() != nullptr)
         ulvo::loadSettingsProperties(windowState(), *app->settings());
 }
 
 LogViewConfigDialog::~LogViewConfigDialog()
 {
-    m_view->titleChanged.disconnectReceiver(this);
     if (ulvo::gui::wx::App* app = ulvo::gui::wx::App::current(); app != nullptr && app->settings() != nullptr)
         ulvo::saveSettingsProperties(windowState(), *app->settings());
 }
@@ -105,6 +104,11 @@ ulvo::SettingsProperties LogViewConfigDialog::windowState()
 void LogViewConfigDialog::refreshLanes()
 {
     m_lanes->refresh();
+}
+
+void LogViewConfigDialog::accept()
+{
+    Close(false);
 }
 
 void LogViewConfigDialog::onClose(wxCloseEvent&)

@@ -1,7 +1,8 @@
 #pragma once
 // "Configure Log View": the view's title, its lanes and its display options, each written into
-// the live view as it changes. Closing destroys it; Escape only hides it.
+// the live view as it changes. OK and the close box destroy it; Escape only hides it.
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_scopedconnection.h"
 #include "ulvo_settingsproperty.h"
 
 class LogView;
@@ -26,6 +27,7 @@ public:
     ~LogViewConfigDialog() override;
 
     void refreshLanes();
+    void accept() override;
 
     ulvo::gui::wx::TextEdit& titleEdit() const { return *m_title; }
     ryn::LogLaneConfigPanel& lanesPage() const { return *m_lanes; }
@@ -44,4 +46,6 @@ private:
     ryn::LogViewOptionsPanel* m_options = nullptr;
     ulvo::gui::wx::Button* m_palette = nullptr;
     bool m_updatingTitle = false;
+    // Ended by whichever goes first, the dialog or the view it listens to.
+    ulvo::ScopedConnection m_titleChanged;
 };

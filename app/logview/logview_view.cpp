@@ -55,8 +55,10 @@ LogView::LogView(wxWindow* parent) : AppPanel(parent, 0, L"LogView")
 {
     m_engine = std::make_unique<ryn::LogViewImpl>(this);
     setPriorities(1, 1);
-    setBestSize(1000, 400);
-    SetInitialSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(1000, 400)));
+    // Preferred, not a minimum: a chart narrower than 1000 pixels must still fit a smaller page.
+    const wxSize preferred = ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(1000, 400));
+    setBestSize(preferred.x, preferred.y);
+    SetSize(preferred);
     SetBackgroundColour(m_engine->tracePanel()->colourOf(ryn::LogTracePanel::MarginBackground));
     setAcceptsChannelDrops(true);
     ulvo::GuardedPtr<LogView> self(this);

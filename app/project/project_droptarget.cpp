@@ -6,6 +6,7 @@
 #include "log_logfilekind.h"
 #include "log_sourcefactory.h"
 
+#include "ulvo_filestream.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -17,6 +18,7 @@
 #include <wx/window.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -89,31 +91,49 @@ bool AppDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files
     return true;
 }
 
-void AppDropTarget::handleFiles(AppMainFrameServices& frame, int, int, const wxArrayString& files)
+namespace
 {
-    if (frame.windowProcDepth() > 1 || files.empty())
-        return;
-    if (wxWindow* window = frame.frameWindow())
+
+ulvo::String textNamingFile(const ulvo::String& text, const ulvo::String& path)
+{
+    return text.Contains(path) ? text : text + L"\n\n" + path;
+}
+
+// A missing or unreadable file would otherwise be refused as a file of the wrong type.
+bool reportUnreadableFile(const ulvo::String& path)
+{
+    if (!ulvo::fs::exists(path))
     {
-        window->Raise();
-        window->SetFocus();
+        ulvo::gui::wx::msgbox::AppWarningBox(ulvo::translate(L"File not found: %0").arg(path));
+        return true;
     }
-    ulvo::String path = files[0];
-    ulvo::String extension = ulvo::fs::extension(path);
-    if (isLinkFile(extension))
+    // Folders and devices are for the commands to judge; reading them could block.
+    if (!ulvo::fs::isRegularFile(path))
+        return false;
+    try
     {
-        const ulvo::String target = ulvo::resolveShellLink(path);
-        if (target != path)
-        {
-            path = target;
-            extension = ulvo::fs::extension(path);
-        }
+        ulvo::TFileStream stream(path, ulvo::Win32File::kRead | ulvo::Win32File::kShared);
+        char first = 0;
+        stream.read(&first, 1);
     }
-    switch (classifyDroppedFile(path))
+    catch (const std::exception& error)
     {
-    case DroppedFileKind::Log:
-        frame.loadDroppedLogFile(path);
-        return;
+        ulvo::gui::wx::msgbox::AppWarningBox(textNamingFile(ulvo::fromUtf8(error.what()), path));
+        return true;
+    }
+    return false;
+}
+
+ulvo::String linkTarget(const ulvo::String& path)
+{
+    return isLinkFile(ulvo::fs::extension(path)) ? ulvo::resolveShellLink(path) : path;
+}
+
+// Everything but logs, which the caller collects for one question.
+void openNonLogFile(AppMainFrameServices& frame, const ulvo::String& path, DroppedFileKind kind)
+{
+    switch (kind)
+    {
     case DroppedFileKind::LoggerSetup:
         frame.loadLoggerSetupF(path);
         return;
@@ -123,12 +143,53 @@ void AppDropTarget::handleFiles(AppMainFrameServices& frame, int, int, const wxA
     case DroppedFileKind::Project:
         frame.loadProjectFile(path, true, false);
         return;
+    case DroppedFileKind::Log:
     case DroppedFileKind::Other:
         break;
     }
+    const ulvo::String extension = ulvo::fs::extension(path);
     if (frame.openZorAzainitionFile(path) || extension.empty())
         return;
     ulvo::gui::wx::msgbox::AppWarningBox(ulvo::translate(L"You cannot drop files of type '%1' onto %2")
                                              .arg(extension)
                                              .arg(wxTheApp ? wxTheApp->GetAppDisplayName() : wxString()));
+}
+
+void openDroppedFiles(AppMainFrameServices& frame, const wxArrayString& files, std::size_t count)
+{
+    if (frame.windowProcDepth() > 1 || files.empty())
+        return;
+    if (wxWindow* window = frame.frameWindow())
+    {
+        window->Raise();
+        window->SetFocus();
+    }
+    std::vector<ulvo::String> logs;
+    for (std::size_t i = 0; i < count && i < files.size(); ++i)
+    {
+        const ulvo::String path = linkTarget(files[i]);
+        if (reportUnreadableFile(path))
+            continue;
+        const DroppedFileKind kind = classifyDroppedFile(path);
+        if (kind == DroppedFileKind::Log)
+            logs.push_back(path);
+        else
+            openNonLogFile(frame, path, kind);
+    }
+    if (logs.size() == 1)
+        frame.loadDroppedLogFile(logs.front());
+    else if (!logs.empty())
+        frame.loadDroppedLogFiles(logs);
+}
+
+} // namespace
+
+void AppDropTarget::handleFiles(AppMainFrameServices& frame, int, int, const wxArrayString& files)
+{
+    openDroppedFiles(frame, files, 1);
+}
+
+void AppDropTarget::handleCommandLineFiles(AppMainFrameServices& frame, const wxArrayString& files)
+{
+    openDroppedFiles(frame, files, files.size());
 }

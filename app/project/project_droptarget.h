@@ -1,6 +1,7 @@
 #pragma once
-// Files dropped on the main frame or a work page, and those named on the command line: the first
-// file is classified and handed to the frame's command for its kind.
+// Files dropped on the main frame or a work page, and those named on the command line: each file
+// is classified and handed to the frame's command for its kind (of a drop only the first). A file
+// that is missing or cannot be read is reported as such.
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
@@ -33,6 +34,8 @@ public:
 
     // Opens the first file as its kind asks; the position is not used.
     static void handleFiles(AppMainFrameServices& frame, int x, int y, const wxArrayString& files);
+    // Opens every file; the logs among them together.
+    static void handleCommandLineFiles(AppMainFrameServices& frame, const wxArrayString& files);
 
     ulvo::Signal<int, int, wxArrayString>& filesDropped() { return m_filesDropped; }
 

@@ -5,6 +5,8 @@
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
+#include <vector>
+
 class AppProject;
 class wxWindow;
 
@@ -39,6 +41,12 @@ public:
     // Nesting depth of the frame's window procedure: drops wait while a modal loop runs in it.
     virtual int windowProcDepth() = 0;
     virtual void loadDroppedLogFile(const ulvo::String& path) = 0;
+    // Several logs at once, as a command line names them: one question for them all.
+    virtual void loadDroppedLogFiles(const std::vector<ulvo::String>& paths)
+    {
+        for (const ulvo::String& path : paths)
+            loadDroppedLogFile(path);
+    }
     virtual void loadLoggerSetupF(const ulvo::String& path) = 0;
     virtual void openSetupDescriptor(const ulvo::String& path) = 0;
     virtual void loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly) = 0;

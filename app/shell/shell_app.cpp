@@ -178,6 +178,7 @@ bool App::OnInit()
         {
             m_splash = createSplash();
             m_splash->fade(true);
+            m_splashCloser = std::make_unique<SplashModalCloser>([this] { closeSplash(); });
         }
         startMainFrame();
         return true;
@@ -216,6 +217,7 @@ void App::startMainFrame()
 int App::OnExit()
 {
     logInfo("App::OnExit");
+    m_splashCloser.reset();
     stopProgramServices();
     delete wxLog::SetActiveTarget(m_previousLog);
     m_previousLog = nullptr;

@@ -21,6 +21,8 @@ class SplashFrame;
 namespace ryn
 {
 
+class SplashModalCloser;
+
 class App : public ulvo::gui::wx::App
 {
 public:
@@ -59,6 +61,7 @@ private:
     bool m_showSplash = true;
     AppMainFrame* m_mainFrame = nullptr;
     ulvo::GuardedPtr<ulvo::gui::wx::SplashFrame> m_splash;
+    std::unique_ptr<SplashModalCloser> m_splashCloser;
     std::unique_ptr<ulvo::gui::wx::AppUpdater> m_updater;
     platform::LockFile m_mutex;
     wxLog* m_previousLog = nullptr;

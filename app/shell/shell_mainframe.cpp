@@ -304,7 +304,7 @@ void AppMainFrame::startupBody(const std::vector<ulvo::String>& arguments)
                 .arg(ryn::kAbbreviation)
                 .toString();
         if (ulvo::gui::wx::msgbox::AppMessageBox(question, ryn::kDisplayName, wxYES_NO | wxICON_QUESTION,
-                                                 this) != wxYES)
+                                                 this) != wxID_YES)
             return;
     }
     if (nothingToReload && openDemoProject())
@@ -327,7 +327,7 @@ void AppMainFrame::openCommandLineFiles(const std::vector<ulvo::String>& argumen
     m_filesFromCommandLine = true;
     // Files the user named to start with do not make the new project one to save.
     suspendModified(true);
-    AppDropTarget::handleFiles(*this, 0, 0, files);
+    AppDropTarget::handleCommandLineFiles(*this, files);
     suspendModified(false);
 }
 

@@ -309,6 +309,7 @@ public:
     void setStatusText(const ulvo::String& text) override;
     int windowProcDepth() override { return m_windowProcDepth; }
     void loadDroppedLogFile(const ulvo::String& path) override;
+    void loadDroppedLogFiles(const std::vector<ulvo::String>& paths) override;
     void loadLoggerSetupF(const ulvo::String& path) override;
     void openSetupDescriptor(const ulvo::String& path) override;
     void loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly) override;
@@ -371,6 +372,8 @@ private:
     void dropProject();
     bool documentDocked() const;
     void destroyProjectWindows();
+    // Opens a dropped log, or reloads it when the project holds it loaded already.
+    void openOrReloadDroppedLog(const ulvo::String& path);
     void redockDocument();
     void tearDown();
 

@@ -247,7 +247,14 @@ void AppMainFrame::chooseOpenMode(const ulvo::String& path, int options, const u
 
 void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
 {
+    loadDroppedLogFiles({path});
+}
+
+void AppMainFrame::loadDroppedLogFiles(const std::vector<ulvo::String>& paths)
+{
     ryn::logInfo("loadDroppedLogFile");
+    if (paths.empty())
+        return;
     // Before start-up has finished the choice is about the last project; without one there is
     // nothing to choose and the log opens into the new project.
     const bool noLastProject = !m_startupFinished && UserSettings::instance().recentProjects().count() == 0;
@@ -285,7 +292,8 @@ void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
         info.buttons.push_back(cancelButton(true));
         info.caption = ulvo::translate(L"Open log file - ") + GetTitle();
         info.instruction = ulvo::translate(L"Choose how the log file should be opened.");
-        info.content = path;
+        for (const ulvo::String& path : paths)
+            info.content += (info.content.empty() ? L"" : L"\n") + path;
         info.wrapWidth = int(ulvo::gui::wx::ScaleForDpi(this, 380));
         info.icon = ulvo::gui::wx::ThemedPngIcon(L"folder-open.48x48.png");
         destroySplash();
@@ -299,8 +307,10 @@ void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
         closeAllProjectLogs();
         break;
     case DropLastProject:
+        openLastProject(true);
+        break;
     case DropLastProjectOnly:
-        ryn::logInfo("openLastProject");
+        openLastProject(false);
         break;
     case DropNewProject:
         onMenuNewProject();
@@ -310,16 +320,23 @@ void AppMainFrame::loadDroppedLogFile(const ulvo::String& path)
             return;
         if (m_project && m_project->logFileCount() > 0)
         {
-            chooseOpenMode(path, OpenModeInCurrent, ulvo::translate(L"Open log file - ") + GetTitle());
+            for (const ulvo::String& path : paths)
+                chooseOpenMode(path, OpenModeInCurrent, ulvo::translate(L"Open log file - ") + GetTitle());
             return;
         }
-        setPrimaryViewDeferred(path);
-        openLogFile(path);
+        setPrimaryViewDeferred(paths.front());
+        openLogFiles(paths);
         return;
     default:
         return;
     }
-    setPrimaryViewDeferred(path);
+    setPrimaryViewDeferred(paths.front());
+    for (const ulvo::String& path : paths)
+        openOrReloadDroppedLog(path);
+}
+
+void AppMainFrame::openOrReloadDroppedLog(const ulvo::String& path)
+{
     if (m_project)
         if (ryn::LogFile* existing = m_project->findLogFile(path))
         {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace ryn
 {
@@ -117,5 +118,24 @@ ulvo::gui::wx::SplashFrame* createSplash()
     const wxBitmap picture = drawSplashBitmap(splashScaleFactor());
     return new ulvo::gui::wx::SplashFrame(picture, wxDisplay(splashDisplayIndex()).GetClientArea());
 }
+
+SplashModalCloser::SplashModalCloser(std::function<void()> closeSplash)
+    : m_closeSplash(std::move(closeSplash))
+{
+    Register();
+}
+
+SplashModalCloser::~SplashModalCloser()
+{
+    Unregister();
+}
+
+int SplashModalCloser::Enter(wxDialog*)
+{
+    m_closeSplash();
+    return wxID_NONE;
+}
+
+void SplashModalCloser::Exit(wxDialog*) {}
 
 } // namespace ryn

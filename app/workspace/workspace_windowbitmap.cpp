@@ -37,7 +37,17 @@ public:
         if (content != nullptr)
             m_scroll = content->GetViewStart();
         if (m_shown)
+        {
             window->Show();
+            // A page never shown is still at the toolkit's default size, too small for its scroll
+            // bars: it gets, and keeps, the size the document's page area gives it.
+            if (m_placed != nullptr && window->GetParent() != nullptr)
+            {
+                m_size = window->GetParent()->GetClientSize();
+                window->SetSize(m_size);
+                window->Layout();
+            }
+        }
     }
     ~SnapshotRestore()
     {

@@ -284,6 +284,13 @@ void LogDataSource::removeChannel(const LogChannelPtr& channel)
 
 void LogDataSource::setActive(bool requested)
 {
+    {
+        // The layers ask again after every change: an answer that changes nothing does not wait
+        // for the readers, which keep a large log for seconds while it opens.
+        SourceReadLock guard(*this);
+        if ((m_activationEnabled ? requested : true) == isActive())
+            return;
+    }
     bool wanted;
     StateConstPtr state;
     {

@@ -1,6 +1,7 @@
 #include "log_lockorder.h"
 
 #include "ulvo_stringarg.h"
+#include "ulvo_threadlist.h"
 
 #include <algorithm>
 #include <vector>
@@ -23,10 +24,12 @@ struct HeldLockEntry
     const void* object;
 };
 
+struct HeldLocksTag;
+
+// Static objects destroyed at exit still take locks, after the thread's own objects are gone.
 std::vector<HeldLockEntry>& heldLocksOfThisThread()
 {
-    thread_local std::vector<HeldLockEntry> held;
-    return held;
+    return ulvo::thread::ThreadList<HeldLocksTag, HeldLockEntry>::here();
 }
 
 } // namespace

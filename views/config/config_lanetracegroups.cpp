@@ -69,12 +69,12 @@ void LogLaneConfigLaneCommon::create(wxWindow* parent, LogViewImpl* view, int la
         box->clicked.connect(this, [this](bool) { onChanged(); });
     for (ulvo::gui::wx::DoubleEdit* edit : {c.minimum, c.maximum})
         edit->valueChanged.connect(this, [this](double) { onChanged(); });
-    view->tracePanel()->laneChanged.connect(this,
-                                            [this](LogLane* changed)
-                                            {
-                                                if (changed != nullptr && changed == lane())
-                                                    load(m_lane);
-                                            });
+    m_laneChanged = view->tracePanel()->laneChanged.connect(this,
+                                                            [this](LogLane* changed)
+                                                            {
+                                                                if (changed != nullptr && changed == lane())
+                                                                    load(m_lane);
+                                                            });
 }
 
 LogLane* LogLaneConfigLaneCommon::lane() const
@@ -193,18 +193,19 @@ void LogLaneConfigTraceCommon::create(wxWindow* parent, LogViewImpl* view, const
     c.colour->colourChanged.connect(this, [this](const ulvo::gui::wx::SmartColour& picked)
                                     { onColourPicked(picked); });
     c.colourOverride->clicked.connect(this, [this](bool on) { onOverride(on); });
-    view->tracePanel()->laneChanged.connect(this,
-                                            [this](LogLane* changed)
-                                            {
-                                                if (changed != nullptr && changed == lane())
-                                                    updateEnabling();
-                                            });
-    view->tracePanel()->traceChanged.connect(this,
-                                             [this](LogTrace* changed)
-                                             {
-                                                 if (changed != nullptr && changed == m_record.tracePtr.get())
-                                                     load(changed->info(), m_trace);
-                                             });
+    m_laneChanged = view->tracePanel()->laneChanged.connect(this,
+                                                            [this](LogLane* changed)
+                                                            {
+                                                                if (changed != nullptr && changed == lane())
+                                                                    updateEnabling();
+                                                            });
+    m_traceChanged = view->tracePanel()->traceChanged.connect(this,
+                                                              [this](LogTrace* changed)
+                                                              {
+                                                                  if (changed != nullptr &&
+                                                                      changed == m_record.tracePtr.get())
+                                                                      load(changed->info(), m_trace);
+                                                              });
 }
 
 LogLane* LogLaneConfigTraceCommon::lane() const

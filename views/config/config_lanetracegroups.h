@@ -6,6 +6,7 @@
 #include "logview_logviewimpl.h"
 
 #include "ulvo_guarded.h"
+#include "ulvo_scopedconnection.h"
 #include "ulvo_smartcolour.h"
 
 class wxWindow;
@@ -57,6 +58,7 @@ private:
     LogTraceInfoConfig m_record;
     bool m_updating = false;
     Controls m_controls;
+    ulvo::ScopedConnection m_laneChanged;
 };
 
 class LogLaneConfigTraceCommon : public ulvo::GuardedObject
@@ -108,6 +110,8 @@ private:
     ulvo::gui::wx::SmartColour m_computed;
     bool m_updating = false;
     Controls m_controls;
+    ulvo::ScopedConnection m_laneChanged;
+    ulvo::ScopedConnection m_traceChanged;
 };
 
 } // namespace ryn

@@ -11,6 +11,8 @@
 
 #include <wx/sizer.h>
 
+#include <functional>
+
 namespace ryn
 {
 
@@ -63,7 +65,8 @@ LogViewOptionsPanel::LogViewOptionsPanel(wxWindow* parent, LogViewImpl* view)
         // An id the help map lacks is declared empty rather than refusing to build the page.
         ulvo::AssignHelpId(ulvo::helpIdData(entry.helpId), m_boxes[i]);
         column->Add(m_boxes[i], 0, wxALL, spacing);
-        m_boxes[i]->clicked.connect(this, [this, write = entry.write](bool on) { (m_view->*write)(on); });
+        m_boxes[i]->clicked.connect(this,
+                                    [view, write = entry.write](bool on) { std::invoke(write, view, on); });
     }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new ulvo::gui::wx::Label(this, ulvo::translate(L"Margin Size")), 0,

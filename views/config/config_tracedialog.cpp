@@ -86,20 +86,8 @@ LogLaneConfigTraceDialog::LogLaneConfigTraceDialog(wxWindow* parent, LogViewImpl
                                            if (!m_filling)
                                                onTraceSelected();
                                        });
-    view->tracePanel()->lanesChanged.connect(this, [this] { refresh(); });
-    view->tracePanel()->laneChanged.connect(this, [this](LogLane*) { refreshTraceList(); });
-}
-
-LogLaneConfigTraceDialog::~LogLaneConfigTraceDialog()
-{
-    if (LogViewImpl* view = m_view.get())
-    {
-        view->tracePanel()->lanesChanged.disconnectReceiver(this);
-        view->tracePanel()->laneChanged.disconnectReceiver(this);
-        view->tracePanel()->laneChanged.disconnectReceiver(&m_laneGroup);
-        view->tracePanel()->laneChanged.disconnectReceiver(&m_traceGroup);
-        view->tracePanel()->traceChanged.disconnectReceiver(&m_traceGroup);
-    }
+    m_lanesChanged = view->tracePanel()->lanesChanged.connect(this, [this] { refresh(); });
+    m_laneChanged = view->tracePanel()->laneChanged.connect(this, [this](LogLane*) { refreshTraceList(); });
 }
 
 int LogLaneConfigTraceDialog::clampIndex(int index, std::size_t count)

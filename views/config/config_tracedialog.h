@@ -4,6 +4,7 @@
 #include "config_lanetracegroups.h"
 
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_scopedconnection.h"
 #include "ulvo_string.h"
 
 #include <vector>
@@ -20,7 +21,6 @@ class LogLaneConfigTraceDialog : public ulvo::gui::wx::Dialog
 {
 public:
     LogLaneConfigTraceDialog(wxWindow* parent, LogViewImpl* view, int lane, int trace);
-    ~LogLaneConfigTraceDialog() override;
 
     // The one rule for an index into a list that may have shrunk: at most count - 1, then at
     // least 0 (so an empty list gives 0).
@@ -58,6 +58,8 @@ private:
     ulvo::gui::wx::ComboBoxNative* m_laneCombo = nullptr;
     ulvo::gui::wx::ComboBoxNative* m_traceCombo = nullptr;
     bool m_filling = false;
+    ulvo::ScopedConnection m_lanesChanged;
+    ulvo::ScopedConnection m_laneChanged;
 };
 
 // Opens a new modeless dialog on the view's lane and trace.

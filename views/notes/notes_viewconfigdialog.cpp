@@ -62,12 +62,12 @@ NotesViewConfigDialog::NotesViewConfigDialog(wxWindow* parent, NotesViewBase* vi
                                       if (target)
                                           target->setTitle(text);
                                   });
-    view->titleChanged.connect(this,
-                               [this](const ulvo::String& title)
-                               {
-                                   if (!m_updating)
-                                       m_title->setText(title);
-                               });
+    m_titleChanged = view->titleChanged.connect(this,
+                                                [this](const ulvo::String& title)
+                                                {
+                                                    if (!m_updating)
+                                                        m_title->setText(title);
+                                                });
     m_size->valueChanged.connect(this,
                                  [this, target](int size)
                                  {

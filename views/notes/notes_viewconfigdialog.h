@@ -2,6 +2,7 @@
 // The notes view's modeless configuration: title, font size and the two colours, each applied to
 // the view at once.
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_scopedconnection.h"
 
 class NotesViewBase;
 
@@ -31,4 +32,6 @@ private:
     ulvo::gui::wx::SpinBox* m_size = nullptr;
     ulvo::gui::wx::ColourPicker* m_background = nullptr;
     ulvo::gui::wx::ColourPicker* m_text = nullptr;
+    // Ended by whichever goes first, the dialog or the view.
+    ulvo::ScopedConnection m_titleChanged;
 };

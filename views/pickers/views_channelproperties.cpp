@@ -108,7 +108,8 @@ ChannelPropertiesDialog::ChannelPropertiesDialog(wxWindow* parent, LogContext* c
       m_context(context), m_channels(channels)
 {
     m_context->addHandler(this);
-    channelsModel().channelsRebuilt().connect(this, [this] { onChannelsRebuilt(); });
+    m_modelConnections.emplace_back(
+        channelsModel().channelsRebuilt().connect(this, [this] { onChannelsRebuilt(); }));
     removeSupersededChannels();
     SelectionSummary summary;
     summarizeSelection(summary);
@@ -155,8 +156,6 @@ ChannelPropertiesDialog::~ChannelPropertiesDialog()
 {
     auto& dialogs = openPropertiesDialogs();
     dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
-    if (ChannelsModel* model = m_context ? m_context->getChannelsModel() : nullptr)
-        model->channelsRebuilt().disconnectReceiver(this);
 }
 
 ChannelsModel& ChannelPropertiesDialog::channelsModel() const
@@ -454,8 +453,8 @@ void ChannelPropertiesDialog::connectControls()
     m_colour->colourChanged.connect(this, [this](const ulvo::gui::wx::SmartColour&) { applyViewOptions(); });
     m_globalColour->clicked.connect(this, [this](bool) { applyViewOptions(); });
     m_globalColourOnAll->clicked.connect(this, [this](bool on) { channelsModel().setGlobalColourOnAll(on); });
-    channelsModel().globalColourOnAllChanged().connect(this, [this](bool on)
-                                                       { m_globalColourOnAll->SetValue(on); });
+    m_modelConnections.emplace_back(channelsModel().globalColourOnAllChanged().connect(
+        this, [this](bool on) { m_globalColourOnAll->SetValue(on); }));
     m_minimum->valueChanged.connect(this, [this](const ulvo::String&) { onMinimumEdited(); });
     m_maximum->valueChanged.connect(this, [this](const ulvo::String&) { onMaximumEdited(); });
     m_minimumAuto->clicked.connect(this, [this](bool) { onMinimumAutoClicked(); });
@@ -808,6 +807,10 @@ void ChannelPropertiesDialog::onCloseWindow(wxCloseEvent&)
 
 void ChannelPropertiesDialog::handleEvent(const events::ContextDestroyed&)
 {
+    // The window goes only on the next idle, long after the project: let go of it now.
+    m_modelConnections.clear();
+    m_channels.clear();
+    m_context = nullptr;
     closeLater();
 }
 

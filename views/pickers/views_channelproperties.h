@@ -11,6 +11,7 @@
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_icon.h"
 #include "ulvo_refcount.h"
+#include "ulvo_scopedconnection.h"
 #include "ulvo_string.h"
 
 #include <vector>
@@ -165,6 +166,8 @@ private:
     UnitSelector* m_displayUnits = nullptr;
     bool m_displayUnitsUniform = true;
     bool m_closing = false;
+    // To the project's channel model; ended early when the project goes.
+    std::vector<ulvo::ScopedConnection> m_modelConnections;
 };
 
 // The one way to open the window: one channel focuses a window already open for it, several

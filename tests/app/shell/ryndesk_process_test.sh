@@ -6,11 +6,17 @@
 #   reuse: a second process started with --reuse hands its file to the first and exits 0; the
 #          first shows it, and closing it then asks whether to save the changed project; closing
 #          the question cancels it and the program stays, so the next close asks again.
+#   files: two logs on the command line both open.
+#   runsh: run.sh makes the files named where the user stands absolute before it changes to its
+#          own folder, and the program started from there opens them.
+#   crash: the program log fills while the program runs, and a crash by signal leaves a report
+#          whose copy of the log holds the start-up records.
 #   theme: Configure > Toggle Dark Theme, answered Yes, stores the other theme, ends the program
 #          and starts it again in that theme: from the first start's Dark theme to System and back.
-# Usage: ryndesk_process_test.sh smoke|reuse|theme PROGRAM PROBE MAKE_WNLOG
+# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|theme PROGRAM PROBE MAKE_WNLOG
 set -euo pipefail
 mode=$1 program=$2 probe=$3 make_wnlog=$4
+repo=$(cd "$(dirname "$0")/../../.." && pwd)
 
 root=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
@@ -22,6 +28,29 @@ python3 "$make_wnlog" sized "$root/logs" 400 1000 >/dev/null
 
 fail() { echo "FAIL: $*" >&2; cat "$root/out.txt" >&2 2>/dev/null || true; cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log >&2 2>/dev/null || true; exit 1; }
 program_log() { cat "$root"/home/.local/share/ULVO/Ryndesk/log/*.log 2>/dev/null || true; }
+# Waits until the program log holds RECORD COUNT times (default once).
+await_record() {
+  local record=$1 count=${2:-1} end=$((SECONDS + 30))
+  while (($(program_log | grep -cF -- "$record") < count)); do
+    ((SECONDS < end)) || fail "the program log does not hold \"$record\" $count times"
+    sleep 0.1
+  done
+}
+# Starts the program on the given arguments, answers the mode question and waits for the frame
+# showing the log named first.
+start_on_logs() {
+  "$program" "$@" >"$root/out.txt" 2>&1 &
+  pid=$!
+  close_mode_question "$pid"
+  "$probe" wait "[$(basename "$1")]" 30 "$pid" >/dev/null || fail "no frame with the log in its title"
+}
+close_and_expect_exit_0() {
+  "$probe" close "Ulvo Ryndesk 4.2.38" "$pid" || fail "frame gone before close"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $status == 0 ]] || fail "exit status $status"
+}
 # A first start asks for the mode; its close box applies nothing, so every start asks again.
 close_mode_question() {
   "$probe" wait "Select Mode - Ulvo Ryndesk" 30 "$1" >/dev/null || fail "no mode question at the first start"
@@ -70,6 +99,44 @@ elif [[ $mode == reuse ]]; then
   kill "$pid"
   wait "$pid" || true
   pid=
+elif [[ $mode == files ]]; then
+  cp "$root/logs/sized.wnlog" "$root/logs/second.wnlog"
+  start_on_logs "$root/logs/sized.wnlog" "$root/logs/second.wnlog"
+  await_record "on(LogLoaded): 1" 2
+  for record in "openLogFile: $root/logs/sized.wnlog" "openLogFile: $root/logs/second.wnlog"; do
+    grep -qF "$record" <<<"$(program_log)" || fail "no record \"$record\""
+  done
+  close_and_expect_exit_0
+elif [[ $mode == runsh ]]; then
+  cd "$root/logs"
+  source "$repo/run.sh"
+  resolve_arguments sized.wnlog --reuse ../logs/sized.wnlog -- -dash.wnlog /abs/x.wnlog
+  expected=("$root/logs/sized.wnlog" --reuse "$root/logs/../logs/sized.wnlog" -- "$root/logs/-dash.wnlog" /abs/x.wnlog)
+  [[ ${arguments[*]} == "${expected[*]}" ]] || fail "run.sh passes \"${arguments[*]}\""
+  resolve_arguments sized.wnlog
+  # run.sh starts the program from its own folder.
+  cd "$repo"
+  start_on_logs "${arguments[@]}"
+  await_record "on(LogLoaded): 1"
+  grep -qF "File from command line: $root/logs/sized.wnlog" <<<"$(program_log)" || fail "not the file named"
+  close_and_expect_exit_0
+elif [[ $mode == crash ]]; then
+  start_on_logs "$root/logs/sized.wnlog"
+  # On disk while the program runs, not only once it ends.
+  await_record "on(LogLoaded): 1"
+  kill -SEGV "$pid"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $status == $((128 + 11)) ]] || fail "exit status $status after SIGSEGV"
+  reports=("$root"/home/.local/share/ULVO/Ryndesk/crash/*/)
+  [[ -f ${reports[0]}report.txt ]] || fail "no crash report"
+  grep -qF "Signal: 11 (SIGSEGV)" "${reports[0]}report.txt" || fail "the report names no SIGSEGV"
+  copies=("${reports[0]}"*.log)
+  [[ -f ${copies[0]} ]] || fail "the report holds no copy of the log"
+  for record in "startup (2)" "File from command line: $root/logs/sized.wnlog" "on(LogLoaded): 1"; do
+    grep -qF "$record" "${copies[0]}" || fail "the log copy holds no \"$record\""
+  done
 elif [[ $mode == theme ]]; then
   choice_file=$root/home/.local/share/ULVO/Ryndesk/theme.xml
   stored_choice() { grep -o '"theme/dark":[a-z]*' "$choice_file" 2>/dev/null || echo "none"; }

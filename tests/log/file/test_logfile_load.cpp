@@ -222,4 +222,25 @@ TEST_F(LogFileLoadTest, OpenStopCloseAndDestroyInAnyOrderManyTimes)
     EXPECT_LE(recorder.loadedCount, 1000);
 }
 
+// A log owned by a static object closes after the main thread's own objects are gone, and its
+// close still takes the file's and the source's locks.
+LogFilePtr& staticLog()
+{
+    static LogFilePtr kept;
+    return kept;
+}
+
+TEST_F(LogFileLoadTest, ALogOwnedByAStaticObjectClosesAtExit)
+{
+    EXPECT_EXIT(
+        {
+            LogFilePtr& log = staticLog();
+            log = makeScriptedLogFile(ryn::testing::scriptedOpen(OpenScript::Ok));
+            log->open();
+            const bool loaded = ulvo::testing::runEventLoopUntil([&] { return log->isLoaded(); });
+            std::exit(loaded && log->findChannel(L"Speed") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace

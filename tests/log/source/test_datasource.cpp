@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -248,6 +249,30 @@ TEST(DataSourceTest, ActivationFollowsTheRequestOnlyWhileItIsEnabled)
     EXPECT_FALSE(source->isActive());
     source->setActive(true);
     EXPECT_EQ(source->activeChanges, (std::vector<bool>{false, true}));
+}
+
+// The layers ask for the activation a source already has after every change: the answer does not
+// wait for a reader of the source.
+TEST(DataSourceTest, AnActivationThatChangesNothingDoesNotWaitForAReader)
+{
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    std::promise<void> letGo;
+    std::promise<void> holding;
+    std::thread reader(
+        [&]
+        {
+            const ryn::SourceReadLock hold(*source);
+            holding.set_value();
+            letGo.get_future().wait();
+        });
+    holding.get_future().wait();
+    auto asked = std::async(std::launch::async, [&] { source->setActive(source->isActive()); });
+    const bool answered = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    letGo.set_value();
+    reader.join();
+    asked.wait();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(source->activeChanges.empty());
 }
 
 TEST(DataSourceTest, NotificationsReachEveryChannelAndThenTheHost)

@@ -86,7 +86,8 @@ TEST_F(LoggerTest, PiecesAndStringsAreWrittenAsUtf8)
     logger.write(Level::Error, "ulvo::Exception: ", ulvo::String("Fläche \xF0\x9F\x98\x80"));
     logger.write(Level::Info, "two ", "narrow");
     logger.write(Level::Info, ulvo::String("\xE2\x82\xAC"));
-    EXPECT_THAT(captured->records[0], ::testing::EndsWith("<Error> :ulvo::Exception: Fläche \xF0\x9F\x98\x80"));
+    EXPECT_THAT(captured->records[0],
+                ::testing::EndsWith("<Error> :ulvo::Exception: Fläche \xF0\x9F\x98\x80"));
     EXPECT_EQ(textOf(captured->records[1]), "<Info> :two narrow");
     EXPECT_EQ(textOf(captured->records[2]), "<Info> :\xE2\x82\xAC");
 }
@@ -158,7 +159,7 @@ TEST_F(LoggerTest, ConcurrentWritersProduceWholeRecordsInSequence)
     }
 }
 
-TEST(FileLoggerPolicy, ErrorRecordReachesTheFileAtOnceOthersWhenClosed)
+TEST(FileLoggerPolicy, EveryRecordReachesTheFileAsItIsWritten)
 {
     TempFolder folder;
     auto path = std::filesystem::path(folder / "run.log");
@@ -167,13 +168,16 @@ TEST(FileLoggerPolicy, ErrorRecordReachesTheFileAtOnceOthersWhenClosed)
     logger->write(Level::Error, "stored");
     std::string afterError = readFile(path);
     EXPECT_THAT(afterError, MatchesRegex("0 < .* - [0-9]+ > ~ <Error> :stored\r\n"));
-    logger->write(Level::Info, "buffered");
-    EXPECT_EQ(readFile(path), afterError);
+    // A killed program leaves its Info and Debug records too, not only those flushed at once.
+    logger->write(Level::Info, "info");
+    logger->write(Level::Debug, "debug");
+    std::string running = readFile(path);
+    EXPECT_EQ(running.substr(0, afterError.size()), afterError);
+    EXPECT_THAT(running.substr(afterError.size()),
+                MatchesRegex("1 < .* > ~ <Info> :info\r\n2 < .* > ~ <Debug> :debug\r\n"));
 
     logger.reset();
-    std::string all = readFile(path);
-    EXPECT_EQ(all.substr(0, afterError.size()), afterError);
-    EXPECT_THAT(all.substr(afterError.size()), MatchesRegex("1 < .* > ~ <Info> :buffered\r\n"));
+    EXPECT_EQ(readFile(path), running);
 }
 
 TEST(FileLoggerPolicy, StopsAtTheSizeLimitWithoutCuttingARecord)

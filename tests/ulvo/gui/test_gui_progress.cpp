@@ -113,6 +113,19 @@ TEST_F(ProgressTest, LogLinesCarryTheColourOfTheirLevel)
     dialog->Destroy();
 }
 
+// A rich text box laid out by no sizer keeps the size it was made with, which must hold its bars.
+TEST_F(ProgressTest, ARichTextEditComesLargeEnoughForItsScrollBars)
+{
+    auto* panel = new wxPanel(frame);
+    auto* edit = new uw::RichTextEdit(panel, "1\n2\n3\n4\n5\n6\n7\n8", wxRE_MULTILINE | wxVSCROLL);
+    const wxSize minimum = edit->GetMinSize();
+    EXPECT_GT(minimum.y, 10);
+    EXPECT_GE(edit->GetSize().x, minimum.x);
+    EXPECT_GE(edit->GetSize().y, minimum.y);
+    settle();
+    panel->Destroy();
+}
+
 TEST_F(ProgressTest, RichTextCommitsOncePerRunOfChanges)
 {
     auto* edit = new uw::RichTextEdit(frame, "", wxRE_MULTILINE);

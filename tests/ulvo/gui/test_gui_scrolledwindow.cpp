@@ -142,6 +142,22 @@ TEST_F(ScrolledWindowTest, CornerBetweenTwoBarsIsFilled)
     EXPECT_EQ(m_window->verticalBar()->GetSize().y, 150);
 }
 
+// A window squeezed below the width or height of its bars before its page is laid out.
+TEST_F(ScrolledWindowTest, AWindowSmallerThanItsBarsGivesThemNoNegativeExtent)
+{
+    make(wxHSCROLL | wxVSCROLL | wxBORDER_NONE);
+    m_window->SetVirtualSize(400, 400);
+    ASSERT_NE(m_window->verticalBar(), nullptr);
+    ASSERT_NE(m_window->horizontalBar(), nullptr);
+    for (const wxSize size : {wxSize(200, 3), wxSize(3, 150), wxSize(0, 0)})
+    {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        m_window->SetSize(size);
+        EXPECT_GE(m_window->verticalBar()->GetSize().y, 0);
+        EXPECT_GE(m_window->horizontalBar()->GetSize().x, 0);
+    }
+}
+
 TEST_F(ScrolledWindowTest, AlwaysShownVerticalBarStaysDisabled)
 {
     make(wxVSCROLL | wxALWAYS_SHOW_SB | wxBORDER_NONE);
@@ -253,6 +269,24 @@ TEST_F(NativeScrolledWindowTest, ToolkitBarEventsScrollTheView)
     foreign.SetEventObject(other);
     other->GetEventHandler()->ProcessEvent(foreign);
     EXPECT_EQ(m_window->GetViewStart(), wxPoint(0, 1));
+}
+
+// GTK cannot make a native bar shorter than its steppers and slider: one that does not fit
+// waits hidden until the window is long enough for it again.
+TEST_F(NativeScrolledWindowTest, ANativeBarLongerThanItsWindowWaitsHidden)
+{
+    make(wxHSCROLL | wxBORDER_NONE);
+    m_window->SetVirtualSize(400, 100);
+    ASSERT_NE(m_window->horizontalBar(), nullptr);
+    ASSERT_FALSE(m_window->horizontalBar()->isSkinned());
+    const int least = m_window->horizontalBar()->GetBestSize().x;
+    m_window->SetSize(least - 1, 150);
+    EXPECT_FALSE(m_window->horizontalBar()->IsShown());
+    for (int round = 0; round < 5; ++round)
+        wxYield();
+    m_window->SetSize(least, 150);
+    EXPECT_TRUE(m_window->horizontalBar()->IsShown());
+    EXPECT_EQ(m_window->horizontalBar()->GetSize().x, least);
 }
 
 } // namespace

@@ -100,6 +100,16 @@ TEST_F(CaptureTest, PaintHandlersDrawIntoThePicture)
     EXPECT_EQ(at(image, 35, 20), wxColour(10, 20, 30));
 }
 
+// Printing and thumbnails capture a window right after giving it a size, before any layout pass.
+TEST_F(CaptureTest, AWindowResizedJustBeforeIsDrawnAtItsNewSize)
+{
+    wxPanel* fresh = child(wxColour(0, 0, 255), wxPoint(10, 10), wxSize(40, 40));
+    fresh->SetSize(120, 90);
+    const wxImage image = capture(fresh);
+    ASSERT_EQ(wxSize(image.GetWidth(), image.GetHeight()), wxSize(120, 90));
+    EXPECT_EQ(at(image, 110, 80), wxColour(0, 0, 255));
+}
+
 TEST_F(CaptureTest, CopyPutsThePictureOnTheClipboard)
 {
     ulvo::gui::wx::copyWindowToClipboard(panel);

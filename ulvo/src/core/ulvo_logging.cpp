@@ -15,8 +15,6 @@ namespace ulvo::logging
 namespace
 {
 
-constexpr std::size_t kFileBufferSize = 64 * 1024;
-
 struct InstalledLogger
 {
     std::atomic<Logger*> current{nullptr};
@@ -93,12 +91,10 @@ FileLoggerPolicy::FileLoggerPolicy(const String& path)
     m_fd = ::open(toNarrow(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (m_fd < 0)
         throw std::runtime_error("Failed to open log file stream");
-    m_buffer.reserve(kFileBufferSize);
 }
 
 FileLoggerPolicy::~FileLoggerPolicy()
 {
-    flush();
     ::close(m_fd);
 }
 
@@ -107,24 +103,10 @@ void FileLoggerPolicy::write(const std::string& record)
     if (m_written >= kSizeLimit)
         return;
     m_written += record.size() + 2;
-    append(record);
-    append("\r\n");
-}
-
-void FileLoggerPolicy::flush()
-{
-    writeAll(m_fd, m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
-}
-
-void FileLoggerPolicy::append(std::string_view bytes)
-{
-    if (m_buffer.size() + bytes.size() > kFileBufferSize)
-        flush();
-    if (bytes.size() > kFileBufferSize)
-        writeAll(m_fd, bytes.data(), bytes.size());
-    else
-        m_buffer.append(bytes);
+    // One write for the record and its line end: a reader never sees half a line end.
+    m_line.assign(record);
+    m_line += "\r\n";
+    writeAll(m_fd, m_line.data(), m_line.size());
 }
 
 Logger::Logger(std::unique_ptr<LoggerPolicy> policy, int flushLevel)

@@ -56,7 +56,9 @@ public:
 };
 
 // Writes records to a file, each ended by CR LF. Once 2 MiB have been written further records are
-// dropped; the limit is tested before each record, so a record is never cut.
+// dropped; the limit is tested before each record, so a record is never cut. Each record goes to
+// the file as it is written, with nothing held back: a killed or crashed program leaves every
+// record behind, and the crash handler copies the file without taking the logger's lock.
 class FileLoggerPolicy : public LoggerPolicy
 {
 public:
@@ -69,15 +71,14 @@ public:
     FileLoggerPolicy& operator=(const FileLoggerPolicy&) = delete;
 
     void write(const std::string& record) override;
-    void flush() override;
+    // Nothing is held back, so there is nothing to write.
+    void flush() override {}
 
     std::uint64_t bytesWritten() const { return m_written; }
 
 private:
-    void append(std::string_view bytes);
-
     int m_fd = -1;
-    std::string m_buffer;
+    std::string m_line;
     std::uint64_t m_written = 0;
 };
 

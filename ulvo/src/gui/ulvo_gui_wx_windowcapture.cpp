@@ -83,7 +83,11 @@ Surface drawWindow(wxWindow* window, double scale)
     // Children are drawn by their containers in stacking order, hidden ones and other
     // top-level windows not at all.
     if (window->IsShown())
+    {
+        // GTK draws only an allocated widget; one resized since the last layout pass is not yet.
+        allocateWindowNow(window);
         gtk_widget_draw(GTK_WIDGET(window->GetHandle()), cr.get());
+    }
     return surface;
 }
 

@@ -1,6 +1,7 @@
 #include "ulvo_rwmutex.h"
 
 #include "ulvo_stringarg.h"
+#include "ulvo_threadlist.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -26,11 +27,12 @@ struct HeldRwMutex
     RwMutex::PermitSlot* slot;
 };
 
-// The locks this thread holds, the latest last.
+struct HeldRwMutexesTag;
+
+// The locks this thread holds, the latest last; static objects destroyed at exit still lock.
 std::vector<HeldRwMutex>& rwMutexesHeldHere() noexcept
 {
-    thread_local std::vector<HeldRwMutex> held;
-    return held;
+    return thread::ThreadList<HeldRwMutexesTag, HeldRwMutex>::here();
 }
 
 constexpr std::uint32_t kPermitFree = 0;

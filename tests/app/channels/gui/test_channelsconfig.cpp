@@ -51,6 +51,22 @@ TEST_F(ChannelsConfigTest, OneDialogPerViewPlacedBesideIt)
     EXPECT_EQ(first->GetTitle(), L"Channel List Configuration");
 }
 
+// OK only hides the dialog; the view going then takes it along.
+TEST_F(ChannelsConfigTest, ADialogLeftAfterOkGoesWithTheView)
+{
+    openLog();
+    const ulvo::GuardedPtr<ChannelsViewConfigDialog> dialog(openDialog());
+    clickBox(dialog->rawBox());
+    dialog->titleEdit()->setText(L"Engine");
+    dialog->accept();
+    EXPECT_FALSE(dialog->IsShown());
+    view->setProject(nullptr);
+    delete view;
+    view = nullptr;
+    runPosted();
+    EXPECT_EQ(dialog.get(), nullptr);
+}
+
 TEST_F(ChannelsConfigTest, EachControlWritesItsOptionOnceAndMarksModified)
 {
     openLog();

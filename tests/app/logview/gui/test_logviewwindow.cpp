@@ -103,6 +103,36 @@ bool contains(const std::vector<std::string>& labels, const std::string& label)
     return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
+// The shown or hidden top-level windows of one kind, those waiting for deletion included.
+template<class Window>
+std::vector<Window*> topLevelWindowsOf()
+{
+    std::vector<Window*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* typed = dynamic_cast<Window*>(window))
+            found.push_back(typed);
+    }
+    return found;
+}
+
+// The user's click on a dialog's OK button.
+void clickOk(wxWindow* dialog)
+{
+    wxWindow* ok = dialog->FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(ok);
+    ok->ProcessWindowEvent(click);
+}
+
+// A user's click: the box flips, then tells its handlers.
+void clickBox(ulvo::gui::wx::CheckBox* box)
+{
+    box->SetValue(!box->GetValue());
+    box->clicked(box->GetValue());
+}
+
 void saveShot(wxWindow* window, const char* name)
 {
     const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
@@ -681,6 +711,84 @@ TEST_F(LogViewWindowTest, ConfigurationDialogEditsTheTitleBothWays)
     runPosted();
     EXPECT_EQ(view->configDialog(), nullptr);
     EXPECT_EQ(view->getTitle(), L"Chassis");
+}
+
+TEST_F(LogViewWindowTest, OkClosesTheConfigurationDialogAndTheNextRequestBuildsANewOne)
+{
+    fillLanes({{}});
+    view->configure();
+    ulvo::GuardedPtr<LogViewConfigDialog> first(view->configDialog());
+    first->titleEdit().setText(L"Engine");
+    first->titleEdit().textChanged(L"Engine");
+    clickOk(first.get());
+    runPosted();
+    EXPECT_EQ(first.get(), nullptr);
+    EXPECT_EQ(view->configDialog(), nullptr);
+    EXPECT_EQ(view->getTitle(), L"Engine");
+    view->configure();
+    ASSERT_NE(view->configDialog(), nullptr);
+    EXPECT_TRUE(view->configDialog()->IsShown());
+    EXPECT_EQ(view->configDialog()->titleEdit().GetValue(), L"Engine");
+}
+
+// What a user meets at exit or on closing the view's tab: every dialog the view opened, used and
+// left open or hidden, goes with the view.
+TEST_F(LogViewWindowTest, EveryDialogTheViewOpenedGoesWithTheView)
+{
+    openLog();
+    fillLanes({{L"Index", L"TimeLow"}});
+    view->configure();
+    LogViewConfigDialog* config = view->configDialog();
+    config->titleEdit().setText(L"Engine");
+    config->titleEdit().textChanged(L"Engine");
+    clickBox(config->optionsPage().switchBox(7));
+    config->finish(wxID_CANCEL); // Escape: hidden, still the view's
+    EXPECT_FALSE(config->IsShown());
+
+    ryn::LegendItem entry;
+    entry.channelName = L"Index";
+    entry.label = L"Index";
+    entry.trace = view->lane(0)->trace(0);
+    view->runLegendCommand(LogView::kLegendTraceProperties, entry);
+    const auto traces = topLevelWindowsOf<ryn::LogLaneConfigTraceDialog>();
+    ASSERT_EQ(traces.size(), 1u);
+    clickBox(traces.front()->laneGroup().controls().legend);
+    clickBox(traces.front()->traceGroup().controls().grid);
+
+    view->runLegendCommand(LogView::kLegendChannelProperties, entry);
+    ASSERT_EQ(ryn::ChannelPropertiesDialog::openDialogs().size(), 1u);
+    ryn::ChannelPropertiesDialog* properties = ryn::ChannelPropertiesDialog::openDialogs().front();
+    clickBox(&properties->globalColourBox());
+    view->showAllLanesStatistics();
+    settle();
+
+    delete view;
+    view = nullptr;
+    runPosted();
+    EXPECT_TRUE(topLevelWindowsOf<LogViewConfigDialog>().empty());
+    EXPECT_TRUE(topLevelWindowsOf<ryn::LogLaneConfigTraceDialog>().empty());
+    EXPECT_TRUE(ryn::ChannelPropertiesDialog::openDialogs().empty());
+    // The statistics window belongs to the top window and stays until the frame closes.
+    EXPECT_EQ(topLevelWindowsOf<ChannelStatsFrame>().size(), 1u);
+}
+
+// Closing the project closes its channel properties windows, also those waiting for deletion.
+TEST_F(LogViewWindowTest, ClosingTheProjectClosesItsChannelProperties)
+{
+    auto closing = std::make_unique<AppProject>();
+    ASSERT_TRUE(logs.ok());
+    ASSERT_TRUE(closing->openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+    ASSERT_TRUE(projecttest::awaitLoaded(*closing, 1));
+    ASSERT_TRUE(
+        ulvo::testing::pumpGuiUntil([&] { return closing->getLayers().getMainLogFile() != nullptr; }));
+    ryn::openChannelProperties(frame, closing.get(), ulvo::String(L"Index"));
+    ryn::openChannelProperties(frame, closing.get(), std::vector<ulvo::String>{L"Index", L"TimeLow"});
+    ASSERT_EQ(ryn::ChannelPropertiesDialog::openDialogs().size(), 2u);
+    clickBox(&ryn::ChannelPropertiesDialog::openDialogs().front()->globalColourBox());
+    closing.reset();
+    runPosted();
+    EXPECT_TRUE(ryn::ChannelPropertiesDialog::openDialogs().empty());
+    EXPECT_TRUE(topLevelWindowsOf<ryn::ChannelPropertiesDialog>().empty());
 }
 
 // The lanes page over the view's lanes, with its rows named "lane/trace" (trace -1 for a lane).

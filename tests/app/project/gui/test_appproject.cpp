@@ -671,6 +671,8 @@ TEST(DropTarget, TheFirstFileOpensAsItsKindAsks)
     std::ofstream(link) << "[Desktop Entry]\nType=Link\nName=Trip\nURL=file://" << project << "\n";
     const std::string fifo = logs.path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(logs.path("engine.ort")) << "ECU definition";
+    std::ofstream(logs.path("README")) << "Read me";
     struct Case
     {
         std::vector<std::string> files;
@@ -699,12 +701,70 @@ TEST(DropTarget, TheFirstFileOpensAsItsKindAsks)
     }
 }
 
+TEST(DropTarget, EveryFileOfTheCommandLineOpensTheLogsTogether)
+{
+    LogFolder logs;
+    ASSERT_TRUE(logs.ok());
+    RecordingFrame frame;
+    const std::string second = logs.path("second.wnlog");
+    stdfs::copy_file(logs.sized(), second);
+    const std::string project = logs.path("trip.rynp");
+    std::ofstream(project) << "<project/>";
+    wxArrayString names;
+    for (const std::string& file : {logs.sized(), project, second})
+        names.push_back(text(file));
+    AppDropTarget::handleCommandLineFiles(frame, names);
+    EXPECT_EQ(frame.calls,
+              (std::vector<std::string>{"project " + project, "log " + logs.sized(), "log " + second}));
+    // A drop takes only its first file.
+    frame.calls.clear();
+    AppDropTarget::handleFiles(frame, 0, 0, names);
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"log " + logs.sized()});
+}
+
+TEST(DropTarget, AFileThatCannotBeReadIsReportedAsSuchNotAsOfTheWrongType)
+{
+    LogFolder logs;
+    ASSERT_TRUE(logs.ok());
+    const std::string missing = logs.path("missing.wnlog");
+    const std::string empty = logs.path("empty.wnlog");
+    std::ofstream{empty};
+    const std::string locked = logs.path("locked.wnlog");
+    stdfs::copy_file(logs.sized(), locked);
+    stdfs::permissions(locked, stdfs::perms::none);
+    struct Case
+    {
+        std::string file;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {missing, "File not found: " + missing},
+        {empty, "Failed to read from stream: End of stream\n\n" + empty},
+    };
+    // Permissions do not keep the superuser out.
+    if (::geteuid() != 0)
+        cases.push_back({locked, "Failed to open file '" + locked + "'"});
+    RecordingFrame frame;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        AppDropTarget::handleFiles(frame, 0, 0, wxArrayString(1, text(c.file)));
+        EXPECT_TRUE(ulvo::gui::wx::msgbox::pendingMessage().utf8_string().starts_with(c.message))
+            << ulvo::gui::wx::msgbox::pendingMessage();
+        EXPECT_TRUE(frame.calls.empty());
+    }
+}
+
 TEST(DropTarget, AnUnknownKindIsRefusedByNameAndNothingIsOpenedInAModalLoop)
 {
+    ulvo::testing::FixtureFolder folder;
+    const std::string notes = folder.path("Notes.TXT");
+    std::ofstream(notes) << "Some notes, and more of them than a first read takes.";
     RecordingFrame frame;
     {
         ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
-        AppDropTarget::handleFiles(frame, 0, 0, wxArrayString(1, wxString(L"/tmp/Notes.TXT")));
+        AppDropTarget::handleFiles(frame, 0, 0, wxArrayString(1, text(notes)));
         EXPECT_TRUE(
             ulvo::gui::wx::msgbox::pendingMessage().StartsWith(L"You cannot drop files of type '.TXT' onto"));
     }

@@ -3,6 +3,7 @@
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_windowtypes.h"
+#include "workspace_workpage.h"
 
 #include "dock_dockingpanel.h"
 
@@ -309,6 +310,95 @@ TEST_F(ProjectFilesTest, TheSaveQuestionGuardsEveryWayOut)
     EXPECT_TRUE(stdfs::exists(good));
 }
 
+TEST_F(ProjectFilesTest, TheStartUpChoicesOfTheLastProjectOpenIt)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string path = savedProject();
+    const int tabs = frame->documentPanel()->pageCount();
+    const std::string second = folder() + "/second.wnlog";
+    stdfs::copy_file(log(), second);
+    const std::string third = folder() + "/third.wnlog";
+    stdfs::copy_file(log(), third);
+    UserSettings::instance().openLastFileAtStartup = true;
+    // The program's own message box, which a test can answer (the toolkit's native one it cannot).
+    ulvo::gui::wx::App::setThemeMode(1);
+    struct ThemeBack
+    {
+        ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
+    } themeBack;
+    struct Case
+    {
+        const char* name;
+        bool crashed;
+        std::vector<ulvo::String> arguments;
+        int answer;
+        std::vector<std::string> logs;
+    };
+    const Case cases[] = {
+        {"yes to the crash question", true, {}, wxID_YES, {"sized.wnlog"}},
+        {"a command-line log into the last project",
+         false,
+         {wide(second)},
+         DropLastProject,
+         {"sized.wnlog", "second.wnlog"}},
+        {"a command-line log alone in the last project",
+         false,
+         {wide(second)},
+         DropLastProjectOnly,
+         {"second.wnlog"}},
+        {"two command-line logs under one question",
+         false,
+         {wide(second), wide(third)},
+         DropLastProject,
+         {"sized.wnlog", "second.wnlog", "third.wnlog"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        frame->Destroy();
+        settle();
+        if (c.crashed)
+        {
+            // A run that left its line behind and holds no lock any more.
+            std::ofstream(ulvo::fs::userDataPath(L"shutdown_check.txt").utf8_string(), std::ios::app)
+                << "0f8c4a52-7d0e-4c1b-9a57-2f3a8e6b1d90\n";
+            ulvo::ShutdownChecker::process().SetShutdownOK(true);
+            ASSERT_FALSE(ulvo::ShutdownChecker::process().wasShutdownOK());
+        }
+        frame = new AppMainFrame;
+        frame->Show();
+        settle();
+        int asked = 0;
+        std::function<void(wxDialog*)> respond = [&](wxDialog* dialog)
+        {
+            if (!dialog->IsModal())
+            {
+                dialog->CallAfter([&respond, dialog] { respond(dialog); });
+                return;
+            }
+            ++asked;
+            dialog->EndModal(c.answer);
+        };
+        {
+            AnswerHook answer(respond);
+            frame->startup(c.arguments);
+        }
+        EXPECT_EQ(asked, 1);
+        ASSERT_NE(frame->project(), nullptr);
+        // Read without its logs, the project keeps no path that a save would write over.
+        EXPECT_EQ(frame->project()->projectPath(),
+                  c.answer == DropLastProjectOnly ? ulvo::String() : wide(path));
+        EXPECT_EQ(frame->documentPanel()->pageCount(), tabs);
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < frame->project()->logFileCount(); ++i)
+            names.push_back(
+                stdfs::path(frame->project()->logFileAt(i)->getFileName().utf8_string()).filename().string());
+        EXPECT_EQ(names, c.logs);
+        awaitLoaded();
+        frame->setModified(false);
+    }
+}
+
 TEST_F(ProjectFilesTest, AFailedSaveKeepsTheOldFileThePathAndTheMark)
 {
     ASSERT_TRUE(m_ok);
@@ -532,6 +622,65 @@ TEST_F(ProjectFilesTest, QuickModeKeepsItsProjectInItsOwnFileWithoutLogs)
     EXPECT_EQ(quickTabs, tabs + 1);
     frame->setQuickMode(false);
     EXPECT_FALSE(AppMainFrame::isQuickMode());
+}
+
+// The current page's views' rectangles where they lie outside its canvas.
+std::vector<std::string> viewsOutsideThePage(MainDocumentPanel& panel)
+{
+    std::vector<std::string> outside;
+    WorkPage* page = panel.currentWorkPage();
+    if (page == nullptr)
+        return {"no page"};
+    page->ensureLoaded();
+    const wxRect canvas(wxPoint(), page->clientWindow()->GetClientSize());
+    DockComponentList components;
+    page->children(components);
+    for (const DockComponentRef& component : components)
+    {
+        const wxRect r = component->rect();
+        if (!canvas.Contains(r))
+            outside.push_back(component->title().utf8_string() + " at " + std::to_string(r.x) + "," +
+                              std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                              std::to_string(r.height) + " on " + std::to_string(canvas.width) + "x" +
+                              std::to_string(canvas.height));
+    }
+    return outside;
+}
+
+TEST_F(ProjectFilesTest, APagesViewsStayWhereTheyWereThroughSaveAndReopenAtEveryFrameSize)
+{
+    ASSERT_TRUE(m_ok);
+    for (const wxSize size : {wxSize(800, 600), wxSize(1024, 768), wxSize(1400, 1000)})
+    {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        ASSERT_TRUE(frame->newProject());
+        frame->SetSize(size);
+        settle();
+        ASSERT_TRUE(frame->openLogFile(wide(log())));
+        ASSERT_TRUE(awaitLoaded());
+        frame->project()->setLogsFolder(wide(folder()));
+        frame->documentPanel()->newUntitledTab();
+        for (const wchar_t* kind : {L"ChannelsView", L"LogView", L"NotesView"})
+            ASSERT_NE(addDockedView(kind, frame->project()), nullptr) << ulvo::String(kind).utf8_string();
+        settle();
+        ASSERT_EQ(viewsOutsideThePage(*frame->documentPanel()), std::vector<std::string>{});
+
+        std::vector<std::string> texts;
+        for (int round = 0; round < 3; ++round)
+        {
+            const std::string path = folder() + "/round" + std::to_string(round) + ".rynp";
+            ASSERT_TRUE(frame->saveProject(wide(path)));
+            texts.push_back(withoutThumbnails(fileText(path)));
+            ASSERT_TRUE(frame->closeProject());
+            ASSERT_TRUE(frame->openProjectFile(wide(path), true, false));
+            ASSERT_TRUE(awaitLoaded());
+            settle();
+            EXPECT_EQ(viewsOutsideThePage(*frame->documentPanel()), std::vector<std::string>{});
+        }
+        EXPECT_TRUE(texts[1] == texts[0]) << firstDifference(texts[0], texts[1]);
+        EXPECT_TRUE(texts[2] == texts[1]) << firstDifference(texts[1], texts[2]);
+        frame->setModified(false);
+    }
 }
 
 } // namespace

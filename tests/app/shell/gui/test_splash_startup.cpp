@@ -8,6 +8,9 @@
 #include "log_limitsqueue.h"
 #include "log_palette.h"
 
+#include "modal_answer_hook.h"
+
+#include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_splashframe.h"
 #include "ulvo_gui_wx_windowcapture.h"
 
@@ -80,6 +83,40 @@ TEST_F(SplashTest, TheShownWindowShowsTheBitmap)
     EXPECT_EQ(0, differing);
     EXPECT_TRUE(isGround(screen, 2, 2));
     splash->close();
+    shelltest::settle();
+}
+
+TEST_F(SplashTest, AMessageBoxShowsOnlyOnceTheSplashHasGone)
+{
+    // As at start-up: the main frame is shown and the splash lies above it.
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, L"Main");
+    frame->Show();
+    ulvo::GuardedPtr<ulvo::gui::wx::SplashFrame> splash(ryn::createSplash());
+    splash->Show();
+    shelltest::settle();
+    ryn::SplashModalCloser closer(
+        [&]
+        {
+            if (splash)
+                splash->close();
+        });
+    // The program's own box, which a test can answer.
+    ulvo::gui::wx::App::setThemeMode(1);
+    bool shownWithSplash = true;
+    {
+        AnswerHook answer(
+            [&](wxDialog* dialog)
+            {
+                shownWithSplash = splash && splash->IsShown();
+                dialog->EndModal(wxID_OK);
+            });
+        ulvo::gui::wx::msgbox::AppWarningBox(L"Read me", wxOK, frame);
+    }
+    ulvo::gui::wx::App::setThemeMode(0);
+    EXPECT_FALSE(shownWithSplash);
+    shelltest::settle();
+    EXPECT_FALSE(splash);
+    frame->Destroy();
     shelltest::settle();
 }
 

@@ -87,6 +87,19 @@ TEST_F(WindowBitmapTest, AHiddenScrolledPageComesBackHiddenSizedAndScrolled)
     EXPECT_FALSE(renderWindowToBitmap(nullptr, wxSize(640, 1)).IsOk());
 }
 
+// A tab never opened is still at the toolkit's default size, where GTK cannot fit its scroll bars.
+TEST_F(WindowBitmapTest, APageNeverShownIsPicturedAtTheSizeOfThePageArea)
+{
+    WorkPage* background = document->createWorkPageTab(L"Background", {}, false, false);
+    auto* pane = new DockedWindow(new wstest::TestView(background->clientWindow()), L"pane");
+    background->add(pane, DockPositionInside);
+    pane->setRect(0, 0, 300, 200, 3);
+    ASSERT_FALSE(background->IsShown());
+    EXPECT_TRUE(renderWindowToBitmap(background, wxSize(640, 1)).IsOk());
+    EXPECT_FALSE(background->IsShown());
+    EXPECT_EQ(background->GetSize(), page->GetSize());
+}
+
 TEST_F(WindowBitmapTest, TheHighlightedViewIsTintedBlue)
 {
     DockedWindow* grey = colouredPane({0, 0, 300, 200}, wxColour(200, 200, 200));

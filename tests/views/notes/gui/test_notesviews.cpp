@@ -99,6 +99,19 @@ TEST_F(NotesViewTest, ColoursFollowTheirPreferencesAndTheDialogMarksTheProjectMo
     runPosted();
 }
 
+TEST_F(NotesViewTest, ADialogLeftAfterOkGoesWithTheView)
+{
+    view->configure();
+    const ulvo::GuardedPtr<NotesViewConfigDialog> dialog(view->configDialog());
+    dialog->sizeBox()->valueChanged(12);
+    dialog->accept();
+    EXPECT_FALSE(dialog->IsShown());
+    delete view;
+    view = nullptr;
+    runPosted();
+    EXPECT_EQ(dialog.get(), nullptr);
+}
+
 TEST_F(NotesViewTest, TextSizeAndColoursSurviveALayoutRoundTrip)
 {
     view->textCtrl()->SetValue(L"Front wing +2\nTyres: soft");

@@ -79,10 +79,13 @@ wxSize ListViewComboPopup::DoGetBestSize() const
     const wxSize x = dc.GetTextExtent(wxS("X"));
     const int count = static_cast<int>(GetCount());
     const int widest = widestItemWidth(dc);
-    // As the toolkit's list sizes itself: a margin of three characters, three to ten rows.
+    // As the toolkit's list sizes itself: a margin of three characters, three to ten rows, and
+    // never less than the toolkit needs for the frame and a scroll bar.
+    int least = 0;
+    gtk_widget_get_preferred_height(m_widget, &least, nullptr);
     m_bestSize = wxSize(std::max(3 * x.x, widest) + 3 * x.x +
                             std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)),
-                        (x.y + 4) * std::clamp(count, 3, 10));
+                        std::max((x.y + 4) * std::clamp(count, 3, 10), least));
     return m_bestSize;
 }
 

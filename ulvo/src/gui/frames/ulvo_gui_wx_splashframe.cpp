@@ -114,6 +114,9 @@ bool SplashFrame::close()
         return true;
     m_closing = true;
     fade(false);
+    // The toolkit leaves the only shown window on screen until it is deleted, and a dialog
+    // opening now would sit under it.
+    Hide();
     closed();
     return wxTopLevelWindow::Destroy();
 }

@@ -4,6 +4,10 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_destroylater.h"
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
 namespace ulvo::gui::wx
 {
 
@@ -36,6 +40,19 @@ RichTextEdit::RichTextEdit(wxWindow* parent, const String& value, const wxString
                      App::adjustTextBorderStyle(wxRE_MULTILINE), wxDefaultValidator, name)
 {
     applyTheme();
+}
+
+// The control comes at a best size of 10 x 10, where GTK cannot draw its native scroll bars: it
+// grows to its minimum, which leaves room for them.
+void RichTextEdit::keepRoomForBars()
+{
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(m_widget, &least, nullptr);
+    const wxSize minimum(std::max(GetMinSize().x, least.width), std::max(GetMinSize().y, least.height));
+    SetMinSize(minimum);
+    wxSize size = GetSize();
+    size.IncTo(minimum);
+    SetSize(size);
 }
 
 void RichTextEdit::applyTheme()
@@ -72,6 +89,7 @@ void RichTextEdit::applyTheme()
     int height = 0;
     GetTextExtent("Tp", &width, &height);
     SetMinSize(wxSize(-1, minimumVisibleLines * height));
+    keepRoomForBars();
 }
 
 void RichTextEdit::SetScrollbar(int orientation, int position, int thumbSize, int range, bool refresh)

@@ -48,6 +48,7 @@ public:
     Signal0 focusLost;
 
 private:
+    void keepRoomForBars();
     void applyTheme();
     void onText(wxCommandEvent& event);
     void onSetFocus(wxFocusEvent& event);

@@ -106,24 +106,31 @@ void ScrolledWindowPanel::setUseOwnScrollBars(bool use)
         announceClientChange();
 }
 
+// GTK cannot give a native bar less than its least length; one that does not fit waits hidden.
+void ScrolledWindowPanel::placeBar(WindowScrollBar& bar, const wxRect& rect, int length)
+{
+    const wxSize least = bar.isSkinned() ? wxSize() : bar.GetBestSize();
+    const bool fits = length >= (&bar == m_verticalBar ? least.y : least.x);
+    if (!fits)
+        bar.Hide();
+    bar.SetSize(rect, wxSIZE_NO_ADJUSTMENTS);
+    if (fits)
+        bar.Show();
+    bar.Raise();
+}
+
 void ScrolledWindowPanel::layoutBars()
 {
     const wxSize size = GetSize();
     const int barHeight = m_horizontalBar ? m_horizontalBar->GetSize().y : 0;
     const int barWidth = m_verticalBar ? m_verticalBar->GetSize().x : 0;
-    // A panel smaller than its bars (while a layout is still being made) gives them no length.
+    // A window not yet laid out may be smaller than its bars; the toolkit takes no negative size.
+    const int alongHeight = std::max(0, size.y - barHeight);
+    const int alongWidth = std::max(0, size.x - barWidth);
     if (m_verticalBar)
-    {
-        m_verticalBar->SetSize(size.x - barWidth, 0, barWidth, std::max(size.y - barHeight, 0),
-                               wxSIZE_NO_ADJUSTMENTS);
-        m_verticalBar->Raise();
-    }
+        placeBar(*m_verticalBar, wxRect(size.x - barWidth, 0, barWidth, alongHeight), alongHeight);
     if (m_horizontalBar)
-    {
-        m_horizontalBar->SetSize(0, size.y - barHeight, std::max(size.x - barWidth, 0), barHeight,
-                                 wxSIZE_NO_ADJUSTMENTS);
-        m_horizontalBar->Raise();
-    }
+        placeBar(*m_horizontalBar, wxRect(0, size.y - barHeight, alongWidth, barHeight), alongWidth);
     if (m_verticalBar && m_horizontalBar)
     {
         if (!m_corner)

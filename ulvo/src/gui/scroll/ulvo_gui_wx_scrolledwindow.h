@@ -55,6 +55,7 @@ private:
     void destroyBar(int orientation);
     void destroyCorner();
     void layoutBars();
+    void placeBar(WindowScrollBar& bar, const wxRect& rect, int length);
     // Tells the scroll helper and the layout that the client area changed.
     void announceClientChange();
 

@@ -1,5 +1,6 @@
 #include "ulvo_gui_wx_spinctrlgeneric.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -283,7 +284,9 @@ wxSize SpinCtrlGenericBase::DoGetBestSize() const
     if (m_text == nullptr || m_button == nullptr)
         return wxControl::DoGetBestSize();
     const wxSize text = m_text->GetBestSize();
-    return wxSize(text.x + m_button->GetBestSize().x + 2, text.y);
+    const wxSize button = m_button->GetBestSize();
+    // GTK cannot draw its spin button lower than the button's own best height.
+    return wxSize(text.x + button.x + 2, std::max(text.y, button.y));
 }
 
 void SpinCtrlGenericBase::DoMoveWindow(int x, int y, int width, int height)
