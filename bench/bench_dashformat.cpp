@@ -2,17 +2,27 @@
 // a batch of values through the formatter and the same batch through snprintf with the fields
 // the formatter computes (reductions included), alternating which goes first, with wall and CPU
 // time kept apart. Goal: the formatter at most 2x snprintf. Counters per call: dash_ns and ref_ns
-// (wall), dash_cpu_ns and ref_cpu_ns, and the ratios dash / snprintf of both.
+// (wall), dash_cpu_ns and ref_cpu_ns, and the ratios dash / snprintf of both. After them, each
+// case's first batches in five fresh processes of this program: the worst ratio beside the median.
 #include "setup_dashformat.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace
 {
@@ -138,4 +148,112 @@ BENCHMARK(BM_DashFormat_TimeOfDay);
 BENCHMARK(BM_DashFormat_PackedDate);
 BENCHMARK(BM_DashFormat_LabelledInteger);
 
+struct FreshCase
+{
+    const char* name;
+    const char* format;
+    double low;
+    double high;
+    void (*reference)(char*, double);
+};
+
+const FreshCase kFreshCases[] = {
+    {"Decimals", "%3.2v", -999, 999, [](char* out, double x) { std::snprintf(out, 64, "%6.2f", x); }},
+    {"TimeOfDay", "%02H:%02M:%S", 0, 86400000,
+     [](char* out, double x)
+     {
+         const std::uint32_t n = benchDashInteger(x);
+         std::snprintf(out, 64, "%02u:%02u:%02.0f", n / 3600000 % 24, n / 60000 % 60,
+                       std::fmod(x / 1000.0, 60.0));
+     }},
+    {"PackedDate", "%Y-%m-%d", 2000 << 9, 2099 << 9,
+     [](char* out, double x)
+     {
+         const std::uint32_t n = benchDashInteger(x);
+         std::snprintf(out, 64, "%04u-%02u-%02u", n >> 9, (n >> 5) & 0xF, n & 0x1F);
+     }},
+    {"LabelledInteger", "RPM %+5v", 0, 15000,
+     [](char* out, double x) { std::snprintf(out, 64, "RPM %+5.0f", x); }},
+};
+constexpr int kFreshProcesses = 5;
+
+// The first batch of every case as a fresh process meets it: its wall ratio on a line each.
+void runFreshRound()
+{
+    for (const FreshCase& c : kFreshCases)
+    {
+        const std::vector<double> values = benchValues(c.low, c.high);
+        BenchTimes dash;
+        BenchTimes ref;
+        char buffer[64];
+        timeBatch(
+            values, [&](double v) { benchmark::DoNotOptimize(ryn::formatDashValue(c.format, v)); }, dash);
+        timeBatch(
+            values,
+            [&](double v)
+            {
+                c.reference(buffer, v);
+                benchmark::DoNotOptimize(buffer);
+            },
+            ref);
+        std::printf("%.6f\n", dash.wall / ref.wall);
+    }
+}
+
+// The worst wall ratio of each case over fresh processes of this program.
+void reportFreshProcesses()
+{
+    std::array<double, std::size(kFreshCases)> worst{};
+    for (int p = 0; p < kFreshProcesses; ++p)
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        char self[] = "/proc/self/exe";
+        char flag[] = "--fresh-round";
+        char* argv[] = {self, flag, nullptr};
+        pid_t child = 0;
+        const int started = posix_spawn(&child, self, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        std::string text;
+        char chunk[256];
+        for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+            text.append(chunk, static_cast<std::size_t>(n));
+        ::close(pipeEnds[0]);
+        int status = 0;
+        if (started != 0 || ::waitpid(child, &status, 0) != child)
+            return;
+        const char* at = text.c_str();
+        for (double& w : worst)
+        {
+            char* end = nullptr;
+            w = std::max(w, std::strtod(at, &end));
+            at = end;
+        }
+    }
+    std::printf("\nfirst rounds in %d fresh processes: worst ratio dash / snprintf (goal <= 2)\n",
+                kFreshProcesses);
+    for (std::size_t c = 0; c < worst.size(); ++c)
+        std::printf("  %-16s %.3f\n", kFreshCases[c].name, worst[c]);
+}
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--fresh-round") == 0)
+    {
+        runFreshRound();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    reportFreshProcesses();
+    return 0;
+}
