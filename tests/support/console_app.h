@@ -17,7 +17,9 @@ namespace ulvo::testing
 
 inline void ensureConsoleApp()
 {
-    static const bool started = wxInitialize();
+    // A window test's main started the toolkit already: a second start would keep its clean-up
+    // at the end from running.
+    static const bool started = wxAppConsole::GetInstance() != nullptr || wxInitialize();
     ASSERT_TRUE(started);
 }
 

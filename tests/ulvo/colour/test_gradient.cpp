@@ -8,7 +8,10 @@
 #include "ulvo_predefinedgradients.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -284,6 +287,43 @@ TEST(PredefinedGradients, CaptionsFollowTheSystemColours)
     EXPECT_EQ((Colour{132, 137, 142, 255}), margin->gradient().colourAt(0.0)) << "the tint towards white";
     gw::setSystemColourProvider(nullptr);
     gw::systemColoursChanged();
+}
+
+// Made before the colour registries, as a settings object with static storage is, so destroyed
+// after them: it takes back the preferences it registered and drops a colour left unset.
+struct ColourOwnerDestroyedLast
+{
+    ~ColourOwnerDestroyedLast()
+    {
+        gw::gradientPreferencesGroup().erase(gradientPreference);
+        gw::preferencesGroup().erase(colourPreference);
+    }
+    std::optional<SmartColour> unset;
+    std::optional<SmartColour> colour;
+    std::optional<SmartGradient> gradient;
+    gw::ColourSourcePreference* colourPreference = nullptr;
+    gw::GradientSourcePreference* gradientPreference = nullptr;
+};
+
+TEST(ColourRegistries, OwnersWithStaticStorageReleaseTheirColoursAtExit)
+{
+    // A process of its own, so that no registry was made before the owner.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ColourOwnerDestroyedLast owner;
+            owner.unset.emplace();
+            owner.colour.emplace(Colour{10, 20, 30, 255});
+            owner.colourPreference = gw::addPreferenceColour(&*owner.colour, L"ExitColour");
+            owner.gradient.emplace(blackToWhite(0.5));
+            owner.gradientPreference = gw::addPreferenceGradient(&*owner.gradient, L"ExitGradient");
+            // Their stops and invalid colours follow sources made after the registry.
+            gw::registerPredefinedGradients();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

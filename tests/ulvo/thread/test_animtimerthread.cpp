@@ -1,5 +1,6 @@
 #include "ulvo_animtimer.h"
 #include "ulvo_animtimerthread.h"
+#include "ulvo_guiqueue.h"
 
 #include "console_app.h"
 
@@ -7,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
@@ -98,6 +101,42 @@ TEST_F(AnimTimerThreadTest, TheAnimationTimerTicksFromItsClockThreadOneAtATime)
     EXPECT_GE(spacingOfFirstTwo(), std::chrono::milliseconds(4)) << "one pause of 5 ms at 200 ticks a second";
     EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 10; }));
     EXPECT_TRUE(m_onGuiThread);
+}
+
+// Made before the shared timer and the GUI queue, so destroyed after them: it takes the ticks the
+// clock, which nobody stops, still posts while the process exits.
+struct TicksTakenDuringExit
+{
+    ~TicksTakenDuringExit()
+    {
+        const int before = ticks;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ticks < before + 2 && std::chrono::steady_clock::now() < deadline)
+        {
+            ulvo::gui::wx::GuiThreadQueue::runPosted();
+            std::this_thread::yield();
+        }
+        if (ticks < before + 2)
+            std::_Exit(1);
+    }
+    int ticks = 0;
+};
+
+TEST_F(AnimTimerThreadTest, TheSharedTimerTicksUntilTheProcessEnds)
+{
+    // A process of its own, so that nothing made the queue before the object that outlives it.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static TicksTakenDuringExit taker;
+            ulvo::gui::wx::AnimTimer::setRate(ulvo::gui::wx::AnimTimer::kMaximumRate);
+            ulvo::gui::wx::AnimTimer::instance().tick.connect([] { ++taker.ticks; });
+            const bool ticked = ulvo::testing::runEventLoopUntil([] { return taker.ticks >= 2; });
+            std::exit(ticked ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

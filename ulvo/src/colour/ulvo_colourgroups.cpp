@@ -274,8 +274,10 @@ ColourGroupStatic& namedGroup()
 
 ColourGroupPreferences& preferencesGroup()
 {
-    static ColourGroupPreferences group;
-    return group;
+    // Never destroyed: owners with static storage take their preferences back while the process
+    // exits.
+    static ColourGroupPreferences* const group = new ColourGroupPreferences;
+    return *group;
 }
 
 ColourGroup* colourGroup(int index)

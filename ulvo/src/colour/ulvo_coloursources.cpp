@@ -227,15 +227,12 @@ ColourSourceTint* ColourSourceTint::parse(const String& text)
     return new ColourSourceTint(a, b, t);
 }
 
-InvalidColourSource::~InvalidColourSource()
-{
-    releaseObservers(nullptr);
-}
-
 InvalidColourSource* invalidColourSource()
 {
-    static InvalidColourSource source;
-    return &source;
+    // Never destroyed: it lists no followers, so it could not tell them it goes, and colours of
+    // objects with static storage follow it until the process ends.
+    static InvalidColourSource* const source = new InvalidColourSource;
+    return source;
 }
 
 } // namespace ulvo::gui::wx

@@ -120,8 +120,6 @@ private:
 class InvalidColourSource : public SmartColourBase
 {
 public:
-    ~InvalidColourSource() override;
-
     // It never changes, so its followers are not listed: every unset colour follows it, and
     // leaving a list of them all cost a walk over it per colour.
     void addObserver(IColourObserver*) override {}
@@ -133,7 +131,7 @@ public:
     IColourSource* getFollowedSource() const override { return nullptr; }
 };
 
-// The one shared invalid source, made on first use.
+// The one shared invalid source, made on first use and never destroyed.
 InvalidColourSource* invalidColourSource();
 
 } // namespace ulvo::gui::wx

@@ -115,8 +115,10 @@ struct GradientRegistry
 
 GradientRegistry& gradientRegistry()
 {
-    static GradientRegistry registry;
-    return registry;
+    // Never destroyed, as the colour preferences: owners with static storage take their
+    // preference gradients back while the process exits.
+    static GradientRegistry* const registry = new GradientRegistry;
+    return *registry;
 }
 
 } // namespace

@@ -20,10 +20,12 @@ using SignalRef = std::weak_ptr<Signal0::Impl>;
 class PostedSignalQueue : public wxEvtHandler
 {
 public:
+    // Never destroyed: threads that nobody stops, such as the animation clock's, and objects
+    // with static storage still post while the process exits.
     static PostedSignalQueue& instance()
     {
-        static PostedSignalQueue queue;
-        return queue;
+        static PostedSignalQueue* const queue = new PostedSignalQueue;
+        return *queue;
     }
 
     bool post(const Signal0& signal, bool once)

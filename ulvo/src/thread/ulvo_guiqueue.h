@@ -2,7 +2,8 @@
 // The GUI-thread queue of argument-less signals: posted from any thread, emitted on the GUI
 // thread from its event loop. Signals posted between two runs are emitted newest first; callers
 // that need order use message delegates. Only weak references are queued, so a signal whose
-// owner dies before its turn is skipped. The application object (ulvo_gui_app.h) forwards to it.
+// owner dies before its turn is skipped. The queue lasts until the process ends, so posts made
+// during exit are safe. The application object (ulvo_gui_app.h) forwards to it.
 #include "ulvo_signal.h"
 
 namespace ulvo::gui::wx
