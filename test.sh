@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
-cmake --preset default >/dev/null
+# CI turns warnings into errors (.ci/run); a plain run leaves them warnings.
+cmake --preset default -DRYN_WERROR="${RYN_WERROR:-OFF}" >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
 ./scripts/with-test-displays.sh "$(nproc)" ctest --preset default -j "$(nproc)" "$@"

@@ -17,6 +17,7 @@
 #include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_guiqueue.h"
 
+#include "bench_allocationcount.h"
 #include "bench_logcontext.h"
 
 #include <benchmark/benchmark.h>
@@ -28,17 +29,13 @@
 #include <wx/panel.h>
 #include <wx/rawbmp.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <thread>
 
 namespace
 {
-
-std::atomic<std::uint64_t> g_allocatedBytes{0};
 
 constexpr int kPanelWidth = 1920;
 constexpr int kPanelHeight = 1080;
@@ -344,9 +341,9 @@ void BM_LogViewFrameBytes(benchmark::State& state)
     const std::uint64_t requests = watched ? watched->requestCount() : 0;
     for (auto _ : state)
     {
-        const std::uint64_t before = g_allocatedBytes.load(std::memory_order_relaxed);
+        const std::uint64_t before = ryn::bench::allocatedBytes();
         bench.paintFrame();
-        bytes += g_allocatedBytes.load(std::memory_order_relaxed) - before;
+        bytes += ryn::bench::allocatedBytes() - before;
         ++frames;
     }
     state.counters["bytes_per_frame"] = frames ? double(bytes) / double(frames) : 0.0;
@@ -413,36 +410,3 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
 BENCHMARK(BM_LogViewWheelZoomStep)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    g_allocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}

@@ -11,14 +11,14 @@
 #include "plot_logviewasync.h"
 #include "plot_traceplotter.h"
 
+#include "bench_allocationcount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <thread>
 #include <vector>
@@ -30,9 +30,6 @@ constexpr std::uint64_t kPlotSamples = 10'000'000;
 constexpr std::int64_t kPlotPeriod = 1'000'000;
 constexpr std::uint64_t kPlotColumns = 1920;
 constexpr std::uint64_t kPlotBucket = 256;
-
-std::atomic<bool> g_countBytes{false};
-std::atomic<std::uint64_t> g_bytes{0};
 
 double benchValue(std::uint64_t i)
 {
@@ -375,15 +372,13 @@ void BM_PlotBytes(benchmark::State& state)
     {
         BenchControl control;
         std::vector<ryn::TracePoint> points;
-        g_bytes = 0;
-        g_countBytes = true;
+        const std::uint64_t before = ryn::bench::allocatedBytes();
         {
             ryn::TracePlotter plotter;
             plotter.plot(request, control);
             plotter.takePoints(points);
         }
-        g_countBytes = false;
-        bytes = g_bytes;
+        bytes = ryn::bench::allocatedBytes() - before;
     }
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["budget"] = static_cast<double>(2 * 2048 * 17 + 80 * kPlotColumns + 65536);
@@ -392,61 +387,3 @@ void BM_PlotBytes(benchmark::State& state)
 BENCHMARK(BM_PlotBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_countBytes.load(std::memory_order_relaxed))
-        g_bytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-// Replaced as well: the address sanitizer's own nothrow forms (std::stable_sort's buffer) would
-// hand out memory that the delete above gives back with free.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (g_countBytes.load(std::memory_order_relaxed))
-        g_bytes.fetch_add(size, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}

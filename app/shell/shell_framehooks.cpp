@@ -4,6 +4,11 @@
 
 FrameHooks& frameHooks()
 {
-    static FrameHooks hooks{.webLinkAddress = ryn::makerPage()};
+    static FrameHooks hooks = []
+    {
+        FrameHooks made;
+        made.webLinkAddress = ryn::makerPage();
+        return made;
+    }();
     return hooks;
 }

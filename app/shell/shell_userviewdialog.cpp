@@ -52,16 +52,6 @@ void warnUserViewIcon(const wchar_t* text, wxWindow* parent)
     ulvo::gui::wx::msgbox::AppWarningBox(ulvo::translate(text), wxOK, parent);
 }
 
-bool userViewWindowWithin(wxWindow* window, wxWindow* ancestor)
-{
-    for (; window != nullptr; window = window->GetParent())
-    {
-        if (window == ancestor)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 UserViewConfigDialog::UserViewConfigDialog(wxWindow* parent, UserViewHandler& handler)

@@ -492,7 +492,9 @@ void LayersPanel::drawCell(ulvo::gui::wx::GridCellRenderInfo& info)
     const wxRect box = checkBoxRect(info.cellRect);
     const ryn::Layer* layer =
         info.row < set->layers().count() ? set->layers().element(info.row).get() : nullptr;
-    int flags = (layer == nullptr || layer->isEnabled()) ? wxCONTROL_CHECKED : 0;
+    int flags = 0;
+    if (layer == nullptr || layer->isEnabled())
+        flags |= wxCONTROL_CHECKED;
     if (info.state & ulvo::gui::wx::kCellHot)
         flags |= wxCONTROL_CURRENT;
     wxRendererNative::Get().DrawCheckBox(m_grid->viewport(), info.dc, box, flags);

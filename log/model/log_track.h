@@ -2,6 +2,7 @@
 // The project's track as far as the log models need it: what a calculation starts from, which
 // log it was made from, its points, its lap beacons and the GPS beacons for lap markers.
 #include "log_cursordata.h"
+#include "log_gpsrecords.h"
 #include "log_timevalue.h"
 
 #include "ulvo_guarded.h"
@@ -15,32 +16,6 @@ namespace ryn
 {
 
 class LogFile;
-
-// A beacon placed on the GPS path; one whose own range or window is not enabled uses the set's.
-struct GpsLapBeacon
-{
-    double longitude = 0.0;
-    double latitude = 0.0;
-    double altitude = 0.0;
-    bool isSplit = false;
-    double rangeMetres = 50.0;
-    bool rangeMetresEnabled = false;
-    TimeValue window{1000000000};
-    bool windowEnabled = false;
-
-    friend bool operator==(const GpsLapBeacon&, const GpsLapBeacon&) = default;
-};
-
-struct GpsLapBeacons
-{
-    ulvo::String latitudeChannel;
-    ulvo::String longitudeChannel;
-    double rangeMetres = 50.0;
-    TimeValue window{1000000000};
-    std::vector<GpsLapBeacon> beacons;
-
-    friend bool operator==(const GpsLapBeacons&, const GpsLapBeacons&) = default;
-};
 
 // What a calculation copies before it starts.
 struct TrackParams

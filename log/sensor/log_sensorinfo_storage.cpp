@@ -413,7 +413,7 @@ bool LogSensorInfo::readBrindleWrapped(BL5_Item item, std::uint16_t wrapped)
     storageRead(item, kVidMask64, bitmask);
     std::uint8_t swap = 0;
     if (storageRead(item, kVidEndianSwap, swap))
-        flags = (flags | kEndianGiven) & ~kEndianSwap | (swap ? kEndianSwap : 0);
+        flags = ((flags | kEndianGiven) & ~kEndianSwap) | (swap ? kEndianSwap : 0);
     else
         flags &= ~(kEndianGiven | kEndianSwap);
 

@@ -89,11 +89,11 @@ private:
         std::int32_t snapshot = 0;
         bool recorded = false;
         int parseLength = 1;
-        std::vector<MathLayerRecord> layers;
+        std::vector<MathLayerRecord> layers{};
         std::int32_t mode = 0;
-        ulvo::String script;
-        ulvo::RCPtrConst<MathInfo> context;
-        std::unique_ptr<MathProgram> program;
+        ulvo::String script{};
+        ulvo::RCPtrConst<MathInfo> context{};
+        std::unique_ptr<MathProgram> program{};
     };
 
     // Channel lock held.

@@ -309,24 +309,29 @@ private:
 
 } // namespace
 
-MathCompileStatus LegacyMathsConversion::parse(const std::vector<LegacyMathsToken>& tokens)
+MathCompileStatus parseExpressionTokens(const std::vector<LegacyMathsToken>& tokens,
+                                        BrindleMath::AstTree& tree)
 {
-    m_tree.clear();
+    tree.clear();
     try
     {
-        const std::size_t used = LegacyTokenParser(tokens, m_tree).run();
+        const std::size_t used = LegacyTokenParser(tokens, tree).run();
         if (used < tokens.size())
-            m_tree.addError(static_cast<int>(used), 1,
-                            ulvo::translate(L"Unexpected token after the expression"));
+            tree.addError(static_cast<int>(used), 1,
+                          ulvo::translate(L"Unexpected token after the expression"));
     }
     catch (const LegacyNestingTooDeep& error)
     {
         // What was built is a fragment: nothing of it may be written.
-        m_tree.stack().clear();
-        m_tree.addError(static_cast<int>(error.position), 1,
-                        ulvo::translate(L"Expression nested too deeply"));
+        tree.stack().clear();
+        tree.addError(static_cast<int>(error.position), 1, ulvo::translate(L"Expression nested too deeply"));
     }
-    return m_tree.status();
+    return tree.status();
+}
+
+MathCompileStatus LegacyMathsConversion::parse(const std::vector<LegacyMathsToken>& tokens)
+{
+    return parseExpressionTokens(tokens, m_tree);
 }
 
 void LegacyMathsConversion::write(ulvo::String& output, const std::vector<ulvo::String>* inputNames) const

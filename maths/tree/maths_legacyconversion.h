@@ -18,11 +18,16 @@ struct LegacyMathsToken
     double value = 0;
 };
 
+// Empties the tree and builds one expression into it from the start of the list. Syntax errors
+// raise MathVMException; what the tree records (leftover tokens, nesting too deep) is returned,
+// the first of it, else a status that is ok.
+MathCompileStatus parseExpressionTokens(const std::vector<LegacyMathsToken>& tokens,
+                                        BrindleMath::AstTree& tree);
+
 class LegacyMathsConversion
 {
 public:
-    // Builds one expression from the start of the list. Syntax errors raise MathVMException;
-    // what the tree records (leftover tokens, nesting too deep) is returned, the first of it.
+    // parseExpressionTokens into the conversion's own tree.
     MathCompileStatus parse(const std::vector<LegacyMathsToken>& tokens);
     // Input k is named by the k-th name when there is one.
     void write(ulvo::String& output, const std::vector<ulvo::String>* inputNames) const;

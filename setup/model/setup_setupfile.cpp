@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 namespace ryn::kps
@@ -25,6 +26,7 @@ constexpr std::uint32_t kNewestVersion = 3;
 constexpr std::uint16_t kVidSchemaClass = 2026;
 constexpr int kLoadEmpty = 1;
 constexpr int kLoadUnreadable = 9;
+constexpr char kSetupClientTag[4] = {'K', 'V', 'T', 'P'};
 
 // The whole file, or false when it cannot be read.
 bool setupReadWholeFile(const ulvo::String& path, std::vector<unsigned char>& bytes)
@@ -73,9 +75,81 @@ void setupCopyChildren(BL5_Item sourceParent, std::uint16_t tid, BL5_Item target
 
 } // namespace
 
-SetupFile::SetupFile() = default;
+SetupFile::SetupFile()
+    : m_clientTag{{kSetupClientTag[0], kSetupClientTag[1], kSetupClientTag[2], kSetupClientTag[3]}, this}
+{
+    m_undo.setSession(&m_session);
+    tagRoot();
+}
 
-SetupFile::~SetupFile() = default;
+SetupFile::~SetupFile()
+{
+    // Items of the document may outlive the setup in other holders' hands.
+    BL5_setClientPtr(root(), nullptr);
+}
+
+void SetupFile::tagRoot()
+{
+    BL5_setClientPtr(root(), &m_clientTag);
+}
+
+SetupFile* SetupFile::fromItem(BL5_Item item)
+{
+    if (!setupItemAttached(item))
+        return nullptr;
+    const auto* client =
+        static_cast<const ClientTag*>(BL5_getClientPtr(BL5_getRoot(BL5_getItemSession(item))));
+    if (!client || std::memcmp(client->tag, kSetupClientTag, sizeof kSetupClientTag) != 0)
+        return nullptr;
+    return client->file;
+}
+
+void SetupFile::attachUndoHandler(ulvo::UndoHandler& handler)
+{
+    m_undo.setUndoHandler(&handler);
+    BL5_enableUndo(m_session.handle(), 1);
+    m_cleanRevision = handler.getRevision();
+    m_modified = false;
+}
+
+bool SetupFile::beginUndoMacro(const ulvo::String& name)
+{
+    ulvo::UndoHandler* handler = undoHandler();
+    if (!handler)
+        return false;
+    if (handler->isExecuting())
+        throw ulvo::InternalException("Undo is currently executing commands - cannot begin an undo macro");
+    return handler->beginMacro(name) != nullptr;
+}
+
+void SetupFile::endUndoMacro()
+{
+    if (ulvo::UndoHandler* handler = undoHandler())
+        handler->endMacro();
+}
+
+bool SetupFile::isUndoMacroOpen() const
+{
+    const ulvo::UndoHandler* handler = undoHandler();
+    return handler && handler->isMacroOpen();
+}
+
+bool SetupFile::isUndoExecuting() const
+{
+    const ulvo::UndoHandler* handler = undoHandler();
+    return handler && handler->isExecuting();
+}
+
+std::uint64_t SetupFile::undoRevision() const
+{
+    const ulvo::UndoHandler* handler = undoHandler();
+    return handler ? handler->getRevision() : 0;
+}
+
+void SetupFile::settleModified()
+{
+    m_modified = undoRevision() != m_cleanRevision;
+}
 
 BL5_Item SetupFile::root() const
 {
@@ -123,6 +197,9 @@ int SetupFile::load(const ulvo::String& path)
     location.size = m_loaded.size();
     location.data = m_loaded.data();
     const int result = m_session.open(location);
+    tagRoot();
+    if (undoHandler())
+        BL5_enableUndo(m_session.handle(), 1);
     if (result != BL5_OK)
         return result;
     m_loggerItem = setupFirstAttachedChild(root(), kTidLogger);

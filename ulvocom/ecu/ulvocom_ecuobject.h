@@ -1,6 +1,7 @@
 #pragma once
 // The queries of an ECU definition object from which a sensor description is built; the ECU
 // definition object model implements them.
+#include "ulvocom_comtype.h"
 #include "ulvocom_functiontable.h"
 #include "ulvocom_rationalfunction.h"
 #include "ulvocom_var.h"
@@ -23,11 +24,9 @@ struct EcuDataRef
     std::uint8_t page = 0;
 };
 
-class EcuObject
+class EcuObject : public ComType
 {
 public:
-    virtual ~EcuObject() = default;
-
     virtual ulvo::String name() const = 0;
     virtual std::uint32_t valueType() const = 0;
     virtual bool isSigned() const = 0;
@@ -46,6 +45,11 @@ public:
     virtual EcuDataRef dataRef() const = 0;
     virtual std::int16_t bitShift() const = 0;
     virtual ulvo::String units() const { return {}; }
+    // The value range unless the definition gives the object a display range of its own.
+    std::pair<Var, Var> displayRange() const override { return valueRange(); }
+    // The values of the smallest and largest raw values.
+    Var minimumValue() const { return valueRange().first; }
+    Var maximumValue() const { return valueRange().second; }
 
     static constexpr std::uint32_t kFlagFloat = 0x10;
     // The name shown for the object; its name unless the definition gives another.

@@ -43,17 +43,17 @@ class LogViewImpl;
 // One legend row as the last overlay pass drew it.
 struct LegendItem
 {
-    ulvo::String channelName;
-    ulvo::String label;
-    ulvo::String value;
-    ulvo::String layerValue;
-    ulvo::String delta;
+    ulvo::String channelName{};
+    ulvo::String label{};
+    ulvo::String value{};
+    ulvo::String layerValue{};
+    ulvo::String delta{};
     // Text channels show neither a layer value nor a difference.
     bool textOnly = false;
-    wxColour mainColour;
-    wxColour secondColour;
+    wxColour mainColour{};
+    wxColour secondColour{};
     // Panel coordinates.
-    wxRect rect;
+    wxRect rect{};
     bool hovered = false;
     LogTrace* trace = nullptr;
 };

@@ -110,7 +110,7 @@ ulvo::String MarkerModel::columnHeaderText(int column, const ulvo::ModelIndex&) 
 
 ulvo::ItemFlags MarkerModel::flags(const ulvo::ModelIndex& index) const
 {
-    return markerAt(index.row()) ? ulvo::ItemDefaultFlags : 0;
+    return markerAt(index.row()) ? ulvo::ItemDefaultFlags : ulvo::ItemNoFlags;
 }
 
 ulvo::String MarkerModel::typeText(ryn::MarkerType type)

@@ -200,9 +200,9 @@ std::vector<std::string> keywordsNotWalked(const std::vector<std::string>& lines
         if (const auto at = line.find(" : "); at != std::string::npos)
             labels.insert(line.substr(at + 3));
     std::vector<std::string> missing;
-    for (const auto [first, end] : {std::pair<std::uint32_t, std::uint32_t>{
-                                        A2L::Code::SimpleKeywordsBefore + 1, A2L::Code::SimpleKeywordsEnd},
-                                    {A2L::Code::DynamicBlock + 1, A2L::Code::BlockKeywordsEnd}})
+    for (const auto& [first, end] : {std::pair<std::uint32_t, std::uint32_t>{
+                                         A2L::Code::SimpleKeywordsBefore + 1, A2L::Code::SimpleKeywordsEnd},
+                                     {A2L::Code::DynamicBlock + 1, A2L::Code::BlockKeywordsEnd}})
         for (std::uint32_t code = first; code < end; ++code)
             if (!labels.count(std::string(A2L::keywordText(code))))
                 missing.emplace_back(A2L::keywordText(code));

@@ -329,11 +329,6 @@ TEST_F(DockLayoutArchiveTest, DeepNestingIsCutWithAMessage)
     EXPECT_EQ(depth, kMaxDockNesting);
 }
 
-} // namespace
-
-namespace
-{
-
 // A random tree of splitters over panes, some hidden or auto-hidden, some collapsed to nothing by
 // sashes dragged anywhere.
 DockComponentRef randomTree(std::mt19937& random, int depth, std::vector<DockSplitter*>& splitters)
@@ -356,8 +351,6 @@ DockComponentRef randomTree(std::mt19937& random, int depth, std::vector<DockSpl
     splitters.push_back(splitter);
     return held;
 }
-
-} // namespace
 
 TEST_F(DockLayoutArchiveTest, RandomTreesSurviveSaveLoadSaveUnchanged)
 {
@@ -396,3 +389,5 @@ TEST_F(DockLayoutArchiveTest, RandomTreesSurviveSaveLoadSaveUnchanged)
         ASSERT_EQ(save(loaded, otherPanel.get()).ToStdWstring(), save(root, panel.get()).ToStdWstring());
     }
 }
+
+} // namespace

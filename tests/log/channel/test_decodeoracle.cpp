@@ -143,7 +143,9 @@ TEST(DecodeOracle, RandomFormatsDecodeAsTheReferenceDoes)
         }
         // The accessor reads the same words before the final cast.
         if (block.layout().arithmetic == 0)
+        {
             EXPECT_EQ(block.rawValueAt(0).payload(), block.values[0].payload()) << "case " << c;
+        }
     }
     EXPECT_GT(refused, 0);
 }

@@ -26,7 +26,7 @@ protected:
         std::vector<std::optional<double>> tokens; // a value is a number, else the code below
         std::vector<std::int16_t> codes;
         std::vector<std::pair<std::uint16_t, const wchar_t*>> inputs;
-        std::optional<double> fixedLow, fixedHigh;
+        std::optional<double> fixedLow{}, fixedHigh{};
         bool withEquation = true;
     };
 

@@ -42,7 +42,9 @@ TEST(Hv99Lookups, PointerMapAnswersAsAnUnorderedMap)
             const auto expected = reference.find(k);
             ASSERT_EQ(found != nullptr, expected != reference.end());
             if (found)
+            {
                 ASSERT_EQ(*found, expected->second);
+            }
         }
     }
     for (const auto& [k, value] : reference)

@@ -293,7 +293,9 @@ TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
                         ASSERT_EQ(got, byTick[ticks]->bytes)
                             << name << " sample " << i << " at tick " << ticks;
                         if (exact)
+                        {
                             ASSERT_EQ(ticks, want[i].ticks) << name << " sample " << i;
+                        }
                     }
                     ++checked;
                 }
@@ -307,7 +309,9 @@ TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
         }
         EXPECT_EQ(events.count(2), 1u) << "one log start per run";
         if (c.failWrite >= 0 && r == 0)
+        {
             EXPECT_TRUE(events.count(5) == 1 && events.count(6) == 1) << "the failed write is an overrun";
+        }
     }
 }
 

@@ -40,7 +40,9 @@ TEST(KpoTickTimes, ExactPerTickWithoutDriftAndInvertible)
         const std::uint64_t micros = *header.ticksToMicroseconds(ticks);
         EXPECT_EQ(header.lastTickAtOrBefore(micros), ticks);
         if (micros > 0 && *header.ticksToMicroseconds(ticks - (ticks > 0)) < micros)
+        {
             EXPECT_EQ(header.lastTickAtOrBefore(micros - 1), ticks - 1);
+        }
     }
     header.tickNumerator = 1;
     header.tickDenominator = 1000;

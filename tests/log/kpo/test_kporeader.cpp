@@ -105,7 +105,9 @@ TEST_F(KpoReaderFiles, HeaderCasesOpenRefuseOrThrow)
         EXPECT_EQ(opened, c.channels.has_value());
         EXPECT_EQ(reader.channels().size(), c.channels.value_or(0));
         if (opened && reader.file().streams().empty())
+        {
             EXPECT_EQ(reader.file().durationMicroseconds(), 0u);
+        }
     }
 }
 
@@ -339,11 +341,15 @@ TEST_F(KpoReaderFiles, EveryPrefixOfADataStreamReadsItsWholeRecords)
             // A trailing part of a record can be sought to but holds no sample.
             std::uint64_t value = 0;
             if (stream.seekBytes(count * channels[c].recordSize))
+            {
                 EXPECT_EQ(stream.read64(&value, nullptr, 1), 0u);
+            }
             // The end is one tick past the last fixed-rate sample, the last variable-rate time.
             if (count > 0)
+            {
                 EXPECT_EQ(*stream.header().ticksToMicroseconds(stream.endTicks()) * 1000,
                           static_cast<std::uint64_t>(full.times[count - 1]) + (c == 0 ? 1000000 : 0));
+            }
         }
     }
 }

@@ -134,7 +134,7 @@ TEST(MZ90Processor, DecodesALogInFileOrderSkippingUnwrittenBlocks)
     ASSERT_TRUE(run.ok) << run.messages.back();
     const std::size_t dataStart =
         34 + 33 + legacyfix::setupDocument(29, {{"A", 0}, {"C", 3, 2}, {"D", 3}}).size();
-    char position[32];
+    char position[40];
     std::snprintf(position, sizeof position, "at stream position %016zX.", dataStart + 259);
     EXPECT_EQ(run.count(std::string("Skipped 2 invalid blocks ") + position), 1);
     // Skipping drops the partial cycle, so the next block's offset no longer matches: realigned

@@ -113,11 +113,12 @@ TEST(RK2Processor, ConvertsTheFilesOfEachCallTable)
         const Rk2Log log = rk2Log(download);
         scratch.write(files.log, log.log);
         scratch.write(files.setup, rk2Setup(!download));
-        scratch.write(files.information,
-                      Bytes{'R', 'K',  '2', ' ', 'u', 'n', 'i', 't', '\n', 'P', 'a',
-                            'g', 'e',  'S', 'i', 'z', 'e', ' ', ':', ' ',  '2', '5',
-                            '6', '\r', 'E', 'C', 'C', 's', 'i', 'z', 'e',  ':', download ? '3' : '0',
-                            '\n'});
+        scratch.write(
+            files.information,
+            Bytes{'R', 'K',  '2', ' ', 'u', 'n', 'i', 't', '\n', 'P', 'a',
+                  'g', 'e',  'S', 'i', 'z', 'e', ' ', ':', ' ',  '2', '5',
+                  '6', '\r', 'E', 'C', 'C', 's', 'i', 'z', 'e',  ':', std::uint8_t(download ? '3' : '0'),
+                  '\n'});
         const Rk2Run run = runRk2(scratch, files);
         ASSERT_TRUE(run.ok) << (run.messages.empty() ? "" : run.messages.back());
         EXPECT_TRUE(run.has("Page size: 256, ECC size: "));

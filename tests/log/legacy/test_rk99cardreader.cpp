@@ -223,8 +223,10 @@ TEST(RK99CardReader, WideFramesGiveEveryChannelItsBytesInOrder)
     EXPECT_EQ(Readback::value<std::uint32_t>(logger, 1018), 100u * static_cast<std::uint32_t>(frames - 1));
     for (std::size_t c = 0; c < expected.size(); ++c)
         if (!expected[c].empty())
+        {
             EXPECT_EQ(Readback::dataOf(Readback::child(logger, 135, "c" + std::to_string(c))), expected[c])
                 << c;
+        }
 }
 
 TEST(RK99CardReader, RefusesInconsistentHeaders)

@@ -47,7 +47,7 @@ struct FakeChannel
 {
     ulvo::String name;
     std::vector<double> values;
-    UnitID units;
+    UnitID units{};
 };
 
 class TestContext : public ryn::LogContext
@@ -118,7 +118,9 @@ protected:
         file->open();
         EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return file->isLoaded(); }));
         if (relaysEvents)
+        {
             EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return rowsInclude(fakes); }));
+        }
         return file.get();
     }
 

@@ -429,11 +429,6 @@ TEST_F(PaletteTest, ReadingOverTheDefaultsEndsAsAResetThenARead)
     }
 }
 
-} // namespace
-
-namespace
-{
-
 struct CellState
 {
     const ulvo::gui::wx::IColourSource* source;
@@ -452,8 +447,6 @@ std::vector<CellState> cellStates(const Palette& palette)
                 {colour.source(), colour.defaultSource(), colour.colour(), colour.defaultColour()});
     return states;
 }
-
-} // namespace
 
 // A document naming the theme colours the palette already follows keeps its cells: they must end
 // as the cells a full read makes.
@@ -497,3 +490,5 @@ TEST_F(PaletteTest, ReadingTheThemeColoursItFollowsEndsAsAFullRead)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+} // namespace

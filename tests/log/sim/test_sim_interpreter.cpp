@@ -101,7 +101,9 @@ TEST(SimInterpreter, InstructionsAndTheirFailures)
         const VmRun run = vmRun(c.code);
         EXPECT_EQ(run.code, c.result) << c.name;
         if (c.result == 0)
+        {
             EXPECT_EQ(run.value, c.value) << c.name;
+        }
     }
 }
 

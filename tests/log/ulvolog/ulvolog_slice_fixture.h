@@ -19,8 +19,8 @@ inline constexpr std::int64_t kSliceSecond = 1000000000;
 struct SliceChannel
 {
     std::string name;
-    std::vector<std::int64_t> times;
-    std::vector<double> values;
+    std::vector<std::int64_t> times{};
+    std::vector<double> values{};
 };
 
 struct SliceFixture

@@ -214,7 +214,9 @@ TEST(VmfSourceBudget, ActivationLoadsWhatFitsAndGivesItBack)
     ryn::vmf::File& file = source->file();
     for (std::size_t i = 0; i < file.sourceCount(); ++i)
         if (file.sourceAt(i)->info->name == L"Speed")
+        {
             EXPECT_TRUE(file.sourceAt(i)->buffer.empty()) << "too large, left on disk";
+        }
     source->setActive(false);
     EXPECT_EQ(LogDataSourceVmf::memoryInUse(), before);
     source->close();

@@ -152,12 +152,16 @@ TEST_F(VmfEcu, CalibrationsBindOnlyWhenTheyReadWhole)
         ulvo::String error;
         EXPECT_EQ(file.checkCalibration(&error), c.calibration) << c.name;
         if (!c.calibration)
+        {
             EXPECT_EQ(error, L"Failed to load calibration data.");
+        }
         EXPECT_EQ(file.checkCalibration(nullptr), c.calibration) << "without a text";
         std::array<std::uint8_t, 11> bytes{};
         EXPECT_EQ(file.readCalibration(0, 11, bytes), c.calibration) << c.name;
         if (c.calibration)
+        {
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "CALIBRATION") << "read from the image";
+        }
         EXPECT_FALSE(file.readCalibration(0, 1100, bytes)) << "past the image";
     }
 }

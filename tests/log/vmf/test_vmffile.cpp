@@ -426,7 +426,9 @@ TEST(VmfMarkerItem, PartsChooseTheValuesStored)
         BL5_getValueList(item, vids.data(), static_cast<int>(vids.size()));
         EXPECT_EQ(vids, c.vids) << c.parts;
         if (c.parts & kMarkerType)
+        {
             EXPECT_EQ(valueOr<std::uint8_t>(item, 6047, 0), 255) << "types from 32 up";
+        }
     }
 }
 

@@ -68,7 +68,9 @@ TEST_F(VmfRates, ReadTable)
         const LogRate rate = File::readRate(item, milli);
         EXPECT_EQ(rate.kind(), c.expected.kind()) << BL5_getItemCount(session.root(), 107);
         if (rate.kind() == LogRate::Kind::Fixed)
+        {
             EXPECT_EQ(rate.period(), c.expected.period());
+        }
     }
 }
 

@@ -291,7 +291,9 @@ TEST_F(MathChannelDiffTest, RandomScriptsAgreeWithTheTreeWalkerInBlocksOfEverySi
         const auto checkBlock = [&](std::int64_t first, std::int64_t lanes)
         {
             if (count > 1 || program.channelAccess()->hasTimeBase())
+            {
                 ASSERT_TRUE(program.seekTimeBase(first));
+            }
             ryn::MathRegister result;
             vm.execute(result, program, lanes);
             for (std::int64_t k = 0; k < lanes; ++k, ++checkedLanes)

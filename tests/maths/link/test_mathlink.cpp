@@ -30,7 +30,9 @@ std::vector<double> linkRampValues(double first, int count)
 std::vector<double> runLinkedBlock(ryn::MathProgram& program, std::int64_t first, std::int64_t count)
 {
     if (program.channelAccess() && program.channelAccess()->hasTimeBase())
+    {
         EXPECT_TRUE(program.seekTimeBase(first));
+    }
     ryn::MathVM vm;
     ryn::MathRegister result;
     vm.execute(result, program, count);

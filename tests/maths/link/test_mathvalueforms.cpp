@@ -23,7 +23,9 @@ ryn::MathValue formFirstLane(const ulvo::String& script, const std::vector<ryn::
     info->functions = ryn::builtinMathFunctionModel();
     ryn::MathProgram program = ryn::testing::linkedScript(script, layers, info);
     if (program.channelAccess() && program.channelAccess()->hasTimeBase())
+    {
         EXPECT_TRUE(program.seekTimeBase(0));
+    }
     ryn::MathVM vm;
     ryn::MathRegister result;
     vm.execute(result, program, count);

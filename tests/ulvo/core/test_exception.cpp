@@ -23,8 +23,6 @@ protected:
     ulvo::testing::InstalledMemoryLog log;
 };
 
-} // namespace
-
 TEST_F(LoggedExceptionTest, MakingOneWritesOneErrorRecordCopiesWriteNone)
 {
     Exception original("File missing");
@@ -137,3 +135,5 @@ TEST_F(LoggedExceptionTest, WinApiLeadingTextAndCodeSurviveACopy)
         log.texts(),
         ElementsAre("<Error> :ulvo::Exception: Could not open the port\\r\\n\\r\\nWinHTTP Error: 12029"));
 }
+
+} // namespace

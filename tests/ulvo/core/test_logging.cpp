@@ -46,8 +46,6 @@ protected:
     Logger logger;
 };
 
-} // namespace
-
 TEST_F(LoggerTest, RecordsCarrySequenceClockAndLevel)
 {
     logger.write(Level::Warning, "Something happened");
@@ -232,3 +230,5 @@ TEST(FileLoggerPolicy, UnopenableFileThrows)
         EXPECT_STREQ(e.what(), "Failed to open log file stream");
     }
 }
+
+} // namespace

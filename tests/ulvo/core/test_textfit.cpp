@@ -63,8 +63,8 @@ struct CountedHeads
 
 TEST(FitTextToWidth, FromHeadWidthsCutsAsMeasuringEveryCutDoes)
 {
-    for (const String text : {String(L"abcdef"), String(L"ab"), String(L"x\U0001F600yz"),
-                              String(std::wstring(40, L'w')), String(std::wstring(200, L'w'))})
+    for (const String& text : {String(L"abcdef"), String(L"ab"), String(L"x\U0001F600yz"),
+                               String(std::wstring(40, L'w')), String(std::wstring(200, L'w'))})
     {
         for (int width = -1; width < 450; ++width)
         {

@@ -206,7 +206,9 @@ TEST_F(FsQueryTest, ExistingFoldersAndFixedDrives)
     EXPECT_FALSE(fs::isFixedDrive("relative"));
     // Memory file systems are no fixed disks.
     if (fs::driveType("/dev/shm") == 6u)
+    {
         EXPECT_FALSE(fs::isFixedDrive("/dev/shm"));
+    }
 }
 
 TEST_F(FsQueryTest, SameFilesAndInside)

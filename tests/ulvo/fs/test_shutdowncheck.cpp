@@ -90,8 +90,6 @@ protected:
     mutable std::vector<pid_t> m_children;
 };
 
-} // namespace
-
 TEST_F(ShutdownCheckTest, AKilledInstanceIsReportedOnceAndALiveSiblingKeepsItsLine)
 {
     const pid_t killed = startRegisteredChild();
@@ -169,3 +167,5 @@ TEST_F(ShutdownCheckTest, AFileLockedElsewhereForLongAnswersCleanAndIsLeftAlone)
     EXPECT_FALSE(blocked->wasShutdownOK());
     EXPECT_TRUE(lines().empty());
 }
+
+} // namespace

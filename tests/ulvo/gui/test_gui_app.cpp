@@ -4,8 +4,8 @@
 #include "ulvo_gui_settingsproperties.h"
 
 #include "memory_log.h"
-#include "modal_answer_hook.h"
 #include "memory_settings.h"
+#include "modal_answer_hook.h"
 #include "scratch_folder.h"
 #include "test_sandbox.h"
 
@@ -84,8 +84,6 @@ struct AppTestFilter
         return self->answer;
     }
 };
-
-} // namespace
 
 TEST_F(AppTest, FocusMovesAreTrackedAndPublishedOnce)
 {
@@ -421,3 +419,5 @@ TEST_F(AppTest, ARestartWaitsForTheTopWindowToClose)
     m_app.reset();
     EXPECT_FALSE(App::restartRequested());
 }
+
+} // namespace

@@ -70,7 +70,9 @@ TEST(ColourSwatchModel, GreysComeFirstDarkestFirstThenBySaturationValueAndHue)
         {
             ASSERT_GE(hsv.value, previous.value) << swatchName(model, entry);
             if (hsv.value == previous.value && !std::isnan(hsv.hue) && !std::isnan(previous.hue))
+            {
                 ASSERT_GE(hsv.hue, previous.hue) << swatchName(model, entry);
+            }
         }
         previous = hsv;
     }

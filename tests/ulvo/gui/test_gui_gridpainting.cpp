@@ -300,8 +300,6 @@ TEST_F(GridPaintingTest, EmptyAxesPaintOnlyTheBackground)
     }
 }
 
-} // namespace
-
 // A theme or a setting may give the background any alpha; the buffer is filled opaquely anyway,
 // so neither the cells nor the space past the last row and column turn black.
 TEST_F(GridPaintingTest, TranslucentBackgroundStillPaintsOpaquely)
@@ -328,3 +326,5 @@ TEST_F(GridPaintingTest, TranslucentBackgroundStillPaintsOpaquely)
           Probe{"past both", right + 10, bottom + 10}})
         EXPECT_EQ(pixelText(image, p.x, p.y), shown.GetAsString(wxC2S_HTML_SYNTAX)) << p.what;
 }
+
+} // namespace

@@ -174,7 +174,9 @@ TEST_F(IconDescriptions, EveryKindSurvivesARoundTrip)
         ASSERT_FALSE(read.isEmpty()) << c.what;
         EXPECT_EQ(xml, iconDescription(read)) << c.what;
         if (c.sameSource)
+        {
             EXPECT_TRUE(read.source()->equals(*c.icon.source())) << c.what;
+        }
         EXPECT_TRUE(sameIconPixels(read, c.icon, 100)) << c.what;
     }
 

@@ -118,7 +118,9 @@ TEST(BitmapArchive, PixelsAndAlphaSurviveTheRoundTrip)
         {
             EXPECT_EQ(back.GetAlpha(x, y), image.GetAlpha(x, y)) << x << "," << y;
             if (image.GetAlpha(x, y) == 255)
+            {
                 EXPECT_EQ(back.GetRed(x, y), image.GetRed(x, y)) << x << "," << y;
+            }
         }
 }
 

@@ -207,8 +207,6 @@ TEST_F(CustomDialogTest, DetailsBoxWithoutDetailsHasNoToggle)
               wxID_OK);
 }
 
-} // namespace
-
 TEST(CustomMessageIcons, ArtNamesPerKind)
 {
     const std::pair<int, const char*> table[] = {
@@ -274,9 +272,6 @@ TEST_F(CustomDialogTest, CustomPromptEnterAcceptsAndTextComesBackEitherWay)
     EXPECT_EQ(text, "Stint 2");
 }
 
-namespace
-{
-
 // Answers the native box without showing it: the toolkit's own dialog runs its own loop.
 class NativeBoxHook : public wxModalDialogHook
 {
@@ -291,8 +286,6 @@ protected:
 private:
     std::function<int(wxDialog*)> m_answer;
 };
-
-} // namespace
 
 TEST_F(CustomDialogTest, LightThemeAsksTheNativeBoxWithOtherWindowsDisabled)
 {
@@ -378,9 +371,6 @@ TEST_F(CustomDialogTest, ShowControlClosureGoesThroughTheSizerAndSurvivesTheCont
     showLoose(true);
     panel->Destroy();
 }
-
-namespace
-{
 
 // The icon's transparent corner shows what lies under it.
 TEST_F(CustomDialogTest, TheDarkBoxDrawsItsIconOnItsOwnBackground)

@@ -66,9 +66,13 @@ TEST_F(RotatedLabelTest, UnderscoresLieOnTheSideTheAngleTurnsTheBaselineTo)
         ASSERT_TRUE(image.IsOk());
         const wxRealPoint offset = inkOffset(image);
         if (c.dx != 0)
+        {
             EXPECT_GT(offset.x * c.dx, 2.0) << c.angle;
+        }
         if (c.dy != 0)
+        {
             EXPECT_GT(offset.y * c.dy, 2.0) << c.angle;
+        }
         label->Destroy();
     }
 }

@@ -188,8 +188,6 @@ TEST_F(SplitterTest, LayoutPlacesItsTwoItemsInItsRectangle)
     EXPECT_EQ(upper->GetSize(), wxSize(400, 300));
 }
 
-} // namespace
-
 TEST_F(SplitterTest, SashFollowsTheSplittersBackground)
 {
     auto* splitter = new uw::Splitter(frame);
@@ -200,3 +198,5 @@ TEST_F(SplitterTest, SashFollowsTheSplittersBackground)
     splitter->setBackground(uw::SmartColour(wxColour(200, 100, 50)));
     EXPECT_EQ(splitter->sash()->GetBackgroundColour(), wxColour(200, 100, 50));
 }
+
+} // namespace

@@ -259,11 +259,6 @@ TEST(EccPageGeometryTest, PagesThatCannotHoldTheirCodesAreRefused)
     }
 }
 
-} // namespace
-
-namespace
-{
-
 // What a reader of the stream saw: the bytes, the messages, and how it ended.
 struct PageStreamTranscript
 {
@@ -316,8 +311,6 @@ PageStreamTranscript readMixed(const std::vector<std::uint8_t>& raw, std::size_t
     seen.messages = listener.texts;
     return seen;
 }
-
-} // namespace
 
 // Pages loaded ahead on the stream's own thread give what loading them on demand gives: the
 // same bytes, messages in the same order, and a refusal or the source's error at the same place.
@@ -383,7 +376,11 @@ TEST_F(EccPageStreamTest, AStreamReadingAheadCanBeDroppedAtAnyPoint)
         for (std::size_t i = 0; i < pagesRead; ++i)
             ASSERT_TRUE(stream.read(page.data(), page.size()));
         if (pagesRead > 0)
+        {
             EXPECT_TRUE(
                 std::equal(page.begin(), page.end(), data.begin() + ((pagesRead - 1) % kPages) * kData));
+        }
     }
 }
+
+} // namespace

@@ -495,7 +495,9 @@ TEST(ModelProxySort, NumberSortValuesOrderAsCompareDoes)
                 EXPECT_EQ(sortedSourceRows(proxies[2]), expected[2]) << c.name << " " << step;
             }
             if (c.keyed)
+            {
                 EXPECT_LT(offered.compareCalls, offered.rowCount()) << c.name << " " << step;
+            }
         }
     }
 }

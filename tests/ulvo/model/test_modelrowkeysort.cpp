@@ -131,10 +131,12 @@ TEST(ModelRowKeySort, OrdersRowsAsAStableSortByCompare)
                 ASSERT_EQ(keys.row(position), expected[position])
                     << c.name << " " << descending << " " << position;
                 if (position + 1 < expected.size())
+                {
                     EXPECT_EQ(keys.tiesWithNext(position),
                               values[static_cast<std::size_t>(expected[position])].compare(
                                   values[static_cast<std::size_t>(expected[position + 1])]) == 0)
                         << c.name << " " << position;
+                }
             }
         }
 }

@@ -128,6 +128,15 @@ TEST(GeoFormat, SecondsCanReadSixty)
     EXPECT_EQ(geo::formatLongitude(radians(-(10 + 59.999 / 3600))), String(L"10\u00B0 0'60.00\" W"));
 }
 
+// Whole degrees that come back from radians a hair below the whole still read as whole.
+TEST(GeoFormat, WholeDegreesThroughRadians)
+{
+    EXPECT_EQ(geo::formatLatitude(radians(15)), String(L"15\u00B0 0'00.00\" N"));
+    EXPECT_EQ(geo::formatLatitude(radians(-30)), String(L"30\u00B0 0'00.00\" S"));
+    EXPECT_EQ(geo::formatLatitude(radians(60)), String(L"60\u00B0 0'00.00\" N"));
+    EXPECT_EQ(geo::formatLongitude(radians(-120)), String(L"120\u00B0 0'00.00\" W"));
+}
+
 TEST(GeoParse, LatitudeTexts)
 {
     const double expected = 51 + 30 / 60.0 + 26.64 / 3600;
@@ -187,6 +196,34 @@ TEST(GeoParse, LongitudeTakesEastAndWestAndRefusesNorthAndSouth)
     EXPECT_NEAR(value, radians(-(7 / 60.0 + 40.08 / 3600)), 1e-15);
     EXPECT_FALSE(geo::parseLongitude(L"51 30 0 N", value));
     EXPECT_FALSE(geo::parseLongitude(L"s 51 30 0", value));
+}
+
+TEST(GeoParse, SignsAndLettersOfBothAxes)
+{
+    const struct
+    {
+        bool (*parse)(const String&, double&);
+        const wchar_t* text;
+        bool ok;
+        double degrees;
+    } cases[] = {
+        {geo::parseLongitude, L"1 30 0 e", true, 1.5},
+        {geo::parseLongitude, L"w1 30 0", true, -1.5},
+        {geo::parseLongitude, L"-1 30 0", true, -1.5},
+        {geo::parseLongitude, L"-1 30 0 E", true, 1.5},
+        {geo::parseLongitude, L"-0.5", true, -0.5},
+        {geo::parseLongitude, L"1 30 0 n", false, 0},
+        {geo::parseLatitude, L"1 30 0 e", false, 0},
+        // Only a leading "-" makes a value without a letter negative.
+        {geo::parseLatitude, L"51 -30 0", true, 51.5},
+        {geo::parseLatitude, L"x-51 30 0", true, 51.5},
+    };
+    for (const auto& c : cases)
+    {
+        double value = 99;
+        EXPECT_EQ(c.parse(c.text, value), c.ok) << String(c.text);
+        EXPECT_NEAR(value, c.ok ? radians(c.degrees) : 99, 1e-15) << String(c.text);
+    }
 }
 
 TEST(GeoParse, FormattedTextReadsBack)

@@ -56,8 +56,6 @@ protected:
     std::unique_ptr<Parser> parser_;
 };
 
-} // namespace
-
 TEST(JsonLexer, ClassifiesTokens)
 {
     const struct
@@ -488,5 +486,7 @@ TEST(JsonParser, MutatedDocumentsEndCleanly)
         EXPECT_EQ(again.kind(), value.kind()) << written;
     }
 }
+
+} // namespace
 
 } // namespace ulvo::parsers::lang_jsonx

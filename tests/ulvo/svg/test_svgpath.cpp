@@ -58,7 +58,7 @@ std::string svgPathError(const char* data)
 
 constexpr unsigned kMove = agg::path_cmd_move_to;
 constexpr unsigned kLine = agg::path_cmd_line_to;
-constexpr unsigned kClose = agg::path_cmd_end_poly | agg::path_flags_close;
+constexpr unsigned kClose = static_cast<unsigned>(agg::path_cmd_end_poly) | agg::path_flags_close;
 
 } // namespace
 

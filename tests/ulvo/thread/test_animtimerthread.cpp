@@ -50,8 +50,6 @@ protected:
     std::chrono::steady_clock::time_point m_tickTimes[2];
 };
 
-} // namespace
-
 TEST_F(AnimTimerThreadTest, AZeroPeriodStillTicksOnTheGuiThread)
 {
     auto timer = started(0);
@@ -101,3 +99,5 @@ TEST_F(AnimTimerThreadTest, TheAnimationTimerTicksFromItsClockThreadOneAtATime)
     EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 10; }));
     EXPECT_TRUE(m_onGuiThread);
 }
+
+} // namespace

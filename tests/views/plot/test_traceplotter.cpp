@@ -170,7 +170,7 @@ TEST(TracePlotter, FixedRateRunsPlotAsStoredTimes)
         std::int64_t end;
         std::uint64_t columns;
     } views[] = {{"whole", 0, 1000 * kPlotSecond, 1920},
-                 {"inside blocks", 123456789 * 1000, 345678901 * 1000, 997},
+                 {"inside blocks", std::int64_t{123456789} * 1000, std::int64_t{345678901} * 1000, 997},
                  {"few wide columns", -5 * kPlotSecond, 1200 * kPlotSecond, 7},
                  {"under a sample a column", 10 * kPlotSecond, 12 * kPlotSecond, 5000}};
     for (const Shape& shape : oracleShapes())

@@ -23,6 +23,8 @@ class MillisecondClock
 public:
     void restart();
     std::uint32_t now();
+    // Milliseconds from the last synchronisation to the last reading, on the wrapping tick.
+    std::uint32_t ticksSinceSync() const { return currentTick_ - tickAtSync_; }
 
 private:
     void synchronise();

@@ -15,8 +15,10 @@ namespace ulvo
 class Uuid
 {
 public:
+    // The nil UUID; not explicit, so aggregates that hold one can be value-initialised with {}.
+    Uuid() = default;
     // A new random (version 4) UUID, or the nil UUID.
-    explicit Uuid(bool generate = false);
+    explicit Uuid(bool generate);
 
     // A new random UUID; false when the system could not make one.
     static bool create(Uuid& out);

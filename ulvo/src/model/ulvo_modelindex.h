@@ -31,6 +31,7 @@ using ItemFlags = std::uint32_t;
 
 enum : ItemFlags
 {
+    ItemNoFlags = 0,
     ItemSelectable = 0x01,
     ItemEditable = 0x02,
     ItemDefaultBit = 0x04,

@@ -128,7 +128,7 @@ public:
     bool isValid(const ModelIndex& index) const override { return nodeOf(index) != nullptr; }
     ItemFlags flags(const ModelIndex& index) const override
     {
-        return nodeOf(index) != nullptr ? ItemDefaultFlags : 0;
+        return nodeOf(index) != nullptr ? ItemDefaultFlags : ItemNoFlags;
     }
     String text(const ModelIndex& index, int role) const override
     {

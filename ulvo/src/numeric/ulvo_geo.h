@@ -14,6 +14,9 @@ struct GeoPointZ
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
+
+    // Numerically, so a NaN never compares equal.
+    friend bool operator==(const GeoPointZ&, const GeoPointZ&) = default;
 };
 
 namespace geo

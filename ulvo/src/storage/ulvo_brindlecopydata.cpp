@@ -9,8 +9,9 @@ namespace
 {
 
 // The client pointer of a copy data's root item says that it holds items of a protected
-// document; it lives only as long as the copy data session.
-char brindleProtectedCopyMark;
+// document; it lives only as long as the copy data session. Client objects begin with a 4-byte
+// tag, by which their readers tell them apart.
+char brindleProtectedCopyMark[4] = {'C', 'P', 'Y', 'P'};
 
 void logCopyDataError(const char* text)
 {
@@ -21,7 +22,7 @@ void logCopyDataError(const char* text)
 bool isProtectedCopyData(BL5_Session session)
 {
     return BL5_fileType(session) == BL5_FILE_TYPE_PROTECTED ||
-           BL5_getClientPtr(BL5_getRoot(session)) == &brindleProtectedCopyMark;
+           BL5_getClientPtr(BL5_getRoot(session)) == brindleProtectedCopyMark;
 }
 
 BL5_Options brindleProtectedFormOptions()
@@ -59,7 +60,7 @@ bool addToCopyData(Session& session, BL5_Item item)
         return false;
     }
     if (BL5_fileType(BL5_getItemSession(item)) == BL5_FILE_TYPE_PROTECTED)
-        BL5_setClientPtr(BL5_getRoot(session.handle()), &brindleProtectedCopyMark);
+        BL5_setClientPtr(BL5_getRoot(session.handle()), brindleProtectedCopyMark);
     return BL5_copyItem(item, copyRoot) != nullptr;
 }
 

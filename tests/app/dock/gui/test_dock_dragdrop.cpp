@@ -111,7 +111,9 @@ void expectTreeInvariants(MainDockPanelDocking& area)
     for (wxWindow* child : area.clientWindow()->GetChildren())
     {
         if (dynamic_cast<DockedWindowPanel*>(child) && child->IsShown())
+        {
             EXPECT_TRUE(paneWindows.count(child)) << "a stray pane window";
+        }
     }
 }
 
@@ -535,7 +537,9 @@ TEST_P(KeptLayoutTest, TheLayoutStaysAndTheDraggedViewIsActiveAgain)
     const ulvo::String before = savedArea(*area);
     ASSERT_NO_FATAL_FAILURE(startDrag(dragged, c.tab));
     if (c.tab)
+    {
         EXPECT_NE(pane->infos().active(), carried.get());
+    }
     switch (c.ending)
     {
     case KeptCase::Escape:

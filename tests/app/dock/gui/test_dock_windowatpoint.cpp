@@ -35,7 +35,9 @@ TEST_F(WindowAtPointTest, PlacesWindowsAsTheServerDoes)
     {
         SCOPED_TRACE(window->GetClassInfo()->GetClassName());
         if (window != frame)
+        {
             EXPECT_EQ(positions.rectOf(window), window->GetScreenRect());
+        }
         EXPECT_EQ(positions.clientOriginOf(window), window->ClientToScreen(wxPoint(0, 0)));
     }
 }

@@ -10,6 +10,7 @@
 #include "ulvo_gui_helpids.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_colourpicker.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_msgbox.h"

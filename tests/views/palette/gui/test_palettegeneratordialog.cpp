@@ -106,7 +106,9 @@ TEST_F(PaletteGeneratorDialogTest, ModesAndRangesShapeTheColours)
     EXPECT_LT(dialog->seedBox().GetValue(), 100000);
     EXPECT_GE(dialog->seedBox().GetValue(), 0);
     if (dialog->seedBox().GetValue() != 0)
+    {
         EXPECT_NE(palette.toXmlText(), last);
+    }
 
     // OK keeps the palette as last generated.
     const ulvo::String kept = palette.toXmlText();

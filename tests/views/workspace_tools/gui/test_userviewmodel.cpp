@@ -103,9 +103,9 @@ protected:
     }
 
     // One folder per test: ctest runs them side by side.
-    const uvfs::path folder = uvfs::temp_directory_path() /
-                              ("userviewmodel-" + std::to_string(::getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const uvfs::path folder =
+        uvfs::temp_directory_path() / ("userviewmodel-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ScopedUlvoApp app;
     ulvo::RCPtr<ryn::UserViewModel> model;
 };
@@ -295,7 +295,9 @@ TEST_F(UserViewModelTest, HostileIconsAreRefusedBeforeDecodingAndOthersDrawAt16)
         const ulvo::gui::wx::Icon stored = ryn::readStoredViewIcon(*model->elementAt(at({0})));
         EXPECT_EQ(!stored.isEmpty(), c.shown) << c.what;
         if (c.shown)
+        {
             EXPECT_EQ(stored.getBitmap(nullptr).GetSize(), wxSize(16, 16)) << c.what;
+        }
         EXPECT_FALSE(model->icon(at({0})).isEmpty()) << c.what;
     }
 }

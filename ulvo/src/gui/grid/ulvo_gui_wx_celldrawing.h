@@ -26,7 +26,7 @@ struct CellLabelLayout
     wxRect rect;
     int flags = 0;
     // The size of `text` as shown.
-    wxSize extent;
+    wxSize extent{};
 };
 
 // The size of a text in pixels.

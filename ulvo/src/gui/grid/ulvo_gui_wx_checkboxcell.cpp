@@ -17,7 +17,9 @@ void DrawCheckBoxCell(bool checked, GridCellRenderInfo& info, IGridCellRenderer&
     info.dc.SetBrush(wxBrush(info.backgroundColour));
     info.dc.DrawRectangle(info.cellRect);
     renderer.prepare(info);
-    int flags = checked ? wxCONTROL_CHECKED : 0;
+    int flags = 0;
+    if (checked)
+        flags |= wxCONTROL_CHECKED;
     if (info.state & kCellHot)
         flags |= wxCONTROL_CURRENT;
     const wxRect box = wxRect(checkBoxSize(&info.grid)).CentreIn(info.cellRect);

@@ -40,24 +40,24 @@ public:
 
 struct PageInfo
 {
-    String title;
-    Icon icon;
+    String title{};
+    Icon icon{};
     // The icon sits at the right end instead of the left.
     bool iconAfterText = false;
-    String tooltip;
+    String tooltip{};
     // Written by the tab bar when the tab is inserted.
-    TabPage page;
+    TabPage page{};
     // Read by the container when a close is asked for.
     bool closable = true;
 
     // Kept for the owner; the tab bar copies them and never reads them.
-    String userText;
-    std::function<void()> userCallback;
+    String userText{};
+    std::function<void()> userCallback{};
     bool userFlag = false;
     bool userFlag2 = true;
     int userValue = 0;
-    String userText2;
-    std::shared_ptr<ClientTabInfo> clientData;
+    String userText2{};
+    std::shared_ptr<ClientTabInfo> clientData{};
 };
 
 } // namespace ulvo::gui::wx

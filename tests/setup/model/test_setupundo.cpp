@@ -1,0 +1,168 @@
+#include "setup_item.h"
+#include "setup_setupfile.h"
+#include "setup_undoscope.h"
+
+#include "ulvo_brindlecopydata.h"
+#include "ulvo_commandhistory.h"
+#include "ulvo_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace ryn::testing
+{
+namespace
+{
+
+constexpr std::uint16_t kVidLevel = 8034;
+
+// A setup whose changes are recorded in its own history.
+class SetupUndo : public ::testing::Test
+{
+protected:
+    SetupUndo()
+    {
+        m_logger = m_setup.createLoggerItem();
+        m_channel = Brindle5::Item::appendItem(m_logger, 107);
+        m_setup.attachUndoHandler(m_history);
+    }
+
+    void setLevel(std::uint16_t level) { BL5_setValue(m_channel, kVidLevel, &level, sizeof level); }
+    std::uint16_t level() const
+    {
+        std::uint16_t value = 0;
+        BL5_getValue(m_channel, kVidLevel, &value, sizeof value);
+        return value;
+    }
+
+    ulvo::CommandHistory m_history;
+    kps::SetupFile m_setup;
+    BL5_Item m_logger = nullptr;
+    BL5_Item m_channel = nullptr;
+};
+
+// Runs a function while the history undoes it.
+class CallOnUndo : public ulvo::Command
+{
+public:
+    explicit CallOnUndo(std::function<void()> call) : m_call(std::move(call)) {}
+    void redo() override {}
+    void undo() override { m_call(); }
+    ulvo::String text() const override { return "call"; }
+
+private:
+    std::function<void()> m_call;
+};
+
+TEST_F(SetupUndo, ItemsFindTheirSetupOnlyInSetupDocuments)
+{
+    EXPECT_EQ(kps::SetupFile::fromItem(m_channel), &m_setup);
+    EXPECT_EQ(kps::SetupFile::fromItem(BL5_getRoot(m_setup.handle())), &m_setup);
+    EXPECT_EQ(kps::SetupFile::fromItem(nullptr), nullptr);
+
+    Brindle5::Session plain;
+    EXPECT_EQ(kps::SetupFile::fromItem(Brindle5::Item::appendItem(BL5_getRoot(plain.handle()), 33)), nullptr);
+    // Copy data of a protected document marks its root with a client object of its own.
+    BL5_Options options{};
+    options.kind = 2;
+    options.protection.kind = 3;
+    options.protection.protectedForm = 1;
+    BL5_Location location{};
+    location.options = &options;
+    Brindle5::Session source;
+    Brindle5::Item::appendItem(BL5_getRoot(source.handle()), 33);
+    std::vector<unsigned char> image(BL5_saveSize(source.handle(), &location));
+    location.kind = BL5_LOCATION_MEMORY;
+    location.size = image.size();
+    location.data = image.data();
+    ASSERT_EQ(source.save(location), BL5_OK);
+    location.options = nullptr;
+    ASSERT_EQ(source.open(location), BL5_OK);
+    ASSERT_EQ(BL5_fileType(source.handle()), BL5_FILE_TYPE_PROTECTED);
+    Brindle5::Session copy;
+    Brindle5::createCopyData(copy);
+    ASSERT_TRUE(Brindle5::addToCopyData(copy, BL5_getItem(BL5_getRoot(source.handle()), 33, 0)));
+    EXPECT_EQ(kps::SetupFile::fromItem(BL5_getItem(Brindle5::copyDataRoot(copy), 33, 0)), nullptr);
+
+    const BL5_Item detached = Brindle5::Item::appendItem(m_logger, 107);
+    BL5_detachItem(detached);
+    EXPECT_EQ(kps::SetupFile::fromItem(detached), nullptr);
+}
+
+TEST_F(SetupUndo, TheLoggerItemIsTheNearestLoggerAbove)
+{
+    const BL5_Item inner = Brindle5::Item::appendItem(m_channel, 200);
+    EXPECT_EQ(kps::Item::loggerItem(inner), m_logger);
+    EXPECT_EQ(kps::Item::loggerItem(m_channel), m_logger);
+    EXPECT_EQ(kps::Item::loggerItem(m_logger), nullptr);
+    EXPECT_EQ(kps::Item::loggerItem(nullptr), nullptr);
+}
+
+TEST_F(SetupUndo, AScopeClosesTheMacroItOpenedAndSettlesTheModifiedState)
+{
+    EXPECT_FALSE(m_setup.isModified());
+    {
+        kps::SetupUndoScope scope(&m_setup);
+        scope.beginUndoMacro("Set Level");
+        EXPECT_TRUE(m_setup.isUndoMacroOpen());
+        setLevel(3);
+        setLevel(4);
+    }
+    EXPECT_FALSE(m_setup.isUndoMacroOpen());
+    ASSERT_EQ(m_history.count(), 1);
+    EXPECT_EQ(m_history.text(m_history.index(1, 0), ulvo::RoleText), "Set Level");
+    EXPECT_TRUE(m_setup.isModified());
+    {
+        kps::SetupUndoScope scope(&m_setup);
+        m_history.undo();
+    }
+    EXPECT_EQ(level(), 0);
+    EXPECT_FALSE(m_setup.isModified());
+}
+
+TEST_F(SetupUndo, AScopeInsideAnOpenMacroLeavesItOpen)
+{
+    m_setup.beginUndoMacro("Outer");
+    {
+        kps::SetupUndoScope scope(&m_setup);
+        setLevel(5);
+    }
+    EXPECT_TRUE(m_setup.isUndoMacroOpen());
+    m_setup.endUndoMacro();
+    EXPECT_EQ(m_history.count(), 1);
+}
+
+TEST_F(SetupUndo, NoMacroBeginsWhileTheHistoryRunsItsSteps)
+{
+    std::string message;
+    m_history.addCommand(std::make_unique<CallOnUndo>(
+        [&]
+        {
+            try
+            {
+                m_setup.beginUndoMacro("Set Level");
+            }
+            catch (const ulvo::InternalException& e)
+            {
+                message = e.what();
+            }
+        }));
+    m_history.undo();
+    EXPECT_EQ(message, "Undo is currently executing commands - cannot begin an undo macro");
+}
+
+TEST(SetupUndoScope, TheNewMacroRequestIsTakenOnce)
+{
+    EXPECT_FALSE(kps::SetupUndoScope::takeNewMacroRequest());
+    kps::SetupUndoScope::requestNewMacro();
+    EXPECT_TRUE(kps::SetupUndoScope::takeNewMacroRequest());
+    EXPECT_FALSE(kps::SetupUndoScope::takeNewMacroRequest());
+    kps::SetupUndoScope nothing(nullptr);
+    nothing.beginUndoMacro("x");
+    EXPECT_FALSE(nothing.hasOpenedMacro());
+}
+
+} // namespace
+} // namespace ryn::testing
