@@ -331,10 +331,34 @@ void LogFileImpl::setActive(bool active)
     const LogDataSourcePtr source = dataSource();
     if (!source)
         return;
+    {
+        Hold hold(*this);
+        // A change waits for every reader of the source and may read the file (sample data, the
+        // distance channel): the loader makes it, so the caller, the GUI thread, never waits on
+        // the log. The flag answers the state asked for at once.
+        if (m_running.load() != 0)
+        {
+            const bool effective = m_unloadWhenInactive ? active : true;
+            // The layers ask again after every load: only a change is news to the service thread.
+            if (effective == m_dataActive && !m_activationRequest)
+                return;
+            m_activationRequest = active;
+            m_dataActive = effective;
+            m_wake.notifyAll();
+            return;
+        }
+    }
+    // No loader to hand it to.
+    applyActivation(source, active);
+}
+
+void LogFileImpl::applyActivation(const LogDataSourcePtr& source, bool active)
+{
     source->setActive(active);
     Hold hold(*this);
-    // The layers ask again after every load: only a change is news to the service thread.
-    if (std::exchange(m_dataActive, source->isActive()) != m_dataActive)
+    // A newer request keeps the state it asked for until it is applied too.
+    if (source == m_dataSource && !m_activationRequest &&
+        std::exchange(m_dataActive, source->isActive()) != m_dataActive)
         m_wake.notifyAll();
 }
 
@@ -538,6 +562,8 @@ void LogFileImpl::installSource(const LogDataSourcePtr& source)
     source->setActivationEnabled(m_unloadWhenInactive);
     source->setStreamCaching(m_cacheOption);
     replaceSource(source);
+    // The new source starts from its own state; the layers ask again once it has loaded.
+    m_activationRequest.reset();
     m_dataActive = source->isActive();
     m_sourceInfo = LogSourceInfo();
     source->readInfo(m_sourceInfo);
@@ -590,6 +616,11 @@ void LogFileImpl::serviceRequests()
     ServicePass pass;
     if (!takeServiceWork(pass))
         return;
+    if (pass.activation)
+    {
+        runStep("activation", [&] { applyActivation(pass.source, *pass.activation); });
+        return;
+    }
     bool worked = false;
     if (pass.cacheClear)
         runStep("distance cache",
@@ -643,6 +674,8 @@ bool LogFileImpl::takeServiceWork(ServicePass& pass)
             m_wake.waitFor(hold.scoped(), kIdleWait);
         return false;
     }
+    if (takeActivation(pass))
+        return true;
     pass.ready = m_dataActive;
     if (m_distanceChannel && m_distanceChannel->changeCounter() != m_distanceChannelCounter)
         m_distanceRecheck = true;
@@ -654,6 +687,8 @@ bool LogFileImpl::takeServiceWork(ServicePass& pass)
             m_wake.waitFor(hold.scoped(), kIdleWait);
         if (!m_dataSource)
             return false;
+        if (takeActivation(pass))
+            return true;
         pass.ready = m_dataActive;
         pass.serveRequest = rangeRequestQueued();
     }
@@ -674,6 +709,15 @@ bool LogFileImpl::takeServiceWork(ServicePass& pass)
         m_cursorInProgress = pass.cursor;
     }
     pass.source = m_dataSource;
+    return true;
+}
+
+bool LogFileImpl::takeActivation(ServicePass& pass)
+{
+    if (!m_activationRequest)
+        return false;
+    pass.source = m_dataSource;
+    pass.activation = std::exchange(m_activationRequest, std::nullopt);
     return true;
 }
 

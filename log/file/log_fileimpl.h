@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -256,6 +257,8 @@ private:
         bool mathsUpdate = false;
         bool listChanged = false;
         bool serveRequest = false;
+        // An activation the caller asked for; the pass applies it and nothing else.
+        std::optional<bool> activation;
     };
 
     // The loader thread.
@@ -270,11 +273,15 @@ private:
     LogDataSourcePtr replaceSource(LogDataSourcePtr source);
     void runAfterOpen();
     void refreshSourceChannels();
+    // On the loader: hands the request to the source and reads back its effective state.
+    void applyActivation(const LogDataSourcePtr& source, bool active);
     void finishLoad(bool loaded, const ulvo::String& error);
     void serviceRequests();
     bool anyServiceWork() const;
     // Waits for work unless there is some; false when there is no data source to serve.
     bool takeServiceWork(ServicePass& pass);
+    // Caller holds `m_lock`: moves a waiting activation into the pass.
+    bool takeActivation(ServicePass& pass);
     bool runMathsAndDistance(const ServicePass& pass);
     bool refreshChannelSet(bool listChanged);
     // Runs one step of the loader; a step that throws is logged and the loader goes on.
@@ -364,6 +371,8 @@ private:
     mutable std::mutex m_sourceMutex;
     std::atomic<std::int32_t> m_loaded{0};
     bool m_dataActive = true;
+    // The last activation asked for and not yet handed to the data source.
+    std::optional<bool> m_activationRequest;
     std::atomic<std::int32_t> m_busyCount{0};
     LogSourceInfo m_sourceInfo;
     LogSourceInfo m_sourceInfoCopy;

@@ -213,13 +213,21 @@ void LogDataSource::buildLaps()
 
 bool LogDataSource::setLaps(const std::vector<LapRecord>& laps)
 {
+    const auto differ = [&laps](const ulvo::RCPtr<LogDataLapInfo>& current)
+    {
+        const std::vector<LapRecord> none;
+        const std::vector<LapRecord>& old = current ? current->laps : none;
+        return !std::equal(old.begin(), old.end(), laps.begin(), laps.end(), lapRecordsEqual);
+    };
+    // The loader hands the laps again after every load: the same laps do not wait for the
+    // readers, and a writer waiting for them would hold up every new reader, the GUI's too.
+    if (!differ(ownLapInfo()))
+        return false;
     bool changed;
     {
         SourceWriteLock guard(*this);
         const ulvo::RCPtr<LogDataLapInfo> current = ownLapInfo();
-        const std::vector<LapRecord> none;
-        const std::vector<LapRecord>& old = current ? current->laps : none;
-        changed = !std::equal(old.begin(), old.end(), laps.begin(), laps.end(), lapRecordsEqual);
+        changed = differ(current);
         if (changed)
         {
             ulvo::RCPtr<LogDataLapInfo> next(new LogDataLapInfo());

@@ -138,6 +138,8 @@ TEST_F(UserSettingsTest, RecentFilesAreKeptMostRecentFirstInTheirOwnFiles)
     projects.add("/data/p5.rynp");
     projects.add("/data/P5.rynp");
     store->recentLogs().add("/data/run & <1>.wnlog");
+    projects.flush();
+    store->recentLogs().flush();
 
     std::vector<std::string> expected = {"last_file=/data/P5.rynp", "length=10", "item=/data/P5.rynp",
                                          "item=/data/p5.rynp"};

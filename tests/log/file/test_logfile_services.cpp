@@ -181,6 +181,39 @@ TEST_F(LogFileServicesTest, TimeSegmentsFollowTheLoadedDistanceChannel)
     EXPECT_TRUE(request.times.empty()) << "no distance channel once closed";
 }
 
+// A change of state waits for every reader of the source and reads the distance channel again:
+// the loader makes it, and the caller goes on while a reader keeps the log for a long time.
+TEST_F(LogFileServicesTest, AChangeOfActivationDoesNotWaitForAReaderOfTheSource)
+{
+    LogFilePtr file = openLoaded();
+    const ryn::LogDataSourcePtr source = file->getDataSource();
+    ASSERT_TRUE(source && source->isActive());
+    std::promise<void> letGo;
+    std::promise<void> holding;
+    std::thread reader(
+        [&]
+        {
+            const ryn::SourceReadLock hold(*source);
+            holding.set_value();
+            letGo.get_future().wait();
+        });
+    holding.get_future().wait();
+    auto asked = std::async(std::launch::async, [&] { file->setActive(false); });
+    const bool answered = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool answeredInactive = answered && !file->isActive();
+    letGo.set_value();
+    reader.join();
+    asked.wait();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(answeredInactive);
+    EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return !source->isActive(); }));
+
+    file->setActive(true);
+    EXPECT_TRUE(file->isActive());
+    EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return source->isActive(); }));
+    file->close();
+}
+
 TEST_F(LogFileServicesTest, QuestionsToTheGuiThreadAreAnsweredThereOrEndWithTheFile)
 {
     LogFilePtr file = openLoaded();

@@ -275,6 +275,32 @@ TEST(DataSourceTest, AnActivationThatChangesNothingDoesNotWaitForAReader)
     EXPECT_TRUE(source->activeChanges.empty());
 }
 
+// The loader hands the laps again after each load; a writer waiting for the readers would hold up
+// every new reader behind it.
+TEST(DataSourceTest, LapsThatChangeNothingDoNotWaitForAReader)
+{
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    const auto current = source->ownLapInfo();
+    ASSERT_TRUE(current);
+    const std::vector<ryn::LapRecord> laps = current->laps;
+    std::promise<void> letGo;
+    std::promise<void> holding;
+    std::thread reader(
+        [&]
+        {
+            const ryn::SourceReadLock hold(*source);
+            holding.set_value();
+            letGo.get_future().wait();
+        });
+    holding.get_future().wait();
+    auto asked = std::async(std::launch::async, [&] { return source->setLaps(laps); });
+    const bool answered = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    letGo.set_value();
+    reader.join();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(asked.get());
+}
+
 TEST(DataSourceTest, NotificationsReachEveryChannelAndThenTheHost)
 {
     ryn::testing::RecordingSourceHost host;

@@ -1,4 +1,5 @@
 #include "ulvo_archivexml.h"
+#include "ulvo_fs_file.h"
 #include "ulvo_recentfiles.h"
 #include "ulvo_storageerror.h"
 
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,7 @@ TEST_F(RecentFilesTest, AddSavesToTheListsFileWithOneEntryPerLine)
 {
     list.add("/data/old.rlog");
     list.add("/data/new & \"quoted\".rlog");
+    list.flush();
     EXPECT_FALSE(list.isDirty());
     const std::vector<std::string> lines = linesOf(testsupport::readBytes(path));
     ASSERT_GE(lines.size(), 7u);
@@ -110,10 +114,40 @@ TEST_F(RecentFilesTest, AddSavesToTheListsFileWithOneEntryPerLine)
     EXPECT_EQ(loaded.lastFile(), list.lastFile());
 }
 
+// A save waits on the disk (its flush took 0.4 s while a log was being read): add returns while
+// the writer is held up, and the newest list is what reaches the file.
+TEST_F(RecentFilesTest, AddDoesNotWaitForTheDiskAndTheNewestListReachesIt)
+{
+    std::promise<void> letGo;
+    const std::shared_future<void> released = letGo.get_future().share();
+    list.setWriteFunction(
+        [released](const String& target, const std::string& bytes)
+        {
+            released.wait();
+            ulvo::fs::writeFile(target, bytes.data(), bytes.size());
+        });
+    auto added = std::async(std::launch::async,
+                            [&]
+                            {
+                                list.add("/a");
+                                list.add("/b");
+                                list.add("/c");
+                            });
+    const bool answered = added.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    letGo.set_value();
+    added.wait();
+    list.flush();
+    EXPECT_TRUE(answered);
+    RecentFiles loaded;
+    loaded.load(path);
+    EXPECT_EQ(filesOf(loaded), (std::vector<std::string>{"/c", "/b", "/a"}));
+}
+
 TEST_F(RecentFilesTest, PathsBeyondAsciiSurvive)
 {
     const String file(L"/daten/Gr\u00FC\u00DFe/\U0001F600 \u20AC.rlog");
     list.add(file);
+    list.flush();
     RecentFiles loaded;
     loaded.load(path);
     EXPECT_EQ(loaded.fileAt(0), file);
@@ -166,6 +200,7 @@ TEST_F(RecentFilesTest, FailedSaveIsLoggedAndRetriedByTheNextSave)
     list.setFilePath(blocked);
     list.add("/data/a.rlog");
     EXPECT_EQ(list.fileAt(0), "/data/a.rlog");
+    list.flush();
     EXPECT_TRUE(list.isDirty());
     bool logged = false;
     for (const auto& text : log.texts())

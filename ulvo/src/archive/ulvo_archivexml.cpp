@@ -536,11 +536,7 @@ void ArchiveXml::commit()
     if (!m_writesFile)
         return;
     m_committed = true;
-    DomXmlFormat format = m_cursor.layoutFormat(option());
-    format.setCodePage(kCodePageUtf8Mark);
-    std::ostringstream out;
-    format.writeStream(document(), out);
-    const std::string bytes = out.str();
+    const std::string bytes = fileBytes();
     try
     {
         fs::writeFile(m_fileName, bytes.data(), bytes.size());
@@ -549,6 +545,15 @@ void ArchiveXml::commit()
     {
         throw ArchiveException(writeFailure(m_fileName) + "\n" + e.message());
     }
+}
+
+std::string ArchiveXml::fileBytes() const
+{
+    DomXmlFormat format = m_cursor.layoutFormat(option());
+    format.setCodePage(kCodePageUtf8Mark);
+    std::ostringstream out;
+    format.writeStream(document(), out);
+    return out.str();
 }
 
 void ArchiveXml::toString(String& out, bool useLayout) const

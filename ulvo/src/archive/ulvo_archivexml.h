@@ -9,6 +9,8 @@
 #include "ulvo_domxml.h"
 #include "ulvo_xmlcursor.h"
 
+#include <string>
+
 namespace ulvo
 {
 
@@ -147,6 +149,8 @@ public:
     // Replaces the file by the document, completely or not at all; ArchiveException on failure,
     // the old file untouched. Only file archives that are saving write anything.
     void commit();
+    // The bytes commit writes: the document as UTF-8 XML in this archive's layout.
+    std::string fileBytes() const;
 
     // The document as XML text with its declaration; with `useLayout` in this archive's layout.
     void toString(String& out, bool useLayout) const;

@@ -24,6 +24,11 @@ void logError(const String& text)
         log->write(logging::Level::Error, text);
 }
 
+void logSaveFailure(const String& path, const String& message)
+{
+    logError("Could not save the recent files to \"" + path + "\": " + message);
+}
+
 String corruptFileName(const String& path)
 {
     String stamp;
@@ -79,12 +84,47 @@ void RecentFiles::add(const String& file)
     const String path = filePath();
     try
     {
-        save(path);
+        saveInBackground(path);
     }
     catch (const std::exception& error)
     {
-        logError("Could not save the recent files to \"" + path + "\": " + String(error.what()));
+        logSaveFailure(path, String(error.what()));
     }
+}
+
+void RecentFiles::flush()
+{
+    if (m_writer)
+        m_writer->flush();
+}
+
+void RecentFiles::setWriteFunction(BackgroundFileWriter::WriteFunction write)
+{
+    flush();
+    m_writer.reset();
+    m_write = std::move(write);
+}
+
+void RecentFiles::saveInBackground(const String& path)
+{
+    ArchiveXml archive(Archive::kSaving);
+    archive.setIndentedOutput(true);
+    serialize(archive);
+    m_dirty = false;
+    writer().write(path, archive.fileBytes());
+}
+
+BackgroundFileWriter& RecentFiles::writer()
+{
+    if (!m_writer)
+        m_writer = std::make_unique<BackgroundFileWriter>(
+            [this](const String& path, const String& message)
+            {
+                m_dirty = true;
+                logSaveFailure(path, message);
+            },
+            m_write);
+    return *m_writer;
 }
 
 String RecentFiles::fileAt(std::size_t index) const
@@ -94,6 +134,7 @@ String RecentFiles::fileAt(std::size_t index) const
 
 void RecentFiles::load(const String& path)
 {
+    flush();
     try
     {
         ArchiveXml archive(path, Archive::kLoading);
@@ -110,6 +151,8 @@ void RecentFiles::load(const String& path)
 
 void RecentFiles::save(const String& path)
 {
+    // A save still waiting would land over this one.
+    flush();
     if (!m_dirty)
         return;
     ArchiveXml archive(path, Archive::kSaving);

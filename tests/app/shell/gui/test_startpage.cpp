@@ -36,6 +36,7 @@ protected:
         list.setFilePath(ulvo::fromUtf8(file.c_str()));
         for (auto path = paths.rbegin(); path != paths.rend(); ++path)
             list.add(ulvo::fromUtf8(path->c_str()));
+        list.flush();
         UserSettings::instance().recentProjects().load(ulvo::fromUtf8(file.c_str()));
     }
 
