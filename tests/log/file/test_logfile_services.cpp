@@ -5,6 +5,7 @@
 
 #include "console_app.h"
 #include "fake_log_source.h"
+#include "held_read_lock.h"
 #include "maths_mathinfo.h"
 #include "ulvo_messagedelegate.h"
 
@@ -188,21 +189,11 @@ TEST_F(LogFileServicesTest, AChangeOfActivationDoesNotWaitForAReaderOfTheSource)
     LogFilePtr file = openLoaded();
     const ryn::LogDataSourcePtr source = file->getDataSource();
     ASSERT_TRUE(source && source->isActive());
-    std::promise<void> letGo;
-    std::promise<void> holding;
-    std::thread reader(
-        [&]
-        {
-            const ryn::SourceReadLock hold(*source);
-            holding.set_value();
-            letGo.get_future().wait();
-        });
-    holding.get_future().wait();
+    HeldReadLock held(*source);
     auto asked = std::async(std::launch::async, [&] { file->setActive(false); });
     const bool answered = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     const bool answeredInactive = answered && !file->isActive();
-    letGo.set_value();
-    reader.join();
+    held.release();
     asked.wait();
     EXPECT_TRUE(answered);
     EXPECT_TRUE(answeredInactive);

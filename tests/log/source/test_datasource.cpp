@@ -1,4 +1,5 @@
 #include "fake_log_source.h"
+#include "held_read_lock.h"
 #include "log_datachannel.h"
 #include "log_datasourceglobal.h"
 #include "log_internalchannel.h"
@@ -256,20 +257,10 @@ TEST(DataSourceTest, ActivationFollowsTheRequestOnlyWhileItIsEnabled)
 TEST(DataSourceTest, AnActivationThatChangesNothingDoesNotWaitForAReader)
 {
     auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
-    std::promise<void> letGo;
-    std::promise<void> holding;
-    std::thread reader(
-        [&]
-        {
-            const ryn::SourceReadLock hold(*source);
-            holding.set_value();
-            letGo.get_future().wait();
-        });
-    holding.get_future().wait();
+    HeldReadLock held(*source);
     auto asked = std::async(std::launch::async, [&] { source->setActive(source->isActive()); });
     const bool answered = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    letGo.set_value();
-    reader.join();
+    held.release();
     asked.wait();
     EXPECT_TRUE(answered);
     EXPECT_TRUE(source->activeChanges.empty());
@@ -283,20 +274,10 @@ TEST(DataSourceTest, LapsThatChangeNothingDoNotWaitForAReader)
     const auto current = source->ownLapInfo();
     ASSERT_TRUE(current);
     const std::vector<ryn::LapRecord> laps = current->laps;
-    std::promise<void> letGo;
-    std::promise<void> holding;
-    std::thread reader(
-        [&]
-        {
-            const ryn::SourceReadLock hold(*source);
-            holding.set_value();
-            letGo.get_future().wait();
-        });
-    holding.get_future().wait();
+    HeldReadLock held(*source);
     auto asked = std::async(std::launch::async, [&] { return source->setLaps(laps); });
     const bool answered = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    letGo.set_value();
-    reader.join();
+    held.release();
     EXPECT_TRUE(answered);
     EXPECT_FALSE(asked.get());
 }
