@@ -4,6 +4,7 @@
 #include "ulvo_gui_wx_taskbutton.h"
 #include "ulvo_gui_wx_taskdialog.h"
 
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
@@ -89,6 +90,23 @@ TEST_F(TaskDialogTest, HeaderOnlyDialogInTheDarkTheme)
     EXPECT_EQ(dialog->instructionLabel()->GetForegroundColour(), wxColour(122, 192, 255));
     EXPECT_EQ(dialog->headerPanel()->GetBackgroundColour(), uw::taskDialogHeaderColour());
     EXPECT_FALSE(dialog->isCheckBoxChecked());
+    dialog->Destroy();
+}
+
+// A window manager that gives the frame its extents only once the dialog shows can leave the client
+// short of the contents; the dialog grows back to them.
+TEST_F(TaskDialogTest, AShownDialogGrowsBackToItsContents)
+{
+    uw::TaskDialogInfo info;
+    info.instruction = "Use Project Mode?";
+    info.content = "Select the mode.\nThe mode can be changed later.";
+    info.commandButtons = {{5801, "Use Quick Mode", 0, 0, uw::Icon(), "One\nTwo\nThree"}};
+    auto* dialog = new uw::TaskDialog(frame, info);
+    const wxSize contents = dialog->GetSizer()->GetMinSize();
+    dialog->Show();
+    dialog->SetClientSize(contents - wxSize(0, 40));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return dialog->GetClientSize().y >= contents.y && dialog->GetClientSize().x >= contents.x; }));
     dialog->Destroy();
 }
 
