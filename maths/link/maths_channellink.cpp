@@ -298,10 +298,11 @@ ChannelSampleReader& MathChannelLink::channelInLayer(std::size_t nameIndex)
     if (cached)
         return *cached;
     const std::int64_t shown = std::int64_t{m_current} + 1;
-    if (!state.record.source)
+    const LogDataSourcePtr source = pinSource(state.record.source);
+    if (!source)
         throw MathVMException(ulvo::translate("Layer '%0' has no source").arg(shown));
     const ulvo::String& name = m_names.at(nameIndex);
-    const LogChannelPtr channel = state.record.source->findChannel(name);
+    const LogChannelPtr channel = source->findChannel(name);
     if (!channel)
         throw MathVMException(
             ulvo::translate("Layer '%0' does not have a channel named '%1'").arg(shown).arg(name));

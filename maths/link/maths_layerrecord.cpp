@@ -6,9 +6,11 @@ namespace ryn
 MathLayerRecord makeLayerRecord(const LogDataSourcePtr& source)
 {
     MathLayerRecord record;
-    record.source = source;
     if (source)
+    {
+        record.source = source->link();
         record.laps = source->getLapInfo();
+    }
     const std::size_t lapCount = record.laps ? record.laps->laps.size() : 0;
     record.lapStartDistances.assign(lapCount, -1.0);
     record.lapEndDistances.assign(lapCount, -1.0);

@@ -12,7 +12,8 @@ namespace ryn
 
 struct MathLayerRecord
 {
-    LogDataSourcePtr source;
+    // Weak: a program's first layer is its own channel's source, which owns the channel.
+    SourceLink source;
     std::int64_t timeOrigin = 0;
     std::int64_t timeOffset = 0;
     // Metres.

@@ -241,9 +241,10 @@ void MathProgramLinker::alignLayers()
     for (std::int32_t layer = 0; layer < m_link.layerCount(); ++layer)
     {
         MathLayerState& state = m_link.layerState(layer);
-        if (!state.record.source)
+        const LogDataSourcePtr source = pinSource(state.record.source);
+        if (!source)
             continue;
-        const LogChannelPtr distance = state.record.source->getDistanceChannel();
+        const LogChannelPtr distance = source->getDistanceChannel();
         state.distance.setChannel(distance);
         state.hasDistance = distance != nullptr;
         state.startTime = state.record.timeOrigin + state.record.timeOffset;
@@ -258,8 +259,8 @@ void MathProgramLinker::alignLayers()
         }
         state.timeShift = state.startTime - mainOrigin;
     }
-    const MathLayerRecord& main = m_link.layerState(0).record;
-    m_link.setSecondaryTimeBase(main.source ? main.source->getDistanceChannel() : nullptr);
+    const LogDataSourcePtr main = pinSource(m_link.layerState(0).record.source);
+    m_link.setSecondaryTimeBase(main ? main->getDistanceChannel() : nullptr);
 }
 
 void MathProgramLinker::resampleIfAsked()
@@ -295,11 +296,11 @@ void MathProgramLinker::chooseTimeBaseIfNeeded()
 {
     if (m_link.hasTimeBase() || m_link.secondaryTimeBase() || !m_link.flags().needsTimeBase)
         return;
-    const MathLayerRecord& main = m_link.layerState(0).record;
-    if (!main.source)
+    const LogDataSourcePtr main = pinSource(m_link.layerState(0).record.source);
+    if (!main)
         return;
     std::vector<LogChannelPtr> channels;
-    main.source->getChannels(channels);
+    main->getChannels(channels);
     LogChannelPtr best;
     LogChannelInfoPtr bestInfo;
     for (const LogChannelPtr& channel : channels)

@@ -341,6 +341,25 @@ TEST_F(MathChannelTest, AThreadThatEndsLeavesNoData)
     EXPECT_EQ(registry.threadCount(), before > 0 ? before - 1 : 0);
 }
 
+// The programs of a source's maths channels, shared and per thread, name the source as their
+// layer without keeping it: the source owns the channels.
+TEST_F(MathChannelTest, CompiledChannelsLetTheirSourceGo)
+{
+    auto implicit = add(L"Implicit", L"'Speed' * 2");
+    auto explicitLayer = add(L"Explicit", L"'Speed' * 3");
+    explicitLayer->setLayerRecords({ryn::makeLayerRecord(source)}, 0);
+    for (const auto& channel : {implicit, explicitLayer})
+    {
+        ASSERT_TRUE(channel->compile().ok);
+        EXPECT_EQ(read(*channel, 0, 10).size(), 10u);
+    }
+    const ryn::SourceLink link = source->link();
+    implicit = nullptr;
+    explicitLayer = nullptr;
+    source = nullptr;
+    EXPECT_EQ(ryn::pinSource(link), nullptr);
+}
+
 TEST_F(MathChannelTest, ChangesReachTheChannelsThatReadThem)
 {
     auto base = add(L"Base", L"'Speed' + 1");

@@ -609,8 +609,10 @@ TEST_F(MathLayerTest, LayerNumbersOutsideTheRecordsFailWhenRun)
             EXPECT_EQ(error.message(), ulvo::String(row.message));
         }
     }
-    ryn::MathLayerRecord withoutDistance = ryn::makeLayerRecord(
-        ryn::testing::openFakeSource({fakeFixedRateChannel(L"A", kLinkSecond, linkRampValues(0, 10))}));
+    // A record names its source without keeping it: the layer list owns it.
+    const auto second =
+        ryn::testing::openFakeSource({fakeFixedRateChannel(L"A", kLinkSecond, linkRampValues(0, 10))});
+    ryn::MathLayerRecord withoutDistance = ryn::makeLayerRecord(second);
     withoutDistance.distanceOffset = 5;
     EXPECT_EQ(linkFailure(L"layer(2) 'A'", {ryn::makeLayerRecord(main), withoutDistance}),
               L"Invalid distance channel on layer 2");
