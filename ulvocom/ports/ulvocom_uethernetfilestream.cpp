@@ -148,7 +148,8 @@ std::uint32_t UEthernetPortFileIStream::readBlockByBlock(std::uint8_t* buffer, s
             m_blockOffset = 0;
         }
         const std::size_t take = std::min(length - received, m_blockBuffer.size() - m_blockOffset);
-        std::memcpy(buffer + received, m_blockBuffer.data() + m_blockOffset, take);
+        // copy_n, not memcpy: an empty buffer has no data pointer.
+        std::copy_n(m_blockBuffer.data() + m_blockOffset, take, buffer + received);
         received += take;
         m_blockOffset += take;
         if (!checker.canRun())
@@ -170,7 +171,7 @@ std::uint32_t UEthernetPortFileIStream::readBursts(std::uint8_t* buffer, std::si
             if (const std::uint32_t result = receiveBurstBlock())
                 return result;
         const std::size_t take = std::min(length - received, m_ready.size() - m_readyOffset);
-        std::memcpy(buffer + received, m_ready.data() + m_readyOffset, take);
+        std::copy_n(m_ready.data() + m_readyOffset, take, buffer + received);
         received += take;
         m_readyOffset += take;
         if (m_burstMissing == 0 && m_readyOffset == m_ready.size())
