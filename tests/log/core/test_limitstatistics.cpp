@@ -386,9 +386,12 @@ TEST(LimitsPassTest, MatchesThePlainPassBitForBitOverRandomSeriesAndBlockSizes)
         expectSameBits(pass.statistics().sumSquares, reference.statistics.sumSquares, "squares");
         EXPECT_EQ(pass.statistics().decimals.result(), reference.statistics.decimals.result());
         ASSERT_EQ(pass.envelope().size(), reference.envelope.size());
-        EXPECT_EQ(std::memcmp(pass.envelope().data(), reference.envelope.data(),
-                              reference.envelope.size() * sizeof(ryn::EnvelopeEntry)),
-                  0);
+        if (!reference.envelope.empty())
+        {
+            EXPECT_EQ(std::memcmp(pass.envelope().data(), reference.envelope.data(),
+                                  reference.envelope.size() * sizeof(ryn::EnvelopeEntry)),
+                      0);
+        }
     }
 }
 
@@ -455,9 +458,12 @@ TEST(LimitsPassTest, BlocksSummarisedSideBySideEndAsBlocksAddedInTurn)
         expectSameBits(sideBySide.statistics().sumSquares, inTurn.statistics().sumSquares, "squares");
         EXPECT_EQ(sideBySide.statistics().decimals.result(), inTurn.statistics().decimals.result());
         ASSERT_EQ(sideBySide.envelope().size(), inTurn.envelope().size());
-        EXPECT_EQ(std::memcmp(sideBySide.envelope().data(), inTurn.envelope().data(),
-                              inTurn.envelope().size() * sizeof(ryn::EnvelopeEntry)),
-                  0);
+        if (!inTurn.envelope().empty())
+        {
+            EXPECT_EQ(std::memcmp(sideBySide.envelope().data(), inTurn.envelope().data(),
+                                  inTurn.envelope().size() * sizeof(ryn::EnvelopeEntry)),
+                      0);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Downloads of the older logger families built byte by byte from their file layouts.
+#include "address_space_limit.h"
 #include "rawlog_builder.h"
 
 #include "ulvo_lzrw1.h"
@@ -105,7 +106,6 @@ inline void append(Bytes& out, const Bytes& more)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -148,8 +148,7 @@ inline void removeFuzzFiles()
 // the pace); no work or spill file may stay behind.
 inline void sweepInChild(std::uint8_t mode, const Bytes& input)
 {
-    rlimit limit{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
-    ::setrlimit(RLIMIT_AS, &limit);
+    ryn::testing::limitAddressSpace(rlim_t{2} << 30);
     ::alarm(60);
     Bytes seed{mode};
     append(seed, input);

@@ -1,12 +1,12 @@
 // The logger download fuzz target over valid inputs built here, cut short and with bytes flipped:
 // every processor answers without crashing and leaves no output or work file behind on failure.
+#include "address_space_limit.h"
 #include "rawlog_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -115,8 +115,7 @@ TEST(LoggerFuzzInputs, DamagedInputsOfEveryReaderEndCleanly)
 // the pace).
 void cutAtBoundaries()
 {
-    rlimit limit{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
-    ::setrlimit(RLIMIT_AS, &limit);
+    ryn::testing::limitAddressSpace(rlim_t{2} << 30);
     ::alarm(60);
     const Bytes seed = withMode(0, displayImage());
     const std::size_t setupEnd = 1 + 44 + (seed.size() - 1 - 44 - 2048);

@@ -622,9 +622,12 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
             ASSERT_EQ(channel->envelopeBucketSize(), alone.bucketSize());
             std::vector<EnvelopeEntry> envelope(alone.envelope().size());
             ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
-            EXPECT_EQ(std::memcmp(envelope.data(), alone.envelope().data(),
-                                  envelope.size() * sizeof(EnvelopeEntry)),
-                      0);
+            if (!envelope.empty())
+            {
+                EXPECT_EQ(std::memcmp(envelope.data(), alone.envelope().data(),
+                                      envelope.size() * sizeof(EnvelopeEntry)),
+                          0);
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -78,7 +79,8 @@ TEST(SampleCache, WritesJoinTouchingRuns)
     const std::uint64_t run[] = {1, 2, 3, 4, 5};
     cache.write(20, run, 5);
     cache.write(10, run, 5);
-    cache.write(12, run, 12); // overlaps both and fills the gap
+    const std::vector<std::uint64_t> bridge(12, 7);
+    cache.write(12, bridge.data(), bridge.size()); // overlaps both and fills the gap
     EXPECT_EQ(cache.ranges(), (RangeList{{10, 15}}));
 }
 

@@ -53,6 +53,17 @@ enum class Crash
 volatile int g_zero = 0;
 volatile int g_seven = 7;
 
+// Real faults, not UBSan's report of them: the reporter's signal handler is what is tested.
+__attribute__((no_sanitize("undefined"))) void writeThroughNull()
+{
+    *static_cast<volatile int*>(nullptr) = 1;
+}
+
+__attribute__((no_sanitize("undefined"))) void divideByZero()
+{
+    g_zero = g_seven / g_zero;
+}
+
 int overflow(int depth)
 {
     volatile char frame[1024];
@@ -71,14 +82,14 @@ int overflow(int depth)
             []
             {
                 platform::crash::installOnCurrentThread();
-                *static_cast<volatile int*>(nullptr) = 1;
+                writeThroughNull();
             })
             .join();
         break;
     case Crash::Abort:
         std::abort();
     case Crash::DivideByZero:
-        g_zero = g_seven / g_zero;
+        divideByZero();
         break;
     case Crash::LoggerLockHeld:
     {
@@ -86,7 +97,7 @@ int overflow(int depth)
             std::make_unique<ulvo::logging::Logger>(std::make_unique<StuckPolicy>()));
         std::thread([] { ulvo::logging::logger()->info("stuck"); }).detach();
         ::usleep(100000);
-        *static_cast<volatile int*>(nullptr) = 1;
+        writeThroughNull();
         break;
     }
     case Crash::WorkerStackOverflow:

@@ -8,6 +8,7 @@
 #include "fake_log_source.h"
 
 #include "ulvo_archivexml.h"
+#include "ulvo_scopedconnection.h"
 
 #include <gtest/gtest.h>
 
@@ -398,7 +399,8 @@ TEST_F(ChannelViewModelTest, ChannelModelSignalsRebuildAndEndWithEitherObject)
 {
     openTwoLayers();
     int resets = 0;
-    view.resetSignal().connect([&] { ++resets; });
+    // Ends with the count: the fixture's teardown resets the view once more.
+    const ulvo::ScopedConnection counting = view.resetSignal().connect([&] { ++resets; });
     channels->cursorValuesChanged()();
     EXPECT_EQ(resets, 1);
     const std::size_t before = view.rows().size();
