@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
@@ -15,6 +16,16 @@
 
 namespace
 {
+
+// A fault the guard does not own goes on to the handler installed before it: the default one,
+// whose signal ends the process, or AddressSanitizer's, which reports the fault and exits.
+#ifdef __SANITIZE_ADDRESS__
+const std::function<bool(int)> g_endedByTheFault = ::testing::ExitedWithCode(1);
+const char* const g_faultReport = "AddressSanitizer: BUS";
+#else
+const std::function<bool(int)> g_endedByTheFault = ::testing::KilledBySignal(SIGBUS);
+const char* const g_faultReport = "";
+#endif
 
 class MappedReadTest : public ::testing::Test
 {
@@ -108,10 +119,10 @@ TEST_F(MappedReadTest, FaultsOutsideTheGuardStillEndTheProcess)
     MappedSum kept{m_view, m_page, 0};
     ulvo::readMapped(m_view, m_page, kept);
     const volatile char* lost = m_view + 2 * m_page;
-    EXPECT_EXIT(std::exit(*lost), ::testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT(std::exit(*lost), g_endedByTheFault, g_faultReport);
     // Guarded, but the fault lies outside the guarded bytes.
     MappedSum elsewhere{m_view + 2 * m_page, 1, 0};
-    EXPECT_EXIT(ulvo::readMapped(m_view, m_page, elsewhere), ::testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT(ulvo::readMapped(m_view, m_page, elsewhere), g_endedByTheFault, g_faultReport);
 }
 
 } // namespace
