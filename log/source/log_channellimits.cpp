@@ -206,15 +206,6 @@ void LogChannel::computeLimits()
     setLimits(result.range, result.mean, result.deviation, result.decimals, true);
 }
 
-ChannelLimitsJob::ChannelLimitsJob(LogChannelPtr channel)
-    : m_channel(std::move(channel)),
-      m_progress(
-          ulvo::translate("Calculate Limits: %0").arg(m_channel ? m_channel->getName() : ulvo::String()))
-{
-}
-
-ChannelLimitsJob::~ChannelLimitsJob() = default;
-
 bool ChannelLimitsJob::isFinished() const
 {
     if (!m_channel || m_channel->isDetached())
@@ -303,6 +294,16 @@ struct ChannelLimitsJob::SharedGroup
 
     SharedSlot& slotOf(std::uint64_t start) { return slots[start / size % 2]; }
 };
+
+// After the groups' definition: the member list of groups needs the whole type here.
+ChannelLimitsJob::ChannelLimitsJob(LogChannelPtr channel)
+    : m_channel(std::move(channel)),
+      m_progress(
+          ulvo::translate("Calculate Limits: %0").arg(m_channel ? m_channel->getName() : ulvo::String()))
+{
+}
+
+ChannelLimitsJob::~ChannelLimitsJob() = default;
 
 namespace
 {
