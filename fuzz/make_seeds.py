@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Seed corpora of the fuzz targets: the logs of the test fixture writers, burst lists laid
-out as fuzz_burstlist.cpp reads its input, and the maths libraries of corpus/umlib.
+out as fuzz_burstlist.cpp reads its input, the maths libraries of corpus/umlib, and the older
+loggers' downloads laid out as fuzz_legacy.cpp reads its input.
 
-    make_seeds.py FOLDER   # writes FOLDER/wnlog, FOLDER/kpo, FOLDER/burstlist, FOLDER/vmf and FOLDER/umlib
+    make_seeds.py FOLDER   # writes FOLDER/TARGET for fuzz_wnlog_header, fuzz_kpo, fuzz_burstlist,
+                           # fuzz_vmf_open, fuzz_umlib and fuzz_legacy
 """
 import glob
 import os
@@ -54,18 +56,46 @@ def burst_lists(target):
             out.write(data)
 
 
+def legacy_downloads(target):
+    """The older loggers' downloads behind fuzz_legacy.cpp's reader byte and part lengths."""
+    def part(data):
+        return struct.pack("<H", len(data)) + data
+
+    with tempfile.TemporaryDirectory() as scratch:
+        for family in ("mz90", "rk1", "rk99", "rk2"):
+            subprocess.run([sys.executable, os.path.join(FIXTURES, "make_legacy.py"), family, scratch],
+                           check=True)
+
+        def read(name):
+            with open(os.path.join(scratch, name), "rb") as source:
+                return source.read()
+
+        seeds = {
+            "mz90": b"\x00" + read("mz90.log"),
+            "rk1": b"\x01" + part(read("rk1_setup.bin")) + read("rk1_data.bin"),
+            "rk99": b"\x02" + read("card.img"),
+            "rk2": b"\x03" + part(read("rk2_info.txt")) + part(read("rk2_kvtp.bin")) + read("rk2_logf.bin"),
+        }
+    for name, data in seeds.items():
+        with open(os.path.join(target, name), "wb") as out:
+            out.write(data)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for name in ("wnlog", "kpo", "burstlist", "umlib", "vmf"):
-        os.makedirs(os.path.join(argv[1], name), exist_ok=True)
-    fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", os.path.join(argv[1], "wnlog"))
-    fixture_logs("kpo", "make_containers.py", "*.kpo", os.path.join(argv[1], "kpo"))
-    burst_lists(os.path.join(argv[1], "burstlist"))
-    fixture_logs("basic", "make_vmf.py", "*.vmf", os.path.join(argv[1], "vmf"))
+    folder = {name: os.path.join(argv[1], "fuzz_" + name)
+              for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy")}
+    for path in folder.values():
+        os.makedirs(path, exist_ok=True)
+    fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
+    fixture_logs("kpo", "make_containers.py", "*.kpo", folder["kpo"])
+    burst_lists(folder["burstlist"])
+    fixture_logs("basic", "make_vmf.py", "*.vmf", folder["vmf_open"])
     for path in glob.glob(os.path.join(HERE, "corpus", "umlib", "*")):
-        shutil.copy(path, os.path.join(argv[1], "umlib"))
+        shutil.copy(path, folder["umlib"])
+    legacy_downloads(folder["legacy"])
     return 0
 
 
