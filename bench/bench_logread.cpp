@@ -604,6 +604,7 @@ void BM_LogEightReadersAgainstOne(benchmark::State& state)
 BENCHMARK(BM_LogEightReadersAgainstOne)
     ->Arg(kLogReadWnlog)
     ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

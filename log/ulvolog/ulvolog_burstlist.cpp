@@ -5,8 +5,11 @@
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace ryn
 {
@@ -22,11 +25,33 @@ constexpr std::uint16_t kVidBurstFieldName = 1002;
 constexpr std::uint32_t kBurstMaxRecordSize = 255;
 constexpr std::uint32_t kBurstCacheLimit = 512;
 constexpr std::uint64_t kBurstWholeRead = 1 << 20;
+// Records of a stretch read whole; longer stretches are searched a record at a time.
+constexpr std::uint64_t kBurstStretchRecords = 1 << 16;
+// Stretches kept per thread: the lists of a few traces drawn in turn.
+constexpr std::size_t kBurstStretchesKept = 8;
+
+std::atomic<std::uint64_t> g_burstListSerials{0};
+
+struct BurstStretch
+{
+    std::uint64_t list = 0;
+    std::uint64_t first = 0;
+    std::vector<BurstRecord> records;
+};
+
+struct BurstStretches
+{
+    std::array<BurstStretch, kBurstStretchesKept> kept;
+    std::size_t next = 0;
+};
+
+thread_local BurstStretches t_burstStretches;
 
 } // namespace
 
 BurstList::BurstList(BL5_Item item, const ulvo::Rational& tickLength, std::uint64_t startTimestamp)
-    : m_startTimestamp(startTimestamp), m_tickLength(checkedTickLength(tickLength))
+    : m_startTimestamp(startTimestamp), m_tickLength(checkedTickLength(tickLength)),
+      m_serial(g_burstListSerials.fetch_add(1) + 1)
 {
     if (kps::isAttached(item))
         parseFormat(item);
@@ -106,6 +131,31 @@ BurstRecord BurstList::record(std::uint64_t index) const
     return readRecord(index);
 }
 
+BurstRecord BurstList::stretchRecord(std::uint64_t index) const
+{
+    const std::uint64_t stretch = std::uint64_t(1) << m_cacheShift;
+    if (stretch > kBurstStretchRecords || !m_data || index >= m_recordCount)
+        return record(index);
+    const std::uint64_t first = index & ~m_cacheMask;
+    BurstStretches& stretches = t_burstStretches;
+    for (const BurstStretch& kept : stretches.kept)
+        if (kept.list == m_serial && index - kept.first < kept.records.size() && index >= kept.first)
+            return kept.records[index - kept.first];
+    BurstStretch& fresh = stretches.kept[stretches.next];
+    stretches.next = (stretches.next + 1) % kBurstStretchesKept;
+    const std::uint64_t count = std::min<std::uint64_t>(stretch, m_recordCount - first);
+    std::vector<std::uint8_t> bytes(count * m_recordSize);
+    fresh.list = 0;
+    if (BL5_readValue(m_session, m_data, first * m_recordSize, bytes.data(), bytes.size()) != BL5_OK)
+        throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
+    fresh.records.resize(count);
+    for (std::uint64_t k = 0; k < count; ++k)
+        fresh.records[k] = decodeRecord(bytes.data() + k * m_recordSize);
+    fresh.first = first;
+    fresh.list = m_serial;
+    return fresh.records[index - first];
+}
+
 BurstRecord BurstList::readRecord(std::uint64_t index) const
 {
     std::array<std::uint8_t, kBurstMaxRecordSize> bytes{};
@@ -126,30 +176,48 @@ BurstRecord BurstList::decodeRecord(const std::uint8_t* bytes) const
     return BurstRecord{field(m_timestampField), field(m_offsetField)};
 }
 
+std::uint64_t BurstList::firstNotLess(std::uint64_t BurstRecord::*key, UlvoSignedTicks target) const
+{
+    const auto less = [&](const BurstRecord& r) { return static_cast<UlvoSignedTicks>(r.*key) < target; };
+    std::uint64_t low = 0;
+    std::uint64_t high = m_recordCount;
+    if (m_cacheShift > 0)
+    {
+        // Cached record j is record j << shift: the answer lies after the last cached one below
+        // the target and at or before the next.
+        const std::uint64_t j = static_cast<std::uint64_t>(
+            std::partition_point(m_cache.begin(), m_cache.end(), less) - m_cache.begin());
+        if (j > 0)
+            low = ((j - 1) << m_cacheShift) + 1;
+        if (j < m_cache.size())
+            high = j << m_cacheShift;
+    }
+    while (low < high)
+    {
+        const std::uint64_t mid = low + (high - low) / 2;
+        if (less(stretchRecord(mid)))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
 BurstList::Found BurstList::lowerBound(std::uint64_t BurstRecord::*key, UlvoSignedTicks target) const
 {
     if (m_recordCount == 1)
         return {0, record(0)};
     if (m_recordCount == 0)
         return {-1, BurstRecord{}};
-    std::uint64_t low = 0;
-    std::uint64_t high = m_recordCount;
-    while (low < high)
-    {
-        const std::uint64_t mid = low + (high - low) / 2;
-        if (static_cast<UlvoSignedTicks>(record(mid).*key) < target)
-            low = mid + 1;
-        else
-            high = mid;
-    }
+    const std::uint64_t low = firstNotLess(key, target);
     if (low == m_recordCount)
-        return {static_cast<std::int64_t>(m_recordCount) - 1, record(m_recordCount - 1)};
-    const BurstRecord found = record(low);
+        return {static_cast<std::int64_t>(m_recordCount) - 1, stretchRecord(m_recordCount - 1)};
+    const BurstRecord found = stretchRecord(low);
     if (static_cast<UlvoSignedTicks>(found.*key) == target)
         return {static_cast<std::int64_t>(low), found};
     if (low == 0)
         return {-1, BurstRecord{}};
-    return {static_cast<std::int64_t>(low) - 1, record(low - 1)};
+    return {static_cast<std::int64_t>(low) - 1, stretchRecord(low - 1)};
 }
 
 BurstList::Found BurstList::findByOffset(std::uint64_t sampleIndex) const
