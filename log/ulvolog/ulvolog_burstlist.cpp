@@ -32,6 +32,8 @@ constexpr std::size_t kBurstStretchesKept = 8;
 
 std::atomic<std::uint64_t> g_burstListSerials{0};
 
+} // namespace
+
 struct BurstStretch
 {
     std::uint64_t list = 0;
@@ -39,10 +41,14 @@ struct BurstStretch
     std::vector<BurstRecord> records;
 };
 
+namespace
+{
+
 struct BurstStretches
 {
     std::array<BurstStretch, kBurstStretchesKept> kept;
     std::size_t next = 0;
+    std::size_t last = 0;
 };
 
 thread_local BurstStretches t_burstStretches;
@@ -131,31 +137,6 @@ BurstRecord BurstList::record(std::uint64_t index) const
     return readRecord(index);
 }
 
-BurstRecord BurstList::stretchRecord(std::uint64_t index) const
-{
-    const std::uint64_t stretch = std::uint64_t(1) << m_cacheShift;
-    if (stretch > kBurstStretchRecords || !m_data || index >= m_recordCount)
-        return record(index);
-    const std::uint64_t first = index & ~m_cacheMask;
-    BurstStretches& stretches = t_burstStretches;
-    for (const BurstStretch& kept : stretches.kept)
-        if (kept.list == m_serial && index - kept.first < kept.records.size() && index >= kept.first)
-            return kept.records[index - kept.first];
-    BurstStretch& fresh = stretches.kept[stretches.next];
-    stretches.next = (stretches.next + 1) % kBurstStretchesKept;
-    const std::uint64_t count = std::min<std::uint64_t>(stretch, m_recordCount - first);
-    std::vector<std::uint8_t> bytes(count * m_recordSize);
-    fresh.list = 0;
-    if (BL5_readValue(m_session, m_data, first * m_recordSize, bytes.data(), bytes.size()) != BL5_OK)
-        throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
-    fresh.records.resize(count);
-    for (std::uint64_t k = 0; k < count; ++k)
-        fresh.records[k] = decodeRecord(bytes.data() + k * m_recordSize);
-    fresh.first = first;
-    fresh.list = m_serial;
-    return fresh.records[index - first];
-}
-
 BurstRecord BurstList::readRecord(std::uint64_t index) const
 {
     std::array<std::uint8_t, kBurstMaxRecordSize> bytes{};
@@ -176,6 +157,44 @@ BurstRecord BurstList::decodeRecord(const std::uint8_t* bytes) const
     return BurstRecord{field(m_timestampField), field(m_offsetField)};
 }
 
+const BurstStretch* BurstList::stretchOf(std::uint64_t index) const
+{
+    const std::uint64_t stretch = std::uint64_t(1) << m_cacheShift;
+    if (stretch > kBurstStretchRecords || !m_data || index >= m_recordCount)
+        return nullptr;
+    BurstStretches& stretches = t_burstStretches;
+    const auto holds = [&](const BurstStretch& kept)
+    { return kept.list == m_serial && index >= kept.first && index - kept.first < kept.records.size(); };
+    if (holds(stretches.kept[stretches.last]))
+        return &stretches.kept[stretches.last];
+    for (std::size_t k = 0; k < kBurstStretchesKept; ++k)
+        if (holds(stretches.kept[k]))
+        {
+            stretches.last = k;
+            return &stretches.kept[k];
+        }
+    const std::uint64_t first = index & ~m_cacheMask;
+    const std::uint64_t count = std::min<std::uint64_t>(stretch, m_recordCount - first);
+    std::vector<std::uint8_t> bytes(count * m_recordSize);
+    if (BL5_readValue(m_session, m_data, first * m_recordSize, bytes.data(), bytes.size()) != BL5_OK)
+        throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
+    stretches.last = stretches.next;
+    stretches.next = (stretches.next + 1) % kBurstStretchesKept;
+    BurstStretch& fresh = stretches.kept[stretches.last];
+    fresh.records.resize(count);
+    for (std::uint64_t k = 0; k < count; ++k)
+        fresh.records[k] = decodeRecord(bytes.data() + k * m_recordSize);
+    fresh.first = first;
+    fresh.list = m_serial;
+    return &fresh;
+}
+
+BurstRecord BurstList::stretchRecord(std::uint64_t index) const
+{
+    const BurstStretch* stretch = stretchOf(index);
+    return stretch ? stretch->records[index - stretch->first] : record(index);
+}
+
 std::uint64_t BurstList::firstNotLess(std::uint64_t BurstRecord::*key, UlvoSignedTicks target) const
 {
     const auto less = [&](const BurstRecord& r) { return static_cast<UlvoSignedTicks>(r.*key) < target; };
@@ -184,13 +203,24 @@ std::uint64_t BurstList::firstNotLess(std::uint64_t BurstRecord::*key, UlvoSigne
     if (m_cacheShift > 0)
     {
         // Cached record j is record j << shift: the answer lies after the last cached one below
-        // the target and at or before the next.
+        // the target and at or before the next, inside the stretch of the one below.
         const std::uint64_t j = static_cast<std::uint64_t>(
             std::partition_point(m_cache.begin(), m_cache.end(), less) - m_cache.begin());
         if (j > 0)
             low = ((j - 1) << m_cacheShift) + 1;
         if (j < m_cache.size())
             high = j << m_cacheShift;
+        if (const BurstStretch* stretch = j > 0 && low < high ? stretchOf(low) : nullptr;
+            stretch && high - stretch->first <= stretch->records.size())
+        {
+            const auto begin = stretch->records.begin();
+            return stretch->first +
+                   static_cast<std::uint64_t>(
+                       std::partition_point(begin + static_cast<std::ptrdiff_t>(low - stretch->first),
+                                            begin + static_cast<std::ptrdiff_t>(high - stretch->first),
+                                            less) -
+                       begin);
+        }
     }
     while (low < high)
     {

@@ -13,6 +13,8 @@
 namespace ryn
 {
 
+struct BurstStretch;
+
 struct BurstRecord
 {
     std::uint64_t timestamp = 0;
@@ -62,6 +64,9 @@ private:
     // Record `index` from the stretch of records after a cached one that holds it, read whole once
     // per thread, so that searches of neighbouring indexes (a trace's buckets) read no file.
     BurstRecord stretchRecord(std::uint64_t index) const;
+    // This thread's copy of the stretch holding record `index`; none for stretches too long to
+    // read whole.
+    const BurstStretch* stretchOf(std::uint64_t index) const;
 
     std::uint32_t m_recordSize = 0;
     Field m_timestampField;
