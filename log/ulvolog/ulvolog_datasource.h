@@ -105,6 +105,8 @@ private:
     // Sets the reader's ahead readers on the integrity checks of every stream the columns read,
     // and on the windows that follow this read, so that the reads to come wait for neither.
     void postChecksAhead(UlvoLogReader& reader, std::span<const RealColumn> columns);
+    // The same for every stream of the source, once per reader of samples.
+    void postEveryCheckAhead(UlvoLogReader& reader);
     void postWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns, std::uint64_t first,
                           std::uint64_t count);
     // Before the session changes: no read ahead runs on, and no reader keeps a window.

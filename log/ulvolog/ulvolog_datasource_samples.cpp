@@ -84,6 +84,7 @@ std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, Samp
                                                 std::uint64_t* nextIndex)
 {
     const ReaderLease reader(m_readers);
+    postEveryCheckAhead(*reader);
     std::uint64_t position = block.firstIndex;
     if (nextIndex)
         *nextIndex = position;
@@ -306,6 +307,29 @@ void LogDataSourceUlvoLog::postChecksAhead(UlvoLogReader& reader, std::span<cons
         }
     for (const RealColumn& column : columns)
         reader.checksPosted[column.channelIndex] = true;
+    reader.aheadReaders->postLater(reader.tasksAhead);
+}
+
+void LogDataSourceUlvoLog::postEveryCheckAhead(UlvoLogReader& reader)
+{
+    if (reader.everyCheckPosted)
+        return;
+    reader.everyCheckPosted = true;
+    // A reader of samples goes through the channels side by side: the checks of the streams it
+    // comes to next then run beside the one it waits for, in the order of the runs.
+    for (std::size_t run = 0; run < m_selectedRuns.size(); ++run)
+        for (const UlvoLogChannelSlot& slot : m_slots)
+        {
+            if (run >= slot.segments.size() || !slot.segments[run].entry)
+                continue;
+            const UlvoLogDataBlock& data = slot.segments[run].entry->stream().data();
+            if (data.takeCheck())
+                reader.tasksAhead.push_back([&data] { data.check(); });
+        }
+    if (reader.tasksAhead.empty())
+        return;
+    if (!reader.aheadReaders)
+        reader.aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
     reader.aheadReaders->postLater(reader.tasksAhead);
 }
 
