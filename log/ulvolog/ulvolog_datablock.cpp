@@ -237,7 +237,7 @@ void UlvoLogDataBlock::readStored(std::uint64_t offset, std::uint64_t size, void
         throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
 }
 
-UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads)
+UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads) : m_threadCount(threads)
 {
     for (std::size_t k = 0; k < threads; ++k)
         m_threads.emplace_back([this] { serve(); });
@@ -291,7 +291,7 @@ void UlvoLogAheadReaders::settle()
 void UlvoLogAheadReaders::serve()
 {
     // Later tasks leave threads free for the soon ones, which a caller may be about to wait for.
-    const std::size_t laterAtOnce = m_threads.size() > 2 ? m_threads.size() - 2 : 1;
+    const std::size_t laterAtOnce = m_threadCount > 2 ? m_threadCount - 2 : 1;
     const auto mayTakeLater = [&] { return !m_later.empty() && m_laterRunning < laterAtOnce; };
     std::unique_lock lock(m_mutex);
     for (;;)

@@ -49,6 +49,8 @@ private:
     std::size_t m_running = 0;
     std::size_t m_laterRunning = 0;
     bool m_stop = false;
+    // Known before the threads start: they read it while the list of them still grows.
+    const std::size_t m_threadCount;
     std::vector<std::thread> m_threads;
 };
 
