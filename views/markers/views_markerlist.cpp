@@ -20,8 +20,10 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
 
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace
@@ -76,7 +78,10 @@ void MarkerModel::refresh()
             m_keys.push_back(ryn::markerFilterKey(marker));
     notifyAllChanged();
     if (m_owner)
+    {
         m_owner->showLapBeacon();
+        m_owner->fitColumnsToTexts();
+    }
 }
 
 const ryn::Marker* MarkerModel::markerAt(int row) const
@@ -340,6 +345,27 @@ void MarkerConfigDialog::showLapBeacon()
     // Not while the user types a new one.
     if (m_lapBeacon && !m_lapBeacon->HasFocus())
         m_lapBeacon->ChangeValue(ulvo::String::number(int(m_model->lapBeacon())));
+}
+
+void MarkerConfigDialog::fitColumnsToTexts()
+{
+    ulvo::gui::wx::AbstractModelGrid* grid = m_editor.grid();
+    if (grid == nullptr)
+        return;
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetFont());
+    const int margin = ulvo::gui::wx::ScaleForDpi(this, 16);
+    std::vector<float> widths;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+    {
+        int widest = dc.GetTextExtent(m_model->columnHeaderText(column)).x;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            widest = std::max(widest,
+                              dc.GetTextExtent(m_model->text(m_model->index(row, column), ulvo::RoleText)).x);
+        widths.push_back(static_cast<float>(widest + margin));
+    }
+    grid->columnAxis()->setRelativeSizes(widths.data(), widths.size());
+    grid->Refresh();
 }
 
 void MarkerConfigDialog::enableForLog()

@@ -1,6 +1,8 @@
 #include "ulvo_gui_wx_placement.h"
 
 #include <wx/display.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -49,6 +51,33 @@ void centreOver(wxWindow* window, const wxWindow* other)
         return;
     }
     window->Move(placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea()));
+}
+
+void growToContentsOnDisplay(wxTopLevelWindow* window)
+{
+    if (window->GetSizer() != nullptr)
+    {
+        wxSize client = window->GetClientSize();
+        client.IncTo(window->GetSizer()->GetMinSize());
+        client.IncTo(window->GetMinClientSize());
+        if (client != window->GetClientSize())
+            window->SetClientSize(client);
+    }
+    int display = wxDisplay::GetFromWindow(window);
+    if (display == wxNOT_FOUND && window->GetParent() != nullptr)
+        display = wxDisplay::GetFromWindow(window->GetParent());
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    if (area.IsEmpty())
+        return;
+    wxRect rect = window->GetRect();
+    wxSize size = rect.GetSize();
+    size.DecTo(area.GetSize());
+    rect.SetSize(size);
+    rect.x = std::max(std::min(rect.x, area.GetRight() + 1 - rect.width), area.x);
+    rect.y = std::max(std::min(rect.y, area.GetBottom() + 1 - rect.height), area.y);
+    if (rect != window->GetRect())
+        window->SetSize(rect);
 }
 
 } // namespace ulvo::gui::wx
