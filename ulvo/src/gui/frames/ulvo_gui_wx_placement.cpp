@@ -3,6 +3,7 @@
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -32,6 +33,24 @@ void placeDialogOnDisplay(wxWindow* window, const wxPoint& centre)
     window->Move(placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea()));
 }
 
+namespace
+{
+
+// Where a window of the size goes centred over the other, clamped to the other's display.
+wxPoint centredOver(const wxSize& size, const wxWindow* other)
+{
+    const wxRect over = other->GetScreenRect();
+    const wxPoint centre(over.x + over.width / 2, over.y + over.height / 2);
+    int display = wxDisplay::GetFromWindow(other);
+    if (display == wxNOT_FOUND)
+        display = wxDisplay::GetFromPoint(centre);
+    if (display == wxNOT_FOUND)
+        return {centre.x - size.GetWidth() / 2, centre.y - size.GetHeight() / 2};
+    return placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea());
+}
+
+} // namespace
+
 void centreOver(wxWindow* window, const wxWindow* other)
 {
     if (!other)
@@ -39,18 +58,27 @@ void centreOver(wxWindow* window, const wxWindow* other)
         window->Centre(wxBOTH);
         return;
     }
-    const wxRect over = other->GetScreenRect();
-    const wxPoint centre(over.x + over.width / 2, over.y + over.height / 2);
-    int display = wxDisplay::GetFromWindow(other);
-    if (display == wxNOT_FOUND)
-        display = wxDisplay::GetFromPoint(centre);
+    window->Move(centredOver(window->GetSize(), other));
+}
+
+void centreOverParentWhenShown(wxTopLevelWindow* window)
+{
+    centreOver(window, window->GetParent());
+    // Until the window manager answers, the toolkit may report a placeholder size.
     const wxSize size = window->GetSize();
-    if (display == wxNOT_FOUND)
-    {
-        window->Move(centre.x - size.GetWidth() / 2, centre.y - size.GetHeight() / 2);
-        return;
-    }
-    window->Move(placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea()));
+    window->Bind(wxEVT_SHOW,
+                 [window, size](wxShowEvent& event)
+                 {
+                     event.Skip();
+                     if (!event.IsShown() || window->GetParent() == nullptr)
+                         return;
+                     window->CallAfter(
+                         [self = wxWeakRef<wxTopLevelWindow>(window), size]
+                         {
+                             if (self && self->IsShown() && self->GetParent() != nullptr)
+                                 self->Move(centredOver(size, self->GetParent()));
+                         });
+                 });
 }
 
 void growToContentsOnDisplay(wxTopLevelWindow* window)
