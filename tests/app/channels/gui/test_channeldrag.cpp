@@ -75,12 +75,18 @@ protected:
         ChannelsViewTest::TearDown();
     }
 
-    // Waits until the program has seen the pointer there, so no motion is folded into the next.
+    // Waits until the program has seen the pointer there.
     void moveTo(const wxPoint& screen)
     {
         ulvo::testing::XTestPointer::moveTo(screen.x, screen.y);
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.pointer == screen; }))
             << screen.x << "," << screen.y;
+    }
+    // The toolkit may fold motions that follow each other; only the server's pointer is waited for.
+    static void passThrough(const wxPoint& screen)
+    {
+        ulvo::testing::XTestPointer::moveTo(screen.x, screen.y);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == screen; }));
     }
 
     wxPoint rowCentre(int row)
@@ -95,19 +101,22 @@ protected:
                                                               wxPoint(rect.width / 2, rect.height / 2));
     }
 
-    // Presses on the row, moves in small steps to the target, waits there until the drag is
-    // under way and lets go.
-    void dragRowTo(int row, const wxPoint& target)
+    // Presses on the row, moves in small steps onto the lane, waits there until the lane offers
+    // to take the drop and lets go.
+    void dragRowTo(int row, std::size_t lane)
     {
         const wxPoint start = rowCentre(row);
+        const wxPoint target = laneCentre(lane);
         moveTo(start);
+        const int presses = watch.leftPresses;
         ulvo::testing::XTestPointer::press(1);
-        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.leftPresses > 0; }));
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.leftPresses > presses; }));
         for (int step = 1; step <= 8; ++step)
-            moveTo(start + (target - start) * step / 8);
+            passThrough(start + (target - start) * step / 8);
         ulvo::gui::wx::DragEventHandler& driver = ulvo::gui::wx::DragEventHandler::instance();
         EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return driver.isDragging(); }));
-        moveTo(target + wxPoint(1, 0));
+        passThrough(target + wxPoint(1, 0));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return logView->lane(lane)->dropHighlight(); }));
         ulvo::testing::XTestPointer::release(1);
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !driver.handler(); }));
         settle();
@@ -131,15 +140,31 @@ TEST_F(ChannelDragTest, ARowDroppedOnALaneBecomesItsTrace)
     // Pressed on the selected row, then on a row that the press selects.
     const int timeLow = rowOf(L"TimeLow");
     selectRows({timeLow});
-    dragRowTo(timeLow, laneCentre(0));
+    dragRowTo(timeLow, 0);
     EXPECT_EQ(traceNames(0), std::vector<std::string>{"TimeLow"});
     EXPECT_EQ(view->selectedRows(), std::vector<int>{timeLow});
 
     const int index = rowOf(L"Index");
-    dragRowTo(index, laneCentre(0));
+    dragRowTo(index, 0);
     EXPECT_EQ(traceNames(0), (std::vector<std::string>{"TimeLow", "Index"}));
     EXPECT_EQ(view->selectedRows(), std::vector<int>{index});
     EXPECT_EQ(logView->laneCount(), 1u);
+}
+
+// The grid lets go of the mouse when the drag takes it, so the next click lands where it is made.
+TEST_F(ChannelDragTest, AClickAfterTheDropReachesTheGraph)
+{
+    dragRowTo(rowOf(L"TimeLow"), 0);
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    ryn::LogTracePanel* panel = logView->engine().tracePanel();
+    const wxPoint click = laneCentre(0) - wxPoint(100, 0);
+    moveTo(click);
+    const int presses = watch.leftPresses;
+    ulvo::testing::XTestPointer::press(1);
+    ulvo::testing::XTestPointer::release(1);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.leftPresses > presses; }));
+    settle();
+    EXPECT_EQ(logView->engine().cursorPixel(), panel->ScreenToClient(click).x - panel->margin());
 }
 
 } // namespace
