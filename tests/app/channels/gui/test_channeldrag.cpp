@@ -1,6 +1,8 @@
 // A channel dragged out of the channel list with the real pointer lands on a log view's lane.
 #include "channels_test_fixture.h"
 
+#include <algorithm>
+
 #include "logview_view.h"
 #include "x_test_pointer.h"
 
@@ -101,10 +103,26 @@ protected:
                                                               wxPoint(rect.width / 2, rect.height / 2));
     }
 
+    // A press on an unselected row of a list that selects several rows starts a selection, not a
+    // drag: the row is clicked first, as the user would. Away from where the drag presses, so the
+    // toolkit does not take the two presses for a double click.
+    void selectByClick(int row)
+    {
+        moveTo(rowCentre(row) + wxPoint(60, 0));
+        const int presses = watch.leftPresses;
+        ulvo::testing::XTestPointer::press(1);
+        ulvo::testing::XTestPointer::release(1);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.leftPresses > presses; }));
+        settle();
+    }
+
     // Presses on the row, moves in small steps onto the lane, waits there until the lane offers
     // to take the drop and lets go.
     void dragRowTo(int row, std::size_t lane)
     {
+        const std::vector<int> selected = view->selectedRows();
+        if (std::find(selected.begin(), selected.end(), row) == selected.end())
+            selectByClick(row);
         const wxPoint start = rowCentre(row);
         const wxPoint target = laneCentre(lane);
         moveTo(start);
@@ -137,7 +155,7 @@ protected:
 TEST_F(ChannelDragTest, ARowDroppedOnALaneBecomesItsTrace)
 {
     ASSERT_EQ(logView->laneCount(), 1u);
-    // Pressed on the selected row, then on a row that the press selects.
+    // Dragged from the selected row, then from a row the user clicks first.
     const int timeLow = rowOf(L"TimeLow");
     selectRows({timeLow});
     dragRowTo(timeLow, 0);
@@ -149,6 +167,18 @@ TEST_F(ChannelDragTest, ARowDroppedOnALaneBecomesItsTrace)
     EXPECT_EQ(traceNames(0), (std::vector<std::string>{"TimeLow", "Index"}));
     EXPECT_EQ(view->selectedRows(), std::vector<int>{index});
     EXPECT_EQ(logView->laneCount(), 1u);
+}
+
+// Several rows may be selected; pressing on one of them drags them all.
+TEST_F(ChannelDragTest, SeveralSelectedRowsDropTogether)
+{
+    const int index = rowOf(L"Index");
+    const int timeLow = rowOf(L"TimeLow");
+    selectRows({index, timeLow});
+    dragRowTo(timeLow, 0);
+    std::vector<std::string> names = traceNames(0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Index", "TimeLow"}));
 }
 
 // The grid lets go of the mouse when the drag takes it, so the next click lands where it is made.
