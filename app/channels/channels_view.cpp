@@ -21,6 +21,7 @@
 #include "ulvo_gridaxisvariable.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_columnwidths.h"
+#include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_namelistdata.h"
@@ -134,9 +135,10 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid->dragStarted.connect(this,
                                 [this](ulvo::gui::wx::GridCellEvent& event)
                                 {
+                                    // The drag starts on a motion, which names no button.
                                     const wxMouseEvent* mouse = event.mouseEvent;
                                     if (mouse != nullptr)
-                                        beginDrag(mouse->GetButton(),
+                                        beginDrag(ulvo::gui::wx::buttonOfMouseState(*mouse),
                                                   m_grid->ClientToScreen(mouse->GetPosition()));
                                 });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
