@@ -24,6 +24,7 @@
 #include "ulvo_stringarg.h"
 
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -548,6 +549,14 @@ void LogLaneConfigPanel::followView()
         m_grid->setSelectionFromModel(&m_configurationTree, kept);
     else
         selectFirstRow();
+}
+
+int LogLaneConfigPanel::openingWidth() const
+{
+    const ulvo::gui::GridAxis* columns = m_grid->columnAxis();
+    const float shown = columns->itemSize(0) + columns->itemSize(1);
+    return GetSizer()->CalcMin().x + static_cast<int>(shown) +
+           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
 }
 
 ulvo::ModelSelection LogLaneConfigPanel::selection() const
