@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --preset tsan -DRYN_WERROR="${RYN_WERROR:-OFF}" >/dev/null
+# Warnings stay warnings here: the instrumentation makes the compiler warn of fences in boost's
+# headers and of bounds it cannot see; the plain build holds the line against new warnings.
+cmake --preset tsan -DRYN_WERROR=OFF >/dev/null
 cmake --build --preset tsan -j "$(nproc)"
 ctest --preset tsan -j "$(nproc)" "$@"
