@@ -33,7 +33,8 @@ set(RYN_GUI_FAIL_PATTERN "Gtk-(CRITICAL|WARNING)")
 # One GoogleTest executable from the test_*.cpp files of a folder; nothing when there are none.
 # Test files compile in batches: file-local helpers need names that cannot collide.
 # THREADS names the GoogleTest patterns of the tests that run the suite's code on several
-# threads: they get the label `threads`, which the thread sanitizer lane runs (./test.sh --tsan).
+# threads: they get the label `threads`, which the thread sanitizer lane runs (./test.sh --tsan);
+# LABELS threads gives it to the whole suite.
 
 function(ryn_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;LABELS;PCH;MAIN;THREADS" ${ARGN})
@@ -68,6 +69,9 @@ function(ryn_add_test_suite name)
   set(labelled ${properties})
   if(ARG_LABELS)
     list(APPEND labelled LABELS "${ARG_LABELS}")
+  endif()
+  if("threads" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY RYN_THREADS_SUITES ${name})
   endif()
   if(NOT ARG_THREADS)
     gtest_discover_tests(${name} ${discovery} PROPERTIES ${labelled})
