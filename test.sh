@@ -1,25 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Non-zero exit on any failure.
 # Window tests run side by side, each process on an Xvfb server of its own from a pool.
-#   ./test.sh [CTEST-ARGUMENTS]    the default build and every test
-#   ./test.sh --asan [--headless] [CTEST-ARGUMENTS]
-#                                  under AddressSanitizer and UBSan (scripts/test-asan.sh)
-#   ./test.sh --fuzz [RUNS]        every fuzz target over its corpus (scripts/test-fuzz.sh)
+# A first argument runs another lane instead (scripts/test-LANE.sh):
+#   --tsan [CTEST-ARGUMENTS]               the tests labelled threads under ThreadSanitizer
+#   --asan [--headless] [CTEST-ARGUMENTS]  the tests under AddressSanitizer and UBSan
+#   --fuzz [RUNS]                          every fuzz target over its seeds
 set -euo pipefail
 cd "$(dirname "$0")"
 
-lane=""
+./scripts/install-deps.sh
 case "${1:-}" in
---asan | --fuzz)
+--tsan | --asan | --fuzz)
   lane=${1#--}
   shift
+  exec "./scripts/test-$lane.sh" "$@"
   ;;
 esac
-
-./scripts/install-deps.sh
-if [[ -n $lane ]]; then
-  exec "./scripts/test-$lane.sh" "$@"
-fi
 # CI turns warnings into errors (.ci/run); a plain run leaves them warnings.
 cmake --preset default -DRYN_WERROR="${RYN_WERROR:-OFF}" >/dev/null
 cmake --build --preset default -j "$(nproc)"

@@ -37,9 +37,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <linux/magic.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
@@ -67,15 +69,35 @@ enum LogReadFormat
     kLogReadUlvo = 2,
 };
 
-// The temporary folder, made once; empty when there is too little room for the logs.
+// A process of the row benchmarks reads the logs of the one that started it from this folder.
+constexpr const char* kLogReadFolderVariable = "RYN_BENCH_LOGREAD_FOLDER";
+// ...and writes its figures to this file.
+constexpr const char* kLogReadResultVariable = "RYN_BENCH_LOGREAD_RESULT";
+
+bool logReadOnDisk(const std::filesystem::path& folder)
+{
+    struct statfs about
+    {
+    };
+    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
+           about.f_type != RAMFS_MAGIC;
+}
+
+// The temporary folder, made once; empty when there is too little room for the logs or it is
+// not on a disk file system (where users keep logs, and where reads from the page cache cost
+// what they cost them).
 const std::filesystem::path& logReadFolder()
 {
     static const std::filesystem::path folder = []
     {
+        if (const char* given = std::getenv(kLogReadFolderVariable))
+            return std::filesystem::path(given);
+        if (!std::getenv("TMPDIR"))
+            ::setenv("TMPDIR", "/var/tmp", 1);
         const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-logread");
         // The limits jobs keep their caches in here too, not in the user's cache folder.
         ::setenv("XDG_CACHE_HOME", (made / "cache").c_str(), 1);
-        if (std::filesystem::space(made).available < kLogReadFreeNeeded)
+        if (std::filesystem::space(made).available < kLogReadFreeNeeded || !logReadOnDisk(made))
             return std::filesystem::path();
         return made;
     }();
@@ -181,7 +203,12 @@ const std::string& logReadPath(LogReadFormat format)
         if (logReadFolder().empty())
             return std::string();
         const std::string file = (logReadFolder() / name).string();
-        write(file);
+        // The processes of a row read what the first one wrote.
+        if (!std::getenv(kLogReadFolderVariable))
+        {
+            write(file);
+            ryn::bench::settleFile(file);
+        }
         return file;
     };
     switch (format)
@@ -368,7 +395,7 @@ bool logReadReady(benchmark::State& state, LogReadFormat format)
 {
     if (!logReadPath(format).empty())
         return true;
-    state.SkipWithError("less than 4 GiB free in the temporary folder");
+    state.SkipWithError("less than 4 GiB free in the temporary folder, or not on a disk file system");
     return false;
 }
 
@@ -604,6 +631,303 @@ void BM_LogEightReadersAgainstOne(benchmark::State& state)
 BENCHMARK(BM_LogEightReadersAgainstOne)
     ->Arg(kLogReadWnlog)
     ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Bucket starts of four traces drawn from their envelopes, as a view does once the limits are
+// known (and at a second open, from the limits cache): the time of each bucket's first sample,
+// asked of a ulvo log whose burst lists are longer than the records they cache, against reading
+// the same channels' samples, as the plot does before the envelopes exist. vs_read = bucket
+// walk / sample read; ns_per_bucket.
+constexpr std::uint64_t kLogReadEnvelopeChannels = 4;
+constexpr std::uint64_t kLogReadEnvelopeSamples = 8'000'000;
+constexpr std::uint64_t kLogReadEnvelopeBurst = 100;
+constexpr std::uint64_t kLogReadEnvelopeWindow = 4096;
+
+void writeLogReadBurstyUlvo(const std::string& file)
+{
+    ryn::testing::UlvoLogDocument document;
+    document.frequency = 1000000;
+    document.logGroups = {ryn::testing::UlvoLogLogGroup{1, 1000}};
+    std::vector<std::uint64_t> words(kLogReadEnvelopeSamples);
+    ryn::testing::UlvoLogRecordSpec record;
+    const std::uint64_t bursts = kLogReadEnvelopeSamples / kLogReadEnvelopeBurst;
+    for (std::uint64_t c = 0; c < kLogReadEnvelopeChannels; ++c)
+    {
+        for (std::uint64_t i = 0; i < kLogReadEnvelopeSamples; ++i)
+            words[i] = (i * (c + 1)) & 0xFFFF;
+        ryn::testing::UlvoLogStreamSpec stream;
+        stream.channels = {ryn::testing::UlvoLogChannel{.name = "Channel" + std::to_string(c)}};
+        stream.data = ryn::testing::packElements(words, 2);
+        ryn::testing::UlvoLogBursts list;
+        for (std::uint64_t b = 0; b < bursts; ++b)
+            list.records.emplace_back(b * kLogReadEnvelopeBurst * 1000 + b * 7, b * kLogReadEnvelopeBurst);
+        stream.bursts = std::move(list);
+        record.streams.push_back(std::move(stream));
+    }
+    ryn::testing::UlvoLogRunSpec run;
+    run.durationTicks = kLogReadEnvelopeSamples * 1000 + bursts * 7 + 1000;
+    run.groups.push_back(ryn::testing::UlvoLogGroupSpec{0, {std::move(record)}});
+    document.runs.push_back(std::move(run));
+    ryn::testing::UlvoLogWriter::write(document, file);
+}
+
+// The walk of the trace plot over the envelope: each bucket's entry and its first sample's time.
+std::uint64_t logReadBucketStarts(const ryn::LogChannelPtr& channel)
+{
+    const std::uint64_t bucket = channel->envelopeBucketSize();
+    std::vector<ryn::EnvelopeEntry> window(kLogReadEnvelopeWindow);
+    std::int64_t sum = 0;
+    std::uint64_t buckets = 0;
+    for (std::uint64_t first = 0;; first += kLogReadEnvelopeWindow)
+    {
+        const std::uint64_t n = channel->readEnvelope(first, window.data(), kLogReadEnvelopeWindow);
+        for (std::uint64_t k = 0; k < n; ++k)
+            sum += channel->getSampleTime((first + k) * bucket) + static_cast<std::int64_t>(window[k].half);
+        buckets += n;
+        if (n < kLogReadEnvelopeWindow)
+            break;
+    }
+    benchmark::DoNotOptimize(sum);
+    return buckets;
+}
+
+void BM_LogUlvoEnvelopeBucketStarts(benchmark::State& state)
+{
+    if (logReadFolder().empty())
+    {
+        state.SkipWithError("less than 4 GiB free in the temporary folder, or not on a disk file system");
+        return;
+    }
+    static const std::string path = []
+    {
+        const std::string file = (logReadFolder() / "bursty.ulvolog").string();
+        writeLogReadBurstyUlvo(file);
+        ryn::bench::settleFile(file);
+        return file;
+    }();
+    const ryn::LogDataSourcePtr source(new ryn::LogDataSourceUlvoLog(nullptr));
+    if (!source->open(ulvo::fromUtf8(path.c_str()), nullptr))
+        std::abort();
+    std::vector<ryn::LogChannelPtr> channels;
+    for (std::uint64_t c = 0; c < kLogReadEnvelopeChannels; ++c)
+        channels.push_back(source->findChannel(ulvo::String("Channel") + ulvo::String::number(c)));
+    logReadLimits(channels);
+    double ours = 0;
+    double oursCpu = 0;
+    double reference = 0;
+    std::uint64_t buckets = 0;
+    for (auto _ : state)
+    {
+        reference += logReadSeconds([&] { benchmark::DoNotOptimize(logReadEveryChannel(channels)); });
+        const double cpuStart = logReadCpuSeconds();
+        const double seconds = logReadSeconds(
+            [&]
+            {
+                for (const ryn::LogChannelPtr& channel : channels)
+                    buckets += logReadBucketStarts(channel);
+            });
+        oursCpu += logReadCpuSeconds() - cpuStart;
+        ours += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["vs_read"] = ours / reference;
+    state.counters["ns_per_bucket"] = ours / static_cast<double>(buckets) * 1e9;
+    state.counters["cpu_ms"] = oursCpu / static_cast<double>(state.iterations()) * 1000;
+    state.counters["buckets"] = static_cast<double>(buckets / state.iterations());
+    source->close();
+}
+BENCHMARK(BM_LogUlvoEnvelopeBucketStarts)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The rows of the reading goals, each over fresh processes of this program (page cache warm, no
+// state of an earlier benchmark): every process runs the row's measurement with its reference
+// interleaved and writes four figures, ours and the reference in wall and CPU seconds. Each row
+// reports the median and the worst process of the ratio, CPU beside wall, and the cores used.
+constexpr int kLogReadProcesses = 5;
+constexpr int kLogReadRounds = 3;
+
+enum LogReadRow
+{
+    kLogReadRowOpenAndRead = 0,
+    kLogReadRowEightReaders = 1,
+};
+
+struct LogReadFigures
+{
+    double ours = 0;
+    double oursCpu = 0;
+    double reference = 0;
+    double referenceCpu = 0;
+};
+
+// Open, a read of every channel and close, each after a warm `cat` of the file.
+LogReadFigures logReadOpenAndReadRounds(LogReadFormat format)
+{
+    const std::string& path = logReadPath(format);
+    logReadCat(path);
+    LogReadFigures figures;
+    for (int round = 0; round < kLogReadRounds; ++round)
+    {
+        const LogReadCat cat = logReadCat(path);
+        figures.reference += cat.seconds;
+        figures.referenceCpu += cat.cpuSeconds;
+        const double cpuStart = logReadCpuSeconds();
+        figures.ours += logReadSeconds(
+            [&]
+            {
+                const ryn::LogDataSourcePtr source = openLogRead(format);
+                benchmark::DoNotOptimize(logReadEveryChannel(logReadChannels(*source, format)));
+                source->close();
+            });
+        figures.oursCpu += logReadCpuSeconds() - cpuStart;
+    }
+    return figures;
+}
+
+// Eight readers of one open source against one, in turns: the reference is one reader's time for
+// eight times its work, so that ours / reference is the speedup.
+LogReadFigures logReadEightReadersRounds(LogReadFormat format)
+{
+    const ryn::LogDataSourcePtr source = openLogRead(format);
+    logReadWithReaders(*source, format, 1);
+    LogReadFigures figures;
+    for (int round = 0; round < kLogReadRounds; ++round)
+    {
+        double cpuStart = logReadCpuSeconds();
+        figures.reference += 8 * logReadWithReaders(*source, format, 1);
+        figures.referenceCpu += 8 * (logReadCpuSeconds() - cpuStart);
+        cpuStart = logReadCpuSeconds();
+        figures.ours += logReadWithReaders(*source, format, 8);
+        figures.oursCpu += logReadCpuSeconds() - cpuStart;
+    }
+    source->close();
+    return figures;
+}
+
+// Run in a process of a row only: the row's rounds, their figures into the result file.
+void BM_LogReadRowProcess(benchmark::State& state)
+{
+    const char* result = std::getenv(kLogReadResultVariable);
+    if (!result)
+    {
+        state.SkipWithError("runs in the processes of the row benchmarks only");
+        return;
+    }
+    const auto format = static_cast<LogReadFormat>(state.range(1));
+    if (!logReadReady(state, format))
+        return;
+    LogReadFigures figures;
+    for (auto _ : state)
+        figures = state.range(0) == kLogReadRowOpenAndRead ? logReadOpenAndReadRounds(format)
+                                                           : logReadEightReadersRounds(format);
+    std::FILE* out = std::fopen(result, "w");
+    if (!out)
+        std::abort();
+    std::fprintf(out, "%.9f %.9f %.9f %.9f\n", figures.ours, figures.oursCpu, figures.reference,
+                 figures.referenceCpu);
+    std::fclose(out);
+}
+BENCHMARK(BM_LogReadRowProcess)
+    ->ArgsProduct({{kLogReadRowOpenAndRead, kLogReadRowEightReaders},
+                   {kLogReadWnlog, kLogReadKpo, kLogReadUlvo}})
+    ->Iterations(1);
+
+LogReadFigures logReadFreshProcess(LogReadRow row, LogReadFormat format)
+{
+    const std::filesystem::path result = logReadFolder() / "row.figures";
+    std::filesystem::remove(result);
+    const std::string filter = "--benchmark_filter=^BM_LogReadRowProcess/" + std::to_string(row) + "/" +
+                               std::to_string(format) + "/";
+    std::vector<char*> argv{const_cast<char*>("bench_logread"), const_cast<char*>(filter.c_str()), nullptr};
+    ::setenv(kLogReadFolderVariable, logReadFolder().c_str(), 1);
+    ::setenv(kLogReadResultVariable, result.c_str(), 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::unsetenv(kLogReadFolderVariable);
+    ::unsetenv(kLogReadResultVariable);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        std::abort();
+    LogReadFigures figures;
+    std::ifstream in(result);
+    if (!(in >> figures.ours >> figures.oursCpu >> figures.reference >> figures.referenceCpu))
+        std::abort();
+    return figures;
+}
+
+double logReadMedian(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// ratio = ours / reference of each process: for the open and read the worst is the largest, for
+// the readers (a speedup) the smallest.
+void logReadRowAcrossProcesses(benchmark::State& state, LogReadRow row)
+{
+    const auto format = static_cast<LogReadFormat>(state.range(0));
+    if (!logReadReady(state, format))
+        return;
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
+    std::vector<double> ours;
+    std::vector<double> oursCpu;
+    std::vector<double> references;
+    for (auto _ : state)
+        for (int p = 0; p < kLogReadProcesses; ++p)
+        {
+            const LogReadFigures figures = logReadFreshProcess(row, format);
+            const bool speedup = row == kLogReadRowEightReaders;
+            ratios.push_back(speedup ? figures.reference / figures.ours : figures.ours / figures.reference);
+            cpuRatios.push_back(speedup ? figures.referenceCpu / figures.oursCpu
+                                        : figures.oursCpu / figures.referenceCpu);
+            ours.push_back(figures.ours / kLogReadRounds * 1000);
+            oursCpu.push_back(figures.oursCpu / kLogReadRounds * 1000);
+            references.push_back(figures.reference / kLogReadRounds * 1000);
+            state.SetIterationTime(figures.ours);
+        }
+    const bool speedup = row == kLogReadRowEightReaders;
+    state.counters[speedup ? "speedup_median" : "vs_cat_median"] = logReadMedian(ratios);
+    state.counters[speedup ? "speedup_worst" : "vs_cat_worst"] =
+        speedup ? *std::min_element(ratios.begin(), ratios.end())
+                : *std::max_element(ratios.begin(), ratios.end());
+    state.counters[speedup ? "cpu_speedup_median" : "cpu_vs_cat_median"] = logReadMedian(cpuRatios);
+    state.counters["wall_ms_median"] = logReadMedian(ours);
+    state.counters["cpu_ms_median"] = logReadMedian(oursCpu);
+    state.counters["cores"] = logReadMedian(oursCpu) / logReadMedian(ours);
+    state.counters[speedup ? "one_reader_x8_ms_median" : "cat_ms_median"] = logReadMedian(references);
+}
+
+// Open + read of every channel against a warm `cat` of the file: vs_cat = ours / cat (goals
+// 1.2 WNLOG, 1.5 KPO and ulvo log, worst process).
+void BM_LogReadRowOpenAndReadAgainstCat(benchmark::State& state)
+{
+    logReadRowAcrossProcesses(state, kLogReadRowOpenAndRead);
+}
+BENCHMARK(BM_LogReadRowOpenAndReadAgainstCat)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Eight readers of one log against one: speedup = throughput of eight / of one (goal 4).
+void BM_LogReadRowEightReadersAgainstOne(benchmark::State& state)
+{
+    logReadRowAcrossProcesses(state, kLogReadRowEightReaders);
+}
+BENCHMARK(BM_LogReadRowEightReadersAgainstOne)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

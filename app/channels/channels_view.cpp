@@ -21,6 +21,7 @@
 #include "ulvo_gridaxisvariable.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_columnwidths.h"
+#include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_namelistdata.h"
@@ -29,7 +30,10 @@
 #include "ulvo_propertypolicies.h"
 #include "ulvo_smartcolour.h"
 
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 // Draws each cell from the view's cell step, with the kind icon in the name column.
 class ChannelViewCellRenderer : public ulvo::gui::wx::BasicGridCellRenderer
@@ -81,6 +85,8 @@ namespace
 
 constexpr int kChannelListDefaultWidth = 80;
 constexpr int kChannelListNameWidth = 160;
+// Longer names are cut there and read whole in the tool-tip.
+constexpr int kChannelListNameWidthLimit = 360;
 
 } // namespace
 
@@ -91,6 +97,8 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid = new ulvo::gui::wx::ModelGrid(this, wxHSCROLL | wxVSCROLL | wxBORDER_NONE);
     m_grid->setVariableAxis(new ulvo::gui::GridAxisVariableResize());
     m_grid->setSelectionUnit(1);
+    // Several rows may be selected, so several channels drag or open together.
+    m_grid->setSelectionMode(4);
     m_grid->setAlternateRowColour(ulvo::gui::wx::SmartColour("Preferences/GridBackground2"));
     m_grid->setBackground(ulvo::gui::wx::SmartColour("Preferences/GridBackground"));
     m_grid->setLineColour(ulvo::gui::wx::SmartColour("Preferences/GridLine"));
@@ -105,7 +113,16 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_header->columnResized.connect(this, [this](int column, int width)
                                     { m_grid->setColWidth(column, static_cast<float>(width)); });
     m_grid->activated.connect(this, [this](ulvo::ModelIndex) { showChannelProperties(); });
-    m_grid->columnResized.connect(this, [this](int, int) { markModified(); });
+    m_grid->columnResized.connect(this,
+                                  [this](int column, int)
+                                  {
+                                      if (m_fittingNames)
+                                          return;
+                                      m_nameWidthChosen = m_nameWidthChosen || column == 0;
+                                      markModified();
+                                  });
+    m_model.changedSignal().connect(this, [this](const ulvo::ModelSelection&, const ulvo::Model*)
+                                    { fitNameColumn(); });
     m_grid->clicked.connect(this, [this](ulvo::ModelIndex index) { announceChannel(index.row()); });
     m_grid->selectionChanged.connect(this, [this](ulvo::ModelSelection& selection)
                                      { announceChannel(selection.first().row()); });
@@ -120,9 +137,10 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid->dragStarted.connect(this,
                                 [this](ulvo::gui::wx::GridCellEvent& event)
                                 {
+                                    // The drag starts on a motion, which names no button.
                                     const wxMouseEvent* mouse = event.mouseEvent;
                                     if (mouse != nullptr)
-                                        beginDrag(mouse->GetButton(),
+                                        beginDrag(ulvo::gui::wx::buttonOfMouseState(*mouse),
                                                   m_grid->ClientToScreen(mouse->GetPosition()));
                                 });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -188,7 +206,10 @@ void ChannelsView::serialize(ulvo::Archive& archive)
     ulvo::gui::wx::serializeColumnWidths(L"columns", *m_grid->columnAxis(), static_cast<unsigned>(GetDPI().x),
                                          archive);
     if (archive.isLoading())
+    {
+        m_nameWidthChosen = true;
         m_grid->refreshAll();
+    }
 }
 
 void ChannelsView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
@@ -248,6 +269,28 @@ void ChannelsView::fillCell(ulvo::gui::wx::GridCellRenderInfo& info)
     if (m_showAlarms && alarm)
         info.backgroundColour =
             ulvo::gui::wx::toWxColour(ulvo::gui::wx::SmartColour("Preferences/GridAlarmBackground").colour());
+}
+
+void ChannelsView::fitNameColumn()
+{
+    const int rows = m_model.rowCount();
+    if (m_nameWidthChosen || rows == m_fittedRows)
+        return;
+    m_fittedRows = rows;
+    wxClientDC dc(m_grid);
+    dc.SetFont(m_grid->GetFont());
+    int widest = FromDIP(kChannelListNameWidth);
+    for (int row = 0; row < rows; ++row)
+    {
+        const wxRect cell(0, 0, 0, 0);
+        ulvo::gui::wx::GridCellRenderInfo info(*m_grid, dc, cell, row, 0, 0);
+        info.text = m_model.text(ulvo::ModelIndex(row, 0), 5);
+        widest = std::max(widest, m_renderer->bestWidth(info));
+    }
+    widest = std::min(widest, FromDIP(kChannelListNameWidthLimit));
+    m_fittingNames = true;
+    m_grid->setColWidth(0, static_cast<float>(widest));
+    m_fittingNames = false;
 }
 
 ulvo::String ChannelsView::headerText(int column) const

@@ -114,6 +114,9 @@ private:
     ulvo::String freeAdjustmentName(const ulvo::String& base, const ulvo::String& suffix) const;
     // Copies the looks of bases whose adjustment channels the log files have made by now.
     void copyPendingDisplaySettings();
+    // Widens the name column to the longest listed name, up to a limit, until the user or a
+    // restored layout has chosen its width.
+    void fitNameColumn();
 
     ryn::ChannelViewModel m_model;
     ulvo::gui::wx::ModelGrid* m_grid = nullptr;
@@ -124,6 +127,9 @@ private:
     std::unique_ptr<ulvo::gui::wx::NameListClipboardData> m_dragData;
     // (base, new) pairs whose new channel the log files compile later.
     std::vector<std::pair<ulvo::String, ulvo::String>> m_pendingDisplayCopies;
+    bool m_nameWidthChosen = false;
+    bool m_fittingNames = false;
+    int m_fittedRows = -1;
 };
 
 // The one channel list of the main frame, moved under whichever pane shows it.

@@ -58,7 +58,9 @@ LogViewConfigDialog::LogViewConfigDialog(LogView* view)
     buttons->Add(ulvo::gui::wx::CreateOkButton(this));
     column->Add(buttons, 0, wxEXPAND | wxALL, spacing);
     SetSizer(column);
-    SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(700, 500)));
+    wxSize size = ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(700, 500));
+    size.IncTo(wxSize(m_lanes->openingWidth() + 2 * spacing, 0));
+    SetSize(size);
     if (wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
         top != nullptr && top != this)
         SetPosition(top->GetScreenRect().GetPosition() + (top->GetSize() - GetSize()) / 2);

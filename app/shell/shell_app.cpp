@@ -21,6 +21,7 @@
 #include "ulvo_gui_wx_appupdater.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_genericmodeleditor.h"
+#include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_resourceicons.h"
@@ -151,6 +152,7 @@ void App::registerResources()
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxGIFHandler);
     resources().addTable(programImageResources());
+    ulvo::gui::wx::showMenuIcons();
     // Every id of the program is a key before the texts arrive.
     ryn::registerTextIds();
     ryn::loadProgramHelpTexts();

@@ -47,6 +47,8 @@ void SimplePropertyPanel::attachModel()
 {
     grid()->setModel(m_model.get());
     restoreExpansion();
+    // The description pane opens on the first setting's help, not empty.
+    grid()->selectFirstRowIfNone();
 }
 
 PreferencesDialog::PreferencesDialog(wxWindow* parent, const ulvo::String& title)

@@ -64,7 +64,7 @@ private:
 NavigationFrame::NavigationFrame(wxWindow* parent, wxWindow* focused, MainDocumentPanel* document,
                                  MainDockPanelDocking* dockPanel)
     : ulvo::gui::wx::Frame(parent, ulvo::translate(L"Navigate"), wxDefaultSize, kNavigatorStyle, "navigator"),
-      m_toolModel(dockPanel), m_mainFrame(parent)
+      m_toolModel(dockPanel)
 {
     if (document)
         m_pageModel = std::make_unique<NavigationModel>(*document);
@@ -322,12 +322,9 @@ void NavigationFrame::updatePreview()
     const ulvo::ModelIndex first = m_pageGrid->selection().first();
     if (!m_pageModel || !first.isValid())
         return;
-    wxWindow* frozen = m_mainFrame.get();
-    if (frozen)
-        frozen->Freeze();
+    // The main frame stays unfrozen: a frozen window draws nothing, into the snapshot neither,
+    // and GTK paints only from the event loop, which does not run while the snapshot is taken.
     const wxBitmap picture = m_pageModel->preview(first, m_preview->GetSize());
-    if (frozen)
-        frozen->Thaw();
     if (picture.IsOk())
         m_preview->SetBitmap(picture);
 }

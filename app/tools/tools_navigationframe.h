@@ -63,7 +63,6 @@ private:
     ulvo::gui::wx::ModelGrid* m_pageGrid = nullptr;
     wxStaticBitmap* m_preview = nullptr;
     ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer> m_renderer;
-    wxWeakRef<wxWindow> m_mainFrame;
     bool m_previewDirty = true;
     bool m_closing = false;
     bool m_focusConnected = false;

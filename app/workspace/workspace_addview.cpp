@@ -145,7 +145,7 @@ AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulv
     DockedWindow* pane = dockIntoWorkPage(page, buildDockedView(kind, project, page, channel, &view));
     if (pane == nullptr)
         return nullptr;
-    page->placeInFreeSpace(pane->componentWindow());
+    page->placeNewView(pane->componentWindow());
     if (findAddView(kind)->configureAfterPlacing)
         view->configure();
     return view;

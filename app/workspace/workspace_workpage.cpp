@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -229,10 +230,11 @@ bool WorkPage::Show(bool show)
     return changed;
 }
 
-wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size)
+namespace
 {
-    if (taken.empty())
-        return wxPoint(0, 0);
+
+std::vector<wxRect> freeRects(const wxSize& area, const std::vector<wxRect>& taken)
+{
     std::vector<wxRect> free{wxRect(wxPoint(0, 0), area)};
     for (const wxRect& rect : taken)
     {
@@ -248,6 +250,78 @@ wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, 
         dropDuplicateRects(next);
         free = std::move(next);
     }
+    return free;
+}
+
+long long areaOf(const wxRect& rect)
+{
+    return static_cast<long long>(rect.width) * rect.height;
+}
+
+bool holds(const wxRect& rect, const wxSize& least)
+{
+    return rect.width >= least.x && rect.height >= least.y;
+}
+
+// The pane's two halves across its longer side: the first it keeps, the second the new view.
+std::pair<wxRect, wxRect> halvesOf(const wxRect& pane)
+{
+    wxRect keep = pane;
+    wxRect give = pane;
+    if (pane.width >= pane.height)
+    {
+        keep.width = pane.width / 2;
+        give.x = keep.x + keep.width;
+        give.width = pane.width - keep.width;
+    }
+    else
+    {
+        keep.height = pane.height / 2;
+        give.y = keep.y + keep.height;
+        give.height = pane.height - keep.height;
+    }
+    return {keep, give};
+}
+
+} // namespace
+
+NewViewPlace newViewPlace(const wxSize& area, const std::vector<PagePane>& panes, const wxSize& least)
+{
+    NewViewPlace place;
+    if (panes.empty())
+    {
+        place.rect = wxRect(wxPoint(0, 0), area);
+        return place;
+    }
+    std::vector<wxRect> taken;
+    for (const PagePane& pane : panes)
+        taken.push_back(pane.rect);
+    for (const wxRect& free : freeRects(area, taken))
+    {
+        if (holds(free, least) && areaOf(free) > areaOf(place.rect))
+            place.rect = free;
+    }
+    int largest = -1;
+    for (int i = 0; i < static_cast<int>(panes.size()); ++i)
+    {
+        if (largest < 0 || areaOf(panes[i].rect) > areaOf(panes[largest].rect))
+            largest = i;
+    }
+    const auto [keep, give] = halvesOf(panes[largest].rect);
+    if (holds(keep, panes[largest].least) && holds(give, least) && areaOf(give) > areaOf(place.rect))
+    {
+        place.rect = give;
+        place.shared = largest;
+        place.rest = keep;
+    }
+    return place;
+}
+
+wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size)
+{
+    if (taken.empty())
+        return wxPoint(0, 0);
+    std::vector<wxRect> free = freeRects(area, taken);
     std::stable_sort(free.begin(), free.end(), [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
     const int w = size.x;
     const int h = size.y;
@@ -284,6 +358,38 @@ void WorkPage::placeInFreeSpace(wxWindow* window)
     const wxRect own = placed->rect();
     const wxPoint position = freeSpacePosition(clientRect().GetSize(), taken, own.GetSize());
     placed->setRect(position.x, position.y, own.width, own.height, 3);
+    layout();
+}
+
+void WorkPage::placeNewView(wxWindow* window)
+{
+    DockComponent* placed = dockComponentOfWindow(window);
+    std::vector<DockComponent*> others;
+    std::vector<PagePane> panes;
+    for (const DockComponentRef& component : components())
+    {
+        if (!component)
+            continue;
+        if (component->componentWindow() == window)
+            placed = component.get();
+        else
+        {
+            others.push_back(component.get());
+            panes.push_back({component->rect(), wxSize(component->horz().min, component->vert().min)});
+        }
+    }
+    if (placed == nullptr)
+        return;
+    const NewViewPlace place =
+        newViewPlace(clientRect().GetSize(), panes, wxSize(placed->horz().min, placed->vert().min));
+    if (place.rect.IsEmpty())
+    {
+        placeInFreeSpace(window);
+        return;
+    }
+    if (place.shared >= 0)
+        others[place.shared]->setRect(place.rest.x, place.rest.y, place.rest.width, place.rest.height, 3);
+    placed->setRect(place.rect.x, place.rect.y, place.rect.width, place.rect.height, 3);
     layout();
 }
 

@@ -24,6 +24,9 @@ public:
     void placeInFreeSpace(wxWindow* window) override;
     // Older name of the same placement.
     void placeNewWindow(wxWindow* window) { placeInFreeSpace(window); }
+    // Gives a view added by a command the page's room (newViewPlace); the free-space placement
+    // where there is none.
+    void placeNewView(wxWindow* window);
     void copySelectedWindows() override;
     void pasteWindows() override;
     void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu) override;
@@ -72,6 +75,25 @@ private:
 // rectangle, by left edge, that it fits exactly in width (or in height, with room in width), else
 // the first it fits in, else (20, 20).
 wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size);
+
+// A pane on a page: its rectangle and the least size it can take.
+struct PagePane
+{
+    wxRect rect;
+    wxSize least;
+};
+
+// Where a new view of `least` size goes on a page of `area`: the whole page when it is empty;
+// else the larger of the largest free rectangle it fits and a half of the largest pane, split
+// across its longer side, where both halves keep their least sizes. `shared` names that pane
+// (-1 for free room) and `rest` the half it keeps; an empty `rect` when neither fits.
+struct NewViewPlace
+{
+    wxRect rect;
+    int shared = -1;
+    wxRect rest;
+};
+NewViewPlace newViewPlace(const wxSize& area, const std::vector<PagePane>& panes, const wxSize& least);
 
 // Whether the text, read as XML, starts with the element "components": only blanks,
 // declarations, processing instructions, comments and CDATA may come before it.

@@ -13,6 +13,8 @@
 namespace ryn
 {
 
+struct BurstStretch;
+
 struct BurstRecord
 {
     std::uint64_t timestamp = 0;
@@ -56,6 +58,15 @@ private:
     // The record before the first whose key is not less than `target`, that one when its key
     // equals it, the last when none is.
     Found lowerBound(std::uint64_t BurstRecord::*key, UlvoSignedTicks target) const;
+    // The first index from `low` to `high` whose key is not less than `target`, `high` when none
+    // is; the cached records bound the search, so that it reads one stretch between two of them.
+    std::uint64_t firstNotLess(std::uint64_t BurstRecord::*key, UlvoSignedTicks target) const;
+    // Record `index` from the stretch of records after a cached one that holds it, read whole once
+    // per thread, so that searches of neighbouring indexes (a trace's buckets) read no file.
+    BurstRecord stretchRecord(std::uint64_t index) const;
+    // This thread's copy of the stretch holding record `index`; none for stretches too long to
+    // read whole.
+    const BurstStretch* stretchOf(std::uint64_t index) const;
 
     std::uint32_t m_recordSize = 0;
     Field m_timestampField;
@@ -69,6 +80,8 @@ private:
     std::vector<BurstRecord> m_cache;
     std::uint32_t m_cacheShift = 0;
     std::uint64_t m_cacheMask = 0;
+    // Tells the stretches this thread read of this list from those of lists gone before.
+    std::uint64_t m_serial = 0;
 };
 
 } // namespace ryn

@@ -36,40 +36,50 @@ void UlvoLogDataBlock::checkRange(std::uint64_t first, std::uint64_t count) cons
         throw ulvo::Exception(L"Read past the end of the stream data");
 }
 
+UlvoLogDataBlock::UlvoLogDataBlock(UlvoLogDataBlock&& other) noexcept
+    : m_session(other.m_session), m_data(other.m_data), m_byteSize(other.m_byteSize),
+      m_elementCount(other.m_elementCount), m_elementSize(other.m_elementSize), m_own(std::move(other.m_own)),
+      m_checkTaken(other.m_checkTaken.load())
+{
+}
+
 UlvoLogDataBlock& UlvoLogDataBlock::operator=(UlvoLogDataBlock&& other) noexcept
 {
-    settleAhead();
+    m_own = std::move(other.m_own);
     m_session = other.m_session;
     m_data = other.m_data;
     m_byteSize = other.m_byteSize;
     m_elementCount = other.m_elementCount;
     m_elementSize = other.m_elementSize;
-    m_window = std::move(other.m_window);
-    m_windowOffset = other.m_windowOffset;
-    m_ahead = std::move(other.m_ahead);
-    m_checkTaken = other.m_checkTaken;
+    m_checkTaken = other.m_checkTaken.load();
     return *this;
 }
 
-UlvoLogDataBlock::~UlvoLogDataBlock()
+UlvoLogDataBlock::~UlvoLogDataBlock() = default;
+
+UlvoLogWindow& UlvoLogDataBlock::window() const
 {
-    settleAhead();
+    if (UlvoLogWindows* reader = UlvoLogWindows::current())
+        return reader->of(*this);
+    if (!m_own)
+        m_own = std::make_unique<UlvoLogWindow>();
+    return *m_own;
 }
 
-void UlvoLogDataBlock::fillWindow(std::uint64_t offset, std::uint64_t size) const
+void UlvoLogDataBlock::fillWindow(UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size) const
 {
-    if (windowHolds(offset, size) || takeAheadBytes(offset, size))
+    if (window.holds(offset, size) || takeAheadBytes(window, offset, size))
         return;
-    m_window.resize(
+    window.bytes.resize(
         std::min<std::uint64_t>(std::max<std::uint64_t>(kBlockWindow, size), m_byteSize - offset));
-    m_windowOffset = offset;
+    window.offset = offset;
     try
     {
-        readStored(offset, m_window.size(), m_window.data());
+        readStored(offset, window.bytes.size(), window.bytes.data());
     }
     catch (...)
     {
-        m_window.clear();
+        window.bytes.clear();
         throw;
     }
 }
@@ -86,8 +96,9 @@ void UlvoLogDataBlock::read(std::uint64_t first, std::uint64_t count, void* dest
         readStored(offset, size, destination);
         return;
     }
-    fillWindow(offset, size);
-    std::memcpy(destination, m_window.data() + (offset - m_windowOffset), size);
+    UlvoLogWindow& held = window();
+    fillWindow(held, offset, size);
+    std::memcpy(destination, held.bytes.data() + (offset - held.offset), size);
 }
 
 bool UlvoLogDataBlock::needsRead(std::uint64_t first, std::uint64_t count) const
@@ -96,43 +107,45 @@ bool UlvoLogDataBlock::needsRead(std::uint64_t first, std::uint64_t count) const
         return false;
     const std::uint64_t offset = first * m_elementSize;
     const std::uint64_t size = count * m_elementSize;
-    return !windowHolds(offset, size) && !aheadHolds(offset, size);
+    const UlvoLogWindow& held = window();
+    return !held.holds(offset, size) && !aheadHolds(held, offset, size);
 }
 
-bool UlvoLogDataBlock::takeAheadWindow(std::uint64_t first, std::uint64_t count) const
+UlvoLogWindow* UlvoLogDataBlock::takeAheadWindow(std::uint64_t first, std::uint64_t count) const
 {
     if (!m_data || count == 0 || first > m_elementCount || count > m_elementCount - first)
-        return false;
+        return nullptr;
+    UlvoLogWindow& held = window();
     // The first element past the current window, if the read needs one.
     std::uint64_t offset = first * m_elementSize;
     const std::uint64_t end = offset + count * m_elementSize;
-    const std::uint64_t windowEnd = m_windowOffset + m_window.size();
-    if (!m_window.empty() && offset >= m_windowOffset && offset < windowEnd)
+    const std::uint64_t windowEnd = held.offset + held.bytes.size();
+    if (!held.bytes.empty() && offset >= held.offset && offset < windowEnd)
         offset = windowEnd / m_elementSize * m_elementSize;
     if (offset >= end || offset >= m_byteSize)
-        return false;
-    if (!m_ahead)
-        m_ahead = std::make_unique<Ahead>();
+        return nullptr;
+    if (!held.ahead)
+        held.ahead = std::make_unique<UlvoLogWindow::Ahead>();
+    UlvoLogWindow::Ahead& ahead = *held.ahead;
     // Asked for already (read, under way or failed, when the caller reads it itself): decided
-    // without the lock, as only this thread sets the offset and size.
-    if (offset >= m_ahead->offset && offset + m_elementSize <= m_ahead->offset + m_ahead->size)
-        return false;
-    std::lock_guard lock(m_ahead->mutex);
-    if (m_ahead->pending || (m_ahead->ready && offset >= m_ahead->offset &&
-                             offset + m_elementSize <= m_ahead->offset + m_ahead->size))
-        return false;
-    m_ahead->pending = true;
-    m_ahead->ready = false;
-    m_ahead->offset = offset;
+    // without the lock, as only the window's reader sets the offset and size.
+    if (offset >= ahead.offset && offset + m_elementSize <= ahead.offset + ahead.size)
+        return nullptr;
+    std::lock_guard lock(ahead.mutex);
+    if (ahead.pending ||
+        (ahead.ready && offset >= ahead.offset && offset + m_elementSize <= ahead.offset + ahead.size))
+        return nullptr;
+    ahead.pending = true;
+    ahead.ready = false;
+    ahead.offset = offset;
     // Whole elements, so that the next one ahead starts where this one ends.
-    m_ahead->size =
-        std::min<std::uint64_t>(kBlockWindow / m_elementSize * m_elementSize, m_byteSize - offset);
-    return true;
+    ahead.size = std::min<std::uint64_t>(kBlockWindow / m_elementSize * m_elementSize, m_byteSize - offset);
+    return &held;
 }
 
-void UlvoLogDataBlock::readAheadWindow() const noexcept
+void UlvoLogDataBlock::readAheadWindow(UlvoLogWindow& window) const noexcept
 {
-    Ahead& ahead = *m_ahead;
+    UlvoLogWindow::Ahead& ahead = *window.ahead;
     bool read = false;
     try
     {
@@ -142,7 +155,7 @@ void UlvoLogDataBlock::readAheadWindow() const noexcept
     catch (...)
     {
     }
-    // Told under the lock: once it is let go, the block may go.
+    // Told under the lock: once it is let go, the window may go.
     std::lock_guard lock(ahead.mutex);
     ahead.pending = false;
     ahead.ready = read;
@@ -151,10 +164,7 @@ void UlvoLogDataBlock::readAheadWindow() const noexcept
 
 bool UlvoLogDataBlock::takeCheck() const
 {
-    if (!m_data || m_checkTaken)
-        return false;
-    m_checkTaken = true;
-    return true;
+    return m_data && !m_checkTaken.exchange(true);
 }
 
 void UlvoLogDataBlock::check() const noexcept
@@ -163,40 +173,34 @@ void UlvoLogDataBlock::check() const noexcept
     BL5_readValue(m_session, m_data, 0, nullptr, 0);
 }
 
-void UlvoLogDataBlock::settleAhead() const
+bool UlvoLogDataBlock::aheadHolds(const UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size)
 {
-    if (!m_ahead)
-        return;
-    std::unique_lock lock(m_ahead->mutex);
-    m_ahead->done.wait(lock, [this] { return !m_ahead->pending; });
+    if (!window.ahead)
+        return false;
+    UlvoLogWindow::Ahead& ahead = *window.ahead;
+    std::lock_guard lock(ahead.mutex);
+    return (ahead.pending || ahead.ready) && offset >= ahead.offset &&
+           offset + size <= ahead.offset + ahead.size;
 }
 
-bool UlvoLogDataBlock::aheadHolds(std::uint64_t offset, std::uint64_t size) const
+bool UlvoLogDataBlock::takeAheadBytes(UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size)
 {
-    if (!m_ahead)
+    if (!window.ahead)
         return false;
-    std::lock_guard lock(m_ahead->mutex);
-    return (m_ahead->pending || m_ahead->ready) && offset >= m_ahead->offset &&
-           offset + size <= m_ahead->offset + m_ahead->size;
-}
-
-bool UlvoLogDataBlock::takeAheadBytes(std::uint64_t offset, std::uint64_t size) const
-{
-    if (!m_ahead)
+    UlvoLogWindow::Ahead& ahead = *window.ahead;
+    std::unique_lock lock(ahead.mutex);
+    if ((!ahead.pending && !ahead.ready) || offset < ahead.offset ||
+        offset + size > ahead.offset + ahead.size)
         return false;
-    std::unique_lock lock(m_ahead->mutex);
-    if ((!m_ahead->pending && !m_ahead->ready) || offset < m_ahead->offset ||
-        offset + size > m_ahead->offset + m_ahead->size)
-        return false;
-    m_ahead->done.wait(lock, [this] { return !m_ahead->pending; });
+    ahead.done.wait(lock, [&] { return !ahead.pending; });
     // A failed read ahead is read again by the caller, so that its error is raised where wanted.
-    if (!m_ahead->ready)
+    if (!ahead.ready)
         return false;
-    m_ahead->ready = false;
-    m_window.swap(m_ahead->bytes);
-    m_windowOffset = m_ahead->offset;
+    ahead.ready = false;
+    window.bytes.swap(ahead.bytes);
+    window.offset = ahead.offset;
     // Held by the window now; a later read of these bytes after the window moved on may ask again.
-    m_ahead->size = 0;
+    ahead.size = 0;
     return true;
 }
 
@@ -205,7 +209,7 @@ bool UlvoLogDataBlock::readAhead(std::uint64_t first, std::uint64_t count) const
     try
     {
         if (needsRead(first, count))
-            fillWindow(first * m_elementSize, count * m_elementSize);
+            fillWindow(window(), first * m_elementSize, count * m_elementSize);
         return true;
     }
     catch (...)
@@ -220,10 +224,11 @@ std::span<const std::uint8_t> UlvoLogDataBlock::view(std::uint64_t first, std::u
         return {};
     checkRange(first, count);
     const std::uint64_t offset = first * m_elementSize;
+    UlvoLogWindow& held = window();
     // The window holds what it can of the view: at least its first element.
-    fillWindow(offset, m_elementSize);
-    const std::uint64_t held = (m_windowOffset + m_window.size() - offset) / m_elementSize;
-    return {m_window.data() + (offset - m_windowOffset), std::min(held, count) * m_elementSize};
+    fillWindow(held, offset, m_elementSize);
+    const std::uint64_t kept = (held.offset + held.bytes.size() - offset) / m_elementSize;
+    return {held.bytes.data() + (offset - held.offset), std::min(kept, count) * m_elementSize};
 }
 
 void UlvoLogDataBlock::readStored(std::uint64_t offset, std::uint64_t size, void* destination) const
@@ -232,7 +237,7 @@ void UlvoLogDataBlock::readStored(std::uint64_t offset, std::uint64_t size, void
         throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
 }
 
-UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads)
+UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads) : m_threadCount(threads)
 {
     for (std::size_t k = 0; k < threads; ++k)
         m_threads.emplace_back([this] { serve(); });
@@ -286,7 +291,7 @@ void UlvoLogAheadReaders::settle()
 void UlvoLogAheadReaders::serve()
 {
     // Later tasks leave threads free for the soon ones, which a caller may be about to wait for.
-    const std::size_t laterAtOnce = m_threads.size() > 2 ? m_threads.size() - 2 : 1;
+    const std::size_t laterAtOnce = m_threadCount > 2 ? m_threadCount - 2 : 1;
     const auto mayTakeLater = [&] { return !m_later.empty() && m_laterRunning < laterAtOnce; };
     std::unique_lock lock(m_mutex);
     for (;;)

@@ -60,6 +60,8 @@ void LogDataSourceUlvoLog::getNotesXml(ulvo::String& text)
 
 void LogDataSourceUlvoLog::setNotesText(const ulvo::String& text)
 {
+    // Readers take no lock of their own: the source's keeps them out while the session changes.
+    SourceWriteLock writeGuard(*this);
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
     settleReadsAhead();
     BL5_setUtf16(m_session.notesItemOrCreate(), kVidNotesComment, Brindle5::toUtf16(text).c_str());
@@ -67,6 +69,8 @@ void LogDataSourceUlvoLog::setNotesText(const ulvo::String& text)
 
 void LogDataSourceUlvoLog::setNotesXml(const ulvo::String& text)
 {
+    // Readers take no lock of their own: the source's keeps them out while the session changes.
+    SourceWriteLock writeGuard(*this);
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
     settleReadsAhead();
     BL5_setUtf16(m_session.notesItemOrCreate(), kVidNotesXml, Brindle5::toUtf16(text).c_str());
@@ -74,6 +78,8 @@ void LogDataSourceUlvoLog::setNotesXml(const ulvo::String& text)
 
 void LogDataSourceUlvoLog::setLoggerVersion(const std::string& version)
 {
+    // Readers take no lock of their own: the source's keeps them out while the session changes.
+    SourceWriteLock writeGuard(*this);
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
     settleReadsAhead();
     m_session.setNotesValue(L"notes/main/logger/version", ulvo::String(version));
@@ -81,6 +87,8 @@ void LogDataSourceUlvoLog::setLoggerVersion(const std::string& version)
 
 void LogDataSourceUlvoLog::setLoggerSerial(const std::string& serial)
 {
+    // Readers take no lock of their own: the source's keeps them out while the session changes.
+    SourceWriteLock writeGuard(*this);
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
     settleReadsAhead();
     m_session.setNotesValue(L"notes/main/logger/serial", ulvo::String(serial));
@@ -245,12 +253,11 @@ void LogDataSourceUlvoLog::loadMarkers()
 void LogDataSourceUlvoLog::closeImpl()
 {
     ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
-    m_aheadReaders.reset();
+    settleReadsAhead();
     // The slots point into the runs the session deletes: a late read finds no slot rather than
     // freed streams.
     m_slots.clear();
     m_selectedRuns.clear();
-    m_windowReaders.reset();
     m_session.close();
 }
 

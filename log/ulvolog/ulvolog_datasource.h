@@ -2,13 +2,13 @@
 // The data source of ulvo log documents: the chosen runs of the document presented as one log,
 // every channel name one channel whose samples are those of each run in turn, each run's times
 // shifted by the durations of the runs before it.
-#include "ulvolog_datablock.h"
+#include "ulvolog_reader.h"
 #include "ulvolog_session.h"
 
 #include "log_datasource.h"
 #include "log_mathlibrary.h"
+#include "log_threadslots.h"
 
-#include "ulvo_helperthreads.h"
 #include "ulvo_lock.h"
 
 #include <cstdint>
@@ -33,8 +33,6 @@ struct UlvoLogChannelSlot
     // One per selected run, in run order.
     std::vector<UlvoLogSegment> segments;
     std::uint64_t totalCount = 0;
-    // Whether the integrity checks of the slot's streams were handed to the readers ahead.
-    bool checksPosted = false;
 };
 
 class LogDataSourceUlvoLog : public LogDataSource
@@ -84,6 +82,9 @@ public:
     const std::vector<UlvoLogChannelSlot>& channelSlots() const { return m_slots; }
 
 private:
+    // A reader borrowed for one operation, its windows in scope on the calling thread.
+    class ReaderLease;
+
     bool selectRuns(ulvo::String& error);
     void buildChannelTable();
     void loadMarkers();
@@ -96,35 +97,28 @@ private:
                                  std::uint64_t first, std::uint64_t count) const;
     // Long reads of several columns: each column (with those sharing its stream) decoded on a
     // helper of its own.
-    std::uint64_t readColumnsApart(std::span<const RealColumn> columns, std::uint64_t first,
-                                   std::uint64_t count);
+    std::uint64_t readColumnsApart(UlvoLogReader& reader, std::span<const RealColumn> columns,
+                                   std::uint64_t first, std::uint64_t count);
     // Reads the windows that the columns' next samples need side by side, when several do.
-    void readColumnWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
-                                std::uint64_t count);
-    // Sets the ahead readers on the integrity checks of every stream the columns read, and on the
-    // windows that follow this read, so that the reads to come wait for neither.
-    void postChecksAhead(std::span<const RealColumn> columns);
-    void postWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first, std::uint64_t count);
-    // Before the session changes: no read ahead runs on.
+    void readColumnWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns,
+                                std::uint64_t first, std::uint64_t count);
+    // Sets the reader's ahead readers on the integrity checks of every stream the columns read,
+    // and on the windows that follow this read, so that the reads to come wait for neither.
+    void postChecksAhead(UlvoLogReader& reader, std::span<const RealColumn> columns);
+    // The same for every stream of the source, once per reader of samples.
+    void postEveryCheckAhead(UlvoLogReader& reader);
+    void postWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns, std::uint64_t first,
+                          std::uint64_t count);
+    // Before the session changes: no read ahead runs on, and no reader keeps a window.
     void settleReadsAhead();
 
     UlvoLogSession m_session;
     std::vector<SelectedRun> m_selectedRuns;
     std::vector<UlvoLogChannelSlot> m_slots;
     std::int64_t m_duration = 0;
+    // Serialises what changes the session; reads take no lock.
     mutable ulvo::RecursiveLock m_ownLock;
-    // Made for the first column read that needs several windows at once.
-    std::unique_ptr<ulvo::HelperThreads> m_windowReaders;
-    struct WindowWanted
-    {
-        const UlvoLogDataBlock* data;
-        std::uint64_t first;
-        std::uint64_t count;
-    };
-    std::vector<WindowWanted> m_windowsWanted;
-    // Made for the first short column read; gone before the session closes.
-    std::unique_ptr<UlvoLogAheadReaders> m_aheadReaders;
-    std::vector<std::function<void()>> m_tasksAhead;
+    ThreadSlots<UlvoLogReader> m_readers;
     MathLibrary m_maths;
 };
 

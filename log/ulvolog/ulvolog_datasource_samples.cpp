@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,32 @@ void ulvoSamplesShiftTimes(SampleBlock& block, std::uint64_t from, std::uint64_t
 }
 
 } // namespace
+
+class LogDataSourceUlvoLog::ReaderLease
+{
+public:
+    explicit ReaderLease(ThreadSlots<UlvoLogReader>& readers) : m_readers(readers), m_reader(readers.take())
+    {
+        if (!m_reader)
+            m_reader = std::make_unique<UlvoLogReader>();
+        m_reader->windows.beginOperation();
+        m_scope.emplace(m_reader->windows);
+    }
+    ~ReaderLease()
+    {
+        m_scope.reset();
+        m_readers.giveBack(std::move(m_reader));
+    }
+    ReaderLease(const ReaderLease&) = delete;
+    ReaderLease& operator=(const ReaderLease&) = delete;
+
+    UlvoLogReader& operator*() const { return *m_reader; }
+
+private:
+    ThreadSlots<UlvoLogReader>& m_readers;
+    std::unique_ptr<UlvoLogReader> m_reader;
+    std::optional<UlvoLogWindows::Scope> m_scope;
+};
 
 // The segment holding the index; past the end, the last. Empty segments hold nothing, so a
 // channel missing from the first run starts in the run that has it.
@@ -56,7 +83,8 @@ const UlvoLogSegment* LogDataSourceUlvoLog::segmentOfTime(const UlvoLogChannelSl
 std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, SampleBlock& block,
                                                 std::uint64_t* nextIndex)
 {
-    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    const ReaderLease reader(m_readers);
+    postEveryCheckAhead(*reader);
     std::uint64_t position = block.firstIndex;
     if (nextIndex)
         *nextIndex = position;
@@ -89,7 +117,6 @@ std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, Samp
 bool LogDataSourceUlvoLog::readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
                                              const LogSensorInfo& sensor)
 {
-    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
     if (channelIndex >= m_slots.size() || !sensor.decodesRawWordsToReals(layout))
         return false;
     // Each run's stream stores one raw word a sample, as readSamples' raw bytes hold them.
@@ -145,23 +172,25 @@ std::uint64_t ulvoSamplesWalkSlot(const UlvoLogChannelSlot& slot, std::uint64_t 
 std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
                                                     std::uint64_t count)
 {
-    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
     // Only what readsSensorColumn accepted; a closed source has no slots.
     for (const RealColumn& column : columns)
         if (!column.sensor || !column.layout || column.channelIndex >= m_slots.size())
             return 0;
+    const ReaderLease lease(m_readers);
+    UlvoLogReader& reader = *lease;
     if (columns.size() > 1 && count >= kUlvoSamplesColumnsApart)
-        return readColumnsApart(columns, first, count);
-    postChecksAhead(columns);
-    readColumnWindowsAhead(columns, first, count);
-    postWindowsAhead(columns, first, count);
+        return readColumnsApart(reader, columns, first, count);
+    postChecksAhead(reader, columns);
+    readColumnWindowsAhead(reader, columns, first, count);
+    postWindowsAhead(reader, columns, first, count);
     std::uint64_t most = 0;
     for (const RealColumn& column : columns)
         most = std::max(most, readSlotColumn(m_slots[column.channelIndex], column, first, count));
     return most;
 }
 
-std::uint64_t LogDataSourceUlvoLog::readColumnsApart(std::span<const RealColumn> columns, std::uint64_t first,
+std::uint64_t LogDataSourceUlvoLog::readColumnsApart(UlvoLogReader& reader,
+                                                     std::span<const RealColumn> columns, std::uint64_t first,
                                                      std::uint64_t count)
 {
     // Columns whose channels share a stream (derived channels, one channel asked twice) share its
@@ -200,32 +229,38 @@ std::uint64_t LogDataSourceUlvoLog::readColumnsApart(std::span<const RealColumn>
     }
     std::vector<std::uint64_t> read(columns.size(), 0);
     std::vector<std::exception_ptr> failures(tasks.size());
-    if (!m_windowReaders)
-        m_windowReaders = std::make_unique<ulvo::HelperThreads>(ulvoSamplesHelperCount());
-    m_windowReaders->run(tasks.size(),
-                         [&](std::size_t task)
-                         {
-                             try
-                             {
-                                 for (const std::size_t k : tasks[task])
-                                     read[k] = readSlotColumn(m_slots[columns[k].channelIndex], columns[k],
-                                                              first, count);
-                             }
-                             catch (...)
-                             {
-                                 failures[task] = std::current_exception();
-                             }
-                         });
+    // The helpers find the windows made: none of them adds one.
+    for (const std::vector<const UlvoLogDataBlock*>& taskBlocks : blocks)
+        for (const UlvoLogDataBlock* data : taskBlocks)
+            reader.windows.of(*data);
+    if (!reader.windowReaders)
+        reader.windowReaders = std::make_unique<ulvo::HelperThreads>(ulvoSamplesHelperCount());
+    reader.windowReaders->run(tasks.size(),
+                              [&](std::size_t task)
+                              {
+                                  const UlvoLogWindows::Scope scope(reader.windows);
+                                  try
+                                  {
+                                      for (const std::size_t k : tasks[task])
+                                          read[k] = readSlotColumn(m_slots[columns[k].channelIndex],
+                                                                   columns[k], first, count);
+                                  }
+                                  catch (...)
+                                  {
+                                      failures[task] = std::current_exception();
+                                  }
+                              });
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
     return *std::max_element(read.begin(), read.end());
 }
 
-void LogDataSourceUlvoLog::readColumnWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
-                                                  std::uint64_t count)
+void LogDataSourceUlvoLog::readColumnWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns,
+                                                  std::uint64_t first, std::uint64_t count)
 {
-    m_windowsWanted.clear();
+    std::vector<UlvoLogReader::WindowWanted>& wanted = reader.windowsWanted;
+    wanted.clear();
     for (const RealColumn& column : columns)
         ulvoSamplesWalkSlot(
             m_slots[column.channelIndex], first, count,
@@ -233,28 +268,30 @@ void LogDataSourceUlvoLog::readColumnWindowsAhead(std::span<const RealColumn> co
             {
                 // Channels derived from one stream share its window.
                 const bool known =
-                    std::any_of(m_windowsWanted.begin(), m_windowsWanted.end(),
-                                [&](const WindowWanted& wanted) { return wanted.data == &data; });
+                    std::any_of(wanted.begin(), wanted.end(),
+                                [&](const UlvoLogReader::WindowWanted& each) { return each.data == &data; });
+                // needsRead makes the window the helpers then find.
                 if (!known && data.needsRead(position, n))
-                    m_windowsWanted.push_back({&data, position, n});
+                    wanted.push_back({&data, position, n});
                 return n;
             });
-    if (m_windowsWanted.size() < 2)
+    if (wanted.size() < 2)
         return;
-    if (!m_windowReaders)
-        m_windowReaders = std::make_unique<ulvo::HelperThreads>(ulvoSamplesHelperCount());
-    m_windowReaders->run(m_windowsWanted.size(),
-                         [this](std::size_t k)
-                         {
-                             const WindowWanted& wanted = m_windowsWanted[k];
-                             wanted.data->readAhead(wanted.first, wanted.count);
-                         });
+    if (!reader.windowReaders)
+        reader.windowReaders = std::make_unique<ulvo::HelperThreads>(ulvoSamplesHelperCount());
+    reader.windowReaders->run(wanted.size(),
+                              [&](std::size_t k)
+                              {
+                                  const UlvoLogWindows::Scope scope(reader.windows);
+                                  wanted[k].data->readAhead(wanted[k].first, wanted[k].count);
+                              });
 }
 
-void LogDataSourceUlvoLog::postChecksAhead(std::span<const RealColumn> columns)
+void LogDataSourceUlvoLog::postChecksAhead(UlvoLogReader& reader, std::span<const RealColumn> columns)
 {
-    if (!m_aheadReaders)
-        m_aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
+    if (!reader.aheadReaders)
+        reader.aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
+    reader.checksPosted.resize(m_slots.size(), false);
     // In the order the runs are read; each once. Columns are read block by block, so a slot is
     // looked over once only.
     for (std::size_t run = 0; run < m_selectedRuns.size(); ++run)
@@ -262,36 +299,58 @@ void LogDataSourceUlvoLog::postChecksAhead(std::span<const RealColumn> columns)
         {
             const UlvoLogChannelSlot& slot = m_slots[column.channelIndex];
             const std::vector<UlvoLogSegment>& segments = slot.segments;
-            if (slot.checksPosted || run >= segments.size() || !segments[run].entry)
+            if (reader.checksPosted[column.channelIndex] || run >= segments.size() || !segments[run].entry)
                 continue;
             const UlvoLogDataBlock& data = segments[run].entry->stream().data();
             if (data.takeCheck())
-                m_tasksAhead.push_back([&data] { data.check(); });
+                reader.tasksAhead.push_back([&data] { data.check(); });
         }
     for (const RealColumn& column : columns)
-        m_slots[column.channelIndex].checksPosted = true;
-    m_aheadReaders->postLater(m_tasksAhead);
+        reader.checksPosted[column.channelIndex] = true;
+    reader.aheadReaders->postLater(reader.tasksAhead);
 }
 
-void LogDataSourceUlvoLog::postWindowsAhead(std::span<const RealColumn> columns, std::uint64_t first,
-                                            std::uint64_t count)
+void LogDataSourceUlvoLog::postEveryCheckAhead(UlvoLogReader& reader)
+{
+    if (reader.everyCheckPosted)
+        return;
+    reader.everyCheckPosted = true;
+    // A reader of samples goes through the channels side by side: the checks of the streams it
+    // comes to next then run beside the one it waits for, in the order of the runs.
+    for (std::size_t run = 0; run < m_selectedRuns.size(); ++run)
+        for (const UlvoLogChannelSlot& slot : m_slots)
+        {
+            if (run >= slot.segments.size() || !slot.segments[run].entry)
+                continue;
+            const UlvoLogDataBlock& data = slot.segments[run].entry->stream().data();
+            if (data.takeCheck())
+                reader.tasksAhead.push_back([&data] { data.check(); });
+        }
+    if (reader.tasksAhead.empty())
+        return;
+    if (!reader.aheadReaders)
+        reader.aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
+    reader.aheadReaders->postLater(reader.tasksAhead);
+}
+
+void LogDataSourceUlvoLog::postWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns,
+                                            std::uint64_t first, std::uint64_t count)
 {
     for (const RealColumn& column : columns)
         ulvoSamplesWalkSlot(
             m_slots[column.channelIndex], first + count, kUlvoSamplesAhead,
             [&](const UlvoLogDataBlock& data, std::uint64_t position, std::uint64_t n, std::uint64_t)
             {
-                if (data.takeAheadWindow(position, n))
-                    m_tasksAhead.push_back([&data] { data.readAheadWindow(); });
+                if (UlvoLogWindow* window = data.takeAheadWindow(position, n))
+                    reader.tasksAhead.push_back([&data, window] { data.readAheadWindow(*window); });
                 return n;
             });
-    m_aheadReaders->postSoon(m_tasksAhead);
+    reader.aheadReaders->postSoon(reader.tasksAhead);
 }
 
 void LogDataSourceUlvoLog::settleReadsAhead()
 {
-    if (m_aheadReaders)
-        m_aheadReaders->settle();
+    m_readers.clear();
 }
 
 std::uint64_t LogDataSourceUlvoLog::readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
@@ -319,7 +378,7 @@ std::uint64_t LogDataSourceUlvoLog::readSlotColumn(const UlvoLogChannelSlot& slo
 bool LogDataSourceUlvoLog::findSampleIndex(std::uint64_t channelIndex, std::int64_t time,
                                            std::uint64_t* index)
 {
-    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    const ReaderLease reader(m_readers);
     if (channelIndex >= m_slots.size())
         return false;
     const UlvoLogSegment* segment = segmentOfTime(m_slots[channelIndex], time);
@@ -339,7 +398,7 @@ bool LogDataSourceUlvoLog::findSampleIndex(std::uint64_t channelIndex, std::int6
 
 std::int64_t LogDataSourceUlvoLog::getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex)
 {
-    ulvo::RecursiveLock::ScopedLock guard(m_ownLock);
+    const ReaderLease reader(m_readers);
     if (channelIndex >= m_slots.size())
         return 0;
     const UlvoLogSegment* segment = segmentOfIndex(m_slots[channelIndex], sampleIndex);

@@ -24,9 +24,11 @@
 #include "ulvo_stringarg.h"
 
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace ryn
 {
@@ -263,8 +265,13 @@ void LogLaneConfigPanel::buildLayout()
     auto* treePane = new wxBoxSizer(wxVERTICAL);
     treePane->Add(m_grid, 1, wxEXPAND | wxBOTTOM, gap);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (Button* button : {c.addLane, c.addChannel, c.remove, c.up, c.down})
+    for (const auto& [button, id] :
+         {std::pair{c.addLane, "addLane"}, std::pair{c.addChannel, "addChannel"},
+          std::pair{c.remove, "removeSelected"}, std::pair{c.up, "moveUp"}, std::pair{c.down, "moveDown"}})
+    {
+        help(button, id);
         buttons->Add(button, 0, wxRIGHT, gap);
+    }
     treePane->Add(buttons);
 
     const auto rangeRow = [&](wxRadioButton* radio, const char* radioHelp, DoubleEdit* low,
@@ -548,6 +555,14 @@ void LogLaneConfigPanel::followView()
         m_grid->setSelectionFromModel(&m_configurationTree, kept);
     else
         selectFirstRow();
+}
+
+int LogLaneConfigPanel::openingWidth() const
+{
+    const ulvo::gui::GridAxis* columns = m_grid->columnAxis();
+    const float shown = columns->itemSize(0) + columns->itemSize(1);
+    return GetSizer()->CalcMin().x + static_cast<int>(shown) +
+           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
 }
 
 ulvo::ModelSelection LogLaneConfigPanel::selection() const

@@ -93,6 +93,10 @@ public:
     void moveSelected(int offset);
     void showSelectedChannelProperties();
 
+    // The width the page opens at: its least width with room for the tree's name and Multi Axis
+    // columns.
+    int openingWidth() const;
+
     LogTraceConfigTree& configurationTree() { return m_configurationTree; }
     ulvo::gui::wx::TreeGrid& grid() const { return *m_grid; }
     const Controls& controls() const { return m_controls; }

@@ -20,14 +20,17 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
 
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace
 {
 
 constexpr int kMarkerColumns = 9;
+constexpr std::size_t kTitleColumn = 1;
 constexpr const wchar_t* kMarkerHeaders[kMarkerColumns] = {
     L"Type", L"Title", L"Time", L"Difference", L"Split Time", L"Lap Time", L"Mode", L"Visible", L"Beacon"};
 
@@ -76,7 +79,10 @@ void MarkerModel::refresh()
             m_keys.push_back(ryn::markerFilterKey(marker));
     notifyAllChanged();
     if (m_owner)
+    {
         m_owner->showLapBeacon();
+        m_owner->fitColumnsToTexts();
+    }
 }
 
 const ryn::Marker* MarkerModel::markerAt(int row) const
@@ -276,6 +282,12 @@ void MarkerConfigDialog::buildWindow()
         m_editor.create(this, Style::kAddButton | Style::kRemoveButton | Style::kHeader | Style::kNoMoves);
     m_editor.setModel(&m_proxy);
     m_editor.grid()->SetMinSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(400, 200)));
+    m_editor.grid()->Bind(wxEVT_SIZE,
+                          [this](wxSizeEvent& event)
+                          {
+                              event.Skip();
+                              fitColumnsToTexts();
+                          });
     m_edit = new ulvo::gui::wx::Button(this, ulvo::gui::wx::ThemedPngIcon(L"pencil.png"), ulvo::String());
     m_edit->SetToolTip(ulvo::translate(L"Edit"));
     table->Add(m_edit, 0, wxALIGN_TOP | wxLEFT, spacing);
@@ -340,6 +352,37 @@ void MarkerConfigDialog::showLapBeacon()
     // Not while the user types a new one.
     if (m_lapBeacon && !m_lapBeacon->HasFocus())
         m_lapBeacon->ChangeValue(ulvo::String::number(int(m_model->lapBeacon())));
+}
+
+void MarkerConfigDialog::fitColumnsToTexts()
+{
+    ulvo::gui::wx::AbstractModelGrid* grid = m_editor.grid();
+    if (grid == nullptr)
+        return;
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetFont());
+    const int margin = ulvo::gui::wx::ScaleForDpi(this, 16);
+    std::vector<float> widths;
+    float needed = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+    {
+        int widest = dc.GetTextExtent(m_model->columnHeaderText(column)).x;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            widest = std::max(widest,
+                              dc.GetTextExtent(m_model->text(m_model->index(row, column), ulvo::RoleText)).x);
+        widths.push_back(static_cast<float>(widest + margin));
+        needed += widths.back();
+    }
+    // Short of room the title gives way first: it is shortened and shown whole in its tool tip.
+    const float room = static_cast<float>(grid->GetClientSize().x);
+    if (widths.size() > kTitleColumn && needed > room)
+    {
+        const float header =
+            static_cast<float>(dc.GetTextExtent(m_model->columnHeaderText(kTitleColumn)).x + margin);
+        widths[kTitleColumn] = std::max(header, widths[kTitleColumn] - (needed - room));
+    }
+    grid->columnAxis()->setRelativeSizes(widths.data(), widths.size());
+    grid->Refresh();
 }
 
 void MarkerConfigDialog::enableForLog()

@@ -83,6 +83,9 @@ public:
     void chooseFilter();
     void onLapBeaconText(const ulvo::String& text);
     void showLapBeacon();
+    // The columns share the grid's width in proportion to their widest texts, so that no time is
+    // cut while short columns have room to spare.
+    void fitColumnsToTexts();
     void resetMarkers();
     void saveLog();
     void addMarker();

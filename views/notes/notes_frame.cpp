@@ -8,6 +8,7 @@
 
 #include "ulvo_fs_path.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_placement.h"
 
 #include <wx/app.h>
 #include <wx/sizer.h>
@@ -23,6 +24,8 @@ NotesFrame::NotesFrame(wxWindow* parent)
     sizer->Add(m_view, 1, wxEXPAND | wxALL, spacing);
     SetSizer(sizer);
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(700, 500)));
+    // Without a place of its own the window manager may put it over the menu bar.
+    ulvo::gui::wx::centreOverParentWhenShown(this);
 }
 
 void NotesFrame::setProject(AppProject* project)

@@ -74,6 +74,8 @@ NotesMetaGrid::NotesMetaGrid(wxWindow* parent) : TreeGrid(parent, wxVSCROLL | wx
     expandSections();
     setGridLineWidth(1);
     setEditorFactory(this);
+    // Typing on a selected cell starts editing it with that key, as in any grid.
+    setEditFlags(editFlags() | ulvo::gui::wx::kEditOnTyping);
     // A replaced document must never receive what an editor of the old one commits.
     m_model.aboutToReplaceDocument.connect(this, [this] { closeEditor(ulvo::CloseEditorAction::Cancel); });
     columnResized.connect(this, [this](int column, int) { onColumnResized(column); });
@@ -140,7 +142,8 @@ void NotesMetaGrid::setUnit(const ulvo::ModelIndex& index, const ulvo::units::Un
 }
 
 wxWindow* NotesMetaGrid::createEditor(wxWindow* parent, ulvo::Model& model, const ulvo::ModelIndex& index,
-                                      const ulvo::gui::wx::ModelEditorStyle&, ulvo::ModelEditorHost* host)
+                                      const ulvo::gui::wx::ModelEditorStyle& style,
+                                      ulvo::ModelEditorHost* host)
 {
     const ulvo::ModelIndex mine = &model == &m_model ? index : model.mapToModel(index, &m_model);
     ulvo::DomElement* element = m_model.elementAt(mine);
@@ -160,6 +163,9 @@ wxWindow* NotesMetaGrid::createEditor(wxWindow* parent, ulvo::Model& model, cons
         {
             auto* edit =
                 new ulvo::gui::wx::TextEdit(parent, m_model.text(mine, ulvo::RoleText), wxBORDER_NONE);
+            // Typing over a cell starts a new value, as in any grid.
+            if (style.openedByTyping)
+                edit->clearText();
             if (hasUnit(*element))
                 edit->setValidator(ulvo::RCPtr<ulvo::gui::wx::Validator>(new ulvo::gui::wx::DoubleValidator));
             edit->valueChanged.connect(edit, ValueSetter(this, mine));

@@ -1,6 +1,9 @@
 #include "tools_placedialog.h"
 
+#include "ulvo_gui_wx_placement.h"
+
 #include <wx/display.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -64,6 +67,9 @@ void placeDialogBeside(wxWindow* dialog, const wxRect& anchor)
 {
     if (!dialog)
         return;
+    // Placed at the size it opens with, so that growing to its contents cannot cover the anchor.
+    if (auto* window = wxDynamicCast(dialog, wxTopLevelWindow))
+        ulvo::gui::wx::growToContentsOnDisplay(window);
     std::vector<wxRect> areas;
     const int holding = wxDisplay::GetFromPoint(anchor.GetTopLeft());
     // The display under the anchor first, so that it is found even where areas overlap.

@@ -15,7 +15,8 @@ namespace ryn
 wxPoint dialogPositionBeside(const wxRect& anchor, const wxSize& dialog,
                              const std::vector<wxRect>& clientAreas);
 
-// Moves the dialog there without resizing it; window managers may still nudge it.
+// Grows the dialog to its contents within its display, then moves it there; window managers may
+// still nudge it.
 void placeDialogBeside(wxWindow* dialog, const wxRect& anchor);
 
 } // namespace ryn

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -111,12 +112,14 @@ TEST(LoggerFuzzInputs, DamagedInputsOfEveryReaderEndCleanly)
 }
 
 // Cuts at every page and entry boundary of the display image, give or take a few bytes, in a
-// child limited to 2 GiB of address space and 60 seconds (outputs are synced, so a busy disk sets
-// the pace).
+// child limited to 2 GiB of address space (without a sanitizer) and 60 seconds of processor time: outputs are
+// synced, so a busy disk or a loaded machine sets the pace of the wall clock, while a reader that loops
+// spends processor time.
 void cutAtBoundaries()
 {
     ryn::testing::limitAddressSpace(rlim_t{2} << 30);
-    ::alarm(60);
+    rlimit cpu{60, 60};
+    ::setrlimit(RLIMIT_CPU, &cpu);
     const Bytes seed = withMode(0, displayImage());
     const std::size_t setupEnd = 1 + 44 + (seed.size() - 1 - 44 - 2048);
     std::vector<std::size_t> boundaries = {1,

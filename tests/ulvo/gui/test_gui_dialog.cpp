@@ -1,8 +1,12 @@
 #include "ulvo_gui_wx_dialog.h"
 
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
 
+#include <wx/display.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/weakref.h>
 
 #include <functional>
@@ -160,6 +164,81 @@ TEST_F(DialogTest, ApplyTransfersDataWithoutEndingTheDialog)
     clickButtonOf(dialog, wxID_APPLY);
     EXPECT_EQ(dialog->transfers, 1);
     EXPECT_TRUE(dialog->IsShown());
+    dialog->Destroy();
+}
+
+// A dialog whose contents need `least` of client room, given a smaller size of its own.
+uw::Dialog* dialogNeeding(wxWindow* parent, const wxSize& least)
+{
+    auto* dialog = new uw::Dialog(parent, "sized", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    auto* contents = new wxPanel(dialog);
+    contents->SetMinSize(least);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(contents, 1, wxEXPAND);
+    dialog->SetSizer(column);
+    dialog->SetSize(120, 80);
+    return dialog;
+}
+
+wxPoint centreOf(const wxRect& rect)
+{
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+TEST_F(DialogTest, ADialogOpensAtLeastAtItsContentsSizeAndInsideItsDisplay)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    struct Case
+    {
+        const char* name;
+        wxSize least;
+        bool fits;
+    };
+    for (const Case& c : {Case{"smaller than the display", {420, 310}, true},
+                          Case{"larger than the display", area.GetSize() + wxSize(300, 300), false}})
+    {
+        SCOPED_TRACE(c.name);
+        uw::Dialog* dialog = dialogNeeding(frame, c.least);
+        dialog->Show();
+        settle();
+        const wxRect opened = dialog->GetRect();
+        EXPECT_TRUE(area.Contains(opened))
+            << opened.x << "," << opened.y << " " << opened.width << "x" << opened.height;
+        if (c.fits)
+        {
+            EXPECT_GE(dialog->GetClientSize().x, c.least.x);
+            EXPECT_GE(dialog->GetClientSize().y, c.least.y);
+        }
+        dialog->Destroy();
+        runPosted();
+    }
+}
+
+TEST_F(DialogTest, ACentredDialogOpensOverItsParentAsTheParentStandsThen)
+{
+    uw::Dialog* dialog = dialogNeeding(frame, {200, 100});
+    dialog->Centre();
+    // The parent settles somewhere else before the dialog opens, as a frame being maximised does.
+    frame->SetSize(300, 250, 500, 400);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->GetPosition() == wxPoint(300, 250); }));
+    dialog->Show();
+    settle();
+    const wxPoint over = centreOf(frame->GetScreenRect());
+    const wxPoint centre = centreOf(dialog->GetScreenRect());
+    EXPECT_NEAR(centre.x, over.x, 2);
+    EXPECT_NEAR(centre.y, over.y, 2);
+    dialog->Destroy();
+}
+
+TEST_F(DialogTest, ADialogGivenAPlaceOfItsOwnKeepsIt)
+{
+    uw::Dialog* dialog = dialogNeeding(frame, {200, 100});
+    dialog->Move(40, 60);
+    frame->SetSize(300, 250, 500, 400);
+    settle();
+    dialog->Show();
+    settle();
+    EXPECT_EQ(dialog->GetPosition(), wxPoint(40, 60));
     dialog->Destroy();
 }
 

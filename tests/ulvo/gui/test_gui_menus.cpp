@@ -5,6 +5,8 @@
 
 #include "shown_frame_fixture.h"
 
+#include <gtk/gtk.h>
+
 #include <vector>
 
 namespace
@@ -119,6 +121,21 @@ TEST_F(MenuTest, EachStateShowsItsOwnPicture)
               *wxBLUE);
     EXPECT_EQ(centreColour(item->bitmapForState(uw::MenuItem::Checked | uw::MenuItem::Disabled, 100)),
               greyed);
+}
+
+TEST_F(MenuTest, ItemPicturesShowWhateverTheDesktopSays)
+{
+    uw::showMenuIcons();
+    uw::MenuPopup menu;
+    uw::MenuItem* item = menu.Append("&Open", squareIcon(*wxRED), [] {});
+    // What showing the menu over the frame does first.
+    menu.SetupBitmaps(frame);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    ASSERT_TRUE(GTK_IS_IMAGE_MENU_ITEM(item->GetMenuItem()));
+    GtkWidget* image = gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(item->GetMenuItem()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(image));
 }
 
 TEST_F(MenuTest, ActionItemsTakeKindShortcutHelpAndPicture)

@@ -12,6 +12,10 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 
 namespace
@@ -149,6 +153,56 @@ TEST_F(ProgramPictures, EveryNamedPictureIsDrawnAtEveryScale)
         const int opaque = static_cast<int>(std::count_if(image.GetAlpha(), image.GetAlpha() + area,
                                                           [](unsigned char a) { return a > 128; }));
         EXPECT_GT(opaque, area / 8) << picture.name;
+    }
+}
+
+// Every picture name written in the program's sources, "name_png" read as "name.png". Comments
+// and the tests' own pictures are left out.
+std::set<std::string> pictureNamesInSources()
+{
+    namespace fs = std::filesystem;
+    const fs::path root(RYN_SOURCE_ROOT);
+    const std::set<std::string> skipped = {"tests", "bench", "fuzz", "build", "cmake", "scripts", ".git"};
+    const std::regex literal(R"re("([a-z0-9][A-Za-z0-9_.\-]*(\.png|_png|\.svg))")re");
+    const std::regex comment(R"(^\s*//)");
+    std::set<std::string> names;
+    for (const fs::directory_entry& top : fs::directory_iterator(root))
+    {
+        if (!top.is_directory() || skipped.count(top.path().filename().string()) != 0)
+            continue;
+        for (const fs::directory_entry& file : fs::recursive_directory_iterator(top.path()))
+        {
+            const std::string extension = file.path().extension().string();
+            if (!file.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+                continue;
+            std::ifstream in(file.path());
+            for (std::string line; std::getline(in, line);)
+            {
+                if (std::regex_search(line, comment))
+                    continue;
+                for (std::sregex_iterator at(line.begin(), line.end(), literal), end; at != end; ++at)
+                {
+                    std::string name = (*at)[1].str();
+                    if ((*at)[2].str() == "_png")
+                        name = name.substr(0, name.size() - 4) + ".png";
+                    names.insert(name);
+                }
+            }
+        }
+    }
+    return names;
+}
+
+TEST_F(ProgramPictures, EveryPictureTheProgramAsksForIsThere)
+{
+    app().resources().addTable(programImageResources());
+    const std::set<std::string> names = pictureNamesInSources();
+    // The walk itself must have found the sources.
+    ASSERT_GT(names.size(), 200u);
+    for (const std::string& name : names)
+    {
+        const Icon icon = ulvo::gui::wx::LoadPngIcon(name);
+        EXPECT_TRUE(!icon.isEmpty() && icon.source()->bitmap(100).IsOk()) << name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "channels_test_fixture.h"
+#include "scratch_folder.h"
 
 #include "log_logfilemodel.h"
 #include "workspace_windowtypes.h"
@@ -15,6 +16,7 @@
 #include <wx/sizer.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace
 {
@@ -167,3 +169,82 @@ TEST_F(ChannelsViewTest, ShowsTheDetailRowsAndChannelsOnScreen)
 }
 
 } // namespace
+
+namespace
+{
+
+// A WNLOG whose channels have the given descriptors after the two time words.
+void writeNamedLog(const std::string& path, const std::vector<std::string>& names)
+{
+    std::vector<std::string> descriptors{"TimeLow []", "TimeHigh [ ]"};
+    descriptors.insert(descriptors.end(), names.begin(), names.end());
+    std::string bytes = "L-LE";
+    const auto word = [&bytes](std::uint32_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    word(516, 4);
+    word(static_cast<std::uint32_t>(descriptors.size()), 2);
+    word(0xBEEF, 2);
+    for (const std::string& text : descriptors)
+    {
+        bytes += static_cast<char>(text.size());
+        bytes += text;
+    }
+    bytes += '\0';
+    for (std::uint32_t record = 0; record < 50; ++record)
+    {
+        word(record * 10000, 4);
+        word(0, 4);
+        for (std::size_t channel = 0; channel < names.size(); ++channel)
+            word(0x3F800000, 4);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+TEST_F(ChannelsViewTest, TheNameColumnFitsTheLongestNameUpToALimitAndKeepsAChosenWidth)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::string path = folder / "names.wnlog";
+    const ulvo::String longest = L"Brake Pressure Front Left Caliper [bar]";
+    const ulvo::String endless(L"Brake Pressure Front Left Caliper As Measured After The Filter Stage "
+                               L"Of The Logger [bar]");
+    writeNamedLog(path, {ulvo::toUtf8(longest), "Speed [km/h]"});
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(path.c_str())));
+    ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
+    const std::size_t marks = mainFrame.count("modified");
+    view->setProject(&project);
+    ulvo::gui::wx::ModelGrid& grid = *view->grid();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return view->model().rowCount() > 0; }));
+    settle();
+    int row = -1;
+    for (int r = 0; r < view->model().rowCount(); ++r)
+        if (view->model().text(ulvo::ModelIndex(r, 0), 5) == longest)
+            row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_GE(grid.columnAxis()->itemSize(0), grid.GetTextExtent(longest).x)
+        << "the longest name shows whole";
+    EXPECT_LE(grid.columnAxis()->itemSize(0), view->FromDIP(360));
+    EXPECT_EQ(grid.cellToolTip(row, 0), ulvo::String(L"Brake Pressure Front Left Caliper"));
+    EXPECT_EQ(mainFrame.count("modified"), marks) << "fitting is not an edit";
+
+    // Beyond the limit the column stops; a width the user chose stays.
+    view->setProject(nullptr);
+    project.closeAllLogFiles();
+    const std::string second = folder / "endless.wnlog";
+    writeNamedLog(second, {ulvo::toUtf8(endless)});
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(second.c_str())));
+    ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
+    view->setProject(&project);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return view->model().rowCount() > 0; }));
+    settle();
+    EXPECT_NEAR(grid.columnAxis()->itemSize(0), view->FromDIP(360), 1.0);
+    grid.setColWidth(0, 200);
+    view->setChannelList({L"Speed"});
+    view->setShowAll(true);
+    settle();
+    EXPECT_NEAR(grid.columnAxis()->itemSize(0), 200, 1.0);
+}

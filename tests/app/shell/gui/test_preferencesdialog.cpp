@@ -3,8 +3,12 @@
 #include "shell_preferencesdialog.h"
 
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_settings.h"
+
+#include <wx/dcmemory.h>
 
 namespace
 {
@@ -79,6 +83,72 @@ TEST_F(PreferencesDialogTest, ApplyWaitsForTheNextChangeAndItsOwnBroadcastLeaves
     EXPECT_FALSE(dialog->applyButton()->IsEnabled());
     ulvo::gui::wx::SettingsChangedEvent::broadcast()();
     EXPECT_TRUE(dialog->applyButton()->IsEnabled());
+}
+
+// The row of a General setting by its label.
+int generalRow(ryn::PreferencesDialog& dialog, const wchar_t* label)
+{
+    ulvo::gui::wx::PropertyGrid& grid = *dialog.generalPage()->grid();
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (grid.cellText(row, 0) == label)
+            return row;
+    return -1;
+}
+
+// The state the value cell was drawn with.
+int drawnValueState(ulvo::gui::wx::PropertyGrid& grid, int row)
+{
+    wxBitmap bitmap(200, 30);
+    wxMemoryDC dc(bitmap);
+    const wxRect cell(0, 0, 200, 30);
+    ulvo::gui::wx::GridCellRenderInfo info(grid, dc, cell, row, 1, 0);
+    grid.renderer()->draw(info, dc, cell);
+    return info.state;
+}
+
+TEST_F(PreferencesDialogTest, TheDescriptionOpensOnTheFirstSettingsHelp)
+{
+    ryn::PreferencesDialog* dialog = open();
+    const wxString shown = dialog->generalPage()->descriptionPane()->GetValue();
+    EXPECT_NE(shown.Find("Balloon Tips Enabled"), wxNOT_FOUND) << shown;
+    EXPECT_NE(shown.Find("Enables the display of balloon hints within the user interface."), wxNOT_FOUND)
+        << shown;
+}
+
+TEST_F(PreferencesDialogTest, TruthSettingsShowAndEditACheckBox)
+{
+    UserSettings& settings = UserSettings::instance();
+    const bool start = settings.showStartPage;
+    ryn::PreferencesDialog* dialog = open();
+    ulvo::gui::wx::PropertyGrid& grid = *dialog->generalPage()->grid();
+    const int row = generalRow(*dialog, L"Show \"Quick Start\" at Startup");
+    ASSERT_GE(row, 0);
+    for (const bool value : {true, false})
+    {
+        settings.showStartPage = value;
+        const int state = drawnValueState(grid, row);
+        EXPECT_TRUE(state & ulvo::gui::wx::kCellCheckBox) << value;
+        EXPECT_EQ((state & ulvo::gui::wx::kCellChecked) != 0, value);
+    }
+    const int rate = generalRow(*dialog, L"User Interface Update Rate (FPS)");
+    EXPECT_FALSE(drawnValueState(grid, rate) & ulvo::gui::wx::kCellCheckBox) << "a number stays text";
+
+    wxWindow* editor = grid.editCell(row, 1, true);
+    EXPECT_NE(dynamic_cast<ulvo::gui::wx::CheckBox*>(editor), nullptr);
+    grid.closeEditor(ulvo::CloseEditorAction::Cancel);
+    settings.showStartPage = start;
+}
+
+TEST_F(PreferencesDialogTest, ALabelCutByItsColumnShowsWholeInTheToolTip)
+{
+    ryn::PreferencesDialog* dialog = open();
+    ulvo::gui::wx::PropertyGrid& grid = *dialog->generalPage()->grid();
+    const wchar_t* label = L"User Interface Update Rate (FPS)";
+    const int row = generalRow(*dialog, label);
+    ASSERT_GE(row, 0);
+    ASSERT_GT(grid.GetTextExtent(label).x, static_cast<int>(grid.columnAxis()->itemSize(0)))
+        << "the label is wider than its column";
+    EXPECT_EQ(grid.cellToolTip(row, 0), ulvo::String(label));
 }
 
 } // namespace

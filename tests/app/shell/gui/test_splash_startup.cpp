@@ -11,6 +11,7 @@
 #include "modal_answer_hook.h"
 
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_splashframe.h"
 #include "ulvo_gui_wx_windowcapture.h"
 
@@ -59,6 +60,24 @@ TEST_F(SplashTest, TheGroundIsOpaqueAndTheProportionsFollowTheWidth)
     for (int x = 0; x < image.GetWidth(); ++x)
         logo += isGround(image, x, image.GetHeight() / 8) ? 0 : 1;
     EXPECT_GT(logo, 0);
+}
+
+TEST_F(SplashTest, TheLogoStaysInTheBandAboveTheTitle)
+{
+    // The title starts a quarter down and the logo is centred above it: a logo taller than
+    // that band is cut at the top and drawn over the title.
+    const wxImage image = ryn::drawSplashBitmap(1.0).ConvertToImage();
+    const ulvo::gui::wx::Icon logo = ulvo::gui::wx::ThemedPngIcon(L"ulvo_logo_150.png");
+    ASSERT_FALSE(logo.isEmpty());
+    const wxBitmap picture = logo.source()->bitmap(100);
+    EXPECT_EQ(150, picture.GetWidth());
+    EXPECT_LE(picture.GetHeight(), image.GetHeight() / 4);
+    // Nothing but ground in the rows between the logo and the title.
+    const int quarter = image.GetHeight() / 4;
+    const int logoBottom = (quarter - picture.GetHeight()) / 2 + picture.GetHeight();
+    for (int y = logoBottom; y < quarter; ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            ASSERT_TRUE(isGround(image, x, y)) << x << "," << y;
 }
 
 TEST_F(SplashTest, TheShownWindowShowsTheBitmap)

@@ -9,6 +9,7 @@
 #include "tools_userviewmodel.h"
 #include "ulvo_archivexml.h"
 #include "workspace_addview.h"
+#include "workspace_maindocumentpanel.h"
 #include "workspace_workpage.h"
 
 #include "ulvo_gui_wx_button.h"

@@ -258,4 +258,27 @@ TEST_F(NavigationFrameTest, AnUnbuiltPageListsItsSavedTitlesAndKeepsTheirOrderWh
     EXPECT_TRUE(navigator->previewBitmap()->GetBitmap().IsOk());
 }
 
+TEST_F(NavigationFrameTest, ThePreviewShowsThePagesViews)
+{
+    auto* view = new wstest::TestView(first->clientWindow(), L"red");
+    view->SetBackgroundColour(*wxRED);
+    auto* pane = new DockedWindow(view, L"red");
+    first->add(pane, DockPositionInside);
+    pane->setRect(0, 0, 300, 200, 3);
+    first->finishLayout();
+    settle();
+    open(first);
+    // The page's title: nothing is tinted.
+    navigator->pageGrid()->setSelection(ulvo::ModelSelection(ulvo::ModelIndex(0, 0)));
+    navigator->updatePreview();
+    EXPECT_FALSE(frame->IsFrozen());
+    const wxImage preview = navigator->previewBitmap()->GetBitmap().ConvertToImage();
+    ASSERT_TRUE(preview.IsOk());
+    int red = 0;
+    for (int y = 0; y < preview.GetHeight(); ++y)
+        for (int x = 0; x < preview.GetWidth(); ++x)
+            red += preview.GetRed(x, y) > 200 && preview.GetGreen(x, y) < 60 && preview.GetBlue(x, y) < 60;
+    EXPECT_GT(red, preview.GetWidth() * preview.GetHeight() / 3);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "workspace_gui_support.h"
 
+#include "workspace_addview.h"
+
 #include "dock_dockedwindow.h"
 #include "settings_usersettings.h"
 #include "theme_colours.h"
@@ -84,6 +86,68 @@ TEST(FreeSpace, AWindowGoesWhereItFitsExactlyElseWhereItFitsElseToTheCorner)
                                {200, 100},
                                {0, 99}}})
         EXPECT_EQ(freeSpacePosition({800, 600}, c.taken, c.size), c.expected) << c.size.x << "x" << c.size.y;
+}
+
+TEST(NewViewPlace, TheFirstViewFillsThePageAndLaterOnesShareItOrTakeFreeRoom)
+{
+    const wxSize least(50, 40);
+    const wxSize page(800, 600);
+    struct Case
+    {
+        const char* name;
+        std::vector<PagePane> panes;
+        wxRect rect;
+        int shared;
+        wxRect rest;
+    };
+    for (const Case& c : {
+             Case{"empty page", {}, {0, 0, 800, 600}, -1, {}},
+             Case{"a wide pane splits side by side",
+                  {{{0, 0, 800, 600}, least}},
+                  {400, 0, 400, 600},
+                  0,
+                  {0, 0, 400, 600}},
+             Case{"a tall pane splits one over the other",
+                  {{{0, 0, 300, 600}, least}, {{299, 0, 501, 600}, least}},
+                  {299, 300, 501, 300},
+                  1,
+                  {299, 0, 501, 300}},
+             Case{"free room larger than half a pane",
+                  {{{0, 0, 200, 600}, least}},
+                  {199, 0, 600, 600},
+                  -1,
+                  {}},
+             Case{"a pane that cannot keep its least size is not split",
+                  {{{0, 0, 800, 600}, wxSize(700, 40)}},
+                  {},
+                  -1,
+                  {}},
+         })
+    {
+        SCOPED_TRACE(c.name);
+        const NewViewPlace place = newViewPlace(page, c.panes, least);
+        EXPECT_EQ(place.rect, c.rect);
+        EXPECT_EQ(place.shared, c.shared);
+        if (c.shared >= 0)
+        {
+            EXPECT_EQ(place.rest, c.rest);
+        }
+    }
+}
+
+TEST_F(WorkPageTest, AViewAddedToAPageFillsItAndTheNextSharesItWithoutOverlap)
+{
+    setAddViewBuild(L"NotesView", [](wxWindow* parent, AppProject*, const ulvo::String&)
+                    { return new wstest::TestView(parent); });
+    settle();
+    const wxRect whole(wxPoint(0, 0), page->clientRect().GetSize());
+    ASSERT_NE(addDockedView(L"NotesView", nullptr, {}), nullptr);
+    ASSERT_NE(addDockedView(L"NotesView", nullptr, {}), nullptr);
+    setAddViewBuild(L"NotesView", {});
+    const DockComponentList& panes = page->components();
+    ASSERT_EQ(panes.size(), 2u);
+    EXPECT_FALSE(panes[0]->rect().Intersects(panes[1]->rect()));
+    EXPECT_EQ(panes[0]->rect().Union(panes[1]->rect()), whole);
 }
 
 TEST_F(WorkPageTest, TheFirstViewOfAPageGoesToTheOrigin)

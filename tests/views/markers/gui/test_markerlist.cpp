@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
 #include <wx/imagpng.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -130,6 +132,31 @@ TEST_F(MarkerListTest, ColumnsAndTheDifferenceAsShownAfterFiltering)
         wxBitmap bitmap;
         ulvo::gui::wx::captureWindow(dialog, bitmap);
         bitmap.ConvertToImage().SaveFile(wxString(shots) + "/marker_list.png", wxBITMAP_TYPE_PNG);
+    }
+}
+
+TEST_F(MarkerListTest, EveryColumnButTheTitleOpensWideEnoughForItsTexts)
+{
+    // A time between samples, with the longest text, and a long title.
+    ryn::Marker odd(ryn::MarkerType::Custom, 5 * kMarkerSecond + 123456789);
+    odd.title = "Braking point before the hairpin";
+    log->addMarker(odd);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->model().rowCount() == 5; }));
+    settle();
+    ulvo::gui::wx::AbstractModelGrid* grid = dialog->editor().grid();
+    ASSERT_NE(grid, nullptr);
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetFont());
+    for (int column = 0; column < dialog->proxy().columnCount(); ++column)
+    {
+        int widest = dc.GetTextExtent(dialog->proxy().columnHeaderText(column)).x;
+        for (int row = 0; row < dialog->proxy().rowCount(); ++row)
+            widest = std::max(widest, dc.GetTextExtent(cell(row, column)).x);
+        // Short of room only the title is shortened, to no less than its header.
+        if (column == 1)
+            widest = dc.GetTextExtent(dialog->proxy().columnHeaderText(column)).x;
+        EXPECT_GE(grid->columnAxis()->itemSize(column), static_cast<float>(widest))
+            << ulvo::toUtf8(dialog->proxy().columnHeaderText(column));
     }
 }
 

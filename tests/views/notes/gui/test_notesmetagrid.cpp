@@ -10,6 +10,10 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
 
+#include "gui_pump.h"
+#include "x_test_keyboard.h"
+#include "x_test_pointer.h"
+
 #include <wx/sizer.h>
 
 #include <set>
@@ -103,6 +107,39 @@ TEST_F(NotesMetaGridTest, EditsReachTheDocumentOnceAndNotAfterTheGridIsGone)
     driver(L"late");
     unit(ulvo::units::UnitID(L"K", L"temperature"));
     EXPECT_EQ(changes, 3);
+}
+
+// A click selects a cell, and the user types as into any grid: the real keys of the display go
+// through the toolkit's own input path into the editor they open.
+TEST_F(NotesMetaGridTest, TypingOnAClickedCellEditsItWithTheTypedKeys)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    frame->Raise();
+    const ModelIndex shown = grid->tree().mapFromModel(&model(), field(L"details", L"driver", 1));
+    wxRect cell = grid->spanCellRect(shown.row(), 1);
+    cell.Offset(-grid->scrollPosition());
+    const wxPoint centre = grid->viewport()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2);
+    ulvo::testing::XTestPointer::moveTo(centre.x, centre.y);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == centre; }));
+    ulvo::testing::XTestPointer::press(1);
+    ulvo::testing::XTestPointer::release(1);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid->isCellSelected(shown.row(), 1); }));
+    EXPECT_EQ(grid->editor(), nullptr) << "one click on an unselected cell only selects it";
+
+    for (const char* key : {"k", "i", "m"})
+        ulvo::testing::XTestKeyboard::tap(key);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            auto* edit = dynamic_cast<ulvo::gui::wx::TextEdit*>(grid->editor());
+            return edit && edit->GetValue() == "kim";
+        }))
+        << (grid->editor() ? "the editor holds something else" : "no editor opened");
+    ulvo::testing::XTestKeyboard::tap("Return");
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid->editor() == nullptr; }));
+    EXPECT_EQ(model().text(field(L"details", L"driver", 1), ulvo::RoleText), L"kim");
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(NotesMetaGridTest, AnEditorOpenWhileNotesLoadClosesWithoutWritingIntoEitherDocument)

@@ -427,4 +427,15 @@ TEST_F(LogNotesViewTest, TheNotesWindowNamesTheFileAndOffersNoWindowCommands)
     runPosted();
 }
 
+TEST_F(LogNotesViewTest, TheNotesWindowOpensCentredOverItsParent)
+{
+    frame->SetSize(600, 400, 400, 300);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->GetPosition() == wxPoint(600, 400); }));
+    NotesFrame notes(frame);
+    const wxRect over = frame->GetScreenRect();
+    const wxRect opened = notes.GetScreenRect();
+    EXPECT_NEAR(opened.x + opened.width / 2, over.x + over.width / 2, 2);
+    EXPECT_NEAR(opened.y + opened.height / 2, over.y + over.height / 2, 2);
+}
+
 } // namespace

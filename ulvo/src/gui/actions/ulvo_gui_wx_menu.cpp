@@ -7,6 +7,8 @@
 
 #include <wx/bmpbndl.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -212,6 +214,12 @@ int mnemonicIndex(const wxString& label)
         return i + 1 < label.length() ? visible : -1;
     }
     return -1;
+}
+
+void showMenuIcons()
+{
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
 }
 
 } // namespace ulvo::gui::wx

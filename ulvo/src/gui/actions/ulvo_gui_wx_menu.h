@@ -100,4 +100,8 @@ public:
 // -1 when there is none.
 int mnemonicIndex(const wxString& label);
 
+// GTK 3 hides the pictures of menu items unless the desktop asks for them; the program's menus
+// always show theirs. Called once the toolkit is up, before the first menu is built.
+void showMenuIcons();
+
 } // namespace ulvo::gui::wx

@@ -155,24 +155,6 @@ TaskDialog::TaskDialog(wxWindow* parent, const TaskDialogInfo& info)
     SetSizer(column);
     Fit();
     CentreOnParent(wxBOTH);
-    // The toolkit sizes a first window before the window manager tells it the frame's extents,
-    // so the client can come up short of the contents: fit once more when it is shown.
-    Bind(wxEVT_SHOW,
-         [this](wxShowEvent& event)
-         {
-             event.Skip();
-             if (event.IsShown())
-                 CallAfter(
-                     [self = wxWeakRef<TaskDialog>(this)]
-                     {
-                         if (self && self->GetSizer() != nullptr)
-                         {
-                             wxSize client = self->GetClientSize();
-                             client.IncTo(self->GetSizer()->GetMinSize());
-                             self->SetClientSize(client);
-                         }
-                     });
-         });
 }
 
 TaskDialog::~TaskDialog() = default;

@@ -1,6 +1,9 @@
 #include "ulvo_gui_wx_placement.h"
 
 #include <wx/display.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -30,6 +33,24 @@ void placeDialogOnDisplay(wxWindow* window, const wxPoint& centre)
     window->Move(placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea()));
 }
 
+namespace
+{
+
+// Where a window of the size goes centred over the other, clamped to the other's display.
+wxPoint centredOver(const wxSize& size, const wxWindow* other)
+{
+    const wxRect over = other->GetScreenRect();
+    const wxPoint centre(over.x + over.width / 2, over.y + over.height / 2);
+    int display = wxDisplay::GetFromWindow(other);
+    if (display == wxNOT_FOUND)
+        display = wxDisplay::GetFromPoint(centre);
+    if (display == wxNOT_FOUND)
+        return {centre.x - size.GetWidth() / 2, centre.y - size.GetHeight() / 2};
+    return placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea());
+}
+
+} // namespace
+
 void centreOver(wxWindow* window, const wxWindow* other)
 {
     if (!other)
@@ -37,18 +58,54 @@ void centreOver(wxWindow* window, const wxWindow* other)
         window->Centre(wxBOTH);
         return;
     }
-    const wxRect over = other->GetScreenRect();
-    const wxPoint centre(over.x + over.width / 2, over.y + over.height / 2);
-    int display = wxDisplay::GetFromWindow(other);
-    if (display == wxNOT_FOUND)
-        display = wxDisplay::GetFromPoint(centre);
+    window->Move(centredOver(window->GetSize(), other));
+}
+
+void centreOverParentWhenShown(wxTopLevelWindow* window)
+{
+    centreOver(window, window->GetParent());
+    // Until the window manager answers, the toolkit may report a placeholder size.
     const wxSize size = window->GetSize();
-    if (display == wxNOT_FOUND)
+    window->Bind(wxEVT_SHOW,
+                 [window, size](wxShowEvent& event)
+                 {
+                     event.Skip();
+                     if (!event.IsShown() || window->GetParent() == nullptr)
+                         return;
+                     window->CallAfter(
+                         [self = wxWeakRef<wxTopLevelWindow>(window), size]
+                         {
+                             if (self && self->IsShown() && self->GetParent() != nullptr)
+                                 self->Move(centredOver(size, self->GetParent()));
+                         });
+                 });
+}
+
+void growToContentsOnDisplay(wxTopLevelWindow* window)
+{
+    if (window->GetSizer() != nullptr)
     {
-        window->Move(centre.x - size.GetWidth() / 2, centre.y - size.GetHeight() / 2);
-        return;
+        wxSize client = window->GetClientSize();
+        client.IncTo(window->GetSizer()->GetMinSize());
+        client.IncTo(window->GetMinClientSize());
+        if (client != window->GetClientSize())
+            window->SetClientSize(client);
     }
-    window->Move(placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea()));
+    int display = wxDisplay::GetFromWindow(window);
+    if (display == wxNOT_FOUND && window->GetParent() != nullptr)
+        display = wxDisplay::GetFromWindow(window->GetParent());
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    if (area.IsEmpty())
+        return;
+    wxRect rect = window->GetRect();
+    wxSize size = rect.GetSize();
+    size.DecTo(area.GetSize());
+    rect.SetSize(size);
+    rect.x = std::max(std::min(rect.x, area.GetRight() + 1 - rect.width), area.x);
+    rect.y = std::max(std::min(rect.y, area.GetBottom() + 1 - rect.height), area.y);
+    if (rect != window->GetRect())
+        window->SetSize(rect);
 }
 
 } // namespace ulvo::gui::wx

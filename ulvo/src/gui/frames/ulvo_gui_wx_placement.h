@@ -2,6 +2,7 @@
 // Placing dialogs and pop-up frames over other windows so that they stay on a display.
 #include <wx/gdicmn.h>
 
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace ulvo::gui::wx
@@ -15,5 +16,11 @@ wxPoint placedOnDisplay(const wxSize& size, const wxPoint& centre, const wxRect&
 void placeDialogOnDisplay(wxWindow* window, const wxPoint& centre);
 // Centres the window over the other one, clamped to the client area of the other's display.
 void centreOver(wxWindow* window, const wxWindow* other);
+// Centres the window, at its present size, over its parent now and again once it has been shown,
+// where a window manager that places new windows itself has put it by then.
+void centreOverParentWhenShown(wxTopLevelWindow* window);
+// Grows the window's client to at least its sizer's least size, then keeps the whole window
+// inside the client area of its display, shrinking it only where the display is smaller.
+void growToContentsOnDisplay(wxTopLevelWindow* window);
 
 } // namespace ulvo::gui::wx

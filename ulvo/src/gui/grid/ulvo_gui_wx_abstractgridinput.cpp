@@ -4,6 +4,7 @@
 #include "ulvo_gui_wx_gridviewport.h"
 
 #include <wx/settings.h>
+#include <wx/textentry.h>
 
 #include <gtk/gtk.h>
 
@@ -376,6 +377,17 @@ void AbstractGrid::trackResize(int x, int y)
 
 void AbstractGrid::onViewportCaptureLost(wxMouseCaptureLostEvent&)
 {
+    endMouseTracking();
+}
+
+void AbstractGrid::handMouseOver()
+{
+    releaseViewportCapture();
+    endMouseTracking();
+}
+
+void AbstractGrid::endMouseTracking()
+{
     m_leftDragging = false;
     m_mouseCaptured = false;
     m_resizingColumn = false;
@@ -639,7 +651,13 @@ void AbstractGrid::replayKeyIntoEditor(const wxKeyEvent& event)
     }
     typed.SetEventObject(m_editor);
     typed.SetId(m_editor->GetId());
-    m_editor->GetEventHandler()->ProcessEvent(typed);
+    if (m_editor->GetEventHandler()->ProcessEvent(typed))
+        return;
+    // A native entry takes no character that the toolkit did not read from the keyboard itself;
+    // one that nobody consumed (a validator would have) is written in.
+    auto* entry = dynamic_cast<wxTextEntry*>(m_editor);
+    if (entry && character != WXK_NONE && wxIsprint(character))
+        entry->WriteText(wxString(character));
 }
 
 void AbstractGrid::onKeyUp(wxKeyEvent& event)

@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_buttonbase.h"
+#include "ulvo_gui_wx_placement.h"
 
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -36,6 +37,7 @@ Dialog::Dialog(wxWindow* parent, const wxString& title, long style, const wxStri
     Bind(wxEVT_CHAR_HOOK, &Dialog::onCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &Dialog::onClose, this);
     Bind(wxEVT_BUTTON, &Dialog::onButton, this);
+    Bind(wxEVT_SHOW, &Dialog::onShown, this);
     SetBackgroundColour(SystemColour(wxSYS_COLOUR_BTNFACE));
     SetForegroundColour(SystemColour(wxSYS_COLOUR_BTNTEXT));
 }
@@ -89,6 +91,8 @@ bool Dialog::Show(bool show)
     if (show)
     {
         m_resultGiven = false;
+        if (!IsShown())
+            openAtContentsSize();
         return wxDialog::Show(true);
     }
     const bool closeAfterwards = !IsModal() && m_destroyOnClose && IsShown();
@@ -97,6 +101,50 @@ bool Dialog::Show(bool show)
     if (closeAfterwards && self)
         Close(false);
     return changed;
+}
+
+void Dialog::DoCentre(int direction)
+{
+    m_centreDirection = direction;
+    m_centring = true;
+    wxDialog::DoCentre(direction);
+    m_centring = false;
+}
+
+void Dialog::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    // A position of its own replaces the centring.
+    if (!m_centring && (x != wxDefaultCoord || y != wxDefaultCoord) && wxPoint(x, y) != GetPosition())
+        m_centreDirection = 0;
+    wxDialog::DoSetSize(x, y, width, height, sizeFlags);
+}
+
+void Dialog::openAtContentsSize()
+{
+    growToContentsOnDisplay(this);
+    if (m_centreDirection == 0)
+        return;
+    // A parent that is not on screen yet has no place to centre on.
+    const int direction = m_centreDirection;
+    const wxWindow* top = GetParent() != nullptr ? wxGetTopLevelParent(GetParent()) : nullptr;
+    DoCentre(top != nullptr && top->IsShown() ? direction : direction | wxCENTRE_ON_SCREEN);
+    growToContentsOnDisplay(this);
+}
+
+void Dialog::onShown(wxShowEvent& event)
+{
+    event.Skip();
+    if (!event.IsShown())
+        return;
+    // The toolkit sizes a first window before the window manager tells it the frame's extents, so
+    // the client can come up short of the contents, and a window manager may put a dialog shown
+    // while its parent still settles anywhere: fit and centre once more when it is shown.
+    CallAfter(
+        [self = GuardedPtr<Dialog>(this)]
+        {
+            if (self && self->IsShown())
+                self->openAtContentsSize();
+        });
 }
 
 void Dialog::onButton(wxCommandEvent& event)

@@ -2,7 +2,9 @@
 // The base of every dialog, modal or modeless: one way to end (`finish` with a return code)
 // reached through accept, reject, OK and Cancel, Escape and the close box, with the outcome
 // reported as signals so modeless dialogs are handled like modal ones. Enter presses the default
-// button unless the focused window takes Enter itself.
+// button unless the focused window takes Enter itself. A dialog opens at least at its contents'
+// size, inside its display, and one that was only centred is centred again when it opens, over
+// its parent as the parent then stands.
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
 
@@ -39,6 +41,8 @@ protected:
     // True when Escape was dealt with; the base rejects.
     virtual bool onEscape();
     virtual void onClose(wxCloseEvent& event);
+    void DoCentre(int direction) override;
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
     int m_acceptCode = wxID_OK;
     int m_rejectCode = wxID_CANCEL;
@@ -48,9 +52,14 @@ protected:
 private:
     void onButton(wxCommandEvent& event);
     void emitOutcome(int code);
+    void openAtContentsSize();
+    void onShown(wxShowEvent& event);
 
     bool m_resultGiven = false;
     bool m_finishing = false;
+    // The direction of a centring still to be redone when the dialog opens; 0 once placed.
+    int m_centreDirection = 0;
+    bool m_centring = false;
 };
 
 } // namespace ulvo::gui::wx

@@ -28,6 +28,11 @@ enum : int
     kDescriptionHeight = 80,
 };
 
+bool showsTruthValue(const Property& property)
+{
+    return property.valueVariant().kind() == Variant::Kind::Bool;
+}
+
 bool isTabKey(const wxNavigationKeyEvent& event)
 {
     return event.IsFromTab();
@@ -65,6 +70,11 @@ void PropertyGridCellRenderer::draw(GridCellRenderInfo& info, wxDC& dc, const wx
         drawDefault(info);
         return;
     }
+    if (showsTruthValue(*property))
+    {
+        drawCheckBox(info, *property);
+        return;
+    }
     if (property->isDefault())
     {
         property->drawValue(*this, info);
@@ -79,6 +89,21 @@ void PropertyGridCellRenderer::draw(GridCellRenderInfo& info, wxDC& dc, const wx
 void PropertyGridCellRenderer::drawDefault(GridCellRenderInfo& info)
 {
     m_policy.draw(info);
+}
+
+// A truth value reads as the check box its editor shows, not as its "1" or "0".
+void PropertyGridCellRenderer::drawCheckBox(GridCellRenderInfo& info, const Property& property)
+{
+    info.state |= kCellCheckBox;
+    if (!property.isUniform())
+        info.state |= kCellUndetermined;
+    else if (property.valueVariant().toBool())
+        info.state |= kCellChecked;
+    if (!property.isEditable())
+        info.state |= kCellGreyed;
+    m_policy.prepare(info);
+    m_policy.shrinkByMargins(info);
+    m_policy.drawBackground(info);
 }
 
 PropertyGrid::PropertyGrid(wxWindow* parent, int style) : AbstractTreeGrid(parent, style)
@@ -109,6 +134,13 @@ PropertyGrid::PropertyGrid(wxWindow* parent, int style) : AbstractTreeGrid(paren
 PropertyGrid::~PropertyGrid()
 {
     removeKeyFilter();
+}
+
+// The labels are cut to the column; the tip shows them whole.
+String PropertyGrid::cellToolTip(int row, int column) const
+{
+    const String tip = AbstractTreeGrid::cellToolTip(row, column);
+    return tip.empty() ? cellText(row, column) : tip;
 }
 
 void PropertyGrid::SetFocusFromKbd()

@@ -30,6 +30,9 @@ public:
 
     void draw(GridCellRenderInfo& info, wxDC& dc, const wxRect& cell) override;
     void drawDefault(GridCellRenderInfo& info) override;
+
+private:
+    void drawCheckBox(GridCellRenderInfo& info, const Property& property);
 };
 
 class PropertyGrid : public AbstractTreeGrid
@@ -39,6 +42,9 @@ public:
     ~PropertyGrid() override;
 
     void SetFocusFromKbd() override;
+    // The first row becomes the current one when no row is.
+    void selectFirstRowIfNone();
+    String cellToolTip(int row, int column) const override;
     wxWindow* editCell(int row, int column, bool focus) override;
     void drawIndentBackground(GridCellRenderInfo& info, const wxRect& area, const wxRect& button) override;
 
@@ -49,7 +55,6 @@ protected:
 
 private:
     static int filterEditingKeys(void* context, wxEvent& event);
-    void selectFirstRowIfNone();
     void moveAndEdit(int direction);
     void installKeyFilter();
     void removeKeyFilter();

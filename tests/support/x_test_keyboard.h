@@ -1,0 +1,17 @@
+#pragma once
+// The real keyboard of the X server the toolkit draws on, typed through the XTest extension: the
+// key reaches the focused window as a user's key would, through the toolkit's own input path.
+
+namespace ulvo::testing
+{
+
+class XTestKeyboard
+{
+public:
+    // False when the toolkit's display has no XTest extension.
+    static bool available();
+    // Presses and releases the key of an X key symbol name ("a", "Return", "BackSpace").
+    static void tap(const char* keysym);
+};
+
+} // namespace ulvo::testing
