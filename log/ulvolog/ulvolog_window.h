@@ -30,7 +30,8 @@ struct UlvoPageAllocator
     {
     }
     T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kPage)); }
-    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), kPage); }
+    // The unsized form: clang declares sized deallocation only when asked to.
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, kPage); }
     friend bool operator==(const UlvoPageAllocator&, const UlvoPageAllocator&) { return true; }
 };
 using UlvoWindowBytes = std::vector<std::uint8_t, UlvoPageAllocator<std::uint8_t>>;
