@@ -32,7 +32,8 @@ int g_lastPage = 0;
 SimplePropertyPanel::SimplePropertyPanel(wxWindow* parent)
     : PropertyGridPanel(parent, wxBORDER_THEME), m_model(new ulvo::PropertyModel)
 {
-    grid()->setCellRenderer(new ulvo::gui::wx::PropertyGridCellRenderer);
+    grid()->setCellRenderer(
+        ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new ulvo::gui::wx::PropertyGridCellRenderer));
     grid()->setEditorFactory(m_model.get());
 }
 

@@ -22,7 +22,8 @@ void rebuildShownProperties(AppPanel* view)
 PropertiesPanel::PropertiesPanel(wxWindow* parent) : AppPanel(parent)
 {
     m_gridPanel = new ulvo::gui::wx::PropertyGridPanel(this, 0x200000);
-    m_gridPanel->grid()->setCellRenderer(new ulvo::gui::wx::PropertyGridCellRenderer);
+    m_gridPanel->grid()->setCellRenderer(
+        ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new ulvo::gui::wx::PropertyGridCellRenderer));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_gridPanel, 1, wxEXPAND);
     SetSizer(sizer);

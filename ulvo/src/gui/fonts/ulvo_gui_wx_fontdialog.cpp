@@ -70,8 +70,9 @@ FontDialog::FontDialog(wxWindow* parent, const String& title, const FontSelectio
     m_sortedFaces->setSort(0, ModelSortMode::Ascending);
     m_faceGrid->setModel(m_sortedFaces.get());
     m_styleGrid->setModel(m_styles.get());
-    m_faceGrid->setCellRenderer(new ModelTraitsRenderer<FontFaceModel>(*m_faces));
-    m_styleGrid->setCellRenderer(new ModelTraitsRenderer<FontStyleModel>(*m_styles));
+    m_faceGrid->setCellRenderer(RCPtr<IGridCellRenderer>(new ModelTraitsRenderer<FontFaceModel>(*m_faces)));
+    m_styleGrid->setCellRenderer(
+        RCPtr<IGridCellRenderer>(new ModelTraitsRenderer<FontStyleModel>(*m_styles)));
 
     applySelection(selection);
 
