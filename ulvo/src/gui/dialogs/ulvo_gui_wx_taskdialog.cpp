@@ -84,9 +84,11 @@ TaskDialog::TaskDialog(wxWindow* parent, const TaskDialogInfo& info)
         commands->AddSpacer(5);
         makeButton(button, description);
     }
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // Only a footer takes the sizer: one made without it would be nobody's to free.
+    wxBoxSizer* buttons = nullptr;
     if (m_footer != nullptr)
     {
+        buttons = new wxBoxSizer(wxHORIZONTAL);
         bool first = true;
         for (const TaskDialogButton& description : info.buttons)
         {
