@@ -57,7 +57,8 @@ int TransientPopupForm::filterEvent(void* self, wxEvent& event)
 void TransientPopupForm::filter(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    // The object may be the application: wxDynamicCast would downcast it before checking.
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     const bool elsewhere = !isWindowWithin(window, this);
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_MIDDLE_DOWN || type == wxEVT_RIGHT_DOWN)
     {

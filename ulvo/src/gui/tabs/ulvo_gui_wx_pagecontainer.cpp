@@ -91,7 +91,8 @@ void PageContainer::destroyAllPages()
 
 void PageContainer::RemoveChild(wxWindowBase* child)
 {
-    std::erase(m_pages, static_cast<wxWindow*>(child));
+    // Called from the base destructor, where a downcast of the child is undefined.
+    std::erase_if(m_pages, [child](const wxWindow* page) { return page == child; });
     if (m_current == child)
         m_current = nullptr;
     Panel::RemoveChild(child);
