@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/init.h>
 
 #include <cstdlib>
@@ -32,6 +33,11 @@ int main(int argc, char** argv)
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 2;
     const int result = RUN_ALL_TESTS();
+    // wxGTK frees a selection's data only when told it lost the selection, and its clean-up
+    // clears the clipboard alone: the text an editor selected would stay in the primary one.
+    wxTheClipboard->UsePrimarySelection(true);
+    wxTheClipboard->Clear();
+    wxTheClipboard->UsePrimarySelection(false);
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;
