@@ -152,7 +152,10 @@ TEST_F(FrameCommandsTest, NextViewOpensTheNavigatorAndLayersDocksTheOneLayersPan
     frame->displayLayersPanel();
     EXPECT_EQ(LayersPanel::instance(), layers);
 
-    run(A::NextView);
+    // Not settled: the navigator shows at once, and closes on any late deactivation of the
+    // application, which a loaded display can still deliver.
+    ulvo::gui::wx::ActionEventArgs args(action(A::NextView));
+    action(A::NextView).trigger(args);
     NavigationFrame* navigator = nullptr;
     for (wxWindow* top : wxTopLevelWindows)
         if (auto* found = dynamic_cast<NavigationFrame*>(top); found && !found->IsBeingDeleted())
