@@ -2,7 +2,7 @@
 # test-asan.sh [--headless] [CTEST-ARGUMENTS]: the tests and the program built with the asan
 # preset (AddressSanitizer with leak checking, UBSan stopping at the first finding; no
 # benchmarks), then the headless suites and, unless --headless, the window suites, each window
-# test process on an Xvfb server of its own. Run by ./test.sh --asan; CI runs it --headless.
+# test process on an Xvfb server of its own. Run by ./test.sh --asan, as CI does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
