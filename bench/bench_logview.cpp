@@ -4,7 +4,10 @@
 // the painted frame with its new plot at several zoom levels. Reference in the same run: a full
 // copy of a bitmap of the panel's size, what any paint costs at the least. The bytes allocated by
 // one frame are counted for 1 M and 10 M samples per trace. Needs an X display of at least
-// 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
+// 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24"). A new view from its creation to its first
+// complete frame, before and with the envelopes, and 200 wheel steps to ranges not shown before
+// (mean, 95th percentile, worst) against a 16 ms frame, also over five fresh processes at the end;
+// the log's limits cache is a private folder, removed at the end.
 #include "logview_logviewimpl.h"
 
 #include "fake_log_source.h"
@@ -18,7 +21,9 @@
 #include "ulvo_guiqueue.h"
 
 #include "bench_allocationcount.h"
+#include "bench_freshprocesses.h"
 #include "bench_logcontext.h"
+#include "bench_tempfolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +37,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <thread>
 
 namespace
@@ -40,6 +47,7 @@ namespace
 constexpr int kPanelWidth = 1920;
 constexpr int kPanelHeight = 1080;
 constexpr std::int64_t kMs = 1000000;
+constexpr const wchar_t* kChannelNames[] = {L"Speed", L"Engine Speed", L"Throttle", L"Brake"};
 
 void viewWaitFor(const std::function<bool()>& done)
 {
@@ -113,7 +121,7 @@ struct ViewBench
     explicit ViewBench(std::uint64_t samples)
     {
         startToolkit();
-        const wchar_t* names[] = {L"Speed", L"Engine Speed", L"Throttle", L"Brake"};
+        const auto& names = kChannelNames;
         std::vector<ryn::testing::FakeChannelData> channels;
         for (int k = 0; k < 4; ++k)
             channels.push_back(benchChannel(names[k], samples, k));
@@ -147,7 +155,22 @@ struct ViewBench
         }
         // The traces' value ranges come from the limits just set, else every axis is empty.
         context.channels->refreshRanges();
+        openView();
+        screen = wxBitmap(kPanelWidth, kPanelHeight, 24);
+    }
 
+    ~ViewBench()
+    {
+        closeView();
+        context.model.stopThreads();
+    }
+    ViewBench(const ViewBench&) = delete;
+    ViewBench& operator=(const ViewBench&) = delete;
+
+    // A new view over the whole log, to its first complete frame.
+    void openView()
+    {
+        const auto& names = kChannelNames;
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(2100, 1300));
         host = new wxPanel(frame);
         view = std::make_unique<ryn::LogViewImpl>(host);
@@ -165,19 +188,24 @@ struct ViewBench
         sizePanel();
         view->zoomToAll();
         awaitPlots();
-        screen = wxBitmap(kPanelWidth, kPanelHeight, 24);
     }
 
-    ~ViewBench()
+    void closeView()
     {
         view.reset();
         frame->Destroy();
         viewWaitFor([] { return true; });
         wxTheApp->ProcessIdle();
-        context.model.stopThreads();
     }
-    ViewBench(const ViewBench&) = delete;
-    ViewBench& operator=(const ViewBench&) = delete;
+
+    // Takes the channels' envelopes out, or puts them back, as before and after their job.
+    void swapEnvelopes()
+    {
+        envelopes.resize(4);
+        const auto& names = kChannelNames;
+        for (int k = 0; k < 4; ++k)
+            file->findChannel(names[k])->setEnvelope(envelopes[static_cast<std::size_t>(k)]);
+    }
 
     void sizePanel()
     {
@@ -222,6 +250,7 @@ struct ViewBench
     wxPanel* host = nullptr;
     std::unique_ptr<ryn::LogViewImpl> view;
     wxBitmap screen;
+    std::vector<ryn::ChannelEnvelope> envelopes;
 };
 
 // One view at a time: a second top-level view beside the first would be measured too.
@@ -409,4 +438,157 @@ void BM_LogViewWheelZoomStep(benchmark::State& state)
 }
 BENCHMARK(BM_LogViewWheelZoomStep)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// Wall and CPU milliseconds of the process (every thread) since construction.
+struct Stopwatch
+{
+    using Clock = std::chrono::steady_clock;
+    static double cpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+    double wallMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+    double cpuSpentMs() const { return cpuMs() - cpu; }
+
+    Clock::time_point start = Clock::now();
+    double cpu = cpuMs();
+};
+
+// A new view, from its creation to its first complete frame, with or before the envelopes.
+std::pair<double, double> timeNewView(ViewBench& bench, bool envelopes)
+{
+    bench.closeView();
+    if (!envelopes)
+        bench.swapEnvelopes();
+    const Stopwatch watch;
+    bench.openView();
+    const std::pair<double, double> spent{watch.wallMs(), watch.cpuSpentMs()};
+    if (!envelopes)
+        bench.swapEnvelopes();
+    return spent;
+}
+
+void BM_NewViewFirstFrame(benchmark::State& state)
+{
+    ViewBench& bench = viewBench(10000000);
+    const bool envelopes = state.range(0) != 0;
+    double cpu = 0;
+    for (auto _ : state)
+    {
+        const auto [wall, cpuMs] = timeNewView(bench, envelopes);
+        state.SetIterationTime(wall / 1e3);
+        cpu += cpuMs;
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.SetLabel(envelopes ? "with envelopes (goal <= 16 ms)" : "before envelopes (goal <= 33 ms)");
+}
+BENCHMARK(BM_NewViewFirstFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+struct WheelSteps
+{
+    std::vector<double> wall;
+    double cpuMs = 0;
+};
+
+// 200 wheel notches in, each about a cursor put where no step has been, from the event to the
+// painted frame with its new plots; every 20 notches the view goes back to the whole log.
+WheelSteps timeFreshWheelSteps(ViewBench& bench)
+{
+    ryn::LogViewImpl& view = *bench.view;
+    const ryn::RangeVariant full = view.fullRange();
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    WheelSteps steps;
+    for (int group = 0; group < 10; ++group)
+    {
+        view.setViewRange(full);
+        bench.awaitPlots();
+        for (int notch = 0; notch < 20; ++notch)
+        {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            const ryn::RangeVariant shown = view.viewRange();
+            view.setCursor(ryn::toLogCursor(shown.lerp(0.05 + 0.9 * double(state % 100000) / 100000.0)));
+            wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+            wheel.m_wheelRotation = 120;
+            wheel.m_wheelDelta = 120;
+            const Stopwatch watch;
+            view.tracePanel()->GetEventHandler()->ProcessEvent(wheel);
+            viewWaitFor([&] { return !bench.plotting(); });
+            bench.paintFrame();
+            steps.wall.push_back(watch.wallMs());
+            steps.cpuMs += watch.cpuSpentMs();
+        }
+    }
+    std::sort(steps.wall.begin(), steps.wall.end());
+    return steps;
+}
+
+double percentile95(const std::vector<double>& sorted)
+{
+    return sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+}
+
+void BM_FreshWheelSteps(benchmark::State& state)
+{
+    ViewBench& bench = viewBench(10000000);
+    WheelSteps steps;
+    for (auto _ : state)
+    {
+        steps = timeFreshWheelSteps(bench);
+        double total = 0;
+        for (const double ms : steps.wall)
+            total += ms;
+        state.SetIterationTime(total / 1e3 / double(steps.wall.size()));
+    }
+    state.counters["p95_ms"] = percentile95(steps.wall);
+    state.counters["worst_ms"] = steps.wall.back();
+    state.counters["cpu_ms"] = steps.cpuMs / double(steps.wall.size());
+    state.SetLabel("mean of 200 steps (goal p95 <= 16 ms, worst <= 33 ms)");
+}
+BENCHMARK(BM_FreshWheelSteps)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One fresh process: its first new views before and with the envelopes, then 200 fresh steps.
+void runFreshRound()
+{
+    ViewBench& bench = viewBench(10000000);
+    const auto before = timeNewView(bench, false);
+    const auto with = timeNewView(bench, true);
+    ryn::bench::printFreshFigure("new_view_before_envelopes_wall_ms", before.first);
+    ryn::bench::printFreshFigure("new_view_before_envelopes_cpu_ms", before.second);
+    ryn::bench::printFreshFigure("new_view_with_envelopes_wall_ms", with.first);
+    ryn::bench::printFreshFigure("new_view_with_envelopes_cpu_ms", with.second);
+    const WheelSteps steps = timeFreshWheelSteps(bench);
+    ryn::bench::printFreshFigure("wheel_step_p95_wall_ms", percentile95(steps.wall));
+    ryn::bench::printFreshFigure("wheel_step_worst_wall_ms", steps.wall.back());
+    ryn::bench::printFreshFigure("wheel_step_mean_cpu_ms", steps.cpuMs / double(steps.wall.size()));
+}
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // The log's limits and envelopes go to a cache of its own, removed at the end.
+    const std::filesystem::path cache = ryn::bench::makeTempFolder("ryn-bench-logview") / "cache";
+    std::filesystem::create_directories(cache);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    if (ryn::bench::isFreshRound(argc, argv))
+    {
+        runFreshRound();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ryn::bench::printFreshReport(
+        "new log view and fresh wheel steps, 4 lanes x 4 traces x 10 M samples (goal: "
+        "a 16 ms frame)",
+        ryn::bench::runFreshProcesses());
+    return 0;
+}

@@ -1,6 +1,8 @@
 // Trace plotting over 10 M samples of the in-memory source into 1,920 columns: the plot's sample
 // path beside the plain loop that reads the same samples through a reader in blocks of 2048 and
-// reduces them per column (fixed and variable rate), a raw min/max over a contiguous array, the
+// reduces them per column (fixed and variable rate), a raw min/max over a contiguous array (also
+// cut by the variable channel's columns; five fresh processes at the end give each rate's plot
+// against it, median and worst, alternating the two), the
 // envelope path, a zoom step from request to completed future at six spans, 16 traces against
 // one, and the bytes one plot allocates for 1 M and 10 M samples.
 #include "fake_log_source.h"
@@ -12,6 +14,7 @@
 #include "plot_traceplotter.h"
 
 #include "bench_allocationcount.h"
+#include "bench_freshprocesses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <thread>
 #include <vector>
@@ -224,6 +228,63 @@ void BM_RawMinMaxArray(benchmark::State& state)
 }
 BENCHMARK(BM_RawMinMaxArray)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The floor for a channel's own columns: its samples as a contiguous array of doubles, cut where
+// the plot's column boundaries cut its times (found beforehand), min/max per column.
+struct RawColumns
+{
+    std::vector<double> values;
+    std::vector<std::size_t> starts;
+
+    RawColumns(const ryn::LogChannelPtr& channel, std::uint64_t samples)
+    {
+        values.resize(samples);
+        std::vector<std::int64_t> times(samples);
+        for (std::uint64_t i = 0; i < samples; ++i)
+        {
+            values[i] = benchValue(i);
+            times[i] = channel->getSampleTime(i);
+        }
+        for (const std::int64_t bound : benchBoundaries(channel, samples))
+            starts.push_back(static_cast<std::size_t>(std::lower_bound(times.begin(), times.end(), bound) -
+                                                      times.begin()));
+    }
+
+    void reduce(std::vector<double>& lows, std::vector<double>& highs) const
+    {
+        for (std::size_t c = 0; c + 1 < starts.size(); ++c)
+        {
+            if (starts[c] == starts[c + 1])
+                continue;
+            const auto [low, high] = std::minmax_element(values.begin() + std::ptrdiff_t(starts[c]),
+                                                         values.begin() + std::ptrdiff_t(starts[c + 1]));
+            lows[c] = *low;
+            highs[c] = *high;
+        }
+    }
+};
+
+void runRawColumns(benchmark::State& state, const ryn::LogChannelPtr& channel)
+{
+    const RawColumns raw(channel, kPlotSamples);
+    std::vector<double> lows(kPlotColumns);
+    std::vector<double> highs(kPlotColumns);
+    for (auto _ : state)
+    {
+        raw.reduce(lows, highs);
+        benchmark::DoNotOptimize(lows.data());
+        benchmark::DoNotOptimize(highs.data());
+    }
+}
+
+void BM_RawMinMaxArrayVariable(benchmark::State& state)
+{
+    runRawColumns(state, plotBenchSource().variable);
+}
+BENCHMARK(BM_RawMinMaxArrayVariable)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_PlotEnvelope(benchmark::State& state)
 {
     runPlot(state, plotBenchSource().fixed, kPlotSamples, true);
@@ -386,4 +447,81 @@ void BM_PlotBytes(benchmark::State& state)
 }
 BENCHMARK(BM_PlotBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One fresh process: plots and their array floors alternately, the median wall and CPU time of
+// each, and the ratios plot / floor.
+void runFreshRound()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto cpuNow = []
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    constexpr int kRounds = 7;
+    for (const bool variable : {false, true})
+    {
+        const ryn::LogChannelPtr& channel = variable ? plotBenchSource().variable : plotBenchSource().fixed;
+        const RawColumns raw(channel, kPlotSamples);
+        const ryn::TracePlotRequest request = benchRequest(channel, kPlotSamples, false);
+        ryn::TracePlotter plotter;
+        BenchControl control;
+        std::vector<ryn::TracePoint> points;
+        std::vector<double> lows(kPlotColumns);
+        std::vector<double> highs(kPlotColumns);
+        std::vector<double> wall[2];
+        std::vector<double> cpu[2];
+        for (int round = 0; round < kRounds; ++round)
+            for (int which = 0; which < 2; ++which)
+            {
+                // Alternating which goes first, so that neither always follows the other.
+                const bool plot = (which == 0) == (round % 2 == 0);
+                const auto start = Clock::now();
+                const double cpuStart = cpuNow();
+                if (plot)
+                {
+                    plotter.plot(request, control);
+                    plotter.takePoints(points);
+                    benchmark::DoNotOptimize(points.data());
+                }
+                else
+                {
+                    raw.reduce(lows, highs);
+                    benchmark::DoNotOptimize(lows.data());
+                }
+                cpu[plot ? 0 : 1].push_back(cpuNow() - cpuStart);
+                wall[plot ? 0 : 1].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        const auto median = [](std::vector<double> v)
+        {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const std::string kind = variable ? "variable" : "fixed";
+        ryn::bench::printFreshFigure((kind + "_plot_wall_ms").c_str(), median(wall[0]));
+        ryn::bench::printFreshFigure((kind + "_plot_cpu_ms").c_str(), median(cpu[0]));
+        ryn::bench::printFreshFigure((kind + "_array_wall_ms").c_str(), median(wall[1]));
+        ryn::bench::printFreshFigure((kind + "_array_cpu_ms").c_str(), median(cpu[1]));
+        ryn::bench::printFreshFigure((kind + "_ratio_wall").c_str(), median(wall[0]) / median(wall[1]));
+        ryn::bench::printFreshFigure((kind + "_ratio_cpu").c_str(), median(cpu[0]) / median(cpu[1]));
+    }
+}
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+    {
+        runFreshRound();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ryn::bench::printFreshReport("plot sample path / min-max over the same samples in a double array (goal "
+                                 "fixed <= 3, variable <= 4)",
+                                 ryn::bench::runFreshProcesses());
+    return 0;
+}

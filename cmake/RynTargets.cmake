@@ -27,13 +27,17 @@ function(ryn_add_library name)
   endif()
 endfunction()
 
-# One GoogleTest executable from the test_*.cpp files of a folder; nothing when there are none.
-# Test files compile in batches: file-local helpers need names that cannot collide.
 # A window test fails when the toolkit complained while it ran, whatever its exit code.
 set(RYN_GUI_FAIL_PATTERN "Gtk-(CRITICAL|WARNING)")
 
+# One GoogleTest executable from the test_*.cpp files of a folder; nothing when there are none.
+# Test files compile in batches: file-local helpers need names that cannot collide.
+# THREADS names the GoogleTest patterns of the tests that run the suite's code on several
+# threads: they get the label `threads`, which the thread sanitizer lane runs (./test.sh --tsan);
+# LABELS threads gives it to the whole suite.
+
 function(ryn_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;LABELS;PCH;MAIN" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;LABELS;PCH;MAIN;THREADS" ${ARGN})
   set(files "")
   foreach(pattern IN LISTS ARG_SOURCES)
     file(GLOB found CONFIGURE_DEPENDS ${pattern})
@@ -56,15 +60,37 @@ function(ryn_add_test_suite name)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
   set(properties ENVIRONMENT "RYN_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
-  endif()
   if("gui" IN_LIST ARG_LABELS)
     # Each window test process draws on an X server of its own: one of the pool ./test.sh
     # declares, or one it starts itself when CTest has no pool.
     list(APPEND properties RESOURCE_GROUPS displays:1 FAIL_REGULAR_EXPRESSION "${RYN_GUI_FAIL_PATTERN}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set(labelled ${properties})
+  if(ARG_LABELS)
+    list(APPEND labelled LABELS "${ARG_LABELS}")
+  endif()
+  if("threads" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY RYN_THREADS_SUITES ${name})
+  endif()
+  if(NOT ARG_THREADS)
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${labelled})
+    return()
+  endif()
+  # Two discoveries split the suite, so that every test is listed once, with its labels.
+  list(JOIN ARG_THREADS ":" threaded)
+  gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${threaded}" PROPERTIES ${labelled})
+  set(threadLabels ${ARG_LABELS} threads)
+  gtest_discover_tests(${name} ${discovery} TEST_FILTER "${threaded}"
+                       PROPERTIES ${properties} LABELS "${threadLabels}")
+  set_property(GLOBAL APPEND PROPERTY RYN_THREADS_SUITES ${name})
+endfunction()
+
+# The executables that hold tests labelled `threads`, the thread sanitizer lane's build.
+function(ryn_add_threads_tests_target)
+  get_property(suites GLOBAL PROPERTY RYN_THREADS_SUITES)
+  add_custom_target(threads_tests)
+  add_dependencies(threads_tests ${suites})
 endfunction()
 
 # A window test that is no GoogleTest suite: COMMAND runs on an X server of its own

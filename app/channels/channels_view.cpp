@@ -21,6 +21,7 @@
 #include "ulvo_gridaxisvariable.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_columnwidths.h"
+#include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_namelistdata.h"
@@ -96,6 +97,8 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid = new ulvo::gui::wx::ModelGrid(this, wxHSCROLL | wxVSCROLL | wxBORDER_NONE);
     m_grid->setVariableAxis(new ulvo::gui::GridAxisVariableResize());
     m_grid->setSelectionUnit(1);
+    // Several rows may be selected, so several channels drag or open together.
+    m_grid->setSelectionMode(4);
     m_grid->setAlternateRowColour(ulvo::gui::wx::SmartColour("Preferences/GridBackground2"));
     m_grid->setBackground(ulvo::gui::wx::SmartColour("Preferences/GridBackground"));
     m_grid->setLineColour(ulvo::gui::wx::SmartColour("Preferences/GridLine"));
@@ -134,9 +137,10 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid->dragStarted.connect(this,
                                 [this](ulvo::gui::wx::GridCellEvent& event)
                                 {
+                                    // The drag starts on a motion, which names no button.
                                     const wxMouseEvent* mouse = event.mouseEvent;
                                     if (mouse != nullptr)
-                                        beginDrag(mouse->GetButton(),
+                                        beginDrag(ulvo::gui::wx::buttonOfMouseState(*mouse),
                                                   m_grid->ClientToScreen(mouse->GetPosition()));
                                 });
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -186,7 +186,9 @@ bool LogView::editPalette()
 
 bool LogView::zoomToSelection()
 {
-    m_engine->setViewRange(m_engine->selection());
+    // The menu item is disabled then; the key must not squeeze the view to the smallest span.
+    if (!m_engine->selection().empty())
+        m_engine->setViewRange(m_engine->selection());
     return true;
 }
 

@@ -417,6 +417,8 @@ void clearComputedRanges(ChannelProperties& record)
     record.viewRange.max.enabled = false;
     record.autoRange.min.enabled = false;
     record.autoRange.max.enabled = false;
+    record.autoUnion.min.enabled = false;
+    record.autoUnion.max.enabled = false;
 }
 
 void mergeChannelRange(ChannelProperties& record, const LogChannelInfo& definition)
@@ -424,8 +426,10 @@ void mergeChannelRange(ChannelProperties& record, const LogChannelInfo& definiti
     const double autoMin = definition.displayAutoMinimum();
     const double autoMax = definition.displayAutoMaximum();
 
-    const std::optional<double> autoLo = unite(record.autoRange.min, autoMin, true);
-    const std::optional<double> autoHi = unite(record.autoRange.max, autoMax, false);
+    const std::optional<double> autoLo = unite(record.autoUnion.min, autoMin, true);
+    const std::optional<double> autoHi = unite(record.autoUnion.max, autoMax, false);
+    store(record.autoUnion.min, autoLo);
+    store(record.autoUnion.max, autoHi);
     double lo = autoLo.value_or(autoHi.value_or(0.0));
     double hi = autoHi.value_or(lo);
     if (autoLo || autoHi)

@@ -56,6 +56,9 @@ struct ChannelProperties
     ChannelLimits viewRange;
     ChannelLimits limits;
     ChannelLimits autoRange;
+    // The automatic ranges merged so far, before rounding: a channel merged twice (each is
+    // listed under its name and its identity name) must not round a rounded range again.
+    ChannelLimits autoUnion;
     std::int32_t decimalPlaces = -1;
     ulvo::units::UnitID userBaseUnits;
     ulvo::units::UnitID displayUnits;

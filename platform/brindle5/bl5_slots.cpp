@@ -47,9 +47,9 @@ void SlotTable::release(const std::vector<std::uint32_t>& indexes)
         Entry& slot = m_chunks[index / ChunkSize][index % ChunkSize];
         const auto generation = static_cast<std::uint32_t>(slot.state.load(std::memory_order_relaxed) >> 8);
         slot.state.store(stateOf(generation, SlotKind::Free), std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        slot.object.store(nullptr, std::memory_order_relaxed);
-        slot.owner.store(nullptr, std::memory_order_relaxed);
+        // Released after the state, so a reader that sees either cleared sees the state freed.
+        slot.object.store(nullptr, std::memory_order_release);
+        slot.owner.store(nullptr, std::memory_order_release);
         m_free.push_back(index);
     }
 }

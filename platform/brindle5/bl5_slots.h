@@ -48,7 +48,8 @@ public:
 private:
     // Lookups take no lock: a slot's state (generation and kind) is written after its object
     // when it is filled and before when it is freed, so a reader that finds the same state
-    // before and after reading the object read one whole slot.
+    // before and after reading the object read one whole slot. Ordered loads and stores instead
+    // of fences, which the thread sanitizer cannot follow.
     struct Entry
     {
         std::atomic<std::uint64_t> state{0};
@@ -72,9 +73,8 @@ private:
         const std::uint64_t before = slot.state.load(std::memory_order_acquire);
         if ((before & stateMask) != state)
             return nullptr;
-        void* object = slot.object.load(std::memory_order_relaxed);
-        Session* holder = slot.owner.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        void* object = slot.object.load(std::memory_order_acquire);
+        Session* holder = slot.owner.load(std::memory_order_acquire);
         if (slot.state.load(std::memory_order_relaxed) != before)
             return nullptr;
         if (owner)

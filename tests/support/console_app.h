@@ -15,17 +15,31 @@
 namespace ulvo::testing
 {
 
+// The application's own kind of loop: the console loop of wxBase. (wxTheApp would name the GUI
+// application class, which a headless test does not link.) One loop for the process, never
+// deleted: a worker that found it active may still wake it after it stopped running.
+inline wxEventLoopBase& consoleEventLoop()
+{
+    static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
+    return *loop;
+}
+
 inline void ensureConsoleApp()
 {
     // A window test's main started the toolkit already: a second start would keep its clean-up
     // at the end from running.
     static const bool started = wxAppConsole::GetInstance() != nullptr || wxInitialize();
     ASSERT_TRUE(started);
+    // Made before any test starts a worker: the toolkit hands workers the active loop through a
+    // plain pointer, so only a loop made before them is safely seen whole.
+    consoleEventLoop();
 }
 
-// Runs an event loop until `done` answers true or `limit` has passed; answers `done`.
+// Runs an event loop until `done` answers true or `limit` has passed; answers `done`. The default
+// limit only ends a wait that would never end: a loaded machine or a sanitizer build may take tens
+// of seconds for what takes milliseconds alone.
 inline bool runEventLoopUntil(const std::function<bool()>& done,
-                              std::chrono::milliseconds limit = std::chrono::seconds(10))
+                              std::chrono::milliseconds limit = std::chrono::seconds(120))
 {
     class Watch : public wxTimer
     {
@@ -49,10 +63,7 @@ inline bool runEventLoopUntil(const std::function<bool()>& done,
 
     if (done())
         return true;
-    // The application's own kind of loop: the console loop of wxBase. (wxTheApp would name the
-    // GUI application class, which a headless test does not link.) One loop for the process, never
-    // deleted: a worker that found it active may still wake it after it stopped running.
-    static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
+    wxEventLoopBase* const loop = &consoleEventLoop();
     const auto deadline = std::chrono::steady_clock::now() + limit;
     Watch watch(*loop, done, deadline);
     watch.Start(2);

@@ -28,6 +28,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace ryn
 {
@@ -264,8 +265,13 @@ void LogLaneConfigPanel::buildLayout()
     auto* treePane = new wxBoxSizer(wxVERTICAL);
     treePane->Add(m_grid, 1, wxEXPAND | wxBOTTOM, gap);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (Button* button : {c.addLane, c.addChannel, c.remove, c.up, c.down})
+    for (const auto& [button, id] :
+         {std::pair{c.addLane, "addLane"}, std::pair{c.addChannel, "addChannel"},
+          std::pair{c.remove, "removeSelected"}, std::pair{c.up, "moveUp"}, std::pair{c.down, "moveDown"}})
+    {
+        help(button, id);
         buttons->Add(button, 0, wxRIGHT, gap);
+    }
     treePane->Add(buttons);
 
     const auto rangeRow = [&](wxRadioButton* radio, const char* radioHelp, DoubleEdit* low,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ryn
@@ -29,6 +30,49 @@ void widenIgnoringNaN(double& low, double& high, const EnvelopeEntry& entry)
 {
     low = std::fmin(low, static_cast<double>(entry.centre) - entry.half);
     high = std::fmax(high, static_cast<double>(entry.centre) + entry.half);
+}
+
+// Two lanes a register. The lanes' order differs from the samples' only between -0 and +0, which
+// the display transform's offset makes one.
+using RealPair = double __attribute__((vector_size(2 * sizeof(double))));
+using RealPairMask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
+
+RealPair loadRealPair(const double* at)
+{
+    RealPair values;
+    std::memcpy(&values, at, sizeof values);
+    return values;
+}
+
+// low = min(low, v) and high = max(high, v) over the run in its order, as the per-sample steps
+// give them; any NaN is only noted, since it turns the whole column into a gap.
+void reduceRun(const double* values, std::uint64_t count, double& low, double& high, bool& sawNaN)
+{
+    RealPair lows[2] = {{low, low}, {low, low}};
+    RealPair highs[2] = {{high, high}, {high, high}};
+    RealPairMask nan = {0, 0};
+    std::uint64_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (int pair = 0; pair < 2; ++pair)
+        {
+            const RealPair v = loadRealPair(values + k + 2 * pair);
+            lows[pair] = v < lows[pair] ? v : lows[pair];
+            highs[pair] = v > highs[pair] ? v : highs[pair];
+            nan |= v != v;
+        }
+    double l = std::min(std::min(lows[0][0], lows[0][1]), std::min(lows[1][0], lows[1][1]));
+    double h = std::max(std::max(highs[0][0], highs[0][1]), std::max(highs[1][0], highs[1][1]));
+    bool tailNaN = false;
+    for (; k < count; ++k)
+    {
+        const double v = values[k];
+        tailNaN |= v != v;
+        l = std::min(l, v);
+        h = std::max(h, v);
+    }
+    sawNaN |= tailNaN || (nan[0] | nan[1]) != 0;
+    low = l;
+    high = h;
 }
 
 std::uint64_t cappedSampleCount(std::uint64_t passed, std::uint64_t repeated)
@@ -220,20 +264,53 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
     return true;
 }
 
-std::uint64_t TracePlotter::fixedRateRun(std::int64_t columnEnd, std::int64_t time)
+std::uint64_t TracePlotter::blockRun(std::int64_t columnEnd, std::int64_t time, std::int64_t firstTime,
+                                     std::uint64_t& same, const double*& values)
 {
-    const std::int64_t period = m_reader.period();
-    if (m_reader.rate().kind() != LogRate::Kind::Fixed || period <= 0 || time < 0 || time >= columnEnd)
-        return 0;
     const SampleBlock& block = m_reader.block();
-    const std::uint64_t left = block.count - std::min<std::uint64_t>(block.count, m_reader.position() + 1);
-    // Sample k after the current one is at time + k * period.
-    const auto inside = static_cast<std::uint64_t>((columnEnd - time - 1) / period);
-    const std::uint64_t wanted = std::min(left, inside);
+    const std::uint64_t from = m_reader.position() + 1;
+    const std::uint64_t left = block.count - std::min<std::uint64_t>(block.count, from);
+    std::uint64_t wanted = 0;
+    if (m_reader.rate().kind() == LogRate::Kind::Fixed)
+    {
+        const std::int64_t period = m_reader.period();
+        if (period <= 0 || time < 0 || time >= columnEnd)
+            return 0;
+        // Sample k after the current one is at time + k * period.
+        wanted = std::min(left, static_cast<std::uint64_t>((columnEnd - time - 1) / period));
+    }
+    else if (block.times.size() >= block.count)
+    {
+        const std::int64_t* times = block.times.data() + from;
+        // Eight at a time while all eight lie before the end, without a branch per sample.
+        constexpr std::uint64_t kGroup = 8;
+        for (; wanted + kGroup <= left; wanted += kGroup)
+        {
+            bool before = true;
+            std::uint64_t equal = 0;
+            for (std::uint64_t k = 0; k < kGroup; ++k)
+            {
+                before &= times[wanted + k] < columnEnd;
+                equal += times[wanted + k] == firstTime;
+            }
+            if (!before)
+                break;
+            same += equal;
+        }
+        while (wanted < left && times[wanted] < columnEnd)
+            same += times[wanted++] == firstTime;
+    }
     if (wanted == 0)
         return 0;
+    if (m_reader.multiplier() == 1.0 && m_reader.offset() == 0.0 && m_reader.hasRealBlocks() &&
+        from + wanted <= block.reals.size())
+    {
+        values = block.reals.data() + from;
+        return wanted;
+    }
     m_values.resize(std::max<std::size_t>(m_values.size(), static_cast<std::size_t>(wanted) + 1));
     const std::uint64_t copied = m_reader.copyReals(wanted + 1, m_values.data());
+    values = m_values.data() + 1;
     return copied > 0 ? copied - 1 : 0;
 }
 
@@ -242,6 +319,10 @@ bool TracePlotter::walkColumn(std::int64_t columnEnd, std::int64_t firstTime, Tr
                               bool& exhausted)
 {
     // Branch-free per sample: NaN is noted aside and makes the whole column a gap at the end.
+    // Kept in locals, which the compiler cannot have written through the run's pointer.
+    double lowest = low;
+    double highest = high;
+    double latest = last;
     bool sawNaN = low != low;
     bool other = false;
     std::uint64_t same = 0;
@@ -261,22 +342,18 @@ bool TracePlotter::walkColumn(std::int64_t columnEnd, std::int64_t firstTime, Tr
         same += time == firstTime;
         other |= time != firstTime;
         sawNaN |= value != value;
-        low = std::min(low, value);
-        high = std::max(high, value);
-        last = value;
-        // The rest of the column within this block at once: later times, so none repeats the first.
-        const std::uint64_t run = fixedRateRun(columnEnd, time);
-        for (std::uint64_t k = 1; k <= run; ++k)
-        {
-            const double v = m_values[k];
-            sawNaN |= v != v;
-            low = std::min(low, v);
-            high = std::max(high, v);
-            last = v;
-        }
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+        latest = value;
+        // The rest of the column within this block at once.
+        const std::uint64_t sameBefore = same;
+        const double* values = nullptr;
+        const std::uint64_t run = blockRun(columnEnd, time, firstTime, same, values);
         if (run > 0)
         {
-            other = true;
+            reduceRun(values, run, lowest, highest, sawNaN);
+            latest = values[run - 1];
+            other |= run > same - sameBefore;
             m_reader.skip(run);
         }
         sinceCheck += 1 + run;
@@ -287,6 +364,9 @@ bool TracePlotter::walkColumn(std::int64_t columnEnd, std::int64_t firstTime, Tr
                 return false;
         }
     }
+    low = lowest;
+    high = highest;
+    last = latest;
     if (sawNaN)
         low = high = kPlotNaN;
     repeated += same;

@@ -73,9 +73,11 @@ private:
                     double& high, double& last, std::uint64_t& repeated, bool& changed, bool& exhausted);
     bool plotSamples(const TracePlotRequest& request, std::uint64_t columns, const Transform& transform,
                      TracePlotControl& control, TaskProgress& task);
-    // How many samples after the current one lie in its block and before `columnEnd`, for fixed-rate
-    // times; their values through the reader's transform from the current one on in m_values.
-    std::uint64_t fixedRateRun(std::int64_t columnEnd, std::int64_t time);
+    // How many samples after the current one lie in its block and before `columnEnd`, counting
+    // those at `firstTime` into `same`; `values` then points at their values through the
+    // reader's transform, in the block itself when that is the identity.
+    std::uint64_t blockRun(std::int64_t columnEnd, std::int64_t time, std::int64_t firstTime,
+                           std::uint64_t& same, const double*& values);
     // The envelope entry of a bucket, refilling the window from it; false past the end.
     bool peakEntry(std::uint64_t bucket, EnvelopeEntry& entry);
 

@@ -19,6 +19,10 @@
 namespace
 {
 
+// Far beyond what one load takes, even on a loaded machine or under a sanitizer: only a load that
+// never ends reaches it.
+constexpr std::chrono::seconds kStepLimit{120};
+
 // Aborts the test run when one step takes longer than its limit, naming what it was doing.
 class MutationWatchdog
 {
@@ -154,11 +158,10 @@ TEST(A2lFileMutation, EditedGeneratedFilesLoadWithModelErrorsOnly)
     ASSERT_TRUE(folder.generate("walk", {"11"}, "make_a2l.py"));
     const std::string original = readMutationText(folder.path("ecu.a2l"));
     const std::string path = folder.path("ecu.a2l");
-    MutationWatchdog watchdog(std::chrono::seconds(10));
+    MutationWatchdog watchdog(kStepLimit);
     std::mt19937 random(20261218);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-    int rounds = 0;
-    for (; rounds < 3000 && std::chrono::steady_clock::now() < deadline; ++rounds)
+    // A fixed count, so that every machine tries the same files however busy it is.
+    for (int rounds = 0; rounds < 1000; ++rounds)
     {
         const std::string text = mutateA2lFile(original, random);
         std::ofstream(path, std::ios::binary) << text;
@@ -169,7 +172,6 @@ TEST(A2lFileMutation, EditedGeneratedFilesLoadWithModelErrorsOnly)
                 ASSERT_TRUE(loadDamagedA2l(path, interpret, collect)) << "round " << rounds << ":\n" << text;
             }
     }
-    EXPECT_GT(rounds, 20);
 }
 
 TEST(A2lFileMutation, FilesCutEvery97BytesLoadWithModelErrorsOnly)
@@ -193,7 +195,7 @@ TEST(A2lFileMutation, FilesCutEvery97BytesLoadWithModelErrorsOnly)
 
     // Four workers over every fourth cut keep the run short.
     constexpr std::size_t kWorkers = 4;
-    MutationWatchdog watchdog(std::chrono::seconds(10));
+    MutationWatchdog watchdog(kStepLimit);
     std::vector<std::thread> workers;
     for (std::size_t worker = 0; worker < kWorkers; ++worker)
         workers.emplace_back(

@@ -111,13 +111,18 @@ TEST(LoggerFuzzInputs, DamagedInputsOfEveryReaderEndCleanly)
 }
 
 // Cuts at every page and entry boundary of the display image, give or take a few bytes, in a
-// child limited to 2 GiB of address space and 60 seconds (outputs are synced, so a busy disk sets
-// the pace).
+// child limited to 2 GiB of address space (without a sanitizer) and 60 seconds of processor time: outputs are
+// synced, so a busy disk or a loaded machine sets the pace of the wall clock, while a reader that loops
+// spends processor time.
 void cutAtBoundaries()
 {
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    // A sanitizer's shadow memory alone takes terabytes of address space.
     rlimit limit{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
     ::setrlimit(RLIMIT_AS, &limit);
-    ::alarm(60);
+#endif
+    rlimit cpu{60, 60};
+    ::setrlimit(RLIMIT_CPU, &cpu);
     const Bytes seed = withMode(0, displayImage());
     const std::size_t setupEnd = 1 + 44 + (seed.size() - 1 - 44 - 2048);
     std::vector<std::size_t> boundaries = {1,

@@ -142,6 +142,24 @@ TEST(ChannelRangeMergeTest, UnitesTheRoundedAutomaticRangesOfEveryFile)
     EXPECT_EQ(record.viewRange.min.style, 3);
 }
 
+// A channel is listed under its name and its identity name, so every recompute merges it twice;
+// the rounded range must not be rounded once more (0 to 400 would become 0 to 500).
+TEST(ChannelRangeMergeTest, MergingTheSameRangeAgainChangesNothing)
+{
+    ryn::ChannelProperties record;
+    ryn::clearComputedRanges(record);
+    const ryn::LogChannelInfoPtr speed = definitionWithAutoRange(70, 250);
+    for (int merge = 1; merge <= 3; ++merge)
+    {
+        ryn::mergeChannelRange(record, *speed);
+        EXPECT_EQ(record.autoRange, limits(true, 0, true, 400)) << merge;
+        EXPECT_EQ(record.viewRange, limits(true, 0, true, 400)) << merge;
+    }
+    ryn::clearComputedRanges(record);
+    ryn::mergeChannelRange(record, *speed);
+    EXPECT_EQ(record.viewRange, limits(true, 0, true, 400));
+}
+
 TEST(ChannelRangeMergeTest, EndsWithoutDataStayOutOfTheUnion)
 {
     ryn::ChannelProperties record;

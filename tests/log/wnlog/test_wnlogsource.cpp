@@ -173,6 +173,10 @@ TEST_F(WnlogSourceTest, EveryChannelReadsBackInBlocksSinglyAndByTime)
 // values or a read error, never other values and never a crash.
 TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer's signal handling leaves the lost-page guard no way out of a fault.
+    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
+#endif
     ulvo::testing::FixtureFolder folder;
     constexpr std::uint64_t kRecords = 400000;
     ASSERT_TRUE(folder.generate("sized", {std::to_string(kRecords), "3"}, "make_wnlog.py"));

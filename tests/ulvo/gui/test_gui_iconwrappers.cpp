@@ -54,6 +54,26 @@ TEST(IconColourTransforms, InvertLightnessKeepsHueSaturationAndAlpha)
     EXPECT_FALSE(ulvo::gui::wx::InvertLightness(wxBitmap()).IsOk());
 }
 
+// Runs of one colour, colours coming back and single pixels each turn out as that colour alone.
+TEST(IconColourTransforms, InvertLightnessOfMixedRowsMatchesEachColourAlone)
+{
+    const wxColour row[] = {wxColour(0, 0, 128),  wxColour(0, 0, 128),    wxColour(200, 10, 30),
+                            wxColour(0, 0, 128),  wxColour(64, 64, 64),   wxColour(64, 64, 64),
+                            wxColour(64, 64, 65), wxColour(255, 255, 255)};
+    wxImage image(static_cast<int>(std::size(row)), 1);
+    for (int x = 0; x < image.GetWidth(); ++x)
+        image.SetRGB(x, 0, row[x].Red(), row[x].Green(), row[x].Blue());
+    const wxImage out = ulvo::gui::wx::InvertLightness(wxBitmap(image, 32)).ConvertToImage();
+    for (int x = 0; x < image.GetWidth(); ++x)
+    {
+        const wxImage alone =
+            ulvo::gui::wx::InvertLightness(wxBitmap(solidIconImage(1, 1, row[x]), 32)).ConvertToImage();
+        EXPECT_EQ(alone.GetRed(0, 0), out.GetRed(x, 0)) << "pixel " << x;
+        EXPECT_EQ(alone.GetGreen(0, 0), out.GetGreen(x, 0)) << "pixel " << x;
+        EXPECT_EQ(alone.GetBlue(0, 0), out.GetBlue(x, 0)) << "pixel " << x;
+    }
+}
+
 TEST(IconColourTransforms, ColourizeKeepsTransparencyAndMasks)
 {
     wxImage image = solidIconImage(4, 1, wxColour(10, 20, 30));

@@ -72,12 +72,11 @@ TEST_F(AnimTimerThreadTest, ABusyGuiThreadFindsOneTickWaiting)
 
 TEST_F(AnimTimerThreadTest, DestroyingDropsTheQueuedTickAndDoesNotWaitForThePause)
 {
-    auto timer = started(10000);
+    // A pause longer than the test's time limit: a destruction that waited for it never ends.
+    auto timer = started(std::int64_t{24} * 60 * 60 * 1000);
     ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 1; }));
     timer->setPeriodMillis(0);
-    const auto before = std::chrono::steady_clock::now();
     timer.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
     ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
     EXPECT_EQ(1, m_ticks);
 
@@ -110,7 +109,8 @@ struct TicksTakenDuringExit
     ~TicksTakenDuringExit()
     {
         const int before = ticks;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Only ends a child whose clock stopped, however loaded the machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (ticks < before + 2 && std::chrono::steady_clock::now() < deadline)
         {
             ulvo::gui::wx::GuiThreadQueue::runPosted();

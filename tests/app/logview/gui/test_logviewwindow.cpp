@@ -13,6 +13,7 @@
 #include "../../project/gui/project_test_frame.h"
 #include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
+#include "shell_helpresource.h"
 #include "shown_frame_fixture.h"
 #include "x_test_pointer.h"
 
@@ -38,6 +39,7 @@
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_spinbox.h"
+#include "ulvo_gui_wx_spinbutton.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_treegrid.h"
 #include <wx/radiobut.h>
@@ -49,6 +51,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -349,6 +352,26 @@ TEST_F(LogViewWindowTest, ContextMenuOnALaneOfAProjectWithALayer)
     EXPECT_TRUE(view->lane(0)->hasChannel(L"TimeLow"));
 }
 
+TEST_F(LogViewWindowTest, ZoomToSelectionWithoutASelectionKeepsTheView)
+{
+    openLog();
+    fillLanes({{L"Index"}});
+    ryn::LogViewImpl& engine = view->engine();
+    const ryn::RangeVariant full = engine.fullRange();
+    engine.setViewRange(ryn::RangeVariant(full.lerp(0.25), full.lerp(0.75)));
+    const ryn::RangeVariant before = engine.viewRange();
+    engine.selectNone();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return engine.selection().empty(); }));
+    EXPECT_TRUE(view->zoomToSelection());
+    EXPECT_TRUE(engine.viewRange() == before);
+
+    const ryn::RangeVariant selection(full.lerp(0.4), full.lerp(0.5));
+    engine.context()->setSelection(selection);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return engine.selection() == selection; }));
+    view->zoomToSelection();
+    EXPECT_TRUE(engine.viewRange() == selection);
+}
+
 TEST_F(LogViewWindowTest, ClosuresOfADeadViewRunNothing)
 {
     MenuPopup menu;
@@ -619,6 +642,35 @@ TEST_F(LogViewPointerTest, PlainRightClickOpensTheMenu)
     release();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.menusOpened == 1 && !watch.menuUp; }));
     EXPECT_TRUE(view->engine().viewRange() == before);
+}
+
+// The program's help texts, as the shell loads them at start-up, name every icon-only button.
+TEST_F(LogViewWindowTest, EveryIconButtonOfTheConfigurationHasATip)
+{
+    ryn::loadProgramHelpTexts();
+    openLog();
+    fillLanes({{L"Index"}});
+    view->configure();
+    LogViewConfigDialog* dialog = view->configDialog();
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::string> tips;
+    const std::function<void(wxWindow*)> walk = [&](wxWindow* window)
+    {
+        for (wxWindow* child : window->GetChildren())
+        {
+            // The arrows of a spin box are part of that control.
+            if (dynamic_cast<ulvo::gui::wx::SpinButton*>(child) != nullptr)
+                continue;
+            if (auto* button = dynamic_cast<ulvo::gui::wx::Button*>(child);
+                button && button->GetLabel().empty())
+                tips.push_back(button->GetToolTipText().utf8_string());
+            walk(child);
+        }
+    };
+    walk(dialog);
+    EXPECT_EQ(tips,
+              (std::vector<std::string>{"Add Lane", "Add Channel to the selected lane",
+                                        "Remove the selected lane or channel", "Move Up", "Move Down"}));
 }
 
 TEST_F(LogViewWindowTest, HidingClosesTheDialogAndHidesTheStatistics)

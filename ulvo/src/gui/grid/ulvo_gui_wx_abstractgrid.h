@@ -292,6 +292,11 @@ public:
     virtual void onKeyUp(wxKeyEvent& event);
 
 protected:
+    // The press goes on as a drag that another handler follows: the viewport lets go of the
+    // mouse first, or the capture would come back to it when that handler lets go, and the
+    // next click anywhere would reach the grid.
+    void handMouseOver();
+
     virtual void paintBuffer(wxDC& buffer);
     virtual void blitBuffer(wxDC& buffer, wxDC& target);
     virtual void fitAxes();
@@ -429,6 +434,7 @@ private:
     bool visibleCells(const wxRect& area, VisibleCells* cells) const;
     void drawClippedCell(wxDC& dc, const wxRect& area, int row, int column);
     void releaseViewportCapture();
+    void endMouseTracking();
     bool dispatchMouseEvent(GridCellEvent& cell, wxMouseEvent& event, int x, int y);
     void findResizeBoundary(int x, int y);
     void detectClick(GridCellEvent& cell, wxMouseEvent& event);

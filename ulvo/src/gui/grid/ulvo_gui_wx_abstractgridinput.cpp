@@ -377,6 +377,17 @@ void AbstractGrid::trackResize(int x, int y)
 
 void AbstractGrid::onViewportCaptureLost(wxMouseCaptureLostEvent&)
 {
+    endMouseTracking();
+}
+
+void AbstractGrid::handMouseOver()
+{
+    releaseViewportCapture();
+    endMouseTracking();
+}
+
+void AbstractGrid::endMouseTracking()
+{
     m_leftDragging = false;
     m_mouseCaptured = false;
     m_resizingColumn = false;

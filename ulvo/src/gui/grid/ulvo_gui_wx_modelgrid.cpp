@@ -267,6 +267,8 @@ void AbstractModelGrid::beginDrag(GridCellEvent& event)
 {
     m_clickRow = -1;
     m_clickColumn = -1;
+    m_pressedOnSelection = false;
+    handMouseOver();
     dragStarted(event);
 }
 

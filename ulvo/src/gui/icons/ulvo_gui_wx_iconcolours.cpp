@@ -89,12 +89,24 @@ wxBitmap InvertLightness(const wxBitmap& bitmap)
         image.InitAlpha();
     unsigned char* rgb = image.GetData();
     const long pixels = static_cast<long>(image.GetWidth()) * image.GetHeight();
+    // Icons are runs of few colours, so the last colour's result is kept for the next pixel.
+    unsigned char lastIn[3] = {};
+    unsigned char lastOut[3] = {};
+    bool haveLast = false;
     for (long i = 0; i < pixels; ++i)
     {
         unsigned char* pixel = rgb + i * 3;
+        if (haveLast && std::equal(pixel, pixel + 3, lastIn))
+        {
+            std::copy(lastOut, lastOut + 3, pixel);
+            continue;
+        }
+        std::copy(pixel, pixel + 3, lastIn);
         IconHsl hsl = iconRgbToHsl(pixel[0] / 255.0, pixel[1] / 255.0, pixel[2] / 255.0);
         hsl.lightness = 1 - hsl.lightness;
         iconHslToRgb(hsl, pixel);
+        std::copy(pixel, pixel + 3, lastOut);
+        haveLast = true;
     }
     return iconBitmapLike(image, bitmap);
 }

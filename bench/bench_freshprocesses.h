@@ -1,0 +1,88 @@
+#pragma once
+// Figures of fresh processes: the benchmark runs itself again with `--fresh-round`, each run
+// printing lines of "name value"; the report gives every figure's median and worst over the
+// processes, so a figure a process pays once (caches, first pages, thread start) is seen too.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace ryn::bench
+{
+
+constexpr int kFreshProcesses = 5;
+constexpr const char* kFreshRoundFlag = "--fresh-round";
+
+inline bool isFreshRound(int argc, char** argv)
+{
+    return argc == 2 && std::strcmp(argv[1], kFreshRoundFlag) == 0;
+}
+
+inline void printFreshFigure(const char* name, double value)
+{
+    std::printf("%s %.6f\n", name, value);
+    std::fflush(stdout);
+}
+
+// The figures of each process in the order the processes ran, by name; empty when one failed.
+inline std::map<std::string, std::vector<double>> runFreshProcesses(int count = kFreshProcesses)
+{
+    std::map<std::string, std::vector<double>> figures;
+    for (int p = 0; p < count; ++p)
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return {};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        char self[] = "/proc/self/exe";
+        std::string flag = kFreshRoundFlag;
+        char* argv[] = {self, flag.data(), nullptr};
+        pid_t child = 0;
+        const int started = ::posix_spawn(&child, self, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        std::string text;
+        char chunk[512];
+        for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+            text.append(chunk, static_cast<std::size_t>(n));
+        ::close(ends[0]);
+        int status = 0;
+        if (started != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return {};
+        char name[128];
+        double value = 0;
+        int used = 0;
+        for (const char* at = text.c_str(); std::sscanf(at, "%127s %lf%n", name, &value, &used) == 2;
+             at += used)
+            figures[name].push_back(value);
+    }
+    return figures;
+}
+
+// Median and worst (the highest) of each figure; `heading` names the processes' work.
+inline void printFreshReport(const char* heading, const std::map<std::string, std::vector<double>>& figures)
+{
+    std::printf("\n%s, %d fresh processes:\n  %-40s %12s %12s\n", heading, kFreshProcesses, "figure",
+                "median", "worst");
+    for (const auto& [name, values] : figures)
+    {
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("  %-40s %12.3f %12.3f\n", name.c_str(), sorted[sorted.size() / 2], sorted.back());
+    }
+    if (figures.empty())
+        std::printf("  a fresh process failed\n");
+}
+
+} // namespace ryn::bench
