@@ -34,8 +34,9 @@ std::unique_ptr<ryn::KPDProcessor> makeFuzzKpdProcessor()
 
 ryn::KPDProcessor& fuzzKpdProcessor()
 {
-    static std::unique_ptr<ryn::KPDProcessor> processor;
-    if (!processor || processor->logRuns().size() >= kRunsPerProcessor)
+    // Made by the initialiser, so the storage it uses outlives it at exit.
+    static std::unique_ptr<ryn::KPDProcessor> processor = makeFuzzKpdProcessor();
+    if (processor->logRuns().size() >= kRunsPerProcessor)
         processor = makeFuzzKpdProcessor();
     return *processor;
 }
