@@ -10,7 +10,7 @@ namespace
 
 // A block of a new run number adds a log run, legitimately up to the processor's own limit; a
 // fresh processor after this many keeps the memory and the time per input bounded.
-constexpr std::size_t kRunsPerProcessor = 100;
+constexpr std::size_t kRunsPerProcessor = 10;
 
 std::unique_ptr<ryn::KPDProcessor> makeFuzzKpdProcessor()
 {
