@@ -8,7 +8,7 @@ PACKAGES=(
   libwxgtk3.2-dev libgtk-3-dev
   libboost-all-dev
   zlib1g-dev libminizip-dev liblzma-dev libxxhash-dev
-  libagg-dev libfreetype-dev
+  libagg-dev libfreetype-dev libfontconfig-dev
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core libx11-dev libxtst-dev

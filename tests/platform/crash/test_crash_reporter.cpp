@@ -54,9 +54,12 @@ volatile int g_zero = 0;
 volatile int g_seven = 7;
 
 // Real faults, not UBSan's report of them: the reporter's signal handler is what is tested.
+// The null comes through a volatile pointer: a known null store is UB the compiler may turn into
+// a trap of another signal.
 __attribute__((no_sanitize("undefined"))) void writeThroughNull()
 {
-    *static_cast<volatile int*>(nullptr) = 1;
+    volatile int* volatile target = nullptr;
+    *target = 1;
 }
 
 __attribute__((no_sanitize("undefined"))) void divideByZero()

@@ -220,7 +220,9 @@ TEST_F(LapItemsTest, DoubleClickTogglesOrSetsTheMainLayerAndOnTheMainLayerOnlyZo
     out.onDoubleClick(true);
     EXPECT_TRUE(mainIs(out)) << "the main layer is only zoomed to";
     EXPECT_EQ(layers.getActiveLayerCount(), layersNow);
-    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.ranges().getViewTime() == outRange; }));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.ranges().getViewTime() == outRange; }))
+        << project.ranges().getViewTime().start.count() << ".." << project.ranges().getViewTime().end.count()
+        << " want " << outRange.start.count() << ".." << outRange.end.count();
 }
 
 TEST_F(LapItemsTest, MenusOfferOneSetAsEntryPastTheLayersAndNothingForAClosedLog)
