@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Seed corpora of the fuzz targets: the logs of the test fixture writers, burst lists laid
 out as fuzz_burstlist.cpp reads its input, the maths libraries of corpus/umlib, and the older
-loggers' downloads laid out as fuzz_legacy.cpp reads its input.
+loggers' downloads laid out as fuzz_legacy.cpp reads its input, and KPD blocks of many runs.
 
     make_seeds.py FOLDER   # writes FOLDER/TARGET for fuzz_wnlog_header, fuzz_kpo, fuzz_burstlist,
-                           # fuzz_vmf_open, fuzz_umlib and fuzz_legacy
+                           # fuzz_vmf_open, fuzz_umlib, fuzz_legacy and fuzz_kpd_block
 """
 import glob
 import os
@@ -81,12 +81,19 @@ def legacy_downloads(target):
             out.write(data)
 
 
+def kpd_blocks(target):
+    """One short block under more run numbers than one processor of fuzz_kpd_block takes."""
+    for run in range(1, 1101):
+        with open(os.path.join(target, "run%04d" % run), "wb") as out:
+            out.write(struct.pack("<H", run) + b"\x00\x01\xf4\x0a")
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
-              for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy")}
+              for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -96,6 +103,7 @@ def main(argv):
     for path in glob.glob(os.path.join(HERE, "corpus", "umlib", "*")):
         shutil.copy(path, folder["umlib"])
     legacy_downloads(folder["legacy"])
+    kpd_blocks(folder["kpd_block"])
     return 0
 
 
