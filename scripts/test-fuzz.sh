@@ -20,10 +20,13 @@ run_target() {
   local program=$1 runs=$2 work=$3
   local name=${program##*/}
   mkdir -p "$work/corpus/$name" "$work/found/$name"
-  # New inputs go to the first folder, so the seeds stay as make_seeds.py wrote them.
-  if "$program" -runs="$runs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  local regressions=()
+  [[ -d fuzz/regressions/$name ]] && regressions=("fuzz/regressions/$name")
+  # New inputs go to the first folder, so the seeds stay as make_seeds.py wrote them. A fixed
+  # seed makes each run of the lane try the same inputs, so CI's answer does not change by luck.
+  if "$program" -runs="$runs" -seed=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/artifacts/$name-" "$work/found/$name" "$work/corpus/$name" \
-    >"$work/$name.log" 2>&1; then
+    "${regressions[@]}" >"$work/$name.log" 2>&1; then
     echo "$name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$') runs"
   else
     tail -n 60 "$work/$name.log"

@@ -1,5 +1,7 @@
 #include "vmf_channel.h"
 
+#include <cmath>
+
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
 
@@ -97,14 +99,28 @@ TimeSource::TimeSource(LogChannelInfo::Ptr definition) : Channel(std::move(defin
 namespace
 {
 
-// Truncated toward zero: raw × scale + offset, exactly.
+std::int64_t clampedStamp(long double value)
+{
+    if (!(value < 0x1p63L))
+        return INT64_MAX;
+    if (!(value > -0x1p63L))
+        return INT64_MIN;
+    return static_cast<std::int64_t>(value);
+}
+
+// Truncated toward zero: raw × scale + offset, exactly while the terms fit in 128 bits; a file's
+// extreme factors fall back to long double rather than overflow.
 std::int64_t vmfStampNs(std::uint64_t raw, const ulvo::Rational& scale, const ulvo::Rational& offset)
 {
-    const __int128 numerator = static_cast<__int128>(raw) * scale.numerator() * offset.denominator() +
-                               static_cast<__int128>(offset.numerator()) * scale.denominator();
     const __int128 denominator = static_cast<__int128>(scale.denominator()) * offset.denominator();
     if (denominator == 0)
         return 0;
+    const long double scaled = static_cast<long double>(raw) * scale.numerator() * offset.denominator();
+    const long double shifted = static_cast<long double>(offset.numerator()) * scale.denominator();
+    if (!(std::fabs(scaled) < 0x1p125L) || !(std::fabs(shifted) < 0x1p125L))
+        return clampedStamp((scaled + shifted) / static_cast<long double>(denominator));
+    const __int128 numerator = static_cast<__int128>(raw) * scale.numerator() * offset.denominator() +
+                               static_cast<__int128>(offset.numerator()) * scale.denominator();
     const __int128 value = numerator / denominator;
     if (value > INT64_MAX)
         return INT64_MAX;
