@@ -8,7 +8,7 @@
 // complete frame, before and with the envelopes, and 200 wheel steps to ranges not shown before
 // (mean, 95th percentile, worst) against a 16 ms frame, also over five fresh processes at the end;
 // the log's limits cache is a private folder, removed at the end.
-#include "logview_logviewimpl.h"
+#include "tracegraph_logviewimpl.h"
 
 #include "fake_log_source.h"
 #include "log_channelsmodel.h"

@@ -3,8 +3,8 @@
 // 2: a COPRO ELOG container; 3 and 4: RK3 and VOREX3 setup binaries with one run file.
 #include "fuzz_input_file.h"
 
-#include "ecu_coproelog.h"
-#include "ecu_qz80mdecoder.h"
+#include "eculogs_coproelog.h"
+#include "eculogs_qz80mdecoder.h"
 #include "loggers_combined.h"
 #include "loggers_rk3processor.h"
 #include "loggers_vorex3processor.h"

@@ -1,6 +1,6 @@
 #include "loggers_combined.h"
 
-#include "ecu_ethernetecuprocessor.h"
+#include "eculogs_ethernetecuprocessor.h"
 #include "loggers_displaylogger.h"
 #include "process_setupfile.h"
 

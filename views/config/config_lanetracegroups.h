@@ -3,7 +3,7 @@
 // multiple axes and fixed range; the trace's colour, grid lines, alarm drawing, fixed range and
 // own axis. Neither is a window: each makes its controls on its owner's window and leaves their
 // arrangement to the owner. Every change goes to the lane or trace at once.
-#include "logview_logviewimpl.h"
+#include "tracegraph_logviewimpl.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_scopedconnection.h"

@@ -2,7 +2,7 @@
 // The lanes and traces of a log view as a tree of settings records: lanes at the top, their traces
 // below in drawing order. The traits give the tree's seventeen columns, their texts, check boxes,
 // colour swatch and row shading; the tree fills itself from a view and hands itself back to one.
-#include "logview_logviewimpl.h"
+#include "tracegraph_logviewimpl.h"
 
 #include "ulvo_ttreemodel.h"
 

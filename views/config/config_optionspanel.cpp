@@ -1,6 +1,6 @@
 #include "config_optionspanel.h"
 
-#include "logview_logviewimpl.h"
+#include "tracegraph_logviewimpl.h"
 
 #include "ulvo_gui_helpids.h"
 #include "ulvo_gui_wx_checkbox.h"

@@ -1,7 +1,7 @@
 #include "loggers_combined.h"
 #include "loggers_displaylogger.h"
 
-#include "ecu_ethernetecuprocessor.h"
+#include "eculogs_ethernetecuprocessor.h"
 #include "rawlog_builder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Downloads written by the independent writer make_rawlogs.py from the byte layouts, converted by
 // each family and read back through the VMF reader.
-#include "ecu_qz80mdecoder.h"
+#include "eculogs_qz80mdecoder.h"
 #include "loggers_combined.h"
 #include "loggers_px10processor.h"
 #include "loggers_rk3processor.h"

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "logview_view.h"
+#include "logwindow_view.h"
 #include "x_test_pointer.h"
 
 #include "log_layers.h"
-#include "logview_loglane.h"
-#include "logview_tracepanel.h"
+#include "tracegraph_loglane.h"
+#include "tracegraph_tracepanel.h"
 #include "plot_logtrace.h"
 #include "theme_palettedefaults.h"
 

@@ -4,7 +4,7 @@
 #include "shell_frame_fixture.h"
 
 #include "channels_view.h"
-#include "logview_view.h"
+#include "logwindow_view.h"
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
 
@@ -12,8 +12,8 @@
 
 #include "channels_configdialog.h"
 #include "config_tracedialog.h"
-#include "logview_configdialog.h"
-#include "logview_snapsetupdialog.h"
+#include "logwindow_configdialog.h"
+#include "logwindow_snapsetupdialog.h"
 #include "notes_autofilldialog.h"
 #include "palette_dialog.h"
 #include "palette_generatordialog.h"

@@ -3,9 +3,9 @@
 #include "shell_frame_fixture.h"
 
 #include "config_channelstatsframe.h"
-#include "logview_configdialog.h"
-#include "logview_snapsetupdialog.h"
-#include "logview_view.h"
+#include "logwindow_configdialog.h"
+#include "logwindow_snapsetupdialog.h"
+#include "logwindow_view.h"
 #include "shell_framehooks.h"
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"

@@ -4,7 +4,7 @@
 // command's shortcut.
 #include "shell_frame_fixture.h"
 
-#include "logview_view.h"
+#include "logwindow_view.h"
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
 

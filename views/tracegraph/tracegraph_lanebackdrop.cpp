@@ -1,0 +1,610 @@
+#include "tracegraph_lanebackdrop.h"
+
+#include "ulvo_gui_wx_dcpixels.h"
+
+#include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/math.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace ryn
+{
+
+void drawLaneText(wxDC& dc, const wxString& text, int x, int y, double degrees)
+{
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    if (!graphics || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
+    {
+        if (degrees == 0.0)
+            dc.DrawText(text, x, y);
+        else
+            dc.DrawRotatedText(text, x, y, degrees);
+        return;
+    }
+    if (text.empty())
+        return;
+    if (degrees == 0.0)
+        graphics->DrawText(text, x, y);
+    else
+        graphics->DrawText(text, x, y, wxDegToRad(degrees));
+}
+
+BackdropPen BackdropPen::solid(const wxColour& colour, int width)
+{
+    BackdropPen pen;
+    pen.rgba = colour.GetRGBA();
+    pen.width = width;
+    pen.visible = true;
+    return pen;
+}
+
+BackdropPen BackdropPen::dashed(const wxColour& colour, wxDash on, wxDash off)
+{
+    BackdropPen pen = solid(colour);
+    pen.dashCount = 2;
+    pen.dashes = {on, off};
+    return pen;
+}
+
+wxPen BackdropPen::make(std::array<wxDash, 2>& storage) const
+{
+    if (!visible)
+        return *wxTRANSPARENT_PEN;
+    wxColour colour;
+    colour.SetRGBA(rgba);
+    if (dashCount == 0)
+        return wxPen(colour, width);
+    wxPen pen(colour, width, wxPENSTYLE_USER_DASH);
+    storage = dashes;
+    pen.SetDashes(dashCount, storage.data());
+    return pen;
+}
+
+namespace
+{
+
+using BackdropBox = std::array<int, 4>;
+
+// Left, top, right, bottom (inclusive) of what a step may touch, or all of the image.
+constexpr BackdropBox kBackdropEverywhere{
+    std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::min() / 2,
+    std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2};
+
+constexpr int kGlyphReach = 4;
+
+BackdropBox grownBox(int left, int top, int right, int bottom, int by)
+{
+    return {left - by, top - by, right + by, bottom + by};
+}
+
+bool boxesMeet(const BackdropBox& a, const BackdropBox& b)
+{
+    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
+}
+
+std::uint32_t* backdropRow(const ulvo::gui::wx::DCPixels& pixels, int y)
+{
+    return reinterpret_cast<std::uint32_t*>(pixels.data() + static_cast<std::ptrdiff_t>(y) * pixels.stride());
+}
+
+} // namespace
+
+bool LaneBackdrop::Grid::sameLines(const Grid& other) const
+{
+    return left == other.left && right == other.right && top == other.top && bottom == other.bottom &&
+           minor == other.minor && major == other.major;
+}
+
+void LaneBackdrop::Recording::clear()
+{
+    steps.clear();
+    lines.clear();
+    textCount = 0;
+    fonts.clear();
+    grids.clear();
+    columns.clear();
+}
+
+bool LaneBackdrop::Recording::sameBase(const Recording& other) const
+{
+    if (steps.size() != other.steps.size() || grids.size() != other.grids.size())
+        return false;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        const Step& a = steps[i];
+        const Step& b = other.steps[i];
+        if (a.kind != b.kind || !(a.pen == b.pen) || a.colour != b.colour || a.box != b.box ||
+            a.degrees != b.degrees)
+            return false;
+        switch (a.kind)
+        {
+        case Step::Kind::Lines:
+            if (!std::equal(lines.begin() + a.first, lines.begin() + a.end, other.lines.begin() + b.first,
+                            other.lines.begin() + b.end))
+                return false;
+            break;
+        case Step::Kind::Text:
+            if (texts[a.first] != other.texts[b.first] || !(fonts[a.end] == other.fonts[b.end]))
+                return false;
+            break;
+        case Step::Kind::Grid:
+            if (!grids[a.first].sameLines(other.grids[b.first]))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool LaneBackdrop::Recording::sameColumns(const Recording& other) const
+{
+    for (std::size_t i = 0; i < grids.size(); ++i)
+    {
+        const Grid& a = grids[i];
+        const Grid& b = other.grids[i];
+        if (!std::equal(columns.begin() + a.minorFirst, columns.begin() + a.minorEnd,
+                        other.columns.begin() + b.minorFirst, other.columns.begin() + b.minorEnd) ||
+            !std::equal(columns.begin() + a.majorFirst, columns.begin() + a.majorEnd,
+                        other.columns.begin() + b.majorFirst, other.columns.begin() + b.majorEnd))
+            return false;
+    }
+    return true;
+}
+
+void LaneBackdrop::begin()
+{
+    m_current.clear();
+    m_lineStart = 0;
+}
+
+void LaneBackdrop::clear(const wxColour& colour)
+{
+    Step& step = m_current.steps.emplace_back();
+    step.kind = Step::Kind::Clear;
+    step.colour = colour.GetRGBA();
+}
+
+void LaneBackdrop::rectangle(const wxRect& rect, const wxColour& brush, const BackdropPen& pen)
+{
+    Step& step = m_current.steps.emplace_back();
+    step.kind = Step::Kind::Rectangle;
+    step.pen = pen;
+    step.colour = brush.GetRGBA();
+    step.box = {rect.x, rect.y, rect.width, rect.height};
+}
+
+void LaneBackdrop::line(const BackdropPen& pen, int x1, int y1, int x2, int y2)
+{
+    Step& step = m_current.steps.emplace_back();
+    step.kind = Step::Kind::Line;
+    step.pen = pen;
+    step.box = {x1, y1, x2, y2};
+}
+
+void LaneBackdrop::addLine(int x1, int y1, int x2, int y2)
+{
+    m_current.lines.push_back({x1, y1, x2, y2});
+}
+
+void LaneBackdrop::strokeLines(const BackdropPen& pen)
+{
+    const std::size_t end = m_current.lines.size();
+    const std::size_t first = std::exchange(m_lineStart, end);
+    if (first == end)
+        return;
+    Step& step = m_current.steps.emplace_back();
+    step.kind = Step::Kind::Lines;
+    step.pen = pen;
+    step.first = first;
+    step.end = end;
+    BackdropBox bounds{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                       std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (std::size_t i = first; i < end; ++i)
+    {
+        const auto& [x1, y1, x2, y2] = m_current.lines[i];
+        bounds = {std::min({bounds[0], x1, x2}), std::min({bounds[1], y1, y2}), std::max({bounds[2], x1, x2}),
+                  std::max({bounds[3], y1, y2})};
+    }
+    step.box = bounds;
+}
+
+void LaneBackdrop::text(const wxFont& font, const wxColour& colour, const ulvo::String& text, int x, int y,
+                        double degrees, const wxSize& extent)
+{
+    Recording& r = m_current;
+    if (r.textCount < r.texts.size())
+        r.texts[r.textCount] = text;
+    else
+        r.texts.push_back(text);
+    if (r.fonts.empty() || !(r.fonts.back() == font))
+        r.fonts.push_back(font);
+    Step& step = r.steps.emplace_back();
+    step.kind = Step::Kind::Text;
+    step.colour = colour.GetRGBA();
+    step.box = {x, y, extent.x, extent.y};
+    step.degrees = degrees;
+    step.first = r.textCount++;
+    step.end = r.fonts.size() - 1;
+}
+
+void LaneBackdrop::beginGrid(int left, int right, int top, int bottom, const BackdropPen& minor,
+                             const BackdropPen& major)
+{
+    m_openGrid = Grid{left, right, top, bottom, minor, major};
+    m_minorColumns.clear();
+    m_majorColumns.clear();
+}
+
+void LaneBackdrop::gridColumn(int x, bool minor)
+{
+    (minor ? m_minorColumns : m_majorColumns).push_back(x);
+}
+
+void LaneBackdrop::endGrid()
+{
+    Recording& r = m_current;
+    Grid grid = m_openGrid;
+    grid.minorFirst = r.columns.size();
+    r.columns.insert(r.columns.end(), m_minorColumns.begin(), m_minorColumns.end());
+    grid.minorEnd = grid.majorFirst = r.columns.size();
+    r.columns.insert(r.columns.end(), m_majorColumns.begin(), m_majorColumns.end());
+    grid.majorEnd = r.columns.size();
+    Step& step = r.steps.emplace_back();
+    step.kind = Step::Kind::Grid;
+    step.first = r.grids.size();
+    r.grids.push_back(grid);
+}
+
+void LaneBackdrop::setKeeping(bool on)
+{
+    m_keeping = on;
+}
+
+void LaneBackdrop::release()
+{
+    m_what = Kept::Nothing;
+    m_kept.clear();
+    std::vector<std::uint32_t>().swap(m_pixels);
+    std::vector<std::uint32_t>().swap(m_stripPixels);
+    m_strips.clear();
+}
+
+void LaneBackdrop::put(wxDC& dc, bool ahead)
+{
+    wxSize size;
+    const unsigned char* image = nullptr;
+    {
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        if (pixels)
+        {
+            size = wxSize(pixels.width(), pixels.height());
+            image = pixels.data();
+        }
+    }
+    if (!m_keeping || size.x <= 0)
+    {
+        replay(dc, GridDraw::AsRecorded);
+        m_lastSource = Source::Drawn;
+        // Without pixels to keep, what is kept stays as it was.
+        m_ahead = nullptr;
+        return;
+    }
+    const bool sameBase =
+        m_what != Kept::Nothing && size == wxSize(m_width, m_height) && m_current.sameBase(m_kept);
+    const bool there = sameBase && m_ahead == image && m_current.sameColumns(m_kept);
+    m_ahead = ahead ? image : nullptr;
+    if (there)
+    {
+        m_lastSource = Source::AlreadyThere;
+        return;
+    }
+    if (sameBase && m_what == Kept::Whole && m_current.sameColumns(m_kept))
+    {
+        placeKept(dc);
+        m_lastSource = Source::Copied;
+    }
+    else if (sameBase && gridsPlaceable(size.x))
+    {
+        if (m_what != Kept::WithoutGrid)
+        {
+            replay(dc, GridDraw::EveryMinor);
+            keepStrips(dc, true);
+            replay(dc, GridDraw::EveryMajor);
+            keepStrips(dc, false);
+            replay(dc, GridDraw::None);
+            keepPixels(dc, Kept::WithoutGrid);
+        }
+        placeKept(dc);
+        m_lastSource = Source::GridPlaced;
+    }
+    else
+    {
+        replay(dc, GridDraw::AsRecorded);
+        keepPixels(dc, Kept::Whole);
+        m_lastSource = Source::Drawn;
+    }
+    std::swap(m_current, m_kept);
+}
+
+bool LaneBackdrop::gridsPlaceable(int imageWidth)
+{
+    const auto placeablePen = [](const BackdropPen& pen)
+    { return pen.visible && pen.dashCount == 0 && pen.width <= 1; };
+    for (const Grid& grid : m_current.grids)
+    {
+        if (!placeablePen(grid.minor) || !placeablePen(grid.major) || grid.left >= grid.right ||
+            grid.top > grid.bottom)
+            return false;
+        // A column with both a minor and a major line shows the two blended.
+        std::vector<std::uint8_t>& used = m_columnUse;
+        used.assign(static_cast<std::size_t>(grid.right - grid.left), 0);
+        for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
+        {
+            const int x = m_current.columns[i];
+            // A line beside the image draws nothing.
+            if (x < 0 || x >= imageWidth)
+                continue;
+            if (x < grid.left || x >= grid.right)
+                return false;
+            std::uint8_t& mark = used[static_cast<std::size_t>(x - grid.left)];
+            const std::uint8_t kind = i < grid.minorEnd ? 1 : 2;
+            if (mark != 0 && mark != kind)
+                return false;
+            mark = kind;
+        }
+    }
+    return true;
+}
+
+bool LaneBackdrop::touchesStrips(const Step& step) const
+{
+    const auto& [a, b, c, d] = step.box;
+    const int reach = step.pen.visible ? step.pen.width + 1 : 1;
+    BackdropBox box = kBackdropEverywhere;
+    switch (step.kind)
+    {
+    case Step::Kind::Rectangle:
+        box = grownBox(a, b, a + c - 1, b + d - 1, reach);
+        break;
+    case Step::Kind::Line:
+    case Step::Kind::Lines:
+        box = grownBox(std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d), reach);
+        break;
+    case Step::Kind::Text:
+        // Glyphs may reach a little outside the text's box.
+        if (step.degrees == 0.0)
+            box = grownBox(a, b, a + c - 1, b + d - 1, kGlyphReach);
+        else if (step.degrees == 90.0)
+            box = grownBox(a, b - c + 1, a + d - 1, b, kGlyphReach);
+        break;
+    default:
+        break;
+    }
+    for (const Grid& grid : m_current.grids)
+        if (boxesMeet(box, {grid.left, grid.top - 1, grid.right - 1, grid.bottom + 1}))
+            return true;
+    return false;
+}
+
+void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
+{
+    const Recording& r = m_current;
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    std::array<wxDash, 2> dashes{};
+    const wxFont* font = nullptr;
+    std::uint32_t textColour = 0;
+    bool colourSet = false;
+    const bool everyColumn = grids == GridDraw::EveryMinor || grids == GridDraw::EveryMajor;
+    const auto stroke = [&](const BackdropPen& pen, auto&& addLines)
+    {
+        if (!graphics)
+        {
+            dc.SetPen(pen.make(dashes));
+            addLines([&](int x1, int y1, int x2, int y2) { dc.DrawLine(x1, y1, x2, y2); });
+            return;
+        }
+        wxGraphicsPath path = graphics->CreatePath();
+        addLines(
+            [&](int x1, int y1, int x2, int y2)
+            {
+                path.MoveToPoint(x1, y1);
+                path.AddLineToPoint(x2, y2);
+            });
+        dc.SetPen(pen.make(dashes));
+        graphics->StrokePath(path);
+    };
+    for (const Step& step : r.steps)
+    {
+        if (everyColumn && step.kind != Step::Kind::Grid && !touchesStrips(step))
+            continue;
+        switch (step.kind)
+        {
+        case Step::Kind::Clear:
+        {
+            wxColour colour;
+            colour.SetRGBA(step.colour);
+            dc.SetBackground(wxBrush(colour));
+            dc.Clear();
+            break;
+        }
+        case Step::Kind::Rectangle:
+        {
+            wxColour colour;
+            colour.SetRGBA(step.colour);
+            dc.SetPen(step.pen.make(dashes));
+            dc.SetBrush(wxBrush(colour));
+            dc.DrawRectangle(step.box[0], step.box[1], step.box[2], step.box[3]);
+            break;
+        }
+        case Step::Kind::Line:
+            dc.SetPen(step.pen.make(dashes));
+            dc.DrawLine(step.box[0], step.box[1], step.box[2], step.box[3]);
+            break;
+        case Step::Kind::Lines:
+            stroke(step.pen,
+                   [&](auto&& add)
+                   {
+                       for (std::size_t i = step.first; i < step.end; ++i)
+                           add(r.lines[i][0], r.lines[i][1], r.lines[i][2], r.lines[i][3]);
+                   });
+            break;
+        case Step::Kind::Text:
+            if (!font || !(*font == r.fonts[step.end]))
+            {
+                font = &r.fonts[step.end];
+                dc.SetFont(*font);
+            }
+            if (!colourSet || textColour != step.colour)
+            {
+                wxColour colour;
+                colour.SetRGBA(step.colour);
+                dc.SetTextForeground(colour);
+                textColour = step.colour;
+                colourSet = true;
+            }
+            drawLaneText(dc, r.texts[step.first], step.box[0], step.box[1], step.degrees);
+            break;
+        case Step::Kind::Grid:
+        {
+            const Grid& grid = r.grids[step.first];
+            if (grids == GridDraw::None)
+                break;
+            if (everyColumn)
+            {
+                stroke(grids == GridDraw::EveryMinor ? grid.minor : grid.major,
+                       [&](auto&& add)
+                       {
+                           for (int x = grid.left; x < grid.right; ++x)
+                               add(x, grid.top, x, grid.bottom);
+                       });
+                break;
+            }
+            for (const bool minor : {true, false})
+            {
+                const std::size_t first = minor ? grid.minorFirst : grid.majorFirst;
+                const std::size_t end = minor ? grid.minorEnd : grid.majorEnd;
+                if (first == end)
+                    continue;
+                stroke(minor ? grid.minor : grid.major,
+                       [&](auto&& add)
+                       {
+                           for (std::size_t i = first; i < end; ++i)
+                               add(r.columns[i], grid.top, r.columns[i], grid.bottom);
+                       });
+            }
+            break;
+        }
+        }
+    }
+}
+
+void LaneBackdrop::keepPixels(wxDC& dc, Kept what)
+{
+    const ulvo::gui::wx::DCPixels pixels(dc);
+    if (!pixels)
+    {
+        m_what = Kept::Nothing;
+        return;
+    }
+    m_width = pixels.width();
+    m_height = pixels.height();
+    m_pixels.resize(static_cast<std::size_t>(m_width) * m_height);
+    for (int y = 0; y < m_height; ++y)
+        std::memcpy(m_pixels.data() + static_cast<std::size_t>(y) * m_width, backdropRow(pixels, y),
+                    static_cast<std::size_t>(m_width) * 4);
+    m_what = what;
+}
+
+void LaneBackdrop::keepStrips(wxDC& dc, bool minor)
+{
+    const ulvo::gui::wx::DCPixels pixels(dc);
+    if (minor)
+    {
+        m_strips.assign(2 * m_current.grids.size(), Strip{});
+        m_stripPixels.clear();
+    }
+    if (!pixels)
+        return;
+    for (std::size_t g = 0; g < m_current.grids.size(); ++g)
+    {
+        const Grid& grid = m_current.grids[g];
+        Strip& strip = m_strips[2 * g + (minor ? 0 : 1)];
+        strip.left = std::max(0, grid.left);
+        strip.right = std::min(pixels.width(), grid.right);
+        strip.top = std::max(0, grid.top - 1);
+        strip.bottom = std::min(pixels.height() - 1, grid.bottom + 1);
+        strip.rowColour.clear();
+        strip.rowStart.clear();
+        for (int y = strip.top; y <= strip.bottom && strip.left < strip.right; ++y)
+        {
+            const std::uint32_t* row = backdropRow(pixels, y) + strip.left;
+            const std::uint32_t* end = backdropRow(pixels, y) + strip.right;
+            const bool plain = std::all_of(row, end, [&](std::uint32_t p) { return p == row[0]; });
+            strip.rowColour.push_back(row[0]);
+            strip.rowStart.push_back(plain ? -1 : static_cast<std::ptrdiff_t>(m_stripPixels.size()));
+            if (!plain)
+                m_stripPixels.insert(m_stripPixels.end(), row, end);
+        }
+    }
+}
+
+void LaneBackdrop::placeKept(wxDC& dc)
+{
+    const ulvo::gui::wx::DCPixels pixels(dc);
+    if (!pixels)
+        return;
+    const Recording& r = m_current;
+    const bool grids = m_what == Kept::WithoutGrid;
+    // Each grid's columns inside its strips, minor then major.
+    m_placed.clear();
+    m_placedEnds.clear();
+    for (std::size_t g = 0; grids && g < r.grids.size(); ++g)
+    {
+        const Grid& grid = r.grids[g];
+        const Strip& strip = m_strips[2 * g];
+        for (const bool minor : {true, false})
+        {
+            for (std::size_t i = minor ? grid.minorFirst : grid.majorFirst;
+                 i < (minor ? grid.minorEnd : grid.majorEnd); ++i)
+                if (r.columns[i] >= strip.left && r.columns[i] < strip.right)
+                    m_placed.push_back(r.columns[i]);
+            m_placedEnds.push_back(m_placed.size());
+        }
+    }
+    // Row by row, each row's grid columns put in while it is at hand.
+    for (int y = 0; y < m_height; ++y)
+    {
+        std::uint32_t* row = backdropRow(pixels, y);
+        std::memcpy(row, m_pixels.data() + static_cast<std::size_t>(y) * m_width,
+                    static_cast<std::size_t>(m_width) * 4);
+        for (std::size_t g = 0; grids && g < r.grids.size(); ++g)
+        {
+            const Strip& minorStrip = m_strips[2 * g];
+            if (y < minorStrip.top || y > minorStrip.bottom)
+                continue;
+            const std::size_t k = static_cast<std::size_t>(y - minorStrip.top);
+            std::size_t first = g == 0 ? 0 : m_placedEnds[2 * g - 1];
+            for (int kind = 0; kind < 2; ++kind)
+            {
+                const Strip& strip = m_strips[2 * g + kind];
+                const std::size_t end = m_placedEnds[2 * g + kind];
+                const std::ptrdiff_t start = strip.rowStart[k];
+                if (start < 0)
+                    for (std::size_t i = first; i < end; ++i)
+                        row[m_placed[i]] = strip.rowColour[k];
+                else
+                    for (std::size_t i = first; i < end; ++i)
+                        row[m_placed[i]] =
+                            m_stripPixels[static_cast<std::size_t>(start + m_placed[i] - strip.left)];
+                first = end;
+            }
+        }
+    }
+}
+
+} // namespace ryn

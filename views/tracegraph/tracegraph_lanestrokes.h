@@ -1,0 +1,100 @@
+#pragma once
+// A lane's trace lines, sample markers and alarm bound rows, gathered on the GUI thread and
+// rasterised afterwards. Lanes own disjoint rows of the image, so the lanes of one pass are
+// rasterised side by side; the lines of one lane stay in their order.
+#include "tracegraph_lanemath.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ryn
+{
+
+struct LaneStrokes
+{
+    struct Stroke
+    {
+        // Polylines [firstLine, endLine) of `lines`.
+        std::size_t firstLine = 0;
+        std::size_t endLine = 0;
+        LaneRgba colour{};
+        LaneRgba glow{};
+        bool glowing = false;
+        double width = 1.0;
+        // Sample markers [firstDot, endDot) of `dots`, in `dotColour`.
+        std::size_t firstDot = 0;
+        std::size_t endDot = 0;
+        LaneRgba dotColour{};
+    };
+    struct Dot
+    {
+        double x;
+        double y;
+    };
+
+    void reset(unsigned char* first, int width, int height, int stride);
+    // Appends `polylines` as the next stroke's lines, less the vertices the outline rasteriser
+    // would merge: any stretch of them then draws as it does within the whole line.
+    Stroke& addStroke(const TraceVertices& polylines);
+    bool empty() const { return strokes.empty() && boundRows.empty(); }
+
+    // The lane's block of the image; null when there is nothing to draw into.
+    unsigned char* first = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    TraceVertices lines;
+    std::vector<Stroke> strokes;
+    std::vector<Dot> dots;
+    std::vector<int> boundRows;
+    LaneRgba boundColour{};
+
+private:
+    void addMergedVertex(std::size_t start, const SubpixelVertex& vertex);
+    void closeMergedLine(std::size_t start);
+};
+
+// Rasterises lanes' strokes on the calling thread and a few helper threads, each with a painter
+// and line renderer of its own made once.
+class LaneStrokeWorkers
+{
+public:
+    LaneStrokeWorkers() = default;
+    ~LaneStrokeWorkers();
+    LaneStrokeWorkers(const LaneStrokeWorkers&) = delete;
+    LaneStrokeWorkers& operator=(const LaneStrokeWorkers&) = delete;
+
+    // Returns when every lane is drawn.
+    void run(const std::vector<LaneStrokes>& lanes);
+
+private:
+    void work();
+    // Draws lanes until none is left.
+    void drain();
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    // A vertical strip of one lane.
+    struct Task
+    {
+        const LaneStrokes* lane;
+        int x0;
+        int x1;
+    };
+    std::vector<Task> m_tasks;
+    std::size_t m_next = 0;
+    std::size_t m_busy = 0;
+    std::size_t m_generation = 0;
+    bool m_stop = false;
+};
+
+// Draws the columns [x0, x1) of one lane's strokes with the calling thread's painter; the pixels
+// are those of drawing the whole lane.
+void rasteriseLaneStrokes(const LaneStrokes& lane, int x0, int x1);
+
+} // namespace ryn

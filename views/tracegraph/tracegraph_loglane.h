@@ -1,0 +1,237 @@
+#pragma once
+// One horizontal band of a log view's trace panel: its traces share a vertical value range with
+// their own zoom and offset, driven by a vertical zoom bar beside the panel. The panel stacks the
+// lanes and routes input to them; each lane paints itself in the panel's image and overlay.
+#include "tracegraph_lanearchive.h"
+#include "tracegraph_lanemath.h"
+#include "tracegraph_lanepaint.h"
+
+#include "plot_logtrace.h"
+#include "plot_traceowner.h"
+
+#include "ulvo_gui_wx_zoomscrollbar.h"
+#include "ulvo_smartcolour.h"
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+
+#include <vector>
+
+class wxDC;
+class wxMouseEvent;
+
+namespace ulvo
+{
+class Archive;
+}
+
+namespace ulvo::gui
+{
+class AggSurface;
+}
+
+namespace ryn
+{
+
+class ChannelsModel;
+class Layers;
+class LogChannel;
+class LogTracePanel;
+class LogViewImpl;
+
+// One legend row as the last overlay pass drew it.
+struct LegendItem
+{
+    ulvo::String channelName{};
+    ulvo::String label{};
+    ulvo::String value{};
+    ulvo::String layerValue{};
+    ulvo::String delta{};
+    // Text channels show neither a layer value nor a difference.
+    bool textOnly = false;
+    wxColour mainColour{};
+    wxColour secondColour{};
+    // Panel coordinates.
+    wxRect rect{};
+    bool hovered = false;
+    LogTrace* trace = nullptr;
+};
+
+class LogLane : public TraceOwner
+{
+public:
+    // Every setter inside one scope notifies the panel once, when the outermost scope ends.
+    class ChangeScope
+    {
+    public:
+        explicit ChangeScope(LogLane& lane);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        ulvo::GuardedPtr<LogLane> m_lane;
+    };
+
+    explicit LogLane(LogTracePanel* panel);
+    ~LogLane() override;
+    LogLane(const LogLane&) = delete;
+    LogLane& operator=(const LogLane&) = delete;
+
+    // Traces.
+    LogTrace* addTrace(const LogTraceInfo& info);
+    bool addChannel(const ulvo::String& name);
+    void removeAllTraces();
+    void removeChannelTraces(const LegendItem& row);
+    void keepOnlyChannelTraces(const LegendItem& row);
+    int traceIndex(const LogTrace* trace) const;
+    void setTraceInfo(int index, const LogTraceInfo& info);
+    void setTraceConfig(int index, const LogTraceInfo& info) { setTraceInfo(index, info); }
+    void channelNames(std::vector<ulvo::String>& names) const;
+    bool hasChannel(const ulvo::String& name) const;
+    bool usesChannel(const LogChannel& channel) const;
+    bool renameChannel(const ulvo::String& oldName, const ulvo::String& newName);
+    bool isPlotting() const;
+    void rebuildLayers();
+    void requestPlots();
+    void updateChannelColours();
+    void notifyChanged();
+    std::size_t traceCount() const { return m_traces.size(); }
+    LogTrace* trace(std::size_t index) const;
+
+    // Vertical range.
+    void fullRange(double& lo, double& hi);
+    void visibleRange(double* lo, double* hi);
+    double applyZoom(double& lo, double& hi) const;
+    void verticalExpand();
+    void unexpand();
+    void onZoomBarChanged(double zoom, double position);
+    void onZoomBarDoubleClick();
+    double vzoom() const { return m_settings.vzoom; }
+    double voffset() const { return m_settings.voffset; }
+
+    // Options.
+    void setShowLegend(bool on);
+    void setShowLayerLegend(bool on);
+    void setShowDeltaLegend(bool on);
+    void setMultiAxis(bool on);
+    void setAutoMinMax(bool on);
+    void setUserRange(double minimum, double maximum);
+    bool setHighlighted(bool on);
+    bool showLegend() const { return m_settings.showLegend; }
+    bool showLayerLegend() const { return m_settings.showLayerLegend; }
+    bool showDeltaLegend() const { return m_settings.showDeltaLegend; }
+    bool multiAxis() const { return m_settings.multiAxis; }
+    bool autoMinMax() const { return m_settings.autoMinMax; }
+    bool highlighted() const { return m_highlighted; }
+    void getSettings(LogLaneSettings& settings) const;
+    void applySettings(const LogLaneSettings& settings);
+
+    // Drop target highlight, drawn by the panel.
+    bool dropHighlight() const { return m_dropHighlight; }
+    void setDropHighlight(bool on) { m_dropHighlight = on; }
+
+    LogViewImpl* view() const;
+    LogTracePanel* panel() const { return m_panel; }
+    unsigned layerCount() const;
+    ChannelsModel* channelsModel() const;
+    Layers* layers() const;
+    Palette& palette() const;
+    ulvo::gui::wx::ZoomScrollBar* zoomBar() const { return m_zoomBar.get(); }
+    void setZoomBarColour(const ulvo::gui::wx::ScrollBarColours& colours);
+
+    // Layout.
+    void setGeometry(const wxRect& rect, int margin);
+    void placeZoomBar();
+    const wxRect& outerRect() const { return m_outerRect; }
+    const wxRect& plotRect() const { return m_plotRect; }
+    const wxRect& drawRect() const { return m_drawRect; }
+    int axisMargin() const { return m_axisMargin; }
+    double layoutProportion() const { return m_layoutProportion; }
+    void setLayoutProportion(double proportion) { m_layoutProportion = proportion; }
+
+    // Legend hit tests; rows are live only while legends are shown.
+    bool legendsShown() const;
+    LegendItem* hoveredLegendItem();
+    LegendItem* updateLegendHover(const wxMouseEvent& event);
+    LegendItem* legendItemAt(const wxPoint& point);
+    const std::vector<LegendItem>& legendItems() const { return m_legendItems; }
+    const wxRect& legendRect() const { return m_legendRect; }
+
+    void serialize(ulvo::Archive& archive);
+
+    // Image pass, in three steps so the panel takes the bitmap's pixels once for every lane:
+    // the device context steps before and after, the raw-pixel steps between.
+    void paintBackground(wxDC& dc, LanePaintContext& context);
+    void paintPixels(LanePaintContext& context);
+    void paintForeground(wxDC& dc, LanePaintContext& context);
+    // Overlay pass: the highlight and the legend.
+    void paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter);
+    // What the next overlay pass repaints of this lane, in panel pixels: the legend's last and new
+    // boxes, all of a highlighted lane, nothing without either.
+    wxRect legendDamage();
+
+    // TraceOwner.
+    LogContext* traceContext() override;
+    Palette& tracePalette() override { return palette(); }
+    LogViewAsync* traceService() override;
+    int traceIndexOf(const LogTrace* trace) override { return traceIndex(trace); }
+    void relayTraceChanged(LogTrace* trace) override;
+
+private:
+    void redraw();
+    void afterRemoval(std::size_t before);
+    // The trace's range placed by its percentages and zoomed like the lane.
+    ValueSpan traceSpan(LogTrace& trace);
+    void paintAxes(wxDC& dc, LanePaintContext& context);
+    void paintTimeGrid(LanePaintContext& context);
+    void paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo& info, int column);
+    void paintAlarmColumns(LanePaintContext& context);
+    void paintSelection(LanePaintContext& context);
+    void paintNonPrimaryShade(LanePaintContext& context);
+    void paintTraces(LanePaintContext& context);
+    void paintTrace(LanePaintContext& context, LogTrace& trace, unsigned layer);
+    void paintAlarmBounds(LanePaintContext& context);
+    void paintMarkerLines(wxDC& dc, LanePaintContext& context);
+    void fillLegendRows();
+    struct LegendLayout
+    {
+        LegendWidths widths;
+        LegendColumns columns;
+        int textH = 0;
+        int boxWidth = 0;
+        int boxHeight = 0;
+        wxRect box;
+        bool showLayer = false;
+        bool showDelta = false;
+        bool icons = false;
+    };
+    // The legend's rows filled, measured and placed; the rows' rectangles are set.
+    LegendLayout layoutLegend(wxDC& dc);
+
+    LogTracePanel* m_panel;
+    wxRect m_outerRect;
+    wxRect m_plotRect;
+    wxRect m_drawRect;
+    wxRect m_legendRect;
+    int m_axisMargin = 0;
+    std::vector<LogTracePtr> m_traces;
+    ulvo::GuardedPtr<ulvo::gui::wx::ZoomScrollBar> m_zoomBar;
+    LogLaneSettings m_settings;
+    ulvo::String m_labelText;
+    // The axis labels' colour while the background's steps are taken.
+    wxColour m_axisTextColour;
+    double m_layoutProportion = 1.0;
+    bool m_highlighted = false;
+    bool m_dropHighlight = false;
+    std::vector<LegendItem> m_legendItems;
+    std::vector<int> m_axisColumns;
+    std::vector<wxRect> m_hlineBands;
+    ThemedColour m_highlightColour;
+    ThemedColour m_legendColour;
+    ThemedColour m_legendTextColour;
+    int m_changeDepth = 0;
+};
+
+} // namespace ryn
