@@ -271,12 +271,9 @@ ulvo::String defaultGaugeChannel(ryn::LogContext* context)
     if (ryn::LogFile* main = context->getMainLogFile())
     {
         std::vector<ulvo::String> names;
-        main->getChannelNames(names);
-        for (const ulvo::String& name : names)
-        {
-            if (!ryn::ChannelName(name).isHidden())
-                return name;
-        }
+        main->getVisibleChannelNames(names);
+        if (!names.empty())
+            return names.front();
     }
     ryn::ChannelsModel* channels = context->getChannelsModel();
     if (!channels || channels->rowCount() == 0)
