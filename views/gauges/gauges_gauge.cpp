@@ -18,6 +18,9 @@
 
 #include <algorithm>
 
+namespace ryn
+{
+
 namespace
 {
 
@@ -264,19 +267,21 @@ wxRect Gauge::screenRect()
     return screen;
 }
 
-ulvo::String defaultGaugeChannel(ryn::LogContext* context)
+ulvo::String defaultGaugeChannel(LogContext* context)
 {
     if (!context)
         return {};
-    if (ryn::LogFile* main = context->getMainLogFile())
+    if (LogFile* main = context->getMainLogFile())
     {
         std::vector<ulvo::String> names;
         main->getVisibleChannelNames(names);
         if (!names.empty())
             return names.front();
     }
-    ryn::ChannelsModel* channels = context->getChannelsModel();
+    ChannelsModel* channels = context->getChannelsModel();
     if (!channels || channels->rowCount() == 0)
         return {};
     return channels->rowName(0).text();
 }
+
+} // namespace ryn

@@ -25,15 +25,16 @@
 class AppProject;
 class wxBitmap;
 
-namespace ryn
-{
-class LogContext;
-}
-
 namespace ulvo::gui::wx
 {
 class FontSelection;
 }
+
+namespace ryn
+{
+
+struct GaugeDrawFlags;
+class LogContext;
 
 class Gauge : public IDragResizable, public ulvo::IAnchorLayoutItem, public ulvo::gui::wx::IColourObserver
 {
@@ -57,11 +58,11 @@ public:
                                      wxContextMenuEvent* event);
     // Kinds start with defineCommonProperties.
     virtual void defineProperties(ulvo::PropertyModel& model) = 0;
-    // Paints into the rectangle of `target`; flag bit 0: the target already shows what lies behind.
-    virtual void draw(wxBitmap& target, int flags) = 0;
+    // Paints into the rectangle of `target`, clearing the dirty and re-render flags.
+    virtual void draw(wxBitmap& target, const GaugeDrawFlags& flags) = 0;
     // Opens the kind's configuration dialog beside the gauge, or raises it.
     virtual void configure() = 0;
-    virtual void onChannelRenamed(const ryn::ChannelName& oldName, const ryn::ChannelName& newName) = 0;
+    virtual void onChannelRenamed(const ChannelName& oldName, const ChannelName& newName) = 0;
     virtual void refresh();
     // Kinds reload an open configuration dialog from the gauge.
     virtual void refreshConfigDialog();
@@ -152,4 +153,6 @@ private:
 
 // The first channel of the main layer's log whose name does not start with "~", else the first row
 // of the channel list; empty without a context or a name.
-ulvo::String defaultGaugeChannel(ryn::LogContext* context);
+ulvo::String defaultGaugeChannel(LogContext* context);
+
+} // namespace ryn

@@ -15,6 +15,9 @@
 
 #include <algorithm>
 
+namespace ryn
+{
+
 namespace
 {
 
@@ -108,10 +111,10 @@ void GaugeView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
 int GaugeView::dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent&,
                             int proposed)
 {
-    const std::size_t considered = std::min(names.size(), ryn::ChannelPicker::kMaxDroppedNames);
+    const std::size_t considered = std::min(names.size(), ChannelPicker::kMaxDroppedNames);
     for (std::size_t i = 0; i < considered; ++i)
     {
-        if (!names[i].empty() && names[i].length() <= ryn::ChannelPicker::kMaxDroppedNameLength)
+        if (!names[i].empty() && names[i].length() <= ChannelPicker::kMaxDroppedNameLength)
         {
             setChannel(names[i]);
             break;
@@ -139,3 +142,5 @@ ulvo::String GaugeView::defaultChannelName() const
 {
     return defaultGaugeChannel(project());
 }
+
+} // namespace ryn

@@ -11,6 +11,9 @@
 
 #include <vector>
 
+namespace ryn
+{
+
 class ValueSource;
 
 class GaugeView : public AppPanel
@@ -48,3 +51,5 @@ private:
     ulvo::gui::wx::Canvas m_canvas;
     bool m_hasBackground;
 };
+
+} // namespace ryn

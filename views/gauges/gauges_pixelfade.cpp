@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace ryn
+{
+
 namespace
 {
 
@@ -33,3 +36,5 @@ void fadePixels(std::uint8_t* pixels, int bitmapWidth, int bitmapHeight, int str
             *byte = static_cast<std::uint8_t>((*byte * factor + 1) >> 8);
     }
 }
+
+} // namespace ryn

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ryn
+{
+
 namespace
 {
 
@@ -53,3 +56,5 @@ ScaleDivisions::ScaleDivisions(int wanted, double low, double high, double spaci
     step = stepAbove(g);
     count = clampedCount(std::trunc(span / step + 1));
 }
+
+} // namespace ryn

@@ -2,6 +2,9 @@
 // Where a scale's ticks go: evenly spaced values between two ends, either a given count of them or
 // the finest 1-2-5 step that keeps neighbouring ticks a minimum number of pixels apart.
 
+namespace ryn
+{
+
 struct ScaleDivisions
 {
     // The most ticks one scale gets, whatever the range and pixels ask for.
@@ -19,3 +22,5 @@ struct ScaleDivisions
     double pixelEnd = 0;
     int count = 1;
 };
+
+} // namespace ryn

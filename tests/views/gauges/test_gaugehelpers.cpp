@@ -12,6 +12,9 @@
 namespace
 {
 
+using ryn::fadePixels;
+using ryn::ScaleDivisions;
+
 TEST(ScaleDivisions, StepsAndCountsFollowTheGivenCountOrTheSpacing)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -13,16 +13,17 @@
 #include <string>
 #include <vector>
 
-class TestGauge : public Gauge
+class TestGauge : public ryn::Gauge
 {
 public:
-    explicit TestGauge(AppPanel* owner = nullptr) : Gauge(owner)
+    explicit TestGauge(AppPanel* owner = nullptr) : ryn::Gauge(owner)
     {
         setRepaintCallback([this] { ++repaints; });
     }
 
     void defineProperties(ulvo::PropertyModel& model) override { defineCommonProperties(model); }
-    void draw(wxBitmap&, int) override
+    void draw(wxBitmap&, const ryn::GaugeDrawFlags&) override { markDrawn(); }
+    void markDrawn()
     {
         setDirty(false);
         clearRerender();
@@ -33,17 +34,17 @@ public:
     int repaints = 0;
 };
 
-class TestGaugeView : public GaugeView
+class TestGaugeView : public ryn::GaugeView
 {
 public:
-    explicit TestGaugeView(wxWindow* parent) : GaugeView(parent), gauge(this)
+    explicit TestGaugeView(wxWindow* parent) : ryn::GaugeView(parent), gauge(this)
     {
         gauge.setStoresProperties(false);
         gauge.setRepaintCallback([this] { redrawAll(); });
     }
 
     void serialize(ulvo::Archive& archive) override { serializeCommon(archive); }
-    ValueSource* valueSource() override { return nullptr; }
+    ryn::ValueSource* valueSource() override { return nullptr; }
     void setChannel(const ulvo::String& name) override
     {
         bound.push_back(name.utf8_string());
@@ -63,7 +64,7 @@ public:
         dc.DrawCircle(dial.centre, dial.radius);
         // Ticks over three quarters of a turn, at least 24 pixels apart along the rim.
         const double sweep = 1.5 * std::numbers::pi;
-        const ScaleDivisions ticks(0, 0, 8000, 24, 0, sweep * dial.radius);
+        const ryn::ScaleDivisions ticks(0, 0, 8000, 24, 0, sweep * dial.radius);
         for (int i = 0; i < ticks.count; ++i)
         {
             const double angle = angleOf(ticks.minimum + i * ticks.step, ticks.minimum, ticks.maximum);

@@ -24,8 +24,7 @@ protected:
     void expectChange(const char* name, const std::function<void()>& change, int repaints,
                       std::size_t modified)
     {
-        wxBitmap target;
-        gauge.draw(target, 0);
+        gauge.markDrawn();
         const int repaintsBefore = gauge.repaints;
         const std::size_t modifiedBefore = mainFrame.count("modified");
         change();
@@ -33,7 +32,7 @@ protected:
         EXPECT_EQ(mainFrame.count("modified") - modifiedBefore, modified) << name;
     }
 
-    static String written(Gauge& gauge)
+    static String written(ryn::Gauge& gauge)
     {
         ulvo::ArchiveXml out(ulvo::Archive::kSaving);
         out.enterChild(L"gauge");
@@ -43,7 +42,7 @@ protected:
         out.toString(xml, false);
         return xml;
     }
-    static void read(Gauge& gauge, const String& xml)
+    static void read(ryn::Gauge& gauge, const String& xml)
     {
         ulvo::ArchiveXml in(ulvo::Archive::kLoading);
         in.fromString(xml);
@@ -95,8 +94,7 @@ TEST_F(GaugeTest, InvalidatingRepaintsOnceUnlessBothFlagsAreSet)
     } rows[] = {{false, false, 1}, {true, false, 1}, {false, true, 1}, {true, true, 0}};
     for (const auto& row : rows)
     {
-        wxBitmap target;
-        gauge.draw(target, 0);
+        gauge.markDrawn();
         if (row.rerender)
             gauge.invalidate();
         gauge.setDirty(row.dirty);
@@ -221,10 +219,9 @@ TEST_F(GaugeTest, ObservedColoursRepaintWhileBothSidesLive)
         coloured.observeColour(L"#405060", outliving);
         EXPECT_EQ(ulvo::gui::wx::toWxColour(coloured.own.colour()), wxColour(0x10, 0x20, 0x30));
         EXPECT_TRUE(coloured.own.isDefault());
-        wxBitmap target;
         for (ulvo::gui::wx::SmartColour* colour : {&coloured.own, &outliving})
         {
-            coloured.draw(target, 0);
+            coloured.markDrawn();
             const int repaints = coloured.repaints;
             const std::size_t modified = mainFrame.count("modified");
             colour->setColour(wxColour(1, 2, 3));

@@ -157,15 +157,15 @@ ryn::LogFile* openLog(ryn::testing::TestLogContext& project, const char* name,
 
 TEST(GaugeDefaultChannel, TheMainLogsFirstShownNameElseTheChannelListsFirstRow)
 {
-    EXPECT_EQ(defaultGaugeChannel(nullptr), String());
+    EXPECT_EQ(ryn::defaultGaugeChannel(nullptr), String());
     ryn::testing::TestLogContext project;
-    EXPECT_EQ(defaultGaugeChannel(&project), String()) << "no log";
+    EXPECT_EQ(ryn::defaultGaugeChannel(&project), String()) << "no log";
     ryn::LogFile* log = openLog(project, "main.fake", {L"~Hidden", L"Throttle"});
     ASSERT_TRUE(project.pumpUntil([&] { return project.getChannelsModel()->rowCount() == 1; }));
-    EXPECT_EQ(defaultGaugeChannel(&project), L"Throttle") << "no main layer: the channel list";
+    EXPECT_EQ(ryn::defaultGaugeChannel(&project), L"Throttle") << "no main layer: the channel list";
     project.model().getLayers().setMainLayer(log, -1);
     // Names sort by code unit: the log's own lap channel comes first, the hidden ones last.
-    EXPECT_EQ(defaultGaugeChannel(&project), L":Lap");
+    EXPECT_EQ(ryn::defaultGaugeChannel(&project), L":Lap");
 }
 
 TEST_F(GaugeViewTest, TheCaptionOffersOneConfigureButton)
