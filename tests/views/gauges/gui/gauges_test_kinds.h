@@ -37,7 +37,8 @@ public:
 class TestGaugeView : public ryn::GaugeView
 {
 public:
-    explicit TestGaugeView(wxWindow* parent) : ryn::GaugeView(parent), gauge(this)
+    explicit TestGaugeView(wxWindow* parent, bool withoutBackground = false)
+        : ryn::GaugeView(parent, withoutBackground), gauge(this)
     {
         gauge.setStoresProperties(false);
         gauge.setRepaintCallback([this] { redrawAll(); });

@@ -95,6 +95,19 @@ TEST_F(GaugeViewTest, TheCursorRepaintsTheForegroundAloneAndTheOtherSignalsBothL
     }
 }
 
+TEST_F(GaugeViewTest, AViewWithoutABackgroundRepaintsItsForegroundForTheCursor)
+{
+    view->Destroy();
+    view = new TestGaugeView(frame, true);
+    frame->GetSizer()->Add(view, 1, wxEXPAND);
+    frame->Layout();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return view->foregroundPaints > 0; }));
+    view->setProject(&first);
+    const Paints paints = paintsOf([&] { first.cursorDataChanged(nullptr); });
+    EXPECT_EQ(paints.foreground, 1);
+    EXPECT_EQ(view->backgroundPaints, 0);
+}
+
 TEST_F(GaugeViewTest, OnlyTheBoundProjectRepaintsTheView)
 {
     const auto emitAll = [](AppProject& project)
