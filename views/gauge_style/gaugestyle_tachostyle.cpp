@@ -4,6 +4,8 @@
 #include "ulvo_propertymodel.h"
 #include "ulvo_stringarg.h"
 
+#include <wx/app.h>
+
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -262,6 +264,15 @@ ulvo::RealPropertyPolicy realPolicy()
     return policy;
 }
 
+// "Default" stands for the font a gauge starts with; without a display there is none to ask.
+ulvo::gui::wx::FontPropertyPolicy fontPolicy()
+{
+    ulvo::gui::wx::FontPropertyPolicy policy;
+    if (wxTheApp != nullptr && wxTheApp->IsGUI())
+        policy.referenceFont = *wxNORMAL_FONT;
+    return policy;
+}
+
 ulvo::String translated(const char* text)
 {
     return *text ? ulvo::translate(ulvo::String(text)) : ulvo::String();
@@ -313,7 +324,7 @@ void TachoStyle::createProperties()
     const ulvo::RealPropertyPolicy reals = realPolicy();
     const ulvo::SignedIntPolicy integers;
     const ulvo::BoolPropertyPolicy flags;
-    const ulvo::gui::wx::FontPropertyPolicy fonts;
+    const ulvo::gui::wx::FontPropertyPolicy fonts = fontPolicy();
     const FontSelection font = boldItalicGaugeFont();
     for (int i = 0; i < kPropertyCount; ++i)
     {
