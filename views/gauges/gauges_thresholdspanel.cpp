@@ -17,6 +17,7 @@ GaugeThresholdsPanel::GaugeThresholdsPanel(wxWindow* parent) : Panel(parent, 0)
     m_rows.setSourceModel(&m_model);
     m_grid = new ulvo::gui::wx::ModelGridAuto(this, wxVSCROLL | wxHSCROLL | wxBORDER_THEME);
     m_grid->setModel(&m_rows);
+    m_grid->createModelHeader(wxHORIZONTAL, -1);
     m_grid->setEditorFactory(&m_model);
     m_grid->setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(
         new ulvo::ModelTraitsRenderer<GaugeThresholdsModel>(m_model)));

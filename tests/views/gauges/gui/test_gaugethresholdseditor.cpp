@@ -3,8 +3,10 @@
 #include "gauges_thresholdspropertypolicy.h"
 
 #include "ulvo_archivexml.h"
+#include "ulvo_gradient.h"
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_buttonedit.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_textedit.h"
@@ -14,6 +16,9 @@
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
+#include <wx/imagpng.h>
+
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -336,6 +341,37 @@ TEST_F(GaugeThresholdsEditorTest, ThePropertyShowsItsTextRefusesConversionsAndLo
     EXPECT_EQ(0, dialogsOfAClick()) << "and its button opens nothing";
     editor->Destroy();
     runPosted();
+}
+
+TEST_F(GaugeThresholdsEditorTest, TheColourColumnShowsEachBandsColourOrGradientAcrossTheCell)
+{
+    GaugeThresholdsEditor dialog(frame);
+    GaugeThresholds value = bands({0, 10});
+    value.bands.back().shadingType = kShadingGradient;
+    value.bands.back().gradient = ulvo::gui::wx::SmartGradient(
+        ulvo::gui::wx::Gradient(ulvo::gui::wx::Gradient::Stop(ulvo::gui::wx::SmartColour("#00FF00"), 0.5),
+                                ulvo::gui::wx::Gradient::Stop(ulvo::gui::wx::SmartColour("#0000FF"), 0.5)));
+    dialog.setThresholds(value);
+    dialog.Show();
+    settle();
+    ulvo::gui::wx::ModelGridAuto& grid = dialog.panel().grid();
+    const wxImage shot = capture(grid.viewport());
+    const wxRect solid = grid.viewCellRect(0, 3);
+    const wxRect shaded = grid.viewCellRect(1, 3);
+    ASSERT_FALSE(solid.IsEmpty());
+    EXPECT_EQ(wxColour(255, 0, 0), pixel(shot, solid.x + solid.width / 2, solid.y + solid.height / 2))
+        << pixelText(shot, solid.x + solid.width / 2, solid.y + solid.height / 2);
+    const wxColour left = pixel(shot, shaded.x + 4, shaded.y + shaded.height / 2);
+    const wxColour right = pixel(shot, shaded.GetRight() - 4, shaded.y + shaded.height / 2);
+    EXPECT_GT(left.Green(), 200) << pixelText(shot, shaded.x + 4, shaded.y + shaded.height / 2);
+    EXPECT_GT(right.Blue(), 200) << pixelText(shot, shaded.GetRight() - 4, shaded.y + shaded.height / 2);
+    if (const char* shots = std::getenv("RYN_SHOT_FOLDER"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        capture(&dialog).SaveFile(wxString(shots) + "/gauge_thresholds_editor.png", wxBITMAP_TYPE_PNG);
+    }
+    dialog.Hide();
 }
 
 } // namespace
