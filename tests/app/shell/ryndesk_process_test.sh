@@ -131,8 +131,13 @@ elif [[ $mode == reuse ]]; then
   pid=
 elif [[ $mode == files ]]; then
   cp "$root/logs/sized.wnlog" "$root/logs/second.wnlog"
-  start_on_logs "$root/logs/sized.wnlog" "$root/logs/second.wnlog"
+  "$program" "$root/logs/sized.wnlog" "$root/logs/second.wnlog" >"$root/out.txt" 2>&1 &
+  pid=$!
+  close_mode_question "$pid"
   await_record "on(LogLoaded): 1" 2
+  # Each log opened becomes the main layer, so the last one named ends in the title whichever
+  # finishes loading first.
+  "$probe" wait "[second.wnlog]" 30 "$pid" >/dev/null || fail "the last log named is not the main layer"
   for record in "openLogFile: $root/logs/sized.wnlog" "openLogFile: $root/logs/second.wnlog"; do
     grep -qF "$record" <<<"$(program_log)" || fail "no record \"$record\""
   done
