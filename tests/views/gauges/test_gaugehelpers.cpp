@@ -54,7 +54,7 @@ TEST(ScaleDivisions, StepsAndCountsFollowTheGivenCountOrTheSpacing)
 }
 
 // A 4 x 3 bitmap whose rows are padded to 20 bytes, every byte 200.
-struct PaddedBitmap
+struct FadeTestBitmap
 {
     static constexpr int kWidth = 4;
     static constexpr int kHeight = 3;
@@ -71,7 +71,7 @@ struct PaddedBitmap
 
 TEST(FadePixels, OnlyThePixelsInsideBothTheRectangleAndTheBitmapFade)
 {
-    PaddedBitmap bitmap;
+    FadeTestBitmap bitmap;
     fadePixels(bitmap.bytes.data(), bitmap.kWidth, bitmap.kHeight, bitmap.kStride, -1, 1, 3, 5, 159);
     // (200 * 159 + 1) >> 8
     const std::vector<int> faded{124, 124, 124, 124};
@@ -94,10 +94,10 @@ TEST(FadePixels, RectanglesAtTheEndsOfTheIntegersChangeNothing)
     } rows[] = {{INT_MAX, 0, INT_MAX, 3}, {INT_MIN, 0, INT_MAX, 3}, {0, INT_MIN, 4, INT_MAX}, {0, 0, -5, 3}};
     for (const auto& row : rows)
     {
-        PaddedBitmap bitmap;
+        FadeTestBitmap bitmap;
         fadePixels(bitmap.bytes.data(), bitmap.kWidth, bitmap.kHeight, bitmap.kStride, row.x, row.y,
                    row.width, row.height, 0);
-        EXPECT_EQ(bitmap.bytes, PaddedBitmap().bytes) << row.x << "," << row.y;
+        EXPECT_EQ(bitmap.bytes, FadeTestBitmap().bytes) << row.x << "," << row.y;
     }
 }
 

@@ -70,14 +70,14 @@ protected:
 };
 
 // Each project signal a view follows, with what it makes the view paint.
-struct ProjectSignal
+struct GaugeViewSignal
 {
     const char* name;
     std::function<void(AppProject&)> emit;
     bool background;
 };
 
-const ProjectSignal kSignals[] = {
+const GaugeViewSignal kGaugeViewSignals[] = {
     {"cursor data", [](AppProject& p) { p.cursorDataChanged(nullptr); }, false},
     {"log loaded", [](AppProject& p) { p.logLoaded(true, String(), ryn::LogFilePtr()); }, true},
     {"channels", [](AppProject& p) { p.channelsChanged(nullptr); }, true},
@@ -87,7 +87,7 @@ const ProjectSignal kSignals[] = {
 TEST_F(GaugeViewTest, TheCursorRepaintsTheForegroundAloneAndTheOtherSignalsBothLayers)
 {
     view->setProject(&first);
-    for (const ProjectSignal& signal : kSignals)
+    for (const GaugeViewSignal& signal : kGaugeViewSignals)
     {
         const Paints paints = paintsOf([&] { signal.emit(first); });
         EXPECT_EQ(paints.background, signal.background ? 1 : 0) << signal.name;
@@ -112,7 +112,7 @@ TEST_F(GaugeViewTest, OnlyTheBoundProjectRepaintsTheView)
 {
     const auto emitAll = [](AppProject& project)
     {
-        for (const ProjectSignal& signal : kSignals)
+        for (const GaugeViewSignal& signal : kGaugeViewSignals)
             signal.emit(project);
     };
     view->setProject(&first);
@@ -156,8 +156,8 @@ TEST_F(GaugeViewTest, WithoutAProjectThereIsNoDefaultChannel)
 }
 
 // A loaded log with channels of the given names.
-ryn::LogFile* openLog(ryn::testing::TestLogContext& project, const char* name,
-                      std::initializer_list<const wchar_t*> channels)
+ryn::LogFile* openGaugeTestLog(ryn::testing::TestLogContext& project, const char* name,
+                               std::initializer_list<const wchar_t*> channels)
 {
     ryn::testing::TestLog log;
     log.name = name;
@@ -173,7 +173,7 @@ TEST(GaugeDefaultChannel, TheMainLogsFirstShownNameElseTheChannelListsFirstRow)
     EXPECT_EQ(ryn::defaultGaugeChannel(nullptr), String());
     ryn::testing::TestLogContext project;
     EXPECT_EQ(ryn::defaultGaugeChannel(&project), String()) << "no log";
-    ryn::LogFile* log = openLog(project, "main.fake", {L"~Hidden", L"Throttle"});
+    ryn::LogFile* log = openGaugeTestLog(project, "main.fake", {L"~Hidden", L"Throttle"});
     ASSERT_TRUE(project.pumpUntil([&] { return project.getChannelsModel()->rowCount() == 1; }));
     EXPECT_EQ(ryn::defaultGaugeChannel(&project), L"Throttle") << "no main layer: the channel list";
     project.model().getLayers().setMainLayer(log, -1);
