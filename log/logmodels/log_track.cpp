@@ -7,7 +7,7 @@ namespace ryn
 namespace
 {
 
-// Keeps the coordinate only when it is greater, so that a NaN on either side replaces it.
+// The bound stays only when the value lies beyond it, so a NaN value replaces the bound.
 double lowerOf(double bound, double value)
 {
     return value > bound ? bound : value;
