@@ -18,9 +18,9 @@ namespace
 using ryn::TrackSegment;
 using ulvo::String;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTrackNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct StoredLists
+struct StoredTrackListPair
 {
     std::vector<TrackSegment> segments;
     std::vector<ryn::GpsWaypoint> waypoints;
@@ -32,7 +32,7 @@ struct StoredLists
     }
 };
 
-String savedXml(StoredLists lists)
+String savedTrackListsXml(StoredTrackListPair lists)
 {
     ulvo::ArchiveXml out(ulvo::Archive::kSaving);
     out.enterChild(L"params");
@@ -43,18 +43,18 @@ String savedXml(StoredLists lists)
     return text;
 }
 
-StoredLists loadedXml(const String& text)
+StoredTrackListPair loadedTrackListsXml(const String& text)
 {
     ulvo::ArchiveXml in(ulvo::Archive::kLoading);
     in.fromString(text);
-    StoredLists lists;
+    StoredTrackListPair lists;
     in.enterChild(L"params");
     lists.serialize(in);
     in.leaveChild();
     return lists;
 }
 
-std::vector<TrackSegment> loadedSegments(const wchar_t* segmentsElement)
+std::vector<TrackSegment> loadedTrackSegments(const wchar_t* segmentsElement)
 {
     ulvo::ArchiveXml in(ulvo::Archive::kLoading);
     in.fromString(String(L"<params>") + segmentsElement + L"</params>");
@@ -67,11 +67,11 @@ std::vector<TrackSegment> loadedSegments(const wchar_t* segmentsElement)
 
 TEST(StoredTrackLists, XmlRoundTripKeepsEveryStoredField)
 {
-    StoredLists lists;
+    StoredTrackListPair lists;
     lists.segments = {{L"Turn 1", 120.5, TrackSegment::LeftTurn, 99.0, 1},
                       {L"Back <Straight>", 350.0, TrackSegment::Straight}};
     lists.waypoints = {{L"Start", {0.25, -0.5, 12.0}}};
-    const StoredLists back = loadedXml(savedXml(lists));
+    const StoredTrackListPair back = loadedTrackListsXml(savedTrackListsXml(lists));
     EXPECT_EQ(back.segments, lists.segments);
     EXPECT_EQ(back.waypoints, lists.waypoints);
     // The editor's scratch is not stored.
@@ -81,30 +81,30 @@ TEST(StoredTrackLists, XmlRoundTripKeepsEveryStoredField)
 
 TEST(StoredTrackLists, EmptyListsWriteNeitherLengthNorItems)
 {
-    const String text = savedXml({});
+    const String text = savedTrackListsXml({});
     EXPECT_EQ(text.find(L"length"), String::npos) << text;
     EXPECT_EQ(text.find(L"item"), String::npos) << text;
-    const StoredLists back = loadedXml(text);
+    const StoredTrackListPair back = loadedTrackListsXml(text);
     EXPECT_TRUE(back.segments.empty());
     EXPECT_TRUE(back.waypoints.empty());
 }
 
 TEST(StoredTrackLists, TheItemsDecideTheSizeAndLengthOnlyReservesBoundedRoom)
 {
-    const std::vector<TrackSegment> three = loadedSegments(
+    const std::vector<TrackSegment> three = loadedTrackSegments(
         L"<segments length=\"5\"><item name=\"a\"/><item name=\"b\"/><item name=\"c\"/></segments>");
     ASSERT_EQ(three.size(), 3u);
     EXPECT_EQ(three[2].name, String("c"));
     EXPECT_GE(three.capacity(), 5u);
     // A longer list than usual still gets its room at once.
-    EXPECT_GE(loadedSegments(L"<segments length=\"3000\"><item/></segments>").capacity(), 3000u);
+    EXPECT_GE(loadedTrackSegments(L"<segments length=\"3000\"><item/></segments>").capacity(), 3000u);
     // A hostile length reserves no more than the bound.
     const std::vector<TrackSegment> hostile =
-        loadedSegments(L"<segments length=\"4294967295\"><item/></segments>");
+        loadedTrackSegments(L"<segments length=\"4294967295\"><item/></segments>");
     EXPECT_EQ(hostile.size(), 1u);
     EXPECT_LE(hostile.capacity(), ulvo::Archive::kMaxSequenceReserve);
     // Fewer items than "length" is no error, more neither.
-    EXPECT_EQ(loadedSegments(L"<segments length=\"1\"><item/><item/></segments>").size(), 2u);
+    EXPECT_EQ(loadedTrackSegments(L"<segments length=\"1\"><item/><item/></segments>").size(), 2u);
 }
 
 TEST(StoredTrackLists, AnItemThatFailsIsRemovedAndTheErrorPasses)
@@ -169,11 +169,11 @@ TEST(TrackSegmentEquality, NamesByCaseDistancesByValueWorkingMembersNot)
     retyped[1].kind = TrackSegment::RightTurn;
     EXPECT_NE(retyped, list);
     std::vector<TrackSegment> withNaN = list;
-    withNaN[1].startDistance = kNaN;
+    withNaN[1].startDistance = kTrackNaN;
     EXPECT_NE(withNaN, std::vector<TrackSegment>(withNaN));
 }
 
-ryn::TrackParams filledParams()
+ryn::TrackParams filledTrackParams()
 {
     ryn::TrackParams params;
     params.source = L"/logs/a.ulvolog";
@@ -226,8 +226,8 @@ TEST(TrackParamsEquality, EveryFieldThatChangesTheTrackCounts)
         {"gps_smoothing", [](auto& p) { p.gpsSmoothing = true; }},
         {"gps_smooth_samples", [](auto& p) { p.gpsSmoothSamples = 6; }},
     };
-    const ryn::TrackParams base = filledParams();
-    EXPECT_EQ(base, filledParams());
+    const ryn::TrackParams base = filledTrackParams();
+    EXPECT_EQ(base, filledTrackParams());
     for (const auto& row : rows)
     {
         ryn::TrackParams changed = base;
@@ -246,12 +246,12 @@ TEST(TrackParamsEquality, ANaNMakesACopyUnequal)
     for (double ryn::TrackParams::*field :
          {&ryn::TrackParams::offset, &ryn::TrackParams::rotation, &ryn::TrackParams::pointReductionAngleDeg})
     {
-        ryn::TrackParams params = filledParams();
-        params.*field = kNaN;
+        ryn::TrackParams params = filledTrackParams();
+        params.*field = kTrackNaN;
         EXPECT_NE(params, ryn::TrackParams(params));
     }
-    ryn::TrackParams waypoint = filledParams();
-    waypoint.gpsWaypoints[0].geo.y = kNaN;
+    ryn::TrackParams waypoint = filledTrackParams();
+    waypoint.gpsWaypoints[0].geo.y = kTrackNaN;
     EXPECT_NE(waypoint, ryn::TrackParams(waypoint));
 }
 
@@ -264,7 +264,7 @@ TEST(TrackBounds, TheBoxHoldsTheOriginAndTakesANaN)
     EXPECT_DOUBLE_EQ(track.aspectRatio, 15.0 / 30.0);
 
     ryn::TrackBounds box = track.bounds;
-    box.add(kNaN, 5.0, 1.0);
+    box.add(kTrackNaN, 5.0, 1.0);
     EXPECT_TRUE(std::isnan(box.minX));
     EXPECT_TRUE(std::isnan(box.maxX));
     EXPECT_EQ(box.minY, 0.0);

@@ -5,7 +5,7 @@
 namespace
 {
 
-ryn::TrackPoint pointAt(double x, double y, double z, double distance)
+ryn::TrackPoint cursorTrackPoint(double x, double y, double z, double distance)
 {
     ryn::TrackPoint point;
     point.x = x;
@@ -15,7 +15,7 @@ ryn::TrackPoint pointAt(double x, double y, double z, double distance)
     return point;
 }
 
-void expectPosition(const ryn::TrackDistanceCursor& cursor, double x, double y, double z)
+void expectCursorPosition(const ryn::TrackDistanceCursor& cursor, double x, double y, double z)
 {
     const ryn::TrackPosition at = cursor.position();
     EXPECT_DOUBLE_EQ(at.x, x) << cursor.distance();
@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         // A double point at 10 m, then a last stretch to 20 m.
-        track.points = {pointAt(0, 0, 0, 0), pointAt(10, 0, 2, 10), pointAt(10, 5, 4, 10),
-                        pointAt(10, 15, 6, 20)};
+        track.points = {cursorTrackPoint(0, 0, 0, 0), cursorTrackPoint(10, 0, 2, 10),
+                        cursorTrackPoint(10, 5, 4, 10), cursorTrackPoint(10, 15, 6, 20)};
     }
 
     ryn::Track track;
@@ -39,9 +39,9 @@ protected:
 TEST_F(TrackDistanceCursorTest, StartsOnTheFirstPointAndInterpolatesBetweenTwo)
 {
     ryn::TrackDistanceCursor cursor(track);
-    expectPosition(cursor, 0, 0, 0);
+    expectCursorPosition(cursor, 0, 0, 0);
     ASSERT_TRUE(cursor.advance(2.5));
-    expectPosition(cursor, 2.5, 0, 0.5);
+    expectCursorPosition(cursor, 2.5, 0, 0.5);
 }
 
 TEST_F(TrackDistanceCursorTest, AnExactStepLandsOnThePointAndPassesEqualDistances)
@@ -49,9 +49,9 @@ TEST_F(TrackDistanceCursorTest, AnExactStepLandsOnThePointAndPassesEqualDistance
     ryn::TrackDistanceCursor cursor(track);
     // On the second of the two points at 10 m: no blend of the jump between them.
     ASSERT_TRUE(cursor.advance(10.0));
-    expectPosition(cursor, 10, 5, 4);
+    expectCursorPosition(cursor, 10, 5, 4);
     ASSERT_TRUE(cursor.advance(5.0));
-    expectPosition(cursor, 10, 10, 5);
+    expectCursorPosition(cursor, 10, 10, 5);
 }
 
 TEST_F(TrackDistanceCursorTest, PassingTheLastPointEndsTheWalk)
@@ -60,7 +60,7 @@ TEST_F(TrackDistanceCursorTest, PassingTheLastPointEndsTheWalk)
     ASSERT_TRUE(cursor.advance(19.5));
     EXPECT_FALSE(cursor.advance(1.0));
     EXPECT_FALSE(cursor.advance(1.0));
-    expectPosition(cursor, 10, 15, 6);
+    expectCursorPosition(cursor, 10, 15, 6);
 
     ryn::TrackDistanceCursor onTheLast(track);
     EXPECT_FALSE(onTheLast.advance(20.0));
@@ -71,7 +71,7 @@ TEST(TrackDistanceCursor, ATrackWithoutPointsHasNoWalk)
     const ryn::Track empty;
     ryn::TrackDistanceCursor cursor(empty);
     EXPECT_FALSE(cursor.advance(0.0));
-    expectPosition(cursor, 0, 0, 0);
+    expectCursorPosition(cursor, 0, 0, 0);
 }
 
 } // namespace

@@ -18,9 +18,10 @@ using ryn::TrackSegment;
 using ulvo::ModelIndex;
 using ulvo::String;
 
-constexpr double kDegree = M_PI / 180.0;
+constexpr double kWaypointDegree = M_PI / 180.0;
 
-std::vector<int> sortedRows(ulvo::ModelSortPolicy& table, int rows, int column, ulvo::ModelSortMode mode)
+std::vector<int> sortedTrackTableRows(ulvo::ModelSortPolicy& table, int rows, int column,
+                                      ulvo::ModelSortMode mode)
 {
     ulvo::ModelRowMap map;
     for (int row = 0; row < rows; ++row)
@@ -51,23 +52,25 @@ TEST(GpsWaypointTable, FindsByNameWithOrWithoutCase)
 TEST(GpsWaypointTable, SortsByTextIgnoringCaseNotByValue)
 {
     ryn::GpsWaypointTable table;
-    EXPECT_TRUE(sortedRows(table, 0, 0, ulvo::ModelSortMode::Ascending).empty());
+    EXPECT_TRUE(sortedTrackTableRows(table, 0, 0, ulvo::ModelSortMode::Ascending).empty());
     table.append(GpsWaypoint{L"Beta", {0.0, 0.0, 9.0}});
     table.append(GpsWaypoint{L"alpha", {0.0, 0.0, 10.0}});
     table.append(GpsWaypoint{L"Gamma", {0.0, 0.0, -1.0}});
-    EXPECT_EQ(sortedRows(table, 3, 0, ulvo::ModelSortMode::Ascending), (std::vector<int>{1, 0, 2}));
-    EXPECT_EQ(sortedRows(table, 3, 0, ulvo::ModelSortMode::Descending), (std::vector<int>{2, 0, 1}));
-    EXPECT_EQ(sortedRows(table, 3, 0, ulvo::ModelSortMode::None), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(sortedTrackTableRows(table, 3, 0, ulvo::ModelSortMode::Ascending), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(sortedTrackTableRows(table, 3, 0, ulvo::ModelSortMode::Descending),
+              (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(sortedTrackTableRows(table, 3, 0, ulvo::ModelSortMode::None), (std::vector<int>{0, 1, 2}));
     // Elevations by their texts: "-1" before "10" before "9".
-    EXPECT_EQ(sortedRows(table, 3, 3, ulvo::ModelSortMode::Ascending), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(sortedTrackTableRows(table, 3, 3, ulvo::ModelSortMode::Ascending), (std::vector<int>{2, 1, 0}));
 }
 
 TEST(GpsWaypointTable, CoordinatesReadAsDegreesMinutesAndSeconds)
 {
     ryn::GpsWaypointTable table;
+    table.append(GpsWaypoint{
+        L"North east", {(2.0 + 20.0 / 60 + 30.6 / 3600) * kWaypointDegree, 48.5 * kWaypointDegree, 35.0}});
     table.append(
-        GpsWaypoint{L"North east", {(2.0 + 20.0 / 60 + 30.6 / 3600) * kDegree, 48.5 * kDegree, 35.0}});
-    table.append(GpsWaypoint{L"South west", {-70.25 * kDegree, -(33.0 + 1.0 / 3600) * kDegree, -2.5}});
+        GpsWaypoint{L"South west", {-70.25 * kWaypointDegree, -(33.0 + 1.0 / 3600) * kWaypointDegree, -2.5}});
     table.append(GpsWaypoint{});
     const wchar_t* cells[3][3] = {{L"48\u00B0 30'00.00\" N", L"2\u00B0 20'30.60\" E", L"35"},
                                   {L"33\u00B0 0'01.00\" S", L"70\u00B0 15'00.00\" W", L"-2.5"},
@@ -125,7 +128,7 @@ TEST_F(TrackSegmentTableTest, HeadersAndCellTexts)
         for (int column = 0; column < 3; ++column)
             EXPECT_EQ(table.text(ModelIndex(row, column), ulvo::RoleToolTip), String(cells[row][column]));
     EXPECT_EQ(table.find(L"back", ulvo::RoleText, false).row(), 1);
-    EXPECT_EQ(sortedRows(table, 3, 2, ulvo::ModelSortMode::Ascending), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(sortedTrackTableRows(table, 3, 2, ulvo::ModelSortMode::Ascending), (std::vector<int>{2, 0, 1}));
 }
 
 TEST_F(TrackSegmentTableTest, ReplacingTheRowsAnnouncesOnlyWhatThereIs)
