@@ -150,7 +150,9 @@ TEST(XmlPushTokenizer, ReportsWhatTheDocumentHolds)
         {"processing instruction inside the root", "<a><?pi x='1'?>t</a>", {"start(a)", "text(t)", "end(a)"}},
         {"processing instruction without data", "<?pi?><a/>", {"start(a)", "end()"}},
         {"names beyond ASCII", "<\xC3\xA9l/>", {"start(\xC3\xA9l)", "end()"}},
-        {"text and elements after the root", "<a/>t<b/>", {"start(a)", "end()", "text(t)", "start(b)", "end()"}},
+        {"text and elements after the root",
+         "<a/>t<b/>",
+         {"start(a)", "end()", "text(t)", "start(b)", "end()"}},
     };
     for (const EventCase& c : cases)
     {
@@ -202,14 +204,15 @@ TEST(XmlPushTokenizer, ReaderGivesTheLineAndColumnOfTheRejectedUnit)
 // only where nothing but white space was cut off, and wherever depth is not 0 it fails.
 TEST(XmlPushTokenizer, FileCutAtEveryOffset)
 {
-    const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<!DOCTYPE gpx>\n<!-- made by hand -->\n"
-                             "<gpx version=\"1.1\" creator='test'>\n"
-                             "  <metadata><name>Ring &amp; Loop</name></metadata>\n"
-                             "  <wpt lat=\"47.5\" lon=\"8.25\"><name><![CDATA[Start]]]></name></wpt>\n"
-                             "  <trk><trkseg><trkpt lat='1' lon='2'/><trkpt lat='3' lon='4'><ele>5</ele></trkpt>"
-                             "</trkseg></trk>\n"
-                             "</gpx>\n";
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE gpx>\n<!-- made by hand -->\n"
+        "<gpx version=\"1.1\" creator='test'>\n"
+        "  <metadata><name>Ring &amp; Loop</name></metadata>\n"
+        "  <wpt lat=\"47.5\" lon=\"8.25\"><name><![CDATA[Start]]]></name></wpt>\n"
+        "  <trk><trkseg><trkpt lat='1' lon='2'/><trkpt lat='3' lon='4'><ele>5</ele></trkpt>"
+        "</trkseg></trk>\n"
+        "</gpx>\n";
     const std::size_t root = file.find("<gpx");
     const std::size_t complete = file.size() - 1;
     for (std::size_t cut = 0; cut <= file.size(); ++cut)
