@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <iosfwd>
-#include <string>
 #include <string_view>
 
 namespace ryn
@@ -18,10 +17,6 @@ struct XmlTextPosition
     std::size_t line = 0;
     std::size_t column = 0;
 };
-
-// UTF-16 after a UTF-16 byte-order mark (either order), else UTF-8 with or without its mark;
-// an invalid or cut-off sequence becomes U+FFFD.
-std::u16string decodeGpsTrackFile(std::string_view bytes);
 
 // Feeds every unit of the text; true when none was rejected, the text does not end inside markup
 // and every element is closed again. An empty text is no document. On failure `failedAt`, when

@@ -1,41 +1,24 @@
 #include "track_xmlpushtokenizer.h"
 
-#include <array>
-#include <cstdint>
-
 namespace ryn
 {
 namespace
 {
 
-constexpr std::uint8_t kNameStartClass = 1;
-constexpr std::uint8_t kNameClass = 2;
-constexpr std::uint8_t kSpaceClass = 4;
-
-// Character classes of the ASCII units, which are nearly all a track file holds.
 constexpr std::array<std::uint8_t, 128> makeAsciiClasses()
 {
+    using namespace detail;
     std::array<std::uint8_t, 128> classes{};
     for (int c = 'A'; c <= 'Z'; ++c)
-        classes[c] = kNameStartClass | kNameClass;
+        classes[c] = kXmlNameStartClass | kXmlNameClass;
     for (int c = 'a'; c <= 'z'; ++c)
-        classes[c] = kNameStartClass | kNameClass;
+        classes[c] = kXmlNameStartClass | kXmlNameClass;
     for (int c = '0'; c <= '9'; ++c)
-        classes[c] = kNameClass;
-    classes[':'] = classes['_'] = kNameStartClass | kNameClass;
-    classes['-'] = classes['.'] = kNameClass;
-    classes['\t'] = classes['\n'] = classes['\r'] = classes[' '] = kSpaceClass;
+        classes[c] = kXmlNameClass;
+    classes[':'] = classes['_'] = kXmlNameStartClass | kXmlNameClass;
+    classes['-'] = classes['.'] = kXmlNameClass;
+    classes['\t'] = classes['\n'] = classes['\r'] = classes[' '] = kXmlSpaceClass;
     return classes;
-}
-
-constexpr std::array<std::uint8_t, 128> kAsciiClasses = makeAsciiClasses();
-
-bool isWideNameStartChar(char16_t c)
-{
-    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
-           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD);
 }
 
 constexpr int kUnitAccepted = 0;
@@ -43,22 +26,25 @@ constexpr int kUnitRejected = 1;
 
 } // namespace
 
-bool isXmlWhiteSpace(char16_t c)
+namespace detail
 {
-    return c < 128 && (kAsciiClasses[c] & kSpaceClass) != 0;
+
+constinit const std::array<std::uint8_t, 128> kXmlAsciiClasses = makeAsciiClasses();
+
+bool isWideXmlNameStartChar(char16_t c)
+{
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD);
 }
 
-bool isXmlNameStartChar(char16_t c)
+bool isWideXmlNameChar(char16_t c)
 {
-    return c < 128 ? (kAsciiClasses[c] & kNameStartClass) != 0 : isWideNameStartChar(c);
+    return isWideXmlNameStartChar(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
 }
 
-bool isXmlNameChar(char16_t c)
-{
-    if (c < 128)
-        return (kAsciiClasses[c] & kNameClass) != 0;
-    return isWideNameStartChar(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
-}
+} // namespace detail
 
 XmlPushTokenizer::XmlPushTokenizer(IXmlPushHandler& handler, std::u16string_view text)
     : m_handler(handler), m_text(text)
@@ -78,7 +64,122 @@ void XmlPushTokenizer::openTag(State returnTo)
 
 int XmlPushTokenizer::feed(std::size_t at)
 {
-    const char16_t c = m_text[at];
+    return step(at, at + 1) ? kUnitAccepted : kUnitRejected;
+}
+
+std::size_t XmlPushTokenizer::feedFrom(std::size_t at)
+{
+    const std::size_t size = m_text.size();
+    while (at < size && step(at, size))
+    {
+    }
+    return at;
+}
+
+// Most units keep the state they find. The states most units are fed in pass over their runs
+// in tight loops and change on the unit after it here, without a second dispatch; `at` ends
+// after the units fed, or on the rejected one.
+bool XmlPushTokenizer::step(std::size_t& at, std::size_t end)
+{
+    const char16_t* units = m_text.data();
+    switch (m_state)
+    {
+    case State::Text:
+        for (; !m_textHasContent && at < end && units[at] != u'<'; ++at)
+            m_textHasContent = !isXmlWhiteSpace(units[at]);
+        while (at < end && units[at] != u'<')
+            ++at;
+        if (at == end)
+            return true;
+        if (m_textHasContent)
+            m_handler.text({m_tokenStart, at});
+        openTag(State::Content);
+        ++at;
+        return true;
+    case State::ElementName:
+        while (at < end && isXmlNameChar(units[at]))
+            ++at;
+        if (at == end)
+            return true;
+        if (units[at] == u'>')
+        {
+            ++m_depth;
+            m_state = State::Content;
+        }
+        else if (units[at] == u'/')
+            m_state = State::EmptyTagClose;
+        else if (isXmlWhiteSpace(units[at]))
+            m_state = State::InTag;
+        else
+            return false;
+        m_handler.startElement({m_tokenStart, at++});
+        return true;
+    case State::InTag:
+        while (at < end && isXmlWhiteSpace(units[at]))
+            ++at;
+        if (at == end)
+            return true;
+        if (isXmlNameChar(units[at]))
+        {
+            m_tokenStart = at;
+            m_state = State::AttrName;
+        }
+        else if (units[at] == u'/')
+            m_state = State::EmptyTagClose;
+        else if (units[at] == u'>')
+        {
+            ++m_depth;
+            m_state = State::Content;
+        }
+        else
+            return false;
+        ++at;
+        return true;
+    case State::AttrName:
+        while (at < end && isXmlNameChar(units[at]))
+            ++at;
+        if (at == end)
+            return true;
+        if (units[at] == u'=')
+            m_state = State::BeforeValue;
+        else if (isXmlWhiteSpace(units[at]))
+            m_state = State::AfterAttrName;
+        else
+            return false;
+        m_handler.attributeName({m_tokenStart, at++});
+        return true;
+    case State::ValueStart:
+        m_tokenStart = at;
+        m_state = State::Value;
+        [[fallthrough]];
+    case State::Value:
+        while (at < end && units[at] != m_quote)
+            ++at;
+        if (at == end)
+            return true;
+        m_handler.attributeValue({m_tokenStart, at++});
+        m_state = State::InTag;
+        return true;
+    case State::EndTagName:
+        while (at < end && isXmlNameChar(units[at]))
+            ++at;
+        if (at == end)
+            return true;
+        if (units[at] == u'>')
+            return endTag(at, State::Content);
+        if (isXmlWhiteSpace(units[at]))
+            return endTag(at, State::EndTagClose);
+        return false;
+    default:
+        if (feedChange(units[at], at) != kUnitAccepted)
+            return false;
+        ++at;
+        return true;
+    }
+}
+
+int XmlPushTokenizer::feedChange(char16_t c, std::size_t at)
+{
     switch (m_state)
     {
     case State::Content:
@@ -91,29 +192,10 @@ int XmlPushTokenizer::feed(std::size_t at)
             m_state = State::Text;
         }
         return kUnitAccepted;
-    case State::Text:
-        if (c == u'<')
-        {
-            if (m_textHasContent)
-                m_handler.text({m_tokenStart, at});
-            openTag(State::Content);
-        }
-        else if (!m_textHasContent)
-            m_textHasContent = !isXmlWhiteSpace(c);
-        return kUnitAccepted;
     case State::Prolog:
         if (c == u'<')
             openTag(State::Prolog);
         return c == u'<' || isXmlWhiteSpace(c) ? kUnitAccepted : kUnitRejected;
-    default:
-        return feedMarkup(c, at);
-    }
-}
-
-int XmlPushTokenizer::feedMarkup(char16_t c, std::size_t at)
-{
-    switch (m_state)
-    {
     case State::TagOpen:
         if (c == u'/')
             m_state = State::EndTagOpen;
@@ -129,6 +211,43 @@ int XmlPushTokenizer::feedMarkup(char16_t c, std::size_t at)
         else
             return kUnitRejected;
         return kUnitAccepted;
+    case State::AfterAttrName:
+        if (c == u'=')
+            m_state = State::BeforeValue;
+        return c == u'=' || isXmlWhiteSpace(c) ? kUnitAccepted : kUnitRejected;
+    case State::BeforeValue:
+        // Unquoted values are not XML.
+        if (c == u'"' || c == u'\'')
+        {
+            m_quote = c;
+            m_state = State::ValueStart;
+        }
+        return c == u'"' || c == u'\'' || isXmlWhiteSpace(c) ? kUnitAccepted : kUnitRejected;
+    case State::EmptyTagClose:
+        if (c != u'>')
+            return kUnitRejected;
+        m_handler.endElement({at, at});
+        m_state = State::Content;
+        return kUnitAccepted;
+    case State::EndTagOpen:
+        if (!isXmlNameStartChar(c))
+            return kUnitRejected;
+        m_tokenStart = at;
+        m_state = State::EndTagName;
+        return kUnitAccepted;
+    case State::EndTagClose:
+        if (c == u'>')
+            m_state = State::Content;
+        return c == u'>' || isXmlWhiteSpace(c) ? kUnitAccepted : kUnitRejected;
+    default:
+        return feedMarkup(c, at);
+    }
+}
+
+int XmlPushTokenizer::feedMarkup(char16_t c, std::size_t at)
+{
+    switch (m_state)
+    {
     case State::PiOpen:
     case State::PiTarget:
     case State::PiData:
@@ -153,119 +272,19 @@ int XmlPushTokenizer::feedMarkup(char16_t c, std::size_t at)
     case State::CommentDashDash:
         return feedComment(c);
     default:
-        return feedTag(c, at);
-    }
-}
-
-int XmlPushTokenizer::feedTag(char16_t c, std::size_t at)
-{
-    switch (m_state)
-    {
-    case State::ElementName:
-        if (isXmlNameChar(c))
-            return kUnitAccepted;
-        if (c == u'>')
-        {
-            ++m_depth;
-            m_state = State::Content;
-        }
-        else if (c == u'/')
-            m_state = State::EmptyTagClose;
-        else if (isXmlWhiteSpace(c))
-            m_state = State::InTag;
-        else
-            return kUnitRejected;
-        m_handler.startElement({m_tokenStart, at});
-        return kUnitAccepted;
-    case State::InTag:
-        if (isXmlNameChar(c))
-        {
-            m_tokenStart = at;
-            m_state = State::AttrName;
-        }
-        else if (c == u'/')
-            m_state = State::EmptyTagClose;
-        else if (c == u'>')
-        {
-            ++m_depth;
-            m_state = State::Content;
-        }
-        else if (!isXmlWhiteSpace(c))
-            return kUnitRejected;
-        return kUnitAccepted;
-    case State::AttrName:
-        if (isXmlNameChar(c))
-            return kUnitAccepted;
-        if (c == u'=')
-            m_state = State::BeforeValue;
-        else if (isXmlWhiteSpace(c))
-            m_state = State::AfterAttrName;
-        else
-            return kUnitRejected;
-        m_handler.attributeName({m_tokenStart, at});
-        return kUnitAccepted;
-    case State::AfterAttrName:
-        if (c == u'=')
-            m_state = State::BeforeValue;
-        return c == u'=' || isXmlWhiteSpace(c) ? kUnitAccepted : kUnitRejected;
-    case State::BeforeValue:
-        // Unquoted values are not XML.
-        if (c == u'"' || c == u'\'')
-        {
-            m_quote = c;
-            m_state = State::ValueStart;
-        }
-        return c == u'"' || c == u'\'' || isXmlWhiteSpace(c) ? kUnitAccepted : kUnitRejected;
-    case State::ValueStart:
-        m_tokenStart = at;
-        [[fallthrough]];
-    case State::Value:
-        if (c == m_quote)
-        {
-            m_handler.attributeValue({m_tokenStart, at});
-            m_state = State::InTag;
-        }
-        else
-            m_state = State::Value;
-        return kUnitAccepted;
-    case State::EmptyTagClose:
-        if (c != u'>')
-            return kUnitRejected;
-        m_handler.endElement({at, at});
-        m_state = State::Content;
-        return kUnitAccepted;
-    case State::EndTagOpen:
-        if (!isXmlNameStartChar(c))
-            return kUnitRejected;
-        m_tokenStart = at;
-        m_state = State::EndTagName;
-        return kUnitAccepted;
-    case State::EndTagName:
-        if (isXmlNameChar(c))
-            return kUnitAccepted;
-        if (c == u'>')
-            return endTag(at, State::Content);
-        if (isXmlWhiteSpace(c))
-            return endTag(at, State::EndTagClose);
-        return kUnitRejected;
-    case State::EndTagClose:
-        if (c == u'>')
-            m_state = State::Content;
-        return c == u'>' || isXmlWhiteSpace(c) ? kUnitAccepted : kUnitRejected;
-    default:
         return kUnitRejected;
     }
 }
 
 // An end tag with no element open would let a later start tag balance the count.
-int XmlPushTokenizer::endTag(std::size_t at, State next)
+bool XmlPushTokenizer::endTag(std::size_t& at, State next)
 {
     if (m_depth == 0)
-        return kUnitRejected;
-    m_handler.endElement({m_tokenStart, at});
+        return false;
+    m_handler.endElement({m_tokenStart, at++});
     --m_depth;
     m_state = next;
-    return kUnitAccepted;
+    return true;
 }
 
 // Pseudo-attributes are read to check their form; nothing uses them.

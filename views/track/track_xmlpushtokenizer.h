@@ -3,7 +3,9 @@
 // elements, attributes, text and CDATA to a handler as ranges of the reader's text, skipping
 // comments, processing instructions and declarations. It knows no DTD, no namespaces and no
 // entities: what it reports is raw, and end tags are only counted, not matched.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace ryn
@@ -35,9 +37,33 @@ public:
     virtual void cdata(XmlRange content) = 0;
 };
 
-bool isXmlWhiteSpace(char16_t c);
-bool isXmlNameStartChar(char16_t c);
-bool isXmlNameChar(char16_t c);
+namespace detail
+{
+inline constexpr std::uint8_t kXmlNameStartClass = 1;
+inline constexpr std::uint8_t kXmlNameClass = 2;
+inline constexpr std::uint8_t kXmlSpaceClass = 4;
+// Classes of the ASCII units, which are nearly all a track file holds.
+extern const std::array<std::uint8_t, 128> kXmlAsciiClasses;
+bool isWideXmlNameStartChar(char16_t c);
+bool isWideXmlNameChar(char16_t c);
+} // namespace detail
+
+inline bool isXmlWhiteSpace(char16_t c)
+{
+    return c < 128 && (detail::kXmlAsciiClasses[c] & detail::kXmlSpaceClass) != 0;
+}
+
+inline bool isXmlNameStartChar(char16_t c)
+{
+    return c < 128 ? (detail::kXmlAsciiClasses[c] & detail::kXmlNameStartClass) != 0
+                   : detail::isWideXmlNameStartChar(c);
+}
+
+inline bool isXmlNameChar(char16_t c)
+{
+    return c < 128 ? (detail::kXmlAsciiClasses[c] & detail::kXmlNameClass) != 0
+                   : detail::isWideXmlNameChar(c);
+}
 
 class XmlPushTokenizer
 {
@@ -46,6 +72,9 @@ public:
 
     // The unit at `at` of the text; 0 to go on, non-zero when it is rejected.
     int feed(std::size_t at);
+    // Feeds the units from `at` on, one by one as feed does, up to the first rejected one;
+    // answers its position, or the size of the text when none was rejected.
+    std::size_t feedFrom(std::size_t at);
     // Elements open now.
     int depth() const { return m_depth; }
     // False while a tag, comment, declaration or processing instruction is unfinished.
@@ -89,13 +118,14 @@ private:
         CommentDashDash,
     };
 
+    bool step(std::size_t& at, std::size_t end);
+    int feedChange(char16_t c, std::size_t at);
     int feedMarkup(char16_t c, std::size_t at);
-    int feedTag(char16_t c, std::size_t at);
     int feedProcessingInstruction(char16_t c);
     int feedBang(char16_t c);
     int feedComment(char16_t c);
     void feedCdata(char16_t c, std::size_t at);
-    int endTag(std::size_t at, State next);
+    bool endTag(std::size_t& at, State next);
     void openTag(State returnTo);
 
     IXmlPushHandler& m_handler;

@@ -122,14 +122,4 @@ double xmlNumber(std::u16string_view units, bool decode)
     return text.trimLeft().trimRight().toDouble();
 }
 
-bool xmlNameIs(std::u16string_view units, std::string_view name)
-{
-    if (units.size() != name.size())
-        return false;
-    for (std::size_t i = 0; i < units.size(); ++i)
-        if (units[i] != static_cast<unsigned char>(name[i]))
-            return false;
-    return true;
-}
-
 } // namespace ryn

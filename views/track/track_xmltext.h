@@ -20,6 +20,14 @@ ulvo::String xmlDecodedText(std::u16string_view units);
 double xmlNumber(std::u16string_view units, bool decode);
 
 // Whether the units spell the ASCII `name` exactly.
-bool xmlNameIs(std::u16string_view units, std::string_view name);
+inline bool xmlNameIs(std::u16string_view units, std::string_view name)
+{
+    if (units.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        if (units[i] != static_cast<unsigned char>(name[i]))
+            return false;
+    return true;
+}
 
 } // namespace ryn
