@@ -64,118 +64,116 @@ void XmlPushTokenizer::openTag(State returnTo)
 
 int XmlPushTokenizer::feed(std::size_t at)
 {
-    return step(at, at + 1) ? kUnitAccepted : kUnitRejected;
+    return run(at, at + 1) > at ? kUnitAccepted : kUnitRejected;
 }
 
 std::size_t XmlPushTokenizer::feedFrom(std::size_t at)
 {
-    const std::size_t size = m_text.size();
-    while (at < size && step(at, size))
-    {
-    }
-    return at;
+    return run(at, m_text.size());
 }
 
 // Most units keep the state they find. The states most units are fed in pass over their runs
-// in tight loops and change on the unit after it here, without a second dispatch; `at` ends
-// after the units fed, or on the rejected one.
-bool XmlPushTokenizer::step(std::size_t& at, std::size_t end)
+// in tight loops and change on the unit after it here, without a second dispatch. Answers `end`,
+// or the position of the rejected unit.
+std::size_t XmlPushTokenizer::run(std::size_t at, std::size_t end)
 {
     const char16_t* units = m_text.data();
-    switch (m_state)
-    {
-    case State::Text:
-        for (; !m_textHasContent && at < end && units[at] != u'<'; ++at)
-            m_textHasContent = !isXmlWhiteSpace(units[at]);
-        while (at < end && units[at] != u'<')
-            ++at;
-        if (at == end)
-            return true;
-        if (m_textHasContent)
-            m_handler.text({m_tokenStart, at});
-        openTag(State::Content);
-        ++at;
-        return true;
-    case State::ElementName:
-        while (at < end && isXmlNameChar(units[at]))
-            ++at;
-        if (at == end)
-            return true;
-        if (units[at] == u'>')
+    while (at < end)
+        switch (m_state)
         {
-            ++m_depth;
-            m_state = State::Content;
-        }
-        else if (units[at] == u'/')
-            m_state = State::EmptyTagClose;
-        else if (isXmlWhiteSpace(units[at]))
-            m_state = State::InTag;
-        else
-            return false;
-        m_handler.startElement({m_tokenStart, at++});
-        return true;
-    case State::InTag:
-        while (at < end && isXmlWhiteSpace(units[at]))
+        case State::Text:
+            for (; !m_textHasContent && at < end && units[at] != u'<'; ++at)
+                m_textHasContent = !isXmlWhiteSpace(units[at]);
+            while (at < end && units[at] != u'<')
+                ++at;
+            if (at == end)
+                continue;
+            if (m_textHasContent)
+                m_handler.text({m_tokenStart, at});
+            openTag(State::Content);
             ++at;
-        if (at == end)
-            return true;
-        if (isXmlNameChar(units[at]))
-        {
+            continue;
+        case State::ElementName:
+            while (at < end && isXmlNameChar(units[at]))
+                ++at;
+            if (at == end)
+                continue;
+            if (units[at] == u'>')
+            {
+                ++m_depth;
+                m_state = State::Content;
+            }
+            else if (units[at] == u'/')
+                m_state = State::EmptyTagClose;
+            else if (isXmlWhiteSpace(units[at]))
+                m_state = State::InTag;
+            else
+                return at;
+            m_handler.startElement({m_tokenStart, at++});
+            continue;
+        case State::InTag:
+            while (at < end && isXmlWhiteSpace(units[at]))
+                ++at;
+            if (at == end)
+                continue;
+            if (isXmlNameChar(units[at]))
+            {
+                m_tokenStart = at;
+                m_state = State::AttrName;
+            }
+            else if (units[at] == u'/')
+                m_state = State::EmptyTagClose;
+            else if (units[at] == u'>')
+            {
+                ++m_depth;
+                m_state = State::Content;
+            }
+            else
+                return at;
+            ++at;
+            continue;
+        case State::AttrName:
+            while (at < end && isXmlNameChar(units[at]))
+                ++at;
+            if (at == end)
+                continue;
+            if (units[at] == u'=')
+                m_state = State::BeforeValue;
+            else if (isXmlWhiteSpace(units[at]))
+                m_state = State::AfterAttrName;
+            else
+                return at;
+            m_handler.attributeName({m_tokenStart, at++});
+            continue;
+        case State::ValueStart:
             m_tokenStart = at;
-            m_state = State::AttrName;
+            m_state = State::Value;
+            [[fallthrough]];
+        case State::Value:
+            while (at < end && units[at] != m_quote)
+                ++at;
+            if (at == end)
+                continue;
+            m_handler.attributeValue({m_tokenStart, at++});
+            m_state = State::InTag;
+            continue;
+        case State::EndTagName:
+            while (at < end && isXmlNameChar(units[at]))
+                ++at;
+            if (at == end)
+                continue;
+            if (units[at] != u'>' && !isXmlWhiteSpace(units[at]))
+                return at;
+            if (!endTag(at, units[at] == u'>' ? State::Content : State::EndTagClose))
+                return at;
+            continue;
+        default:
+            if (feedChange(units[at], at) != kUnitAccepted)
+                return at;
+            ++at;
+            continue;
         }
-        else if (units[at] == u'/')
-            m_state = State::EmptyTagClose;
-        else if (units[at] == u'>')
-        {
-            ++m_depth;
-            m_state = State::Content;
-        }
-        else
-            return false;
-        ++at;
-        return true;
-    case State::AttrName:
-        while (at < end && isXmlNameChar(units[at]))
-            ++at;
-        if (at == end)
-            return true;
-        if (units[at] == u'=')
-            m_state = State::BeforeValue;
-        else if (isXmlWhiteSpace(units[at]))
-            m_state = State::AfterAttrName;
-        else
-            return false;
-        m_handler.attributeName({m_tokenStart, at++});
-        return true;
-    case State::ValueStart:
-        m_tokenStart = at;
-        m_state = State::Value;
-        [[fallthrough]];
-    case State::Value:
-        while (at < end && units[at] != m_quote)
-            ++at;
-        if (at == end)
-            return true;
-        m_handler.attributeValue({m_tokenStart, at++});
-        m_state = State::InTag;
-        return true;
-    case State::EndTagName:
-        while (at < end && isXmlNameChar(units[at]))
-            ++at;
-        if (at == end)
-            return true;
-        if (units[at] == u'>')
-            return endTag(at, State::Content);
-        if (isXmlWhiteSpace(units[at]))
-            return endTag(at, State::EndTagClose);
-        return false;
-    default:
-        if (feedChange(units[at], at) != kUnitAccepted)
-            return false;
-        ++at;
-        return true;
-    }
+    return at;
 }
 
 int XmlPushTokenizer::feedChange(char16_t c, std::size_t at)

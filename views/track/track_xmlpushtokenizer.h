@@ -118,7 +118,7 @@ private:
         CommentDashDash,
     };
 
-    bool step(std::size_t& at, std::size_t end);
+    std::size_t run(std::size_t at, std::size_t end);
     int feedChange(char16_t c, std::size_t at);
     int feedMarkup(char16_t c, std::size_t at);
     int feedProcessingInstruction(char16_t c);

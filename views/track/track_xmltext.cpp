@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 
 namespace ryn
 {
@@ -62,6 +63,52 @@ bool isTrimmedSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+bool isDigitUnit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Digits with an optional fraction, at most 19 of them and a mantissa of at most 2^53: both the
+// mantissa and the power of ten are exact doubles, so one division rounds as correctly as the
+// stream reader does.
+bool readShortDecimal(std::u16string_view units, double& value)
+{
+    std::size_t at = !units.empty() && (units[0] == u'-' || units[0] == u'+') ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    std::size_t run = at;
+    for (; at < units.size(); ++at)
+    {
+        const char16_t c = units[at];
+        if (isDigitUnit(c))
+        {
+            if (++digits > 19)
+                return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - u'0');
+            fraction += point ? 1 : 0;
+        }
+        else if (c == u'.' && !point && at > run)
+        {
+            point = true;
+            run = at + 1;
+        }
+        else
+            return false;
+    }
+    if (at == run || mantissa > (std::uint64_t(1) << 53))
+        return false;
+    value = static_cast<double>(mantissa) / kExactPowersOfTen[fraction];
+    if (units[0] == u'-')
+        value = -value;
+    return true;
+}
+
 // Track files hold millions of plain ASCII numbers; anything else goes the general way.
 bool readPlainNumber(std::u16string_view units, double& value)
 {
@@ -69,6 +116,8 @@ bool readPlainNumber(std::u16string_view units, double& value)
         units.remove_prefix(1);
     while (!units.empty() && isTrimmedSpace(units.back()))
         units.remove_suffix(1);
+    if (readShortDecimal(units, value))
+        return true;
     char narrow[64];
     if (units.empty() || units.size() >= sizeof narrow)
         return false;
@@ -115,8 +164,9 @@ ulvo::String xmlDecodedText(std::u16string_view units)
 
 double xmlNumber(std::u16string_view units, bool decode)
 {
+    // A reference is never part of a plain number, so these need no decoding.
     double value = 0.0;
-    if ((!decode || units.find(u'&') == std::u16string_view::npos) && readPlainNumber(units, value))
+    if (readPlainNumber(units, value))
         return value;
     ulvo::String text = decode ? xmlDecodedText(units) : xmlUnitsText(units);
     return text.trimLeft().trimRight().toDouble();

@@ -412,29 +412,43 @@ TEST(GpxDocumentBuilder, NumbersReadInTheClassicLocale)
 // The quick way through plain numbers reads exactly as the general conversion.
 TEST(GpxDocumentBuilder, PlainNumbersReadAsTheGeneralConversion)
 {
-    const char* const texts[] = {"47.5",
-                                 " 47.5 ",
-                                 "+8.25",
-                                 "-0",
-                                 "1e3",
-                                 "1E-3",
-                                 "4.75e+1",
-                                 "0001.5000",
-                                 "47.5ab",
-                                 "5.",
-                                 ".5",
-                                 "1e",
-                                 "1e400",
-                                 "0x10",
-                                 "",
-                                 "nan",
-                                 "-",
-                                 "\t-12\n",
-                                 "123456789012345678901234567890",
-                                 "2.2250738585072014e-308"};
-    for (const char* text : texts)
+    std::vector<std::string> texts = {"47.5",
+                                      " 47.5 ",
+                                      "+8.25",
+                                      "-0",
+                                      "1e3",
+                                      "1E-3",
+                                      "4.75e+1",
+                                      "0001.5000",
+                                      "47.5ab",
+                                      "5.",
+                                      ".5",
+                                      "1e",
+                                      "1e400",
+                                      "0x10",
+                                      "",
+                                      "nan",
+                                      "-",
+                                      "\t-12\n",
+                                      "0.1",
+                                      "-.",
+                                      "+",
+                                      "1.2.3",
+                                      "12345678901234567",
+                                      "9007199254740993",
+                                      "123456789012345678901234567890",
+                                      "2.2250738585072014e-308"};
+    std::mt19937 random(11);
+    for (int i = 0; i < 2000; ++i)
     {
-        const std::string ascii = text;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 12),
+                      std::uniform_real_distribution<double>(-400, 400)(random));
+        texts.push_back(text);
+    }
+    for (const std::string& ascii : texts)
+    {
+        const char* text = ascii.c_str();
         const std::u16string units(ascii.begin(), ascii.end());
         double general = 0;
         bool generalThrows = false;
