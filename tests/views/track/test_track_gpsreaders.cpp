@@ -529,6 +529,40 @@ TEST(GpsTrackFile, EncodingsOfTheFile)
               ulvo::String(L"a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD\uFFFD"));
 }
 
+// Files are decoded in pieces: sequences cut by a piece's end still decode whole.
+TEST(GpsTrackFile, EncodingsAcrossLongFiles)
+{
+    std::wstring name;
+    std::string utf8Name;
+    for (int i = 0; i < 30000; ++i)
+    {
+        name += i % 3 == 0 ? L"\u00E9" : i % 3 == 1 ? L"\U0001F600" : L"\u20AC";
+        utf8Name += i % 3 == 0 ? "\xC3\xA9" : i % 3 == 1 ? "\xF0\x9F\x98\x80" : "\xE2\x82\xAC";
+    }
+    for (const std::string prefix : {"", " ", "  "})
+        EXPECT_EQ(readGpxText(prefix + "<gpx><name>" + utf8Name + "</name></gpx>")->name, ulvo::String(name))
+            << prefix.size();
+    std::string utf16 = "\xFF\xFE";
+    const std::string text = " <gpx><name>" + utf8Name + "</name></gpx>";
+    const ulvo::String wide = ulvo::String::FromUTF8(text.data(), text.size());
+    for (const wchar_t c : std::wstring(wide.wc_str()))
+    {
+        const auto put = [&utf16](unsigned unit)
+        {
+            utf16 += static_cast<char>(unit & 0xFF);
+            utf16 += static_cast<char>(unit >> 8);
+        };
+        if (c >= 0x10000)
+        {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        else
+            put(static_cast<unsigned>(c));
+    }
+    EXPECT_EQ(readGpxText(utf16)->name, ulvo::String(name));
+}
+
 TEST(KmlDocumentBuilder, PointsTakeThePlacemarkNameGivenBeforeThem)
 {
     const auto data = readKmlText("<kml><Document><name>Doc</name><description>D</description>"
