@@ -167,6 +167,41 @@ std::size_t XmlPushTokenizer::run(std::size_t at, std::size_t end)
             if (!endTag(at, units[at] == u'>' ? State::Content : State::EndTagClose))
                 return at;
             continue;
+        case State::Content:
+            // A text starts here; the Text case reads it from its first unit.
+            if (units[at] == u'<')
+            {
+                openTag(State::Content);
+                ++at;
+                continue;
+            }
+            m_tokenStart = at;
+            m_textHasContent = false;
+            m_state = State::Text;
+            continue;
+        case State::TagOpen:
+            if (units[at] == u'/')
+                m_state = State::EndTagOpen;
+            else if (units[at] == u'?')
+                m_state = State::PiOpen;
+            else if (units[at] == u'!')
+                m_state = State::Bang;
+            else if (isXmlNameStartChar(units[at]))
+            {
+                m_tokenStart = at;
+                m_state = State::ElementName;
+            }
+            else
+                return at;
+            ++at;
+            continue;
+        case State::EndTagOpen:
+            if (!isXmlNameStartChar(units[at]))
+                return at;
+            m_tokenStart = at;
+            m_state = State::EndTagName;
+            ++at;
+            continue;
         default:
             if (feedChange(units[at], at) != kUnitAccepted)
                 return at;
@@ -180,35 +215,10 @@ int XmlPushTokenizer::feedChange(char16_t c, std::size_t at)
 {
     switch (m_state)
     {
-    case State::Content:
-        if (c == u'<')
-            openTag(State::Content);
-        else
-        {
-            m_tokenStart = at;
-            m_textHasContent = !isXmlWhiteSpace(c);
-            m_state = State::Text;
-        }
-        return kUnitAccepted;
     case State::Prolog:
         if (c == u'<')
             openTag(State::Prolog);
         return c == u'<' || isXmlWhiteSpace(c) ? kUnitAccepted : kUnitRejected;
-    case State::TagOpen:
-        if (c == u'/')
-            m_state = State::EndTagOpen;
-        else if (c == u'?')
-            m_state = State::PiOpen;
-        else if (c == u'!')
-            m_state = State::Bang;
-        else if (isXmlNameStartChar(c))
-        {
-            m_tokenStart = at;
-            m_state = State::ElementName;
-        }
-        else
-            return kUnitRejected;
-        return kUnitAccepted;
     case State::AfterAttrName:
         if (c == u'=')
             m_state = State::BeforeValue;
@@ -226,12 +236,6 @@ int XmlPushTokenizer::feedChange(char16_t c, std::size_t at)
             return kUnitRejected;
         m_handler.endElement({at, at});
         m_state = State::Content;
-        return kUnitAccepted;
-    case State::EndTagOpen:
-        if (!isXmlNameStartChar(c))
-            return kUnitRejected;
-        m_tokenStart = at;
-        m_state = State::EndTagName;
         return kUnitAccepted;
     case State::EndTagClose:
         if (c == u'>')
