@@ -133,7 +133,8 @@ private:
     State m_state = State::Prolog;
     State m_returnState = State::Prolog;
     std::size_t m_tokenStart = 0;
-    // Units of "CDATA[" matched after "<![", or the ']' just before the current CDATA unit.
+    // Units of "CDATA[" seen after "<!["; in a CDATA section -1 at its first unit, then the count
+    // of the ']' just before the current unit.
     int m_keyword = 0;
     bool m_keywordMismatch = false;
     bool m_textHasContent = false;
