@@ -164,16 +164,16 @@ wxBitmapType handlerType(ImageFormat format)
     switch (format)
     {
     case ImageFormat::Png:
-        ensureHandler(wxBITMAP_TYPE_PNG, [] -> wxImageHandler* { return new wxPNGHandler; });
+        ensureHandler(wxBITMAP_TYPE_PNG, []() -> wxImageHandler* { return new wxPNGHandler; });
         return wxBITMAP_TYPE_PNG;
     case ImageFormat::Jpeg:
-        ensureHandler(wxBITMAP_TYPE_JPEG, [] -> wxImageHandler* { return new wxJPEGHandler; });
+        ensureHandler(wxBITMAP_TYPE_JPEG, []() -> wxImageHandler* { return new wxJPEGHandler; });
         return wxBITMAP_TYPE_JPEG;
     case ImageFormat::Gif:
-        ensureHandler(wxBITMAP_TYPE_GIF, [] -> wxImageHandler* { return new wxGIFHandler; });
+        ensureHandler(wxBITMAP_TYPE_GIF, []() -> wxImageHandler* { return new wxGIFHandler; });
         return wxBITMAP_TYPE_GIF;
     case ImageFormat::Bmp:
-        ensureHandler(wxBITMAP_TYPE_BMP, [] -> wxImageHandler* { return new wxBMPHandler; });
+        ensureHandler(wxBITMAP_TYPE_BMP, []() -> wxImageHandler* { return new wxBMPHandler; });
         return wxBITMAP_TYPE_BMP;
     case ImageFormat::Unknown:
         break;
