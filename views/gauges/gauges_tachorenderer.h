@@ -14,6 +14,7 @@
 #include "ulvo_string.h"
 
 #include <agg_path_storage.h>
+#include <wx/geometry.h>
 #include <wx/image.h>
 
 #include <memory>

@@ -11,6 +11,7 @@
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
 #include <agg_ellipse.h>
+#include <agg_path_storage.h>
 #include <agg_span_gradient.h>
 #include <wx/bitmap.h>
 
@@ -68,6 +69,61 @@ ulvo::gui::GradientColours colourTable(const ulvo::gui::wx::SmartGradient& gradi
         table[i] = agg::rgba8(c.red, c.green, c.blue, c.alpha);
     }
     return table;
+}
+
+// AGG's conic gradient, |angle| from 0 to pi over 0..d, with a polynomial arc tangent good to
+// 1e-5 radians instead of the library's: the bezels are the largest fills of the dial.
+class ConicGradient
+{
+public:
+    static int calculate(int x, int y, int d)
+    {
+        const double ax = std::fabs(double(x));
+        const double ay = std::fabs(double(y));
+        if (ax == 0 && ay == 0)
+            return 0;
+        const double z = std::min(ax, ay) / std::max(ax, ay);
+        const double z2 = z * z;
+        double angle =
+            z * (0.99997726 +
+                 z2 * (-0.33262347 +
+                       z2 * (0.19354346 + z2 * (-0.11643287 + z2 * (0.05265332 + z2 * -0.01172120)))));
+        if (ay > ax)
+            angle = std::numbers::pi / 2 - angle;
+        if (x < 0)
+            angle = std::numbers::pi - angle;
+        return agg::uround(angle * d / std::numbers::pi);
+    }
+};
+
+bool opaque(const ulvo::gui::GradientColours& table)
+{
+    for (unsigned i = 0; i < 256; ++i)
+    {
+        if (table[i].a != 255)
+            return false;
+    }
+    return true;
+}
+
+// Fills the ellipse with the gradient; where an opaque shape will be drawn over its middle, only
+// the ring around that shape (reaching a pixel under it, so the edges blend as before).
+template<class Gradient>
+void fillEllipse(ulvo::gui::AggSurface& target, double cx, double cy, double rx, double ry, double coveredX,
+                 double coveredY, bool covered, Gradient gradient, const ulvo::gui::GradientColours& table,
+                 double d1, double d2, const agg::trans_affine& transform)
+{
+    agg::ellipse outer(cx, cy, rx, ry, 100);
+    if (!covered || !(coveredX > 1) || !(coveredY > 1) || coveredX > rx || coveredY > ry)
+    {
+        target.fillGradient(outer, gradient, table, d1, d2, transform);
+        return;
+    }
+    agg::ellipse hole(cx, cy, coveredX - 1, coveredY - 1, 100, true);
+    agg::path_storage ring;
+    ring.concat_path(outer);
+    ring.concat_path(hole);
+    target.fillGradient(ring, gradient, table, d1, d2, transform);
 }
 
 bool drawable(double x, double y)
@@ -418,20 +474,24 @@ void TachoRenderer::drawDial(ulvo::gui::AggSurface& target, const TachoGeometry&
     g0 *= agg::trans_affine_rotation(kBezelTurn);
     if (m_style->flag(TachoFlag::DrawBackground))
     {
-        agg::ellipse outer(g.cx, g.cy, g.rx, g.ry, 100);
-        target.fillGradient(outer, agg::gradient_conic(),
-                            colourTable(m_style->gradient(TachoGradient::Bezel)), 0, 2.0 * g.sx, g0);
+        const ulvo::gui::GradientColours bezel = colourTable(m_style->gradient(TachoGradient::Bezel));
+        const ulvo::gui::GradientColours inner = colourTable(m_style->gradient(TachoGradient::BezelInner));
+        const ulvo::gui::GradientColours face = colourTable(m_style->gradient(TachoGradient::Face));
+        const double outerWidth = 1 - m_style->real(TachoReal::BezelWidthOuter);
+        const double innerWidth = 1 - m_style->real(TachoReal::BezelWidthInner);
+        const double ix = g.rx * outerWidth;
+        const double iy = g.ry * outerWidth;
+        const double fx = g.rx * innerWidth;
+        const double fy = g.ry * innerWidth;
+        fillEllipse(target, g.cx, g.cy, g.rx, g.ry, ix, iy, opaque(inner), ConicGradient(), bezel, 0,
+                    2.0 * g.sx, g0);
         agg::trans_affine g1 = g0;
         g1 *= agg::trans_affine_rotation(std::numbers::pi);
-        const double outerWidth = 1 - m_style->real(TachoReal::BezelWidthOuter);
-        agg::ellipse inner(g.cx, g.cy, g.rx * outerWidth, g.ry * outerWidth, 100);
-        target.fillGradient(inner, agg::gradient_conic(),
-                            colourTable(m_style->gradient(TachoGradient::BezelInner)), 0, 2.0 * g.sx, g1);
-        const double innerWidth = 1 - m_style->real(TachoReal::BezelWidthInner);
-        const double fx = g.rx * innerWidth;
-        agg::ellipse face(g.cx, g.cy, fx, g.ry * innerWidth, 100);
-        target.fillGradient(face, agg::gradient_radial(), colourTable(m_style->gradient(TachoGradient::Face)),
-                            0, fx, agg::trans_affine_translation(-g.cx, -g.cy));
+        fillEllipse(target, g.cx, g.cy, ix, iy, fx, fy, opaque(face), ConicGradient(), inner, 0, 2.0 * g.sx,
+                    g1);
+        agg::ellipse faceShape(g.cx, g.cy, fx, fy, 100);
+        target.fillGradient(faceShape, agg::gradient_radial(), face, 0, fx,
+                            agg::trans_affine_translation(-g.cx, -g.cy));
     }
     drawBands(target, g);
 }
@@ -620,7 +680,7 @@ void TachoRenderer::drawHub(ulvo::gui::AggSurface& target, const TachoGeometry& 
     agg::trans_affine g0 = agg::trans_affine_translation(-g.cx, -g.cy);
     g0 *= agg::trans_affine_rotation(kBezelTurn);
     agg::ellipse bevel(g.cx, g.cy, h, h, 36);
-    target.fillGradient(bevel, agg::gradient_conic(),
+    target.fillGradient(bevel, ConicGradient(),
                         colourTable(m_style->gradient(TachoGradient::ArmatureBaseBevel)), 0, 2 * h, g0);
     const agg::trans_affine hubShift = agg::trans_affine_translation(2 * h - g.cx, 2 * h - g.cy);
     agg::ellipse hub(g.cx, g.cy, 0.9 * h, 0.9 * h, 36);
@@ -636,8 +696,15 @@ void TachoRenderer::drawHub(ulvo::gui::AggSurface& target, const TachoGeometry& 
     top.a = byteOf(glossColour.a * m_style->real(TachoReal::GlossOpacity));
     agg::rgba8 bottom = glossColour;
     bottom.a = 0;
-    target.fillGradient(gloss, agg::gradient_y(), ulvo::gui::TwoColourGradient(top, bottom),
-                        -kGlossHeight * ryg, kGlossHeight * ryg, hubShift);
+    // Fully transparent by default: a fill that would change no pixel is left out.
+    if (top.a == 0)
+        return;
+    // The blend per entry once, not per pixel.
+    const ulvo::gui::TwoColourGradient blend(top, bottom);
+    ulvo::gui::GradientColours table;
+    for (unsigned i = 0; i < 256; ++i)
+        table[i] = blend[i];
+    target.fillGradient(gloss, agg::gradient_y(), table, -kGlossHeight * ryg, kGlossHeight * ryg, hubShift);
 }
 
 } // namespace ryn
