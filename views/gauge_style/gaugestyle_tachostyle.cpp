@@ -268,7 +268,7 @@ ulvo::RealPropertyPolicy realPolicy()
 ulvo::gui::wx::FontPropertyPolicy fontPolicy()
 {
     ulvo::gui::wx::FontPropertyPolicy policy;
-    if (wxTheApp != nullptr && wxTheApp->IsGUI())
+    if (const wxAppConsole* app = wxAppConsole::GetInstance(); app != nullptr && app->IsGUI())
         policy.referenceFont = *wxNORMAL_FONT;
     return policy;
 }

@@ -213,7 +213,7 @@ TEST_F(GuiQueueTest, AfterTheCloseForExitPostsNoLongerWakeTheApplication)
             bool posted = true;
             std::thread worker([&] { posted = GuiThreadQueue::post(*signal); });
             worker.join();
-            const bool quiet = !posted && !wxTheApp->HasPendingEvents();
+            const bool quiet = !posted && !wxAppConsole::GetInstance()->HasPendingEvents();
             GuiThreadQueue::runPosted();
             std::exit(quiet && log == std::vector<std::string>{"late"} ? 0 : 1);
         },
