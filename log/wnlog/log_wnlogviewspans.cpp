@@ -24,7 +24,9 @@ void WnlogViewSpans::populate(std::uint64_t span) const
 #ifndef MADV_POPULATE_READ
     constexpr int MADV_POPULATE_READ = 22;
 #endif
-    if (!m_spans[span].mapped.exchange(true, std::memory_order_relaxed))
+    // Looked at before it is written: every long read asks, and readers share the line.
+    std::atomic<bool>& mapped = m_spans[span].mapped;
+    if (!mapped.load(std::memory_order_relaxed) && !mapped.exchange(true, std::memory_order_relaxed))
         advise(span, MADV_POPULATE_READ);
 }
 
