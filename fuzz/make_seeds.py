@@ -4,7 +4,7 @@ out as fuzz_burstlist.cpp reads its input, the maths libraries of corpus/umlib, 
 loggers' downloads laid out as fuzz_legacy.cpp reads its input, and KPD blocks of many runs.
 
     make_seeds.py FOLDER   # writes FOLDER/TARGET for fuzz_wnlog_header, fuzz_kpo, fuzz_burstlist,
-                           # fuzz_vmf_open, fuzz_umlib, fuzz_legacy and fuzz_kpd_block
+                           # fuzz_vmf_open, fuzz_umlib, fuzz_legacy, fuzz_kpd_block and fuzz_gpstrack
 """
 import glob
 import os
@@ -88,12 +88,35 @@ def kpd_blocks(target):
             out.write(struct.pack("<H", run) + b"\x00\x01\xf4\x0a")
 
 
+GPS_TRACKS = {
+    "gpx10.gpx": b'<?xml version="1.0"?>\n<gpx version="1.0"><name>A &amp; B</name>'
+                 b'<wpt lat="47.5" lon="8.25"><ele>410</ele><name><![CDATA[Start]]></name></wpt>'
+                 b'<rte><name>R</name><rtept lat="1" lon="2"/></rte></gpx>\n',
+    "gpx11.gpx": b'\xef\xbb\xbf<?xml version="1.0" encoding="UTF-8"?><!DOCTYPE gpx>'
+                 b'<gpx version="1.1"><metadata><name>M</name><time>t</time></metadata><!-- c -->'
+                 b"<trk><name>T</name><trkseg><trkpt lat='1.5' lon='-2e1'><ele> 3 </ele></trkpt>"
+                 b'</trkseg></trk></gpx>',
+    "track.kml": b'<kml><Document><name>D</name><Folder><Placemark><name>P</name><Point>'
+                 b'<coordinates>8.5,47.3,410</coordinates></Point></Placemark><Placemark>'
+                 b'<LineString><coordinates>\n 1,2\n 3,4,5\n</coordinates></LineString></Placemark>'
+                 b'</Folder></Document></kml>',
+    "utf16.gpx": b'\xff\xfe' + '<gpx><name>\u00e9</name></gpx>'.encode('utf-16-le'),
+}
+
+
+def gps_tracks(target):
+    for name, data in GPS_TRACKS.items():
+        with open(os.path.join(target, name), "wb") as out:
+            out.write(data)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
-              for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block")}
+              for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block",
+                           "gpstrack")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -104,6 +127,7 @@ def main(argv):
         shutil.copy(path, folder["umlib"])
     legacy_downloads(folder["legacy"])
     kpd_blocks(folder["kpd_block"])
+    gps_tracks(folder["gpstrack"])
     return 0
 
 

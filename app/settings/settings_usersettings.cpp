@@ -1,5 +1,7 @@
 #include "settings_usersettings.h"
 
+#include "gaugestyle_tachostyle.h"
+
 #include "ulvo_archivexml.h"
 #include "ulvo_fs_file.h"
 #include "ulvo_fs_folders.h"
@@ -62,6 +64,13 @@ UserSettings::UserSettings()
     m_recentCanTransmit =
         &addRecentFilesList(kRecentCanTransmit, ulvo::fs::userDataPath("recent_can_transmit_files.xml"));
     buildThemes();
+    m_factoryTacho = std::make_unique<ryn::TachoStyle>(nullptr);
+    m_gaugeTacho = std::make_unique<ryn::TachoStyle>(m_factoryTacho.get());
+}
+
+std::unique_ptr<ryn::TachoStyle> UserSettings::tachoStyleForRenderer()
+{
+    return std::make_unique<ryn::TachoStyle>(m_gaugeTacho.get());
 }
 
 UserSettings::~UserSettings()

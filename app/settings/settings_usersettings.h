@@ -6,7 +6,6 @@
 
 #include "theme_settings.h"
 
-#include "ulvo_archivememento.h"
 #include "ulvo_lock.h"
 #include "ulvo_propertypolicies.h"
 #include "ulvo_recentfiles.h"
@@ -16,12 +15,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ulvo
 {
 class PropertyModel;
 } // namespace ulvo
+
+namespace ryn
+{
+class TachoStyle;
+} // namespace ryn
 
 // The 32 path slots of the store, in their fixed order. Slot 24 holds the log file name format.
 enum FolderSlot : int
@@ -265,9 +270,12 @@ public:
     // System, Dark and Print, built with the store and installed for the windows while it lives.
     ryn::ThemeArray themes;
 
-    // The tacho gauge style as the file holds it, kept unchanged until the gauges read it; null
-    // for the default style.
-    ulvo::RCPtr<ulvo::ArchiveMemento> gaugeTacho;
+    // The tacho style of the program's defaults, and the user's tacho defaults that follow it and
+    // that every tacho gauge's style follows ("gauge_tacho" in the file).
+    ryn::TachoStyle& factoryTacho() { return *m_factoryTacho; }
+    ryn::TachoStyle& gaugeTacho() { return *m_gaugeTacho; }
+    // A gauge's own style, following the user's tacho defaults.
+    std::unique_ptr<ryn::TachoStyle> tachoStyleForRenderer();
 
     // "tmp_dir"; worker threads read tempFolder() instead.
     ulvo::String tmpDir;
@@ -298,4 +306,7 @@ private:
     ulvo::RecentFileList* m_recentLogs = nullptr;
     ulvo::RecentFileList* m_recentSetups = nullptr;
     ulvo::RecentFileList* m_recentCanTransmit = nullptr;
+    // Built after the themes, whose preference colours they name, and gone before them.
+    std::unique_ptr<ryn::TachoStyle> m_factoryTacho;
+    std::unique_ptr<ryn::TachoStyle> m_gaugeTacho;
 };

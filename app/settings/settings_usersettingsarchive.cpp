@@ -2,6 +2,7 @@
 #include "settings_usersettings.h"
 
 #include "dock_autohidegeometry.h"
+#include "gaugestyle_tachostyle.h"
 #include "ulvo_animtimer.h"
 #include "ulvo_archive.h"
 
@@ -244,17 +245,13 @@ void UserSettings::serializeScript(ulvo::Archive& archive)
 
 void UserSettings::serializeTacho(ulvo::Archive& archive)
 {
-    // Reading starts from the default style: a file without one resets it.
-    if (archive.isLoading())
-        gaugeTacho.reset();
-    inUserSettingsChild(archive, L"gauge_tacho",
-                        [&]
-                        {
-                            if (archive.isLoading())
-                                gaugeTacho = archive.createMemento();
-                            else if (gaugeTacho)
-                                gaugeTacho->replayInto(archive);
-                        });
+    // A file without the user's tacho defaults has them follow the factory style throughout.
+    if (archive.isLoading() && !archive.hasChild(L"gauge_tacho"))
+    {
+        m_gaugeTacho->inheritAll();
+        return;
+    }
+    inUserSettingsChild(archive, L"gauge_tacho", [&] { m_gaugeTacho->serialize(archive); });
 }
 
 void UserSettings::serializeGroups(ulvo::Archive& archive)

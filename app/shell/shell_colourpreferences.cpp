@@ -6,6 +6,8 @@
 
 #include "settings_usersettings.h"
 
+#include "gaugestyle_tachostyle.h"
+
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_bitmapbutton.h"
@@ -321,7 +323,7 @@ GaugePropertyPanel::GaugePropertyPanel(wxWindow* parent) : Panel(parent, 0)
 {
     m_tabControl = new ulvo::gui::wx::TabControl(this, ulvo::gui::wx::TabControl::MinimalTabBar);
     m_properties = new SimplePropertyPanel(m_tabControl);
-    // No user gauge style is kept yet: the tab shows an empty grid.
+    UserSettings::instance().gaugeTacho().defineProperties(m_properties->model());
     m_properties->attachModel();
     m_tabControl->addPage(m_properties, {ulvo::translate(L"Tachometer"), {}});
     auto* column = new wxBoxSizer(wxVERTICAL);

@@ -77,7 +77,7 @@ private:
     std::vector<ColourPropertyPanel*> m_tabs;
 };
 
-// The Gauges page: one "Tachometer" tab, empty until the gauges keep a user style.
+// The Gauges page: one "Tachometer" tab over the user's tacho defaults, edited live.
 class GaugePropertyPanel : public ulvo::gui::wx::Panel
 {
 public:
@@ -85,6 +85,7 @@ public:
     ~GaugePropertyPanel() override;
 
     ulvo::gui::wx::TabControl* tabControl() const { return m_tabControl; }
+    SimplePropertyPanel* tachoPage() const { return m_properties; }
 
 private:
     ulvo::gui::wx::TabControl* m_tabControl = nullptr;

@@ -125,6 +125,9 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const ulvo::String& title
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { onApply(); }, wxID_APPLY);
     ulvo::gui::wx::SettingsChangedEvent::broadcast().connect(this, [this] { onSettingsChanged(); });
+    // The tacho defaults change no setting the program broadcasts; the gauges follow them directly.
+    m_gauges->tachoPage()->model().propertyChangedSignal.connect(this, [this](ulvo::Property*)
+                                                                 { m_applyButton->Enable(); });
     m_applyButton->Disable();
     ulvo::loadSettingsProperties(settings(), UserSettings::instance());
 }
@@ -132,6 +135,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const ulvo::String& title
 PreferencesDialog::~PreferencesDialog()
 {
     ulvo::gui::wx::SettingsChangedEvent::broadcast().disconnectReceiver(this);
+    m_gauges->tachoPage()->model().propertyChangedSignal.disconnectReceiver(this);
     ulvo::saveSettingsProperties(settings(), UserSettings::instance());
     m_memento = nullptr;
     m_pageList->SetImageList(nullptr, wxIMAGE_LIST_NORMAL);
@@ -186,6 +190,7 @@ std::vector<SimplePropertyPanel*> PreferencesDialog::settingsGrids() const
     std::vector<SimplePropertyPanel*> grids{m_general, m_folders};
     for (ColourPropertyPanel* tab : m_colours->tabs())
         grids.push_back(tab->propertyPanel());
+    grids.push_back(m_gauges->tachoPage());
     return grids;
 }
 

@@ -1,5 +1,7 @@
 #include "log_gpsrecords.h"
 
+#include "log_track.h"
+
 #include "ulvo_archive.h"
 
 namespace ryn
@@ -44,10 +46,7 @@ void GpsLapBeacons::serialize(ulvo::Archive& archive)
     archive.namedValue(L"lon", longitudeChannel);
     archive.namedValue(L"range_m", rangeMetres);
     serializeTimeValue(archive, L"range_us", window);
-    ulvo::Archive::LeaveChildGuard leave(archive);
-    // The sequence takes the stored "length" as a hint only: a file cannot make it reserve much.
-    if (archive.enterChild(L"beacons"))
-        archive.serializeSequence(beacons);
+    serializeTrackList(archive, L"beacons", beacons);
 }
 
 void GpsWaypoint::serialize(ulvo::Archive& archive)

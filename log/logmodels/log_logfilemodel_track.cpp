@@ -18,7 +18,7 @@ bool LogFileModelImpl::trackFollowsLoadedFile(LogFile* logFile)
     {
         if (track->getSourceLogFile() == logFile)
             recalculate = true;
-        else if (model.findLogFile(track->sourcePath) == logFile)
+        else if (model.findLogFile(track->params.source) == logFile)
         {
             track->setSourceLogFile(logFile);
             recalculate = true;
@@ -73,7 +73,7 @@ void LogFileModel::setTrack(const Track& given)
         track = TrackPtr(new Track(given));
     if (!track->getSourceLogFile())
     {
-        const auto renamed = m_impl->renameMap.find(given.sourcePath);
+        const auto renamed = m_impl->renameMap.find(given.params.source);
         if (renamed != m_impl->renameMap.end())
             track->setSourceLogFile(findLogFile(renamed->second));
     }
@@ -87,7 +87,7 @@ void LogFileModel::setGpsLapBeacons(const GpsLapBeacons& beacons)
 {
     if (!m_impl->track)
         m_impl->track = TrackPtr(new Track());
-    m_impl->track->gpsLapBeacons = beacons;
+    m_impl->track->params.gpsLapBeacons = beacons;
     m_impl->send(events::GpsLapBeaconsChanged{false});
 }
 
@@ -104,7 +104,7 @@ void LogFileModel::recalculateTrack()
     }
     LogFile* source = track->getSourceLogFile();
     if (!source)
-        source = findLogFile(track->sourcePath);
+        source = findLogFile(track->params.source);
     track->statusText = ulvo::translate(L"Calculating Track...");
     m_impl->trackCreator->request(track->params, LogFilePtr(source));
     m_impl->send(events::TrackChanged{false});

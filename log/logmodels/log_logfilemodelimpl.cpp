@@ -283,8 +283,8 @@ void LogFileModel::handleEvent(const events::LogFileRenamed& event)
 {
     if (event.logFile)
     {
-        if (m_impl->track && m_impl->track->sourcePath == event.oldPath)
-            m_impl->track->sourcePath = event.logFile->getFileName();
+        if (m_impl->track && m_impl->track->params.source == event.oldPath)
+            m_impl->track->params.source = event.logFile->getFileName();
         m_impl->renameMap[event.oldPath] = event.logFile->getFileName();
     }
     m_impl->send(event);

@@ -1,13 +1,16 @@
 #pragma once
-// The project's track as far as the log models need it: what a calculation starts from, which
-// log it was made from, its points, its lap beacons and the GPS beacons for lap markers.
+// The project's track: what a calculation starts from and how the track is shown, which log it
+// was made from, its points with their bounding box, its segments, waypoints and lap beacons.
 #include "log_cursordata.h"
 #include "log_gpsrecords.h"
 #include "log_timevalue.h"
 
+#include "ulvo_archive.h"
 #include "ulvo_guarded.h"
+#include "ulvo_propertypolicies.h"
 #include "ulvo_refcount.h"
 #include "ulvo_string.h"
+#include "ulvo_unitid.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,30 +20,128 @@ namespace ryn
 
 class LogFile;
 
-// What a calculation copies before it starts.
+// A stretch of the lap from its start distance to the next segment's.
+struct TrackSegment
+{
+    enum Type : std::int32_t
+    {
+        Straight = 0,
+        LeftTurn = 1,
+        RightTurn = 2,
+    };
+
+    ulvo::String name;
+    // Metres from the lap's start.
+    double startDistance = 0.0;
+    Type kind = Straight;
+    // Scratch of the segment editor: travels with the row, never shown, stored or compared.
+    double workingDistance = 0.0;
+    std::uint8_t workingFlag = 0;
+
+    // "name", "dist" and "type".
+    void serialize(ulvo::Archive& archive);
+    // The working members take no part.
+    friend bool operator==(const TrackSegment& a, const TrackSegment& b);
+};
+
+// "Straight", "Left Turn", "Right Turn"; a name not among them reads as Straight.
+void fillEnumLabels(ulvo::EnumLabelTable<TrackSegment::Type>& table);
+const ulvo::EnumLabelTable<TrackSegment::Type>& trackSegmentTypeNames();
+
+// A list inside the child element `name`: "length" and one "item" per element in archives with
+// named elements, the count and the elements in plain ones. False when the child is absent.
+template<class T>
+bool serializeTrackList(ulvo::Archive& archive, const wchar_t* name, std::vector<T>& list)
+{
+    ulvo::Archive::LeaveChildGuard leave(archive);
+    if (!archive.enterChild(name))
+        return false;
+    archive.serializeSequence(list);
+    return true;
+}
+
+// How a track is built from a log and how it is shown.
 struct TrackParams
 {
-    friend bool operator==(const TrackParams&, const TrackParams&) = default;
+    // Path of the log file the track is built from.
+    ulvo::String source;
+    // A lap number, or -1 the whole log, -2 a time range, -3 the selection, -4 the main layer,
+    // -5 the view range, -6 not chosen yet.
+    std::int32_t lapOrMode = -6;
+    // 0 open stage, 1 closed circuit.
+    std::int32_t trackType = 1;
+    // The sensor gives lateral acceleration rather than yaw rate.
+    bool isGSensor = true;
+    double offset = 0.0;
+    double multiplier = 1e-20;
+    // Radians.
+    double startAngle = 0.0;
+    bool inverted = false;
+    ulvo::String yawGChannel;
+    ulvo::String speedChannel;
+    bool useAverageOffset = true;
+    bool useGpsTrackMapping = true;
+    bool useGpsPosition = true;
+    bool gpsErrorRejection = false;
+    bool gpsSmoothing = false;
+    std::uint32_t gpsSmoothSamples = 5;
+    ulvo::String latitudeChannel;
+    ulvo::String longitudeChannel;
+    ulvo::String gpsValidChannel;
+    ulvo::String altitudeChannel;
+    double pointReductionDistance = 1.0;
+    double pointReductionAngleDeg = 1.0;
+    TimeValue timeMin;
+    TimeValue timeMax;
+    // In lap order.
+    std::vector<TrackSegment> segments;
+    std::vector<GpsWaypoint> gpsWaypoints;
+    double lineWidth = 2.0;
+    // Degrees.
+    double rotation = 0.0;
+    // The points are rebuilt whenever the log data change and are not stored with the project.
+    bool alwaysRecalculate = true;
+    GpsLapBeacons gpsLapBeacons;
+    // Not stored: the unit of the coordinates a KML export writes.
+    ulvo::units::UnitID gpsUnits;
+    // Not stored: 1 clamped to the ground, 2 relative to the ground, 3 absolute.
+    std::int32_t altitudeMode = 1;
+
+    // Every field that changes the track, doubles by ==; the altitude mode takes no part.
+    friend bool operator==(const TrackParams& a, const TrackParams& b);
 };
 
 struct TrackPoint
 {
+    // Metres from the first point: east, north and up.
     double x = 0.0;
     double y = 0.0;
+    double z = 0.0;
+    // Metres along the track; does not decrease along the points.
+    double distance = 0.0;
+    // Radians clockwise from north.
+    double heading = 0.0;
+    TimeValue time{0};
+    // The raw GPS position: radians, radians, metres.
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double altitude = 0.0;
 
     friend bool operator==(const TrackPoint&, const TrackPoint&) = default;
 };
 
-// A stretch of the lap from its start distance to the next segment's.
-struct TrackSegment
+struct TrackBounds
 {
-    ulvo::String name;
-    // Metres from the lap's start.
-    double startDistance = 0.0;
-    // 1 left corner, 2 right corner, anything else another kind of stretch.
-    std::int32_t kind = 0;
+    double minX = 0.0;
+    double minY = 0.0;
+    double minZ = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    double maxZ = 0.0;
 
-    friend bool operator==(const TrackSegment&, const TrackSegment&) = default;
+    // A NaN coordinate makes its minimum and its maximum NaN.
+    void add(double x, double y, double z);
+    friend bool operator==(const TrackBounds&, const TrackBounds&) = default;
 };
 
 class Track : public ulvo::RCObject
@@ -56,17 +157,17 @@ public:
     // A live file also becomes the source path.
     void setSourceLogFile(LogFile* logFile);
     bool hasPoints() const { return !points.empty(); }
+    // The box of the points and the origin, and its width over its height.
+    void updateBounds();
 
     TrackParams params;
-    ulvo::String sourcePath;
     bool generatedFromLog = false;
     std::vector<TrackPoint> points;
-    // In lap order.
-    std::vector<TrackSegment> segments;
+    TrackBounds bounds;
+    double aspectRatio = 1.0;
     // From GPS positions rather than from speed with yaw or lateral acceleration.
     bool builtFromGps = false;
     std::vector<LapBeacon> lapBeacons;
-    GpsLapBeacons gpsLapBeacons;
     ulvo::String statusText;
 
 private:

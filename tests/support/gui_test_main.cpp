@@ -1,6 +1,7 @@
 // Test entry point for suites that open windows: starts the toolkit on an X11 display of the
 // process's own first.
 #include "test_display.h"
+#include "ulvo_guiqueue.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     wxTheClipboard->Clear();
     wxTheClipboard->UsePrimarySelection(false);
     wxTheApp->OnExit();
+    ulvo::gui::wx::GuiThreadQueue::closeForExit();
     wxEntryCleanup();
     return result;
 }

@@ -54,10 +54,16 @@ std::vector<ulvo::String> namesOfDrag(const ulvo::gui::wx::DragDropEvent& event)
     return data.names;
 }
 
+long frameStyle(int style)
+{
+    const long border = style & wxBORDER_MASK;
+    return border ? border : static_cast<long>(wxBORDER_THEME);
+}
+
 } // namespace
 
 ChannelPicker::ChannelPicker(wxWindow* parent, int style)
-    : Panel(parent, wxBORDER_THEME), m_allowEmpty((style & kNoEmptyEntry) == 0)
+    : Panel(parent, frameStyle(style)), m_allowEmpty((style & kNoEmptyEntry) == 0)
 {
     setBackground(ulvo::gui::wx::SmartColour(wxSYS_COLOUR_WINDOW));
     buildControls(style);

@@ -30,7 +30,8 @@ class LogContext;
 class ChannelPicker : public ulvo::gui::wx::Panel
 {
 public:
-    // Style bits.
+    // Style bits; the window style's border bits (wxBORDER_NONE ...) choose the frame, themed
+    // without any.
     static constexpr int kIconPropertiesButton = 1;
     static constexpr int kTextPropertiesButton = 2;
     static constexpr int kNoEmptyEntry = 4;

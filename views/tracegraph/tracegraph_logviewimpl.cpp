@@ -757,7 +757,7 @@ void LogViewImpl::updateStripLaps()
             laps.push_back(std::move(cell));
         }
         if (const TrackPtr track = m_context ? m_context->getTrack() : TrackPtr())
-            segments = track->segments;
+            segments = track->params.segments;
     }
     // The strip may paint after the engine is gone: it asks its own context, shifted to this axis.
     m_strip->setTrack(std::move(laps), std::move(segments),

@@ -2,6 +2,7 @@
 #include "usersettings_fixture.h"
 
 #include "dock_autohidegeometry.h"
+#include "gaugestyle_tachostyle.h"
 #include "ulvo_animtimer.h"
 #include "ulvo_fs_folders.h"
 #include "ulvo_storageerror.h"
@@ -178,7 +179,8 @@ TEST_F(UserSettingsTest, LoadThenSaveGivesTheSameFileThemeAndTachoIncluded)
     EXPECT_EQ(store->rangeMode, RangeModeUser);
     EXPECT_EQ(store->folders[ConvFolderSlot], "/data/f31");
     EXPECT_EQ(store->tempFolder(), "/data/tmp");
-    ASSERT_TRUE(store->gaugeTacho);
+    EXPECT_EQ(store->gaugeTacho().integer(ryn::TachoInteger::MajorTicks), 6);
+    EXPECT_FALSE(store->gaugeTacho().colourProperty(ryn::TachoColour::Tick).isLinked());
 
     store->save(dataFile("again.xml"));
     EXPECT_EQ(testsupport::readBytes(dataFile("again.xml")), full);
@@ -226,21 +228,64 @@ TEST_F(UserSettingsTest, ValuesReadFromTheFileKeepToTheirRanges)
 TEST_F(UserSettingsTest, MiscellaneousValuesSeedTheirKeys)
 {
     writeFile(settingsFile(), R"(<user_settings><theme/>
-        <misc can_ids_decimal="1"><import_log_options>plain text</import_log_options></misc>
-        <gauge_tacho><properties/></gauge_tacho></user_settings>)");
+        <misc can_ids_decimal="1"><import_log_options>plain text</import_log_options></misc></user_settings>)");
     auto store = freshStore();
     store->load();
     EXPECT_EQ(store->valueForKey("app/hex_can_ids", ulvo::Variant()), ulvo::Variant(false));
     EXPECT_EQ(store->valueForKey("Logs/enablePeakData", ulvo::Variant()), ulvo::Variant(true));
     EXPECT_EQ(store->importLogOptions, "plain text");
-    EXPECT_TRUE(store->gaugeTacho);
 
-    // A document without a tacho style goes back to the default one.
     writeFile(settingsFile(), R"(<user_settings><theme/><misc enable_peak_data="0"/></user_settings>)");
     store->load();
-    EXPECT_FALSE(store->gaugeTacho);
     EXPECT_EQ(store->importLogOptions, "");
     EXPECT_EQ(store->valueForKey("Logs/enablePeakData", ulvo::Variant()), ulvo::Variant(false));
+}
+
+// The keys of the user's tacho defaults that hold a value of their own.
+std::vector<std::string> ownTachoValues(UserSettings& store)
+{
+    std::vector<std::string> own;
+    for (int i = 0; i < ryn::TachoStyle::kPropertyCount; ++i)
+    {
+        if (!store.gaugeTacho().propertyAt(i).isLinked())
+            own.push_back(store.gaugeTacho().propertyAt(i).name().utf8_string());
+    }
+    return own;
+}
+
+TEST_F(UserSettingsTest, TheUsersTachoDefaultsHoldWhatTheFileStoresAndFollowTheFactoryInTheRest)
+{
+    auto store = freshStore();
+    ryn::TachoStyle& user = store->gaugeTacho();
+    EXPECT_TRUE(ownTachoValues(*store).empty());
+    user.integerProperty(ryn::TachoInteger::MajorTicks).setTypedValue(4);
+
+    writeFile(settingsFile(), R"(<user_settings><theme/>
+        <gauge_tacho><style><tick_opacity value="0.5"/></style></gauge_tacho></user_settings>)");
+    store->load();
+    EXPECT_EQ(ownTachoValues(*store), std::vector<std::string>{"tick_opacity"});
+    EXPECT_EQ(user.real(ryn::TachoReal::TickOpacity), 0.5);
+    EXPECT_EQ(user.integer(ryn::TachoInteger::MajorTicks), 11);
+
+    // A file without them: every setting follows the factory style again.
+    store->factoryTacho().realProperty(ryn::TachoReal::TickOpacity).setTypedValue(0.6);
+    writeFile(settingsFile(), R"(<user_settings><theme/></user_settings>)");
+    store->load();
+    EXPECT_TRUE(ownTachoValues(*store).empty());
+    EXPECT_EQ(user.real(ryn::TachoReal::TickOpacity), 0.6);
+
+    // A gauge's style follows the user's defaults, and through them the theme's colours.
+    const std::unique_ptr<ryn::TachoStyle> gauge = store->tachoStyleForRenderer();
+    user.integerProperty(ryn::TachoInteger::MajorTicks).setTypedValue(6);
+    EXPECT_EQ(gauge->integer(ryn::TachoInteger::MajorTicks), 6);
+    ulvo::String reference;
+    store->factoryTacho().colourMember(ryn::TachoColour::Background).getReferenceText(reference);
+    EXPECT_EQ(reference, "Preferences/TachoBackground");
+    store->factoryTacho().gradientMember(ryn::TachoGradient::BezelInner).referenceText(reference);
+    EXPECT_EQ(reference, "Preferences/TachoBezelInner");
+    const ulvo::gui::wx::SmartColour* background = store->themes.data()[0].colours.colour(L"TachoBackground");
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(gauge->colour(ryn::TachoColour::Background).colour() == background->colour());
 }
 
 TEST_F(UserSettingsTest, AnOlderFileIsBackedUpOncePerRunUnderTheFirstFreeNumber)

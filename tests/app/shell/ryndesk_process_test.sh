@@ -11,10 +11,12 @@
 #          own folder, and the program started from there opens them.
 #   crash: the program log fills while the program runs, and a crash by signal leaves a report
 #          whose copy of the log holds the start-up records.
+#   tacho: the user's tacho defaults in the settings file are read at the start and written back
+#          at the end; a key that is no tacho setting is not.
 #   theme: Configure > Toggle Dark Theme, answered Yes, stores the other theme, ends the program
 #          and starts it again in that theme: from the first start's Dark theme to System and back,
 #          on a display that stays as a desktop's does.
-# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|theme PROGRAM PROBE MAKE_WNLOG
+# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|tacho|theme PROGRAM PROBE MAKE_WNLOG
 set -euo pipefail
 mode=$1 program=$2 probe=$3 make_wnlog=$4
 repo=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -131,8 +133,13 @@ elif [[ $mode == reuse ]]; then
   pid=
 elif [[ $mode == files ]]; then
   cp "$root/logs/sized.wnlog" "$root/logs/second.wnlog"
-  start_on_logs "$root/logs/sized.wnlog" "$root/logs/second.wnlog"
+  "$program" "$root/logs/sized.wnlog" "$root/logs/second.wnlog" >"$root/out.txt" 2>&1 &
+  pid=$!
+  close_mode_question "$pid"
   await_record "on(LogLoaded): 1" 2
+  # Each log opened becomes the main layer, so the last one named ends in the title whichever
+  # finishes loading first.
+  "$probe" wait "[second.wnlog]" 30 "$pid" >/dev/null || fail "the last log named is not the main layer"
   for record in "openLogFile: $root/logs/sized.wnlog" "openLogFile: $root/logs/second.wnlog"; do
     grep -qF "$record" <<<"$(program_log)" || fail "no record \"$record\""
   done
@@ -167,6 +174,24 @@ elif [[ $mode == crash ]]; then
   for record in "startup (2)" "File from command line: $root/logs/sized.wnlog" "on(LogLoaded): 1"; do
     grep -qF "$record" "${copies[0]}" || fail "the log copy holds no \"$record\""
   done
+elif [[ $mode == tacho ]]; then
+  settings_file=$root/home/.local/share/ULVO/Ryndesk/user_settings.xml
+  mkdir -p "$(dirname "$settings_file")"
+  cat >"$settings_file" <<'XML'
+<user_settings><theme/><gauge_tacho><major_ticks value="6"/><needle_colour value="#FF0000"/><style><tick_opacity value="0.25"/></style></gauge_tacho></user_settings>
+XML
+  "$program" >"$root/out.txt" 2>&1 &
+  pid=$!
+  close_mode_question "$pid"
+  "$probe" wait "Untitled - Ulvo Ryndesk 4.2.38" 30 "$pid" >/dev/null || fail "no frame"
+  close_and_expect_exit_0
+  tacho=$(python3 - "$settings_file" <<'PY'
+import sys, xml.etree.ElementTree as tree
+tacho = tree.parse(sys.argv[1]).getroot().find("gauge_tacho")
+print(" ".join(f"{e.tag}={e.get('value')}" for e in tacho.iter() if e is not tacho and e.get("value")))
+PY
+) || fail "no readable settings file"
+  [[ $tacho == "major_ticks=6 tick_opacity=0.25" ]] || fail "gauge_tacho written back as \"$tacho\""
 elif [[ $mode == theme ]]; then
   choice_file=$root/home/.local/share/ULVO/Ryndesk/theme.xml
   stored_choice() { grep -o '"theme/dark":[a-z]*' "$choice_file" 2>/dev/null || echo "none"; }

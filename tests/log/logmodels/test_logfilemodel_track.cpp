@@ -74,7 +74,7 @@ TEST_F(LogFileModelTrackTest, GpsBeaconsOnAProjectWithoutTrackMakeAnEmptyOne)
     beacons.beacons.push_back(ryn::GpsLapBeacon{});
     model.setGpsLapBeacons(beacons);
     ASSERT_TRUE(model.getTrack());
-    EXPECT_EQ(model.getTrack()->gpsLapBeacons, beacons);
+    EXPECT_EQ(model.getTrack()->params.gpsLapBeacons, beacons);
     EXPECT_FALSE(model.getTrack()->hasPoints());
     EXPECT_EQ(events.lines, std::vector<std::string>{"gps beacons"});
 }
@@ -83,7 +83,7 @@ TEST_F(LogFileModelTrackTest, LoadingTheSourceOfAGeneratedTrackRecalculatesIt)
 {
     Track generated;
     generated.generatedFromLog = true;
-    generated.sourcePath = project.pathOf("a.fake");
+    generated.params.source = project.pathOf("a.fake");
     model.setTrack(generated);
     const TrackPtr held = model.getTrack();
     EXPECT_EQ(events.lines, std::vector<std::string>{"track"});
@@ -101,7 +101,7 @@ TEST_F(LogFileModelTrackTest, StatusShowsTheCalculationAndItsFailure)
 {
     Track generated;
     generated.generatedFromLog = true;
-    generated.sourcePath = L"/nowhere/missing.fake";
+    generated.params.source = L"/nowhere/missing.fake";
     model.setTrack(generated);
     const TrackPtr held = model.getTrack();
     model.recalculateTrack();
@@ -130,12 +130,13 @@ TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADr
     Track generated;
     generated.generatedFromLog = true;
     generated.setSourceLogFile(b);
-    generated.segments = {{L"Turn 1", 0.0, 1}, {L"Back Straight", 350.5, 0}};
+    generated.params.segments = {{L"Turn 1", 0.0, ryn::TrackSegment::LeftTurn},
+                                 {L"Back Straight", 350.5, ryn::TrackSegment::Straight}};
     generated.builtFromGps = true;
     model.setTrack(generated);
     // setTrack copies into the object views hold.
     EXPECT_EQ(model.getTrack().get(), held.get());
-    EXPECT_EQ(held->segments, generated.segments);
+    EXPECT_EQ(held->params.segments, generated.params.segments);
     EXPECT_TRUE(held->builtFromGps);
     model.closeLogFile(b);
     EXPECT_NE(model.getTrack().get(), held.get());
@@ -149,10 +150,10 @@ TEST_F(LogFileModelTrackTest, ARenamedSourceIsFoundWhenATrackStillNamesTheOldPat
     const ulvo::String oldPath = project.pathOf("old.fake");
     model.handleEvent(ryn::events::LogFileRenamed{a, oldPath});
     Track stale;
-    stale.sourcePath = oldPath;
+    stale.params.source = oldPath;
     model.setTrack(stale);
     EXPECT_EQ(model.getTrack()->getSourceLogFile(), a);
-    EXPECT_EQ(model.getTrack()->sourcePath, a->getFileName());
+    EXPECT_EQ(model.getTrack()->params.source, a->getFileName());
 }
 
 } // namespace

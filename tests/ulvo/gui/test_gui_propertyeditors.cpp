@@ -19,6 +19,7 @@
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -264,6 +265,142 @@ TEST_F(PropertyEditorTest, KnobMapsItsPositionOntoTheRange)
     EXPECT_DOUBLE_EQ(0.5, knob->valueModel()->knobPosition());
     property->setValue("0.9");
     EXPECT_EQ("0.9", String(knob->edit()->text()));
+}
+
+TEST_F(PropertyEditorTest, KnobHoldsValuesBetweenMinimumAndMinimumPlusSpan)
+{
+    double level = 0.5;
+    RealPropertyPolicy policy;
+    policy.knobMinimum = 0.1;
+    policy.knobRange = 0.9;
+    const RCPtr<Property> property = fieldProperty(&level, policy);
+    auto* knob = dynamic_cast<SpinKnobEdit*>(property->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, knob);
+    const struct
+    {
+        double given;
+        double stored;
+    } cases[] = {{5, 1.0}, {-5, 0.1}, {0.7, 0.7}};
+    for (const auto& c : cases)
+    {
+        knob->valueModel()->setValue(c.given);
+        EXPECT_DOUBLE_EQ(c.stored, level) << c.given;
+    }
+    knob->valueModel()->setKnobPosition(1.0);
+    EXPECT_DOUBLE_EQ(1.0, level);
+}
+
+// The plain edit reports Enter and writes numbers in the policy's own form.
+TEST_F(PropertyEditorTest, PlainRealEditTakesThePolicysFormatter)
+{
+    double level = 1.5;
+    RealPropertyPolicy policy;
+    policy.formatter = [](double value) { return String(wxString::Format("%.3f", value)); };
+    const RCPtr<Property> property = fieldProperty(&level, policy);
+    auto* edit = dynamic_cast<DoubleEdit*>(property->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, edit);
+    EXPECT_TRUE(edit->HasFlag(wxTE_PROCESS_ENTER));
+    EXPECT_EQ("1.500", edit->text());
+    typeAndEnter(*edit, "2.25");
+    EXPECT_DOUBLE_EQ(2.25, level);
+    EXPECT_EQ("2.250", edit->text());
+}
+
+// Also where an empty text means no value: the mixed state's empty text is never written back.
+TEST_F(PropertyEditorTest, DisagreeingRealsShowMultipleInEitherEditor)
+{
+    RealPropertyPolicy plain;
+    plain.emptyAllowed = true;
+    RealPropertyPolicy knob = plain;
+    knob.knobRange = 1;
+    for (const RealPropertyPolicy& policy : {plain, knob})
+    {
+        std::vector<double> levels = {0.25, 0.75};
+        const RCPtr<Property> items[] = {fieldProperty(&levels[0], policy),
+                                         fieldProperty(&levels[1], policy)};
+        const RCPtr<Property> multi = items[0]->createMulti(items, 2);
+        wxWindow* editor = multi->createEditor(nullptr, panel);
+        auto* edit = dynamic_cast<TextEdit*>(editor);
+        if (auto* spin = dynamic_cast<SpinKnobEdit*>(editor))
+            edit = spin->edit();
+        ASSERT_NE(nullptr, edit) << policy.knobRange;
+        EXPECT_EQ("", edit->text()) << policy.knobRange;
+        EXPECT_EQ("{Multiple}", String(edit->GetHint())) << policy.knobRange;
+        EXPECT_EQ((std::vector<double>{0.25, 0.75}), levels) << policy.knobRange;
+    }
+}
+
+struct ChangeCounter : PropertyListener
+{
+    void propertyChanged(Property*) override { ++count; }
+    int count = 0;
+};
+
+TEST_F(PropertyEditorTest, CommittingTheHeldValueIsSilentAndNaNIsAlwaysSet)
+{
+    String title = "same";
+    const RCPtr<Property> text = fieldProperty<StringPropertyPolicy>(&title);
+    ChangeCounter textChanges;
+    text->addListener(&textChanges);
+    auto* textEdit = dynamic_cast<TextEdit*>(text->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, textEdit);
+    textEdit->valueChanged(String("same"));
+    EXPECT_EQ(0, textChanges.count);
+    textEdit->valueChanged(String("other"));
+    EXPECT_EQ(1, textChanges.count);
+    EXPECT_EQ("other", title);
+
+    double level = 1.5;
+    RealPropertyPolicy policy;
+    policy.emptyAllowed = true;
+    const RCPtr<Property> real = fieldProperty(&level, policy);
+    ChangeCounter realChanges;
+    real->addListener(&realChanges);
+    auto* realEdit = dynamic_cast<DoubleEdit*>(real->createEditor(nullptr, panel));
+    ASSERT_NE(nullptr, realEdit);
+    typeAndEnter(*realEdit, "1.50");
+    EXPECT_EQ(0, realChanges.count) << "the same number in another text";
+    realEdit->valueChanged(std::nan(""));
+    EXPECT_EQ(1, realChanges.count);
+    EXPECT_TRUE(std::isnan(level));
+    realEdit->valueChanged(std::nan(""));
+    EXPECT_EQ(2, realChanges.count) << "NaN over NaN is set again";
+    text->removeListener(&textChanges);
+    real->removeListener(&realChanges);
+}
+
+// A frameless host gets no border, any other host the themed one, the window form the policy's.
+TEST_F(PropertyEditorTest, HostsChooseTheEditorsFrame)
+{
+    String title = "t";
+    double level = 0.5;
+    StringPropertyPolicy textPolicy;
+    textPolicy.editorStyle = wxBORDER_SIMPLE;
+    RealPropertyPolicy plainPolicy;
+    plainPolicy.editorStyle = wxBORDER_SIMPLE;
+    RealPropertyPolicy knobPolicy = plainPolicy;
+    knobPolicy.knobRange = 1;
+    const RCPtr<Property> properties[] = {fieldProperty(&title, textPolicy),
+                                          fieldProperty(&level, plainPolicy),
+                                          fieldProperty(&level, knobPolicy)};
+    // A knob edit wears its frame on its text.
+    const auto border = [](wxWindow* editor) -> long
+    {
+        if (auto* knob = dynamic_cast<SpinKnobEdit*>(editor))
+            editor = knob->edit();
+        return editor ? editor->GetWindowStyleFlag() & wxBORDER_MASK : -1;
+    };
+    for (const RCPtr<Property>& property : properties)
+    {
+        EXPECT_EQ(long{wxBORDER_SIMPLE}, border(property->createEditor(nullptr, panel)))
+            << property->valueText();
+        EXPECT_EQ(long{wxBORDER_NONE},
+                  border(property->createEditor(PropertyEditorParams{nullptr, panel, true})))
+            << property->valueText();
+        EXPECT_EQ(long{wxBORDER_THEME},
+                  border(property->createEditor(PropertyEditorParams{nullptr, panel, false})))
+            << property->valueText();
+    }
 }
 
 TEST_F(PropertyEditorTest, ReleasedEditorGoesAfterTheCurrentEvent)

@@ -4,8 +4,10 @@
 #include "console_app.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -196,6 +198,26 @@ TEST_F(GuiQueueTest, PostWithoutAnApplicationIsReportedAndEmittedAfterTheNextPos
     EXPECT_TRUE(GuiThreadQueue::post(*later));
     ASSERT_TRUE(runEventLoopUntil([&] { return log.size() == 2; }));
     EXPECT_EQ(log, (std::vector<std::string>{"later", "early"}));
+}
+
+// The application object is destroyed after the close; a worker that still posts must not reach
+// it. The close is for good, so it runs in a child process of its own.
+TEST_F(GuiQueueTest, AfterTheCloseForExitPostsNoLongerWakeTheApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ulvo::testing::ensureConsoleApp();
+            auto signal = named("late");
+            GuiThreadQueue::closeForExit();
+            bool posted = true;
+            std::thread worker([&] { posted = GuiThreadQueue::post(*signal); });
+            worker.join();
+            const bool quiet = !posted && !wxAppConsole::GetInstance()->HasPendingEvents();
+            GuiThreadQueue::runPosted();
+            std::exit(quiet && log == std::vector<std::string>{"late"} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

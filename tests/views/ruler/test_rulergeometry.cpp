@@ -114,7 +114,9 @@ TEST(RulerGeometry, ViewBoxHandlesShareANarrowBox)
 
 std::vector<ryn::StripTrackSegment> threeSegments()
 {
-    return {{L"T1", 0.0, 1}, {L"S1", 500.0, 0}, {L"T2", 2500.0, 2}};
+    return {{L"T1", 0.0, ryn::TrackSegment::LeftTurn},
+            {L"S1", 500.0, ryn::TrackSegment::Straight},
+            {L"T2", 2500.0, ryn::TrackSegment::RightTurn}};
 }
 
 TEST(RulerGeometry, TimeCellsFollowTheSplitsWhenTheyMatchTheTrack)

@@ -235,7 +235,9 @@ public:
     void serializeStringList(std::vector<String>& list);
     void serializeStringList(std::list<String>& list);
     void serializeStringMap(std::map<String, String>& map);
-    // Elements are texts, numbers or types with `serialize(Archive&)`.
+    // Elements are texts, numbers or types with `serialize(Archive&)`. Loading a structured
+    // archive reserves room for the stored "length", at most kMaxSequenceReserve elements.
+    static constexpr std::size_t kMaxSequenceReserve = 4096;
     template<class T>
     void serializeSequence(std::vector<T>& elements);
 
@@ -378,8 +380,8 @@ void Archive::serializeSequence(std::vector<T>& elements)
             length = 0;
             namedValue(L"length", length);
             elements.clear();
-            // The stored count is a hint only: never reserve much on its word.
-            elements.reserve(std::min<std::size_t>(length, 1024));
+            // The stored count is a hint only: room for a usual list, never much on its word.
+            elements.reserve(std::min<std::size_t>(length, kMaxSequenceReserve));
             for (ChildIterator item(*this, L"item"); item.next();)
             {
                 elements.emplace_back();

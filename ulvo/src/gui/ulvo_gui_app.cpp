@@ -351,6 +351,7 @@ bool App::OnExceptionInMainLoop()
 int App::OnExit()
 {
     aboutToExit();
+    GuiThreadQueue::closeForExit();
     return wxApp::OnExit();
 }
 

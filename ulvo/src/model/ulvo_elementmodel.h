@@ -207,6 +207,7 @@ public:
     // The template of the row a grid offers after the last one.
     void setPendingElement(T element) { m_pending = std::move(element); }
     void clearPendingElement() { m_pending.reset(); }
+    T* pendingElement() { return m_pending ? &*m_pending : nullptr; }
     const T* pendingElement() const { return m_pending ? &*m_pending : nullptr; }
 
 protected:

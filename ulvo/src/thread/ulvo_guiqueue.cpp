@@ -85,6 +85,12 @@ public:
         m_afterRun.emplace_back(signal.impl());
     }
 
+    void closeForExit()
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_closed = true;
+    }
+
 private:
     PostedSignalQueue()
     {
@@ -142,10 +148,12 @@ private:
         return false;
     }
 
-    // One event per wake-up, however many posts follow before the GUI thread runs.
+    // One event per wake-up, however many posts follow before the GUI thread runs. The lock makes
+    // the check for the application and the queueing one step against closeForExit.
     bool wake()
     {
-        if (!wxAppConsole::GetInstance())
+        std::lock_guard lock(m_wakeMutex);
+        if (m_closed || !wxAppConsole::GetInstance())
             return false;
         if (!m_woken.exchange(true))
             wxQueueEvent(this, new wxThreadEvent());
@@ -166,6 +174,8 @@ private:
     }
 
     std::mutex m_mutex;
+    std::mutex m_wakeMutex;
+    bool m_closed = false;
     std::deque<SignalRef> m_pending;
     std::atomic<bool> m_posted{false};
     // Set while a wake-up event is on its way.
@@ -195,6 +205,11 @@ void GuiThreadQueue::runPosted()
 void GuiThreadQueue::emitAfterRun(const Signal0& signal)
 {
     PostedSignalQueue::instance().emitAfterRun(signal);
+}
+
+void GuiThreadQueue::closeForExit()
+{
+    PostedSignalQueue::instance().closeForExit();
 }
 
 } // namespace ulvo::gui::wx

@@ -85,7 +85,8 @@ inline bool awaitLoaded(AppProject& project, std::size_t count)
         {
             std::size_t loaded = 0;
             for (const auto& entry : project.projectModel().entries())
-                loaded += entry->logFile->getDataSource() ? 1 : 0;
+                // The project's own reaction to the load (main layer, view range) comes after the source.
+                loaded += entry->logFile->getDataSource() && !entry->loading ? 1 : 0;
             return loaded >= count;
         });
 }

@@ -1,6 +1,9 @@
 #include "shell_frame_fixture.h"
 
+#include "shell_colourpreferences.h"
 #include "shell_preferencesdialog.h"
+
+#include "gaugestyle_tachostyle.h"
 
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
@@ -9,6 +12,10 @@
 #include "ulvo_settings.h"
 
 #include <wx/dcmemory.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
 
 namespace
 {
@@ -149,6 +156,38 @@ TEST_F(PreferencesDialogTest, ALabelCutByItsColumnShowsWholeInTheToolTip)
     ASSERT_GT(grid.GetTextExtent(label).x, static_cast<int>(grid.columnAxis()->itemSize(0)))
         << "the label is wider than its column";
     EXPECT_EQ(grid.cellToolTip(row, 0), ulvo::String(label));
+}
+
+TEST_F(PreferencesDialogTest, TheGaugesPageEditsTheUsersTachoDefaultsThatCancelPutsBackAndOkSaves)
+{
+    ryn::TachoStyle& user = UserSettings::instance().gaugeTacho();
+    ulvo::Property& majorTicks = user.integerProperty(ryn::TachoInteger::MajorTicks);
+    ASSERT_TRUE(majorTicks.isLinked());
+    const std::unique_ptr<ryn::TachoStyle> gauge = UserSettings::instance().tachoStyleForRenderer();
+    ryn::PreferencesDialog* dialog = open();
+    ryn::SimplePropertyPanel& page = *dialog->gaugesPage()->tachoPage();
+    ulvo::gui::wx::PropertyGrid& grid = *page.grid();
+    ASSERT_EQ(grid.cellText(0, 0), "Major Ticks");
+    ASSERT_EQ(page.model().root()->child(0)->property(), &majorTicks) << "the user's own settings";
+
+    // What the grid's editor commits.
+    majorTicks.setValue("6");
+    EXPECT_EQ(gauge->integer(ryn::TachoInteger::MajorTicks), 6);
+    EXPECT_EQ(grid.cellText(0, 1), "6");
+    EXPECT_TRUE(dialog->applyButton()->IsEnabled());
+    dialog->reject();
+    settle();
+    EXPECT_TRUE(majorTicks.isLinked());
+    EXPECT_EQ(gauge->integer(ryn::TachoInteger::MajorTicks), 11);
+
+    open();
+    majorTicks.setValue("7");
+    made.back()->accept();
+    settle();
+    EXPECT_EQ(gauge->integer(ryn::TachoInteger::MajorTicks), 7);
+    std::ostringstream file;
+    file << std::ifstream(UserSettings::userSettingsPath().utf8_string()).rdbuf();
+    EXPECT_NE(file.str().find("<major_ticks value=\"7\"/>"), std::string::npos) << file.str();
 }
 
 } // namespace

@@ -17,11 +17,11 @@ namespace
 using ryn::AxisValue;
 using ryn::TimeValue;
 
-constexpr std::int64_t kSecond = 1'000'000'000;
+constexpr std::int64_t kRulerSecond = 1'000'000'000;
 
 ryn::RangeVariant rulerSeconds(std::int64_t from, std::int64_t to)
 {
-    return ryn::TRange<TimeValue>{TimeValue(from * kSecond), TimeValue(to * kSecond)};
+    return ryn::TRange<TimeValue>{TimeValue(from * kRulerSecond), TimeValue(to * kRulerSecond)};
 }
 
 class RulerTest : public ShownFrameFixture
@@ -56,7 +56,7 @@ protected:
 TEST_F(RulerTest, APressNamesTheValueUnderThePointer)
 {
     EXPECT_EQ(ruler->contentWidth(), 1000);
-    EXPECT_EQ(ruler->valueAtPixel(999), AxisValue(TimeValue(20 * kSecond)));
+    EXPECT_EQ(ruler->valueAtPixel(999), AxisValue(TimeValue(20 * kRulerSecond)));
     wxMouseEvent press(wxEVT_LEFT_DOWN);
     press.SetPosition(wxPoint(60, 10));
     press.SetEventObject(ruler);
@@ -64,7 +64,7 @@ TEST_F(RulerTest, APressNamesTheValueUnderThePointer)
     ulvo::gui::wx::DragInfo info;
     ruler->clicked(info);
     ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(values[0], AxisValue(TimeValue(10 * kSecond)));
+    EXPECT_EQ(values[0], AxisValue(TimeValue(10 * kRulerSecond)));
 }
 
 TEST_F(RulerTest, DragsReportMovesFromTheLastPositionAndHoldThePointerOnScreen)
@@ -98,9 +98,9 @@ TEST_F(RulerTest, PennantsStandOnTheBottomInTheMarkersColour)
     ruler->setMarkerProvider(
         [](ryn::RulerBase&, std::vector<ryn::RulerMarker>& markers)
         {
-            markers.push_back({0, AxisValue(TimeValue(20 * kSecond)), {255, 0, 0, 255}});
-            markers.push_back({1, AxisValue(TimeValue(15 * kSecond)), {0, 0, 255, 255}});
-            markers.push_back({2, AxisValue(TimeValue(30 * kSecond)), {0, 255, 0, 255}});
+            markers.push_back({0, AxisValue(TimeValue(20 * kRulerSecond)), {255, 0, 0, 255}});
+            markers.push_back({1, AxisValue(TimeValue(15 * kRulerSecond)), {0, 0, 255, 255}});
+            markers.push_back({2, AxisValue(TimeValue(30 * kRulerSecond)), {0, 255, 0, 255}});
             markers.push_back({3, AxisValue(ryn::Metres(15.0)), {0, 255, 0, 255}});
         });
     const wxImage shot = painted();
@@ -114,7 +114,7 @@ TEST_F(RulerTest, PennantsStandOnTheBottomInTheMarkersColour)
     EXPECT_GT(edge.Red(), edge.Blue() + 40) << pixelText(shot, 1063, 10);
     const wxColour beyond = pixel(shot, 1065, 10);
     EXPECT_FALSE(beyond.Red() > beyond.Blue() + 40) << pixelText(shot, 1065, 10);
-    const int blueX = ruler->clientPixelOf(TimeValue(15 * kSecond));
+    const int blueX = ruler->clientPixelOf(TimeValue(15 * kRulerSecond));
     const wxColour blue = pixel(shot, blueX, 20);
     EXPECT_GT(blue.Blue(), blue.Red() + 40);
     // Nothing green: one marker is outside the range, one of the other kind.
@@ -133,11 +133,11 @@ TEST_F(RulerTest, OverlappingPennantsAnswerTheLaterMarker)
     ruler->setMarkerProvider(
         [](ryn::RulerBase&, std::vector<ryn::RulerMarker>& markers)
         {
-            markers.push_back({4, AxisValue(TimeValue(15 * kSecond)), {255, 0, 0, 255}});
-            markers.push_back({9, AxisValue(TimeValue(15 * kSecond + 2'000'000)), {0, 0, 255, 255}});
+            markers.push_back({4, AxisValue(TimeValue(15 * kRulerSecond)), {255, 0, 0, 255}});
+            markers.push_back({9, AxisValue(TimeValue(15 * kRulerSecond + 2'000'000)), {0, 0, 255, 255}});
         });
     painted();
-    const int x = ruler->clientPixelOf(TimeValue(15 * kSecond));
+    const int x = ruler->clientPixelOf(TimeValue(15 * kRulerSecond));
     ASSERT_TRUE(ruler->markerAt(wxPoint(x, 5)));
     EXPECT_EQ(ruler->markerAt(wxPoint(x, 5))->index, 9);
 }
@@ -152,7 +152,7 @@ TEST_F(RulerTest, MarkerToolTipsNameTypeTimeTitleStampAndMessage)
     full.title = L"Pit";
     full.message = L"fuel";
     full.rtcDate = 2451545; // 1 January 2000
-    full.rtcTimeOfDay = (13 * 3600 + 4 * 60 + 5) * kSecond + 600'000'000;
+    full.rtcTimeOfDay = (13 * 3600 + 4 * 60 + 5) * kRulerSecond + 600'000'000;
     EXPECT_EQ(ryn::RulerBase::markerText(full), type + L"\n" + time + L" - Pit\n01/01/00 13:04:05.6\n\nfuel");
 }
 

@@ -32,7 +32,10 @@ protected:
         strip->setRanges(stripNanos(0, 300), stripNanos(0, 300));
         strip->setTrack({{TimeValue(0), TimeValue(100), {TimeValue(0), TimeValue(30), TimeValue(60)}, L"Out"},
                          {TimeValue(100), TimeValue(200), {TimeValue(100), TimeValue(150)}, L"Lap 1"}},
-                        {{L"T1", 0.0, 1}, {L"S1", 500.0, 0}, {L"T2", 2500.0, 2}}, {});
+                        {{L"T1", 0.0, ryn::TrackSegment::LeftTurn},
+                         {L"S1", 500.0, ryn::TrackSegment::Straight},
+                         {L"T2", 2500.0, ryn::TrackSegment::RightTurn}},
+                        {});
         strip->rangeClicked.connect([this](const ryn::RangeVariant& range) { ranges.push_back(range); });
         strip->lapDoubleClicked.connect([this](int lap) { laps.push_back(lap); });
         strip->valueChanged.connect([this](const AxisValue& v) { values.push_back(v); });

@@ -894,7 +894,8 @@ TEST_F(LogViewTest, TheStripShowsTheTracksSegmentsOfEveryLapInTheirCornerColours
     view->applyLaneConfig({laneOf({L"Speed"})});
     view->zoomToAll();
     ryn::Track track;
-    track.segments = {{L"Turn 1", 0.0, 1}, {L"Turn 2", 400.0, 2}};
+    track.params.segments = {{L"Turn 1", 0.0, ryn::TrackSegment::LeftTurn},
+                             {L"Turn 2", 400.0, ryn::TrackSegment::RightTurn}};
     context.model().setTrack(track);
     settle();
     ryn::SegmentStrip* strip = view->segmentStrip();

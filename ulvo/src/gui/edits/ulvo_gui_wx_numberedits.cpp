@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ulvo::gui::wx
 {
@@ -160,6 +161,8 @@ String DoubleEdit::format(double x) const
 {
     if (std::isnan(x) && m_allowEmpty)
         return String();
+    if (m_formatter)
+        return m_formatter(x);
     if (m_maxDecimals >= 0)
         return toString(x, m_maxDecimals);
     return toString(x);
@@ -193,6 +196,14 @@ void DoubleEdit::setPrecision(int decimals)
     if (decimals == m_maxDecimals)
         return;
     m_maxDecimals = decimals;
+    setText(format(m_value));
+}
+
+void DoubleEdit::setFormatter(std::function<String(double)> formatter)
+{
+    if (!formatter && !m_formatter)
+        return;
+    m_formatter = std::move(formatter);
     setText(format(m_value));
 }
 

@@ -6,6 +6,7 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_settingsproperty.h"
 
+#include <functional>
 #include <memory>
 
 namespace ulvo::gui::wx
@@ -78,6 +79,8 @@ public:
     void setText(const String& text) override;
     // Up to `decimals` decimals without trailing zeros; -1 for six significant digits.
     void setPrecision(int decimals);
+    // Writes the numbers in the owner's own form instead of the precision's; empty for none.
+    void setFormatter(std::function<String(double)> formatter);
     // An empty text then means no value (NaN).
     void setAllowEmpty(bool allow);
     void setMinimum(double minimum);
@@ -112,6 +115,7 @@ private:
 
     double m_value;
     int m_maxDecimals = -1;
+    std::function<String(double)> m_formatter;
     bool m_allowEmpty = false;
     double m_minimum = -1.7976931348623157e308;
     double m_maximum = 1.7976931348623157e308;

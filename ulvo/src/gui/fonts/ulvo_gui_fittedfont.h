@@ -34,10 +34,12 @@ private:
 
 struct FittedFont
 {
+    static constexpr double kDefaultFontSize = 8.0;
+
     // The last size `fit` found, before stretching; 0 when none yet. Owners reset it when their
     // rectangle changes.
     int fittedSize = 0;
-    double fontSize = 8.0;
+    double fontSize = kDefaultFontSize;
     bool fixed = false;
     double stretch = 1.0;
     wxFont font;

@@ -126,9 +126,10 @@ wxWindow* createKnobEdit(const EditedValue<double>& edited, const RealPropertyPo
 {
     auto* knob = new SpinKnobEdit(parent, style);
     knob->setValueModel(new RealPropertyEditorTarget(edited, policy));
+    // The validator re-applies the text, which would end the mixed state.
+    knob->setValidator(new DoubleValidator());
     if (!edited.isUniform())
         knob->edit()->showMultiple();
-    knob->setValidator(new DoubleValidator());
     followProperty(edited, knob,
                    [](SpinKnobEdit& target, const EditedView<double>& view)
                    {
@@ -148,6 +149,7 @@ wxWindow* createRealEdit(const EditedValue<double>& edited, const RealPropertyPo
     const double value = edited.read();
     auto* edit = new DoubleEdit(parent, value, style | wxTE_PROCESS_ENTER);
     edit->setAllowEmpty(policy.emptyAllowed);
+    edit->setFormatter(policy.formatter);
     edit->setPrecision(policy.decimals);
     if (std::isnan(value))
         edit->SetValue(value);

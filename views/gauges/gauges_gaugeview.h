@@ -1,0 +1,55 @@
+#pragma once
+// The base of the dockable views that show one gauge filling the view. The gauge is painted in
+// two cached layers: a background of scales and dials drawn again only when it goes stale, and a
+// foreground of values drawn over a copy of it whenever the cursor moves. The view follows the
+// project's cursor, loads, channels and limits, binds dropped channel names and offers the
+// caption's "Configure..." button.
+#include "workspace_apppanel.h"
+
+#include "ulvo_gui_wx_canvas.h"
+#include "ulvo_string.h"
+
+#include <vector>
+
+namespace ryn
+{
+
+class ValueSource;
+
+class GaugeView : public AppPanel
+{
+public:
+    // A view without a background painter draws its foreground alone.
+    explicit GaugeView(wxWindow* parent, bool withoutBackground = false);
+    ~GaugeView() override;
+
+    void setProject(AppProject* project) override;
+    void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
+    // Binds the first usable name; answers the proposed result.
+    int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
+                     int proposed) override;
+
+    virtual void bindDefaultChannel() {}
+    // New cursor data: only the foreground is drawn again.
+    virtual void refresh();
+    // The gauge's single value source, or none.
+    virtual ValueSource* valueSource() = 0;
+    virtual void setChannel(const ulvo::String& name) {}
+    // Each draws into its layer's top left `size()`.
+    virtual void paintBackground(ulvo::gui::wx::OffscreenBitmap& layer) {}
+    virtual void paintForeground(ulvo::gui::wx::OffscreenBitmap& layer) {}
+
+    // Both layers are drawn again.
+    void redrawAll();
+    // The first channel of the main log not starting with "~", else the channel list's first row.
+    ulvo::String defaultChannelName() const;
+
+private:
+    void disconnectProject();
+    void connectProject();
+
+    ulvo::gui::wx::Canvas m_canvas;
+    bool m_hasBackground;
+};
+
+} // namespace ryn
