@@ -58,7 +58,8 @@ public:
 
     // The null bitmap for the empty icon.
     wxBitmap getBitmap(wxWindow* window) const;
-    // The bitmaps at 100, 125, 150, 200, 300 and 400 percent.
+    // The bitmaps at 100, 125, 150, 200, 300 and 400 percent; those above 100 are made when a
+    // window first asks for one.
     wxBitmapBundle toBitmapBundle() const;
     // Any image the toolkit reads; false leaves the icon empty.
     bool loadFile(const String& path);
