@@ -2,10 +2,12 @@
 
 #include "ulvo_gui_wx_label.h"
 
+#include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 
@@ -24,6 +26,8 @@ protected:
         ShownFrameFixture::TearDown();
     }
 
+    // The program's application, so that the dialog takes the system's colours.
+    ScopedUlvoApp app;
     TrackPrintProgressDialog* dialog = nullptr;
 };
 
@@ -54,11 +58,12 @@ TEST_F(TrackPrintProgressDialogTest, ShowsItsLabelWholeWithoutButtons)
     settle();
     EXPECT_GT(dialog->label()->GetSize().x, label.width);
 
+    // A picture of the screen for a person to look at.
     if (const char* shot = std::getenv("RYN_TRACK_PRINT_SHOT"))
     {
         dialog->SetSize(dialog->GetSize() - wxSize(80, 40));
         settle();
-        capture(dialog).SaveFile(shot, wxBITMAP_TYPE_PNG);
+        EXPECT_EQ(wxExecute(wxString("import -window root ") + shot, wxEXEC_SYNC), 0);
     }
 }
 
