@@ -7,43 +7,21 @@
 #include "ulvo_archive.h"
 #include "ulvo_archivememento.h"
 #include "ulvo_exception.h"
+#include "ulvo_gui_imageheader.h"
 #include "ulvo_gui_wx_bitmapserialize.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
-#include <algorithm>
-#include <cstring>
-
 namespace
 {
-
-// Documents are shared between users: a picture larger than any gauge draws is not decoded.
-constexpr std::uint32_t kMaxImageSide = 4096;
-
-std::uint32_t pngHeaderWord(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
-           (std::uint32_t(bytes[at + 2]) << 8) | std::uint32_t(bytes[at + 3]);
-}
-
-bool pngSizeAcceptable(const std::vector<std::uint8_t>& bytes)
-{
-    static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin()) ||
-        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-        return false;
-    const std::uint32_t width = pngHeaderWord(bytes, 16);
-    const std::uint32_t height = pngHeaderWord(bytes, 20);
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
-}
 
 std::shared_ptr<wxBitmap> readProjectImage(ulvo::Archive& archive)
 {
     std::string data;
     archive.childText(L"data", data);
     std::vector<std::uint8_t> bytes;
-    if (!ulvo::decodeBase64Bytes(data, bytes) || !pngSizeAcceptable(bytes))
+    if (!ulvo::decodeBase64Bytes(data, bytes) || !ulvo::imageHeaderAcceptable(bytes))
         return {};
     const wxImage image = ulvo::pngImageFromBytes(bytes);
     if (!image.IsOk())

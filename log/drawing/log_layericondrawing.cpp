@@ -18,7 +18,10 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <memory>
+#include <typeinfo>
 
 namespace ryn
 {
@@ -158,6 +161,42 @@ void blendOver(const unsigned char* source, wxAlphaPixelData::Iterator& pixel)
     pixel.Alpha() = static_cast<unsigned char>(alpha);
 }
 
+// The generic layer icon: each bitmap scale drawn when first asked for (start-up shows one),
+// any other scale resampled from the largest, as a set of bitmaps does it.
+class GenericLayerIconSource final : public ulvo::gui::wx::IconSource
+{
+public:
+    wxBitmap bitmap(int percent) override
+    {
+        if (std::find(kScales.begin(), kScales.end(), percent) == kScales.end())
+            return allScales().bitmap(percent);
+        wxBitmap& drawn = m_drawn[percent];
+        if (!drawn.IsOk())
+            drawn = numberedBitmap(static_cast<unsigned>(percent), 0, Colour{255, 255, 255, 255});
+        return drawn;
+    }
+    wxBitmap scaledInside(const wxSize& size) override { return allScales().scaledInside(size); }
+    int nativePercent() const override { return kScales.back(); }
+    bool equals(const IconSource& other) const override { return typeid(other) == typeid(*this); }
+
+private:
+    static constexpr std::array<int, 6> kScales = {100, 125, 150, 200, 300, 400};
+
+    ulvo::gui::wx::IconSourceBitmaps& allScales()
+    {
+        if (!m_allScales)
+        {
+            m_allScales = std::make_unique<ulvo::gui::wx::IconSourceBitmaps>();
+            for (const int scale : kScales)
+                m_allScales->add(scale, bitmap(scale));
+        }
+        return *m_allScales;
+    }
+
+    std::map<int, wxBitmap> m_drawn;
+    std::unique_ptr<ulvo::gui::wx::IconSourceBitmaps> m_allScales;
+};
+
 ulvo::gui::wx::Icon iconOf(const wxBitmap& bitmap)
 {
     return ulvo::gui::wx::Icon(bitmap);
@@ -227,13 +266,7 @@ ulvo::gui::wx::Icon LayerIconDrawing::numbered(unsigned scale, unsigned index, c
 
 const ulvo::gui::wx::Icon& LayerIconDrawing::generic() const
 {
-    static const ulvo::gui::wx::Icon icon = []
-    {
-        auto bitmaps = std::make_shared<ulvo::gui::wx::IconSourceBitmaps>();
-        for (unsigned scale : {100u, 125u, 150u, 200u, 300u, 400u})
-            bitmaps->add(static_cast<int>(scale), numberedBitmap(scale, 0, Colour{255, 255, 255, 255}));
-        return ulvo::gui::wx::Icon(bitmaps);
-    }();
+    static const ulvo::gui::wx::Icon icon(std::make_shared<GenericLayerIconSource>());
     return icon;
 }
 

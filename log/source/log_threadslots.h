@@ -13,7 +13,7 @@ namespace ryn
 namespace threadslots
 {
 
-// Threads get slots in turn: the first `slots` reading threads never share one.
+// Live threads never share a slot while there are no more of them than `slots`.
 std::size_t slotOfThisThread(std::size_t slots);
 
 } // namespace threadslots

@@ -14,7 +14,10 @@ namespace
 {
 constexpr std::uint16_t kVidBlockData = 1063;
 constexpr std::uint16_t kVidBlockSize = 1066;
-constexpr std::uint64_t kBlockWindow = 256 << 10;
+// Small enough that a reader's windows over the streams it steps through stay in its core's own
+// cache: eight readers with larger ones pushed each other's out of the shared cache and spent a
+// quarter more time for the same samples.
+constexpr std::uint64_t kBlockWindow = 64 << 10;
 } // namespace
 
 UlvoLogDataBlock::UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize) : m_elementSize(elementSize)

@@ -358,6 +358,7 @@ WnlogCursor::~WnlogCursor()
 
 void WnlogCursor::releaseView()
 {
+    leaveSpans();
     m_helpers.reset();
     m_streamEnd = 0;
     // The whole-file view belongs to the file.
@@ -395,10 +396,6 @@ void WnlogCursor::bind(WnlogFile& file)
     m_time = file.endTime();
     m_index = file.recordCount();
     m_timeKnown = true;
-    m_heldLow = ~std::uint64_t(0);
-    m_heldHigh = 0;
-    m_populatedLow = 0;
-    m_populatedHigh = 0;
     if (file.wholeView())
     {
         m_mappedView = file.wholeView();
@@ -609,11 +606,11 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
         {
             copy.records = m_view + (offset - m_viewOffset);
             copy.count = std::min(records, (m_viewOffset + m_viewLength - offset) / size);
-            if (m_file->wholeView() && copy.count * size >= kBufferedRead)
-                populateAhead(offset, offset + copy.count * size);
+            if (m_file->wholeView())
+                holdSpans(offset, offset + copy.count * size, copy.count * size >= kBufferedRead);
             readGuarded(copy.records + copy.count * size, copy);
             if (m_file->wholeView())
-                holdWholePages(offset, offset + copy.count * size);
+                leaveOldSpans();
             return copy.count;
         }
     }
@@ -655,24 +652,41 @@ std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t rec
     return n;
 }
 
-void WnlogCursor::holdWholePages(std::uint64_t from, std::uint64_t to)
+void WnlogCursor::holdSpans(std::uint64_t from, std::uint64_t to, bool populate)
 {
-    m_heldLow = std::min(m_heldLow, from);
-    m_heldHigh = std::max(m_heldHigh, to);
-    if (m_heldHigh - m_heldLow < kHeldSpan)
+    if (from >= to)
         return;
-    m_file->dropWholePages(m_heldLow, m_heldHigh);
-    m_heldLow = ~std::uint64_t(0);
-    m_heldHigh = 0;
+    const WnlogViewSpans& spans = m_file->viewSpans();
+    for (std::uint64_t span = WnlogViewSpans::spanOf(from); span <= WnlogViewSpans::spanOf(to - 1); ++span)
+    {
+        const auto held = std::find(m_heldSpans.begin(), m_heldSpans.end(), span);
+        if (held == m_heldSpans.end())
+            spans.enter(span);
+        else
+            m_heldSpans.erase(held);
+        m_heldSpans.push_back(span);
+        if (populate)
+            spans.populate(span);
+    }
 }
 
-void WnlogCursor::populateAhead(std::uint64_t from, std::uint64_t to)
+void WnlogCursor::leaveOldSpans()
 {
-    if (from >= m_populatedLow && to <= m_populatedHigh)
+    if (m_heldSpans.size() <= kHeldSpans)
         return;
-    m_populatedLow = from;
-    m_populatedHigh = std::max(to, from + kHeldSpan);
-    m_file->populateWholePages(m_populatedLow, m_populatedHigh);
+    const auto old = m_heldSpans.end() - kHeldSpans;
+    for (auto span = m_heldSpans.begin(); span != old; ++span)
+        m_file->viewSpans().leave(*span);
+    m_heldSpans.erase(m_heldSpans.begin(), old);
+}
+
+void WnlogCursor::leaveSpans()
+{
+    // Spans of an earlier open went with its view.
+    if (m_file && m_generation == m_file->generation())
+        for (const std::uint64_t span : m_heldSpans)
+            m_file->viewSpans().leave(span);
+    m_heldSpans.clear();
 }
 
 bool WnlogCursor::bufferHolds(std::uint64_t offset, std::uint64_t length) const

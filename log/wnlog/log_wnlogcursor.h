@@ -29,9 +29,10 @@ public:
     static constexpr std::uint64_t kMaxWindow = 0x100000;
     // Reads of this many bytes or more copy from the buffer rather than the view.
     static constexpr std::uint64_t kBufferedRead = 0x4000;
-    // Pages of the whole view a cursor read are given back once they span this many bytes: few
-    // enough calls that the TLB flushes they cost stay rare.
-    static constexpr std::uint64_t kHeldSpan = 16ull << 20;
+    // Spans of the whole view a cursor holds at most: the one it reads and the one before, so
+    // that the pages it leaves behind are given back, in few enough calls that the TLB flushes
+    // they cost stay rare.
+    static constexpr std::size_t kHeldSpans = 2;
     // Long column reads copy at most this many bytes of records at a time into a buffer of their
     // own, small enough to stay in the core's cache while the columns are taken out of it.
     static constexpr std::uint64_t kStreamBytes = 128ull << 10;
@@ -95,10 +96,12 @@ private:
     void readGuarded(const std::uint8_t* end, auto& read) const;
     // Whether the file still holds the view's bytes before `end`, an offset into the view.
     bool mappedInFile(std::uint64_t end) const;
-    // Notes that the bytes [from, to) of the whole view were read.
-    void holdWholePages(std::uint64_t from, std::uint64_t to);
-    // Long reads map the pages ahead of them a span at a time.
-    void populateAhead(std::uint64_t from, std::uint64_t to);
+    // Enters the spans of the whole view over bytes [from, to), the latest held last; long reads
+    // map their pages a span at a time.
+    void holdSpans(std::uint64_t from, std::uint64_t to, bool populate);
+    // Leaves the spans held longest ago beyond kHeldSpans.
+    void leaveOldSpans();
+    void leaveSpans();
     std::int64_t readRecordTime(const std::uint8_t* record) const;
     void rangeFromIndex(std::int64_t time, std::uint64_t& first, std::uint64_t& last) const;
 
@@ -123,9 +126,8 @@ private:
     // One mapped page just after the buffered bytes: it faults once the file has shrunk past them.
     const std::uint8_t* m_watch = nullptr;
     std::uint64_t m_watchOffset = 0;
-    // The span of the whole view read since its pages were last given back; empty when low > high.
-    std::uint64_t m_heldLow = ~std::uint64_t(0);
-    std::uint64_t m_heldHigh = 0;
+    // The spans of the whole view this cursor has entered, the latest read last.
+    std::vector<std::uint64_t> m_heldSpans;
     // The word offsets and targets of the columns of a read.
     std::vector<std::uint32_t> m_columnWords;
     std::vector<std::uint8_t> m_columnFloats;
@@ -135,9 +137,6 @@ private:
     std::unique_ptr<WnlogReadHelpers> m_helpers;
     // Each worker's records of a long column read: the cursor's, then its helpers'.
     std::vector<ulvo::PageMatchedBuffer> m_streams;
-    // The span of the whole view mapped ahead of the reads, [low, high).
-    std::uint64_t m_populatedLow = 0;
-    std::uint64_t m_populatedHigh = 0;
 };
 
 } // namespace ryn

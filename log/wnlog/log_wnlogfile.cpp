@@ -106,6 +106,7 @@ void WnlogFile::close()
         ulvo::RecursiveLock::ScopedLock guard(m_mapLock);
         m_mapped.close();
         m_wholeView = nullptr;
+        m_viewSpans.reset(nullptr, 0);
         m_handle = -1;
         ++m_generation;
     }
@@ -190,27 +191,7 @@ void WnlogFile::mapWhole()
 {
     // One view for all readers: unmapping per window costs every reading thread a TLB flush.
     m_wholeView = static_cast<const std::uint8_t*>(m_mapped.map(0, m_fileSize, false));
-}
-
-void WnlogFile::dropWholePages(std::uint64_t from, std::uint64_t to) const
-{
-    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t start = from - from % page;
-    const std::uint64_t end = std::min(m_fileSize, to);
-    if (m_wholeView && start < end)
-        ::madvise(const_cast<std::uint8_t*>(m_wholeView) + start, end - start, MADV_DONTNEED);
-}
-
-void WnlogFile::populateWholePages(std::uint64_t from, std::uint64_t to) const
-{
-#ifndef MADV_POPULATE_READ
-    constexpr int MADV_POPULATE_READ = 22;
-#endif
-    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t start = from - from % page;
-    const std::uint64_t end = std::min(m_fileSize, to);
-    if (m_wholeView && start < end)
-        ::madvise(const_cast<std::uint8_t*>(m_wholeView) + start, end - start, MADV_POPULATE_READ);
+    m_viewSpans.reset(m_wholeView, m_fileSize);
 }
 
 std::int64_t WnlogFile::timeOfTicks(std::uint64_t ticks) const

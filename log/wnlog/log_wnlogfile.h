@@ -6,6 +6,7 @@
 #include "log_channelinfo.h"
 #include "log_datasource.h"
 #include "log_wnlogheader.h"
+#include "log_wnlogviewspans.h"
 
 #include "ulvo_lock.h"
 #include "ulvo_mappedfile.h"
@@ -70,12 +71,8 @@ public:
     // The whole file mapped once at open, shared by every cursor until close; null when the
     // system refused it, and the cursors then map windows of their own.
     const std::uint8_t* wholeView() const { return m_wholeView; }
-    // Gives back the whole view's pages over bytes [from, to): they stay cached by the system and
-    // map again when touched, but no longer count as this process's memory.
-    void dropWholePages(std::uint64_t from, std::uint64_t to) const;
-    // Maps the whole view's pages over bytes [from, to) in one call rather than a fault per few
-    // pages; nothing where the system cannot (a file cut short reads as before).
-    void populateWholePages(std::uint64_t from, std::uint64_t to) const;
+    // Who reads which spans of the whole view, so that their pages are mapped and given back once.
+    const WnlogViewSpans& viewSpans() const { return m_viewSpans; }
 
     // Record times in ns from record 0: unsigned arithmetic modulo 2^64, signed at the end.
     std::int64_t timeOfRecord(std::uint64_t record) const;
@@ -134,6 +131,7 @@ private:
     ino_t m_inode = 0;
     ulvo::RecursiveLock m_mapLock;
     const std::uint8_t* m_wholeView = nullptr;
+    WnlogViewSpans m_viewSpans;
     std::uint64_t m_granularity;
     WnlogHeader m_header;
     std::shared_ptr<ulvo::units::UnitSystem> m_unitSystem;

@@ -160,6 +160,17 @@ TEST(GenericLayerIcon, HoldsAWhiteOneAtEveryBitmapScale)
     ryn::setLayerIconPainter(nullptr);
 }
 
+TEST(GenericLayerIcon, ScalesBetweenTheBitmapsComeFromTheLargest)
+{
+    ryn::installLayerIconDrawing();
+    const ulvo::gui::wx::Icon icon = ryn::Layers::genericLayerIcon();
+    EXPECT_EQ(400, icon.source()->nativePercent());
+    for (const int percent : {50, 175, 500})
+        EXPECT_EQ(percent * 64 / 400, icon.source()->bitmap(percent).GetWidth()) << percent;
+    EXPECT_TRUE(icon.source()->equals(*ryn::Layers::genericLayerIcon().source()));
+    ryn::setLayerIconPainter(nullptr);
+}
+
 // Counts the drawings the layers object asks for.
 class CountingDrawing final : public ryn::LayerIconPainter
 {

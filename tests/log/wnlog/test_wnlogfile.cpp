@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <random>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace
 {
@@ -257,6 +259,53 @@ TEST_F(WnlogFileTest, WindowsStayInsideTheFileAndReadsStopAtTheEnd)
     ryn::WnlogCursor small;
     small.bind(tiny);
     EXPECT_EQ(small.windowSize(), 24u);
+}
+
+// Whether the page holding `at` is mapped into this process.
+bool wnlogPageMapped(const std::uint8_t* at)
+{
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const int pages = ::open("/proc/self/pagemap", O_RDONLY);
+    std::uint64_t entry = 0;
+    const off_t offset = static_cast<off_t>(reinterpret_cast<std::uintptr_t>(at) / page * sizeof entry);
+    const bool read = pages >= 0 && ::pread(pages, &entry, sizeof entry, offset) == sizeof entry;
+    if (pages >= 0)
+        ::close(pages);
+    EXPECT_TRUE(read);
+    return (entry >> 63) != 0;
+}
+
+// Cursors share the file's whole view: one that moves on gives back only the pages that no other
+// cursor still reads, and the last to leave gives them back.
+TEST_F(WnlogFileTest, CursorsGiveBackOnlyThePagesNoOtherCursorReads)
+{
+    ulvo::testing::FixtureFolder folder;
+    // 12-byte records over 38 MB: three spans of the view.
+    ASSERT_TRUE(folder.generate("sized", {"3200000", "13"}, "make_wnlog.py"));
+    ryn::WnlogFile file;
+    file.open(folder.path("sized.wnlog"));
+    ASSERT_TRUE(file.wholeView());
+    const auto readFrom = [](ryn::WnlogCursor& cursor, std::uint64_t index)
+    {
+        ryn::SampleBlock block = wnlogTestBlock(false, 4096);
+        ASSERT_TRUE(cursor.seek(index));
+        ASSERT_EQ(cursor.readSamples(2, block), 4096u);
+        EXPECT_EQ(block.values[0].toDouble(), double(index));
+    };
+    const std::uint8_t* early = file.wholeView() + file.dataStart() + 1000 * file.recordSize();
+    ryn::WnlogCursor staying;
+    ryn::WnlogCursor moving;
+    staying.bind(file);
+    moving.bind(file);
+    readFrom(staying, 1000);
+    readFrom(moving, 1000);
+    EXPECT_TRUE(wnlogPageMapped(early));
+    for (std::uint64_t index = 1000; index < 3100000; index += 4096)
+        readFrom(moving, index);
+    EXPECT_TRUE(wnlogPageMapped(early));
+    readFrom(staying, 1600000);
+    readFrom(staying, 3100000);
+    EXPECT_FALSE(wnlogPageMapped(early));
 }
 
 // Every prefix of a log: refused while the header is cut, "file has no data" without a whole

@@ -1,6 +1,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_iconbitmaps.h"
+#include "ulvo_gui_wx_iconbundle.h"
 #include "ulvo_gui_wx_iconsourcepng.h"
 #include "ulvo_gui_wx_iconsources.h"
 #include "ulvo_gui_wx_iconsourcesvg.h"
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -273,6 +275,47 @@ TEST(IconValue, BundlesLoadsAndEmpties)
     EXPECT_TRUE(fixed.name().empty());
     fixed.clear();
     EXPECT_TRUE(fixed.isEmpty());
+}
+
+// Counts the scales it is asked for; pixels as a scaled source of 16 x 16.
+class ScaleCountingSource : public IconSourceScaled
+{
+public:
+    ScaleCountingSource() : IconSourceScaled(solidIconBitmap(16, 16)) {}
+
+    wxBitmap bitmap(int percent) override
+    {
+        asked.push_back(percent);
+        return IconSourceScaled::bitmap(percent);
+    }
+
+    std::vector<int> asked;
+};
+
+TEST(IconValue, BundleMakesOtherScalesOnlyWhenAsked)
+{
+    const auto source = std::make_shared<ScaleCountingSource>();
+    const wxBitmapBundle bundle = Icon(source).toBitmapBundle();
+    ASSERT_TRUE(bundle.IsOk());
+    EXPECT_EQ(wxSize(16, 16), bundle.GetDefaultSize());
+    EXPECT_EQ(wxSize(16, 16), bundle.GetPreferredBitmapSizeAtScale(1.0));
+    EXPECT_EQ(wxSize(16, 16), bundle.GetBitmap(wxDefaultSize).GetSize());
+    EXPECT_EQ(std::vector<int>{100}, source->asked);
+
+    // Any other size answers as the bundle of every scale.
+    IconSourceScaled same(solidIconBitmap(16, 16));
+    const wxBitmapBundle every = ulvo::gui::wx::iconBundleOfAllScales(same);
+    for (const double scale : {1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0})
+        EXPECT_EQ(every.GetPreferredBitmapSizeAtScale(scale), bundle.GetPreferredBitmapSizeAtScale(scale))
+            << scale;
+    for (const int pixels : {20, 24, 32, 40, 48, 64, 80})
+    {
+        const wxBitmap bitmap = bundle.GetBitmap(wxSize(pixels, pixels));
+        ASSERT_TRUE(bitmap.IsOk()) << pixels;
+        EXPECT_EQ(wxSize(pixels, pixels), bitmap.GetSize()) << pixels;
+        EXPECT_DOUBLE_EQ(pixels / 16.0, bitmap.GetScaleFactor()) << pixels;
+    }
+    EXPECT_EQ(7u, source->asked.size());
 }
 
 } // namespace

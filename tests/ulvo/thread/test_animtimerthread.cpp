@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -85,6 +86,49 @@ TEST_F(AnimTimerThreadTest, DestroyingDropsTheQueuedTickAndDoesNotWaitForThePaus
     timer.reset();
     ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
     EXPECT_EQ(1, m_ticks);
+}
+
+TEST_F(AnimTimerThreadTest, AHeldClockPostsNothingUntilLetGo)
+{
+    auto timer = started(1);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= 2; }));
+    timer->setHeld(true);
+    // One tick may have been on its way.
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(20));
+    const int held = m_ticks;
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(held, m_ticks);
+    timer->setHeld(false);
+    EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= held + 2; }));
+}
+
+// Nothing to animate, nothing to wake the program: the clock runs only while a slot is connected.
+TEST_F(AnimTimerThreadTest, TheAnimationTimerIsHeldWhileNothingIsConnected)
+{
+    ulvo::gui::wx::AnimTimer timer(1000);
+    EXPECT_TRUE(timer.clockThread().isHeld());
+    struct Receiver : ulvo::GuardedObject
+    {
+    };
+    const struct
+    {
+        const char* leaves;
+        std::function<void(std::unique_ptr<Receiver>&)> leave;
+    } cases[] = {
+        {"disconnected", [&](std::unique_ptr<Receiver>& r) { timer.tick.disconnectReceiver(r.get()); }},
+        {"destroyed", [](std::unique_ptr<Receiver>& r) { r.reset(); }},
+    };
+    for (const auto& c : cases)
+    {
+        auto receiver = std::make_unique<Receiver>();
+        const int before = m_ticks;
+        timer.tick.connect(receiver.get(), [this] { counted(); });
+        EXPECT_FALSE(timer.clockThread().isHeld()) << c.leaves;
+        EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return m_ticks >= before + 2; })) << c.leaves;
+        c.leave(receiver);
+        EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return timer.clockThread().isHeld(); }))
+            << c.leaves;
+    }
 }
 
 // The timer's ticks come from its clock thread, which hands one tick at a time to the GUI thread:

@@ -1,6 +1,8 @@
 #include "ulvo_imageresources.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace ulvo::gui::wx
 {
@@ -56,11 +58,16 @@ const ImageResource* ImageResourceCatalogue::best(const std::string& type, const
 
 void ImageResourceCatalogue::addTable(const ImageResourceTable& table)
 {
+    // The bytes of a file name are its first row's, as loadDataResource finds them, without a
+    // search of the table per row.
+    std::unordered_map<std::string_view, const ImageResourceRow*> firstOfName;
+    firstOfName.reserve(table.size());
+    for (const ImageResourceRow& row : table)
+        firstOfName.try_emplace(row.resourceName, &row);
     for (const ImageResourceRow& row : table)
     {
-        ImageResource resource{row.type, row.name, row.scale, nullptr, 0};
-        if (loadDataResource(table, row.resourceName, resource))
-            add(resource);
+        const ImageResourceRow& first = *firstOfName.at(row.resourceName);
+        add(ImageResource{row.type, row.name, row.scale, first.data, first.size});
     }
 }
 

@@ -14,10 +14,12 @@ std::atomic<AnimTimer*> g_sharedAnimTimer{nullptr};
 
 } // namespace
 
-AnimTimer::AnimTimer(int ticksPerSecond) : m_rate(ticksPerSecond > 0 ? ticksPerSecond : kDefaultRate)
+AnimTimer::AnimTimer(int ticksPerSecond)
+    : tick(*this), m_rate(ticksPerSecond > 0 ? ticksPerSecond : kDefaultRate)
 {
     m_thread.setPeriodMicros(1000000 / m_rate);
     m_thread.setTickCallback(this, &AnimTimer::onThreadTick);
+    m_thread.setHeld(true);
     m_thread.start();
 }
 
@@ -61,7 +63,15 @@ void AnimTimer::setPeriod(int ticksPerSecond)
 
 void AnimTimer::onThreadTick(void* context)
 {
-    static_cast<AnimTimer*>(context)->tick();
+    static_cast<AnimTimer*>(context)->onTick();
+}
+
+void AnimTimer::onTick()
+{
+    tick();
+    // Receivers that disconnected, or died, during this round are seen here.
+    if (!tick.hasConnections())
+        m_thread.setHeld(true);
 }
 
 } // namespace ulvo::gui::wx

@@ -1,12 +1,32 @@
 #pragma once
 // The shared animation clock: one tick signal on the GUI thread at a fixed rate, fed by its own
-// AnimTimerThread, which starts with the first connection's owner asking for the timer.
+// AnimTimerThread, which starts with the first connection's owner asking for the timer. The clock
+// is held while nothing is connected, so that a program with nothing to animate sleeps.
 #include "ulvo_animtimerthread.h"
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
 
+#include <utility>
+
 namespace ulvo::gui::wx
 {
+
+class AnimTimer;
+
+// The tick signal: a connection lets the clock go.
+class AnimTickSignal : public Signal0
+{
+public:
+    explicit AnimTickSignal(AnimTimer& timer) : m_timer(timer) {}
+    AnimTickSignal(const AnimTickSignal&) = delete;
+    AnimTickSignal& operator=(const AnimTickSignal&) = delete;
+
+    template<class... Args>
+    SignalConnectionTemporary connect(Args&&... args);
+
+private:
+    AnimTimer& m_timer;
+};
 
 class AnimTimer : public GuardedObject
 {
@@ -32,14 +52,25 @@ public:
     int rate() const { return m_rate; }
     const AnimTimerThread& clockThread() const { return m_thread; }
 
-    Signal0 tick;
+    AnimTickSignal tick;
 
 private:
+    friend class AnimTickSignal;
+
     static void onThreadTick(void* context);
+    void onTick();
     void setPeriod(int ticksPerSecond);
 
     int m_rate;
     AnimTimerThread m_thread;
 };
+
+template<class... Args>
+SignalConnectionTemporary AnimTickSignal::connect(Args&&... args)
+{
+    const SignalConnectionTemporary made = Signal0::connect(std::forward<Args>(args)...);
+    m_timer.m_thread.setHeld(false);
+    return made;
+}
 
 } // namespace ulvo::gui::wx

@@ -35,6 +35,21 @@ void AnimTimerThread::setPeriodMillis(std::int64_t millis)
     setPeriodMicros(millis * 1000);
 }
 
+void AnimTimerThread::setHeld(bool held)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = held;
+    }
+    m_wake.notify_all();
+}
+
+bool AnimTimerThread::isHeld() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_held;
+}
+
 std::chrono::milliseconds AnimTimerThread::pause()
 {
     std::lock_guard lock(m_mutex);
@@ -46,6 +61,12 @@ void AnimTimerThread::run()
 {
     while (isRunning())
     {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return !m_held || !isRunning(); });
+        }
+        if (!isRunning())
+            return;
         const std::chrono::milliseconds wait = pause();
         postTick();
         std::unique_lock lock(m_mutex);

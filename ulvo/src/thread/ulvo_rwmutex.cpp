@@ -1,6 +1,7 @@
 #include "ulvo_rwmutex.h"
 
 #include "ulvo_stringarg.h"
+#include "ulvo_threadindex.h"
 #include "ulvo_threadlist.h"
 
 #include <algorithm>
@@ -38,8 +39,6 @@ std::vector<HeldRwMutex>& rwMutexesHeldHere() noexcept
 constexpr std::uint32_t kPermitFree = 0;
 constexpr std::uint32_t kPermitKept = 1;
 constexpr std::uint32_t kPermitInUse = 2;
-
-std::atomic<std::size_t> g_rwMutexSlotTurn{0};
 
 } // namespace
 
@@ -123,9 +122,8 @@ void RwMutex::giveBackKept() noexcept
 
 RwMutex::PermitSlot& RwMutex::permitSlotOfThisThread() noexcept
 {
-    // Threads get slots in turn, so the first ones never share one.
-    thread_local const std::size_t turn = g_rwMutexSlotTurn.fetch_add(1, std::memory_order_relaxed);
-    return slots_[turn % kPermitSlots];
+    // Live threads never share a slot while there are no more of them than slots.
+    return slots_[thread::indexOfThisThread() % kPermitSlots];
 }
 
 void RwMutex::lockWrite()

@@ -3,6 +3,7 @@
 
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_iconbitmaps.h"
+#include "ulvo_gui_wx_iconbundle.h"
 #include "ulvo_gui_wx_iconsources.h"
 
 #include <wx/bmpbndl.h>
@@ -10,10 +11,8 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include <array>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace ulvo::gui::wx
 {
@@ -60,20 +59,10 @@ wxBitmapBundle Icon::toBitmapBundle() const
 {
     if (!m_source)
         return wxBitmapBundle();
-    static constexpr std::array<int, 6> percents = {100, 125, 150, 200, 300, 400};
-    std::vector<wxBitmap> bitmaps;
-    for (const int percent : percents)
-    {
-        wxBitmap bitmap = m_source->bitmap(percent);
-        if (!bitmap.IsOk())
-            continue;
-        // A copy: the source keeps its own bitmap untouched.
-        bitmap = wxBitmap(bitmap.ConvertToImage());
-        bitmap.SetScaleFactor(percent / 100.0);
-        bitmaps.push_back(bitmap);
-    }
-    return bitmaps.empty() ? wxBitmapBundle()
-                           : wxBitmapBundle::FromBitmaps(wxVector<wxBitmap>(bitmaps.begin(), bitmaps.end()));
+    const wxBitmap standard = m_source->bitmap(100);
+    if (!standard.IsOk() || standard.GetScaleFactor() != 1.0)
+        return iconBundleOfAllScales(*m_source);
+    return wxBitmapBundle::FromImpl(new IconBitmapBundle(m_source, standard));
 }
 
 bool Icon::loadFile(const String& path)
