@@ -58,6 +58,8 @@ public:
 
     // The null bitmap for the empty icon.
     wxBitmap getBitmap(wxWindow* window) const;
+    // The pixel size of getBitmap's bitmap; (0, 0) when the icon is empty or its bitmap is not valid.
+    wxSize getSize(wxWindow* window) const;
     // The bitmaps at 100, 125, 150, 200, 300 and 400 percent; those above 100 are made when a
     // window first asks for one.
     wxBitmapBundle toBitmapBundle() const;

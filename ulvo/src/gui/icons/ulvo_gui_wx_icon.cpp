@@ -49,6 +49,12 @@ wxBitmap Icon::getBitmap(wxWindow* window) const
     return m_source ? m_source->getBitmap(window) : wxBitmap();
 }
 
+wxSize Icon::getSize(wxWindow* window) const
+{
+    const wxBitmap bitmap = getBitmap(window);
+    return bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0);
+}
+
 wxBitmapBundle Icon::toBitmapBundle() const
 {
     if (!m_source)
