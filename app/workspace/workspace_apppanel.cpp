@@ -171,11 +171,7 @@ void AppPanel::serializeProperties(ulvo::Archive& archive)
 {
     ulvo::PropertyModel model;
     defineProperties(model);
-    if (model.rowCount() == 0)
-        return;
-    ulvo::Archive::LeaveChildGuard leave(archive);
-    if (archive.enterChild(L"properties"))
-        model.serialize(archive);
+    model.serializeUnder(archive, L"properties");
 }
 
 void AppPanel::promptTitle()

@@ -119,11 +119,7 @@ void Gauge::serializeProperties(ulvo::Archive& archive)
 {
     ulvo::PropertyModel model;
     defineProperties(model);
-    if (model.rowCount() == 0)
-        return;
-    ulvo::Archive::LeaveChildGuard leave(archive);
-    if (archive.enterChild(L"properties"))
-        model.serialize(archive);
+    model.serializeUnder(archive, L"properties");
 }
 
 void Gauge::addContextMenuItems(ulvo::gui::wx::MenuPopup&, AppPanel::MenuStyle, wxContextMenuEvent*) {}

@@ -201,17 +201,8 @@ wxWindow* GaugeThresholdsModel::createEditor(wxWindow* parent, ulvo::Model& mode
     const Column* column = traits().column(mine.column());
     if (!column || !column->editorFunction)
         return nullptr;
-    FieldTraitsEditorParams params;
-    params.factory = this;
-    params.parent = parent;
-    params.index = mine;
-    params.style = style;
-    params.host = host;
-    params.newRow = true;
-    params.alignment = style.alignment;
-    params.openedByTyping = style.openedByTyping;
     GaugeThreshold preset(*pendingElement());
-    return column->editorFunction(preset, params);
+    return column->editorFunction(preset, FieldTraitsEditorParams::of(this, parent, mine, style, host, true));
 }
 
 bool GaugeThresholdsModel::editBand(const ulvo::ModelIndex& index,

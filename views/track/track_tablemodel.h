@@ -24,16 +24,8 @@ public:
         // Kept as the pending row: the commit appends a copy of it before storing the value.
         if (!this->pendingElement())
             this->setPendingElement(T());
-        ulvo::FieldTraitsEditorParams params;
-        params.factory = this;
-        params.parent = parent;
-        params.index = mine;
-        params.style = style;
-        params.host = host;
-        params.newRow = true;
-        params.alignment = style.alignment;
-        params.openedByTyping = style.openedByTyping;
-        return column->editorFunction(*this->pendingElement(), params);
+        return column->editorFunction(*this->pendingElement(), ulvo::FieldTraitsEditorParams::of(
+                                                                   this, parent, mine, style, host, true));
     }
 
     // Draws the traits' texts; it follows the table by a guarded pointer.

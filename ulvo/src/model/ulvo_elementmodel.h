@@ -376,15 +376,8 @@ wxWindow* createTraitsEditor(M& self, wxWindow* parent, Model& model, const Mode
     const auto* column = self.traits().column(mine.column());
     if (!column || !column->editorFunction)
         return nullptr;
-    FieldTraitsEditorParams params;
-    params.factory = &self;
-    params.parent = parent;
-    params.index = mine;
-    params.style = style;
-    params.host = host;
-    params.alignment = style.alignment;
-    params.openedByTyping = style.openedByTyping;
-    return column->editorFunction(self.element(mine.row()), params);
+    return column->editorFunction(self.element(mine.row()),
+                                  FieldTraitsEditorParams::of(&self, parent, mine, style, host));
 }
 
 template<class T, class Traits>

@@ -44,6 +44,23 @@ struct FieldTraitsEditorParams
     bool openedByTyping = false;
     // The column's alignment; -1 when the traits do not say.
     int alignment = -1;
+
+    // What a factory hands the column's editor function for `index` of its own model.
+    static FieldTraitsEditorParams of(gui::wx::ModelEditorFactory* factory, wxWindow* parent,
+                                      const ModelIndex& index, const gui::wx::ModelEditorStyle& style,
+                                      ModelEditorHost* host, bool newRow = false)
+    {
+        FieldTraitsEditorParams params;
+        params.factory = factory;
+        params.parent = parent;
+        params.index = index;
+        params.style = style;
+        params.host = host;
+        params.newRow = newRow;
+        params.alignment = style.alignment;
+        params.openedByTyping = style.openedByTyping;
+        return params;
+    }
 };
 
 } // namespace ulvo

@@ -317,6 +317,15 @@ void PropertyModel::propertyChanged(Property* property)
         notifyAllChanged();
 }
 
+void PropertyModel::serializeUnder(Archive& archive, const wchar_t* element)
+{
+    if (rowCount() == 0)
+        return;
+    Archive::LeaveChildGuard leave(archive);
+    if (archive.enterChild(element))
+        serialize(archive);
+}
+
 void PropertyModel::serializeNode(Archive& archive, PropertyNode* node)
 {
     for (const RCPtr<PropertyNode>& child : node->children())

@@ -85,6 +85,8 @@ public:
     // Saves or loads the subtree under a node; the whole model is the root's.
     void serializeNode(Archive& archive, PropertyNode* node);
     void serialize(Archive& archive) { serializeNode(archive, m_root.get()); }
+    // The whole model inside the child element `element`; an empty model touches nothing.
+    void serializeUnder(Archive& archive, const wchar_t* element);
 
     PropertyNode* root() const { return m_root.get(); }
     PropertyNode* nodeAt(const ModelIndex& index) const;
