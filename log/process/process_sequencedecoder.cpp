@@ -230,8 +230,11 @@ std::uint8_t* storePlainRun(const PlainSampleRun& run, std::size_t& next, std::u
         bias = at - offsets[0];
     }
     else
-        for (; at + 8 <= available; step())
+        while (at + 8 <= available)
+        {
             moveWord();
+            step();
+        }
     while (at + length <= available)
     {
         for (std::uint32_t i = 0; i < length; ++i)
