@@ -238,6 +238,7 @@ TEST(AggTextRenderer, InkLiesInsideTheMeasuredBox)
     // No glyph whose ink reaches past its pen (a j) starts a line.
     const Case cases[] = {
         {ulvo::gui::AggSurface::Format::Bgrx32, L"Ag|y(42)", 18},
+        {ulvo::gui::AggSurface::Format::Bgrx32, L"A B", 18},
         {ulvo::gui::AggSurface::Format::Bgrx32, L"Ag|y(42)\nW_jy", 40},
         {ulvo::gui::AggSurface::Format::Rgba32, L"Ag|y(42)\nW_jy", 40},
     };

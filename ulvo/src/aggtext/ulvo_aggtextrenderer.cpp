@@ -86,7 +86,9 @@ void AggTextRenderer::draw(std::wstring_view text, AggSurface& surface, double x
             layOutText(text, *this, m_style, at,
                        [&](const agg::glyph_cache& glyph, double glyphX, double glyphY)
                        {
-                           if (glyph.data_type != agg::glyph_data_gray8)
+                           // A glyph without ink (a space) keeps empty bounds, which the
+                           // adaptor would offset past the int range.
+                           if (glyph.data_type != agg::glyph_data_gray8 || glyph.bounds.x1 > glyph.bounds.x2)
                            {
                                return;
                            }
