@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+// GCC 12 with the sanitizers at -O1 takes the std::function inside libstdc++'s std::regex for
+// uninitialised: a false positive in the library's own code, reported where it is instantiated.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #include <sstream>
 
