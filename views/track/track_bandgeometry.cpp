@@ -16,9 +16,9 @@ namespace ryn
 namespace
 {
 
-TrackBandVertex offset(const TrackBandVertex& centre, const TrackPenVector& by)
+TrackBandPoint offset(const TrackBandVertex& centre, const TrackPenVector& by)
 {
-    return {centre.x + by.x, centre.y + by.y, centre.distance};
+    return {centre.x + by.x, centre.y + by.y};
 }
 
 TrackPenVector direction(const TrackBandVertex& from, const TrackBandVertex& to)
@@ -53,55 +53,92 @@ std::vector<std::vector<TrackBandVertex>> readRuns(TrackProjection& projection)
     return runs;
 }
 
+// While the direction stays within one pen vertex's edges the pen sweeps a stretch of quads with
+// one offset; their union is one polygon. Where it turns, the vertices it passes fan out round the
+// corner.
 class BandBuilder
 {
 public:
-    BandBuilder(TrackBandTriangles& triangles, float width, bool right, bool left, TaskProgress* stage)
-        : m_triangles(triangles), m_pen(width), m_right(right), m_left(left), m_stage(stage)
+    BandBuilder(TrackBand& band, float width, bool right, bool left, TaskProgress* stage)
+        : m_band(band), m_pen(width), m_right(right), m_left(left), m_stage(stage)
     {
     }
 
     void build(const std::vector<TrackBandVertex>& points, std::size_t consumedBefore, std::size_t total);
 
 private:
-    void emit(const TrackBandVertex& a, const TrackBandVertex& b, const TrackBandVertex& c)
+    TrackPenVector rightOffset(std::size_t vertex) const { return m_pen.vertex(vertex).position; }
+    TrackPenVector leftOffset(std::size_t vertex) const
     {
-        m_triangles.push_back({a, b, c});
+        return m_pen.vertex(TrackPen::opposite(vertex)).position;
     }
-    // Closes the current quad or fan at the corner on each built side.
-    void close(const TrackBandVertex& corner);
+    void beginSweep(const TrackBandVertex& from)
+    {
+        m_sweepStart = m_band.centre.size();
+        m_band.centre.push_back(from);
+    }
+    void endSweep();
+    void endFan(const TrackBandVertex& corner);
+    void endPiece(TrackPenVector axis)
+    {
+        m_band.pieces.push_back({m_band.outline.size(), m_band.centre.size(), {axis.x, axis.y}});
+    }
     void report(std::size_t done, std::size_t total)
     {
-        if (m_stage)
+        // Each report climbs the whole task tree; a point is far less than a step of it.
+        if (m_stage && (done % 256 == 0 || done == total))
         {
             m_stage->report(done, total);
         }
     }
 
-    TrackBandTriangles& m_triangles;
+    TrackBand& m_band;
     TrackPen m_pen;
     bool m_right;
     bool m_left;
     TaskProgress* m_stage;
     std::size_t m_vertexR = 0;
-    TrackBandVertex m_lastRight;
-    TrackBandVertex m_lastLeft;
+    std::size_t m_sweepStart = 0;
+    // The pen vertices a fan passes, from the one before the corner.
+    std::vector<std::size_t> m_fan;
 };
 
-void BandBuilder::close(const TrackBandVertex& corner)
+void BandBuilder::endSweep()
 {
-    const TrackBandVertex right = offset(corner, m_pen.vertex(m_vertexR).position);
-    const TrackBandVertex left = offset(corner, m_pen.vertex(TrackPen::opposite(m_vertexR)).position);
-    if (m_right)
+    const TrackPenVector none;
+    const TrackPenVector right = rightOffset(m_vertexR);
+    const TrackPenVector left = leftOffset(m_vertexR);
+    // Out along one edge of the stretch and back along the other.
+    const TrackPenVector out = m_right && m_left ? right : none;
+    const TrackPenVector back = m_right ? (m_left ? left : right) : left;
+    const auto& centre = m_band.centre;
+    for (std::size_t k = m_sweepStart; k < centre.size(); ++k)
     {
-        emit(corner, right, m_lastRight);
+        m_band.outline.push_back(offset(centre[k], out));
     }
-    if (m_left)
+    for (std::size_t k = centre.size(); k-- > m_sweepStart;)
     {
-        emit(corner, m_lastLeft, left);
+        m_band.outline.push_back(offset(centre[k], back));
     }
-    m_lastRight = right;
-    m_lastLeft = left;
+    endPiece(right);
+}
+
+void BandBuilder::endFan(const TrackBandVertex& corner)
+{
+    for (bool right : {true, false})
+    {
+        if (right ? !m_right : !m_left)
+        {
+            continue;
+        }
+        m_band.centre.push_back(corner);
+        m_band.outline.push_back({corner.x, corner.y});
+        for (std::size_t vertex : m_fan)
+        {
+            m_band.outline.push_back(offset(corner, right ? rightOffset(vertex) : leftOffset(vertex)));
+        }
+        endPiece(rightOffset(m_vertexR));
+    }
 }
 
 void BandBuilder::build(const std::vector<TrackBandVertex>& points, std::size_t consumedBefore,
@@ -111,19 +148,9 @@ void BandBuilder::build(const std::vector<TrackBandVertex>& points, std::size_t 
     {
         return;
     }
-    const TrackBandVertex& p0 = points[0];
-    const TrackBandVertex& p1 = points[1];
-    m_vertexR = m_pen.aligned(unit(direction(p0, p1)));
-    m_lastRight = offset(p0, m_pen.vertex(m_vertexR).position);
-    m_lastLeft = offset(p0, m_pen.vertex(TrackPen::opposite(m_vertexR)).position);
-    if (m_right)
-    {
-        emit(p0, p1, m_lastRight);
-    }
-    if (m_left)
-    {
-        emit(p0, m_lastLeft, p1);
-    }
+    m_vertexR = m_pen.aligned(unit(direction(points[0], points[1])));
+    beginSweep(points[0]);
+    m_band.centre.push_back(points[1]);
     std::size_t consumed = 2;
     std::size_t corner = 1;
     // A direction that is not finite would turn the pen for ever; a full turn ends any corner.
@@ -133,34 +160,37 @@ void BandBuilder::build(const std::vector<TrackBandVertex>& points, std::size_t 
         const TrackBandVertex& c = points[corner];
         const TrackBandVertex& n = points[corner + 1];
         const TrackPenVector v = direction(c, n);
-        close(c);
         if (m_pen.isAligned(m_vertexR, v) || turns >= TrackPen::kVertices)
         {
-            if (m_right)
+            if (turns > 0)
             {
-                emit(c, n, m_lastRight);
+                endFan(c);
+                beginSweep(c);
             }
-            if (m_left)
-            {
-                emit(c, m_lastLeft, n);
-            }
+            m_band.centre.push_back(n);
             ++corner;
             ++consumed;
             turns = 0;
         }
         else
         {
+            if (turns == 0)
+            {
+                endSweep();
+                m_fan.assign(1, m_vertexR);
+            }
             const TrackPenVector normal = m_pen.vertex(m_vertexR).normal;
             const TrackPen::Vertex& current = m_pen.vertex(m_vertexR);
             m_vertexR = v.y * normal.x - v.x * normal.y < 0.0f ? current.next : current.previous;
+            m_fan.push_back(m_vertexR);
             ++turns;
         }
         report(consumedBefore + consumed, total);
     }
-    close(points[corner]);
+    endSweep();
 }
 
-void buildBand(TrackProjection& projection, TrackBandTriangles& triangles, float width, bool right, bool left,
+void buildBand(TrackProjection& projection, TrackBand& band, float width, bool right, bool left,
                TaskProgress* stage)
 {
     const auto runs = readRuns(projection);
@@ -173,8 +203,8 @@ void buildBand(TrackProjection& projection, TrackBandTriangles& triangles, float
     {
         return;
     }
-    triangles.reserve(triangles.size() + 6 * total);
-    BandBuilder builder(triangles, width, right, left, stage);
+    band.oneSide = right != left;
+    BandBuilder builder(band, width, right, left, stage);
     std::size_t consumed = 0;
     for (const auto& run : runs)
     {
@@ -186,22 +216,19 @@ void buildBand(TrackProjection& projection, TrackBandTriangles& triangles, float
 
 } // namespace
 
-void buildFullBand(TrackProjection& projection, TrackBandTriangles& triangles, float width,
-                   TaskProgress* stage)
+void buildFullBand(TrackProjection& projection, TrackBand& band, float width, TaskProgress* stage)
 {
-    buildBand(projection, triangles, width, true, true, stage);
+    buildBand(projection, band, width, true, true, stage);
 }
 
-void buildLeftHalfBand(TrackProjection& projection, TrackBandTriangles& triangles, float width,
-                       TaskProgress* stage)
+void buildLeftHalfBand(TrackProjection& projection, TrackBand& band, float width, TaskProgress* stage)
 {
-    buildBand(projection, triangles, width, false, true, stage);
+    buildBand(projection, band, width, false, true, stage);
 }
 
-void buildRightHalfBand(TrackProjection& projection, TrackBandTriangles& triangles, float width,
-                        TaskProgress* stage)
+void buildRightHalfBand(TrackProjection& projection, TrackBand& band, float width, TaskProgress* stage)
 {
-    buildBand(projection, triangles, width, true, false, stage);
+    buildBand(projection, band, width, true, false, stage);
 }
 
 } // namespace ryn

@@ -1,6 +1,7 @@
 #pragma once
 // The value-to-colour map that colours the track line by a channel: bands sorted by lower bound,
 // each a solid colour or a 256-entry gradient across the band.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,10 +39,15 @@ public:
     // `whenEmpty` without bands; a value above every lower bound, or NaN, takes the last band's
     // solid colour; a value below the first band takes that band's first gradient entry.
     TrackColour colourAt(double value, TrackColour whenEmpty) const;
+    // Whether every value from `low` to `high` takes one colour; false for NaN.
+    bool isUniform(double low, double high) const;
 
     friend bool operator==(const TrackColourBands&, const TrackColourBands&) = default;
 
 private:
+    // The band the value looks up, or the count of bands for the last band's solid colour.
+    std::size_t bandOf(double value) const;
+
     std::vector<TrackColourBand> m_bands;
 };
 

@@ -1,21 +1,13 @@
 #include "track_distancespan.h"
 
-#include <agg_basics.h>
-#include <agg_math.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <utility>
 
 namespace ryn
 {
 
 namespace
 {
-
-constexpr int kSubpixelShift = 4;
-constexpr int kSubpixelScale = 1 << kSubpixelShift;
 
 agg::rgba8 toAgg(TrackColour colour)
 {
@@ -31,9 +23,8 @@ ColourSeriesSampler::ColourSeriesSampler(const std::vector<double>& series, doub
 {
 }
 
-TrackColour ColourSeriesSampler::colourAt(double distance) const
+double ColourSeriesSampler::valueAt(double position) const
 {
-    const double position = distance * m_samplesPerMetre;
     int i = 0;
     if (position > m_lastIndex)
     {
@@ -48,105 +39,87 @@ TrackColour ColourSeriesSampler::colourAt(double distance) const
     {
         value += (position - i) * (m_series[i + 1] - value);
     }
-    return m_bands->colourAt(value, m_whenNoBands);
+    return value;
 }
 
-void DistanceGouraudSpan::Edge::init(const Corner& from, const Corner& to)
+TrackColour ColourSeriesSampler::colourAt(double distance) const
 {
-    x1 = from.x - 0.5;
-    y1 = from.y - 0.5;
-    dx = to.x - from.x;
-    const double dy = to.y - from.y;
-    inverseDy = dy < 1e-5 ? 1e5 : 1.0 / dy;
-    d1 = from.distance;
-    dd = to.distance - from.distance;
+    return m_bands->colourAt(valueAt(distance * m_samplesPerMetre), m_whenNoBands);
 }
 
-void DistanceGouraudSpan::Edge::calc(double y)
+bool ColourSeriesSampler::isUniform(double from, double to) const
 {
-    const double k = std::clamp((y - y1) * inverseDy, 0.0, 1.0);
-    distance = d1 + dd * k;
-    x = agg::iround((x1 + dx * k) * kSubpixelScale);
+    const double first = from * m_samplesPerMetre;
+    const double last = to * m_samplesPerMetre;
+    double low = valueAt(first);
+    double high = valueAt(last);
+    // Between the ends the value runs straight from sample to sample.
+    const double start = std::clamp(std::ceil(first), 0.0, m_lastIndex + 1.0);
+    const double end = std::clamp(std::floor(last), -1.0, static_cast<double>(m_lastIndex));
+    for (int i = static_cast<int>(start); i <= static_cast<int>(end); ++i)
+    {
+        if (std::isnan(m_series[i]))
+        {
+            return false;
+        }
+        low = std::min(low, m_series[i]);
+        high = std::max(high, m_series[i]);
+    }
+    return m_bands->empty() || m_bands->isUniform(low, high);
 }
 
-void DistanceGouraudSpan::setTriangle(double x1, double y1, double d1, double x2, double y2, double d2,
-                                      double x3, double y3, double d3)
+void DistanceSweepSpan::setPiece(const agg::trans_affine& transform, const TrackBandVertex* first,
+                                 const TrackBandVertex* last, TrackBandPoint axis)
 {
-    m_corners[0] = {x1, y1, d1};
-    m_corners[1] = {x2, y2, d2};
-    m_corners[2] = {x3, y3, d3};
+    m_axisX = axis.x;
+    m_axisY = axis.y;
+    transform.transform_2x2(&m_axisX, &m_axisY);
+    m_across.clear();
+    m_distance.clear();
+    for (const TrackBandVertex* vertex = first; vertex != last; ++vertex)
+    {
+        double x = vertex->x;
+        double y = vertex->y;
+        transform.transform(&x, &y);
+        m_across.push_back(across(x, y));
+        m_distance.push_back(vertex->distance);
+    }
+    // The pen's offset keeps the chain on one side of each line along it, so the places rise or fall.
+    if (m_across.size() > 1 && m_across.back() < m_across.front())
+    {
+        m_axisX = -m_axisX;
+        m_axisY = -m_axisY;
+        for (double& place : m_across)
+        {
+            place = -place;
+        }
+    }
+    m_cursor = 0;
 }
 
-void DistanceGouraudSpan::prepare()
+double DistanceSweepSpan::distanceAt(double place)
 {
-    Corner sorted[3] = {m_corners[0], m_corners[1], m_corners[2]};
-    if (sorted[0].y > sorted[2].y)
+    const std::size_t last = m_across.size() - 1;
+    while (m_cursor + 1 < last && place > m_across[m_cursor + 1])
     {
-        std::swap(sorted[0], sorted[2]);
+        ++m_cursor;
     }
-    if (sorted[0].y > sorted[1].y)
+    while (m_cursor > 0 && place < m_across[m_cursor])
     {
-        std::swap(sorted[0], sorted[1]);
+        --m_cursor;
     }
-    if (sorted[1].y > sorted[2].y)
-    {
-        std::swap(sorted[1], sorted[2]);
-    }
-    m_middleY = static_cast<int>(sorted[1].y);
-    m_swap = agg::cross_product(sorted[0].x, sorted[0].y, sorted[2].x, sorted[2].y, sorted[1].x,
-                                sorted[1].y) < 0.0;
-    m_long.init(sorted[0], sorted[2]);
-    m_upper.init(sorted[0], sorted[1]);
-    m_lower.init(sorted[1], sorted[2]);
+    const double from = m_across[m_cursor];
+    const double span = m_across[m_cursor + 1] - from;
+    const double k = span > 0.0 ? std::clamp((place - from) / span, 0.0, 1.0) : 0.0;
+    return m_distance[m_cursor] + k * (m_distance[m_cursor + 1] - m_distance[m_cursor]);
 }
 
-void DistanceGouraudSpan::generate(agg::rgba8* span, int x, int y, unsigned length)
+void DistanceSweepSpan::generate(agg::rgba8* span, int x, int y, unsigned length)
 {
-    m_long.calc(y);
-    const Edge* first = &m_long;
-    const Edge* second = &m_upper;
-    if (y <= m_middleY)
+    const double centreY = y + 0.5;
+    for (unsigned i = 0; i < length; ++i)
     {
-        m_upper.calc(y + m_upper.inverseDy);
-    }
-    else
-    {
-        m_lower.calc(y - m_lower.inverseDy);
-        second = &m_lower;
-    }
-    if (m_swap)
-    {
-        std::swap(first, second);
-    }
-    int edgeLength = std::abs(second->x - first->x);
-    if (edgeLength <= 0)
-    {
-        edgeLength = 1;
-    }
-    const double step = (second->distance - first->distance) * kSubpixelScale / edgeLength;
-    int start = first->x - (x << kSubpixelShift);
-    double distance = first->distance - step * start / kSubpixelScale;
-    int left = edgeLength + start;
-    // Before the first edge and past the second the distance stays at the edge's.
-    while (length && start > 0)
-    {
-        *span++ = toAgg(m_sampler.colourAt(first->distance));
-        distance += step;
-        left -= kSubpixelScale;
-        start -= kSubpixelScale;
-        --length;
-    }
-    while (length && left > 0)
-    {
-        *span++ = toAgg(m_sampler.colourAt(distance));
-        distance += step;
-        left -= kSubpixelScale;
-        --length;
-    }
-    while (length)
-    {
-        *span++ = toAgg(m_sampler.colourAt(second->distance));
-        --length;
+        span[i] = toAgg(m_sampler.colourAt(distanceAt(across(x + i + 0.5, centreY))));
     }
 }
 

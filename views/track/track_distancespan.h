@@ -1,10 +1,11 @@
 #pragma once
-// Colouring the track band by lap distance: a span generator laid out like AGG's Gouraud span,
-// carrying a distance per triangle vertex instead of a colour, and the sampler that turns the
-// distance under a pixel into the colour of the channel's value there.
+// Colouring the track band by lap distance: a span generator that finds the distance under each
+// pixel of a band piece, and the sampler that turns it into the colour of the channel's value there.
+#include "track_bandgeometry.h"
 #include "track_colourbands.h"
 
 #include <agg_color_rgba.h>
+#include <agg_trans_affine.h>
 
 #include <vector>
 
@@ -19,8 +20,12 @@ public:
                         TrackColour whenNoBands);
 
     TrackColour colourAt(double distance) const;
+    // Whether every distance from `from` to `to` takes one colour.
+    bool isUniform(double from, double to) const;
 
 private:
+    double valueAt(double position) const;
+
     double m_samplesPerMetre;
     const double* m_series;
     const TrackColourBands* m_bands;
@@ -28,49 +33,31 @@ private:
     TrackColour m_whenNoBands;
 };
 
-class DistanceGouraudSpan
+// The colour of a band piece at each pixel: the distance along the piece's centre chain where the
+// line through the pixel along the piece's axis crosses it.
+class DistanceSweepSpan
 {
 public:
-    explicit DistanceGouraudSpan(const ColourSeriesSampler& sampler) : m_sampler(sampler) {}
+    explicit DistanceSweepSpan(const ColourSeriesSampler& sampler) : m_sampler(sampler) {}
 
-    // Pixel positions with their lap distances.
-    void setTriangle(double x1, double y1, double d1, double x2, double y2, double d2, double x3, double y3,
-                     double d3);
+    // The chain in pixels, from `first` to `last`, with the axis in pixels.
+    void setPiece(const agg::trans_affine& transform, const TrackBandVertex* first,
+                  const TrackBandVertex* last, TrackBandPoint axis);
 
-    void prepare();
+    void prepare() {}
     void generate(agg::rgba8* span, int x, int y, unsigned length);
 
 private:
-    struct Corner
-    {
-        double x = 0.0;
-        double y = 0.0;
-        double distance = 0.0;
-    };
-
-    struct Edge
-    {
-        void init(const Corner& from, const Corner& to);
-        void calc(double y);
-
-        double x1 = 0.0;
-        double y1 = 0.0;
-        double dx = 0.0;
-        double inverseDy = 0.0;
-        double d1 = 0.0;
-        double dd = 0.0;
-        double distance = 0.0;
-        // In 1/16 pixel.
-        int x = 0;
-    };
+    double across(double x, double y) const { return m_axisX * y - m_axisY * x; }
+    double distanceAt(double across);
 
     const ColourSeriesSampler& m_sampler;
-    Corner m_corners[3];
-    int m_middleY = 0;
-    bool m_swap = false;
-    Edge m_long;
-    Edge m_upper;
-    Edge m_lower;
+    double m_axisX = 0.0;
+    double m_axisY = 0.0;
+    // Each chain vertex's place across the axis, rising, and its distance.
+    std::vector<double> m_across;
+    std::vector<double> m_distance;
+    std::size_t m_cursor = 0;
 };
 
 } // namespace ryn

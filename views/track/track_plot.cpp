@@ -8,7 +8,6 @@
 #include <agg_conv_transform.h>
 #include <agg_gamma_functions.h>
 #include <agg_path_storage.h>
-#include <agg_span_gouraud.h>
 
 #include <algorithm>
 #include <cmath>
@@ -110,23 +109,23 @@ void drawBody(TrackPlotState& state, ulvo::gui::AggSurface& surface, const agg::
     }
     const bool two = usable(b, lapLength);
     TaskProgress stage(task, two ? 4 : 2);
-    state.triangles.clear();
+    state.band.clear();
     if (!two)
     {
-        buildFullBand(state.projection, state.triangles, static_cast<float>(w), &stage);
+        buildFullBand(state.projection, state.band, static_cast<float>(w), &stage);
         stage.advance();
-        drawBandTriangles(state, surface, a, &stage);
+        drawBand(state, surface, a, &stage);
         stage.advance();
         return;
     }
-    buildLeftHalfBand(state.projection, state.triangles, static_cast<float>(2 * w), &stage);
+    buildLeftHalfBand(state.projection, state.band, static_cast<float>(2 * w), &stage);
     stage.advance();
-    drawBandTriangles(state, surface, a, &stage);
+    drawBand(state, surface, a, &stage);
     stage.advance();
-    state.triangles.clear();
-    buildRightHalfBand(state.projection, state.triangles, static_cast<float>(2 * w), &stage);
+    state.band.clear();
+    buildRightHalfBand(state.projection, state.band, static_cast<float>(2 * w), &stage);
     stage.advance();
-    drawBandTriangles(state, surface, b, &stage);
+    drawBand(state, surface, b, &stage);
     stage.advance();
     strokeSelection(state, surface, transform, 1.0 / 256.0, trackColour(0, 0, 0));
 }
@@ -153,6 +152,146 @@ bool prepare(TrackPlotState& state, ITrackPlotControl& control)
     }
     return !control.isStopping() && !control.hasNewerRequest(false);
 }
+
+bool closer(const TrackBandVertex& a, const TrackBandVertex& b)
+{
+    return a.distance < b.distance;
+}
+
+// The piece's outline in pixels.
+void transformOutline(const TrackBand& band, std::size_t start, std::size_t end,
+                      const agg::trans_affine& transform, std::vector<agg::point_d>& outline)
+{
+    outline.clear();
+    for (std::size_t k = start; k < end; ++k)
+    {
+        double x = band.outline[k].x;
+        double y = band.outline[k].y;
+        transform.transform(&x, &y);
+        outline.emplace_back(x, y);
+    }
+}
+
+// Squared, the gap below which outline points are dropped: half a pixel.
+constexpr double kThinGap = 0.25;
+
+double squaredGap(const agg::point_d& a, const agg::point_d& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+// Drops points closer than half a pixel to the one kept before, unless they end an edge of the
+// stretch.
+void thinOutline(std::vector<agg::point_d>& outline, std::size_t centreCount)
+{
+    const std::size_t size = outline.size();
+    const bool sweep = centreCount > 1 && size == 2 * centreCount;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < size; ++k)
+    {
+        const bool corner = k == 0 || k + 1 == size || (sweep && (k + 1 == centreCount || k == centreCount));
+        if (corner || squaredGap(outline[k], outline[kept - 1]) >= kThinGap)
+        {
+            outline[kept++] = outline[k];
+        }
+    }
+    outline.resize(kept);
+}
+
+double signedArea(const std::vector<agg::point_d>& outline)
+{
+    double area = 0.0;
+    for (std::size_t k = 0; k < outline.size(); ++k)
+    {
+        const agg::point_d& a = outline[k];
+        const agg::point_d& b = outline[(k + 1) % outline.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return area;
+}
+
+// Every outline turned the same way, so that where pieces overlap their windings add up.
+void addOutline(agg::rasterizer_scanline_aa<>& rasterizer, const std::vector<agg::point_d>& outline)
+{
+    const auto add = [&](const agg::point_d& point, bool first)
+    { first ? rasterizer.move_to_d(point.x, point.y) : rasterizer.line_to_d(point.x, point.y); };
+    if (signedArea(outline) >= 0.0)
+    {
+        for (std::size_t k = 0; k < outline.size(); ++k)
+        {
+            add(outline[k], k == 0);
+        }
+    }
+    else
+    {
+        for (std::size_t k = outline.size(); k-- > 0;)
+        {
+            add(outline[k], k + 1 == outline.size());
+        }
+    }
+}
+
+// Consecutive pieces of one side as one outline, the centre chain out and the offsets back, so
+// that the edges between them are not drawn. A fan that turns inwards overlaps the stretches
+// beside it and is filled on its own.
+class SideOutline
+{
+public:
+    bool continues(const agg::point_d& from) const
+    {
+        return !m_out.empty() && m_out.back().x == from.x && m_out.back().y == from.y;
+    }
+    // A stretch's outline: its centre chain, then its offsets from the far end.
+    void addSweep(const std::vector<agg::point_d>& outline)
+    {
+        const std::size_t half = outline.size() / 2;
+        for (std::size_t k = 0; k < half; ++k)
+        {
+            push(m_out, outline[k]);
+        }
+        for (std::size_t k = outline.size(); k-- > half;)
+        {
+            push(m_back, outline[k]);
+        }
+    }
+    // A fan's outline: its corner, then its offsets.
+    void addArc(const std::vector<agg::point_d>& outline)
+    {
+        for (std::size_t k = 1; k < outline.size(); ++k)
+        {
+            push(m_back, outline[k]);
+        }
+    }
+    void fill(agg::rasterizer_scanline_aa<>& rasterizer)
+    {
+        if (m_out.empty())
+        {
+            return;
+        }
+        m_out.insert(m_out.end(), m_back.rbegin(), m_back.rend());
+        addOutline(rasterizer, m_out);
+        m_out.clear();
+        m_back.clear();
+    }
+
+private:
+    // The last point stands in for those closer than half a pixel to the one before it.
+    static void push(std::vector<agg::point_d>& chain, const agg::point_d& point)
+    {
+        const std::size_t n = chain.size();
+        if (n > 1 && squaredGap(chain[n - 1], chain[n - 2]) < kThinGap)
+        {
+            chain.back() = point;
+        }
+        else
+        {
+            chain.push_back(point);
+        }
+    }
+
+    std::vector<agg::point_d> m_out;
+    std::vector<agg::point_d> m_back;
+};
 
 void fitInto(TrackPlotState& state, int width, int height)
 {
@@ -225,10 +364,11 @@ void plotTrack(TrackPlotState& state, ITrackPlotControl& control, ulvo::gui::Agg
     strokeStartLine(state, surface, transform);
 }
 
-void drawBandTriangles(TrackPlotState& state, ulvo::gui::AggSurface& surface,
-                       const std::vector<double>& series, TaskProgress* stage)
+void drawBand(TrackPlotState& state, ulvo::gui::AggSurface& surface, const std::vector<double>& series,
+              TaskProgress* stage)
 {
-    if (state.triangles.empty())
+    const TrackBand& band = state.band;
+    if (band.empty())
     {
         return;
     }
@@ -240,42 +380,133 @@ void drawBandTriangles(TrackPlotState& state, ulvo::gui::AggSurface& surface,
     rasterizer.clip_box(0, 0, request.width, request.height);
     agg::scanline_u8 scanline;
     agg::span_allocator<agg::rgba8> spans;
-    DistanceGouraudSpan generator(sampler);
-    agg::span_gouraud<agg::rgba8> shape;
+    DistanceSweepSpan generator(sampler);
     const agg::trans_affine transform = fit(state);
-    const double width = request.width;
-    const double height = request.height;
-    const std::size_t count = state.triangles.size();
+    const std::size_t count = band.pieces.size();
+    // Where each piece starts in the band's lists, and the colour it takes throughout if it has one.
+    std::vector<std::size_t> outlineStarts(count + 1, 0);
+    std::vector<std::size_t> centreStarts(count + 1, 0);
+    std::vector<bool> uniform(count);
+    std::vector<TrackColour> colours(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        outlineStarts[i + 1] = band.pieces[i].outlineEnd;
+        centreStarts[i + 1] = band.pieces[i].centreEnd;
+        const auto [near, far] = std::minmax_element(band.centre.begin() + centreStarts[i],
+                                                     band.centre.begin() + centreStarts[i + 1], closer);
+        uniform[i] = sampler.isUniform(near->distance, far->distance);
+        colours[i] = sampler.colourAt(near->distance);
+    }
+    std::vector<agg::point_d> outline;
+    auto add = [&](std::size_t i)
+    {
+        transformOutline(band, outlineStarts[i], outlineStarts[i + 1], transform, outline);
+        thinOutline(outline, centreStarts[i + 1] - centreStarts[i]);
+        addOutline(rasterizer, outline);
+    };
+    SideOutline side;
+    double sweepArea = 0.0;
+    std::vector<agg::point_d> innerFans;
+    std::vector<std::size_t> innerFanEnds;
+    // One side's stretches and the fans round the outside of their corners join up.
+    auto join = [&](std::size_t i)
+    {
+        transformOutline(band, outlineStarts[i], outlineStarts[i + 1], transform, outline);
+        if (centreStarts[i + 1] - centreStarts[i] > 1)
+        {
+            if (!side.continues(outline.front()))
+            {
+                side.fill(rasterizer);
+            }
+            side.addSweep(outline);
+            // Every stretch of one side winds the same way.
+            sweepArea = sweepArea == 0.0 ? signedArea(outline) : sweepArea;
+        }
+        else if (side.continues(outline.front()))
+        {
+            side.addArc(outline);
+            // The outline runs back along the arc: a fan turning the stretches' way then winds
+            // against them and cancels where it overlaps them, so it fills again in a second pass.
+            if (signedArea(outline) * sweepArea > 0.0)
+            {
+                innerFans.insert(innerFans.end(), outline.begin(), outline.end());
+                innerFanEnds.push_back(innerFans.size());
+            }
+        }
+        else
+        {
+            side.fill(rasterizer);
+            addOutline(rasterizer, outline);
+        }
+    };
+    constexpr std::size_t kNeighbours = 3;
+    // Neighbouring pieces of one colour fill in one pass, so no seam shows between them.
+    bool pending = false;
     surface.withRenderer(
         [&](auto& renderer)
         {
+            auto flush = [&](std::size_t i)
+            {
+                if (pending)
+                {
+                    side.fill(rasterizer);
+                    agg::render_scanlines_aa_solid(rasterizer, scanline, renderer, toAgg(colours[i]));
+                    rasterizer.reset();
+                    pending = false;
+                }
+                if (!innerFanEnds.empty())
+                {
+                    std::size_t start = 0;
+                    for (std::size_t end : innerFanEnds)
+                    {
+                        outline.assign(innerFans.begin() + start, innerFans.begin() + end);
+                        addOutline(rasterizer, outline);
+                        start = end;
+                    }
+                    agg::render_scanlines_aa_solid(rasterizer, scanline, renderer, toAgg(colours[i]));
+                    rasterizer.reset();
+                    innerFans.clear();
+                    innerFanEnds.clear();
+                }
+            };
             for (std::size_t i = 0; i < count; ++i)
             {
-                const TrackBandTriangle& triangle = state.triangles[i];
-                double x[3] = {triangle.a.x, triangle.b.x, triangle.c.x};
-                double y[3] = {triangle.a.y, triangle.b.y, triangle.c.y};
-                for (int k = 0; k < 3; ++k)
+                if (uniform[i])
                 {
-                    transform.transform(&x[k], &y[k]);
+                    if (pending && colours[i] != colours[i - 1])
+                    {
+                        flush(i - 1);
+                    }
+                    band.oneSide ? join(i) : add(i);
+                    pending = true;
                 }
-                const double left = std::trunc(std::min({x[0], x[1], x[2]}));
-                const double right = std::trunc(std::max({x[0], x[1], x[2]}));
-                const double top = std::trunc(std::min({y[0], y[1], y[2]}));
-                const double bottom = std::trunc(std::max({y[0], y[1], y[2]}));
-                if (right >= 0.0 && left < width && bottom >= 0.0 && top < height)
+                else
                 {
-                    shape.triangle(x[0], y[0], x[1], y[1], x[2], y[2], 0.175);
-                    rasterizer.reset();
-                    rasterizer.add_path(shape);
-                    generator.setTriangle(x[0], y[0], triangle.a.distance, x[1], y[1], triangle.b.distance,
-                                          x[2], y[2], triangle.c.distance);
+                    if (pending)
+                    {
+                        flush(i - 1);
+                    }
+                    // Over the neighbours too, each at the distance of its end, so no seam shows.
+                    // A full band's corner holds two fans between its stretches.
+                    for (std::size_t k = i; k > 0 && k + kNeighbours > i && uniform[k - 1]; --k)
+                    {
+                        add(k - 1);
+                    }
+                    for (std::size_t k = i; k < std::min(count, i + kNeighbours + 1); ++k)
+                    {
+                        add(k);
+                    }
+                    generator.setPiece(transform, band.centre.data() + centreStarts[i],
+                                       band.centre.data() + centreStarts[i + 1], band.pieces[i].axis);
                     agg::render_scanlines_aa(rasterizer, scanline, renderer, spans, generator);
+                    rasterizer.reset();
                 }
                 if (stage)
                 {
                     stage->report(i + 1, count);
                 }
             }
+            flush(count - 1);
         });
 }
 

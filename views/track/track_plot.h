@@ -24,7 +24,7 @@ struct TrackPlotState
     TrackPtr track;
     TrackProjection projection;
     std::array<std::vector<double>, 2> series;
-    TrackBandTriangles triangles;
+    TrackBand band;
     bool trackChanged = false;
     bool seriesStale = false;
     // Clears to 0 and draws into a 32-bit surface with alpha.
@@ -48,8 +48,8 @@ void rebuildColourSeries(TrackPlotState& state);
 // The surface is attached to width x height pixels with the clip box over them all.
 void plotTrack(TrackPlotState& state, ITrackPlotControl& control, ulvo::gui::AggSurface& surface);
 
-// The band's triangles, each pixel in the colour of `series` at the lap distance under it.
-void drawBandTriangles(TrackPlotState& state, ulvo::gui::AggSurface& surface,
-                       const std::vector<double>& series, TaskProgress* stage);
+// The band's pieces, each pixel in the colour of `series` at the lap distance under it.
+void drawBand(TrackPlotState& state, ulvo::gui::AggSurface& surface, const std::vector<double>& series,
+              TaskProgress* stage);
 
 } // namespace ryn

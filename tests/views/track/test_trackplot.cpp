@@ -272,6 +272,49 @@ TEST_F(TrackPlotTest, EveryPixelNearTheCentreLineIsInkedAndNoneFarFromIt)
     }
 }
 
+// A sharp corner turned at one point, and a lap with its band bounds in mid stretch: the band's
+// stretches and the fans round their corners fill together without gaps or bleeding colours.
+TEST_F(TrackPlotTest, SharpCornersAndColourChangesLeaveNoGapInTheBand)
+{
+    // Turning by 120 degrees at one point, the fan round its inside reaches past the stretch after it.
+    const auto hairpin = trackOf({trackPoint(-100, 0, 0), trackPoint(100, 0, 200), trackPoint(0, 173.2, 400),
+                                  trackPoint(-100, 173.2, 500)});
+    const ryn::TrackColourBands oneBand({{0.0, 1000.0, trackColour(0, 0, 255), {}}});
+    for (int layers : {1, 2})
+        for (bool eightBands : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << layers << (eightBands ? " eight bands" : " one band"));
+            state.request.width = state.request.height = 240;
+            colourByDistance(layers);
+            if (!eightBands)
+            {
+                state.request.colourBands = oneBand;
+            }
+            plot(hairpin);
+            const double half = lineWidthPixels() / 2 * (layers == 2 ? 2 : 1);
+            const auto line = centreLine();
+            int gaps = 0;
+            for (int y = 0; y < state.request.height; ++y)
+            {
+                for (int x = 0; x < state.request.width; ++x)
+                {
+                    // The band's ends are square.
+                    const bool pastAnEnd =
+                        std::hypot(x + 0.5 - line.front().first, y + 0.5 - line.front().second) < half + 1 ||
+                        std::hypot(x + 0.5 - line.back().first, y + 0.5 - line.back().second) < half + 1;
+                    const bool near = !pastAnEnd && distanceToLine(line, x + 0.5, y + 0.5) < half - 1;
+                    const Rgb seen = pixel(x, y);
+                    // Far from the thin black centre line, a pixel is a band colour or blank.
+                    if (near && seen.r + seen.g + seen.b > 3 * 200 && ++gaps <= 5)
+                    {
+                        ADD_FAILURE() << x << "," << y << ": " << seen.r << "," << seen.g << "," << seen.b;
+                    }
+                }
+            }
+            EXPECT_EQ(gaps, 0);
+        }
+}
+
 TEST_F(TrackPlotTest, ThePlainLineCoversWhatCairoStrokes)
 {
     for (auto track : {circleTrack(400, 100.0), figureEightTrack(400)})
