@@ -32,7 +32,12 @@ int main(int argc, char** argv)
     setenv("GDK_BACKEND", "x11", 1);
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    {
+        // The toolkit's own message goes to a log that is never shown here.
+        const char* display = std::getenv("DISPLAY");
+        std::cerr << "cannot start the toolkit on DISPLAY=" << (display ? display : "(none)") << '\n';
         return 2;
+    }
     const int result = RUN_ALL_TESTS();
     // wxGTK frees a selection's data only when told it lost the selection, and its clean-up
     // clears the clipboard alone: the text an editor selected would stay in the primary one.
