@@ -11,6 +11,9 @@
 
 #include <ctime>
 #include <filesystem>
+// GCC 12 with the sanitizers at -O1 takes the std::function inside libstdc++'s std::regex for
+// uninitialised: a false positive in the library's own code, reported where it is instantiated.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #include <set>
 #include <stdexcept>

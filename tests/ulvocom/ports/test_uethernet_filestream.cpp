@@ -111,7 +111,7 @@ TEST_F(EthernetFileStreamTest, DuplicateReorderedShortAndMissingBlockRepliesStil
     const std::pair<const char*, Plan> plans[] = {
         {"duplicate", [](auto& r) { r.insert(r.begin() + 3, r[2]); }},
         {"reordered", [](auto& r) { std::reverse(r.begin(), r.end()); }},
-        {"short", [](auto& r) { r[4].data.resize(r[4].data.size() - 1); }},
+        {"short", [](auto& r) { r[4].data.pop_back(); }},
         {"long", [](auto& r) { r[4].data.push_back(0xEE); }},
         {"missing", [](auto& r) { r.erase(r.begin() + 5); }},
         {"missing last", [](auto& r) { r.pop_back(); }},
