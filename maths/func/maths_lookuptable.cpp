@@ -248,7 +248,10 @@ ulvo::String MathLookupTable::argumentText() const
     {
         if (a > 0)
             text += ',';
-        text += a < 4 ? std::string(named[a]) : "a" + std::to_string(a);
+        if (a < 4)
+            text += named[a];
+        else
+            text.append("a").append(std::to_string(a));
     }
     text += ')';
     return ulvo::String(text);

@@ -209,7 +209,7 @@ bool setClipboardFiles(const std::vector<String>& paths, bool cut)
     {
         const String absolute = normalised(path);
         files->AddFile(absolute);
-        special += "\n" + toUtf8(fs::fileUrl(absolute));
+        special.append("\n").append(toUtf8(fs::fileUrl(absolute)));
     }
     auto* gnome = new wxCustomDataObject(gnomeCopiedFiles());
     gnome->SetData(special.size(), special.data());
