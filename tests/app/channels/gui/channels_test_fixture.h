@@ -4,6 +4,7 @@
 #include "channels_view.h"
 
 #include "../../project/gui/project_test_frame.h"
+#include "scoped_installed_themes.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
@@ -22,20 +23,7 @@ class ChannelsViewTest : public ShownFrameFixture
 protected:
     // The program's pictures, which the dialogs' buttons and the kind icons take, and its themes,
     // which the grid's colour preferences follow.
-    ChannelsViewTest()
-    {
-        app.app().resources().addTable(programImageResources());
-        if (ryn::installedThemes() == nullptr)
-        {
-            ryn::constructThemes(themes);
-            ryn::setInstalledThemes(themes.data());
-        }
-    }
-    ~ChannelsViewTest() override
-    {
-        if (ryn::installedThemes() == themes.data())
-            ryn::setInstalledThemes(nullptr);
-    }
+    ChannelsViewTest() { app.app().resources().addTable(programImageResources()); }
 
     void SetUp() override
     {
@@ -106,7 +94,7 @@ protected:
     }
 
     ScopedUlvoApp app;
-    ryn::ThemeArray themes;
+    ScopedInstalledThemes themes;
     projecttest::LogFolder logs;
     projecttest::RecordingFrame mainFrame;
     AppProject project;

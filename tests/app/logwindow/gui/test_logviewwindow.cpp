@@ -12,6 +12,7 @@
 
 #include "../../project/gui/project_test_frame.h"
 #include "modal_answer_hook.h"
+#include "scoped_installed_themes.h"
 #include "scoped_ulvo_app.h"
 #include "shell_helpresource.h"
 #include "shown_frame_fixture.h"
@@ -53,6 +54,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -154,20 +156,12 @@ struct ProgramLook
     {
         app.app().resources().addTable(programImageResources());
         ulvo::gui::wx::installToolkitSystemColours();
-        if (ryn::installedThemes() == nullptr)
-        {
-            ryn::constructThemes(themes);
-            ryn::setInstalledThemes(themes.data());
-        }
+        // The themes take the toolkit's colours installed just above.
+        themes.emplace();
         ryn::setPaletteDefaults([] { return ryn::defaultPaletteColours(false); });
     }
-    ~ProgramLook()
-    {
-        if (ryn::installedThemes() == themes.data())
-            ryn::setInstalledThemes(nullptr);
-    }
 
-    ryn::ThemeArray themes;
+    std::optional<ScopedInstalledThemes> themes;
 };
 
 class LogViewWindowTest : public ShownFrameFixture

@@ -3,6 +3,7 @@
 #include "theme_colours.h"
 #include "theme_settings.h"
 
+#include "scoped_installed_themes.h"
 #include "scoped_ulvo_app.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,13 @@ namespace
 
 using ulvo::gui::wx::Colour;
 
-// The program's three themes, installed for the test's life.
 class TrackThemeColoursTest : public ::testing::Test
 {
 protected:
-    TrackThemeColoursTest()
-    {
-        ryn::constructThemes(themes);
-        ryn::setInstalledThemes(themes.data());
-    }
-    ~TrackThemeColoursTest() override { ryn::setInstalledThemes(nullptr); }
-
     ryn::TrackColours& track() { return ryn::ThemeColourSettings::active(ryn::installedThemes()).track; }
 
     ScopedUlvoApp app;
-    ryn::ThemeArray themes;
+    ScopedInstalledThemes themes;
 };
 
 TEST_F(TrackThemeColoursTest, EachRequestTakesTheThemesTrackColoursIndexForIndex)
