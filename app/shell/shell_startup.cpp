@@ -8,6 +8,7 @@
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
+#include "gauges_registration.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "notes_frame.h"
@@ -79,6 +80,8 @@ void registerProgramServices()
     };
     registerNotesTypes();
     registerNotesWindow();
+    registerGaugeTypes();
+    registerGaugeViewTypes();
     registerPlaybackAndMarkerHooks();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
