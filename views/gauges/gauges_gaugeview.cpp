@@ -1,6 +1,7 @@
 #include "gauges_gaugeview.h"
 
 #include "gauges_gauge.h"
+#include "gauges_viewwiring.h"
 
 #include "dock_button.h"
 #include "dock_windowinfo.h"
@@ -68,6 +69,30 @@ void GaugeView::setProject(AppProject* project)
     disconnectProject();
     AppPanel::setProject(project);
     connectProject();
+    if (m_gauge != nullptr)
+        m_gauge->setProject(project);
+}
+
+void GaugeView::defineProperties(ulvo::PropertyModel& model)
+{
+    AppPanel::defineProperties(model);
+    if (m_gauge != nullptr)
+        m_gauge->defineProperties(model);
+}
+
+void GaugeView::onChannelRenamed(const ChannelName& oldName, const ChannelName& newName)
+{
+    AppPanel::onChannelRenamed(oldName, newName);
+    if (m_gauge != nullptr)
+        m_gauge->onChannelRenamed(oldName, newName);
+}
+
+void GaugeView::attachGauge(Gauge& gauge)
+{
+    m_gauge = &gauge;
+    gauge.setStoresProperties(false);
+    connectGaugeTitle(*this, gauge);
+    gauge.setRepaintCallback([this] { redrawAll(); });
 }
 
 void GaugeView::disconnectProject()
@@ -136,6 +161,11 @@ void GaugeView::refresh()
 void GaugeView::redrawAll()
 {
     m_canvas.invalidate();
+}
+
+void GaugeView::markBackgroundStale()
+{
+    m_canvas.markStale();
 }
 
 ulvo::String GaugeView::defaultChannelName() const

@@ -14,6 +14,7 @@
 namespace ryn
 {
 
+class Gauge;
 class ValueSource;
 
 class GaugeView : public AppPanel
@@ -23,7 +24,11 @@ public:
     explicit GaugeView(wxWindow* parent, bool withoutBackground = false);
     ~GaugeView() override;
 
+    // Binds the attached gauge too.
     void setProject(AppProject* project) override;
+    // The view's properties, then the attached gauge's.
+    void defineProperties(ulvo::PropertyModel& model) override;
+    void onChannelRenamed(const ChannelName& oldName, const ChannelName& newName) override;
     void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
     // Binds the first usable name; answers the proposed result.
     int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
@@ -41,8 +46,16 @@ public:
 
     // Both layers are drawn again.
     void redrawAll();
+    // The background is drawn again at the next paint, which the caller asks for.
+    void markBackgroundStale();
     // The first channel of the main log not starting with "~", else the channel list's first row.
     ulvo::String defaultChannelName() const;
+
+protected:
+    // Called at the end of a kind's constructor: the view archives the gauge's properties with
+    // its own, the titles follow each other and the gauge's repaints draw both layers again.
+    void attachGauge(Gauge& gauge);
+    Gauge* attachedGauge() const { return m_gauge; }
 
 private:
     void disconnectProject();
@@ -50,6 +63,7 @@ private:
 
     ulvo::gui::wx::Canvas m_canvas;
     bool m_hasBackground;
+    Gauge* m_gauge = nullptr;
 };
 
 } // namespace ryn

@@ -40,12 +40,12 @@ public:
     explicit TestGaugeView(wxWindow* parent, bool withoutBackground = false)
         : ryn::GaugeView(parent, withoutBackground), gauge(this)
     {
-        gauge.setStoresProperties(false);
-        gauge.setRepaintCallback([this] { redrawAll(); });
+        attachGauge(gauge);
     }
 
     void serialize(ulvo::Archive& archive) override { serializeCommon(archive); }
     ryn::ValueSource* valueSource() override { return nullptr; }
+    void configure() override { ++configures; }
     void setChannel(const ulvo::String& name) override
     {
         bound.push_back(name.utf8_string());
@@ -88,6 +88,7 @@ public:
     TestGauge gauge;
     int backgroundPaints = 0;
     int foregroundPaints = 0;
+    int configures = 0;
     double value = 0;
     ulvo::String channel;
     std::vector<std::string> bound;

@@ -1,4 +1,5 @@
 #include "gauges_test_kinds.h"
+#include "gauges_viewwiring.h"
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "dock_button.h"
@@ -10,8 +11,11 @@
 #include "test_log_context.h"
 #include "views_channelpicker.h"
 
+#include "ulvo_archivexml.h"
 #include "ulvo_gui_wx_dragdrop.h"
+#include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_programresources.h"
+#include "ulvo_propertymodel.h"
 
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -215,6 +219,93 @@ TEST_F(GaugeViewTest, TheDialAndItsNeedleShow)
             needle += pixel(image, x, y) == wxColour(230, 80, 40) ? 1 : 0;
     EXPECT_GT(needle, 100) << "the foreground's needle";
     EXPECT_EQ(view->gauge.rect(), wxRect(view->GetClientSize())) << "the gauge fills the view";
+}
+
+TEST_F(GaugeViewTest, TitlesFollowEachOtherOnceEachWay)
+{
+    int viewTitles = 0;
+    int gaugeTitles = 0;
+    view->titleChanged.connect([&](const String&) { ++viewTitles; });
+    view->gauge.titleChanged.connect([&](const String&) { ++gaugeTitles; });
+    view->setTitle(L"Oil");
+    EXPECT_EQ(view->gauge.title(), L"Oil");
+    view->gauge.setTitle(L"Water");
+    EXPECT_EQ(view->getTitle(), L"Water");
+    view->setTitle(L"Water");
+    EXPECT_EQ(viewTitles, 2);
+    EXPECT_EQ(gaugeTitles, 2);
+    // A dialog's title edit renames the gauge, and through it the view.
+    ulvo::Signal<const String&> edited;
+    ryn::connectTitleEdit(edited, view->gauge);
+    edited(L"Fuel");
+    EXPECT_EQ(view->getTitle(), L"Fuel");
+}
+
+TEST_F(GaugeViewTest, TheViewHoldsTheGaugesPropertiesAndItsElementIsOptional)
+{
+    const auto entries = [](const ulvo::PropertyModel& model)
+    {
+        int count = 0;
+        const std::function<void(const ulvo::ModelIndex&)> walk = [&](const ulvo::ModelIndex& parent)
+        {
+            for (int row = 0; row < model.rowCount(parent); ++row)
+            {
+                ++count;
+                walk(model.index(row, 0, parent));
+            }
+        };
+        walk(ulvo::ModelIndex::invalid);
+        return count;
+    };
+    ulvo::PropertyModel viewModel;
+    view->defineProperties(viewModel);
+    ulvo::PropertyModel panelModel;
+    view->AppPanel::defineProperties(panelModel);
+    EXPECT_GT(entries(viewModel), entries(panelModel)) << "the gauge's title joins the view's";
+    EXPECT_FALSE(view->gauge.storesProperties()) << "the view archives them";
+
+    view->gauge.setRect(wxRect(3, 4, 50, 60));
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"view");
+    ryn::serializeGaugeElement(out, view->gauge);
+    out.leaveChild();
+    String xml;
+    out.toString(xml, false);
+    const struct
+    {
+        const char* name;
+        String xml;
+        wxRect rect;
+    } rows[] = {
+        {"with a gauge element", xml, wxRect(3, 4, 50, 60)},
+        {"without one", L"<view/>", wxRect(0, 0, 0, 0)},
+    };
+    for (const auto& row : rows)
+    {
+        TestGauge read;
+        ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+        in.fromString(row.xml);
+        ASSERT_TRUE(in.enterChild(L"view")) << row.name;
+        ryn::serializeGaugeElement(in, read);
+        in.leaveChild();
+        EXPECT_EQ(read.rect(), row.rect) << row.name;
+    }
+}
+
+TEST_F(GaugeViewTest, TheConfigureItemRunsTheViewsConfiguration)
+{
+    ScopedUlvoApp app;
+    app.app().resources().addTable(programImageResources());
+    ulvo::gui::wx::MenuPopup menu;
+    ryn::appendConfigureItem(menu, L"Configure Gauge...", *view);
+    ASSERT_EQ(menu.GetMenuItemCount(), 2u);
+    const wxMenuItem* item = menu.FindItemByPosition(0);
+    EXPECT_TRUE(item->GetItemLabelText().StartsWith(L"Configure Gauge...")) << item->GetItemLabelText();
+    EXPECT_EQ(item->GetHelp(), L"Configure the view.");
+    EXPECT_TRUE(menu.FindItemByPosition(1)->IsSeparator());
+    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+    menu.ProcessEvent(chosen);
+    EXPECT_EQ(view->configures, 1);
 }
 
 } // namespace
