@@ -1,5 +1,7 @@
 #include "gauges_registration.h"
 
+#include "gauges_bitgauge.h"
+#include "gauges_bitview.h"
 #include "gauges_gaugeview.h"
 
 #include "workspace_addview.h"
@@ -41,8 +43,22 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
         });
 }
 
-void registerGaugeTypes() {}
+void registerGaugeTypes()
+{
+    registerGaugeType(typeid(BitGauge), L"BitGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BitGauge(panel); });
+}
 
-void registerGaugeViewTypes() {}
+void registerGaugeViewTypes()
+{
+    registerGaugeView<BitView>(L"BitView", AddViewChannel::BindDefaultThenSet);
+    // The channel list opens one bit view on all its selected channels.
+    setAddViewChannels(L"BitView",
+                       [](AppPanel& view, const std::vector<ulvo::String>& channels)
+                       {
+                           if (auto* bits = dynamic_cast<BitView*>(&view))
+                               bits->gauge().setChannelNames(channels);
+                       });
+}
 
 } // namespace ryn
