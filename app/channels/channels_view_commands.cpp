@@ -159,7 +159,7 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
                 item.buildsOnChannel ? selectedChannelNames() : std::vector<ulvo::String>();
             views
                 ->Append(ulvo::translate(item.label), ThemedPngIcon(ulvo::String(item.icon)),
-                         [this, kind, channels] { addDockedView(kind, project(), channels); })
+                         [this, kind, channels] { addDockedViewOnChannels(kind, project(), channels); })
                 ->Enable(!subject.empty() && canAddView(item.kind));
         }
     };

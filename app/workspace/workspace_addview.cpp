@@ -155,11 +155,12 @@ WorkPage* currentWorkPage()
 
 AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel)
 {
-    return addDockedView(kind, project, channel.empty() ? std::vector<ulvo::String>() : std::vector{channel});
+    return addDockedViewOnChannels(kind, project,
+                                   channel.empty() ? std::vector<ulvo::String>() : std::vector{channel});
 }
 
-AppPanel* addDockedView(const ulvo::String& kind, AppProject* project,
-                        const std::vector<ulvo::String>& channels)
+AppPanel* addDockedViewOnChannels(const ulvo::String& kind, AppProject* project,
+                                  const std::vector<ulvo::String>& channels)
 {
     WorkPage* page = ::currentWorkPage();
     if (page == nullptr)

@@ -51,8 +51,8 @@ WorkPage* currentWorkPage();
 // where the kind asks for it. None without a page ("No tabs have been created") or a build.
 AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel = {});
 // The same built on the first channel; a kind that shows several is then given them all.
-AppPanel* addDockedView(const ulvo::String& kind, AppProject* project,
-                        const std::vector<ulvo::String>& channels);
+AppPanel* addDockedViewOnChannels(const ulvo::String& kind, AppProject* project,
+                                  const std::vector<ulvo::String>& channels);
 
 // Rebuilds a view saved as a "component" inside the element "view" of the XML text onto the page;
 // only registered classes are made. None for a text without one, too long or not XML.
