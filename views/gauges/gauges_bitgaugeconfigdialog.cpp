@@ -19,6 +19,7 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <wx/dnd.h>
 #include <wx/sizer.h>
 
@@ -45,8 +46,9 @@ BitGaugeConfigDialog::BitGaugeConfigDialog(wxWindow* parent, BitGauge& gauge)
 {
     m_table.traits().setDialog(this);
     createControls();
-    layOut();
     showColours();
+    fitColourTexts();
+    layOut();
     updateFromGauge();
     connectControls();
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(400, 200)));
@@ -79,6 +81,7 @@ void BitGaugeConfigDialog::layOut()
     channels->Add(m_editor->create(this, GenericModelEditor::kAddButton | GenericModelEditor::kRemoveButton |
                                              GenericModelEditor::kUpButton | GenericModelEditor::kDownButton |
                                              GenericModelEditor::kRemoveThroughModel |
+                                             GenericModelEditor::kHeader |
                                              GenericModelEditor::kPlainGridStretchingLastColumn),
                   1, wxEXPAND);
     m_editor->setModel(&m_table);
@@ -201,6 +204,19 @@ void BitGaugeConfigDialog::showColours()
     m_colours[On]->setColour(m_gauge.onColour());
     m_colours[Off]->setColour(m_gauge.offColour());
     m_colours[Line]->setColour(m_gauge.lineColour());
+}
+
+void BitGaugeConfigDialog::fitColourTexts()
+{
+    int widest = 0;
+    for (ulvo::gui::wx::ColourPicker* picker : m_colours)
+        widest = std::max(widest, picker->textField()->GetTextExtent(picker->textField()->GetValue()).x);
+    const int margin = 2 * ulvo::gui::wx::StandardSpacing();
+    for (ulvo::gui::wx::ColourPicker* picker : m_colours)
+    {
+        ulvo::gui::wx::TextEdit* text = picker->textField();
+        text->SetMinSize(wxSize(widest + margin, text->GetMinSize().y));
+    }
 }
 
 void BitGaugeConfigDialog::storeChannels()

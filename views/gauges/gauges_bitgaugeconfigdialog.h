@@ -73,6 +73,8 @@ private:
     void bindDropEvents(wxWindow* window);
     void loadControls();
     void showColours();
+    // The theme's colour names are shown whole.
+    void fitColourTexts();
 
     bool m_updating = false;
     BitGauge& m_gauge;
