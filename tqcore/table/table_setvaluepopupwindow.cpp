@@ -1,10 +1,12 @@
 #include "table_setvaluepopupwindow.h"
 
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 
 namespace tqcore
@@ -59,6 +61,7 @@ SetValuePopupWindow::SetValuePopupWindow(wxWindow* parent, wxWindow* ownerView,
     SetSizerAndFit(box);
 
     m_edit->enterPressed.connect(this, [this](const ulvo::String& text) { onEnter(text); });
+    Bind(wxEVT_PAINT, &SetValuePopupWindow::onPaint, this);
     focusEdit();
 }
 
@@ -79,6 +82,19 @@ void SetValuePopupWindow::focusEdit()
     // Taking the focus selects the whole text, which the next key would replace.
     m_edit->SetFocus();
     m_edit->SetInsertionPointEnd();
+}
+
+void SetValuePopupWindow::onPaint(wxPaintEvent&)
+{
+    // GTK draws no border round an undecorated top-level window.
+    // Filled sides, since an outlined rectangle blends its corners.
+    wxPaintDC dc(this);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ulvo::gui::wx::SystemColour(wxSYS_COLOUR_BTNSHADOW)));
+    const wxSize size = GetClientSize();
+    for (const wxRect& side : {wxRect(0, 0, size.x, 1), wxRect(0, size.y - 1, size.x, 1),
+                               wxRect(0, 0, 1, size.y), wxRect(size.x - 1, 0, 1, size.y)})
+        dc.DrawRectangle(side);
 }
 
 void SetValuePopupWindow::onEnter(const ulvo::String& text)

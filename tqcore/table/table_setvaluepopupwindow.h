@@ -11,6 +11,7 @@
 #include <functional>
 
 class wxEvent;
+class wxPaintEvent;
 
 namespace ulvo::gui::wx
 {
@@ -57,6 +58,7 @@ private:
                         const ulvo::String& initialText, const ulvo::String& title);
 
     void focusEdit();
+    void onPaint(wxPaintEvent& event);
     void onEnter(const ulvo::String& text);
     static int filterEvent(void* self, wxEvent& event);
     int filter(wxEvent& event);

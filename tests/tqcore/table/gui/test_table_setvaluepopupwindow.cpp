@@ -3,6 +3,7 @@
 #include "gui_pump.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "x_test_keyboard.h"
@@ -137,6 +138,18 @@ TEST_F(SetValuePopupTest, ShowsTheBoldTitleAboveTheTypedTextWithTheCaretAfterIt)
     EXPECT_EQ(text.y, title.GetBottom() + 1 + 10);
     EXPECT_EQ(text.width, popup->GetClientSize().x - 10);
     EXPECT_EQ(popup->GetClientSize().y, text.GetBottom() + 1 + 5) << "sized to fit its content";
+
+    // A line round the edge sets it off from the window below.
+    const wxImage shown = capture(popup);
+    const wxColour edge = ulvo::gui::wx::SystemColour(wxSYS_COLOUR_BTNSHADOW);
+    const wxColour face = ulvo::gui::wx::SystemColour(wxSYS_COLOUR_BTNFACE);
+    ASSERT_NE(edge, face);
+    const wxSize size = shown.GetSize();
+    for (const wxPoint corner : {wxPoint(0, 0), wxPoint(size.x - 1, size.y - 1), wxPoint(size.x / 2, 0)})
+        EXPECT_EQ(pixelText(shown, corner.x, corner.y).ToStdString(),
+                  edge.GetAsString(wxC2S_HTML_SYNTAX).ToStdString())
+            << corner.x << ", " << corner.y;
+    EXPECT_EQ(pixelText(shown, 2, 2).ToStdString(), face.GetAsString(wxC2S_HTML_SYNTAX).ToStdString());
 }
 
 // The user goes on typing after the key that opened the pop-up, then presses Enter: the real
