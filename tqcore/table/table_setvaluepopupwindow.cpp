@@ -86,8 +86,8 @@ void SetValuePopupWindow::focusEdit()
 
 void SetValuePopupWindow::onPaint(wxPaintEvent&)
 {
-    // GTK draws no border round an undecorated top-level window.
-    // Filled sides, since an outlined rectangle blends its corners.
+    // GTK draws no border round an undecorated top-level window; filled sides, since an
+    // outlined rectangle blends its corners.
     wxPaintDC dc(this);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ulvo::gui::wx::SystemColour(wxSYS_COLOUR_BTNSHADOW)));
