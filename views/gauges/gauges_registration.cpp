@@ -1,6 +1,8 @@
 #include "gauges_registration.h"
 
 #include "gauges_gaugeview.h"
+#include "gauges_statuslightgauge.h"
+#include "gauges_statuslightview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -41,8 +43,15 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
         });
 }
 
-void registerGaugeTypes() {}
+void registerGaugeTypes()
+{
+    registerGaugeType(typeid(StatusLightGauge), L"StatusLightGauge",
+                      [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
+}
 
-void registerGaugeViewTypes() {}
+void registerGaugeViewTypes()
+{
+    registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
+}
 
 } // namespace ryn
