@@ -119,6 +119,9 @@ void AppPanel::onChannelRenamed(const ryn::ChannelName&, const ryn::ChannelName&
 void AppPanel::hostedBy(DockedWindow* dockedWindow, DockedWindowInfo* info)
 {
     fillDockInfo(dockedWindow, info);
+    // The pane may have built its caption before the view was docked in it.
+    if (dockedWindow != nullptr)
+        dockedWindow->updateCaptionButtons();
 }
 
 wxSize AppPanel::DoGetBestSize() const
