@@ -1,6 +1,8 @@
 #include "gauges_registration.h"
 
 #include "gauges_gaugeview.h"
+#include "gauges_numbergauge.h"
+#include "gauges_numberview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -41,8 +43,15 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
         });
 }
 
-void registerGaugeTypes() {}
+void registerGaugeTypes()
+{
+    registerGaugeType(typeid(NumberGauge), L"NumberGauge",
+                      [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
+}
 
-void registerGaugeViewTypes() {}
+void registerGaugeViewTypes()
+{
+    registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
+}
 
 } // namespace ryn
