@@ -1,6 +1,8 @@
 #include "gauges_registration.h"
 
 #include "gauges_gaugeview.h"
+#include "gauges_numbergauge.h"
+#include "gauges_numberview.h"
 #include "gauges_statuslightgauge.h"
 #include "gauges_statuslightview.h"
 
@@ -47,11 +49,14 @@ void registerGaugeTypes()
 {
     registerGaugeType(typeid(StatusLightGauge), L"StatusLightGauge",
                       [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
+    registerGaugeType(typeid(NumberGauge), L"NumberGauge",
+                      [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
 }
 
 void registerGaugeViewTypes()
 {
     registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
+    registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
 }
 
 } // namespace ryn
