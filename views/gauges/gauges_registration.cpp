@@ -1,5 +1,7 @@
 #include "gauges_registration.h"
 
+#include "gauges_bitgauge.h"
+#include "gauges_bitview.h"
 #include "gauges_gaugeview.h"
 #include "gauges_numbergauge.h"
 #include "gauges_numberview.h"
@@ -51,12 +53,22 @@ void registerGaugeTypes()
                       [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
     registerGaugeType(typeid(NumberGauge), L"NumberGauge",
                       [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
+    registerGaugeType(typeid(BitGauge), L"BitGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BitGauge(panel); });
 }
 
 void registerGaugeViewTypes()
 {
     registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
     registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
+    registerGaugeView<BitView>(L"BitView", AddViewChannel::BindDefaultThenSet);
+    // The channel list opens one bit view on all its selected channels.
+    setAddViewChannels(L"BitView",
+                       [](AppPanel& view, const std::vector<ulvo::String>& channels)
+                       {
+                           if (auto* bits = dynamic_cast<BitView*>(&view))
+                               bits->gauge().setChannelNames(channels);
+                       });
 }
 
 } // namespace ryn
