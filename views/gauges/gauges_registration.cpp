@@ -1,5 +1,7 @@
 #include "gauges_registration.h"
 
+#include "gauges_bargauge.h"
+#include "gauges_barview.h"
 #include "gauges_gaugeview.h"
 
 #include "workspace_addview.h"
@@ -41,8 +43,14 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
         });
 }
 
-void registerGaugeTypes() {}
+void registerGaugeTypes()
+{
+    registerGaugeType(typeid(BarGauge), L"BarGauge", [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
+}
 
-void registerGaugeViewTypes() {}
+void registerGaugeViewTypes()
+{
+    registerGaugeView<BarView>(L"BarView", AddViewChannel::BindDefaultThenSet);
+}
 
 } // namespace ryn
