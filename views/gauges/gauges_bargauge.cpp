@@ -48,7 +48,8 @@ ulvo::RCPtr<ulvo::Property> barProperty(BarGauge* gauge, const wchar_t* key, con
 template<class Value>
 ulvo::RCPtr<ulvo::Property> barSmartProperty(const wchar_t* key, const wchar_t* label, Value& target)
 {
-    return ulvo::RCPtr<ulvo::Property>(new ulvo::SmartValueProperty<Value>(key, ulvo::translate(label), &target));
+    return ulvo::RCPtr<ulvo::Property>(
+        new ulvo::SmartValueProperty<Value>(key, ulvo::translate(label), &target));
 }
 
 } // namespace
@@ -200,14 +201,16 @@ void BarGauge::defineProperties(ulvo::PropertyModel& model)
 void BarGauge::defineColourProperties(ulvo::PropertyModel& model, ulvo::PropertyCategory* category)
 {
     const std::pair<const wchar_t*, const wchar_t*> names[] = {
-        {L"background_colour", L"Background"}, {L"text_colour", L"Text"},
-        {L"axis_colour", L"Axis"},             {L"minor_axis_colour", L"Minor Axis"},
-        {L"line_colour", L"Line"},             {L"alarm_bg_colour", L"Alarm Background"},
+        {L"background_colour", L"Background"},
+        {L"text_colour", L"Text"},
+        {L"axis_colour", L"Axis"},
+        {L"minor_axis_colour", L"Minor Axis"},
+        {L"line_colour", L"Line"},
+        {L"alarm_bg_colour", L"Alarm Background"},
         {L"alarm_text_colour", L"Alarm Text"},
     };
-    ulvo::gui::wx::SmartColour* colours[] = {&m_backgroundColour, &m_textColour,
-                                             &m_axisColour,       &m_minorAxisColour,
-                                             &m_lineColour,       &m_alarmBackgroundColour,
+    ulvo::gui::wx::SmartColour* colours[] = {&m_backgroundColour, &m_textColour, &m_axisColour,
+                                             &m_minorAxisColour,  &m_lineColour, &m_alarmBackgroundColour,
                                              &m_alarmTextColour};
     for (std::size_t i = 0; i < std::size(names); ++i)
         model.add(barSmartProperty(names[i].first, names[i].second, *colours[i]), category);
@@ -252,7 +255,8 @@ void BarGauge::refreshValues()
     updateValues();
 }
 
-int BarGauge::dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent&, int proposed)
+int BarGauge::dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent&,
+                           int proposed)
 {
     if (!names.empty())
         setChannel(names.front());
@@ -431,7 +435,6 @@ void BarGauge::setShowOverlayValue(bool show)
     setLayoutFlag(m_showOverlayValue, show);
 }
 
-
 void BarGauge::setHasUserMin(bool has)
 {
     if (has == m_hasUserMin)
@@ -499,12 +502,14 @@ void BarGauge::setFontStretch(double stretch)
 
 wxColour BarGauge::currentBackground() const
 {
-    return alarmed() ? ulvo::gui::wx::toWxColour(m_alarmBackgroundColour.colour()) : ulvo::gui::wx::toWxColour(m_backgroundColour.colour());
+    return alarmed() ? ulvo::gui::wx::toWxColour(m_alarmBackgroundColour.colour())
+                     : ulvo::gui::wx::toWxColour(m_backgroundColour.colour());
 }
 
 wxColour BarGauge::currentText() const
 {
-    return alarmed() ? ulvo::gui::wx::toWxColour(m_alarmTextColour.colour()) : ulvo::gui::wx::toWxColour(m_textColour.colour());
+    return alarmed() ? ulvo::gui::wx::toWxColour(m_alarmTextColour.colour())
+                     : ulvo::gui::wx::toWxColour(m_textColour.colour());
 }
 
 } // namespace ryn

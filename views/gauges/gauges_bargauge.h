@@ -6,9 +6,9 @@
 #include "gauges_logvaluesource.h"
 
 #include "ulvo_gradientsource.h"
+#include "ulvo_guarded.h"
 #include "ulvo_gui_fittedfont.h"
 #include "ulvo_gui_wx_fontselection.h"
-#include "ulvo_guarded.h"
 #include "ulvo_propertypolicies.h"
 #include "ulvo_smartcolour.h"
 #include "ulvo_smartgradient.h"

@@ -129,7 +129,8 @@ void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFl
 
     wxMemoryDC dc(target);
     std::unique_ptr<ulvo::gui::IFontMeasurer> measurer = measurerFor(dc);
-    const wxFont initialFont = dc.GetFont().IsOk() ? dc.GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const wxFont initialFont =
+        dc.GetFont().IsOk() ? dc.GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     dc.SetClippingRegion(R);
     const wxColour background = currentBackground();
     if (!flags.transparent())
@@ -402,15 +403,15 @@ void BarGauge::drawValue(wxBitmap& target)
         {
             const int half = b.width / 2;
             drawBarSegment(m_mainValue, m_fillImage, wxRect(b.x, b.y, half, b.height), dc, min, max);
-            drawBarSegment(m_overlayValue, m_overlayImage, wxRect(b.x + half, b.y, b.width - half, b.height), dc,
-                           min, max);
+            drawBarSegment(m_overlayValue, m_overlayImage, wxRect(b.x + half, b.y, b.width - half, b.height),
+                           dc, min, max);
         }
         else
         {
             const int half = b.height / 2;
             drawBarSegment(m_mainValue, m_fillImage, wxRect(b.x, b.y, b.width, half), dc, min, max);
-            drawBarSegment(m_overlayValue, m_overlayImage, wxRect(b.x, b.y + half, b.width, b.height - half), dc,
-                           min, max);
+            drawBarSegment(m_overlayValue, m_overlayImage, wxRect(b.x, b.y + half, b.width, b.height - half),
+                           dc, min, max);
         }
     }
     else

@@ -45,7 +45,8 @@ ulvo::gui::wx::Label* barCaption(wxWindow* parent, const wchar_t* text)
 
 } // namespace
 
-BarViewConfigGeneral::BarViewConfigGeneral(wxWindow* parent, BarGauge& gauge) : Panel(parent, 0), m_gauge(gauge)
+BarViewConfigGeneral::BarViewConfigGeneral(wxWindow* parent, BarGauge& gauge)
+    : Panel(parent, 0), m_gauge(gauge)
 {
     createControls();
     layOut();
@@ -68,8 +69,8 @@ void BarViewConfigGeneral::createControls()
     m_padding = new CheckBox(this, ulvo::translate(L"Padding (layout)"));
     m_splitOverlay = new CheckBox(this, ulvo::translate(L"Split Overlay (2nd bar for layer 2)"));
     m_showOverlayValue = new CheckBox(this, ulvo::translate(L"Show Overlay Value"));
-    m_font = new ulvo::gui::wx::FontSelector(this, ulvo::translate(L"Pick Label Font"), m_gauge.getLabelFont(),
-                                             barDefaultFont(m_gauge));
+    m_font = new ulvo::gui::wx::FontSelector(this, ulvo::translate(L"Pick Label Font"),
+                                             m_gauge.getLabelFont(), barDefaultFont(m_gauge));
     m_fixedSize = new CheckBox(this, ulvo::translate(L"Fixed Size"));
     m_fontSize = new ulvo::gui::wx::SpinBoxDouble(this, kSmallestFontSize, kLargestFontSize, 0.0, 1.0);
     m_fontStretch = new ulvo::gui::wx::SpinBoxDouble(this, 0.0, kLargestFontSize, 1.0, 0.1);
@@ -209,7 +210,8 @@ BarViewConfigColours::BarViewConfigColours(wxWindow* parent, BarGauge& gauge)
     : Panel(parent, 0), m_model(new ulvo::PropertyModel)
 {
     m_grid = new ulvo::gui::wx::PropertyGrid(this, wxBORDER_THEME);
-    m_grid->setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new ulvo::gui::wx::PropertyGridCellRenderer));
+    m_grid->setCellRenderer(
+        ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new ulvo::gui::wx::PropertyGridCellRenderer));
     m_grid->setEditorFactory(m_model.get());
     gauge.defineColourProperties(*m_model, nullptr);
     m_grid->setModel(m_model.get());

@@ -45,7 +45,8 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
 
 void registerGaugeTypes()
 {
-    registerGaugeType(typeid(BarGauge), L"BarGauge", [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
+    registerGaugeType(typeid(BarGauge), L"BarGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
 }
 
 void registerGaugeViewTypes()

@@ -138,8 +138,9 @@ protected:
         gauge.alarmBackgroundColour().setColour(kAlarmBackground);
         gauge.alarmTextColour().setColour(kAlarmText);
         using Stop = ulvo::gui::wx::Gradient::Stop;
-        gauge.fillGradient().setGradient(ulvo::gui::wx::Gradient(
-            Stop(ulvo::gui::wx::SmartColour(kFillStart), 0.5), Stop(ulvo::gui::wx::SmartColour(kFillEnd), 0.5)));
+        gauge.fillGradient().setGradient(
+            ulvo::gui::wx::Gradient(Stop(ulvo::gui::wx::SmartColour(kFillStart), 0.5),
+                                    Stop(ulvo::gui::wx::SmartColour(kFillEnd), 0.5)));
         gauge.setFixedFontSize(true);
         gauge.setFontSize(10);
     }
@@ -210,7 +211,8 @@ TEST_F(BarGaugeDrawing, TheBarRunsFromTheZeroPositionByTheValueShareOfTheBarArea
         {"0..100 at 50 fills the lower half", BarGauge::Orientation::Vertical, 0, 100, 50, 0, 0.5},
         {"-50..50 at -25 runs a quarter left of the middle", BarGauge::Orientation::Horizontal, -50, 50, -25,
          0.25, 0.25},
-        {"-50..50 at 25 a quarter up from the middle", BarGauge::Orientation::Vertical, -50, 50, 25, 0.5, 0.25},
+        {"-50..50 at 25 a quarter up from the middle", BarGauge::Orientation::Vertical, -50, 50, 25, 0.5,
+         0.25},
         {"10..20 at 15 starts at the low end", BarGauge::Orientation::Vertical, 10, 20, 15, 0, 0.5},
         {"10..20 at 15 horizontally", BarGauge::Orientation::Horizontal, 10, 20, 15, 0, 0.5},
         {"above the maximum fills the area", BarGauge::Orientation::Vertical, 0, 100, 250, 0, 1},
@@ -282,8 +284,8 @@ TEST_F(BarGaugeDrawing, TheZeroLineCrossesTheBarAreaOnlyWhenTheRangeHoldsZero)
     plainBar();
     gauge.setShowBorder(false);
     gauge.fake.value = kNaN;
-    for (const auto& [low, high, expected] : {std::tuple{-50.0, 50.0, true}, std::tuple{10.0, 20.0, false},
-                                              std::tuple{0.0, 100.0, false}})
+    for (const auto& [low, high, expected] :
+         {std::tuple{-50.0, 50.0, true}, std::tuple{10.0, 20.0, false}, std::tuple{0.0, 100.0, false}})
     {
         SCOPED_TRACE(std::to_string(low) + ".." + std::to_string(high));
         gauge.fake.low = low;
@@ -347,8 +349,8 @@ TEST_F(BarGaugeDrawing, WithoutLabelsAndTicksTheBarTakesTheWidthLessTheValueLine
               wxRect(spacing + 1, spacing + 1, 160 - 2 * spacing - 2, 300 - 2 * spacing - textH - 5 - 2));
     gauge.setOrientation(1);
     draw(300, 100);
-    EXPECT_EQ(gauge.barRect(),
-              wxRect(spacing + 1, spacing + textH + 5 + 1, 300 - 2 * spacing - 2, 100 - 2 * spacing - textH - 5 - 2));
+    EXPECT_EQ(gauge.barRect(), wxRect(spacing + 1, spacing + textH + 5 + 1, 300 - 2 * spacing - 2,
+                                      100 - 2 * spacing - textH - 5 - 2));
 }
 
 TEST_F(BarGaugeDrawing, LabelsShowTheRoundedScaleInTenEqualSteps)
@@ -515,8 +517,8 @@ TEST(BarGaugeSetters, EachSetterHasItsSideEffects)
         {"user maximum unchanged", [](TestBarGauge& g) { g.setUserMax(1); }, false, false, false},
         {"user maximum on", [](TestBarGauge& g) { g.setHasUserMax(true); }, true, true, true},
         {"label font", [bold](TestBarGauge& g) { g.setLabelFont(bold); }, true, true, true},
-        {"label font unchanged",
-         [](TestBarGauge& g) { g.setLabelFont(ulvo::gui::wx::FontSelection()); }, false, false, false},
+        {"label font unchanged", [](TestBarGauge& g) { g.setLabelFont(ulvo::gui::wx::FontSelection()); },
+         false, false, false},
         {"fixed size unchanged still stores", [](TestBarGauge& g) { g.setFixedFontSize(false); }, true, true,
          true},
         {"font size unchanged still stores", [](TestBarGauge& g) { g.setFontSize(8); }, true, true, true},
@@ -542,8 +544,8 @@ TEST(BarGaugeSetters, ANewGaugeStartsAsTheUserExpects)
     TestBarGauge gauge;
     EXPECT_EQ(gauge.orientation(), BarGauge::Orientation::Vertical);
     EXPECT_TRUE(gauge.getDisplayValue() && gauge.getShowLabels() && gauge.getShowTicks() &&
-                gauge.getShowBgTicks() && gauge.getShowBorder() && gauge.getShowBg() && gauge.getHasPadding() &&
-                gauge.getSplitOverlay() && gauge.getShowOverlayValue());
+                gauge.getShowBgTicks() && gauge.getShowBorder() && gauge.getShowBg() &&
+                gauge.getHasPadding() && gauge.getSplitOverlay() && gauge.getShowOverlayValue());
     BarGauge plain(nullptr);
     double min = -1;
     double max = -1;
