@@ -4,6 +4,7 @@
 // are built only after an invalidation; a cursor move copies a clipped part of the fill image.
 #include "gauges_gauge.h"
 #include "gauges_logvaluesource.h"
+#include "gauges_textimagecache.h"
 
 #include "ulvo_gradientsource.h"
 #include "ulvo_guarded.h"
@@ -167,7 +168,8 @@ private:
     void buildOverlayImage();
     void drawBarSegment(const LayerValue& value, const wxBitmap& image, wxRect region, wxDC& dc, double min,
                         double max);
-    void drawValueTexts(wxDC& dc, ulvo::gui::IFontMeasurer& measurer);
+    void drawValueTexts(wxDC& dc);
+    wxSize valueTextExtent(wxDC& dc, const wxColour& colour, const ulvo::String& text);
     std::unique_ptr<ulvo::gui::IFontMeasurer> measurerFor(wxDC& dc);
 
     wxRect m_barRect{0, 0, 0, 0};
@@ -204,6 +206,7 @@ private:
     ulvo::gui::wx::FontSelection m_labelFont;
     ulvo::gui::FittedFont m_fitter;
     ulvo::gui::IFontMeasurer* m_measurer = nullptr;
+    TextImageCache m_valueTexts;
 };
 
 void fillEnumLabels(ulvo::EnumLabelTable<BarGauge::Orientation>& table);

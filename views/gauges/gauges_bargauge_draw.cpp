@@ -3,6 +3,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_textline.h"
 #include "ulvo_rounding.h"
 
 #include <wx/dcmemory.h>
@@ -76,6 +77,22 @@ wxColour halfwayColour(const wxColour& text, const wxColour& background)
                     mix(text.Blue(), background.Blue()));
 }
 
+// Measures as the texts are drawn, through one kept text layout.
+class TextLineMeasurer final : public ulvo::gui::IFontMeasurer
+{
+public:
+    explicit TextLineMeasurer(wxDC& dc) : m_dc(dc) {}
+    int verticalPixelsPerInch() const override { return m_dc.GetPPI().y; }
+    wxSize textExtent(const wxFont& font, const wxString& text) override
+    {
+        m_dc.SetFont(font);
+        return ulvo::gui::wx::textLineExtent(m_dc, text);
+    }
+
+private:
+    wxDC& m_dc;
+};
+
 } // namespace
 
 // The rounded scale ends and the eleven label texts.
@@ -117,7 +134,7 @@ std::unique_ptr<ulvo::gui::IFontMeasurer> BarGauge::measurerFor(wxDC& dc)
         };
         return std::make_unique<Borrowed>(*m_measurer);
     }
-    return std::make_unique<ulvo::gui::DcFontMeasurer>(dc);
+    return std::make_unique<TextLineMeasurer>(dc);
 }
 
 void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFlags& flags)
@@ -242,7 +259,7 @@ void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFl
             if (m_showTicks)
                 dc.DrawLine(barRight, positions[i], tickEnd, positions[i]);
             if (m_showLabels && hasChannel)
-                dc.DrawText(scale.labels[i], labelX, positions[i] + 1 - textH / 2);
+                ulvo::gui::wx::drawTextLine(dc, scale.labels[i], labelX, positions[i] + 1 - textH / 2);
         }
     }
     else
@@ -262,7 +279,7 @@ void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFl
             if (m_showLabels && hasChannel)
             {
                 const int width = measurer->textExtent(m_fitter.font, scale.labels[i]).x;
-                dc.DrawText(scale.labels[i], positions[i] + 1 - width / 2, labelY);
+                ulvo::gui::wx::drawTextLine(dc, scale.labels[i], positions[i] + 1 - width / 2, labelY);
             }
         }
     }
@@ -442,15 +459,17 @@ void BarGauge::drawValue(wxBitmap& target)
         dc.DrawLine(from, to);
     }
     if (m_displayValue && reading().isValid())
-    {
-        std::unique_ptr<ulvo::gui::IFontMeasurer> measurer = measurerFor(dc);
-        drawValueTexts(dc, *measurer);
-    }
+        drawValueTexts(dc);
 }
 
-void BarGauge::drawValueTexts(wxDC& dc, ulvo::gui::IFontMeasurer& measurer)
+wxSize BarGauge::valueTextExtent(wxDC& dc, const wxColour& colour, const ulvo::String& text)
 {
-    dc.SetFont(m_fitter.font);
+    return m_measurer ? m_measurer->textExtent(m_fitter.font, text)
+                      : m_valueTexts.extent(dc, m_fitter.font, colour, text);
+}
+
+void BarGauge::drawValueTexts(wxDC& dc)
+{
     const bool vertical = m_orientation == Orientation::Vertical;
     const wxColour background = currentBackground();
     const wxColour text = currentText();
@@ -460,29 +479,27 @@ void BarGauge::drawValueTexts(wxDC& dc, ulvo::gui::IFontMeasurer& measurer)
     {
         ulvo::String value;
         reading().formatLayerValue(layer, value);
-        return wxString(value + L" " + units);
+        return ulvo::String(value + L" " + units);
     };
     const int ax = m_valueTextAnchor.x;
     const int ay = m_valueTextAnchor.y;
     int x = ax;
     int y = ay;
-    dc.SetTextBackground(background);
     if (m_showOverlayValue && m_hasOverlayLayer)
     {
-        dc.SetTextForeground(halfwayColour(text, background));
-        const wxString overlay = valueText(1);
-        const wxSize extent = measurer.textExtent(m_fitter.font, overlay);
+        const wxColour dimmed = halfwayColour(text, background);
+        const ulvo::String overlay = valueText(1);
+        const wxSize extent = valueTextExtent(dc, dimmed, overlay);
         if (vertical)
-            dc.DrawText(overlay, ax - extent.x, ay + extent.y);
+            m_valueTexts.draw(dc, m_fitter.font, dimmed, overlay, ax - extent.x, ay + extent.y);
         else
         {
-            dc.DrawText(overlay, ax - extent.x, ay);
+            m_valueTexts.draw(dc, m_fitter.font, dimmed, overlay, ax - extent.x, ay);
             x = ax - extent.x - kOverlayTextGap;
         }
     }
-    dc.SetTextForeground(text);
-    const wxString main = valueText(0);
-    dc.DrawText(main, x - measurer.textExtent(m_fitter.font, main).x, y);
+    const ulvo::String main = valueText(0);
+    m_valueTexts.draw(dc, m_fitter.font, text, main, x - valueTextExtent(dc, text, main).x, y);
 }
 
 void BarGauge::drawBarSegment(const LayerValue& layer, const wxBitmap& image, wxRect g, wxDC& dc, double min,
