@@ -3,6 +3,10 @@
 #include "gauges_bargauge.h"
 #include "gauges_barview.h"
 #include "gauges_gaugeview.h"
+#include "gauges_numbergauge.h"
+#include "gauges_numberview.h"
+#include "gauges_statuslightgauge.h"
+#include "gauges_statuslightview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -45,12 +49,18 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
 
 void registerGaugeTypes()
 {
+    registerGaugeType(typeid(StatusLightGauge), L"StatusLightGauge",
+                      [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
+    registerGaugeType(typeid(NumberGauge), L"NumberGauge",
+                      [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
     registerGaugeType(typeid(BarGauge), L"BarGauge",
                       [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
 }
 
 void registerGaugeViewTypes()
 {
+    registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
+    registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
     registerGaugeView<BarView>(L"BarView", AddViewChannel::BindDefaultThenSet);
 }
 
