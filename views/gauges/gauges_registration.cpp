@@ -1,5 +1,7 @@
 #include "gauges_registration.h"
 
+#include "gauges_bargauge.h"
+#include "gauges_barview.h"
 #include "gauges_bitgauge.h"
 #include "gauges_bitview.h"
 #include "gauges_gaugeview.h"
@@ -53,6 +55,8 @@ void registerGaugeTypes()
                       [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
     registerGaugeType(typeid(NumberGauge), L"NumberGauge",
                       [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
+    registerGaugeType(typeid(BarGauge), L"BarGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
     registerGaugeType(typeid(BitGauge), L"BitGauge",
                       [](AppPanel* panel) -> Gauge* { return new BitGauge(panel); });
 }
@@ -61,6 +65,7 @@ void registerGaugeViewTypes()
 {
     registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
     registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
+    registerGaugeView<BarView>(L"BarView", AddViewChannel::BindDefaultThenSet);
     registerGaugeView<BitView>(L"BitView", AddViewChannel::BindDefaultThenSet);
     // The channel list opens one bit view on all its selected channels.
     setAddViewChannels(L"BitView",
