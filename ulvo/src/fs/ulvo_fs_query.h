@@ -25,6 +25,8 @@ struct FileInfo
     std::uint64_t creationTime = 0;
     std::uint64_t lastWriteTime = 0;
     std::uint64_t lastAccessTime = 0;
+    // Whether the file system told the birth time.
+    bool birthTimeKnown = false;
 };
 
 struct DiskSpace

@@ -1,5 +1,6 @@
 #include "ulvo_gui_wx_filelistthread.h"
 
+#include "ulvo_fs_path.h"
 #include "ulvo_messagedelegate.h"
 
 #include <climits>
@@ -146,7 +147,7 @@ void FileListThread::enumerate(const FileListJob& job)
         return;
     }
     const std::unique_ptr<DIR, DirCloser> dir(
-        folder.isEmpty() ? nullptr : ::opendir(toUtf8(folder.displayPath()).c_str()));
+        folder.isEmpty() ? nullptr : ::opendir(fs::native(folder.displayPath()).c_str()));
     if (!dir)
     {
         announce(job.id, true);
@@ -169,7 +170,7 @@ void FileListThread::enumerate(const FileListJob& job)
         if (!isFolder && !patterns.empty() && !matchesAny(patterns, name))
             continue;
         FileListEntry row;
-        row.name = fromUtf8(name);
+        row.name = fs::fromNative(name);
         row.shellPath = ShellPath::fromNode(ShellNode::listedChild(folder, row.name));
         row.folder = isFolder;
         std::lock_guard lock(m_lock);

@@ -3,6 +3,7 @@
 // listing in progress is dropped as soon as a newer one waits, and the end of every listing is
 // announced on the GUI thread with its id and whether the folder could be read completely.
 #include "ulvo_fs_query.h"
+#include "ulvo_icon.h"
 #include "ulvo_shellpath.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
@@ -26,6 +27,7 @@ struct FileListEntry
 
     String path() const { return shellPath.displayPath(); }
 
+    Icon icon;
     String typeName;
     String sortKey;
     fs::FileInfo facts;
