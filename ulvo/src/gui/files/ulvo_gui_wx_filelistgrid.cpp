@@ -12,6 +12,8 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/dataobj.h>
 #include <wx/dcscreen.h>
@@ -115,6 +117,8 @@ FileListGrid::FileListGrid(wxWindow* parent)
     viewport()->SetDropTarget(new FileListGridDropTarget(this));
     rootSelectionChanged.connect(this, [this](ModelSelection&) { onSelection(); });
     doubleClicked.connect(this, [this](ModelIndex) { activate(); });
+    // The framework keeps the selected row numbers over a relisting; the items are what counts.
+    m_model->aboutToResetSignal().connect(this, [this] { m_applyingSelection = true; });
     m_model->changedSignal().connect(this, [this](const ModelSelection&, const Model*) { reselect(); });
     // Someone listens, so a press on a selected row keeps the selection for a drag.
     dragStarted.connect(this, [](GridCellEvent&) {});
@@ -125,6 +129,8 @@ FileListGrid::FileListGrid(wxWindow* parent)
 
 FileListGrid::~FileListGrid()
 {
+    // Nothing is announced while the rows go.
+    m_applyingSelection = true;
     closeEditor(CloseEditorAction::Cancel);
     setModel(nullptr);
 }
@@ -222,10 +228,9 @@ void FileListGrid::reselect()
     const ModelSelection wanted = m_model->selectionOfPaths(m_selectedPaths);
     ModelSelection shown = rootSelection();
     shown.toRows();
-    if (sameEntries(wanted, shown))
-        return;
     m_applyingSelection = true;
-    setRootSelection(wanted);
+    if (!sameEntries(wanted, shown))
+        setRootSelection(wanted);
     m_applyingSelection = false;
 }
 
@@ -259,6 +264,14 @@ void FileListGrid::onKeyDown(wxKeyEvent& event)
             return;
     }
     AbstractModelGrid::onKeyDown(event);
+}
+
+void FileListGrid::editCurrentCell(bool focus)
+{
+    if (selection().isEmpty())
+        return;
+    const ModelIndex current = selection().first();
+    editCell(current.row(), std::max(current.column(), 0), focus);
 }
 
 int FileListGrid::modelRow(const ModelIndex& proxyIndex) const

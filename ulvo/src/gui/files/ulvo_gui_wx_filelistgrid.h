@@ -103,6 +103,8 @@ protected:
     void destroyEditorWindow(wxWindow* editor, int row, int column) override;
     void closeEditorWindow(wxWindow** editor, CloseEditorAction action) override;
     void onKeyDown(wxKeyEvent& event) override;
+    // Whole rows are selected: the keys edit the name.
+    void editCurrentCell(bool focus) override;
     void beginDrag(GridCellEvent& event) override;
     void drawOverlay(wxDC& dc, const wxRect& area) override;
 
