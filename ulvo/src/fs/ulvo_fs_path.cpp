@@ -363,10 +363,17 @@ String sizeText(std::uint64_t bytes)
 std::string native(const String& path)
 {
     std::string out;
-    out.reserve(path.length());
-    for (const wxUniChar c : path)
+    const std::size_t length = path.length();
+    out.reserve(length);
+    const wchar_t* text = path.wx_str();
+    for (std::size_t i = 0; i < length; ++i)
     {
-        const auto code = static_cast<std::uint32_t>(c.GetValue());
+        const auto code = static_cast<std::uint32_t>(text[i]);
+        if (code < 0x80)
+        {
+            out += static_cast<char>(code);
+            continue;
+        }
         if (isEscapedByte(static_cast<wchar_t>(code)))
             out += static_cast<char>(code - kEscapeBase);
         else

@@ -55,8 +55,13 @@ bool getFileInfo(const String& path, FileInfo& out)
     std::string narrow = native(path);
     if (narrow.size() > 1 && narrow.back() == '/')
         narrow.pop_back();
+    return !narrow.empty() && getFileInfoAt(AT_FDCWD, narrow.c_str(), out);
+}
+
+bool getFileInfoAt(int folder, const char* name, FileInfo& out)
+{
     struct statx st;
-    if (narrow.empty() || statx(AT_FDCWD, narrow.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+    if (statx(folder, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return false;
     std::uint32_t attributes = 0;
     if (S_ISDIR(st.stx_mode))

@@ -95,6 +95,9 @@ void FileListModelRenderer::draw(GridCellRenderInfo& info, wxDC&, const wxRect&)
         return;
     }
     const ModelIndex index = info.grid.indexToRoot(info.index());
+    // The rename editor covers the text, but not all of it: the old name would peek out.
+    if (info.grid.editor() && info.grid.editRow() == info.row && info.grid.editColumn() == info.column)
+        info.text.clear();
     if (model->isValidRow(index.row()) && model->columnId(index.column()) == FileListColumn::Name)
         drawIconAndText(info, model->icon(index.row()));
     else

@@ -13,8 +13,10 @@
 #include <climits>
 #include <string>
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <unistd.h>
 
 namespace ulvo::gui::wx
 {
@@ -26,7 +28,7 @@ constexpr ItemFlags kFileListFlags = ItemSelectable | ItemEditable;
 // The error number of a name that is taken.
 constexpr std::uint32_t kErrorAlreadyExists = 80;
 // No extension has it: the type name of folders.
-const std::string kFolderTypeKey = "/";
+const String kFolderTypeKey = L"/";
 
 struct ColumnInfo
 {
@@ -95,13 +97,25 @@ std::string groupedDigits(std::uint64_t value, const std::string& separator, con
     return out;
 }
 
-std::string lowerAscii(const String& text)
+// The C library's tolower in the classic locale: ASCII letters only.
+String lowerAscii(const String& text, bool folder)
 {
-    std::string out = fs::native(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    std::wstring out;
+    out.reserve(text.length() + 1);
+    if (folder)
+        out += L'\t';
+    const wchar_t* chars = text.wx_str();
+    for (std::size_t i = 0; i < text.length(); ++i)
+        out += chars[i] >= L'A' && chars[i] <= L'Z' ? static_cast<wchar_t>(chars[i] - L'A' + L'a') : chars[i];
+    return String(out);
+}
+
+// The extension of a listed name with its dot, as fs::extension gives it: a leading dot starts a
+// name, not an extension.
+String extensionOfName(const String& name)
+{
+    const size_t dot = name.rfind(L'.');
+    return dot == String::npos || dot == 0 ? String() : name.substr(dot);
 }
 
 } // namespace
@@ -129,6 +143,7 @@ FileListModel::~FileListModel()
     m_thread.stop();
     m_watchReceiver.reset();
     releaseWatcher(m_watcher);
+    openRowsFolder(ShellPath());
 }
 
 void FileListModel::setLocation(const ShellPath& folder)
@@ -174,8 +189,21 @@ void FileListModel::onListingFinished(int id, bool failed)
 {
     emitAboutToReset();
     if (id == m_latestRequest && m_thread.takeResults(id, m_rows))
+    {
         m_listingFailed = failed;
+        openRowsFolder(m_location);
+    }
     reset();
+}
+
+void FileListModel::openRowsFolder(const ShellPath& folder)
+{
+    if (m_rowsFolder >= 0)
+        ::close(m_rowsFolder);
+    m_rowsFolder = -1;
+    const String path = folder.displayPath();
+    if (!path.empty())
+        m_rowsFolder = ::open(fs::native(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 void FileListModel::setColumns(const std::vector<FileListColumn>& ids)
@@ -240,7 +268,10 @@ const fs::FileInfo& FileListModel::factsAt(int row) const
     FileListEntry& entry = m_rows[row];
     if (!entry.factsRead)
     {
-        fs::getFileInfo(entry.path(), entry.facts);
+        if (m_rowsFolder >= 0)
+            fs::getFileInfoAt(m_rowsFolder, fs::native(entry.name).c_str(), entry.facts);
+        else
+            fs::getFileInfo(entry.path(), entry.facts);
         entry.factsRead = true;
     }
     return entry.facts;
@@ -256,7 +287,7 @@ Icon FileListModel::icon(int row) const
     if (!entry.folder)
     {
         // The extension's answer stands, the empty one too: the desktop has nothing better.
-        entry.icon = extensionIcon(fs::extension(entry.path()));
+        entry.icon = extensionIcon(extensionOfName(entry.name));
         return entry.icon;
     }
     if (!entry.shellPath.isValid())
@@ -288,16 +319,13 @@ Icon FileListModel::extensionIcon(const String& extension) const
 
 const String& FileListModel::typeNameAt(int row) const
 {
-    FileListEntry& entry = m_rows[row];
-    if (!entry.typeName.empty())
-        return entry.typeName;
-    // A file's type follows from its extension alone.
-    const std::string key = entry.folder ? kFolderTypeKey : fs::native(fs::extension(entry.path()));
+    const FileListEntry& entry = m_rows[row];
+    // A file's type follows from its extension alone; the rows share the one text.
+    const std::wstring key = (entry.folder ? kFolderTypeKey : extensionOfName(entry.name)).ToStdWstring();
     auto found = m_typeCache.find(key);
     if (found == m_typeCache.end())
         found = m_typeCache.emplace(key, typeName(entry.shellPath)).first;
-    entry.typeName = found->second;
-    return entry.typeName;
+    return found->second;
 }
 
 const String& FileListModel::sortKeyAt(int row) const
@@ -305,9 +333,8 @@ const String& FileListModel::sortKeyAt(int row) const
     FileListEntry& entry = m_rows[row];
     if (entry.sortKey.empty())
     {
-        // The tab puts folders before files in ascending order.
-        const std::string key = lowerAscii(fs::fileName(entry.name));
-        entry.sortKey = fs::fromNative(entry.folder ? "\t" + key : key);
+        // The tab puts folders before files in ascending order; a listed name is its own file name.
+        entry.sortKey = lowerAscii(entry.name, entry.folder);
     }
     return entry.sortKey;
 }

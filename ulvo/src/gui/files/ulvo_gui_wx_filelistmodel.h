@@ -135,6 +135,7 @@ private:
     };
 
     void watchLocation();
+    void openRowsFolder(const ShellPath& folder);
     FileListColumn idOfColumn(const ModelIndex& index) const;
     String sizeText(int row) const;
     String dateText(int row, FileListColumn id) const;
@@ -156,8 +157,12 @@ private:
     mutable std::vector<FileListEntry> m_rows;
     // Per extension, exactly as spelled, the empty icon included: the desktop is asked once.
     mutable std::unordered_map<std::string, Icon> m_iconCache;
-    mutable std::unordered_map<std::string, String> m_typeCache;
+    // Type names per extension, folders under "/".
+    mutable std::unordered_map<std::wstring, String> m_typeCache;
     mutable std::unique_ptr<NumberFormat> m_numberFormat;
+    // The folder the rows were listed from, open for looking up their facts; -1 when the rows
+    // have no one folder (the computer's entries).
+    int m_rowsFolder = -1;
     std::unique_ptr<DirectoryWatcherThread> m_watcher;
     // The receiver of the current watch: replacing it drops the previous folder's callback.
     std::unique_ptr<GuardedObject> m_watchReceiver;

@@ -79,7 +79,10 @@ bool FileListThread::takeResults(int id, std::vector<FileListEntry>& rows)
     std::lock_guard lock(m_lock);
     if (id != m_currentId)
         return false;
-    rows = m_results;
+    // Handed over whole: copying a large listing, and freeing the rows it replaces, would hold up
+    // the GUI thread. The old rows go back to the worker, which frees them with the next request.
+    rows.swap(m_results);
+    m_currentId = -1;
     return true;
 }
 
@@ -88,17 +91,20 @@ void FileListThread::run()
     while (isRunning())
     {
         FileListJob job;
+        std::vector<FileListEntry> stale;
         {
             std::unique_lock lock(m_lock);
             m_wake.wait(lock, [this] { return m_pendingId != -1 || !isRunning(); });
             if (!isRunning())
                 return;
             job = m_pending;
-            m_results.clear();
+            stale.swap(m_results);
             m_currentId = m_pendingId;
             m_pendingId = -1;
         }
         enumerate(job);
+        // Freed once the listing is announced, while the GUI thread takes it.
+        stale.clear();
     }
 }
 

@@ -28,7 +28,6 @@ struct FileListEntry
     String path() const { return shellPath.displayPath(); }
 
     Icon icon;
-    String typeName;
     String sortKey;
     fs::FileInfo facts;
     bool factsRead = false;
@@ -56,8 +55,8 @@ public:
 
     // Replaces the waiting request; returns its id, counting up from 1 and wrapping to 0.
     int post(FileListJob job);
-    // A copy of the finished listing `id`; false, `rows` untouched, when the thread has moved
-    // on to another request since.
+    // The finished listing `id`, handed over once; false, `rows` untouched, when it was taken
+    // already or the thread has moved on to another request since.
     bool takeResults(int id, std::vector<FileListEntry>& rows);
     bool take(int id, std::vector<FileListEntry>& rows) { return takeResults(id, rows); }
 
