@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,16 +128,19 @@ std::string existingLocalPath(const String& text)
 std::string fileUri(const std::string& absolute)
 {
     std::string uri = "file://";
-    size_t start = 1;
-    while (start <= absolute.size())
+    if (absolute.empty())
+        return uri;
+    std::string_view rest(absolute);
+    rest.remove_prefix(1);
+    for (;;)
     {
-        size_t end = absolute.find('/', start);
-        if (end == std::string::npos)
-            end = absolute.size();
-        uri += "/" + percentEncode(absolute.substr(start, end - start));
-        start = end + 1;
+        const size_t end = rest.find('/');
+        uri += '/';
+        uri += percentEncode(std::string(rest.substr(0, end)));
+        if (end == std::string_view::npos)
+            return uri;
+        rest.remove_prefix(end + 1);
     }
-    return uri;
 }
 
 // Where each source goes; false when a source is missing or the root, the destinations do not
