@@ -1,6 +1,8 @@
 #include "gauges_registration.h"
 
 #include "gauges_gaugeview.h"
+#include "gauges_radargauge.h"
+#include "gauges_radarview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -41,8 +43,15 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
         });
 }
 
-void registerGaugeTypes() {}
+void registerGaugeTypes()
+{
+    registerGaugeType(typeid(RadarGauge), L"RadarGauge",
+                      [](AppPanel* panel) -> Gauge* { return new RadarGauge(panel); });
+}
 
-void registerGaugeViewTypes() {}
+void registerGaugeViewTypes()
+{
+    registerGaugeView<RadarView>(L"RadarView", AddViewChannel::Ignored);
+}
 
 } // namespace ryn
