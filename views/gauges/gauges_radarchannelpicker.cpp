@@ -24,6 +24,8 @@ RadarGaugeChannelPicker::RadarGaugeChannelPicker(wxWindow* parent, LogContext* s
     {
         ChannelPicker* picker = new ChannelPicker(this, 0);
         picker->setSource(source);
+        // Wide enough for a channel name with its units.
+        picker->SetMinSize(wxSize(static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 220)), -1));
         *pickers[axis] = picker;
         grid->Add(new ulvo::gui::wx::Label(this, ulvo::translate(labels[axis])), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(picker, 1, wxEXPAND);

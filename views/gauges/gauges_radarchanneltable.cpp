@@ -169,7 +169,9 @@ wxWindow* createChannelEditor(const RadarGaugeChannelTraits& traits, const Chann
 
 RadarGaugeChannelTraits::RadarGaugeChannelTraits()
 {
+    // Room for a colour's reference and a channel label with its units.
     Column& colour = addColumn(ulvo::translate(L"Colour"));
+    colour.width = 130;
     colour.textFunction = [this](const RadarGaugeChannelTuple& row)
     { return getDisplayText(row, kColourColumn); };
     colour.drawFunction = &drawColourCell;
@@ -177,6 +179,7 @@ RadarGaugeChannelTraits::RadarGaugeChannelTraits()
     { return createColourEditor(*this, row, params); };
 
     Column& name = addColumn(ulvo::translate(L"Name"));
+    name.width = 90;
     name.textFunction = [](const RadarGaugeChannelTuple& row) { return row.name; };
     name.editorFunction = [this](RadarGaugeChannelTuple& row, const FieldTraitsEditorParams& params)
     { return createNameEditor(*this, row, params); };
@@ -186,6 +189,7 @@ RadarGaugeChannelTraits::RadarGaugeChannelTraits()
     {
         const ChannelField field = kChannelFields[axis];
         Column& channel = addColumn(ulvo::translate(headers[axis]));
+        channel.width = 110;
         channel.textFunction = [this, field](const RadarGaugeChannelTuple& row)
         { return channelLabel(*this, row.*field); };
         channel.drawFunction = [this, field](RadarGaugeChannelTuple& row, ulvo::FieldTraitsDrawParams& params)
