@@ -1,3 +1,4 @@
+#include "gauges_radarconfigdialog.h"
 #include "gauges_radarview.h"
 #include "gauges_registration.h"
 
@@ -16,6 +17,7 @@
 
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_programresources.h"
 
 #include <wx/image.h>
@@ -104,6 +106,28 @@ TEST_F(RadarViewTest, TakesNoChannelAndFillsItsClientArea)
     frame->Layout();
     settle();
     EXPECT_EQ(view->gauge().rect(), wxRect(view->GetClientSize()));
+}
+
+TEST_F(RadarViewTest, ConfigureOpensOneDialogAndTheMenuOffersIt)
+{
+    ulvo::gui::wx::MenuPopup menu;
+    view->addContextMenuItems(menu, 0, nullptr);
+    ASSERT_GT(menu.GetMenuItemCount(), 1u);
+    EXPECT_TRUE(String(menu.FindItemByPosition(0)->GetItemLabelText()).StartsWith(L"Configure Gauge..."));
+    EXPECT_TRUE(menu.FindItemByPosition(1)->IsSeparator());
+    view->configure();
+    const ulvo::GuardedPtr<ryn::RadarGaugeConfigDialog> dialog(view->gauge().configDialog());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->accept();
+    EXPECT_FALSE(dialog->IsShown()) << "Ok only hides it";
+    view->configure();
+    EXPECT_EQ(view->gauge().configDialog(), dialog.get());
+    EXPECT_TRUE(dialog->IsShown());
+    view->Destroy();
+    runPosted();
+    EXPECT_FALSE(dialog) << "the dialog goes with the gauge";
+    view = new RadarView(frame);
 }
 
 TEST_F(RadarViewTest, TheBestSizeFollowsTheResolution)
