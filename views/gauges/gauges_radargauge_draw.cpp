@@ -1,9 +1,10 @@
 #include "gauges_radargauge.h"
 
+#include "gauges_bitmapsurface.h"
+
 #include "ulvo_aggsurface.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_fittedfont.h"
-#include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_gui_wx_dpi.h"
 
 #include <agg_ellipse.h>
@@ -51,29 +52,15 @@ void fillRect(AggSurface& surface, double x1, double y1, double x2, double y2, c
                            colour);
 }
 
-// The surface draws in place into the pixels of the context's bitmap while it lives.
-class BoundSurface
+// Clips the surface to the gauge rectangle; false when nothing of it lies on the bitmap.
+bool clipTo(AggSurface& surface, const wxRect& rect)
 {
-public:
-    BoundSurface(wxDC& dc, const wxRect& clip) : m_pixels(dc), m_surface(AggSurface::Format::Bgrx32)
-    {
-        if (!m_pixels ||
-            !m_surface.attach(m_pixels.data(), m_pixels.width(), m_pixels.height(), m_pixels.stride()))
-            return;
-        agg::rect_i box(clip.x, clip.y, clip.GetRight(), clip.GetBottom());
-        m_bound = box.clip(m_surface.clipBox());
-        if (m_bound)
-            m_surface.setClipBox(box);
-    }
-
-    explicit operator bool() const { return m_bound; }
-    AggSurface& surface() { return m_surface; }
-
-private:
-    ulvo::gui::wx::DCPixels m_pixels;
-    AggSurface m_surface;
-    bool m_bound = false;
-};
+    agg::rect_i box(rect.x, rect.y, rect.GetRight(), rect.GetBottom());
+    if (!box.clip(surface.clipBox()))
+        return false;
+    surface.setClipBox(box);
+    return true;
+}
 
 // NaN sorts first; such points are not drawn anyway.
 bool lowerZ(double a, double b)
@@ -137,9 +124,8 @@ void RadarGauge::drawGraticule(wxBitmap& target, const wxRect& rect, std::uint32
     m_plot = RadarPlot::in(rect);
     const ScaleDivisions ticks = radarTicks(m_divisions, m_valueRange, m_plot.radius());
     {
-        wxMemoryDC dc(target);
-        BoundSurface bound(dc, rect);
-        if (bound)
+        GaugeBitmapSurface bound(target);
+        if (bound.isBound() && clipTo(bound.surface(), rect))
             fillGraticule(bound.surface(), rect, flags, m_plot, ticks);
     }
     if (m_showLabels || m_showLegend)
@@ -226,9 +212,8 @@ void RadarGauge::drawPoints(wxBitmap& target, const wxRect& rect)
     if (!target.IsOk() || rect.IsEmpty())
         return;
     m_plot = RadarPlot::in(rect);
-    wxMemoryDC dc(target);
-    BoundSurface bound(dc, rect);
-    if (!bound)
+    GaugeBitmapSurface bound(target);
+    if (!bound.isBound() || !clipTo(bound.surface(), rect))
         return;
     if (hasOverlayLayer())
         drawPointLayer(bound.surface(), m_plot, true);

@@ -3,6 +3,8 @@
 #include "gauges_gaugeview.h"
 #include "gauges_radargauge.h"
 #include "gauges_radarview.h"
+#include "gauges_statuslightgauge.h"
+#include "gauges_statuslightview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -45,12 +47,15 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
 
 void registerGaugeTypes()
 {
+    registerGaugeType(typeid(StatusLightGauge), L"StatusLightGauge",
+                      [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
     registerGaugeType(typeid(RadarGauge), L"RadarGauge",
                       [](AppPanel* panel) -> Gauge* { return new RadarGauge(panel); });
 }
 
 void registerGaugeViewTypes()
 {
+    registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
     registerGaugeView<RadarView>(L"RadarView", AddViewChannel::Ignored);
 }
 
