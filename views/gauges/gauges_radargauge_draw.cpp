@@ -110,10 +110,11 @@ wxFont RadarGauge::labelFontFor(const wxRect& rect, const wxDC& dc) const
 {
     const double size = labelFontSize(rect);
     const int points = std::isfinite(size) ? static_cast<int>(std::clamp(size, 1.0, kLargestPointSize)) : 1;
-    // The context's resolution turns points into pixels, as a printer or a scaled screen would.
+    // The toolkit draws points at its layout resolution of 96; the context's own resolution
+    // scales them, as a printer's or a scaled screen's would.
     const unsigned ppi = ulvo::gui::wx::DcScalePercent(dc) * 96 / 100;
     wxFont font = m_labelFont;
-    font.SetPixelSize(wxSize(0, std::max(1, static_cast<int>(std::lround(points * ppi / 72.0)))));
+    font.SetFractionalPointSize(points * static_cast<double>(ppi) / 96.0);
     return font;
 }
 

@@ -272,6 +272,20 @@ TEST_F(RadarGaugeTest, TheLegendEndsAtTheBottomLeftCorner)
     EXPECT_EQ(rgb(image, 3, 262), "000000") << "left of the swatch";
 }
 
+TEST_F(RadarGaugeTest, TextsTakeTheirSizeFromTheContextsResolution)
+{
+    gauge.setTextMeasurer(nullptr);
+    gauge.setShowLegend(true);
+    gauge.setChannels({entry("#FF0000", 0, 0, 0, L"A")});
+    // 8 points: 13 pixels of text at 96 pixels per inch, a swatch row from 300 - 1 - 14 = 285;
+    // twice as high at 192.
+    EXPECT_EQ(rgb(drawn(400, 300, true, false), 8, 286), "FF0000");
+    EXPECT_EQ(rgb(drawn(400, 300, true, false), 8, 280), "000000");
+    dpi.setDpi(192);
+    EXPECT_EQ(rgb(drawn(400, 300, true, false), 16, 272), "FF0000");
+    EXPECT_EQ(rgb(drawn(400, 300, true, false), 16, 268), "000000");
+}
+
 TEST_F(RadarGaugeTest, LabelsSitUnderTheAxisAtEachRingMirrored)
 {
     gauge.setShowLabels(true);
