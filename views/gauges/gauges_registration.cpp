@@ -1,6 +1,8 @@
 #include "gauges_registration.h"
 
 #include "gauges_gaugeview.h"
+#include "gauges_numbergauge.h"
+#include "gauges_numberview.h"
 #include "gauges_radargauge.h"
 #include "gauges_radarview.h"
 #include "gauges_statuslightgauge.h"
@@ -49,6 +51,8 @@ void registerGaugeTypes()
 {
     registerGaugeType(typeid(StatusLightGauge), L"StatusLightGauge",
                       [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
+    registerGaugeType(typeid(NumberGauge), L"NumberGauge",
+                      [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
     registerGaugeType(typeid(RadarGauge), L"RadarGauge",
                       [](AppPanel* panel) -> Gauge* { return new RadarGauge(panel); });
 }
@@ -56,6 +60,7 @@ void registerGaugeTypes()
 void registerGaugeViewTypes()
 {
     registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
+    registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
     registerGaugeView<RadarView>(L"RadarView", AddViewChannel::Ignored);
 }
 

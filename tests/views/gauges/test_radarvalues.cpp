@@ -17,19 +17,21 @@ using ryn::RadarGaugeChannels;
 using ryn::RadarGaugeChannelTuple;
 using ryn::testing::TestLog;
 
-constexpr std::int64_t kSecond = 1000000000;
+constexpr std::int64_t kRadarSecond = 1000000000;
 
-TestLog constantLog(const std::string& name, const std::vector<std::pair<const wchar_t*, double>>& channels)
+TestLog radarConstantLog(const std::string& name,
+                         const std::vector<std::pair<const wchar_t*, double>>& channels)
 {
     TestLog log;
     log.name = name;
     for (const auto& [channel, value] : channels)
-        log.channels.push_back(ryn::testing::fakeFixedRateChannel(channel, kSecond, {value, value, value}));
-    log.duration = 3 * kSecond;
+        log.channels.push_back(
+            ryn::testing::fakeFixedRateChannel(channel, kRadarSecond, {value, value, value}));
+    log.duration = 3 * kRadarSecond;
     return log;
 }
 
-RadarGaugeChannelTuple tuple(const wchar_t* x, const wchar_t* y, const wchar_t* z)
+RadarGaugeChannelTuple radarTuple(const wchar_t* x, const wchar_t* y, const wchar_t* z)
 {
     RadarGaugeChannelTuple made;
     made.x = x;
@@ -51,7 +53,7 @@ protected:
     {
         ryn::LogCursor cursor;
         cursor.flags = 1;
-        cursor.time = ryn::TimeValue(kSecond);
+        cursor.time = ryn::TimeValue(kRadarSecond);
         project.setCursorWithoutFlag(cursor);
         ASSERT_TRUE(project.pumpUntil(
             [&]
@@ -68,7 +70,7 @@ protected:
 
 TEST(RadarValuesAlone, NothingIsReadWithoutAContext)
 {
-    RadarGaugeChannels channels{tuple(L"A", L"B", L"C")};
+    RadarGaugeChannels channels{radarTuple(L"A", L"B", L"C")};
     channels[0].main = {1, 2, 3};
     ryn::readRadarValues(nullptr, channels);
     EXPECT_EQ(channels[0].main.x, 1.0);
@@ -77,9 +79,11 @@ TEST(RadarValuesAlone, NothingIsReadWithoutAContext)
 
 TEST_F(RadarValuesTest, EachLayerAtTheCursorAndMissingNamesAsZero)
 {
-    ryn::LogFile* main = openAt(constantLog("a.fake", {{L"LatG", 1.5}, {L"LongG", -0.5}, {L"Speed", 80}}));
-    ryn::LogFile* second = openAt(constantLog("b.fake", {{L"LatG", 0.25}}));
-    RadarGaugeChannels channels{tuple(L"LatG", L"LongG", L"Speed"), tuple(L"Missing", L"LatG", L"")};
+    ryn::LogFile* main =
+        openAt(radarConstantLog("a.fake", {{L"LatG", 1.5}, {L"LongG", -0.5}, {L"Speed", 80}}));
+    ryn::LogFile* second = openAt(radarConstantLog("b.fake", {{L"LatG", 0.25}}));
+    RadarGaugeChannels channels{radarTuple(L"LatG", L"LongG", L"Speed"),
+                                radarTuple(L"Missing", L"LatG", L"")};
     channels[1].overlay = {9, 9, 9};
     ryn::readRadarValues(&project, channels);
     EXPECT_EQ(channels[0].main.x, 0.0) << "no main layer: nothing read";

@@ -42,7 +42,7 @@ using ryn::RadarGaugeChannelTuple;
 using ulvo::String;
 using ulvo::gui::wx::SmartColour;
 
-RadarGaugeChannelTuple named(const wchar_t* name, const wchar_t* x = L"")
+RadarGaugeChannelTuple radarEntryNamed(const wchar_t* name, const wchar_t* x = L"")
 {
     RadarGaugeChannelTuple made;
     made.name = name;
@@ -50,7 +50,7 @@ RadarGaugeChannelTuple named(const wchar_t* name, const wchar_t* x = L"")
     return made;
 }
 
-std::vector<std::string> namesOf(const RadarGaugeChannels& channels)
+std::vector<std::string> radarNamesOf(const RadarGaugeChannels& channels)
 {
     std::vector<std::string> names;
     for (const RadarGaugeChannelTuple& entry : channels)
@@ -88,7 +88,7 @@ void writeRadarLog(const std::string& path, const std::vector<std::string>& name
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void saveImage(const char* variable, const wxImage& image)
+void saveRadarDialogImage(const char* variable, const wxImage& image)
 {
     const char* path = std::getenv(variable);
     if (!path)
@@ -98,10 +98,10 @@ void saveImage(const char* variable, const wxImage& image)
     image.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
-class NameDragSource : public ulvo::gui::wx::IDragSource
+class RadarNameDragSource : public ulvo::gui::wx::IDragSource
 {
 public:
-    explicit NameDragSource(std::unique_ptr<wxDataObject> data) : m_data(std::move(data)) {}
+    explicit RadarNameDragSource(std::unique_ptr<wxDataObject> data) : m_data(std::move(data)) {}
     void dragDone(bool) override {}
     wxDataObject* dataObject() override { return m_data.get(); }
 
@@ -164,7 +164,7 @@ TEST_F(RadarConfigDialogTest, TheChannelColumnsShowUnitsFromTheProject)
     ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.channelsModel().findRowName(L"LatG"); }));
     gauge->setProject(&project);
-    RadarGaugeChannelTuple entry = named(L"Front", L"LatG");
+    RadarGaugeChannelTuple entry = radarEntryNamed(L"Front", L"LatG");
     entry.y = L"Speed";
     gauge->setChannels({entry});
     ryn::RadarGaugeChannelTable& table = dialog().channelTable();
@@ -177,13 +177,13 @@ TEST_F(RadarConfigDialogTest, TheChannelColumnsShowUnitsFromTheProject)
     EXPECT_EQ(table.text(ulvo::ModelIndex(0, 1), ulvo::RoleText), L"Front");
     EXPECT_EQ(table.text(ulvo::ModelIndex(0, 0), ulvo::RoleText), L"Named/White");
     settle();
-    saveImage("RYN_RADAR_DIALOG_PNG", capture(&dialog()));
+    saveRadarDialogImage("RYN_RADAR_DIALOG_PNG", capture(&dialog()));
     gauge.reset();
 }
 
 TEST_F(RadarConfigDialogTest, CellEditsReachTheGaugeAndTheTableFollowsItsOrder)
 {
-    gauge->setChannels({named(L"A"), named(L"B")});
+    gauge->setChannels({radarEntryNamed(L"A"), radarEntryNamed(L"B")});
     ryn::RadarGaugeChannelTable& table = dialog().channelTable();
     ulvo::gui::wx::AbstractModelGrid& grid = *dialog().channelEditor().grid();
     // The colour cell's own editor, as the grid opens it.
@@ -198,7 +198,7 @@ TEST_F(RadarConfigDialogTest, CellEditsReachTheGaugeAndTheTableFollowsItsOrder)
 
     ryn::setRadarChannelName(*gauge, ulvo::ModelIndex(0, 1), L"Renamed");
     ryn::setRadarChannel(*gauge, ulvo::ModelIndex(1, 4), L"Speed");
-    EXPECT_EQ(namesOf(gauge->channels()), (std::vector<std::string>{"Renamed", "B"}));
+    EXPECT_EQ(radarNamesOf(gauge->channels()), (std::vector<std::string>{"Renamed", "B"}));
     EXPECT_EQ(gauge->channels()[1].z.text(), L"Speed");
     gauge->setChannels({gauge->channels()[1], gauge->channels()[0]});
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"B", "Renamed"}));
@@ -208,13 +208,13 @@ TEST_F(RadarConfigDialogTest, CellEditsReachTheGaugeAndTheTableFollowsItsOrder)
     ryn::setRadarChannelName(*gauge, ulvo::ModelIndex(0, 2), L"Wrong column");
     ryn::setRadarChannelColour(*gauge, ulvo::ModelIndex(-1, 0), SmartColour("#FF0000"));
     EXPECT_EQ(modifications(), before);
-    EXPECT_EQ(namesOf(gauge->channels()), (std::vector<std::string>{"B", "Renamed"}));
+    EXPECT_EQ(radarNamesOf(gauge->channels()), (std::vector<std::string>{"B", "Renamed"}));
     runPosted();
 }
 
 TEST_F(RadarConfigDialogTest, AddOpensOnePickerWhoseOkAppendsAWhiteUnnamedRow)
 {
-    gauge->setChannels({named(L"A")});
+    gauge->setChannels({radarEntryNamed(L"A")});
     ulvo::gui::wx::Button& add = *dialog().channelEditor().addButton();
     add.clicked();
     const ulvo::GuardedPtr<ryn::RadarGaugeChannelPicker> picker(dialog().picker());
@@ -224,7 +224,7 @@ TEST_F(RadarConfigDialogTest, AddOpensOnePickerWhoseOkAppendsAWhiteUnnamedRow)
     EXPECT_EQ(dialog().picker(), picker.get()) << "the open picker is shown again";
     picker->xPicker().setChannel(L"LatG");
     settle();
-    saveImage("RYN_RADAR_PICKER_PNG", capture(picker.get()));
+    saveRadarDialogImage("RYN_RADAR_PICKER_PNG", capture(picker.get()));
     picker->accept();
     runPosted();
     EXPECT_FALSE(picker) << "the picker goes once it finished";
@@ -248,20 +248,21 @@ TEST_F(RadarConfigDialogTest, AddOpensOnePickerWhoseOkAppendsAWhiteUnnamedRow)
 
 TEST_F(RadarConfigDialogTest, RemoveUpAndDownStoreTheWholeList)
 {
-    gauge->setChannels({named(L"A"), named(L"B"), named(L"C")});
+    gauge->setChannels({radarEntryNamed(L"A"), radarEntryNamed(L"B"), radarEntryNamed(L"C")});
     ulvo::gui::wx::GenericModelEditor& editor = dialog().channelEditor();
     selectRows({2});
     editor.upButton()->clicked();
-    EXPECT_EQ(namesOf(gauge->channels()), (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(radarNamesOf(gauge->channels()), (std::vector<std::string>{"A", "C", "B"}));
     selectRows({0});
     editor.downButton()->clicked();
-    EXPECT_EQ(namesOf(gauge->channels()), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(radarNamesOf(gauge->channels()), (std::vector<std::string>{"C", "A", "B"}));
     selectRows({0});
     editor.upButton()->clicked();
-    EXPECT_EQ(namesOf(gauge->channels()), (std::vector<std::string>{"C", "A", "B"})) << "the first row stays";
+    EXPECT_EQ(radarNamesOf(gauge->channels()), (std::vector<std::string>{"C", "A", "B"}))
+        << "the first row stays";
     selectRows({1});
     editor.removeButton()->clicked();
-    EXPECT_EQ(namesOf(gauge->channels()), (std::vector<std::string>{"C", "B"}));
+    EXPECT_EQ(radarNamesOf(gauge->channels()), (std::vector<std::string>{"C", "B"}));
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"C", "B"}));
 }
 
@@ -305,29 +306,29 @@ TEST_F(RadarConfigDialogTest, DraggingChannelNamesOverTheTableShowsCopy)
         target->ProcessWindowEvent(event);
         return event.result();
     };
-    NameDragSource names(
+    RadarNameDragSource names(
         std::make_unique<ulvo::gui::wx::NameListClipboardData>(std::vector<String>{L"Speed"}));
-    NameDragSource text(std::make_unique<wxTextDataObject>(L"Speed"));
+    RadarNameDragSource text(std::make_unique<wxTextDataObject>(L"Speed"));
     for (wxWindow* target : {static_cast<wxWindow*>(&grid), static_cast<wxWindow*>(grid.viewport())})
     {
         EXPECT_EQ(resultOver(target, &names), wxDragCopy);
         EXPECT_EQ(resultOver(target, &text), wxDragNone);
     }
     // A drop changes nothing in the gauge and answers copy.
-    gauge->setChannels({named(L"A")});
+    gauge->setChannels({radarEntryNamed(L"A")});
     ulvo::gui::wx::DragInfo info;
     info.source = &names;
     ulvo::gui::wx::DragDropEvent event(ulvo::gui::wx::EVT_DRAG_DROP, &info);
     grid.viewport()->ProcessWindowEvent(event);
     EXPECT_EQ(event.result(), wxDragCopy);
-    EXPECT_EQ(namesOf(gauge->channels()), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(radarNamesOf(gauge->channels()), (std::vector<std::string>{"A"}));
 }
 
 TEST_F(RadarConfigDialogTest, ThePickerWithoutAProjectListsNothing)
 {
     ryn::RadarGaugeChannelPicker picker(frame, nullptr);
     EXPECT_EQ(String(picker.GetTitle()), L"Pick Channels");
-    RadarGaugeChannelTuple row = named(L"Kept");
+    RadarGaugeChannelTuple row = radarEntryNamed(L"Kept");
     row.colour = SmartColour("#010203");
     picker.yPicker().setChannel(L"Speed");
     picker.storeChannels(row);

@@ -29,11 +29,11 @@ using ryn::RadarGaugeChannelTuple;
 using ulvo::String;
 using ulvo::gui::wx::SmartColour;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kRadarNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kRadarInfinity = std::numeric_limits<double>::infinity();
 
 // Every text is 13 pixels high and 6 pixels per character wide.
-class FixedMeasurer : public ulvo::gui::IFontMeasurer
+class RadarFixedMeasurer : public ulvo::gui::IFontMeasurer
 {
 public:
     int verticalPixelsPerInch() const override { return 96; }
@@ -43,7 +43,8 @@ public:
     }
 };
 
-RadarGaugeChannelTuple entry(const char* colour, double x, double y, double z = 0, const wchar_t* name = L"")
+RadarGaugeChannelTuple radarPoint(const char* colour, double x, double y, double z = 0,
+                                  const wchar_t* name = L"")
 {
     RadarGaugeChannelTuple made;
     made.name = name;
@@ -107,7 +108,7 @@ protected:
     ulvo::gui::wx::FixedDpiSource dpi;
     ulvo::gui::wx::ScopedDpiSource dpiScope;
     projecttest::RecordingFrame mainFrame;
-    FixedMeasurer measurer;
+    RadarFixedMeasurer measurer;
     RadarGauge gauge{nullptr};
 };
 
@@ -133,7 +134,7 @@ TEST(RadarGeometry, ThePlotSquareAndTheTicksOfTheExample)
         {4, 1234.5, {"0", "307.5", "615", "922.5", "1230"}, {0, 33.5, 67, 100.5, 134}},
         // A range of 0 is drawn as one of 1.
         {2, 0.0, {"0", "0.5", "1"}, {0, 67, 134}},
-        {2, kNaN, {"0", "0.5", "1"}, {0, 67, 134}},
+        {2, kRadarNaN, {"0", "0.5", "1"}, {0, 67, 134}},
         // No divisions: the finest 1-2-5 step at least a pixel apart.
         {0, 1.0, {}, {}},
     };
@@ -189,14 +190,14 @@ TEST_F(RadarGaugeTest, PointsSitByTheirValuesAndThe3dStyleHalvesYOnly)
     const double cx = 200.5;
     const double cy = 150.5;
     // X = 1 of range 2 lies half-way to the edge: 134 / 2 pixels right.
-    gauge.setChannels({entry("#FF0000", 1.0, 0.0)});
+    gauge.setChannels({radarPoint("#FF0000", 1.0, 0.0)});
     wxImage image = drawn(400, 300);
     EXPECT_TRUE(red(image, cx + 67, cy));
     EXPECT_FALSE(red(image, cx + 67 + 6, cy)) << "marker size 3";
     EXPECT_FALSE(red(image, cx, cy));
 
     // Entries that differ only in their values are the same list: each case names its own.
-    gauge.setChannels({entry("#FF0000", 0.0, 1.0, 0.0, L"Y")});
+    gauge.setChannels({radarPoint("#FF0000", 0.0, 1.0, 0.0, L"Y")});
     EXPECT_TRUE(red(drawn(400, 300), cx, cy + 67)) << "a positive Y lies below the centre";
     gauge.setIs3d(true);
     image = drawn(400, 300);
@@ -204,7 +205,7 @@ TEST_F(RadarGaugeTest, PointsSitByTheirValuesAndThe3dStyleHalvesYOnly)
     EXPECT_FALSE(red(image, cx, cy + 67));
 
     // Z = 1 with no Z range takes the X scale: the stem's head stands 67 pixels above the point.
-    gauge.setChannels({entry("#FF0000", 0.0, 0.0, 1.0, L"Z")});
+    gauge.setChannels({radarPoint("#FF0000", 0.0, 0.0, 1.0, L"Z")});
     image = drawn(400, 300);
     EXPECT_TRUE(red(image, cx, cy - 67)) << "the head";
     EXPECT_TRUE(red(image, cx, cy - 33)) << "the stem";
@@ -214,14 +215,14 @@ TEST_F(RadarGaugeTest, PointsSitByTheirValuesAndThe3dStyleHalvesYOnly)
     // The range of 0 plots as one of 1.
     gauge.setIs3d(false);
     gauge.setValueRange(0);
-    gauge.setChannels({entry("#FF0000", 0.5, 0.0, 0.0, L"Half")});
+    gauge.setChannels({radarPoint("#FF0000", 0.5, 0.0, 0.0, L"Half")});
     EXPECT_TRUE(red(drawn(400, 300), cx + 67, cy));
 }
 
 TEST_F(RadarGaugeTest, MarkersGrowWithTheSquare)
 {
     // 808 / 80: a marker of radius 10 around the centre of a 900 x 900 gauge.
-    gauge.setChannels({entry("#FF0000", 0.0, 0.0)});
+    gauge.setChannels({radarPoint("#FF0000", 0.0, 0.0)});
     const wxImage image = drawn(900, 900, true, true);
     const double c = 450.5;
     EXPECT_TRUE(red(image, c + 6, c + 2));
@@ -233,9 +234,10 @@ TEST_F(RadarGaugeTest, PointsWithoutAFiniteCoordinateAreNotDrawn)
     for (const bool flat : {true, false})
     {
         gauge.setIs3d(!flat);
-        gauge.setChannels({entry("#FF0000", kNaN, 0.0), entry("#FF0000", kInfinity, 0.0),
-                           entry("#FF0000", 0.0, -kInfinity), entry("#FF0000", 0.0, 0.0, kNaN),
-                           entry("#FF0000", 0.0, 0.0, kInfinity)});
+        gauge.setChannels({radarPoint("#FF0000", kRadarNaN, 0.0), radarPoint("#FF0000", kRadarInfinity, 0.0),
+                           radarPoint("#FF0000", 0.0, -kRadarInfinity),
+                           radarPoint("#FF0000", 0.0, 0.0, kRadarNaN),
+                           radarPoint("#FF0000", 0.0, 0.0, kRadarInfinity)});
         const wxImage image = drawn(400, 300, false, true);
         int inked = 0;
         for (int y = 0; y < image.GetHeight(); ++y)
@@ -248,7 +250,7 @@ TEST_F(RadarGaugeTest, PointsWithoutAFiniteCoordinateAreNotDrawn)
 
 TEST_F(RadarGaugeTest, WithoutAnOverlayLayerNoOverlayMarkers)
 {
-    RadarGaugeChannelTuple point = entry("#FF0000", 1.0, 0.0);
+    RadarGaugeChannelTuple point = radarPoint("#FF0000", 1.0, 0.0);
     point.overlay = {-1.0, 0.0, 0.0};
     gauge.setChannels({point});
     const wxImage image = drawn(400, 300);
@@ -259,8 +261,8 @@ TEST_F(RadarGaugeTest, WithoutAnOverlayLayerNoOverlayMarkers)
 TEST_F(RadarGaugeTest, TheLegendEndsAtTheBottomLeftCorner)
 {
     gauge.setShowLegend(true);
-    gauge.setChannels(
-        {entry("#FF0000", 0, 0, 0, L"A"), entry("#0000FF", 0, 0, 0, L"B"), entry("#FFFF00", 0, 0, 0, L"C")});
+    gauge.setChannels({radarPoint("#FF0000", 0, 0, 0, L"A"), radarPoint("#0000FF", 0, 0, 0, L"B"),
+                       radarPoint("#FFFF00", 0, 0, 0, L"C")});
     const wxImage image = drawn(400, 300, true, false);
     // Text height 13: pitch 14, the first row 300 - 1 - 3 x 14 = 257, swatches from x = 6, 13 wide.
     EXPECT_EQ(rgb(image, 10, 262), "FF0000");
@@ -276,7 +278,7 @@ TEST_F(RadarGaugeTest, TextsTakeTheirSizeFromTheContextsResolution)
 {
     gauge.setTextMeasurer(nullptr);
     gauge.setShowLegend(true);
-    gauge.setChannels({entry("#FF0000", 0, 0, 0, L"A")});
+    gauge.setChannels({radarPoint("#FF0000", 0, 0, 0, L"A")});
     // 8 points: 13 pixels of text at 96 pixels per inch, a swatch row from 300 - 1 - 14 = 285;
     // twice as high at 192.
     EXPECT_EQ(rgb(drawn(400, 300, true, false), 8, 286), "FF0000");
@@ -331,8 +333,8 @@ TEST_F(RadarGaugeTest, SettersReportChangesAsTheirKindSays)
         {"show legend unchanged", [&] { gauge.setShowLegend(false); }, 0},
         {"3D unchanged", [&] { gauge.setIs3d(false); }, 0},
         {"range unchanged", [&] { gauge.setValueRange(2); }, 0},
-        {"range NaN", [&] { gauge.setValueRange(kNaN); }, 1},
-        {"range NaN again", [&] { gauge.setValueRange(kNaN); }, 1},
+        {"range NaN", [&] { gauge.setValueRange(kRadarNaN); }, 1},
+        {"range NaN again", [&] { gauge.setValueRange(kRadarNaN); }, 1},
         {"colour", [&] { gauge.setLineColour(SmartColour("#123456")); }, 1},
     };
     for (const auto& row : rows)
@@ -353,21 +355,21 @@ TEST_F(RadarGaugeTest, DivisionsAreHeldToAHundred)
 
 TEST_F(RadarGaugeTest, AnEqualListIsSilentWhateverItsValues)
 {
-    gauge.setChannels({entry("#FF0000", 1, 2, 3, L"A")});
+    gauge.setChannels({radarPoint("#FF0000", 1, 2, 3, L"A")});
     const int before = modifications();
-    gauge.setChannels({entry("#FF0000", 7, 8, 9, L"A")});
+    gauge.setChannels({radarPoint("#FF0000", 7, 8, 9, L"A")});
     EXPECT_EQ(modifications(), before);
     EXPECT_EQ(gauge.channels().front().main.x, 1.0) << "the values stay";
-    gauge.setChannels({entry("#FF0001", 1, 2, 3, L"A")});
+    gauge.setChannels({radarPoint("#FF0001", 1, 2, 3, L"A")});
     EXPECT_EQ(modifications(), before + 1) << "the colour counts";
 }
 
 TEST_F(RadarGaugeTest, ARenameReachesEveryFieldAndReportsOnce)
 {
-    RadarGaugeChannelTuple first = entry("#FF0000", 0, 0);
+    RadarGaugeChannelTuple first = radarPoint("#FF0000", 0, 0);
     first.x = L"Speed";
     first.y = L"Lat";
-    RadarGaugeChannelTuple second = entry("#00FF00", 0, 0);
+    RadarGaugeChannelTuple second = radarPoint("#00FF00", 0, 0);
     second.z = L"Speed";
     gauge.setChannels({first, second});
     gauge.updateValues();
@@ -393,7 +395,7 @@ TEST(RadarGaugeTuple, ANewEntryIsWhiteAndEmpty)
     EXPECT_EQ(made.overlay.z, 0.0);
 }
 
-RadarGaugeChannels loadedChannels(const String& xml)
+RadarGaugeChannels loadedRadarChannels(const String& xml)
 {
     RadarGauge gauge(nullptr);
     ulvo::ArchiveXml loading(ulvo::Archive::kLoading);
@@ -412,7 +414,7 @@ TEST(RadarGaugeArchive, TheItemsCountNotTheStoredLength)
     {
         const String xml =
             String(L"<view><channels length=\"") + length + L"\">" + item + item + L"</channels></view>";
-        const RadarGaugeChannels read = loadedChannels(xml);
+        const RadarGaugeChannels read = loadedRadarChannels(xml);
         ASSERT_EQ(read.size(), 2u) << String(length).utf8_string();
         EXPECT_EQ(read[1].x.text(), L"A");
         EXPECT_EQ(read[1].z.text(), L"C");
@@ -424,7 +426,7 @@ TEST(RadarGaugeArchive, EntriesAndPropertiesComeBack)
 {
     projecttest::RecordingFrame mainFrame;
     RadarGauge gauge(nullptr);
-    RadarGaugeChannelTuple point = entry("#102030", 5, 6, 7, L"Front");
+    RadarGaugeChannelTuple point = radarPoint("#102030", 5, 6, 7, L"Front");
     point.x = L"LatG";
     point.y = L"LongG";
     gauge.setChannels({point, RadarGaugeChannelTuple()});

@@ -36,7 +36,7 @@ using ryn::RadarView;
 using ulvo::String;
 using ulvo::gui::wx::SmartColour;
 
-RadarGaugeChannelTuple point(const wchar_t* name, const char* colour, double x, double y, double z)
+RadarGaugeChannelTuple radarViewPoint(const wchar_t* name, const char* colour, double x, double y, double z)
 {
     RadarGaugeChannelTuple made;
     made.name = name;
@@ -45,7 +45,7 @@ RadarGaugeChannelTuple point(const wchar_t* name, const char* colour, double x, 
     return made;
 }
 
-void saveImage(const char* variable, const wxImage& image)
+void saveRadarViewImage(const char* variable, const wxImage& image)
 {
     const char* path = std::getenv(variable);
     if (!path)
@@ -96,7 +96,7 @@ protected:
 TEST_F(RadarViewTest, TakesNoChannelAndFillsItsClientArea)
 {
     EXPECT_EQ(view->valueSource(), nullptr);
-    view->gauge().setChannels({point(L"A", "#FF0000", 0, 0, 0)});
+    view->gauge().setChannels({radarViewPoint(L"A", "#FF0000", 0, 0, 0)});
     view->setTitle(L"Grip");
     view->setChannel(L"Speed");
     EXPECT_EQ(view->getTitle(), L"Grip");
@@ -144,11 +144,11 @@ TEST_F(RadarViewTest, TheBestSizeFollowsTheResolution)
 
 TEST_F(RadarViewTest, RoundTripsThroughALayoutWithItsGaugeKeysBesideTheProperties)
 {
-    RadarGaugeChannelTuple entry = point(L"Front", "#102030", 1, 1, 1);
+    RadarGaugeChannelTuple entry = radarViewPoint(L"Front", "#102030", 1, 1, 1);
     entry.x = L"LatG";
     entry.y = L"LongG";
     entry.z = L"Speed";
-    view->gauge().setChannels({entry, point(L"Rear", "#405060", 0, 0, 0)});
+    view->gauge().setChannels({entry, radarViewPoint(L"Rear", "#405060", 0, 0, 0)});
     view->gauge().setFontSize(12);
     view->gauge().setIs3d(true);
     view->gauge().setDivisions(6);
@@ -202,11 +202,11 @@ TEST_F(RadarViewTest, ShowsTheGraticuleAndPointsFlatAndIn3d)
     ryn::RadarGauge& gauge = view->gauge();
     gauge.setValueRange(2);
     gauge.setValueRangeZ(2);
-    gauge.setChannels({point(L"Front left", "#E04040", 1.2, -0.6, 1.0),
-                       point(L"Front right", "#40A0E0", -0.8, -1.1, -0.5),
-                       point(L"Rear", "#50D050", 0.3, 0.9, 0.4)});
+    gauge.setChannels({radarViewPoint(L"Front left", "#E04040", 1.2, -0.6, 1.0),
+                       radarViewPoint(L"Front right", "#40A0E0", -0.8, -1.1, -0.5),
+                       radarViewPoint(L"Rear", "#50D050", 0.3, 0.9, 0.4)});
     wxImage flat = shown();
-    saveImage("RYN_RADAR_VIEW_FLAT_PNG", flat);
+    saveRadarViewImage("RYN_RADAR_VIEW_FLAT_PNG", flat);
     const wxSize client = view->GetClientSize();
     const ryn::RadarPlot plot = ryn::RadarPlot::in(wxRect(client));
     // Front left: X 1.2 of range 2 right of the centre, Y -0.6 above it.
@@ -216,7 +216,7 @@ TEST_F(RadarViewTest, ShowsTheGraticuleAndPointsFlatAndIn3d)
     EXPECT_LT(flat.GetGreen(x, y), 100);
     gauge.setIs3d(true);
     gauge.setLinesToCenter(true);
-    saveImage("RYN_RADAR_VIEW_3D_PNG", shown());
+    saveRadarViewImage("RYN_RADAR_VIEW_3D_PNG", shown());
 }
 
 // The demo log's values at its middle, when RYN_RADAR_LOG names one: a screenshot to look at.
@@ -254,9 +254,9 @@ TEST_F(RadarViewTest, ShowsPointsFromALog)
     view->gauge().setValueRange(100);
     view->gauge().setValueRangeZ(300);
     view->refresh();
-    saveImage("RYN_RADAR_LOG_FLAT_PNG", shown());
+    saveRadarViewImage("RYN_RADAR_LOG_FLAT_PNG", shown());
     view->gauge().setIs3d(true);
-    saveImage("RYN_RADAR_LOG_3D_PNG", shown());
+    saveRadarViewImage("RYN_RADAR_LOG_3D_PNG", shown());
     EXPECT_FALSE(view->gauge().valuesStale());
     view->setProject(nullptr);
 }
