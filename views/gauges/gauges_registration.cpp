@@ -7,6 +7,8 @@
 #include "gauges_gaugeview.h"
 #include "gauges_numbergauge.h"
 #include "gauges_numberview.h"
+#include "gauges_radargauge.h"
+#include "gauges_radarview.h"
 #include "gauges_statuslightgauge.h"
 #include "gauges_statuslightview.h"
 
@@ -55,6 +57,8 @@ void registerGaugeTypes()
                       [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
     registerGaugeType(typeid(NumberGauge), L"NumberGauge",
                       [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
+    registerGaugeType(typeid(RadarGauge), L"RadarGauge",
+                      [](AppPanel* panel) -> Gauge* { return new RadarGauge(panel); });
     registerGaugeType(typeid(BarGauge), L"BarGauge",
                       [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
     registerGaugeType(typeid(BitGauge), L"BitGauge",
@@ -65,6 +69,7 @@ void registerGaugeViewTypes()
 {
     registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
     registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
+    registerGaugeView<RadarView>(L"RadarView", AddViewChannel::Ignored);
     registerGaugeView<BarView>(L"BarView", AddViewChannel::BindDefaultThenSet);
     registerGaugeView<BitView>(L"BitView", AddViewChannel::BindDefaultThenSet);
     // The channel list opens one bit view on all its selected channels.
