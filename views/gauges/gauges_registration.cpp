@@ -1,6 +1,10 @@
 #include "gauges_registration.h"
 
+#include "gauges_bitmapgauge.h"
+#include "gauges_bitmapview.h"
 #include "gauges_gaugeview.h"
+#include "gauges_labelgauge.h"
+#include "gauges_labelview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -41,8 +45,18 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
         });
 }
 
-void registerGaugeTypes() {}
+void registerGaugeTypes()
+{
+    registerGaugeType(typeid(BitmapGauge), L"BitmapGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BitmapGauge(panel); });
+    registerGaugeType(typeid(LabelGauge), L"LabelGauge",
+                      [](AppPanel* panel) -> Gauge* { return new LabelGauge(panel); });
+}
 
-void registerGaugeViewTypes() {}
+void registerGaugeViewTypes()
+{
+    registerGaugeView<BitmapView>(L"BitmapView", AddViewChannel::Ignored);
+    registerGaugeView<LabelView>(L"LabelView", AddViewChannel::Ignored);
+}
 
 } // namespace ryn
