@@ -3,8 +3,12 @@
 #include "gauges_bargauge.h"
 #include "gauges_barview.h"
 #include "gauges_bitgauge.h"
+#include "gauges_bitmapgauge.h"
+#include "gauges_bitmapview.h"
 #include "gauges_bitview.h"
 #include "gauges_gaugeview.h"
+#include "gauges_labelgauge.h"
+#include "gauges_labelview.h"
 #include "gauges_numbergauge.h"
 #include "gauges_numberview.h"
 #include "gauges_radargauge.h"
@@ -63,6 +67,10 @@ void registerGaugeTypes()
                       [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
     registerGaugeType(typeid(BitGauge), L"BitGauge",
                       [](AppPanel* panel) -> Gauge* { return new BitGauge(panel); });
+    registerGaugeType(typeid(BitmapGauge), L"BitmapGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BitmapGauge(panel); });
+    registerGaugeType(typeid(LabelGauge), L"LabelGauge",
+                      [](AppPanel* panel) -> Gauge* { return new LabelGauge(panel); });
 }
 
 void registerGaugeViewTypes()
@@ -79,6 +87,8 @@ void registerGaugeViewTypes()
                            if (auto* bits = dynamic_cast<BitView*>(&view))
                                bits->gauge().setChannelNames(channels);
                        });
+    registerGaugeView<BitmapView>(L"BitmapView", AddViewChannel::Ignored);
+    registerGaugeView<LabelView>(L"LabelView", AddViewChannel::Ignored);
 }
 
 } // namespace ryn
