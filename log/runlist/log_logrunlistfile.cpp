@@ -123,9 +123,15 @@ bool readLogRunListFile(const ulvo::String& path, LogRunList& list)
     Brindle5::Session session;
     if (session.open(location) != BL5_OK)
         return false;
-    const BL5_Item runList = BL5_getItem(BL5_getRoot(session.handle()), kRunListItem, 0);
+    readLogRunList(BL5_getRoot(session.handle()), list);
+    return true;
+}
+
+void readLogRunList(BL5_Item root, LogRunList& list)
+{
+    const BL5_Item runList = BL5_getItem(root, kRunListItem, 0);
     if (!runList || BL5_isItemDetached(runList))
-        return true;
+        return;
     list.targetTimeZone = runListText(runList, kTargetZoneValue);
     list.rtcTimeZone = runListText(runList, kRtcZoneValue);
     const int count = BL5_getItemCount(runList, kRunItem);
@@ -136,7 +142,6 @@ bool readLogRunListFile(const ulvo::String& path, LogRunList& list)
             break;
         list.runs.push_back(runListRun(item, position));
     }
-    return true;
 }
 
 } // namespace ryn
