@@ -30,6 +30,9 @@ namespace
 
 constexpr int kRowsUnit = 1;
 constexpr int kSeveralRows = 4;
+// The grids' alignment codes.
+constexpr int kAlignLeft = 0;
+constexpr int kAlignRight = 2;
 
 // Settings are reached through the application, so without one nothing is built.
 wxWindow* logRunListParent(wxWindow* parent)
@@ -84,8 +87,8 @@ void LogRunListDialog::buildControls()
     m_grid->setModel(&m_proxy);
     m_grid->setSelectionUnit(kRowsUnit);
     m_grid->setSelectionMode(kSeveralRows);
-    m_grid->setDefaultAlignment(wxALIGN_RIGHT);
-    m_grid->setColAlignment(wxALIGN_LEFT, 0);
+    m_grid->setDefaultAlignment(kAlignRight);
+    m_grid->setColAlignment(kAlignLeft, 0);
     m_grid->setHotTracking(true);
     m_grid->setCellRenderer(
         ulvo::RCPtr<IGridCellRenderer>(new ulvo::ModelTraitsRenderer<LogRunItemModel>(m_rows)));
