@@ -1,6 +1,14 @@
 #include "gauges_registration.h"
 
+#include "gauges_bargauge.h"
+#include "gauges_barview.h"
+#include "gauges_bitgauge.h"
+#include "gauges_bitview.h"
 #include "gauges_gaugeview.h"
+#include "gauges_numbergauge.h"
+#include "gauges_numberview.h"
+#include "gauges_statuslightgauge.h"
+#include "gauges_statuslightview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -41,8 +49,31 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
         });
 }
 
-void registerGaugeTypes() {}
+void registerGaugeTypes()
+{
+    registerGaugeType(typeid(StatusLightGauge), L"StatusLightGauge",
+                      [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
+    registerGaugeType(typeid(NumberGauge), L"NumberGauge",
+                      [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
+    registerGaugeType(typeid(BarGauge), L"BarGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
+    registerGaugeType(typeid(BitGauge), L"BitGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BitGauge(panel); });
+}
 
-void registerGaugeViewTypes() {}
+void registerGaugeViewTypes()
+{
+    registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
+    registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
+    registerGaugeView<BarView>(L"BarView", AddViewChannel::BindDefaultThenSet);
+    registerGaugeView<BitView>(L"BitView", AddViewChannel::BindDefaultThenSet);
+    // The channel list opens one bit view on all its selected channels.
+    setAddViewChannels(L"BitView",
+                       [](AppPanel& view, const std::vector<ulvo::String>& channels)
+                       {
+                           if (auto* bits = dynamic_cast<BitView*>(&view))
+                               bits->gauge().setChannelNames(channels);
+                       });
+}
 
 } // namespace ryn
