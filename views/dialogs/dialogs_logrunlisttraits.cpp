@@ -44,25 +44,20 @@ std::pair<std::uint64_t, std::uint64_t> runStartKey(const ulvo::SYSTEMTIME& star
     return {high, low};
 }
 
-// The keys are taken once per row; rows are the model's own row numbers.
+// Each row's key is taken once and sorted with its row, so comparisons touch no run.
 template<class Key>
 void sortRunRows(const LogRunItemModel& model, ulvo::ModelRowMap& rows, bool descending, Key key)
 {
     using KeyType = decltype(key(std::declval<const LogRunItem&>()));
-    std::vector<KeyType> keys;
-    keys.reserve(static_cast<std::size_t>(model.count()));
-    for (const LogRunItem& run : model.elements())
-        keys.push_back(key(run));
-    const auto keyOf = [&](std::int32_t row)
-    { return row >= 0 && row < model.count() ? keys[static_cast<std::size_t>(row)] : KeyType{}; };
-    std::vector<std::int32_t> order(rows.begin(), rows.end());
+    std::vector<std::pair<KeyType, std::int32_t>> keyed;
+    keyed.reserve(rows.size());
+    for (const std::int32_t row : rows)
+        keyed.emplace_back(row >= 0 && row < model.count() ? key(model.element(row)) : KeyType{}, row);
     if (descending)
-        std::sort(order.begin(), order.end(),
-                  [&](std::int32_t a, std::int32_t b) { return keyOf(a) > keyOf(b); });
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     else
-        std::sort(order.begin(), order.end(),
-                  [&](std::int32_t a, std::int32_t b) { return keyOf(a) < keyOf(b); });
-    std::copy(order.begin(), order.end(), rows.begin());
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::transform(keyed.begin(), keyed.end(), rows.begin(), [](const auto& entry) { return entry.second; });
 }
 
 } // namespace
