@@ -58,7 +58,12 @@ void BM_RunListProxySort(benchmark::State& state)
     list.proxy.setSort(column, ulvo::ModelSortMode::Ascending);
     for (auto _ : state)
     {
-        list.proxy.invalidate();
+        // Each sort starts from list order, as a header click on a fresh dialog does.
+        state.PauseTiming();
+        list.proxy.setSourceModel(nullptr);
+        list.proxy.ensureSorted();
+        list.proxy.setSourceModel(&list.rows);
+        state.ResumeTiming();
         list.proxy.ensureSorted();
         benchmark::DoNotOptimize(list.proxy.mapToSource(list.proxy.index(0, 0)));
     }

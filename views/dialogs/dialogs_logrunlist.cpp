@@ -56,6 +56,8 @@ LogRunListDialog::LogRunListDialog(wxWindow* parent, const ulvo::String& title)
     m_proxy.setSourceModel(&m_rows);
     buildControls();
     layoutControls();
+    // Shown once a run list asks for a conversion.
+    showZoneRow(false);
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, {500, 400}));
     Centre(wxBOTH);
     m_selectAll->SetValue(true);
