@@ -13,7 +13,7 @@
 
 #include "ulvo_exception.h"
 
-#include "memory_settings.h"
+#include "scoped_settings_app.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
@@ -146,37 +146,16 @@ TEST(LayerSetupModelTest, HasARowPerLayerButAtLeastEight)
     }
 }
 
-class SettingsApp : public ulvo::gui::wx::App
-{
-public:
-    ulvo::ISettings* settings() override { return &store; }
-    ulvo::testing::MemorySettingsStore store;
-};
-
 class LayerConfigDialogTest : public ShownFrameFixture
 {
 protected:
     void SetUp() override
     {
         ShownFrameFixture::SetUp();
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        app = std::make_unique<SettingsApp>();
-        wxAppConsole::SetInstance(suite);
         ulvo::gui::wx::installToolkitSystemColours();
     }
-    void TearDown() override
-    {
-        ShownFrameFixture::TearDown();
-        dropApp();
-    }
-    void dropApp()
-    {
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        app.reset();
-        wxAppConsole::SetInstance(suite);
-    }
 
-    std::unique_ptr<SettingsApp> app;
+    ScopedSettingsApp app;
     ryn::Layers layers{nullptr};
 };
 
@@ -207,7 +186,7 @@ TEST_F(LayerConfigDialogTest, OpensOnTheSecondLayerAndStoresItsPlaceOnlyFromTheC
     dialog->okButton().GetEventHandler()->ProcessEvent(ok);
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->IsShown());
-    EXPECT_TRUE(app->store.values.empty());
+    EXPECT_TRUE(app.store().values.empty());
 
     // The close box stores the placement and hides; the window stays for the next opening.
     dialog->Show();
@@ -216,14 +195,14 @@ TEST_F(LayerConfigDialogTest, OpensOnTheSecondLayerAndStoresItsPlaceOnlyFromTheC
     runPosted();
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->IsShown());
-    EXPECT_EQ(app->store.values.count(L"LayerConfigDialog/geometry"), 1u);
+    EXPECT_EQ(app.store().values.count(L"LayerConfigDialog/geometry"), 1u);
     dialog->Destroy();
     runPosted();
 }
 
 TEST_F(LayerConfigDialogTest, NeedsTheApplication)
 {
-    dropApp();
+    app.reset();
     EXPECT_THROW(new ryn::LayerConfigDialog(frame, layers), ulvo::InternalException);
 }
 

@@ -2,6 +2,7 @@
 #include "views_unitselectordialog.h"
 #include "views_unitsoverview.h"
 
+#include "ulvo_exception.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_dpi.h"
@@ -13,6 +14,7 @@
 #include "modal_answer_hook.h"
 #include "pickers_fixture.h"
 #include "python_oracle.h"
+#include "scoped_settings_app.h"
 
 #include <gtest/gtest.h>
 #include <wx/imagpng.h>
@@ -323,6 +325,38 @@ TEST_F(UnitSelectorTest, OverviewShowsThePageAndPrintsItWithoutColours)
     runPosted();
     runPosted();
     EXPECT_FALSE(wxTopLevelWindows.Find(overview));
+}
+
+class UnitSelectorDialogPlaceTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        app.app().resources().addTable(programImageResources());
+    }
+
+    ScopedSettingsApp app;
+    ulvo::units::UnitSystem system = fixtureSystem();
+};
+
+TEST_F(UnitSelectorDialogPlaceTest, StoresItsPlaceWhenClosedAndWhenDestroyed)
+{
+    const ulvo::String key = L"UnitSelectorDialog/geometry";
+    auto* dialog = new ryn::UnitSelectorDialog(frame, L"Select Units", system.effective(), ulvo::String());
+    dialog->Show();
+    settle();
+    dialog->Close();
+    runPosted();
+    EXPECT_EQ(app.store().values.count(key), 1u);
+    app.store().values.clear();
+    dialog->Destroy();
+    runPosted();
+    EXPECT_EQ(app.store().values.count(key), 1u);
+
+    app.reset();
+    EXPECT_THROW(new ryn::UnitSelectorDialog(frame, L"Select Units", system.effective(), ulvo::String()),
+                 ulvo::InternalException);
 }
 
 // The page read back by Python's HTML parser, cell by cell, against the fixture's units.
