@@ -229,6 +229,8 @@ TaskProgressDialog::TaskProgressDialog(wxWindow* parent)
     sizer->Add(column, 1, wxEXPAND | wxALL, spacing);
     SetSizer(sizer);
     SetSize(ScaleSizeForDpi(this, wxSize(300, 500)));
+    // Escape ends it as the close box does: a hidden monitor would go on polling.
+    setDestroyOnClose(true);
 }
 
 void TaskProgressDialog::onClose(wxCloseEvent&)

@@ -173,6 +173,18 @@ TEST_F(TaskProgressTest, MonitorWindowListsTheRegistryAndDestroysItselfOnClose)
     dialog->Close();
     runPosted();
     EXPECT_FALSE(dialog);
+
+    // A new monitor starts from the registry as it stands; Escape ends it too.
+    dialog = new ryn::TaskProgressDialog(frame);
+    EXPECT_TRUE(dialog->panel().rows().empty());
+    dialog->Show();
+    settle();
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(dialog.get());
+    dialog->GetEventHandler()->ProcessEvent(escape);
+    runPosted();
+    EXPECT_FALSE(dialog);
 }
 
 } // namespace
