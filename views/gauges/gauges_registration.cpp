@@ -1,6 +1,8 @@
 #include "gauges_registration.h"
 
 #include "gauges_gaugeview.h"
+#include "gauges_tachogauge.h"
+#include "gauges_tachoview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -41,8 +43,15 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
         });
 }
 
-void registerGaugeTypes() {}
+void registerGaugeTypes()
+{
+    registerGaugeType(typeid(TachoGauge), L"TachoGauge",
+                      [](AppPanel* panel) -> Gauge* { return new TachoGauge(panel); });
+}
 
-void registerGaugeViewTypes() {}
+void registerGaugeViewTypes()
+{
+    registerGaugeView<TachoView>(L"TachoView", AddViewChannel::Set);
+}
 
 } // namespace ryn
