@@ -47,7 +47,7 @@ ulvo::String TachoConfigDialog::currentTitle()
 void TachoConfigDialog::build()
 {
     m_title = new ulvo::gui::wx::TextEdit(this, currentTitle());
-    m_tabs = new ulvo::gui::wx::TabControl(this);
+    m_tabs = new ulvo::gui::wx::TabControl(this, ulvo::gui::wx::TabControl::MinimalTabBar);
     TachoStyle& style = m_gauge.renderer().style();
     m_general = new TachoConfigGeneral(m_tabs, m_gauge);
     m_thresholds = new TachoConfigThresholds(m_tabs, m_gauge);
@@ -61,7 +61,7 @@ void TachoConfigDialog::build()
                                                           {m_background, L"Background"}};
     for (const auto& [page, label] : pages)
         m_tabs->addPage(page, {ulvo::translate(label), {}});
-    m_tabs->relayout();
+    m_tabs->Layout();
     m_editGlobal = new ulvo::gui::wx::CheckBox(this, ulvo::translate(L"Edit Global Settings"));
     ulvo::gui::wx::Button* ok = ulvo::gui::wx::CreateOkButton(this);
 

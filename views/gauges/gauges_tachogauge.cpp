@@ -16,6 +16,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/rawbmp.h>
+#include <wx/settings.h>
 
 namespace ryn
 {
@@ -32,6 +33,12 @@ TachoGauge::~TachoGauge()
     if (TachoConfigDialog* dialog = m_dialog.get())
         delete dialog;
     m_renderer.setOwner(nullptr);
+}
+
+wxFont TachoGauge::rendererBaseFont() const
+{
+    const wxFont base = font();
+    return base.IsOk() ? base : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
 }
 
 void TachoGauge::setProject(AppProject* project)

@@ -44,7 +44,8 @@ public:
     const ulvo::gui::wx::OffscreenBitmap& backgroundBuffer() const { return m_background; }
 
     AppProject* rendererProject() const override { return project(); }
-    wxFont rendererBaseFont() const override { return font(); }
+    // Without a project the toolkit's font.
+    wxFont rendererBaseFont() const override;
     void refreshRendererDialog() override { refreshConfigDialog(); }
 
 private:
