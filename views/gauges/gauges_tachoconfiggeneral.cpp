@@ -163,26 +163,20 @@ void TachoConfigGeneral::layOut()
     boxes({m_drawBackground, m_drawTicks, m_drawTickLabels});
     auto* appearance = new wxFlexGridSizer(2, spacing, spacing);
     appearance->AddGrowableCol(1, 1);
-    const auto row = [&](const wchar_t* label, wxWindow* control, wxWindow* after = nullptr)
+    // A control alone stretches; a spin keeps its width, with its check box or a space after it.
+    const auto row = [&](const wchar_t* label, wxWindow* control)
     {
         appearance->Add(caption(this, label), 0, wxALIGN_CENTER_VERTICAL);
-        if (!after)
-        {
-            appearance->Add(control, 0, after ? 0 : wxEXPAND);
-            return;
-        }
-        auto* pair = new wxBoxSizer(wxHORIZONTAL);
-        pair->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
-        pair->Add(after, 1, wxALIGN_CENTER_VERTICAL);
-        appearance->Add(pair, 1, wxEXPAND);
+        appearance->Add(control, 0, wxEXPAND);
     };
     const auto spinRow = [&](const wchar_t* label, SpinBoxDouble* spin, CheckBox* box = nullptr)
     {
-        if (box)
-            return row(label, spin, box);
         auto* line = new wxBoxSizer(wxHORIZONTAL);
-        line->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
-        line->AddStretchSpacer(1);
+        line->Add(spin, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+        if (box)
+            line->Add(box, 1, wxALIGN_CENTER_VERTICAL);
+        else
+            line->AddStretchSpacer(1);
         appearance->Add(caption(this, label), 0, wxALIGN_CENTER_VERTICAL);
         appearance->Add(line, 1, wxEXPAND);
     };
