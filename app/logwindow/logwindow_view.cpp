@@ -145,8 +145,6 @@ void LogView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
                                                    if (LogView* view = self.get())
                                                        view->editPalette();
                                                })));
-    if (dockedWindow != nullptr)
-        dockedWindow->updateCaptionButtons();
 }
 
 void LogView::configure()

@@ -221,7 +221,11 @@ void AppMainFrameActions::defineAction(AppMainFrame& frame, const FrameActionSpe
     action->define(&frame, label, help, actionIcon(spec.icon));
     action->setMenuHelp(help);
     if (spec.key != nullptr)
+    {
+        // Views outside the shell find their commands by key.
+        action->setName(spec.key);
         m_keys.emplace_back(action.get(), ulvo::String(spec.key));
+    }
     if (spec.checkable)
         action->setCheckable();
     const FrameAction id = spec.id;

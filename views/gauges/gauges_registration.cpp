@@ -1,6 +1,14 @@
 #include "gauges_registration.h"
 
+#include "gauges_bargauge.h"
+#include "gauges_barview.h"
+#include "gauges_bitgauge.h"
+#include "gauges_bitview.h"
 #include "gauges_gaugeview.h"
+#include "gauges_numbergauge.h"
+#include "gauges_numberview.h"
+#include "gauges_statuslightgauge.h"
+#include "gauges_statuslightview.h"
 #include "gauges_tachogauge.h"
 #include "gauges_tachoview.h"
 
@@ -47,11 +55,30 @@ void registerGaugeTypes()
 {
     registerGaugeType(typeid(TachoGauge), L"TachoGauge",
                       [](AppPanel* panel) -> Gauge* { return new TachoGauge(panel); });
+    registerGaugeType(typeid(StatusLightGauge), L"StatusLightGauge",
+                      [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
+    registerGaugeType(typeid(NumberGauge), L"NumberGauge",
+                      [](AppPanel* panel) -> Gauge* { return new NumberGauge(panel); });
+    registerGaugeType(typeid(BarGauge), L"BarGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BarGauge(panel); });
+    registerGaugeType(typeid(BitGauge), L"BitGauge",
+                      [](AppPanel* panel) -> Gauge* { return new BitGauge(panel); });
 }
 
 void registerGaugeViewTypes()
 {
     registerGaugeView<TachoView>(L"TachoView", AddViewChannel::Set);
+    registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
+    registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
+    registerGaugeView<BarView>(L"BarView", AddViewChannel::BindDefaultThenSet);
+    registerGaugeView<BitView>(L"BitView", AddViewChannel::BindDefaultThenSet);
+    // The channel list opens one bit view on all its selected channels.
+    setAddViewChannels(L"BitView",
+                       [](AppPanel& view, const std::vector<ulvo::String>& channels)
+                       {
+                           if (auto* bits = dynamic_cast<BitView*>(&view))
+                               bits->gauge().setChannelNames(channels);
+                       });
 }
 
 } // namespace ryn

@@ -4,8 +4,6 @@
 #include "workspace_apppanel.h"
 
 #include "ulvo_archive.h"
-#include "ulvo_gui_wx_action.h"
-#include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_stringarg.h"
@@ -21,10 +19,7 @@ void connectGaugeTitle(AppPanel& view, Gauge& gauge)
 
 void appendConfigureItem(ulvo::gui::wx::MenuPopup& menu, const ulvo::String& text, AppPanel& view)
 {
-    ulvo::String label = ulvo::translate(text);
-    if (const ulvo::gui::wx::Action* action =
-            ulvo::gui::wx::ActionHandler::instance().findActionByName("ConfigureView"))
-        label += action->acceleratorLabelSuffix();
+    const ulvo::String label = ulvo::translate(text) + AppPanel::configureShortcutSuffix();
     menu.Append(label, ulvo::translate(L"Configure the view."), ulvo::gui::wx::ThemedPngIcon(L"settings.png"),
                 [self = ulvo::GuardedPtr<AppPanel>(&view)]
                 {

@@ -21,6 +21,9 @@ public:
     void acquire();
     // A permit now, when one is free and nobody is in line; false otherwise.
     bool tryAcquire() noexcept { return m_waiting.load() == 0 && takeFree(); }
+    // A free permit now, ahead of anyone in line; for callers that know nobody in line needs
+    // more than one permit.
+    bool tryAcquireAhead() noexcept { return takeFree(); }
     void release(std::int32_t permits = 1);
 
 private:

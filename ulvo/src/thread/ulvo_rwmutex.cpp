@@ -62,7 +62,11 @@ void RwMutex::lockRead()
         rwMutexesHeldHere().back().slot = &slot;
         return;
     }
-    if (!semaphore_.tryAcquire())
+    // While no writer collects permits, readers in line want one each and there are enough for
+    // all: taking a free one ahead of them keeps readers out of a queue they would meet in after
+    // every short write.
+    const bool taken = writers_.load() == 0 ? semaphore_.tryAcquireAhead() : semaphore_.tryAcquire();
+    if (!taken)
         acquireWanted();
     state = kPermitFree;
     if (slot.state.compare_exchange_strong(state, kPermitInUse))
@@ -178,11 +182,13 @@ void RwMutex::enterWriter(std::uint32_t self)
     writerSection_.lock();
     ++ownerDepth_;
     ownerThread_.store(self, std::memory_order_release);
+    writers_.fetch_add(1);
     wanted_.fetch_add(1);
     giveBackKept();
     for (int taken = 0; taken < permits; ++taken)
         semaphore_.acquire();
     wanted_.fetch_sub(1);
+    writers_.fetch_sub(1);
 }
 
 void RwMutex::claimSlot() const

@@ -94,6 +94,8 @@ private:
     FifoSemaphore semaphore_{permits};
     // Callers waiting for permits or about to: while there are any, no permit is kept.
     alignas(64) std::atomic<std::uint32_t> wanted_{0};
+    // Writers among them: while there are any, readers wait their turn.
+    std::atomic<std::uint32_t> writers_{0};
     std::array<PermitSlot, kPermitSlots> slots_{};
     std::mutex writerSection_;
     // Written by the writer inside the writer section, read by any thread.

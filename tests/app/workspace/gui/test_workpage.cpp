@@ -2,7 +2,10 @@
 
 #include "workspace_addview.h"
 
+#include "dock_button.h"
+#include "dock_caption.h"
 #include "dock_dockedwindow.h"
+#include "dock_windowinfo.h"
 #include "settings_usersettings.h"
 #include "theme_colours.h"
 #include "theme_settings.h"
@@ -148,6 +151,41 @@ TEST_F(WorkPageTest, AViewAddedToAPageFillsItAndTheNextSharesItWithoutOverlap)
     ASSERT_EQ(panes.size(), 2u);
     EXPECT_FALSE(panes[0]->rect().Intersects(panes[1]->rect()));
     EXPECT_EQ(panes[0]->rect().Union(panes[1]->rect()), whole);
+}
+
+// A view with a button of its own in the pane's caption.
+class CaptionButtonView : public wstest::TestView
+{
+public:
+    using wstest::TestView::TestView;
+    void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override
+    {
+        AppPanel::fillDockInfo(dockedWindow, info);
+        if (info == nullptr)
+            return;
+        info->buttons().clear();
+        DockButtonRef button(new DockButton(ulvo::gui::wx::Icon(), [] {}));
+        button->setToolTip(L"Configure...");
+        info->buttons().push_back(button);
+    }
+};
+
+TEST_F(WorkPageTest, AnAddedViewsOwnButtonsShowInItsCaption)
+{
+    setAddViewBuild(L"NotesView", [](wxWindow* parent, AppProject*, const ulvo::String&)
+                    { return new CaptionButtonView(parent); });
+    settle();
+    AppPanel* view = addDockedView(L"NotesView", nullptr, {});
+    setAddViewBuild(L"NotesView", {});
+    ASSERT_NE(view, nullptr);
+    settle();
+    const DockComponentList& panes = page->components();
+    ASSERT_EQ(panes.size(), 1u);
+    DockCaption* caption = panes[0]->asDockedWindow()->caption();
+    ASSERT_NE(caption, nullptr);
+    const std::vector<DockButton*>& buttons = caption->visibleButtons();
+    EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                            [](const DockButton* button) { return button->toolTip() == L"Configure..."; }));
 }
 
 TEST_F(WorkPageTest, TheFirstViewOfAPageGoesToTheOrigin)
