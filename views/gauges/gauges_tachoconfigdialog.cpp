@@ -22,18 +22,18 @@ namespace ryn
 namespace
 {
 
-constexpr long kDialogStyle = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER;
+constexpr long kTachoDialogStyle = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER;
 
 } // namespace
 
 TachoConfigDialog::TachoConfigDialog(wxWindow* parent, TachoGauge& gauge)
-    : Dialog(parent, ulvo::translate(L"Tachometer Configuration"), kDialogStyle), m_gauge(gauge)
+    : Dialog(parent, ulvo::translate(L"Tachometer Configuration"), kTachoDialogStyle), m_gauge(gauge)
 {
     build();
 }
 
 TachoConfigDialog::TachoConfigDialog(TachoView& view)
-    : Dialog(&view, ulvo::translate(L"Tachometer Configuration"), kDialogStyle), m_view(&view),
+    : Dialog(&view, ulvo::translate(L"Tachometer Configuration"), kTachoDialogStyle), m_view(&view),
       m_gauge(view.gauge())
 {
     build();

@@ -28,32 +28,32 @@ namespace
 using ulvo::gui::wx::CheckBox;
 using ulvo::gui::wx::SpinBoxDouble;
 
-constexpr double kLargest = std::numeric_limits<double>::max();
-constexpr double kLargestFontSize = 120;
-constexpr double kMostDecimals = 8;
+constexpr double kTachoLargestSpin = std::numeric_limits<double>::max();
+constexpr double kTachoLargestFontSize = 120;
+constexpr double kTachoMostDecimals = 8;
 // What the decimals spins show while their "Auto" box is checked.
-constexpr double kAutoDecimalsShown = 2;
-constexpr int kSpinMinWidth = 80;
+constexpr double kTachoAutoDecimalsShown = 2;
+constexpr int kTachoSpinMinWidth = 80;
 
-SpinBoxDouble* makeSpin(wxWindow* parent, double minimum, double maximum)
+SpinBoxDouble* makeTachoSpin(wxWindow* parent, double minimum, double maximum)
 {
     auto* spin = new SpinBoxDouble(parent, minimum, maximum, 0.0, 1.0);
-    spin->SetMinSize(wxSize(kSpinMinWidth, -1));
+    spin->SetMinSize(wxSize(kTachoSpinMinWidth, -1));
     return spin;
 }
 
-CheckBox* makeBox(wxWindow* parent, const wchar_t* label)
+CheckBox* makeTachoBox(wxWindow* parent, const wchar_t* label)
 {
     return new CheckBox(parent, ulvo::translate(label));
 }
 
-ulvo::gui::wx::Label* caption(wxWindow* parent, const wchar_t* text)
+ulvo::gui::wx::Label* tachoCaption(wxWindow* parent, const wchar_t* text)
 {
     return new ulvo::gui::wx::Label(parent, ulvo::translate(text));
 }
 
 // Without a project the gauge's font is no font; the selectors show the toolkit's.
-wxFont selectorDefaultFont(const Gauge& gauge)
+wxFont tachoSelectorFont(const Gauge& gauge)
 {
     const wxFont font = gauge.font();
     return font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
@@ -88,24 +88,24 @@ void TachoConfigGeneral::createControls()
     const TachoRenderer& renderer = m_gauge.renderer();
     m_channel = new ChannelPicker(this, 0);
     m_innerLabel = new ulvo::gui::wx::TextEdit(this, renderer.innerLabel());
-    m_showLayer = makeBox(this, L"Show layer");
-    m_showValue = makeBox(this, L"Show value text");
-    m_minimum = makeSpin(this, -kLargest, kLargest);
-    m_maximum = makeSpin(this, -kLargest, kLargest);
-    m_multiplier = makeSpin(this, -kLargest, kLargest);
+    m_showLayer = makeTachoBox(this, L"Show layer");
+    m_showValue = makeTachoBox(this, L"Show value text");
+    m_minimum = makeTachoSpin(this, -kTachoLargestSpin, kTachoLargestSpin);
+    m_maximum = makeTachoSpin(this, -kTachoLargestSpin, kTachoLargestSpin);
+    m_multiplier = makeTachoSpin(this, -kTachoLargestSpin, kTachoLargestSpin);
     m_multiplier->enableLogarithmicSteps();
-    m_drawBackground = makeBox(this, L"Draw background");
-    m_drawTicks = makeBox(this, L"Draw ticks");
-    m_drawTickLabels = makeBox(this, L"Draw tick labels");
-    m_majorTicks = makeSpin(this, -kLargest, kLargest);
-    m_minorTicks = makeSpin(this, -kLargest, kLargest);
-    m_fontSize = makeSpin(this, 0, kLargestFontSize);
-    m_scaleFont = makeBox(this, L"Scale font");
-    m_innerFontSize = makeSpin(this, -kLargest, kLargest);
-    m_innerUsesFontSize = makeBox(this, L"Use 'Font size'");
-    m_valueFontSize = makeSpin(this, 0, kLargestFontSize);
-    m_valueUsesFontSize = makeBox(this, L"Use 'Font size'");
-    const wxFont defaultFont = selectorDefaultFont(m_gauge);
+    m_drawBackground = makeTachoBox(this, L"Draw background");
+    m_drawTicks = makeTachoBox(this, L"Draw ticks");
+    m_drawTickLabels = makeTachoBox(this, L"Draw tick labels");
+    m_majorTicks = makeTachoSpin(this, -kTachoLargestSpin, kTachoLargestSpin);
+    m_minorTicks = makeTachoSpin(this, -kTachoLargestSpin, kTachoLargestSpin);
+    m_fontSize = makeTachoSpin(this, 0, kTachoLargestFontSize);
+    m_scaleFont = makeTachoBox(this, L"Scale font");
+    m_innerFontSize = makeTachoSpin(this, -kTachoLargestSpin, kTachoLargestSpin);
+    m_innerUsesFontSize = makeTachoBox(this, L"Use 'Font size'");
+    m_valueFontSize = makeTachoSpin(this, 0, kTachoLargestFontSize);
+    m_valueUsesFontSize = makeTachoBox(this, L"Use 'Font size'");
+    const wxFont defaultFont = tachoSelectorFont(m_gauge);
     const TachoStyle& tacho = renderer.style();
     m_labelFont = new ulvo::gui::wx::FontSelector(this, ulvo::translate(L"Select Label Font"),
                                                   tacho.font(TachoFont::Label), defaultFont);
@@ -113,10 +113,10 @@ void TachoConfigGeneral::createControls()
                                                   tacho.font(TachoFont::Inner), defaultFont);
     m_valueFont = new ulvo::gui::wx::FontSelector(this, ulvo::translate(L"Select Label Font"),
                                                   tacho.font(TachoFont::Value), defaultFont);
-    m_labelDecimals = makeSpin(this, 0, kMostDecimals);
-    m_labelDecimalsAuto = makeBox(this, L"Auto");
-    m_valueDecimals = makeSpin(this, 0, kMostDecimals);
-    m_valueDecimalsAuto = makeBox(this, L"Auto");
+    m_labelDecimals = makeTachoSpin(this, 0, kTachoMostDecimals);
+    m_labelDecimalsAuto = makeTachoBox(this, L"Auto");
+    m_valueDecimals = makeTachoSpin(this, 0, kTachoMostDecimals);
+    m_valueDecimalsAuto = makeTachoBox(this, L"Auto");
 }
 
 void TachoConfigGeneral::layOut()
@@ -140,21 +140,21 @@ void TachoConfigGeneral::layOut()
     section(L"General");
     auto* general = new wxFlexGridSizer(2, spacing, spacing);
     general->AddGrowableCol(1, 1);
-    general->Add(caption(this, L"Channel"), 0, wxALIGN_CENTER_VERTICAL);
+    general->Add(tachoCaption(this, L"Channel"), 0, wxALIGN_CENTER_VERTICAL);
     general->Add(m_channel, 1, wxEXPAND);
-    general->Add(caption(this, L"Inner label"), 0, wxALIGN_CENTER_VERTICAL);
+    general->Add(tachoCaption(this, L"Inner label"), 0, wxALIGN_CENTER_VERTICAL);
     general->Add(m_innerLabel, 1, wxEXPAND);
     indented(general);
 
     section(L"Value");
     boxes({m_showLayer, m_showValue});
     auto* value = new wxFlexGridSizer(5, spacing, spacing);
-    value->Add(caption(this, L"Minimum"), 0, wxALIGN_CENTER_VERTICAL);
+    value->Add(tachoCaption(this, L"Minimum"), 0, wxALIGN_CENTER_VERTICAL);
     value->Add(m_minimum, 0, wxEXPAND);
     value->AddSpacer(10);
-    value->Add(caption(this, L"Maximum"), 0, wxALIGN_CENTER_VERTICAL);
+    value->Add(tachoCaption(this, L"Maximum"), 0, wxALIGN_CENTER_VERTICAL);
     value->Add(m_maximum, 0, wxEXPAND);
-    value->Add(caption(this, L"Multiplier"), 0, wxALIGN_CENTER_VERTICAL);
+    value->Add(tachoCaption(this, L"Multiplier"), 0, wxALIGN_CENTER_VERTICAL);
     value->Add(m_multiplier, 0, wxEXPAND);
     value->AddSpacer(10);
     indented(value);
@@ -166,7 +166,7 @@ void TachoConfigGeneral::layOut()
     // A control alone stretches; a spin keeps its width, with its check box or a space after it.
     const auto row = [&](const wchar_t* label, wxWindow* control)
     {
-        appearance->Add(caption(this, label), 0, wxALIGN_CENTER_VERTICAL);
+        appearance->Add(tachoCaption(this, label), 0, wxALIGN_CENTER_VERTICAL);
         appearance->Add(control, 0, wxEXPAND);
     };
     const auto spinRow = [&](const wchar_t* label, SpinBoxDouble* spin, CheckBox* box = nullptr)
@@ -177,7 +177,7 @@ void TachoConfigGeneral::layOut()
             line->Add(box, 1, wxALIGN_CENTER_VERTICAL);
         else
             line->AddStretchSpacer(1);
-        appearance->Add(caption(this, label), 0, wxALIGN_CENTER_VERTICAL);
+        appearance->Add(tachoCaption(this, label), 0, wxALIGN_CENTER_VERTICAL);
         appearance->Add(line, 1, wxEXPAND);
     };
     spinRow(L"Major ticks", m_majorTicks);
@@ -351,7 +351,7 @@ void TachoConfigGeneral::loadControls()
     {
         const bool automatic = stored < 0;
         box.SetValue(automatic);
-        spin.SetValue(automatic ? kAutoDecimalsShown : stored);
+        spin.SetValue(automatic ? kTachoAutoDecimalsShown : stored);
         spin.Enable(!automatic);
     };
     showDecimals(*m_labelDecimalsAuto, *m_labelDecimals, tacho.integer(TachoInteger::TickDecimalPlaces));

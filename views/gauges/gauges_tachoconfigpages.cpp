@@ -21,22 +21,22 @@ namespace
 using ulvo::gui::wx::CheckBox;
 using ulvo::gui::wx::SpinBoxDouble;
 
-constexpr double kOffsetLimit = 100;
-constexpr double kScaleLimit = 100;
-constexpr double kPlacementStep = 0.1;
+constexpr double kTachoOffsetLimit = 100;
+constexpr double kTachoScaleLimit = 100;
+constexpr double kTachoPlacementStep = 0.1;
 
 template<class E>
-constexpr int place(E which)
+constexpr int tachoPlace(E which)
 {
     return static_cast<int>(which);
 }
 
-void writeFlag(TachoGauge& gauge, TachoFlag which, bool on)
+void writeTachoFlag(TachoGauge& gauge, TachoFlag which, bool on)
 {
     gauge.renderer().style().flagProperty(which).setValueIfChanged(on);
 }
 
-void writeReal(TachoGauge& gauge, TachoReal which, double value)
+void writeTachoReal(TachoGauge& gauge, TachoReal which, double value)
 {
     gauge.renderer().style().realProperty(which).setValueIfChanged(value);
 }
@@ -89,10 +89,10 @@ TachoConfigBackground::TachoConfigBackground(wxWindow* parent, TachoGauge& gauge
     m_drawBackground = new CheckBox(this, ulvo::translate(L"Draw background"));
     m_drawTicks = new CheckBox(this, ulvo::translate(L"Draw ticks"));
     m_drawTickLabels = new CheckBox(this, ulvo::translate(L"Draw tick labels"));
-    m_offsetX = new SpinBoxDouble(this, -kOffsetLimit, kOffsetLimit, 0.0, kPlacementStep);
-    m_offsetY = new SpinBoxDouble(this, -kOffsetLimit, kOffsetLimit, 0.0, kPlacementStep);
-    m_scaleX = new SpinBoxDouble(this, 0.0, kScaleLimit, 1.0, kPlacementStep);
-    m_scaleY = new SpinBoxDouble(this, 0.0, kScaleLimit, 1.0, kPlacementStep);
+    m_offsetX = new SpinBoxDouble(this, -kTachoOffsetLimit, kTachoOffsetLimit, 0.0, kTachoPlacementStep);
+    m_offsetY = new SpinBoxDouble(this, -kTachoOffsetLimit, kTachoOffsetLimit, 0.0, kTachoPlacementStep);
+    m_scaleX = new SpinBoxDouble(this, 0.0, kTachoScaleLimit, 1.0, kTachoPlacementStep);
+    m_scaleY = new SpinBoxDouble(this, 0.0, kTachoScaleLimit, 1.0, kTachoPlacementStep);
     layOut();
     SetInitialSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(300, 200)));
     refresh();
@@ -160,13 +160,14 @@ void TachoConfigBackground::connectControls()
                                                      {m_drawTicks, TachoFlag::DrawTicks},
                                                      {m_drawTickLabels, TachoFlag::DrawTickLabels}};
     for (const auto& [box, which] : boxes)
-        whenEdited(box->clicked, [this, which](bool on) { writeFlag(m_gauge, which, on); });
+        whenEdited(box->clicked, [this, which](bool on) { writeTachoFlag(m_gauge, which, on); });
     const std::pair<SpinBoxDouble*, TachoReal> spins[] = {{m_offsetX, TachoReal::BackgroundImageOffsetX},
                                                           {m_offsetY, TachoReal::BackgroundImageOffsetY},
                                                           {m_scaleX, TachoReal::BackgroundImageScaleX},
                                                           {m_scaleY, TachoReal::BackgroundImageScaleY}};
     for (const auto& [spin, which] : spins)
-        whenEdited(spin->valueChanged, [this, which](double value) { writeReal(m_gauge, which, value); });
+        whenEdited(spin->valueChanged,
+                   [this, which](double value) { writeTachoReal(m_gauge, which, value); });
 }
 
 void TachoConfigBackground::refresh()
@@ -255,26 +256,26 @@ void TachoStyleGridPage::bindStyle(TachoStyle& style)
 TachoConfigColours::TachoConfigColours(wxWindow* parent, TachoStyle& style)
     : TachoStyleGridPage(parent, style,
                          {
-                             place(TachoColour::Background),
-                             place(TachoColour::Armature),
-                             place(TachoReal::ArmatureOpacity),
-                             place(TachoColour::ArmatureGlow),
-                             place(TachoReal::ArmatureGlowOpacity),
-                             place(TachoColour::Label),
-                             place(TachoReal::LabelOpacity),
-                             place(TachoColour::InnerLabel),
-                             place(TachoReal::InnerLabelOpacity),
-                             place(TachoColour::Tick),
-                             place(TachoReal::TickOpacity),
-                             place(TachoColour::Gloss),
-                             place(TachoReal::GlossOpacity),
-                             place(TachoColour::ValueText),
-                             place(TachoReal::ValueOpacity),
-                             place(TachoGradient::Face),
-                             place(TachoGradient::ArmatureBaseBevel),
-                             place(TachoGradient::ArmatureBase),
-                             place(TachoGradient::Bezel),
-                             place(TachoGradient::BezelInner),
+                             tachoPlace(TachoColour::Background),
+                             tachoPlace(TachoColour::Armature),
+                             tachoPlace(TachoReal::ArmatureOpacity),
+                             tachoPlace(TachoColour::ArmatureGlow),
+                             tachoPlace(TachoReal::ArmatureGlowOpacity),
+                             tachoPlace(TachoColour::Label),
+                             tachoPlace(TachoReal::LabelOpacity),
+                             tachoPlace(TachoColour::InnerLabel),
+                             tachoPlace(TachoReal::InnerLabelOpacity),
+                             tachoPlace(TachoColour::Tick),
+                             tachoPlace(TachoReal::TickOpacity),
+                             tachoPlace(TachoColour::Gloss),
+                             tachoPlace(TachoReal::GlossOpacity),
+                             tachoPlace(TachoColour::ValueText),
+                             tachoPlace(TachoReal::ValueOpacity),
+                             tachoPlace(TachoGradient::Face),
+                             tachoPlace(TachoGradient::ArmatureBaseBevel),
+                             tachoPlace(TachoGradient::ArmatureBase),
+                             tachoPlace(TachoGradient::Bezel),
+                             tachoPlace(TachoGradient::BezelInner),
                          })
 {
 }
@@ -282,35 +283,35 @@ TachoConfigColours::TachoConfigColours(wxWindow* parent, TachoStyle& style)
 TachoConfigAppearance::TachoConfigAppearance(wxWindow* parent, TachoStyle& style)
     : TachoStyleGridPage(parent, style,
                          {
-                             place(TachoFlag::ShowValue),
-                             place(TachoInteger::MajorTicks),
-                             place(TachoInteger::MinorTicks),
-                             place(TachoReal::FontSize),
-                             place(TachoReal::InnerFontSize),
-                             place(TachoReal::ValueFontSize),
-                             place(TachoFont::Label),
-                             place(TachoFont::Inner),
-                             place(TachoFont::Value),
-                             place(TachoInteger::TickDecimalPlaces),
-                             place(TachoInteger::ValueDecimalPlaces),
-                             place(TachoReal::LabelX),
-                             place(TachoReal::LabelY),
-                             place(TachoReal::ScaleX),
-                             place(TachoReal::ScaleY),
-                             place(TachoReal::ValueX),
-                             place(TachoReal::ValueY),
-                             place(TachoReal::CenterX),
-                             place(TachoReal::CenterY),
-                             place(TachoReal::ArmLength),
-                             place(TachoReal::StartAngle),
-                             place(TachoReal::EndAngle),
-                             place(TachoReal::TickRadius),
-                             place(TachoReal::TickRadiusMinor),
-                             place(TachoReal::TickRadiusMajor),
-                             place(TachoReal::ThresholdRadiusInner),
-                             place(TachoReal::ThresholdRadiusOuter),
-                             place(TachoReal::BezelWidthOuter),
-                             place(TachoReal::BezelWidthInner),
+                             tachoPlace(TachoFlag::ShowValue),
+                             tachoPlace(TachoInteger::MajorTicks),
+                             tachoPlace(TachoInteger::MinorTicks),
+                             tachoPlace(TachoReal::FontSize),
+                             tachoPlace(TachoReal::InnerFontSize),
+                             tachoPlace(TachoReal::ValueFontSize),
+                             tachoPlace(TachoFont::Label),
+                             tachoPlace(TachoFont::Inner),
+                             tachoPlace(TachoFont::Value),
+                             tachoPlace(TachoInteger::TickDecimalPlaces),
+                             tachoPlace(TachoInteger::ValueDecimalPlaces),
+                             tachoPlace(TachoReal::LabelX),
+                             tachoPlace(TachoReal::LabelY),
+                             tachoPlace(TachoReal::ScaleX),
+                             tachoPlace(TachoReal::ScaleY),
+                             tachoPlace(TachoReal::ValueX),
+                             tachoPlace(TachoReal::ValueY),
+                             tachoPlace(TachoReal::CenterX),
+                             tachoPlace(TachoReal::CenterY),
+                             tachoPlace(TachoReal::ArmLength),
+                             tachoPlace(TachoReal::StartAngle),
+                             tachoPlace(TachoReal::EndAngle),
+                             tachoPlace(TachoReal::TickRadius),
+                             tachoPlace(TachoReal::TickRadiusMinor),
+                             tachoPlace(TachoReal::TickRadiusMajor),
+                             tachoPlace(TachoReal::ThresholdRadiusInner),
+                             tachoPlace(TachoReal::ThresholdRadiusOuter),
+                             tachoPlace(TachoReal::BezelWidthOuter),
+                             tachoPlace(TachoReal::BezelWidthInner),
                          })
 {
 }

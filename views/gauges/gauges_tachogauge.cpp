@@ -1,6 +1,6 @@
 #include "gauges_tachogauge.h"
 
-#include "gauges_rendererpass.h"
+#include "gauges_bitmapsurface.h"
 #include "gauges_tachoconfigdialog.h"
 #include "views_channelpropertypolicy.h"
 
@@ -15,7 +15,6 @@
 #include "ulvo_propertymodel.h"
 
 #include <wx/dcmemory.h>
-#include <wx/rawbmp.h>
 #include <wx/settings.h>
 
 namespace ryn
@@ -90,22 +89,14 @@ void TachoGauge::draw(wxBitmap& target, const GaugeDrawFlags& flags)
         return;
     if (resized || needsRerender())
     {
-        if (flags.transparent())
+        // The buffer has alpha: a transparent pass starts from nothing, so what lies behind shows.
+        GaugeBitmapSurface binding(buffer);
+        if (binding.isBound())
         {
-            buffer.UseAlpha();
-            wxAlphaPixelData data(buffer);
-            if (data)
-            {
-                wxAlphaPixelData::Iterator row(data);
-                for (int y = 0; y < data.GetHeight(); ++y, row.OffsetY(data, 1))
-                {
-                    wxAlphaPixelData::Iterator pixel = row;
-                    for (int x = 0; x < data.GetWidth(); ++x, ++pixel)
-                        pixel.Red() = pixel.Green() = pixel.Blue() = pixel.Alpha() = 0;
-                }
-            }
+            if (flags.transparent())
+                binding.surface().clear(agg::rgba8(0, 0, 0, 0));
+            m_renderer.drawBackground(binding.surface(), wxRect(area.GetSize()), flags);
         }
-        drawGaugeLayer(m_renderer, GaugeLayer::Background, buffer, wxRect(area.GetSize()), flags);
         clearRerender();
     }
     {
@@ -113,7 +104,9 @@ void TachoGauge::draw(wxBitmap& target, const GaugeDrawFlags& flags)
         wxMemoryDC bufferDc(buffer);
         targetDc.Blit(area.x, area.y, area.width, area.height, &bufferDc, 0, 0);
     }
-    drawGaugeLayer(m_renderer, GaugeLayer::Value, target, area, flags);
+    GaugeBitmapSurface binding(target);
+    if (binding.isBound())
+        m_renderer.drawValue(binding.surface(), area, flags);
 }
 
 void TachoGauge::configure()

@@ -1,7 +1,7 @@
 #include "gauges_tachoview.h"
 
+#include "gauges_bitmapsurface.h"
 #include "gauges_renderer.h"
-#include "gauges_rendererpass.h"
 #include "gauges_tachoconfigdialog.h"
 #include "gauges_viewwiring.h"
 
@@ -15,7 +15,7 @@ namespace ryn
 namespace
 {
 
-constexpr int kMinimumSide = 40;
+constexpr int kTachoViewMinimumSide = 40;
 
 } // namespace
 
@@ -23,7 +23,7 @@ TachoView::TachoView(wxWindow* parent) : GaugeView(parent), m_gauge(this)
 {
     m_gauge.setTitle(getTitle());
     attachGauge(m_gauge);
-    SetMinSize(wxSize(kMinimumSide, kMinimumSide));
+    SetMinSize(wxSize(kTachoViewMinimumSide, kTachoViewMinimumSide));
     // The dial is drawn again only after a setting changed.
     m_gauge.setRepaintCallback(
         [this]
@@ -106,15 +106,17 @@ void TachoView::setChannel(const ulvo::String& name)
 void TachoView::paintBackground(ulvo::gui::wx::OffscreenBitmap& layer)
 {
     m_gauge.clearRerender();
-    drawGaugeLayer(m_gauge.renderer(), GaugeLayer::Background, layer.bitmap(), wxRect(layer.size()),
-                   GaugeDrawFlags{});
+    GaugeBitmapSurface binding(layer.bitmap());
+    if (binding.isBound())
+        m_gauge.renderer().drawBackground(binding.surface(), wxRect(layer.size()), GaugeDrawFlags{});
 }
 
 void TachoView::paintForeground(ulvo::gui::wx::OffscreenBitmap& layer)
 {
     m_gauge.setDirty(false);
-    drawGaugeLayer(m_gauge.renderer(), GaugeLayer::Value, layer.bitmap(), wxRect(layer.size()),
-                   GaugeDrawFlags{});
+    GaugeBitmapSurface binding(layer.bitmap());
+    if (binding.isBound())
+        m_gauge.renderer().drawValue(binding.surface(), wxRect(layer.size()), GaugeDrawFlags{});
 }
 
 } // namespace ryn
