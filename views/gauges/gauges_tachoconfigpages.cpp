@@ -1,5 +1,6 @@
 #include "gauges_tachoconfigpages.h"
 
+#include "gauges_imagefilter.h"
 #include "gauges_tachogauge.h"
 #include "gauges_thresholdspanel.h"
 
@@ -42,44 +43,6 @@ void writeTachoReal(TachoGauge& gauge, TachoReal which, double value)
 }
 
 } // namespace
-
-ulvo::String gaugeImageFileWildcard()
-{
-    struct Entry
-    {
-        const wchar_t* description;
-        std::vector<const wchar_t*> extensions;
-    };
-    const Entry entries[] = {
-        {L"All Image Files", {L"png", L"jpg", L"jpeg", L"gif", L"bmp"}},
-        {L"BMP Files (*.bmp)", {L"bmp"}},
-        {L"GIF Files (*.gif)", {L"gif"}},
-        {L"JPEG Files (*.jpg)", {L"jpg", L"jpeg"}},
-        {L"PNG Files (*.png)", {L"png"}},
-    };
-    ulvo::String wildcard;
-    for (const Entry& entry : entries)
-    {
-        if (!wildcard.empty())
-            wildcard += L"|";
-        wildcard += ulvo::translate(entry.description);
-        wildcard += L"|";
-        ulvo::String patterns;
-        for (const wchar_t* extension : entry.extensions)
-        {
-            for (const ulvo::String& spelling :
-                 {ulvo::String(extension), ulvo::String(extension).toUpperAscii()})
-            {
-                if (!patterns.empty())
-                    patterns += L";";
-                patterns += L"*.";
-                patterns += spelling;
-            }
-        }
-        wildcard += patterns;
-    }
-    return wildcard;
-}
 
 TachoConfigBackground::TachoConfigBackground(wxWindow* parent, TachoGauge& gauge)
     : Panel(parent, 0), m_gauge(gauge)

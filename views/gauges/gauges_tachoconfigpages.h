@@ -5,7 +5,6 @@
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_propertymodel.h"
 #include "ulvo_refcount.h"
-#include "ulvo_string.h"
 
 #include <vector>
 
@@ -23,9 +22,6 @@ namespace ryn
 class GaugeThresholdsPanel;
 class TachoGauge;
 class TachoStyle;
-
-// The image choosers' filter, each pattern in both cases since GTK matches case.
-ulvo::String gaugeImageFileWildcard();
 
 class TachoConfigBackground : public ulvo::gui::wx::Panel
 {

@@ -362,13 +362,4 @@ TEST_F(TachoConfigDialogTest, AnImageThatCannotBeLoadedPutsTheStoredPathBack)
     std::filesystem::remove_all(folder);
 }
 
-TEST(TachoImageFilter, EveryPatternInBothCases)
-{
-    const std::string wildcard = ryn::gaugeImageFileWildcard().utf8_string();
-    EXPECT_EQ(wildcard.substr(0, wildcard.find('|')), "All Image Files");
-    for (const char* pattern : {"*.png;*.PNG", "*.jpg;*.JPG;*.jpeg;*.JPEG", "*.gif;*.GIF", "*.bmp;*.BMP"})
-        EXPECT_NE(wildcard.find(pattern), std::string::npos) << pattern;
-    EXPECT_NE(wildcard.find("|JPEG Files (*.jpg)|*.jpg;*.JPG;*.jpeg;*.JPEG|"), std::string::npos) << wildcard;
-}
-
 } // namespace
