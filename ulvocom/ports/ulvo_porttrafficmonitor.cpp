@@ -1,4 +1,4 @@
-#include "ulvo_trafficmonitorhub.h"
+#include "ulvo_porttrafficmonitor.h"
 
 #include <string>
 #include <utility>
@@ -8,33 +8,38 @@ namespace ulvo
 
 PortTrafficListener::~PortTrafficListener() = default;
 
-void TrafficMonitorHub::attach(std::shared_ptr<PortTrafficListener> monitor)
+void PortTrafficMonitor::setListener(std::shared_ptr<PortTrafficListener> listener)
 {
-    std::shared_ptr<PortTrafficListener> previous;
-    std::lock_guard<std::mutex> guard(m_lock);
-    previous = std::exchange(m_monitor, std::move(monitor));
+    RecursiveLock::ScopedLock hold(m_lock);
+    std::swap(m_listener, listener);
+    listener.reset();
 }
 
-std::shared_ptr<PortTrafficListener> TrafficMonitorHub::listenerAndTime(std::int64_t& time)
+std::shared_ptr<PortTrafficListener> PortTrafficMonitor::listenerAndTime(std::int64_t& time)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_monitor)
-        time = m_clock.now();
-    return m_monitor;
+    std::shared_ptr<PortTrafficListener> listener;
+    {
+        RecursiveLock::ScopedLock hold(m_lock);
+        listener = m_listener;
+    }
+    if (!listener)
+        return listener;
+    RecursiveLock::ScopedLock hold(m_lock);
+    time = m_clock.now();
+    return listener;
 }
 
-void TrafficMonitorHub::reportTransfer(std::int16_t source, PortFrameId id, int direction, const void* data,
-                                       std::uint32_t length, std::uint32_t error)
+void PortTrafficMonitor::reportFrame(std::uint16_t tag, PortFrameId id, int received, const void* data,
+                                     std::uint32_t length, int failure)
 {
     PortTrafficRecord record;
-    const std::shared_ptr<PortTrafficListener> monitor = listenerAndTime(record.time);
-    if (!monitor)
+    const std::shared_ptr<PortTrafficListener> listener = listenerAndTime(record.time);
+    if (!listener)
         return;
-    const bool received = direction != 0;
     record.identifier = id.identifier;
     record.flags = id.flags;
     PortTrafficPiece piece{static_cast<const std::uint8_t*>(data), length};
-    if (error != 0)
+    if (failure != 0)
     {
         static constexpr std::uint8_t errorText[] = {'E', 'R', 'R', 'O', 'R'};
         record.type = received ? kTrafficReceiveError : kTrafficSendError;
@@ -44,23 +49,29 @@ void TrafficMonitorHub::reportTransfer(std::int16_t source, PortFrameId id, int 
     else
     {
         record.type = received ? kTrafficReceived : kTrafficSent;
-        record.tag = static_cast<std::uint16_t>(source);
+        record.tag = tag;
     }
-    monitor->onRecord(record, &piece, 1);
+    listener->onRecord(record, &piece, 1);
 }
 
-void TrafficMonitorHub::reportText(const String& text, std::uint32_t flags)
+void PortTrafficMonitor::reportFrame(std::uint16_t tag, int received, const void* data, std::uint32_t length,
+                                     int failure)
+{
+    reportFrame(tag, PortFrameId{}, received, data, length, failure);
+}
+
+void PortTrafficMonitor::reportText(const String& text, int statusCode)
 {
     PortTrafficRecord record;
-    const std::shared_ptr<PortTrafficListener> monitor = listenerAndTime(record.time);
-    if (!monitor)
+    const std::shared_ptr<PortTrafficListener> listener = listenerAndTime(record.time);
+    if (!listener)
         return;
-    record.type = flags != 0 ? kTrafficWarningText : kTrafficText;
+    record.type = statusCode != 0 ? kTrafficWarningText : kTrafficText;
     record.tag = kTrafficErrorTag;
     const std::string utf8 = toUtf8(text);
     const PortTrafficPiece piece{reinterpret_cast<const std::uint8_t*>(utf8.data()),
                                  static_cast<std::uint32_t>(utf8.size())};
-    monitor->onRecord(record, &piece, 1);
+    listener->onRecord(record, &piece, 1);
 }
 
 } // namespace ulvo
