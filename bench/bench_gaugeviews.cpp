@@ -4,10 +4,12 @@
 // (BM_<Kind>ValuePass, BM_<Kind>...Blit) and a BM_<Kind>CursorMove line for the frame total.
 // Items are frames. Needs an X display.
 #include "gauges_bargauge.h"
+#include "gauges_numbergauge.h"
 #include "gauges_renderer.h"
 #include "gauges_valuesource.h"
 
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_fittedfont.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -199,6 +201,49 @@ void BM_BarScalePass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BarScalePass)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A number view has no static image: a cursor move paints the whole read-out, here with the
+// overlay layer's value in rows below the main one.
+struct NumberViewLayer
+{
+    NumberViewLayer()
+    {
+        gauge.setRect(wxRect(0, 0, kWidth, kHeight));
+        reading.readable = true;
+        reading.overlayShown = true;
+        paint();
+    }
+    void step()
+    {
+        moving.step();
+        reading.mainText = std::to_wstring(static_cast<int>(moving.value));
+        reading.overlayText = std::to_wstring(static_cast<int>(300 - moving.value));
+    }
+    void paint()
+    {
+        wxMemoryDC dc(shown);
+        ulvo::gui::DcFontMeasurer measurer(dc);
+        gauge.paint(dc, measurer, reading, {});
+    }
+
+    ryn::NumberGauge gauge{nullptr};
+    MovingSource moving;
+    ryn::NumberReading reading;
+    wxBitmap shown{kWidth, kHeight, 24};
+};
+
+void BM_NumberCursorMove(benchmark::State& state)
+{
+    startToolkit();
+    NumberViewLayer number;
+    for (auto _ : state)
+    {
+        number.step();
+        number.paint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NumberCursorMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
