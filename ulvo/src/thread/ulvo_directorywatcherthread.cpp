@@ -134,7 +134,11 @@ DirectoryWatcherThread::Connection DirectoryWatcherThread::add(const String& fol
             found = std::prev(m_entries.end());
             (*found)->path = folder;
             (*found)->realPath = real;
-            watchTree(real, found->get());
+            if (!watchTree(real, found->get()))
+            {
+                dropEntry(found->get());
+                return {};
+            }
         }
         Entry& entry = **found;
         std::lock_guard<std::recursive_mutex> signal(entry.signalLock);
@@ -152,7 +156,7 @@ std::size_t DirectoryWatcherThread::entryCount()
     return m_entries.size();
 }
 
-void DirectoryWatcherThread::watchFolder(const std::string& folder, Entry* entry, bool followLink)
+bool DirectoryWatcherThread::watchFolder(const std::string& folder, Entry* entry, bool followLink)
 {
     const int wd = inotify_add_watch(m_inotify, folder.c_str(),
                                      kWatchedEvents | IN_ONLYDIR | (followLink ? 0 : IN_DONT_FOLLOW));
@@ -166,26 +170,31 @@ void DirectoryWatcherThread::watchFolder(const std::string& folder, Entry* entry
                 log->write(logging::Level::Warning, "Folder watch: the system's inotify watches ran out at ",
                            folder);
         }
-        return;
+        return false;
     }
     Watch& watched = m_watches[wd];
     watched.folder = folder;
     if (std::find(watched.entries.begin(), watched.entries.end(), entry) == watched.entries.end())
         watched.entries.push_back(entry);
+    return true;
 }
 
-void DirectoryWatcherThread::watchTree(const std::string& folder, Entry* entry)
+bool DirectoryWatcherThread::watchTree(const std::string& folder, Entry* entry)
 {
-    watchFolder(folder, entry, true);
+    if (!watchFolder(folder, entry, true))
+        return false;
     std::error_code error;
     // Links are not followed: a folder reached through one is someone else's.
     for (auto it = std::filesystem::recursive_directory_iterator(
              folder, std::filesystem::directory_options::skip_permission_denied, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     {
-        if (!it->is_symlink(error) && it->is_directory(error))
+        // An entry that went meanwhile ends nothing but its own look.
+        std::error_code gone;
+        if (!it->is_symlink(gone) && it->is_directory(gone))
             watchFolder(it->path().string(), entry, false);
     }
+    return true;
 }
 
 void DirectoryWatcherThread::dropEntry(Entry* entry)

@@ -86,9 +86,10 @@ private:
         std::vector<Entry*> entries;
     };
 
-    // Under the lock: watches the folder and its subfolders for the entry.
-    void watchTree(const std::string& folder, Entry* entry);
-    void watchFolder(const std::string& folder, Entry* entry, bool followLink);
+    // Under the lock: watches the folder and its subfolders for the entry; false when the folder
+    // itself cannot be watched.
+    bool watchTree(const std::string& folder, Entry* entry);
+    bool watchFolder(const std::string& folder, Entry* entry, bool followLink);
     void dropEntry(Entry* entry);
     void pruneEntries();
     void readEvents();
