@@ -221,7 +221,11 @@ void AppMainFrameActions::defineAction(AppMainFrame& frame, const FrameActionSpe
     action->define(&frame, label, help, actionIcon(spec.icon));
     action->setMenuHelp(help);
     if (spec.key != nullptr)
+    {
+        // The name is the key the shortcut scheme files know the action by.
+        action->setName(spec.key);
         m_keys.emplace_back(action.get(), ulvo::String(spec.key));
+    }
     if (spec.checkable)
         action->setCheckable();
     const FrameAction id = spec.id;
@@ -300,6 +304,14 @@ FrameAction AppMainFrameActions::findByKey(const ulvo::String& key) const
                 return FrameAction(i);
     }
     return A::Count;
+}
+
+ulvo::gui::wx::Action* AppMainFrameActions::actionByKey(const ulvo::String& key)
+{
+    for (const auto& [action, name] : m_keys)
+        if (name == key)
+            return action;
+    return nullptr;
 }
 
 ulvo::String AppMainFrameActions::keyOf(const ulvo::gui::wx::Action& action) const

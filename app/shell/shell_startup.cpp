@@ -16,6 +16,7 @@
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
 #include "shell_viewhooks.h"
+#include "shortcuts_actionconfigdialog.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
 #include "tools_navigationframe.h"
@@ -89,6 +90,8 @@ void registerProgramServices()
     { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };
     frameHooks().toolWindows["displayPreferences"] = [](AppMainFrame& frame) -> wxWindow*
     { return new ryn::PreferencesDialog(&frame, ulvo::translate(L"Preferences")); };
+    frameHooks().toolWindows["onActionConfig"] = [](AppMainFrame& frame) -> wxWindow*
+    { return new ActionConfigDialog(&frame, frame.actions()); };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;
