@@ -38,11 +38,6 @@ ulvo::String schemePath(const ulvo::String& name)
     return ulvo::fs::join(actionSchemesFolder(), name + L".uas");
 }
 
-ulvo::String wildcard()
-{
-    return translate(L"Action Schemes (*.uas)|*.uas");
-}
-
 } // namespace
 
 ActionSchemesConfigDialog::ActionSchemesConfigDialog(wxWindow* parent, const ActionSchemeList& schemes,
@@ -213,6 +208,16 @@ ulvo::String ActionSchemesConfigDialog::lastSettingsFolder() const
     return ulvo::fs::userFolderPath(L"export", true);
 }
 
+uw::FileDialogSettings ActionSchemesConfigDialog::fileChoice(const ulvo::String& title, int style) const
+{
+    uw::FileDialogSettings chooser;
+    chooser.message = title;
+    chooser.directory = lastSettingsFolder();
+    chooser.wildcard = translate(L"Action Schemes (*.uas)|*.uas");
+    chooser.style = style;
+    return chooser;
+}
+
 void ActionSchemesConfigDialog::rememberFolder(const ulvo::String& folder)
 {
     UserSettings& settings = UserSettings::instance();
@@ -222,15 +227,14 @@ void ActionSchemesConfigDialog::rememberFolder(const ulvo::String& folder)
 
 void ActionSchemesConfigDialog::onImport()
 {
-    uw::FileDialog chooser(this, translate(L"Import Action Scheme"), lastSettingsFolder(), ulvo::String(),
-                           wildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    const uw::FileDialogChoice choice = uw::runFileDialogModal(chooser);
-    if (choice.result != wxID_OK)
+    uw::FileDialogSettings chooser =
+        fileChoice(translate(L"Import Action Scheme"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (!chooser.show(this))
         return;
     try
     {
-        rememberFolder(choice.directory);
-        importFile(choice.path);
+        rememberFolder(chooser.directory);
+        importFile(chooser.path);
     }
     catch (const ulvo::Exception& error)
     {
@@ -269,19 +273,18 @@ void ActionSchemesConfigDialog::onExport()
     const int row = selectedRow();
     if (row < 0)
         return;
-    uw::FileDialog chooser(this, translate(L"Export Action Scheme"), lastSettingsFolder(), ulvo::String(),
-                           wildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    const uw::FileDialogChoice choice = uw::runFileDialogModal(chooser);
-    if (choice.result != wxID_OK)
+    uw::FileDialogSettings chooser =
+        fileChoice(translate(L"Export Action Scheme"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (!chooser.show(this))
         return;
     try
     {
-        rememberFolder(choice.directory);
+        rememberFolder(chooser.directory);
     }
     catch (const ulvo::Exception& error)
     {
         // The copy does not depend on the remembered folder.
         tell(error.message(), wxICON_WARNING);
     }
-    ulvo::fs::copyFile(m_schemes.element(row).path, choice.path, true);
+    ulvo::fs::copyFile(m_schemes.element(row).path, chooser.path, true);
 }

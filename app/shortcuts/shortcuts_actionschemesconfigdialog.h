@@ -5,6 +5,7 @@
 #include "shortcuts_actionscheme.h"
 
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_gui_wx_filedialog.h"
 
 namespace ulvo::gui::wx
 {
@@ -36,6 +37,8 @@ private:
     void selectRow(int row);
     // The starting folder of the file dialogs.
     ulvo::String lastSettingsFolder() const;
+    // The file dialog's settings, starting there.
+    ulvo::gui::wx::FileDialogSettings fileChoice(const ulvo::String& title, int style) const;
     void rememberFolder(const ulvo::String& folder);
     // A refused name is reported; true when it may become a file name.
     bool acceptName(const ulvo::String& name);
