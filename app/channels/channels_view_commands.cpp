@@ -155,10 +155,11 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
         for (const ChannelViewItem& item : items)
         {
             const ulvo::String kind = item.kind;
-            const ulvo::String channel = item.buildsOnChannel ? subject : ulvo::String();
+            const std::vector<ulvo::String> channels =
+                item.buildsOnChannel ? selectedChannelNames() : std::vector<ulvo::String>();
             views
                 ->Append(ulvo::translate(item.label), ThemedPngIcon(ulvo::String(item.icon)),
-                         [this, kind, channel] { addDockedView(kind, project(), channel); })
+                         [this, kind, channels] { addDockedViewOnChannels(kind, project(), channels); })
                 ->Enable(!subject.empty() && canAddView(item.kind));
         }
     };

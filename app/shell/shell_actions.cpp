@@ -222,7 +222,7 @@ void AppMainFrameActions::defineAction(AppMainFrame& frame, const FrameActionSpe
     action->setMenuHelp(help);
     if (spec.key != nullptr)
     {
-        // The name is the key the shortcut scheme files know the action by.
+        // Views outside the shell find their commands by key, and scheme files name them by it.
         action->setName(spec.key);
         m_keys.emplace_back(action.get(), ulvo::String(spec.key));
     }

@@ -16,6 +16,7 @@
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 
+#include <map>
 #include <optional>
 
 namespace
@@ -84,6 +85,22 @@ void setAddViewBuild(const ulvo::String& kind, AddViewEntry::Build build)
         entry->build = std::move(build);
 }
 
+namespace
+{
+
+std::map<ulvo::String, AddViewTakeChannels>& takeChannelsTable()
+{
+    static std::map<ulvo::String, AddViewTakeChannels> table;
+    return table;
+}
+
+} // namespace
+
+void setAddViewChannels(const ulvo::String& kind, AddViewTakeChannels take)
+{
+    takeChannelsTable()[kind] = std::move(take);
+}
+
 DockedWindow* buildDockedView(const ulvo::String& kind, AppProject* project, WorkPage* page,
                               const ulvo::String& channel, AppPanel** out)
 {
@@ -138,13 +155,24 @@ WorkPage* currentWorkPage()
 
 AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel)
 {
+    return addDockedViewOnChannels(kind, project,
+                                   channel.empty() ? std::vector<ulvo::String>() : std::vector{channel});
+}
+
+AppPanel* addDockedViewOnChannels(const ulvo::String& kind, AppProject* project,
+                                  const std::vector<ulvo::String>& channels)
+{
     WorkPage* page = ::currentWorkPage();
     if (page == nullptr)
         return nullptr;
     AppPanel* view = nullptr;
-    DockedWindow* pane = dockIntoWorkPage(page, buildDockedView(kind, project, page, channel, &view));
+    const ulvo::String first = channels.empty() ? ulvo::String() : channels.front();
+    DockedWindow* pane = dockIntoWorkPage(page, buildDockedView(kind, project, page, first, &view));
     if (pane == nullptr)
         return nullptr;
+    if (const auto take = takeChannelsTable().find(kind);
+        take != takeChannelsTable().end() && !channels.empty())
+        take->second(*view, channels);
     page->placeNewView(pane->componentWindow());
     if (findAddView(kind)->configureAfterPlacing)
         view->configure();

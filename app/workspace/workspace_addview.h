@@ -31,6 +31,10 @@ std::vector<AddViewEntry>& addViewTable();
 // Null for an unknown kind.
 AddViewEntry* findAddView(const ulvo::String& kind);
 void setAddViewBuild(const ulvo::String& kind, AddViewEntry::Build build);
+// Gives a view built on the first of several chosen channels all of them; kinds without one
+// show the first only.
+using AddViewTakeChannels = std::function<void(AppPanel& view, const std::vector<ulvo::String>& channels)>;
+void setAddViewChannels(const ulvo::String& kind, AddViewTakeChannels take);
 
 // The view of the kind bound to the project, in a pane with the entry's icon and title (a view
 // given a channel is titled with it), not yet on the page; the page stays frozen meanwhile and is
@@ -46,6 +50,9 @@ WorkPage* currentWorkPage();
 // Builds the view on the current work page, placed in free space, and opens its configuration
 // where the kind asks for it. None without a page ("No tabs have been created") or a build.
 AppPanel* addDockedView(const ulvo::String& kind, AppProject* project, const ulvo::String& channel = {});
+// The same built on the first channel; a kind that shows several is then given them all.
+AppPanel* addDockedViewOnChannels(const ulvo::String& kind, AppProject* project,
+                                  const std::vector<ulvo::String>& channels);
 
 // Rebuilds a view saved as a "component" inside the element "view" of the XML text onto the page;
 // only registered classes are made. None for a text without one, too long or not XML.

@@ -11,6 +11,8 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_boundproperty.h"
+#include "ulvo_gui_wx_action.h"
+#include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_namelistdata.h"
@@ -398,6 +400,13 @@ AppPanel* AppPanel::findEnclosingAppPanel(wxWindow* window)
 AppPanel* AppPanel::fromFocus()
 {
     return findEnclosingAppPanel(wxWindow::FindFocus());
+}
+
+ulvo::String AppPanel::configureShortcutSuffix()
+{
+    const ulvo::gui::wx::Action* action =
+        ulvo::gui::wx::ActionHandler::instance().findActionByName(kConfigureActionName);
+    return action != nullptr ? action->acceleratorLabelSuffix() : ulvo::String();
 }
 
 void AppPanel::notifyPropertiesPanel(AppPanel* view)

@@ -132,6 +132,11 @@ public:
     static AppPanel* fromFocus();
     // Asks the properties panel to rebuild when it shows `view`.
     static void notifyPropertiesPanel(AppPanel* view);
+    // The frame's Configure View command is named so.
+    static constexpr const wchar_t* kConfigureActionName = L"context_configure_";
+    // The command's current shortcut as a menu label's accelerator ("\tCtrl-Q"); empty without
+    // a frame or a shortcut.
+    static ulvo::String configureShortcutSuffix();
     // The properties panel installs the handler for its lifetime.
     using PropertiesNotifier = void (*)(AppPanel* view);
     static void setPropertiesNotifier(PropertiesNotifier notifier);

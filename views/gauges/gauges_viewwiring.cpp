@@ -3,9 +3,10 @@
 #include "gauges_gauge.h"
 #include "workspace_apppanel.h"
 
+#include "dock_button.h"
+#include "dock_windowinfo.h"
+
 #include "ulvo_archive.h"
-#include "ulvo_gui_wx_action.h"
-#include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_stringarg.h"
@@ -21,10 +22,7 @@ void connectGaugeTitle(AppPanel& view, Gauge& gauge)
 
 void appendConfigureItem(ulvo::gui::wx::MenuPopup& menu, const ulvo::String& text, AppPanel& view)
 {
-    ulvo::String label = ulvo::translate(text);
-    if (const ulvo::gui::wx::Action* action =
-            ulvo::gui::wx::ActionHandler::instance().findActionByName("ConfigureView"))
-        label += action->acceleratorLabelSuffix();
+    const ulvo::String label = ulvo::translate(text) + AppPanel::configureShortcutSuffix();
     menu.Append(label, ulvo::translate(L"Configure the view."), ulvo::gui::wx::ThemedPngIcon(L"settings.png"),
                 [self = ulvo::GuardedPtr<AppPanel>(&view)]
                 {
@@ -32,6 +30,19 @@ void appendConfigureItem(ulvo::gui::wx::MenuPopup& menu, const ulvo::String& tex
                         self->configure();
                 });
     menu.AppendSeparator();
+}
+
+void setConfigureCaptionButton(DockedWindowInfo& info, AppPanel& view)
+{
+    info.buttons().clear();
+    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
+                                        [self = ulvo::GuardedPtr<AppPanel>(&view)]
+                                        {
+                                            if (self)
+                                                self->configure();
+                                        }));
+    button->setToolTip(ulvo::translate(L"Configure..."));
+    info.buttons().push_back(button);
 }
 
 void serializeGaugeElement(ulvo::Archive& archive, Gauge& gauge)

@@ -12,8 +12,6 @@
 #include "ulvo_archive.h"
 #include "ulvo_boundproperty.h"
 #include "ulvo_gui_colours.h"
-#include "ulvo_gui_wx_action.h"
-#include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_smartvalueproperties.h"
@@ -242,10 +240,7 @@ void NotesViewBase::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* i
 void NotesViewBase::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
                                         wxContextMenuEvent* event)
 {
-    ulvo::String label = ulvo::translate(L"Configure View...");
-    if (const ulvo::gui::wx::Action* action =
-            ulvo::gui::wx::ActionHandler::instance().findActionByName("ConfigureView"))
-        label += action->acceleratorLabelSuffix();
+    const ulvo::String label = ulvo::translate(L"Configure View...") + AppPanel::configureShortcutSuffix();
     menu.Append(label, ulvo::translate(L"Configure the view."), ulvo::gui::wx::ThemedPngIcon(L"settings.png"),
                 [this] { configure(); });
     menu.AppendSeparator();

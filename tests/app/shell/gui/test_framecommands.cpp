@@ -442,4 +442,9 @@ TEST_F(FrameCommandsTest, ResetQuestionsChangeNothingUnlessAnsweredYes)
     EXPECT_FALSE(ulvo::gui::wx::App::restartRequested());
 }
 
+TEST_F(FrameCommandsTest, ViewsFindTheConfigureViewShortcutForTheirMenus)
+{
+    EXPECT_EQ(AppPanel::configureShortcutSuffix(), L"\tCtrl+Q");
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "log_channelsmodel.h"
 
 #include "ulvo_boundproperty.h"
+#include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include <string>
