@@ -121,7 +121,6 @@ ActionConfigDialog::~ActionConfigDialog()
 {
     m_actionGrid->setModel(nullptr);
     m_categoryGrid->setModel(nullptr);
-    m_schemeSelector->Clear();
 }
 
 void ActionConfigDialog::buildLayout()
