@@ -19,6 +19,7 @@
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
 #include "shell_viewhooks.h"
+#include "shortcuts_actionconfigdialog.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
 #include "tools_navigationframe.h"
@@ -99,6 +100,8 @@ void registerProgramServices()
         return frame.project() != nullptr ? new ryn::LayerConfigDialog(&frame, frame.project()->getLayers())
                                           : nullptr;
     };
+    frameHooks().toolWindows["onActionConfig"] = [](AppMainFrame& frame) -> wxWindow*
+    { return new ActionConfigDialog(&frame, frame.actions()); };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;
