@@ -139,6 +139,8 @@ const wchar_t* addViewKindOf(FrameAction id)
         return L"BitView";
     case A::AddBitmapView:
         return L"BitmapView";
+    case A::AddLabelView:
+        return L"LabelView";
     case A::AddNotesView:
         return L"NotesView";
     case A::AddNumberView:

@@ -1,6 +1,9 @@
 #pragma once
-// Turns the logger's local date and time of a beacon into the user's chosen zone. The run list
-// of the download dialog gives the rules; without them the times pass unchanged.
+// Turns the logger's local date and time of a beacon into the user's chosen zone: the zone of
+// the logger's clock and the target zone that the run list dialog chose. Without both the times
+// pass unchanged.
+#include "log_runzones.h"
+
 #include <cstdint>
 
 namespace ryn::logger
@@ -20,9 +23,17 @@ struct LoggerDateTime
 class TimeZoneConverter
 {
 public:
-    virtual ~TimeZoneConverter() = default;
-    virtual bool isActive() const { return false; }
-    virtual LoggerDateTime convert(const LoggerDateTime& local) const { return local; }
+    TimeZoneConverter() = default;
+    explicit TimeZoneConverter(const RunZonePair& zones) : m_zones(zones) {}
+
+    bool isActive() const { return m_zones.isActive(); }
+    const RunZonePair& zones() const { return m_zones; }
+    // The run list dialog's rule: a time the logger's zone skips, or fields outside the calendar,
+    // come back unchanged.
+    LoggerDateTime convert(const LoggerDateTime& local) const;
+
+private:
+    RunZonePair m_zones;
 };
 
 } // namespace ryn::logger

@@ -3,14 +3,11 @@
 #include "gauges_gauge.h"
 #include "gauges_viewwiring.h"
 
-#include "dock_button.h"
-#include "dock_windowinfo.h"
 #include "project_appproject.h"
 #include "views_channelpicker.h"
 
 #include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_namelistdata.h"
-#include "ulvo_gui_wx_resourceicons.h"
 
 #include <wx/dnd.h>
 
@@ -120,17 +117,8 @@ void GaugeView::connectProject()
 void GaugeView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
 {
     AppPanel::fillDockInfo(dockedWindow, info);
-    if (!info)
-        return;
-    info->buttons().clear();
-    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
-                                        [self = ulvo::GuardedPtr<GaugeView>(this)]
-                                        {
-                                            if (self)
-                                                self->configure();
-                                        }));
-    button->setToolTip(ulvo::translate(L"Configure..."));
-    info->buttons().push_back(button);
+    if (info)
+        setConfigureCaptionButton(*info, *this);
 }
 
 int GaugeView::dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent&,

@@ -10,8 +10,6 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_boundproperty.h"
-#include "ulvo_exception.h"
-#include "ulvo_filestream.h"
 #include "ulvo_fs_query.h"
 #include "ulvo_gui_imageheader.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -26,9 +24,6 @@ namespace ryn
 namespace
 {
 
-// Larger than any picture the header check lets through in these formats.
-constexpr std::int64_t kMaxImageFileBytes = std::int64_t(256) << 20;
-
 constexpr TachoColour kObservedColours[] = {
     TachoColour::Background, TachoColour::Armature,   TachoColour::ArmatureGlow, TachoColour::Label,
     TachoColour::Tick,       TachoColour::InnerLabel, TachoColour::ValueText,    TachoColour::Gloss,
@@ -37,26 +32,6 @@ constexpr TachoGradient kObservedGradients[] = {
     TachoGradient::Face,  TachoGradient::ArmatureBase, TachoGradient::ArmatureBaseBevel,
     TachoGradient::Bezel, TachoGradient::BezelInner,
 };
-
-// The file's bytes, or nothing when it cannot be read or is too large to be a picture we take.
-std::vector<std::uint8_t> imageFileBytes(const ulvo::String& path)
-{
-    std::vector<std::uint8_t> bytes;
-    try
-    {
-        ulvo::TFileStream stream(path, ulvo::Win32File::kShared | ulvo::Win32File::kReadAlso);
-        const std::int64_t size = stream.size();
-        if (size <= 0 || size > kMaxImageFileBytes)
-            return {};
-        bytes.resize(static_cast<std::size_t>(size));
-        stream.read(bytes.data(), size);
-    }
-    catch (const ulvo::Exception&)
-    {
-        bytes.clear();
-    }
-    return bytes;
-}
 
 ulvo::String translated(const char* text)
 {
@@ -266,7 +241,7 @@ void TachoRenderer::loadBackgroundImage(const ulvo::String& path)
     {
         reportImageError(L"Image file does not exist: \"%1\"", resolved);
     }
-    else if (const wxImage image = ulvo::checkedImageFromBytes(imageFileBytes(resolved)); image.IsOk())
+    else if (const wxImage image = ulvo::checkedImageFromFile(resolved); image.IsOk())
     {
         auto bitmap = std::make_shared<wxBitmap>(image);
         setBackgroundImage(bitmap);

@@ -4,6 +4,9 @@
 #include "kpd_sim_fixture.h"
 
 #include "brindle5/brindle5.h"
+#include "process_timezoneconverter.h"
+
+#include <date/tz.h>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +250,22 @@ TEST_F(KpdPacketStream, RunIdsEventsAndMarkers)
     BL5_getValue(first, 1070, &hours, 1);
     EXPECT_EQ(day, 1) << "86 400 000 ms is the next midnight, 24 hours taken modulo 24";
     EXPECT_EQ(hours, 0);
+}
+
+TEST_F(KpdPacketStream, TheRunListsZonePairConvertsEventTimes)
+{
+    // 15 July 2026, 12:00 by the logger's clock, which runs in UTC.
+    const std::vector<std::uint8_t> noon{0x03, 8, 1, 26, 7, 0x00, 0x2E, 0x93, 0x72, 10};
+    processor.setTimeZoneConverter(std::make_shared<ryn::logger::TimeZoneConverter>(
+        ryn::RunZonePair{date::locate_zone("UTC"), date::locate_zone("Europe/London")}));
+    ASSERT_TRUE(feed(3, {0x00, 0}));
+    ASSERT_TRUE(feed(3, noon));
+    const BL5_Item event = BL5_getItem(processor.logRuns().at(0)->item(), 137, 0);
+    std::uint8_t day = 0, hours = 0;
+    BL5_getValue(event, 1071, &day, 1);
+    BL5_getValue(event, 1070, &hours, 1);
+    EXPECT_EQ(day, 15);
+    EXPECT_EQ(hours, 13) << "shown in London's summer time";
 }
 
 struct TableCase

@@ -3,7 +3,6 @@
 #include "ulvo_fs_query.h"
 #include "ulvo_stringconversion.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -352,6 +351,19 @@ String uniqueFileName(const String& path)
     }
 }
 
+bool isPlainName(const String& name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    for (const wxUniChar c : name)
+    {
+        const auto code = static_cast<unsigned>(c.GetValue());
+        if (code == L'/' || code < 0x20 || code == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 String sizeText(std::uint64_t bytes)
 {
     const double megabytes = static_cast<double>(bytes >> 10) / 1024.0;
@@ -415,18 +427,6 @@ String displayName(const String& name)
         if (isEscapedByte(static_cast<wchar_t>((*it).GetValue())))
             *it = wxUniChar(0xFFFD);
     return out;
-}
-
-bool isPlainName(const String& name)
-{
-    if (name.empty() || name == L"." || name == L"..")
-        return false;
-    return std::none_of(name.begin(), name.end(),
-                        [](wxUniChar c)
-                        {
-                            const auto code = static_cast<unsigned>(c.GetValue());
-                            return code == L'/' || code < 0x20 || code == 0x7F;
-                        });
 }
 
 } // namespace ulvo::fs

@@ -19,9 +19,6 @@ String fromNative(const char* bytes);
 String fromNative(std::string_view bytes);
 // The name with every escaped byte shown as U+FFFD, for the user's eyes only.
 String displayName(const String& name);
-// A name that stays inside its folder: not empty, not "." or "..", without "/" or control
-// characters.
-bool isPlainName(const String& name);
 
 String fileName(const String& path);
 std::wstring fileName(const std::wstring& path);
@@ -71,6 +68,9 @@ String makeUniquePath(const String& path);
 // number of a stem that already ends in one ("a (4).xml" gives "a (5).xml"). A number is
 // always added, even when the path itself is free.
 String uniqueFileName(const String& path);
+// A name that stays one file inside its folder: not empty, not "." or "..", without "/" and
+// without control characters.
+bool isPlainName(const String& name);
 // "1.00 MB" or "1.00 GB".
 String sizeText(std::uint64_t bytes);
 

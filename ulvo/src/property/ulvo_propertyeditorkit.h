@@ -98,6 +98,15 @@ struct FolderEditorOptions
     int dialogStyle = 0;
 };
 
+// What the file chooser of a file name editor asks for; empty fields keep the chooser's own.
+struct FileEditorOptions
+{
+    String browseMessage;
+    // Description and pattern pairs joined by "|".
+    String wildcard;
+    int dialogStyle = 0;
+};
+
 // Each maker answers null when it cannot build its editor.
 struct PropertyEditorKit
 {
@@ -116,7 +125,8 @@ struct PropertyEditorKit
     wxWindow* (*readOnlyText)(const EditedValue<String>& edited, wxWindow* parent, int style) = nullptr;
     wxWindow* (*folderEdit)(const EditedValue<String>& edited, const FolderEditorOptions& options,
                             wxWindow* parent, int style) = nullptr;
-    wxWindow* (*fileEdit)(const EditedValue<String>& edited, wxWindow* parent, int style) = nullptr;
+    wxWindow* (*fileEdit)(const EditedValue<String>& edited, const FileEditorOptions& options,
+                          wxWindow* parent, int style) = nullptr;
     // `referenceFont` is what the selection's "default" stands for.
     wxWindow* (*fontSelector)(const EditedValue<gui::wx::FontSelection>& edited, const wxFont& referenceFont,
                               wxWindow* parent, int style) = nullptr;

@@ -315,11 +315,13 @@ struct DirPolicy : StringPropertyPolicy
 // A file name, edited with a browse button.
 struct FilenamePolicy : StringPropertyPolicy
 {
+    FileEditorOptions chooser;
+
     template<class P>
     wxWindow* createEditor(Model*, P& property, wxWindow* parent, int style) const
     {
         const auto make = propertyEditorKit().fileEdit;
-        return make ? make(makeEditedValue<String>(property), parent, style) : nullptr;
+        return make ? make(makeEditedValue<String>(property), chooser, parent, style) : nullptr;
     }
 };
 

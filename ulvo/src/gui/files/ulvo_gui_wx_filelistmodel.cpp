@@ -1,7 +1,6 @@
 #include "ulvo_gui_wx_filelistmodel.h"
 
 #include "ulvo_datetime.h"
-#include "ulvo_directorywatcherthread.h"
 #include "ulvo_exception.h"
 #include "ulvo_fs_file.h"
 #include "ulvo_fs_path.h"
@@ -50,10 +49,6 @@ const ColumnInfo* columnInfo(FileListColumn id)
                ? &kColumnInfo[position]
                : nullptr;
 }
-
-class WatchReceiver : public GuardedObject
-{
-};
 
 // Tells whether the menu's rename verb was chosen; the rename itself goes on to the view.
 class RenameChoice : public IRename
@@ -141,7 +136,7 @@ FileListModel::FileListModel(wxWindow* owner) : m_owner(owner)
 FileListModel::~FileListModel()
 {
     m_thread.stop();
-    m_watchReceiver.reset();
+    m_watchConnection.release();
     releaseWatcher(m_watcher);
     openRowsFolder(ShellPath());
 }
@@ -155,12 +150,11 @@ void FileListModel::setLocation(const ShellPath& folder)
 
 void FileListModel::watchLocation()
 {
-    // A new receiver: the callback of the folder watched before dies with the old one.
-    m_watchReceiver = std::make_unique<WatchReceiver>();
+    m_watchConnection.release();
     const String folder = m_location.displayPath();
     if (!folder.empty())
-        watch(
-            m_watcher, folder, [this](const String&) { refresh(); }, m_watchReceiver.get());
+        m_watchConnection = watch(
+            m_watcher, folder, [this](const String&) { refresh(); }, *this);
 }
 
 void FileListModel::setMode(FileListMode mode)

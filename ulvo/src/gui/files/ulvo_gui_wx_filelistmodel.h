@@ -2,6 +2,7 @@
 // The model of the file browser's file list: the items of one folder, listed in the background
 // by its own listing thread and swapped in whole on the GUI thread; listings overtaken by a
 // newer request are never shown. The folder is watched, and every change on disk lists it again.
+#include "ulvo_directorywatcherthread.h"
 #include "ulvo_gui_wx_filelistthread.h"
 #include "ulvo_model.h"
 #include "ulvo_modelsortmode.h"
@@ -18,7 +19,6 @@ class wxWindow;
 
 namespace ulvo
 {
-class DirectoryWatcherThread;
 class IRename;
 } // namespace ulvo
 
@@ -164,8 +164,8 @@ private:
     // have no one folder (the computer's entries).
     int m_rowsFolder = -1;
     std::unique_ptr<DirectoryWatcherThread> m_watcher;
-    // The receiver of the current watch: replacing it drops the previous folder's callback.
-    std::unique_ptr<GuardedObject> m_watchReceiver;
+    // Replacing it drops the previous folder's callback.
+    DirectoryWatchConnection m_watchConnection;
 };
 
 } // namespace ulvo::gui::wx

@@ -179,6 +179,8 @@ public:
     void followFontRowHeight();
     void ignoreEnabledState();
     void clearPlainUnfocusedSelection();
+    // Cells under the mouse report the hot state and repaint as it moves.
+    void setHotTracking(bool on) { m_hotTracking = on; }
     bool ellipsize() const { return m_ellipsize; }
     bool isUpdateLocked() const { return m_updateLockCount > 0; }
     bool hasHoverCell() const { return m_hoverRow != -1 || m_hoverColumn != -1; }

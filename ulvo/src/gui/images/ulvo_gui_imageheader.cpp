@@ -1,5 +1,8 @@
 #include "ulvo_gui_imageheader.h"
 
+#include "ulvo_exception.h"
+#include "ulvo_filestream.h"
+
 #include <wx/imagbmp.h>
 #include <wx/image.h>
 #include <wx/imaggif.h>
@@ -217,6 +220,27 @@ wxImage checkedImageFromBytes(const std::vector<std::uint8_t>& bytes)
     if (!image.LoadFile(stream, type) || !image.IsOk())
         return wxImage();
     return image;
+}
+
+wxImage checkedImageFromFile(const String& path)
+{
+    // Larger than any picture the header check lets through in these formats.
+    constexpr std::int64_t kMaxImageFileBytes = std::int64_t(256) << 20;
+    std::vector<std::uint8_t> bytes;
+    try
+    {
+        TFileStream stream(path, Win32File::kShared | Win32File::kReadAlso);
+        const std::int64_t size = stream.size();
+        if (size <= 0 || size > kMaxImageFileBytes)
+            return wxImage();
+        bytes.resize(static_cast<std::size_t>(size));
+        stream.read(bytes.data(), size);
+    }
+    catch (const Exception&)
+    {
+        return wxImage();
+    }
+    return checkedImageFromBytes(bytes);
 }
 
 } // namespace ulvo

@@ -2,6 +2,8 @@
 // The picture sizes PNG, JPEG, GIF and BMP data declare in their headers, read before anything is
 // decoded: documents and image files come from other users, and a crafted header can ask a
 // decoder for gigabytes.
+#include "ulvo_string.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,5 +40,8 @@ bool imageHeaderAcceptable(const std::vector<std::uint8_t>& bytes);
 // The picture in `bytes`, decoded only when its header is acceptable; else an invalid image. The
 // toolkit's complaints stay quiet.
 wxImage checkedImageFromBytes(const std::vector<std::uint8_t>& bytes);
+// The picture in the file at `path`, read and decoded as above; an invalid image when the file
+// cannot be read or is too large to hold a picture that passes.
+wxImage checkedImageFromFile(const String& path);
 
 } // namespace ulvo

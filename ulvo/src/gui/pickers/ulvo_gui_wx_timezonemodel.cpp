@@ -3,6 +3,7 @@
 #include <date/tz.h>
 
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 
 namespace ulvo::gui::wx
@@ -10,10 +11,18 @@ namespace ulvo::gui::wx
 
 TimeZoneModel::TimeZoneModel()
 {
-    const date::tzdb& database = date::get_tzdb();
-    m_zones.reserve(database.zones.size());
-    for (const date::time_zone& zone : database.zones)
-        m_zones.push_back(&zone);
+    // Without a readable database the list stays empty and the pickers stay usable.
+    try
+    {
+        const date::tzdb& database = date::get_tzdb();
+        m_zones.reserve(database.zones.size());
+        for (const date::time_zone& zone : database.zones)
+            m_zones.push_back(&zone);
+    }
+    catch (const std::exception&)
+    {
+        m_zones.clear();
+    }
 }
 
 int TimeZoneModel::rowCount(const ModelIndex& parent) const

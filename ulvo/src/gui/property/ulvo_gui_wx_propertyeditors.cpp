@@ -320,9 +320,16 @@ wxWindow* createFolderEdit(const EditedValue<String>& edited, const FolderEditor
     return edit;
 }
 
-wxWindow* createFileEdit(const EditedValue<String>& edited, wxWindow* parent, int)
+wxWindow* createFileEdit(const EditedValue<String>& edited, const FileEditorOptions& options,
+                         wxWindow* parent, int)
 {
     auto* edit = new FileBrowseEdit(parent);
+    if (!options.browseMessage.empty())
+        edit->setMessage(options.browseMessage);
+    if (!options.wildcard.empty())
+        edit->setWildcard(options.wildcard);
+    if (options.dialogStyle != 0)
+        edit->setDialogStyle(options.dialogStyle);
     edit->setPath(edited.read());
     followProperty(edited, edit,
                    [](FileBrowseEdit& target, const EditedView<String>& view)
