@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -532,6 +533,17 @@ TEST_F(FileListTest, ChangesMadeByAnotherProgramListTheFolderAgain)
     const std::string command = "cd " + folder + " && echo x > new.txt && mkdir nested && rm old.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(pumpGuiUntil([&] { return names() == std::set<String>{L"new.txt", L"nested"}; }));
+}
+
+TEST(FileListThreadName, TheWorkerIsNamedAndTheThreadThatMadeItIsNot)
+{
+    char before[32] = {};
+    ::pthread_getname_np(::pthread_self(), before, sizeof(before));
+    FileListModel model;
+    ASSERT_TRUE(pumpGuiUntil([&] { return model.listingThread().isRunning(); }));
+    char after[32] = {};
+    ::pthread_getname_np(::pthread_self(), after, sizeof(after));
+    EXPECT_STREQ(after, before);
 }
 
 } // namespace

@@ -53,10 +53,7 @@ struct DirCloser
 
 } // namespace
 
-FileListThread::FileListThread()
-{
-    setName(L"FileListThread");
-}
+FileListThread::FileListThread() = default;
 
 FileListThread::~FileListThread()
 {
@@ -88,6 +85,8 @@ bool FileListThread::takeResults(int id, std::vector<FileListEntry>& rows)
 
 void FileListThread::run()
 {
+    // Named from inside: naming is for the calling thread.
+    setName(L"FileListThread");
     while (isRunning())
     {
         FileListJob job;
