@@ -367,6 +367,10 @@ int NumberGauge::fitPointSize(ulvo::gui::IFontMeasurer& measurer, wxFont& font, 
         width = measurer.textExtent(font, *measured).x;
     }
     m_fittedPointSize = size;
+    // Each paint shrinks a bounded number of steps; a text still too wide asks for the paint that
+    // goes on, instead of staying cut off until something else repaints the gauge.
+    if (width > box.x && size > 1)
+        setDirty(true);
     return size;
 }
 
