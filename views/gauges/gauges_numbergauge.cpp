@@ -367,7 +367,28 @@ int NumberGauge::fitPointSize(ulvo::gui::IFontMeasurer& measurer, wxFont& font, 
         width = measurer.textExtent(font, *measured).x;
     }
     m_fittedPointSize = size;
+    // Each paint shrinks a bounded number of steps; a text still too wide asks for the paint that
+    // goes on, instead of staying cut off until something else repaints the gauge.
+    if (width > box.x && size > 1)
+        askForNextPaint();
     return size;
+}
+
+void NumberGauge::askForNextPaint()
+{
+    AppPanel* owner = ownerWindow();
+    if (owner == nullptr)
+    {
+        setDirty(true);
+        return;
+    }
+    // Asked from inside a paint, which would take the request for its own.
+    owner->CallAfter(
+        [self = ulvo::GuardedPtr<NumberGauge>(this)]
+        {
+            if (self)
+                self->setDirty(true);
+        });
 }
 
 void NumberGauge::drawField(wxDC& dc, ulvo::gui::IFontMeasurer& measurer, const wxFont& font,

@@ -122,6 +122,7 @@ private:
     wxFont drawingFont() const;
     int fitPointSize(ulvo::gui::IFontMeasurer& measurer, wxFont& font, const NumberReading& reading,
                      const wxSize& box);
+    void askForNextPaint();
     void drawField(wxDC& dc, ulvo::gui::IFontMeasurer& measurer, const wxFont& font, const wxRect& field,
                    const ulvo::String& text, const wxColour& colour, const wxColour& shadow);
 

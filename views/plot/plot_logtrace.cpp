@@ -138,6 +138,8 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
     plot.channel = channel;
     plot.logFile = LogFilePtr(file);
     plot.peakData = peakDataEnabled(m_settings);
+    plot.definitionRevision = m_current.definitionRevision;
+    plot.dataRevision = m_current.dataRevision;
     if (m_future)
         m_future->cancel();
     m_future = m_service->requestPlot(plot);

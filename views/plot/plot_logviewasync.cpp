@@ -34,6 +34,16 @@ void warnAccessRefused(const char* what, const ulvo::Exception& error)
         log->write(ulvo::logging::Level::Warning, what, error.what());
 }
 
+// Requests that make the same points: one plot serves them all.
+bool plotsAlike(const TracePlotRequest& a, const TracePlotRequest& b)
+{
+    return a.columns == b.columns && a.range == b.range && a.lapShift == b.lapShift &&
+           a.lapStart == b.lapStart && a.userTimeOffset == b.userTimeOffset &&
+           a.userDistanceOffset == b.userDistanceOffset && a.channel == b.channel && a.logFile == b.logFile &&
+           a.peakData == b.peakData && a.definitionRevision == b.definitionRevision &&
+           a.dataRevision == b.dataRevision;
+}
+
 } // namespace
 
 void computePlotBoundaries(LogFile& file, std::uint64_t columns, const RangeVariant& range,
@@ -96,7 +106,7 @@ LogTraceFuturePtr LogViewAsync::requestPlot(const TracePlotRequest& request)
 {
     LogTraceFuturePtr future(new LogTraceFuture(this));
     TraceList node;
-    node.push_back(TraceNode{request});
+    node.push_back(TraceNode{request, {}});
     node.back().request.future = future;
     node.back().request.result.clear();
     {
@@ -130,9 +140,16 @@ LogViewAsync::TraceList::iterator LogViewAsync::findLocked(TraceList& list, cons
 bool LogViewAsync::getPartialResult(const LogTraceFuture* future, TracePlotResult& out)
 {
     std::lock_guard lock(m_mutex);
-    const auto node = findLocked(m_running, future);
+    auto node = findLocked(m_running, future);
     if (node == m_running.end())
-        return false;
+    {
+        const auto follower = findLocked(m_following, future);
+        if (follower == m_following.end())
+            return false;
+        node = findLocked(m_running, follower->leader.get());
+        if (node == m_running.end())
+            return false;
+    }
     out.points = node->request.result.points;
     out.sampleCount = node->request.result.sampleCount;
     out.failed = false;
@@ -225,10 +242,57 @@ void LogViewAsync::workerFinished(LogTraceAsync* worker, int slot, const LogTrac
         {
             std::swap(node->request.result, result);
             completeTraceLocked(m_running, node);
+            const bool abandoned = future && future->isCancelled();
+            releaseFollowersLocked(future, abandoned ? nullptr : &m_done.back().request.result);
+        }
+        else
+        {
+            releaseFollowersLocked(future, nullptr);
         }
     }
     m_wake.notify_all();
     postTracesFinished();
+}
+
+void LogViewAsync::releaseFollowersLocked(const LogTraceFuturePtr& leader, const TracePlotResult* result)
+{
+    for (auto node = m_following.begin(); node != m_following.end();)
+    {
+        const auto next = std::next(node);
+        if (node->leader == leader)
+        {
+            node->leader.reset();
+            const LogTraceFuturePtr& future = node->request.future;
+            if (result || (future && future->isCancelled()))
+            {
+                if (result)
+                    node->request.result = *result;
+                completeTraceLocked(m_following, node);
+            }
+            else
+            {
+                m_queued.splice(m_queued.begin(), m_following, node);
+            }
+        }
+        node = next;
+    }
+}
+
+bool LogViewAsync::followRunningLocked()
+{
+    TraceNode& node = m_dispatching.front();
+    const auto leader = std::find_if(m_running.begin(), m_running.end(),
+                                     [&](const TraceNode& running)
+                                     {
+                                         return running.request.future &&
+                                                !running.request.future->isCancelled() &&
+                                                plotsAlike(running.request, node.request);
+                                     });
+    if (leader == m_running.end())
+        return false;
+    node.leader = leader->request.future;
+    m_following.splice(m_following.end(), m_dispatching, m_dispatching.begin());
+    return true;
 }
 
 void LogViewAsync::completeTraceLocked(TraceList& from, TraceList::iterator node)
@@ -265,7 +329,7 @@ std::size_t LogViewAsync::queuedCount() const
 std::size_t LogViewAsync::runningCount() const
 {
     std::lock_guard lock(m_mutex);
-    return m_running.size();
+    return m_running.size() + m_following.size();
 }
 
 std::size_t LogViewAsync::doneCount() const
@@ -349,6 +413,11 @@ void LogViewAsync::onStopRequest()
 
 void LogViewAsync::dispatchFront()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        if (followRunningLocked())
+            return;
+    }
     // Only this thread moves nodes out of the dispatch list, so the node stays put unlocked.
     TraceNode& node = m_dispatching.front();
     TracePlotRequest& request = node.request;

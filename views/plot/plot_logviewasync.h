@@ -49,6 +49,7 @@ public:
     std::size_t startedWorkerCount() const;
     // Requests in each state, for tests.
     std::size_t queuedCount() const;
+    // Those sharing a running plot count as running.
     std::size_t runningCount() const;
     std::size_t doneCount() const;
     // Partial results are timed by this clock; tests inject one.
@@ -68,6 +69,8 @@ private:
     struct TraceNode
     {
         TracePlotRequest request;
+        // The running request whose plot this one shares.
+        LogTraceFuturePtr leader;
     };
     struct MarkerNode
     {
@@ -85,7 +88,12 @@ private:
     bool hasIdleSlotLocked() const;
     // Moves cancelled requests from the front of the queues to the done lists.
     void dropCancelledLocked();
+    // Under the lock: the front of the dispatch list waits on an equal running plot if there is one.
+    bool followRunningLocked();
     void dispatchFront();
+    // Under the lock: the requests sharing the finished plot of `leader` complete with a copy of
+    // `result`, or go back to the queue when that plot was abandoned.
+    void releaseFollowersLocked(const LogTraceFuturePtr& leader, const TracePlotResult* result);
     void plotFrontMarkers();
     void placeMarkers(MarkerPlotRequest& request, TaskProgress& steps);
     // Under the lock: the node to the done list, its future complete.
@@ -100,6 +108,7 @@ private:
     TraceList m_queued;
     TraceList m_dispatching;
     TraceList m_running;
+    TraceList m_following;
     TraceList m_done;
     MarkerList m_markerQueued;
     MarkerList m_markerRunning;

@@ -61,6 +61,9 @@ struct TracePlotRequest
     LogChannelPtr channel;
     LogFilePtr logFile;
     bool peakData = true;
+    // The channel's definition and data as the requester saw them: equal requests share a plot.
+    std::uint64_t definitionRevision = 0;
+    std::uint64_t dataRevision = 0;
     LogTraceFuturePtr future;
     TracePlotResult result;
 };

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ryn
 {
@@ -32,48 +35,78 @@ void widenIgnoringNaN(double& low, double& high, const EnvelopeEntry& entry)
     high = std::fmax(high, static_cast<double>(entry.centre) + entry.half);
 }
 
-// Two lanes a register. The lanes' order differs from the samples' only between -0 and +0, which
-// the display transform's offset makes one.
-using RealPair = double __attribute__((vector_size(2 * sizeof(double))));
-using RealPairMask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
-
-RealPair loadRealPair(const double* at)
-{
-    RealPair values;
-    std::memcpy(&values, at, sizeof values);
-    return values;
-}
-
 // low = min(low, v) and high = max(high, v) over the run in its order, as the per-sample steps
-// give them; any NaN is only noted, since it turns the whole column into a gap.
+// give them; any NaN is only noted, since it turns the whole column into a gap. Eight lanes, whose
+// order differs from the samples' only between -0 and +0, which the display transform's offset
+// makes one.
+#if defined(__SSE2__)
 void reduceRun(const double* values, std::uint64_t count, double& low, double& high, bool& sawNaN)
 {
-    RealPair lows[2] = {{low, low}, {low, low}};
-    RealPair highs[2] = {{high, high}, {high, high}};
-    RealPairMask nan = {0, 0};
+    constexpr int kPairs = 4;
+    __m128d lows[kPairs];
+    __m128d highs[kPairs];
+    for (int pair = 0; pair < kPairs; ++pair)
+    {
+        lows[pair] = _mm_set1_pd(low);
+        highs[pair] = _mm_set1_pd(high);
+    }
+    // The NaN test in the same register type as the values: a mask held as integers would
+    // leave the vector unit at every step.
+    __m128d nan = _mm_setzero_pd();
     std::uint64_t k = 0;
-    for (; k + 4 <= count; k += 4)
-        for (int pair = 0; pair < 2; ++pair)
+    for (; k + 2 * kPairs <= count; k += 2 * kPairs)
+        for (int pair = 0; pair < kPairs; ++pair)
         {
-            const RealPair v = loadRealPair(values + k + 2 * pair);
-            lows[pair] = v < lows[pair] ? v : lows[pair];
-            highs[pair] = v > highs[pair] ? v : highs[pair];
-            nan |= v != v;
+            const __m128d v = _mm_loadu_pd(values + k + 2 * pair);
+            // minpd and maxpd give their second operand unless the first is less (greater).
+            lows[pair] = _mm_min_pd(v, lows[pair]);
+            highs[pair] = _mm_max_pd(v, highs[pair]);
+            nan = _mm_or_pd(nan, _mm_cmpunord_pd(v, v));
         }
-    double l = std::min(std::min(lows[0][0], lows[0][1]), std::min(lows[1][0], lows[1][1]));
-    double h = std::max(std::max(highs[0][0], highs[0][1]), std::max(highs[1][0], highs[1][1]));
-    bool tailNaN = false;
+    alignas(16) double l[2 * kPairs];
+    alignas(16) double h[2 * kPairs];
+    for (int pair = 0; pair < kPairs; ++pair)
+    {
+        _mm_store_pd(l + 2 * pair, lows[pair]);
+        _mm_store_pd(h + 2 * pair, highs[pair]);
+    }
+    double lowest = l[0];
+    double highest = h[0];
+    for (int lane = 1; lane < 2 * kPairs; ++lane)
+    {
+        lowest = std::min(lowest, l[lane]);
+        highest = std::max(highest, h[lane]);
+    }
+    bool tailNaN = _mm_movemask_pd(nan) != 0;
     for (; k < count; ++k)
     {
         const double v = values[k];
         tailNaN |= v != v;
-        l = std::min(l, v);
-        h = std::max(h, v);
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
     }
-    sawNaN |= tailNaN || (nan[0] | nan[1]) != 0;
-    low = l;
-    high = h;
+    sawNaN |= tailNaN;
+    low = lowest;
+    high = highest;
 }
+#else
+void reduceRun(const double* values, std::uint64_t count, double& low, double& high, bool& sawNaN)
+{
+    double lowest = low;
+    double highest = high;
+    bool nan = false;
+    for (std::uint64_t k = 0; k < count; ++k)
+    {
+        const double v = values[k];
+        nan |= v != v;
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+    sawNaN |= nan;
+    low = lowest;
+    high = highest;
+}
+#endif
 
 std::uint64_t cappedSampleCount(std::uint64_t passed, std::uint64_t repeated)
 {

@@ -134,12 +134,50 @@ bool segmentNear(const SubpixelVertex& a, const SubpixelVertex& b, int x0, int x
     return right >= x0 - reach && left < x1 + reach;
 }
 
+// The segments [from, to - 1) of the line [first, end) that reach the columns [x0, x1): empty when
+// from >= to.
+void nearSegments(const std::vector<SubpixelVertex>& vertices, std::size_t first, std::size_t end,
+                  bool ordered, int x0, int x1, int reach, std::size_t& from, std::size_t& to)
+{
+    from = end;
+    to = first;
+    if (end - first < 2)
+        return;
+    if (!ordered)
+    {
+        for (std::size_t k = first; k + 1 < end; ++k)
+            if (segmentNear(vertices[k], vertices[k + 1], x0, x1, reach))
+            {
+                from = std::min(from, k);
+                to = k + 2;
+            }
+        return;
+    }
+    // With x never decreasing, segment k reaches the strip when its right end lies at or after
+    // the strip's left reach and its left end before the right reach: one run of segments.
+    const auto column = [](const SubpixelVertex& v) { return v.x >> agg::line_subpixel_shift; };
+    const auto begin = vertices.begin();
+    const auto rightEnd = std::partition_point(
+        begin + static_cast<std::ptrdiff_t>(first + 1), begin + static_cast<std::ptrdiff_t>(end),
+        [&](const SubpixelVertex& v) { return column(v) < x0 - reach; });
+    const auto leftEnd = std::partition_point(
+        begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(end - 1),
+        [&](const SubpixelVertex& v) { return column(v) < x1 + reach; });
+    const auto firstNear = static_cast<std::size_t>(rightEnd - begin) - 1;
+    const auto endNear = static_cast<std::size_t>(leftEnd - begin);
+    if (rightEnd == begin + static_cast<std::ptrdiff_t>(end) || firstNear >= endNear)
+        return;
+    from = firstNear;
+    to = endNear + 1;
+}
+
 // The polylines of one stroke that reach the columns [x0, x1), shifted so that x0 is 0. Each is
 // cut two segments beyond the last one reaching them: those start and end as cut lines do, out
 // of sight, and the segments between draw as they do in the whole line.
-void drawStrokeLines(StrokePainter& painter, const TraceVertices& lines, const LaneStrokes::Stroke& stroke,
+void drawStrokeLines(StrokePainter& painter, const LaneStrokes& lane, const LaneStrokes::Stroke& stroke,
                      double width, const LaneRgba& colour, int x0, int x1)
 {
+    const TraceVertices& lines = lane.lines;
     painter.profile.width(width);
     painter.renderer.profile(painter.profile);
     painter.renderer.color(strokeColour(colour));
@@ -151,12 +189,7 @@ void drawStrokeLines(StrokePainter& painter, const TraceVertices& lines, const L
         const std::size_t end = i + 1 < lines.starts.size() ? lines.starts[i + 1] : lines.vertices.size();
         std::size_t from = end;
         std::size_t to = first;
-        for (std::size_t k = first; k + 1 < end; ++k)
-            if (segmentNear(lines.vertices[k], lines.vertices[k + 1], x0, x1, reach))
-            {
-                from = std::min(from, k);
-                to = k + 2;
-            }
+        nearSegments(lines.vertices, first, end, lane.ordered[i] != 0, x0, x1, reach, from, to);
         if (from >= to)
             continue;
         from = from > first + 2 ? from - 2 : first;
@@ -183,6 +216,7 @@ void LaneStrokes::reset(unsigned char* firstPixel, int blockWidth, int blockHeig
     stride = blockStride;
     lines.vertices.clear();
     lines.starts.clear();
+    ordered.clear();
     strokes.clear();
     dots.clear();
     boundRows.clear();
@@ -207,6 +241,12 @@ LaneStrokes::Stroke& LaneStrokes::addStroke(const TraceVertices& polylines)
             continue;
         }
         lines.starts.push_back(start);
+        const auto line = lines.vertices.begin() + static_cast<std::ptrdiff_t>(start);
+        ordered.push_back(std::is_sorted(line, lines.vertices.end(),
+                                         [](const SubpixelVertex& a, const SubpixelVertex& b)
+                                         { return a.x < b.x; })
+                              ? 1
+                              : 0);
     }
     stroke.endLine = lines.starts.size();
     stroke.firstDot = stroke.endDot = dots.size();
@@ -266,8 +306,8 @@ void rasteriseLaneStrokes(const LaneStrokes& lane, int x0, int x1)
         painter.noJoin = stroke.width <= 1.0;
         painter.rasterizer.line_join(painter.noJoin ? agg::outline_no_join : agg::outline_miter_join);
         if (stroke.glowing)
-            drawStrokeLines(painter, lane.lines, stroke, stroke.width + 2.0, stroke.glow, x0, x1);
-        drawStrokeLines(painter, lane.lines, stroke, stroke.width, stroke.colour, x0, x1);
+            drawStrokeLines(painter, lane, stroke, stroke.width + 2.0, stroke.glow, x0, x1);
+        drawStrokeLines(painter, lane, stroke, stroke.width, stroke.colour, x0, x1);
         if (stroke.firstDot == stroke.endDot)
             continue;
         painter.surface.setColour(strokeColour(stroke.dotColour));

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,6 +48,8 @@ struct LaneStrokes
     int height = 0;
     int stride = 0;
     TraceVertices lines;
+    // Per line of `lines`: its vertices never step left, so a strip finds its part by search.
+    std::vector<std::uint8_t> ordered;
     std::vector<Stroke> strokes;
     std::vector<Dot> dots;
     std::vector<int> boundRows;

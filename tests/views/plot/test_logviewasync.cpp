@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -34,6 +35,33 @@ bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit = std
     return true;
 }
 
+// Reads wait while the gate is shut, and are counted.
+struct ReadGate
+{
+    std::atomic<bool> open{true};
+    std::atomic<int> reads{0};
+};
+
+class GatedFakeSource : public RefusingFakeSource
+{
+public:
+    GatedFakeSource(ryn::LogDataSourceHost* host, std::shared_ptr<ReadGate> gate)
+        : RefusingFakeSource(host), m_gate(std::move(gate))
+    {
+    }
+    std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
+                              std::uint64_t* nextIndex) override
+    {
+        ++m_gate->reads;
+        while (!m_gate->open.load())
+            std::this_thread::yield();
+        return RefusingFakeSource::readSamples(channelIndex, block, nextIndex);
+    }
+
+private:
+    std::shared_ptr<ReadGate> m_gate;
+};
+
 class LogViewAsyncTest : public ::testing::Test
 {
 protected:
@@ -51,9 +79,10 @@ protected:
         const std::string path = context.folder.write("run.fake", "fake log");
         ryn::LogFilePtr file = context.model().createLogFile(ulvo::String::FromUTF8(path));
         file->impl().setSourceFactory(
-            [data, refusedIndex, samples](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
+            [data, refusedIndex, samples, gate = gate](const ulvo::String&, ryn::LogDataSourceHost* host,
+                                                       ulvo::String&)
             {
-                auto* source = new RefusingFakeSource(host);
+                auto* source = new GatedFakeSource(host, gate);
                 source->refusedIndex = refusedIndex;
                 for (const FakeChannelData& channel : data)
                     source->addChannelData(channel);
@@ -79,6 +108,7 @@ protected:
     }
 
     TestLogContext context;
+    std::shared_ptr<ReadGate> gate = std::make_shared<ReadGate>();
 };
 
 TEST_F(LogViewAsyncTest, PanAndZoomRequestsWithCancellationCompleteOnceAndArePruned)
@@ -122,6 +152,54 @@ TEST_F(LogViewAsyncTest, PanAndZoomRequestsWithCancellationCompleteOnceAndArePru
     job.takeResult(nullptr, none);
     EXPECT_EQ(job.doneCount(), 0u) << "results nobody holds are dropped";
     EXPECT_LE(job.startedWorkerCount(), job.poolSize());
+}
+
+// Requests equal to a running plot take its points, once each; when the running one is
+// cancelled, the others are plotted after all, and a different request is plotted apart.
+TEST_F(LogViewAsyncTest, EqualRequestsShareOneRunningPlot)
+{
+    ryn::LogFile* file = openLog(2, 200000);
+    for (const bool cancelFirst : {false, true})
+    {
+        SCOPED_TRACE(cancelFirst ? "first cancelled" : "all wanted");
+        LogViewAsync job;
+        job.start();
+        gate->open = false;
+        gate->reads = 0;
+        std::vector<LogTraceFuturePtr> equal;
+        equal.push_back(job.requestPlot(request(file, 0, 0, 200 * kPlotSecond, 700)));
+        ASSERT_TRUE(waitFor([&] { return gate->reads > 0; }));
+        for (int i = 0; i < 3; ++i)
+            equal.push_back(job.requestPlot(request(file, 0, 0, 200 * kPlotSecond, 700)));
+        const LogTraceFuturePtr other = job.requestPlot(request(file, 1, 0, 200 * kPlotSecond, 700));
+        ASSERT_TRUE(waitFor([&] { return job.runningCount() == 5 && job.queuedCount() == 0; }));
+        if (cancelFirst)
+            equal.front()->cancel();
+        gate->open = true;
+        ASSERT_TRUE(waitFor([&] { return equal.back()->isComplete() && other->isComplete(); }));
+        std::vector<TracePlotResult> results(equal.size());
+        for (std::size_t i = cancelFirst ? 1 : 0; i < equal.size(); ++i)
+        {
+            ASSERT_TRUE(waitFor([&] { return equal[i]->isComplete(); }));
+            ASSERT_TRUE(job.takeResult(equal[i].get(), results[i]));
+            EXPECT_FALSE(results[i].failed);
+            EXPECT_FALSE(results[i].points.empty()) << "request " << i;
+            EXPECT_FALSE(job.takeResult(equal[i].get(), results[i])) << "a result is taken once";
+        }
+        TracePlotResult apart;
+        ASSERT_TRUE(job.takeResult(other.get(), apart));
+        const std::size_t first = cancelFirst ? 1 : 0;
+        for (std::size_t i = first + 1; i < equal.size(); ++i)
+        {
+            ASSERT_EQ(results[i].points.size(), results[first].points.size());
+            for (std::size_t k = 0; k < results[i].points.size(); ++k)
+                ASSERT_EQ(results[i].points[k].value, results[first].points[k].value) << "point " << k;
+            EXPECT_EQ(results[i].sampleCount, results[first].sampleCount);
+        }
+        EXPECT_FALSE(apart.points.empty());
+        // The different request had a worker of its own, the equal ones one between them.
+        EXPECT_LE(job.startedWorkerCount(), cancelFirst ? 3u : 2u);
+    }
 }
 
 TEST_F(LogViewAsyncTest, StoppingInTheMiddleOfPlotsEndsEveryThread)

@@ -210,6 +210,37 @@ TEST(TracePlotter, FixedRateRunsPlotAsStoredTimes)
     }
 }
 
+// A lone NaN makes a gap of its column wherever it falls among the samples the column takes at
+// once, and the columns well clear of it keep their lowest and highest samples.
+TEST(TracePlotter, LoneNaNGapsItsColumnAtEveryOffset)
+{
+    constexpr std::uint64_t kSamples = 64 * 40;
+    constexpr std::uint64_t kColumns = 40;
+    for (std::uint64_t at = 64 * 20 - 9; at < 64 * 20 + 18; ++at)
+    {
+        SCOPED_TRACE("NaN at " + std::to_string(at));
+        std::vector<double> values(kSamples);
+        for (std::uint64_t i = 0; i < kSamples; ++i)
+            values[i] = double((i * 37) % 101) - 50.0;
+        values[at] = kNaN;
+        PlotChannel channel(fakeFixedRateChannel(L"Trace", kPlotMs, values),
+                            std::int64_t(kSamples) * kPlotMs);
+        const std::vector<std::int64_t> bounds =
+            evenBoundaries(0, std::int64_t(kSamples) * kPlotMs, kColumns);
+        TracePlotter plotter;
+        TestPlotControl control;
+        const std::vector<ColumnExtent> extents =
+            extentsOf(plotPoints(plotter, plotRequest(channel.channel, bounds), control), kColumns);
+        const std::uint64_t gap = at / 64;
+        EXPECT_TRUE(std::isnan(extents[gap].low));
+        for (const std::uint64_t column : {gap - 2, gap + 2})
+        {
+            EXPECT_TRUE(extents[column].drawn);
+            EXPECT_FALSE(std::isnan(extents[column].low)) << "column " << column;
+        }
+    }
+}
+
 // What the painter relies on besides the extents: at most two points per column in column
 // order, bit 31 exactly on columns with one sample time inside, high before low when falling,
 // and NaN pairs before the channel starts.

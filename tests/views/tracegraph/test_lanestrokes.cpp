@@ -176,6 +176,36 @@ TEST(LaneStrokes, StripsDrawTheBytesOfTheWholeLines)
     EXPECT_NE(differingBytes(reference, background(1)), 0);
 }
 
+// Lines whose vertices step left as well as right, and lines that start far left of the lane, drawn
+// in strips, against the whole lines.
+TEST(LaneStrokes, StripsOfLinesSteppingBackDrawTheBytesOfTheWholeLines)
+{
+    TraceVertices zigzag;
+    zigzag.starts = {0};
+    for (int k = 0; k < 40; ++k)
+        zigzag.vertices.push_back({((k * 97) % kWidth) * 256 + 128, ((k * 53) % kHeight) * 256 + 128});
+    TraceVertices fromLeft;
+    fromLeft.starts = {0, 3};
+    fromLeft.vertices = {{-300 * 256, 20 * 256}, {-40 * 256, 90 * 256},  {30 * 256, 10 * 256},
+                         {-90 * 256, 60 * 256},  {-5 * 256, 61 * 256},   {2 * 256, 100 * 256},
+                         {260 * 256, 101 * 256}, {kWidth * 300, 5 * 256}};
+    const std::vector<StrokeSpec> strokes = {{zigzag, {20, 90, 200, 255}, 1.0, true, {}},
+                                             {fromLeft, {200, 60, 20, 180}, 1.0, false, {}},
+                                             {zigzag, {10, 160, 40, 255}, 2.5, false, {}}};
+    std::vector<unsigned char> reference = background(1);
+    drawReference(reference.data(), strokes);
+    for (const std::vector<int>& cuts :
+         {std::vector<int>{0, 1, 7, 64, 350, 351, kWidth}, std::vector<int>{-50, 20, 500, kWidth + 50}})
+    {
+        std::vector<unsigned char> pixels = background(1);
+        LaneStrokes lane;
+        fillLane(lane, pixels.data(), strokes);
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+            ryn::rasteriseLaneStrokes(lane, cuts[k], cuts[k + 1]);
+        EXPECT_EQ(differingBytes(pixels, reference), 0) << cuts.size() << " cuts";
+    }
+}
+
 TEST(LaneStrokes, LanesDrawnSideBySideMatchLanesDrawnInTurn)
 {
     constexpr int kLanes = 5;

@@ -326,6 +326,29 @@ TEST_F(NumberGaugeTest, TheSizeOnlyShrinksUntilTheRectangleOrTheFontChanges)
     EXPECT_EQ(paintWith(narrow), 30) << "a new rectangle refits from its height";
 }
 
+TEST_F(NumberGaugeTest, ATextStillTooWideAfterTheBoundedStepsAsksForTheNextPaint)
+{
+    NumberGauge tall(nullptr);
+    int repaints = 0;
+    tall.setRepaintCallback([&] { ++repaints; });
+    tall.setRect(wxRect(0, 0, 200, 2000));
+    wxBitmap bitmap(200, 2000, 24);
+    wxMemoryDC dc(bitmap);
+    ScriptedMeasurer measurer([](int size, const wxString&) { return 10 * size; });
+    std::vector<int> sizes;
+    do
+    {
+        repaints = 0;
+        // As the view's draw does before each paint.
+        tall.setDirty(false);
+        tall.paint(dc, measurer, readingOf(L"8"), GaugeDrawFlags{});
+        sizes.push_back(tall.fittedPointSize());
+    } while (repaints > 0 && sizes.size() < 100);
+    EXPECT_EQ(sizes.front(), 1400);
+    EXPECT_EQ(sizes.back(), 20) << "the paints it asked for fitted the text";
+    EXPECT_EQ(sizes.size(), 15u) << "one paint past the hundred steps each, and none once it fits";
+}
+
 TEST_F(NumberGaugeTest, TextsStandTwoPixelsInsideTheirFieldsWithTheShadowOneRightAndDown)
 {
     const struct
