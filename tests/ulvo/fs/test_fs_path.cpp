@@ -186,10 +186,44 @@ TEST(PlainNames, NamesThatLeaveTheFolderOrNameNoFileAreRefused)
     const std::pair<const wchar_t*, bool> cases[] = {
         {L"Night", true},   {L"a.b", true},        {L"..Night", true},   {L"", false},
         {L".", false},      {L"..", false},        {L"../x", false},     {L"a/b", false},
-        {L"/etc/x", false}, {L"tab\there", false}, {L"bell\x7f", false},
+        {L"/etc/x", false}, {L"tab\there", false}, {L"bell\x7f", false}, {L"bad\xDCFF", true},
     };
     for (const auto& [name, usable] : cases)
         EXPECT_EQ(fs::isPlainName(name), usable) << String(name).utf8_string();
+}
+
+TEST(FsPathTest, NamesThatAreNotUtf8SurviveTheRoundTrip)
+{
+    const struct
+    {
+        std::string bytes;
+        std::wstring text;
+    } cases[] = {
+        {"plain", L"plain"},
+        {"\xC3\xA9t\xC3\xA9", L"\u00E9t\u00E9"},
+        {"\xF0\x9F\x8F\x81", L"\U0001F3C1"},
+        {"a\xFF"
+         "b",
+         L"a\xDCFF"
+         "b"},
+        // A lead byte whose follower is no continuation: both bytes stand alone.
+        {"\xC3\x28", L"\xDCC3("},
+        // Overlong "/" and an encoded surrogate are not UTF-8 either.
+        {"\xC0\xAF", L"\xDCC0\xDCAF"},
+        {"\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},
+        {"\xE2\x82", L"\xDCE2\xDC82"},
+        {"\xF4\x90\x80\x80", L"\xDCF4\xDC90\xDC80\xDC80"},
+    };
+    for (const auto& c : cases)
+    {
+        const String text = fs::fromNative(c.bytes);
+        EXPECT_EQ(text.ToStdWstring(), c.text) << c.bytes;
+        EXPECT_EQ(fs::native(text), c.bytes);
+    }
+    EXPECT_EQ(fs::displayName(fs::fromNative(std::string("a\xFF\xC3\x28"))).ToStdWstring(),
+              L"a\uFFFD\uFFFD(");
+    // Another lone surrogate names no byte of its own.
+    EXPECT_EQ(fs::native(String(L"x\xD800")), "x\xEF\xBF\xBD");
 }
 
 } // namespace

@@ -211,7 +211,7 @@ private:
 
 void replaceFile(const String& path, const void* bytes, std::size_t count)
 {
-    const std::string target = toUtf8(path);
+    const std::string target = native(path);
     if (target.empty())
         throwWriteError(path, platform::kErrorPathNotFound);
     AtomicFile file(target);
@@ -238,11 +238,11 @@ bool copyContents(int source, AtomicFile& target)
 
 bool copyFile(const String& from, const String& to, bool overwrite)
 {
-    Descriptor source(::open(toUtf8(from).c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor source(::open(native(from).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (!source.valid() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode) || toUtf8(to).empty())
+    if (!source.valid() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode) || native(to).empty())
         return false;
-    AtomicFile target(toUtf8(to));
+    AtomicFile target(native(to));
     if (!copyContents(source.get(), target) || !target.setMode(st.st_mode))
         return false;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -252,8 +252,8 @@ bool copyFile(const String& from, const String& to, bool overwrite)
 
 bool moveFile(const String& from, const String& to, unsigned flags)
 {
-    const std::string source = toUtf8(from);
-    const std::string target = toUtf8(to);
+    const std::string source = native(from);
+    const std::string target = native(to);
     if (source.empty() || target.empty())
         return false;
     if (::rename(source.c_str(), target.c_str()) == 0)
@@ -269,9 +269,36 @@ bool moveFile(const String& from, const String& to, unsigned flags)
     return true;
 }
 
+void renameInFolder(const String& path, const String& newName)
+{
+    const std::string folder = native(parentPath(path));
+    const std::string from = native(fileName(path));
+    const std::string to = native(newName);
+    errno = 0;
+    Descriptor parent(::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    bool renamed = false;
+    if (parent.valid() && !from.empty() && !to.empty())
+    {
+        renamed = ::renameat2(parent.get(), from.c_str(), parent.get(), to.c_str(), RENAME_NOREPLACE) == 0;
+        // File systems without the no-replace rename: ask first, as close to the rename as can be.
+        if (!renamed && (errno == EINVAL || errno == ENOSYS))
+        {
+            struct stat st;
+            if (::fstatat(parent.get(), to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                errno = EEXIST;
+            else
+                renamed = ::renameat(parent.get(), from.c_str(), parent.get(), to.c_str()) == 0;
+        }
+    }
+    if (renamed)
+        return;
+    const std::uint32_t code = platform::win32ErrorFromErrno(errno != 0 ? errno : EINVAL);
+    throw WinApiException(translate("Cannot rename '%1'.").arg(path), code);
+}
+
 bool deleteFile(const String& path)
 {
-    return !path.empty() && ::unlink(toUtf8(path).c_str()) == 0;
+    return !path.empty() && ::unlink(native(path).c_str()) == 0;
 }
 
 bool ensureDirectory(const String& path)
@@ -284,7 +311,7 @@ bool createDirectories(const String& path)
     if (path.empty())
         return false;
     std::error_code ec;
-    std::filesystem::create_directories(toUtf8(path), ec);
+    std::filesystem::create_directories(native(path), ec);
     return !ec && isDirectory(path);
 }
 
@@ -295,13 +322,13 @@ void touch(const String& path)
     const struct timespec times[2] = {
         {0, UTIME_OMIT},
         {static_cast<time_t>(unixTicks / 10000000ULL), static_cast<long>(unixTicks % 10000000ULL) * 100}};
-    ::utimensat(AT_FDCWD, toUtf8(path).c_str(), times, 0);
+    ::utimensat(AT_FDCWD, native(path).c_str(), times, 0);
 }
 
 bool filesEqual(const String& a, const String& b)
 {
-    Descriptor first(::open(toUtf8(a).c_str(), O_RDONLY | O_CLOEXEC));
-    Descriptor second(::open(toUtf8(b).c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor first(::open(native(a).c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor second(::open(native(b).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat firstStat;
     struct stat secondStat;
     if (!first.valid() || !second.valid() || ::fstat(first.get(), &firstStat) != 0 ||
@@ -371,7 +398,7 @@ void writeTextFile(const String& path, const std::string& text)
 
 String executablePath()
 {
-    return fromUtf8(platform::ownExecutablePath().c_str());
+    return fromNative(platform::ownExecutablePath().c_str());
 }
 
 void initProgramFolder()
@@ -383,7 +410,7 @@ void initProgramFolder()
         return;
     }
     std::error_code ec;
-    g_programFolder = fromUtf8(std::filesystem::current_path(ec).c_str());
+    g_programFolder = fromNative(std::filesystem::current_path(ec).c_str());
 }
 
 String programFolder()

@@ -19,6 +19,9 @@ bool copyFile(const String& from, const String& to, bool overwrite);
 // Replaces an existing target; copies and deletes across file systems.
 bool moveFile(const String& from, const String& to, unsigned flags = 0);
 bool deleteFile(const String& path);
+// Gives the item `newName` inside its own folder, never over an item already called so.
+// Throws WinApiException "Cannot rename '%1'." with the error number (80 when the name is taken).
+void renameInFolder(const String& path, const String& newName);
 // True when the folder exists afterwards.
 bool createDirectories(const String& path);
 // The same, false for an empty path: a missing folder a user once chose is made again.

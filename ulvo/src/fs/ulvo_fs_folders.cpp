@@ -32,7 +32,7 @@ const char* const kSystemFolder = "/usr";
 
 String fromPlatform(const std::string& path)
 {
-    return fromUtf8(path.c_str());
+    return fs::fromNative(path.c_str());
 }
 
 String programFilesVariable()
@@ -40,7 +40,7 @@ String programFilesVariable()
     const char* value = std::getenv("ProgramW6432");
     if (value == nullptr)
         return {};
-    const String text = fromUtf8(value);
+    const String text = fs::fromNative(value);
     return text.length() <= kMaximumVariableLength ? text : String();
 }
 
@@ -82,7 +82,7 @@ fs::FolderKind perUserCounterpart(fs::FolderKind kind)
 
 bool isWritableFolder(const String& folder)
 {
-    return ::access(toUtf8(folder).c_str(), W_OK | X_OK) == 0;
+    return ::access(fs::native(folder).c_str(), W_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -140,7 +140,7 @@ String appDataOverride()
     const char* value = std::getenv("RYN_DATA_DIR");
     if (value == nullptr || *value == '\0')
         return {};
-    return absolutePath(fromUtf8(value));
+    return absolutePath(fromNative(value));
 }
 
 String appFolder(FolderKind kind, bool create)

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <climits>
 
@@ -13,14 +14,83 @@ namespace ulvo::fs
 namespace
 {
 
-std::filesystem::path native(const String& path)
+std::filesystem::path stdPath(const String& path)
 {
-    return std::filesystem::path(toUtf8(path));
+    return std::filesystem::path(native(path));
 }
 
-String fromNative(const std::filesystem::path& path)
+String fromStdPath(const std::filesystem::path& path)
 {
-    return fromUtf8(path.c_str());
+    return fromNative(path.c_str());
+}
+
+constexpr wchar_t kEscapeBase = 0xDC00;
+
+bool isEscapedByte(wchar_t c)
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+void appendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code < 0x80)
+        out += static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else if (code < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at `text`, 0 when it is not one: overlong forms,
+// surrogates and code points past U+10FFFF are not.
+std::size_t utf8SequenceAt(const unsigned char* text, std::size_t left, std::uint32_t& code)
+{
+    const unsigned char lead = text[0];
+    std::size_t length = 0;
+    std::uint32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+        code = lead & 0x1F;
+        least = 0x80;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        code = lead & 0x0F;
+        least = 0x800;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        code = lead & 0x07;
+        least = 0x10000;
+    }
+    if (length == 0 || length > left)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+    {
+        if ((text[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (text[i] & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
 }
 
 bool isSeparator(wchar_t c)
@@ -43,7 +113,7 @@ int hexValue(wchar_t c)
 bool decodePercent(const String& text, String& out)
 {
     std::string bytes;
-    const std::string utf8 = toUtf8(text);
+    const std::string utf8 = native(text);
     for (size_t i = 0; i < utf8.size(); ++i)
     {
         const int high = i + 2 < utf8.size() && utf8[i] == '%' ? hexValue(utf8[i + 1]) : -1;
@@ -58,7 +128,7 @@ bool decodePercent(const String& text, String& out)
         bytes += static_cast<char>(high * 16 + low);
         i += 2;
     }
-    out = fromUtf8(bytes.c_str());
+    out = fromNative(bytes);
     return true;
 }
 
@@ -71,7 +141,7 @@ String counterText(long long counter)
 
 String fileName(const String& path)
 {
-    return fromNative(native(path).filename());
+    return fromStdPath(stdPath(path).filename());
 }
 
 std::wstring fileName(const std::wstring& path)
@@ -81,12 +151,12 @@ std::wstring fileName(const std::wstring& path)
 
 String stem(const String& path)
 {
-    return fromNative(native(path).stem());
+    return fromStdPath(stdPath(path).stem());
 }
 
 String extension(const String& path)
 {
-    return fromNative(native(path).extension());
+    return fromStdPath(stdPath(path).extension());
 }
 
 String extensionWithoutDot(const String& path)
@@ -102,7 +172,7 @@ bool hasExtension(const String& path, const String& ext)
 
 String parentPath(const String& path)
 {
-    return fromNative(native(path).parent_path());
+    return fromStdPath(stdPath(path).parent_path());
 }
 
 String removeExtension(const String& path)
@@ -126,7 +196,7 @@ String join(const String& dir, const String& rel)
 {
     if (dir.empty())
         return rel;
-    return fromNative(native(dir) / native(rel));
+    return fromStdPath(stdPath(dir) / stdPath(rel));
 }
 
 bool isAbsolute(const String& path)
@@ -155,8 +225,8 @@ String fromWindowsPath(const String& path)
 String absolutePath(const String& path)
 {
     std::error_code ec;
-    const std::filesystem::path complete = std::filesystem::absolute(native(path), ec);
-    return ec ? String() : fromNative(complete);
+    const std::filesystem::path complete = std::filesystem::absolute(stdPath(path), ec);
+    return ec ? String() : fromStdPath(complete);
 }
 
 String fullPath(const String& path)
@@ -164,14 +234,14 @@ String fullPath(const String& path)
     if (path.empty())
         return String();
     std::error_code ec;
-    const std::filesystem::path complete = std::filesystem::absolute(native(path), ec);
-    return ec ? String() : fromNative(complete.lexically_normal());
+    const std::filesystem::path complete = std::filesystem::absolute(stdPath(path), ec);
+    return ec ? String() : fromStdPath(complete.lexically_normal());
 }
 
 String systemFullPath(const String& path)
 {
     const String full = fullPath(path);
-    return full.empty() || toUtf8(full).size() >= PATH_MAX ? path : full;
+    return full.empty() || native(full).size() >= PATH_MAX ? path : full;
 }
 
 bool isUncPath(const String& text)
@@ -300,6 +370,63 @@ String sizeText(std::uint64_t bytes)
     if (megabytes >= 1000.0)
         return String("%1 GB").arg(megabytes / 1000.0, 'f', 2);
     return String("%1 MB").arg(megabytes, 'f', 2);
+}
+
+std::string native(const String& path)
+{
+    std::string out;
+    const std::size_t length = path.length();
+    out.reserve(length);
+    const wchar_t* text = path.wx_str();
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const auto code = static_cast<std::uint32_t>(text[i]);
+        if (code < 0x80)
+        {
+            out += static_cast<char>(code);
+            continue;
+        }
+        if (isEscapedByte(static_cast<wchar_t>(code)))
+            out += static_cast<char>(code - kEscapeBase);
+        else
+            appendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? 0xFFFD : code);
+    }
+    return out;
+}
+
+String fromNative(const char* bytes)
+{
+    return fromNative(std::string_view(bytes ? bytes : ""));
+}
+
+String fromNative(std::string_view bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size());
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();)
+    {
+        std::uint32_t code = text[i];
+        const std::size_t length = code < 0x80 ? 1 : utf8SequenceAt(text + i, bytes.size() - i, code);
+        if (length == 0)
+        {
+            out += static_cast<wchar_t>(kEscapeBase + text[i]);
+            ++i;
+            continue;
+        }
+        out += static_cast<wchar_t>(code);
+        i += length;
+    }
+    return String(out);
+}
+
+String displayName(const String& name)
+{
+    String out(name);
+    for (auto it = out.begin(); it != out.end(); ++it)
+        if (isEscapedByte(static_cast<wchar_t>((*it).GetValue())))
+            *it = wxUniChar(0xFFFD);
+    return out;
 }
 
 } // namespace ulvo::fs

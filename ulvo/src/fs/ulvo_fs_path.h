@@ -6,9 +6,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ulvo::fs
 {
+
+// The bytes the system knows a path by. File names need not be UTF-8: a byte that is not part of
+// a well-formed sequence reads as one of U+DC80-U+DCFF and writes back as itself, so every name
+// on disk survives the round trip (Python's surrogateescape).
+std::string native(const String& path);
+String fromNative(const char* bytes);
+String fromNative(std::string_view bytes);
+// The name with every escaped byte shown as U+FFFD, for the user's eyes only.
+String displayName(const String& name);
 
 String fileName(const String& path);
 std::wstring fileName(const std::wstring& path);

@@ -40,7 +40,7 @@ std::uint64_t fileTime(const struct statx_timestamp& t)
 
 bool statPath(const String& path, struct stat& st)
 {
-    return !path.empty() && ::stat(toUtf8(path).c_str(), &st) == 0;
+    return !path.empty() && ::stat(native(path).c_str(), &st) == 0;
 }
 
 bool sameObject(const struct stat& a, const struct stat& b)
@@ -52,11 +52,16 @@ bool sameObject(const struct stat& a, const struct stat& b)
 
 bool getFileInfo(const String& path, FileInfo& out)
 {
-    std::string narrow = toUtf8(path);
+    std::string narrow = native(path);
     if (narrow.size() > 1 && narrow.back() == '/')
         narrow.pop_back();
+    return !narrow.empty() && getFileInfoAt(AT_FDCWD, narrow.c_str(), out);
+}
+
+bool getFileInfoAt(int folder, const char* name, FileInfo& out)
+{
     struct statx st;
-    if (narrow.empty() || statx(AT_FDCWD, narrow.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+    if (statx(folder, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return false;
     std::uint32_t attributes = 0;
     if (S_ISDIR(st.stx_mode))
@@ -67,7 +72,8 @@ bool getFileInfo(const String& path, FileInfo& out)
     out.size = st.stx_size;
     out.lastWriteTime = fileTime(st.stx_mtime);
     out.lastAccessTime = fileTime(st.stx_atime);
-    out.creationTime = (st.stx_mask & STATX_BTIME) ? fileTime(st.stx_btime) : out.lastWriteTime;
+    out.birthTimeKnown = (st.stx_mask & STATX_BTIME) != 0;
+    out.creationTime = out.birthTimeKnown ? fileTime(st.stx_btime) : out.lastWriteTime;
     return true;
 }
 
@@ -107,7 +113,7 @@ bool setReadOnly(const String& path, bool on)
     if (!statPath(path, st))
         return false;
     const mode_t mode = on ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
-    return ::chmod(toUtf8(path).c_str(), mode & 07777) == 0;
+    return ::chmod(native(path).c_str(), mode & 07777) == 0;
 }
 
 std::uint64_t fileSize(const String& path)
@@ -162,7 +168,7 @@ std::uint64_t ticksToHours(std::uint64_t ticks)
 
 bool isFolderEmpty(const String& path)
 {
-    const int fd = ::open(toUtf8(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(native(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     DIR* dir = fdopendir(fd);
@@ -190,7 +196,7 @@ bool isFolderEmpty(const String& path)
 bool freeSpace(const String& folder, DiskSpace& out)
 {
     struct statvfs st;
-    if (folder.empty() || statvfs(toUtf8(folder).c_str(), &st) != 0)
+    if (folder.empty() || statvfs(native(folder).c_str(), &st) != 0)
         return false;
     out.freeToCaller = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
     out.total = static_cast<std::uint64_t>(st.f_blocks) * st.f_frsize;
@@ -210,7 +216,7 @@ bool freeSpace(const String& folder, std::uint64_t* freeToCaller)
 
 std::uint32_t driveType(const String& path)
 {
-    return platform::driveType(toUtf8(path));
+    return platform::driveType(native(path));
 }
 
 String rootPath(const String& path)
@@ -235,8 +241,8 @@ bool isEquivalent(const String& a, const String& b)
     const bool firstFound = statPath(a, first);
     const bool secondFound = statPath(b, second);
     if (!firstFound && !secondFound)
-        throw std::filesystem::filesystem_error("equivalent", std::filesystem::path(toUtf8(a)),
-                                                std::filesystem::path(toUtf8(b)),
+        throw std::filesystem::filesystem_error("equivalent", std::filesystem::path(native(a)),
+                                                std::filesystem::path(native(b)),
                                                 std::make_error_code(std::errc::no_such_file_or_directory));
     return firstFound && secondFound && sameObject(first, second);
 }
@@ -245,7 +251,7 @@ bool isSameFile(const String& a, const String& b)
 {
     const auto identity = [](const String& path, struct stat& st)
     {
-        const int fd = ::open(toUtf8(path).c_str(), O_PATH | O_CLOEXEC);
+        const int fd = ::open(native(path).c_str(), O_PATH | O_CLOEXEC);
         if (fd < 0)
             return false;
         const bool ok = fstat(fd, &st) == 0;
@@ -303,7 +309,7 @@ bool isFixedDrive(const String& path)
     constexpr long kSmb2 = static_cast<long>(0xFE534D42);
     constexpr long kFuse = 0x65735546;
     struct statfs info;
-    if (statfs(toUtf8(path).c_str(), &info) != 0)
+    if (statfs(native(path).c_str(), &info) != 0)
         return true;
     const long type = static_cast<long>(info.f_type);
     return type != kNfs && type != kSmb && type != kCifs && type != kSmb2 && type != kFuse;

@@ -25,6 +25,8 @@ struct FileInfo
     std::uint64_t creationTime = 0;
     std::uint64_t lastWriteTime = 0;
     std::uint64_t lastAccessTime = 0;
+    // Whether the file system told the birth time.
+    bool birthTimeKnown = false;
 };
 
 struct DiskSpace
@@ -36,6 +38,9 @@ struct DiskSpace
 
 // Follows symbolic links; one trailing "/" is ignored. False, `out` untouched, on failure.
 bool getFileInfo(const String& path, FileInfo& out);
+// The same for `name` inside an open folder (a descriptor, or AT_FDCWD with a whole path): many
+// items of one folder are looked up without walking its path each time.
+bool getFileInfoAt(int folder, const char* name, FileInfo& out);
 bool exists(const String& path);
 bool directoryExists(const String& path);
 bool isDirectory(const String& path);

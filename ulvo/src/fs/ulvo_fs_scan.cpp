@@ -1,6 +1,7 @@
 #include "ulvo_fs_scan.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_fs_path.h"
 
 #include "ulvo_wildcard.h"
 
@@ -84,7 +85,7 @@ class DirectoryStream
 public:
     explicit DirectoryStream(const String& folder)
     {
-        const int fd = ::open(toUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open(native(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return;
         dir_ = fdopendir(fd);
@@ -145,7 +146,7 @@ bool listOne(Scan& scan, const String& folder, const String& namePattern, std::v
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
         {
-            const String entryName = fromUtf8(entry->d_name);
+            const String entryName = fromNative(entry->d_name);
             const bool isFolder = isFolderEntry(dirfd(dir.get()), entry->d_name);
             std::vector<String>* target = isFolder ? folders : files;
             if (target && (namePattern.empty() || wildcardMatch(entryName, namePattern)))
@@ -161,7 +162,7 @@ bool listOne(Scan& scan, const String& folder, const String& namePattern, std::v
 bool firstVisit(Scan& scan, const String& folder)
 {
     struct stat st;
-    if (::stat(toUtf8(folder).c_str(), &st) != 0)
+    if (::stat(native(folder).c_str(), &st) != 0)
         return true;
     return scan.visited.emplace(st.st_dev, st.st_ino).second;
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,7 +82,7 @@ std::string absoluteText(const String& path)
 {
     if (path.empty())
         return {};
-    std::string text = stdfs::path(toUtf8(absolutePath(path))).lexically_normal().string();
+    std::string text = stdfs::path(native(absolutePath(path))).lexically_normal().string();
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return text;
@@ -121,22 +122,25 @@ std::string existingLocalPath(const String& text)
 {
     const String path = isFileUrl(text) ? pathFromFileUrl(text) : text;
     const std::string absolute = absoluteText(path);
-    return !absolute.empty() && exists(fromUtf8(absolute.c_str())) ? absolute : std::string();
+    return !absolute.empty() && exists(fromNative(absolute.c_str())) ? absolute : std::string();
 }
 
 std::string fileUri(const std::string& absolute)
 {
     std::string uri = "file://";
-    size_t start = 1;
-    while (start <= absolute.size())
+    if (absolute.empty())
+        return uri;
+    std::string_view rest(absolute);
+    rest.remove_prefix(1);
+    for (;;)
     {
-        size_t end = absolute.find('/', start);
-        if (end == std::string::npos)
-            end = absolute.size();
-        uri += "/" + percentEncode(absolute.substr(start, end - start));
-        start = end + 1;
+        const size_t end = rest.find('/');
+        uri += '/';
+        uri += percentEncode(std::string(rest.substr(0, end)));
+        if (end == std::string_view::npos)
+            return uri;
+        rest.remove_prefix(end + 1);
     }
-    return uri;
 }
 
 // Where each source goes; false when a source is missing or the root, the destinations do not
@@ -160,7 +164,7 @@ bool plan(ShellOperation operation, const std::vector<String>& sources,
             return false;
         for (size_t i = 0; i < steps.size(); ++i)
         {
-            const String folder = fromUtf8(parentOf(steps[i].from).c_str());
+            const String folder = fromNative(parentOf(steps[i].from).c_str());
             steps[i].to = absoluteText(join(folder, destinations[i]));
             if (parentOf(steps[i].to) != parentOf(steps[i].from))
                 return false;
@@ -241,12 +245,12 @@ bool copyEntry(const std::string& from, const std::string& to)
     }
     if (S_ISDIR(st.st_mode))
         return copyTree(from, to);
-    return S_ISREG(st.st_mode) && copyFile(fromUtf8(from.c_str()), fromUtf8(to.c_str()), false);
+    return S_ISREG(st.st_mode) && copyFile(fromNative(from.c_str()), fromNative(to.c_str()), false);
 }
 
 bool makeParent(const std::string& path)
 {
-    return createDirectories(fromUtf8(parentOf(path).c_str()));
+    return createDirectories(fromNative(parentOf(path).c_str()));
 }
 
 bool copyItem(const Step& step)
@@ -323,14 +327,14 @@ bool recycle(const String& path, bool tree)
 
 String fileUrl(const String& absolutePath)
 {
-    return fromUtf8(fileUri(toUtf8(absolutePath)).c_str());
+    return fromNative(fileUri(native(absolutePath)).c_str());
 }
 
 bool shellOpen(const String& path)
 {
     try
     {
-        const std::string text = toUtf8(path);
+        const std::string text = native(path);
         if (isWebAddress(text))
             return startOpener(text);
         const std::string local = existingLocalPath(path);
@@ -347,7 +351,7 @@ bool shellExplore(const String& folder)
     try
     {
         const std::string local = existingLocalPath(folder);
-        return !local.empty() && isDirectory(fromUtf8(local.c_str())) && startOpener(local);
+        return !local.empty() && isDirectory(fromNative(local.c_str())) && startOpener(local);
     }
     catch (const std::exception&)
     {

@@ -26,22 +26,22 @@ const String kRootName = L"File System";
 // Absolute, without "." and ".." or a trailing "/".
 String normalisedPath(const String& path)
 {
-    std::string text = stdfs::path(toUtf8(fs::absolutePath(path))).lexically_normal().string();
+    std::string text = stdfs::path(fs::native(fs::absolutePath(path))).lexically_normal().string();
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    return fromUtf8(text.c_str());
+    return fs::fromNative(text);
 }
 
 bool present(const String& path)
 {
     struct stat st;
-    return ::lstat(toUtf8(path).c_str(), &st) == 0;
+    return ::lstat(fs::native(path).c_str(), &st) == 0;
 }
 
 bool isFolderPath(const String& path)
 {
     struct stat st;
-    return ::stat(toUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(fs::native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isInsideOrSame(const String& folder, const String& path)
@@ -49,11 +49,6 @@ bool isInsideOrSame(const String& folder, const String& path)
     if (folder == L"/")
         return true;
     return path == folder || (path.StartsWith(folder) && path[folder.length()] == L'/');
-}
-
-String fromNative(const std::string& text)
-{
-    return fromUtf8(text.c_str());
 }
 
 // Where removable media, network shares and the user's own mounts appear.
@@ -77,7 +72,7 @@ std::vector<String> volumeMounts()
     std::vector<String> out;
     for (const platform::MountEntry& mount : platform::parseMountInfo(text.str()))
         if (isVolumeMount(mount))
-            out.push_back(fromNative(mount.mountPoint));
+            out.push_back(fs::fromNative(mount.mountPoint));
     return out;
 }
 
@@ -98,10 +93,10 @@ std::vector<TopEntry> topEntryList()
         if (std::none_of(entries.begin(), entries.end(), [&](const TopEntry& e) { return e.path == normal; }))
             entries.push_back({normal, name});
     };
-    add(fromNative(platform::homeFolder()), L"Home");
+    add(fs::fromNative(platform::homeFolder()), L"Home");
     for (const char* key : {"XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR"})
     {
-        const String folder = fromNative(platform::userDir(key));
+        const String folder = fs::fromNative(platform::userDir(key));
         add(folder, fs::fileName(normalisedPath(folder)));
     }
     add(L"/", kRootName);
@@ -110,7 +105,7 @@ std::vector<TopEntry> topEntryList()
     return entries;
 }
 
-bool isPlainName(const String& name)
+bool isEntryName(const String& name)
 {
     return !name.empty() && name != L"." && name != L".." && name.find(L'/') == String::npos &&
            name.find(L'\0') == String::npos;
@@ -162,7 +157,7 @@ ShellNode ShellNode::fromParsingName(const String& text)
 
 ShellNode ShellNode::childByName(const ShellNode& parent, const String& name)
 {
-    if (!isPlainName(name))
+    if (!isEntryName(name))
         return {};
     if (parent.m_kind == Kind::Computer)
     {
@@ -252,7 +247,8 @@ std::vector<ShellNode> ShellNode::childFolders(bool includeHidden) const
     if (m_kind != Kind::Item)
         return out;
     std::error_code error;
-    for (stdfs::directory_iterator it(toUtf8(m_path), error), end; !error && it != end; it.increment(error))
+    for (stdfs::directory_iterator it(fs::native(m_path), error), end; !error && it != end;
+         it.increment(error))
     {
         const std::string name = it->path().filename().string();
         if (!includeHidden && name.starts_with('.'))
@@ -261,7 +257,7 @@ std::vector<ShellNode> ShellNode::childFolders(bool includeHidden) const
         // A link counts by what it points to.
         if (!it->is_directory(typeError))
             continue;
-        const String child = fromNative(it->path().lexically_normal().string());
+        const String child = fs::fromNative(it->path().lexically_normal().string());
         out.push_back(item(child, m_route));
     }
     return out;

@@ -1,5 +1,6 @@
 #include "ulvo_gui_wx_filelistthread.h"
 
+#include "ulvo_fs_path.h"
 #include "ulvo_messagedelegate.h"
 
 #include <climits>
@@ -52,10 +53,7 @@ struct DirCloser
 
 } // namespace
 
-FileListThread::FileListThread()
-{
-    setName(L"FileListThread");
-}
+FileListThread::FileListThread() = default;
 
 FileListThread::~FileListThread()
 {
@@ -78,26 +76,34 @@ bool FileListThread::takeResults(int id, std::vector<FileListEntry>& rows)
     std::lock_guard lock(m_lock);
     if (id != m_currentId)
         return false;
-    rows = m_results;
+    // Handed over whole: copying a large listing, and freeing the rows it replaces, would hold up
+    // the GUI thread. The old rows go back to the worker, which frees them with the next request.
+    rows.swap(m_results);
+    m_currentId = -1;
     return true;
 }
 
 void FileListThread::run()
 {
+    // Named from inside: naming is for the calling thread.
+    setName(L"FileListThread");
     while (isRunning())
     {
         FileListJob job;
+        std::vector<FileListEntry> stale;
         {
             std::unique_lock lock(m_lock);
             m_wake.wait(lock, [this] { return m_pendingId != -1 || !isRunning(); });
             if (!isRunning())
                 return;
             job = m_pending;
-            m_results.clear();
+            stale.swap(m_results);
             m_currentId = m_pendingId;
             m_pendingId = -1;
         }
         enumerate(job);
+        // Freed once the listing is announced, while the GUI thread takes it.
+        stale.clear();
     }
 }
 
@@ -146,7 +152,7 @@ void FileListThread::enumerate(const FileListJob& job)
         return;
     }
     const std::unique_ptr<DIR, DirCloser> dir(
-        folder.isEmpty() ? nullptr : ::opendir(toUtf8(folder.displayPath()).c_str()));
+        folder.isEmpty() ? nullptr : ::opendir(fs::native(folder.displayPath()).c_str()));
     if (!dir)
     {
         announce(job.id, true);
@@ -169,7 +175,7 @@ void FileListThread::enumerate(const FileListJob& job)
         if (!isFolder && !patterns.empty() && !matchesAny(patterns, name))
             continue;
         FileListEntry row;
-        row.name = fromUtf8(name);
+        row.name = fs::fromNative(name);
         row.shellPath = ShellPath::fromNode(ShellNode::listedChild(folder, row.name));
         row.folder = isFolder;
         std::lock_guard lock(m_lock);

@@ -3,6 +3,7 @@
 // listing in progress is dropped as soon as a newer one waits, and the end of every listing is
 // announced on the GUI thread with its id and whether the folder could be read completely.
 #include "ulvo_fs_query.h"
+#include "ulvo_icon.h"
 #include "ulvo_shellpath.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
@@ -26,7 +27,7 @@ struct FileListEntry
 
     String path() const { return shellPath.displayPath(); }
 
-    String typeName;
+    Icon icon;
     String sortKey;
     fs::FileInfo facts;
     bool factsRead = false;
@@ -54,8 +55,8 @@ public:
 
     // Replaces the waiting request; returns its id, counting up from 1 and wrapping to 0.
     int post(FileListJob job);
-    // A copy of the finished listing `id`; false, `rows` untouched, when the thread has moved
-    // on to another request since.
+    // The finished listing `id`, handed over once; false, `rows` untouched, when it was taken
+    // already or the thread has moved on to another request since.
     bool takeResults(int id, std::vector<FileListEntry>& rows);
     bool take(int id, std::vector<FileListEntry>& rows) { return takeResults(id, rows); }
 
