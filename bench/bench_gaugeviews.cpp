@@ -5,6 +5,7 @@
 // Items are frames. Needs an X display.
 #include "gauges_bargauge.h"
 #include "gauges_numbergauge.h"
+#include "gauges_radargauge.h"
 #include "gauges_renderer.h"
 #include "gauges_valuesource.h"
 
@@ -244,6 +245,74 @@ void BM_NumberCursorMove(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_NumberCursorMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A radar view of eight channel tuples in 3D: the graticule drawn once, the points drawn over a
+// copy of it on every cursor move.
+struct RadarViewLayers
+{
+    RadarViewLayers()
+    {
+        gauge.setIs3d(true);
+        ryn::RadarGaugeChannels tuples(8);
+        for (std::size_t i = 0; i < tuples.size(); ++i)
+        {
+            const double turn = static_cast<double>(i) / static_cast<double>(tuples.size());
+            tuples[i].name = ulvo::String(L"Wheel %0").arg(static_cast<int>(i)).toString();
+            tuples[i].x = ryn::ChannelName(ulvo::String(L"X%0").arg(static_cast<int>(i)).toString());
+            tuples[i].y = ryn::ChannelName(ulvo::String(L"Y%0").arg(static_cast<int>(i)).toString());
+            tuples[i].z = ryn::ChannelName(ulvo::String(L"Z%0").arg(static_cast<int>(i)).toString());
+            tuples[i].main = {1.6 * turn - 0.8, 0.8 - 1.6 * turn, turn};
+        }
+        gauge.setChannels(tuples);
+        gauge.drawGraticule(background, wxRect(0, 0, kWidth, kHeight), 0);
+        copyBackground();
+        gauge.drawPoints(shown, wxRect(0, 0, kWidth, kHeight));
+    }
+    void copyBackground()
+    {
+        wxMemoryDC dc(shown);
+        dc.DrawBitmap(background, 0, 0, false);
+    }
+    void moveCursor()
+    {
+        copyBackground();
+        gauge.drawPoints(shown, wxRect(0, 0, kWidth, kHeight));
+    }
+
+    ryn::RadarGauge gauge{nullptr};
+    wxBitmap background{kWidth, kHeight, 24};
+    wxBitmap shown{kWidth, kHeight, 24};
+};
+
+void BM_RadarCursorMove(benchmark::State& state)
+{
+    startToolkit();
+    RadarViewLayers radar;
+    for (auto _ : state)
+        radar.moveCursor();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RadarCursorMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The three views of one page repainted for one cursor move: the goal is 2 ms together.
+void BM_NumberRadarBarCursorMove(benchmark::State& state)
+{
+    startToolkit();
+    NumberViewLayer number;
+    RadarViewLayers radar;
+    BarViewLayers bar(0);
+    for (auto _ : state)
+    {
+        number.step();
+        number.paint();
+        radar.moveCursor();
+        bar.gauge.moving.step();
+        bar.copyBackground();
+        bar.gauge.drawValue(bar.shown);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NumberRadarBarCursorMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

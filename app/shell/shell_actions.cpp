@@ -222,7 +222,7 @@ void AppMainFrameActions::defineAction(AppMainFrame& frame, const FrameActionSpe
     action->setMenuHelp(help);
     if (spec.key != nullptr)
     {
-        // Views outside the shell find their commands by key.
+        // Views outside the shell find their commands by key, and scheme files name them by it.
         action->setName(spec.key);
         m_keys.emplace_back(action.get(), ulvo::String(spec.key));
     }
@@ -304,6 +304,14 @@ FrameAction AppMainFrameActions::findByKey(const ulvo::String& key) const
                 return FrameAction(i);
     }
     return A::Count;
+}
+
+ulvo::gui::wx::Action* AppMainFrameActions::actionByKey(const ulvo::String& key)
+{
+    for (const auto& [action, name] : m_keys)
+        if (name == key)
+            return action;
+    return nullptr;
 }
 
 ulvo::String AppMainFrameActions::keyOf(const ulvo::gui::wx::Action& action) const

@@ -1,6 +1,8 @@
 #pragma once
 // The main frame's action set: one action per menu, tool and view command, each with its key,
 // label, shortcut, help text and icon, bound to one command of the frame.
+#include "shortcuts_appactions.h"
+
 #include "ulvo_gui_wx_action.h"
 
 #include <array>
@@ -171,14 +173,14 @@ const FrameActionSpec& frameActionSpec(FrameAction id);
 // The add-view table's kind for each Add command; empty for other commands.
 const wchar_t* addViewKindOf(FrameAction id);
 
-class AppMainFrameActions
+class AppMainFrameActions : public AppActions
 {
 public:
     static constexpr int kRecentCount = 10;
     static constexpr int kViewTabCount = 10;
 
     explicit AppMainFrameActions(AppMainFrame& frame);
-    ~AppMainFrameActions();
+    ~AppMainFrameActions() override;
     AppMainFrameActions(const AppMainFrameActions&) = delete;
     AppMainFrameActions& operator=(const AppMainFrameActions&) = delete;
 
@@ -204,8 +206,9 @@ public:
     // "&1 path" for each entry of the three lists; actions past a list's end are cleared.
     void updateRecentLabels();
 
-    const ulvo::String& schemeName() const { return m_schemeName; }
-    void setSchemeName(const ulvo::String& name) { m_schemeName = name; }
+    ulvo::gui::wx::Action* actionByKey(const ulvo::String& key) override;
+    const ulvo::String& schemeName() const override { return m_schemeName; }
+    void setSchemeName(const ulvo::String& name) override { m_schemeName = name; }
 
 private:
     void defineAction(AppMainFrame& frame, const FrameActionSpec& spec);
@@ -216,7 +219,7 @@ private:
     std::array<std::array<std::unique_ptr<ulvo::gui::wx::Action>, kRecentCount>, 3> m_recent;
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, kViewTabCount> m_viewTabs;
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, kViewTabCount> m_viewTabGroups;
-    std::vector<std::pair<const ulvo::gui::wx::Action*, ulvo::String>> m_keys;
+    std::vector<std::pair<ulvo::gui::wx::Action*, ulvo::String>> m_keys;
     ulvo::String m_schemeName;
     FrameAction m_openLogTool = FrameAction::FileOpenLogAdd;
     FrameAction m_playbackRangeTool = FrameAction::PlaybackRangeAll;

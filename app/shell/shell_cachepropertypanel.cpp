@@ -95,8 +95,8 @@ CachePropertyPanel::CachePropertyPanel(wxWindow* parent, const ulvo::String& cac
                         self->showCacheSize(info);
                 }));
         });
-    ulvo::watch(
-        m_watcher, m_cacheFolder, [this](const ulvo::String&) { m_sizes.requestSize(m_cacheFolder); }, this);
+    m_watch = ulvo::watch(
+        m_watcher, m_cacheFolder, [this](const ulvo::String&) { m_sizes.requestSize(m_cacheFolder); }, *this);
     m_sizes.start();
     m_sizes.requestSize(m_cacheFolder);
 

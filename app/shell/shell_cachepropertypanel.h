@@ -49,6 +49,7 @@ private:
     ulvo::gui::wx::DataBoundComboBox<unsigned>* m_ageBox = nullptr;
     wxGauge* m_progress = nullptr;
     std::unique_ptr<ulvo::DirectoryWatcherThread> m_watcher;
+    ulvo::DirectoryWatchConnection m_watch;
     ulvo::FolderSizeThread m_sizes;
     ulvo::GuardedPtr<ClearCacheThread> m_clearing;
 };

@@ -9,6 +9,7 @@
 #include "gaugestyle_tachostyle.h"
 
 #include "ulvo_fs_folders.h"
+#include "ulvo_fs_path.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_bitmapbutton.h"
 #include "ulvo_gui_wx_button.h"
@@ -119,18 +120,6 @@ ulvo::String userSchemeFolder()
     return ulvo::String((stdfs::path(ulvo::fs::userDataFolder().utf8_string()) / "colour_schemes").string());
 }
 
-bool isUsableSchemeName(const ulvo::String& name)
-{
-    if (name.empty() || name == L"." || name == L"..")
-        return false;
-    return std::none_of(name.begin(), name.end(),
-                        [](wxUniChar c)
-                        {
-                            const auto code = static_cast<unsigned>(c.GetValue());
-                            return code == L'/' || code < 0x20 || code == 0x7F;
-                        });
-}
-
 ColourPropertyPanel::ColourPropertyPanel(wxWindow* parent) : Panel(parent, 0)
 {
     m_properties = new SimplePropertyPanel(this);
@@ -220,7 +209,7 @@ void ColourPropertyPanel::addScheme()
     if (name.empty())
         return;
     // The name becomes a file in the user's folder: it may not reach out of it.
-    if (!isUsableSchemeName(name))
+    if (!ulvo::fs::isPlainName(name))
     {
         ulvo::gui::wx::msgbox::AppMessageBox(
             ulvo::String(L"\"%0\" cannot be used as a scheme name.").arg(name), kDisplayName,

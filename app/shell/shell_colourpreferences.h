@@ -24,8 +24,6 @@ struct ThemeSettings;
 // per-user folder; neither is made here.
 ulvo::String preinstalledSchemeFolder();
 ulvo::String userSchemeFolder();
-// A typed scheme name becomes a file name: nothing that leaves the folder or names no file.
-bool isUsableSchemeName(const ulvo::String& name);
 
 class ColourPropertyPanel : public ulvo::gui::wx::Panel
 {

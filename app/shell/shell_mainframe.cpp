@@ -22,6 +22,7 @@
 #include "project_quickmodeselectdialog.h"
 
 #include "settings_usersettings.h"
+#include "shortcuts_actiongroupmodel.h"
 
 #include "ulvo_exception.h"
 #include "ulvo_fs_query.h"
@@ -110,6 +111,7 @@ AppMainFrame::AppMainFrame()
     if (!notifications.hasMainWindow())
         notifications.setMainWindow(this);
     m_actions = std::make_unique<AppMainFrameActions>(*this);
+    applyUserShortcuts();
     Bind(wxEVT_UPDATE_UI, &AppMainFrame::onUpdateUi, this, GetId());
     Bind(wxEVT_CLOSE_WINDOW, &AppMainFrame::onClose, this);
     wxTheApp->Bind(wxEVT_QUERY_END_SESSION, &AppMainFrame::onQueryEndSession, this);
@@ -264,12 +266,7 @@ void AppMainFrame::startup(const std::vector<ulvo::String>& arguments)
         }
         catch (const ulvo::Exception& error)
         {
-            const ulvo::String message =
-                ulvo::String(ulvo::translate(L"An error occured during startup:\n%1"))
-                    .arg(error.message())
-                    .toString();
-            ryn::logError(message);
-            ulvo::gui::wx::msgbox::AppWarningBox(message, wxOK | wxICON_WARNING, this);
+            reportStartupError(error);
         }
     }
     if (!m_project)
@@ -281,6 +278,27 @@ void AppMainFrame::startup(const std::vector<ulvo::String>& arguments)
     m_preLoader = std::make_unique<BackgroundPreLoader>(std::vector<ulvo::String>{});
     m_preLoader->start();
     showSettingsNotices();
+}
+
+void AppMainFrame::reportStartupError(const ulvo::Exception& error)
+{
+    const ulvo::String message = ulvo::String(ulvo::translate(L"An error occured during startup:\n%1"))
+                                     .arg(error.message())
+                                     .toString();
+    ryn::logError(message);
+    ulvo::gui::wx::msgbox::AppWarningBox(message, wxOK | wxICON_WARNING, this);
+}
+
+void AppMainFrame::applyUserShortcuts()
+{
+    try
+    {
+        applyStoredShortcuts(*m_actions);
+    }
+    catch (const ulvo::Exception& error)
+    {
+        reportStartupError(error);
+    }
 }
 
 void AppMainFrame::startupBody(const std::vector<ulvo::String>& arguments)

@@ -31,7 +31,8 @@ class LogFile;
 namespace ulvo
 {
 class ArchiveXml;
-}
+class Exception;
+} // namespace ulvo
 
 class AppDropTarget;
 class AppPanel;
@@ -353,6 +354,9 @@ private:
     void appendLogFileMenu(ulvo::gui::wx::MenuPopup& data, const ulvo::String& path);
     void fillRecentMenu(ulvo::gui::wx::MenuPopup* menu, RecentList list, bool refreshNow);
     void startupBody(const std::vector<ulvo::String>& arguments);
+    // The shortcuts the user stored, before any menu is built from the actions.
+    void applyUserShortcuts();
+    void reportStartupError(const ulvo::Exception& error);
     void openCommandLineFiles(const std::vector<ulvo::String>& arguments);
     void onClose(wxCloseEvent& event);
     void onQueryEndSession(wxCloseEvent& event);

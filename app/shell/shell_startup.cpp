@@ -5,6 +5,7 @@
 #include "shell_preferencesdialog.h"
 
 #include "channels_view.h"
+#include "dialogs_taskprogress.h"
 #include "dock_autohidegeometry.h"
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
@@ -13,9 +14,12 @@
 #include "logwindow_view.h"
 #include "notes_frame.h"
 #include "notes_view.h"
+#include "palette_layerconfigdialog.h"
+#include "project_appproject.h"
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
 #include "shell_viewhooks.h"
+#include "shortcuts_actionconfigdialog.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
 #include "tools_navigationframe.h"
@@ -89,6 +93,15 @@ void registerProgramServices()
     { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };
     frameHooks().toolWindows["displayPreferences"] = [](AppMainFrame& frame) -> wxWindow*
     { return new ryn::PreferencesDialog(&frame, ulvo::translate(L"Preferences")); };
+    frameHooks().toolWindows["displayTaskMonitor"] = [](AppMainFrame& frame) -> wxWindow*
+    { return new ryn::TaskProgressDialog(&frame); };
+    frameHooks().toolWindows["onConfigLayers"] = [](AppMainFrame& frame) -> wxWindow*
+    {
+        return frame.project() != nullptr ? new ryn::LayerConfigDialog(&frame, frame.project()->getLayers())
+                                          : nullptr;
+    };
+    frameHooks().toolWindows["onActionConfig"] = [](AppMainFrame& frame) -> wxWindow*
+    { return new ActionConfigDialog(&frame, frame.actions()); };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;

@@ -5,7 +5,8 @@
 // ("alt+c", "End", "Return"), "brightness PART" prints the window's mean brightness (0 to 255),
 // "gone PART SECONDS" waits until no window matches, "mark TEXT" leaves TEXT on the root window,
 // "marked" prints what was left there and "hold SECONDS" stays connected, printing "held" once it
-// is, as a desktop's own clients do: a server resets when its last client leaves.
+// is, as a desktop's own clients do: a server resets when its last client leaves. "count PART"
+// prints how many shown windows match.
 // A PART that starts with "=" is the whole title. A process id as last argument keeps to that process's
 // windows (_NET_WM_PID), so parallel tests leave each other alone.
 #include <X11/Xatom.h>
@@ -99,6 +100,35 @@ Window findWindow(Display* display, Window parent, const std::string& part, long
         }
         if (found == 0 && depth < 2)
             found = findWindow(display, children[i], part, pid, title, depth + 1);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+int countWindows(Display* display, Window parent, const std::string& part, long pid, int depth = 0)
+{
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0)
+        return 0;
+    int found = 0;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+        {
+            const std::string name = windowTitle(display, children[i]);
+            const bool matches =
+                part.starts_with('=') ? name == part.substr(1) : name.find(part) != std::string::npos;
+            if (!name.empty() && matches && ownedBy(display, children[i], pid))
+                ++found;
+        }
+        if (depth < 2)
+            found += countWindows(display, children[i], part, pid, depth + 1);
     }
     if (children != nullptr)
         XFree(children);
@@ -287,7 +317,7 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: %s wait|gone PART SECONDS [PID] | close PART [PID] | pid PART | keys PID PART KEY... | "
-            "brightness PART [PID] | mark TEXT | marked | hold SECONDS\n",
+            "brightness PART [PID] | mark TEXT | marked | hold SECONDS | count PART [PID]\n",
             argv[0]);
         return 2;
     }
@@ -316,6 +346,12 @@ int main(int argc, char** argv)
         result = setMark(display, argv[2]);
     else if (command == "marked")
         result = printMark(display);
+    else if (command == "count")
+    {
+        std::printf("%d\n", countWindows(display, DefaultRootWindow(display), argv[2],
+                                         argc >= 4 ? std::atol(argv[3]) : 0));
+        result = 0;
+    }
     else if (command == "hold")
         result = hold(std::atof(argv[2]));
     XCloseDisplay(display);

@@ -18,12 +18,12 @@ PortCanRunChecker::~PortCanRunChecker() = default;
 
 MonitoredPort::~MonitoredPort()
 {
-    m_hub.attach(nullptr);
+    m_monitor.setListener(nullptr);
 }
 
 void MonitoredPort::attachMonitor(std::shared_ptr<PortTrafficListener> monitor)
 {
-    m_hub.attach(std::move(monitor));
+    m_monitor.setListener(std::move(monitor));
 }
 
 void MonitoredPort::reportTraffic(int direction, const void* data, std::uint32_t length, CommsErrors flags)
@@ -34,13 +34,13 @@ void MonitoredPort::reportTraffic(int direction, const void* data, std::uint32_t
 void MonitoredPort::reportFrame(std::uint16_t source, std::uint32_t frameId, std::uint8_t frameFlags,
                                 int direction, const void* data, std::uint32_t length, CommsErrors flags)
 {
-    m_hub.reportTransfer(static_cast<std::int16_t>(source), PortFrameId{frameId, frameFlags}, direction, data,
-                         length, flags.bits());
+    m_monitor.reportFrame(source, PortFrameId{frameId, frameFlags}, direction, data, length,
+                          static_cast<int>(flags.bits()));
 }
 
 void MonitoredPort::note(const String& text, CommsErrors flags)
 {
-    m_hub.reportText(text, flags.bits());
+    m_monitor.reportText(text, static_cast<int>(flags.bits()));
 }
 
 PortBase::~PortBase() = default;

@@ -4,8 +4,8 @@
 #include "ulvo_commserror.h"
 #include "ulvo_guarded.h"
 #include "ulvo_lock.h"
+#include "ulvo_porttrafficmonitor.h"
 #include "ulvo_refcount.h"
-#include "ulvo_trafficmonitorhub.h"
 
 #include <atomic>
 #include <cstdint>
@@ -63,7 +63,7 @@ protected:
     MonitoredPort() = default;
 
 private:
-    TrafficMonitorHub m_hub;
+    PortTrafficMonitor m_monitor;
     std::uint16_t m_monitorSource = 0;
 };
 

@@ -129,7 +129,12 @@ void BarViewConfigGeneral::layOut()
 void BarViewConfigGeneral::connectBox(CheckBox* box, void (BarGauge::*setter)(bool))
 {
     if (box)
-        box->clicked.connect(&m_gauge, [this, setter](bool checked) { (m_gauge.*setter)(checked); });
+    {
+        // The gauge, not `this`, is captured: GCC 12 with the sanitizers loses `this` beside a
+        // captured member pointer.
+        box->clicked.connect(&m_gauge,
+                             [&gauge = m_gauge, setter](bool checked) { (gauge.*setter)(checked); });
+    }
 }
 
 void BarViewConfigGeneral::connectControls()

@@ -151,24 +151,41 @@ void BitGaugeConfigDialog::connectControls()
                                   });
     // A reload that clamps the shown size writes the clamped size back.
     m_labelSize->valueChanged.connect(this, [this](double size) { m_gauge.setFontSize(size); });
-    using Setter = void (BitGauge::*)(const SmartColour&);
-    const Setter setters[ColourCount] = {&BitGauge::setBackgroundColour, &BitGauge::setLabelColour,
-                                         &BitGauge::setOnColour, &BitGauge::setOffColour,
-                                         &BitGauge::setLineColour};
     for (int which = 0; which < ColourCount; ++which)
-    {
-        const Setter setter = setters[which];
         m_colours[which]->colourChanged.connect(this,
-                                                [this, setter](const SmartColour& colour)
+                                                [this, which](const SmartColour& colour)
                                                 {
                                                     if (!m_updating)
-                                                        (m_gauge.*setter)(colour);
+                                                        setGaugeColour(which, colour);
                                                 });
-    }
     m_editor->addButton()->clicked.connect(this, [this] { addChannels(); });
     for (ulvo::gui::wx::Button* button :
          {m_editor->removeButton(), m_editor->upButton(), m_editor->downButton()})
         button->clicked.connect(this, [this] { storeChannels(); });
+}
+
+// A switch, not a table of member pointers: GCC 12 with the sanitizers loses `this` in a
+// closure that calls through one.
+void BitGaugeConfigDialog::setGaugeColour(int which, const SmartColour& colour)
+{
+    switch (which)
+    {
+    case Background:
+        m_gauge.setBackgroundColour(colour);
+        break;
+    case Label:
+        m_gauge.setLabelColour(colour);
+        break;
+    case On:
+        m_gauge.setOnColour(colour);
+        break;
+    case Off:
+        m_gauge.setOffColour(colour);
+        break;
+    default:
+        m_gauge.setLineColour(colour);
+        break;
+    }
 }
 
 void BitGaugeConfigDialog::updateFromGauge()

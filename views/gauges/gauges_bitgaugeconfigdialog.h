@@ -70,6 +70,7 @@ private:
     void createControls();
     void layOut();
     void connectControls();
+    void setGaugeColour(int which, const ulvo::gui::wx::SmartColour& colour);
     void bindDropEvents(wxWindow* window);
     void loadControls();
     void showColours();

@@ -15,6 +15,8 @@
 #include "gauges_radarview.h"
 #include "gauges_statuslightgauge.h"
 #include "gauges_statuslightview.h"
+#include "gauges_tachogauge.h"
+#include "gauges_tachoview.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -57,6 +59,8 @@ void registerGaugeView(std::type_index type, const ulvo::String& name,
 
 void registerGaugeTypes()
 {
+    registerGaugeType(typeid(TachoGauge), L"TachoGauge",
+                      [](AppPanel* panel) -> Gauge* { return new TachoGauge(panel); });
     registerGaugeType(typeid(StatusLightGauge), L"StatusLightGauge",
                       [](AppPanel* panel) -> Gauge* { return new StatusLightGauge(panel); });
     registerGaugeType(typeid(NumberGauge), L"NumberGauge",
@@ -75,6 +79,7 @@ void registerGaugeTypes()
 
 void registerGaugeViewTypes()
 {
+    registerGaugeView<TachoView>(L"TachoView", AddViewChannel::Set);
     registerGaugeView<StatusLightView>(L"StatusLightView", AddViewChannel::Set);
     registerGaugeView<NumberView>(L"NumberView", AddViewChannel::Set);
     registerGaugeView<RadarView>(L"RadarView", AddViewChannel::Ignored);

@@ -1,8 +1,13 @@
 #include "views_unitselector.h"
 
+#include "views_unitselectordialog.h"
+
 #include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_model.h"
+#include "ulvo_stringarg.h"
+
+#include <memory>
 
 namespace ryn
 {
@@ -29,9 +34,13 @@ ulvo::String describeUnit(const ulvo::units::UnitDefinition* unit)
 }
 
 UnitSelector::UnitSelector(wxWindow* parent, long style, const ulvo::units::UnitID& unit)
-    : ButtonEdit(parent, ulvo::String(), L"...", style), m_unit(unit)
+    : ButtonEdit(parent, ulvo::String(), L"...", style), m_unit(unit),
+      m_dialogTitle(ulvo::translate(L"Select Units"))
 {
+    m_button->clicked.connect(this, [this] { showDialog(); });
     m_completion = std::make_unique<ulvo::gui::wx::AutoCompleteHandler>(m_edit, this);
+    // An empty text offers every unit.
+    m_completion->setMatchMode(ulvo::CompletionList::kContainingOrAll);
     m_completion->setMatchFunction([this](const ulvo::String& typed, const ulvo::ModelIndex& item)
                                    { return matches(typed, item.row()); });
     m_completion->completionChosen.connect(this,
@@ -39,6 +48,7 @@ UnitSelector::UnitSelector(wxWindow* parent, long style, const ulvo::units::Unit
     m_edit->textEdited.connect(this, [this](const ulvo::String& text) { onTextEdited(text); });
     m_edit->valueChanged.connect(this, [this](const ulvo::String& text) { onCommitted(text); });
     m_edit->Bind(wxEVT_KEY_DOWN, &UnitSelector::onKey, this);
+    Bind(wxEVT_NAVIGATION_KEY, &UnitSelector::onNavigationKey, this);
     rebuildCompletions();
     showUnit(unit);
     SetMinSize({static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 200)), -1});
@@ -51,8 +61,29 @@ UnitSelector::~UnitSelector()
 
 void UnitSelector::setUnitSystem(const ulvo::units::UnitSystem& system)
 {
-    m_system = system;
+    takeUnitSystem(system);
     rebuildCompletions();
+}
+
+void UnitSelector::setUnitSystemProvider(IUnitSystemProvider* provider)
+{
+    m_provider = provider;
+    if (provider)
+        if (const std::shared_ptr<ulvo::units::UnitSystem> system = provider->getUnitSystem())
+        {
+            takeUnitSystem(*system);
+            m_sharedSystem = system;
+        }
+    rebuildCompletions();
+}
+
+void UnitSelector::takeUnitSystem(const ulvo::units::UnitSystem& system)
+{
+    // The completion rows point into the copy being replaced.
+    m_completion->setModel(nullptr);
+    m_completions.clear();
+    m_system = system;
+    m_sharedSystem.reset();
 }
 
 void UnitSelector::rebuildCompletions()
@@ -104,7 +135,8 @@ void UnitSelector::showUnit(const ulvo::units::UnitID& unit)
     else if (shown.isSet())
         text = shown.toString();
     m_edit->setText(text);
-    SetToolTip(shown.isSet() ? describeUnit(found) : ulvo::translate("No Selection"));
+    // On the edit itself: a tip the panel already has is only retexted, never handed on.
+    m_edit->SetToolTip(shown.isSet() ? describeUnit(found) : ulvo::translate("No Selection"));
 }
 
 void UnitSelector::setUnit(const ulvo::units::UnitID& unit)
@@ -146,10 +178,66 @@ void UnitSelector::onCommitted(const ulvo::String& text)
 
 void UnitSelector::onKey(wxKeyEvent& event)
 {
+    const int modifiers = event.GetModifiers();
+    if (event.GetKeyCode() == WXK_TAB && (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT))
+    {
+        wxNavigationKeyEvent navigation;
+        navigation.SetDirection(modifiers == wxMOD_NONE);
+        navigation.SetFromTab(true);
+        navigation.SetEventObject(this);
+        navigation.SetCurrentFocus(this);
+        GetEventHandler()->ProcessEvent(navigation);
+        return;
+    }
     if (m_completion->isPopupShown())
         m_completion->onKey(event);
     else
         event.Skip();
+}
+
+// GTK's own traversal would only step from the edit to the button; the focus leaves the selector
+// for the next control, climbing to the parents' siblings when needed.
+void UnitSelector::onNavigationKey(wxNavigationKeyEvent& event)
+{
+    if (m_completion->isPopupShown())
+        m_completion->dismiss();
+    const bool forward = event.GetDirection();
+    for (wxWindow* window = this; window->GetParent() && !window->IsTopLevel(); window = window->GetParent())
+    {
+        const wxWindowList& siblings = window->GetParent()->GetChildren();
+        auto node = siblings.Find(window);
+        for (node = forward ? node->GetNext() : node->GetPrevious(); node;
+             node = forward ? node->GetNext() : node->GetPrevious())
+        {
+            wxWindow* candidate = node->GetData();
+            if (!candidate->IsTopLevel() && candidate->IsShown() && candidate->IsEnabled() &&
+                candidate->CanAcceptFocusFromKeyboard())
+            {
+                candidate->SetFocusFromKbd();
+                return;
+            }
+        }
+    }
+}
+
+void UnitSelector::showDialog()
+{
+    ulvo::units::UnitID start = m_unit;
+    if (!start.isSet() && start.qualifier.empty())
+        start.quantity = m_quantityFilter;
+    // Destroyed however the step ends.
+    const auto destroy = [](UnitSelectorDialog* dialog) { dialog->Destroy(); };
+    std::unique_ptr<UnitSelectorDialog, decltype(destroy)> dialog(
+        new UnitSelectorDialog(this, m_dialogTitle, m_system.effective(), m_quantityFilter), destroy);
+    m_dialog = dialog.get();
+    struct Forget
+    {
+        ulvo::gui::wx::Dialog*& dialog;
+        ~Forget() { dialog = nullptr; }
+    } forget{m_dialog};
+    dialog->selectUnit(start);
+    if (dialog->ShowModal() == dialog->acceptCode())
+        setUnit(dialog->selectedUnit());
 }
 
 } // namespace ryn

@@ -12,10 +12,20 @@
 namespace ulvo::gui::wx
 {
 class AutoCompleteHandler;
-}
+class Dialog;
+} // namespace ulvo::gui::wx
 
 namespace ryn
 {
+
+// Whatever can hand a unit selector the unit system of its document.
+class IUnitSystemProvider
+{
+public:
+    virtual ~IUnitSystemProvider() = default;
+    // Null while there is none.
+    virtual std::shared_ptr<ulvo::units::UnitSystem> getUnitSystem() = 0;
+};
 
 // One completion row; both null in the row that stands for no unit.
 struct UnitsAutoCompleteModelItem
@@ -62,6 +72,12 @@ public:
     void setAcceptUnlistedUnits(bool accept) { m_acceptUnlisted = accept; }
     void setAcceptAnyUnitText(bool accept) { setAcceptUnlistedUnits(accept); }
     void setUnitSystem(const ulvo::units::UnitSystem& system);
+    // Takes the provider's unit system when it has one; null forgets the provider.
+    void setUnitSystemProvider(IUnitSystemProvider* provider);
+    // Opens the unit dialog on the current unit and takes what the user chose there.
+    void showDialog();
+    // The dialog while the button's action runs.
+    ulvo::gui::wx::Dialog* openDialog() const { return m_dialog; }
 
     UnitsAutoCompleteModel& completions() { return m_completions; }
     ulvo::gui::wx::AutoCompleteHandler& completionHandler() { return *m_completion; }
@@ -75,9 +91,15 @@ private:
     void onCompletionChosen(const ulvo::ModelIndex& index);
     void onCommitted(const ulvo::String& text);
     void onKey(wxKeyEvent& event);
+    void onNavigationKey(wxNavigationKeyEvent& event);
+    void takeUnitSystem(const ulvo::units::UnitSystem& system);
 
     ulvo::units::UnitID m_unit;
+    ulvo::String m_dialogTitle;
     ulvo::units::UnitSystem m_system;
+    std::shared_ptr<ulvo::units::UnitSystem> m_sharedSystem;
+    IUnitSystemProvider* m_provider = nullptr;
+    ulvo::gui::wx::Dialog* m_dialog = nullptr;
     UnitsAutoCompleteModel m_completions;
     std::unique_ptr<ulvo::gui::wx::AutoCompleteHandler> m_completion;
     ulvo::String m_quantityFilter;

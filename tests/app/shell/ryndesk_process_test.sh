@@ -11,12 +11,15 @@
 #          own folder, and the program started from there opens them.
 #   crash: the program log fills while the program runs, and a crash by signal leaves a report
 #          whose copy of the log holds the start-up records.
+#   shortcuts: a stored shortcut replaces the action's own at the start.
 #   tacho: the user's tacho defaults in the settings file are read at the start and written back
 #          at the end; a key that is no tacho setting is not.
 #   theme: Configure > Toggle Dark Theme, answered Yes, stores the other theme, ends the program
 #          and starts it again in that theme: from the first start's Dark theme to System and back,
 #          on a display that stays as a desktop's does.
-# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|tacho|theme PROGRAM PROBE MAKE_WNLOG
+#   dialogs: View > Task Monitor (Ctrl+T) and Configure > Layer Appearance... each open one
+#          window; running the command again raises it instead of opening another.
+# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|tacho|theme|dialogs|shortcuts PROGRAM PROBE MAKE_WNLOG
 set -euo pipefail
 mode=$1 program=$2 probe=$3 make_wnlog=$4
 repo=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -258,6 +261,44 @@ elif [[ $mode == theme ]]; then
   wait_for_theme "$running_dark"
   "$probe" close "Ulvo Ryndesk 4.2.38" "$pid" || fail "frame gone before close"
   wait_until_ended "$pid" || fail "the restarted program did not close"
+  pid=
+elif [[ $mode == dialogs ]]; then
+  start_on_logs "$root/logs/sized.wnlog"
+  frame="[sized.wnlog] - Untitled - Ulvo Ryndesk 4.2.38"
+  # Configure is the second menu from the right and Layer Appearance... its first item.
+  for keys in "ctrl+t" "F10 Left Left Down Return"; do
+    title=$([[ $keys == ctrl+t ]] && echo "Background Task Monitor" || echo "Layer Appearance")
+    for run in 1 2; do
+      # shellcheck disable=SC2086
+      "$probe" keys "$pid" "$frame" $keys || fail "keys $keys"
+      "$probe" wait "=$title" 10 "$pid" >/dev/null || fail "run $run of \"$keys\" shows no $title"
+      sleep 0.5
+      [[ $("$probe" count "=$title" "$pid") == 1 ]] || fail "run $run of \"$keys\": not one $title"
+    done
+  done
+  log=$(program_log)
+  [[ $(grep -cF "displayTaskMonitor" <<<"$log") == 2 ]] || fail "the task monitor command did not run twice"
+  [[ $(grep -cF "onConfigLayers" <<<"$log") == 2 ]] || fail "the layer command did not run twice"
+  close_and_expect_exit_0
+elif [[ $mode == shortcuts ]]; then
+  data=$root/home/.local/share/ULVO/Ryndesk
+  mkdir -p "$data"
+  cat >"$data/user_actions.uas" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<actions name=""><group name="View"><action name="view_task_monitor_" accel="Ctrl+Shift+K"/></group></actions>
+XML
+  "$program" >"$root/out.txt" 2>&1 &
+  pid=$!
+  close_mode_question "$pid"
+  "$probe" wait "Untitled - Ulvo Ryndesk 4.2.38" 30 "$pid" >/dev/null || fail "no frame"
+  "$probe" keys "$pid" "Untitled - Ulvo Ryndesk 4.2.38" ctrl+shift+k || fail "keys"
+  await_record "displayTaskMonitor"
+  # The old shortcut runs nothing: the next run of the new one is the second record.
+  "$probe" keys "$pid" "Untitled - Ulvo Ryndesk 4.2.38" ctrl+t ctrl+shift+k || fail "keys"
+  await_record "displayTaskMonitor" 2
+  (($(program_log | grep -cF "displayTaskMonitor") == 2)) || fail "the replaced shortcut Ctrl+T still runs the command"
+  kill "$pid"
+  wait "$pid" || true
   pid=
 else
   echo "unknown mode $mode" >&2

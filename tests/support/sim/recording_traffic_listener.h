@@ -1,6 +1,6 @@
 #pragma once
 // A traffic listener that keeps every record it is handed, for tests of monitored ports.
-#include "ulvo_trafficmonitorhub.h"
+#include "ulvo_porttrafficmonitor.h"
 
 #include <cstdint>
 #include <mutex>

@@ -181,4 +181,15 @@ TEST(FsPathTest, SizeTexts)
         EXPECT_EQ(fs::sizeText(c.bytes), c.text) << c.bytes;
 }
 
+TEST(PlainNames, NamesThatLeaveTheFolderOrNameNoFileAreRefused)
+{
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"Night", true},   {L"a.b", true},        {L"..Night", true},   {L"", false},
+        {L".", false},      {L"..", false},        {L"../x", false},     {L"a/b", false},
+        {L"/etc/x", false}, {L"tab\there", false}, {L"bell\x7f", false},
+    };
+    for (const auto& [name, usable] : cases)
+        EXPECT_EQ(fs::isPlainName(name), usable) << String(name).utf8_string();
+}
+
 } // namespace

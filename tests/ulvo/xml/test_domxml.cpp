@@ -313,7 +313,21 @@ TEST(DomXml, EscapeHelpers)
     const DomXmlFormat format;
     EXPECT_EQ(format.escapeText(" a  b \"q\" 'x' <\n"), "&#x20;a &#x20;b \"q\" 'x' &lt;&#xA;");
     EXPECT_EQ(format.escapeText(""), "");
-    EXPECT_EQ(DomXmlFormat::escapeXmlText(L"it's <\u00E9>"), L"it&apos;s &lt;\u00E9&gt;");
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* escaped;
+    } cases[] = {
+        {L"it's <\u00E9>", L"it&apos;s &lt;\u00E9&gt;"},
+        {L"\"a\" & b", L"&quot;a&quot; &amp; b"},
+        {L" lead", L"&nbsp;lead"},
+        {L"trail ", L"trail&nbsp;"},
+        {L" both  ", L"&nbsp;both &nbsp;"},
+        {L" ", L"&nbsp;"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DomXmlFormat::escapeXmlText(c.text), ulvo::String(c.escaped)) << ulvo::String(c.text);
 }
 
 TEST(DomXml, ReaderResults)

@@ -60,35 +60,6 @@ protected:
 
 } // namespace
 
-TEST(TrafficMonitorHub, RecordsCarryTypeTagAndData)
-{
-    ulvo::TrafficMonitorHub hub;
-    hub.reportTransfer(10, {}, 0, "lost", 4, 0); // nobody listening yet
-    auto listener = std::make_shared<ryn::sim::RecordingTrafficListener>();
-    hub.attach(listener);
-    const std::string hundred(100, 'x');
-    hub.reportTransfer(12, {0x80000123, 1}, 0, hundred.data(), 100, 0x40000000);
-    hub.reportTransfer(12, {0x80000123, 1}, 1, nullptr, 0, 0);
-    hub.reportTransfer(10, {}, 1, "ab", 2, 0x1000000);
-    hub.reportText("Driver: ok", 0);
-    hub.reportText("caution", 0x20000000);
-    hub.attach(nullptr);
-    hub.reportTransfer(10, {}, 0, "gone", 4, 0);
-
-    const auto entries = listener->entries();
-    ASSERT_EQ(listener->types(), (std::vector<int>{7, 2, 8, 3, 5}));
-    EXPECT_EQ(entries[0].tag, 3);
-    EXPECT_EQ(entries[0].data, "ERROR");
-    EXPECT_EQ(entries[0].identifier, 0x80000123u);
-    EXPECT_EQ(entries[0].flags, 1);
-    EXPECT_EQ(entries[1].tag, 12);
-    EXPECT_EQ(entries[1].data, "");
-    EXPECT_EQ(entries[2].data, "ERROR");
-    EXPECT_EQ(entries[3].data, "Driver: ok");
-    EXPECT_EQ(entries[4].tag, 3);
-    EXPECT_LE(entries[0].time, entries[4].time);
-}
-
 TEST(CommsErrors, TextNamesEachSetCodeWithATrailingBlank)
 {
     EXPECT_EQ(ulvo::commsErrorText({}), "");

@@ -281,6 +281,19 @@ String uniqueFileName(const String& path)
     }
 }
 
+bool isPlainName(const String& name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    for (const wxUniChar c : name)
+    {
+        const auto code = static_cast<unsigned>(c.GetValue());
+        if (code == L'/' || code < 0x20 || code == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 String sizeText(std::uint64_t bytes)
 {
     const double megabytes = static_cast<double>(bytes >> 10) / 1024.0;

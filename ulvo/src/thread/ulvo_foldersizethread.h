@@ -1,7 +1,8 @@
 #pragma once
 // Adds up the sizes of the files under a folder on a thread of its own, reporting the running
 // total at most every 0.4 s and once more at the end; a new request abandons the measurement at
-// its next report.
+// its next report. Sizes are counted as `du -sb` counts them: no link is followed, a link counts
+// its own size, and a file reached through several hard links counts once.
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 #include "ulvo_thread.h"
@@ -37,6 +38,8 @@ protected:
     void onStopRequest() override;
 
 private:
+    class Walk;
+
     // False when the run was abandoned for a new request or a stop.
     bool measure(const String& folder);
 

@@ -747,6 +747,14 @@ String DomXmlFormat::escapeXmlText(const String& text)
     static const DomXmlFormat defaultFormat;
     String escaped = defaultFormat.escapeText(text);
     escaped.Replace(L"'", L"&apos;");
+    escaped.Replace(L"\"", L"&quot;");
+    // HTML drops a space at either end of a text; a hard space stays.
+    static const String marked(L"&#x20;");
+    static const String hard(L"&nbsp;");
+    if (!text.empty() && text[0] == L' ' && escaped.StartsWith(marked))
+        escaped.replace(0, marked.length(), hard);
+    if (text.length() > 1 && text.Last() == L' ' && escaped.EndsWith(marked))
+        escaped.replace(escaped.length() - marked.length(), marked.length(), hard);
     return escaped;
 }
 

@@ -121,7 +121,8 @@ public:
 
     // Text escaped as the writer escapes a text node.
     String escapeText(const String& text) const;
-    // escapeText with the default format, apostrophes also escaped.
+    // escapeText with the default format for XML or HTML text content: apostrophes and quotation
+    // marks also escaped, a space at either end written "&nbsp;".
     static String escapeXmlText(const String& text);
     // What the reader does to texts and attribute values: line breaks and tabs become spaces,
     // runs of spaces one space, and then each character reference is decoded once, left to

@@ -4,13 +4,16 @@
 
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_windowcapture.h"
 
 #include <wx/gauge.h>
+#include <wx/imagpng.h>
 #include <wx/sizer.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -51,11 +54,19 @@ TEST_F(CachePropertyPanelTest, TheSizeArrivesAndClearingEmptiesTheCacheWithFullP
         ulvo::testing::pumpGuiUntil([&] { return panel->sizeLabel()->GetLabel() == L"1.00 KB in 2 files."; }))
         << panel->sizeLabel()->GetLabel();
     EXPECT_EQ(panel->ageBox()->value(), 4u) << "One Year first";
-    // The watcher sees a new file and the total follows.
-    std::ofstream(cache + "/log/new") << std::string(100, 'n');
+    // The watcher sees a file copied in and the total follows.
+    std::ofstream(folder.path("new")) << std::string(100, 'n');
+    std::filesystem::copy_file(folder.path("new"), cache + "/log/new");
     EXPECT_TRUE(
         ulvo::testing::pumpGuiUntil([&] { return panel->sizeLabel()->GetLabel() == L"1.10 KB in 3 files."; }))
         << panel->sizeLabel()->GetLabel();
+    if (const char* shots = std::getenv("RYN_SCREENSHOT_DIR"))
+    {
+        wxImage::AddHandler(new wxPNGHandler);
+        wxBitmap bitmap;
+        ulvo::gui::wx::captureWindow(frame, bitmap);
+        bitmap.SaveFile((std::filesystem::path(shots) / "cache_page.png").string(), wxBITMAP_TYPE_PNG);
+    }
     panel->ageBox()->selectValue(1);
     panel->clearCache();
     EXPECT_TRUE(panel->isClearing());

@@ -66,17 +66,6 @@ void touch(const stdfs::path& path)
     std::ofstream(path) << "<user_colours/>";
 }
 
-TEST(SchemeNames, NamesThatLeaveTheFolderOrNameNoFileAreRefused)
-{
-    const std::pair<const wchar_t*, bool> cases[] = {
-        {L"Night", true},   {L"a.b", true},        {L"..Night", true},   {L"", false},
-        {L".", false},      {L"..", false},        {L"../x", false},     {L"a/b", false},
-        {L"/etc/x", false}, {L"tab\there", false}, {L"bell\x7f", false},
-    };
-    for (const auto& [name, usable] : cases)
-        EXPECT_EQ(ryn::isUsableSchemeName(name), usable) << ulvo::String(name).utf8_string();
-}
-
 TEST_F(ColourPagesTest, TabsFollowTheThemeAndShowItsColours)
 {
     ulvo::gui::wx::TabControl* tabs = dialog->coloursPage()->tabControl();

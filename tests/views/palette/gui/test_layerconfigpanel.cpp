@@ -1,5 +1,7 @@
+#include "palette_layerconfigdialog.h"
 #include "palette_layerconfigpanel.h"
 
+#include "log_file.h"
 #include "log_layers.h"
 
 #include "ulvo_gui_colours.h"
@@ -9,10 +11,17 @@
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_slider.h"
 
+#include "ulvo_exception.h"
+
+#include "scoped_settings_app.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
 #include <gtest/gtest.h>
+#include <wx/imagpng.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -101,6 +110,100 @@ TEST_F(LayerConfigPanelTest, EditsReachTheLayersOnlyWhenTheyChangeSomething)
     layers.setAlpha(1, 0.25);
     EXPECT_EQ(panel->opacity().slider->GetValue(), 25);
     EXPECT_EQ(panel->opacity().edit->number(), 25);
+}
+
+TEST_F(LayerConfigPanelTest, AnEditInAnotherPanelReloadsThisOne)
+{
+    auto* other = new ryn::LayerConfigPanel(frame, layers);
+    other->opacity().slider->setValue(35);
+    EXPECT_EQ(panel->opacity().slider->GetValue(), 35);
+    other->onColourChanged(ulvo::gui::wx::SmartColour(ulvo::gui::wx::Colour{0, 0, 255, 255}));
+    EXPECT_EQ(panel->colourPicker().colour().colour(), (ulvo::gui::wx::Colour{0, 0, 255, 255}));
+    // A destroyed panel hears nothing more.
+    other->Destroy();
+    runPosted();
+    layers.setAlpha(1, 0.6);
+    EXPECT_EQ(panel->opacity().slider->GetValue(), 60);
+}
+
+// Rows follow the layer count when the panel is made, never fewer than eight.
+TEST(LayerSetupModelTest, HasARowPerLayerButAtLeastEight)
+{
+    std::vector<ryn::LogFilePtr> files;
+    for (const int layerCount : {0, 3, 8, 12})
+    {
+        ryn::Layers layers(nullptr);
+        for (int i = 0; i < layerCount; ++i)
+        {
+            files.emplace_back(new ryn::LogFile(nullptr, nullptr));
+            layers.addLayer(files.back().get(), -1);
+        }
+        ASSERT_EQ(int(layers.getActiveLayerCount()), layerCount);
+        ryn::LayerSetupModel model(layers);
+        EXPECT_EQ(model.rowCount(), std::max(8, layerCount)) << layerCount;
+        EXPECT_EQ(model.text(model.index(model.rowCount() - 1, 0), ulvo::RoleText),
+                  ulvo::String(L"Layer " + std::to_wstring(model.rowCount())));
+    }
+}
+
+class LayerConfigDialogTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        ulvo::gui::wx::installToolkitSystemColours();
+    }
+
+    ScopedSettingsApp app;
+    ryn::Layers layers{nullptr};
+};
+
+TEST_F(LayerConfigDialogTest, OpensOnTheSecondLayerAndStoresItsPlaceOnlyFromTheCloseBox)
+{
+    const ryn::LogFilePtr main(new ryn::LogFile(nullptr, nullptr));
+    const ryn::LogFilePtr second(new ryn::LogFile(nullptr, nullptr));
+    layers.addLayer(main.get(), -1);
+    layers.addLayer(second.get(), -1);
+    wxWeakRef<ryn::LayerConfigDialog> dialog(new ryn::LayerConfigDialog(frame, layers));
+    EXPECT_EQ(dialog->GetTitle(), wxString(L"Layer Appearance"));
+    ASSERT_EQ(dialog->geometrySettings().size(), 1u);
+    EXPECT_EQ(dialog->geometrySettings()[0]->key(), ulvo::String(L"LayerConfigDialog/geometry"));
+    dialog->Show();
+    settle();
+    EXPECT_EQ(dialog->panel().currentRow(), 1);
+    EXPECT_EQ(dialog->panel().opacity().slider->GetValue(), 80);
+    if (const char* shot = std::getenv("RYN_SHOT_LAYERDIALOG"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        capture(dialog.get()).SaveFile(shot, wxBITMAP_TYPE_PNG);
+    }
+
+    // "&Ok" hides the window and leaves the settings alone.
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(&dialog->okButton());
+    dialog->okButton().GetEventHandler()->ProcessEvent(ok);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_TRUE(app.store().values.empty());
+
+    // The close box stores the placement and hides; the window stays for the next opening.
+    dialog->Show();
+    settle();
+    dialog->Close();
+    runPosted();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(app.store().values.count(L"LayerConfigDialog/geometry"), 1u);
+    dialog->Destroy();
+    runPosted();
+}
+
+TEST_F(LayerConfigDialogTest, NeedsTheApplication)
+{
+    app.reset();
+    EXPECT_THROW(new ryn::LayerConfigDialog(frame, layers), ulvo::InternalException);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #pragma once
-// Hands a copy of every transfer of a port to an attached traffic listener. Without a listener a
-// report costs one pass through the lock.
+// Hands a time-stamped record of every transfer and message of a port to an attached traffic
+// listener. Without a listener a report costs one pass through the lock and reads no clock.
 #include "ulvo_clock.h"
+#include "ulvo_lock.h"
 #include "ulvo_string.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace ulvo
 {
@@ -44,8 +44,8 @@ struct PortTrafficPiece
     std::uint32_t length = 0;
 };
 
-// Called on the thread that moved the data, possibly on several at once; record and pieces are
-// valid only during the call.
+// Called on the thread that moved the data, possibly on several at once and after it was
+// replaced; record and pieces are valid only during the call.
 class PortTrafficListener
 {
 public:
@@ -54,25 +54,31 @@ public:
                           std::size_t pieceCount) = 0;
 };
 
-class TrafficMonitorHub
+class PortTrafficMonitor
 {
 public:
-    // An empty pointer detaches.
-    void attach(std::shared_ptr<PortTrafficListener> monitor);
+    // An empty pointer detaches. The previous listener is let go under the lock.
+    void setListener(std::shared_ptr<PortTrafficListener> listener);
 
-    // direction 0 sent, 1 received; a non-zero error gives an error record carrying "ERROR".
-    void reportTransfer(std::int16_t source, PortFrameId id, int direction, const void* data,
-                        std::uint32_t length, std::uint32_t error);
-    // A message; non-zero flags mark it as a warning.
-    void reportText(const String& text, std::uint32_t flags);
+    // `received` non-zero for a frame received; a non-zero `failure` (the port's error bits)
+    // gives an error record carrying "ERROR" instead of the data.
+    void reportFrame(std::uint16_t tag, PortFrameId id, int received, const void* data, std::uint32_t length,
+                     int failure);
+    // Traffic without identifier.
+    void reportFrame(std::uint16_t tag, int received, const void* data, std::uint32_t length, int failure);
+    // A message; a non-zero status code marks it as a warning.
+    void reportText(const String& text, int statusCode);
 
 private:
     // The attached listener and, when there is one, the time of the record.
     std::shared_ptr<PortTrafficListener> listenerAndTime(std::int64_t& time);
 
-    std::mutex m_lock;
+    RecursiveLock m_lock;
     MicrosecondClock m_clock;
-    std::shared_ptr<PortTrafficListener> m_monitor;
+    std::shared_ptr<PortTrafficListener> m_listener;
 };
+
+// The ports' earlier name.
+using TrafficMonitorHub = PortTrafficMonitor;
 
 } // namespace ulvo
