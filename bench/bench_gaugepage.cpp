@@ -22,6 +22,7 @@
 #include "gauges_registration.h"
 #include "gauges_statuslightrenderer.h"
 #include "gauges_statuslightview.h"
+#include "gauges_tachoview.h"
 #include "theme_settings.h"
 
 #include "dock_dockedwindow.h"
@@ -467,6 +468,14 @@ private:
         int index = 0;
         {
             const wxPoint at = slot(index++);
+            auto* view = place<ryn::TachoView>("TachoView", at.x, at.y, width, height);
+            view->setChannel(valueChannelName(12));
+            view->gauge().renderer().setMinimum(0);
+            view->gauge().renderer().setMaximum(100);
+            addGauge("TachoView", view);
+        }
+        {
+            const wxPoint at = slot(index++);
             auto* view = place<ryn::StatusLightView>("StatusLightView", at.x, at.y, width, height);
             view->setChannel(valueChannelName(2));
             // Dark below 30, alarm above 70, with its label.
@@ -699,7 +708,7 @@ void BM_ViewRepaint(benchmark::State& state)
     runTimed(state, [&] { return page.repaintOne(*repainted[index]); });
     state.SetLabel(repainted[index]->kind);
 }
-BENCHMARK(BM_ViewRepaint)->DenseRange(0, 6)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRepaint)->DenseRange(0, 7)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 struct AlternatingFrames
 {
