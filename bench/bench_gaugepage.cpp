@@ -1,0 +1,799 @@
+// A cursor move on a 1920 x 1080 work page: one view of each gauge kind and the channel list over
+// a log of 500 channels loaded twice, as two layers, into a project. A move is timed from setting
+// the project's cursor until the loaders' cursor data has reached the project and every view that
+// follows the cursor has painted (each gauge's overlay, the list's reset rows), goal one 16 ms
+// frame. Reference in the same run: a plain blit of a ready 1920 x 1080 bitmap onto the page, with
+// the same display round trip; the two alternate frame by frame, and also run as repetitions
+// interleaved at random. Each view's paint alone shows where the frame goes. CPU time (every
+// thread) beside wall time; five fresh processes at the end give the median and the worst. The
+// logs and the picture are written into a private folder under /var/tmp (unless TMPDIR says
+// otherwise, never tmpfs), removed at the end. Needs an X display of at least 2000 x 1200
+// (Xvfb :N -screen 0 2560x1600x24); RYN_BENCH_PAGE_SHOT names a PNG file for the page's picture.
+#include "bench_freshprocesses.h"
+#include "bench_tempfolder.h"
+
+#include "channels_view.h"
+#include "gauges_barview.h"
+#include "gauges_bitmapview.h"
+#include "gauges_bitview.h"
+#include "gauges_labelview.h"
+#include "gauges_numberview.h"
+#include "gauges_radarview.h"
+#include "gauges_registration.h"
+#include "gauges_statuslightrenderer.h"
+#include "gauges_statuslightview.h"
+#include "gauges_tachoview.h"
+#include "theme_settings.h"
+
+#include "dock_dockedwindow.h"
+#include "dock_dockingpanel.h"
+#include "project_appproject.h"
+#include "project_mainframeservices.h"
+#include "workspace_maindocumentpanel.h"
+#include "workspace_workpage.h"
+
+#include "log_channelsmodel.h"
+#include "log_file.h"
+#include "log_layers.h"
+#include "log_logfilemodel.h"
+
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_programresources.h"
+#include "ulvo_gui_wx_windowcapture.h"
+#include "ulvo_guiqueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/init.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <linux/magic.h>
+#include <map>
+#include <string>
+#include <sys/vfs.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int kPageWidth = 1920;
+constexpr int kPageHeight = 1080;
+// With the two time words, 500 channels.
+constexpr int kValueChannels = 498;
+// A minute at 50 Hz.
+constexpr int kRecords = 3000;
+constexpr std::uint64_t kTicksPerRecord = 200000; // 100 ns ticks: 20 ms
+constexpr std::int64_t kNsPerRecord = 20000000;
+constexpr double kGoalMs = 16.0;
+constexpr int kFramesPerRound = 100;
+
+ulvo::String valueChannelName(int k)
+{
+    return ulvo::String::Format(k % 5 == 0 ? L"Status%03d" : L"Signal%03d", k);
+}
+
+// Status channels count in bit patterns, accelerations swing within 2 g, the others are slow
+// sines between 5 and 95; each of its own period and phase.
+float valueAt(int k, int record)
+{
+    if (k % 5 == 0)
+        return static_cast<float>((record / (1 + k % 7) * (k + 3)) & 0xFFFF);
+    const double seconds = record * 0.02;
+    const double period = 2.0 + (k % 17);
+    const double wave = std::sin(2.0 * M_PI * seconds / period + k);
+    return static_cast<float>(k % 5 == 1 ? 1.8 * wave : 50.0 + 45.0 * wave);
+}
+
+void writeLog(const std::filesystem::path& file)
+{
+    std::string header("L-LE\x04\x02\x00\x00", 8);
+    const int count = 2 + kValueChannels;
+    header += static_cast<char>(count & 0xFF);
+    header += static_cast<char>(count >> 8);
+    header += std::string("\x00\x00", 2);
+    const auto descriptor = [&](const ulvo::String& text)
+    {
+        const std::string raw = text.utf8_string();
+        header += static_cast<char>(raw.size());
+        header += raw;
+    };
+    descriptor(L"TimeHigh []");
+    descriptor(L"TimeLow []");
+    for (int k = 0; k < kValueChannels; ++k)
+        descriptor(valueChannelName(k) + (k % 5 == 0 ? L" []" : k % 5 == 1 ? L" [g]" : L" [V]"));
+    header += '\0';
+    std::ofstream out(file, std::ios::binary);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    std::vector<std::uint32_t> record(2 + kValueChannels);
+    for (int r = 0; r < kRecords; ++r)
+    {
+        const std::uint64_t ticks = static_cast<std::uint64_t>(r) * kTicksPerRecord;
+        record[0] = static_cast<std::uint32_t>(ticks >> 32);
+        record[1] = static_cast<std::uint32_t>(ticks);
+        for (int k = 0; k < kValueChannels; ++k)
+        {
+            const float value = valueAt(k, r);
+            std::memcpy(&record[2 + static_cast<std::size_t>(k)], &value, 4);
+        }
+        out.write(reinterpret_cast<const char*>(record.data()),
+                  static_cast<std::streamsize>(record.size() * 4));
+    }
+    out.close();
+    ryn::bench::settleFile(file);
+}
+
+// A picture for the bitmap view: bands of colour with a diagonal.
+void writePicture(const std::filesystem::path& file)
+{
+    wxImage image(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+        {
+            const bool line = std::abs(x * 200 - y * 320) < 600;
+            image.SetRGB(x, y, line ? 255 : static_cast<unsigned char>(x * 255 / 319),
+                         line ? 255 : static_cast<unsigned char>(y * 255 / 199), line ? 255 : 160);
+        }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!image.SaveFile(file.string(), wxBITMAP_TYPE_PNG))
+        std::abort();
+}
+
+bool onDisk(const std::filesystem::path& folder)
+{
+    struct statfs about
+    {
+    };
+    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
+           about.f_type != RAMFS_MAGIC;
+}
+
+double cpuNowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+struct Spent
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+    // Of a cursor move: until the last layer's cursor data reached the project.
+    double dataMs = 0;
+    // Paint events of the views that follow the cursor.
+    long paints = 0;
+};
+
+class Stopwatch
+{
+public:
+    Spent spent() const
+    {
+        return {std::chrono::duration<double, std::milli>(Clock::now() - m_start).count(),
+                cpuNowMs() - m_cpu};
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point m_start = Clock::now();
+    double m_cpu = cpuNowMs();
+};
+
+// What the project and the views ask of the main frame.
+class BenchFrameServices : public AppMainFrameServices
+{
+public:
+    BenchFrameServices() : m_scope(this) {}
+
+    wxWindow* frameWindow() override { return nullptr; }
+    wxWindow* currentWorkPageWindow() override
+    {
+        MainDocumentPanel* panel = MainDocumentPanel::instance();
+        return panel != nullptr ? panel->currentWorkPage() : nullptr;
+    }
+    void setModified(bool) override {}
+    void forceModified() override {}
+    void postLogHintUpdate() override {}
+    void updateLogCommands() override {}
+    void updateToggles() override {}
+    void setStatusText(const ulvo::String&) override {}
+    int windowProcDepth() override { return 0; }
+    void loadDroppedLogFile(const ulvo::String&) override {}
+    void loadLoggerSetupF(const ulvo::String&) override {}
+    void openSetupDescriptor(const ulvo::String&) override {}
+    void loadProjectFile(const ulvo::String&, bool, bool) override {}
+    bool openZorAzainitionFile(const ulvo::String&) override { return false; }
+    AppProject* currentProject() override { return project; }
+
+    AppProject* project = nullptr;
+
+private:
+    ScopedMainFrameServices m_scope;
+};
+
+// Counts the paint events of every window as the toolkit delivers them.
+class PaintCounter : public wxEventFilter
+{
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_PAINT)
+            ++counts[event.GetEventObject()];
+        return Event_Skip;
+    }
+
+    std::map<wxObject*, long> counts;
+};
+
+struct PageView
+{
+    const char* kind;
+    wxWindow* view;
+    // The window that paints on a cursor move; none for a view that does not follow the cursor.
+    wxWindow* painted;
+    // Asks for the view's own repaint, as a cursor move does.
+    std::function<void()> refresh;
+};
+
+class GaugePage
+{
+public:
+    GaugePage()
+    {
+        if (!std::getenv("TMPDIR"))
+            ::setenv("TMPDIR", "/var/tmp", 1);
+        m_folder = ryn::bench::makeTempFolder("ryn-bench-gaugepage");
+        if (!onDisk(m_folder))
+        {
+            std::fprintf(stderr, "%s is not on a disk file system\n", m_folder.c_str());
+            std::exit(2);
+        }
+        // Whatever the program would keep in its home stays in here too.
+        ::setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        startToolkit();
+        writeLog(m_folder / "run.wnlog");
+        std::filesystem::copy_file(m_folder / "run.wnlog", m_folder / "run-copy.wnlog");
+        ryn::bench::settleFile(m_folder / "run-copy.wnlog");
+        writePicture(m_folder / "picture.png");
+        openProject();
+        buildPage();
+        m_project->cursorDataChanged.connect([this](ryn::LogFile*) { onCursorData(); });
+        wxEvtHandler::AddFilter(&m_paints);
+        // The first moves build the views' caches.
+        for (int i = 0; i < 5; ++i)
+            moveCursor();
+    }
+
+    ~GaugePage()
+    {
+        wxEvtHandler::RemoveFilter(&m_paints);
+        for (const PageView& view : m_views)
+            if (auto* panel = dynamic_cast<AppPanel*>(view.view))
+                panel->setProject(nullptr);
+        m_project->logFileModel().stopThreads();
+        m_project->closeAllLogFiles();
+    }
+
+    // The user's wait for one cursor move, to the next place of a sweep over the log.
+    Spent moveCursor()
+    {
+        m_step = (m_step + 1) % 1000;
+        const int record = 40 + (m_step * 37) % (kRecords - 80);
+        ryn::LogCursor cursor;
+        cursor.flags = 1;
+        cursor.time = ryn::TimeValue(static_cast<std::int64_t>(record) * kNsPerRecord + 7000000);
+        const long paintsBefore = followingPaints();
+        const Stopwatch watch;
+        m_moveStart = std::chrono::steady_clock::now();
+        m_arrivals = 0;
+        m_project->logFileModel().setCursor(cursor, false);
+        waitUntil([&] { return moveDone(); }, "cursor move");
+        Spent spent = watch.spent();
+        spent.dataMs = m_dataMs;
+        spent.paints = followingPaints() - paintsBefore;
+        return spent;
+    }
+
+    long followingPaints()
+    {
+        long total = 0;
+        for (const PageView& view : m_views)
+            if (view.painted != nullptr)
+                total += m_paints.counts[view.painted];
+        return total;
+    }
+
+    // The reference: a ready bitmap of the page's size copied onto it, with the same round trip
+    // to the display as a painted frame.
+    Spent plainBlit()
+    {
+        const Stopwatch watch;
+        {
+            wxClientDC screen(pageWindow());
+            wxMemoryDC memory(m_blitSource);
+            screen.Blit(0, 0, kPageWidth, kPageHeight, &memory, 0, 0);
+        }
+        m_frame->Update();
+        return watch.spent();
+    }
+
+    // One view asked to repaint as a cursor move asks it, until it has painted.
+    Spent repaintOne(const PageView& view)
+    {
+        const Stopwatch watch;
+        const long before = m_paints.counts[view.painted];
+        view.refresh();
+        waitUntil([&] { return m_paints.counts[view.painted] > before; }, view.kind);
+        return watch.spent();
+    }
+
+    const std::vector<PageView>& views() const { return m_views; }
+    wxWindow* pageWindow() const { return m_page; }
+
+    void saveShot(const char* path)
+    {
+        wxBitmap bitmap;
+        ulvo::gui::wx::captureWindow(m_page, bitmap);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
+        std::fprintf(stderr, "page %d x %d saved to %s\n", bitmap.GetWidth(), bitmap.GetHeight(), path);
+    }
+
+    int listRows() const { return m_list->model().rowCount(); }
+    int listColumns() const { return m_list->model().columnCount(); }
+
+private:
+    void startToolkit()
+    {
+        setenv("GDK_BACKEND", "x11", 1);
+        auto* app = new ulvo::gui::wx::App();
+        wxApp::SetInstance(app);
+        static int argc = 1;
+        static char name[] = "bench_gaugepage";
+        static char* argv[] = {name, nullptr};
+        if (!wxEntryStart(argc, argv))
+            std::abort();
+        app->resources().addTable(programImageResources());
+        ulvo::gui::wx::installToolkitSystemColours();
+        ryn::constructThemes(m_themes);
+        ryn::setInstalledThemes(m_themes.data());
+        ryn::registerGaugeViewTypes();
+        registerChannelListTypes();
+        m_loop = new wxGUIEventLoop;
+        wxEventLoopBase::SetActive(m_loop);
+    }
+
+    void openProject()
+    {
+        // Never destroyed: the toolkit goes first at exit.
+        m_project = new AppProject;
+        m_services.project = m_project;
+        for (const char* name : {"run.wnlog", "run-copy.wnlog"})
+            if (!m_project->openLogFile(ulvo::String::FromUTF8((m_folder / name).string())))
+                std::abort();
+        waitUntil(
+            [&]
+            {
+                for (unsigned i = 0; i < 2; ++i)
+                    if (!m_project->logFileAt(i) || !m_project->logFileAt(i)->isLoaded())
+                        return false;
+                return m_project->logEnd() > 0;
+            },
+            "loading");
+        // The first log is the main layer, its copy the second layer over it.
+        ryn::Layers& layers = m_project->getLayers();
+        layers.setMainLayer(m_project->logFileAt(0), -1);
+        layers.addLayer(m_project->logFileAt(1), -1);
+        waitUntil([&] { return layers.getActiveLayerCount() == 2 && layerData(0) && layerData(1); },
+                  "layering");
+    }
+
+    // The layer's log is active and holds the data at the cursor.
+    bool layerData(unsigned index)
+    {
+        const ryn::Layer* layer = m_project->getLayers().getLayer(index);
+        ryn::LogFile* file = layer != nullptr ? layer->getLogFile() : nullptr;
+        return file != nullptr && file->isActive() && file->isCursorDataCurrent();
+    }
+
+    template<class View>
+    View* place(const char* kind, int x, int y, int width, int height)
+    {
+        auto* view = new View(m_page->clientWindow());
+        auto* pane = new DockedWindow(view, ulvo::String::FromUTF8(kind));
+        m_page->add(pane, DockPositionInside);
+        pane->setRect(x, y, width, height, 3);
+        view->setProject(m_project);
+        return view;
+    }
+
+    template<class View>
+    void addGauge(const char* kind, View* view)
+    {
+        m_views.push_back({kind, view, view, [view] { view->refresh(); }});
+    }
+
+    void buildPage()
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(kPageWidth, kPageHeight));
+        m_frame->Show();
+        m_area = new MainDockPanelDocking(m_frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_area, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Layout();
+        m_document = new MainDocumentPanel(m_area, m_area);
+        m_document->ensureTab();
+        m_area->layout();
+        m_page = m_document->currentWorkPage();
+        m_page->setStretchMode(false);
+        settle();
+        // The page itself gets 1920 x 1080; the tab bar comes on top.
+        const wxSize extra = m_frame->GetClientSize() - m_page->clientWindow()->GetClientSize();
+        m_frame->SetClientSize(wxSize(kPageWidth, kPageHeight) + extra);
+        m_frame->Layout();
+        m_area->layout();
+        settle();
+
+        const int listWidth = 480;
+        m_list = place<ChannelsView>("Channels", 0, 0, listWidth, kPageHeight);
+        m_views.push_back({"ChannelsView", m_list, m_list->grid()->viewport(),
+                           [this] { m_project->channelsModel().refreshCursorValues(); }});
+        const int width = (kPageWidth - listWidth) / 4;
+        const int height = kPageHeight / 2;
+        const auto slot = [&](int index)
+        { return wxPoint(listWidth + (index % 4) * width, (index / 4) * height); };
+        int index = 0;
+        {
+            const wxPoint at = slot(index++);
+            auto* view = place<ryn::TachoView>("TachoView", at.x, at.y, width, height);
+            view->setChannel(valueChannelName(12));
+            view->gauge().renderer().setMinimum(0);
+            view->gauge().renderer().setMaximum(100);
+            addGauge("TachoView", view);
+        }
+        {
+            const wxPoint at = slot(index++);
+            auto* view = place<ryn::StatusLightView>("StatusLightView", at.x, at.y, width, height);
+            view->setChannel(valueChannelName(2));
+            // Dark below 30, alarm above 70, with its label.
+            ryn::StatusLightRenderer& lamp = view->gauge().renderer();
+            lamp.setMinThreshold(30);
+            lamp.setMinThresholdEnabled(true);
+            lamp.setMaxThreshold(70);
+            lamp.setMaxThresholdEnabled(true);
+            lamp.setLabel(L"Oil");
+            addGauge("StatusLightView", view);
+        }
+        {
+            const wxPoint at = slot(index++);
+            auto* view = place<ryn::NumberView>("NumberView", at.x, at.y, width, height);
+            view->setChannel(valueChannelName(3));
+            addGauge("NumberView", view);
+        }
+        {
+            const wxPoint at = slot(index++);
+            auto* view = place<ryn::RadarView>("RadarView", at.x, at.y, width, height);
+            ryn::RadarGaugeChannels points;
+            for (int p = 0; p < 3; ++p)
+            {
+                ryn::RadarGaugeChannelTuple point;
+                point.name = ulvo::String::Format(L"Point %d", p + 1);
+                point.colour = ulvo::gui::wx::SmartColour(p == 0   ? "#E04040"
+                                                          : p == 1 ? "#40A040"
+                                                                   : "#4060E0");
+                point.x = valueChannelName(1 + 15 * p);
+                point.y = valueChannelName(6 + 15 * p);
+                point.z = valueChannelName(11 + 15 * p);
+                points.push_back(point);
+            }
+            view->gauge().setChannels(points);
+            addGauge("RadarView", view);
+        }
+        {
+            const wxPoint at = slot(index++);
+            auto* view = place<ryn::BarView>("BarView", at.x, at.y, width, height);
+            view->setChannel(valueChannelName(4));
+            view->gauge().setHasUserMin(true);
+            view->gauge().setUserMin(0);
+            view->gauge().setHasUserMax(true);
+            view->gauge().setUserMax(100);
+            addGauge("BarView", view);
+        }
+        {
+            const wxPoint at = slot(index++);
+            auto* view = place<ryn::BitView>("BitView", at.x, at.y, width, height);
+            view->gauge().setChannelNames({valueChannelName(0), valueChannelName(5), valueChannelName(10)});
+            addGauge("BitView", view);
+        }
+        {
+            const wxPoint at = slot(index++);
+            auto* view = place<ryn::BitmapView>("BitmapView", at.x, at.y, width, height);
+            view->gauge().setImageFilename(ulvo::String::FromUTF8((m_folder / "picture.png").string()));
+            // A still picture: the cursor does not repaint it.
+            m_views.push_back({"BitmapView", view, nullptr, {}});
+        }
+        {
+            const wxPoint at = slot(index++);
+            auto* view = place<ryn::LabelView>("LabelView", at.x, at.y, width, height);
+            view->gauge().setText(valueChannelName(9));
+            addGauge("LabelView", view);
+        }
+        m_page->finishLayout();
+        m_area->layout();
+        settle();
+        m_blitSource = wxBitmap(kPageWidth, kPageHeight, 24);
+        {
+            wxMemoryDC fill(m_blitSource);
+            fill.SetBackground(*wxWHITE_BRUSH);
+            fill.Clear();
+        }
+    }
+
+    void onCursorData()
+    {
+        ++m_arrivals;
+        m_paintsAtArrival = m_paints.counts;
+        m_dataMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_moveStart).count();
+    }
+
+    bool dataArrived() { return m_arrivals >= 2 && layerData(0) && layerData(1); }
+
+    bool moveDone()
+    {
+        if (!dataArrived())
+            return false;
+        for (const PageView& view : m_views)
+            if (view.painted != nullptr && m_paints.counts[view.painted] <= m_paintsAtArrival[view.painted])
+                return false;
+        return true;
+    }
+
+    // Runs the event loop, waiting for the loaders' posts, and paints what became stale at once.
+    void waitUntil(const std::function<bool()>& done, const char* what)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                std::fprintf(stderr, "%s did not finish: %d cursor data arrivals\n", what, m_arrivals);
+                std::fprintf(stderr, "  %u layers, data at the cursor %d %d\n",
+                             m_project->getLayers().getActiveLayerCount(), int(layerData(0)),
+                             int(layerData(1)));
+                for (const PageView& view : m_views)
+                    if (view.painted != nullptr)
+                        std::fprintf(stderr, "  %s: %ld paints, %ld at the last arrival\n", view.kind,
+                                     m_paints.counts[view.painted], m_paintsAtArrival[view.painted]);
+                std::abort();
+            }
+            ulvo::gui::wx::GuiThreadQueue::runPosted();
+            wxTheApp->ProcessPendingEvents();
+            // Until every layer's data is in, the toolkit paints when it would by itself.
+            if (m_frame != nullptr && (m_arrivals == 0 || dataArrived()))
+                m_frame->Update();
+            if (done())
+                return;
+            if (!m_loop->Pending())
+                m_loop->DispatchTimeout(1);
+            while (m_loop->Pending())
+                m_loop->Dispatch();
+        }
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 30; ++i)
+        {
+            wxTheApp->Yield(true);
+            ulvo::gui::wx::GuiThreadQueue::runPosted();
+            wxMilliSleep(2);
+        }
+    }
+
+    std::filesystem::path m_folder;
+    ryn::ThemeArray m_themes;
+    wxGUIEventLoop* m_loop = nullptr;
+    BenchFrameServices m_services;
+    AppProject* m_project = nullptr;
+    wxFrame* m_frame = nullptr;
+    MainDockPanelDocking* m_area = nullptr;
+    MainDocumentPanel* m_document = nullptr;
+    WorkPage* m_page = nullptr;
+    ChannelsView* m_list = nullptr;
+    std::vector<PageView> m_views;
+    PaintCounter m_paints;
+    std::map<wxObject*, long> m_paintsAtArrival;
+    int m_arrivals = 0;
+    std::chrono::steady_clock::time_point m_moveStart;
+    double m_dataMs = 0;
+    int m_step = 0;
+    wxBitmap m_blitSource;
+};
+
+GaugePage& gaugePage()
+{
+    // Never destroyed: the views and the project go with the process.
+    static GaugePage* const page = new GaugePage;
+    return *page;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+void runTimed(benchmark::State& state, const std::function<Spent()>& frame)
+{
+    Spent total;
+    std::vector<double> walls;
+    for (auto _ : state)
+    {
+        const Spent spent = frame();
+        state.SetIterationTime(spent.wallMs / 1e3);
+        walls.push_back(spent.wallMs);
+        total.cpuMs += spent.cpuMs;
+        total.dataMs += spent.dataMs;
+        total.paints += spent.paints;
+    }
+    const double count = double(state.iterations());
+    state.counters["cpu_ms"] = total.cpuMs / count;
+    state.counters["worst_ms"] = worst(walls);
+    if (total.dataMs > 0)
+    {
+        state.counters["data_ms"] = total.dataMs / count;
+        state.counters["paints"] = double(total.paints) / count;
+    }
+}
+
+void BM_PageCursorMove(benchmark::State& state)
+{
+    GaugePage& page = gaugePage();
+    runTimed(state, [&] { return page.moveCursor(); });
+    state.counters["list_rows"] = page.listRows();
+    state.SetLabel("goal <= 16 ms");
+}
+BENCHMARK(BM_PageCursorMove)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_PagePlainBlit(benchmark::State& state)
+{
+    GaugePage& page = gaugePage();
+    runTimed(state, [&] { return page.plainBlit(); });
+}
+BENCHMARK(BM_PagePlainBlit)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// Where a frame goes: each view's repaint alone, over the same cursor data.
+void BM_ViewRepaint(benchmark::State& state)
+{
+    GaugePage& page = gaugePage();
+    std::vector<const PageView*> repainted;
+    for (const PageView& view : page.views())
+        if (view.painted != nullptr)
+            repainted.push_back(&view);
+    const auto index = static_cast<std::size_t>(state.range(0));
+    if (index >= repainted.size())
+    {
+        state.SkipWithError("no such view");
+        return;
+    }
+    runTimed(state, [&] { return page.repaintOne(*repainted[index]); });
+    state.SetLabel(repainted[index]->kind);
+}
+BENCHMARK(BM_ViewRepaint)->DenseRange(0, 7)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+struct AlternatingFrames
+{
+    std::vector<double> moveWall, moveCpu, blitWall, blitCpu;
+};
+
+// Moves and blits frame by frame, each going first in every other pair.
+AlternatingFrames alternate(GaugePage& page, int frames)
+{
+    AlternatingFrames out;
+    for (int i = 0; i < frames; ++i)
+        for (int which = 0; which < 2; ++which)
+        {
+            const bool move = (which == 0) == (i % 2 == 0);
+            const Spent spent = move ? page.moveCursor() : page.plainBlit();
+            (move ? out.moveWall : out.blitWall).push_back(spent.wallMs);
+            (move ? out.moveCpu : out.blitCpu).push_back(spent.cpuMs);
+        }
+    return out;
+}
+
+void printAlternating(const AlternatingFrames& frames)
+{
+    const double move = median(frames.moveWall);
+    const double blit = median(frames.blitWall);
+    std::printf("\ncursor move on the page beside a plain 1920 x 1080 blit, %zu frames each, alternating:\n"
+                "  %-22s %10s %10s %10s %10s\n",
+                frames.moveWall.size(), "", "median ms", "worst ms", "cpu med ms", "cpu worst");
+    std::printf("  %-22s %10.3f %10.3f %10.3f %10.3f\n", "cursor move", move, worst(frames.moveWall),
+                median(frames.moveCpu), worst(frames.moveCpu));
+    std::printf("  %-22s %10.3f %10.3f %10.3f %10.3f\n", "plain blit", blit, worst(frames.blitWall),
+                median(frames.blitCpu), worst(frames.blitCpu));
+    std::printf("  move / 16 ms goal: %.2f (worst %.2f); move / blit: %.2f\n", move / kGoalMs,
+                worst(frames.moveWall) / kGoalMs, move / blit);
+}
+
+// One fresh process: its first move, then frames alternating with the blit.
+void runFreshRound()
+{
+    const Stopwatch built;
+    GaugePage& page = gaugePage();
+    ryn::bench::printFreshFigure("page_build_wall_ms", built.spent().wallMs);
+    const AlternatingFrames frames = alternate(page, kFramesPerRound);
+    ryn::bench::printFreshFigure("move_median_wall_ms", median(frames.moveWall));
+    ryn::bench::printFreshFigure("move_median_cpu_ms", median(frames.moveCpu));
+    ryn::bench::printFreshFigure("move_worst_wall_ms", worst(frames.moveWall));
+    ryn::bench::printFreshFigure("blit_median_wall_ms", median(frames.blitWall));
+    ryn::bench::printFreshFigure("blit_median_cpu_ms", median(frames.blitCpu));
+    ryn::bench::printFreshFigure("move_over_blit_wall", median(frames.moveWall) / median(frames.blitWall));
+    ryn::bench::printFreshFigure("move_over_goal_wall", median(frames.moveWall) / kGoalMs);
+}
+
+} // namespace
+
+// Unless told otherwise: five repetitions of each, interleaved at random.
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+    {
+        runFreshRound();
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!given)
+    {
+        arguments.push_back(repetitions.data());
+        arguments.push_back(interleaving.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GaugePage& page = gaugePage();
+    if (const char* shot = std::getenv("RYN_BENCH_PAGE_SHOT"))
+        page.saveShot(shot);
+    printAlternating(alternate(page, 200));
+    ryn::bench::printFreshReport("cursor move on the 1920 x 1080 gauge page (goal: a 16 ms frame)",
+                                 ryn::bench::runFreshProcesses());
+    std::fflush(stdout);
+    // The views and the project are never taken down: the toolkit would go first.
+    std::exit(0);
+}
