@@ -211,6 +211,8 @@ TEST_F(TachoViewTest, ASavedLayoutRestoresTheRendererAndTheProperties)
     EXPECT_EQ(read.backgroundImage(), project.findImage(imagePath)) << "from the store, not the disk";
     restored->setProject(nullptr);
     restored->Destroy();
+    // The project goes before the fixture's view.
+    view->setProject(nullptr);
 }
 
 TEST_F(TachoViewTest, ConfiguringTwiceShowsOneDialogReloaded)
