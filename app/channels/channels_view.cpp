@@ -217,6 +217,8 @@ void ChannelsView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* in
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
+    // Asked again each time the pane hosts the view: one button, not one per asking.
+    info->buttons().clear();
     ulvo::RCPtr<DockButton> button(new DockButton(
         ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")), [this] { configure(); }));
     button->setToolTip(ulvo::translate(L"Configure..."));

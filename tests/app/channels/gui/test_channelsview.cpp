@@ -1,6 +1,8 @@
 #include "channels_test_fixture.h"
 #include "scratch_folder.h"
 
+#include "dock_button.h"
+#include "dock_windowinfo.h"
 #include "log_logfilemodel.h"
 #include "workspace_windowtypes.h"
 
@@ -115,6 +117,15 @@ TEST_F(ChannelsViewTest, TheShowLimitsPropertyFollowsTheViewAndExpiresWithIt)
     EXPECT_TRUE(kept->isInvalid());
     kept->setValueVariant(ulvo::Variant(true));
     EXPECT_TRUE(kept->valueText().empty());
+}
+
+TEST_F(ChannelsViewTest, EachHostingLeavesOneConfigureButtonInTheCaption)
+{
+    DockedWindowInfo info(view, L"Channels", ulvo::gui::wx::Icon());
+    view->fillDockInfo(nullptr, &info);
+    view->fillDockInfo(nullptr, &info);
+    ASSERT_EQ(info.buttons().size(), 1u);
+    EXPECT_EQ(info.buttons().front()->toolTip(), L"Configure...");
 }
 
 TEST_F(ChannelsViewTest, TheTextStageAloneLeavesTheBackground)
