@@ -39,7 +39,10 @@ class BenchEcuObject : public ulvocom::EcuObject
 {
 public:
     BenchEcuObject() : EcuObject(nullptr, L"channel", {0, 4, 0}) { setSigned(true); }
-    std::unique_ptr<ulvocom::MetaObject> clone() const override { return std::make_unique<BenchEcuObject>(*this); }
+    std::unique_ptr<ulvocom::MetaObject> clone() const override
+    {
+        return std::make_unique<BenchEcuObject>(*this);
+    }
     int kind() const override { return ulvocom::ItemKind::kParameter; }
     std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
     ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }

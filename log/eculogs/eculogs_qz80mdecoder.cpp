@@ -40,19 +40,20 @@ ByteRange rangeOf(const ulvocom::EcuDataRef& ref)
             static_cast<std::uint8_t>(ref.page)};
 }
 
+ulvo::String hexText(std::uint64_t value, int digits)
+{
+    return ulvo::String(wxString::Format(L"%0*llX", digits, static_cast<unsigned long long>(value)));
+}
+
 // The 32-bit packing of a code; an address beyond 24 bits has no packing.
 std::uint32_t packedComCode(const ulvocom::EcuComCode& code)
 {
     bool ok = false;
     const std::uint32_t packed = code.toValue(&ok);
     if (!ok)
-        throw ulvo::Exception(ulvo::translate("Invalid comcode address (0x%0).").arg(hexText(code.address(), 8)));
+        throw ulvo::Exception(
+            ulvo::translate("Invalid comcode address (0x%0).").arg(hexText(code.address(), 8)));
     return packed;
-}
-
-ulvo::String hexText(std::uint64_t value, int digits)
-{
-    return ulvo::String(wxString::Format(L"%0*llX", digits, static_cast<unsigned long long>(value)));
 }
 
 std::uint16_t qzRead16(const std::uint8_t* p, bool bigEndian)
@@ -167,8 +168,9 @@ void DecodeQZ80M::createChannel(std::uint16_t code, std::size_t entry, const ulv
     std::vector<const ulvocom::EcuObject*> objects;
     if (const ulvocom::Ort* ort = m_definition.get())
         objects = ort->objectsAt(loggedRef);
-    const ulvo::String baseName =
-        objects.empty() ? ulvo::String(L"Param_0x" + hexText(packedComCode(comCode), 8)) : objects.front()->name();
+    const ulvo::String baseName = objects.empty()
+                                      ? ulvo::String(L"Param_0x" + hexText(packedComCode(comCode), 8))
+                                      : objects.front()->name();
     ByteRange range = logged;
     bool floats = false, integers = false, bigEndians = false, others = false;
     for (auto it = objects.begin(); it != objects.end();)
@@ -266,7 +268,8 @@ void DecodeQZ80M::createChannel(std::uint16_t code, std::size_t entry, const ulv
             if (object->endianMode() != 1)
                 bitStart = mirrorBitStart(bitStart);
             const std::uint64_t bits = object->bitMask();
-            const int bitLength = (bits & 1) ? std::popcount(bits) : static_cast<int>(8 * object->dataRef().byteCount);
+            const int bitLength =
+                (bits & 1) ? std::popcount(bits) : static_cast<int>(8 * object->dataRef().byteCount);
             const bool isFloat = (object->flags() & ulvocom::EcuObject::kFlagFloat) != 0;
             vmf::writeValue<std::uint8_t>(channel, vmf::kVidEndian, object->endianMode() == 1 ? 1 : 0);
             vmf::writeValue<std::uint8_t>(channel, vmf::kVidBitLength, static_cast<std::uint8_t>(bitLength));

@@ -40,8 +40,8 @@ public:
     // Splits an offset into per-axis indices; a negative offset leaves the output alone, and an
     // axis of size 0 takes index 0. Throws ulvo::Exception when `capacity` is below the count or
     // for another mode.
-    static void offsetToAxes(const Dimensions& sizes, std::int64_t offset, std::uint32_t* out, std::uint32_t capacity,
-                             std::uint32_t indexMode);
+    static void offsetToAxes(const Dimensions& sizes, std::int64_t offset, std::uint32_t* out,
+                             std::uint32_t capacity, std::uint32_t indexMode);
 
     bool operator==(const Dimensions& other) const;
 

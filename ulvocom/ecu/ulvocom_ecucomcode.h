@@ -18,8 +18,7 @@ public:
 
     EcuComCode() = default;
     EcuComCode(std::uint32_t address, std::uint8_t sizeCode, std::uint8_t page)
-        : m_address(address),
-          m_flags(static_cast<std::uint8_t>((sizeCode & kSizeBits) | ((page & 7) << 3)))
+        : m_address(address), m_flags(static_cast<std::uint8_t>((sizeCode & kSizeBits) | ((page & 7) << 3)))
     {
     }
 

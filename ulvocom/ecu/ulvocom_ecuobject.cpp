@@ -28,11 +28,23 @@ std::uint64_t lowBytesMask(std::uint32_t bytes)
     return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
 }
 
+// Integers below 64 bits as signed 64-bit values, so that a step below 0 is not wrapped.
+Var widened(const Var& raw)
+{
+    Var wide = raw;
+    if (!raw.isFloating() && raw.size() < 8)
+        wide.convertTo(Var::kI64);
+    return wide;
+}
+
 // Opens an update bracket of a calibration for a scope.
 class ChangeBracket
 {
 public:
-    explicit ChangeBracket(ICalibration& calibration) : m_calibration(calibration) { m_calibration.beginChange(); }
+    explicit ChangeBracket(ICalibration& calibration) : m_calibration(calibration)
+    {
+        m_calibration.beginChange();
+    }
     ~ChangeBracket() { m_calibration.endChange(); }
     ChangeBracket(const ChangeBracket&) = delete;
     ChangeBracket& operator=(const ChangeBracket&) = delete;
@@ -44,19 +56,11 @@ private:
 } // namespace
 
 EcuObject::EcuObject(const EcuObject& other)
-    : OrtItem(other),
-      m_ref(other.m_ref),
-      m_padding(other.m_padding),
-      m_flags(other.m_flags),
-      m_endianMode(other.m_endianMode),
-      m_bitShift(other.m_bitShift),
-      m_profiles(other.m_profiles),
-      m_defaults(other.m_defaults),
-      m_validMinimum(other.m_validMinimum),
-      m_validMaximum(other.m_validMaximum),
-      m_viewMinimum(other.m_viewMinimum),
-      m_viewMaximum(other.m_viewMaximum),
-      m_indexMode(other.m_indexMode),
+    : OrtItem(other), m_ref(other.m_ref), m_padding(other.m_padding), m_flags(other.m_flags),
+      m_endianMode(other.m_endianMode), m_bitShift(other.m_bitShift), m_profiles(other.m_profiles),
+      m_defaults(other.m_defaults), m_validMinimum(other.m_validMinimum),
+      m_validMaximum(other.m_validMaximum), m_viewMinimum(other.m_viewMinimum),
+      m_viewMaximum(other.m_viewMaximum), m_indexMode(other.m_indexMode),
       m_sharing(other.m_sharingBuilt ? other.m_sharing : std::vector<const EcuObject*>()),
       m_sharingBuilt(other.m_sharingBuilt)
 {
@@ -98,7 +102,8 @@ Var EcuObject::readLoadedValue(const Dimensions& cell, ICalibration* calibration
     return ref.hasAddress() ? valueFromRaw(context->peekRaw(ref)) : Var();
 }
 
-bool EcuObject::writeValue(const Var& raw, const Dimensions& cell, std::uint8_t state, ICalibration* calibration)
+bool EcuObject::writeValue(const Var& raw, const Dimensions& cell, std::uint8_t state,
+                           ICalibration* calibration)
 {
     ICalibration* context = resolve(calibration);
     return context && context->writeItemValue(*this, toRawType(raw), cell, state, 1);
@@ -125,13 +130,13 @@ Var EcuObject::stepRaw(const Var& raw, int steps, const Dimensions& cell, ICalib
     const std::uint32_t type = valueType(context);
     if (bitMask() == 0)
     {
-        const Var moved = raw + Var::fromSigned(steps, Var::kI32);
-        if (steps < 0)
-            return std::max(moved, Var::minOf(type));
-        return std::min(moved, Var::maxOf(type));
+        Var moved = widened(raw) + Var::fromSigned(steps);
+        moved = steps < 0 ? std::max(moved, Var::minOf(type)) : std::min(moved, Var::maxOf(type));
+        moved.convertTo(type);
+        return moved;
     }
     const std::uint64_t unit = bitMask() & (~bitMask() + 1);
-    const Var moved = raw + Var::fromSigned(std::int64_t{steps} * static_cast<std::int64_t>(unit));
+    const Var moved = widened(raw) + Var::fromSigned(std::int64_t{steps} * static_cast<std::int64_t>(unit));
     if (isSigned(context))
     {
         const Var low = rawMinimum(context);
@@ -148,7 +153,7 @@ Var EcuObject::stepRaw(const Var& raw, int steps, const Dimensions& cell, ICalib
         if (steps > 0 && moved > Var::fromUnsigned(bitMask()))
             return Var(bitMask(), type);
     }
-    return Var(moved.payload() & bitMask(), moved.type());
+    return Var(moved.payload() & bitMask(), type);
 }
 
 void EcuObject::toText(ulvo::String& out, const Var& raw, const Dimensions&, int, ICalibration*) const
@@ -157,7 +162,8 @@ void EcuObject::toText(ulvo::String& out, const Var& raw, const Dimensions&, int
     raw.toString(out, 16);
 }
 
-Var EcuObject::fromText(const ulvo::String& text, const Dimensions&, bool* ok, ICalibration* calibration) const
+Var EcuObject::fromText(const ulvo::String& text, const Dimensions&, bool* ok,
+                        ICalibration* calibration) const
 {
     return Var::fromTextAs(text, valueType(calibration), ok);
 }
@@ -264,8 +270,8 @@ const EcuObject::RawLayout& EcuObject::layout() const
     EcuRaw mask;
     if (count != 0)
     {
-        const std::array<std::uint8_t, 8> order = endianByteOrder(static_cast<int>(endianMode()),
-                                                                  static_cast<int>(std::min<std::uint32_t>(count, 8)));
+        const std::array<std::uint8_t, 8> order = endianByteOrder(
+            static_cast<int>(endianMode()), static_cast<int>(std::min<std::uint32_t>(count, 8)));
         std::copy(order.begin(), order.end(), fresh.order.begin());
         fresh.fieldMask = bitMask() != 0 ? bitMask() : lowBytesMask(count);
         if (!Var::isFloating(type) && Var::isSigned(type))
@@ -275,7 +281,8 @@ const EcuObject::RawLayout& EcuObject::layout() const
         if (bitMask() != 0)
         {
             mask = EcuRaw(count);
-            const std::uint64_t bits = shiftedRight(shiftedLeft(bitMask(), fresh.rightShift), fresh.leftShift);
+            const std::uint64_t bits =
+                shiftedRight(shiftedLeft(bitMask(), fresh.rightShift), fresh.leftShift);
             for (std::uint32_t i = 0; i < 8; ++i)
                 if (fresh.order[i] < count)
                     mask.bytes[fresh.order[i]] = static_cast<std::uint8_t>(bits >> (8 * i));
@@ -304,7 +311,8 @@ EcuRaw EcuObject::extractRaw(const Var& value) const
 {
     const RawLayout& l = layout();
     EcuRaw raw(Var::sizeOf(valueType()));
-    const std::uint64_t bits = shiftedRight(shiftedLeft(value.payload() & l.fieldMask, l.rightShift), l.leftShift);
+    const std::uint64_t bits =
+        shiftedRight(shiftedLeft(value.payload() & l.fieldMask, l.rightShift), l.leftShift);
     for (std::uint32_t i = 0; i < 8; ++i)
         if (l.order[i] < raw.count)
             raw.bytes[l.order[i]] = static_cast<std::uint8_t>(bits >> (8 * i));
@@ -402,6 +410,23 @@ void EcuObject::setSigned(bool isSigned)
     setFlags(isSigned ? m_flags | kFlagSigned : m_flags & ~kFlagSigned);
 }
 
+void EcuObject::attributesChanged()
+{
+    clearDerived();
+}
+
+void EcuObject::setEndianMode(std::uint32_t mode)
+{
+    m_endianMode = mode;
+    m_layoutReady = false;
+}
+
+void EcuObject::setBitShift(std::int16_t shift)
+{
+    m_bitShift = shift;
+    m_layoutReady = false;
+}
+
 void EcuObject::clearDerived()
 {
     m_valueType = 0;
@@ -415,7 +440,8 @@ std::uint32_t EcuObject::endianMode() const
     const Ort* ort = owner();
     if (!ort)
         return 0;
-    if (const Ort::RegionSpan* region = ort->regionAt(m_ref.address, m_ref.page); region && region->endianMode != 0)
+    if (const Ort::RegionSpan* region = ort->regionAt(m_ref.address, m_ref.page);
+        region && region->endianMode != 0)
         return region->endianMode;
     return ort->defaultEndianMode();
 }
@@ -545,8 +571,9 @@ void EcuObject::writeDefaults(ICalibration* calibration)
         return;
     if (rawMask().count == 0)
     {
-        context->writeBytes(EcuDataRef{m_ref.address, static_cast<std::uint32_t>(m_defaults.size()), m_ref.page},
-                            m_defaults, 4, 0);
+        context->writeBytes(
+            EcuDataRef{m_ref.address, static_cast<std::uint32_t>(m_defaults.size()), m_ref.page}, m_defaults,
+            4, 0);
         return;
     }
     const std::uint32_t count = m_ref.byteCount;

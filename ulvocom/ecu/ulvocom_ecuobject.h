@@ -43,12 +43,14 @@ public:
         return axis(index, calibration);
     }
     // Without any calibration: state 7 and not set.
-    Var readValue(const Dimensions& cell, std::uint8_t* state, ICalibration* calibration = nullptr) const override;
+    Var readValue(const Dimensions& cell, std::uint8_t* state,
+                  ICalibration* calibration = nullptr) const override;
     Var readLoadedValue(const Dimensions& cell, ICalibration* calibration = nullptr) const override;
     // Refuses cells outside the item and writes the bits of the bit mask only.
     bool writeValue(const Var& raw, const Dimensions& cell, std::uint8_t state,
                     ICalibration* calibration = nullptr) override;
-    Var stepRaw(const Var& raw, int steps, const Dimensions& cell, ICalibration* calibration = nullptr) const override;
+    Var stepRaw(const Var& raw, int steps, const Dimensions& cell,
+                ICalibration* calibration = nullptr) const override;
     Var toReal(const Var&, const Dimensions&, ICalibration* = nullptr) const override { return {}; }
     void toText(ulvo::String& out, const Var& raw, const Dimensions& cell, int precision,
                 ICalibration* calibration = nullptr) const override;
@@ -70,7 +72,8 @@ public:
     void onCalibrationBound(ICalibration* calibration) override;
     Var valueFromRaw(const EcuRaw& raw) const override;
     EcuRaw extractRaw(const Var& value) const override;
-    void addressToIndices(std::int64_t address, Dimensions& out, ICalibration* calibration = nullptr) const override;
+    void addressToIndices(std::int64_t address, Dimensions& out,
+                          ICalibration* calibration = nullptr) const override;
     void offsetToIndices(std::int64_t offset, std::uint32_t* out, std::uint32_t capacity,
                          ICalibration* calibration = nullptr) const override;
     std::uint16_t elementPadding() const override { return m_padding; }
@@ -80,6 +83,8 @@ public:
     void viewRange(Var* minimum, Var* maximum, ICalibration* calibration = nullptr) const override;
     bool isInProfiles(const std::vector<std::int32_t>& profiles) const override;
     void setBitMask(std::uint64_t mask) override;
+    // The "bool" attribute decides the value type.
+    void attributesChanged() override;
 
     virtual bool conflictsWith(const EcuObject& other) const;
     virtual bool sharesMemoryWith(const EcuObject& other) const { return &other != this && overlaps(other); }
@@ -98,9 +103,9 @@ public:
     // Its own mode, else its region's, else the definition's default (1 or 2).
     std::uint32_t endianMode() const;
     std::uint32_t ownEndianMode() const { return m_endianMode; }
-    void setEndianMode(std::uint32_t mode) { m_endianMode = mode; }
+    void setEndianMode(std::uint32_t mode);
     std::int16_t bitShift() const { return m_bitShift; }
-    void setBitShift(std::int16_t shift) { m_bitShift = shift; }
+    void setBitShift(std::int16_t shift);
     const std::vector<std::int32_t>& profiles() const { return m_profiles; }
     void setProfiles(std::vector<std::int32_t> profiles) { m_profiles = std::move(profiles); }
     void renumberProfile(std::int32_t from, std::int32_t to);

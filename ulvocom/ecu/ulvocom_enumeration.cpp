@@ -116,8 +116,8 @@ ulvo::String Enumeration::textAt(std::int32_t index) const
 
 std::int32_t Enumeration::indexOfName(const ulvo::String& text) const
 {
-    const auto found =
-        std::find_if(m_entries.begin(), m_entries.end(), [&text](const Entry& entry) { return entry.text == text; });
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&text](const Entry& entry) { return entry.text == text; });
     return found == m_entries.end() ? -1 : static_cast<std::int32_t>(found - m_entries.begin());
 }
 
@@ -133,7 +133,8 @@ void Enumeration::longestText(ulvo::String& text) const
 ulvo::BitString Enumeration::textTable() const
 {
     std::vector<Entry> sorted = m_entries;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.value < b.value; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry& a, const Entry& b) { return a.value < b.value; });
     ulvo::BitString table;
     table.setMatchOnValue(true);
     for (std::size_t i = 0; i < sorted.size(); ++i)

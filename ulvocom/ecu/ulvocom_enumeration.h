@@ -24,17 +24,24 @@ public:
     explicit Enumeration(Ort* owner, const ulvo::String& name = {}) : OrtItem(owner, name) {}
 
     void accept(ulvo::Visitor& visitor) override;
-    std::unique_ptr<MetaObject> clone() const override { return std::unique_ptr<MetaObject>(new Enumeration(*this)); }
+    std::unique_ptr<MetaObject> clone() const override
+    {
+        return std::unique_ptr<MetaObject>(new Enumeration(*this));
+    }
     Enumeration* asEnumeration() override { return this; }
     // Moves by entries, held at the first and last; a value in no entry gives the first entry's.
-    Var stepRaw(const Var& raw, int steps, const Dimensions& cell, ICalibration* calibration = nullptr) const override;
+    Var stepRaw(const Var& raw, int steps, const Dimensions& cell,
+                ICalibration* calibration = nullptr) const override;
     Var toReal(const Var& raw, const Dimensions&, ICalibration* = nullptr) const override { return raw; }
     Var toRaw(const Var& real, const Dimensions&, ICalibration* = nullptr) const override { return real; }
-    void toText(ulvo::String& out, const Var& raw, const Dimensions&, int, ICalibration* = nullptr) const override;
+    void toText(ulvo::String& out, const Var& raw, const Dimensions&, int,
+                ICalibration* = nullptr) const override;
     // Exact text; ok false and the first entry's value when no entry has it.
-    Var fromText(const ulvo::String& text, const Dimensions&, bool* ok, ICalibration* = nullptr) const override;
+    Var fromText(const ulvo::String& text, const Dimensions&, bool* ok,
+                 ICalibration* = nullptr) const override;
     void rawRange(Var* minimum, Var* maximum, ICalibration* calibration = nullptr) const override;
-    void range(Var* minimum, Var* maximum, const Dimensions&, bool, ICalibration* calibration = nullptr) const override;
+    void range(Var* minimum, Var* maximum, const Dimensions&, bool,
+               ICalibration* calibration = nullptr) const override;
     // The first entry's type; 132 without entries.
     std::uint32_t valueType(ICalibration* = nullptr) const override;
     // The largest entry's range end when set, else its value.
@@ -53,7 +60,10 @@ public:
     std::int32_t indexOfName(const ulvo::String& text) const;
     bool isInvalidIndex(std::int32_t index) const;
     void addEntry(const Var& value, const ulvo::String& text) { m_entries.push_back({text, value, {}}); }
-    void addRange(const Var& value, const Var& end, const ulvo::String& text) { m_entries.push_back({text, value, end}); }
+    void addRange(const Var& value, const Var& end, const ulvo::String& text)
+    {
+        m_entries.push_back({text, value, end});
+    }
     const std::vector<Entry>& entries() const { return m_entries; }
     const ulvo::String& invalidText() const { return m_invalidText; }
     void setInvalidText(const ulvo::String& text) { m_invalidText = text; }

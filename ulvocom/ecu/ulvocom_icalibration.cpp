@@ -44,8 +44,8 @@ Var ICalibration::readItemValue(const EcuObject& item, const Dimensions& cell, s
     return item.valueFromRaw(readRaw(ref, flag));
 }
 
-bool ICalibration::writeItemValue(const EcuObject& item, const Var& value, const Dimensions& cell, std::uint8_t flag,
-                                  std::uint32_t mode)
+bool ICalibration::writeItemValue(const EcuObject& item, const Var& value, const Dimensions& cell,
+                                  std::uint8_t flag, std::uint32_t mode)
 {
     const EcuDataRef ref = item.elementDataRef(cell, this);
     if (!ref.hasAddress())

@@ -77,8 +77,8 @@ public:
     virtual EcuRaw readRaw(const EcuDataRef& ref, std::uint8_t* flag = nullptr) = 0;
     virtual EcuRaw peekRaw(const EcuDataRef& ref) = 0;
     // Writes the bits of `raw` that `mask` selects; an empty mask selects every bit.
-    virtual bool writeRawMasked(const EcuDataRef& ref, const EcuRaw& raw, const EcuRaw& mask, std::uint8_t flag,
-                                std::uint32_t mode) = 0;
+    virtual bool writeRawMasked(const EcuDataRef& ref, const EcuRaw& raw, const EcuRaw& mask,
+                                std::uint8_t flag, std::uint32_t mode) = 0;
     // Groups nest; the outermost end emits what the group collected.
     virtual void beginChange() = 0;
     virtual void endChange() = 0;
@@ -92,12 +92,12 @@ public:
     virtual ulvo::String name() const = 0;
     virtual void setName(const ulvo::String& name) = 0;
     virtual void clearList(std::vector<const EcuObject*>& items) = 0;
-    virtual bool getLogMapEntry(const LogMap& map, int row, int column, std::int32_t& first, std::int32_t& second,
-                                std::uint8_t& flag) = 0;
+    virtual bool getLogMapEntry(const LogMap& map, int row, int column, std::int32_t& first,
+                                std::int32_t& second, std::uint8_t& flag) = 0;
     virtual bool getLogMapTarget(const LogMap& map, int row, int column, Var& target) = 0;
     virtual bool getLogMapAux(const LogMap& map, int row, int column, std::int32_t& aux) = 0;
-    virtual bool setLogMapEntry(const LogMap& map, int row, int column, std::int32_t first, std::int32_t second,
-                                std::uint8_t flag) = 0;
+    virtual bool setLogMapEntry(const LogMap& map, int row, int column, std::int32_t first,
+                                std::int32_t second, std::uint8_t flag) = 0;
     virtual bool setLogMapTarget(const LogMap& map, int row, int column, const Var& target) = 0;
     virtual bool setLogMapAux(const LogMap& map, int row, int column, std::int32_t aux) = 0;
     virtual void fill(std::uint8_t byte) = 0;

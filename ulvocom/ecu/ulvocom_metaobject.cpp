@@ -32,14 +32,10 @@ int decimalPlacesOf(double value)
 }
 
 MetaObject::MetaObject(const MetaObject& other)
-    : ulvo::GuardedObject(other),
-      m_bitMask(other.m_bitMask),
-      m_effectiveMask(other.m_effectiveMask),
+    : ulvo::GuardedObject(other), m_bitMask(other.m_bitMask), m_effectiveMask(other.m_effectiveMask),
       // A dead target leaves the copy empty rather than holding a dead reference.
-      m_sharedRef(other.m_sharedRef.get()),
-      m_decimalsCache(other.m_decimalsCache),
-      m_decimalsStamp(other.m_decimalsStamp),
-      m_enabled(other.m_enabled)
+      m_sharedRef(other.m_sharedRef.get()), m_decimalsCache(other.m_decimalsCache),
+      m_decimalsStamp(other.m_decimalsStamp), m_enabled(other.m_enabled)
 {
 }
 
@@ -93,7 +89,8 @@ void MetaObject::realToText(ulvo::String& out, const Var& real, const Dimensions
     toText(out, toRaw(real, cell, calibration), cell, precision, calibration);
 }
 
-bool MetaObject::writeReal(const Var& real, const Dimensions& cell, std::uint8_t state, ICalibration* calibration)
+bool MetaObject::writeReal(const Var& real, const Dimensions& cell, std::uint8_t state,
+                           ICalibration* calibration)
 {
     return writeValue(toRaw(real, cell, calibration), cell, state, calibration);
 }
@@ -226,7 +223,8 @@ void MetaObject::addressToIndices(std::int64_t address, Dimensions& out, ICalibr
     out.resize(std::min(dimensionCount(calibration), Dimensions::kCapacity));
     for (std::uint32_t k = out.count(); k-- > 0;)
     {
-        const std::uint32_t size = dimension(k, calibration) ? dimension(k, calibration)->cellCount(calibration) : 0;
+        const std::uint32_t size =
+            dimension(k, calibration) ? dimension(k, calibration)->cellCount(calibration) : 0;
         out[k] = size == 0 ? 0 : static_cast<std::uint32_t>(offset % size);
         offset = size == 0 ? offset : offset / size;
     }
@@ -238,7 +236,8 @@ void MetaObject::offsetToIndices(std::int64_t offset, std::uint32_t* out, std::u
     const std::uint32_t count = std::min(dimensionCount(calibration), capacity);
     for (std::uint32_t k = count; k-- > 0;)
     {
-        const std::uint32_t size = dimension(k, calibration) ? dimension(k, calibration)->cellCount(calibration) : 0;
+        const std::uint32_t size =
+            dimension(k, calibration) ? dimension(k, calibration)->cellCount(calibration) : 0;
         // An axis without cells takes index 0 rather than dividing by zero.
         out[k] = size == 0 ? 0 : static_cast<std::uint32_t>(offset % size);
         offset = size == 0 ? offset : offset / size;

@@ -111,11 +111,13 @@ public:
     virtual std::uint32_t cellCount(ICalibration* calibration = nullptr) const = 0;
     virtual bool isWritable(ICalibration* calibration = nullptr) const = 0;
     virtual MetaObject* dimension(std::uint32_t index, ICalibration* calibration = nullptr) const = 0;
-    virtual Var readValue(const Dimensions& cell, std::uint8_t* state, ICalibration* calibration = nullptr) const = 0;
+    virtual Var readValue(const Dimensions& cell, std::uint8_t* state,
+                          ICalibration* calibration = nullptr) const = 0;
     virtual Var readLoadedValue(const Dimensions& cell, ICalibration* calibration = nullptr) const = 0;
     virtual bool writeValue(const Var& raw, const Dimensions& cell, std::uint8_t state,
                             ICalibration* calibration = nullptr) = 0;
-    virtual Var stepRaw(const Var& raw, int steps, const Dimensions& cell, ICalibration* calibration = nullptr) const = 0;
+    virtual Var stepRaw(const Var& raw, int steps, const Dimensions& cell,
+                        ICalibration* calibration = nullptr) const = 0;
     virtual Var toReal(const Var& raw, const Dimensions& cell, ICalibration* calibration = nullptr) const = 0;
     virtual Var toRaw(const Var& real, const Dimensions& cell, ICalibration* calibration = nullptr) const = 0;
     virtual void toText(ulvo::String& out, const Var& raw, const Dimensions& cell, int precision,
@@ -147,7 +149,8 @@ public:
     virtual bool writeText(const ulvo::String& text, const Dimensions& cell, std::uint8_t state,
                            ICalibration* calibration = nullptr);
     virtual Var readReal(const Dimensions& cell, ICalibration* calibration = nullptr) const;
-    virtual void readText(ulvo::String& out, const Dimensions& cell, ICalibration* calibration = nullptr) const;
+    virtual void readText(ulvo::String& out, const Dimensions& cell,
+                          ICalibration* calibration = nullptr) const;
     virtual bool isInCategory(const OrtItem&) const { return false; }
     virtual int decimals(ICalibration* calibration = nullptr) const;
     virtual void widestText(ulvo::String& out, int precision, ICalibration* calibration = nullptr) const;
@@ -174,7 +177,8 @@ public:
     virtual UserScalar* userScalar(ICalibration* = nullptr) const { return nullptr; }
     virtual Region* region(ICalibration* = nullptr) const { return nullptr; }
     // Integers by n within their type, reals by n percent.
-    virtual Var step(const Var& real, int steps, const Dimensions& cell, ICalibration* calibration = nullptr) const;
+    virtual Var step(const Var& real, int steps, const Dimensions& cell,
+                     ICalibration* calibration = nullptr) const;
     virtual RationalFunction userScaling(ICalibration* = nullptr) const { return {}; }
     virtual RationalFunction scaling(ICalibration* = nullptr) const { return {}; }
     virtual Var resolution(const Var&, const Dimensions&, ICalibration* = nullptr) const
@@ -192,7 +196,8 @@ public:
     virtual Var valueFromRaw(const EcuRaw& raw) const;
     // Throws std::domain_error "Invalid size for ulvocom::EcuRaw" above 8 bytes.
     virtual EcuRaw extractRaw(const Var& value) const;
-    virtual void addressToIndices(std::int64_t address, Dimensions& out, ICalibration* calibration = nullptr) const;
+    virtual void addressToIndices(std::int64_t address, Dimensions& out,
+                                  ICalibration* calibration = nullptr) const;
     virtual void offsetToIndices(std::int64_t offset, std::uint32_t* out, std::uint32_t capacity,
                                  ICalibration* calibration = nullptr) const;
     virtual std::uint16_t elementPadding() const { return 0; }

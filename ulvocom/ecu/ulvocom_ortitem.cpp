@@ -63,8 +63,8 @@ ulvo::String OrtItem::preferredUnitText(ICalibration* calibration) const
         return units.unit;
     m_unitKey = units;
     m_unitCached = true;
-    const ulvo::String shown = m_owner->unitSystem().lookupUnit(units) ? m_owner->unitSystem().displayUnit(units)
-                                                                          : ulvo::String();
+    const ulvo::String shown =
+        m_owner->unitSystem().lookupUnit(units) ? m_owner->unitSystem().displayUnit(units) : ulvo::String();
     m_unitText = shown.empty() ? units.unit : shown;
     return m_unitText;
 }
@@ -72,7 +72,8 @@ ulvo::String OrtItem::preferredUnitText(ICalibration* calibration) const
 bool OrtItem::isInCategory(const OrtItem& category) const
 {
     const std::int32_t position = category.position();
-    return position >= 0 && std::find(m_categories.begin(), m_categories.end(), position) != m_categories.end();
+    return position >= 0 &&
+           std::find(m_categories.begin(), m_categories.end(), position) != m_categories.end();
 }
 
 OrtItem* OrtItem::category(std::uint32_t index, ICalibration*) const
@@ -103,7 +104,8 @@ ulvo::String OrtItem::displayName(ICalibration* calibration) const
     if (const OrtItem* option = namingOptionItem())
     {
         const Var value = option->readValue({}, nullptr, context);
-        if (!(value == m_displayNameKey && value.type() == m_displayNameKey.type()) || m_displayNameCache.empty())
+        if (!(value == m_displayNameKey && value.type() == m_displayNameKey.type()) ||
+            m_displayNameCache.empty())
         {
             m_displayNameKey = value;
             if (const Enumeration* names = option->enumeration(context))
@@ -122,8 +124,9 @@ ICalibration* OrtItem::currentCalibration() const
 
 bool OrtItem::isInProfiles(const std::vector<std::int32_t>& profiles) const
 {
-    return profiles.empty() || std::any_of(profiles.begin(), profiles.end(),
-                                           [](std::int32_t profile) { return profile == -1 || profile == -2; });
+    return profiles.empty() ||
+           std::any_of(profiles.begin(), profiles.end(),
+                       [](std::int32_t profile) { return profile == -1 || profile == -2; });
 }
 
 OrtItem* OrtItem::namingOptionItem() const
@@ -167,7 +170,8 @@ void OrtItem::checkCacheStamp(ICalibration* calibration) const
     }
     const std::uint32_t revision = context->changeCounter();
     const std::uint32_t generation = m_owner ? m_owner->changeCount() : 0;
-    if (m_stamped && context == m_stampCalibration && revision == m_stampRevision && generation == m_stampGeneration)
+    if (m_stamped && context == m_stampCalibration && revision == m_stampRevision &&
+        generation == m_stampGeneration)
         return;
     m_stamped = true;
     m_stampCalibration = context;

@@ -23,8 +23,12 @@ public:
     MetaObject* dimension(std::uint32_t, ICalibration* = nullptr) const override { return nullptr; }
     Var readValue(const Dimensions&, std::uint8_t*, ICalibration* = nullptr) const override { return {}; }
     Var readLoadedValue(const Dimensions&, ICalibration* = nullptr) const override { return {}; }
-    bool writeValue(const Var&, const Dimensions&, std::uint8_t, ICalibration* = nullptr) override { return false; }
-    Var stepRaw(const Var& raw, int steps, const Dimensions& cell, ICalibration* calibration = nullptr) const override;
+    bool writeValue(const Var&, const Dimensions&, std::uint8_t, ICalibration* = nullptr) override
+    {
+        return false;
+    }
+    Var stepRaw(const Var& raw, int steps, const Dimensions& cell,
+                ICalibration* calibration = nullptr) const override;
     Var toReal(const Var& raw, const Dimensions&, ICalibration* = nullptr) const override { return raw; }
     Var toRaw(const Var&, const Dimensions&, ICalibration* = nullptr) const override { return {}; }
     void toText(ulvo::String& out, const Var&, const Dimensions&, int, ICalibration* = nullptr) const override
@@ -54,6 +58,7 @@ public:
     ICalibration* currentCalibration() const override;
 
     virtual int kind() const = 0;
+    virtual void attributesChanged() {}
     virtual void notifyChanged() {}
     virtual void setOwner(Ort* owner) { m_owner = owner; }
     // True for an empty list or one holding -1 or -2.
@@ -86,7 +91,11 @@ public:
     void setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
                         const ulvo::String& displayIdentifier);
     const std::map<ulvo::String, ulvo::String>& attributes() const { return m_attributes; }
-    void setAttribute(const ulvo::String& key, const ulvo::String& value) { m_attributes[key] = value; }
+    void setAttribute(const ulvo::String& key, const ulvo::String& value)
+    {
+        m_attributes[key] = value;
+        attributesChanged();
+    }
 
 protected:
     OrtItem(const OrtItem&) = default;

@@ -34,26 +34,15 @@ RecursiveUserScalarException::RecursiveUserScalarException()
 }
 
 UserScalar::UserScalar(const UserScalar& other)
-    : OrtItem(other),
-      m_units(other.m_units),
-      m_gain(other.m_gain),
-      m_offset(other.m_offset),
-      m_isRealFlag(other.m_isRealFlag),
-      m_hasTable(other.m_hasTable),
+    : OrtItem(other), m_units(other.m_units), m_gain(other.m_gain), m_offset(other.m_offset),
+      m_isRealFlag(other.m_isRealFlag), m_hasTable(other.m_hasTable),
       m_table(other.m_hasTable ? other.m_table : ulvo::RCPtr<FunctionTable>()),
-      m_gainOption(other.m_gainOption),
-      m_offsetOption(other.m_offsetOption),
-      m_gainMultiplies(other.m_gainMultiplies),
-      m_offsetMultiplies(other.m_offsetMultiplies),
-      m_gainOptionDefault(other.m_gainOptionDefault),
-      m_offsetOptionDefault(other.m_offsetOptionDefault),
-      m_formatText(other.m_formatText),
-      m_baseIndex(other.m_baseIndex),
-      m_hasFixedLimits(other.m_hasFixedLimits),
-      m_hidden(other.m_hidden),
-      m_unitsOption(other.m_unitsOption),
-      m_targetUnits(other.m_targetUnits),
-      m_sourceUnits(other.m_sourceUnits)
+      m_gainOption(other.m_gainOption), m_offsetOption(other.m_offsetOption),
+      m_gainMultiplies(other.m_gainMultiplies), m_offsetMultiplies(other.m_offsetMultiplies),
+      m_gainOptionDefault(other.m_gainOptionDefault), m_offsetOptionDefault(other.m_offsetOptionDefault),
+      m_formatText(other.m_formatText), m_baseIndex(other.m_baseIndex),
+      m_hasFixedLimits(other.m_hasFixedLimits), m_hidden(other.m_hidden), m_unitsOption(other.m_unitsOption),
+      m_targetUnits(other.m_targetUnits), m_sourceUnits(other.m_sourceUnits)
 {
     // The factors only count with an option; a copy without options carries none.
     if (other.hasGainOption() || other.hasOffsetOption())
@@ -149,7 +138,8 @@ void UserScalar::setUserScalar(std::int32_t index)
     changed();
 }
 
-Var UserScalar::optionValue(std::int32_t index, const Var& fallback, double missing, ICalibration* calibration) const
+Var UserScalar::optionValue(std::int32_t index, const Var& fallback, double missing,
+                            ICalibration* calibration) const
 {
     const OrtItem* option = optionAt(index);
     if (!option)
@@ -179,8 +169,8 @@ const UserScalar::Scaling& UserScalar::ensureScaling(ICalibration* calibration, 
     if (m_scaling.gain.type() != 0 && m_scaling.offset.type() != 0)
         return m_scaling;
     Scaling made;
-    made.gain = drivenValue(m_gainOption, m_gain, m_gainFactor, m_gainAddend, m_gainMultiplies, m_gainOptionDefault,
-                            1.0, calibration);
+    made.gain = drivenValue(m_gainOption, m_gain, m_gainFactor, m_gainAddend, m_gainMultiplies,
+                            m_gainOptionDefault, 1.0, calibration);
     made.offset = drivenValue(m_offsetOption, m_offset, m_offsetFactor, m_offsetAddend, m_offsetMultiplies,
                               m_offsetOptionDefault, 0.0, calibration);
     if (made.gain.payload() == 0)
@@ -252,7 +242,8 @@ RationalFunction UserScalar::userScalingAt(ICalibration* calibration, int depth)
     if (const UserScalar* base = baseAt(calibration, depth))
         scaling = base->userScalingAt(calibration, depth + 1).compose(scaling);
     if (!own.unitIsIdentity())
-        scaling = RationalFunction(Var::fromDouble(own.unitScale), Var::fromDouble(own.unitOffset)).compose(scaling);
+        scaling = RationalFunction(Var::fromDouble(own.unitScale), Var::fromDouble(own.unitOffset))
+                      .compose(scaling);
     return scaling;
 }
 
@@ -303,7 +294,8 @@ bool UserScalar::isRealAt(ICalibration* calibration, int depth) const
     return base ? base->isRealAt(calibration, depth + 1) : m_isRealFlag;
 }
 
-Var UserScalar::fromText(const ulvo::String& text, const Dimensions&, bool* ok, ICalibration* calibration) const
+Var UserScalar::fromText(const ulvo::String& text, const Dimensions&, bool* ok,
+                         ICalibration* calibration) const
 {
     double real = 0;
     const bool parsed = text.ToCDouble(&real);

@@ -39,7 +39,8 @@ public:
     {
         return rawFromReal(real, calibration);
     }
-    Var fromText(const ulvo::String& text, const Dimensions&, bool* ok, ICalibration* calibration = nullptr) const override;
+    Var fromText(const ulvo::String& text, const Dimensions&, bool* ok,
+                 ICalibration* calibration = nullptr) const override;
     std::uint32_t dependencyCount(ICalibration* = nullptr) const override { return 5; }
     // 0 naming Option, 1 base, 2 gain option, 3 offset option, 4 units option; throws
     // std::out_of_range "UserScalar::getDependency" past 4.
@@ -143,8 +144,9 @@ private:
     bool isRealAt(ICalibration* calibration, int depth) const;
     const Scaling& ensureScaling(ICalibration* calibration, int depth) const;
     Var optionValue(std::int32_t index, const Var& fallback, double missing, ICalibration* calibration) const;
-    Var drivenValue(std::int32_t option, const Var& fixed, const Var& factor, const Var& addend, bool multiplies,
-                    const Var& optionDefault, double missing, ICalibration* calibration) const;
+    Var drivenValue(std::int32_t option, const Var& fixed, const Var& factor, const Var& addend,
+                    bool multiplies, const Var& optionDefault, double missing,
+                    ICalibration* calibration) const;
     OrtItem* optionAt(std::int32_t index) const;
     void changed();
 

@@ -16,7 +16,10 @@ class FakeEcuObject : public ulvocom::EcuObject
 {
 public:
     FakeEcuObject() : EcuObject(nullptr, L"Boost", {0x100, 2, 0}) { setBitMask(0xFF0); }
-    std::unique_ptr<ulvocom::MetaObject> clone() const override { return std::make_unique<FakeEcuObject>(*this); }
+    std::unique_ptr<ulvocom::MetaObject> clone() const override
+    {
+        return std::make_unique<FakeEcuObject>(*this);
+    }
     int kind() const override { return ulvocom::ItemKind::kParameter; }
     std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
     ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }

@@ -23,7 +23,10 @@ public:
     {
         setEndianMode(1);
     }
-    std::unique_ptr<ulvocom::MetaObject> clone() const override { return std::make_unique<VmfEcuObject>(*this); }
+    std::unique_ptr<ulvocom::MetaObject> clone() const override
+    {
+        return std::make_unique<VmfEcuObject>(*this);
+    }
     int kind() const override { return ulvocom::ItemKind::kParameter; }
     std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
     ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }

@@ -29,7 +29,10 @@ class FakeEcuObject : public ulvocom::EcuObject
 {
 public:
     FakeEcuObject() : EcuObject(nullptr, L"channel", {0, 2, 0}) { setSigned(true); }
-    std::unique_ptr<ulvocom::MetaObject> clone() const override { return std::make_unique<FakeEcuObject>(*this); }
+    std::unique_ptr<ulvocom::MetaObject> clone() const override
+    {
+        return std::make_unique<FakeEcuObject>(*this);
+    }
     int kind() const override { return ulvocom::ItemKind::kParameter; }
     std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
     ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }
