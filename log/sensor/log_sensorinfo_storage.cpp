@@ -35,9 +35,6 @@ constexpr std::uint16_t kVidWrapperType = 8064;
 constexpr std::uint16_t kNotAWrapper = 252;
 // Kind data children and their values.
 constexpr std::uint16_t kTidEntry = 110;
-constexpr std::uint16_t kVidMatchOnValue = 1139;
-constexpr std::uint16_t kVidPriority = 1054;
-constexpr std::uint16_t kVidEntryText = 1007;
 
 struct StorageKind
 {
@@ -121,69 +118,6 @@ std::uint32_t storageKindOf(std::uint16_t storageType)
         std::find_if(kStorageKinds.begin(), kStorageKinds.end(),
                      [storageType](const StorageKind& k) { return k.storageType == storageType; });
     return found == kStorageKinds.end() ? 0 : found->kind;
-}
-
-// The mask written three ways, each a reader of another width understands.
-void storageWriteMasks(BL5_Item item, std::uint64_t mask)
-{
-    if (mask == 0)
-    {
-        for (const std::uint16_t vid : {kVidMask16, kVidMask32, kVidMask64})
-            BL5_deleteValue(item, vid);
-        return;
-    }
-    storageWrite(item, kVidMask16, static_cast<std::uint16_t>(mask));
-    storageWrite(item, kVidMask32, static_cast<std::uint32_t>(mask));
-    storageWrite(item, kVidMask64, mask);
-}
-
-bool storageReadBitStrings(BL5_Item item, ulvo::BitString& strings)
-{
-    strings.setMatchOnValue(storageReadOr<std::uint8_t>(item, kVidMatchOnValue, 0) != 0);
-    std::uint16_t mask16 = 0;
-    std::uint64_t mask = storageRead(item, kVidMask16, mask16) ? mask16 : strings.mask();
-    std::uint32_t mask32 = 0;
-    if (storageRead(item, kVidMask32, mask32))
-        mask = mask32;
-    storageRead(item, kVidMask64, mask);
-    strings.setMask(mask);
-    const int count = BL5_getItemCount(item, kTidEntry);
-    if (count <= 0)
-        return false;
-    strings.resize(0);
-    for (int i = 0; i < count; ++i)
-    {
-        const BL5_Item child = BL5_getItem(item, kTidEntry, i);
-        ulvo::BitString::Item entry;
-        entry.priority = storageReadOr<std::uint16_t>(child, kVidPriority, 0);
-        entry.mask = storageReadOr<std::uint64_t>(child, kVidMask64, 0);
-        if (entry.mask == 0)
-            entry.mask = storageReadOr<std::uint32_t>(child, kVidMask32, 0);
-        if (entry.mask == 0)
-            entry.mask = storageReadOr<std::uint16_t>(child, kVidMask16, 0);
-        entry.text = storageText(child, kVidEntryText);
-        strings.append(entry);
-    }
-    strings.sortItems();
-    return true;
-}
-
-void storageWriteBitStrings(BL5_Item item, const ulvo::BitString& strings)
-{
-    storageWrite<std::uint8_t>(item, kVidMatchOnValue, strings.matchOnValue());
-    storageWriteMasks(item, strings.mask());
-    BL5_deleteItems(item, kTidEntry);
-    if (strings.items().size() > 0xFFFF)
-        throw std::overflow_error("too many bit strings for a storage item");
-    for (const ulvo::BitString::Item& entry : strings.items())
-    {
-        const BL5_Item child = Brindle5::Item::appendItem(item, kTidEntry);
-        storageWrite(child, kVidPriority, entry.priority);
-        storageWrite(child, kVidMask16, static_cast<std::uint16_t>(entry.mask));
-        storageWrite(child, kVidMask32, static_cast<std::uint32_t>(entry.mask));
-        storageWrite(child, kVidMask64, entry.mask);
-        storageWriteText(child, kVidEntryText, entry.text);
-    }
 }
 
 } // namespace
@@ -274,7 +208,7 @@ bool LogSensorInfo::readBrindleWrapped(BL5_Item item, std::uint16_t wrapped)
         textTable.readBrindle(data);
         break;
     case kKindBitString:
-        storageReadBitStrings(data, bitStrings);
+        bitStrings.readBrindle(data);
         break;
     case kKindMaths:
         if (BL5_valueHandle(data, kVidUnreadableMaths))
@@ -326,7 +260,7 @@ bool LogSensorInfo::writeBrindle(BL5_Item item) const
     else if (flags & kKindFunctionText)
         textTable.writeBrindle(item);
     else if (flags & kKindBitString)
-        storageWriteBitStrings(item, bitStrings);
+        bitStrings.writeBrindle(item);
     else if (flags & kKindEcuString)
         storageWrite(item, kVidKindParameter, kindParameter);
     else if (flags & kKindMaths)

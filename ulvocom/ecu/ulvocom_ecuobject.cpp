@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace ulvocom
 {
@@ -26,6 +27,21 @@ std::uint64_t shiftedRight(std::uint64_t value, unsigned count)
 std::uint64_t lowBytesMask(std::uint32_t bytes)
 {
     return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+}
+
+// Whether a byte order is the identity or a plain reversal of its bytes, which need no byte walk.
+EcuObject::RawLayout::Order orderKind(const std::array<std::uint8_t, 8>& order, std::uint8_t count)
+{
+    bool same = true;
+    bool reversed = true;
+    for (std::uint8_t i = 0; i < count; ++i)
+    {
+        same = same && order[i] == i;
+        reversed = reversed && order[i] == count - 1 - i;
+    }
+    return same       ? EcuObject::RawLayout::Order::Same
+           : reversed ? EcuObject::RawLayout::Order::Reversed
+                      : EcuObject::RawLayout::Order::Mapped;
 }
 
 // Integers below 64 bits as signed 64-bit values, so that a step below 0 is not wrapped.
@@ -273,6 +289,8 @@ const EcuObject::RawLayout& EcuObject::layout() const
         const std::array<std::uint8_t, 8> order = endianByteOrder(
             static_cast<int>(endianMode()), static_cast<int>(std::min<std::uint32_t>(count, 8)));
         std::copy(order.begin(), order.end(), fresh.order.begin());
+        fresh.count = static_cast<std::uint8_t>(std::min<std::uint32_t>(count, 8));
+        fresh.kind = orderKind(fresh.order, fresh.count);
         fresh.fieldMask = bitMask() != 0 ? bitMask() : lowBytesMask(count);
         if (!Var::isFloating(type) && Var::isSigned(type))
             fresh.signBit = std::uint64_t{1} << (63 - std::countl_zero(fresh.fieldMask));
@@ -298,9 +316,21 @@ Var EcuObject::valueFromRaw(const EcuRaw& raw) const
 {
     const RawLayout& l = layout();
     std::uint64_t value = 0;
-    for (std::uint32_t i = 0; i < 8; ++i)
-        if (l.order[i] < 8)
-            value |= std::uint64_t{raw.bytes[l.order[i]]} << (8 * i);
+    if (l.kind == RawLayout::Order::Mapped)
+    {
+        for (std::uint32_t i = 0; i < 8; ++i)
+            if (l.order[i] < 8)
+                value |= std::uint64_t{raw.bytes[l.order[i]]} << (8 * i);
+    }
+    else
+    {
+        std::memcpy(&value, raw.bytes.data(), sizeof value);
+        if constexpr (std::endian::native == std::endian::big)
+            value = __builtin_bswap64(value);
+        value &= lowBytesMask(l.count);
+        if (l.kind == RawLayout::Order::Reversed)
+            value = __builtin_bswap64(value) >> (8 * (8 - l.count));
+    }
     value = shiftedRight(shiftedLeft(value, l.leftShift), l.rightShift) & l.fieldMask;
     if ((value & l.signBit) != 0)
         value |= ~(l.signBit | (l.signBit - 1));

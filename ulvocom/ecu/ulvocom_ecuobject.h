@@ -27,6 +27,25 @@ public:
     static constexpr std::uint32_t kFlagStaticLayout = 0x40;
     static constexpr std::uint32_t kFlagRegion = 0x80;
 
+    // How raw bytes become a value: the byte order (entry i names the raw byte of value byte i),
+    // the field mask, the sign bit and the shifts.
+    struct RawLayout
+    {
+        std::array<std::uint8_t, 8> order{0, 1, 2, 3, 4, 5, 6, 7};
+        std::uint64_t fieldMask = ~std::uint64_t{0};
+        std::uint64_t signBit = 0;
+        std::uint8_t leftShift = 0;
+        std::uint8_t rightShift = 0;
+        // The order as one step: bytes as they are, or the first `count` reversed.
+        enum class Order : std::uint8_t
+        {
+            Same,
+            Reversed,
+            Mapped
+        } kind = Order::Same;
+        std::uint8_t count = 8;
+    };
+
     // Address -1 and one byte unless a reference is given.
     explicit EcuObject(Ort* owner, const ulvo::String& name = {},
                        const EcuDataRef& ref = EcuDataRef{EcuDataRef::kNoAddress, 1, 0})
@@ -159,15 +178,6 @@ protected:
     std::int64_t cellOffset(const Dimensions& cell, ICalibration* calibration) const;
 
 private:
-    struct RawLayout
-    {
-        std::array<std::uint8_t, 8> order{0, 1, 2, 3, 4, 5, 6, 7};
-        std::uint64_t fieldMask = ~std::uint64_t{0};
-        std::uint64_t signBit = 0;
-        std::uint8_t leftShift = 0;
-        std::uint8_t rightShift = 0;
-    };
-
     // The layout as the value type, endian mode, mask and shift give it, made on first use.
     const RawLayout& layout() const;
     void clearDerived();

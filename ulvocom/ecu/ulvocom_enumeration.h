@@ -71,6 +71,8 @@ public:
     void longestText(ulvo::String& text) const;
     // The entries sorted by value, as a text table matching exact values.
     ulvo::BitString textTable() const;
+    // The text table into a storage item.
+    void writeBrindle(BL5_Item item) const { textTable().writeBrindle(item); }
 
 protected:
     Enumeration(const Enumeration&) = default;

@@ -26,6 +26,15 @@ const ulvo::units::UnitSystem& unitSystemOf(const Ort* ort)
     return ort ? ort->unitSystem() : predefined;
 }
 
+// value · gain + offset in typed arithmetic; doubles throughout skip the type dispatch with the
+// same result.
+Var scaled(const Var& value, const Var& gain, const Var& offset)
+{
+    if (value.type() == Var::kDouble && gain.type() == Var::kDouble && offset.type() == Var::kDouble)
+        return Var::fromDouble(value.toDouble() * gain.toDouble() + offset.toDouble());
+    return value * gain + offset;
+}
+
 } // namespace
 
 RecursiveUserScalarException::RecursiveUserScalarException()
@@ -88,6 +97,26 @@ Option* UserScalar::unitsOptionItem() const
 {
     OrtItem* item = optionAt(m_unitsOption);
     return item ? item->asOption() : nullptr;
+}
+
+void UserScalar::assign(const ulvo::String& name, const ulvo::String& units, double gain, double offset,
+                        bool isReal, bool hasTable)
+{
+    setName(name.Left(19));
+    m_units = ulvo::units::UnitID(units.Left(5), ulvo::String());
+    m_gain = Var::fromDouble(gain);
+    m_offset = Var::fromDouble(offset);
+    m_isRealFlag = isReal;
+    m_hasTable = hasTable;
+    m_table = nullptr;
+    m_gainOption = m_offsetOption = m_unitsOption = -1;
+    m_gainFactor = m_offsetFactor = Var::fromSigned(1, Var::kI32);
+    m_gainAddend = m_offsetAddend = Var::fromSigned(0, Var::kI32);
+    m_gainMultiplies = m_offsetMultiplies = false;
+    m_formatText.clear();
+    m_baseIndex = -1;
+    m_hasFixedLimits = true;
+    setEnabled(true);
 }
 
 UserScalar* UserScalar::baseScalar(ICalibration* calibration) const
@@ -203,13 +232,13 @@ Var UserScalar::realFromRawAt(const Var& raw, ICalibration* calibration, int dep
 {
     if (!isEnabled())
         return raw;
-    const Scaling& scaling = ensureScaling(calibration, depth);
-    Var real = m_hasTable && m_table ? m_table->toReal(raw) : raw * scaling.gain + scaling.offset;
+    // A copy: a base that names this scalar again may refresh the cache under a reference.
+    const Scaling own = ensureScaling(calibration, depth);
+    Var real = m_hasTable && m_table ? m_table->toReal(raw) : scaled(raw, own.gain, own.offset);
     if (const UserScalar* base = baseAt(calibration, depth))
         real = base->realFromRawAt(real, calibration, depth + 1);
-    const Scaling& own = ensureScaling(calibration, depth);
     if (!own.unitIsIdentity())
-        real = real * Var::fromDouble(own.unitScale) + Var::fromDouble(own.unitOffset);
+        real = scaled(real, Var::fromDouble(own.unitScale), Var::fromDouble(own.unitOffset));
     return real;
 }
 
@@ -218,20 +247,17 @@ Var UserScalar::rawFromRealAt(const Var& real, ICalibration* calibration, int de
     if (!isEnabled())
         return real;
     Var value = real;
+    const Scaling own = ensureScaling(calibration, depth);
+    if (!own.unitIsIdentity())
     {
-        const Scaling& own = ensureScaling(calibration, depth);
-        if (!own.unitIsIdentity())
-        {
-            const double scale = own.unitScale == 0.0 ? 1.0 : own.unitScale;
-            value = value * Var::fromDouble(1.0 / scale) - Var::fromDouble(own.unitOffset / scale);
-        }
+        const double scale = own.unitScale == 0.0 ? 1.0 : own.unitScale;
+        value = value * Var::fromDouble(1.0 / scale) - Var::fromDouble(own.unitOffset / scale);
     }
     // The base is undone first for tables too, so that raw to real to raw comes back.
     if (const UserScalar* base = baseAt(calibration, depth))
         value = base->rawFromRealAt(value, calibration, depth + 1);
     if (m_hasTable && m_table)
         return m_table->toRaw(value);
-    const Scaling& own = ensureScaling(calibration, depth);
     return (value - own.offset) / own.gain;
 }
 
@@ -263,7 +289,7 @@ LinearScale UserScalar::linearScalingAt(ICalibration* calibration, int depth) co
 
 LinearScale UserScalar::linearScaling(ICalibration* calibration) const
 {
-    return linearScalingAt(calibration, 0);
+    return linearScalingAt(resolve(calibration), 0);
 }
 
 bool UserScalar::isIncreasing(ICalibration* calibration) const
@@ -285,7 +311,7 @@ ulvo::units::UnitID UserScalar::displayUnitsAt(ICalibration* calibration, int de
 
 ulvo::units::UnitID UserScalar::displayUnits(ICalibration* calibration) const
 {
-    return displayUnitsAt(calibration, 0);
+    return displayUnitsAt(resolve(calibration), 0);
 }
 
 bool UserScalar::isRealAt(ICalibration* calibration, int depth) const

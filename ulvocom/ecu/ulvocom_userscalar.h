@@ -49,11 +49,14 @@ public:
     std::uint32_t valueType(ICalibration* = nullptr) const override { return Var::kDouble; }
     ulvo::String formatText(ICalibration* = nullptr) const override { return m_formatText; }
     bool hasFixedLimits(ICalibration* = nullptr) const override { return m_hasFixedLimits; }
-    bool isReal(ICalibration* calibration = nullptr) const override { return isRealAt(calibration, 0); }
+    bool isReal(ICalibration* calibration = nullptr) const override
+    {
+        return isRealAt(resolve(calibration), 0);
+    }
     const FunctionTable* functionTable() const override { return m_hasTable ? m_table.get() : nullptr; }
     RationalFunction userScaling(ICalibration* calibration = nullptr) const override
     {
-        return userScalingAt(calibration, 0);
+        return userScalingAt(resolve(calibration), 0);
     }
     bool isHidden() const override { return m_hidden; }
     void setEnabled(bool enabled) override;
@@ -63,15 +66,18 @@ public:
     // base(own(x)), then the unit conversion; a disabled scalar passes values through.
     virtual Var realFromRaw(const Var& raw, ICalibration* calibration = nullptr) const
     {
-        return realFromRawAt(raw, calibration, 0);
+        return realFromRawAt(raw, resolve(calibration), 0);
     }
     // The unit conversion undone, then the base's, then the own scaling's.
     virtual Var rawFromReal(const Var& real, ICalibration* calibration = nullptr) const
     {
-        return rawFromRealAt(real, calibration, 0);
+        return rawFromRealAt(real, resolve(calibration), 0);
     }
     virtual bool isIncreasing(ICalibration* calibration = nullptr) const;
 
+    // Takes over a record of the oldest format: enabled, no table, options or base, fixed limits.
+    void assign(const ulvo::String& name, const ulvo::String& units, double gain, double offset, bool isReal,
+                bool hasTable);
     // The base chosen by the units option's text, else the one at the base index.
     UserScalar* baseScalar(ICalibration* calibration = nullptr) const;
     // Throws RecursiveUserScalarException, keeping the old index, for a cycle or a chain past 255.
@@ -134,7 +140,7 @@ private:
     };
 
     // The walks along bases carry their depth, so that a dynamic base naming the scalar itself
-    // or a cycle ends after kMaxChain steps.
+    // or a cycle ends after kMaxChain steps, and the calibration resolved once at their start.
     UserScalar* baseAt(ICalibration* calibration, int depth) const;
     Var realFromRawAt(const Var& raw, ICalibration* calibration, int depth) const;
     Var rawFromRealAt(const Var& real, ICalibration* calibration, int depth) const;

@@ -1,6 +1,8 @@
 // Enumerations: texts of single values and ranges, lookups by text, stepping and limits.
 #include "ecu_fixture.h"
 
+#include "ulvo_brindleitem.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -93,6 +95,18 @@ TEST(Enumeration, EmptyAndUnnamedEnumerations)
     EXPECT_TRUE(strings->matchOnValue());
     EXPECT_EQ(strings->find(1), ulvo::String(L"one"));
     EXPECT_EQ(strings->find(2), ulvo::String(L"two"));
+
+    // Its storage form reads back as the same table.
+    const BL5_Session session = BL5_newSession();
+    BL5_addRefCount(session);
+    const BL5_Item stored = Brindle5::Item::appendItem(BL5_getRoot(session), 120);
+    third.writeBrindle(stored);
+    ulvo::BitString read;
+    EXPECT_TRUE(read.readBrindle(stored));
+    EXPECT_TRUE(read.matchOnValue());
+    EXPECT_EQ(read.find(1), ulvo::String(L"one"));
+    EXPECT_EQ(read.items().size(), 2u);
+    BL5_remRefCount(session);
 }
 
 } // namespace

@@ -132,6 +132,16 @@ TEST(EcuItemLayout, ValueTypesFollowSizeFlagsAndAttributes)
     TestItem& bit = d.add<TestItem>(L"bit", EcuDataRef{0, 2, 0});
     bit.setBitMask(0x100);
     EXPECT_TRUE(bit.isBoolean());
+
+    // Endian modes: the item's own, else its region's, else the definition's default.
+    d.ort->addRegion({EcuDataRef{0x100, 0x100, 0}, 2});
+    TestItem& inBigRegion = d.add<TestItem>(L"big", EcuDataRef{0x120, 2, 0});
+    EXPECT_EQ(inBigRegion.endianMode(), 2u);
+    EXPECT_EQ(bit.endianMode(), 1u);
+    bit.setEndianMode(4);
+    EXPECT_EQ(bit.endianMode(), 4u);
+    EXPECT_TRUE(bit.isInRegion());
+    EXPECT_FALSE(d.add<TestItem>(L"outside", EcuDataRef{0x300, 1, 0}).isInRegion());
 }
 
 TEST(EcuItemLayout, SteppingBitFieldsAndPlainValues)

@@ -159,6 +159,22 @@ TEST(UserScalar, DynamicBasesFollowTheUnitsOptionAndCyclesEnd)
     EXPECT_TRUE(dynamic.displayUnits().unit.empty());
 }
 
+TEST(UserScalar, DecimalsAndOldestRecords)
+{
+    Definition d;
+    auto& whole = linearScalar(d, L"whole", 0.25, 0);
+    EXPECT_EQ(whole.decimals(), 0) << "integer scalars show no decimals";
+    auto& quarter = linearScalar(d, L"quarter", 0.25, 0);
+    quarter.setRealFlag(true);
+    EXPECT_EQ(quarter.decimals(), 2) << "from the gain";
+
+    auto& old = d.add<UserScalar>();
+    old.assign(L"a name longer than nineteen", L"metres", 2, 1, false, false);
+    EXPECT_EQ(old.name(), L"a name longer than ");
+    EXPECT_EQ(old.unitId().unit, L"metre");
+    EXPECT_EQ(old.realFromRaw(real(3)).toDouble(), 7) << "enabled";
+}
+
 TEST(UserScalar, UnitsConvertThroughTheCatalogue)
 {
     Definition d;
@@ -168,6 +184,7 @@ TEST(UserScalar, UnitsConvertThroughTheCatalogue)
     EXPECT_DOUBLE_EQ(scalar.realFromRaw(real(250)).toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(scalar.rawFromReal(real(2.5)).toDouble(), 250);
     EXPECT_EQ(scalar.displayUnits().unit, L"bar");
+    EXPECT_EQ(scalar.preferredUnitText(), L"bar");
 
     auto& unknown = linearScalar(d, L"unknown", 1, 0);
     unknown.setUnitsText(L"widgets");
