@@ -48,8 +48,6 @@ protected:
 class ICalibration : public ulvo::RefCountedGuardedObject, public ulvo::ISettings
 {
 public:
-    // The flag byte that keeps each byte's stored flag.
-    static constexpr std::uint8_t kKeepFlag = 31;
     // The state a read without any calibration reports.
     static constexpr std::uint8_t kNoCalibration = 7;
 

@@ -94,7 +94,6 @@ public:
     int saveToBuffer(std::vector<std::uint8_t>&, std::uint32_t) override { return 0; }
     EcuRaw readRaw(const EcuDataRef& ref, std::uint8_t* flag = nullptr) override
     {
-        ++reads;
         if (flag)
             *flag = 0;
         return peekRaw(ref);
@@ -204,7 +203,6 @@ public:
     }
 
     std::vector<std::uint8_t> image;
-    int reads = 0;
 
 private:
     std::uint8_t byteAt(std::uint64_t at) const { return at < image.size() ? image[at] : 0; }
