@@ -51,11 +51,6 @@ void MetaObject::setBitMask(std::uint64_t mask)
     m_effectiveMask = mask != 0 ? mask : ~std::uint64_t{0};
 }
 
-ICalibration* MetaObject::resolve(ICalibration* calibration) const
-{
-    return calibration ? calibration : currentCalibration();
-}
-
 EcuDataRef MetaObject::elementDataRef(const Dimensions&, ICalibration*) const
 {
     return EcuDataRef{EcuDataRef::kNoAddress, 1, 0};

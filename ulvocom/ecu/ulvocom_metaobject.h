@@ -231,7 +231,10 @@ protected:
     MetaObject& operator=(const MetaObject&) = delete;
 
     // The calibration to work on: the given one, else the owner's current one.
-    ICalibration* resolve(ICalibration* calibration) const;
+    ICalibration* resolve(ICalibration* calibration) const
+    {
+        return calibration ? calibration : currentCalibration();
+    }
 
 private:
     std::uint64_t m_bitMask = 0;

@@ -6,6 +6,7 @@
 
 #include "ulvo_stringarg.h"
 
+#include <bit>
 #include <stdexcept>
 
 namespace ulvocom
@@ -31,7 +32,9 @@ const ulvo::units::UnitSystem& unitSystemOf(const Ort* ort)
 Var scaled(const Var& value, const Var& gain, const Var& offset)
 {
     if (value.type() == Var::kDouble && gain.type() == Var::kDouble && offset.type() == Var::kDouble)
-        return Var::fromDouble(value.toDouble() * gain.toDouble() + offset.toDouble());
+        return Var::fromDouble(std::bit_cast<double>(value.payload()) *
+                                   std::bit_cast<double>(gain.payload()) +
+                               std::bit_cast<double>(offset.payload()));
     return value * gain + offset;
 }
 
@@ -78,7 +81,7 @@ std::unique_ptr<MetaObject> UserScalar::clone() const
 
 OrtItem* UserScalar::optionAt(std::int32_t index) const
 {
-    return owner() && index >= 0 ? owner()->itemAt(ItemKind::kOption, index) : nullptr;
+    return index >= 0 && owner() ? owner()->itemAt(ItemKind::kOption, index) : nullptr;
 }
 
 Option* UserScalar::gainOptionItem() const
@@ -124,9 +127,9 @@ UserScalar* UserScalar::baseScalar(ICalibration* calibration) const
     const Ort* ort = owner();
     if (!ort)
         return nullptr;
-    ICalibration* context = resolve(calibration);
     const OrtItem* option = optionAt(m_unitsOption);
-    const Enumeration* names = option && context ? option->enumeration(context) : nullptr;
+    ICalibration* context = option ? resolve(calibration) : nullptr;
+    const Enumeration* names = context ? option->enumeration(context) : nullptr;
     if (names)
     {
         const Var value = option->readValue({}, nullptr, context);
@@ -143,7 +146,11 @@ UserScalar* UserScalar::baseScalar(ICalibration* calibration) const
 
 UserScalar* UserScalar::baseAt(ICalibration* calibration, int depth) const
 {
-    return depth >= kMaxChain ? nullptr : baseScalar(calibration);
+    if (depth >= kMaxChain)
+        return nullptr;
+    if (m_scaling.baseKnown)
+        return const_cast<UserScalar*>(m_scaling.base);
+    return baseScalar(calibration);
 }
 
 void UserScalar::setUserScalar(std::int32_t index)
@@ -225,6 +232,11 @@ const UserScalar::Scaling& UserScalar::ensureScaling(ICalibration* calibration, 
         }
     }
     m_scaling = made;
+    if (m_unitsOption < 0)
+    {
+        m_scaling.base = baseScalar(calibration);
+        m_scaling.baseKnown = true;
+    }
     return m_scaling;
 }
 

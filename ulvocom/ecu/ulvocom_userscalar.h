@@ -136,6 +136,9 @@ private:
         bool converts = false;
         double unitScale = 1.0;
         double unitOffset = 0.0;
+        // The base, kept with the scaling while no units option can change it.
+        const UserScalar* base = nullptr;
+        bool baseKnown = false;
         bool unitIsIdentity() const { return unitScale == 1.0 && unitOffset == 0.0; }
     };
 

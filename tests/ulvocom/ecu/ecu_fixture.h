@@ -83,7 +83,7 @@ inline void TestItem::setAxes(std::initializer_list<std::uint32_t> sizes)
 }
 
 // A calibration over a byte image; bytes past the image read as 0.
-class FakeCalibration : public ulvocom::ICalibration
+class FakeCalibration final : public ulvocom::ICalibration
 {
 public:
     FakeCalibration(ulvocom::Ort* definition, std::size_t size) : image(size, 0), m_definition(definition) {}
