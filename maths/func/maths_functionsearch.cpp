@@ -10,7 +10,8 @@ void findFunctionsNamed(const ConstMathFunctionModel* functions, const ulvo::Str
     if (!functions)
         return;
     for (const ulvo::RCPtrConst<MathFunction>& function : functions->elements())
-        if (function && function->enabled && function->name.length() == name.length() && function->name == name)
+        if (function && function->enabled && function->name.length() == name.length() &&
+            function->name == name)
             found.push_back(function);
 }
 

@@ -14,8 +14,8 @@
 #include "ulvo_gui_wx_combobox.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_geometrysetting.h"
-#include "ulvo_gui_wx_iconsourcetext.h"
 #include "ulvo_gui_wx_gridkbdfind.h"
+#include "ulvo_gui_wx_iconsourcetext.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -199,7 +199,8 @@ void MathEditor::buildPanes()
     m_errorList->SetMinSize(uw::ScaleSizeForDpi(this, wxSize(100, 32)));
     m_okButton = uw::CreateOkButton(m_scriptSide);
     m_cancelButton = uw::CreateCancelButton(m_scriptSide);
-    m_applyButton = new uw::Button(m_scriptSide, uw::ThemedPngIcon(L"formula.png"), ulvo::translate(L"&Apply"));
+    m_applyButton =
+        new uw::Button(m_scriptSide, uw::ThemedPngIcon(L"formula.png"), ulvo::translate(L"&Apply"));
     m_category = new uw::ComboBox(m_listPanel, wxCB_READONLY);
     m_listGrid = new uw::ModelGridAuto(m_listPanel);
     m_insertButton =
@@ -225,7 +226,8 @@ wxSizer* MathEditor::channelFieldsSizer()
     second->Add(m_msLabel, 0, centred);
     second->AddSpacer(spacing * 2);
     second->Add(m_autoScaleBox, 0, centred);
-    for (auto [label, edit] : {std::pair<wxWindow*, wxWindow*>{m_minLabel, m_minEdit}, {m_maxLabel, m_maxEdit},
+    for (auto [label, edit] : {std::pair<wxWindow*, wxWindow*>{m_minLabel, m_minEdit},
+                               {m_maxLabel, m_maxEdit},
                                {m_formatLabel, m_formatEdit}})
     {
         second->AddSpacer(spacing);
@@ -287,7 +289,8 @@ void MathEditor::connectControls()
 {
     m_applyButton->clicked.connect(this, [this] { apply(); });
     m_scriptPanel->textChanged.connect(this, [this] { onScriptChanged(); });
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { checkScript(); }, m_checkTimer.GetId());
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { checkScript(); }, m_checkTimer.GetId());
     m_errorList->doubleClicked.connect(this,
                                        [this](ulvo::ModelIndex index)
                                        {
@@ -305,7 +308,8 @@ void MathEditor::connectControls()
     for (wxWindow* edit : {static_cast<wxWindow*>(m_nameEdit), static_cast<wxWindow*>(m_formatEdit),
                            static_cast<wxWindow*>(m_minEdit), static_cast<wxWindow*>(m_maxEdit),
                            static_cast<wxWindow*>(m_rateEdit)})
-        edit->Bind(wxEVT_TEXT, [this](wxCommandEvent& event)
+        edit->Bind(wxEVT_TEXT,
+                   [this](wxCommandEvent& event)
                    {
                        event.Skip();
                        onFieldEdited();
@@ -349,7 +353,8 @@ void MathEditor::setTarget(MathScriptable* target)
     if (!target)
         return;
     registry.bind(target, this);
-    target->destroyed.connect(this, [this, target]
+    target->destroyed.connect(this,
+                              [this, target]
                               {
                                   MathEditorRegistry::instance().unbind(target, this);
                                   m_target = nullptr;

@@ -140,7 +140,10 @@ public:
     MathConstantModel& constantModel() { return m_constantModel; }
     UnitFlatNodeModel& unitModel() { return m_unitModel; }
     wxAuiToolBar& operatorToolBar() { return *m_toolBar; }
-    const std::vector<std::unique_ptr<ulvo::gui::wx::Action>>& operatorActions() const { return m_operatorActions; }
+    const std::vector<std::unique_ptr<ulvo::gui::wx::Action>>& operatorActions() const
+    {
+        return m_operatorActions;
+    }
     wxTimer& checkTimer() { return m_checkTimer; }
     ulvo::gui::wx::Splitter& mainSplitter() { return *m_mainSplitter; }
     ulvo::gui::wx::Splitter& errorsSplitter() { return *m_errorsSplitter; }

@@ -38,7 +38,8 @@ std::optional<ulvo::String> crossCheck(const MathTextReference& reference, const
             if (info.functions->findFunction(text, reference.extra, &report))
                 return std::nullopt;
             if (!report.nameNotFound)
-                return ulvo::String(ulvo::translate(L"Incorrect number of arguments for function: %0").arg(text));
+                return ulvo::String(
+                    ulvo::translate(L"Incorrect number of arguments for function: %0").arg(text));
         }
         return ulvo::String(ulvo::translate(L"Undefined function: %0").arg(text));
     }
@@ -111,14 +112,16 @@ bool MathEditor::checkScript()
             }
             const std::optional<ulvo::String> message = crossCheck(reference, *info);
             if (message)
-                addScriptError(begin, length, message->empty() ? ulvo::translate(L"Unspecified Error") : *message,
+                addScriptError(begin, length,
+                               message->empty() ? ulvo::translate(L"Unspecified Error") : *message,
                                ulvo::translate(L"Symbol Error"));
         }
     }
     return status.ok;
 }
 
-void MathEditor::addScriptError(int position, int length, const ulvo::String& message, const ulvo::String& kind)
+void MathEditor::addScriptError(int position, int length, const ulvo::String& message,
+                                const ulvo::String& kind)
 {
     addErrorRow(kind + ulvo::String(ulvo::translate(L"(%0): ").arg(position)) + message);
     m_scriptPanel->addError(static_cast<std::uint32_t>(std::max(position, 0)),

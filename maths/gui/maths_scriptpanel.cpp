@@ -73,7 +73,8 @@ CompletionContext detectContext(const ulvo::String& text, std::size_t caret)
             return {MathScriptPanel::CompletionKind::Units, i};
         if (c == L'\'')
         {
-            const auto quotes = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i - 1), L'\'');
+            const auto quotes =
+                std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i - 1), L'\'');
             if (quotes % 2 == 0)
                 return {MathScriptPanel::CompletionKind::Channel, i};
         }
@@ -154,8 +155,8 @@ MathScriptPanel::MathScriptPanel(wxWindow* parent) : Panel(parent, 0L)
 
     m_editor->textChanged.connect(this, [this] { textChanged(); });
     m_editor->completionClosed.connect(this, [this] { onCompletionClosed(); });
-    m_editor->completionHandler().completionChosen.connect(
-        this, [this](ulvo::ModelIndex index) { onCompletionChosen(index); });
+    m_editor->completionHandler().completionChosen.connect(this, [this](ulvo::ModelIndex index)
+                                                           { onCompletionChosen(index); });
     m_editor->Bind(wxEVT_STC_CHARADDED, &MathScriptPanel::onCharAdded, this);
     m_editor->Bind(wxEVT_CHAR, &MathScriptPanel::onChar, this);
     m_editor->Bind(wxEVT_KEY_DOWN, &MathScriptPanel::onKeyDown, this);
@@ -293,8 +294,9 @@ std::uint32_t MathScriptPanel::toCharacters(int bytes) const
 
 void MathScriptPanel::addError(std::uint32_t start, std::uint32_t length, const ulvo::String& message)
 {
-    const auto at = std::upper_bound(m_errors.begin(), m_errors.end(), start,
-                                     [](std::uint32_t value, const ErrorMark& mark) { return value < mark.start; });
+    const auto at =
+        std::upper_bound(m_errors.begin(), m_errors.end(), start,
+                         [](std::uint32_t value, const ErrorMark& mark) { return value < mark.start; });
     m_errors.insert(at, ErrorMark{start, length, message});
     redrawErrors();
 }
@@ -553,11 +555,12 @@ void MathScriptPanel::onCompletionChosen(const ulvo::ModelIndex& index)
 void MathScriptPanel::onCompletionClosed()
 {
     m_completionKind = CompletionKind::None;
-    CallAfter([guard = ulvo::GuardedPtr<MathScriptPanel>(this)]
-              {
-                  if (MathScriptPanel* self = guard.get())
-                      self->updateCallTip();
-              });
+    CallAfter(
+        [guard = ulvo::GuardedPtr<MathScriptPanel>(this)]
+        {
+            if (MathScriptPanel* self = guard.get())
+                self->updateCallTip();
+        });
 }
 
 void MathScriptPanel::onChar(wxKeyEvent& event)

@@ -85,6 +85,8 @@ public:
     // context is found. False when nothing is shown.
     bool startCompletion(bool forced);
     CompletionKind completionKind() const { return m_completionKind; }
+    // The call tip's text; empty while none is shown.
+    const ulvo::String& callTipText() const { return m_tipText; }
     // The call tip of the function whose argument list holds the caret, or none.
     void updateCallTip();
 
