@@ -572,12 +572,15 @@ bool MathEditor::writeTarget()
 void MathEditor::accept()
 {
     const ulvo::GuardedPtr<MathEditor> self(this);
-    if (runApply() && self)
-        finish(wxID_OK);
+    if (!runApply() || !self)
+        return;
+    m_closing = true;
+    finish(wxID_OK);
 }
 
 void MathEditor::reject()
 {
+    m_closing = true;
     finish(wxID_CANCEL);
 }
 
@@ -587,8 +590,11 @@ bool MathEditor::onEscape()
     return true;
 }
 
+// Hiding a dialog that destroys itself closes it again; only the first close decides.
 void MathEditor::onClose(wxCloseEvent& event)
 {
+    if (m_closing)
+        return;
     if (event.CanVeto() && m_modified &&
         uw::msgbox::AppMessageBox(ulvo::translate(L"Lose changes to maths channel?"),
                                   wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxID_YES)
@@ -596,6 +602,7 @@ void MathEditor::onClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    m_closing = true;
     m_checkTimer.Stop();
     Destroy();
 }

@@ -223,6 +223,7 @@ private:
     bool m_modified = false;
     // Set while the program fills the fields, so their change events mark nothing.
     bool m_loading = false;
+    bool m_closing = false;
 };
 
 } // namespace ryn
