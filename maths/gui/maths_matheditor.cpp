@@ -584,6 +584,13 @@ void MathEditor::reject()
     finish(wxID_CANCEL);
 }
 
+bool MathEditor::Destroy()
+{
+    m_closing = true;
+    m_checkTimer.Stop();
+    return Dialog::Destroy();
+}
+
 bool MathEditor::onEscape()
 {
     m_scriptPanel->cancelCompletion();
@@ -602,8 +609,6 @@ void MathEditor::onClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    m_closing = true;
-    m_checkTimer.Stop();
     Destroy();
 }
 

@@ -114,6 +114,8 @@ public:
     void apply();
     void accept() override;
     void reject() override;
+    // Destroying never asks: the hiding on the way would close the editor again.
+    bool Destroy() override;
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }

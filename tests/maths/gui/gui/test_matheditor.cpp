@@ -131,9 +131,10 @@ TEST_F(MathEditorTest, LoadsTheTargetAndEnablesTheRangeAndRateByTheCheckBoxes)
     EXPECT_TRUE(editor->rateEdit()->IsEnabled());
     editor->setAutoScale(true);
     editor->setResample(false, 20);
-    for (wxWindow* window : {static_cast<wxWindow*>(editor->minLabel()), static_cast<wxWindow*>(editor->maxLabel()),
-                             static_cast<wxWindow*>(editor->minEdit()), static_cast<wxWindow*>(editor->maxEdit()),
-                             static_cast<wxWindow*>(editor->rateEdit())})
+    for (wxWindow* window :
+         {static_cast<wxWindow*>(editor->minLabel()), static_cast<wxWindow*>(editor->maxLabel()),
+          static_cast<wxWindow*>(editor->minEdit()), static_cast<wxWindow*>(editor->maxEdit()),
+          static_cast<wxWindow*>(editor->rateEdit())})
         EXPECT_FALSE(window->IsEnabled());
     EXPECT_EQ(editor->operatorActions().size(), 19u);
     EXPECT_EQ(editor->operatorToolBar().GetToolCount(), 19u);
@@ -153,8 +154,16 @@ TEST_F(MathEditorTest, SettersMarkModifiedAsEachOneTells)
         {"other script", [&] { editor->setScript(L"1"); }, true},
         {"same name", [&] { editor->setName(L"Doubled"); }, false},
         {"other name", [&] { editor->setName(L"Other"); }, true},
-        {"same units", [&] { editor->setUnits({L"km/h", L"speed"}); }, false},
-        {"other units", [&] { editor->setUnits({L"mph", L"speed"}); }, true},
+        {"same units",
+         [&] {
+             editor->setUnits({L"km/h", L"speed"});
+         },
+         false},
+        {"other units",
+         [&] {
+             editor->setUnits({L"mph", L"speed"});
+         },
+         true},
         {"same range", [&] { editor->setRange(0, 300); }, true},
         {"same auto scale", [&] { editor->setAutoScale(false); }, false},
         {"other auto scale", [&] { editor->setAutoScale(true); }, true},
