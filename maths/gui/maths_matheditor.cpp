@@ -146,6 +146,10 @@ void MathEditor::buildChannelFields()
     m_maxEdit = new uw::DoubleEdit(m_topPanel, 1.0);
     m_formatLabel = new uw::Label(m_topPanel, ulvo::translate(L"Format"));
     m_formatEdit = new uw::TextEdit(m_topPanel, ulvo::String());
+    // The three share what the row leaves, so the dialog opens at its design width.
+    for (wxWindow* edit : {static_cast<wxWindow*>(m_minEdit), static_cast<wxWindow*>(m_maxEdit),
+                           static_cast<wxWindow*>(m_formatEdit)})
+        edit->SetMinSize(wxSize(static_cast<int>(uw::ScaleForDpi(this, 48u)), -1));
 }
 
 void MathEditor::buildToolBar()

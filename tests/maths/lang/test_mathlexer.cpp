@@ -47,6 +47,7 @@ TEST(MathLexer, StylesEachKindOfToken)
         {"'open # x\ny", "11111111111"},
         {"abs(PI) sqrtx", "7770880044444"},
         {"# note\nw", "6666660a"},
+        {"[km/h]\nsqrt(", "222222077770"},
         {"(a, b)!%", "04004000"},
         {"&1 2&b 2b", "330354033"},
         {"\xc3\xa9t", "444"},
