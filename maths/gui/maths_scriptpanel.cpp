@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <map>
 
 namespace ryn
 {
@@ -323,13 +324,17 @@ void MathScriptPanel::redrawErrors()
 void MathScriptPanel::setHelpRanges(const std::vector<MathTextReference>& references)
 {
     m_helpRanges.clear();
+    // Scripts call few functions many times: each name's help is looked up once.
+    std::map<ulvo::String, ulvo::String> helps;
     for (const MathTextReference& reference : references)
     {
         if (reference.kind != MathOp::Call)
             continue;
-        const ulvo::String help = helpText(reference.text);
-        if (!help.empty())
-            m_helpRanges.push_back({reference.begin, reference.end - reference.begin, help});
+        auto help = helps.find(reference.text);
+        if (help == helps.end())
+            help = helps.emplace(reference.text, helpText(reference.text)).first;
+        if (!help->second.empty())
+            m_helpRanges.push_back({reference.begin, reference.end - reference.begin, help->second});
     }
 }
 
