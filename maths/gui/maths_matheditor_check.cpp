@@ -7,7 +7,9 @@
 
 #include "ulvo_gui_wx_standarditemgrid.h"
 
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace ryn
 {
@@ -101,6 +103,8 @@ bool MathEditor::checkScript()
     m_scriptPanel->setHelpRanges(references);
     if (m_scriptPanel->infoProvider())
     {
+        // Scripts name the same channels, units and functions again and again.
+        std::map<std::tuple<MathOp, ulvo::String, std::int32_t>, std::optional<ulvo::String>> checked;
         for (const MathTextReference& reference : references)
         {
             const int begin = static_cast<int>(reference.begin);
@@ -110,7 +114,11 @@ bool MathEditor::checkScript()
                 addScriptError(begin, length, ulvo::translate(L"Invalid context"), ulvo::translate(L"Error"));
                 continue;
             }
-            const std::optional<ulvo::String> message = crossCheck(reference, *info);
+            const auto key = std::make_tuple(reference.kind, reference.text, reference.extra);
+            auto found = checked.find(key);
+            if (found == checked.end())
+                found = checked.emplace(key, crossCheck(reference, *info)).first;
+            const std::optional<ulvo::String>& message = found->second;
             if (message)
                 addScriptError(begin, length,
                                message->empty() ? ulvo::translate(L"Unspecified Error") : *message,

@@ -383,6 +383,11 @@ ulvo::String MathScriptPanel::hoverText(std::uint32_t position) const
 
 ulvo::String MathScriptPanel::text() const
 {
+    const wxCharBuffer raw = m_editor->GetTextRaw();
+    const std::string_view bytes(raw.data(), raw.length());
+    // Scripts are mostly ASCII, which widens byte by byte; anything else goes through the decoder.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return ulvo::String(std::wstring(bytes.begin(), bytes.end()));
     return m_editor->GetText();
 }
 

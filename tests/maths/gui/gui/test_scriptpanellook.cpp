@@ -46,7 +46,8 @@ protected:
     // Whether `drawn` is `expected` blended over the background with a coverage of at least half.
     static bool isBlendOf(const wxColour& drawn, const wxColour& expected, const wxColour& background)
     {
-        const double d[3] = {double(drawn.Red() - background.Red()), double(drawn.Green() - background.Green()),
+        const double d[3] = {double(drawn.Red() - background.Red()),
+                             double(drawn.Green() - background.Green()),
                              double(drawn.Blue() - background.Blue())};
         const double e[3] = {double(expected.Red() - background.Red()),
                              double(expected.Green() - background.Green()),
@@ -113,7 +114,7 @@ TEST_F(ScriptPanelLookTest, EachStyleIsDrawnInItsSchemeSlotsColour)
     panel->setText(ulvo::String::FromUTF8(line));
     // Token text, its slot.
     const std::pair<const char*, int> tokens[] = {
-        {"'RPM'", 3}, {"[rpm]", 5}, {"42", 6}, {"speed", 7}, {"*", 8}, {"abs", 10}, {"(", 2},
+        {"'RPM'", 3}, {"[rpm]", 5}, {"42", 6}, {"speed", 7}, {"*", 8},  {"abs", 10},   {"(", 2},
         {"PI", 11},   {"$", 12},    {"1", 12}, {"v", 12},    {"x", 12}, {"# note", 9},
     };
     for (const bool dark : {false, true})
@@ -171,8 +172,7 @@ TEST_F(ScriptPanelLookTest, EditorPictures)
         settle();
         const wxRect area(0, 0, editor->GetSize().x + 120, editor->GetSize().y + 200);
         ryn::MathScriptPanel& panel = editor->scriptPanel();
-        const auto shown = [&]() -> std::vector<wxWindow*>
-        {
+        const auto shown = [&]() -> std::vector<wxWindow*> {
             return {editor, panel.editor().completionHandler().popupWindow(), panel.editor().callTip()};
         };
         saveScreen(area, mode ? "editor_errors_dark.png" : "editor_errors_light.png", shown());
