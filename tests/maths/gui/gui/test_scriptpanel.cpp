@@ -230,6 +230,21 @@ TEST_F(ScriptPanelTest, HoverJoinsTheErrorAndTheFunctionHelp)
     EXPECT_EQ(panel->hoverText(2), L"Bad\n\n" + panel->helpText(L"sqrt"));
     EXPECT_EQ(panel->hoverText(0), panel->helpText(L"sqrt"));
     EXPECT_EQ(panel->hoverText(5), L"");
+
+    ulvo::gui::wx::CodeEditor& editor = panel->editor();
+    const auto dwell = [&](wxEventType type, int position)
+    {
+        wxStyledTextEvent event(type, editor.GetId());
+        event.SetPosition(position);
+        event.SetEventObject(&editor);
+        editor.ProcessWindowEvent(event);
+    };
+    dwell(wxEVT_STC_DWELLSTART, 5);
+    EXPECT_FALSE(editor.isCallTipShown());
+    dwell(wxEVT_STC_DWELLSTART, 2);
+    EXPECT_TRUE(editor.isCallTipShown());
+    dwell(wxEVT_STC_DWELLEND, 2);
+    EXPECT_FALSE(editor.isCallTipShown());
 }
 
 TEST_F(ScriptPanelTest, KeywordListsFollowTheContext)
