@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace fileaddressbarlisting_test
 {
 
 using ulvo::ShellNode;
@@ -204,4 +204,4 @@ TEST_F(AddressBarListingTest, ACancelledListingReportsIt)
         FileAddressBarThread::listFolders(items, request, [](const FileAddressBarRequest&) { return true; }));
 }
 
-} // namespace
+} // namespace fileaddressbarlisting_test
