@@ -4,6 +4,7 @@
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "test_sandbox.h"
+#include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_fileaddressbar.h"
 #include "ulvo_gui_wx_fileaddressbardropwindow.h"
 #include "ulvo_gui_wx_fileaddressbarlisting.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -392,6 +394,26 @@ TEST_F(AddressBarTest, EnterWithTheSameAnEmptyOrAnUnknownTextEmitsNothing)
     enter(pathText(sandbox / "tree/a/b1"));
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0].displayPath(), pathText(sandbox / "tree/a/b1"));
+}
+
+TEST_F(AddressBarTest, TypingAFolderPathListsItsSubFoldersAsCompletions)
+{
+    click(wxPoint(370, 12));
+    ulvo::gui::wx::TextEdit* field = bar->textField();
+    field->ChangeValue(pathText(sandbox / "tree/a/"));
+    wxCommandEvent typed(wxEVT_TEXT, field->GetId());
+    typed.SetEventObject(field);
+    field->ProcessWindowEvent(typed);
+    ulvo::gui::wx::AutoCompleteHandler& completion = bar->completionHandler();
+    ASSERT_TRUE(pumpGuiUntil([&] { return completion.isPopupShown(); }));
+    ulvo::Model* shown = completion.popupGrid()->model();
+    std::vector<String> texts;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        texts.push_back(shown->text(shown->index(row, 0), ulvo::RoleText));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<String>{pathText(sandbox / "tree/a/b1"), pathText(sandbox / "tree/a/b2"),
+                                          pathText(sandbox / "tree/a/b3")}));
+    completion.dismiss();
 }
 
 TEST_F(AddressBarTest, ATypedPathBelowDocumentsStaysOnTheDocumentsRoute)

@@ -403,7 +403,12 @@ void FileAddressBarPrivate::onCompletionsListed(int id)
     for (FileAddressBarItem& item : results)
         item.prepareForGui();
     completionModel.assign(results);
-    completion.refresh();
+    // The first list of a typed path finds the pop-up closed for want of rows: open it then.
+    TextEdit* field = owner->m_textField;
+    if (field->IsShown() && !completion.isPopupShown())
+        completion.showCompletions(field->GetValue(), owner->GetScreenRect(), field);
+    else
+        completion.refresh();
 }
 
 void FileAddressBarPrivate::onCompletionCurrentChanged()
@@ -615,6 +620,8 @@ void FileAddressBar::onMouse(wxMouseEvent& event)
 
 void FileAddressBar::showEditor()
 {
+    // The field covers the crumbs; no highlight shows round it.
+    d->row.hover = {};
     m_textField->Show();
     m_textField->SetFocus();
     m_textField->ChangeValue(m_path.displayPath());
