@@ -162,6 +162,17 @@ TEST_F(AddressBarListingTest, TheTreeOfTheTopListsTheTopEntriesBelowTheComputer)
     EXPECT_EQ(shape(tree(ShellPath::desktop())), expected);
 }
 
+TEST_F(AddressBarListingTest, AnItemDeeperThanTheWalkLimitIsDrawnAtTheCap)
+{
+    std::string relative = "deep";
+    for (int i = 0; i < 257; ++i)
+        relative += "/d";
+    stdfs::create_directories(sandbox / relative);
+    FileAddressBarItem item(shellPath(relative));
+    EXPECT_NO_THROW(item.prepareForGui());
+    EXPECT_EQ(item.depth(), FileAddressBarItem::kDepthCap);
+}
+
 TEST(AddressBarThread, RequestIdsCountFromOneAndWrapToZero)
 {
     EXPECT_EQ(FileAddressBarThread::nextRequestId(0), 1);
