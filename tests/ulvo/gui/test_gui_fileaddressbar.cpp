@@ -396,6 +396,24 @@ TEST_F(AddressBarTest, EnterWithTheSameAnEmptyOrAnUnknownTextEmitsNothing)
     EXPECT_EQ(selected[0].displayPath(), pathText(sandbox / "tree/a/b1"));
 }
 
+TEST_F(AddressBarTest, TabEntersEditingWithTheWholePathSelectedAndAClickTakesNoFocus)
+{
+    EXPECT_FALSE(bar->AcceptsFocus());
+    EXPECT_TRUE(bar->AcceptsFocusFromKeyboard());
+    bar->SetFocusFromKbd();
+    ASSERT_TRUE(bar->isEditing());
+    const String text = bar->textField()->GetValue();
+    EXPECT_EQ(text, pathText(sandbox / "tree/a/b3"));
+    long from = 0;
+    long to = 0;
+    bar->textField()->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, static_cast<long>(text.length()));
+    // Focus moving elsewhere ends editing.
+    app.moveFocus(bar->textField(), frame);
+    EXPECT_FALSE(bar->isEditing());
+}
+
 TEST_F(AddressBarTest, TypingAFolderPathListsItsSubFoldersAsCompletions)
 {
     click(wxPoint(370, 12));
