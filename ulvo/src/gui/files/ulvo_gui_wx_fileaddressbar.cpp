@@ -13,6 +13,7 @@
 #include "ulvo_threadexit.h"
 
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -195,10 +196,23 @@ void FileAddressBarCrumbRow::paint(wxDC& dc, const wxSize& clientSize)
     dropButtonHover = hover.part == Part::DropButton ? 1 : 0;
     dropButtonOpen = open.part == Part::DropButton ? 1 : 0;
 
+    // The arrows go to the context's own bitmap once per paint instead of once per crumb.
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    if (context)
+        context->SetFont(dc.GetFont(), dc.GetTextForeground());
+    const wxGraphicsBitmap right = context ? context->CreateBitmap(rightArrow) : wxGraphicsBitmap();
+    const auto drawRightArrow = [&](int x)
+    {
+        if (right.IsNull())
+            dc.DrawBitmap(rightArrow, x, rightY, true);
+        else
+            context->DrawBitmap(right, x, rightY, rightArrow.GetWidth(), rightArrow.GetHeight());
+    };
+
     highlight(dc, wxRect(w - kDropWidth, 0, kDropWidth, h), dropButtonHover, dropButtonOpen);
     dc.DrawBitmap(downArrow, w - 11, downY, true);
     highlight(dc, wxRect(iconWidth, 0, kArrowWidth, h), rootArrowHover, rootArrowOpen);
-    dc.DrawBitmap(rightArrow, iconWidth + 4, rightY, true);
+    drawRightArrow(iconWidth + 4);
 
     for (std::size_t i = 0; i < crumbs.size(); ++i)
     {
@@ -212,8 +226,13 @@ void FileAddressBarCrumbRow::paint(wxDC& dc, const wxSize& clientSize)
                   crumb.labelOpen);
         highlight(dc, wxRect(crumb.x + crumb.textWidth + 7, 0, crumb.width - crumb.textWidth - 7, h),
                   crumb.arrowHover, crumb.arrowOpen);
-        dc.DrawText(crumb.name, crumb.x + 4, textY);
-        dc.DrawBitmap(rightArrow, crumb.x + crumb.textWidth + 12, rightY, true);
+        // Straight to the context: the device context would measure the text once more for its
+        // bounding box.
+        if (context)
+            context->DrawText(crumb.name, crumb.x + 4, textY);
+        else
+            dc.DrawText(crumb.name, crumb.x + 4, textY);
+        drawRightArrow(crumb.x + crumb.textWidth + 12);
     }
 }
 

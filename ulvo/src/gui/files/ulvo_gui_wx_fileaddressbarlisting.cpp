@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -42,6 +43,24 @@ bool isListedFolderEntry(DIR* dir, const dirent& entry)
     return ::fstatat(::dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The folder's path with its separator, then the name; plain ASCII names, the usual case, skip
+// the general conversion.
+String childPathOf(const String& prefix, const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    if (std::any_of(name, name + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return prefix + fs::fromNative(name);
+    // A name has at most 255 bytes.
+    wchar_t wide[256];
+    const std::size_t count = std::min(length, std::size(wide));
+    std::copy(name, name + count, wide);
+    String path;
+    path.reserve(prefix.length() + count);
+    path += prefix;
+    path.append(wide, count);
+    return path;
+}
+
 // The folders directly inside `folder`, dot folders left out; false when cancelled. A folder that
 // cannot be read lists nothing.
 bool enumerateSubFolders(const ShellPath& folder, FileAddressBarItems& destination,
@@ -58,9 +77,16 @@ bool enumerateSubFolders(const ShellPath& folder, FileAddressBarItems& destinati
         }
         return true;
     }
-    const std::unique_ptr<DIR, ListingDirCloser> dir(::opendir(fs::native(node.displayPath()).c_str()));
+    const String folderPath = node.displayPath();
+    const std::unique_ptr<DIR, ListingDirCloser> dir(::opendir(fs::native(folderPath).c_str()));
     if (!dir)
         return true;
+    const String prefix = folderPath == L"/" ? folderPath : folderPath + L"/";
+    // A folder's link count is two more than its sub-folders on the usual file systems: room for
+    // them at once.
+    struct stat about;
+    if (::fstat(::dirfd(dir.get()), &about) == 0 && about.st_nlink > 2 && about.st_nlink < (1u << 20))
+        destination.reserve(destination.size() + about.st_nlink - 2);
     while (const dirent* entry = ::readdir(dir.get()))
     {
         if (cancelledBy(cancelled, request))
@@ -68,7 +94,7 @@ bool enumerateSubFolders(const ShellPath& folder, FileAddressBarItems& destinati
         if (entry->d_name[0] == '.' || !isListedFolderEntry(dir.get(), *entry))
             continue;
         destination.emplace_back(
-            ShellPath::fromNode(ShellNode::listedChild(node, fs::fromNative(entry->d_name))));
+            ShellPath::fromNode(ShellNode::listedChildAt(node, childPathOf(prefix, entry->d_name))));
     }
     return true;
 }

@@ -41,6 +41,11 @@ public:
 
     FileAddressBarItem() = default;
     explicit FileAddressBarItem(const ShellPath& path, int depth = -1);
+    FileAddressBarItem(const FileAddressBarItem&) = default;
+    // Lists grow by moving their items.
+    FileAddressBarItem(FileAddressBarItem&&) noexcept = default;
+    FileAddressBarItem& operator=(const FileAddressBarItem&) = default;
+    FileAddressBarItem& operator=(FileAddressBarItem&&) noexcept = default;
 
     // The shell path is shared safely between threads, so this only records the caller.
     const ShellPath& getShellPath();
