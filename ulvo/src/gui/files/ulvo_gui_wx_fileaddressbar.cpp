@@ -197,7 +197,7 @@ void FileAddressBarCrumbRow::paint(wxDC& dc, const wxSize& clientSize)
     dropButtonOpen = open.part == Part::DropButton ? 1 : 0;
 
     // The arrows go to the context's own bitmap once per paint instead of once per crumb.
-    wxGraphicsContext* context = dc.GetGraphicsContext();
+    wxGraphicsContext* context = dc.GetFont().IsOk() ? dc.GetGraphicsContext() : nullptr;
     if (context)
         context->SetFont(dc.GetFont(), dc.GetTextForeground());
     const wxGraphicsBitmap right = context ? context->CreateBitmap(rightArrow) : wxGraphicsBitmap();
