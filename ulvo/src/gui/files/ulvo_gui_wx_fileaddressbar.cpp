@@ -58,10 +58,10 @@ wxColour barTowards(const wxColour& bg, int r, int g, int b, double t)
     return wxColour(channel(r, bg.Red()), channel(g, bg.Green()), channel(b, bg.Blue()), 255);
 }
 
-// One bitmap backs the painting of every bar.
+// One bitmap backs the painting of every bar; never destroyed after the toolkit's shutdown.
 wxBitmap& barPaintBuffer()
 {
-    static wxBitmap buffer;
+    static auto& buffer = *new wxBitmap();
     return buffer;
 }
 

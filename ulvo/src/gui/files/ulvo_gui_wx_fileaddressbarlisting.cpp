@@ -253,7 +253,8 @@ int FileAddressBarItem::getDepth()
 void FileAddressBarItem::loadIcon()
 {
     // Pictures are made once per kind; folders all share one.
-    static std::map<FileAddressBarItemKind, wxBitmap> cache;
+    // Kept past the toolkit's shutdown, never destroyed after it.
+    static auto& cache = *new std::map<FileAddressBarItemKind, wxBitmap>();
     auto found = cache.find(m_kind);
     if (found == cache.end())
     {
