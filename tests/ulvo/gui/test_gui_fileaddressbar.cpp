@@ -237,6 +237,22 @@ TEST(AddressBarHighlight, HoveredAndPressedCrumbsBlendTheNineColoursIntoTheBackg
     }
 }
 
+TEST(AddressBarHighlight, HoveringEitherPartOfACrumbLightsBoth)
+{
+    for (const Part part : {Part::Crumb, Part::CrumbArrow})
+    {
+        FileAddressBarCrumbRow row = rowOf({L"ab", L"cd"});
+        row.layout(fixedWidth, 300);
+        row.hover = {part, 1};
+        wxBitmap bitmap(300, 24, 24);
+        wxMemoryDC dc(bitmap);
+        row.paint(dc, wxSize(300, 24));
+        EXPECT_EQ(row.crumbs[1].labelHover, 1);
+        EXPECT_EQ(row.crumbs[1].arrowHover, 1);
+        EXPECT_EQ(row.crumbs[0].labelHover, 0);
+    }
+}
+
 TEST(AddressBarHighlight, HalfStrengthBlendsHalfwayAndZeroDrawsNothing)
 {
     wxBitmap bitmap(40, 20, 24);
@@ -360,7 +376,18 @@ TEST_F(AddressBarTest, ACrumbArrowOpensItsMenuOnThePressAndTheMenusFollowThePoin
     EXPECT_EQ(bar->openPart(), (FileAddressBarHit{Part::Crumb, a + 1}));
     EXPECT_EQ(crumb(a).labelOpen, 0);
 
+    // Over the root arrow the root menu takes over; over it again nothing changes.
+    mouse(wxEVT_MOTION, wxPoint(24, 12));
+    ulvo::gui::wx::TransientFrame* root = bar->openMenu();
+    EXPECT_NE(root, second);
+    EXPECT_EQ(bar->openPart().part, Part::RootArrow);
+    mouse(wxEVT_MOTION, wxPoint(25, 12));
+    EXPECT_EQ(bar->openMenu(), root);
+
     // Choosing an entry selects its folder.
+    mouse(wxEVT_MOTION, labelPoint(a + 1));
+    second = dynamic_cast<ulvo::gui::wx::ScrolledMenu*>(bar->openMenu());
+    ASSERT_NE(second, nullptr);
     second->panel()->activate(0);
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0].displayPath(), pathText(sandbox / "tree/a/b3/c1"));
