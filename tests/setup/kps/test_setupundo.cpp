@@ -86,26 +86,30 @@ TEST_F(SetupUndo, ItemsFindTheirSetupOnlyInSetupDocuments)
     ASSERT_TRUE(Brindle5::addToCopyData(copy, BL5_getItem(BL5_getRoot(source.handle()), 33, 0)));
     EXPECT_EQ(kps::SetupFile::fromItem(BL5_getItem(Brindle5::copyDataRoot(copy), 33, 0)), nullptr);
 
+    m_setup.beginUndoMacro("Detach");
     const BL5_Item detached = Brindle5::Item::appendItem(m_logger, 107);
     BL5_detachItem(detached);
+    m_setup.endUndoMacro();
     EXPECT_EQ(kps::SetupFile::fromItem(detached), nullptr);
 }
 
-TEST_F(SetupUndo, TheLoggerItemIsTheNearestLoggerAbove)
+TEST_F(SetupUndo, TheLoggerItemIsTheItemOrTheNearestLoggerAbove)
 {
+    m_setup.beginUndoMacro("Add");
     const BL5_Item inner = Brindle5::Item::appendItem(m_channel, 200);
-    EXPECT_EQ(kps::Item::loggerItem(inner), m_logger);
-    EXPECT_EQ(kps::Item::loggerItem(m_channel), m_logger);
-    EXPECT_EQ(kps::Item::loggerItem(m_logger), nullptr);
-    EXPECT_EQ(kps::Item::loggerItem(nullptr), nullptr);
+    m_setup.endUndoMacro();
+    EXPECT_EQ(kps::Item(inner).loggerItem().handle(), m_logger);
+    EXPECT_EQ(kps::Item(m_channel).loggerItem().handle(), m_logger);
+    EXPECT_EQ(kps::Item(m_logger).loggerItem().handle(), m_logger);
+    EXPECT_EQ(kps::Item(BL5_getRoot(m_setup.handle())).loggerItem().handle(), nullptr);
+    EXPECT_EQ(kps::Item().loggerItem().handle(), nullptr);
 }
 
 TEST_F(SetupUndo, AScopeClosesTheMacroItOpenedAndSettlesTheModifiedState)
 {
     EXPECT_FALSE(m_setup.isModified());
     {
-        kps::SetupUndoScope scope(&m_setup);
-        scope.beginUndoMacro("Set Level");
+        kps::SetupUndoScope scope(&m_setup, "Set Level");
         EXPECT_TRUE(m_setup.isUndoMacroOpen());
         setLevel(3);
         setLevel(4);
@@ -126,7 +130,7 @@ TEST_F(SetupUndo, AScopeInsideAnOpenMacroLeavesItOpen)
 {
     m_setup.beginUndoMacro("Outer");
     {
-        kps::SetupUndoScope scope(&m_setup);
+        kps::SetupUndoScope scope(&m_setup, "Inner");
         setLevel(5);
     }
     EXPECT_TRUE(m_setup.isUndoMacroOpen());
@@ -159,8 +163,7 @@ TEST(SetupUndoScope, TheNewMacroRequestIsTakenOnce)
     kps::SetupUndoScope::requestNewMacro();
     EXPECT_TRUE(kps::SetupUndoScope::takeNewMacroRequest());
     EXPECT_FALSE(kps::SetupUndoScope::takeNewMacroRequest());
-    kps::SetupUndoScope nothing(nullptr);
-    nothing.beginUndoMacro("x");
+    kps::SetupUndoScope nothing(nullptr, "x");
     EXPECT_FALSE(nothing.hasOpenedMacro());
 }
 
