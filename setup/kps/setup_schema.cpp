@@ -265,6 +265,11 @@ void Schema::loadClass(Class& target, const Item& definition)
     loadClassConstants(target, definition);
     loadVariants(target, definition);
 
+    finishClass(target);
+}
+
+void Schema::finishClass(Class& target) const
+{
     if (std::find(target.ancestors.begin(), target.ancestors.end(), target.name) == target.ancestors.end())
         target.ancestors.push_back(target.name);
     std::vector<std::string> stack{target.name};
@@ -461,6 +466,8 @@ void Schema::loadVariants(Class& target, const Item& definition)
                         }
                         if (const Item nested = schemaFirstChild(item, TID_CLASS); nested.isAttached())
                             loadClass(*variant, nested);
+                        // A plain copy is taken before the class knows its ancestors and conditions.
+                        finishClass(*variant);
                     });
 }
 

@@ -58,6 +58,8 @@ private:
     void loadClassProperties(Class& target, const Item& definition);
     void loadClassConstants(Class& target, const Item& definition);
     void loadVariants(Class& target, const Item& definition);
+    // Ancestors and the value ids that conditions test.
+    void finishClass(Class& target) const;
     void linkTemplateClasses();
     Class& classEntry(const std::string& name);
 
