@@ -233,3 +233,14 @@ struct GroupData
 };
 
 } // namespace ryn::kps
+
+namespace ryn
+{
+
+// True when the two subtrees hold the same values and equal children, type by type, in order.
+bool compareItemSubtrees(BL5_Item item, BL5_Item other);
+// The value kind of a value id: 0 none, 1 boolean, 2, 3 and 4 integers of 8, 16 and 32 bits,
+// 5 and 6 reals, 7 and 8 texts, 9 binary, 10 24-bit integer, 11 version text, 12 64-bit.
+int vidValueKind(std::uint16_t vid);
+
+} // namespace ryn

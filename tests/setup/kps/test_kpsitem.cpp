@@ -197,5 +197,27 @@ TEST_F(KpsItem, TimestampResolutionAndStartBit)
     EXPECT_EQ(Item(signal).startBit(), 12);
 }
 
+TEST(CompareItemSubtrees, ValuesAndChildrenRecursively)
+{
+    Brindle5::Session left;
+    Brindle5::Session right;
+    const auto build = [](const Node& root)
+    {
+        const Node top = root.add(170, "Top").u16(8034, 3);
+        top.add(171, "A").add(172).u32(10042, 1);
+        top.add(171, "B");
+        return top;
+    };
+    const Node a = build(rootOf(left.handle()));
+    const Node b = build(rootOf(right.handle()));
+    EXPECT_TRUE(ryn::compareItemSubtrees(a, b));
+    Node(BL5_getItem(BL5_getItem(b, 171, 0), 172, 0)).u32(10042, 2);
+    EXPECT_FALSE(ryn::compareItemSubtrees(a, b));
+    EXPECT_TRUE(ryn::compareItemSubtrees(BL5_getItem(a, 171, 1), BL5_getItem(b, 171, 1)));
+    Node(BL5_getItem(b, 171, 1)).add(173);
+    EXPECT_FALSE(ryn::compareItemSubtrees(BL5_getItem(a, 171, 1), BL5_getItem(b, 171, 1)));
+    EXPECT_FALSE(ryn::compareItemSubtrees(a, nullptr));
+}
+
 } // namespace
 } // namespace ryn::testing

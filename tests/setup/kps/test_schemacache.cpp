@@ -235,7 +235,9 @@ TEST(SchemaDownload, RefusesPlainHttpAndUntrustedCertificates)
     EXPECT_FALSE(kps::httpsFetch("http://127.0.0.1:1/s.kpschema", fd, 100));
     ulvo::testing::SelfSignedTlsServer server;
     if (server.port() != 0)
+    {
         EXPECT_FALSE(kps::httpsFetch("https://localhost:" + std::to_string(server.port()) + "/", fd, 100));
+    }
     ::close(fd);
 }
 

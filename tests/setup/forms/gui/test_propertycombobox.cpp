@@ -57,7 +57,12 @@ protected:
         m_combo->setProperty(sourceKindProperty());
         settle();
     }
-    void setKind(std::uint16_t kind) { BL5_setValue(m_channel, kVidSourceKind, &kind, sizeof kind); }
+    // Every change of a setup with a history is a step of its own.
+    void setKind(std::uint16_t kind)
+    {
+        kps::SetupUndoScope scope(&m_setup, "Set Kind");
+        BL5_setValue(m_channel, kVidSourceKind, &kind, sizeof kind);
+    }
     std::uint16_t kind() const
     {
         std::uint16_t value = 0;
@@ -112,7 +117,10 @@ TEST_F(PropertyComboBoxTest, ShowsTheItemsOptionOrNotSetAndNothingForADetachedIt
     setKind(101);
     m_combo->showValueOf(m_channel);
     ASSERT_EQ(m_combo->GetSelection(), 0);
-    BL5_detachItem(m_channel);
+    {
+        kps::SetupUndoScope scope(&m_setup, "Detach");
+        BL5_detachItem(m_channel);
+    }
     m_combo->showValueOf(m_channel);
     EXPECT_EQ(m_combo->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(m_combo->GetValue(), "");
