@@ -39,7 +39,8 @@ std::string itemReplacePlaceholder(const std::string& pattern, const std::string
 
 bool Item::isAttached(BL5_Item item)
 {
-    return item && BL5_getItemSession(item) && !BL5_isItemDetached(item);
+    // The library answers detached for stale and foreign handles too.
+    return item && !BL5_isItemDetached(item);
 }
 
 std::uint16_t Item::type() const
@@ -102,7 +103,8 @@ int Item::childCount(std::uint16_t childType) const
 
 Item Item::child(std::uint16_t childType, int index) const
 {
-    if (!isAttached() || index < 0 || index >= childCount(childType))
+    // The library answers none past the end; a child of a detached item is detached itself.
+    if (!m_handle || index < 0 || index >= BL5_getItemCount(m_handle, childType))
         return {};
     return Item(BL5_getItem(m_handle, childType, index));
 }

@@ -8,6 +8,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -26,9 +27,12 @@ std::atomic<std::int32_t>& conditionSerialCounter()
 // Reads a value of exactly `width` bytes; false, `out` untouched, for any other size.
 bool propRead(BL5_Item item, std::uint16_t vid, void* out, std::uint32_t width)
 {
-    if (BL5_getValueSize(item, vid) != width || !BL5_valueHandle(item, vid))
+    // A longer value copies nothing, a shorter one fewer bytes: either answers another count.
+    unsigned char bytes[8];
+    if (BL5_getValue(item, vid, bytes, width) != static_cast<int>(width))
         return false;
-    return BL5_getValue(item, vid, out, width) == static_cast<int>(width);
+    std::memcpy(out, bytes, width);
+    return true;
 }
 
 void propFlag(BL5_Item item, std::uint16_t vid, bool& member)
@@ -43,11 +47,42 @@ bool propHas(BL5_Item item, std::uint16_t vid)
     return BL5_valueHandle(item, vid) != nullptr;
 }
 
-void propText(BL5_Item item, std::uint16_t vid, ulvo::String& member)
+// A definition's values, listed once: most of the values a definition may hold it does not.
+class PropValues
 {
-    if (propHas(item, vid))
-        Brindle5::Item::readUtf16(item, vid, member);
-}
+public:
+    explicit PropValues(BL5_Item item) : m_item(item)
+    {
+        const int count = BL5_getValueList(item, m_vids, kMax);
+        m_count = count > kMax ? -1 : count;
+    }
+    bool has(std::uint16_t vid) const
+    {
+        if (m_count < 0)
+            return propHas(m_item, vid);
+        return std::find(m_vids, m_vids + m_count, vid) != m_vids + m_count;
+    }
+    bool read(std::uint16_t vid, void* out, std::uint32_t width) const
+    {
+        return has(vid) && propRead(m_item, vid, out, width);
+    }
+    void flag(std::uint16_t vid, bool& member) const
+    {
+        if (has(vid))
+            propFlag(m_item, vid, member);
+    }
+    void text(std::uint16_t vid, ulvo::String& member) const
+    {
+        if (has(vid))
+            Brindle5::Item::readUtf16(m_item, vid, member);
+    }
+
+private:
+    static constexpr int kMax = 64;
+    BL5_Item m_item;
+    std::uint16_t m_vids[kMax] = {};
+    int m_count = 0;
+};
 
 // A value of the given kind holding 0 when the stored size is not 8 bytes.
 ulvo::Variant propLimitReal(BL5_Item item, std::uint16_t vid)
@@ -164,38 +199,39 @@ Property::Property(std::uint16_t valueId, const ulvo::String& shownName)
 void Property::init(BL5_Item item)
 {
     definition = item;
-    propRead(item, VID_VALUE_ID, &vid, 2);
-    propRead(item, VID_REFERENCE_SLOT, &referenceSlot, 2);
-    propFlag(item, VID_PRESENT, present);
-    propFlag(item, VID_SIGNED, isSigned);
-    propFlag(item, VID_READ_ONLY, readOnly);
-    propRead(item, VID_SORT_ORDER, &sortOrder, 8);
-    propFlag(item, VID_ENABLED, enabled);
-    propFlag(item, VID_AUTO_INCREMENT, autoIncrement);
-    propFlag(item, 6150, flag6150);
-    propFlag(item, VID_HIDDEN, hidden);
-    propFlag(item, VID_GRID_EDITOR, gridEditor);
-    propRead(item, VID_ITEM_TYPE, &itemType, 2);
-    propRead(item, 8209, &word8209, 2);
-    propFlag(item, 1086, flag1086);
+    const PropValues in(item);
+    in.read(VID_VALUE_ID, &vid, 2);
+    in.read(VID_REFERENCE_SLOT, &referenceSlot, 2);
+    in.flag(VID_PRESENT, present);
+    in.flag(VID_SIGNED, isSigned);
+    in.flag(VID_READ_ONLY, readOnly);
+    in.read(VID_SORT_ORDER, &sortOrder, 8);
+    in.flag(VID_ENABLED, enabled);
+    in.flag(VID_AUTO_INCREMENT, autoIncrement);
+    in.flag(6150, flag6150);
+    in.flag(VID_HIDDEN, hidden);
+    in.flag(VID_GRID_EDITOR, gridEditor);
+    in.read(VID_ITEM_TYPE, &itemType, 2);
+    in.read(8209, &word8209, 2);
+    in.flag(1086, flag1086);
 
-    propText(item, VID_NAME, name);
-    propText(item, VID_SEMANTIC, semantic);
-    if (propHas(item, VID_UUID_STR))
+    in.text(VID_NAME, name);
+    in.text(VID_SEMANTIC, semantic);
+    if (in.has(VID_UUID_STR))
         Brindle5::Item::getUtf8(item, VID_UUID_STR, uuid);
-    propText(item, VID_DISPLAY_NAME, displayName);
+    in.text(VID_DISPLAY_NAME, displayName);
     if (displayName.empty())
         displayName = name;
-    propText(item, VID_UNIT_ID, unitId);
-    propText(item, VID_DESCRIPTION, description);
+    in.text(VID_UNIT_ID, unitId);
+    in.text(VID_DESCRIPTION, description);
 
-    if (propHas(item, 6130))
+    if (in.has(6130))
         flag6130 = compare::readValue<std::uint8_t>(item, 6130) != 0;
-    propFlag(item, VID_BOOLEAN, checkBox);
-    propRead(item, 6100, &byte6100, 1);
-    propRead(item, VID_FORMAT, &format, 1);
+    in.flag(VID_BOOLEAN, checkBox);
+    in.read(6100, &byte6100, 1);
+    in.read(VID_FORMAT, &format, 1);
 
-    if (propHas(item, VID_RADIX))
+    if (in.has(VID_RADIX))
     {
         switch (compare::readValue<std::uint8_t>(item, VID_RADIX))
         {

@@ -18,12 +18,14 @@ namespace ryn::kps
 namespace
 {
 
+// The schema's own documents: items are looked up once each.
 template<class Visit>
 void schemaEachChild(const Item& parent, std::uint16_t type, Visit visit)
 {
-    for (int i = 0; i < parent.childCount(type); ++i)
-        if (const Item child = parent.child(type, i); child.isAttached())
-            visit(child);
+    const int count = BL5_getItemCount(parent.handle(), type);
+    for (int i = 0; i < count; ++i)
+        if (const BL5_Item child = BL5_getItem(parent.handle(), type, i); child && !BL5_isItemDetached(child))
+            visit(Item(child));
 }
 
 Item schemaFirstChild(const Item& parent, std::uint16_t type)
@@ -496,10 +498,19 @@ const Class* Schema::classOf(const Item& item) const
 {
     if (!item.isAttached())
         return nullptr;
-    if (item.hasValue(VID_CLASS_NAME))
-        if (const Class* named = findClass(item.utf8(VID_CLASS_NAME)))
+    // Asked for every item a view shows: the name is read once, into a buffer of its own.
+    char buffer[96];
+    const int length = BL5_getUtf8(item.handle(), VID_CLASS_NAME, buffer, sizeof buffer);
+    if (length > 0)
+    {
+        const std::string name = length <= static_cast<int>(sizeof buffer)
+                                     ? std::string(buffer, static_cast<std::size_t>(length - 1))
+                                     : item.utf8(VID_CLASS_NAME);
+        if (const Class* named = findClass(name))
             return named->resolveFor(item);
-    const Class* parentClass = classOf(item.parent());
+    }
+    const BL5_Item parent = BL5_getParent(item.handle());
+    const Class* parentClass = parent ? classOf(Item(parent)) : nullptr;
     return parentClass ? parentClass->childClassOf(item) : nullptr;
 }
 

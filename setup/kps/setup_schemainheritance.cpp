@@ -39,14 +39,38 @@ Item inheritOverrideOf(const Item& derived, const Item& baseChild, std::uint16_t
         keyVid = VID_VALUE_ID;
     else if (type == TID_CLASS)
         keyVid = VID_ITEM_TYPE;
-    const auto key = baseChild.valueOr<std::uint16_t>(keyVid, 0);
-    if (keyVid == 0 || key == 0)
+    std::uint16_t key = 0;
+    if (keyVid == 0 || BL5_getValue(baseChild.handle(), keyVid, &key, sizeof key) != sizeof key || key == 0)
         return {};
-    for (int i = 0; i < derived.childCount(type); ++i)
-        if (const Item child = derived.child(type, i);
-            child.isAttached() && child.hasValue(keyVid) && child.valueOr<std::uint16_t>(keyVid, 0) == key)
-            return child;
+    const int count = BL5_getItemCount(derived.handle(), type);
+    for (int i = 0; i < count; ++i)
+    {
+        const BL5_Item child = BL5_getItem(derived.handle(), type, i);
+        std::uint16_t childKey = 0;
+        if (BL5_getValue(child, keyVid, &childKey, sizeof childKey) == sizeof childKey && childKey == key)
+            return Item(child);
+    }
     return {};
+}
+
+// The first reference record of the highest slot from 200 up to, not including, `below`.
+Item highestRecordBelow(const Item& item, int below)
+{
+    BL5_Item found = nullptr;
+    int foundSlot = kInheritFirstSlot - 1;
+    const int count = BL5_getItemCount(item.handle(), TID_REFERENCE);
+    for (int i = 0; i < count; ++i)
+    {
+        const BL5_Item record = BL5_getItem(item.handle(), TID_REFERENCE, i);
+        std::uint16_t slot = 0;
+        if (BL5_getValue(record, VID_REFERENCE_SLOT, &slot, sizeof slot) == sizeof slot && slot < below &&
+            slot > foundSlot)
+        {
+            found = record;
+            foundSlot = slot;
+        }
+    }
+    return Item(found);
 }
 
 } // namespace
@@ -77,17 +101,18 @@ std::string SchemaInheritanceResolver::nameOf(const Item& item) const
 
 void SchemaInheritanceResolver::resolve(const Item& item)
 {
-    if (!item.isAttached() || m_finished.count(item.handle()))
+    // Every item of the merged body is reached from its root: attached.
+    if (!item.handle() || m_finished.count(item.handle()))
         return;
     if (!m_inProgress.insert(item.handle()).second)
         throw ulvo::Exception(ulvo::translate("Schema class inheritance is circular: %0").arg(nameOf(item)));
-    const std::uint16_t type = item.type();
-    if (type == TID_CLASS && item.hasValue(VID_CLASS_NAME))
+    const std::uint16_t type = BL5_getTid(item.handle(), nullptr);
+    if (type == TID_CLASS && BL5_valueHandle(item.handle(), VID_CLASS_NAME))
     {
         inheritAppendReference(item, TID_CLASS, item.utf8(VID_CLASS_NAME));
         item.deleteValue(VID_CLASS_NAME);
     }
-    if (type == TID_PROPERTY && item.hasValue(VID_PROPERTY_NAME) &&
+    if (type == TID_PROPERTY && BL5_valueHandle(item.handle(), VID_PROPERTY_NAME) &&
         (inheritValueCount(item) > 1 || !item.childTypes().empty()))
     {
         const std::string name = item.utf8(VID_PROPERTY_NAME);
@@ -95,11 +120,13 @@ void SchemaInheritanceResolver::resolve(const Item& item)
         item.deleteValue(VID_PROPERTY_NAME);
         m_pendingNames[item.handle()] = name;
     }
-    for (int slot = kInheritLastSlot; slot >= kInheritFirstSlot; --slot)
+    // From the highest slot down; inheriting may bring further records of lower slots.
+    for (int below = kInheritLastSlot + 1;;)
     {
-        const Item record = item.findReferenceRecord(static_cast<std::uint16_t>(slot));
-        if (!record.isAttached())
-            continue;
+        const Item record = highestRecordBelow(item, below);
+        if (!record.handle())
+            break;
+        below = record.valueOr<std::uint16_t>(VID_REFERENCE_SLOT, 0);
         const Item target =
             findTarget(record.valueOr<std::uint16_t>(VID_REFERENCE_TYPE, 0), record.utf8(VID_NAME));
         if (!target.isAttached())
@@ -116,8 +143,11 @@ void SchemaInheritanceResolver::resolve(const Item& item)
 void SchemaInheritanceResolver::resolveChildren(const Item& item)
 {
     for (const std::uint16_t type : item.childTypes())
-        for (int i = 0; i < item.childCount(type); ++i)
-            resolve(item.child(type, i));
+    {
+        const int count = BL5_getItemCount(item.handle(), type);
+        for (int i = 0; i < count; ++i)
+            resolve(Item(BL5_getItem(item.handle(), type, i)));
+    }
 }
 
 void SchemaInheritanceResolver::inherit(const Item& derived, const Item& base)
@@ -163,19 +193,19 @@ void SchemaInheritanceResolver::mergeAllChildren(const Item& derived, const Item
 
 void SchemaInheritanceResolver::mergeChildren(const Item& derived, const Item& base, std::uint16_t type)
 {
-    const bool hadChildren = derived.childCount(type) > 0;
+    const bool hadChildren = BL5_getItemCount(derived.handle(), type) > 0;
     int position = 0;
-    const int count = base.childCount(type);
+    const int count = BL5_getItemCount(base.handle(), type);
     for (int i = 0; i < count; ++i)
     {
-        const Item baseChild = base.child(type, i);
-        if (!baseChild.isAttached())
+        const Item baseChild(BL5_getItem(base.handle(), type, i));
+        if (!baseChild.handle())
             continue;
         const Item override = inheritOverrideOf(derived, baseChild, type);
         const Item copy(BL5_copyItem(baseChild.handle(), derived.handle()));
-        if (!copy.isAttached())
+        if (!copy.handle())
             continue;
-        if (override.isAttached())
+        if (override.handle())
         {
             if (const auto pending = m_pendingNames.find(override.handle()); pending != m_pendingNames.end())
             {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,8 @@ private:
     Item m_root;
     // The root's definitions by type and name, the first of each.
     std::map<std::pair<std::uint16_t, std::string>, BL5_Item> m_index;
-    std::set<BL5_Item> m_finished;
-    std::set<BL5_Item> m_inProgress;
+    std::unordered_set<BL5_Item> m_finished;
+    std::unordered_set<BL5_Item> m_inProgress;
     std::map<BL5_Item, std::string> m_pendingNames;
     std::unordered_map<std::string, std::vector<std::string>> m_bases;
 };
