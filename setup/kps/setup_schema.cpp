@@ -145,6 +145,9 @@ void Schema::mergeDefinition(const Item& item)
 
 void Schema::saveDump(const char* fileName) const
 {
+    // Nothing to look at in the schema of a setup that names none.
+    if (BL5_getTypeList(m_body, nullptr, 0) == 0)
+        return;
     const std::u16string path =
         Brindle5::toUtf16(ulvo::fs::appFolder(ulvo::fs::FolderKind::RoamingAppData, true) + "/" + fileName);
     BL5_Location location{};

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace ryn::kps
@@ -75,7 +77,8 @@ void cacheMakeFolders(const std::string& base, const std::string& file)
 
 SchemaCache& SchemaCache::instance()
 {
-    static SchemaCache cache(ulvo::fs::appFolder(ulvo::fs::FolderKind::RoamingAppData, true) + "/cache",
+    // The folder is made by the first download.
+    static SchemaCache cache(ulvo::fs::appFolder(ulvo::fs::FolderKind::RoamingAppData, false) + "/cache",
                              ulvo::fs::appFolder(ulvo::fs::FolderKind::CommonAppData, false) + "/cache",
                              httpsFetch);
     return cache;
@@ -178,7 +181,8 @@ std::unique_ptr<Brindle5::LegacySession> SchemaCache::loadLocked(const ulvo::Str
     }
     const ulvo::String path = cachePath(m_folder, uri);
     const std::string local = ulvo::toUtf8(path);
-    ::mkdir(ulvo::toUtf8(m_folder).c_str(), 0700);
+    std::error_code ignored;
+    std::filesystem::create_directories(ulvo::toUtf8(m_folder), ignored);
     cacheMakeFolders(ulvo::toUtf8(m_folder), local);
     const bool exists = cacheFileExists(local);
     if (!exists || (!m_preferCached && ::access(local.c_str(), W_OK) == 0))
