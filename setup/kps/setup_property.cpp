@@ -99,46 +99,48 @@ ulvo::Variant propLimitInt(BL5_Item item, std::uint16_t vid, bool isSigned)
     return isSigned ? ulvo::Variant(static_cast<std::int64_t>(raw)) : ulvo::Variant(raw);
 }
 
-void propLimits(BL5_Item item, bool isSigned, ulvo::Variant& minimum, ulvo::Variant& maximum)
+template<class Has>
+void propLimits(BL5_Item item, const Has& has, bool isSigned, ulvo::Variant& minimum, ulvo::Variant& maximum)
 {
-    if (propHas(item, VID_MINIMUM))
+    if (has(VID_MINIMUM))
         minimum = propLimitReal(item, VID_MINIMUM);
-    if (propHas(item, VID_MAXIMUM))
+    if (has(VID_MAXIMUM))
         maximum = propLimitReal(item, VID_MAXIMUM);
-    if (propHas(item, VID_MINIMUM_INT))
+    if (has(VID_MINIMUM_INT))
         minimum = propLimitInt(item, VID_MINIMUM_INT, isSigned);
-    if (propHas(item, VID_MAXIMUM_INT))
+    if (has(VID_MAXIMUM_INT))
         maximum = propLimitInt(item, VID_MAXIMUM_INT, isSigned);
 }
 
-bool propDefault(BL5_Item item, bool isSigned, ulvo::Variant& value)
+template<class Has>
+bool propDefault(BL5_Item item, const Has& has, bool isSigned, ulvo::Variant& value)
 {
-    if (propHas(item, 12007))
+    if (has(12007))
     {
         double real = 0;
         propRead(item, 12007, &real, 8);
         value = ulvo::Variant(real);
     }
-    else if (propHas(item, 13507))
+    else if (has(13507))
     {
         std::uint64_t raw = 0;
         propRead(item, 13507, &raw, 8);
         value = isSigned ? ulvo::Variant(static_cast<std::int64_t>(raw)) : ulvo::Variant(raw);
     }
-    else if (propHas(item, 10042))
+    else if (has(10042))
     {
         std::uint32_t raw = 0;
         propRead(item, 10042, &raw, 4);
         value = isSigned ? ulvo::Variant(static_cast<std::int32_t>(raw)) : ulvo::Variant(raw);
     }
-    else if (propHas(item, 8024))
+    else if (has(8024))
     {
         std::uint16_t raw = 0;
         propRead(item, 8024, &raw, 2);
         value = ulvo::Variant(isSigned ? static_cast<std::int32_t>(static_cast<std::int16_t>(raw))
                                        : static_cast<std::int32_t>(raw));
     }
-    else if (propHas(item, 6102))
+    else if (has(6102))
     {
         std::uint8_t raw = 0;
         propRead(item, 6102, &raw, 1);
@@ -252,8 +254,9 @@ void Property::init(BL5_Item item)
             break;
         }
     }
-    propLimits(item, isSigned, minimum, maximum);
-    propDefault(item, isSigned, defaultValue);
+    const auto has = [&in](std::uint16_t vid) { return in.has(vid); };
+    propLimits(item, has, isSigned, minimum, maximum);
+    propDefault(item, has, isSigned, defaultValue);
 
     propEachChild(item, TID_OPTION,
                   [this](BL5_Item optionItem)
@@ -267,7 +270,10 @@ void Property::init(BL5_Item item)
                       if (option.isRange)
                       {
                           hasRangeOptions = true;
-                          propLimits(optionItem, isSigned, option.minimum, option.maximum);
+                          propLimits(
+                              optionItem,
+                              [optionItem](std::uint16_t vid) { return propHas(optionItem, vid); }, isSigned,
+                              option.minimum, option.maximum);
                       }
                       if (propFirstChild(optionItem, TID_PROPERTY))
                       {

@@ -142,11 +142,21 @@ void SchemaInheritanceResolver::resolve(const Item& item)
 
 void SchemaInheritanceResolver::resolveChildren(const Item& item)
 {
-    for (const std::uint16_t type : item.childTypes())
+    // Called for every item of the body: the type list is read without allocating.
+    std::uint16_t few[32];
+    std::vector<std::uint16_t> many;
+    const int typeCount = BL5_getTypeList(item.handle(), few, 32);
+    const std::uint16_t* types = few;
+    if (typeCount > 32)
     {
-        const int count = BL5_getItemCount(item.handle(), type);
+        many = item.childTypes();
+        types = many.data();
+    }
+    for (int t = 0; t < typeCount; ++t)
+    {
+        const int count = BL5_getItemCount(item.handle(), types[t]);
         for (int i = 0; i < count; ++i)
-            resolve(Item(BL5_getItem(item.handle(), type, i)));
+            resolve(Item(BL5_getItem(item.handle(), types[t], i)));
     }
 }
 
@@ -202,6 +212,17 @@ void SchemaInheritanceResolver::mergeChildren(const Item& derived, const Item& b
         if (!baseChild.handle())
             continue;
         const Item override = inheritOverrideOf(derived, baseChild, type);
+        if (override.handle() && BL5_getTypeList(baseChild.handle(), nullptr, 0) == 0)
+        {
+            // Without children the copy overlaid with the override is the override with the
+            // values only the base holds: no copy to make and delete.
+            for (const std::uint16_t vid : Brindle5::Item(baseChild.handle()).valueIds())
+                if (!BL5_valueHandle(override.handle(), vid))
+                    BL5_copyValue(vid, baseChild.handle(), override.handle());
+            if (hadChildren)
+                BL5_moveItem(override.handle(), position++);
+            continue;
+        }
         const Item copy(BL5_copyItem(baseChild.handle(), derived.handle()));
         if (!copy.handle())
             continue;
