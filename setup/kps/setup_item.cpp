@@ -201,13 +201,6 @@ bool Item::setInt32(std::uint16_t vid, std::uint32_t value) const
     return isAttached() && Brindle5::Item(m_handle).setIntIfChanged(vid, static_cast<std::int32_t>(value));
 }
 
-bool Item::setUtf8(std::uint16_t vid, const std::string& text) const
-{
-    if (!isAttached() || (hasValue(vid) && utf8(vid) == text))
-        return false;
-    return BL5_setUtf8(m_handle, vid, text.c_str()) == BL5_OK;
-}
-
 bool Item::deleteValue(std::uint16_t vid) const
 {
     return hasValue(vid) && BL5_deleteValue(m_handle, vid) == BL5_OK;

@@ -112,7 +112,6 @@ public:
     bool setInt16(std::uint16_t vid, std::uint16_t value) const { return setInt16(m_handle, vid, value); }
     bool setByte(std::uint16_t vid, std::uint8_t value) const;
     bool setInt32(std::uint16_t vid, std::uint32_t value) const;
-    bool setUtf8(std::uint16_t vid, const std::string& text) const;
     bool deleteValue(std::uint16_t vid) const;
     bool isLittleEndian() const;
     bool isLoggingUnit() const;

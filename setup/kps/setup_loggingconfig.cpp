@@ -2,8 +2,6 @@
 
 #include "setup_kpsids.h"
 
-#include <algorithm>
-
 namespace ryn::kps
 {
 
@@ -14,18 +12,10 @@ const std::vector<Item>& LoggingConfig::logGroups()
     return m_groups;
 }
 
-bool LoggingConfig::logsDirectly(const Item& group)
-{
-    if (m_stale)
-        recompute();
-    return std::find(m_direct.begin(), m_direct.end(), group) != m_direct.end();
-}
-
 void LoggingConfig::recompute()
 {
     m_stale = false;
     m_groups.clear();
-    m_direct.clear();
     const Logger logger = m_item.loggerItem();
     for (int g = 0; g < logger.childCount(TID_LOG_GROUP); ++g)
     {
@@ -36,13 +26,7 @@ void LoggingConfig::recompute()
             const Item logged = group.child(TID_SOURCE, e).reference(1);
             if (!logged.isAttached())
                 continue;
-            if (logged == m_item)
-            {
-                logs = true;
-                m_direct.push_back(group);
-                break;
-            }
-            logs = logs || logged.isAncestorOf(m_item);
+            logs = logs || logged == m_item || logged.isAncestorOf(m_item);
         }
         if (logs)
             m_groups.push_back(group);

@@ -16,8 +16,6 @@ public:
     const Item& item() const { return m_item; }
     // In the logger item's order of its log groups.
     const std::vector<Item>& logGroups();
-    // Whether the group logs the item itself rather than one of its ancestors.
-    bool logsDirectly(const Item& group);
     void markStale() { m_stale = true; }
     bool isStale() const { return m_stale; }
 
@@ -27,7 +25,6 @@ private:
     Item m_item;
     bool m_stale = true;
     std::vector<Item> m_groups;
-    std::vector<Item> m_direct;
 };
 
 } // namespace ryn::kps

@@ -2,6 +2,7 @@
 
 #include "setup_item.h"
 #include "setup_kpsids.h"
+#include "setup_loggingconfig.h"
 #include "setup_setupfile.h"
 #include "setup_uniqueid.h"
 
@@ -268,6 +269,24 @@ TEST_F(KpsIds, AnAncestorInTheSameLoggingUnitIsASource)
     EXPECT_TRUE(Item(unit).isSourceOfChecked(Item(inner)));
     const Node loose = m_logger.add(240, "Loose");
     EXPECT_FALSE(Item(loose).isSourceOf(Item(loose.add(241))));
+}
+
+TEST_F(KpsIds, LogGroupsLogAnItemDirectlyOrThroughAnAncestor)
+{
+    const Node bus = m_logger.add(240, "Bus");
+    const Item signal(bus.add(241, "Signal"));
+    const Node byAncestor = m_logger.add(kps::TID_LOG_GROUP);
+    const Node direct = m_logger.add(kps::TID_LOG_GROUP);
+    m_logger.add(kps::TID_LOG_GROUP).add(kps::TID_SOURCE);
+    Item(byAncestor.add(kps::TID_SOURCE)).setReference(1, Item(bus));
+    kps::LoggingConfig config(signal);
+    EXPECT_EQ(config.logGroups(), std::vector<Item>{Item(byAncestor)});
+    Item(direct.add(kps::TID_SOURCE)).setReference(1, signal);
+    // Unchanged until marked stale.
+    EXPECT_EQ(config.logGroups().size(), 1u);
+    config.markStale();
+    EXPECT_EQ(config.logGroups(), (std::vector<Item>{Item(byAncestor), Item(direct)}));
+    EXPECT_FALSE(config.isStale());
 }
 
 } // namespace
