@@ -1,5 +1,9 @@
 #include "setup_setupfile.h"
 
+#include "setup_class.h"
+#include "setup_schema.h"
+#include "setup_schemacache.h"
+
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
@@ -79,6 +83,7 @@ SetupFile::SetupFile()
     : m_clientTag{{kSetupClientTag[0], kSetupClientTag[1], kSetupClientTag[2], kSetupClientTag[3]}, this}
 {
     m_undo.setSession(&m_session);
+    m_undo.addListener(this);
     tagRoot();
 }
 
@@ -86,6 +91,7 @@ SetupFile::~SetupFile()
 {
     // Items of the document may outlive the setup in other holders' hands.
     BL5_setClientPtr(root(), nullptr);
+    m_undo.removeListener(this);
 }
 
 void SetupFile::tagRoot()
@@ -110,45 +116,6 @@ void SetupFile::attachUndoHandler(ulvo::UndoHandler& handler)
     BL5_enableUndo(m_session.handle(), 1);
     m_cleanRevision = handler.getRevision();
     m_modified = false;
-}
-
-bool SetupFile::beginUndoMacro(const ulvo::String& name)
-{
-    ulvo::UndoHandler* handler = undoHandler();
-    if (!handler)
-        return false;
-    if (handler->isExecuting())
-        throw ulvo::InternalException("Undo is currently executing commands - cannot begin an undo macro");
-    return handler->beginMacro(name) != nullptr;
-}
-
-void SetupFile::endUndoMacro()
-{
-    if (ulvo::UndoHandler* handler = undoHandler())
-        handler->endMacro();
-}
-
-bool SetupFile::isUndoMacroOpen() const
-{
-    const ulvo::UndoHandler* handler = undoHandler();
-    return handler && handler->isMacroOpen();
-}
-
-bool SetupFile::isUndoExecuting() const
-{
-    const ulvo::UndoHandler* handler = undoHandler();
-    return handler && handler->isExecuting();
-}
-
-std::uint64_t SetupFile::undoRevision() const
-{
-    const ulvo::UndoHandler* handler = undoHandler();
-    return handler ? handler->getRevision() : 0;
-}
-
-void SetupFile::settleModified()
-{
-    m_modified = undoRevision() != m_cleanRevision;
 }
 
 BL5_Item SetupFile::root() const
@@ -196,6 +163,7 @@ int SetupFile::load(const ulvo::String& path)
     m_loaded = std::move(bytes);
     location.size = m_loaded.size();
     location.data = m_loaded.data();
+    m_schema.reset();
     const int result = m_session.open(location);
     tagRoot();
     if (undoHandler())
@@ -209,9 +177,34 @@ int SetupFile::load(const ulvo::String& path)
 BL5_Item SetupFile::createLoggerItem()
 {
     m_loggerItem = Brindle5::Item::appendItem(root(), kTidLogger);
-    if (m_loggerItem)
-        BL5_setUtf8(m_loggerItem, kVidSchemaClass, "kps.logger.kpd1");
+    if (!m_loggerItem)
+        return nullptr;
+    BL5_setUtf8(m_loggerItem, kVidSchemaClass, "kps.logger.kpd1");
+    // A setup without schema entries has no classes; one whose schema cannot be had gets its
+    // defaults when it is opened with the schema at hand.
+    bool known = false;
+    try
+    {
+        known = schema().classOf(Item(m_loggerItem)) != nullptr;
+    }
+    catch (const ulvo::Exception&)
+    {
+    }
+    if (known)
+        applyClassDefaults(Item(m_loggerItem));
     return m_loggerItem;
+}
+
+SchemaCache& SetupFile::schemaCache() const
+{
+    return m_schemaCache ? *m_schemaCache : SchemaCache::instance();
+}
+
+Schema& SetupFile::schema()
+{
+    if (!m_schema)
+        m_schema = std::make_unique<Schema>(this, Item(root()), schemaCache());
+    return *m_schema;
 }
 
 std::uint32_t SetupFile::version() const

@@ -86,26 +86,30 @@ TEST_F(SetupUndo, ItemsFindTheirSetupOnlyInSetupDocuments)
     ASSERT_TRUE(Brindle5::addToCopyData(copy, BL5_getItem(BL5_getRoot(source.handle()), 33, 0)));
     EXPECT_EQ(kps::SetupFile::fromItem(BL5_getItem(Brindle5::copyDataRoot(copy), 33, 0)), nullptr);
 
+    m_setup.beginUndoMacro("Detach");
     const BL5_Item detached = Brindle5::Item::appendItem(m_logger, 107);
     BL5_detachItem(detached);
+    m_setup.endUndoMacro();
     EXPECT_EQ(kps::SetupFile::fromItem(detached), nullptr);
 }
 
-TEST_F(SetupUndo, TheLoggerItemIsTheNearestLoggerAbove)
+TEST_F(SetupUndo, TheLoggerItemIsTheItemOrTheNearestLoggerAbove)
 {
+    m_setup.beginUndoMacro("Add");
     const BL5_Item inner = Brindle5::Item::appendItem(m_channel, 200);
-    EXPECT_EQ(kps::Item::loggerItem(inner), m_logger);
-    EXPECT_EQ(kps::Item::loggerItem(m_channel), m_logger);
-    EXPECT_EQ(kps::Item::loggerItem(m_logger), nullptr);
-    EXPECT_EQ(kps::Item::loggerItem(nullptr), nullptr);
+    m_setup.endUndoMacro();
+    EXPECT_EQ(kps::Item(inner).loggerItem().handle(), m_logger);
+    EXPECT_EQ(kps::Item(m_channel).loggerItem().handle(), m_logger);
+    EXPECT_EQ(kps::Item(m_logger).loggerItem().handle(), m_logger);
+    EXPECT_EQ(kps::Item(BL5_getRoot(m_setup.handle())).loggerItem().handle(), nullptr);
+    EXPECT_EQ(kps::Item().loggerItem().handle(), nullptr);
 }
 
 TEST_F(SetupUndo, AScopeClosesTheMacroItOpenedAndSettlesTheModifiedState)
 {
     EXPECT_FALSE(m_setup.isModified());
     {
-        kps::SetupUndoScope scope(&m_setup);
-        scope.beginUndoMacro("Set Level");
+        kps::SetupUndoScope scope(&m_setup, "Set Level");
         EXPECT_TRUE(m_setup.isUndoMacroOpen());
         setLevel(3);
         setLevel(4);
@@ -126,7 +130,7 @@ TEST_F(SetupUndo, AScopeInsideAnOpenMacroLeavesItOpen)
 {
     m_setup.beginUndoMacro("Outer");
     {
-        kps::SetupUndoScope scope(&m_setup);
+        kps::SetupUndoScope scope(&m_setup, "Inner");
         setLevel(5);
     }
     EXPECT_TRUE(m_setup.isUndoMacroOpen());
@@ -159,9 +163,115 @@ TEST(SetupUndoScope, TheNewMacroRequestIsTakenOnce)
     kps::SetupUndoScope::requestNewMacro();
     EXPECT_TRUE(kps::SetupUndoScope::takeNewMacroRequest());
     EXPECT_FALSE(kps::SetupUndoScope::takeNewMacroRequest());
-    kps::SetupUndoScope nothing(nullptr);
-    nothing.beginUndoMacro("x");
+    kps::SetupUndoScope nothing(nullptr, "x");
     EXPECT_FALSE(nothing.hasOpenedMacro());
+}
+
+class CountingListener : public kps::SetupUpdateListener
+{
+public:
+    void setupUpdateBegins() override { ++begun; }
+    void setupUpdateEnds() override { ++ended; }
+    int begun = 0;
+    int ended = 0;
+};
+
+TEST_F(SetupUndo, NestedUpdatesTellListenersOnce)
+{
+    CountingListener listener;
+    m_setup.addUpdateListener(&listener);
+    m_setup.addUpdateListener(&listener);
+    m_setup.beginUpdate();
+    m_setup.beginUpdate();
+    m_setup.endUpdate();
+    EXPECT_EQ(listener.begun, 1);
+    EXPECT_EQ(listener.ended, 0);
+    m_setup.endUpdate();
+    EXPECT_EQ(listener.ended, 1);
+    try
+    {
+        m_setup.endUpdate();
+        ADD_FAILURE() << "an unbalanced end passed";
+    }
+    catch (const ulvo::InternalException& e)
+    {
+        EXPECT_STREQ(e.what(), "SetupModel beginInsert/endInsert mismatch");
+    }
+    m_setup.removeUpdateListener(&listener);
+}
+
+TEST_F(SetupUndo, ChangesOutsideAMacroAreRefusedExceptWhileUndoing)
+{
+    try
+    {
+        setLevel(1);
+        ADD_FAILURE() << "a change outside any macro passed";
+    }
+    catch (const ulvo::InternalException& e)
+    {
+        EXPECT_STREQ(e.what(), "Active undo scope expected.");
+    }
+    // The refused change is made but cannot be undone.
+    EXPECT_EQ(m_history.count(), 0);
+    {
+        kps::SetupUndoScope scope(&m_setup, "Set Level");
+        setLevel(2);
+    }
+    EXPECT_NO_THROW(m_history.undo());
+    EXPECT_EQ(level(), 1);
+    EXPECT_NO_THROW(m_history.redo());
+    EXPECT_EQ(level(), 2);
+}
+
+TEST_F(SetupUndo, AnImplicitScopeJoinsTheLastMacroOrClearsTheHistory)
+{
+    {
+        kps::SetupUndoScope scope(&m_setup, "Set Level");
+        setLevel(2);
+    }
+    {
+        kps::SetupUndoScope implicit{kps::Item(m_channel)};
+        setLevel(3);
+    }
+    ASSERT_EQ(m_history.count(), 1);
+    m_history.undo();
+    EXPECT_EQ(level(), 0);
+
+    // Nothing to join once the last step is undone: the scope's own changes cannot be undone.
+    m_history.discardRedo();
+    {
+        kps::SetupUndoScope implicit{kps::Item(m_channel)};
+        setLevel(4);
+    }
+    EXPECT_EQ(m_history.count(), 0);
+    EXPECT_EQ(level(), 4);
+}
+
+TEST_F(SetupUndo, ANamedScopeThatChangesNothingLeavesNoStep)
+{
+    {
+        kps::SetupUndoScope scope(&m_setup, "Nothing");
+        EXPECT_TRUE(m_setup.isUndoMacroOpen());
+    }
+    EXPECT_EQ(m_history.count(), 0);
+    EXPECT_EQ(m_setup.updateDepth(), 0);
+}
+
+TEST_F(SetupUndo, BeginningAMacroWhileUndoingStartsNoUpdate)
+{
+    CountingListener listener;
+    m_setup.addUpdateListener(&listener);
+    int depthInside = -1;
+    m_history.addCommand(std::make_unique<CallOnUndo>(
+        [&]
+        {
+            EXPECT_THROW(m_setup.beginUndoMacro("Set Level"), ulvo::InternalException);
+            depthInside = m_setup.updateDepth();
+        }));
+    m_history.undo();
+    EXPECT_EQ(depthInside, 0);
+    EXPECT_EQ(listener.begun, 0);
+    m_setup.removeUpdateListener(&listener);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "setup_setupreport.h"
-#include "setup_schemacache.h"
 
 #include <algorithm>
 
@@ -17,12 +16,6 @@ const SetupReport::Message* SetupReport::firstError() const
     const auto found = std::find_if(m_messages.begin(), m_messages.end(),
                                     [](const Message& m) { return m.kind == Kind::Error; });
     return found == m_messages.end() ? nullptr : &*found;
-}
-
-SchemaCache& SchemaCache::instance()
-{
-    static SchemaCache cache;
-    return cache;
 }
 
 } // namespace ryn::kps
