@@ -27,20 +27,22 @@ const Names kGpsValid{L"gps valid",       L"gps_valid",    L"gps fix",        L"
                       L"gpsi_satellitesinuse", L"gps satellites", L"gps_satellites", L"fix type"};
 const Names kAltitude{L"gps altitude", L"gps_altitude", L"altitude"};
 
-// The log's own spelling of the first candidate it has; empty when it has none.
-ulvo::String firstChannel(LogFile& logFile, Names candidates)
+// The log's own spelling of the first candidate it has, names compared without regard to case;
+// empty when it has none.
+ulvo::String firstChannel(const std::vector<LogChannelPtr>& channels, Names candidates)
 {
     for (const wchar_t* candidate : candidates)
-        if (const LogChannelPtr channel = logFile.findChannel(candidate))
-            return channel->getName();
+        for (const LogChannelPtr& channel : channels)
+            if (channel && channel->getName().CmpNoCase(candidate) == 0)
+                return channel->getName();
     return ulvo::String();
 }
 
-bool fillName(ulvo::String& name, LogFile* logFile, Names candidates)
+bool fillName(ulvo::String& name, const std::vector<LogChannelPtr>& channels, Names candidates)
 {
-    if (!name.empty() || !logFile)
+    if (!name.empty())
         return false;
-    name = firstChannel(*logFile, candidates);
+    name = firstChannel(channels, candidates);
     return !name.empty();
 }
 
@@ -68,16 +70,19 @@ void TrackParams::applyDefaults(LogFile* logFile)
 {
     if (!alwaysRecalculate)
         return;
-    LogFile* searched = logFile && logFile->isLoaded() ? logFile : nullptr;
-    if (fillName(yawGChannel, searched, kLateralG))
+    // This file's channels come before those of the file it is linked to.
+    std::vector<LogChannelPtr> channels;
+    if (logFile && logFile->isLoaded())
+        logFile->collectChannels(channels);
+    if (fillName(yawGChannel, channels, kLateralG))
         isGSensor = true;
-    else if (fillName(yawGChannel, searched, kYaw))
+    else if (fillName(yawGChannel, channels, kYaw))
         isGSensor = false;
-    fillName(speedChannel, searched, kSpeed);
-    fillName(latitudeChannel, searched, kLatitude);
-    fillName(longitudeChannel, searched, kLongitude);
-    fillName(gpsValidChannel, searched, kGpsValid);
-    fillName(altitudeChannel, searched, kAltitude);
+    fillName(speedChannel, channels, kSpeed);
+    fillName(latitudeChannel, channels, kLatitude);
+    fillName(longitudeChannel, channels, kLongitude);
+    fillName(gpsValidChannel, channels, kGpsValid);
+    fillName(altitudeChannel, channels, kAltitude);
     altitudeMode = altitudeChannel.empty() ? 1 : 3;
     useGpsTrackMapping = !latitudeChannel.empty() || !longitudeChannel.empty();
     const unsigned laps = logFile ? logFile->getLapCount() : 0;
