@@ -20,10 +20,10 @@ using ryn::TrackCreator;
 using ryn::TrackPtr;
 using ryn::testing::TestLog;
 
-constexpr std::int64_t kTenth = 100000000;
-constexpr double kEarth = 6371072.0;
-constexpr double kLatitude0 = 0.9;
-constexpr double kLongitude0 = 0.1;
+constexpr std::int64_t kCreationTenth = 100000000;
+constexpr double kCreationEarth = 6371072.0;
+constexpr double kCreationLatitude0 = 0.9;
+constexpr double kCreationLongitude0 = 0.1;
 
 struct GpsFix
 {
@@ -35,7 +35,7 @@ struct GpsFix
 
 ryn::testing::FakeChannelData radiansChannel(const wchar_t* name, const std::vector<double>& values)
 {
-    ryn::testing::FakeChannelData channel = ryn::testing::fakeFixedRateChannel(name, kTenth, values);
+    ryn::testing::FakeChannelData channel = ryn::testing::fakeFixedRateChannel(name, kCreationTenth, values);
     channel.units = ulvo::units::UnitID(L"rad", L"angle");
     return channel;
 }
@@ -55,8 +55,8 @@ TestLog gpsLog(const std::vector<GpsFix>& fixes)
     log.name = "gps.fake";
     log.channels.push_back(radiansChannel(L"Fix Lat", latitudes));
     log.channels.push_back(radiansChannel(L"Fix Lon", longitudes));
-    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Fix Ok", kTenth, valid));
-    log.duration = std::int64_t(fixes.size()) * kTenth;
+    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Fix Ok", kCreationTenth, valid));
+    log.duration = std::int64_t(fixes.size()) * kCreationTenth;
     return log;
 }
 
@@ -70,8 +70,8 @@ std::vector<GpsFix> course(bool figureEight, int laps)
         const double a = 2 * std::numbers::pi * i / perLap;
         const double north = figureEight ? 150 * std::sin(2 * a) / 2 : 150 * std::cos(a);
         const double east = 150 * std::sin(a);
-        fixes.push_back({i * kTenth, kLatitude0 + north / kEarth,
-                         kLongitude0 + east / (kEarth * std::cos(kLatitude0))});
+        fixes.push_back({i * kCreationTenth, kCreationLatitude0 + north / kCreationEarth,
+                         kCreationLongitude0 + east / (kCreationEarth * std::cos(kCreationLatitude0))});
     }
     return fixes;
 }
@@ -147,7 +147,7 @@ TEST_F(TrackCreation, GpsTracksMatchAnIndependentReckoning)
     };
     for (const Case c : {Case{"circle", false, 0, 0, std::int64_t(1) << 60},
                          Case{"figure eight smoothed", true, 3, 0, std::int64_t(1) << 60},
-                         Case{"circle from 7 s to 95 s smoothed", false, 2, 7 * 10 * kTenth, 95 * 10 * kTenth}})
+                         Case{"circle from 7 s to 95 s smoothed", false, 2, 7 * 10 * kCreationTenth, 95 * 10 * kCreationTenth}})
     {
         std::vector<GpsFix> fixes = course(c.figureEight, 3);
         // A fix repeated, and a stretch without a fix.
@@ -271,9 +271,9 @@ TestLog speedLog(double degreesPerSecond)
         distance.push_back(1.0 * i);
         yaw.push_back(degreesPerSecond);
     }
-    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Distance", kTenth, distance));
-    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Yaw", kTenth, yaw));
-    log.duration = 201 * kTenth;
+    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Distance", kCreationTenth, distance));
+    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Yaw", kCreationTenth, yaw));
+    log.duration = 201 * kCreationTenth;
     return log;
 }
 
@@ -287,7 +287,7 @@ ryn::TrackParams speedParams(std::int32_t type)
     params.useAverageOffset = false;
     params.startAngle = 0.5;
     params.timeMin = ryn::TimeValue(0);
-    params.timeMax = ryn::TimeValue(200 * kTenth);
+    params.timeMax = ryn::TimeValue(200 * kCreationTenth);
     return params;
 }
 
@@ -377,7 +377,7 @@ TEST_F(TrackCreation, DefaultsComeFromTheLogsChannelsAndLaps)
     TestLog log;
     log.name = "laps.fake";
     for (const wchar_t* name : {L"Yaw Rate", L"LATERAL G", L"Gps Latitude", L"Ground Speed"})
-        log.channels.push_back(ryn::testing::fakeFixedRateChannel(name, kTenth, {1, 2, 3}));
+        log.channels.push_back(ryn::testing::fakeFixedRateChannel(name, kCreationTenth, {1, 2, 3}));
     const std::int64_t second = 1000000000;
     log.lapMarkers = {95 * second, 185 * second, 275 * second, 366 * second};
     log.duration = 466 * second;
@@ -400,7 +400,7 @@ TEST_F(TrackCreation, DefaultsComeFromTheLogsChannelsAndLaps)
 
     TestLog two;
     two.name = "two.fake";
-    two.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Yaw", kTenth, {1, 2}));
+    two.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Yaw", kCreationTenth, {1, 2}));
     two.lapMarkers = {50 * second};
     two.duration = 80 * second;
     ryn::LogFile* other = project.open(two);
