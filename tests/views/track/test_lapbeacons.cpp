@@ -164,9 +164,8 @@ TEST_F(LapBeacons, PassesMatchAnIndependentReckoningToTheNanosecond)
     }
     ryn::LapBeaconJob job = jobFor(traceLog(fixes, "titles.fake"));
     job.range = 20.0;
-    job.beacons = {beaconAt(0, false), beaconAt(180, true)};
-    job.beacons[1].rangeMetres = 10.0;
-    job.beacons[1].rangeMetresEnabled = true;
+    // The car reaches the split before its first lap beacon.
+    job.beacons = {beaconAt(0, false), beaconAt(300, true)};
     const std::deque<ryn::Marker> markers = ryn::generateLapMarkers(job, {});
     ASSERT_GE(markers.size(), 3u);
     EXPECT_EQ(markers[0].title, L"Split 1 (Lap 0)");
