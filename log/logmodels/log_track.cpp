@@ -137,7 +137,8 @@ double squaredLength(double x, double y, double z)
 
 // Whether `point` leaves the line from the anchor through the candidate by more than the
 // squared tolerance; a line of no length decides nothing.
-bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const TrackPoint& point, double tolerance2)
+bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const TrackPoint& point,
+                double tolerance2)
 {
     const double dx = candidate.x - anchor.x, dy = candidate.y - anchor.y, dz = candidate.z - anchor.z;
     const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;

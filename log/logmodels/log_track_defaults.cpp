@@ -15,16 +15,18 @@ using Names = std::initializer_list<const wchar_t*>;
 
 const Names kLateralG{L"lateral g", L"g force lat", L"x_axis_accel", L"x axis accel"};
 const Names kYaw{L"yaw", L"yaw rate", L"z_axis_yaw_rate", L"z axis yaw rate"};
-const Names kSpeed{L"road speed",     L"ground speed",   L"gps ground speed", L"gps speed",
-                   L"gps_ground_speed", L"gps_speed",    L"wheel speed",      L"road spd",
-                   L"ground spd",     L"wheel spd",      L"lf wheel speed",   L"rf wheel speed",
-                   L"lr wheel speed", L"rr wheel speed", L"lf wheel spd",     L"rf wheel spd",
-                   L"lr wheel spd",   L"rr wheel spd"};
-const Names kLatitude{L"gps latitude", L"gps_latitude", L"gpsi latitude", L"gpsi_latitude", L"latitude", L"lat"};
-const Names kLongitude{L"gps longitude", L"gps_longitude", L"gpsi longitude",
-                       L"gpsi_longitude", L"longitude",    L"lon"};
-const Names kGpsValid{L"gps valid",       L"gps_valid",    L"gps fix",        L"gpsi satellitesinuse",
-                      L"gpsi_satellitesinuse", L"gps satellites", L"gps_satellites", L"fix type"};
+const Names kSpeed{L"road speed",       L"ground speed",   L"gps ground speed", L"gps speed",
+                   L"gps_ground_speed", L"gps_speed",      L"wheel speed",      L"road spd",
+                   L"ground spd",       L"wheel spd",      L"lf wheel speed",   L"rf wheel speed",
+                   L"lr wheel speed",   L"rr wheel speed", L"lf wheel spd",     L"rf wheel spd",
+                   L"lr wheel spd",     L"rr wheel spd"};
+const Names kLatitude{L"gps latitude",  L"gps_latitude", L"gpsi latitude",
+                      L"gpsi_latitude", L"latitude",     L"lat"};
+const Names kLongitude{L"gps longitude",  L"gps_longitude", L"gpsi longitude",
+                       L"gpsi_longitude", L"longitude",     L"lon"};
+const Names kGpsValid{
+    L"gps valid",      L"gps_valid",      L"gps fix", L"gpsi satellitesinuse", L"gpsi_satellitesinuse",
+    L"gps satellites", L"gps_satellites", L"fix type"};
 const Names kAltitude{L"gps altitude", L"gps_altitude", L"altitude"};
 
 // The log's own spelling of the first candidate it has, names compared without regard to case;

@@ -241,7 +241,8 @@ TrackError openSpeedReaders(LogFile& logFile, const TrackParams& params, SpeedRe
     const bool gSensor = params.isGSensor;
     if (gSensor && params.speedChannel.empty())
         return message(L"Invalid Speed Channel");
-    LogChannelPtr sensor = params.yawGChannel.empty() ? LogChannelPtr() : logFile.findChannel(params.yawGChannel);
+    LogChannelPtr sensor =
+        params.yawGChannel.empty() ? LogChannelPtr() : logFile.findChannel(params.yawGChannel);
     if (!sensor)
         return message(gSensor ? L"Invalid G Sensor Channel" : L"Invalid Yaw Sensor Channel");
     LogChannelPtr speed = gSensor ? logFile.findChannel(params.speedChannel) : LogChannelPtr();

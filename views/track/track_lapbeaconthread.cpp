@@ -69,7 +69,8 @@ std::vector<BeaconTracker> trackersOf(const LapBeaconJob& job)
 
 // The distance from the beacon to the nearest point of the step from p to c, in plain
 // longitude and latitude radians, and the time there.
-std::pair<double, std::int64_t> nearestOnStep(const BeaconTracker& beacon, const Position& p, const Position& c)
+std::pair<double, std::int64_t> nearestOnStep(const BeaconTracker& beacon, const Position& p,
+                                              const Position& c)
 {
     const double px = besideLongitude(p.longitude, beacon.longitude);
     const double cx = besideLongitude(c.longitude, px);
@@ -154,7 +155,8 @@ std::deque<Marker> generateLapMarkers(const LapBeaconJob& job, const std::functi
                     tracker.bestDistance = distance;
                     tracker.bestTime = time;
                 }
-                else if (tracker.bestDistance < tracker.range && current.time - tracker.bestTime > tracker.window)
+                else if (tracker.bestDistance < tracker.range &&
+                         current.time - tracker.bestTime > tracker.window)
                 {
                     markers.push_back(maker.make(tracker));
                     tracker.bestDistance = tracker.range;
@@ -230,7 +232,8 @@ void LapBeaconThread::run()
         std::deque<Marker> markers;
         try
         {
-            markers = generateLapMarkers(job, [this] { return m_cancelRequested.load() || m_jobPending.load(); });
+            markers =
+                generateLapMarkers(job, [this] { return m_cancelRequested.load() || m_jobPending.load(); });
         }
         catch (const LogFileAccessException&)
         {

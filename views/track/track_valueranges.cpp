@@ -37,7 +37,8 @@ void ValueRangeSet::insert(double x)
     // Nothing can lie in an interval of NaN.
     if (std::isnan(x))
         return;
-    auto upper = std::find_if(m_intervals.begin(), m_intervals.end(), [x](const Interval& i) { return i.hi >= x; });
+    auto upper =
+        std::find_if(m_intervals.begin(), m_intervals.end(), [x](const Interval& i) { return i.hi >= x; });
     if (m_intervals.empty())
         m_intervals.push_back({x, x});
     else if (upper == m_intervals.end())
@@ -101,8 +102,8 @@ void ValueRangeSet::shrink()
 void ValueRangeSet::dropNarrow(double threshold)
 {
     mergeClose();
-    const bool anyWide =
-        std::any_of(m_intervals.begin(), m_intervals.end(), [threshold](const Interval& i) { return width(i) >= threshold; });
+    const bool anyWide = std::any_of(m_intervals.begin(), m_intervals.end(),
+                                     [threshold](const Interval& i) { return width(i) >= threshold; });
     if (anyWide)
         std::erase_if(m_intervals, [threshold](const Interval& i) { return width(i) < threshold; });
 }
@@ -128,7 +129,8 @@ void GpsValueRanges::open(LogFile& logFile, const TrackParams& params)
     }
 }
 
-bool GpsValueRanges::referencePass(TimeValue timeMin, TimeValue timeMax, const std::function<bool()>& isCancelled)
+bool GpsValueRanges::referencePass(TimeValue timeMin, TimeValue timeMax,
+                                   const std::function<bool()>& isCancelled)
 {
     if (!m_latitude.seekTime(timeMin.count()))
         m_latitude.rewind();

@@ -26,8 +26,8 @@ std::vector<TrackPoint> writtenPoints()
     return {
         {0.0, 0.0, 0.0, 0.0, 0.5, ryn::TimeValue(-7), 0.1, 0.9, 12.5},
         {30.25, -4.5, 1.0, 30.6, -1.25, ryn::TimeValue(1000000001), 0.1000047, 0.8999993, 13.5},
-        {61.0, 2.0e-7, -2.5, 62.0, std::numbers::pi, ryn::TimeValue(std::int64_t(1) << 40), 0.10001, 0.9000001,
-         10.0},
+        {61.0, 2.0e-7, -2.5, 62.0, std::numbers::pi, ryn::TimeValue(std::int64_t(1) << 40), 0.10001,
+         0.9000001, 10.0},
     };
 }
 
@@ -188,8 +188,9 @@ TEST(TrackArchive, LapOrModeTexts)
         const wchar_t* text;
         std::int32_t value;
     };
-    for (const Case c : {Case{L"All", -1}, Case{L"time", -2}, Case{L"MAINLAYER", -4}, Case{L"-4", -6},
-                         Case{L"-3", -3}, Case{L"12", 12}, Case{L"", 0}, Case{L"Lap", 0}, Case{L"Undefined", -6}})
+    for (const Case c :
+         {Case{L"All", -1}, Case{L"time", -2}, Case{L"MAINLAYER", -4}, Case{L"-4", -6}, Case{L"-3", -3},
+          Case{L"12", 12}, Case{L"", 0}, Case{L"Lap", 0}, Case{L"Undefined", -6}})
         EXPECT_EQ(ryn::lapOrModeFromText(c.text), c.value) << ulvo::String(c.text).utf8_string();
     EXPECT_EQ(ryn::lapOrModeText(-5), L"View");
     EXPECT_EQ(ryn::lapOrModeText(3), L"3");

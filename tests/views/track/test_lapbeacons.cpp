@@ -36,8 +36,9 @@ std::vector<Fix> circleTrace(int laps)
     for (int i = 0; i < laps * perLap + perLap / 4; ++i)
     {
         const double a = 2 * std::numbers::pi * (i - perLap / 4) / perLap;
-        fixes.push_back({i * kBeaconTenth, kBeaconLatitude0 + 150 * std::cos(a) / kBeaconEarth,
-                         kBeaconLongitude0 + 150 * std::sin(a) / (kBeaconEarth * std::cos(kBeaconLatitude0))});
+        fixes.push_back(
+            {i * kBeaconTenth, kBeaconLatitude0 + 150 * std::cos(a) / kBeaconEarth,
+             kBeaconLongitude0 + 150 * std::sin(a) / (kBeaconEarth * std::cos(kBeaconLatitude0))});
     }
     return fixes;
 }
@@ -62,9 +63,11 @@ TestLog traceLog(const std::vector<Fix>& fixes, const std::string& name)
     }
     TestLog log;
     log.name = name;
-    for (const auto& [channel, values] : {std::pair{L"Fix Lat", &latitudes}, std::pair{L"Fix Lon", &longitudes}})
+    for (const auto& [channel, values] :
+         {std::pair{L"Fix Lat", &latitudes}, std::pair{L"Fix Lon", &longitudes}})
     {
-        ryn::testing::FakeChannelData data = ryn::testing::fakeFixedRateChannel(channel, kBeaconTenth, *values);
+        ryn::testing::FakeChannelData data =
+            ryn::testing::fakeFixedRateChannel(channel, kBeaconTenth, *values);
         data.units = ulvo::units::UnitID(L"rad", L"angle");
         log.channels.push_back(data);
     }
@@ -83,15 +86,16 @@ std::vector<ExpectedMarker> oracleMarkers(const ryn::LapBeaconJob& job, const st
 {
     std::ostringstream input;
     input.precision(17);
-    input << job.lapStartBeacon << ' ' << job.range << ' ' << job.timeWindow.count() << ' ' << job.beacons.size()
-          << '\n';
+    input << job.lapStartBeacon << ' ' << job.range << ' ' << job.timeWindow.count() << ' '
+          << job.beacons.size() << '\n';
     for (const ryn::GpsLapBeacon& b : job.beacons)
-        input << b.geo.x << ' ' << b.geo.y << ' ' << b.geo.z << ' ' << b.isSplit << ' ' << b.rangeMetres << ' '
-              << b.rangeMetresEnabled << ' ' << b.window.count() << ' ' << b.windowEnabled << '\n';
+        input << b.geo.x << ' ' << b.geo.y << ' ' << b.geo.z << ' ' << b.isSplit << ' ' << b.rangeMetres
+              << ' ' << b.rangeMetresEnabled << ' ' << b.window.count() << ' ' << b.windowEnabled << '\n';
     for (const Fix& fix : fixes)
         input << fix.time << ' ' << fix.latitude << ' ' << fix.longitude << '\n';
     std::vector<ExpectedMarker> markers;
-    for (const std::string& line : ryn::testing::runPythonOracle("views/lap_beacon_oracle.py", "", input.str()))
+    for (const std::string& line :
+         ryn::testing::runPythonOracle("views/lap_beacon_oracle.py", "", input.str()))
     {
         std::istringstream fields(line);
         ExpectedMarker marker;

@@ -106,17 +106,20 @@ private:
     int m_logs = 0;
 };
 
-std::vector<std::vector<double>> oraclePoints(const std::vector<GpsFix>& fixes, const ryn::TrackParams& params)
+std::vector<std::vector<double>> oraclePoints(const std::vector<GpsFix>& fixes,
+                                              const ryn::TrackParams& params)
 {
     std::ostringstream input;
     input.precision(17);
-    input << params.gpsSmoothSamples << ' ' << (params.gpsSmoothing ? 1 : 0) << ' ' << params.pointReductionDistance
-          << ' ' << params.pointReductionAngleDeg << ' ' << params.timeMin.count() << ' ' << params.timeMax.count()
-          << '\n';
+    input << params.gpsSmoothSamples << ' ' << (params.gpsSmoothing ? 1 : 0) << ' '
+          << params.pointReductionDistance << ' ' << params.pointReductionAngleDeg << ' '
+          << params.timeMin.count() << ' ' << params.timeMax.count() << '\n';
     for (const GpsFix& fix : fixes)
-        input << fix.time << ' ' << fix.latitude << ' ' << fix.longitude << ' ' << (fix.valid ? 1 : 0) << '\n';
+        input << fix.time << ' ' << fix.latitude << ' ' << fix.longitude << ' ' << (fix.valid ? 1 : 0)
+              << '\n';
     std::vector<std::vector<double>> points;
-    for (const std::string& line : ryn::testing::runPythonOracle("views/track_creation_oracle.py", "", input.str()))
+    for (const std::string& line :
+         ryn::testing::runPythonOracle("views/track_creation_oracle.py", "", input.str()))
     {
         std::istringstream fields(line);
         std::vector<double> point(6);
@@ -147,7 +150,8 @@ TEST_F(TrackCreation, GpsTracksMatchAnIndependentReckoning)
     };
     for (const Case c : {Case{"circle", false, 0, 0, std::int64_t(1) << 60},
                          Case{"figure eight smoothed", true, 3, 0, std::int64_t(1) << 60},
-                         Case{"circle from 7 s to 95 s smoothed", false, 2, 7 * 10 * kCreationTenth, 95 * 10 * kCreationTenth}})
+                         Case{"circle from 7 s to 95 s smoothed", false, 2, 7 * 10 * kCreationTenth,
+                              95 * 10 * kCreationTenth}})
     {
         std::vector<GpsFix> fixes = course(c.figureEight, 3);
         // A fix repeated, and a stretch without a fix.
@@ -331,16 +335,14 @@ TEST_F(TrackCreation, FailuresBecomeTheStatusText)
     };
     const std::vector<Case> cases{
         {"no latitude", [](ryn::TrackParams& p) { p.latitudeChannel.clear(); }, L"Invalid Latitude Channel"},
-        {"no longitude", [](ryn::TrackParams& p) { p.longitudeChannel.clear(); }, L"Invalid Longitude Channel"},
-        {"altitude without name", [](ryn::TrackParams& p) { p.altitudeMode = 3; }, L"Invalid Altitude Channel"},
+        {"no longitude", [](ryn::TrackParams& p) { p.longitudeChannel.clear(); },
+         L"Invalid Longitude Channel"},
+        {"altitude without name", [](ryn::TrackParams& p) { p.altitudeMode = 3; },
+         L"Invalid Altitude Channel"},
         {"unknown latitude", [](ryn::TrackParams& p) { p.latitudeChannel = L"Nope"; },
          L"Latitude Channel has no data"},
         {"empty range", [](ryn::TrackParams& p) { p.timeMax = p.timeMin; }, L"Empty time range"},
-        {"speed without distance",
-         [](ryn::TrackParams& p)
-         {
-             p = speedParams(1);
-         },
+        {"speed without distance", [](ryn::TrackParams& p) { p = speedParams(1); },
          L"Invalid Distance Channel"},
     };
     for (const Case& c : cases)
