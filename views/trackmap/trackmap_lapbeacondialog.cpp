@@ -113,7 +113,7 @@ void LapBeaconDialog::buildControls()
     listSizer->AddStretchSpacer();
     m_list->SetSizer(listSizer);
     auto* remove = new wxButton(this, wxID_ANY, ulvo::translate(L"&Remove"));
-    m_resultList = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 160), wxLC_REPORT);
+    m_resultList = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(-1, 160)), wxLC_REPORT);
     m_resultList->AppendColumn(ulvo::translate(L"Marker"), wxLIST_FORMAT_LEFT, 180);
     m_resultList->AppendColumn(ulvo::translate(L"Time [s]"), wxLIST_FORMAT_RIGHT, 100);
     m_busy = new wxActivityIndicator(this);
@@ -145,8 +145,8 @@ void LapBeaconDialog::buildControls()
     top->Add(new wxStaticText(this, wxID_ANY, ulvo::translate(L"Markers:")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     top->Add(m_resultList, 1, wxEXPAND | wxALL, 8);
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
-    SetSizerAndFit(top);
-    SetMinSize(wxSize(FromDIP(460), FromDIP(560)));
+    SetSizer(top);
+    SetMinSize(FromDIP(wxSize(480, 720)));
     SetSize(GetMinSize());
 
     generate->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onGenerateMarkers(); });

@@ -15,6 +15,9 @@
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_stringarg.h"
 
+#include <agg_conv_stroke.h>
+#include <agg_path_storage.h>
+
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -36,10 +39,11 @@ constexpr double kMarkerRadius = 3.0 / 128.0;
 constexpr double kThinLine = 1.0 / 256.0;
 constexpr double kBeaconPickPixels = 5.0;
 
+// Theme colours are opaque whatever their alpha byte says.
 agg::rgba8 aggColour(TrackColour colour, double alphaScale = 1.0)
 {
     return agg::rgba8(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff,
-                      agg::int8u(double((colour >> 24) & 0xff) * alphaScale));
+                      agg::int8u(255.0 * alphaScale));
 }
 
 wxColour wxColourOf(TrackColour colour)
@@ -555,26 +559,45 @@ void TrackPanel::drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transfor
     TrackSurfaceBinding binding(surface, bitmap, wxRect(wxPoint(0, 0), bitmap.GetSize()));
     if (!binding.isBound())
         return;
-    // A marker in normalised units: a disc, or with the second layer a half disc on each side.
+    // A marker in normalised units: a disc, or with the second layer a half disc on each side. It
+    // is drawn in pixels, so that the curve keeps its detail at every size.
+    const double scale = transform.scale();
     auto marker = [&](double x, double y, double heading, TrackColour colour, bool secondLayer)
     {
         const agg::rgba8 fill = aggColour(colour, 0.7);
         const agg::rgba8 black(0, 0, 0, 255);
-        const TrackEllipse disc{x, y, kMarkerRadius, kMarkerRadius};
+        const double radius = kMarkerRadius * scale, thin = std::max(1.0, kThinLine * scale);
+        double px = x, py = y;
+        transform.transform(&px, &py);
+        const TrackEllipse disc{px, py, radius, radius};
         if (!m_overlayShown)
         {
-            fillEllipse(surface, disc, fill, transform);
-            strokeEllipse(surface, disc, kThinLine, black, transform);
+            fillEllipse(surface, disc, fill);
+            strokeEllipse(surface, disc, thin, black);
             return;
         }
-        // Headings run clockwise from north; the normalised y axis points down.
-        const double angle = heading - std::numbers::pi / 2;
-        const double start = secondLayer ? angle + 3 * std::numbers::pi / 2 : angle + std::numbers::pi / 2;
-        const TrackArc arc{disc, start, start + std::numbers::pi, true};
-        fillArc(surface, arc, fill, transform);
-        strokeArc(surface, arc, kThinLine, black, transform);
-        const double dx = std::cos(angle) * kMarkerRadius, dy = std::sin(angle) * kMarkerRadius;
-        strokeLine(surface, x - dx, y - dy, x + dx, y + dy, kThinLine, black, transform);
+        // Headings run clockwise from north, and north is up the normalised plane.
+        double dx = std::sin(heading), dy = -std::cos(heading);
+        transform.transform_2x2(&dx, &dy);
+        const double travel = std::atan2(dy, dx);
+        // The straight edge lies along the travel; the two layers take opposite sides.
+        const double start = secondLayer ? travel : travel + std::numbers::pi;
+        agg::path_storage half;
+        constexpr int kSteps = 48;
+        for (int i = 0; i <= kSteps; ++i)
+        {
+            const double angle = start + std::numbers::pi * i / kSteps;
+            const double vx = px + radius * std::cos(angle), vy = py + radius * std::sin(angle);
+            if (i == 0)
+                half.move_to(vx, vy);
+            else
+                half.line_to(vx, vy);
+        }
+        half.close_polygon();
+        surface.fillSolid(half, fill);
+        agg::conv_stroke<agg::path_storage> outline(half);
+        outline.width(thin);
+        surface.fillSolid(outline, black);
     };
     auto atDistance = [&](double distance, TrackColour colour, bool secondLayer)
     {
@@ -625,10 +648,9 @@ void TrackPanel::drawBeacons(wxBitmap& bitmap, const agg::trans_affine& transfor
             const bool selected = int(i) == m_highlightedBeacon || (dialog && dialog->isSelected(i));
             double heading = 0.0;
             const wxRealPoint d = geoToPixel(beacon.geo, transform, &heading);
-            const wxRealPoint centre = geoToPixel(beacon.geo, agg::trans_affine(), nullptr);
-            const double radius = beacon.rangeMetres * m_geometry.scale();
-            strokeEllipse(surface, TrackEllipse{centre.x, centre.y, radius, radius}, kThinLine,
-                          agg::rgba8(255, 0, 0, 255), transform);
+            const double radius = beacon.rangeMetres * m_geometry.scale() * transform.scale();
+            strokeEllipse(surface, TrackEllipse{d.x, d.y, radius, radius},
+                          std::max(1.0, kThinLine * transform.scale()), agg::rgba8(255, 0, 0, 255));
             const TrackColour b = selected ? blend(colours.colours[TrackColours::StartLine],
                                                    colours.colours[TrackColours::Selection], 204)
                                            : blend(colours.colours[TrackColours::StartLine],
