@@ -319,7 +319,7 @@ void LapBeaconDialog::onGenerateMarkers()
                     beaconMarkers.push_back(marker);
         if (!beaconMarkers.empty() && ulvo::gui::wx::msgbox::AppMessageBox(
                                           ulvo::translate(L"Erase existing lap/split (beacon) markers?"),
-                                          wxYES_NO | wxICON_QUESTION, this) == wxYES)
+                                          wxYES_NO | wxICON_QUESTION, this) == wxID_YES)
             log->removeMarkers(beaconMarkers);
         log->addMarkers(m_results);
     }

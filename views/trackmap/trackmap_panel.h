@@ -9,6 +9,7 @@
 #include "track_renderthread.h"
 
 #include "log_track.h"
+#include "log_trackcreator.h"
 
 #include "ulvo_geo.h"
 #include "ulvo_guarded.h"
