@@ -1,12 +1,15 @@
 #include "trackmap_panel.h"
 
 #include "trackmap_lapbeacondialog.h"
+#include "trackmap_layercolourchannel.h"
 #include "trackmap_shapes.h"
 #include "trackmap_surfacebinding.h"
 #include "trackmap_themecolours.h"
 
 #include "track_creation.h"
 
+#include "log_layer.h"
+#include "log_layers.h"
 #include "project_appproject.h"
 #include "project_mainframeservices.h"
 
@@ -272,6 +275,7 @@ void TrackPanel::zoomAt(const wxPoint& at, double steps)
 void TrackPanel::setColourChannel(const ulvo::String& name)
 {
     m_colourChannel = name;
+    m_colourBands = TrackColourBands();
     m_colourChannelChanged = true;
     requestRender();
 }
@@ -434,6 +438,23 @@ void TrackPanel::render()
     request.zoom = m_zoom;
     request.panX = m_panX;
     request.panY = m_panY;
+    if (AppProject* project = m_project.get(); project && !m_colourChannel.empty())
+    {
+        Layers& layers = project->getLayers();
+        for (unsigned i = 0; i < 2; ++i)
+        {
+            Layer* layer = layers.getLayer(i);
+            LogFile* log = layer ? layer->getLogFile() : nullptr;
+            request.layerChannels.push_back(
+                log && log->hasChannel(m_colourChannel)
+                    ? TrackColourChannelPtr(new LayerColourChannel(LogFilePtr(log), m_colourChannel,
+                                                                   layer->getLapRange().first))
+                    : TrackColourChannelPtr());
+        }
+        if (request.oneShotFlag != 0 || m_colourBands.empty())
+            m_colourBands = automaticColourBands(layers.getMainLogFile(), m_colourChannel);
+        request.colourBands = m_colourBands;
+    }
     TrackPtr track;
     if (m_geometryStale && m_track)
     {
@@ -536,7 +557,46 @@ void TrackPanel::drawTo(wxBitmap& bitmap)
         if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
             drawBeacons(bitmap, m_renderTransform);
     }
+    if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.empty())
+        drawLegend(bitmap);
     drawTexts(bitmap);
+}
+
+void TrackPanel::drawLegend(wxBitmap& bitmap)
+{
+    const TrackRenderRequest colours = themedRequest();
+    const TrackColour background = colours.colours[TrackRenderRequest::Background];
+    const double luminance = 0.299 * (background & 0xff) + 0.587 * ((background >> 8) & 0xff) +
+                             0.114 * ((background >> 16) & 0xff);
+    const wxColour text = luminance > 127 ? *wxBLACK : *wxWHITE;
+    const wxColour back = wxColourOf(background);
+    auto towards = [](int a, int b) { return a + (b - a) * 5 / 100; };
+    wxMemoryDC dc(bitmap);
+    const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(towards(back.Red(), text.Red()), towards(back.Green(), text.Green()),
+                                 towards(back.Blue(), text.Blue()))));
+    dc.DrawRectangle(w - kLegendWidth, 0, kLegendWidth, h);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(text);
+    const wxSize title = dc.GetTextExtent(m_colourChannel);
+    dc.DrawText(m_colourChannel, w - title.x - 5, 5);
+    const TrackColourBand& band = m_colourBands.bands().front();
+    const wxRect bar(w - 15, title.y + 15, 10, std::max(0, h - title.y - 20));
+    // The band runs from its upper limit at the top to its lower limit at the bottom.
+    for (int y = 0; y < bar.height; ++y)
+    {
+        const double f = bar.height > 1 ? 1.0 - double(y) / (bar.height - 1) : 0.0;
+        const TrackColour c = m_colourBands.colourAt(band.lower + f * (band.upper - band.lower), background);
+        dc.SetPen(wxPen(wxColourOf(c)));
+        dc.DrawLine(bar.x, bar.y + y, bar.x + bar.width, bar.y + y);
+    }
+    dc.SetPen(wxPen(text));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(bar).Inflate(1));
+    const wxString high = ulvo::String(L"%0").arg(band.upper), low = ulvo::String(L"%0").arg(band.lower);
+    dc.DrawText(high, bar.x - dc.GetTextExtent(high).x - 5, bar.y);
+    dc.DrawText(low, bar.x - dc.GetTextExtent(low).x - 5, bar.GetBottom() - dc.GetTextExtent(low).y);
 }
 
 void TrackPanel::drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transform)

@@ -128,6 +128,7 @@ private:
     void drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transform);
     void drawBeacons(wxBitmap& bitmap, const agg::trans_affine& transform);
     void drawTexts(wxBitmap& bitmap);
+    void drawLegend(wxBitmap& bitmap);
 
     void onLeftDown(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);
@@ -152,6 +153,8 @@ private:
     wxString m_statusText;
     ulvo::String m_colourChannel;
     bool m_colourChannelChanged = false;
+    // From blue to red over the channel's range, made when the channel changes.
+    TrackColourBands m_colourBands;
     bool m_lineWidthOverride = false;
     double m_lineWidth = 10.0;
     bool m_ticksAtValues = true;

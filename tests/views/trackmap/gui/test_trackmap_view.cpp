@@ -1,4 +1,5 @@
 #include "trackmap_lapbeacondialog.h"
+#include "trackmap_layercolourchannel.h"
 #include "trackmap_view.h"
 
 #include "track_creation.h"
@@ -243,6 +244,32 @@ TEST_F(TrackViewTest, TheBeaconDialogListsPassesAndWritesThemIntoTheLog)
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return beaconMarkers() == 10; })) << beaconMarkers();
     delete dialog;
     EXPECT_EQ(ryn::LapBeaconDialog::instance(), nullptr);
+}
+
+TEST_F(TrackViewTest, TheColourChannelIsReadAlongTheLogsDistance)
+{
+    ryn::LogFile* log = project->getMainLogFile();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([log] { return log->getDistanceChannel() != nullptr; }));
+    // From the top of the circle, a quarter and a half of the way round.
+    const double lap = 2 * 3.14159265358979 * 150;
+    ryn::LayerColourChannel latitude(ryn::LogFilePtr(log), L"GPS Latitude", 10 * 1000000000LL);
+    std::vector<double> values;
+    latitude.valuesAtDistances({0.0, lap / 4, lap / 2}, values);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_NEAR(values[0], 0.9 + 150 / kTrackEarth, 2e-7);
+    EXPECT_NEAR(values[1], 0.9, 2e-6);
+    EXPECT_NEAR(values[2], 0.9 - 150 / kTrackEarth, 2e-6);
+    ryn::LayerColourChannel missing(ryn::LogFilePtr(log), L"Nope", 0);
+    missing.valuesAtDistances({0.0}, values);
+    EXPECT_TRUE(std::isnan(values[0]));
+
+    const ryn::TrackColourBands bands = ryn::automaticColourBands(log, L"GPS Latitude");
+    ASSERT_EQ(bands.bands().size(), 2u);
+    EXPECT_NEAR(bands.bands()[0].lower, 0.9 - 150 / kTrackEarth, 1e-7);
+    EXPECT_NEAR(bands.bands()[0].upper, 0.9 + 150 / kTrackEarth, 1e-7);
+    EXPECT_NE(bands.colourAt(0.9 - 150 / kTrackEarth, 0), bands.colourAt(0.9, 0))
+        << "a gradient across the range";
+    EXPECT_TRUE(ryn::automaticColourBands(log, L"Nope").empty());
 }
 
 TEST_F(TrackViewTest, WithoutALogOrChannelsTheDialogWarnsAndPostsNothing)
