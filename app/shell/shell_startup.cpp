@@ -25,6 +25,8 @@
 #include "tools_navigationframe.h"
 #include "tools_registration.h"
 #include "tools_windowslistdialog.h"
+#include "track_creation.h"
+#include "trackmap_view.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
@@ -89,6 +91,13 @@ void registerProgramServices()
     registerNotesWindow();
     registerGaugeTypes();
     registerGaugeViewTypes();
+    // The track map: its view, the track worker's computation, and track files.
+    ryn::registerTrackMapTypes();
+    AppProject::hooks().trackComputation = &ryn::buildTrack;
+    frameHooks().saveTrack = [](const ryn::Track& track, const ulvo::String& path)
+    { return ryn::Track(track).saveToFile(path); };
+    frameHooks().loadTrack = [](ryn::Track& track, const ulvo::String& path)
+    { return track.loadFromFile(path); };
     registerPlaybackAndMarkerHooks();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;

@@ -323,6 +323,21 @@ TEST_F(LogViewWindowTest, ContextMenuWithoutProjectOrLane)
     EXPECT_EQ(findItem(menu, "Zoom to Selection")->GetHelp(), "Set the view limits to the selection.");
 }
 
+TEST_F(LogViewWindowTest, TheBeaconCommandsNeedATrackBuiltFromGps)
+{
+    openLog();
+    for (const bool gps : {false, true})
+    {
+        ryn::Track track;
+        track.builtFromGps = gps;
+        project.logFileModel().setTrack(track);
+        MenuPopup menu;
+        view->addContextMenuItems(menu, 0, nullptr);
+        EXPECT_EQ(findItem(menu, "GPS Lap Beacons")->IsEnabled(), gps);
+        EXPECT_FALSE(findItem(menu, "Move Selected Beacon to Cursor")->IsEnabled()) << "no beacon dialog";
+    }
+}
+
 TEST_F(LogViewWindowTest, ContextMenuOnALaneOfAProjectWithALayer)
 {
     openLog();
