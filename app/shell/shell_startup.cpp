@@ -18,6 +18,7 @@
 #include "project_appproject.h"
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
+#include "reports_registration.h"
 #include "shell_viewhooks.h"
 #include "shortcuts_actionconfigdialog.h"
 #include "tools_icondialog.h"
@@ -86,6 +87,7 @@ void registerProgramServices()
     registerNotesWindow();
     registerGaugeTypes();
     registerGaugeViewTypes();
+    registerReportViewTypes();
     registerPlaybackAndMarkerHooks();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;

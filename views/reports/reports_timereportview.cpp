@@ -10,6 +10,7 @@
 #include "dock_windowinfo.h"
 
 #include "ulvo_boundproperty.h"
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridaxisgridadapter.h"
 #include "ulvo_gui_wx_gridviewport.h"

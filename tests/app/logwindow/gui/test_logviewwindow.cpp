@@ -241,18 +241,18 @@ protected:
             lane ? std::to_string(restored.engine().tracePanel()->laneIndex(lane)) : std::string("none");
         if (ChannelStatsFrame* stats = restored.statisticsWindow())
         {
-            const ChannelReportView& report = stats->reportView();
+            ChannelReportModel& report = stats->reportView().model();
             settings["time filter"] = std::to_string(report.timeFilter());
             settings["min max mode"] = std::to_string(report.minMaxMode());
-            settings["default statistics"] = std::to_string(report.defaultStatistics());
+            settings["default statistics"] = std::to_string(stats->reportView().defaultFilter());
             for (const auto* axis : {&report.rowAxis(), &report.columnAxis()})
             {
                 for (const ChannelReportAxisItem& item : *axis)
-                    settings["axes"] += std::to_string(item.item) + (item.shown ? "+ " : "- ");
+                    settings["axes"] += std::to_string(item.kind) + (item.shown ? "+ " : "- ");
                 settings["axes"] += "| ";
             }
-            for (const ChannelReportRow& row : report.rows())
-                settings["rows"] += row.name.utf8_string() + ":" + std::to_string(row.statistics) + " ";
+            for (const ChannelReportChannel& row : report.channels())
+                settings["rows"] += row.name.utf8_string() + ":" + std::to_string(row.mask) + " ";
         }
         return settings;
     }
@@ -436,7 +436,7 @@ TEST_F(LogViewWindowTest, ArchiveCarriesASecondLanesElementForTheStatistics)
 
     view->showLaneStatistics(view->lane(1));
     ASSERT_NE(view->statisticsWindow(), nullptr);
-    EXPECT_EQ(view->statisticsWindow()->reportView().rows().size(), 1u);
+    EXPECT_EQ(view->statisticsWindow()->reportView().model().channels().size(), 1u);
     xml = saved();
     EXPECT_NE(xml.find(L"lane=\"1\""), ulvo::String::npos) << xml;
 
@@ -1233,13 +1233,13 @@ TEST_F(LogViewWindowTest, StatisticsWindowRowsCloseAndRestore)
     view->showAllLanesStatistics();
     ChannelStatsFrame* stats = view->statisticsWindow();
     EXPECT_GE(mainFrame.count("modified"), 1u);
-    const std::vector<ChannelReportRow> expected = {{L"Index", 0x8453}, {L"TimeLow", 0x8453}};
-    EXPECT_EQ(stats->reportView().rows(), expected);
+    const std::vector<ChannelReportChannel> expected = {{L"Index", 0x8453}, {L"TimeLow", 0x8453}};
+    EXPECT_EQ(stats->reportView().model().channels(), expected);
     // Kept rows keep their statistics, a new one takes the last row's.
-    stats->reportView().setRows({{L"Index", 3}, {L"TimeLow", 1}});
-    stats->reportView().setChannels({L"TimeLow", L"Speed"});
-    const std::vector<ChannelReportRow> carried = {{L"TimeLow", 1}, {L"Speed", 1}};
-    EXPECT_EQ(stats->reportView().rows(), carried);
+    stats->reportView().model().setChannels({{L"Index", 3}, {L"TimeLow", 1}});
+    stats->reportView().setChannelNames({L"TimeLow", L"Speed"});
+    const std::vector<ChannelReportChannel> carried = {{L"TimeLow", 1}, {L"Speed", 1}};
+    EXPECT_EQ(stats->reportView().model().channels(), carried);
     EXPECT_EQ(ChannelStatsFrame::restoredRect(wxRect(-90000, -90000, 300, 200)), wxRect(0, 0, 300, 200));
     EXPECT_EQ(ChannelStatsFrame::restoredRect(wxRect(10, 20, 300, 200)), wxRect(10, 20, 300, 200));
     stats->Close();
