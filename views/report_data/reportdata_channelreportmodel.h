@@ -169,6 +169,7 @@ public:
     int channelDecimals(const ulvo::String& name) const;
     static bool holdsChannel(const std::vector<ChannelReportAxisItem>& axis);
     std::optional<ulvo::gui::wx::Colour> backgroundColour(const ulvo::ModelIndex& index) const;
+    const ulvo::gui::wx::SmartColour& alarmLowerColour() const { return m_alarmLowerColour; }
 
     // Emitted after every layout of a result, for tests and benchmarks.
     ulvo::Signal0 laidOut;

@@ -23,7 +23,7 @@ using ryn::LapRecord;
 using ryn::testing::TestLog;
 using ryn::testing::TestLogContext;
 
-constexpr std::int64_t kSecond = 1000000000;
+constexpr std::int64_t kTimeSecond = 1000000000;
 
 ryn::TrackSegment segment(const wchar_t* name, double start, ryn::TrackSegment::Type kind)
 {
@@ -56,14 +56,14 @@ protected:
     {
         TestLog log;
         log.name = "laps.fake";
-        log.duration = 200 * kSecond;
-        log.lapMarkers = {37 * kSecond, 77 * kSecond, 118 * kSecond, 160 * kSecond};
+        log.duration = 200 * kTimeSecond;
+        log.lapMarkers = {37 * kTimeSecond, 77 * kTimeSecond, 118 * kTimeSecond, 160 * kTimeSecond};
         const std::int64_t starts[] = {0, 37, 77, 118, 160, 200};
         for (int i = 0; i < 5; ++i)
         {
             const std::int64_t length = starts[i + 1] - starts[i];
-            log.splitMarkers.push_back((starts[i] * kSecond) + length * kSecond / 3 + i * 170000000);
-            log.splitMarkers.push_back((starts[i] * kSecond) + 2 * length * kSecond / 3 - i * 90000000);
+            log.splitMarkers.push_back((starts[i] * kTimeSecond) + length * kTimeSecond / 3 + i * 170000000);
+            log.splitMarkers.push_back((starts[i] * kTimeSecond) + 2 * length * kTimeSecond / 3 - i * 90000000);
         }
         std::vector<double> distance;
         for (int i = 0; i <= 2000; ++i)
@@ -71,7 +71,7 @@ protected:
             const double t = i * 0.1;
             distance.push_back(40.0 * t + 5.0 * std::sin(t));
         }
-        log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Distance", kSecond / 10, distance));
+        log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Distance", kTimeSecond / 10, distance));
         file = project.open(log);
         ASSERT_TRUE(project.awaitLoaded(file));
         project.model().getLayers().setMainLayer(file, -1);
@@ -198,7 +198,7 @@ TEST_F(TimeReportTest, EdgeLapTablesMatchTheOracle)
 {
     if (!ryn::testing::pythonOracleAvailable())
         GTEST_SKIP() << "python is not installed";
-    const std::int64_t s = kSecond;
+    const std::int64_t s = kTimeSecond;
     const std::vector<ryn::TrackSegment::Type> eight(8, ryn::TrackSegment::Straight);
     const std::vector<ryn::TrackSegment::Type> mixed = {ryn::TrackSegment::Straight, ryn::TrackSegment::LeftTurn,
                                                         ryn::TrackSegment::Straight, ryn::TrackSegment::RightTurn};
@@ -288,7 +288,7 @@ TEST_F(TimeReportTest, NineLapsNameTheirLapsAndAZeroTimeReadsAsZero)
 {
     std::vector<LapRecord> laps;
     for (int i = 0; i < 9; ++i)
-        laps.push_back(lap(i * kSecond, (i + 1) * kSecond, {i * kSecond}));
+        laps.push_back(lap(i * kTimeSecond, (i + 1) * kTimeSecond, {i * kTimeSecond}));
     model.setReportType(TimeReportSplitTimes);
     setLaps(laps);
     ASSERT_EQ(model.columnCount(), 9);
@@ -364,8 +364,8 @@ TEST_F(TimeReportTest, ANewMainLayerIsReported)
 {
     TestLog other;
     other.name = "other.fake";
-    other.duration = 30 * kSecond;
-    other.lapMarkers = {10 * kSecond, 20 * kSecond};
+    other.duration = 30 * kTimeSecond;
+    other.lapMarkers = {10 * kTimeSecond, 20 * kTimeSecond};
     ryn::LogFile* second = project.open(other);
     ASSERT_TRUE(project.awaitLoaded(second));
     model.setReportType(TimeReportSplitTimes);
@@ -374,7 +374,7 @@ TEST_F(TimeReportTest, ANewMainLayerIsReported)
     ulvo::gui::wx::GuiThreadQueue::runPosted();
     ASSERT_EQ(model.mainLogFile(), second);
     EXPECT_EQ(model.columnCount(), 3) << "lap 1 of three and the two fastest columns";
-    EXPECT_EQ(model.rows().back().cells[0].time, 10 * kSecond);
+    EXPECT_EQ(model.rows().back().cells[0].time, 10 * kTimeSecond);
 }
 
 } // namespace
