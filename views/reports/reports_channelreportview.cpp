@@ -41,6 +41,8 @@ ReportEnumPolicy<E> channelReportEnumPolicy(E initial)
 {
     ReportEnumPolicy<E> policy;
     policy.defaultValue = initial;
+    // Always written: a view restored over other values must not keep them.
+    policy.persistence = ulvo::kAlwaysStored;
     return policy;
 }
 

@@ -37,9 +37,10 @@ ulvo::RCPtr<ulvo::Property> reportProperty(Owner* owner, const wchar_t* key, con
 template<class E>
 ReportEnumPolicy<E> enumPolicy(E initial)
 {
-    // The initial value is the declared default, so that every other value is saved.
     ReportEnumPolicy<E> policy;
     policy.defaultValue = initial;
+    // Always written: a view restored over other values must not keep them.
+    policy.persistence = ulvo::kAlwaysStored;
     return policy;
 }
 
