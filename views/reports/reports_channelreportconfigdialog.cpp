@@ -31,6 +31,7 @@ using ulvo::gui::wx::StandardItemGrid;
 
 constexpr int kStatColumnPadding = 16;
 constexpr int kLeastNameWidth = 120;
+constexpr int kHeaderMargins = 8;
 
 std::vector<int> selectedRows(StandardItemGrid& list)
 {
@@ -190,7 +191,7 @@ wxSizer* ChannelReportConfigDialog::buildChannels(wxWindow* page)
     auto* channels = new ulvo::gui::wx::DivBoxSizer(page, ulvo::translate(L"Channels"));
     channels->Add(m_editor.create(page, GenericModelEditor::kAddButton | GenericModelEditor::kRemoveButton |
                                             GenericModelEditor::kUpButton | GenericModelEditor::kDownButton |
-                                            GenericModelEditor::kRemoveThroughModel | GenericModelEditor::kHeader |
+                                            GenericModelEditor::kRemoveThroughModel | GenericModelEditor::kHeader | GenericModelEditor::kPlainGrid |
                                             GenericModelEditor::kTypeToFind),
                   1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
     m_editor.setModel(&m_rows);
@@ -437,11 +438,13 @@ void ChannelReportConfigDialog::autoSizeChannelColumns()
     int statistics = 0;
     for (int k = 0; k < kChannelReportStatCount; ++k)
     {
-        const int width = dc.GetTextExtent(channelReportStatShortName(k)).x + kStatColumnPadding;
+        // The header control draws its own margins inside the column besides the padding.
+        const int width = dc.GetTextExtent(channelReportStatShortName(k)).x + kStatColumnPadding + kHeaderMargins;
         grid->setColWidth(k + 1, float(width));
         statistics += width;
     }
     grid->setColWidth(0, float(std::max(kLeastNameWidth, grid->GetClientSize().x - statistics)));
+    grid->syncColumnHeader();
     grid->layoutHeaders();
 }
 

@@ -123,6 +123,16 @@ protected:
         return *timeView;
     }
 
+    // The sized log's channel, or the first of the log a person looks at.
+    ulvo::String channelName() const
+    {
+        std::vector<ulvo::String> names;
+        log->getVisibleChannelNames(names);
+        if (std::getenv("RYN_REPORT_LOG") && names.size() > 3)
+            return names[3];
+        return L"Value";
+    }
+
     ChannelReportView& makeChannelReport()
     {
         channelView = new ChannelReportView(frame);
@@ -130,7 +140,7 @@ protected:
         channelView->setProject(&project);
         int laidOut = 0;
         channelView->model().laidOut.connect(channelView, [&] { ++laidOut; });
-        channelView->addChannel(L"Value");
+        channelView->addChannel(channelName());
         EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return laidOut > 0 && channelView->model().rowCount() > 0; }));
         channelView->model().laidOut.disconnectReceiver(channelView);
         settle();
