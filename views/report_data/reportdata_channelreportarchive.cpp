@@ -48,9 +48,8 @@ void readAxis(ulvo::Archive& archive, const wchar_t* name, const wchar_t* showKe
     {
         int id = -1;
         bool shown = true;
-        archive.namedValue(L"id", id);
         archive.namedValue(showKey, shown);
-        if (id < AxisLayer || id > AxisChannel)
+        if (!archive.namedValueWithin(L"id", id, AxisLayer, AxisChannel))
             continue;
         const auto kind = static_cast<ChannelReportAxis>(id);
         if (std::find(seen.begin(), seen.end(), kind) != seen.end())

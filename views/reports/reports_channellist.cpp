@@ -1,8 +1,8 @@
 #include "reports_channellist.h"
 
+#include "project_appproject.h"
 #include "reports_channelreportconfigdialog.h"
 #include "reports_channelreportview.h"
-#include "project_appproject.h"
 #include "views_channelpicker.h"
 
 #include "log_channelsmodel.h"

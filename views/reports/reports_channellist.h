@@ -16,7 +16,8 @@ public:
     ulvo::String getDisplayText(const ChannelReportChannel& channel, int column) const override;
 
 private:
-    wxWindow* createEditor(const ChannelReportChannel& channel, const ulvo::FieldTraitsEditorParams& params) const;
+    wxWindow* createEditor(const ChannelReportChannel& channel,
+                           const ulvo::FieldTraitsEditorParams& params) const;
 
     ChannelReportConfigDialog* m_dialog = nullptr;
 };

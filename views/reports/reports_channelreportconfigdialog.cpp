@@ -1,7 +1,7 @@
 #include "reports_channelreportconfigdialog.h"
 
-#include "reports_channelreportview.h"
 #include "project_appproject.h"
+#include "reports_channelreportview.h"
 #include "views_channelselectiondialog.h"
 
 #include "log_channelsmodel.h"
@@ -150,8 +150,8 @@ wxSizer* ChannelReportConfigDialog::buildFormat(wxWindow* page)
     };
     for (const auto& entry : buttons)
     {
-        m_format[entry.which] =
-            new ulvo::gui::wx::Button(page, ulvo::gui::wx::ThemedPngIcon(ulvo::String(entry.icon)), ulvo::String());
+        m_format[entry.which] = new ulvo::gui::wx::Button(
+            page, ulvo::gui::wx::ThemedPngIcon(ulvo::String(entry.icon)), ulvo::String());
         m_format[entry.which]->SetToolTip(ulvo::translate(entry.tip));
     }
     const auto captioned = [&](const wchar_t* caption, wxWindow* list)
@@ -191,7 +191,8 @@ wxSizer* ChannelReportConfigDialog::buildChannels(wxWindow* page)
     auto* channels = new ulvo::gui::wx::DivBoxSizer(page, ulvo::translate(L"Channels"));
     channels->Add(m_editor.create(page, GenericModelEditor::kAddButton | GenericModelEditor::kRemoveButton |
                                             GenericModelEditor::kUpButton | GenericModelEditor::kDownButton |
-                                            GenericModelEditor::kRemoveThroughModel | GenericModelEditor::kHeader | GenericModelEditor::kPlainGrid |
+                                            GenericModelEditor::kRemoveThroughModel |
+                                            GenericModelEditor::kHeader | GenericModelEditor::kPlainGrid |
                                             GenericModelEditor::kTypeToFind),
                   1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
     m_editor.setModel(&m_rows);
@@ -240,7 +241,8 @@ void ChannelReportConfigDialog::connectControls()
                                       if (model)
                                           model->setMinMaxMode(mode);
                                   });
-    const auto connectBox = [this, model](ulvo::gui::wx::CheckBox* box, void (ChannelReportModel::*setter)(bool))
+    const auto connectBox =
+        [this, model](ulvo::gui::wx::CheckBox* box, void (ChannelReportModel::*setter)(bool))
     {
         box->clicked.connect(this,
                              [model, setter](bool on)
@@ -279,8 +281,7 @@ void ChannelReportConfigDialog::connectControls()
     if (ulvo::gui::wx::HeaderView* header = m_editor.header())
         header->columnClicked().connect(this, [this](int column) { onHeaderClicked(column); });
     ulvo::gui::wx::AbstractModelGrid* grid = m_editor.grid();
-    grid->cellMouseDown.connect(this,
-                                [this](ulvo::gui::wx::GridCellEvent& event)
+    grid->cellMouseDown.connect(this, [this](ulvo::gui::wx::GridCellEvent& event)
                                 { onCellPressed(event.row, event.column); });
     grid->Bind(ulvo::gui::wx::EVT_DRAG_OVER, &ChannelReportConfigDialog::onDragOver, this);
     grid->Bind(ulvo::gui::wx::EVT_DRAG_DROP, &ChannelReportConfigDialog::onDrop, this);
@@ -317,7 +318,8 @@ void ChannelReportConfigDialog::reloadChannels()
 
 void ChannelReportConfigDialog::commitChannels()
 {
-    m_view.model().setChannels(std::vector<ChannelReportChannel>(m_rows.elements().begin(), m_rows.elements().end()));
+    m_view.model().setChannels(
+        std::vector<ChannelReportChannel>(m_rows.elements().begin(), m_rows.elements().end()));
 }
 
 void ChannelReportConfigDialog::addChannel(const ulvo::String& name)
@@ -439,7 +441,8 @@ void ChannelReportConfigDialog::autoSizeChannelColumns()
     for (int k = 0; k < kChannelReportStatCount; ++k)
     {
         // The header control draws its own margins inside the column besides the padding.
-        const int width = dc.GetTextExtent(channelReportStatShortName(k)).x + kStatColumnPadding + kHeaderMargins;
+        const int width =
+            dc.GetTextExtent(channelReportStatShortName(k)).x + kStatColumnPadding + kHeaderMargins;
         grid->setColWidth(k + 1, float(width));
         statistics += width;
     }
@@ -463,7 +466,8 @@ std::vector<ChannelReportAxisItem> ChannelReportConfigDialog::readList(StandardI
     return items;
 }
 
-void ChannelReportConfigDialog::fillList(StandardItemGrid& list, const std::vector<ChannelReportAxisItem>& items)
+void ChannelReportConfigDialog::fillList(StandardItemGrid& list,
+                                         const std::vector<ChannelReportAxisItem>& items)
 {
     list.clear();
     for (const ChannelReportAxisItem& entry : items)
@@ -492,7 +496,8 @@ void ChannelReportConfigDialog::moveEntries(StandardItemGrid& list, int directio
     std::vector<int> rows = selectedRows(list);
     std::vector<ChannelReportAxisItem> items = readList(list);
     const int last = static_cast<int>(items.size()) - 1;
-    const bool blocked = rows.empty() || (direction < 0 && rows.front() == 0) || (direction > 0 && rows.back() == last);
+    const bool blocked =
+        rows.empty() || (direction < 0 && rows.front() == 0) || (direction > 0 && rows.back() == last);
     if (!blocked)
     {
         if (direction > 0)

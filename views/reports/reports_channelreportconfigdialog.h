@@ -61,7 +61,8 @@ public:
     void transfer(ulvo::gui::wx::StandardItemGrid& from, ulvo::gui::wx::StandardItemGrid& to);
     void swapRowsAndColumns();
     static std::vector<ChannelReportAxisItem> readList(ulvo::gui::wx::StandardItemGrid& list);
-    static void fillList(ulvo::gui::wx::StandardItemGrid& list, const std::vector<ChannelReportAxisItem>& items);
+    static void fillList(ulvo::gui::wx::StandardItemGrid& list,
+                         const std::vector<ChannelReportAxisItem>& items);
 
     ReportConfigFrame& frame() { return *m_frame; }
     ReportDClickSection& dclick() { return *m_dclick; }

@@ -1,9 +1,9 @@
 #include "reports_channelreportview.h"
 
+#include "project_appproject.h"
 #include "reports_channelreportconfigdialog.h"
 #include "reports_cornercontrol.h"
 #include "reports_reportgrid.h"
-#include "project_appproject.h"
 #include "tools_placedialog.h"
 #include "views_channelpicker.h"
 
@@ -29,11 +29,12 @@ namespace
 
 template<class Owner, class Value, class Policy>
 ulvo::RCPtr<ulvo::Property> channelReportProperty(Owner* owner, const wchar_t* key, const wchar_t* label,
-                                                  Value (Owner::*getter)() const, void (Owner::*setter)(Value),
-                                                  const Policy& policy)
+                                                  Value (Owner::*getter)() const,
+                                                  void (Owner::*setter)(Value), const Policy& policy)
 {
-    return ulvo::makeMemberProperty(ulvo::makePropertyDescription(key, ulvo::translate(label), ulvo::String()),
-                                    owner, getter, setter, policy);
+    return ulvo::makeMemberProperty(
+        ulvo::makePropertyDescription(key, ulvo::translate(label), ulvo::String()), owner, getter, setter,
+        policy);
 }
 
 template<class E>
@@ -72,8 +73,8 @@ ChannelReportView::ChannelReportView(wxWindow* parent)
     m_colours.apply(*m_grid, m_columnHeader->headerGrid(), m_rowHeader->headerGrid(), *m_corner);
     const float height = float(rowHeight());
     for (ulvo::gui::wx::AbstractGrid* grid :
-         {static_cast<ulvo::gui::wx::AbstractGrid*>(m_grid), static_cast<ulvo::gui::wx::AbstractGrid*>(
-                                                                   m_rowHeader->headerGrid())})
+         {static_cast<ulvo::gui::wx::AbstractGrid*>(m_grid),
+          static_cast<ulvo::gui::wx::AbstractGrid*>(m_rowHeader->headerGrid())})
         grid->setFixedAxisSize(height);
     m_grid->doubleClicked.connect(this, [this](ulvo::ModelIndex index) { onCellActivated(index); });
     m_grid->viewport()->Bind(wxEVT_KEY_DOWN,
@@ -164,8 +165,8 @@ void ChannelReportView::defineProperties(ulvo::PropertyModel& model)
                                     &M::setShowLayerDelta, flag));
     model.add(channelReportProperty(m, L"show_in_and_out_laps", L"Show in/out laps", &M::showInAndOutLaps,
                                     &M::setShowInAndOutLaps, flag));
-    model.add(channelReportProperty(m, L"segments_as_subgroup", L"Segments as subgroup", &M::segmentsAsSubgroup,
-                                    &M::setSegmentsAsSubgroup, flag));
+    model.add(channelReportProperty(m, L"segments_as_subgroup", L"Segments as subgroup",
+                                    &M::segmentsAsSubgroup, &M::setSegmentsAsSubgroup, flag));
     model.add(channelReportProperty(m, L"stats_as_subgroup", L"Stats as subgroup", &M::statsAsSubgroup,
                                     &M::setStatsAsSubgroup, flag));
     model.add(channelReportProperty(m, L"channels_as_columns", L"Channels as columns", &M::channelsAsColumns,
@@ -246,9 +247,9 @@ void ChannelReportView::autoSizeColumns()
     m_columnWidths.assign(static_cast<std::size_t>(columnCount), 0);
     for (int c = 0; c < columnCount; ++c)
         for (int r = 0; r < rowCount; ++r)
-            m_columnWidths[static_cast<std::size_t>(c)] =
-                std::max(m_columnWidths[static_cast<std::size_t>(c)],
-                         dc.GetTextExtent(model.text(model.index(r, c), ulvo::RoleText)).x + kReportColumnPadding);
+            m_columnWidths[static_cast<std::size_t>(c)] = std::max(
+                m_columnWidths[static_cast<std::size_t>(c)],
+                dc.GetTextExtent(model.text(model.index(r, c), ulvo::RoleText)).x + kReportColumnPadding);
     for (int level = 0; level < static_cast<int>(columns.levelCount()); ++level)
         for (int c = 0; c < columnCount;)
         {
@@ -263,7 +264,8 @@ void ChannelReportView::autoSizeColumns()
                               iconWidth(columns, index, this) + kReportColumnPadding;
             const int share = width / span + (span > 1 ? 1 : 0);
             for (int i = c; i < c + span && i < columnCount; ++i)
-                m_columnWidths[static_cast<std::size_t>(i)] = std::max(m_columnWidths[static_cast<std::size_t>(i)], share);
+                m_columnWidths[static_cast<std::size_t>(i)] =
+                    std::max(m_columnWidths[static_cast<std::size_t>(i)], share);
             c += span;
         }
     ulvo::gui::wx::AbstractModelGrid* columnGrid = m_columnHeader->headerGrid();
@@ -282,7 +284,8 @@ void ChannelReportView::autoSizeColumns()
         for (int r = 0; r < rowCount; ++r)
         {
             const ulvo::ModelIndex index = rows.index(r, level);
-            widest = std::max(widest, dc.GetTextExtent(rows.text(index, ulvo::RoleText)).x + iconWidth(rows, index, this));
+            widest = std::max(widest, dc.GetTextExtent(rows.text(index, ulvo::RoleText)).x +
+                                          iconWidth(rows, index, this));
         }
         rowGrid->setColWidth(level, float(widest + kReportColumnPadding));
     }

@@ -3,12 +3,12 @@
 // segment in a grid with nested row and column headers, its settings as properties, a
 // configuration dialog, copying as tab-separated text, dropped channel names and double clicks
 // (or Enter) that select, zoom, move the cursor and centre the log views.
-#include "reports_support.h"
 #include "reportdata_channelreportmodel.h"
+#include "reports_support.h"
 #include "workspace_apppanel.h"
 
-#include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_gridcellrenderer.h"
 
 #include <memory>
 
@@ -22,7 +22,8 @@ class GenericGridAxisGridAdapter;
 }
 
 // Cells in the model's background colours with 2-pixel margins.
-class ChannelReportCellRenderer : public ulvo::gui::wx::TemplateGridCellRenderer<ulvo::gui::wx::BasicGridCellRenderPolicy>
+class ChannelReportCellRenderer
+    : public ulvo::gui::wx::TemplateGridCellRenderer<ulvo::gui::wx::BasicGridCellRenderPolicy>
 {
 };
 

@@ -11,9 +11,11 @@ void registerReportViewTypes()
                        [](wxWindow* parent) -> wxWindow* { return new TimeReportView(parent); });
     registerWindowType(typeid(ChannelReportView), L"ChannelReportView",
                        [](wxWindow* parent) -> wxWindow* { return new ChannelReportView(parent); });
-    setAddViewBuild(L"TimeReportView", [](wxWindow* parent, AppProject*, const ulvo::String&) -> AppPanel*
+    setAddViewBuild(L"TimeReportView",
+                    [](wxWindow* parent, AppProject*, const ulvo::String&) -> AppPanel*
                     { return new TimeReportView(parent); });
-    setAddViewBuild(L"ChannelReportView", [](wxWindow* parent, AppProject*, const ulvo::String& channel) -> AppPanel*
+    setAddViewBuild(L"ChannelReportView",
+                    [](wxWindow* parent, AppProject*, const ulvo::String& channel) -> AppPanel*
                     {
                         auto* view = new ChannelReportView(parent);
                         if (!channel.empty())

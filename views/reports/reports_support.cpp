@@ -1,7 +1,7 @@
 #include "reports_support.h"
 
-#include "reports_cornercontrol.h"
 #include "reportdata_timereportmodel.h"
+#include "reports_cornercontrol.h"
 
 #include "project_appproject.h"
 

@@ -71,7 +71,8 @@ TimeReportConfigDialog::TimeReportConfigDialog(TimeReportView& view)
                                           if (reportModel)
                                               reportModel->setReportType(type);
                                       });
-    const auto connectBox = [this, reportModel](ulvo::gui::wx::CheckBox* box, void (TimeReportModel::*setter)(bool))
+    const auto connectBox =
+        [this, reportModel](ulvo::gui::wx::CheckBox* box, void (TimeReportModel::*setter)(bool))
     {
         box->clicked.connect(this,
                              [reportModel, setter](bool on)

@@ -1,9 +1,9 @@
 #include "reports_timereportview.h"
 
+#include "project_appproject.h"
 #include "reports_cornercontrol.h"
 #include "reports_reportgrid.h"
 #include "reports_timereportconfigdialog.h"
-#include "project_appproject.h"
 #include "tools_placedialog.h"
 
 #include "dock_button.h"
@@ -30,8 +30,9 @@ ulvo::RCPtr<ulvo::Property> reportProperty(Owner* owner, const wchar_t* key, con
                                            Value (Owner::*getter)() const, void (Owner::*setter)(Value),
                                            const Policy& policy)
 {
-    return ulvo::makeMemberProperty(ulvo::makePropertyDescription(key, ulvo::translate(label), ulvo::String()),
-                                    owner, getter, setter, policy);
+    return ulvo::makeMemberProperty(
+        ulvo::makePropertyDescription(key, ulvo::translate(label), ulvo::String()), owner, getter, setter,
+        policy);
 }
 
 template<class E>
@@ -88,7 +89,8 @@ TimeReportView::TimeReportView(wxWindow* parent)
     : AppPanel(parent, 0, "TimeReportView"), m_model(std::make_unique<TimeReportModel>())
 {
     m_grid = new ReportGrid(this);
-    m_grid->setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new TimeReportCellRenderer(*m_model)));
+    m_grid->setCellRenderer(
+        ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new TimeReportCellRenderer(*m_model)));
     m_grid->setModel(m_model.get());
     m_model->resetSignal().connect(this, [this] { autoSizeColumns(); });
     m_columnHeader = m_grid->createModelHeader(wxHORIZONTAL, -1);
@@ -158,8 +160,8 @@ void TimeReportView::defineProperties(ulvo::PropertyModel& model)
     const ulvo::BoolPropertyPolicy flag = alwaysStored();
     model.add(reportProperty(m_model.get(), L"report_type", L"Report Type", &M::reportType, &M::setReportType,
                              enumPolicy(TimeReportSegmentTimes)));
-    model.add(reportProperty(m_model.get(), L"show_in_and_out_laps", L"Show out/in laps", &M::showInAndOutLaps,
-                             &M::setShowInAndOutLaps, flag));
+    model.add(reportProperty(m_model.get(), L"show_in_and_out_laps", L"Show out/in laps",
+                             &M::showInAndOutLaps, &M::setShowInAndOutLaps, flag));
     model.add(reportProperty(m_model.get(), L"show_composite_fastest", L"Show composite fastest",
                              &M::showCompositeFastest, &M::setShowCompositeFastest, flag));
     model.add(reportProperty(m_model.get(), L"show_rolling_fastest", L"Show rolling fastest",

@@ -2,12 +2,12 @@
 // The dockable time report: the table of split or segment times per lap in a grid with lap and
 // row headers, its settings as properties, a configuration dialog, copying as tab-separated text,
 // and double clicks (or Enter) that select, zoom, move the cursor and centre the log views.
-#include "reports_support.h"
 #include "reportdata_timereportmodel.h"
+#include "reports_support.h"
 #include "workspace_apppanel.h"
 
-#include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_gridcellrenderer.h"
 
 #include <memory>
 

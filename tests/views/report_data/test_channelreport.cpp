@@ -70,7 +70,8 @@ protected:
         log.name = name;
         log.duration = 50 * kStatSecond;
         log.lapMarkers = {10 * kStatSecond, 20 * kStatSecond, 30 * kStatSecond, 40 * kStatSecond};
-        log.splitMarkers = {4 * kStatSecond, 14 * kStatSecond, 24 * kStatSecond, 34 * kStatSecond, 44 * kStatSecond};
+        log.splitMarkers = {4 * kStatSecond, 14 * kStatSecond, 24 * kStatSecond, 34 * kStatSecond,
+                            44 * kStatSecond};
         log.channels = std::move(channels);
         ryn::LogFile* file = project.open(log);
         EXPECT_TRUE(project.awaitLoaded(file));
@@ -156,8 +157,10 @@ TEST_F(ChannelReportTest, LapStatisticsMatchNumpyAndIntegersKeepTheirType)
 
 TEST_F(ChannelReportTest, RangesByFilterLapsAndLayers)
 {
-    ryn::LogFile* second = open("second.fake", {ryn::testing::fakeFixedRateChannel(L"Speed", kStatSecond, {1, 2, 3})});
-    ryn::LogFile* third = open("third.fake", {ryn::testing::fakeFixedRateChannel(L"Speed", kStatSecond, {4, 5, 6})});
+    ryn::LogFile* second =
+        open("second.fake", {ryn::testing::fakeFixedRateChannel(L"Speed", kStatSecond, {1, 2, 3})});
+    ryn::LogFile* third =
+        open("third.fake", {ryn::testing::fakeFixedRateChannel(L"Speed", kStatSecond, {4, 5, 6})});
     const struct
     {
         const char* what;
@@ -167,8 +170,15 @@ TEST_F(ChannelReportTest, RangesByFilterLapsAndLayers)
         std::vector<std::string> groups;
     } cases[] = {
         {"laps", ReportTimeLaps, false, false, {"Lap 1: ", "Lap 2: ", "Lap 3: "}},
-        {"laps with out and in", ReportTimeLaps, false, true, {"Out Lap: ", "Lap 1: ", "Lap 2: ", "Lap 3: ", "In Lap: "}},
-        {"splits with the tail row", ReportTimeSplits, false, false,
+        {"laps with out and in",
+         ReportTimeLaps,
+         false,
+         true,
+         {"Out Lap: ", "Lap 1: ", "Lap 2: ", "Lap 3: ", "In Lap: "}},
+        {"splits with the tail row",
+         ReportTimeSplits,
+         false,
+         false,
          {"Lap 1: Split 1 Split 2", "Lap 2: Split 1 Split 2", "Lap 3: Split 1 Split 2"}},
         {"all", ReportTimeAll, true, false, {"All: "}},
         {"an empty selection", ReportTimeSelection, false, false, {"All: "}},
@@ -286,7 +296,8 @@ TEST_F(ChannelReportTest, LayoutByAxesMasksAndHiddenLevels)
 TEST_F(ChannelReportTest, MinMaxModesAndAlarms)
 {
     model.setChannels({{L"Speed", maskOf({StatMin, StatMax, StatSamples})}});
-    model.setAxes({{AxisLayer, false}, {AxisGroup, true}}, {{AxisSegment, false}, {AxisChannel, true}, {AxisStatistic, true}});
+    model.setAxes({{AxisLayer, false}, {AxisGroup, true}},
+                  {{AxisSegment, false}, {AxisChannel, true}, {AxisStatistic, true}});
     calculate();
     ASSERT_EQ(model.columnCount(), 3);
     std::uint32_t colour = 0;
@@ -316,7 +327,8 @@ TEST_F(ChannelReportTest, MinMaxModesAndAlarms)
     alarms.min.enabled = true;
     alarms.min.value = 1000.0;
     project.getChannelsModel()->setAlarms(ryn::ChannelName(L"Speed"), alarms);
-    const_cast<ulvo::gui::wx::SmartColour&>(model.alarmLowerColour()).setColour(ulvo::gui::wx::Colour(9, 8, 7, 255));
+    const_cast<ulvo::gui::wx::SmartColour&>(model.alarmLowerColour())
+        .setColour(ulvo::gui::wx::Colour(9, 8, 7, 255));
     calculate();
     ASSERT_TRUE(colourAt(0, 0));
     model.setShowOutOfRangeLimits(true);
@@ -338,7 +350,8 @@ TEST_F(ChannelReportTest, ArchiveRoundTripLeastFormLegacyFlagsAndHostileLists)
     model.setTimeFilter(ReportTimeSplits);
     model.setMinMaxMode(MinMaxColumn);
     model.setShowOverlays(true);
-    model.setAxes({{AxisChannel, true}}, {{AxisStatistic, false}, {AxisLayer, true}, {AxisGroup, true}, {AxisSegment, true}});
+    model.setAxes({{AxisChannel, true}},
+                  {{AxisStatistic, false}, {AxisLayer, true}, {AxisGroup, true}, {AxisSegment, true}});
     ulvo::ArchiveXml out(ulvo::Archive::kSaving);
     out.enterChild(L"model");
     model.serialize(out);
@@ -389,11 +402,12 @@ TEST_F(ChannelReportTest, ArchiveRoundTripLeastFormLegacyFlagsAndHostileLists)
 
     // Kinds that name no level, repeats and a huge length are dropped or ignored.
     ChannelReportModel hostile;
-    readBack(L"<model><channels length=\"4000000000\"><item><channel name=\"A\"/></item></channels>"
-             L"<options><row_axis length=\"99999999\"><item id=\"9\" show=\"1\"/><item id=\"2\" show=\"1\"/>"
-             L"<item id=\"2\" show=\"0\"/></row_axis><col_axis><item id=\"-1\" show=\"1\"/></col_axis></options>"
-             L"</model>",
-             hostile);
+    readBack(
+        L"<model><channels length=\"4000000000\"><item><channel name=\"A\"/></item></channels>"
+        L"<options><row_axis length=\"99999999\"><item id=\"9\" show=\"1\"/><item id=\"2\" show=\"1\"/>"
+        L"<item id=\"2\" show=\"0\"/></row_axis><col_axis><item id=\"-1\" show=\"1\"/></col_axis></options>"
+        L"</model>",
+        hostile);
     EXPECT_EQ(hostile.channels().size(), 1u);
     EXPECT_EQ(hostile.rowAxis().front(), (ChannelReportAxisItem{AxisSegment, true}));
     std::vector<ChannelReportAxis> kinds;
@@ -401,7 +415,8 @@ TEST_F(ChannelReportTest, ArchiveRoundTripLeastFormLegacyFlagsAndHostileLists)
         for (const ChannelReportAxisItem& item : *axis)
             kinds.push_back(item.kind);
     std::sort(kinds.begin(), kinds.end());
-    EXPECT_EQ(kinds, (std::vector<ChannelReportAxis>{AxisLayer, AxisGroup, AxisSegment, AxisStatistic, AxisChannel}));
+    EXPECT_EQ(kinds, (std::vector<ChannelReportAxis>{AxisLayer, AxisGroup, AxisSegment, AxisStatistic,
+                                                     AxisChannel}));
 }
 
 TEST_F(ChannelReportTest, EventsCoalesceAndAHiddenModelWaits)

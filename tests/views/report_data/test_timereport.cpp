@@ -63,7 +63,8 @@ protected:
         {
             const std::int64_t length = starts[i + 1] - starts[i];
             log.splitMarkers.push_back((starts[i] * kTimeSecond) + length * kTimeSecond / 3 + i * 170000000);
-            log.splitMarkers.push_back((starts[i] * kTimeSecond) + 2 * length * kTimeSecond / 3 - i * 90000000);
+            log.splitMarkers.push_back((starts[i] * kTimeSecond) + 2 * length * kTimeSecond / 3 -
+                                       i * 90000000);
         }
         std::vector<double> distance;
         for (int i = 0; i <= 2000; ++i)
@@ -79,9 +80,10 @@ protected:
         const ryn::TrackSegment::Type S = ryn::TrackSegment::Straight;
         const ryn::TrackSegment::Type L = ryn::TrackSegment::LeftTurn;
         const ryn::TrackSegment::Type R = ryn::TrackSegment::RightTurn;
-        track.params.segments = {segment(L"Start", 0, S),    segment(L"T1", 150, L),  segment(L"Back", 300, S),
-                                 segment(L"T2", 500, R),     segment(L"T3", 700, L),  segment(L"Esses", 900, R),
-                                 segment(L"Long", 1100, S),  segment(L"Last", 1300, R)};
+        track.params.segments = {segment(L"Start", 0, S),   segment(L"T1", 150, L),
+                                 segment(L"Back", 300, S),  segment(L"T2", 500, R),
+                                 segment(L"T3", 700, L),    segment(L"Esses", 900, R),
+                                 segment(L"Long", 1100, S), segment(L"Last", 1300, R)};
         project.setTrack(track);
         std::vector<ryn::LapBeacon> beacons;
         for (const ryn::TrackSegment& s : track.params.segments)
@@ -116,8 +118,8 @@ protected:
     std::string oracleInput()
     {
         std::ostringstream in;
-        in << model.reportType() << ' ' << model.showInAndOutLaps() << ' ' << model.showCompositeFastest() << ' '
-           << model.showRollingFastest() << '\n';
+        in << model.reportType() << ' ' << model.showInAndOutLaps() << ' ' << model.showCompositeFastest()
+           << ' ' << model.showRollingFastest() << '\n';
         const ryn::TrackPtr track = project.getTrack();
         const auto laps = file->lapInfo();
         in << laps->laps.size() << ' ' << (track ? track->params.segments.size() : 0);
@@ -145,7 +147,7 @@ protected:
         std::string columns;
         for (const TimeReportColumn& c : model.columns())
         {
-            const int code = c.kind == TimeReportColumnKind::Lap ? c.lapIndex
+            const int code = c.kind == TimeReportColumnKind::Lap                ? c.lapIndex
                              : c.kind == TimeReportColumnKind::CompositeFastest ? -1
                                                                                 : -2;
             columns += (columns.empty() ? "" : " ") + std::to_string(code);
@@ -157,8 +159,8 @@ protected:
             for (const TimeReportCell& cell : row.cells)
             {
                 line += (line.empty() ? "" : " ") + std::to_string(int(cell.valid)) + " " +
-                        std::to_string(cell.valid ? cell.time : 0) + " " + std::to_string(int(cell.fastest)) + " " +
-                        std::to_string(int(cell.inRolling));
+                        std::to_string(cell.valid ? cell.time : 0) + " " + std::to_string(int(cell.fastest)) +
+                        " " + std::to_string(int(cell.inRolling));
             }
             lines.push_back(line);
         }
@@ -181,15 +183,17 @@ TEST_F(TimeReportTest, EveryKindMatchesTheOracle)
 {
     if (!ryn::testing::pythonOracleAvailable())
         GTEST_SKIP() << "python is not installed";
-    for (TimeReportType type : {TimeReportSplitTimes, TimeReportSegmentTimes, TimeReportCorners, TimeReportStraights})
+    for (TimeReportType type :
+         {TimeReportSplitTimes, TimeReportSegmentTimes, TimeReportCorners, TimeReportStraights})
         for (bool inAndOut : {false, true})
         {
             model.setReportType(type);
             model.setShowInAndOutLaps(inAndOut);
             model.rebuild();
-            ASSERT_EQ(model.rows().size(), type == TimeReportSplitTimes ? 4u : type == TimeReportSegmentTimes ? 9u
-                                                                         : type == TimeReportCorners      ? 6u
-                                                                                                           : 4u);
+            ASSERT_EQ(model.rows().size(), type == TimeReportSplitTimes     ? 4u
+                                           : type == TimeReportSegmentTimes ? 9u
+                                           : type == TimeReportCorners      ? 6u
+                                                                            : 4u);
             expectOracle("type " + std::to_string(type) + (inAndOut ? " with in and out laps" : ""));
         }
 }
@@ -200,8 +204,9 @@ TEST_F(TimeReportTest, EdgeLapTablesMatchTheOracle)
         GTEST_SKIP() << "python is not installed";
     const std::int64_t s = kTimeSecond;
     const std::vector<ryn::TrackSegment::Type> eight(8, ryn::TrackSegment::Straight);
-    const std::vector<ryn::TrackSegment::Type> mixed = {ryn::TrackSegment::Straight, ryn::TrackSegment::LeftTurn,
-                                                        ryn::TrackSegment::Straight, ryn::TrackSegment::RightTurn};
+    const std::vector<ryn::TrackSegment::Type> mixed = {
+        ryn::TrackSegment::Straight, ryn::TrackSegment::LeftTurn, ryn::TrackSegment::Straight,
+        ryn::TrackSegment::RightTurn};
     const auto crossings = [](std::int64_t start, int count, std::int64_t step)
     {
         std::vector<std::int64_t> out;
@@ -217,25 +222,51 @@ TEST_F(TimeReportTest, EdgeLapTablesMatchTheOracle)
         std::vector<ryn::TrackSegment::Type> kinds;
         std::vector<LapRecord> laps;
     } cases[] = {
-        {"two laps, in and out hidden", TimeReportSplitTimes, false, mixed,
+        {"two laps, in and out hidden",
+         TimeReportSplitTimes,
+         false,
+         mixed,
          {lap(0, 10 * s, {4 * s}), lap(10 * s, 19 * s, {14 * s})}},
         {"one lap", TimeReportSegmentTimes, false, mixed, {lap(0, 10 * s, {}, crossings(0, 4, 2 * s))}},
         {"no laps", TimeReportSplitTimes, false, mixed, {}},
-        {"equal times in a row", TimeReportSplitTimes, true, mixed,
+        {"equal times in a row",
+         TimeReportSplitTimes,
+         true,
+         mixed,
          {lap(0, 10 * s, {5 * s}), lap(10 * s, 20 * s, {15 * s}), lap(20 * s, 31 * s, {25 * s})}},
-        {"a lap with three splits", TimeReportSplitTimes, true, mixed,
+        {"a lap with three splits",
+         TimeReportSplitTimes,
+         true,
+         mixed,
          {lap(0, 10 * s, {3 * s, 6 * s}), lap(10 * s, 22 * s, {13 * s, 16 * s, 19 * s}),
           lap(22 * s, 31 * s, {25 * s, 28 * s})}},
-        {"five of eight segment entries", TimeReportSegmentTimes, true, eight,
+        {"five of eight segment entries",
+         TimeReportSegmentTimes,
+         true,
+         eight,
          {lap(0, 40 * s, {}, crossings(0, 8, 4 * s)), lap(40 * s, 70 * s, {}, crossings(40 * s, 5, 5 * s)),
           lap(70 * s, 110 * s, {}, crossings(70 * s, 8, 4 * s))}},
-        {"corners on straights only", TimeReportCorners, true, eight, {lap(0, 40 * s, {}, crossings(0, 8, 4 * s))}},
-        {"an invalid cell in a total", TimeReportSplitTimes, true, mixed,
-         {lap(0, 10 * s, {4 * s, 3 * s}), lap(10 * s, 21 * s, {14 * s, 18 * s}), lap(21 * s, 40 * s, {30 * s, 35 * s})}},
-        {"the first lap wins the rolling run", TimeReportSplitTimes, true, mixed,
+        {"corners on straights only",
+         TimeReportCorners,
+         true,
+         eight,
+         {lap(0, 40 * s, {}, crossings(0, 8, 4 * s))}},
+        {"an invalid cell in a total",
+         TimeReportSplitTimes,
+         true,
+         mixed,
+         {lap(0, 10 * s, {4 * s, 3 * s}), lap(10 * s, 21 * s, {14 * s, 18 * s}),
+          lap(21 * s, 40 * s, {30 * s, 35 * s})}},
+        {"the first lap wins the rolling run",
+         TimeReportSplitTimes,
+         true,
+         mixed,
          {lap(0, 8 * s, {4 * s}), lap(8 * s, 19 * s, {13 * s}), lap(19 * s, 30 * s, {24 * s}),
           lap(30 * s, 41 * s, {35 * s}), lap(41 * s, 52 * s, {46 * s})}},
-        {"five laps, out and in hidden", TimeReportSplitTimes, false, mixed,
+        {"five laps, out and in hidden",
+         TimeReportSplitTimes,
+         false,
+         mixed,
          {lap(0, 8 * s, {4 * s}), lap(8 * s, 19 * s, {12 * s}), lap(19 * s, 30 * s, {25 * s}),
           lap(30 * s, 41 * s, {34 * s}), lap(41 * s, 52 * s, {46 * s})}},
     };
@@ -273,7 +304,8 @@ TEST_F(TimeReportTest, ColumnsTitlesAndSwap)
     EXPECT_EQ(model.rowHeaderText(0), L"Out Lap");
     EXPECT_EQ(model.columnHeaderText(3), L"Total");
     // The same cell seen from the other side.
-    EXPECT_EQ(model.cellText(model.index(1, 0)), ryn::formatLogTime(ryn::TimeValue(model.rows()[0].cells[1].time), -1));
+    EXPECT_EQ(model.cellText(model.index(1, 0)),
+              ryn::formatLogTime(ryn::TimeValue(model.rows()[0].cells[1].time), -1));
 
     model.setSwapXY(false);
     setLaps({lap(0, 83400000000)});
@@ -314,7 +346,8 @@ TEST_F(TimeReportTest, ColoursByRoleAndAColourChangeRepaintsWithoutRebuild)
     ASSERT_GE(fastestTotal, 0);
     ASSERT_GE(plainTotal, 0);
     ASSERT_TRUE(model.roleValue(model.index(totalRow, fastestTotal), ulvo::RoleBackgroundColour, colour));
-    EXPECT_EQ(colour, reportColourWord(model.fastestColour().colour())) << "a fastest total shows the fastest colour";
+    EXPECT_EQ(colour, reportColourWord(model.fastestColour().colour()))
+        << "a fastest total shows the fastest colour";
     ASSERT_TRUE(model.roleValue(model.index(totalRow, plainTotal), ulvo::RoleBackgroundColour, colour));
     EXPECT_EQ(colour, reportColourWord(model.totalColour().colour()));
     EXPECT_FALSE(model.roleValue(model.index(totalRow, plainTotal), ulvo::RoleTextColour, colour));
@@ -324,7 +357,8 @@ TEST_F(TimeReportTest, ColoursByRoleAndAColourChangeRepaintsWithoutRebuild)
     int rebuilds = 0;
     model.resetSignal().connect(&model, [&] { ++resets; });
     model.rebuilt.connect(&model, [&] { ++rebuilds; });
-    const_cast<ulvo::gui::wx::SmartColour&>(model.totalColour()).setColour(ulvo::gui::wx::Colour(1, 2, 3, 255));
+    const_cast<ulvo::gui::wx::SmartColour&>(model.totalColour())
+        .setColour(ulvo::gui::wx::Colour(1, 2, 3, 255));
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(rebuilds, 0);
     model.resetSignal().disconnectReceiver(&model);

@@ -432,7 +432,7 @@ TEST_F(LogViewWindowTest, ArchiveCarriesASecondLanesElementForTheStatistics)
     fillLanes({{L"Index"}, {L"TimeLow"}});
     ulvo::String xml = saved();
     EXPECT_EQ(occurrences(xml, L"<lanes"), 2) << xml;
-    EXPECT_EQ(occurrences(xml, L"<stats"), 0);
+    EXPECT_EQ(occurrences(xml, L"<stats "), 0);
 
     view->showLaneStatistics(view->lane(1));
     ASSERT_NE(view->statisticsWindow(), nullptr);
@@ -443,7 +443,7 @@ TEST_F(LogViewWindowTest, ArchiveCarriesASecondLanesElementForTheStatistics)
     // The statistics lane deleted: "stats" without "lane", and the list shows all lanes.
     view->engine().tracePanel()->removeLane(view->lane(1));
     xml = saved();
-    EXPECT_EQ(occurrences(xml, L"<stats"), 1) << xml;
+    EXPECT_EQ(occurrences(xml, L"<stats "), 1) << xml;
     EXPECT_EQ(xml.find(L"lane=\""), ulvo::String::npos) << xml;
 
     auto* restored = new LogView(frame);
@@ -471,15 +471,14 @@ TEST_F(LogViewWindowTest, StoredIntegersOutOfTheirRangeLeaveTheRestOfTheViewRest
     // Values off the defaults, so that keeping them shows.
     for (const auto& [element, attribute, value] : {std::tuple{L"window", L"xmargin", L"60"},
                                                     {L"trace", L"axis_column", L"2"},
-                                                    {L"model", L"time_filter", L"5"},
-                                                    {L"model", L"min_max_mode", L"2"},
-                                                    {L"model", L"default_stats", L"3"},
-                                                    {L"channel", L"stats", L"7"}})
+                                                    {L"options", L"time_filter", L"5"},
+                                                    {L"options", L"min_max_mode", L"2"},
+                                                    {L"filter", L"mean", L"1"}})
         xml = withAttribute(xml, element, attribute, value);
     const std::map<std::string, std::string> kept = restoredFrom(xml);
     ASSERT_EQ(kept.at("statistics lane"), "1");
     ASSERT_EQ(kept.at("margin"), "60");
-    ASSERT_EQ(kept.at("rows"), "Index:7 TimeLow:33875 ");
+    ASSERT_EQ(kept.at("rows"), "Index:33879 TimeLow:33875 ");
 
     struct StoredInteger
     {
@@ -497,11 +496,9 @@ TEST_F(LogViewWindowTest, StoredIntegersOutOfTheirRangeLeaveTheRestOfTheViewRest
         {L"rect", L"top", nullptr},
         {L"rect", L"width", nullptr},
         {L"rect", L"height", nullptr},
-        {L"model", L"time_filter", "time filter"},
-        {L"model", L"min_max_mode", "min max mode"},
-        {L"model", L"default_stats", "default statistics"},
+        {L"options", L"time_filter", "time filter"},
+        {L"options", L"min_max_mode", "min max mode"},
         {L"item", L"id", "axes"},
-        {L"channel", L"stats", "rows"},
     };
     for (const StoredInteger& stored : integers)
     {

@@ -31,8 +31,8 @@
 #include <wx/dataobj.h>
 #include <wx/sizer.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -85,11 +85,13 @@ protected:
         for (int i = 0; i < 4; ++i)
             for (int j = 1; j < 3; ++j)
             {
-                ryn::Marker& split = markers.emplace_back(ryn::MarkerType::Beacon, span * i / 4 + span * j / 13 + span * i / 97);
+                ryn::Marker& split = markers.emplace_back(ryn::MarkerType::Beacon,
+                                                          span * i / 4 + span * j / 13 + span * i / 97);
                 split.beacon = beacon;
                 split.isSplit = true;
             }
-        std::sort(markers.begin(), markers.end(), [](const ryn::Marker& a, const ryn::Marker& b) { return a.time < b.time; });
+        std::sort(markers.begin(), markers.end(),
+                  [](const ryn::Marker& a, const ryn::Marker& b) { return a.time < b.time; });
         log->addMarkers(markers);
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return log->getLapCount() == 4; }));
     }
@@ -141,7 +143,8 @@ protected:
         int laidOut = 0;
         channelView->model().laidOut.connect(channelView, [&] { ++laidOut; });
         channelView->addChannel(channelName());
-        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return laidOut > 0 && channelView->model().rowCount() > 0; }));
+        EXPECT_TRUE(
+            ulvo::testing::pumpGuiUntil([&] { return laidOut > 0 && channelView->model().rowCount() > 0; }));
         channelView->model().laidOut.disconnectReceiver(channelView);
         settle();
         return *channelView;
@@ -223,7 +226,8 @@ TEST_F(ReportViewsTest, TimeReportCopiesTheTableAsShownAndSizesItsColumns)
     view.copy();
     const std::string plain = clipboardText();
     EXPECT_EQ(plain.substr(0, 1), "\t");
-    EXPECT_NE(plain.find("\tLap 1\tLap 2\tComposite Fastest\tRolling Fastest\t\r\nSplit 1\t"), std::string::npos)
+    EXPECT_NE(plain.find("\tLap 1\tLap 2\tComposite Fastest\tRolling Fastest\t\r\nSplit 1\t"),
+              std::string::npos)
         << plain;
     model.setSwapXY(true);
     model.rebuild();
@@ -320,7 +324,8 @@ TEST_F(ReportViewsTest, ChannelReportCopiesTwoHeaderLevelsAndActsOnDoubleClicks)
     ChannelReportView& view = makeChannelReport();
     shoot("channel-report");
     ChannelReportModel& model = view.model();
-    EXPECT_EQ(model.channels().front().mask, ChannelReportModel::kDefaultMask) << "the first channel's statistics";
+    EXPECT_EQ(model.channels().front().mask, ChannelReportModel::kDefaultMask)
+        << "the first channel's statistics";
     view.copy();
     const std::string text = clipboardText();
     // Two column header levels (channel, statistic), two row header levels.
