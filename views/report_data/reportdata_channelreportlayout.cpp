@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 // Builds one header axis and its leaves by walking the axis items recursively.
 class ChannelReportHeaderBuilder
@@ -29,6 +30,8 @@ public:
         std::size_t levels = 0;
         for (const ChannelReportAxisItem& item : m_items)
             levels += item.shown ? 1 : 0;
+        // The grids hear of the axis once, when it is complete.
+        const ulvo::SignalBlocker quiet(m_axis.changedSignal());
         m_axis.setLevelCount(levels);
         m_axis.clear();
         m_leaves.clear();
@@ -292,8 +295,24 @@ void ChannelReportModel::onResult()
     laidOut();
 }
 
+ChannelReportModel::CellFormat ChannelReportModel::cellFormat(const ChannelReportLayer& entry,
+                                                              const ulvo::String& channelName) const
+{
+    CellFormat format;
+    format.channel = channelName;
+    format.decimals = channelDecimals(channelName);
+    ryn::LogFile* file = entry.layer ? entry.layer->getLogFile() : nullptr;
+    if (const ryn::LogChannelPtr channel = file ? file->findChannel(channelName) : ryn::LogChannelPtr())
+        format.info = channel->getInfo();
+    if (m_context && m_context->getChannelsModel())
+        format.alarms = m_context->getChannelsModel()->getAlarms(ryn::ChannelName(channelName));
+    return format;
+}
+
 void ChannelReportModel::buildGrid()
 {
+    // The channel's definition, decimals and limits are looked up once per layer and channel.
+    std::map<std::pair<std::int32_t, std::int32_t>, CellFormat> formats;
     m_grid.assign(m_rowLeaves.size(), std::vector<ChannelReportGridCell>(m_columnLeaves.size()));
     for (std::size_t r = 0; r < m_rowLeaves.size(); ++r)
         for (std::size_t c = 0; c < m_columnLeaves.size(); ++c)
@@ -313,7 +332,11 @@ void ChannelReportModel::buildGrid()
                 continue;
             const ChannelReportCell& source = row->cells[static_cast<std::size_t>(leaf.channel)];
             ChannelReportGridCell& cell = m_grid[r][c];
-            formatCell(cell, leaf.statistic, source, entry, channel.name);
+            const auto key = std::make_pair(leaf.layer, leaf.channel);
+            auto found = formats.find(key);
+            if (found == formats.end())
+                found = formats.emplace(key, cellFormat(entry, channel.name)).first;
+            formatCell(cell, leaf.statistic, source, found->second);
             cell.flags = ChannelReportGridCell::HasValue;
             if (statMaskTest(source.minMask, leaf.statistic))
                 cell.flags |= ChannelReportGridCell::ReportMin;
@@ -372,17 +395,12 @@ void ChannelReportModel::markGridExtremes()
 }
 
 void ChannelReportModel::formatCell(ChannelReportGridCell& out, int k, const ChannelReportCell& cell,
-                                    const ChannelReportLayer& entry, const ulvo::String& channelName) const
+                                    const CellFormat& format) const
 {
     const ulvocom::Var value = cell.stat(k);
-    const int decimals = channelDecimals(channelName);
+    const int decimals = format.decimals;
     const auto alarmOf = [&](const ulvocom::Var& v)
-    {
-        if (!m_context || !m_context->getChannelsModel())
-            return 0;
-        return static_cast<int>(
-            m_context->getChannelsModel()->getAlarms(ryn::ChannelName(channelName)).test(v));
-    };
+    { return m_context && m_context->getChannelsModel() ? static_cast<int>(format.alarms.test(v)) : 0; };
     out.alarm = 0;
     switch (k)
     {
@@ -391,14 +409,10 @@ void ChannelReportModel::formatCell(ChannelReportGridCell& out, int k, const Cha
     case StatStart:
     case StatEnd:
     case StatChange:
-    {
-        ryn::LogFile* file = entry.layer ? entry.layer->getLogFile() : nullptr;
-        const ryn::LogChannelPtr channel = file ? file->findChannel(channelName) : ryn::LogChannelPtr();
-        const ryn::LogChannelInfoPtr info = channel ? channel->getInfo() : ryn::LogChannelInfoPtr();
-        out.text = info ? info->formatValue(value, decimals) : fixedText(value.toDouble(), decimals);
+        out.text =
+            format.info ? format.info->formatValue(value, decimals) : fixedText(value.toDouble(), decimals);
         out.alarm = alarmOf(value);
         break;
-    }
     case StatMean:
     case StatStdDev:
         out.text = fixedText(value.toDouble(), decimals == 0 ? 1 : decimals);

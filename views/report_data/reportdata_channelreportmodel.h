@@ -6,6 +6,8 @@
 // configuration. GUI thread only.
 #include "reportdata_channelreportthread.h"
 
+#include "log_channel.h"
+#include "log_channellimit.h"
 #include "log_contextevents.h"
 #include "log_events.h"
 #include "log_layers.h"
@@ -195,8 +197,17 @@ private:
     // Layout.
     void buildGrid();
     void markGridExtremes();
+    // What the cells of one channel in one layer entry are formatted with.
+    struct CellFormat
+    {
+        ulvo::String channel;
+        int decimals = 2;
+        ryn::LogChannelInfoPtr info;
+        ryn::ChannelLimits alarms;
+    };
+    CellFormat cellFormat(const ChannelReportLayer& entry, const ulvo::String& channelName) const;
     void formatCell(ChannelReportGridCell& out, int statistic, const ChannelReportCell& cell,
-                    const ChannelReportLayer& entry, const ulvo::String& channel) const;
+                    const CellFormat& format) const;
 
     ChannelReportRequest m_request;
     ChannelReportRequest m_result;

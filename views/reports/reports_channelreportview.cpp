@@ -238,7 +238,7 @@ void ChannelReportView::copy()
 
 void ChannelReportView::autoSizeColumns()
 {
-    ulvo::gui::wx::MeasuringDC dc(m_grid->GetFont());
+    ReportTextMeasure dc(m_grid->GetFont());
     ChannelReportModel& model = *m_model;
     ulvo::ModelGroupedGridAxis& columns = model.columnHeaderAxis();
     ulvo::ModelGroupedGridAxis& rows = model.rowHeaderAxis();
@@ -247,9 +247,9 @@ void ChannelReportView::autoSizeColumns()
     m_columnWidths.assign(static_cast<std::size_t>(columnCount), 0);
     for (int c = 0; c < columnCount; ++c)
         for (int r = 0; r < rowCount; ++r)
-            m_columnWidths[static_cast<std::size_t>(c)] = std::max(
-                m_columnWidths[static_cast<std::size_t>(c)],
-                dc.GetTextExtent(model.text(model.index(r, c), ulvo::RoleText)).x + kReportColumnPadding);
+            m_columnWidths[static_cast<std::size_t>(c)] =
+                std::max(m_columnWidths[static_cast<std::size_t>(c)],
+                         dc.width(model.text(model.index(r, c), ulvo::RoleText)) + kReportColumnPadding);
     for (int level = 0; level < static_cast<int>(columns.levelCount()); ++level)
         for (int c = 0; c < columnCount;)
         {
@@ -260,7 +260,7 @@ void ChannelReportView::autoSizeColumns()
                 ++c;
                 continue;
             }
-            const int width = dc.GetTextExtent(columns.text(index, ulvo::RoleText)).x +
+            const int width = dc.width(columns.text(index, ulvo::RoleText)) +
                               iconWidth(columns, index, this) + kReportColumnPadding;
             const int share = width / span + (span > 1 ? 1 : 0);
             for (int i = c; i < c + span && i < columnCount; ++i)
@@ -284,8 +284,8 @@ void ChannelReportView::autoSizeColumns()
         for (int r = 0; r < rowCount; ++r)
         {
             const ulvo::ModelIndex index = rows.index(r, level);
-            widest = std::max(widest, dc.GetTextExtent(rows.text(index, ulvo::RoleText)).x +
-                                          iconWidth(rows, index, this));
+            widest =
+                std::max(widest, dc.width(rows.text(index, ulvo::RoleText)) + iconWidth(rows, index, this));
         }
         rowGrid->setColWidth(level, float(widest + kReportColumnPadding));
     }

@@ -9,9 +9,12 @@
 #include "log_logfilemodel.h"
 
 #include "ulvo_gui_wx_abstractgrid.h"
+#include "ulvo_gui_wx_dpi.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+
+#include <unordered_map>
 
 namespace
 {
@@ -109,6 +112,30 @@ void ReportColours::apply(ulvo::gui::wx::AbstractGrid& grid, ulvo::gui::wx::Abst
     }
     corner.setLineColour(m_headerGridline);
     corner.setBackgroundColour(m_headerBackground);
+}
+
+struct ReportTextMeasure::Impl
+{
+    explicit Impl(const wxFont& font) : dc(font) {}
+    ulvo::gui::wx::MeasuringDC dc;
+    std::unordered_map<wchar_t, int> advances;
+};
+
+ReportTextMeasure::ReportTextMeasure(const wxFont& font) : m_impl(std::make_unique<Impl>(font)) {}
+
+ReportTextMeasure::~ReportTextMeasure() = default;
+
+int ReportTextMeasure::width(const ulvo::String& text)
+{
+    int total = 0;
+    for (const wchar_t c : text)
+    {
+        auto found = m_impl->advances.find(c);
+        if (found == m_impl->advances.end())
+            found = m_impl->advances.emplace(c, m_impl->dc.GetTextExtent(wxString(c)).x).first;
+        total += found->second;
+    }
+    return total;
 }
 
 void copyReportText(const ulvo::String& text)

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 class AppProject;
 class ReportCornerControl;
 class wxDC;
+class wxFont;
 class wxWindow;
 
 namespace ulvo::gui::wx
@@ -63,6 +65,20 @@ private:
     ulvo::gui::wx::SmartColour m_headerBackground;
     ulvo::gui::wx::SmartColour m_headerGridline;
     ulvo::gui::wx::SmartColour m_headerText;
+};
+
+// Text widths for sizing columns: each character is measured once and its advance reused,
+// which differs from the shaped width by kerning only, well inside the columns' padding.
+class ReportTextMeasure
+{
+public:
+    explicit ReportTextMeasure(const wxFont& font);
+    ~ReportTextMeasure();
+    int width(const ulvo::String& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // Plain text, CR LF and tabs kept, replacing the clipboard's contents.

@@ -219,20 +219,20 @@ void TimeReportView::copy()
 
 void TimeReportView::autoSizeColumns()
 {
-    ulvo::gui::wx::MeasuringDC dc(m_grid->GetFont());
+    ReportTextMeasure dc(m_grid->GetFont());
     const TimeReportModel& model = *m_model;
     const int columns = model.columnCount();
     const int rows = model.rowCount();
     for (int c = 0; c < columns; ++c)
     {
-        int widest = dc.GetTextExtent(model.columnHeaderText(c)).x;
+        int widest = dc.width(model.columnHeaderText(c));
         for (int r = 0; r < rows; ++r)
-            widest = std::max(widest, dc.GetTextExtent(model.cellText(model.index(r, c))).x);
+            widest = std::max(widest, dc.width(model.cellText(model.index(r, c))));
         m_grid->setColWidth(c, float(widest + kReportColumnPadding));
     }
     int rowHeader = 0;
     for (int r = 0; r < rows; ++r)
-        rowHeader = std::max(rowHeader, dc.GetTextExtent(model.rowHeaderText(r)).x);
+        rowHeader = std::max(rowHeader, dc.width(model.rowHeaderText(r)));
     m_rowHeader->headerGrid()->setColWidth(0, float(rowHeader + kReportColumnPadding));
     m_grid->syncColumnHeader();
     m_rowHeader->relayout();
