@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
 
 // Builds one header axis and its leaves by walking the axis items recursively.
 class ChannelReportHeaderBuilder
@@ -215,9 +217,12 @@ private:
 namespace
 {
 
+// Narrow formatting: a report formats tens of thousands of cells at once.
 ulvo::String fixedText(double value, int decimals)
 {
-    return ulvo::String::Format(L"%.*f", std::max(decimals, 0), value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 20), value);
+    return ulvo::String::FromAscii(text);
 }
 
 ryn::TimeRange groupSpan(const ChannelReportGroup& group)
@@ -234,7 +239,8 @@ ryn::TimeRange layerSpan(const ChannelReportLayer& entry)
     return orderedRange(entry.groups.front().rows.front().start, entry.groups.back().rows.back().end);
 }
 
-const ChannelReportGroup* findGroup(const ChannelReportLayer& entry, const ChannelReportLeaf& leaf)
+template<class Leaf>
+const ChannelReportGroup* findGroup(const ChannelReportLayer& entry, const Leaf& leaf)
 {
     if (leaf.group >= 0)
         return leaf.group < static_cast<std::int32_t>(entry.groups.size())
@@ -246,7 +252,8 @@ const ChannelReportGroup* findGroup(const ChannelReportLayer& entry, const Chann
     return nullptr;
 }
 
-const ChannelReportRow* findRow(const ChannelReportGroup& group, const ChannelReportLeaf& leaf)
+template<class Leaf>
+const ChannelReportRow* findRow(const ChannelReportGroup& group, const Leaf& leaf)
 {
     if (leaf.row >= 0)
         return leaf.row < static_cast<std::int32_t>(group.rows.size())
@@ -258,18 +265,28 @@ const ChannelReportRow* findRow(const ChannelReportGroup& group, const ChannelRe
     return nullptr;
 }
 
-ChannelReportLeaf merged(const ChannelReportLeaf& column, const ChannelReportLeaf& row)
+// A row leaf and a column leaf as one position; the names stay in the leaves.
+struct MergedLeaf
 {
-    ChannelReportLeaf out;
+    std::int32_t channel;
+    std::int32_t layer;
+    std::int32_t statistic;
+    std::int32_t group;
+    const ulvo::String& groupName;
+    std::int32_t row;
+    const ulvo::String& rowName;
+};
+
+MergedLeaf merged(const ChannelReportLeaf& column, const ChannelReportLeaf& row)
+{
     const auto pick = [](std::int32_t a, std::int32_t b) { return a >= 0 ? a : b; };
-    out.channel = pick(column.channel, row.channel);
-    out.layer = pick(column.layer, row.layer);
-    out.statistic = pick(column.statistic, row.statistic);
-    out.group = pick(column.group, row.group);
-    out.row = pick(column.row, row.row);
-    out.groupName = column.groupName.empty() ? row.groupName : column.groupName;
-    out.rowName = column.rowName.empty() ? row.rowName : column.rowName;
-    return out;
+    return {pick(column.channel, row.channel),
+            pick(column.layer, row.layer),
+            pick(column.statistic, row.statistic),
+            pick(column.group, row.group),
+            column.groupName.empty() ? row.groupName : column.groupName,
+            pick(column.row, row.row),
+            column.rowName.empty() ? row.rowName : column.rowName};
 }
 
 } // namespace
@@ -317,7 +334,7 @@ void ChannelReportModel::buildGrid()
     for (std::size_t r = 0; r < m_rowLeaves.size(); ++r)
         for (std::size_t c = 0; c < m_columnLeaves.size(); ++c)
         {
-            const ChannelReportLeaf leaf = merged(m_columnLeaves[c], m_rowLeaves[r]);
+            const MergedLeaf leaf = merged(m_columnLeaves[c], m_rowLeaves[r]);
             if (leaf.channel < 0 || leaf.layer < 0 || leaf.statistic < 0 ||
                 leaf.channel >= static_cast<std::int32_t>(m_result.channels.size()) ||
                 leaf.layer >= static_cast<std::int32_t>(m_result.layers.size()))
@@ -419,7 +436,7 @@ void ChannelReportModel::formatCell(ChannelReportGridCell& out, int k, const Cha
         out.alarm = alarmOf(value);
         break;
     case StatSamples:
-        out.text = ulvo::String::Format(L"%lld", static_cast<long long>(value.signedPayload()));
+        out.text = ulvo::String::FromAscii(std::to_string(value.signedPayload()).c_str());
         break;
     case StatTimeStart:
     case StatTimeEnd:
