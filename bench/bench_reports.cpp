@@ -277,6 +277,27 @@ void BM_ChannelReportLayoutAndFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_ChannelReportLayoutAndFirstPaint)->Unit(benchmark::kMillisecond);
 
+// The two halves of it: the model's layout of the result (with the view's column sizing, which
+// follows its reset) and a repaint of the grid alone.
+void BM_ChannelReportLayoutOnly(benchmark::State& state)
+{
+    ShownReport& report = shownReport();
+    for (auto _ : state)
+        report.view->model().onResult();
+}
+BENCHMARK(BM_ChannelReportLayoutOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ChannelReportPaintOnly(benchmark::State& state)
+{
+    ShownReport& report = shownReport();
+    for (auto _ : state)
+    {
+        report.view->grid().viewport()->Refresh(false);
+        report.view->grid().viewport()->Update();
+    }
+}
+BENCHMARK(BM_ChannelReportPaintOnly)->Unit(benchmark::kMillisecond);
+
 void BM_TimeReportRebuild(benchmark::State& state)
 {
     Project& p = project();

@@ -269,11 +269,15 @@ void ChannelReportView::autoSizeColumns()
             c += span;
         }
     ulvo::gui::wx::AbstractModelGrid* columnGrid = m_columnHeader->headerGrid();
+    // Straight into the axes and one layout after: a width set through the grid lays it out
+    // and syncs its header each time, which for thousands of columns costs frames.
     for (int c = 0; c < columnCount; ++c)
     {
-        m_grid->setColWidth(c, float(m_columnWidths[static_cast<std::size_t>(c)]));
-        columnGrid->setColWidth(c, float(m_columnWidths[static_cast<std::size_t>(c)]));
+        m_grid->columnAxis()->setItemSize(c, float(m_columnWidths[static_cast<std::size_t>(c)]));
+        columnGrid->columnAxis()->setItemSize(c, float(m_columnWidths[static_cast<std::size_t>(c)]));
     }
+    m_grid->updateLayout();
+    columnGrid->updateLayout();
     const float height = float(rowHeight());
     for (int level = 0; level < static_cast<int>(columns.levelCount()); ++level)
         columnGrid->setRowHeight(level, height);

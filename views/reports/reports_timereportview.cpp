@@ -228,8 +228,9 @@ void TimeReportView::autoSizeColumns()
         int widest = dc.width(model.columnHeaderText(c));
         for (int r = 0; r < rows; ++r)
             widest = std::max(widest, dc.width(model.cellText(model.index(r, c))));
-        m_grid->setColWidth(c, float(widest + kReportColumnPadding));
+        m_grid->columnAxis()->setItemSize(c, float(widest + kReportColumnPadding));
     }
+    m_grid->updateLayout();
     int rowHeader = 0;
     for (int r = 0; r < rows; ++r)
         rowHeader = std::max(rowHeader, dc.width(model.rowHeaderText(r)));
