@@ -18,6 +18,7 @@
 #include "project_appproject.h"
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
+#include "reports_registration.h"
 #include "shell_viewhooks.h"
 #include "shortcuts_actionconfigdialog.h"
 #include "tools_icondialog.h"
@@ -98,6 +99,7 @@ void registerProgramServices()
     { return ryn::Track(track).saveToFile(path); };
     frameHooks().loadTrack = [](ryn::Track& track, const ulvo::String& path)
     { return track.loadFromFile(path); };
+    registerReportViewTypes();
     registerPlaybackAndMarkerHooks();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
