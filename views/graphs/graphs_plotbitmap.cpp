@@ -31,6 +31,12 @@ wxBitmap plotImageBitmap(const PlotImage& image)
     return wxBitmap(made);
 }
 
+std::uint32_t packColour(const ulvo::gui::wx::SmartColour& colour)
+{
+    const ulvo::gui::wx::Colour& c = colour.colour();
+    return packRgba(c.red, c.green, c.blue, c.alpha);
+}
+
 void setAxisRange(ulvo::gui::wx::AxisRenderer& renderer, const ValueRange& range)
 {
     renderer.setRange(range.minimum, range.maximum);

@@ -7,6 +7,7 @@
 #include "graphdata_xyplotaxis.h"
 
 #include "ulvo_gui_wx_axisrenderer.h"
+#include "ulvo_smartcolour.h"
 
 #include <wx/bitmap.h>
 
@@ -14,6 +15,8 @@ namespace ryn
 {
 
 wxBitmap plotImageBitmap(const PlotImage& image);
+// Red in the lowest byte, as the workers take colours.
+std::uint32_t packColour(const ulvo::gui::wx::SmartColour& colour);
 void setAxisRange(ulvo::gui::wx::AxisRenderer& renderer, const ValueRange& range);
 void setAxisScale(ulvo::gui::wx::AxisRenderer& renderer, const AxisScale& scale);
 // Inverts the pixels of one row or column span (ends inclusive, clipped) by XOR with grey 127:

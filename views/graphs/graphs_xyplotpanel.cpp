@@ -32,12 +32,6 @@ namespace
 
 using ulvo::gui::wx::SmartColour;
 
-std::uint32_t packed(const SmartColour& colour)
-{
-    const ulvo::gui::wx::Colour& c = colour.colour();
-    return packRgba(c.red, c.green, c.blue, c.alpha);
-}
-
 wxColour wx(const SmartColour& colour)
 {
     return ulvo::gui::wx::toWxColour(colour.colour());
@@ -535,8 +529,8 @@ void XYPlotPanel::requestThreadData()
     m_settings.axes = m_axes;
     m_settings.plotWidth = m_plotRect.width;
     m_settings.plotHeight = m_plotRect.height;
-    m_settings.solidColour = packed(m_solidColour);
-    m_settings.regressionColour = packed(m_regressionColour);
+    m_settings.solidColour = packColour(m_solidColour);
+    m_settings.regressionColour = packColour(m_regressionColour);
     m_settings.plotLayers = m_plotLayers;
     m_settings.dataRange = m_dataRange.range();
     m_settings.mainLayerAlignment = m_project->getMainLayerOffsets();
