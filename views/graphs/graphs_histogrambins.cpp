@@ -157,11 +157,12 @@ void HistogramBinConfig::onCellChanged(wxGridEvent& event)
         return;
     }
     // The grid is told about its new rows after the edit that asked for them has finished.
-    CallAfter([self = ulvo::GuardedPtr<HistogramBinConfig>(this), row, value]
-              {
-                  if (self)
-                      self->editRow(row, value);
-              });
+    CallAfter(
+        [self = ulvo::GuardedPtr<HistogramBinConfig>(this), row, value]
+        {
+            if (self)
+                self->editRow(row, value);
+        });
 }
 
 HistogramBinGeneratorDialog::HistogramBinGeneratorDialog(wxWindow* parent, const ValueRange& range)
@@ -178,7 +179,8 @@ HistogramBinGeneratorDialog::HistogramBinGeneratorDialog(wxWindow* parent, const
     const auto row = [&](wxSizer* group, const wchar_t* text, wxWindow* control)
     {
         auto* line = new wxBoxSizer(wxHORIZONTAL);
-        line->Add(new ulvo::gui::wx::Label(this, ulvo::translate(text)), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+        line->Add(new ulvo::gui::wx::Label(this, ulvo::translate(text)), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  spacing);
         line->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         group->Add(line, 0, wxEXPAND | wxALL, spacing);
     };

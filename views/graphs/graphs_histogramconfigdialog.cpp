@@ -41,7 +41,8 @@ wxSizer* histogramRow(wxWindow* parent, const wchar_t* text, wxWindow* control, 
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new ulvo::gui::wx::Label(parent, ulvo::translate(text)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    row->Add(new ulvo::gui::wx::Label(parent, ulvo::translate(text)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+             spacing);
     row->Add(control, proportion, wxALIGN_CENTER_VERTICAL);
     return row;
 }
@@ -101,7 +102,8 @@ HistogramConfigPlot::HistogramConfigPlot(wxWindow* parent, HistogramConfigDialog
     refresh();
 
     HistogramPanel& target = panel();
-    m_channel->channelChanged.connect(&target, [&target](const ulvo::String& name) { target.setXChannel(name); });
+    m_channel->channelChanged.connect(&target,
+                                      [&target](const ulvo::String& name) { target.setXChannel(name); });
     m_scaling.userRangeChanged.connect(&target, [&target](const ValueRange& r) { target.setXUserRange(r); });
     m_scaling.autoToggled.connect(&target, [&target](bool on) { target.setXAutoScale(on); });
     m_yAuto->clicked.connect(this,
@@ -195,9 +197,10 @@ HistogramConfigColours::HistogramConfigColours(wxWindow* parent, HistogramConfig
     SetSizer(column);
     refresh();
     HistogramPanel& target = panel();
-    m_fill->colourChanged.connect(&target, [&target](const ulvo::gui::wx::SmartColour& c) { target.setBarFillColour(c); });
-    m_outline->colourChanged.connect(&target,
-                                     [&target](const ulvo::gui::wx::SmartColour& c) { target.setBarOutlineColour(c); });
+    m_fill->colourChanged.connect(&target, [&target](const ulvo::gui::wx::SmartColour& c)
+                                  { target.setBarFillColour(c); });
+    m_outline->colourChanged.connect(&target, [&target](const ulvo::gui::wx::SmartColour& c)
+                                     { target.setBarOutlineColour(c); });
 }
 
 void HistogramConfigColours::refresh()
@@ -273,7 +276,8 @@ void HistogramConfigConditions::apply()
 }
 
 HistogramConfigDialog::HistogramConfigDialog(HistogramView& view)
-    : Dialog(view.GetParent(), ulvo::translate(L"Histogram Configuration"), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : Dialog(view.GetParent(), ulvo::translate(L"Histogram Configuration"),
+             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_view(view), m_panel(view.panel())
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
@@ -283,8 +287,10 @@ HistogramConfigDialog::HistogramConfigDialog(HistogramView& view)
     m_colours = new HistogramConfigColours(m_tabs, *this);
     m_selection = new HistogramConfigSelection(m_tabs, *this);
     m_conditions = new HistogramConfigConditions(m_tabs, *this);
-    const std::pair<wxWindow*, const wchar_t*> pages[] = {
-        {m_plot, L"Histogram"}, {m_colours, L"Colours"}, {m_selection, L"Selection"}, {m_conditions, L"Conditions"}};
+    const std::pair<wxWindow*, const wchar_t*> pages[] = {{m_plot, L"Histogram"},
+                                                          {m_colours, L"Colours"},
+                                                          {m_selection, L"Selection"},
+                                                          {m_conditions, L"Conditions"}};
     for (const auto& [page, title] : pages)
     {
         ulvo::gui::wx::PageInfo info;

@@ -21,9 +21,14 @@ namespace
 {
 
 const char* const kColourPreferences[] = {
-    "Preferences/GaugeHistogramBarFill", "Preferences/GaugeHistogramBarOutline", "Preferences/GraphBackground",
-    "Preferences/GraphText",             "Preferences/GraphMinorGrid",           "Preferences/GraphMajorGrid",
-    "Preferences/GraphAxis",             "Preferences/GraphMarginBackground",
+    "Preferences/GaugeHistogramBarFill",
+    "Preferences/GaugeHistogramBarOutline",
+    "Preferences/GraphBackground",
+    "Preferences/GraphText",
+    "Preferences/GraphMinorGrid",
+    "Preferences/GraphMajorGrid",
+    "Preferences/GraphAxis",
+    "Preferences/GraphMarginBackground",
 };
 
 bool sameList(const std::vector<double>& a, const std::vector<double>& b)
@@ -298,7 +303,8 @@ void HistogramPanel::serialize(ulvo::Archive& archive)
 
 void HistogramPanel::layOut()
 {
-    const auto scaled = [this](int length) { return int(ulvo::gui::wx::ScaleForDpi(this, unsigned(length))); };
+    const auto scaled = [this](int length)
+    { return int(ulvo::gui::wx::ScaleForDpi(this, unsigned(length))); };
     m_plotRect = wxRect(GetClientSize()).Deflate(scaled(8));
     wxClientDC dc(this);
     dc.SetFont(GetFont());
@@ -334,10 +340,12 @@ void HistogramPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     m_yRenderer.drawMajorGrid(dc, m_plotRect);
     m_xRenderer.drawTicksAndLabels(dc, m_plotRect);
     m_yRenderer.drawTicksAndLabels(dc, m_plotRect);
-    const auto scaled = [this](int length) { return int(ulvo::gui::wx::ScaleForDpi(this, unsigned(length))); };
-    const ulvo::String xTitle = m_xAxis.channel.empty()
-                                    ? ulvo::String()
-                                    : m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_xAxis.channel));
+    const auto scaled = [this](int length)
+    { return int(ulvo::gui::wx::ScaleForDpi(this, unsigned(length))); };
+    const ulvo::String xTitle =
+        m_xAxis.channel.empty()
+            ? ulvo::String()
+            : m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_xAxis.channel));
     const wxSize xExtent = dc.GetTextExtent(xTitle);
     dc.DrawText(xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2,
                 GetClientSize().y - scaled(6) - 1 - xExtent.y);

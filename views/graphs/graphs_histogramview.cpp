@@ -57,22 +57,25 @@ void HistogramView::defineProperties(ulvo::PropertyModel& model)
 {
     AppPanel::defineProperties(model);
     ulvo::PropertyCategory* channels = model.category(L"channels", ulvo::translate(L"Channels"));
-    model.add(ulvo::makeMemberProperty(ulvo::makePropertyDescription(L"x_channel", ulvo::translate(L"X Channel"),
-                                                                     ulvo::translate(L"Channel for the X axis of the plot.")),
-                                       this, &HistogramView::xChannel, &HistogramView::setXChannel,
-                                       ChannelPropertyPolicy(project())),
+    model.add(ulvo::makeMemberProperty(
+                  ulvo::makePropertyDescription(L"x_channel", ulvo::translate(L"X Channel"),
+                                                ulvo::translate(L"Channel for the X axis of the plot.")),
+                  this, &HistogramView::xChannel, &HistogramView::setXChannel,
+                  ChannelPropertyPolicy(project())),
               channels);
     ulvo::PropertyCategory* style = model.category(L"style", ulvo::translate(L"Style"));
     const std::pair<const wchar_t*, const wchar_t*> colours[] = {
-        {L"bar_fill_colour", L"Bar Fill Colour"},   {L"bar_outline_colour", L"Bar Outline Colour"},
-        {L"background_colour", L"Background Colour"}, {L"text_colour", L"Text Colour"},
-        {L"minor_grid_colour", L"Minor Grid Colour"}, {L"major_grid_colour", L"Major Grid Colour"},
+        {L"bar_fill_colour", L"Bar Fill Colour"},
+        {L"bar_outline_colour", L"Bar Outline Colour"},
+        {L"background_colour", L"Background Colour"},
+        {L"text_colour", L"Text Colour"},
+        {L"minor_grid_colour", L"Minor Grid Colour"},
+        {L"major_grid_colour", L"Major Grid Colour"},
         {L"tick_colour", L"Tick Colour"},
     };
     for (int i = 0; i < 7; ++i)
-        model.add(ulvo::RCPtr<ulvo::Property>(new ulvo::SmartColourProperty(colours[i].first,
-                                                                            ulvo::translate(colours[i].second),
-                                                                            &m_panel->colour(i))),
+        model.add(ulvo::RCPtr<ulvo::Property>(new ulvo::SmartColourProperty(
+                      colours[i].first, ulvo::translate(colours[i].second), &m_panel->colour(i))),
                   style);
 }
 
@@ -126,7 +129,8 @@ void HistogramView::onChannelRenamed(const ChannelName& oldName, const ChannelNa
     notifyPropertiesPanel(this);
 }
 
-void HistogramView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style, wxContextMenuEvent* event)
+void HistogramView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                                        wxContextMenuEvent* event)
 {
     menu.Append(ulvo::translate(L"Configure Histogram...") + configureShortcutSuffix(),
                 ulvo::translate(L"Configure the view."), ulvo::gui::wx::ThemedPngIcon(L"settings.png"),
@@ -135,7 +139,8 @@ void HistogramView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyl
     AppPanel::addContextMenuItems(menu, style, event);
 }
 
-int HistogramView::dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent&, int proposed)
+int HistogramView::dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent&,
+                                int proposed)
 {
     if (!names.empty())
         m_panel->setXChannel(names.front());

@@ -24,7 +24,8 @@ public:
     void serialize(ulvo::Archive& archive) override;
     void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
     void onChannelRenamed(const ChannelName& oldName, const ChannelName& newName) override;
-    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style, wxContextMenuEvent* event) override;
+    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                             wxContextMenuEvent* event) override;
     int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
                      int proposed) override;
     void configure() override;

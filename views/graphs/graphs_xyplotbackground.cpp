@@ -62,7 +62,8 @@ XYPlotConfigBackround::XYPlotConfigBackround(wxWindow* parent, XYPlotConfigDialo
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     m_preview = new ulvo::gui::wx::Panel(this, 0);
-    m_preview->SetMinSize(wxSize(int(ulvo::gui::wx::ScaleForDpi(this, 200)), int(ulvo::gui::wx::ScaleForDpi(this, 150))));
+    m_preview->SetMinSize(
+        wxSize(int(ulvo::gui::wx::ScaleForDpi(this, 200)), int(ulvo::gui::wx::ScaleForDpi(this, 150))));
     m_top = new ulvo::gui::wx::DoubleEdit(this, 0);
     m_left = new ulvo::gui::wx::DoubleEdit(this, 0);
     m_right = new ulvo::gui::wx::DoubleEdit(this, 1);
@@ -212,8 +213,8 @@ void XYPlotConfigBackround::paintPreview(ulvo::gui::wx::OffscreenBitmap& image)
     if (!m_bitmap.IsOk() || m_bitmap.GetWidth() == 0 || m_bitmap.GetHeight() == 0)
         return;
     const wxSize size = image.size();
-    drawPictureInto(bitmap, m_bitmap, double(size.x) / m_bitmap.GetWidth(), double(size.y) / m_bitmap.GetHeight(),
-                    0, 0, wxRect(size));
+    drawPictureInto(bitmap, m_bitmap, double(size.x) / m_bitmap.GetWidth(),
+                    double(size.y) / m_bitmap.GetHeight(), 0, 0, wxRect(size));
 }
 
 } // namespace ryn

@@ -151,12 +151,13 @@ void XYPlotConfigChannels::layOut()
     regressionRow->Add(m_regressionPicker, 1, wxALIGN_CENTER_VERTICAL);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(section(L"X Channel", labelledRow(this, L"Channel", m_xPicker), xRow), 0, wxEXPAND | wxALL, spacing);
+    column->Add(section(L"X Channel", labelledRow(this, L"Channel", m_xPicker), xRow), 0, wxEXPAND | wxALL,
+                spacing);
     column->Add(section(L"Y Channel", labelledRow(this, L"Channel", m_yPicker), yRow), 0,
                 wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     column->Add(colour, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
-    column->Add(section(L"Regression Line", regressionRow, nullptr), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM,
-                spacing);
+    column->Add(section(L"Regression Line", regressionRow, nullptr), 0,
+                wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     column->AddStretchSpacer(1);
     SetSizer(column);
 }
@@ -172,25 +173,29 @@ void XYPlotConfigChannels::connectControls()
         m_scaling[axis].userRangeChanged.connect(&target, [&target, axis](const ValueRange& range)
                                                  { target.setAxisUserRange(axis, range); });
     for (int axis = 0; axis < 3; ++axis)
-        m_scaling[axis].autoToggled.connect(&target,
-                                            [&target, axis](bool automatic) { target.setAxisAutoScale(axis, automatic); });
+        m_scaling[axis].autoToggled.connect(&target, [&target, axis](bool automatic)
+                                            { target.setAxisAutoScale(axis, automatic); });
     using ulvo::gui::wx::SmartColour;
     using ulvo::gui::wx::SmartGradient;
-    m_solidPicker->colourChanged.connect(&target, [&target](const SmartColour& c) { target.setSolidColour(c); });
-    m_valueGradient->gradientChanged.connect(&target,
-                                             [&target](const SmartGradient& g) { target.setPointsGradient(g); });
-    m_pointsGradient->gradientChanged.connect(&target,
-                                              [&target](const SmartGradient& g) { target.setPointsGradient(g); });
-    m_fillGradient->gradientChanged.connect(&target, [&target](const SmartGradient& g) { target.setFillGradient(g); });
-    m_pointsGradient->gradientChanged.connect(this, [this](const SmartGradient& g) { m_valueGradient->setGradient(g); });
-    m_valueGradient->gradientChanged.connect(this, [this](const SmartGradient& g) { m_pointsGradient->setGradient(g); });
+    m_solidPicker->colourChanged.connect(&target,
+                                         [&target](const SmartColour& c) { target.setSolidColour(c); });
+    m_valueGradient->gradientChanged.connect(&target, [&target](const SmartGradient& g)
+                                             { target.setPointsGradient(g); });
+    m_pointsGradient->gradientChanged.connect(&target, [&target](const SmartGradient& g)
+                                              { target.setPointsGradient(g); });
+    m_fillGradient->gradientChanged.connect(&target,
+                                            [&target](const SmartGradient& g) { target.setFillGradient(g); });
+    m_pointsGradient->gradientChanged.connect(this, [this](const SmartGradient& g)
+                                              { m_valueGradient->setGradient(g); });
+    m_valueGradient->gradientChanged.connect(this, [this](const SmartGradient& g)
+                                             { m_pointsGradient->setGradient(g); });
     m_pointsRadius->valueChanged.connect(&target, [&target](double r) { target.setDensityRadius(r); });
     m_fillRadius->valueChanged.connect(&target, [&target](double r) { target.setDensityRadius(r); });
     m_pointsRadius->valueChanged.connect(this, [this](double r) { m_fillRadius->SetValue(r); });
     m_fillRadius->valueChanged.connect(this, [this](double r) { m_pointsRadius->SetValue(r); });
     m_regression->clicked.connect(&target, [&target](bool on) { target.setRegressionLine(on); });
-    m_regressionPicker->colourChanged.connect(&target,
-                                              [&target](const SmartColour& c) { target.setRegressionColour(c); });
+    m_regressionPicker->colourChanged.connect(&target, [&target](const SmartColour& c)
+                                              { target.setRegressionColour(c); });
     m_mode->dataChanged.connect(this, [this](int mode) { onModeChanged(mode); });
 }
 
@@ -327,8 +332,8 @@ XYPlotConfigStyle::XYPlotConfigStyle(wxWindow* parent, XYPlotConfigDialog& dialo
     for (const PlotShapeTypeName& name : plotShapeTypeNames())
         names.push_back({name.text, static_cast<int>(name.value)});
     m_shape->fillFromLabels(names, static_cast<int>(PlotShapeType::Square));
-    m_size = new ulvo::gui::wx::SpinBoxDouble(this, XYPlotSettings::kMinShapeSize, XYPlotSettings::kMaxShapeSize, 2.0,
-                                              1.0);
+    m_size = new ulvo::gui::wx::SpinBoxDouble(this, XYPlotSettings::kMinShapeSize,
+                                              XYPlotSettings::kMaxShapeSize, 2.0, 1.0);
     m_size->SetMinSize(wxSize(int(ulvo::gui::wx::ScaleForDpi(this, 50)), -1));
     m_filled = new CheckBox(this, ulvo::translate(L"Filled"));
     m_showCursor = new CheckBox(this, ulvo::translate(L"Show Cursor"));
@@ -347,7 +352,8 @@ XYPlotConfigStyle::XYPlotConfigStyle(wxWindow* parent, XYPlotConfigDialog& dialo
     auto* cursor = new ulvo::gui::wx::DivBoxSizer(this, ulvo::translate(L"Cursor"));
     cursor->Add(m_showCursor, 0, wxALL, spacing);
     cursor->Add(m_xor, 0, wxLEFT | wxRIGHT | wxBOTTOM, spacing);
-    cursor->Add(labelledRow(this, L"Colour", m_cursorColour), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
+    cursor->Add(labelledRow(this, L"Colour", m_cursorColour), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM,
+                spacing);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(shape, 0, wxEXPAND | wxALL, spacing);
     column->Add(cursor, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
@@ -356,7 +362,8 @@ XYPlotConfigStyle::XYPlotConfigStyle(wxWindow* parent, XYPlotConfigDialog& dialo
     updateFromPlot();
 
     XYPlotPanel& target = plot();
-    m_shape->dataChanged.connect(&target, [&target](int type) { target.setShapeType(static_cast<PlotShapeType>(type)); });
+    m_shape->dataChanged.connect(&target, [&target](int type)
+                                 { target.setShapeType(static_cast<PlotShapeType>(type)); });
     m_size->valueChanged.connect(&target, [&target](double size) { target.setShapeSize(size); });
     m_filled->stateChanged.connect(&target, [&target](bool on) { target.setShapeFilled(on); });
     m_showCursor->clicked.connect(&target, [&target](bool on) { target.setShowCursor(on); });
@@ -431,8 +438,8 @@ void XYPlotConfigDialog::updateFromView()
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_updating};
-    for (XYPlotConfigPanel* page :
-         std::initializer_list<XYPlotConfigPanel*>{m_channels, m_selection, m_conditions, m_style, m_background})
+    for (XYPlotConfigPanel* page : std::initializer_list<XYPlotConfigPanel*>{
+             m_channels, m_selection, m_conditions, m_style, m_background})
         page->updateFromPlot();
     if (m_title->text() != m_view.getTitle())
         m_title->setText(m_view.getTitle());

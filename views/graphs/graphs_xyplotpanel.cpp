@@ -58,8 +58,9 @@ wxImage checkedPlotPicture(const std::vector<std::uint8_t>& bytes)
 }
 
 XYPlotPanel::XYPlotPanel(wxWindow* parent)
-    : Panel(parent, 0x280000), m_fillGradient(), m_pointsGradient(), m_worker(std::make_unique<XYPlotThread>()),
-      m_solidColour("Preferences/GraphXYSolid"), m_marginBackground("Preferences/GraphMarginBackground"),
+    : Panel(parent, 0x280000), m_fillGradient(), m_pointsGradient(),
+      m_worker(std::make_unique<XYPlotThread>()), m_solidColour("Preferences/GraphXYSolid"),
+      m_marginBackground("Preferences/GraphMarginBackground"),
       m_plotBackground("Preferences/GraphBackground"), m_minorGrid("Preferences/GraphMinorGrid"),
       m_majorGrid("Preferences/GraphMajorGrid"), m_axisColour("Preferences/GraphAxis"),
       m_cursorColour("Preferences/GraphCursor"), m_regressionColour("Preferences/GraphXYRegressionLine"),
@@ -129,7 +130,8 @@ void XYPlotPanel::setProject(AppProject* project)
         project->cursorDataChanged.connect(this,
                                            [this](LogFile* file)
                                            {
-                                               if (m_showCursor && m_project && file == m_project->getMainLogFile())
+                                               if (m_showCursor && m_project &&
+                                                   file == m_project->getMainLogFile())
                                                    m_canvas.invalidateOverlay();
                                            });
         project->logClosed.connect(this, [this](LogFile*) { m_worker->halt(); });
@@ -467,8 +469,9 @@ void XYPlotPanel::serialize(ulvo::Archive& archive)
                                                   : wxImage();
                         m_backgroundImage = image.IsOk() ? wxBitmap(image) : wxBitmap();
                         if (!data.empty() && !image.IsOk())
-                            wxLogWarning("%s", static_cast<const wxString&>(
-                                                   ulvo::translate(L"Failed to load image:\n") + m_backgroundPath));
+                            wxLogWarning("%s",
+                                         static_cast<const wxString&>(
+                                             ulvo::translate(L"Failed to load image:\n") + m_backgroundPath));
                     }
                 }
             }
@@ -593,7 +596,8 @@ void XYPlotPanel::drawBackgroundPicture(wxBitmap& target)
     if (xr.width() == 0 || yr.width() == 0 || m_plotRect.IsEmpty())
         return;
     const double W = m_backgroundImage.GetWidth(), H = m_backgroundImage.GetHeight();
-    const auto column = [&](double x) { return m_plotRect.x + (x - xr.minimum) / xr.width() * (m_plotRect.width - 1); };
+    const auto column = [&](double x)
+    { return m_plotRect.x + (x - xr.minimum) / xr.width() * (m_plotRect.width - 1); };
     const auto row = [&](double y)
     { return m_plotRect.y + (1 - (y - yr.minimum) / yr.width()) * (m_plotRect.height - 1); };
     const auto [x, y, w, h] = m_corners;
@@ -609,7 +613,8 @@ void XYPlotPanel::drawBackgroundPicture(wxBitmap& target)
     int r1 = int(std::min(std::max(top, bottom), double(m_plotRect.y + m_plotRect.height - 1)));
     if (c0 > c1 || r0 > r1)
         return;
-    drawPictureInto(target, m_backgroundImage, scaleX, scaleY, left, top, wxRect(c0, r0, c1 - c0 + 1, r1 - r0 + 1));
+    drawPictureInto(target, m_backgroundImage, scaleX, scaleY, left, top,
+                    wxRect(c0, r0, c1 - c0 + 1, r1 - r0 + 1));
 }
 
 void XYPlotPanel::drawLegend(wxDC& dc)
@@ -718,9 +723,11 @@ void XYPlotPanel::paintCursor(ulvo::gui::wx::OffscreenBitmap& image)
     };
     const ValueRange xr = m_axes[kX].rangeInForce();
     const ValueRange yr = m_axes[kY].rangeInForce();
-    const double fx = (valueOf(m_axes[kX].channel) - xr.minimum) / xr.width() * (m_plotRect.width - 1) + 0.5 + m_plotRect.x;
-    const double fy = (1 - (valueOf(m_axes[kY].channel) - yr.minimum) / yr.width()) * (m_plotRect.height - 1) + 0.5 +
-                      m_plotRect.y;
+    const double fx =
+        (valueOf(m_axes[kX].channel) - xr.minimum) / xr.width() * (m_plotRect.width - 1) + 0.5 + m_plotRect.x;
+    const double fy =
+        (1 - (valueOf(m_axes[kY].channel) - yr.minimum) / yr.width()) * (m_plotRect.height - 1) + 0.5 +
+        m_plotRect.y;
     if (!std::isfinite(fx) || !std::isfinite(fy) || std::abs(fx) > 1e6 || std::abs(fy) > 1e6)
         return;
     const int column = int(fx), row = int(fy);
@@ -763,8 +770,7 @@ void XYPlotPanel::onMouse(wxMouseEvent& event)
     event.Skip();
     if (!(event.LeftDown() || (event.Dragging() && event.LeftIsDown())) || m_project == nullptr)
         return;
-    const std::int64_t time =
-        m_worker->timeAtPixel(event.GetX() - m_plotRect.x, event.GetY() - m_plotRect.y);
+    const std::int64_t time = m_worker->timeAtPixel(event.GetX() - m_plotRect.x, event.GetY() - m_plotRect.y);
     if (time < 0)
         return;
     LogCursor cursor;

@@ -58,13 +58,13 @@ void XYPlotView::defineProperties(ulvo::PropertyModel& model)
          &XYPlotView::setXChannel},
         {L"y_channel", L"Y Channel", L"Channel for the Y axis of the plot.", &XYPlotView::yChannel,
          &XYPlotView::setYChannel},
-        {L"z_channel", L"Colour Channel", L"Channel for the Y axis (colour) of the plot.", &XYPlotView::zChannel,
-         &XYPlotView::setZChannel},
+        {L"z_channel", L"Colour Channel", L"Channel for the Y axis (colour) of the plot.",
+         &XYPlotView::zChannel, &XYPlotView::setZChannel},
     };
     for (const auto& row : rows)
-        model.add(ulvo::makeMemberProperty(ulvo::makePropertyDescription(row.key, ulvo::translate(row.label),
-                                                                         ulvo::translate(row.help)),
-                                           this, row.get, row.set, ChannelPropertyPolicy(project())));
+        model.add(ulvo::makeMemberProperty(
+            ulvo::makePropertyDescription(row.key, ulvo::translate(row.label), ulvo::translate(row.help)),
+            this, row.get, row.set, ChannelPropertyPolicy(project())));
 }
 
 ChannelName XYPlotView::xChannel() const
@@ -149,7 +149,8 @@ void XYPlotView::onChannelRenamed(const ChannelName& oldName, const ChannelName&
     notifyPropertiesPanel(this);
 }
 
-void XYPlotView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style, wxContextMenuEvent* event)
+void XYPlotView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                                     wxContextMenuEvent* event)
 {
     menu.Append(ulvo::translate(L"Configure X/Y Plot...") + configureShortcutSuffix(),
                 ulvo::translate(L"Configure the view."), ulvo::gui::wx::ThemedPngIcon(L"settings.png"),

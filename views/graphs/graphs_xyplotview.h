@@ -25,7 +25,8 @@ public:
     void serialize(ulvo::Archive& archive) override;
     void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
     void onChannelRenamed(const ChannelName& oldName, const ChannelName& newName) override;
-    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style, wxContextMenuEvent* event) override;
+    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                             wxContextMenuEvent* event) override;
     void configure() override;
     void onSettingsChanged() override;
 

@@ -33,9 +33,9 @@ wxBoxSizer* ChannelConditionUI::createControls(wxWindow* parent)
         const wchar_t* text;
         int value;
     } items[] = {
-        {L"=", ChannelCondition::kEqual},         {L"<>", ChannelCondition::kNotEqual},
-        {L"<=", ChannelCondition::kLessOrEqual},  {L">=", ChannelCondition::kGreaterOrEqual},
-        {L"<", ChannelCondition::kLess},          {L">", ChannelCondition::kGreater},
+        {L"=", ChannelCondition::kEqual},        {L"<>", ChannelCondition::kNotEqual},
+        {L"<=", ChannelCondition::kLessOrEqual}, {L">=", ChannelCondition::kGreaterOrEqual},
+        {L"<", ChannelCondition::kLess},         {L">", ChannelCondition::kGreater},
     };
     for (const auto& item : items)
         m_comparison->Append(ulvo::translate(item.text), item.value);
