@@ -146,6 +146,7 @@ void FFTViewPanel::modified()
 
 void FFTViewPanel::redraw()
 {
+    layoutPlot();
     m_canvas.invalidate();
 }
 
@@ -375,10 +376,13 @@ void FFTViewPanel::layoutPlot()
     const int hx = dc.GetTextExtent(ulvo::translate(L"Frequency [Hz]")).y;
     const int hy = dc.GetTextExtent(ulvo::translate(L"Power Spectral Density")).y;
     m_plotRect = m_outerRect;
-    const int left = hy + 36 + 4;
+    m_plotRect.height = std::max(0, m_plotRect.height - (12 + hx + 4));
+    // Wide labels (1e+08 written out) get the room they take beyond the 36 pixels kept for them.
+    setAxisScale(m_yRenderer, m_settings.y_scale);
+    const int labels = std::max(36, m_yRenderer.measure(dc, m_plotRect).width);
+    const int left = hy + labels + 4;
     m_plotRect.x += left;
     m_plotRect.width = std::max(0, m_plotRect.width - left);
-    m_plotRect.height = std::max(0, m_plotRect.height - (12 + hx + 4));
 }
 
 void FFTViewPanel::drawSpectrum(wxDC& dc)
@@ -412,7 +416,9 @@ void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     if (m_project == nullptr)
         return;
     dc.SetFont(GetFont());
-    dc.SetTextForeground(themeColour(L"GraphMarginText", m_colours[2]));
+    dc.SetTextForeground(readableTextColour(themeColour(L"GraphMarginText", m_colours[2]),
+                                            ulvo::gui::wx::toWxColour(m_colours[6].colour()),
+                                            ulvo::gui::wx::toWxColour(m_colours[2].colour())));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ulvo::gui::wx::toWxColour(m_colours[1].colour())));
     dc.DrawRectangle(m_plotRect);

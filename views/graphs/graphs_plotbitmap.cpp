@@ -7,6 +7,7 @@
 #include <wx/rawbmp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ryn
@@ -35,6 +36,12 @@ std::uint32_t packColour(const ulvo::gui::wx::SmartColour& colour)
 {
     const ulvo::gui::wx::Colour& c = colour.colour();
     return packRgba(c.red, c.green, c.blue, c.alpha);
+}
+
+wxColour readableTextColour(const wxColour& text, const wxColour& background, const wxColour& fallback)
+{
+    const auto lightness = [](const wxColour& c) { return 0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue(); };
+    return std::abs(lightness(text) - lightness(background)) < 64 ? fallback : text;
 }
 
 void setAxisRange(ulvo::gui::wx::AxisRenderer& renderer, const ValueRange& range)

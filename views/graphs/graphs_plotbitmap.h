@@ -17,6 +17,9 @@ namespace ryn
 wxBitmap plotImageBitmap(const PlotImage& image);
 // Red in the lowest byte, as the workers take colours.
 std::uint32_t packColour(const ulvo::gui::wx::SmartColour& colour);
+// The text colour, unless it can hardly be read on the background (a theme may give both
+// nearly the same lightness): then the fallback.
+wxColour readableTextColour(const wxColour& text, const wxColour& background, const wxColour& fallback);
 void setAxisRange(ulvo::gui::wx::AxisRenderer& renderer, const ValueRange& range);
 void setAxisScale(ulvo::gui::wx::AxisRenderer& renderer, const AxisScale& scale);
 // Inverts the pixels of one row or column span (ends inclusive, clipped) by XOR with grey 127:

@@ -64,7 +64,7 @@ XYPlotPanel::XYPlotPanel(wxWindow* parent)
       m_plotBackground("Preferences/GraphBackground"), m_minorGrid("Preferences/GraphMinorGrid"),
       m_majorGrid("Preferences/GraphMajorGrid"), m_axisColour("Preferences/GraphAxis"),
       m_cursorColour("Preferences/GraphCursor"), m_regressionColour("Preferences/GraphXYRegressionLine"),
-      m_marginText("Preferences/GraphMarginText")
+      m_marginText("Preferences/GraphMarginText"), m_graphText("Preferences/GraphText")
 {
     m_fillGradient.parse(L"Preferences/XYPlot");
     m_fillGradient.makeCurrentDefault();
@@ -576,6 +576,11 @@ ulvo::String XYPlotPanel::displayTitle(const ulvo::String& channel)
     return m_project->labelText(ChannelName(channel));
 }
 
+wxColour XYPlotPanel::textColour() const
+{
+    return readableTextColour(wx(m_marginText), wx(m_marginBackground), wx(m_graphText));
+}
+
 ulvo::String XYPlotPanel::slopeText()
 {
     const double slope = m_worker->slope();
@@ -656,7 +661,7 @@ void XYPlotPanel::paintPlot(ulvo::gui::wx::OffscreenBitmap& image)
         if (m_project == nullptr)
             return;
         dc.SetFont(GetFont());
-        dc.SetTextForeground(wx(m_marginText));
+        dc.SetTextForeground(textColour());
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(wx(m_plotBackground)));
         dc.DrawRectangle(m_plotRect);
@@ -668,7 +673,7 @@ void XYPlotPanel::paintPlot(ulvo::gui::wx::OffscreenBitmap& image)
     {
         wxMemoryDC dc(bitmap);
         dc.SetFont(GetFont());
-        dc.SetTextForeground(wx(m_marginText));
+        dc.SetTextForeground(textColour());
         m_xRenderer.drawMinorGrid(dc, m_plotRect);
         m_yRenderer.drawMinorGrid(dc, m_plotRect);
         m_xRenderer.drawMajorGrid(dc, m_plotRect);
@@ -680,7 +685,7 @@ void XYPlotPanel::paintPlot(ulvo::gui::wx::OffscreenBitmap& image)
         drawBackgroundPicture(bitmap);
     wxMemoryDC dc(bitmap);
     dc.SetFont(GetFont());
-    dc.SetTextForeground(wx(m_marginText));
+    dc.SetTextForeground(textColour());
     if (!m_settings.is_solid_colour)
         drawLegend(dc);
     const int six = int(ulvo::gui::wx::ScaleForDpi(this, 6));

@@ -120,6 +120,7 @@ private:
     void repaintOnly();
     void fillColourTable();
     ulvo::String displayTitle(const ulvo::String& channel);
+    wxColour textColour() const;
 
     ulvo::gui::wx::Canvas m_canvas;
     std::array<XYPlotAxis, 3> m_axes;
@@ -140,6 +141,7 @@ private:
     ulvo::gui::wx::SmartColour m_cursorColour;
     ulvo::gui::wx::SmartColour m_regressionColour;
     ulvo::gui::wx::SmartColour m_marginText;
+    ulvo::gui::wx::SmartColour m_graphText;
     ulvo::gui::wx::AxisRenderer m_xRenderer;
     ulvo::gui::wx::AxisRenderer m_yRenderer;
     ulvo::gui::wx::AxisRenderer m_legendRenderer;

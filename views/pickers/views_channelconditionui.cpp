@@ -9,6 +9,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace ryn
 {
 
@@ -39,7 +41,8 @@ wxBoxSizer* ChannelConditionUI::createControls(wxWindow* parent)
     };
     for (const auto& item : items)
         m_comparison->Append(ulvo::translate(item.text), item.value);
-    m_comparison->SetMinSize(wxSize(kComparisonWidth, -1));
+    // At least the given width; GTK's arrow alone takes most of it.
+    m_comparison->SetMinSize(wxSize(std::max(kComparisonWidth, m_comparison->GetBestSize().x), -1));
     m_value = new ulvo::gui::wx::DoubleEdit(parent, 0.0);
     m_value->setValidator(ulvo::RCPtr<ulvo::gui::wx::Validator>(new ulvo::gui::wx::DoubleValidator));
 
