@@ -40,7 +40,8 @@ std::uint32_t packColour(const ulvo::gui::wx::SmartColour& colour)
 
 wxColour readableTextColour(const wxColour& text, const wxColour& background, const wxColour& fallback)
 {
-    const auto lightness = [](const wxColour& c) { return 0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue(); };
+    const auto lightness = [](const wxColour& c)
+    { return 0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue(); };
     return std::abs(lightness(text) - lightness(background)) < 64 ? fallback : text;
 }
 

@@ -45,8 +45,8 @@ protected:
             wxYield();
             wxMilliSleep(25);
         }
-        const std::string command = "import -window root " + std::string(std::getenv("RYN_PLOT_SHOT_DIR")) + "/" +
-                                    name + ".png";
+        const std::string command =
+            "import -window root " + std::string(std::getenv("RYN_PLOT_SHOT_DIR")) + "/" + name + ".png";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
     template<class View>

@@ -342,8 +342,8 @@ TEST_F(XYPlotViewTest, APictureFileIsCheckedAndAFailureKeepsThePreviousPicture)
 TEST(XYPlotPicture, OversizedHeadersAreRefusedBeforeDecoding)
 {
     // A PNG header that declares 20000 x 10 pixels.
-    std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0,    0,   0x4e, 0x20, 0, 0, 0, 10, 8, 2, 0, 0, 0};
+    std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,  0, 0, 13, 'I', 'H', 'D',
+                                    'R',  0,   0,   0x4e, 0x20, 0,    0,    0,    10, 8, 2, 0,  0,   0};
     EXPECT_FALSE(ryn::checkedPlotPicture(bytes).IsOk());
 }
 
