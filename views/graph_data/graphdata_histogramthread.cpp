@@ -252,7 +252,8 @@ void HistogramThread::count(std::vector<std::uint64_t>& counts)
             countIntoBins(s.binEdges, m_reader.currentAsReal(), counts);
         if (m_restartRequested.load())
             break;
-        if (m_intermediateRequested.load() && m_clock() - m_lastCheck > 2000000)
+        // The clock is read every few thousand samples: per sample it costs more than the sample.
+        if ((seen & 0xfff) == 0 && m_intermediateRequested.load() && m_clock() - m_lastCheck > 2000000)
         {
             paintAndStoreRange(counts);
             std::lock_guard lock(m_mutex);

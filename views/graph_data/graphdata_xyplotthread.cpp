@@ -4,11 +4,15 @@
 #include "log_logcontext.h"
 #include "log_taskprogress.h"
 
-#include "ulvo_aggsurface.h"
 #include "ulvo_clock.h"
 #include "ulvo_guiqueue.h"
+#include <agg_conv_stroke.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_scanline_u.h>
 
 #include <agg_path_storage.h>
+#include <agg_pixfmt_gray.h>
+#include <agg_renderer_scanline.h>
 
 #include <algorithm>
 #include <cmath>
@@ -198,9 +202,11 @@ void XYPlotThread::compute()
     if (width > 0 && height > 0)
     {
         m_image.reset(width, height);
-        m_surface.attach(m_image.rgba.data(), width, height, width * 4);
+        m_buffer.attach(m_image.rgba.data(), unsigned(width), unsigned(height), width * 4);
+        m_renderer.reset_clipping(true);
         m_timeMap.assign(std::size_t(width) * height, -1);
         prepareDensity();
+        prepareShapeStamps();
         const std::size_t passes = m_working.settings.plotLayers ? m_working.layers.size() : 1;
         for (std::size_t k = 0; k < passes && !aborted(); ++k)
             renderPass(k);
@@ -376,7 +382,9 @@ void XYPlotThread::plotSamples(Pass& pass)
     {
         if (aborted())
             return;
-        if (m_partialWanted.load())
+        // The clock is read every few thousand samples: reading it per sample costs more than
+        // the sample.
+        if ((pass.pairs & 0xfff) == 0 && m_partialWanted.load())
             maybePublishPartial();
         if (std::isnan(x) || std::isnan(y) || !s.conditions.evaluate(t))
             continue;
@@ -414,28 +422,84 @@ void XYPlotThread::plotSamples(Pass& pass)
     }
 }
 
-void XYPlotThread::drawShape(double cx, double cy, std::uint32_t colour, bool filled)
+void XYPlotThread::prepareShapeStamps()
 {
     const XYPlotSettings& s = m_working.settings;
-    agg::path_storage path;
-    bool first = true;
-    for (const auto& [vx, vy] : shapeVertices(s.shapeType, clampShapeSize(s.shapeSize)))
+    const std::vector<std::pair<double, double>> vertices =
+        shapeVertices(s.shapeType, clampShapeSize(s.shapeSize));
+    double reach = 0;
+    for (const auto& [vx, vy] : vertices)
+        reach = std::max({reach, std::abs(vx), std::abs(vy)});
+    // The outline's stroke and the anti-aliased edge reach one pixel past the vertices.
+    const int half = static_cast<int>(std::ceil(reach)) + 2;
+    const int size = 2 * half + 1;
+    for (int filled = 0; filled < 2; ++filled)
+        for (int q = 0; q < 16; ++q)
+        {
+            ShapeStamp& stamp = m_stamps[std::size_t(filled * 16 + q)];
+            stamp.size = size;
+            stamp.half = half;
+            stamp.cover.assign(std::size_t(size) * size, 0);
+            agg::rendering_buffer buffer(stamp.cover.data(), unsigned(size), unsigned(size), size);
+            agg::pixfmt_gray8 pixels(buffer);
+            agg::renderer_base<agg::pixfmt_gray8> base(pixels);
+            agg::rasterizer_scanline_aa<> rasterizer;
+            agg::scanline_u8 scanline;
+            const double cx = half + (q % 4) / 4.0;
+            const double cy = half + (q / 4) / 4.0;
+            agg::path_storage path;
+            bool first = true;
+            for (const auto& [vx, vy] : vertices)
+            {
+                if (first)
+                    path.move_to(cx + vx, cy + vy);
+                else
+                    path.line_to(cx + vx, cy + vy);
+                first = false;
+            }
+            path.close_polygon();
+            if (filled == 1)
+                rasterizer.add_path(path);
+            else
+            {
+                agg::conv_stroke<agg::path_storage> outline(path);
+                outline.width(1.0);
+                rasterizer.add_path(outline);
+            }
+            agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::gray8(255));
+            stamp.spans.assign(std::size_t(size), {0, 0});
+            for (int row = 0; row < size; ++row)
+            {
+                const std::uint8_t* line = stamp.cover.data() + std::size_t(row) * size;
+                int first = 0, last = size - 1;
+                while (first < size && line[first] == 0)
+                    ++first;
+                while (last >= first && line[last] == 0)
+                    --last;
+                if (first <= last)
+                    stamp.spans[std::size_t(row)] = {first, last - first + 1};
+            }
+        }
+}
+
+void XYPlotThread::drawShape(double cx, double cy, std::uint32_t colour, bool filled)
+{
+    // The centre to the nearest quarter pixel: the stamp made for that offset.
+    const double fx = std::floor(cx * 4 + 0.5) / 4, fy = std::floor(cy * 4 + 0.5) / 4;
+    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+    const int q = int((fx - ix) * 4) + 4 * int((fy - iy) * 4);
+    const ShapeStamp& stamp = m_stamps[std::size_t((filled ? 16 : 0) + q)];
+    agg::rgba8 c = aggColour(colour);
+    c.premultiply();
+    auto& renderer = m_renderer;
+    for (int row = 0; row < stamp.size; ++row)
     {
-        if (first)
-            path.move_to(cx + vx, cy + vy);
-        else
-            path.line_to(cx + vx, cy + vy);
-        first = false;
+        const auto [first, count] = stamp.spans[std::size_t(row)];
+        if (count == 0)
+            continue;
+        const std::uint8_t* covers = stamp.cover.data() + std::size_t(row) * stamp.size + first;
+        renderer.blend_solid_hspan(ix - stamp.half + first, iy - stamp.half + row, count, c, covers);
     }
-    path.close_polygon();
-    if (filled)
-    {
-        m_surface.fillSolid(path, aggColour(colour));
-        return;
-    }
-    agg::conv_stroke<agg::path_storage> outline(path);
-    outline.width(1.0);
-    m_surface.fillSolid(outline, aggColour(colour));
 }
 
 void XYPlotThread::finishDensity()
@@ -492,11 +556,13 @@ void XYPlotThread::finishDensity()
             }
             else
             {
+                agg::rgba8 pre = aggColour(colour);
+                pre.premultiply();
                 std::uint8_t* p = m_image.row(r) + std::size_t(c) * 4;
-                p[0] = colour & 0xff;
-                p[1] = (colour >> 8) & 0xff;
-                p[2] = (colour >> 16) & 0xff;
-                p[3] = colour >> 24;
+                p[0] = pre.r;
+                p[1] = pre.g;
+                p[2] = pre.b;
+                p[3] = pre.a;
             }
         }
 }
@@ -557,14 +623,17 @@ void XYPlotThread::drawRegressionLine(const Pass& pass, std::uint32_t colour)
     }
     const double ax = x0 + (x1 - x0) * t0, ay = y0 + dy * t0;
     const double bx = x0 + (x1 - x0) * t1, by = y0 + dy * t1;
-    const auto stroke = [&](double shift, double lineWidth, const agg::rgba8& c)
+    const auto stroke = [&](double shift, double lineWidth, agg::rgba8 c)
     {
         agg::path_storage path;
         path.move_to(ax, ay + shift);
         path.line_to(bx, by + shift);
         agg::conv_stroke<agg::path_storage> line(path);
         line.width(lineWidth);
-        m_surface.fillSolid(line, c);
+        agg::rasterizer_scanline_aa<> rasterizer;
+        agg::scanline_u8 scanline;
+        rasterizer.add_path(line);
+        agg::render_scanlines_aa_solid(rasterizer, scanline, m_renderer, c.premultiply());
     };
     stroke(0.5, 3.0, agg::rgba8(0, 0, 0, 153));
     stroke(0.0, 1.0, aggColour(colour));
@@ -573,7 +642,18 @@ void XYPlotThread::drawRegressionLine(const Pass& pass, std::uint32_t colour)
 void XYPlotThread::publishLocked()
 {
     if (m_image.valid())
+    {
         m_publishedImage = m_image;
+        std::uint8_t* p = m_publishedImage.rgba.data();
+        for (std::size_t i = 0; i < m_publishedImage.rgba.size(); i += 4)
+        {
+            const unsigned a = p[i + 3];
+            if (a == 255 || a == 0)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                p[i + k] = std::uint8_t(std::min(255u, (p[i + k] * 255u + a / 2) / a));
+        }
+    }
     else
         m_publishedImage = PlotImage();
     m_publishedTimeMap = m_timeMap;

@@ -11,11 +11,14 @@
 #include "log_layer.h"
 #include "log_taskprogress.h"
 
-#include "ulvo_aggsurface.h"
+#include <agg_pixfmt_rgba.h>
+#include <agg_renderer_base.h>
+#include <agg_rendering_buffer.h>
 
 #include "ulvo_signal.h"
 #include "ulvo_thread.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -79,6 +82,7 @@ private:
     void meanPhase(Pass& pass);
     bool nextPair(Pass& pass, std::int64_t& t, double& x, double& y);
     void drawShape(double cx, double cy, std::uint32_t colour, bool filled);
+    void prepareShapeStamps();
     void prepareDensity();
     void finishDensity();
     void drawRegressionLine(const Pass& pass, std::uint32_t colour);
@@ -102,13 +106,27 @@ private:
     ChannelSampleReader m_y;
     ChannelSampleReader m_z;
     PlotImage m_image;
-    ulvo::gui::AggSurface m_surface{ulvo::gui::AggSurface::Format::Rgba32};
+    // Premultiplied while painting, which blends without dividing; published straight.
+    agg::rendering_buffer m_buffer;
+    agg::pixfmt_rgba32_pre m_pixels{m_buffer};
+    agg::renderer_base<agg::pixfmt_rgba32_pre> m_renderer{m_pixels};
     std::optional<TaskProgress> m_progress;
     std::vector<std::int64_t> m_timeMap;
     std::vector<float> m_counts;
     std::vector<float> m_blurRows;
     std::vector<float> m_density;
     std::vector<float> m_kernel;
+    // The point shape's coverage rasterised once per quarter-pixel offset, filled and outlined:
+    // every sample then only blends its stamp, so ten million points stay cheap.
+    struct ShapeStamp
+    {
+        int size = 0;
+        int half = 0;
+        std::vector<std::uint8_t> cover;
+        // Per row the first covered column and the count from there; 0 for an empty row.
+        std::vector<std::pair<int, int>> spans;
+    };
+    std::array<ShapeStamp, 32> m_stamps;
     double m_slope = 0.0;
     std::int64_t m_lastPublication = 0;
 
