@@ -10,6 +10,7 @@
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
 #include "gauges_registration.h"
+#include "graphs_registration.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "notes_frame.h"
@@ -100,6 +101,7 @@ void registerProgramServices()
     frameHooks().loadTrack = [](ryn::Track& track, const ulvo::String& path)
     { return track.loadFromFile(path); };
     registerReportViewTypes();
+    ryn::registerPlotViewTypes();
     registerPlaybackAndMarkerHooks();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
