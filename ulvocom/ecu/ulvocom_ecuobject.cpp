@@ -221,12 +221,12 @@ std::int64_t EcuObject::cellOffset(const Dimensions& cell, ICalibration* calibra
 
 Dimensions EcuObject::stampedLayoutSizes(ICalibration* calibration) const
 {
-    const ICalibration* context = resolve(calibration);
+    ICalibration* context = resolve(calibration);
     if (!context)
         return layoutSizes(calibration);
     const std::uint32_t revision = context->changeCounter();
     const std::uint32_t generation = owner() ? owner()->changeCount() : 0;
-    if (!m_sizesReady || context != m_sizesCalibration || revision != m_sizesRevision ||
+    if (!m_sizesReady || context != m_sizesCalibration.get() || revision != m_sizesRevision ||
         generation != m_sizesGeneration)
     {
         m_sizes = layoutSizes(calibration);
@@ -290,6 +290,7 @@ Enumeration* EcuObject::enumeration(ICalibration*) const
 void EcuObject::onCalibrationBound(ICalibration*)
 {
     m_layoutReady = false;
+    m_sizesReady = false;
     layout();
 }
 

@@ -204,7 +204,8 @@ private:
     mutable bool m_layoutReady = false;
     mutable EcuRaw m_rawMask;
     mutable Dimensions m_sizes;
-    mutable const ICalibration* m_sizesCalibration = nullptr;
+    // Weak, so that a new calibration at a freed one's address is not taken for it.
+    mutable ulvo::GuardedPtr<ICalibration> m_sizesCalibration;
     mutable std::uint32_t m_sizesRevision = 0;
     mutable std::uint32_t m_sizesGeneration = 0;
     mutable bool m_sizesReady = false;
