@@ -56,6 +56,12 @@ ulvo::String schemaUtf16(const Item& item, std::uint16_t vid)
     return text;
 }
 
+// Most definitions lack the value: asking first spares making an empty text.
+std::string schemaUtf8IfPresent(const Item& item, std::uint16_t vid)
+{
+    return item.hasValue(vid) ? item.utf8(vid) : std::string();
+}
+
 [[noreturn]] void schemaMissing(const std::string& name)
 {
     throw ulvo::Exception(ulvo::translate("Property not found in schema: %0").arg(name));
@@ -374,7 +380,8 @@ void Schema::loadClassProperties(Class& target, const Item& definition)
     schemaEachChild(definition, TID_PROPERTY,
                     [&](const Item& item)
                     {
-                        if (const std::string name = item.utf8(VID_PROPERTY_NAME); !name.empty())
+                        if (const std::string name = schemaUtf8IfPresent(item, VID_PROPERTY_NAME);
+                            !name.empty())
                         {
                             const auto found = m_properties.find(name);
                             if (found == m_properties.end())
@@ -491,7 +498,7 @@ void Schema::linkTemplateClasses()
     }
 }
 
-const Class* Schema::findClass(const std::string& name) const
+const Class* Schema::findClass(std::string_view name) const
 {
     const auto found = m_classes.find(name);
     return found != m_classes.end() ? found->second.get() : nullptr;
@@ -504,12 +511,14 @@ const Class* Schema::classOf(const Item& item) const
     // Asked for every item a view shows: the name is read once, into a buffer of its own.
     char buffer[96];
     const int length = BL5_getUtf8(item.handle(), VID_CLASS_NAME, buffer, sizeof buffer);
-    if (length > 0)
+    if (length > static_cast<int>(sizeof buffer))
     {
-        const std::string name = length <= static_cast<int>(sizeof buffer)
-                                     ? std::string(buffer, static_cast<std::size_t>(length - 1))
-                                     : item.utf8(VID_CLASS_NAME);
-        if (const Class* named = findClass(name))
+        if (const Class* named = findClass(item.utf8(VID_CLASS_NAME)))
+            return named->resolveFor(item);
+    }
+    else if (length > 0)
+    {
+        if (const Class* named = findClass(std::string_view(buffer, static_cast<std::size_t>(length - 1))))
             return named->resolveFor(item);
     }
     const BL5_Item parent = BL5_getParent(item.handle());

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     Schema(const Schema&) = delete;
     Schema& operator=(const Schema&) = delete;
 
-    const Class* findClass(const std::string& name) const;
+    const Class* findClass(std::string_view name) const;
     const Class* classOf(const Item& item) const;
     std::shared_ptr<PropertyList> propertiesOf(const Item& item) const;
     PropertyPtr scaleTypeProperty() const;
@@ -69,7 +70,13 @@ private:
     std::set<ulvo::String> m_mergedUris;
     std::map<std::pair<std::uint16_t, std::string>, BL5_Item> m_mergeIndex;
     std::uint32_t m_compatibility = 0;
-    std::unordered_map<std::string, std::unique_ptr<Class>> m_classes;
+    // Looked up by a name read into a buffer, without making a string of it.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Class>, NameHash, std::equal_to<>> m_classes;
     std::unordered_map<std::string, PropertyPtr> m_properties;
     std::unordered_map<std::string, ConstantPtr> m_constants;
     std::unordered_map<std::string, std::vector<std::string>> m_bases;
