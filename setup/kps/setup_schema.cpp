@@ -267,9 +267,8 @@ void Schema::loadClass(Class& target, const Item& definition)
     schemaFlag(definition, VID_LOGGING_UNIT, target.loggingUnit);
     if (const Item templateItem = schemaFirstChild(definition, TID_TEMPLATE_ITEM); templateItem.isAttached())
         target.templateItem = templateItem.handle();
-    // Icons are the windows' business: the class keeps only the name.
     if (definition.hasValue(VID_ICON))
-        target.iconName = definition.utf8(VID_ICON);
+        loadIcon(target, definition.utf8(VID_ICON));
 
     loadCollections(target, definition);
     loadClassProperties(target, definition);
@@ -277,6 +276,21 @@ void Schema::loadClass(Class& target, const Item& definition)
     loadVariants(target, definition);
 
     finishClass(target);
+}
+
+void Schema::loadIcon(Class& target, const std::string& name)
+{
+    target.iconName = name;
+    if (name.rfind("https:", 0) != 0)
+        return;
+    try
+    {
+        target.icon = m_cache.loadIcon(ulvo::fromUtf8(name.c_str()));
+    }
+    catch (const ulvo::Exception&)
+    {
+        // A class is usable without its picture.
+    }
 }
 
 void Schema::finishClass(Class& target) const

@@ -55,6 +55,7 @@ private:
     void loadSubProperties(Property& property);
     void loadClasses();
     void loadClass(Class& target, const Item& definition);
+    void loadIcon(Class& target, const std::string& name);
     void loadCollections(Class& target, const Item& definition);
     void loadClassProperties(Class& target, const Item& definition);
     void loadClassConstants(Class& target, const Item& definition);

@@ -160,6 +160,27 @@ TEST_F(KpsSchema, ASecondDefinitionOfAClassAddsToTheFirst)
     EXPECT_EQ(box->itemType, kTidBox);
 }
 
+TEST_F(KpsSchema, HttpsIconsComeFromTheCacheAndFailuresLeaveNone)
+{
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+    m_documents["https://h/i/box.png"] = png;
+    const Node schemaBody = body();
+    schemaBody.addClass("kps.box", kTidBox).text(kps::VID_ICON, "https://h/i/box.png");
+    schemaBody.addClass("kps.gone", kTidBox).text(kps::VID_ICON, "https://h/i/gone.png");
+    schemaBody.addClass("kps.themed", kTidBox).text(kps::VID_ICON, "gauge_round");
+    const kps::Class* box = schema().findClass("kps.box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->icon);
+    EXPECT_EQ(std::string(box->icon->begin(), box->icon->end()), png);
+    const kps::Class* gone = schema().findClass("kps.gone");
+    EXPECT_FALSE(gone->icon);
+    EXPECT_EQ(gone->iconName, "https://h/i/gone.png");
+    const kps::Class* themed = schema().findClass("kps.themed");
+    EXPECT_FALSE(themed->icon);
+    EXPECT_EQ(themed->iconName, "gauge_round");
+    EXPECT_EQ(m_fetches.count("gauge_round"), 0u);
+}
+
 TEST_F(KpsSchema, DerivedClassesInheritAndOverride)
 {
     const Node b = body();
