@@ -3,12 +3,14 @@
 #include "setup_kpsids.h"
 #include "setup_schemacache.h"
 #include "setup_schemainheritance.h"
+#include "setup_setupfile.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
 #include "ulvo_fs_folders.h"
 #include "ulvo_itemvalue.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_unitsystem.h"
 
 #include <algorithm>
 
@@ -74,8 +76,11 @@ bool schemaFlag6120ByName(const std::string& name)
 
 } // namespace
 
-Schema::Schema(SetupFile* setupFile, const Item& entries, SchemaCache& cache) : m_cache(cache)
+Schema::Schema(SetupFile* setupFile, const Item& entries, SchemaCache& cache)
+    : m_cache(cache), m_units(setupFile ? setupFile->unitSystem() : nullptr)
 {
+    if (!m_units)
+        m_units = std::make_shared<const ulvo::units::UnitSystem>();
     if (entries.isAttached())
         entries.readValue(entries.handle(), VID_COMPATIBILITY_VERSION, m_compatibility);
     const BL5_Item root = BL5_getRoot(m_session.handle());
@@ -185,13 +190,20 @@ void Schema::loadProperties()
                     [&](const Item& item)
                     {
                         auto property = std::make_shared<Property>(item.handle());
-                        if (!property->unitId.empty())
-                            property->unitText = property->unitId;
+                        setUnitText(*property);
                         m_properties[item.utf8(VID_NAME)] = property;
                         queued.push_back(std::move(property));
                     });
     for (const PropertyPtr& property : queued)
         loadSubProperties(*property);
+}
+
+void Schema::setUnitText(Property& property) const
+{
+    if (property.unitId.empty())
+        return;
+    const ulvo::units::UnitDefinition* unit = m_units->findUnit(ulvo::units::UnitID(property.unitId));
+    property.unitText = unit && !unit->displayUnit.empty() ? unit->displayUnit : property.unitId;
 }
 
 void Schema::loadSubProperties(Property& property)
@@ -208,8 +220,7 @@ void Schema::loadSubProperties(Property& property)
                             return;
                         }
                         auto sub = std::make_shared<Property>(child.handle());
-                        if (!sub->unitId.empty())
-                            sub->unitText = sub->unitId;
+                        setUnitText(*sub);
                         property.subProperties.push_back(std::move(sub));
                     });
 }

@@ -19,6 +19,11 @@
 #include <utility>
 #include <vector>
 
+namespace ulvo::units
+{
+class UnitSystem;
+}
+
 namespace ryn::kps
 {
 
@@ -53,6 +58,8 @@ private:
     void loadConstants();
     void loadProperties();
     void loadSubProperties(Property& property);
+    // The display text of a property's unit; the unit id itself when the units know no such unit.
+    void setUnitText(Property& property) const;
     void loadClasses();
     void loadClass(Class& target, const Item& definition);
     void loadIcon(Class& target, const std::string& name);
@@ -68,6 +75,7 @@ private:
     Brindle5::Session m_session;
     BL5_Item m_body = nullptr;
     SchemaCache& m_cache;
+    std::shared_ptr<const ulvo::units::UnitSystem> m_units;
     std::set<ulvo::String> m_mergedUris;
     std::map<std::pair<std::uint16_t, std::string>, BL5_Item> m_mergeIndex;
     std::uint32_t m_compatibility = 0;

@@ -181,6 +181,21 @@ TEST_F(KpsSchema, HttpsIconsComeFromTheCacheAndFailuresLeaveNone)
     EXPECT_EQ(m_fetches.count("gauge_round"), 0u);
 }
 
+TEST_F(KpsSchema, PropertyUnitsShowTheirDisplayText)
+{
+    const Node scale = body().add(kps::TID_PROPERTY, "kps.scale_type").text(kps::VID_UNIT_ID, "m/s/s");
+    scale.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8101).text(kps::VID_UNIT_ID, "acceleration:G");
+    scale.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8102).text(kps::VID_UNIT_ID, "furlongs");
+    scale.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8103);
+    const kps::PropertyPtr property = schema().scaleTypeProperty();
+    ASSERT_TRUE(property);
+    EXPECT_EQ(ulvo::toUtf8(property->unitText), "m/s²");
+    ASSERT_EQ(property->subProperties.size(), 3u);
+    EXPECT_EQ(property->subProperties[0]->unitText, "G");
+    EXPECT_EQ(property->subProperties[1]->unitText, "furlongs");
+    EXPECT_EQ(property->subProperties[2]->unitText, "");
+}
+
 TEST_F(KpsSchema, DerivedClassesInheritAndOverride)
 {
     const Node b = body();
