@@ -34,11 +34,18 @@ void FileBrowserToolBar::setFavouritesFolder(const String& folder)
 }
 
 void FileBrowserToolBar::defineAction(Command command, const wchar_t* label, const wchar_t* help,
-                                      const wchar_t* icon, std::function<void(bool)> run)
+                                      const wchar_t* icon, std::function<void(bool)> run, int checked)
 {
     gui::Action& action = m_actions[command];
     action.define(m_topWindow, ulvo::translate(label), ulvo::translate(help), gui::ThemedPngIcon(icon));
     action.activated.disconnectReceiver(this);
+    // Setting the check mark announces it: done before the handler listens, so that making the
+    // tools leaves the panel's panes alone.
+    if (checked >= 0)
+    {
+        action.setCheckable();
+        action.setChecked(checked != 0);
+    }
     action.activated.connect(this, [run](bool checked) { run(checked); });
 }
 
@@ -75,18 +82,16 @@ void FileBrowserToolBar::createTools()
                      [this](bool)
                      { onPanel([](FileBrowserPanel& panel) { panel.setAsRootFolderRequested(); }); });
     }
-    defineAction(ShowFolderTree, L"Show Folder Tree", L"Show Folder Tree Panel", L"folder-tree.png",
-                 [this](bool checked) { setShowFolderTree(checked); });
-    defineAction(ShowPlaces, L"Show Places", L"Show Places Panel", L"folder-places.png",
-                 [this](bool checked) { setShowPlaces(checked); });
+    defineAction(
+        ShowFolderTree, L"Show Folder Tree", L"Show Folder Tree Panel", L"folder-tree.png",
+        [this](bool checked) { setShowFolderTree(checked); }, m_showFolderTree);
+    defineAction(
+        ShowPlaces, L"Show Places", L"Show Places Panel", L"folder-places.png",
+        [this](bool checked) { setShowPlaces(checked); }, m_showPlaces);
     defineAction(AddFavourite, L"Add Favourite", L"Add Favourite", L"star-filled.png",
                  [this](bool) { addFavourite(); });
     defineAction(RemoveFavourite, L"Remove Favourite", L"Remove Favourite", L"star-border.png",
                  [this](bool) { removeFavourite(); });
-    m_actions[ShowFolderTree].setCheckable();
-    m_actions[ShowPlaces].setCheckable();
-    m_actions[ShowFolderTree].setChecked(m_showFolderTree);
-    m_actions[ShowPlaces].setChecked(m_showPlaces);
 
     for (Command command : {Back, Forward, Up})
         m_actions[command].addToToolBar(*this);

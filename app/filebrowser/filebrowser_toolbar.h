@@ -63,7 +63,7 @@ public:
 
 private:
     void defineAction(Command command, const wchar_t* label, const wchar_t* help, const wchar_t* icon,
-                      std::function<void(bool)> run);
+                      std::function<void(bool)> run, int checked = -1);
     void addFilterTools(int comboHeight);
     void addFavouriteTools(int comboHeight);
     void applyFileFilter();

@@ -59,12 +59,11 @@ protected:
         {
             panel = new FileBrowserPanel(dialog, false, rootTools);
             bar->setPanel(panel);
+            panel->showFolderTree(false);
             sizer->Add(panel, 1, wxEXPAND);
             panel->folderChanged.connect([this](const ShellPath& path) { bar->selectFavouriteFor(path); });
         }
         bar->createTools();
-        // As the hosts restore it from their settings.
-        bar->setShowFolderTree(false);
         dialog->SetSizer(sizer);
         dialog->Show();
         dialog->Layout();
@@ -134,6 +133,26 @@ TEST_F(FileBrowserToolBarTest, OnlyTheLogFormOffersTheRootFolderCommands)
     }
 }
 
+TEST_F(FileBrowserToolBarTest, MakingTheToolsLeavesThePanelsPanesAndTheTogglesFollowTheirChecks)
+{
+    dialog = new wxDialog(frame, wxID_ANY, "browser");
+    bar = new FileBrowserToolBar(dialog);
+    panel = new FileBrowserPanel(dialog, false, false);
+    panel->showFolderTree(false);
+    bar->setPanel(panel);
+    bar->createTools();
+    EXPECT_FALSE(panel->folderTree());
+    EXPECT_TRUE(bar->action(FileBrowserToolBar::ShowFolderTree).isChecked());
+    EXPECT_FALSE(bar->action(FileBrowserToolBar::ShowPlaces).isChecked());
+    trigger(FileBrowserToolBar::ShowPlaces);
+    EXPECT_TRUE(panel->placesPanel());
+    EXPECT_TRUE(bar->action(FileBrowserToolBar::ShowPlaces).isChecked());
+    bar->setShowFolderTree(false);
+    EXPECT_FALSE(bar->action(FileBrowserToolBar::ShowFolderTree).isChecked());
+    trigger(FileBrowserToolBar::ShowFolderTree);
+    EXPECT_TRUE(panel->folderTree());
+}
+
 TEST_F(FileBrowserToolBarTest, F5InTheDialogRefreshes)
 {
     make(true, false);
@@ -147,7 +166,8 @@ TEST_F(FileBrowserToolBarTest, F5InTheDialogRefreshes)
     key.m_keyCode = WXK_F5;
     EXPECT_TRUE(gui::ActionHandler::instance().dispatchShortcut(panel->fileList(), key));
     runPosted();
-    EXPECT_EQ(gui::ActionHandler::instance().lastDispatchedId(), bar->action(FileBrowserToolBar::Refresh).id());
+    EXPECT_EQ(gui::ActionHandler::instance().lastDispatchedId(),
+              bar->action(FileBrowserToolBar::Refresh).id());
     EXPECT_GT(panel->fileList()->fileModel().latestRequestId(), id);
 }
 
