@@ -170,11 +170,11 @@ void OrtItem::checkCacheStamp(ICalibration* calibration) const
     }
     const std::uint32_t revision = context->changeCounter();
     const std::uint32_t generation = m_owner ? m_owner->changeCount() : 0;
-    if (m_stamped && context == m_stampCalibration && revision == m_stampRevision &&
+    if (m_stamped && context == m_stampCalibration.get() && revision == m_stampRevision &&
         generation == m_stampGeneration)
         return;
     m_stamped = true;
-    m_stampCalibration = context;
+    m_stampCalibration = const_cast<ICalibration*>(context);
     m_stampRevision = revision;
     m_stampGeneration = generation;
     invalidateCaches();

@@ -3,6 +3,8 @@
 // old names, categories, item text, identifiers, attributes and the Option that names it.
 #include "ulvocom_metaobject.h"
 
+#include "ulvo_guarded.h"
+
 #include <map>
 #include <vector>
 
@@ -117,7 +119,8 @@ private:
     ulvo::String m_longIdentifier;
     ulvo::String m_displayIdentifier;
     std::map<ulvo::String, ulvo::String> m_attributes;
-    mutable const ICalibration* m_stampCalibration = nullptr;
+    // Guarded: a calibration made where a freed one lay must not pass for it.
+    mutable ulvo::GuardedPtr<ICalibration> m_stampCalibration;
     mutable std::uint32_t m_stampRevision = 0;
     mutable std::uint32_t m_stampGeneration = 0;
     mutable bool m_stamped = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace
@@ -215,6 +216,33 @@ TEST(UserScalar, UnitsConvertThroughTheCatalogue)
     unknown.setTargetUnits(ulvo::units::UnitID(L"gadgets"));
     EXPECT_EQ(unknown.realFromRaw(real(7)).toDouble(), 7) << "unknown units convert as the identity";
     EXPECT_EQ(unknown.displayUnits().unit, L"widgets");
+}
+
+} // namespace
+
+namespace
+{
+
+// A calibration made where a freed one lay is another calibration: its options are read afresh.
+TEST(UserScalar, ACalibrationAtAFreedOnesAddressIsReadAfresh)
+{
+    Definition d;
+    d.add<TestItem>(L"option", EcuDataRef{0x10, 1, 0}, ulvocom::ItemKind::kOption).setSigned(true);
+    auto& scalar = d.add<UserScalar>(L"driven");
+    scalar.setEnabled(true);
+    scalar.setGainOption(0);
+    scalar.setGainFactor(Var::fromSigned(2, Var::kI32));
+    scalar.setGainAddend(Var::fromSigned(1, Var::kI32));
+    scalar.setGainMultiplies(true);
+    alignas(ecutest::FakeCalibration) unsigned char storage[sizeof(ecutest::FakeCalibration)];
+    auto* first = new (storage) ecutest::FakeCalibration(d.ort.get(), 0x200);
+    first->setBytes(0x10, {4});
+    EXPECT_EQ(scalar.realFromRaw(real(10), first).toDouble(), 90);
+    first->~FakeCalibration();
+    auto* second = new (storage) ecutest::FakeCalibration(d.ort.get(), 0x200);
+    second->setBytes(0x10, {0});
+    EXPECT_EQ(scalar.realFromRaw(real(10), second).toDouble(), 10);
+    second->~FakeCalibration();
 }
 
 } // namespace
