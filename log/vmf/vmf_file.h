@@ -11,7 +11,7 @@
 #include "log_mathlibrary.h"
 #include "log_notes.h"
 #include "log_setupaclinterface.h"
-#include "setup_cantxchannel.h"
+#include "setup_cantxsetup.h"
 #include "setup_lograte.h"
 
 #include "ulvo_brindlesession.h"
@@ -169,7 +169,7 @@ public:
     LogChannelInfo::Ptr mathChannelAt(std::size_t i) const { return m_maths.getChannel(i); }
     const MathLibrary& mathLibrary() const { return m_maths; }
     const LogChannelInfo::Ptr& beaconChannel() const { return m_beaconChannel; }
-    CanTxChannel& canTransmit() { return m_canTransmit; }
+    CanTxSetup& canTransmit() { return m_canTransmit; }
     std::size_t timeSourceCount() const { return m_timeSources.size(); }
     LogChannelInfo::Ptr outputByName(const ulvo::String& name) const;
 
@@ -204,6 +204,10 @@ public:
     bool readCalibration(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const;
     // Embedded calibrations inflate to at most this many bytes.
     static constexpr std::size_t kMaxCalibrationBytes = 64u << 20;
+
+    // CAN identifiers of any item: bit 29 marks an extended one.
+    static void writeCanId(BL5_Item item, std::uint32_t id);
+    static bool readCanId(BL5_Item item, std::uint32_t& id);
 
     // Rates of any item, in the file's time base.
     static LogRate readRate(BL5_Item item, const ulvo::Rational& timeBase);
@@ -312,7 +316,7 @@ private:
     LogChannelInfo::Ptr m_beaconChannel;
     std::vector<MarkerRecord> m_markers;
     LoggerOptions m_options;
-    CanTxChannel m_canTransmit;
+    CanTxSetup m_canTransmit;
     std::map<ulvo::String, BL5_Item> m_rateItems;
     OrtResolver m_ortResolver;
     ulvocom::OrtPtr m_ort;
