@@ -109,6 +109,7 @@ public:
     void commit();
     const ulvo::String& lastError() const { return m_lastError; }
     const ulvo::String& path() const { return m_path; }
+    void setPath(const ulvo::String& path) { m_path = path; }
 
     std::uint16_t loggerType() const { return m_loggerType; }
     void setLoggerType(std::uint16_t type);
@@ -123,6 +124,9 @@ public:
     bool hasChannelData() const { return m_hasChannelData; }
     bool isDisplayLogger() const { return m_displayLogger; }
     bool isEcuLog() const { return !m_ecuIdentity.empty(); }
+    bool isImportedData() const { return m_importedData; }
+    // Value 1064: the file the data was imported from.
+    const ulvo::String& importSource() const { return m_sourceFileName; }
     const ulvocom::EcuIdentity& ecuIdentity() const { return m_ecuIdentity; }
     const ulvo::String& logKind() const { return m_logKind; }
     bool storageType21() const { return m_fileType21; }
@@ -170,6 +174,7 @@ public:
     const MathLibrary& mathLibrary() const { return m_maths; }
     const LogChannelInfo::Ptr& beaconChannel() const { return m_beaconChannel; }
     CanTxSetup& canTransmit() { return m_canTransmit; }
+    const CanTxSetup& canTransmit() const { return m_canTransmit; }
     std::size_t timeSourceCount() const { return m_timeSources.size(); }
     LogChannelInfo::Ptr outputByName(const ulvo::String& name) const;
 
@@ -191,6 +196,11 @@ public:
     void setLoggerOptions(const LoggerOptions& options);
     // Index 0 or 1; "Invalid can channel index" for any other.
     void setCanChannelIndex(int index, std::uint8_t value);
+    // The 4-byte CAN bit-timing setting of port 0 or 1, little-endian: bytes 0 and 1 are the
+    // port's two timing bytes, bytes 2 and 3 its speed word; "Invalid can channel index" for
+    // any other port.
+    std::uint32_t canBusSetting(int port) const;
+    void setCanBusSetting(int port, std::uint32_t setting);
 
     // ECU logs: the definition of the log's identity and the calibration embedded in the log.
     using OrtResolver = std::function<ulvocom::OrtPtr(const ulvocom::EcuIdentity&)>;
