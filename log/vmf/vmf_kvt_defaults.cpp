@@ -183,10 +183,10 @@ void LoggerSetupKvt::buildRk99(std::uint16_t type)
     for (int i = 5; i <= 10; ++i)
         add(newInput(numbered(L"Internal %0", i), 3, 3));
     const std::pair<const wchar_t*, std::uint16_t> statusInputs[] = {{L"Logger Status Raw", 0xD99C},
-                                                                    {L"ECU String 1", 0xDBD7},
-                                                                    {L"ECU String 2", 0xDBD1},
-                                                                    {L"ECU String 3", 0xDCD7},
-                                                                    {L"Logger CheckSum", 0xDBC0}};
+                                                                     {L"ECU String 1", 0xDBD7},
+                                                                     {L"ECU String 2", 0xDBD1},
+                                                                     {L"ECU String 3", 0xDCD7},
+                                                                     {L"Logger CheckSum", 0xDBC0}};
     for (const auto& [name, comcode] : statusInputs)
         add(newInput(name, 3, 3))->comcode = comcode;
     buildStatusOutputs();
@@ -226,10 +226,10 @@ void LoggerSetupKvt::buildType12()
         addInput(input);
     }
     const std::pair<const wchar_t*, std::uint16_t> statusInputs[] = {{L"Logger Status Raw", 0xD99C},
-                                                                    {L"ECU String 1", 0xDBD7},
-                                                                    {L"ECU String 2", 0xDBD1},
-                                                                    {L"ECU String 3", 0xDCD7},
-                                                                    {L"Logger CheckSum", 0xDBC0}};
+                                                                     {L"ECU String 1", 0xDBD7},
+                                                                     {L"ECU String 2", 0xDBD1},
+                                                                     {L"ECU String 3", 0xDCD7},
+                                                                     {L"Logger CheckSum", 0xDBC0}};
     for (const auto& [name, comcode] : statusInputs)
     {
         auto input = newInput(name, 3, 3);
@@ -254,15 +254,19 @@ void LoggerSetupKvt::buildStatusOutputs()
     ulvo::RCPtr<LogSensorInfo> status(new LogSensorInfo());
     status->name = L"Logger Status";
     status->flags = (status->flags & ~0x3FEu) | LogSensorInfo::kKindBitString;
-    const std::pair<std::uint64_t, const wchar_t*> bits[] = {
-        {1, L"Card In"}, {2, L"Card Full"}, {4, L"Recording"}, {8, L"Write Protected"}, {16, L"Setup Failure"}};
+    const std::pair<std::uint64_t, const wchar_t*> bits[] = {{1, L"Card In"},
+                                                             {2, L"Card Full"},
+                                                             {4, L"Recording"},
+                                                             {8, L"Write Protected"},
+                                                             {16, L"Setup Failure"}};
     std::uint16_t priority = 5;
     for (const auto& [mask, name] : bits)
         status->bitStrings.append({priority--, mask, name});
     addSensor(status);
     const auto output = [this](const wchar_t* name, const ulvo::RCPtr<LogSensorInfo>& sensor)
     {
-        auto made = LogChannelInfo::createDerived(findInput(name == ulvo::String(L"Logger Status") ? L"Logger Status Raw" : name));
+        auto made = LogChannelInfo::createDerived(
+            findInput(name == ulvo::String(L"Logger Status") ? L"Logger Status Raw" : name));
         made->name = name;
         made->sourceWord = 2;
         made->setSensor(sensor);

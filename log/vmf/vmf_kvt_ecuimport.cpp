@@ -20,10 +20,11 @@ bool equalsIgnoringCase(const ulvo::String& a, const char* b)
 {
     const std::string text(a.utf8_str());
     const std::string other(b);
-    return text.size() == other.size() &&
-           std::equal(text.begin(), text.end(), other.begin(),
-                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                  std::tolower(static_cast<unsigned char>(y)); });
+    return text.size() == other.size() && std::equal(text.begin(), text.end(), other.begin(),
+                                                     [](char x, char y) {
+                                                         return std::tolower(static_cast<unsigned char>(x)) ==
+                                                                std::tolower(static_cast<unsigned char>(y));
+                                                     });
 }
 
 } // namespace
@@ -118,7 +119,8 @@ void EcuLogSetupBuilder::add(LoggerSetupKvt& setup, bool containerOnly) const
 }
 
 void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, const LogCode& code,
-                                     const LogChannelInfo::Ptr& block, const ulvocom::EcuObject& variable) const
+                                     const LogChannelInfo::Ptr& block,
+                                     const ulvocom::EcuObject& variable) const
 {
     if (!containerOnly && setup.channelExists(variable.name()))
         return;
@@ -133,12 +135,14 @@ void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, 
     {
         // Its value would need bytes the log code does not carry.
         if (ulvo::logging::Logger* logger = ulvo::logging::logger())
-            logger->write(ulvo::logging::Level::Warning,
-                          std::string(ulvo::String(ulvo::translate(
-                                                               "ECU variable '%0' runs past the end of '%1' and was not imported")
-                                                               .arg(name)
-                                                               .arg(block->name))
-                                          .utf8_str()));
+            logger->write(
+                ulvo::logging::Level::Warning,
+                std::string(
+                    ulvo::String(
+                        ulvo::translate("ECU variable '%0' runs past the end of '%1' and was not imported")
+                            .arg(name)
+                            .arg(block->name))
+                        .utf8_str()));
         return;
     }
     const ulvocom::EcuComCode own = ulvocom::EcuComCode::fromDataRef(ref);
@@ -151,8 +155,8 @@ void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, 
     SampleFormat& format = channel->sampleFormat;
     format.byteMask = (1u << kWordBytes) - 1;
     format.arithmetic = (variable.flags() & ulvocom::EcuObject::kFlagFloat) ? ulvo::Arithmetic::Float
-                        : variable.isSigned()                                ? ulvo::Arithmetic::Signed
-                                                                             : ulvo::Arithmetic::Unsigned;
+                        : variable.isSigned()                               ? ulvo::Arithmetic::Signed
+                                                                            : ulvo::Arithmetic::Unsigned;
     format.endian = ulvo::EndianSwap::NotSet;
     format.bitStart = 0;
     format.bitLength = static_cast<std::uint8_t>(8 * d);

@@ -191,7 +191,8 @@ bool LoggerSetupKvt::hasAnalogueAndSerialPages() const
 bool LoggerSetupKvt::hasInternalInputs() const
 {
     const std::uint16_t type = loggerType();
-    return !isEcuLogOrImported() && (type == 2 || type == kRk99 || type == kType12 || type == kRk2 || type == kMz90);
+    return !isEcuLogOrImported() &&
+           (type == 2 || type == kRk99 || type == kType12 || type == kRk2 || type == kMz90);
 }
 
 bool LoggerSetupKvt::hasRk3Internals() const
@@ -249,8 +250,8 @@ void LoggerSetupKvt::removeInput(const LogChannelInfo::Ptr& input)
         port->ccpGroups.removeChannelFromGroups(input);
         port->xcpGroups.removeChannelFromGroups(input);
     }
-    for (InputTable* table : {&m_serialInputs, &m_analogueInputs, &m_speedInputs, &m_internalInputs, &m_ccpInputs,
-                              &m_xcpInputs, &m_ecuLogInputs, &m_kind253Inputs})
+    for (InputTable* table : {&m_serialInputs, &m_analogueInputs, &m_speedInputs, &m_internalInputs,
+                              &m_ccpInputs, &m_xcpInputs, &m_ecuLogInputs, &m_kind253Inputs})
         drop(*table);
     postMathInfoChanged();
 }
@@ -303,11 +304,11 @@ void LoggerSetupKvt::setLoggerOptions(const vmf::LoggerOptions& block)
 std::vector<LoggerSetupKvt::SerialProtocol> LoggerSetupKvt::serialProtocols() const
 {
     if (usesRk99Options())
-        return {{L"Subaru, 9600", 0},       {L"ULVO, 9600", 1},          {L"Motec, 1200", 2},
-                {L"Motec, 9600", 3},        {L"Pectel/ULVO, 19200", 4},  {L"Pectel/Stack, 19200", 5},
+        return {{L"Subaru, 9600", 0}, {L"ULVO, 9600", 1},         {L"Motec, 1200", 2},
+                {L"Motec, 9600", 3},  {L"Pectel/ULVO, 19200", 4}, {L"Pectel/Stack, 19200", 5},
                 {L"ULVO GPS", 6}};
-    std::vector<SerialProtocol> list{{L"Autronic", 6},    {L"ULVO", 0},         {L"GPS (NMEA)", 7},
-                                     {L"Motec", 1},       {L"Pectel/ULVO", 2},  {L"Pectel/Stack", 3},
+    std::vector<SerialProtocol> list{{L"Autronic", 6},    {L"ULVO", 0},        {L"GPS (NMEA)", 7},
+                                     {L"Motec", 1},       {L"Pectel/ULVO", 2}, {L"Pectel/Stack", 3},
                                      {L"PI System 3", 5}, {L"Zytek", 8}};
     if (isRk3Family())
     {
@@ -444,7 +445,8 @@ bool LoggerSetupKvt::findCanMessage(std::uint32_t identifier, Inputs& out, int p
 {
     for (unsigned index = 0; index < messageCount(port); ++index)
         if (canMessage(index, out, port) &&
-            std::any_of(out.begin(), out.end(), [identifier](const auto& in) { return in && in->address == identifier; }))
+            std::any_of(out.begin(), out.end(),
+                        [identifier](const auto& in) { return in && in->address == identifier; }))
             return true;
     out = Inputs();
     return false;
@@ -513,9 +515,9 @@ ulvo::String LoggerSetupKvt::checkCanCodeCounts() const
     {
         const unsigned count = loggedCanCodeCount(static_cast<int>(port));
         if (perPort < count)
-            return ulvo::translate(
-                       "CAN Channel %0: The logged CAN code count (%1) is nore than the number supported by the "
-                       "logger (%2).")
+            return ulvo::translate("CAN Channel %0: The logged CAN code count (%1) is nore than the number "
+                                   "supported by the "
+                                   "logger (%2).")
                 .arg(port + 1)
                 .arg(count)
                 .arg(perPort);
@@ -523,7 +525,8 @@ ulvo::String LoggerSetupKvt::checkCanCodeCounts() const
     const unsigned total = loggedCanCodeCount();
     const unsigned limit = maxLoggedCanCodes();
     if (limit < total)
-        return ulvo::translate("The logged CAN code count (%1) is nore than the number supported by the logger (%2).")
+        return ulvo::translate(
+                   "The logged CAN code count (%1) is nore than the number supported by the logger (%2).")
             .arg(total)
             .arg(limit);
     return {};

@@ -15,9 +15,9 @@ namespace
 {
 
 // The kind bits in the order a sensor is placed by.
-constexpr std::uint32_t kSensorKinds[] = {LogSensorInfo::kKindScalar,       LogSensorInfo::kKindBitmask,
-                                          LogSensorInfo::kKindTable,        LogSensorInfo::kKindFunctionText,
-                                          LogSensorInfo::kKindIntegrator,   LogSensorInfo::kKindBitString,
+constexpr std::uint32_t kSensorKinds[] = {LogSensorInfo::kKindScalar,     LogSensorInfo::kKindBitmask,
+                                          LogSensorInfo::kKindTable,      LogSensorInfo::kKindFunctionText,
+                                          LogSensorInfo::kKindIntegrator, LogSensorInfo::kKindBitString,
                                           LogSensorInfo::kKindMaths};
 
 // ASCII rules: other letters compare as they are.
@@ -25,7 +25,8 @@ bool sameIgnoringCase(const ulvo::String& a, const ulvo::String& b)
 {
     if (a.length() != b.length())
         return false;
-    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    const auto lower = [](wchar_t c)
+    { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
     for (std::size_t i = 0; i < a.length(); ++i)
         if (lower(a[i]) != lower(b[i]))
             return false;
@@ -48,7 +49,8 @@ bool moveRow(Table& table, int row, int step)
 
 bool isFixedAndValid(const LogRate& rate)
 {
-    return rate.kind() == LogRate::Kind::Fixed && rate.period().numerator() > 0 && rate.period().denominator() > 0;
+    return rate.kind() == LogRate::Kind::Fixed && rate.period().numerator() > 0 &&
+           rate.period().denominator() > 0;
 }
 
 } // namespace
@@ -62,8 +64,9 @@ void LoggerSetupKvt::placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 
 LoggerSetupKvt::SensorTable* LoggerSetupKvt::sensorTable(const LogSensorInfo& sensor)
 {
-    SensorTable* const tables[] = {&m_scalarSensors,       &m_bitmaskSensors,   &m_tableSensors, &m_functionTextSensors,
-                                   &m_integratorSensors,   &m_bitStringSensors, &m_mathsSensors};
+    SensorTable* const tables[] = {&m_scalarSensors,       &m_bitmaskSensors,    &m_tableSensors,
+                                   &m_functionTextSensors, &m_integratorSensors, &m_bitStringSensors,
+                                   &m_mathsSensors};
     for (std::size_t i = 0; i < std::size(kSensorKinds); ++i)
         if (sensor.flags & kSensorKinds[i])
             return tables[i];
@@ -107,8 +110,9 @@ bool LoggerSetupKvt::moveSensor(const ulvo::RCPtr<LogSensorInfo>& sensor, int di
 
 ulvo::RCPtr<LogSensorInfo> LoggerSetupKvt::findSensor(const ulvo::String& name) const
 {
-    for (const SensorTable* table : {&m_scalarSensors, &m_bitmaskSensors, &m_tableSensors, &m_functionTextSensors,
-                                     &m_integratorSensors, &m_bitStringSensors, &m_mathsSensors})
+    for (const SensorTable* table :
+         {&m_scalarSensors, &m_bitmaskSensors, &m_tableSensors, &m_functionTextSensors, &m_integratorSensors,
+          &m_bitStringSensors, &m_mathsSensors})
         for (const auto& sensor : table->elements())
             if (sameIgnoringCase(sensor->name, name))
                 return sensor;

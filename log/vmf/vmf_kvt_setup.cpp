@@ -78,16 +78,16 @@ void LoggerSetupKvt::connectTable(ulvo::Model& table)
 
 std::vector<LoggerSetupKvt::InputTable*> LoggerSetupKvt::inputTables()
 {
-    return {&m_inputs,         &m_canInputs,      &m_ccpInputs,    &m_xcpInputs,
-            &m_serialInputs,   &m_analogueInputs, &m_speedInputs,  &m_internalInputs,
-            &m_ecuLogInputs,   &m_kind253Inputs,  &m_outputs,      &m_beacons,
-            &m_maths};
+    return {&m_inputs,         &m_canInputs,   &m_ccpInputs,      &m_xcpInputs,    &m_serialInputs,
+            &m_analogueInputs, &m_speedInputs, &m_internalInputs, &m_ecuLogInputs, &m_kind253Inputs,
+            &m_outputs,        &m_beacons,     &m_maths};
 }
 
 std::vector<LoggerSetupKvt::SensorTable*> LoggerSetupKvt::sensorTables()
 {
-    return {&m_sensors,           &m_scalarSensors,     &m_bitmaskSensors,   &m_tableSensors,
-            &m_functionTextSensors, &m_integratorSensors, &m_bitStringSensors, &m_mathsSensors};
+    return {&m_sensors,          &m_scalarSensors,       &m_bitmaskSensors,
+            &m_tableSensors,     &m_functionTextSensors, &m_integratorSensors,
+            &m_bitStringSensors, &m_mathsSensors};
 }
 
 std::uint16_t LoggerSetupKvt::loggerType() const
@@ -223,7 +223,8 @@ void LoggerSetupKvt::rebuildTables()
     if (kvt::isRk3Family(loggerType()))
     {
         const auto& rows = m_internalInputs.elements();
-        if (std::none_of(rows.begin(), rows.end(), [](const LogChannelInfo::Ptr& r) { return r->sourceKind == 6; }))
+        if (std::none_of(rows.begin(), rows.end(),
+                         [](const LogChannelInfo::Ptr& r) { return r->sourceKind == 6; }))
         {
             auto status = LogChannelInfo::create();
             status->name = L"Status";

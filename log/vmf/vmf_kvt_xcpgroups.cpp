@@ -135,7 +135,8 @@ LoggerSetupXcpGroupTraits::LoggerSetupXcpGroupTraits()
     addColumn(ulvo::translate("Name"));
 }
 
-ulvo::String LoggerSetupXcpGroupTraits::getDisplayText(const ulvo::RCPtr<LoggerSetupXcpGroup>& group, int) const
+ulvo::String LoggerSetupXcpGroupTraits::getDisplayText(const ulvo::RCPtr<LoggerSetupXcpGroup>& group,
+                                                       int) const
 {
     const LoggerSetupXcpGroupModel& owner = group->owner();
     const ulvo::String id = ulvo::formatCanId(group->dtoId(), owner.canIdStyle());
@@ -181,7 +182,10 @@ std::uint32_t LoggerSetupXcpGroupModel::nextDtoId() const
     if (count() == 0)
         return kFirstDtoId;
     const auto used = [this](std::uint32_t id)
-    { return std::any_of(elements().begin(), elements().end(), [id](const auto& g) { return g->dtoId() == id; }); };
+    {
+        return std::any_of(elements().begin(), elements().end(),
+                           [id](const auto& g) { return g->dtoId() == id; });
+    };
     std::uint32_t c = 0;
     for (const auto& group : elements())
         c = std::max(c, group->dtoId());

@@ -24,11 +24,26 @@ enum class XcpType
 // The protocol fields of a measurement channel: the slave identifier is its source address.
 namespace xcpfields
 {
-inline std::uint32_t dtoId(const LogChannelInfo& c) { return c.address; }
-inline void setDtoId(LogChannelInfo& c, std::uint32_t id) { c.address = id; }
-inline std::uint32_t masterId(const LogChannelInfo& c) { return c.xcpId1; }
-inline void setMasterId(LogChannelInfo& c, std::uint32_t id) { c.xcpId1 = id; }
-inline std::uint8_t port(const LogChannelInfo& c) { return static_cast<std::uint8_t>(c.sourceInt); }
+inline std::uint32_t dtoId(const LogChannelInfo& c)
+{
+    return c.address;
+}
+inline void setDtoId(LogChannelInfo& c, std::uint32_t id)
+{
+    c.address = id;
+}
+inline std::uint32_t masterId(const LogChannelInfo& c)
+{
+    return c.xcpId1;
+}
+inline void setMasterId(LogChannelInfo& c, std::uint32_t id)
+{
+    c.xcpId1 = id;
+}
+inline std::uint8_t port(const LogChannelInfo& c)
+{
+    return static_cast<std::uint8_t>(c.sourceInt);
+}
 } // namespace xcpfields
 
 class LogChannelListTraits : public ulvo::ModelTraits<LogChannelInfo::Ptr>
@@ -79,7 +94,8 @@ public:
     ulvo::String getDisplayText(const ulvo::RCPtr<LoggerSetupXcpGroup>& group, int column) const override;
 };
 
-class LoggerSetupXcpGroupModel : public ulvo::DequeModel<ulvo::RCPtr<LoggerSetupXcpGroup>, LoggerSetupXcpGroupTraits>
+class LoggerSetupXcpGroupModel
+    : public ulvo::DequeModel<ulvo::RCPtr<LoggerSetupXcpGroup>, LoggerSetupXcpGroupTraits>
 {
 public:
     static constexpr std::uint32_t kFirstDtoId = 0x7E0;

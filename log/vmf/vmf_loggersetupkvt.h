@@ -5,8 +5,8 @@
 #include "vmf_file.h"
 #include "vmf_kvt_xcpgroups.h"
 
-#include "setup_logratemodel.h"
 #include "setup_loggersetup.h"
+#include "setup_logratemodel.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
