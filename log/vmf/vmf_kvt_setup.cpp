@@ -61,7 +61,9 @@ ulvo::String LogSensorListTraits::getDisplayText(const ulvo::RCPtr<LogSensorInfo
 
 LoggerSetupKvt::LoggerSetupKvt()
 {
-    m_mathInfoChanged.connect(this, [this] { onMathSourceChanged(); });
+    // Whoever announces a change makes the context stale; emitting again from here would tell
+    // every listener twice.
+    m_mathInfoChanged.connect(this, [this] { m_mathInfoStale = true; });
     rebuildCanPorts();
     for (InputTable* table : inputTables())
         connectTable(*table);
