@@ -2,7 +2,13 @@
 // context notification.
 #include "vmf_loggersetupkvt.h"
 
+#include "log_notes.h"
+#include "vmf_values.h"
+
+#include "ulvo_brindleitem.h"
 #include "ulvo_guiqueue.h"
+
+#include "../../fixtures/fixture_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +181,35 @@ TEST(KvtTables, LoadingAMissingFileLeavesTheSetupEmpty)
     EXPECT_EQ(setup.inputs().count(), 0);
     EXPECT_EQ(setup.outputs().count(), 0);
     EXPECT_TRUE(setup.hasFile());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(KvtNames, DisplayNamesAndKeptPaths)
+{
+    ulvo::testing::FixtureFolder folder;
+    const auto path = [&folder](const char* name)
+    { return ulvo::String::FromUTF8(folder.path(name).c_str()); };
+    {
+        LoggerSetupKvt ecu;
+        ecu.newSetup(3);
+        ecu.file().commit();
+        BL5_Item identity = Brindle5::Item::appendItem(ecu.file().loggerItem(), 176);
+        ryn::vmf::writeText(identity, 1002, L"QZ80");
+        ASSERT_TRUE(ecu.save(path("ecu.vmf")));
+    }
+    LoggerSetupKvt setup;
+    setup.newSetup(30);
+    EXPECT_EQ(setup.displayName(), ryn::loggerTypeName(30));
+    ASSERT_TRUE(setup.save(path("rk3.vmf")));
+    ASSERT_TRUE(setup.loadKeepingPath(path("ecu.vmf")));
+    EXPECT_EQ(setup.fileName(), path("rk3.vmf"));
+    EXPECT_TRUE(setup.isEcuLog());
+    EXPECT_TRUE(setup.displayName().StartsWith(L"ECU: QZ80")) << setup.displayName();
+    EXPECT_EQ(setup.canPortCount(), 0u);
 }
 
 } // namespace
