@@ -284,19 +284,19 @@ TEST(SignalOwnerTest, DestroyingTheOwnerInANestedEmissionEndsBothEmissions)
     Log log;
     auto owner = std::make_unique<Owner>();
     int depth = 0;
+    // The nested emission skips the first slot, which is still running, and reaches the second.
     owner->changed.connect(
         [&]
         {
             ++depth;
-            if (depth == 1)
-                owner->changed();
-            else
-                owner.reset();
+            owner->changed();
         });
+    owner->changed.connect([&] { owner.reset(); });
     owner->changed.connect([&] { log.push_back("late"); });
     owner->changed();
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(depth, 2);
+    EXPECT_EQ(depth, 1);
+    EXPECT_FALSE(owner);
 }
 
 TEST_F(SignalTest, ThrowingSlotEndsTheEmissionAndLeavesTheSignalUsable)
