@@ -1,6 +1,7 @@
 #include "tracegraph_lanebackdrop.h"
 
 #include "ulvo_gui_wx_dcpixels.h"
+#include "ulvo_gui_wx_pixelpool.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -265,11 +266,17 @@ void LaneBackdrop::setKeeping(bool on)
     m_keeping = on;
 }
 
+LaneBackdrop::~LaneBackdrop()
+{
+    ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
+}
+
 void LaneBackdrop::release()
 {
     m_what = Kept::Nothing;
     m_kept.clear();
-    std::vector<std::uint32_t>().swap(m_pixels);
+    ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
+    m_pixels = {};
     std::vector<std::uint32_t>().swap(m_stripPixels);
     m_strips.clear();
 }
@@ -513,7 +520,9 @@ void LaneBackdrop::keepPixels(wxDC& dc, Kept what)
     }
     m_width = pixels.width();
     m_height = pixels.height();
-    m_pixels.resize(static_cast<std::size_t>(m_width) * m_height);
+    const std::size_t count = static_cast<std::size_t>(m_width) * m_height;
+    if (m_pixels.size() < count)
+        m_pixels = ulvo::gui::wx::PixelPool::instance().takePixels(count);
     for (int y = 0; y < m_height; ++y)
         std::memcpy(m_pixels.data() + static_cast<std::size_t>(y) * m_width, backdropRow(pixels, y),
                     static_cast<std::size_t>(m_width) * 4);

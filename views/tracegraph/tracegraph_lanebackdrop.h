@@ -49,6 +49,8 @@ class LaneBackdrop
 {
 public:
     LaneBackdrop() = default;
+    // Hands the kept pixels to the next view's backdrop.
+    ~LaneBackdrop();
     LaneBackdrop(const LaneBackdrop&) = delete;
     LaneBackdrop& operator=(const LaneBackdrop&) = delete;
 

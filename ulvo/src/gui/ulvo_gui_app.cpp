@@ -5,6 +5,7 @@
 #include "ulvo_fs_file.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_pixelpool.h"
 #include "ulvo_logging.h"
 #include "ulvo_process.h"
 #include "ulvo_registrykey.h"
@@ -352,6 +353,7 @@ int App::OnExit()
 {
     aboutToExit();
     GuiThreadQueue::closeForExit();
+    PixelPool::instance().clear();
     return wxApp::OnExit();
 }
 

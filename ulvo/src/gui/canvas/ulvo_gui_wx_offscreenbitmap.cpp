@@ -1,9 +1,15 @@
 #include "ulvo_gui_wx_offscreenbitmap.h"
 
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_pixelpool.h"
 
 namespace ulvo::gui::wx
 {
+
+OffscreenBitmap::~OffscreenBitmap()
+{
+    recycle();
+}
 
 bool OffscreenBitmap::ensureSize(int width, int height, int depth)
 {
@@ -31,22 +37,28 @@ void OffscreenBitmap::release()
 {
     m_capacityWidth = 0;
     m_capacityHeight = 0;
-    m_bitmap = wxBitmap();
+    recycle();
     m_size = wxSize(0, 0);
+}
+
+void OffscreenBitmap::recycle()
+{
+    if (m_bitmap.IsOk())
+        PixelPool::instance().giveBitmap(std::move(m_bitmap), m_capacityWidthMade, m_capacityHeightMade,
+                                         m_scalePercent, m_depth);
+    m_bitmap = wxBitmap();
 }
 
 void OffscreenBitmap::make(int depth)
 {
-    m_bitmap = wxBitmap();
+    recycle();
     if (static_cast<long long>(m_capacityWidth) * m_capacityHeight <= 0)
         return;
-    if (m_scaleWindow)
-        m_bitmap.CreateWithDIPSize(wxSize(m_capacityWidth, m_capacityHeight),
-                                   BitmapScalePercent(m_scaleWindow) / 100.0, depth);
-    else
-        m_bitmap.Create(m_capacityWidth, m_capacityHeight, depth);
-    if (depth == 32 && m_bitmap.IsOk())
-        m_bitmap.UseAlpha();
+    m_scalePercent = m_scaleWindow ? static_cast<int>(BitmapScalePercent(m_scaleWindow)) : 0;
+    m_depth = depth;
+    m_capacityWidthMade = m_capacityWidth;
+    m_capacityHeightMade = m_capacityHeight;
+    m_bitmap = PixelPool::instance().takeBitmap(m_capacityWidth, m_capacityHeight, m_scalePercent, depth);
 }
 
 } // namespace ulvo::gui::wx

@@ -13,6 +13,12 @@ namespace ulvo::gui::wx
 class OffscreenBitmap
 {
 public:
+    OffscreenBitmap() = default;
+    OffscreenBitmap(const OffscreenBitmap&) = default;
+    OffscreenBitmap& operator=(const OffscreenBitmap&) = default;
+    // Gives the storage back to the pixel pool for the next window of this size.
+    ~OffscreenBitmap();
+
     // The bitmap takes this window's DPI scale factor when it is made; not owned, may be null.
     void setScaleWindow(wxWindow* window) { m_scaleWindow = window; }
 
@@ -29,11 +35,17 @@ public:
 
 private:
     void make(int depth);
+    void recycle();
 
     int m_capacityWidth = 0;
     int m_capacityHeight = 0;
     wxWindow* m_scaleWindow = nullptr;
     wxBitmap m_bitmap;
+    // How the storage was made, for the pool: 0 percent when made without a scale window.
+    int m_capacityWidthMade = 0;
+    int m_capacityHeightMade = 0;
+    int m_scalePercent = 0;
+    int m_depth = 0;
     wxSize m_size{0, 0};
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+// Large pixel stores that a closed window gives back, handed to the next window asking for the
+// same size. A new view's first frame then draws into memory already mapped instead of paying a
+// page fault per 4 KiB. Only the GUI thread uses the pool; other threads neither take nor give.
+#include <wx/bitmap.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ulvo::gui::wx
+{
+
+class PixelPool
+{
+public:
+    static PixelPool& instance();
+
+    // A bitmap made as `OffscreenBitmap` makes them, recycled when one of that size, scale and
+    // depth is kept; its pixels are undefined, as a new bitmap's are.
+    wxBitmap takeBitmap(int width, int height, int scalePercent, int depth);
+    // Keeps the bitmap when nothing else shares its storage.
+    void giveBitmap(wxBitmap&& bitmap, int width, int height, int scalePercent, int depth);
+
+    // A buffer of at least `count` pixels; its content is undefined.
+    std::vector<std::uint32_t> takePixels(std::size_t count);
+    void givePixels(std::vector<std::uint32_t>&& pixels);
+
+    // Frees everything kept; the application calls it while the toolkit still runs.
+    void clear();
+
+    std::size_t keptBytes() const { return m_bytes; }
+
+private:
+    struct KeptBitmap
+    {
+        wxBitmap bitmap;
+        int width = 0;
+        int height = 0;
+        int scalePercent = 0;
+        int depth = 0;
+        std::size_t bytes = 0;
+    };
+
+    void trim();
+
+    std::vector<KeptBitmap> m_bitmaps;
+    std::vector<std::vector<std::uint32_t>> m_buffers;
+    std::size_t m_bytes = 0;
+};
+
+} // namespace ulvo::gui::wx
