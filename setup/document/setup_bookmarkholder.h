@@ -33,8 +33,6 @@ public:
         m_session = session;
         m_bookmark = BL5_createBookmark(item);
     }
-    bool isBound() const { return m_bookmark >= 0; }
-    std::int32_t bookmark() const { return m_bookmark; }
     // Null once the item or its document is gone.
     BL5_Item item() const
     {

@@ -47,7 +47,6 @@ public:
 
     void bind(BL5_Item item) { m_holder.bind(item); }
     void detach() { m_holder.release(); }
-    bool isBound() const { return m_holder.isBound(); }
     BL5_Item item() const { return m_holder.attachedItem(); }
 
 private:
