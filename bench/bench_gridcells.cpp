@@ -38,18 +38,22 @@ constexpr int kFreshProcesses = 5;
 class BenchEcuObject : public ulvocom::EcuObject
 {
 public:
-    ulvo::String name() const override { return L"channel"; }
-    std::uint32_t valueType() const override { return Var::kI32; }
-    bool isSigned() const override { return true; }
-    std::uint64_t bitMask() const override { return 0xFFFFFFFF; }
-    std::pair<Var, Var> valueRange() const override { return {Var::fromSigned(-500), Var::fromSigned(1500)}; }
-    const ulvocom::FunctionTable* functionTable() const override { return nullptr; }
-    std::optional<ulvo::BitString> enumerationBitStrings() const override { return {}; }
-    ulvocom::RationalFunction scaling() const override { return {}; }
-    ulvocom::RationalFunction linkedScaling() const override { return {}; }
-    int endianMode() const override { return 0; }
-    ulvocom::EcuDataRef dataRef() const override { return {}; }
-    std::int16_t bitShift() const override { return 0; }
+    BenchEcuObject() : EcuObject(nullptr, L"channel", {0, 4, 0}) { setSigned(true); }
+    std::unique_ptr<ulvocom::MetaObject> clone() const override
+    {
+        return std::make_unique<BenchEcuObject>(*this);
+    }
+    int kind() const override { return ulvocom::ItemKind::kParameter; }
+    std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
+    ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }
+    void range(Var* minimum, Var* maximum, const ulvocom::Dimensions&, bool,
+               ulvocom::ICalibration* = nullptr) const override
+    {
+        if (minimum)
+            *minimum = Var::fromSigned(-500);
+        if (maximum)
+            *maximum = Var::fromSigned(1500);
+    }
 };
 
 // Values made once, as a live grid holds the last values read.

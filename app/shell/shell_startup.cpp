@@ -33,6 +33,7 @@
 #include "log_limitsqueue.h"
 #include "log_palette.h"
 #include "log_storagekeys.h"
+#include "maths_mathlexer.h"
 #include "plot_settings.h"
 #include "settings_usersettings.h"
 #include "theme_palettedefaults.h"
@@ -57,6 +58,8 @@ void registerProgramServices()
 {
     registerDockComponentTypes();
     g_startupRecord.dockComponentTypes = true;
+    // Before any maths script panel asks for its colouring.
+    registerMathLexer();
     installLayerIconDrawing();
     g_startupRecord.layerIconDrawing = true;
     // A second registration of the group is refused, so the theme's own call is harmless.

@@ -36,13 +36,24 @@ struct ByteRange
 
 ByteRange rangeOf(const ulvocom::EcuDataRef& ref)
 {
-    const bool invalid = ref.address == 0xFFFFFFFFu;
-    return {invalid ? -1 : static_cast<std::int64_t>(ref.address), ref.byteCount, ref.page};
+    return {ref.hasAddress() ? static_cast<std::int64_t>(ref.start()) : -1, ref.byteCount,
+            static_cast<std::uint8_t>(ref.page)};
 }
 
 ulvo::String hexText(std::uint64_t value, int digits)
 {
     return ulvo::String(wxString::Format(L"%0*llX", digits, static_cast<unsigned long long>(value)));
+}
+
+// The 32-bit packing of a code; an address beyond 24 bits has no packing.
+std::uint32_t packedComCode(const ulvocom::EcuComCode& code)
+{
+    bool ok = false;
+    const std::uint32_t packed = code.toValue(&ok);
+    if (!ok)
+        throw ulvo::Exception(
+            ulvo::translate("Invalid comcode address (0x%0).").arg(hexText(code.address(), 8)));
+    return packed;
 }
 
 std::uint16_t qzRead16(const std::uint8_t* p, bool bigEndian)
@@ -144,9 +155,7 @@ void DecodeQZ80M::loadSetup(const void* data, std::size_t size)
         const auto code = static_cast<std::uint16_t>(((0x0F + length) << 8) | (i & 0xFF));
         pairs.push_back({rateCode, code});
         const std::int64_t periodUs = std::int64_t{logger::rateCodeDivisor(rateCode)} * loopUs;
-        createChannel(code, i,
-                      ulvocom::EcuComCode(word & 0xFFFFFF, sizeCode, static_cast<std::uint8_t>(word >> 29)),
-                      mask, periodUs);
+        createChannel(code, i, ulvocom::EcuComCode::fromPacked(word), mask, periodUs);
     }
     createCompactDecoder(pairs);
 }
@@ -159,8 +168,9 @@ void DecodeQZ80M::createChannel(std::uint16_t code, std::size_t entry, const ulv
     std::vector<const ulvocom::EcuObject*> objects;
     if (const ulvocom::Ort* ort = m_definition.get())
         objects = ort->objectsAt(loggedRef);
-    const ulvo::String baseName =
-        objects.empty() ? ulvo::String(L"Param_0x" + hexText(comCode.toValue(), 8)) : objects.front()->name();
+    const ulvo::String baseName = objects.empty()
+                                      ? ulvo::String(L"Param_0x" + hexText(packedComCode(comCode), 8))
+                                      : objects.front()->name();
     ByteRange range = logged;
     bool floats = false, integers = false, bigEndians = false, others = false;
     for (auto it = objects.begin(); it != objects.end();)
@@ -205,7 +215,7 @@ void DecodeQZ80M::createChannel(std::uint16_t code, std::size_t entry, const ulv
         if (range.start < logged.start)
             mask <<= (logged.start - range.start);
         written = ulvocom::EcuComCode::fromDataRef(
-            {static_cast<std::uint32_t>(range.start), static_cast<std::uint32_t>(range.length), range.page});
+            {static_cast<std::int32_t>(range.start), static_cast<std::uint32_t>(range.length), range.page});
     }
     record.byteMask = mask;
 
@@ -216,7 +226,7 @@ void DecodeQZ80M::createChannel(std::uint16_t code, std::size_t entry, const ulv
     record.sourcePath = {{kLoggerType, 0}, {vmf::kTidSource, static_cast<std::uint32_t>(sourceIndex)}};
     vmf::writeText(source, vmf::kVidName, record.name);
     vmf::writeIdentifier(source, record.guid);
-    vmf::writeValue<std::uint32_t>(source, kVidComCode, written.toValue());
+    vmf::writeValue<std::uint32_t>(source, kVidComCode, packedComCode(written));
     vmf::File::writeRate(source, record.rate, m_framePeriod);
     std::uint32_t type = static_cast<std::uint32_t>(record.sampleLength);
     if (record.floatSamples)
@@ -249,7 +259,7 @@ void DecodeQZ80M::createChannel(std::uint16_t code, std::size_t entry, const ulv
         if (record.byteMask != 0)
         {
             const ByteRange own = rangeOf(object->dataRef());
-            int bitStart = object->bitOffset();
+            int bitStart = object->bitShift();
             if (own.length < logged.length)
                 bitStart += object->endianMode() == 1
                                 ? static_cast<int>(8 * (logged.start - own.start))
@@ -258,17 +268,18 @@ void DecodeQZ80M::createChannel(std::uint16_t code, std::size_t entry, const ulv
             if (object->endianMode() != 1)
                 bitStart = mirrorBitStart(bitStart);
             const std::uint64_t bits = object->bitMask();
-            const int bitLength = (bits & 1) ? std::popcount(bits) : static_cast<int>(8 * object->size());
+            const int bitLength =
+                (bits & 1) ? std::popcount(bits) : static_cast<int>(8 * object->dataRef().byteCount);
             const bool isFloat = (object->flags() & ulvocom::EcuObject::kFlagFloat) != 0;
             vmf::writeValue<std::uint8_t>(channel, vmf::kVidEndian, object->endianMode() == 1 ? 1 : 0);
             vmf::writeValue<std::uint8_t>(channel, vmf::kVidBitLength, static_cast<std::uint8_t>(bitLength));
             vmf::writeValue<std::uint8_t>(channel, vmf::kVidBitStart, static_cast<std::uint8_t>(bitStart));
             vmf::writeValue<std::uint8_t>(channel, vmf::kVidArithmetic,
-                                          isFloat ? (object->size() == 8 ? 3 : 2)
+                                          isFloat ? (object->dataRef().byteCount == 8 ? 3 : 2)
                                                   : (object->isSigned() ? 0 : 1));
         }
-        if (!object->units().empty())
-            vmf::writeText(channel, vmf::kVidUnits, object->units());
+        if (const ulvo::String units = object->units().unit; !units.empty())
+            vmf::writeText(channel, vmf::kVidUnits, units);
     }
 }
 

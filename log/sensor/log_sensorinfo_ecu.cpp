@@ -101,7 +101,7 @@ void LogSensorInfo::setByteSelectFromLogEntry(const ulvocom::EcuDataRef& logged,
 
 void LogSensorInfo::adaptToEcuLog(const ulvocom::EcuObject& object, std::int16_t shift)
 {
-    ulvocom::RationalFunction p = object.linkedScaling();
+    ulvocom::RationalFunction p = object.userScaling();
     if (shift != 0)
     {
         p = ecuShiftScaling(shift).compose(p);

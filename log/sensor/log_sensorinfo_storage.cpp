@@ -24,12 +24,6 @@ constexpr std::uint16_t kVidSigned = 1009;
 constexpr std::uint16_t kVidValueKind = 6050;
 constexpr std::uint16_t kVidMin = 1005;
 constexpr std::uint16_t kVidMax = 1006;
-constexpr std::uint16_t kVidGain = 1011;
-constexpr std::uint16_t kVidOffset = 1012;
-constexpr std::uint16_t kVidM = 12012;
-constexpr std::uint16_t kVidC = 12011;
-constexpr std::uint16_t kVidRm = 12015;
-constexpr std::uint16_t kVidRc = 12014;
 constexpr std::uint16_t kVidKindParameter = 1041;
 constexpr std::uint16_t kVidMask16 = 1048;
 constexpr std::uint16_t kVidMask32 = 10016;
@@ -40,18 +34,7 @@ constexpr std::uint16_t kVidUnreadableMaths = 1135;
 constexpr std::uint16_t kVidWrapperType = 8064;
 constexpr std::uint16_t kNotAWrapper = 252;
 // Kind data children and their values.
-constexpr std::uint16_t kTidPoint = 108;
 constexpr std::uint16_t kTidEntry = 110;
-constexpr std::uint16_t kVidInterpolate = 6111;
-constexpr std::uint16_t kVidText = 1027;
-constexpr std::uint16_t kVidReal = 1031;
-constexpr std::uint16_t kVidRaw16 = 1025;
-constexpr std::uint16_t kVidRawReal = 1026;
-constexpr std::uint16_t kVidRawKind = 6056;
-constexpr std::uint16_t kVidRawPayload = 13502;
-constexpr std::uint16_t kVidMatchOnValue = 1139;
-constexpr std::uint16_t kVidPriority = 1054;
-constexpr std::uint16_t kVidEntryText = 1007;
 
 struct StorageKind
 {
@@ -137,218 +120,6 @@ std::uint32_t storageKindOf(std::uint16_t storageType)
     return found == kStorageKinds.end() ? 0 : found->kind;
 }
 
-ulvocom::Var storageDouble(double value)
-{
-    return ulvocom::Var::fromDouble(value);
-}
-
-// The linear form: gain·x + offset, or offset + gain / x with the reciprocal flag.
-ulvocom::RationalFunction storageReadLinear(BL5_Item item)
-{
-    const double gain = storageReadOr(item, kVidGain, 1.0);
-    const double offset = storageReadOr(item, kVidOffset, 0.0);
-    if (storageReadOr<std::uint8_t>(item, kVidReciprocal, 0) == 0)
-        return ulvocom::RationalFunction::fromCoefficients(storageDouble(gain), storageDouble(offset),
-                                                           storageDouble(0), storageDouble(1));
-    return ulvocom::RationalFunction::fromCoefficients(storageDouble(offset), storageDouble(gain),
-                                                       storageDouble(1), storageDouble(0));
-}
-
-void storageWriteLinear(BL5_Item item, const ulvocom::RationalFunction& scaling)
-{
-    if (scaling.isLinear())
-    {
-        BL5_deleteValue(item, kVidReciprocal);
-        storageWrite(item, kVidGain, scaling.a().toDouble());
-        storageWrite(item, kVidOffset, scaling.b().toDouble());
-        return;
-    }
-    if (!scaling.isReciprocal())
-        throw ulvo::Exception(L"RationalFunction::writeBrindleLinear can't extract offset");
-    storageWrite<std::uint8_t>(item, kVidReciprocal, 1);
-    storageWrite(item, kVidGain, scaling.b().toDouble());
-    storageWrite(item, kVidOffset, scaling.a().toDouble());
-}
-
-ulvocom::RationalFunction storageReadRational(BL5_Item item)
-{
-    return ulvocom::RationalFunction::fromCoefficients(
-        storageDouble(storageReadOr(item, kVidM, 1.0)), storageDouble(storageReadOr(item, kVidC, 0.0)),
-        storageDouble(storageReadOr(item, kVidRm, 0.0)), storageDouble(storageReadOr(item, kVidRc, 1.0)));
-}
-
-void storageWriteRational(BL5_Item item, const ulvocom::RationalFunction& scaling)
-{
-    storageWrite(item, kVidM, scaling.a().toDouble());
-    storageWrite(item, kVidC, scaling.b().toDouble());
-    storageWrite(item, kVidRm, scaling.c().toDouble());
-    storageWrite(item, kVidRc, scaling.d().toDouble());
-}
-
-// The mask written three ways, each a reader of another width understands.
-void storageWriteMasks(BL5_Item item, std::uint64_t mask)
-{
-    if (mask == 0)
-    {
-        for (const std::uint16_t vid : {kVidMask16, kVidMask32, kVidMask64})
-            BL5_deleteValue(item, vid);
-        return;
-    }
-    storageWrite(item, kVidMask16, static_cast<std::uint16_t>(mask));
-    storageWrite(item, kVidMask32, static_cast<std::uint32_t>(mask));
-    storageWrite(item, kVidMask64, mask);
-}
-
-bool storageReadTable(BL5_Item item, ulvocom::FunctionTable& table)
-{
-    table.setInterpolate(storageReadOr<std::uint8_t>(item, kVidInterpolate, table.interpolate()) != 0);
-    table.setSigned(storageReadOr<std::uint8_t>(item, kVidSigned, table.isSigned()) != 0);
-    table.setErrorText(storageText(item, kVidText));
-    double error = 0;
-    table.setErrorValue(storageRead(item, kVidReal, error) ? storageDouble(error) : ulvocom::Var());
-    const int count = BL5_getItemCount(item, kTidPoint);
-    if (count <= 0)
-        return false;
-    std::vector<ulvocom::FunctionTable::Entry> entries;
-    for (int i = 0; i < count; ++i)
-    {
-        const BL5_Item point = BL5_getItem(item, kTidPoint, i);
-        ulvocom::FunctionTable::Entry entry;
-        std::uint8_t kind = 0;
-        std::uint64_t payload = 0;
-        double raw = 0;
-        if (storageRead(point, kVidRawKind, kind) && storageRead(point, kVidRawPayload, payload))
-            entry.raw = ulvocom::Var(payload, ulvocom::typeCodeOfKind(kind));
-        else if (storageRead(point, kVidRawReal, raw))
-            entry.raw = storageDouble(raw);
-        else
-            entry.raw = ulvocom::Var(storageReadOr<std::uint16_t>(point, kVidRaw16, 0), ulvocom::Var::kU16);
-        entry.real = storageDouble(storageReadOr(point, kVidReal, 0.0));
-        entries.push_back(entry);
-    }
-    table.setEntries(std::move(entries));
-    return true;
-}
-
-void storageWriteTable(BL5_Item item, const ulvocom::FunctionTable& table)
-{
-    storageWrite<std::uint8_t>(item, kVidInterpolate, table.interpolate());
-    storageWrite<std::uint8_t>(item, kVidSigned, table.isSigned());
-    storageWriteTextOrDelete(item, kVidText, table.errorText());
-    if (table.errorValue().type() != 0)
-        storageWrite(item, kVidReal, table.errorValue().toDouble());
-    else
-        BL5_deleteValue(item, kVidReal);
-    BL5_deleteItems(item, kTidPoint);
-    for (const ulvocom::FunctionTable::Entry& entry : table.entries())
-    {
-        const BL5_Item point = Brindle5::Item::appendItem(item, kTidPoint);
-        storageWrite(point, kVidRaw16, static_cast<std::uint16_t>(entry.raw.payload()));
-        storageWrite(point, kVidReal, entry.real.toDouble());
-        storageWrite(point, kVidRawKind, ulvocom::mapKindCode(entry.raw.type()));
-        storageWrite(point, kVidRawPayload, entry.raw.payload());
-    }
-}
-
-bool storageReadStrings(BL5_Item item, ulvocom::FunctionString& strings)
-{
-    strings.setErrorText(storageText(item, kVidText));
-    const int count = BL5_getItemCount(item, kTidPoint);
-    if (count <= 0)
-        return false;
-    std::vector<ulvocom::FunctionString::Entry> entries;
-    for (int i = 0; i < count; ++i)
-    {
-        const BL5_Item point = BL5_getItem(item, kTidPoint, i);
-        ulvocom::FunctionString::Entry entry;
-        double a = 0;
-        double b = 0;
-        entry.a = storageRead(point, kVidRawReal, a)
-                      ? storageDouble(a)
-                      : storageDouble(storageReadOr<std::uint16_t>(point, kVidRaw16, 0));
-        entry.b = storageRead(point, kVidReal, b) ? storageDouble(b) : ulvocom::Var();
-        entry.text = storageText(point, kVidText);
-        entries.push_back(std::move(entry));
-    }
-    strings.setEntries(std::move(entries));
-    return true;
-}
-
-// The 16-bit form of a raw value: its whole part, wrapped to 16 bits. Converting a real outside
-// the target's range directly is undefined.
-std::uint16_t storageLow16(double raw)
-{
-    if (!(std::abs(raw) < 9.2e18))
-        return 0;
-    return static_cast<std::uint16_t>(static_cast<std::int64_t>(raw));
-}
-
-void storageWriteStrings(BL5_Item item, const ulvocom::FunctionString& strings)
-{
-    storageWriteTextOrDelete(item, kVidText, strings.errorText());
-    BL5_deleteItems(item, kTidPoint);
-    for (const ulvocom::FunctionString::Entry& entry : strings.entries())
-    {
-        const BL5_Item point = Brindle5::Item::appendItem(item, kTidPoint);
-        storageWrite(point, kVidRaw16, storageLow16(entry.a.toDouble()));
-        storageWrite(point, kVidRawReal, entry.a.toDouble());
-        if (entry.b.type() != 0)
-            storageWrite(point, kVidReal, entry.b.toDouble());
-        else
-            BL5_deleteValue(point, kVidReal);
-        storageWriteText(point, kVidText, entry.text);
-    }
-}
-
-bool storageReadBitStrings(BL5_Item item, ulvo::BitString& strings)
-{
-    strings.setMatchOnValue(storageReadOr<std::uint8_t>(item, kVidMatchOnValue, 0) != 0);
-    std::uint16_t mask16 = 0;
-    std::uint64_t mask = storageRead(item, kVidMask16, mask16) ? mask16 : strings.mask();
-    std::uint32_t mask32 = 0;
-    if (storageRead(item, kVidMask32, mask32))
-        mask = mask32;
-    storageRead(item, kVidMask64, mask);
-    strings.setMask(mask);
-    const int count = BL5_getItemCount(item, kTidEntry);
-    if (count <= 0)
-        return false;
-    strings.resize(0);
-    for (int i = 0; i < count; ++i)
-    {
-        const BL5_Item child = BL5_getItem(item, kTidEntry, i);
-        ulvo::BitString::Item entry;
-        entry.priority = storageReadOr<std::uint16_t>(child, kVidPriority, 0);
-        entry.mask = storageReadOr<std::uint64_t>(child, kVidMask64, 0);
-        if (entry.mask == 0)
-            entry.mask = storageReadOr<std::uint32_t>(child, kVidMask32, 0);
-        if (entry.mask == 0)
-            entry.mask = storageReadOr<std::uint16_t>(child, kVidMask16, 0);
-        entry.text = storageText(child, kVidEntryText);
-        strings.append(entry);
-    }
-    strings.sortItems();
-    return true;
-}
-
-void storageWriteBitStrings(BL5_Item item, const ulvo::BitString& strings)
-{
-    storageWrite<std::uint8_t>(item, kVidMatchOnValue, strings.matchOnValue());
-    storageWriteMasks(item, strings.mask());
-    BL5_deleteItems(item, kTidEntry);
-    if (strings.items().size() > 0xFFFF)
-        throw std::overflow_error("too many bit strings for a storage item");
-    for (const ulvo::BitString::Item& entry : strings.items())
-    {
-        const BL5_Item child = Brindle5::Item::appendItem(item, kTidEntry);
-        storageWrite(child, kVidPriority, entry.priority);
-        storageWrite(child, kVidMask16, static_cast<std::uint16_t>(entry.mask));
-        storageWrite(child, kVidMask32, static_cast<std::uint32_t>(entry.mask));
-        storageWrite(child, kVidMask64, entry.mask);
-        storageWriteText(child, kVidEntryText, entry.text);
-    }
-}
-
 } // namespace
 
 bool LogSensorInfo::readBrindle(BL5_Item item)
@@ -403,7 +174,10 @@ bool LogSensorInfo::readBrindleWrapped(BL5_Item item, std::uint16_t wrapped)
     }
     storageRead(item, kVidMin, min);
     storageRead(item, kVidMax, max);
-    scaling = kind == kKindRational ? storageReadRational(item) : storageReadLinear(item);
+    if (kind == kKindRational)
+        scaling.readBrindle(item);
+    else
+        scaling.readBrindleLinear(item);
     if (kind == kKindEcuString)
         kindParameter = storageReadOr<std::int16_t>(item, kVidKindParameter, kindParameter);
     bitmask = kind == kKindBitmask ? storageReadOr<std::uint16_t>(item, kVidMask16, 0) : 0;
@@ -428,13 +202,13 @@ bool LogSensorInfo::readBrindleWrapped(BL5_Item item, std::uint16_t wrapped)
     switch (kind)
     {
     case kKindTable:
-        storageReadTable(data, table);
+        table.readBrindle(data);
         break;
     case kKindFunctionText:
-        storageReadStrings(data, textTable);
+        textTable.readBrindle(data);
         break;
     case kKindBitString:
-        storageReadBitStrings(data, bitStrings);
+        bitStrings.readBrindle(data);
         break;
     case kKindMaths:
         if (BL5_valueHandle(data, kVidUnreadableMaths))
@@ -459,9 +233,9 @@ bool LogSensorInfo::writeBrindle(BL5_Item item) const
     storageWrite(item, kVidMin, min);
     storageWrite(item, kVidMax, max);
     if (flags & kKindRational)
-        storageWriteRational(item, scaling);
+        scaling.writeBrindleRational(item);
     else
-        storageWriteLinear(item, scaling);
+        scaling.writeBrindleLinear(item);
     storageWriteTextOrDelete(item, kVidFormat, formatText);
     if (bitmask != 0)
     {
@@ -482,11 +256,11 @@ bool LogSensorInfo::writeBrindle(BL5_Item item) const
     else
         BL5_deleteValue(item, kVidEndianSwap);
     if (flags & kKindTable)
-        storageWriteTable(item, table);
+        table.writeBrindle(item);
     else if (flags & kKindFunctionText)
-        storageWriteStrings(item, textTable);
+        textTable.writeBrindle(item);
     else if (flags & kKindBitString)
-        storageWriteBitStrings(item, bitStrings);
+        bitStrings.writeBrindle(item);
     else if (flags & kKindEcuString)
         storageWrite(item, kVidKindParameter, kindParameter);
     else if (flags & kKindMaths)

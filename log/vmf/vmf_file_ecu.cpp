@@ -121,15 +121,15 @@ bool File::expandParameter(Output& parameter, const ulvo::String& hex)
         code = ulvocom::EcuComCode::fromCode(static_cast<std::uint16_t>(value));
         break;
     case 6:
-        code = ulvocom::EcuComCode(value & 0xFFFF, (value >> 16) & 7, (value >> 21) & 7);
+        code = ulvocom::EcuComCode::fromPacked24(value);
         break;
     case 8:
-        code = ulvocom::EcuComCode(value & 0xFFFFFF, (value >> 24) & 7, (value >> 29) & 7);
+        code = ulvocom::EcuComCode::fromPacked(value);
         break;
     default:
         return false;
     }
-    if (code.sizeCode() == 0)
+    if (code.byteCount() == 0)
         return false;
     const ulvocom::EcuDataRef wanted = code.toDataRef();
     bool made = false;
@@ -137,13 +137,7 @@ bool File::expandParameter(Output& parameter, const ulvo::String& hex)
     for (std::size_t i = 0; i < ort.objectCount(); ++i)
     {
         const ulvocom::EcuObject& object = ort.objectAt(i);
-        const ulvocom::EcuDataRef own = object.dataRef();
-        if (own.page != wanted.page || own.address == 0xFFFFFFFFu || own.byteCount == 0 ||
-            wanted.address == 0xFFFFFFFFu)
-            continue;
-        const std::uint64_t ownEnd = std::uint64_t(own.address) + own.byteCount - 1;
-        const std::uint64_t wantedEnd = std::uint64_t(wanted.address) + wanted.byteCount - 1;
-        if (own.address > wantedEnd || wanted.address > ownEnd)
+        if (!ulvocom::sharesBytes(object.dataRef(), wanted))
             continue;
         auto output = std::make_shared<Output>(LogChannelInfo::createDerived(parameter.info));
         output->info->assign(*parameter.info);
@@ -153,7 +147,7 @@ bool File::expandParameter(Output& parameter, const ulvo::String& hex)
                 output->base = own;
         output->info->flags.listed = true;
         output->info->name = object.name();
-        output->info->setUnits(canonicalUnits(object.units()));
+        output->info->setUnits(canonicalUnits(object.units().unit));
         ulvo::RCPtr<LogSensorInfo> sensor(new LogSensorInfo(wanted, object));
         sensor->name += L" Generated Scalar";
         output->info->setSensor(sensor);

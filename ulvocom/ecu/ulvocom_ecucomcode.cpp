@@ -5,40 +5,114 @@
 namespace ulvocom
 {
 
+namespace
+{
+
+void setOk(bool* ok, bool value)
+{
+    if (ok)
+        *ok = value;
+}
+
+} // namespace
+
 std::uint32_t EcuComCode::byteCountOf(std::uint8_t sizeCode)
 {
+    sizeCode &= kSizeBits;
     return sizeCode <= 4 ? sizeCode : 1u << (sizeCode - 2);
 }
 
 EcuComCode EcuComCode::fromCode(std::uint16_t code)
 {
-    const auto value = static_cast<std::int16_t>(code);
-    if (value >= 32512)
-        return EcuComCode(code & 0xFF, 1, 0, false);
-    if (code == 0)
-        return EcuComCode(0, 0, 0);
-    return EcuComCode(code & 0x1FFF, (code & 0x2000) ? 2 : 1, 0);
+    EcuComCode result;
+    if ((code >> 8) == 0x7F)
+    {
+        result.m_address = code & 0xFF;
+        result.m_flags = kSpecialBit | 1;
+        return result;
+    }
+    result.m_address = code & 0x1FFF;
+    result.m_flags = code == 0 ? 0 : (code & 0x2000) ? 2 : 1;
+    return result;
+}
+
+EcuComCode EcuComCode::fromPacked24(std::uint32_t value)
+{
+    EcuComCode result;
+    result.m_address = value & 0xFFFF;
+    result.m_flags = static_cast<std::uint8_t>((((value >> 21) & 7) << 3) | ((value >> 16) & 7));
+    return result;
+}
+
+EcuComCode EcuComCode::fromPacked(std::uint32_t value)
+{
+    EcuComCode result;
+    result.m_address = value & 0xFFFFFF;
+    result.m_flags = static_cast<std::uint8_t>(((value >> 29) << 3) | ((value >> 24) & 7));
+    return result;
 }
 
 EcuComCode EcuComCode::fromDataRef(const EcuDataRef& ref)
 {
-    for (std::uint8_t size = 0; size < 8; ++size)
-        if (byteCountOf(size) == ref.byteCount)
-            return EcuComCode(ref.address, size, ref.page);
-    throw std::domain_error("EcuComCode::fromDataRef: Invalid size");
+    EcuComCode result;
+    if (!ref.hasAddress())
+        return result;
+    result.m_address = static_cast<std::uint32_t>(ref.address);
+    result.m_flags = static_cast<std::uint8_t>((ref.page & 7) << 3);
+    if (!result.setByteCount(ref.byteCount))
+        throw std::domain_error("EcuComCode::fromDataRef: Invalid size");
+    return result;
+}
+
+std::uint16_t EcuComCode::toCode16(bool* ok) const
+{
+    if (isSpecial())
+        return static_cast<std::uint16_t>((m_address & 0xFF) | 0x7F00);
+    const std::uint32_t count = byteCount();
+    if (count == 0)
+        return 0;
+    setOk(ok, true);
+    return static_cast<std::uint16_t>((m_address & 0x1FFF) | (count >= 2 ? 0x2000 : 0));
+}
+
+std::uint32_t EcuComCode::toCode24(bool* ok) const
+{
+    setOk(ok, m_address <= 0xFFFF);
+    return (std::uint32_t{sizeCode()} << 16) | (std::uint32_t{page()} << 21) | (m_address & 0xFFFF);
+}
+
+std::uint32_t EcuComCode::toValue(bool* ok) const
+{
+    setOk(ok, m_address <= 0xFFFFFF);
+    return (std::uint32_t{sizeCode()} << 24) | (std::uint32_t{page()} << 29) | (m_address & 0xFFFFFF);
 }
 
 EcuDataRef EcuComCode::toDataRef() const
 {
-    if (!m_valid)
-        return EcuDataRef{0xFFFFFFFFu, 1, m_page};
-    return EcuDataRef{m_address, byteCountOf(m_sizeCode), m_page};
+    if (isSpecial())
+        return EcuDataRef{EcuDataRef::kNoAddress, 1, page()};
+    return EcuDataRef{static_cast<std::int32_t>(m_address), byteCount(), page()};
 }
 
-std::uint32_t EcuComCode::toValue() const
+bool EcuComCode::setByteCount(std::uint32_t count, bool* ok)
 {
-    return m_address | (static_cast<std::uint32_t>(m_sizeCode) << 24) |
-           (static_cast<std::uint32_t>(m_page) << 29);
+    std::uint8_t code = 0;
+    if (count <= 4)
+        code = static_cast<std::uint8_t>(count);
+    else if (count == 8)
+        code = 5;
+    else if (count == 16)
+        code = 6;
+    else if (count == 32)
+        code = 7;
+    else
+    {
+        setOk(ok, false);
+        return false;
+    }
+    m_flags = static_cast<std::uint8_t>((m_flags & ~kSizeBits) | code);
+    setOk(ok, true);
+    return true;
 }
 
 } // namespace ulvocom

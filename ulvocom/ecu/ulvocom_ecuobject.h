@@ -1,66 +1,205 @@
 #pragma once
-// The queries of an ECU definition object from which a sensor description is built; the ECU
-// definition object model implements them.
-#include "ulvocom_comtype.h"
-#include "ulvocom_functiontable.h"
-#include "ulvocom_rationalfunction.h"
-#include "ulvocom_var.h"
+// A definition item placed in ECU memory: its data reference, element padding, flag word, endian
+// mode, bit mask and shift, profiles, default bytes, valid and view ranges, and the raw layout that
+// turns raw ECU bytes into typed values and back.
+#include "ulvocom_ortitem.h"
 
 #include "ulvo_bitstring.h"
-#include "ulvo_string.h"
 
-#include <cstdint>
+#include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ulvocom
 {
 
-// Bytes of ECU memory: an address and a byte count, in a memory space (page).
-struct EcuDataRef
-{
-    std::uint32_t address = 0;
-    std::uint32_t byteCount = 0;
-    std::uint8_t page = 0;
-};
-
-class EcuObject : public ComType
+class EcuObject : public OrtItem
 {
 public:
-    virtual ulvo::String name() const = 0;
-    virtual std::uint32_t valueType() const = 0;
-    virtual bool isSigned() const = 0;
-    virtual std::uint64_t bitMask() const = 0;
-    // Low and high ends.
-    virtual std::pair<Var, Var> valueRange() const = 0;
-    virtual const FunctionTable* functionTable() const = 0;
-    // The object's enumeration as bit strings, when it has one.
-    virtual std::optional<ulvo::BitString> enumerationBitStrings() const = 0;
-    // Identity when the object has none.
-    virtual RationalFunction scaling() const = 0;
-    // The scaling of the linked scaling object; identity without one.
-    virtual RationalFunction linkedScaling() const = 0;
-    // Its own mode, else its region's, else the definition default.
-    virtual int endianMode() const = 0;
-    virtual EcuDataRef dataRef() const = 0;
-    virtual std::int16_t bitShift() const = 0;
-    virtual ulvo::String units() const { return {}; }
-    // The value range unless the definition gives the object a display range of its own.
-    std::pair<Var, Var> displayRange() const override { return valueRange(); }
-    // The values of the smallest and largest raw values.
+    // Flag word bits.
+    static constexpr std::uint32_t kFlagSigned = 0x01;
+    static constexpr std::uint32_t kFlagReadOnly = 0x02;
+    static constexpr std::uint32_t kFlagIgnoreInConversion = 0x04;
+    static constexpr std::uint32_t kFlagHidden = 0x08;
+    static constexpr std::uint32_t kFlagFloat = 0x10;
+    static constexpr std::uint32_t kFlagDiscrete = 0x20;
+    static constexpr std::uint32_t kFlagStaticLayout = 0x40;
+    static constexpr std::uint32_t kFlagRegion = 0x80;
+
+    // How raw bytes become a value: the byte order (entry i names the raw byte of value byte i),
+    // the field mask, the sign bit and the shifts.
+    struct RawLayout
+    {
+        std::array<std::uint8_t, 8> order{0, 1, 2, 3, 4, 5, 6, 7};
+        std::uint64_t fieldMask = ~std::uint64_t{0};
+        std::uint64_t signBit = 0;
+        std::uint8_t leftShift = 0;
+        std::uint8_t rightShift = 0;
+        // The order as one step: bytes as they are, or the first `count` reversed.
+        enum class Order : std::uint8_t
+        {
+            Same,
+            Reversed,
+            Mapped
+        } kind = Order::Same;
+        std::uint8_t count = 8;
+    };
+
+    // Address -1 and one byte unless a reference is given.
+    explicit EcuObject(Ort* owner, const ulvo::String& name = {},
+                       const EcuDataRef& ref = EcuDataRef{EcuDataRef::kNoAddress, 1, 0})
+        : OrtItem(owner, name), m_ref(ref)
+    {
+    }
+
+    void accept(ulvo::Visitor& visitor) override;
+    EcuObject* asEcuObject() override { return this; }
+    std::uint32_t cellCount(ICalibration* calibration = nullptr) const override;
+    bool isWritable(ICalibration* calibration = nullptr) const override { return !isReadOnly(calibration); }
+    MetaObject* dimension(std::uint32_t index, ICalibration* calibration = nullptr) const override
+    {
+        return axis(index, calibration);
+    }
+    // Without any calibration: state 7 and not set.
+    Var readValue(const Dimensions& cell, std::uint8_t* state,
+                  ICalibration* calibration = nullptr) const override;
+    Var readLoadedValue(const Dimensions& cell, ICalibration* calibration = nullptr) const override;
+    // Refuses cells outside the item and writes the bits of the bit mask only.
+    bool writeValue(const Var& raw, const Dimensions& cell, std::uint8_t state,
+                    ICalibration* calibration = nullptr) override;
+    Var stepRaw(const Var& raw, int steps, const Dimensions& cell,
+                ICalibration* calibration = nullptr) const override;
+    Var toReal(const Var&, const Dimensions&, ICalibration* = nullptr) const override { return {}; }
+    void toText(ulvo::String& out, const Var& raw, const Dimensions& cell, int precision,
+                ICalibration* calibration = nullptr) const override;
+    Var fromText(const ulvo::String& text, const Dimensions& cell, bool* ok,
+                 ICalibration* calibration = nullptr) const override;
+    void rawRange(Var* minimum, Var* maximum, ICalibration* calibration = nullptr) const override;
+    void range(Var* minimum, Var* maximum, const Dimensions& cell, bool useCache,
+               ICalibration* calibration = nullptr) const override;
+    std::uint32_t dependencyCount(ICalibration* calibration = nullptr) const override = 0;
+    OrtItem* getDependency(int index, ICalibration* calibration = nullptr) const override = 0;
+    // The invalid reference (address -1) for a cell outside the item.
+    EcuDataRef elementDataRef(const Dimensions& cell, ICalibration* calibration = nullptr) const override;
+    std::uint32_t valueType(ICalibration* calibration = nullptr) const override;
+    bool isBoolean(ICalibration* calibration = nullptr) const override;
+    bool isReadOnly(ICalibration* = nullptr) const override { return (m_flags & kFlagReadOnly) != 0; }
+    bool isSigned(ICalibration* = nullptr) const override { return (m_flags & kFlagSigned) != 0; }
+    bool isIgnoredInConversion() const override { return (m_flags & kFlagIgnoreInConversion) != 0; }
+    Enumeration* enumeration(ICalibration* calibration = nullptr) const override;
+    void onCalibrationBound(ICalibration* calibration) override;
+    Var valueFromRaw(const EcuRaw& raw) const override;
+    EcuRaw extractRaw(const Var& value) const override;
+    void addressToIndices(std::int64_t address, Dimensions& out,
+                          ICalibration* calibration = nullptr) const override;
+    void offsetToIndices(std::int64_t offset, std::uint32_t* out, std::uint32_t capacity,
+                         ICalibration* calibration = nullptr) const override;
+    std::uint16_t elementPadding() const override { return m_padding; }
+    bool hasStaticLayout() const override { return (m_flags & kFlagStaticLayout) != 0; }
+    std::uint32_t byteSize(ICalibration* calibration = nullptr) const override;
+    bool isHidden() const override { return (m_flags & kFlagHidden) != 0; }
+    void viewRange(Var* minimum, Var* maximum, ICalibration* calibration = nullptr) const override;
+    bool isInProfiles(const std::vector<std::int32_t>& profiles) const override;
+    void setBitMask(std::uint64_t mask) override;
+    // The "bool" attribute decides the value type.
+    void attributesChanged() override;
+
+    virtual bool conflictsWith(const EcuObject& other) const;
+    virtual bool sharesMemoryWith(const EcuObject& other) const { return &other != this && overlaps(other); }
+    virtual std::int32_t enumerationIndex() const { return -1; }
+    virtual MetaObject* axis(std::uint32_t, ICalibration* = nullptr) const { return nullptr; }
+
+    // The first element's reference with the whole item's byte size.
+    EcuDataRef dataRef() const;
+    // The element reference as stored.
+    const EcuDataRef& storedDataRef() const { return m_ref; }
+    void setDataRef(const EcuDataRef& ref);
+    void setElementPadding(std::uint16_t padding) { m_padding = padding; }
+    std::uint32_t flags() const { return m_flags; }
+    void setFlags(std::uint32_t flags);
+    void setSigned(bool isSigned);
+    // Its own mode, else its region's, else the definition's default (1 or 2).
+    std::uint32_t endianMode() const;
+    std::uint32_t ownEndianMode() const { return m_endianMode; }
+    void setEndianMode(std::uint32_t mode);
+    std::int16_t bitShift() const { return m_bitShift; }
+    void setBitShift(std::int16_t shift);
+    const std::vector<std::int32_t>& profiles() const { return m_profiles; }
+    void setProfiles(std::vector<std::int32_t> profiles) { m_profiles = std::move(profiles); }
+    void renumberProfile(std::int32_t from, std::int32_t to);
+    const std::vector<std::uint8_t>& defaultBytes() const { return m_defaults; }
+    void setDefaultBytes(std::vector<std::uint8_t> bytes) { m_defaults = std::move(bytes); }
+    void setValidRange(const Var& minimum, const Var& maximum);
+    void setViewRange(const Var& minimum, const Var& maximum);
+    bool hasViewRange() const { return m_viewMinimum.type() != 0 && m_viewMaximum.type() != 0; }
+    void viewRangeBounds(Var* minimum, Var* maximum) const;
+    std::uint32_t indexMode() const { return m_indexMode; }
+    void setIndexMode(std::uint32_t mode) { m_indexMode = mode; }
+    // The raw bytes that the bit mask covers; empty without a bit mask.
+    const EcuRaw& rawMask() const;
+
+    bool allowsLerpConversion() const { return hasAttribute(L"convert_lerp"); }
+    bool allowsStaticConversion() const { return hasAttribute(L"convert_static"); }
+    bool allowsRawConversion() const { return hasAttribute(L"convert_raw"); }
+    Var rawMinimum(ICalibration* calibration = nullptr) const;
+    Var rawMaximum(ICalibration* calibration = nullptr) const;
+    Var realOfRawMinimum() const { return toReal(rawMinimum(), {}, nullptr); }
+    Var realOfRawMaximum() const { return toReal(rawMaximum(), {}, nullptr); }
+    // Clamped to the value type's limits (not for doubles) and converted to it.
+    Var toRawType(const Var& value) const;
+    // Under the field mask, sign-extended from the layout's sign bit.
+    Var applyMask(const Var& raw) const;
+
+    bool overlaps(const EcuObject& other) const;
+    // Whether the item uses a byte of `ref` on the same page; bytes its bit mask leaves out do
+    // not count.
+    bool overlapsRange(const EcuDataRef& ref) const;
+    bool coversAnyByte(const EcuDataRef& ref) const { return overlapsRange(ref); }
+    // The other items of the definition at this item's memory, found once.
+    const std::vector<const EcuObject*>& sharingItems() const;
+    void writeDefaults(ICalibration* calibration = nullptr);
+    // Every item of the calibration's definition that lies in memory.
+    static void writeAllDefaults(ICalibration& calibration);
+
+    // The real range of the whole item, and the view range when the definition gives one.
+    std::pair<Var, Var> valueRange() const;
+    std::pair<Var, Var> displayRange() const;
     Var minimumValue() const { return valueRange().first; }
     Var maximumValue() const { return valueRange().second; }
+    // The item's enumeration as a text table matching exact values, when it has one.
+    std::optional<ulvo::BitString> enumerationBitStrings() const;
 
-    static constexpr std::uint32_t kFlagFloat = 0x10;
-    // The name shown for the object; its name unless the definition gives another.
-    virtual ulvo::String displayName() const { return name(); }
-    // First bit of the value within its bytes.
-    virtual std::int16_t bitOffset() const { return 0; }
-    virtual std::uint32_t flags() const { return 0; }
-    std::uint32_t size() const { return dataRef().byteCount; }
-    // Whether the object uses any byte of `ref` on the same page; bytes its bit mask leaves
-    // out do not count.
-    bool coversAnyByte(const EcuDataRef& ref) const;
+protected:
+    EcuObject(const EcuObject& other);
+
+    // The per-axis sizes the memory layout uses, and the offset of a cell (-1 outside).
+    Dimensions layoutSizes(ICalibration* calibration) const;
+    std::int64_t cellOffset(const Dimensions& cell, ICalibration* calibration) const;
+
+private:
+    // The layout as the value type, endian mode, mask and shift give it, made on first use.
+    const RawLayout& layout() const;
+    void clearDerived();
+
+    EcuDataRef m_ref;
+    std::uint16_t m_padding = 0;
+    std::uint32_t m_flags = 0;
+    std::uint32_t m_endianMode = 0;
+    std::int16_t m_bitShift = 0;
+    std::vector<std::int32_t> m_profiles;
+    std::vector<std::uint8_t> m_defaults;
+    Var m_validMinimum;
+    Var m_validMaximum;
+    Var m_viewMinimum;
+    Var m_viewMaximum;
+    mutable std::uint32_t m_valueType = 0;
+    mutable RawLayout m_layout;
+    mutable bool m_layoutReady = false;
+    mutable EcuRaw m_rawMask;
+    std::uint32_t m_indexMode = 1;
+    mutable std::vector<const EcuObject*> m_sharing;
+    mutable bool m_sharingBuilt = false;
 };
 
 } // namespace ulvocom

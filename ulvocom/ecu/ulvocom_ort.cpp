@@ -1,5 +1,7 @@
 #include "ulvocom_ort.h"
 
+#include "ulvocom_userscalar.h"
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -54,9 +56,101 @@ int Calibration::read(std::uint32_t, std::uint32_t address, std::span<std::uint8
 
 Ort::~Ort() = default;
 
-const EcuObject& Ort::objectAt(std::size_t) const
+OrtItem& Ort::addItem(std::unique_ptr<OrtItem> item)
 {
-    throw std::out_of_range("Ort::objectAt: no such object");
+    OrtItem& added = *item;
+    added.setOwner(this);
+    const int kind = added.kind();
+    if (kind >= 0 && kind < ItemKind::kTableCount)
+    {
+        auto& table = m_tables[static_cast<std::size_t>(kind)];
+        added.setPosition(static_cast<std::int32_t>(table.size()));
+        table.push_back(std::move(item));
+    }
+    else
+        m_untabled.push_back(std::move(item));
+    m_objectsBuilt = false;
+    if (ICalibration* calibration = currentCalibration())
+        added.onCalibrationBound(calibration);
+    return added;
+}
+
+std::uint32_t Ort::itemCount(int kind) const
+{
+    if (kind < 0 || kind >= ItemKind::kTableCount)
+        return 0;
+    return static_cast<std::uint32_t>(m_tables[static_cast<std::size_t>(kind)].size());
+}
+
+OrtItem* Ort::itemAt(int kind, std::int32_t index) const
+{
+    if (index < 0 || static_cast<std::uint32_t>(index) >= itemCount(kind))
+        return nullptr;
+    return m_tables[static_cast<std::size_t>(kind)][static_cast<std::size_t>(index)].get();
+}
+
+OrtItem* Ort::findItem(int kind, const ulvo::String& name, FindOptions options) const
+{
+    const auto matches = [&](const ulvo::String& candidate)
+    { return options.caseSensitive ? candidate == name : candidate.CmpNoCase(name) == 0; };
+    for (std::uint32_t i = 0; i < itemCount(kind); ++i)
+    {
+        OrtItem* item = itemAt(kind, static_cast<std::int32_t>(i));
+        if (matches(item->name()))
+            return item;
+        if (options.withAliases && std::any_of(item->oldNames().begin(), item->oldNames().end(), matches))
+            return item;
+    }
+    return nullptr;
+}
+
+UserScalar* Ort::findUserScalar(const ulvo::String& name, FindOptions options) const
+{
+    OrtItem* item = findItem(ItemKind::kUserScalar, name, options);
+    return item ? item->asUserScalar() : nullptr;
+}
+
+const Ort::RegionSpan* Ort::regionAt(std::int32_t address, std::uint16_t page) const
+{
+    const EcuDataRef byte{address, 1, page};
+    for (const RegionSpan& region : m_regions)
+        if (sharesBytes(region.ref, byte))
+            return &region;
+    return nullptr;
+}
+
+void Ort::setCurrentCalibration(ICalibration* calibration)
+{
+    m_current = calibration;
+    forEachItem([calibration](OrtItem& item) { item.onCalibrationBound(calibration); });
+}
+
+const std::vector<const EcuObject*>& Ort::objects() const
+{
+    if (!m_objectsBuilt)
+    {
+        m_objects.clear();
+        forEachItem(
+            [this](OrtItem& item)
+            {
+                if (const EcuObject* object = item.asEcuObject())
+                    m_objects.push_back(object);
+            });
+        m_objectsBuilt = true;
+    }
+    return m_objects;
+}
+
+std::size_t Ort::objectCount() const
+{
+    return objects().size();
+}
+
+const EcuObject& Ort::objectAt(std::size_t index) const
+{
+    if (index >= objects().size())
+        throw std::out_of_range("Ort::objectAt: no such object");
+    return *objects()[index];
 }
 
 void Ort::checkCalibrationImage(const std::vector<std::uint8_t>& image) const
@@ -125,25 +219,6 @@ std::vector<const EcuObject*> Ort::objectsAt(const EcuDataRef& ref) const
         if (objectAt(i).coversAnyByte(ref))
             found.push_back(&objectAt(i));
     return found;
-}
-
-bool EcuObject::coversAnyByte(const EcuDataRef& ref) const
-{
-    const EcuDataRef own = dataRef();
-    if (own.page != ref.page || own.byteCount == 0 || ref.byteCount == 0)
-        return false;
-    const std::uint64_t mask = bitMask();
-    for (std::uint32_t i = 0; i < own.byteCount; ++i)
-    {
-        const std::uint64_t address = std::uint64_t{own.address} + i;
-        if (address < ref.address || address >= std::uint64_t{ref.address} + ref.byteCount)
-            continue;
-        // The mask counts from the value's least significant byte, which big-endian objects keep last.
-        const std::uint32_t significance = endianMode() == 1 ? i : own.byteCount - 1 - i;
-        if (mask == 0 || significance >= 8 || ((mask >> (8 * significance)) & 0xFF) != 0)
-            return true;
-    }
-    return false;
 }
 
 } // namespace ulvocom

@@ -1,4 +1,5 @@
 #include "ulvocom_functionstring.h"
+#include "ulvocom_brindlevalues.h"
 #include "ulvocom_var_convert.h"
 
 #include "ulvo_archive.h"
@@ -94,6 +95,58 @@ void FunctionString::serialize(ulvo::Archive& archive)
         entry.b.serialize(archive, L"b", L"b_t", Var::kI64);
         archive.namedValue(L"text", entry.text);
     }
+}
+
+} // namespace ulvocom
+
+namespace ulvocom
+{
+
+void FunctionString::writeBrindle(const Brindle5::Item& item) const
+{
+    const BL5_Item handle = item.handle();
+    brindle::writeTextOrDelete(handle, brindle::kVidText, m_errorText);
+    BL5_deleteItems(handle, brindle::kTidEntry);
+    for (const Entry& entry : m_entries)
+    {
+        const BL5_Item child = Brindle5::Item::appendItem(handle, brindle::kTidEntry);
+        brindle::write(child, brindle::kVidRaw16, brindle::low16(entry.a));
+        brindle::write(child, brindle::kVidRawReal, entry.a.toDouble());
+        if (entry.b.type() != 0)
+            brindle::write(child, brindle::kVidReal, entry.b.toDouble());
+        else
+            BL5_deleteValue(child, brindle::kVidReal);
+        brindle::writeText(child, brindle::kVidText, entry.text);
+    }
+}
+
+bool FunctionString::readBrindle(const Brindle5::Item& item)
+{
+    const BL5_Item handle = item.handle();
+    m_errorText = brindle::readText(handle, brindle::kVidText);
+    const int count = BL5_getItemCount(handle, brindle::kTidEntry);
+    if (count <= 0)
+        return false;
+    std::vector<Entry> entries;
+    for (int i = 0; i < count; ++i)
+    {
+        const BL5_Item child = BL5_getItem(handle, brindle::kTidEntry, i);
+        Entry entry;
+        double a = 0;
+        double b = 0;
+        std::uint16_t a16 = 0;
+        if (brindle::read(child, brindle::kVidRawReal, a))
+            entry.a = Var::fromDouble(a);
+        else if (brindle::read(child, brindle::kVidRaw16, a16))
+            entry.a = Var(a16, Var::kU16);
+        else
+            entry.a = Var::fromDouble(0.0);
+        entry.b = brindle::read(child, brindle::kVidReal, b) ? Var::fromDouble(b) : Var();
+        entry.text = brindle::readText(child, brindle::kVidText);
+        entries.push_back(std::move(entry));
+    }
+    setEntries(std::move(entries));
+    return true;
 }
 
 } // namespace ulvocom

@@ -12,6 +12,11 @@ namespace ulvo
 class Archive;
 }
 
+namespace Brindle5
+{
+class Item;
+}
+
 namespace ulvocom
 {
 
@@ -43,6 +48,9 @@ public:
 
     // Reading keeps the stored order.
     void serialize(ulvo::Archive& archive);
+    void writeBrindle(const Brindle5::Item& item) const;
+    // False without entry children: the entries stay, the error text is taken.
+    bool readBrindle(const Brindle5::Item& item);
 
 private:
     ulvo::String rangeText(const Var& value) const;

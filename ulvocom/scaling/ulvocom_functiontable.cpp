@@ -1,6 +1,9 @@
 #include "ulvocom_functiontable.h"
 
+#include "ulvocom_brindlevalues.h"
+
 #include "ulvo_archive.h"
+#include "ulvo_narrowcast.h"
 
 #include <algorithm>
 
@@ -197,6 +200,77 @@ void FunctionTable::serialize(ulvo::Archive& archive)
         entry.raw.serialize(archive, L"raw", L"raw_t", Var::kI64);
         entry.real.serialize(archive, L"real", L"real_t", Var::kDouble);
     }
+}
+
+} // namespace ulvocom
+
+namespace ulvocom
+{
+
+namespace
+{
+
+constexpr std::uint16_t kVidInterpolate = 6111;
+constexpr std::uint16_t kVidSigned = 1009;
+constexpr std::uint16_t kVidRawKind = 6056;
+constexpr std::uint16_t kVidRawPayload = 13502;
+
+} // namespace
+
+void FunctionTable::writeBrindle(const Brindle5::Item& item) const
+{
+    const BL5_Item handle = item.handle();
+    brindle::write<std::uint8_t>(handle, kVidInterpolate, m_interpolate);
+    brindle::write<std::uint8_t>(handle, kVidSigned, m_isSigned);
+    brindle::writeTextOrDelete(handle, brindle::kVidText, m_errorText);
+    if (m_errorValue.type() != 0)
+        brindle::write(handle, brindle::kVidReal, m_errorValue.toDouble());
+    else
+        BL5_deleteValue(handle, brindle::kVidReal);
+    BL5_deleteItems(handle, brindle::kTidEntry);
+    BL5_appendItems(handle, brindle::kTidEntry, ulvo::narrow_cast<std::uint16_t>(m_entries.size()));
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+    {
+        const Entry& entry = m_entries[i];
+        const BL5_Item child = BL5_getItem(handle, brindle::kTidEntry, static_cast<int>(i));
+        brindle::write(child, brindle::kVidRaw16, brindle::low16(entry.raw));
+        brindle::write(child, brindle::kVidReal, entry.real.toDouble());
+        brindle::write(child, kVidRawKind, mapKindCode(entry.raw.type()));
+        brindle::write(child, kVidRawPayload, entry.raw.payload());
+    }
+}
+
+bool FunctionTable::readBrindle(const Brindle5::Item& item)
+{
+    const BL5_Item handle = item.handle();
+    m_interpolate = brindle::readOr<std::uint8_t>(handle, kVidInterpolate, 1) != 0;
+    m_isSigned = brindle::readOr<std::uint8_t>(handle, kVidSigned, 0) != 0;
+    m_errorText = brindle::readText(handle, brindle::kVidText);
+    double error = 0;
+    m_errorValue = brindle::read(handle, brindle::kVidReal, error) ? Var::fromDouble(error) : Var();
+    const int count = BL5_getItemCount(handle, brindle::kTidEntry);
+    if (count <= 0)
+        return false;
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const BL5_Item child = BL5_getItem(handle, brindle::kTidEntry, i);
+        Entry entry;
+        std::uint8_t kind = 0;
+        std::uint64_t payload = 0;
+        double raw = 0;
+        if (brindle::read(child, kVidRawKind, kind) && brindle::read(child, kVidRawPayload, payload))
+            entry.raw = Var(payload, typeCodeOfKind(kind));
+        else if (brindle::read(child, brindle::kVidRawReal, raw))
+            entry.raw = Var::fromDouble(raw);
+        else
+            entry.raw = Var(brindle::readOr<std::uint16_t>(child, brindle::kVidRaw16, 0), Var::kU16);
+        entry.real = Var::fromDouble(brindle::readOr(child, brindle::kVidReal, 0.0));
+        entries.push_back(entry);
+    }
+    setEntries(std::move(entries));
+    return true;
 }
 
 } // namespace ulvocom

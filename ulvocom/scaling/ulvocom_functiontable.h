@@ -13,6 +13,11 @@ namespace ulvo
 class Archive;
 }
 
+namespace Brindle5
+{
+class Item;
+}
+
 namespace ulvocom
 {
 
@@ -70,6 +75,11 @@ public:
 
     // Reading keeps the stored order and the stored ranges.
     void serialize(ulvo::Archive& archive);
+    // The flags and error values, then one child per entry; throws the narrowing error past
+    // 65,535 entries.
+    void writeBrindle(const Brindle5::Item& item) const;
+    // False without entry children: the entries stay, the flags and error values are taken.
+    bool readBrindle(const Brindle5::Item& item);
 
 private:
     // Nearest-breakpoint stepping takes the upper end past half way.

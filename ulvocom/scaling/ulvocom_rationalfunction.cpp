@@ -1,5 +1,7 @@
 #include "ulvocom_rationalfunction.h"
 
+#include "ulvocom_brindlevalues.h"
+
 #include "ulvo_exception.h"
 
 #include <bit>
@@ -191,6 +193,79 @@ ulvo::String RationalFunction::toString() const
     const ulvo::String denominator = linearTermText(m_c, m_d);
     ulvo::String text = rationalIsZero(m_a) ? numerator + L" / " : L"(" + numerator + L") / ";
     return text + (rationalIsZero(m_c) ? denominator : L"(" + denominator + L")");
+}
+
+} // namespace ulvocom
+
+namespace ulvocom
+{
+
+namespace
+{
+
+constexpr std::uint16_t kTidRational = 288;
+constexpr std::uint16_t kVidA = 12012;
+constexpr std::uint16_t kVidB = 12011;
+constexpr std::uint16_t kVidC = 12015;
+constexpr std::uint16_t kVidD = 12014;
+constexpr std::uint16_t kVidGain = 1011;
+constexpr std::uint16_t kVidOffset = 1012;
+constexpr std::uint16_t kVidReciprocal = 1142;
+
+} // namespace
+
+void RationalFunction::readBrindle(const Brindle5::Item& item)
+{
+    const BL5_Item handle = item.handle();
+    m_a = Var::fromDouble(brindle::readOr(handle, kVidA, 1.0));
+    m_b = Var::fromDouble(brindle::readOr(handle, kVidB, 0.0));
+    m_c = Var::fromDouble(brindle::readOr(handle, kVidC, 0.0));
+    m_d = Var::fromDouble(brindle::readOr(handle, kVidD, 1.0));
+}
+
+void RationalFunction::readBrindleLinear(const Brindle5::Item& item)
+{
+    const BL5_Item handle = item.handle();
+    const Var gain = Var::fromDouble(brindle::readOr(handle, kVidGain, 1.0));
+    const Var offset = Var::fromDouble(brindle::readOr(handle, kVidOffset, 0.0));
+    if (brindle::readOr<std::uint8_t>(handle, kVidReciprocal, 0) == 0)
+        *this = fromCoefficients(gain, offset, Var::fromDouble(0.0), Var::fromDouble(1.0));
+    else
+        *this = fromCoefficients(offset, gain, Var::fromDouble(1.0), Var::fromDouble(0.0));
+}
+
+void RationalFunction::writeBrindle(const Brindle5::Item& item) const
+{
+    if (BL5_getTid(item.handle(), nullptr) != kTidRational && hasLinearForm())
+        writeBrindleLinear(item);
+    else
+        writeBrindleRational(item);
+}
+
+void RationalFunction::writeBrindleLinear(const Brindle5::Item& item) const
+{
+    const BL5_Item handle = item.handle();
+    if (isLinear())
+    {
+        BL5_deleteValue(handle, kVidReciprocal);
+        brindle::write(handle, kVidGain, m_a.toDouble());
+        brindle::write(handle, kVidOffset, m_b.toDouble());
+        return;
+    }
+    if (!(m_d == Var::fromDouble(0.0) && m_c == Var::fromDouble(1.0)))
+        throw ulvo::Exception(L"RationalFunction::writeBrindleLinear can't extract offset");
+    brindle::write<std::uint8_t>(handle, kVidReciprocal, 1);
+    brindle::write(handle, kVidGain, m_b.toDouble());
+    brindle::write(handle, kVidOffset, m_a.toDouble());
+}
+
+void RationalFunction::writeBrindleRational(const Brindle5::Item& item) const
+{
+    const BL5_Item handle = item.handle();
+    brindle::write(handle, kVidA, m_a.toDouble());
+    brindle::write(handle, kVidB, m_b.toDouble());
+    brindle::write(handle, kVidC, m_c.toDouble());
+    brindle::write(handle, kVidD, m_d.toDouble());
 }
 
 } // namespace ulvocom

@@ -3,6 +3,11 @@
 // gain and offset, reciprocals, their inverses and compositions.
 #include "ulvocom_var.h"
 
+namespace Brindle5
+{
+class Item;
+}
+
 namespace ulvocom
 {
 
@@ -50,6 +55,16 @@ public:
     // Throws ulvo::Exception for a reciprocal.
     LinearScale toLinearScale() const;
     ulvo::String toString() const;
+
+    // Storage items: the rational form (a, b, c, d) and the linear form (gain, offset and a
+    // reciprocal flag); absent values read as the identity's. Every coefficient becomes a double.
+    void readBrindle(const Brindle5::Item& item);
+    void readBrindleLinear(const Brindle5::Item& item);
+    // The linear form where there is one, except in items of type 288, which take the rational.
+    void writeBrindle(const Brindle5::Item& item) const;
+    // Throws ulvo::Exception for a function that is neither linear nor reciprocal.
+    void writeBrindleLinear(const Brindle5::Item& item) const;
+    void writeBrindleRational(const Brindle5::Item& item) const;
 
 private:
     Var m_a;

@@ -17,34 +17,18 @@ using rawlog::Readback;
 class QzObject : public ulvocom::EcuObject
 {
 public:
-    QzObject(const wchar_t* name, std::uint32_t address, std::uint32_t length, int endian = 1,
+    QzObject(const wchar_t* name, std::int32_t address, std::uint32_t length, std::uint32_t endian = 1,
              std::uint32_t flags = 0)
-        : m_name(name), m_ref{address, length, 0}, m_endian(endian), m_flags(flags)
+        : EcuObject(nullptr, name, {address, length, 0})
     {
+        setEndianMode(endian);
+        setFlags(flags);
     }
-    ulvo::String name() const override { return m_name; }
-    std::uint32_t valueType() const override { return ulvocom::Var::kU16; }
-    bool isSigned() const override { return false; }
-    std::uint64_t bitMask() const override { return 0; }
-    std::pair<ulvocom::Var, ulvocom::Var> valueRange() const override
-    {
-        return {ulvocom::Var::fromDouble(0), ulvocom::Var::fromDouble(100)};
-    }
-    const ulvocom::FunctionTable* functionTable() const override { return nullptr; }
-    std::optional<ulvo::BitString> enumerationBitStrings() const override { return {}; }
-    ulvocom::RationalFunction scaling() const override { return {}; }
-    ulvocom::RationalFunction linkedScaling() const override { return {}; }
-    int endianMode() const override { return m_endian; }
-    ulvocom::EcuDataRef dataRef() const override { return m_ref; }
-    std::int16_t bitShift() const override { return 0; }
-    std::uint32_t flags() const override { return m_flags; }
-    ulvo::String units() const override { return L"rpm"; }
-
-private:
-    ulvo::String m_name;
-    ulvocom::EcuDataRef m_ref;
-    int m_endian;
-    std::uint32_t m_flags;
+    std::unique_ptr<ulvocom::MetaObject> clone() const override { return std::make_unique<QzObject>(*this); }
+    int kind() const override { return ulvocom::ItemKind::kParameter; }
+    std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
+    ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }
+    ulvo::units::UnitID units() const override { return {L"rpm", {}}; }
 };
 
 // Two objects named "Speed" at 0x20 (2 bytes) and a float at 0x40.

@@ -11,30 +11,29 @@ using ryn::LogSensorInfo;
 using ulvocom::RationalFunction;
 using ulvocom::Var;
 
-// An ECU object whose queries answer what a test sets.
+// An ECU object whose scalings and table are what a test sets; its reals follow its own scaling.
 class FakeEcuObject : public ulvocom::EcuObject
 {
 public:
-    ulvo::String name() const override { return L"Boost"; }
-    std::uint32_t valueType() const override { return Var::kU16; }
-    bool isSigned() const override { return false; }
-    std::uint64_t bitMask() const override { return mask; }
-    std::pair<Var, Var> valueRange() const override { return {Var::fromSigned(-5), Var::fromFloat(250.5f)}; }
+    FakeEcuObject() : EcuObject(nullptr, L"Boost", {0x100, 2, 0}) { setBitMask(0xFF0); }
+    std::unique_ptr<ulvocom::MetaObject> clone() const override
+    {
+        return std::make_unique<FakeEcuObject>(*this);
+    }
+    int kind() const override { return ulvocom::ItemKind::kParameter; }
+    std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
+    ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }
+    Var toReal(const Var& raw, const ulvocom::Dimensions&, ulvocom::ICalibration* = nullptr) const override
+    {
+        return own.evaluate(raw);
+    }
     const ulvocom::FunctionTable* functionTable() const override { return table ? &*table : nullptr; }
-    std::optional<ulvo::BitString> enumerationBitStrings() const override { return {}; }
-    RationalFunction scaling() const override { return own; }
-    RationalFunction linkedScaling() const override { return linked; }
-    int endianMode() const override { return endian; }
-    ulvocom::EcuDataRef dataRef() const override { return data; }
-    std::int16_t bitShift() const override { return shift; }
+    RationalFunction scaling(ulvocom::ICalibration* = nullptr) const override { return own; }
+    RationalFunction userScaling(ulvocom::ICalibration* = nullptr) const override { return linked; }
 
-    std::uint64_t mask = 0xFF0;
     std::optional<ulvocom::FunctionTable> table;
     RationalFunction own;
     RationalFunction linked;
-    int endian = 0;
-    ulvocom::EcuDataRef data{0x100, 2};
-    std::int16_t shift = 0;
 };
 
 RationalFunction ecuLinear(double gain, double offset)
@@ -54,8 +53,9 @@ TEST(SensorEcu, KindFollowsTableAndScalingShape)
     const LogSensorInfo linear(object);
     EXPECT_EQ(linear.storageType, 101);
     EXPECT_EQ(ecuScaled(linear, 4), 12);
-    EXPECT_EQ(linear.min, -5);
-    EXPECT_EQ(linear.max, 250.5);
+    // The reals of the masked raw limits 0 and 0xFF0.
+    EXPECT_EQ(linear.min, 10);
+    EXPECT_EQ(linear.max, 2050);
     EXPECT_EQ(linear.size, 2);
     EXPECT_EQ(linear.byteSelect, LogSensorInfo::kNoByteSelect);
 
@@ -96,13 +96,13 @@ TEST(SensorEcu, OneRecordedByteSelectsLowOrHigh)
     struct Case
     {
         int endian;
-        std::uint32_t loggedAddress;
+        std::int32_t loggedAddress;
         std::uint8_t expected;
     };
     for (const Case& c : {Case{2, 0x100, 9}, Case{2, 0xFF, 1}, Case{0, 0xFF, 9}, Case{0, 0x100, 1}})
     {
         FakeEcuObject object;
-        object.endian = c.endian;
+        object.setEndianMode(static_cast<std::uint32_t>(c.endian));
         object.own = ecuLinear(1, 0);
         const LogSensorInfo sensor(ulvocom::EcuDataRef{c.loggedAddress, 1}, object);
         EXPECT_EQ(sensor.byteSelect, c.expected) << c.endian << " " << c.loggedAddress;

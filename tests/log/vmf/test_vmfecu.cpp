@@ -18,29 +18,18 @@ namespace
 class VmfEcuObject : public ulvocom::EcuObject
 {
 public:
-    VmfEcuObject(const wchar_t* name, std::uint32_t address, std::uint32_t length)
-        : m_name(name), m_ref{address, length, 0}
+    VmfEcuObject(const wchar_t* name, std::int32_t address, std::uint32_t length)
+        : EcuObject(nullptr, name, {address, length, 0})
     {
+        setEndianMode(1);
     }
-    ulvo::String name() const override { return m_name; }
-    std::uint32_t valueType() const override { return ulvocom::Var::kU16; }
-    bool isSigned() const override { return false; }
-    std::uint64_t bitMask() const override { return 0xFFFF; }
-    std::pair<ulvocom::Var, ulvocom::Var> valueRange() const override
+    std::unique_ptr<ulvocom::MetaObject> clone() const override
     {
-        return {ulvocom::Var::fromDouble(0), ulvocom::Var::fromDouble(100)};
+        return std::make_unique<VmfEcuObject>(*this);
     }
-    const ulvocom::FunctionTable* functionTable() const override { return nullptr; }
-    std::optional<ulvo::BitString> enumerationBitStrings() const override { return {}; }
-    ulvocom::RationalFunction scaling() const override { return {}; }
-    ulvocom::RationalFunction linkedScaling() const override { return {}; }
-    int endianMode() const override { return 1; }
-    ulvocom::EcuDataRef dataRef() const override { return m_ref; }
-    std::int16_t bitShift() const override { return 0; }
-
-private:
-    ulvo::String m_name;
-    ulvocom::EcuDataRef m_ref;
+    int kind() const override { return ulvocom::ItemKind::kParameter; }
+    std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
+    ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }
 };
 
 // Objects at 0x100-0x103, 0x104-0x105 and 0x1A2B; binds only the calibration of the fixtures.
@@ -171,11 +160,11 @@ TEST(EcuComCode, CodesAndDataReferences)
     struct Case
     {
         std::uint16_t code;
-        std::uint32_t address;
+        std::int32_t address;
         std::uint32_t bytes;
     };
     for (const Case& c :
-         {Case{0x1A2B, 0x1A2B, 1}, Case{0x2010, 0x10, 2}, Case{32600, 0xFFFFFFFF, 1}, Case{0x8005, 0x5, 1}})
+         {Case{0x1A2B, 0x1A2B, 1}, Case{0x2010, 0x10, 2}, Case{32600, -1, 1}, Case{0x8005, 0x5, 1}})
     {
         const ulvocom::EcuDataRef ref = ulvocom::EcuComCode::fromCode(c.code).toDataRef();
         EXPECT_EQ(ref.address, c.address) << c.code;

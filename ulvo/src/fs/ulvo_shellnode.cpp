@@ -178,6 +178,15 @@ ShellNode ShellNode::listedChild(const ShellNode& parent, const String& name)
     return item(path, parent.m_route);
 }
 
+ShellNode ShellNode::listedChildAt(const ShellNode& parent, String path)
+{
+    ShellNode node;
+    node.m_kind = Kind::Item;
+    node.m_path = std::move(path);
+    node.m_route = parent.m_route;
+    return node;
+}
+
 std::vector<ShellNode> ShellNode::topEntries()
 {
     std::vector<ShellNode> out;

@@ -34,6 +34,9 @@ public:
     static ShellNode childByName(const ShellNode& parent, const String& name);
     // A child just read from its folder's listing, not looked up again; `name` must be plain.
     static ShellNode listedChild(const ShellNode& parent, const String& name);
+    // The same from the child's full path, which the caller built from the folder's path and the
+    // plain name: long listings build each path once.
+    static ShellNode listedChildAt(const ShellNode& parent, String path);
     // The top entries: Home, Desktop, Documents, the file system root, then the mounted volumes;
     // missing folders and repeats of an earlier folder are left out.
     static std::vector<ShellNode> topEntries();

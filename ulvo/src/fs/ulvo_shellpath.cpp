@@ -18,6 +18,11 @@ ShellPath ShellPath::fromNode(const ShellNode& node)
     return ShellPath(node);
 }
 
+ShellPath ShellPath::fromNode(ShellNode&& node)
+{
+    return ShellPath(std::move(node));
+}
+
 ShellPath ShellPath::fromParsingName(const String& text)
 {
     return ShellPath(ShellNode::fromParsingName(text));

@@ -34,6 +34,7 @@ public:
     ShellPath();
 
     static ShellPath fromNode(const ShellNode& node);
+    static ShellPath fromNode(ShellNode&& node);
     static ShellPath fromParsingName(const String& text);
     // As fromParsingName, except that a path inside the user's documents folder hangs under the
     // Documents entry.

@@ -3,6 +3,8 @@
 // order, whose mask matches the value gives the text.
 #include "ulvo_string.h"
 
+#include "brindle5/brindle5.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -43,6 +45,11 @@ public:
     // The item's own test, without the table's mask.
     bool matches(std::uint64_t value, const Item& item) const;
     void serialize(Archive& archive);
+    // The storage-item form: the match flag, the table mask three ways (16, 32 and 64 bits) and
+    // one child per item. Throws std::overflow_error past 65,535 items.
+    void writeBrindle(BL5_Item item) const;
+    // False without item children; the flag and the mask are taken all the same.
+    bool readBrindle(BL5_Item item);
 
 private:
     std::vector<Item> m_items;

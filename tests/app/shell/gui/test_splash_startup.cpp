@@ -7,6 +7,7 @@
 
 #include "log_limitsqueue.h"
 #include "log_palette.h"
+#include "maths_mathlexer.h"
 
 #include "modal_answer_hook.h"
 
@@ -155,6 +156,7 @@ TEST(ProgramServices, TheStartUpRegistrationsAreMadeAndTheLimitsQueueRuns)
     EXPECT_EQ(ryn::paletteFileExtension, L"rynpal");
     EXPECT_NE(nullptr, createDockComponent(L"DockDocument").get());
     EXPECT_TRUE(ryn::LimitsQueue::instance().isEnabled());
+    EXPECT_NE(ryn::findContainerLexer("ulvomath"), nullptr);
 }
 
 } // namespace

@@ -28,21 +28,32 @@ using ulvocom::Var;
 class FakeEcuObject : public ulvocom::EcuObject
 {
 public:
-    ulvo::String name() const override { return L"channel"; }
-    std::uint32_t valueType() const override { return Var::kI16; }
-    bool isSigned() const override { return true; }
-    std::uint64_t bitMask() const override { return 0xFFFF; }
-    std::pair<Var, Var> valueRange() const override { return range; }
-    const ulvocom::FunctionTable* functionTable() const override { return nullptr; }
-    std::optional<ulvo::BitString> enumerationBitStrings() const override { return {}; }
-    ulvocom::RationalFunction scaling() const override { return {}; }
-    ulvocom::RationalFunction linkedScaling() const override { return {}; }
-    int endianMode() const override { return 0; }
-    ulvocom::EcuDataRef dataRef() const override { return {}; }
-    std::int16_t bitShift() const override { return 0; }
-    std::pair<Var, Var> displayRange() const override { return display ? *display : range; }
+    FakeEcuObject() : EcuObject(nullptr, L"channel", {0, 2, 0}) { setSigned(true); }
+    std::unique_ptr<ulvocom::MetaObject> clone() const override
+    {
+        return std::make_unique<FakeEcuObject>(*this);
+    }
+    int kind() const override { return ulvocom::ItemKind::kParameter; }
+    std::uint32_t dependencyCount(ulvocom::ICalibration* = nullptr) const override { return 1; }
+    ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }
+    void range(Var* minimum, Var* maximum, const ulvocom::Dimensions&, bool,
+               ulvocom::ICalibration* = nullptr) const override
+    {
+        if (minimum)
+            *minimum = limits.first;
+        if (maximum)
+            *maximum = limits.second;
+    }
+    void viewRange(Var* minimum, Var* maximum, ulvocom::ICalibration* = nullptr) const override
+    {
+        const std::pair<Var, Var> shown = display ? *display : limits;
+        if (minimum)
+            *minimum = shown.first;
+        if (maximum)
+            *maximum = shown.second;
+    }
 
-    std::pair<Var, Var> range{Var::fromSigned(-100), Var::fromSigned(100)};
+    std::pair<Var, Var> limits{Var::fromSigned(-100), Var::fromSigned(100)};
     std::optional<std::pair<Var, Var>> display;
 };
 

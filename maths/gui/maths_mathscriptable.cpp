@@ -1,0 +1,11 @@
+#include "maths_mathscriptable.h"
+
+namespace ryn
+{
+
+MathScriptable::~MathScriptable()
+{
+    destroyed();
+}
+
+} // namespace ryn

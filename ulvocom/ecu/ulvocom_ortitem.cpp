@@ -1,0 +1,202 @@
+#include "ulvocom_ortitem.h"
+
+#include "ulvocom_enumeration.h"
+#include "ulvocom_icalibration.h"
+#include "ulvocom_ort.h"
+#include "ulvocom_userscalar.h"
+
+#include <algorithm>
+#include <typeindex>
+#include <unordered_map>
+
+namespace ulvocom
+{
+
+void OrtItem::accept(ulvo::Visitor& visitor)
+{
+    if (!ulvo::visitAs<OrtItem>(visitor, *this))
+        MetaObject::accept(visitor);
+}
+
+ulvo::String OrtItem::text(int kind, ICalibration* calibration) const
+{
+    switch (kind)
+    {
+    case 0:
+        return displayName(calibration);
+    case 1:
+        return m_itemText;
+    case 2:
+        return kindWord(*this);
+    case 4:
+        return m_name;
+    case 5:
+        return attribute(L"_v");
+    default:
+        return {};
+    }
+}
+
+Var OrtItem::stepRaw(const Var& raw, int steps, const Dimensions&, ICalibration*) const
+{
+    return raw.adjustBy(steps);
+}
+
+Var OrtItem::fromText(const ulvo::String&, const Dimensions&, bool* ok, ICalibration*) const
+{
+    if (ok)
+        *ok = false;
+    return {};
+}
+
+OrtItem* OrtItem::getDependency(int index, ICalibration*) const
+{
+    return index == 0 ? namingOptionItem() : nullptr;
+}
+
+ulvo::String OrtItem::preferredUnitText(ICalibration* calibration) const
+{
+    const ulvo::units::UnitID units = displayUnits(calibration);
+    if (m_unitCached && units == m_unitKey)
+        return m_unitText;
+    if (!m_owner)
+        return units.unit;
+    m_unitKey = units;
+    m_unitCached = true;
+    const ulvo::String shown =
+        m_owner->unitSystem().lookupUnit(units) ? m_owner->unitSystem().displayUnit(units) : ulvo::String();
+    m_unitText = shown.empty() ? units.unit : shown;
+    return m_unitText;
+}
+
+bool OrtItem::isInCategory(const OrtItem& category) const
+{
+    const std::int32_t position = category.position();
+    return position >= 0 &&
+           std::find(m_categories.begin(), m_categories.end(), position) != m_categories.end();
+}
+
+OrtItem* OrtItem::category(std::uint32_t index, ICalibration*) const
+{
+    if (index >= m_categories.size() || !m_owner)
+        return nullptr;
+    return m_owner->itemAt(ItemKind::kCategory, m_categories[index]);
+}
+
+ulvo::String OrtItem::oldName(std::uint32_t index) const
+{
+    return index < m_oldNames.size() ? m_oldNames[index] : ulvo::String();
+}
+
+ulvo::String OrtItem::attribute(const ulvo::String& key) const
+{
+    const auto found = m_attributes.find(key);
+    return found == m_attributes.end() ? ulvo::String() : found->second;
+}
+
+ulvo::String OrtItem::displayName(ICalibration* calibration) const
+{
+    if (m_namingOption < 0 || !m_owner || !m_owner->namesItemsByOptions())
+        return m_name;
+    ICalibration* context = resolve(calibration);
+    if (!context)
+        return m_name;
+    if (const OrtItem* option = namingOptionItem())
+    {
+        const Var value = option->readValue({}, nullptr, context);
+        if (!(value == m_displayNameKey && value.type() == m_displayNameKey.type()) ||
+            m_displayNameCache.empty())
+        {
+            m_displayNameKey = value;
+            if (const Enumeration* names = option->enumeration(context))
+                m_displayNameCache = names->textAt(names->indexOfValue(value));
+        }
+    }
+    if (!m_displayNameCache.empty() && m_displayNameCache != L"-")
+        return m_displayNameCache;
+    return m_name;
+}
+
+ICalibration* OrtItem::currentCalibration() const
+{
+    return m_owner ? m_owner->currentCalibration() : nullptr;
+}
+
+bool OrtItem::isInProfiles(const std::vector<std::int32_t>& profiles) const
+{
+    return profiles.empty() ||
+           std::any_of(profiles.begin(), profiles.end(),
+                       [](std::int32_t profile) { return profile == -1 || profile == -2; });
+}
+
+OrtItem* OrtItem::namingOptionItem() const
+{
+    return m_owner && m_namingOption >= 0 ? m_owner->itemAt(ItemKind::kOption, m_namingOption) : nullptr;
+}
+
+Option* OrtItem::namingOption() const
+{
+    OrtItem* option = namingOptionItem();
+    return option ? option->asOption() : nullptr;
+}
+
+void OrtItem::setNamingOption(std::int32_t index)
+{
+    if (index == m_namingOption)
+        return;
+    m_namingOption = index;
+    m_displayNameCache.clear();
+    m_displayNameKey = Var();
+}
+
+void OrtItem::renumberNamingOption(std::int32_t from, std::int32_t to)
+{
+    if (m_namingOption == from)
+        setNamingOption(to);
+}
+
+void OrtItem::renumberCategory(std::int32_t from, std::int32_t to)
+{
+    std::replace(m_categories.begin(), m_categories.end(), from, to);
+}
+
+void OrtItem::checkCacheStamp(ICalibration* calibration) const
+{
+    const ICalibration* context = resolve(calibration);
+    if (!context)
+    {
+        invalidateCaches();
+        return;
+    }
+    const std::uint32_t revision = context->changeCounter();
+    const std::uint32_t generation = m_owner ? m_owner->changeCount() : 0;
+    if (m_stamped && context == m_stampCalibration && revision == m_stampRevision &&
+        generation == m_stampGeneration)
+        return;
+    m_stamped = true;
+    m_stampCalibration = context;
+    m_stampRevision = revision;
+    m_stampGeneration = generation;
+    invalidateCaches();
+}
+
+ulvo::String OrtItem::kindWord(const MetaObject& item)
+{
+    // Built once, on first use; the classes of later modules add their rows here.
+    static const std::unordered_map<std::type_index, const wchar_t*> words = {
+        {typeid(Enumeration), L"Enumeration"},
+        {typeid(UserScalar), L"User Scalar"},
+    };
+    const auto found = words.find(typeid(item));
+    return found == words.end() ? ulvo::String(typeid(item).name()) : ulvo::String(found->second);
+}
+
+void OrtItem::setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
+                             const ulvo::String& displayIdentifier)
+{
+    m_identifier = identifier;
+    m_longIdentifier = longIdentifier;
+    m_displayIdentifier = displayIdentifier;
+}
+
+} // namespace ulvocom

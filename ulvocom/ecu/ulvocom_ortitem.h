@@ -1,0 +1,129 @@
+#pragma once
+// A named entry of an ECU definition: its name, owning definition, position in its kind's table,
+// old names, categories, item text, identifiers, attributes and the Option that names it.
+#include "ulvocom_metaobject.h"
+
+#include <map>
+#include <vector>
+
+namespace ulvocom
+{
+
+class OrtItem : public MetaObject
+{
+public:
+    explicit OrtItem(Ort* owner, const ulvo::String& name = {}) : m_name(name), m_owner(owner) {}
+
+    void accept(ulvo::Visitor& visitor) override;
+    OrtItem* asOrtItem() override { return this; }
+    ulvo::String text(int kind, ICalibration* calibration = nullptr) const override;
+    std::uint32_t dimensionCount(ICalibration* = nullptr) const override { return 0; }
+    std::uint32_t cellCount(ICalibration* = nullptr) const override { return 0; }
+    bool isWritable(ICalibration* = nullptr) const override { return false; }
+    MetaObject* dimension(std::uint32_t, ICalibration* = nullptr) const override { return nullptr; }
+    Var readValue(const Dimensions&, std::uint8_t*, ICalibration* = nullptr) const override { return {}; }
+    Var readLoadedValue(const Dimensions&, ICalibration* = nullptr) const override { return {}; }
+    bool writeValue(const Var&, const Dimensions&, std::uint8_t, ICalibration* = nullptr) override
+    {
+        return false;
+    }
+    Var stepRaw(const Var& raw, int steps, const Dimensions& cell,
+                ICalibration* calibration = nullptr) const override;
+    Var toReal(const Var& raw, const Dimensions&, ICalibration* = nullptr) const override { return raw; }
+    Var toRaw(const Var&, const Dimensions&, ICalibration* = nullptr) const override { return {}; }
+    void toText(ulvo::String& out, const Var&, const Dimensions&, int, ICalibration* = nullptr) const override
+    {
+        out.clear();
+    }
+    Var fromText(const ulvo::String&, const Dimensions&, bool* ok, ICalibration* = nullptr) const override;
+    void rawRange(Var*, Var*, ICalibration* = nullptr) const override {}
+    void range(Var*, Var*, const Dimensions&, bool, ICalibration* = nullptr) const override {}
+    std::uint32_t dependencyCount(ICalibration* = nullptr) const override { return 1; }
+    // 0: the naming Option.
+    OrtItem* getDependency(int index, ICalibration* calibration = nullptr) const override;
+    // Stores the name; the definition's lookups answer for it at once.
+    void setName(const ulvo::String& name) override { m_name = name; }
+    ulvo::String preferredUnitText(ICalibration* calibration = nullptr) const override;
+    bool isInCategory(const OrtItem& category) const override;
+    Ort* owner() const override { return m_owner; }
+    std::uint32_t categoryCount() const override { return static_cast<std::uint32_t>(m_categories.size()); }
+    OrtItem* category(std::uint32_t index, ICalibration* calibration = nullptr) const override;
+    std::int32_t position() const override { return m_position; }
+    std::uint32_t oldNameCount() const override { return static_cast<std::uint32_t>(m_oldNames.size()); }
+    ulvo::String oldName(std::uint32_t index) const override;
+    bool hasAttribute(const ulvo::String& key) const override { return m_attributes.count(key) != 0; }
+    ulvo::String attribute(const ulvo::String& key) const override;
+    ulvo::String displayName(ICalibration* calibration = nullptr) const override;
+    ulvo::String name(ICalibration* = nullptr) const override { return m_name; }
+    ICalibration* currentCalibration() const override;
+
+    virtual int kind() const = 0;
+    virtual void attributesChanged() {}
+    virtual void notifyChanged() {}
+    virtual void setOwner(Ort* owner) { m_owner = owner; }
+    // True for an empty list or one holding -1 or -2.
+    virtual bool isInProfiles(const std::vector<std::int32_t>& profiles) const;
+    virtual void invalidateCaches() const {}
+
+    // The Option at the naming index; null for none, an index past the table or no owner.
+    Option* namingOption() const;
+    std::int32_t namingOptionIndex() const { return m_namingOption; }
+    // Clears the display-name cache when the index changes.
+    void setNamingOption(std::int32_t index);
+    void renumberNamingOption(std::int32_t from, std::int32_t to);
+    void renumberCategory(std::int32_t from, std::int32_t to);
+    // Drops the caches of derived classes when the calibration, its revision or the
+    // definition's change count moved since the last call.
+    void checkCacheStamp(ICalibration* calibration) const;
+    // "ECU Register", "Channel", ... by the item's exact class; its type name for other classes.
+    static ulvo::String kindWord(const MetaObject& item);
+
+    void setPosition(std::int32_t position) { m_position = position; }
+    const std::vector<ulvo::String>& oldNames() const { return m_oldNames; }
+    void setOldNames(std::vector<ulvo::String> names) { m_oldNames = std::move(names); }
+    const std::vector<std::int32_t>& categories() const { return m_categories; }
+    void setCategories(std::vector<std::int32_t> categories) { m_categories = std::move(categories); }
+    const ulvo::String& itemText() const { return m_itemText; }
+    void setItemText(const ulvo::String& text) { m_itemText = text; }
+    const ulvo::String& identifier() const { return m_identifier; }
+    const ulvo::String& longIdentifier() const { return m_longIdentifier; }
+    const ulvo::String& displayIdentifier() const { return m_displayIdentifier; }
+    void setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
+                        const ulvo::String& displayIdentifier);
+    const std::map<ulvo::String, ulvo::String>& attributes() const { return m_attributes; }
+    void setAttribute(const ulvo::String& key, const ulvo::String& value)
+    {
+        m_attributes[key] = value;
+        attributesChanged();
+    }
+
+protected:
+    OrtItem(const OrtItem&) = default;
+
+    // The naming Option as an item of the Option table.
+    OrtItem* namingOptionItem() const;
+
+private:
+    ulvo::String m_name;
+    Ort* m_owner = nullptr;
+    std::int32_t m_position = -1;
+    std::vector<ulvo::String> m_oldNames;
+    std::vector<std::int32_t> m_categories;
+    ulvo::String m_itemText;
+    std::int32_t m_namingOption = -1;
+    mutable ulvo::String m_displayNameCache;
+    mutable Var m_displayNameKey;
+    ulvo::String m_identifier;
+    ulvo::String m_longIdentifier;
+    ulvo::String m_displayIdentifier;
+    std::map<ulvo::String, ulvo::String> m_attributes;
+    mutable const ICalibration* m_stampCalibration = nullptr;
+    mutable std::uint32_t m_stampRevision = 0;
+    mutable std::uint32_t m_stampGeneration = 0;
+    mutable bool m_stamped = false;
+    mutable ulvo::units::UnitID m_unitKey;
+    mutable ulvo::String m_unitText;
+    mutable bool m_unitCached = false;
+};
+
+} // namespace ulvocom
