@@ -44,26 +44,27 @@ EcuLogSetupBuilder::EcuLogSetupBuilder(const EcuLogDefinition& definition)
         LogCode code;
         code.index = std::stoi(match[1].str()) - 1;
         code.commCode = *address;
-        if (address->isValid())
+        const ulvocom::EcuDataRef ref = address->toDataRef();
+        if (ref.hasAddress())
         {
-            const ulvocom::EcuDataRef ref = address->toDataRef();
-            code.address = ref.address;
+            code.address = static_cast<std::int64_t>(ref.start());
             code.byteCount = ref.byteCount;
         }
         m_codes.push_back(std::move(code));
     }
     for (std::size_t v = 0; v < definition.logVariableCount(); ++v)
     {
-        const ulvocom::EcuObject& variable = definition.logVariable(v);
-        const ulvocom::EcuDataRef ref = variable.dataRef();
+        const EcuLogVariable variable = definition.logVariable(v);
+        const ulvocom::EcuDataRef& ref = variable.ref;
         for (LogCode& code : m_codes)
         {
-            if (ref.page != code.addressExtension || ref.byteCount < 1 || ref.address == 0xFFFFFFFFu ||
+            if (ref.page != code.addressExtension || ref.byteCount < 1 || !ref.hasAddress() ||
                 code.byteCount == 0 || code.address < 0)
                 continue;
             const auto start = static_cast<std::uint32_t>(code.address);
-            if (ref.address + ref.byteCount - 1 >= start && start + code.byteCount - 1 >= ref.address)
-                code.variables.push_back(&variable);
+            const auto first = static_cast<std::uint32_t>(ref.start());
+            if (first + ref.byteCount - 1 >= start && start + code.byteCount - 1 >= first)
+                code.variables.push_back(variable);
         }
     }
     m_logType = definition.property(L"linear_log") ? 1 : 0;
@@ -113,22 +114,21 @@ void EcuLogSetupBuilder::add(LoggerSetupKvt& setup, bool containerOnly) const
             setup.addInputToContainer(block);
         else
             setup.addInput(block);
-        for (const ulvocom::EcuObject* variable : code.variables)
-            addVariable(setup, containerOnly, code, block, *variable);
+        for (const EcuLogVariable& variable : code.variables)
+            addVariable(setup, containerOnly, code, block, variable);
     }
 }
 
 void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, const LogCode& code,
-                                     const LogChannelInfo::Ptr& block,
-                                     const ulvocom::EcuObject& variable) const
+                                     const LogChannelInfo::Ptr& block, const EcuLogVariable& variable) const
 {
-    if (!containerOnly && setup.channelExists(variable.name()))
+    if (!containerOnly && setup.channelExists(variable.name))
         return;
-    const ulvo::String name = containerOnly ? setup.uniqueOutputName(variable.name()) : variable.name();
-    const ulvocom::EcuDataRef ref = variable.dataRef();
+    const ulvo::String name = containerOnly ? setup.uniqueOutputName(variable.name) : variable.name;
+    const ulvocom::EcuDataRef& ref = variable.ref;
     const auto c = static_cast<std::int64_t>(kWordBytes);
     const std::int64_t f = code.address;
-    const auto e = static_cast<std::int64_t>(ref.address);
+    const auto e = static_cast<std::int64_t>(ref.start());
     const auto d = static_cast<std::int64_t>(ref.byteCount);
     const std::int64_t g = (f + c) - (e + d);
     if (d > c && g < 0)
@@ -147,16 +147,16 @@ void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, 
     }
     const ulvocom::EcuComCode own = ulvocom::EcuComCode::fromDataRef(ref);
     auto channel = LogChannelInfo::createDerived(block);
-    channel->comcode = static_cast<std::uint16_t>(ref.address);
+    channel->comcode = static_cast<std::uint16_t>(ref.start());
     channel->comcode32 = own.toValue();
     channel->name = name;
     channel->sourceKind = 0;
     channel->sampleFormat = block->sampleFormat;
     SampleFormat& format = channel->sampleFormat;
     format.byteMask = (1u << kWordBytes) - 1;
-    format.arithmetic = (variable.flags() & ulvocom::EcuObject::kFlagFloat) ? ulvo::Arithmetic::Float
-                        : variable.isSigned()                               ? ulvo::Arithmetic::Signed
-                                                                            : ulvo::Arithmetic::Unsigned;
+    format.arithmetic = variable.isFloat    ? ulvo::Arithmetic::Float
+                        : variable.isSigned ? ulvo::Arithmetic::Signed
+                                            : ulvo::Arithmetic::Unsigned;
     format.endian = ulvo::EndianSwap::NotSet;
     format.bitStart = 0;
     format.bitLength = static_cast<std::uint8_t>(8 * d);
@@ -167,15 +167,15 @@ void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, 
         format.bitStart = static_cast<std::uint8_t>(8 * g);
         format.bitLength = static_cast<std::uint8_t>(8 * (c - g));
     }
-    channel->setUnits(ulvo::units::UnitID(variable.units()));
+    channel->setUnits(ulvo::units::UnitID(variable.units));
 
     ulvo::RCPtr<LogSensorInfo> sensor(new LogSensorInfo());
     sensor->byteSelect = code.byteCount == 2 ? 0 : code.byteCount == 1 ? 9 : 10;
     sensor->name = name;
-    sensor->bitmask = variable.bitMask();
-    sensor->scaling = variable.scaling().compose(variable.linkedScaling());
-    sensor->setSigned(variable.isSigned());
-    if (const ulvocom::FunctionTable* table = variable.functionTable())
+    sensor->bitmask = variable.bitMask;
+    sensor->scaling = variable.scaling;
+    sensor->setSigned(variable.isSigned);
+    if (const ulvocom::FunctionTable* table = variable.functionTable)
     {
         sensor->table = *table;
         sensor->flags = (sensor->flags & ~0x3FEu) | LogSensorInfo::kKindTable;

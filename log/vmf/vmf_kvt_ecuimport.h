@@ -7,7 +7,9 @@
 #include "ulvo_guarded.h"
 #include "ulvo_string.h"
 #include "ulvocom_ecucomcode.h"
-#include "ulvocom_ecuobject.h"
+#include "ulvocom_ecudataref.h"
+#include "ulvocom_functiontable.h"
+#include "ulvocom_rationalfunction.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +20,21 @@ namespace ryn
 {
 
 class LoggerSetupKvt;
+
+// A log variable of an ECU definition as the import reads it.
+struct EcuLogVariable
+{
+    ulvo::String name;
+    ulvocom::EcuDataRef ref;
+    bool isSigned = false;
+    bool isFloat = false;
+    std::uint64_t bitMask = 0;
+    // The variable's conversion composed with its linked one.
+    ulvocom::RationalFunction scaling;
+    // Null unless the variable converts through a function table.
+    const ulvocom::FunctionTable* functionTable = nullptr;
+    ulvo::String units;
+};
 
 // What the import reads of an ECU definition.
 class EcuLogDefinition
@@ -31,7 +48,7 @@ public:
     // The entries of a named property; none when the definition lacks it.
     virtual std::optional<std::vector<ulvo::String>> property(const ulvo::String& name) const = 0;
     virtual std::size_t logVariableCount() const = 0;
-    virtual const ulvocom::EcuObject& logVariable(std::size_t index) const = 0;
+    virtual EcuLogVariable logVariable(std::size_t index) const = 0;
 };
 
 // The ECU calibration of an ECU logger setup, with the definition it was read for.
@@ -55,7 +72,7 @@ public:
         std::int64_t address = -1;
         std::uint32_t byteCount = 1;
         std::uint16_t addressExtension = 0;
-        std::vector<const ulvocom::EcuObject*> variables;
+        std::vector<EcuLogVariable> variables;
     };
 
     // 1 linear, 0 normal, 2 the "v0.06" layout, 3 the QZ80 layout, -1 unknown.
@@ -73,7 +90,7 @@ public:
 private:
     void add(LoggerSetupKvt& setup, bool containerOnly) const;
     void addVariable(LoggerSetupKvt& setup, bool containerOnly, const LogCode& code,
-                     const LogChannelInfo::Ptr& block, const ulvocom::EcuObject& variable) const;
+                     const LogChannelInfo::Ptr& block, const EcuLogVariable& variable) const;
 
     std::int32_t m_logType = 0;
     std::int32_t m_fastCount = 0;

@@ -13,31 +13,15 @@ namespace
 using ryn::EcuLogSetupBuilder;
 using ryn::LoggerSetupKvt;
 
-class Variable : public ulvocom::EcuObject
+ryn::EcuLogVariable Variable(const wchar_t* name, std::int32_t address, std::uint32_t bytes)
 {
-public:
-    Variable(const wchar_t* name, std::uint32_t address, std::uint32_t bytes)
-        : m_name(name), m_ref{address, bytes, 0}
-    {
-    }
-    ulvo::String name() const override { return m_name; }
-    std::uint32_t valueType() const override { return ulvocom::Var::kU16; }
-    bool isSigned() const override { return false; }
-    std::uint64_t bitMask() const override { return 0xFF; }
-    std::pair<ulvocom::Var, ulvocom::Var> valueRange() const override { return {}; }
-    const ulvocom::FunctionTable* functionTable() const override { return nullptr; }
-    std::optional<ulvo::BitString> enumerationBitStrings() const override { return {}; }
-    ulvocom::RationalFunction scaling() const override { return {}; }
-    ulvocom::RationalFunction linkedScaling() const override { return {}; }
-    int endianMode() const override { return 1; }
-    ulvocom::EcuDataRef dataRef() const override { return m_ref; }
-    std::int16_t bitShift() const override { return 0; }
-    ulvo::String units() const override { return L"rpm"; }
-
-private:
-    ulvo::String m_name;
-    ulvocom::EcuDataRef m_ref;
-};
+    ryn::EcuLogVariable made;
+    made.name = name;
+    made.ref = {address, bytes, 0};
+    made.bitMask = 0xFF;
+    made.units = L"rpm";
+    return made;
+}
 
 class Definition : public ryn::EcuLogDefinition
 {
@@ -54,20 +38,19 @@ public:
         return found == properties.end() ? std::nullopt : std::optional(found->second);
     }
     std::size_t logVariableCount() const override { return variables.size(); }
-    const ulvocom::EcuObject& logVariable(std::size_t i) const override { return variables[i]; }
+    ryn::EcuLogVariable logVariable(std::size_t i) const override { return variables[i]; }
 
     // Log codes 1 to n, two bytes each from 0x100.
     void addCodes(int n)
     {
         for (int i = 1; i <= n; ++i)
-            objects.emplace_back(
-                ulvo::String::Format(L"log code %d", i),
-                ulvocom::EcuComCode::fromDataRef({static_cast<std::uint32_t>(0x100 + 2 * (i - 1)), 2, 0}));
+            objects.emplace_back(ulvo::String::Format(L"log code %d", i),
+                                 ulvocom::EcuComCode::fromDataRef({0x100 + 2 * (i - 1), 2, 0}));
     }
 
     std::vector<std::pair<ulvo::String, std::optional<ulvocom::EcuComCode>>> objects;
     std::map<ulvo::String, std::vector<ulvo::String>> properties;
-    std::vector<Variable> variables;
+    std::vector<ryn::EcuLogVariable> variables;
 };
 
 class Calibration : public ryn::EcuLogCalibration
