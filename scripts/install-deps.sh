@@ -16,7 +16,7 @@ PACKAGES=(
   libxml2-utils libglib2.0-bin desktop-file-utils shared-mime-info
   libpugixml-dev rapidjson-dev units xclip rhash
   python3-canmatrix python3-numpy python3-scipy
-  libmuparser-dev
+  libmuparser-dev libeigen3-dev
   libhowardhinnant-date-dev
   libftdi1-dev libusb-1.0-0-dev libudev-dev socat can-utils
   librsvg2-bin librsvg2-dev tango-icon-theme

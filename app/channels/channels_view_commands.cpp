@@ -159,7 +159,13 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
                 item.buildsOnChannel ? selectedChannelNames() : std::vector<ulvo::String>();
             views
                 ->Append(ulvo::translate(item.label), ThemedPngIcon(ulvo::String(item.icon)),
-                         [this, kind, channels] { addDockedViewOnChannels(kind, project(), channels); })
+                         [this, kind, channels, subject]
+                         {
+                             AppPanel* view = addDockedViewOnChannels(kind, project(), channels);
+                             const AddViewEntry* entry = findAddView(kind);
+                             if (view != nullptr && channels.empty() && entry != nullptr && entry->setChannel)
+                                 entry->setChannel(*view, subject);
+                         })
                 ->Enable(!subject.empty() && canAddView(item.kind));
         }
     };

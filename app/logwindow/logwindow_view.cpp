@@ -341,7 +341,7 @@ void LogView::updateStatisticsChannels()
         for (std::size_t i = 0; i < m_engine->laneCount(); ++i)
             m_engine->lane(i)->channelNames(names);
     }
-    stats->reportView().setChannels(names);
+    stats->reportView().setChannelNames(names);
 }
 
 void LogView::setLayerOffset(int position)

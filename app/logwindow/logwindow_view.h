@@ -68,6 +68,11 @@ public:
     void configure() override;
     bool addMarker() override;
     bool editPalette() override;
+    // The GPS lap beacon dialog, and beacons at the cursor time through it.
+    void showBeacons();
+    void addLapBeaconAtCursor();
+    void addSplitBeaconAtCursor();
+    void moveSelectedBeaconToCursor();
     bool zoomToSelection() override;
     bool zoomToMainLayer() override;
     bool zoomToAll() override;

@@ -6,6 +6,7 @@
 #include "log_valuetexts.h"
 #include "project_appproject.h"
 #include "ruler_ruler.h"
+#include "trackmap_lapbeacondialog.h"
 #include "views_channelproperties.h"
 
 #include "ulvo_gui_wx_menu.h"
@@ -92,27 +93,29 @@ void LogView::addContextMenuItems(MenuPopup& menu, MenuStyle style, wxContextMen
                 translate(L"Configure the parameter mappings and trace setup."), logViewIcon(L"settings.png"),
                 onLiveView(this, [](LogView& view) { view.configure(); }));
 
-    // The beacons need a track made from GPS positions, which no project has yet.
+    // The beacons need a track made from GPS positions.
     ulvo::gui::wx::MenuItem* beaconItem = nullptr;
     MenuPopup* beacons =
         menu.AppendSubMenu(translate(L"GPS Lap Beacons"), logViewIcon(L"beacon.png"), &beaconItem);
     beacons->Append(translate(L"Show Beacons..."), translate(L"Display the beacons dialog."),
-                    logViewIcon(L"beacon.png"), [] {});
+                    logViewIcon(L"beacon.png"), onLiveView(this, [](LogView& view) { view.showBeacons(); }));
     beacons->AppendSeparator();
     beacons->Append(
         translate(L"Add Beacon at Cursor (Lap)"),
         translate(L"Add a GPS beacon for generating lap markers (only available for GPS track maps)."),
-        logViewIcon(L"lap.png"), [] {});
+        logViewIcon(L"lap.png"), onLiveView(this, [](LogView& view) { view.addLapBeaconAtCursor(); }));
     beacons->Append(
         translate(L"Add Beacon at Cursor (Split)"),
         translate(L"Add a GPS beacon for generating split markers (only available for GPS track maps)."),
-        logViewIcon(L"split.png"), [] {});
+        logViewIcon(L"split.png"), onLiveView(this, [](LogView& view) { view.addSplitBeaconAtCursor(); }));
+    const ryn::LapBeaconDialog* beaconDialog = ryn::LapBeaconDialog::instance();
     beacons
         ->Append(translate(L"Move Selected Beacon to Cursor"),
                  translate(L"Moves the selected beacon to the clicked position."), logViewIcon(L"pan.png"),
-                 [] {})
-        ->Enable(false);
-    beaconItem->Enable(false);
+                 onLiveView(this, [](LogView& view) { view.moveSelectedBeaconToCursor(); }))
+        ->Enable(beaconDialog && beaconDialog->selectedPanel());
+    const ryn::TrackPtr track = bound ? bound->getTrack() : ryn::TrackPtr();
+    beaconItem->Enable(track && track->builtFromGps);
 
     menu.Append(withAccelerator(L"Edit Colour Palette", L"Edit Colour Palette\tCtrl-K"),
                 translate(L"Edits the palette used to select channel colours for use in graphs."),

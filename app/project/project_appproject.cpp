@@ -54,6 +54,7 @@ AppProject::AppProject()
     // The palette dialog shows each layer's cells as its appearance draws them.
     m_palette.setLayers(&getLayers());
     connectModelSignals();
+    m_logFileModel->setTrackComputation(hooks().trackComputation);
     if (const auto& start = hooks().startChannelDataServer)
     {
         try

@@ -33,6 +33,8 @@ struct ProjectHooks
     std::function<void(AppProject&)> startChannelDataServer;
     // The project's palette dialog, made on first use.
     std::function<wxWindow*(AppProject&)> createPaletteDialog;
+    // Builds the project's track from its log on the track worker.
+    ryn::TrackCreator::Computation trackComputation;
 };
 
 class AppProject : public ulvo::GuardedObject,
@@ -299,6 +301,8 @@ private:
     void readParts(ulvo::Archive& archive, bool withLogs, bool& paletteRead);
     void readImages(ulvo::Archive& archive);
     void serializeFolders(ulvo::Archive& archive);
+    // The saved track replaces the model's; one calculated from the log is calculated again.
+    void readTrack(ulvo::Archive& archive);
     void finishRead(const ryn::TRange<ryn::TimeValue>& selection, const ryn::TRange<ryn::TimeValue>& view);
     void reapplyFirstSelection();
     void emitViewChanged();
@@ -324,6 +328,5 @@ private:
     ulvo::Signal<> m_mathsChanged;
     ulvo::String m_pendingPrimaryPath;
     // A track this program cannot read yet, written back as it came.
-    ulvo::RCPtr<ulvo::ArchiveMemento> m_trackMemento;
     int m_offsetDragLayer = -1;
 };

@@ -110,10 +110,10 @@ void AppProject::writeData(ulvo::Archive& archive, bool withLogs)
     serializeTimeRange(archive, L"view_range", view);
     serializeProjectChild(archive, L"main_palette", m_palette);
     serializeProjectChild(archive, L"project_settings", m_projectSettings);
-    if (m_trackMemento && !m_logFileModel->getTrack())
+    if (const ryn::TrackPtr track = m_logFileModel->getTrack())
     {
         archive.enterChild(L"track");
-        m_trackMemento->replayInto(archive);
+        track->serialize(archive, false);
         archive.leaveChild();
     }
 }
@@ -184,11 +184,19 @@ void AppProject::readParts(ulvo::Archive& archive, bool withLogs, bool& paletteR
     m_palette.readOverDefaults(archive, archive.enterChild(L"main_palette"));
     archive.leaveChild();
     serializeProjectChild(archive, L"project_settings", m_projectSettings);
-    m_trackMemento.reset();
     if (archive.enterChild(L"track"))
-        m_trackMemento = archive.createMemento();
+        readTrack(archive);
     archive.leaveChild();
     finishRead(selection, view);
+}
+
+void AppProject::readTrack(ulvo::Archive& archive)
+{
+    ryn::Track track;
+    track.serialize(archive, false);
+    m_logFileModel->setTrack(track);
+    if (track.params.alwaysRecalculate)
+        m_logFileModel->recalculateTrack();
 }
 
 void AppProject::finishRead(const ryn::TRange<ryn::TimeValue>& selection,

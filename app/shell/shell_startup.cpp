@@ -10,6 +10,7 @@
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
 #include "gauges_registration.h"
+#include "graphs_registration.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "notes_frame.h"
@@ -18,6 +19,7 @@
 #include "project_appproject.h"
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
+#include "reports_registration.h"
 #include "shell_viewhooks.h"
 #include "shortcuts_actionconfigdialog.h"
 #include "tools_icondialog.h"
@@ -25,6 +27,8 @@
 #include "tools_navigationframe.h"
 #include "tools_registration.h"
 #include "tools_windowslistdialog.h"
+#include "track_creation.h"
+#include "trackmap_view.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
@@ -89,6 +93,15 @@ void registerProgramServices()
     registerNotesWindow();
     registerGaugeTypes();
     registerGaugeViewTypes();
+    // The track map: its view, the track worker's computation, and track files.
+    ryn::registerTrackMapTypes();
+    AppProject::hooks().trackComputation = &ryn::buildTrack;
+    frameHooks().saveTrack = [](const ryn::Track& track, const ulvo::String& path)
+    { return ryn::Track(track).saveToFile(path); };
+    frameHooks().loadTrack = [](ryn::Track& track, const ulvo::String& path)
+    { return track.loadFromFile(path); };
+    registerReportViewTypes();
+    ryn::registerPlotViewTypes();
     registerPlaybackAndMarkerHooks();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;

@@ -65,6 +65,7 @@ std::vector<AddViewEntry>& addViewTable()
         {L"StatusLightView", L"Status Light", L"statuslight.png", {}, false, true},
         {L"TachoView", L"Tacho", L"gauge-needle.png", {}, false, true},
         {L"TrackView", L"Track", L"track.png", {}},
+        {L"FFTView", L"FFT", L"fft.png", {}, false, false, true},
     };
     return table;
 }
@@ -83,6 +84,13 @@ void setAddViewBuild(const ulvo::String& kind, AddViewEntry::Build build)
 {
     if (AddViewEntry* entry = findAddView(kind))
         entry->build = std::move(build);
+}
+
+void setAddViewChannelHook(const ulvo::String& kind,
+                           std::function<void(AppPanel& view, const ulvo::String& channel)> hook)
+{
+    if (AddViewEntry* entry = findAddView(kind))
+        entry->setChannel = std::move(hook);
 }
 
 namespace

@@ -25,12 +25,19 @@ struct AddViewEntry
     bool endsGroup = false;
     // The view's configuration opens once it is placed.
     bool configureAfterPlacing = false;
+    // Offered by the channel list only: the Add menus leave the entry out.
+    bool channelListOnly = false;
+    // Hands a view built empty the channel list's subject once it is placed; views built on their
+    // channel need none.
+    std::function<void(AppPanel& view, const ulvo::String& channel)> setChannel = nullptr;
 };
 
 std::vector<AddViewEntry>& addViewTable();
 // Null for an unknown kind.
 AddViewEntry* findAddView(const ulvo::String& kind);
 void setAddViewBuild(const ulvo::String& kind, AddViewEntry::Build build);
+void setAddViewChannelHook(const ulvo::String& kind,
+                           std::function<void(AppPanel& view, const ulvo::String& channel)> hook);
 // Gives a view built on the first of several chosen channels all of them; kinds without one
 // show the first only.
 using AddViewTakeChannels = std::function<void(AppPanel& view, const std::vector<ulvo::String>& channels)>;

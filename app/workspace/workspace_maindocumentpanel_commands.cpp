@@ -89,6 +89,8 @@ void MainDocumentPanel::addViewMenu(ulvo::gui::wx::MenuPopup& menu)
         ulvo::translate(L"Add View"), ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"display.png")));
     for (const AddViewEntry& entry : addViewTable())
     {
+        if (entry.channelListOnly)
+            continue;
         const ulvo::String kind = entry.kind;
         ulvo::gui::wx::MenuItem* item =
             views->Append(ulvo::translate(entry.label), ulvo::gui::wx::ThemedPngIcon(entry.icon),

@@ -14,7 +14,7 @@ bool LogFileModelImpl::trackFollowsLoadedFile(LogFile* logFile)
         return false;
     bool recalculate = false;
     // A drawn or imported track keeps its points.
-    if (track->generatedFromLog || !track->hasPoints())
+    if (!track->customData || !track->hasPoints())
     {
         if (track->getSourceLogFile() == logFile)
             recalculate = true;
@@ -32,7 +32,7 @@ void LogFileModelImpl::trackSourceClosed(LogFile* logFile)
 {
     if (!track || track->getSourceLogFile() != logFile)
         return;
-    if (track->generatedFromLog)
+    if (!track->customData)
         track = TrackPtr(new Track());
     else
         track->setSourceLogFile(nullptr);

@@ -45,7 +45,7 @@ public:
     void notifyFunctionChanged(const ulvo::String& name);
     LogFile* localLibraryOwner(const MathLibrary* library) const;
     // A track made from a log; none, or a drawn one, is not recalculated on data changes.
-    bool trackIsGenerated() const { return track && track->generatedFromLog; }
+    bool trackIsGenerated() const { return track && !track->customData; }
     // True when the loaded file is the track's source and the track needs calculating.
     bool trackFollowsLoadedFile(LogFile* logFile);
     void trackFinished();

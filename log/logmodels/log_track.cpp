@@ -2,6 +2,10 @@
 
 #include "log_file.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace ryn
 {
 namespace
@@ -86,8 +90,9 @@ void Track::assign(const Track& other)
 {
     if (this == &other)
         return;
+    name = other.name;
     params = other.params;
-    generatedFromLog = other.generatedFromLog;
+    customData = other.customData;
     points = other.points;
     bounds = other.bounds;
     aspectRatio = other.aspectRatio;
@@ -109,7 +114,73 @@ void Track::updateBounds()
     bounds = TrackBounds();
     for (const TrackPoint& point : points)
         bounds.add(point.x, point.y, point.z);
-    aspectRatio = (bounds.maxX - bounds.minX) / (bounds.maxY - bounds.minY);
+    const double width = bounds.maxX - bounds.minX;
+    const double height = bounds.maxY - bounds.minY;
+    // A box without height has no ratio to speak of.
+    aspectRatio = height != 0.0 ? width / height : 1.0;
+}
+
+void Track::updateLapBeacons()
+{
+    lapBeacons.clear();
+    for (const TrackSegment& segment : params.segments)
+        lapBeacons.push_back(LapBeacon{segment.startDistance});
+}
+
+namespace
+{
+
+double squaredLength(double x, double y, double z)
+{
+    return x * x + y * y + z * z;
+}
+
+// Whether `point` leaves the line from the anchor through the candidate by more than the
+// squared tolerance; a line of no length decides nothing.
+bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const TrackPoint& point,
+                double tolerance2)
+{
+    const double dx = candidate.x - anchor.x, dy = candidate.y - anchor.y, dz = candidate.z - anchor.z;
+    const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
+    const double d = std::sqrt(squaredLength(dx, dy, dz));
+    const double e = std::sqrt(squaredLength(ex, ey, ez));
+    if (d == 0.0 || e == 0.0)
+        return false;
+    const double f = e / d;
+    return squaredLength(ex - f * dx, ey - f * dy, ez - f * dz) > tolerance2;
+}
+
+} // namespace
+
+void Track::reducePoints()
+{
+    if (points.empty())
+        return;
+    const double reach = (points.back().distance - points.front().distance) / 1000.0;
+    const double tolerance = std::min(params.pointReductionDistance, reach);
+    const double tolerance2 = tolerance * tolerance;
+    const double angle = params.pointReductionAngleDeg * std::numbers::pi / 180.0;
+    std::vector<TrackPoint> kept{points.front()};
+    std::size_t anchor = 0;
+    std::size_t candidate = 1;
+    for (std::size_t i = 2; i < points.size(); ++i)
+    {
+        const bool turns = std::abs(points[candidate].heading - points[anchor].heading) > angle;
+        if (!turns && !leavesLine(points[anchor], points[candidate], points[i], tolerance2))
+            continue;
+        kept.push_back(points[candidate]);
+        anchor = candidate;
+        candidate = i;
+    }
+    kept.push_back(points.back());
+    points = std::move(kept);
+}
+
+bool operator==(const Track& a, const Track& b)
+{
+    if (a.name != b.name || !(a.params == b.params) || a.customData != b.customData)
+        return false;
+    return a.params.alwaysRecalculate || a.points == b.points;
 }
 
 } // namespace ryn

@@ -107,9 +107,20 @@ struct TrackParams
     // Not stored: 1 clamped to the ground, 2 relative to the ground, 3 absolute.
     std::int32_t altitudeMode = 1;
 
+    // The keys in stored order; the unit and the altitude mode are not stored.
+    void serialize(ulvo::Archive& archive);
+    // With "auto calculate" on: empty channel names, the track type, the lap and its time range
+    // from the log.
+    void applyDefaults(LogFile* logFile);
+
     // Every field that changes the track, doubles by ==; the altitude mode takes no part.
     friend bool operator==(const TrackParams& a, const TrackParams& b);
 };
+
+// The stored text of a lap or a mode: digits, "All", "Time", "Selection", "MainLayer", "View",
+// "Undefined".
+ulvo::String lapOrModeText(std::int32_t lapOrMode);
+std::int32_t lapOrModeFromText(const ulvo::String& text);
 
 struct TrackPoint
 {
@@ -148,8 +159,15 @@ class Track : public ulvo::RCObject
 {
 public:
     Track() = default;
+    // No name and no points; what a calculation starts from.
+    explicit Track(const TrackParams& given) : params(given) {}
     // A new track with the other's content.
     Track(const Track& other);
+    Track& operator=(const Track& other)
+    {
+        assign(other);
+        return *this;
+    }
     // Takes the other's whole content; the count stays.
     void assign(const Track& other);
 
@@ -157,11 +175,28 @@ public:
     // A live file also becomes the source path.
     void setSourceLogFile(LogFile* logFile);
     bool hasPoints() const { return !points.empty(); }
-    // The box of the points and the origin, and its width over its height.
+    // The box of the points and the origin, and its width over its height (1 for a flat box).
     void updateBounds();
+    // Thins the points to where the line turns or leaves a straight by more than the tolerances.
+    void reducePoints();
+    // One beacon at the start of each segment.
+    void updateLapBeacons();
+    double length() const { return points.empty() ? 0.0 : points.back().distance; }
 
+    // Saving or loading; the points only when asked, or when they are not calculated again.
+    void serialize(ulvo::Archive& archive, bool withData);
+    // A track file always holds its points and says the track is not calculated again. False
+    // when the file cannot be written or read, or has no track.
+    bool saveToFile(const ulvo::String& path);
+    bool loadFromFile(const ulvo::String& path);
+
+    // Name, parameters and custom flag; the points too unless they are calculated again.
+    friend bool operator==(const Track& a, const Track& b);
+
+    ulvo::String name;
     TrackParams params;
-    bool generatedFromLog = false;
+    // The points were imported rather than calculated from the log.
+    bool customData = false;
     std::vector<TrackPoint> points;
     TrackBounds bounds;
     double aspectRatio = 1.0;

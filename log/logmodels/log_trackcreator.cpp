@@ -20,7 +20,7 @@ void TrackCreator::request(const TrackParams& params, const LogFilePtr& logFile)
 {
     {
         const std::lock_guard<std::mutex> held(m_mutex);
-        m_pending = std::make_unique<Job>(Job{params, logFile, {}});
+        m_pending = std::make_unique<Job>(Job{params, logFile, {}, nullptr});
         ++m_requests;
         m_result.reset();
     }
@@ -52,12 +52,16 @@ std::unique_ptr<TrackCreator::Job> TrackCreator::takeJob(std::uint64_t& number)
     return isRunning() ? std::move(m_pending) : nullptr;
 }
 
-TrackPtr TrackCreator::compute(const Job& job)
+TrackPtr TrackCreator::compute(Job& job)
 {
     if (!m_computation)
         return TrackPtr();
-    const TaskProgress progress(ulvo::translate(L"Calculate Track"));
-    return m_computation(job);
+    TaskProgress progress(ulvo::translate(L"Calculate Track"));
+    progress.report(0, 1);
+    job.progress = &progress;
+    TrackPtr track = m_computation(job);
+    job.progress = nullptr;
+    return track;
 }
 
 void TrackCreator::run()

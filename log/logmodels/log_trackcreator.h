@@ -18,6 +18,8 @@
 namespace ryn
 {
 
+class TaskProgress;
+
 class TrackCreator : public ulvo::Thread
 {
 public:
@@ -27,6 +29,8 @@ public:
         LogFilePtr logFile;
         // Polled by the computation; true once the job is overtaken or the worker stops.
         std::function<bool()> isCancelled;
+        // The "Calculate Track" task while the computation runs.
+        TaskProgress* progress = nullptr;
     };
     // Null when no track can be made from the job.
     using Computation = std::function<TrackPtr(const Job&)>;
@@ -49,7 +53,7 @@ protected:
 private:
     // Waits for a job; `number` is the request it answers. Null once stopped.
     std::unique_ptr<Job> takeJob(std::uint64_t& number);
-    TrackPtr compute(const Job& job);
+    TrackPtr compute(Job& job);
 
     Computation m_computation;
     mutable std::mutex m_mutex;

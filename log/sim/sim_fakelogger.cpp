@@ -102,7 +102,7 @@ FakeLogger::FakeLogger(std::shared_ptr<ISetupPreparer> preparer)
     : m_setupFile(std::make_unique<SetupFile>()), m_preparer(std::move(preparer))
 {
     SchemaCache& cache = SchemaCache::instance();
-    cache.setOffline(true);
+    cache.preferCachedFiles();
     m_setupFile->attachSchemaCache(cache);
     const BL5_Item logger = m_setupFile->createLoggerItem();
     BL5_setUtf16(logger, 2020, u"ULVO");

@@ -1,6 +1,6 @@
 #include "ulvolog_burstlist.h"
 
-#include "ulvolog_kpsitem.h"
+#include "setup_item.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
@@ -59,7 +59,7 @@ BurstList::BurstList(BL5_Item item, const ulvo::Rational& tickLength, std::uint6
     : m_startTimestamp(startTimestamp), m_tickLength(checkedTickLength(tickLength)),
       m_serial(g_burstListSerials.fetch_add(1) + 1)
 {
-    if (kps::isAttached(item))
+    if (kps::Item::isAttached(item))
         parseFormat(item);
     buildCache();
 }
@@ -70,14 +70,14 @@ void BurstList::parseFormat(BL5_Item item)
     m_data = BL5_valueHandle(item, kVidBurstData);
     if (!m_data)
         throw ulvo::Exception(L"BurstList: could not bind data");
-    m_dataSize = std::min(kps::valueOr<std::uint32_t>(item, kVidBurstDataSize, 0),
+    m_dataSize = std::min(kps::Item::valueOr<std::uint32_t>(item, kVidBurstDataSize, 0),
                           BL5_getValueSize(item, kVidBurstData));
     std::uint32_t offset = 0;
     const int fields = BL5_getItemCount(item, kTidBurstField);
     for (int i = 0; i < fields; ++i)
     {
         const BL5_Item field = BL5_getItem(item, kTidBurstField, i);
-        const Field placed{kps::valueOr<std::uint8_t>(field, kVidBurstFieldSize, 0), offset};
+        const Field placed{kps::Item::valueOr<std::uint8_t>(field, kVidBurstFieldSize, 0), offset};
         std::string name;
         Brindle5::Item::getUtf8(field, kVidBurstFieldName, name);
         if (name == "time")

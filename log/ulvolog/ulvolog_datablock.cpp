@@ -1,6 +1,6 @@
 #include "ulvolog_datablock.h"
 
-#include "ulvolog_kpsitem.h"
+#include "setup_item.h"
 
 #include "ulvo_exception.h"
 
@@ -22,11 +22,11 @@ constexpr std::uint64_t kBlockWindow = 64 << 10;
 
 UlvoLogDataBlock::UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize) : m_elementSize(elementSize)
 {
-    if (!kps::isAttached(dataItem))
+    if (!kps::Item::isAttached(dataItem))
         return;
     m_session = BL5_getItemSession(dataItem);
     m_data = BL5_valueHandle(dataItem, kVidBlockData);
-    m_byteSize = kps::valueOr<std::uint32_t>(dataItem, kVidBlockSize, 0);
+    m_byteSize = kps::Item::valueOr<std::uint32_t>(dataItem, kVidBlockSize, 0);
     // A size value larger than the data it describes would read past it.
     if (m_data)
         m_byteSize = std::min(m_byteSize, BL5_getValueSize(dataItem, kVidBlockData));

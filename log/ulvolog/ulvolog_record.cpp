@@ -1,6 +1,6 @@
 #include "ulvolog_record.h"
 
-#include "ulvolog_kpsitem.h"
+#include "setup_item.h"
 
 #include "ulvo_exception.h"
 
@@ -34,14 +34,14 @@ LogRate recordRateOf(std::uint16_t kind, std::int64_t periodNs)
 UlvoLogRecord::UlvoLogRecord(BL5_Item item, BL5_Item logGroup, const ulvo::Rational& resolution)
     : m_item(item)
 {
-    const auto groupMultiplier = kps::valueOr<std::uint64_t>(logGroup, kVidPeriodMultiplier, 1);
-    const auto ownMultiplier = kps::valueOr<std::uint64_t>(item, kVidPeriodMultiplier, 1);
+    const auto groupMultiplier = kps::Item::valueOr<std::uint64_t>(logGroup, kVidPeriodMultiplier, 1);
+    const auto ownMultiplier = kps::Item::valueOr<std::uint64_t>(item, kVidPeriodMultiplier, 1);
     if (__builtin_mul_overflow(groupMultiplier, ownMultiplier, &m_periodTicks))
         throw ulvo::Exception(L"Timestamp out of range");
-    m_rate = recordRateOf(kps::valueOr<std::uint16_t>(logGroup, kVidRateKind, 0),
+    m_rate = recordRateOf(kps::Item::valueOr<std::uint16_t>(logGroup, kVidRateKind, 0),
                           ulvoTicksToNs(m_periodTicks, checkedTickLength(resolution)));
     const BL5_Item timestamps = BL5_getItem(item, kTidTimestampStream, 0);
-    if (kps::isAttached(timestamps))
+    if (kps::Item::isAttached(timestamps))
         m_timestamps = std::make_unique<UlvoLogTimestampStream>(timestamps);
     const int count = BL5_getItemCount(item, kTidStream);
     m_streams.reserve(static_cast<std::size_t>(std::max(count, 0)));

@@ -1,6 +1,6 @@
 #include "ulvolog_run.h"
 
-#include "ulvolog_kpsitem.h"
+#include "setup_item.h"
 
 #include "log_sensorinfo.h"
 
@@ -40,9 +40,23 @@ std::uint16_t runTidOf(BL5_Item item)
     return BL5_getTid(item, &index);
 }
 
+SampleFormat sampleFormatOf(const kps::ItemBitField& field)
+{
+    SampleFormat format;
+    format.swizzle = field.swizzle;
+    format.bitMask = field.bitMask;
+    format.byteOffset = field.byteOffset;
+    format.bitStart = field.bitStart;
+    format.bitLength = field.bitLength;
+    format.byteCount = field.byteCount;
+    format.endian = field.endian;
+    format.arithmetic = field.arithmetic;
+    return format;
+}
+
 BL5_Item runAttachedOrNull(BL5_Item item)
 {
-    return kps::isAttached(item) ? item : nullptr;
+    return kps::Item::isAttached(item) ? item : nullptr;
 }
 
 ulvo::String runItemName(BL5_Item item)
@@ -106,12 +120,12 @@ const UlvoLogChannelEntry* UlvoLogRun::findEntry(const ulvo::String& name) const
 
 std::int64_t UlvoLogRun::durationNs() const
 {
-    return ulvoTicksToNs(kps::valueOr<std::uint64_t>(m_item, kVidRunDuration, 0), m_resolution);
+    return ulvoTicksToNs(kps::Item::valueOr<std::uint64_t>(m_item, kVidRunDuration, 0), m_resolution);
 }
 
 std::uint8_t UlvoLogRun::lapBeacon() const
 {
-    return kps::valueOr<std::uint8_t>(m_item, kVidLapBeacon, kDefaultLapBeacon);
+    return kps::Item::valueOr<std::uint8_t>(m_item, kVidLapBeacon, kDefaultLapBeacon);
 }
 
 void UlvoLogRun::buildChannels()
@@ -133,7 +147,7 @@ void UlvoLogRun::collectStreamChannels(const UlvoLogStream& stream)
     for (int i = 0; i < links; ++i)
     {
         const BL5_Item target = BL5_getReference(BL5_getItem(stream.item(), kTidChannelLink, i), kLinkSlot);
-        if (kps::isAttached(target))
+        if (kps::Item::isAttached(target))
             addStreamChannel(target, stream);
     }
 }
@@ -144,7 +158,7 @@ void UlvoLogRun::searchStreamSources(const UlvoLogStream& stream)
     std::set<BL5_Item> seen;
     const auto enqueue = [&queue, &seen](BL5_Item item)
     {
-        if (kps::isAttached(item) && seen.insert(item).second)
+        if (kps::Item::isAttached(item) && seen.insert(item).second)
             queue.push_back(item);
     };
     const int sources = BL5_getItemCount(stream.item(), kTidSource);
@@ -160,7 +174,7 @@ void UlvoLogRun::searchStreamSources(const UlvoLogStream& stream)
         if (kps::Item::isGroupLike(item))
             for (const BL5_Item member : runGroupMembers(item))
                 enqueue(member);
-        if (!channelLike && !kps::hasValue(item, kVidFormatWord))
+        if (!channelLike && !kps::Item::hasValue(item, kVidFormatWord))
             continue;
         for (const BL5_Item parent : referringParents(item))
             if (runTidOf(parent) != kTidChannel)
@@ -179,7 +193,7 @@ std::vector<BL5_Item> UlvoLogRun::referringParents(BL5_Item target) const
     const std::vector<BL5_Item> references(list, list + count);
     for (const BL5_Item reference : references)
     {
-        const auto slot = kps::valueOr<std::uint16_t>(reference, kVidReferenceSlot, 0);
+        const auto slot = kps::Item::valueOr<std::uint16_t>(reference, kVidReferenceSlot, 0);
         if (slot >= 1 && slot <= 64)
             if (const BL5_Item parent = runAttachedOrNull(BL5_getParent(reference)))
                 parents.push_back(parent);
@@ -194,7 +208,7 @@ void UlvoLogRun::addStreamChannel(BL5_Item channel, const UlvoLogStream& stream)
         kps::Item::sampleFormat(channel, stream.data().elementSize(), stream.byteOrder());
     definition->setRawType(format.rawType);
     definition->setRawSize(format.rawSize);
-    definition->sampleFormat = format.format;
+    definition->sampleFormat = sampleFormatOf(format.format);
     definition->flags.raw = 1;
     definition->flags.decodeRaw = 1;
     definition->setSampleCount(stream.sampleCount());
@@ -250,7 +264,7 @@ LogChannelInfo::Ptr UlvoLogRun::makeDefinition(BL5_Item channel)
 {
     LogChannelInfo::Ptr definition = LogChannelInfo::create();
     definition->name = uniqueName(runItemName(channel));
-    definition->flags.listed = kps::valueOr<std::uint8_t>(channel, kVidShown, 0) == 0;
+    definition->flags.listed = kps::Item::valueOr<std::uint8_t>(channel, kVidShown, 0) == 0;
     definition->units = kps::Item::units(channel);
     ulvo::RCPtr<LogSensorInfo> sensor(new LogSensorInfo());
     const BL5_Item sensorItem = runAttachedOrNull(BL5_getReference(channel, kSensorSlot));
@@ -258,8 +272,8 @@ LogChannelInfo::Ptr UlvoLogRun::makeDefinition(BL5_Item channel)
         sensor->readBrindle(sensorItem);
     else
         // Reading changes nothing in the document: a missing sensor kind is taken as scalar here.
-        sensor->readBrindleWrapped(channel,
-                                   kps::valueOr<std::uint16_t>(channel, kVidSensorKind, kScalarSensorKind));
+        sensor->readBrindleWrapped(
+            channel, kps::Item::valueOr<std::uint16_t>(channel, kVidSensorKind, kScalarSensorKind));
     definition->setSensor(sensor);
     if (runTidOf(channel) == kTidChannel && (sensor->flags & LogSensorInfo::kKindMaths))
     {

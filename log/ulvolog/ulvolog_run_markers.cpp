@@ -1,4 +1,4 @@
-#include "ulvolog_kpsitem.h"
+#include "setup_item.h"
 #include "ulvolog_run.h"
 
 #include "log_timeparts.h"
@@ -76,26 +76,26 @@ MarkerCivilDate markerCivilDate(std::int64_t julianDay)
 MarkerType markerKindOf(BL5_Item item)
 {
     std::uint8_t kind = 0;
-    if (kps::readValue(item, kVidMarkerKind, kind))
+    if (kps::Item::readValue(item, kVidMarkerKind, kind))
         return static_cast<MarkerType>(kind);
-    const auto beacon = kps::valueOr<std::uint8_t>(item, kVidMarkerBeacon, 0);
+    const auto beacon = kps::Item::valueOr<std::uint8_t>(item, kVidMarkerBeacon, 0);
     return beacon <= 3 ? static_cast<MarkerType>(beacon) : MarkerType::Beacon;
 }
 
 void markerReadClock(BL5_Item item, Marker& marker)
 {
-    const std::int64_t seconds = kps::valueOr<std::uint8_t>(item, kVidMarkerHours, 0) * 3600 +
-                                 kps::valueOr<std::uint8_t>(item, kVidMarkerMinutes, 0) * 60 +
-                                 kps::valueOr<std::uint8_t>(item, kVidMarkerSeconds, 0);
+    const std::int64_t seconds = kps::Item::valueOr<std::uint8_t>(item, kVidMarkerHours, 0) * 3600 +
+                                 kps::Item::valueOr<std::uint8_t>(item, kVidMarkerMinutes, 0) * 60 +
+                                 kps::Item::valueOr<std::uint8_t>(item, kVidMarkerSeconds, 0);
     marker.rtcTimeOfDay = seconds * kMarkerNsPerSecond +
-                          std::int64_t(kps::valueOr<std::uint16_t>(item, kVidMarkerClockMs, 0)) * 1000000;
+                          std::int64_t(kps::Item::valueOr<std::uint16_t>(item, kVidMarkerClockMs, 0)) * 1000000;
     marker.rtcDate = 0;
-    const int month = kps::valueOr<std::uint8_t>(item, kVidMarkerMonth, 0);
+    const int month = kps::Item::valueOr<std::uint8_t>(item, kVidMarkerMonth, 0);
     if (month == 0 || month > 12)
         return;
-    int year = kps::valueOr<std::uint16_t>(item, kVidMarkerYear, 0);
+    int year = kps::Item::valueOr<std::uint16_t>(item, kVidMarkerYear, 0);
     year += year < 80 ? 2000 : year < 100 ? 1900 : 0;
-    const int day = kps::valueOr<std::uint8_t>(item, kVidMarkerDay, 0);
+    const int day = kps::Item::valueOr<std::uint8_t>(item, kVidMarkerDay, 0);
     if (day == 0 || day > 31 || year < 1400 || year > 9999 || day > markerDaysInMonth(year, month))
         return;
     marker.rtcDate = markerJulianDay({year, month, day});
@@ -105,7 +105,7 @@ template<class T>
 void markerWriteIfChanged(BL5_Item item, std::uint16_t vid, T value)
 {
     T stored{};
-    if (!kps::readValue(item, vid, stored) || stored != value)
+    if (!kps::Item::readValue(item, vid, stored) || stored != value)
         BL5_setValue(item, vid, &value, sizeof value);
 }
 
@@ -139,12 +139,12 @@ void UlvoLogRun::readMarkers(LogDataMarkerInfo& list, std::int64_t runStart)
     {
         const BL5_Item item = BL5_getItem(m_item, kTidMarker, i);
         const std::int64_t offset =
-            ulvoTicksToNs(kps::valueOr<std::uint64_t>(item, kVidMarkerTicks, 0), m_resolution);
+            ulvoTicksToNs(kps::Item::valueOr<std::uint64_t>(item, kVidMarkerTicks, 0), m_resolution);
         Marker marker(markerKindOf(item), runStart + offset);
-        marker.beacon = kps::valueOr<std::uint8_t>(item, kVidMarkerBeacon, 0);
-        marker.enabledLap = kps::valueOr<std::uint8_t>(item, kVidMarkerEnabled, 1) != 0;
-        marker.visible = kps::valueOr<std::uint8_t>(item, kVidMarkerVisible, 1) != 0;
-        marker.isSplit = kps::valueOr<std::uint8_t>(item, kVidMarkerSplit, 0) != 0;
+        marker.beacon = kps::Item::valueOr<std::uint8_t>(item, kVidMarkerBeacon, 0);
+        marker.enabledLap = kps::Item::valueOr<std::uint8_t>(item, kVidMarkerEnabled, 1) != 0;
+        marker.visible = kps::Item::valueOr<std::uint8_t>(item, kVidMarkerVisible, 1) != 0;
+        marker.isSplit = kps::Item::valueOr<std::uint8_t>(item, kVidMarkerSplit, 0) != 0;
         Brindle5::Item::readUtf16(item, kVidMarkerTitle, marker.title);
         Brindle5::Item::readUtf16(item, kVidMarkerDescription, marker.message);
         markerReadClock(item, marker);
@@ -156,7 +156,7 @@ void UlvoLogRun::readMarkers(LogDataMarkerInfo& list, std::int64_t runStart)
 BL5_Item UlvoLogRun::markerItemFor(const Marker& marker)
 {
     const auto found = m_markerItems.find(marker.identifier);
-    if (found != m_markerItems.end() && kps::isAttached(found->second) &&
+    if (found != m_markerItems.end() && kps::Item::isAttached(found->second) &&
         BL5_getParent(found->second) == m_item)
         return found->second;
     const BL5_Item item = Brindle5::Item::appendItem(m_item, kTidMarker);
@@ -192,7 +192,7 @@ void UlvoLogRun::writeMarker(BL5_Item item, const Marker& marker, std::int64_t r
     std::uint64_t ticks = 0;
     // A marker that did not move keeps its ticks: converting its time back could lose one.
     const bool moved =
-        !kps::readValue(item, kVidMarkerTicks, ticks) || ulvoTicksToNs(ticks, m_resolution) != offset;
+        !kps::Item::readValue(item, kVidMarkerTicks, ticks) || ulvoTicksToNs(ticks, m_resolution) != offset;
     if (moved)
         ticks = static_cast<std::uint64_t>(ulvoNsToTicks(offset, m_resolution));
     markerWriteIfChanged<std::uint64_t>(item, kVidMarkerTicks, ticks);

@@ -1,6 +1,6 @@
 #include "ulvolog_session.h"
 
-#include "ulvolog_kpsitem.h"
+#include "setup_item.h"
 
 #include "log_notes.h"
 #include "log_storagesave.h"
@@ -55,7 +55,7 @@ bool UlvoLogSession::open(const ulvo::String& path)
     m_protected = BL5_fileType(handle()) == BL5_FILE_TYPE_PROTECTED;
     m_path = path;
     const BL5_Item root = BL5_getRoot(handle());
-    if (kps::valueOr<std::uint32_t>(root, kVidFormatVersion, 0) > kNewestFormatVersion)
+    if (kps::Item::valueOr<std::uint32_t>(root, kVidFormatVersion, 0) > kNewestFormatVersion)
         return fail(ulvo::translate("File is not compatible with this version of %0").arg(L"Ulvo Ryndesk"));
     return buildRuns(root);
 }
@@ -95,7 +95,7 @@ bool UlvoLogSession::runsShareLogger() const
     for (std::size_t i = 1; i < m_runs.size(); ++i)
     {
         const BL5_Item previous = m_runs[i - 1]->equipment();
-        if (kps::isAttached(previous) && previous != m_runs[i]->equipment())
+        if (kps::Item::isAttached(previous) && previous != m_runs[i]->equipment())
             return false;
     }
     return true;
@@ -104,7 +104,7 @@ bool UlvoLogSession::runsShareLogger() const
 BL5_Item UlvoLogSession::notesItem() const
 {
     const BL5_Item notes = handle() ? BL5_getItem(BL5_getRoot(handle()), kTidNotes, 0) : nullptr;
-    return kps::isAttached(notes) ? notes : nullptr;
+    return kps::Item::isAttached(notes) ? notes : nullptr;
 }
 
 BL5_Item UlvoLogSession::notesItemOrCreate()

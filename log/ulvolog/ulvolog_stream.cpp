@@ -1,6 +1,6 @@
 #include "ulvolog_stream.h"
 
-#include "ulvolog_kpsitem.h"
+#include "setup_item.h"
 #include "ulvolog_record.h"
 
 #include "log_sampleblock.h"
@@ -71,18 +71,18 @@ StreamNextBurst streamNextBurst(const BurstList& bursts, std::int64_t index, std
 UlvoLogTimestampStream::UlvoLogTimestampStream(BL5_Item item) : m_item(item)
 {
     const BL5_Item scale = BL5_getItem(item, kTidTimeScale, 0);
-    if (kps::isAttached(scale))
+    if (kps::Item::isAttached(scale))
     {
-        m_scale.numerator = kps::valueOr<std::uint64_t>(scale, kVidScaleNumerator, 1);
-        m_scale.denominator = kps::valueOr<std::uint64_t>(scale, kVidScaleDenominator, 1);
-        m_scale.offsetNumerator = kps::valueOr<std::uint64_t>(scale, kVidScaleOffsetNumerator, 0);
-        m_scale.offsetDenominator = kps::valueOr<std::uint64_t>(scale, kVidScaleOffsetDenominator, 1);
+        m_scale.numerator = kps::Item::valueOr<std::uint64_t>(scale, kVidScaleNumerator, 1);
+        m_scale.denominator = kps::Item::valueOr<std::uint64_t>(scale, kVidScaleDenominator, 1);
+        m_scale.offsetNumerator = kps::Item::valueOr<std::uint64_t>(scale, kVidScaleOffsetNumerator, 0);
+        m_scale.offsetDenominator = kps::Item::valueOr<std::uint64_t>(scale, kVidScaleOffsetDenominator, 1);
     }
     m_bursts = BurstList(BL5_getItem(item, kTidBurstList, 0),
                          streamTickLengthOf(m_scale.numerator, m_scale.denominator),
-                         kps::valueOr<std::uint64_t>(item, kVidStartTimestamp, 0));
+                         kps::Item::valueOr<std::uint64_t>(item, kVidStartTimestamp, 0));
     m_data = UlvoLogDataBlock(BL5_getItem(item, kTidDataBlock, 0),
-                              kps::valueOr<std::uint8_t>(item, kVidTimestampWidth, 4));
+                              kps::Item::valueOr<std::uint8_t>(item, kVidTimestampWidth, 4));
 }
 
 std::uint64_t UlvoLogTimestampStream::storedValue(std::uint64_t index) const
@@ -171,12 +171,12 @@ UlvoIndexAnswer UlvoLogTimestampStream::indexOfTime(std::int64_t time) const
 UlvoLogStream::UlvoLogStream(BL5_Item item, const UlvoLogRecord& record, const ulvo::Rational& resolution)
     : m_rate(record.rate()), m_periodTicks(record.periodTicks()), m_item(item),
       m_bursts(BL5_getItem(item, kTidBurstList, 0), resolution,
-               kps::valueOr<std::uint64_t>(item, kVidStartTimestamp, 0)),
+               kps::Item::valueOr<std::uint64_t>(item, kVidStartTimestamp, 0)),
       m_record(&record),
-      m_data(BL5_getItem(item, kTidDataBlock, 0), kps::valueOr<std::uint16_t>(item, kVidElementSize, 0)),
-      m_formatWord(kps::valueOr<std::uint16_t>(item, kVidFormatWord, 0)),
-      m_byteOrder(static_cast<std::uint8_t>(kps::valueOr<std::uint32_t>(item, kVidByteOrder, 0))),
-      m_elementFormat(kps::valueOr<std::uint16_t>(item, kVidElementFormat, 0))
+      m_data(BL5_getItem(item, kTidDataBlock, 0), kps::Item::valueOr<std::uint16_t>(item, kVidElementSize, 0)),
+      m_formatWord(kps::Item::valueOr<std::uint16_t>(item, kVidFormatWord, 0)),
+      m_byteOrder(static_cast<std::uint8_t>(kps::Item::valueOr<std::uint32_t>(item, kVidByteOrder, 0))),
+      m_elementFormat(kps::Item::valueOr<std::uint16_t>(item, kVidElementFormat, 0))
 {
 }
 

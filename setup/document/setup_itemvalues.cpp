@@ -112,7 +112,7 @@ std::uint8_t byteOrder(Brindle5::Item item)
 {
     if (const auto own = itemField<std::uint8_t>(item, kVidByteOrder))
         return *own != 0 ? 1 : 0;
-    const Brindle5::Item logger = Item::loggerItem(item.handle());
+    const Brindle5::Item logger = Item(item.handle()).loggerItem().handle();
     if (const auto inherited = itemField<std::uint8_t>(logger, kVidByteOrder))
         return *inherited != 0 ? 1 : 0;
     return 1;

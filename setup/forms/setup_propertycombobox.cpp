@@ -1,5 +1,7 @@
 #include "setup_propertycombobox.h"
 
+#include "brindle5/bl5_vid.h"
+
 #include "setup_item.h"
 #include "setup_itemvaluewriter.h"
 #include "setup_setupfile.h"
@@ -28,12 +30,15 @@ void PropertyComboBox::setProperty(PropertyPtr property)
     Clear();
     if (!m_property)
         return;
-    const bool readOnly = !m_property->allowsFreeText();
+    // Texts and ranges take typed values; other properties only their options.
+    const int kind = Brindle5::valueTypeOf(m_property->vid);
+    const bool readOnly =
+        !m_property->hasRangeOptions && kind != Brindle5::TypeNarrowText && kind != Brindle5::TypeWideText;
     SetWindowStyleFlag(readOnly ? m_baseStyle | wxCB_READONLY : m_baseStyle);
     // GTK keeps the box's text field; read-only only stops typing into it.
     SetEditable(!readOnly);
-    for (const PropertyOption& option : m_property->options())
-        Append(option.label, const_cast<PropertyOption*>(&option));
+    for (const PropertyOption& option : m_property->options)
+        Append(option.name, const_cast<PropertyOption*>(&option));
     InvalidateBestSize();
     Refresh();
 }
@@ -42,7 +47,7 @@ void PropertyComboBox::setValue(const ulvo::Variant& value)
 {
     if (m_property)
     {
-        const std::vector<PropertyOption>& options = m_property->options();
+        const std::vector<PropertyOption>& options = m_property->options;
         for (std::size_t i = 0; i < options.size(); ++i)
             if (options[i].value == value)
                 return SetSelection(static_cast<int>(i));
@@ -56,7 +61,7 @@ void PropertyComboBox::showValueOf(Brindle5::Item item)
 {
     if (!m_property || !Item::isAttached(item.handle()))
         return showNothing();
-    setValue(Brindle5::itemValue(item.handle(), m_property->id()));
+    setValue(Brindle5::itemValue(item.handle(), m_property->vid));
 }
 
 void PropertyComboBox::applyTo(Brindle5::Item item)
@@ -64,15 +69,9 @@ void PropertyComboBox::applyTo(Brindle5::Item item)
     const PropertyOption* option = selectedOption();
     if (!m_property || !option || !Item::isAttached(item.handle()))
         return;
-    SetupFile* setup = SetupFile::fromItem(item.handle());
-    SetupUndoScope scope(setup);
-    if (setup && !setup->isUndoExecuting())
-    {
-        const bool macroOpen = setup->isUndoMacroOpen();
-        if (SetupUndoScope::takeNewMacroRequest() || !macroOpen)
-            scope.beginUndoMacro(ulvo::translate("Set %0").arg(m_property->displayName()));
-    }
-    writeItemValue(item, m_property->id(), option->value);
+    SetupUndoScope scope(SetupFile::fromItem(item.handle()),
+                         ulvo::translate("Set %0").arg(m_property->displayName));
+    writeItemValue(item, m_property->vid, option->value);
 }
 
 wxSize PropertyComboBox::DoGetBestSize() const

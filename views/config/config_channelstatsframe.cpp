@@ -33,15 +33,17 @@ ChannelStatsFrame::ChannelStatsFrame(wxWindow* parent)
     : Frame(parent, ulvo::translate(L"Channel Statistics"), wxDefaultSize, kStyle, L"ChannelStatsFrame")
 {
     m_report = new ChannelReportView(this);
-    m_report->setTimeFilter(0);
-    m_report->setShowOverlays(true);
-    m_report->setShowLayerDelta(true);
-    m_report->setMinMaxMode(0);
-    m_report->setRowAxis({{4, true}});
-    m_report->setColumnAxis({{0, true}, {1, true}, {2, false}, {3, true}});
-    m_report->setDefaultStatistics(ChannelReportView::kDefaultStatistics);
-    m_report->setDoubleClickOptions(false, 0);
-    m_report->setConfigOption(0);
+    ChannelReportModel& model = m_report->model();
+    model.setTimeFilter(ReportTimeSelection);
+    model.setShowOverlays(true);
+    model.setShowLayerDelta(true);
+    model.setMinMaxMode(MinMaxOff);
+    model.setAxes({{AxisChannel, true}},
+                  {{AxisLayer, true}, {AxisGroup, true}, {AxisSegment, false}, {AxisStatistic, true}});
+    m_report->setDefaultFilter(kDefaultStatistics);
+    m_report->setDClickSelect(false);
+    m_report->setDClickZoom(DClickZoomOff);
+    m_report->setChannelListEditable(false);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_report, 1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
     SetSizer(sizer);

@@ -1,7 +1,7 @@
 #pragma once
 // The floating "Channel Statistics" window of a log view: a channel report over the selection
 // with a fixed configuration. Closing it by hand only hides it; the view saves and restores it.
-#include "config_channelreportview.h"
+#include "reports_channelreportview.h"
 
 #include "ulvo_gui_wx_frame.h"
 
@@ -12,6 +12,9 @@ class ChannelStatsFrame : public ulvo::gui::wx::Frame
 public:
     static constexpr long kStyle = wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN | wxFRAME_TOOL_WINDOW |
                                    wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR;
+
+    // Minimum, maximum, start value, change in value, time and distance delta.
+    static constexpr std::uint32_t kDefaultStatistics = 0x8453;
 
     explicit ChannelStatsFrame(wxWindow* parent);
 

@@ -221,4 +221,74 @@ unsigned TrackProjection::vertex(double* x, double* y, double* distance)
     return agg::path_cmd_stop;
 }
 
+std::ptrdiff_t TrackProjection::nearestPoint(double x, double y) const
+{
+    std::ptrdiff_t best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+    {
+        const double dx = normalisedX(m_points[i].x) - x;
+        const double dy = normalisedY(m_points[i].y) - y;
+        const double d = dx * dx + dy * dy;
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = std::ptrdiff_t(i);
+        }
+    }
+    return best;
+}
+
+bool TrackProjection::distanceAt(double x, double y, double& distance) const
+{
+    const std::ptrdiff_t i = nearestPoint(x, y);
+    if (i < 0)
+        return false;
+    const std::size_t n = m_points.size();
+    const TrackPoint& c = m_points[std::size_t(i)];
+    const TrackPoint& p = m_points[i == 0 ? n - 1 : std::size_t(i) - 1];
+    const TrackPoint& q = m_points[std::size_t(i) + 1 == n ? 0 : std::size_t(i) + 1];
+    const double cx = normalisedX(c.x), cy = normalisedY(c.y);
+    // The share of the way from C towards a neighbour that the position lies along.
+    auto towards = [&](const TrackPoint& other, double& result)
+    {
+        const double ux = normalisedX(other.x) - cx, uy = normalisedY(other.y) - cy;
+        const double length = std::hypot(ux, uy);
+        if (length == 0.0)
+            return false;
+        const double r = ((x - cx) * ux + (y - cy) * uy) / length;
+        if (r <= 0.0)
+            return false;
+        const double f = r / length;
+        result = f > 1.0 ? other.distance : c.distance + f * (other.distance - c.distance);
+        return true;
+    };
+    if (!towards(p, distance) && !towards(q, distance))
+        distance = c.distance;
+    return true;
+}
+
+bool TrackProjection::positionAt(double distance, double& x, double& y, double& heading) const
+{
+    std::size_t after = 0;
+    while (after < m_points.size() && !(m_points[after].distance > distance))
+        ++after;
+    if (after == m_points.size())
+        return false;
+    const std::size_t a = after == 0 ? 0 : after - 1;
+    const TrackPoint& pa = m_points[a];
+    const TrackPoint& pb = m_points[std::min(a + 1, m_points.size() - 1)];
+    double px = pa.x, py = pa.y;
+    if (distance > pa.distance && pa.distance < pb.distance)
+    {
+        const double f = (distance - pa.distance) / (pb.distance - pa.distance);
+        px += f * (pb.x - pa.x);
+        py += f * (pb.y - pa.y);
+    }
+    x = normalisedX(px);
+    y = normalisedY(py);
+    heading = pa.heading;
+    return true;
+}
+
 } // namespace ryn

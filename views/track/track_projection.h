@@ -45,6 +45,18 @@ public:
 
     double normalisedX(double x) const { return (x - m_centreX) * m_scaleX; }
     double normalisedY(double y) const { return -(y - m_centreY) * m_scaleY; }
+    // Back to track metres; the centre without a scale.
+    double denormalisedX(double x) const { return m_scaleX != 0.0 ? x / m_scaleX + m_centreX : m_centreX; }
+    double denormalisedY(double y) const { return m_scaleY != 0.0 ? m_centreY - y / m_scaleY : m_centreY; }
+
+    // The point nearest to a normalised position, the first of equals; -1 without points.
+    std::ptrdiff_t nearestPoint(double x, double y) const;
+    // The distance along the track under a normalised position, between the nearest point and
+    // the neighbour on that side (a closed track wraps round); false without points.
+    bool distanceAt(double x, double y, double& distance) const;
+    // The normalised position at a distance, interpolated between the points around it, and the
+    // heading of the earlier one; false at or beyond the last point's distance.
+    bool positionAt(double distance, double& x, double& y, double& heading) const;
 
     // Normalised to pixels for the rectangle, with zoom, pan in normalised units and, when asked
     // and there is a track, its rotation.

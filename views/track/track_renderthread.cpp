@@ -94,7 +94,17 @@ void TrackRenderThread::plot()
         surface.attach(image.pixels.data(), image.width, image.height, image.width * bytes);
         surface.rasterizer().reset();
         surface.rasterizer().clip_box(0, 0, image.width, image.height);
-        plotTrack(m_state, *this, surface);
+        try
+        {
+            plotTrack(m_state, *this, surface);
+            image.transform = m_state.projection.fitTransform(m_state.request.zoom, m_state.request.panX,
+                                                              m_state.request.panY, true);
+        }
+        catch (const std::exception&)
+        {
+            // A plot that fails shows nothing rather than ending the worker.
+            image = TrackImage();
+        }
     }
     m_state.request.layerChannels.clear();
     m_handler(std::move(image));

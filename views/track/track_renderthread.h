@@ -23,6 +23,8 @@ struct TrackImage
     std::int32_t height = 0;
     bool alpha = false;
     std::vector<unsigned char> pixels;
+    // Normalised track positions to the image's pixels, as the image was drawn.
+    agg::trans_affine transform;
 };
 
 class TrackRenderThread : public ulvo::Thread, private ITrackPlotControl

@@ -47,7 +47,6 @@ protected:
                 if (!job.logFile)
                     return TrackPtr();
                 TrackPtr track(new Track());
-                track->generatedFromLog = true;
                 track->setSourceLogFile(job.logFile.get());
                 track->lapBeacons = {ryn::LapBeacon{250.0}};
                 return track;
@@ -82,7 +81,6 @@ TEST_F(LogFileModelTrackTest, GpsBeaconsOnAProjectWithoutTrackMakeAnEmptyOne)
 TEST_F(LogFileModelTrackTest, LoadingTheSourceOfAGeneratedTrackRecalculatesIt)
 {
     Track generated;
-    generated.generatedFromLog = true;
     generated.params.source = project.pathOf("a.fake");
     model.setTrack(generated);
     const TrackPtr held = model.getTrack();
@@ -100,7 +98,6 @@ TEST_F(LogFileModelTrackTest, LoadingTheSourceOfAGeneratedTrackRecalculatesIt)
 TEST_F(LogFileModelTrackTest, StatusShowsTheCalculationAndItsFailure)
 {
     Track generated;
-    generated.generatedFromLog = true;
     generated.params.source = L"/nowhere/missing.fake";
     model.setTrack(generated);
     const TrackPtr held = model.getTrack();
@@ -118,6 +115,7 @@ TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADr
     LogFile* a = load("a.fake");
     Track drawn;
     drawn.points = {{0, 0}, {10, 0}, {10, 10}};
+    drawn.customData = true;
     drawn.setSourceLogFile(a);
     model.setTrack(drawn);
     const TrackPtr held = model.getTrack();
@@ -128,7 +126,6 @@ TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADr
 
     LogFile* b = load("b.fake");
     Track generated;
-    generated.generatedFromLog = true;
     generated.setSourceLogFile(b);
     generated.params.segments = {{L"Turn 1", 0.0, ryn::TrackSegment::LeftTurn},
                                  {L"Back Straight", 350.5, ryn::TrackSegment::Straight}};
@@ -140,7 +137,7 @@ TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADr
     EXPECT_TRUE(held->builtFromGps);
     model.closeLogFile(b);
     EXPECT_NE(model.getTrack().get(), held.get());
-    EXPECT_FALSE(model.getTrack()->generatedFromLog);
+    EXPECT_FALSE(model.getTrack()->hasPoints());
     EXPECT_EQ(model.getTrack()->getSourceLogFile(), nullptr);
 }
 

@@ -31,7 +31,7 @@ public:
             --m_released;
         TrackPtr track(new ryn::Track());
         track->statusText = job.logFile ? job.logFile->getFileName() : ulvo::String(L"none");
-        track->generatedFromLog = job.isCancelled();
+        track->customData = job.isCancelled();
         return track;
     }
 

@@ -208,7 +208,7 @@ TEST_F(UlvoLogSourceTest, LoggerSetupHoldsACopyOfTheFirstRunsLogger)
 
     const BL5_Item original = m_source->selectedRuns().front().run->equipment();
     const BL5_Item copy = kps->loggerItem();
-    ASSERT_TRUE(kps::isAttached(copy));
+    ASSERT_TRUE(kps::Item::isAttached(copy));
     EXPECT_NE(BL5_getItemSession(copy), BL5_getItemSession(original));
     EXPECT_EQ(kps::Logger::timestampResolution(copy), ulvo::Rational(1, 500));
     EXPECT_TRUE(BL5_areValuesEqual(copy, original));

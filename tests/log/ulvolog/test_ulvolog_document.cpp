@@ -97,7 +97,7 @@ TEST_F(UlvoLogDocumentReadTest, ReadingLeavesTheDocumentUnchanged)
     const std::string before = fileBytes();
     const UlvoLogChannelEntry* entry = m_session->runs()[0]->findEntry(L"Raw");
     ASSERT_TRUE(entry);
-    EXPECT_FALSE(kps::hasValue(entry->channelItem(), 8064));
+    EXPECT_FALSE(kps::Item::hasValue(entry->channelItem(), 8064));
     ASSERT_TRUE(entry->info()->sensor());
     EXPECT_TRUE(entry->info()->sensor()->flags & LogSensorInfo::kKindScalar);
     EXPECT_EQ(entry->info()->units.toString().ToStdString(),
@@ -234,8 +234,8 @@ TEST_F(UlvoLogDocumentReadTest, WrittenMarkersReadBackAndUnmovedOnesKeepTheirTic
     ASSERT_TRUE(reopened.open(ulvo::String(m_path)));
     const BL5_Item runItem = reopened.runs()[0]->item();
     ASSERT_EQ(BL5_getItemCount(runItem, 137), 2);
-    EXPECT_EQ(kps::valueOr<std::uint64_t>(BL5_getItem(runItem, 137, 0), 13521, 0), 3u);
-    EXPECT_EQ(kps::valueOr<std::uint64_t>(BL5_getItem(runItem, 137, 1), 13521, 0), 32768u);
+    EXPECT_EQ(kps::Item::valueOr<std::uint64_t>(BL5_getItem(runItem, 137, 0), 13521, 0), 3u);
+    EXPECT_EQ(kps::Item::valueOr<std::uint64_t>(BL5_getItem(runItem, 137, 1), 13521, 0), 32768u);
     EXPECT_EQ(reopened.runs()[0]->lapBeacon(), 5);
     LogDataMarkerInfo back;
     reopened.runs()[0]->readMarkers(back, 0);
@@ -244,7 +244,7 @@ TEST_F(UlvoLogDocumentReadTest, WrittenMarkersReadBackAndUnmovedOnesKeepTheirTic
     EXPECT_EQ(back.markers[1].time, 1000000000);
     // Without a date it is written as 1 January 2000.
     EXPECT_EQ(back.markers[1].rtcDate, 2451545);
-    EXPECT_EQ(kps::valueOr<std::uint32_t>(BL5_getItem(runItem, 137, 1), 1018, 0), 1000u);
+    EXPECT_EQ(kps::Item::valueOr<std::uint32_t>(BL5_getItem(runItem, 137, 1), 1018, 0), 1000u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Opening generated ulvo logs in the reader's tests.
-#include "ulvolog_kpsitem.h"
+#include "setup_item.h"
 #include "ulvolog_session.h"
 
 #include "log_sampleblock.h"

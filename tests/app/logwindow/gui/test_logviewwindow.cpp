@@ -241,18 +241,18 @@ protected:
             lane ? std::to_string(restored.engine().tracePanel()->laneIndex(lane)) : std::string("none");
         if (ChannelStatsFrame* stats = restored.statisticsWindow())
         {
-            const ChannelReportView& report = stats->reportView();
+            ChannelReportModel& report = stats->reportView().model();
             settings["time filter"] = std::to_string(report.timeFilter());
             settings["min max mode"] = std::to_string(report.minMaxMode());
-            settings["default statistics"] = std::to_string(report.defaultStatistics());
+            settings["default statistics"] = std::to_string(stats->reportView().defaultFilter());
             for (const auto* axis : {&report.rowAxis(), &report.columnAxis()})
             {
                 for (const ChannelReportAxisItem& item : *axis)
-                    settings["axes"] += std::to_string(item.item) + (item.shown ? "+ " : "- ");
+                    settings["axes"] += std::to_string(item.kind) + (item.shown ? "+ " : "- ");
                 settings["axes"] += "| ";
             }
-            for (const ChannelReportRow& row : report.rows())
-                settings["rows"] += row.name.utf8_string() + ":" + std::to_string(row.statistics) + " ";
+            for (const ChannelReportChannel& row : report.channels())
+                settings["rows"] += row.name.utf8_string() + ":" + std::to_string(row.mask) + " ";
         }
         return settings;
     }
@@ -321,6 +321,21 @@ TEST_F(LogViewWindowTest, ContextMenuWithoutProjectOrLane)
     EXPECT_FALSE(findItem(menu, "GPS Lap Beacons")->IsEnabled());
     EXPECT_EQ(findItem(menu, "Add Marker...")->GetItemLabel().AfterFirst('\t'), "Ctrl-I");
     EXPECT_EQ(findItem(menu, "Zoom to Selection")->GetHelp(), "Set the view limits to the selection.");
+}
+
+TEST_F(LogViewWindowTest, TheBeaconCommandsNeedATrackBuiltFromGps)
+{
+    openLog();
+    for (const bool gps : {false, true})
+    {
+        ryn::Track track;
+        track.builtFromGps = gps;
+        project.logFileModel().setTrack(track);
+        MenuPopup menu;
+        view->addContextMenuItems(menu, 0, nullptr);
+        EXPECT_EQ(findItem(menu, "GPS Lap Beacons")->IsEnabled(), gps);
+        EXPECT_FALSE(findItem(menu, "Move Selected Beacon to Cursor")->IsEnabled()) << "no beacon dialog";
+    }
 }
 
 TEST_F(LogViewWindowTest, ContextMenuOnALaneOfAProjectWithALayer)
@@ -432,18 +447,18 @@ TEST_F(LogViewWindowTest, ArchiveCarriesASecondLanesElementForTheStatistics)
     fillLanes({{L"Index"}, {L"TimeLow"}});
     ulvo::String xml = saved();
     EXPECT_EQ(occurrences(xml, L"<lanes"), 2) << xml;
-    EXPECT_EQ(occurrences(xml, L"<stats"), 0);
+    EXPECT_EQ(occurrences(xml, L"<stats "), 0);
 
     view->showLaneStatistics(view->lane(1));
     ASSERT_NE(view->statisticsWindow(), nullptr);
-    EXPECT_EQ(view->statisticsWindow()->reportView().rows().size(), 1u);
+    EXPECT_EQ(view->statisticsWindow()->reportView().model().channels().size(), 1u);
     xml = saved();
     EXPECT_NE(xml.find(L"lane=\"1\""), ulvo::String::npos) << xml;
 
     // The statistics lane deleted: "stats" without "lane", and the list shows all lanes.
     view->engine().tracePanel()->removeLane(view->lane(1));
     xml = saved();
-    EXPECT_EQ(occurrences(xml, L"<stats"), 1) << xml;
+    EXPECT_EQ(occurrences(xml, L"<stats "), 1) << xml;
     EXPECT_EQ(xml.find(L"lane=\""), ulvo::String::npos) << xml;
 
     auto* restored = new LogView(frame);
@@ -471,15 +486,14 @@ TEST_F(LogViewWindowTest, StoredIntegersOutOfTheirRangeLeaveTheRestOfTheViewRest
     // Values off the defaults, so that keeping them shows.
     for (const auto& [element, attribute, value] : {std::tuple{L"window", L"xmargin", L"60"},
                                                     {L"trace", L"axis_column", L"2"},
-                                                    {L"model", L"time_filter", L"5"},
-                                                    {L"model", L"min_max_mode", L"2"},
-                                                    {L"model", L"default_stats", L"3"},
-                                                    {L"channel", L"stats", L"7"}})
+                                                    {L"options", L"time_filter", L"5"},
+                                                    {L"options", L"min_max_mode", L"2"},
+                                                    {L"filter", L"mean", L"1"}})
         xml = withAttribute(xml, element, attribute, value);
     const std::map<std::string, std::string> kept = restoredFrom(xml);
     ASSERT_EQ(kept.at("statistics lane"), "1");
     ASSERT_EQ(kept.at("margin"), "60");
-    ASSERT_EQ(kept.at("rows"), "Index:7 TimeLow:33875 ");
+    ASSERT_EQ(kept.at("rows"), "Index:33879 TimeLow:33875 ");
 
     struct StoredInteger
     {
@@ -497,11 +511,9 @@ TEST_F(LogViewWindowTest, StoredIntegersOutOfTheirRangeLeaveTheRestOfTheViewRest
         {L"rect", L"top", nullptr},
         {L"rect", L"width", nullptr},
         {L"rect", L"height", nullptr},
-        {L"model", L"time_filter", "time filter"},
-        {L"model", L"min_max_mode", "min max mode"},
-        {L"model", L"default_stats", "default statistics"},
+        {L"options", L"time_filter", "time filter"},
+        {L"options", L"min_max_mode", "min max mode"},
         {L"item", L"id", "axes"},
-        {L"channel", L"stats", "rows"},
     };
     for (const StoredInteger& stored : integers)
     {
@@ -1233,13 +1245,13 @@ TEST_F(LogViewWindowTest, StatisticsWindowRowsCloseAndRestore)
     view->showAllLanesStatistics();
     ChannelStatsFrame* stats = view->statisticsWindow();
     EXPECT_GE(mainFrame.count("modified"), 1u);
-    const std::vector<ChannelReportRow> expected = {{L"Index", 0x8453}, {L"TimeLow", 0x8453}};
-    EXPECT_EQ(stats->reportView().rows(), expected);
+    const std::vector<ChannelReportChannel> expected = {{L"Index", 0x8453}, {L"TimeLow", 0x8453}};
+    EXPECT_EQ(stats->reportView().model().channels(), expected);
     // Kept rows keep their statistics, a new one takes the last row's.
-    stats->reportView().setRows({{L"Index", 3}, {L"TimeLow", 1}});
-    stats->reportView().setChannels({L"TimeLow", L"Speed"});
-    const std::vector<ChannelReportRow> carried = {{L"TimeLow", 1}, {L"Speed", 1}};
-    EXPECT_EQ(stats->reportView().rows(), carried);
+    stats->reportView().model().setChannels({{L"Index", 3}, {L"TimeLow", 1}});
+    stats->reportView().setChannelNames({L"TimeLow", L"Speed"});
+    const std::vector<ChannelReportChannel> carried = {{L"TimeLow", 1}, {L"Speed", 1}};
+    EXPECT_EQ(stats->reportView().model().channels(), carried);
     EXPECT_EQ(ChannelStatsFrame::restoredRect(wxRect(-90000, -90000, 300, 200)), wxRect(0, 0, 300, 200));
     EXPECT_EQ(ChannelStatsFrame::restoredRect(wxRect(10, 20, 300, 200)), wxRect(10, 20, 300, 200));
     stats->Close();

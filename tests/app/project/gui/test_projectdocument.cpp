@@ -115,19 +115,38 @@ TEST(ProjectDocument, ABadTimestampFailsTheRead)
     }
 }
 
-TEST(ProjectDocument, ElementsWithoutAReaderComeBackAsTheyWere)
+TEST(ProjectDocument, ATrackComesBackWithItsSegmentsBeaconsAndStoredPoints)
 {
     RecordingFrame frame;
-    AppProject project;
-    const std::wstring track =
-        L"<track><points count=\"2\"><p x=\"1.5\" y=\"-2\"/><p x=\"3\" y=\"4\">text</p>"
-        L"</points><meta source=\"run1.vmf\"/></track>";
-    readData(project, document(track));
-    const ulvo::String saved = writeData(project);
-    EXPECT_NE(saved.find(ulvo::String(track)), ulvo::String::npos) << saved.utf8_string();
-    AppProject again;
-    readData(again, saved);
-    EXPECT_EQ(writeData(again), saved);
+    for (const bool recalculate : {false, true})
+    {
+        AppProject project;
+        ryn::Track track;
+        track.name = L"Club & Co";
+        track.customData = true;
+        track.params.alwaysRecalculate = recalculate;
+        track.params.segments = {{L"Turn 1", 0.0, ryn::TrackSegment::LeftTurn},
+                                 {L"Back", 350.5, ryn::TrackSegment::Straight}};
+        ryn::GpsLapBeacon beacon;
+        beacon.geo = {0.1, 0.9, 0.0};
+        beacon.isSplit = true;
+        track.params.gpsLapBeacons.beacons = {beacon};
+        track.points = {{0, 0, 0, 0, 0.5}, {10, 5, 0, 11.2, 0.7}};
+        track.updateBounds();
+        project.logFileModel().setTrack(track);
+        const ulvo::String saved = writeData(project);
+        AppProject again;
+        readData(again, saved);
+        const ryn::TrackPtr back = again.logFileModel().getTrack();
+        ASSERT_TRUE(back) << saved.utf8_string();
+        EXPECT_EQ(back->name, track.name);
+        EXPECT_EQ(back->params.segments, track.params.segments);
+        EXPECT_EQ(back->params.gpsLapBeacons, track.params.gpsLapBeacons);
+        EXPECT_EQ(back->lapBeacons, (std::vector<ryn::LapBeacon>{{0.0}, {350.5}}));
+        // Points that are calculated again are not stored.
+        EXPECT_EQ(back->points.size(), recalculate ? 0u : 2u) << saved.utf8_string();
+        EXPECT_EQ(writeData(again).find(L"<data version") == ulvo::String::npos, recalculate);
+    }
 }
 
 TEST(ProjectDocument, OnlyImagesOfASensibleSizeAreDecodedAndOnlyLiveOnesWritten)

@@ -17,12 +17,29 @@ namespace
 
 constexpr std::uint16_t kVidSourceKind = 8064;
 
+kps::PropertyPtr optionsProperty(std::uint16_t vid, const ulvo::String& name,
+                                 std::vector<std::pair<ulvo::String, ulvo::Variant>> options,
+                                 bool ranges = false)
+{
+    auto property = std::make_shared<kps::Property>(vid, name);
+    property->hasRangeOptions = ranges;
+    for (auto& [label, value] : options)
+    {
+        kps::PropertyOption option;
+        option.name = label;
+        option.value = value;
+        property->options.push_back(std::move(option));
+    }
+    return property;
+}
+
+// A free-text box stands for a property with range options.
 kps::PropertyPtr sourceKindProperty(bool freeText = false)
 {
-    return std::make_shared<kps::Property>(kVidSourceKind, "Source Kind", freeText,
-                                           std::vector<kps::PropertyOption>{{"Analogue", ulvo::Variant(101)},
-                                                                            {"GPS", ulvo::Variant(130)},
-                                                                            {"CAN", ulvo::Variant(140)}});
+    return optionsProperty(
+        kVidSourceKind, "Source Kind",
+        {{"Analogue", ulvo::Variant(101)}, {"GPS", ulvo::Variant(130)}, {"CAN", ulvo::Variant(140)}},
+        freeText);
 }
 
 // A combo box in a shown frame over a setup with one channel whose changes are recorded.
@@ -40,7 +57,12 @@ protected:
         m_combo->setProperty(sourceKindProperty());
         settle();
     }
-    void setKind(std::uint16_t kind) { BL5_setValue(m_channel, kVidSourceKind, &kind, sizeof kind); }
+    // Every change of a setup with a history is a step of its own.
+    void setKind(std::uint16_t kind)
+    {
+        kps::SetupUndoScope scope(&m_setup, "Set Kind");
+        BL5_setValue(m_channel, kVidSourceKind, &kind, sizeof kind);
+    }
     std::uint16_t kind() const
     {
         std::uint16_t value = 0;
@@ -95,7 +117,10 @@ TEST_F(PropertyComboBoxTest, ShowsTheItemsOptionOrNotSetAndNothingForADetachedIt
     setKind(101);
     m_combo->showValueOf(m_channel);
     ASSERT_EQ(m_combo->GetSelection(), 0);
-    BL5_detachItem(m_channel);
+    {
+        kps::SetupUndoScope scope(&m_setup, "Detach");
+        BL5_detachItem(m_channel);
+    }
     m_combo->showValueOf(m_channel);
     EXPECT_EQ(m_combo->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(m_combo->GetValue(), "");
@@ -155,9 +180,7 @@ TEST_F(PropertyComboBoxTest, DrawsTheChosenOptionAndNotSet)
 {
     auto* sizer = new wxFlexGridSizer(2, 8, 8);
     auto* freeText = new kps::PropertyComboBox(frame);
-    freeText->setProperty(std::make_shared<kps::Property>(
-        1002, "Name", true,
-        std::vector<kps::PropertyOption>{{"Front", ulvo::Variant(ulvo::String("Front"))}}));
+    freeText->setProperty(optionsProperty(1002, "Name", {{"Front", ulvo::Variant(ulvo::String("Front"))}}));
     sizer->Add(new wxStaticText(frame, wxID_ANY, "Source Kind"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP,
                8);
     sizer->Add(m_combo, 0, wxTOP | wxRIGHT, 8);
@@ -181,11 +204,8 @@ TEST_F(PropertyComboBoxTest, DrawsTheChosenOptionAndNotSet)
     // Options narrower than "{Not Set}" would clip it.
     auto* notSetWide = new kps::PropertyComboBox(frame);
     notSetWide->Hide();
-    notSetWide->setProperty(std::make_shared<kps::Property>(
-        1002, "Name", true,
-        std::vector<kps::PropertyOption>{{"{Not Set}", ulvo::Variant(ulvo::String("x"))}}));
+    notSetWide->setProperty(optionsProperty(1002, "Name", {{"{Not Set}", ulvo::Variant(ulvo::String("x"))}}));
     EXPECT_GE(freeText->GetSize().x, notSetWide->GetBestSize().x);
-
 }
 
 } // namespace

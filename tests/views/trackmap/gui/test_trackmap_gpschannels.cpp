@@ -144,7 +144,7 @@ TEST(NewTrack, IsEmptyOverACopyOfTheParameters)
     EXPECT_EQ(track->params.speedChannel, L"Speed");
     EXPECT_EQ(track->params.rotation, 30);
     EXPECT_FALSE(track->hasPoints());
-    EXPECT_FALSE(track->generatedFromLog);
+    EXPECT_FALSE(track->customData);
     EXPECT_TRUE(track->lapBeacons.empty());
     EXPECT_EQ(track->getSourceLogFile(), nullptr);
 }

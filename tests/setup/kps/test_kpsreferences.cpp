@@ -1,0 +1,293 @@
+#include "kps_test_tree.h"
+
+#include "setup_item.h"
+#include "setup_kpsids.h"
+#include "setup_loggingconfig.h"
+#include "setup_setupfile.h"
+#include "setup_uniqueid.h"
+
+#include "ulvo_commandhistory.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace ryn::testing
+{
+namespace
+{
+
+using kps::Item;
+
+class KpsIds : public ::testing::Test
+{
+protected:
+    KpsIds() : m_logger(m_setup.createLoggerItem()) {}
+
+    BL5_Session session() const { return m_setup.handle(); }
+
+    // Before the setup, which clears it when it goes.
+    ulvo::CommandHistory history;
+    kps::SetupFile m_setup;
+    Node m_logger;
+};
+
+TEST_F(KpsIds, IdsAreHandedOutFromTheSessionCounter)
+{
+    const Item first(m_logger.add(kps::TID_CHANNEL));
+    const Item second(m_logger.add(kps::TID_CHANNEL));
+    EXPECT_EQ(kps::ensureUniqueId(first), 1u);
+    EXPECT_EQ(kps::uniqueIdCounter(session()), 1u);
+    EXPECT_EQ(kps::ensureUniqueId(second), 2u);
+    EXPECT_EQ(kps::ensureUniqueId(first), 1u);
+    EXPECT_EQ(kps::uniqueIdCounter(session()), 2u);
+}
+
+TEST_F(KpsIds, IdsUpTo65535AreSixteenBitsWide)
+{
+    const Item item(m_logger.add(kps::TID_CHANNEL));
+    kps::setUniqueId(item, 65535);
+    EXPECT_EQ(BL5_getValueSize(item.handle(), kps::VID_UNIQUE_ID16), 2u);
+    EXPECT_FALSE(item.hasValue(kps::VID_UNIQUE_ID32));
+    kps::setUniqueId(item, 65536);
+    EXPECT_FALSE(item.hasValue(kps::VID_UNIQUE_ID16));
+    EXPECT_EQ(kps::uniqueId(item), 65536u);
+}
+
+TEST_F(KpsIds, AnExhaustedCounterThrowsAndWritesNothing)
+{
+    kps::setUniqueIdCounter(session(), 0xFFFFFFFF);
+    const Item item(m_logger.add(kps::TID_CHANNEL));
+    EXPECT_THROW(
+        {
+            try
+            {
+                kps::ensureUniqueId(item);
+            }
+            catch (const std::runtime_error& e)
+            {
+                EXPECT_STREQ(e.what(), "Unique ID counter overflow");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_EQ(kps::uniqueId(item), 0u);
+}
+
+TEST_F(KpsIds, RenumberingACopyMapsIdsAndGuidKeys)
+{
+    Brindle5::Session scratch;
+    const Node copy = rootOf(scratch.handle()).add(170);
+    const Node five = copy.add(171).u16(kps::VID_UNIQUE_ID16, 5).text(kps::VID_UUID_STR, "AAAA");
+    const Node nine = copy.add(171).u16(kps::VID_UNIQUE_ID16, 9).text(kps::VID_UUID_STR, "AAAA");
+    const Node inside =
+        copy.add(kps::TID_REFERENCE).u16(kps::VID_REFERENCE_SLOT, 1).u16(kps::VID_UNIQUE_ID16, 9);
+    const Node outside =
+        copy.add(kps::TID_REFERENCE).u16(kps::VID_REFERENCE_SLOT, 2).u16(kps::VID_UNIQUE_ID16, 7);
+    const Node byGuid =
+        copy.add(kps::TID_REFERENCE).u16(kps::VID_REFERENCE_SLOT, 3).text(kps::VID_UUID_STR, "AAAA");
+
+    EXPECT_EQ(kps::renumberCopy(Item(copy), 100), 102u);
+    EXPECT_EQ(kps::uniqueId(Item(five)), 101u);
+    EXPECT_EQ(kps::uniqueId(Item(nine)), 102u);
+    EXPECT_EQ(kps::uniqueId(Item(inside)), 102u);
+    EXPECT_EQ(kps::uniqueId(Item(outside)), 7u);
+    const std::string key = Item(five).utf8(kps::VID_UUID_STR);
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_NE(key, "AAAA");
+    EXPECT_EQ(Item(nine).utf8(kps::VID_UUID_STR), key);
+    EXPECT_EQ(Item(byGuid).utf8(kps::VID_UUID_STR), key);
+    EXPECT_EQ(kps::uniqueIdCounter(scratch.handle()), 102u);
+}
+
+TEST_F(KpsIds, RepairRaisesTheCounterAndRenumbersDuplicates)
+{
+    // Ids below an item without one are found too.
+    const Node plain = m_logger.add(170);
+    plain.add(171).u16(kps::VID_UNIQUE_ID16, 40);
+    const Node first7 = plain.add(171).u16(kps::VID_UNIQUE_ID16, 7);
+    const Node second7 = m_logger.add(172).u16(kps::VID_UNIQUE_ID16, 7);
+    // A record's id is a key, not an identity.
+    m_logger.add(kps::TID_REFERENCE).u16(kps::VID_REFERENCE_SLOT, 1).u16(kps::VID_UNIQUE_ID16, 7);
+    kps::setUniqueIdCounter(session(), 12);
+
+    kps::repairUniqueIds(session());
+    EXPECT_EQ(kps::uniqueId(Item(first7)), 7u);
+    EXPECT_EQ(kps::uniqueId(Item(second7)), 41u);
+    EXPECT_EQ(kps::uniqueIdCounter(session()), 41u);
+
+    kps::SetupFile other;
+    const Node logger(other.createLoggerItem());
+    logger.add(171).u16(kps::VID_UNIQUE_ID16, 40);
+    kps::setUniqueIdCounter(other.handle(), 12);
+    kps::repairUniqueIds(other.handle());
+    EXPECT_EQ(kps::uniqueIdCounter(other.handle()), 40u);
+}
+
+TEST_F(KpsIds, ReferencesAreKeyedByIdInTheWidthTheIdNeeds)
+{
+    const Item channel(m_logger.add(kps::TID_CHANNEL));
+    const Item small(m_logger.add(kps::TID_CHANNEL));
+    const Item large(m_logger.add(kps::TID_CHANNEL));
+    kps::setUniqueId(small, 12);
+    kps::setUniqueId(large, 70000);
+    channel.setReference(1, small);
+    channel.setReference(2, large);
+    EXPECT_EQ(BL5_getReferenceVid(channel.handle(), 1), kps::VID_UNIQUE_ID16);
+    EXPECT_EQ(BL5_getReferenceVid(channel.handle(), 2), kps::VID_UNIQUE_ID32);
+    EXPECT_EQ(channel.reference(1), small);
+    EXPECT_EQ(channel.reference(2), large);
+    channel.setReference(1, large);
+    EXPECT_EQ(channel.reference(1), large);
+    EXPECT_EQ(channel.childCount(kps::TID_REFERENCE), 2);
+}
+
+TEST_F(KpsIds, SettingTheSameTargetAgainRecordsNothing)
+{
+    const Item channel(m_logger.add(kps::TID_CHANNEL));
+    const Item target(m_logger.add(kps::TID_CHANNEL));
+    channel.setReference(1, target);
+    m_setup.attachUndoHandler(history);
+    // No macro is open: any change would throw.
+    EXPECT_NO_THROW(channel.setReference(1, target));
+    EXPECT_EQ(history.count(), 0);
+}
+
+TEST_F(KpsIds, ClearingInputsKeepsOtherSlots)
+{
+    const Item channel(m_logger.add(kps::TID_CHANNEL));
+    const Item target(m_logger.add(kps::TID_CHANNEL));
+    for (const std::uint16_t slot : {1, 2, 103, 64})
+        channel.setReference(slot, target);
+    channel.clearInputs();
+    ASSERT_EQ(channel.childCount(kps::TID_REFERENCE), 1);
+    EXPECT_TRUE(channel.hasReferenceRecord(103));
+}
+
+TEST_F(KpsIds, ReferenceNamesComeFromTheRecordThenTheTarget)
+{
+    const Item channel(m_logger.add(kps::TID_CHANNEL));
+    const Item target(m_logger.add(kps::TID_CHANNEL, "Speed"));
+    channel.setReference(1, target);
+    EXPECT_EQ(channel.referenceName(1), "Speed");
+    EXPECT_EQ(channel.referenceName(3), "");
+    BL5_createReference(channel.handle(), 2, kps::VID_NAME, target.handle());
+    Node(BL5_getReferenceSubtree(channel.handle(), 2)).text(kps::VID_NAME, "Copy");
+    EXPECT_EQ(channel.referenceName(2), "Copy");
+}
+
+TEST_F(KpsIds, RenamingKeepsNameKeyedReferencesAndUndoRestoresTheKeys)
+{
+    const Item target(m_logger.add(kps::TID_CHANNEL, "Speed"));
+    const Item byName(m_logger.add(kps::TID_CHANNEL));
+    const Item byId(m_logger.add(kps::TID_CHANNEL));
+    BL5_createReference(byName.handle(), 1, kps::VID_NAME, target.handle());
+    byId.setReference(1, target);
+    m_setup.attachUndoHandler(history);
+
+    target.rename("Velocity");
+    EXPECT_EQ(target.name(), "Velocity");
+    EXPECT_EQ(byName.reference(1), target);
+    EXPECT_EQ(byName.findReferenceRecord(1).utf8(kps::VID_NAME), "Velocity");
+    EXPECT_EQ(byId.reference(1), target);
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.text(history.index(1, 0), ulvo::RoleText), "Rename Speed to Velocity");
+
+    history.undo();
+    EXPECT_EQ(target.name(), "Speed");
+    EXPECT_EQ(byName.findReferenceRecord(1).utf8(kps::VID_NAME), "Speed");
+    EXPECT_EQ(byName.reference(1), target);
+}
+
+TEST_F(KpsIds, ConvertedReferencesSurviveRenames)
+{
+    const Item target(m_logger.add(kps::TID_CHANNEL, "Speed"));
+    const Item user(m_logger.add(kps::TID_CHANNEL));
+    BL5_createReference(user.handle(), 1, kps::VID_NAME, target.handle());
+    kps::convertReferencesToIds(Item(BL5_getRoot(session())));
+    EXPECT_EQ(BL5_getReferenceVid(user.handle(), 1), kps::VID_UNIQUE_ID16);
+    BL5_setUtf8(target.handle(), kps::VID_NAME, "Other");
+    EXPECT_EQ(user.reference(1), target);
+}
+
+TEST_F(KpsIds, PruningDropsDanglingReferencesAndLogGroupEntries)
+{
+    const Item kept(m_logger.add(kps::TID_CHANNEL));
+    Item gone(m_logger.add(kps::TID_CHANNEL));
+    const Item user(m_logger.add(kps::TID_CHANNEL));
+    user.setReference(1, kept);
+    user.setReference(2, gone);
+    const Node group = m_logger.add(kps::TID_LOG_GROUP);
+    Item(group.add(kps::TID_SOURCE)).setReference(1, gone);
+    Item(group.add(kps::TID_SOURCE)).setReference(1, kept);
+    gone.remove();
+
+    Item(m_logger).pruneReferences();
+    EXPECT_TRUE(user.hasReferenceRecord(1));
+    EXPECT_FALSE(user.hasReferenceRecord(2));
+    ASSERT_EQ(BL5_getItemCount(group, kps::TID_SOURCE), 1);
+    EXPECT_EQ(Item(BL5_getItem(group, kps::TID_SOURCE, 0)).reference(1), kept);
+}
+
+TEST_F(KpsIds, SourceTests)
+{
+    const Item a(m_logger.add(kps::TID_CHANNEL, "A"));
+    const Item b(m_logger.add(kps::TID_CHANNEL, "B"));
+    const Item c(m_logger.add(kps::TID_CHANNEL, "C"));
+    c.setReference(1, a);
+    b.setReference(1, c);
+    EXPECT_TRUE(a.isSourceOf(b));
+    EXPECT_TRUE(a.isSourceOfChecked(b));
+    EXPECT_FALSE(b.isSourceOf(a));
+    EXPECT_TRUE(b.dependsOn(a));
+    EXPECT_FALSE(a.dependsOn(b));
+
+    // B's input C has B as its input: the checked test names the items.
+    c.setReference(2, b);
+    const Item d(m_logger.add(kps::TID_CHANNEL, "D"));
+    try
+    {
+        d.isSourceOfChecked(b);
+        ADD_FAILURE() << "no loop reported";
+    }
+    catch (const kps::CircularSourceReferenceException& e)
+    {
+        EXPECT_EQ(e.message(), "'D': Circular reference detected 'B'");
+    }
+    // The unchecked walks end on the stored loop.
+    EXPECT_FALSE(d.isSourceOf(b));
+    EXPECT_FALSE(b.dependsOn(d));
+    EXPECT_TRUE(b.dependsOn(a));
+}
+
+TEST_F(KpsIds, AnAncestorInTheSameLoggingUnitIsASource)
+{
+    const Node unit = m_logger.add(240, "Unit");
+    unit.u8(kps::VID_LOGGING_UNIT, 1);
+    const Node inner = unit.add(241, "Inner");
+    EXPECT_TRUE(Item(unit).isSourceOf(Item(inner)));
+    EXPECT_TRUE(Item(unit).isSourceOfChecked(Item(inner)));
+    const Node loose = m_logger.add(240, "Loose");
+    EXPECT_FALSE(Item(loose).isSourceOf(Item(loose.add(241))));
+}
+
+TEST_F(KpsIds, LogGroupsLogAnItemDirectlyOrThroughAnAncestor)
+{
+    const Node bus = m_logger.add(240, "Bus");
+    const Item signal(bus.add(241, "Signal"));
+    const Node byAncestor = m_logger.add(kps::TID_LOG_GROUP);
+    const Node direct = m_logger.add(kps::TID_LOG_GROUP);
+    m_logger.add(kps::TID_LOG_GROUP).add(kps::TID_SOURCE);
+    Item(byAncestor.add(kps::TID_SOURCE)).setReference(1, Item(bus));
+    kps::LoggingConfig config(signal);
+    EXPECT_EQ(config.logGroups(), std::vector<Item>{Item(byAncestor)});
+    Item(direct.add(kps::TID_SOURCE)).setReference(1, signal);
+    // Unchanged until marked stale.
+    EXPECT_EQ(config.logGroups().size(), 1u);
+    config.markStale();
+    EXPECT_EQ(config.logGroups(), (std::vector<Item>{Item(byAncestor), Item(direct)}));
+    EXPECT_FALSE(config.isStale());
+}
+
+} // namespace
+} // namespace ryn::testing

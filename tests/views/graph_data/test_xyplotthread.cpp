@@ -1,0 +1,253 @@
+#include "graphdata_xyplotthread.h"
+
+#include "python_oracle.h"
+#include "test_log_context.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace
+{
+
+using ryn::PlotImage;
+using ryn::XYPlotSettings;
+using ryn::XYPlotThread;
+using ryn::testing::pythonOracleLine;
+using ryn::testing::pythonOracleNumbers;
+using ryn::testing::runPythonOracle;
+
+constexpr std::int64_t kPeriod = 1000000;
+constexpr int kWidth = 48;
+constexpr int kHeight = 32;
+
+// "X" and "Y" from a seeded generator, Y NaN now and then, "Gate" 0 on every eleventh sample, and
+// "Same" one value throughout; 1 ms apart.
+class XYPlotThreadTest : public ulvo::testing::ConsoleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> spread(0.0, 10.0);
+        std::normal_distribution<double> noise(0.0, 0.8);
+        for (int i = 0; i < 600; ++i)
+        {
+            x.push_back(spread(random));
+            y.push_back(i % 37 == 5 ? std::nan("") : 0.7 * x.back() + 1 + noise(random));
+            gate.push_back(i % 11 == 0 ? 0 : 1);
+        }
+        ryn::testing::TestLog log;
+        log.duration = 600 * kPeriod;
+        log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"X", kPeriod, x));
+        log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Y", kPeriod, y));
+        log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Gate", kPeriod, gate));
+        log.channels.push_back(
+            ryn::testing::fakeFixedRateChannel(L"Same", kPeriod, std::vector<double>(600, 4.0)));
+        file = project.open(log);
+        ASSERT_TRUE(project.awaitLoaded(file));
+        project.model().getLayers().setMainLayer(file, -1);
+    }
+
+    XYPlotSettings settings() const
+    {
+        XYPlotSettings made;
+        made.plotWidth = kWidth;
+        made.plotHeight = kHeight;
+        made.axes[0].channel = L"X";
+        made.axes[0].is_manual_scale = true;
+        made.axes[0].user_range = {0, 10};
+        made.axes[1].channel = L"Y";
+        made.axes[1].is_manual_scale = true;
+        made.axes[1].user_range = {-1, 9};
+        // Entry i carries i in its red byte, so a pixel tells its table index.
+        for (int i = 0; i < 256; ++i)
+            made.colourTable[i] = ryn::packRgba(std::uint8_t(i), 0, 0, 255);
+        made.conditions.lhs.enabled = true;
+        made.conditions.lhs.channel = L"Gate";
+        made.conditions.lhs.comparison = ryn::ChannelCondition::kGreater;
+        made.conditions.lhs.value = 0.5;
+        return made;
+    }
+
+    // The samples that count: Y a number and the gate open.
+    std::string validLines(bool withTimes) const
+    {
+        std::vector<double> vx, vy, vt;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (!std::isnan(y[i]) && gate[i] > 0.5)
+            {
+                vx.push_back(x[i]);
+                vy.push_back(y[i]);
+                vt.push_back(double(i * kPeriod));
+            }
+        return pythonOracleLine(vx) + pythonOracleLine(vy) + (withTimes ? pythonOracleLine(vt) : "");
+    }
+
+    PlotImage run(const XYPlotSettings& wanted)
+    {
+        worker = std::make_unique<XYPlotThread>();
+        worker->request(wanted, project);
+        PlotImage image;
+        EXPECT_TRUE(project.pumpUntil([&] { return !worker->isBusy() && worker->copyImage(image); }));
+        return image;
+    }
+
+    ryn::testing::TestLogContext project;
+    ryn::LogFile* file = nullptr;
+    std::vector<double> x, y, gate;
+    std::unique_ptr<XYPlotThread> worker;
+};
+
+TEST_F(XYPlotThreadTest, DensityCountsAndBlurMatchNumpyForEachRadius)
+{
+    if (!ryn::testing::pythonOracleAvailable())
+        GTEST_SKIP() << "numpy is not installed";
+    for (const double radius : {0.0, 1.0, 2.0, 2.5})
+    {
+        XYPlotSettings wanted = settings();
+        wanted.is_density_plot = true;
+        wanted.density_plot_show_points = false;
+        wanted.density_plot_radius = radius;
+        const PlotImage image = run(wanted);
+        ASSERT_TRUE(image.valid());
+        const std::vector<double> expected = pythonOracleNumbers(
+            runPythonOracle("views/graph_data_oracle.py",
+                            "density " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
+                                " 0 10 -1 9 " + std::to_string(radius),
+                            validLines(false)));
+        ASSERT_EQ(expected.size(), std::size_t(kWidth * kHeight));
+        int off = 0;
+        for (int r = 0; r < kHeight; ++r)
+            for (int c = 0; c < kWidth; ++c)
+            {
+                const int got = image.pixel(c, r)[0];
+                const int want = int(expected[std::size_t(r) * kWidth + c]);
+                // The grids are 32-bit reals: a sum may truncate one entry lower.
+                EXPECT_LE(std::abs(got - want), 1) << "radius " << radius << " at " << c << "," << r;
+                off += got != want;
+            }
+        EXPECT_LT(off, kWidth * kHeight / 50) << "radius " << radius;
+    }
+}
+
+TEST_F(XYPlotThreadTest, TheTimeMapKeepsTheFirstValidSampleOfEachPixelAndClicksFindTheNearest)
+{
+    if (!ryn::testing::pythonOracleAvailable())
+        GTEST_SKIP() << "numpy is not installed";
+    XYPlotSettings wanted = settings();
+    wanted.is_solid_colour = true;
+    wanted.shapeSize = 0.5;
+    ASSERT_TRUE(run(wanted).valid());
+    const std::vector<double> expected = pythonOracleNumbers(
+        runPythonOracle("views/graph_data_oracle.py",
+                        "timemap " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " 0 10 -1 9",
+                        validLines(true)));
+    ASSERT_EQ(expected.size(), std::size_t(kWidth * kHeight));
+    int filled = 0;
+    for (int r = 0; r < kHeight; ++r)
+        for (int c = 0; c < kWidth; ++c)
+        {
+            const std::int64_t want = std::int64_t(expected[std::size_t(r) * kWidth + c]);
+            if (want >= 0)
+            {
+                ++filled;
+                EXPECT_EQ(worker->timeAtPixel(c, r), want) << c << "," << r;
+            }
+        }
+    ASSERT_GT(filled, 100);
+    // Gated and NaN samples never reach the map.
+    for (int r = 0; r < kHeight; ++r)
+        for (int c = 0; c < kWidth; ++c)
+        {
+            const std::int64_t t = worker->timeAtPixel(c, r);
+            ASSERT_GE(t, 0);
+            const std::size_t i = std::size_t(t / kPeriod);
+            EXPECT_FALSE(std::isnan(y[i]) || gate[i] < 0.5) << "sample " << i;
+        }
+    EXPECT_EQ(worker->timeAtPixel(-50, -50), worker->timeAtPixel(0, 0)) << "clamped to the edge";
+}
+
+TEST_F(XYPlotThreadTest, TheRegressionMatchesPolyfitAndOneXValueReadsInfinite)
+{
+    if (!ryn::testing::pythonOracleAvailable())
+        GTEST_SKIP() << "numpy is not installed";
+    XYPlotSettings wanted = settings();
+    wanted.is_solid_colour = true;
+    wanted.plot_regression_line = true;
+    run(wanted);
+    const std::vector<double> fit =
+        pythonOracleNumbers(runPythonOracle("views/graph_data_oracle.py", "polyfit", validLines(false)));
+    ASSERT_EQ(fit.size(), 2u);
+    EXPECT_NEAR(worker->slope(), fit[0], std::abs(fit[0]) * 1e-9);
+
+    wanted.axes[0].channel = L"Same";
+    run(wanted);
+    EXPECT_EQ(worker->slope(), std::numeric_limits<double>::infinity());
+}
+
+TEST_F(XYPlotThreadTest, AnAxisOfNoWidthDrawsNothingAndAMissingChannelGivesAnEmptyImage)
+{
+    XYPlotSettings wanted = settings();
+    wanted.is_solid_colour = true;
+    wanted.plot_regression_line = true;
+    wanted.axes[0].user_range = {5, 5};
+    const PlotImage flat = run(wanted);
+    ASSERT_TRUE(flat.valid());
+    for (std::size_t i = 3; i < flat.rgba.size(); i += 4)
+        ASSERT_EQ(flat.rgba[i], 0) << "no sample and no line on a range of no width";
+    EXPECT_EQ(worker->timeAtPixel(3, 3), -1);
+
+    wanted = settings();
+    wanted.axes[1].channel = L"Missing";
+    const PlotImage empty = run(wanted);
+    ASSERT_TRUE(empty.valid());
+    for (std::size_t i = 3; i < empty.rgba.size(); i += 4)
+        ASSERT_EQ(empty.rgba[i], 0);
+}
+
+TEST_F(XYPlotThreadTest, AFilledSquareCoversItsPixelsAndAnOutlineLeavesItsMiddle)
+{
+    // Every sample at (4, 4), mapped onto the middle of pixel (24, 16); a 5-pixel square around it.
+    XYPlotSettings wanted = settings();
+    wanted.is_solid_colour = true;
+    wanted.solidColour = ryn::packRgba(0, 0, 255);
+    wanted.shapeSize = 5;
+    wanted.conditions = {};
+    wanted.axes[0].channel = L"Same";
+    wanted.axes[1].channel = L"Same";
+    wanted.axes[0].user_range = {0, 4.0 * (kWidth - 1) / 24};
+    wanted.axes[1].user_range = {0, 4.0 * (kHeight - 1) / 15};
+    const PlotImage filled = run(wanted);
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    ASSERT_TRUE(filled.valid());
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+        {
+            const std::uint8_t* p = filled.pixel(cx + dx, cy + dy);
+            EXPECT_EQ(p[2], 255) << dx << "," << dy;
+            EXPECT_EQ(p[3], 255) << dx << "," << dy;
+        }
+    EXPECT_EQ(filled.pixel(cx + 4, cy)[3], 0);
+    wanted.shapeFilled = false;
+    const PlotImage outline = run(wanted);
+    EXPECT_EQ(outline.pixel(cx, cy)[3], 0) << "an outline leaves the middle";
+    EXPECT_GT(outline.pixel(cx + 2, cy)[3], 0);
+}
+
+TEST(XYPlotDensityKernel, TapsForTheRadii)
+{
+    EXPECT_TRUE(ryn::densityKernel(0).empty());
+    EXPECT_EQ(ryn::densityKernel(1), std::vector<float>({1.0f}));
+    EXPECT_EQ(ryn::densityKernel(2), std::vector<float>({0.5f, 1.0f, 0.5f}));
+    const std::vector<float> taps = ryn::densityKernel(2.5);
+    ASSERT_EQ(taps.size(), 4u);
+    EXPECT_FLOAT_EQ(taps[0], 1.0f / 3);
+    EXPECT_FLOAT_EQ(taps[1], 2.0f / 3);
+    EXPECT_FLOAT_EQ(taps[2], 1.0f);
+    EXPECT_FLOAT_EQ(taps[3], 2.0f / 3);
+}
+
+} // namespace

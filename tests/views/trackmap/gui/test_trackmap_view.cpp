@@ -1,0 +1,297 @@
+#include "trackmap_lapbeacondialog.h"
+#include "trackmap_layercolourchannel.h"
+#include "trackmap_view.h"
+
+#include "track_creation.h"
+
+#include "../../../app/project/gui/project_test_frame.h"
+#include "../../../fixtures/fixture_folder.h"
+#include "gui_pump.h"
+#include "modal_answer_hook.h"
+#include "scoped_installed_themes.h"
+#include "scoped_ulvo_app.h"
+#include "shown_frame_fixture.h"
+
+#include "log_logfilemodel.h"
+#include "project_appproject.h"
+
+#include "ulvo_archivexml.h"
+#include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_programresources.h"
+
+#include <wx/sizer.h>
+
+namespace
+{
+
+wxMenuItem* menuItem(const wxMenu& menu, const wxString& label)
+{
+    for (wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->GetItemLabelText() == label)
+            return item;
+        if (item->GetSubMenu())
+            if (wxMenuItem* inner = menuItem(*item->GetSubMenu(), label))
+                return inner;
+    }
+    return nullptr;
+}
+
+constexpr double kTrackEarth = 6371072.0;
+
+// A project over a log of a car going round a circle of 150 m, five laps and a quarter.
+class TrackViewTest : public ShownFrameFixture
+{
+protected:
+    TrackViewTest() { app.app().resources().addTable(programImageResources()); }
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        AppProject::hooks().trackComputation = &ryn::buildTrack;
+        project = std::make_unique<AppProject>();
+        ASSERT_TRUE(folder.generate("gps", {}, "make_wnlog.py"));
+        ASSERT_TRUE(project->openLogFile(ulvo::String::FromUTF8(folder.path("gps.wnlog"))));
+        ASSERT_TRUE(projecttest::awaitLoaded(*project, 1));
+        view = new ryn::TrackView(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        view->setProject(project.get());
+    }
+    void TearDown() override
+    {
+        if (ryn::LapBeaconDialog* dialog = ryn::LapBeaconDialog::instance())
+            delete dialog;
+        view->setProject(nullptr);
+        ShownFrameFixture::TearDown();
+        project->logFileModel().stopThreads();
+        AppProject::hooks().trackComputation = nullptr;
+    }
+    // A lap beacon at the top of the circle and a split at the bottom, 20 m each.
+    ryn::Track gpsTrack(bool gps)
+    {
+        ryn::Track track;
+        track.name = L"Club";
+        track.params.applyDefaults(project->getMainLogFile());
+        track.params.useGpsTrackMapping = gps;
+        track.params.lapOrMode = -1;
+        ryn::GpsLapBeacon lap, split;
+        lap.geo = {0.1, 0.9 + 150 / kTrackEarth, 0};
+        split.geo = {0.1, 0.9 - 150 / kTrackEarth, 0};
+        split.isSplit = true;
+        track.params.gpsLapBeacons.beacons = {lap, split};
+        track.params.gpsLapBeacons.rangeMetres = 20;
+        track.setSourceLogFile(project->getMainLogFile());
+        return track;
+    }
+    std::size_t beaconMarkers()
+    {
+        std::size_t count = 0;
+        if (const auto info = project->getMainLogFile()->getMarkerInfo())
+            for (const ryn::Marker& marker : info->markers)
+                count += marker.type == ryn::MarkerType::Beacon ? 1 : 0;
+        return count;
+    }
+
+    ScopedUlvoApp app;
+    ScopedInstalledThemes themes;
+    projecttest::RecordingFrame recording;
+    ulvo::testing::FixtureFolder folder;
+    std::unique_ptr<AppProject> project;
+    ryn::TrackView* view = nullptr;
+};
+
+TEST_F(TrackViewTest, TheBeaconCommandsNeedAGpsTrack)
+{
+    struct Case
+    {
+        const char* name;
+        int track;
+        bool enabled;
+    };
+    for (const Case c : {Case{"no track", 0, false}, Case{"from speed", 1, false}, Case{"from GPS", 2, true}})
+    {
+        if (c.track != 0)
+            project->logFileModel().setTrack(gpsTrack(c.track == 2));
+        ulvo::gui::wx::MenuPopup menu;
+        view->addContextMenuItems(menu, 0, nullptr);
+        ASSERT_TRUE(menuItem(menu, "GPS Lap Beacons")) << c.name;
+        EXPECT_EQ(menuItem(menu, "GPS Lap Beacons")->IsEnabled(), c.enabled) << c.name;
+        EXPECT_FALSE(menuItem(menu, "Move Selected Beacon Here")->IsEnabled()) << c.name << ": no dialog";
+        EXPECT_TRUE(menuItem(menu, "Zoom In"));
+        EXPECT_TRUE(menuItem(menu, "Reset Zoom/Pan"));
+    }
+}
+
+TEST_F(TrackViewTest, TheTitleFollowsTheTrackUnlessTheUserNamedTheView)
+{
+    EXPECT_EQ(view->getTitle(), L"Track");
+    project->logFileModel().setTrack(gpsTrack(true));
+    EXPECT_EQ(view->getTitle(), L"Club");
+    ryn::Track renamed = gpsTrack(true);
+    renamed.name = L"Club Long";
+    project->logFileModel().setTrack(renamed);
+    EXPECT_EQ(view->getTitle(), L"Club Long") << "the title was the track's";
+    view->setTitle(L"Mine");
+    renamed.name = L"Other";
+    project->logFileModel().setTrack(renamed);
+    EXPECT_EQ(view->getTitle(), L"Mine");
+}
+
+TEST_F(TrackViewTest, TheReportPageEscapesItsNamesAndGivesTurnsThreeRows)
+{
+    ryn::Track track;
+    track.name = L"A & B";
+    track.params.segments = {{L"<Straight>", 0.0, ryn::TrackSegment::Straight},
+                             {L"Hairpin", 100.0, ryn::TrackSegment::LeftTurn}};
+    const ulvo::String page = ryn::trackReportPage(track, L"Jo \"Fast\"", L"p.rynproj", L"");
+    EXPECT_NE(
+        page.find(L"<tr><td><img src=\"track_straight.png\" />&lt;Straight&gt;</td><td></td><td></td></tr>"),
+        ulvo::String::npos)
+        << page.utf8_string();
+    EXPECT_NE(
+        page.find(
+            L"<tr><td rowspan=\"3\"><img src=\"track_left_turn.png\" />Hairpin</td><td>Entry</td><td></td>"
+            L"</tr><tr><td>Mid</td><td></td></tr><tr><td>Exit</td><td></td></tr>"),
+        ulvo::String::npos);
+    EXPECT_NE(page.find(L"<td valign=\"top\">Track:</td><td valign=\"top\">A &amp; B</td>"),
+              ulvo::String::npos);
+    EXPECT_NE(page.find(L"<td valign=\"top\">Driver:</td><td valign=\"top\">Jo &quot;Fast&quot;</td>"),
+              ulvo::String::npos);
+    EXPECT_NE(page.find(L"<td valign=\"top\">Log:</td><td valign=\"top\"></td>"), ulvo::String::npos);
+    EXPECT_TRUE(
+        page.StartsWith(L"<html><head><style type=\"text/css\">*{font-family:sans-serif;}</style></head>"));
+    EXPECT_TRUE(page.EndsWith(L"<p><br/><img src=\"track.png\" /></p></td></tr></table></body></html>"));
+}
+
+TEST_F(TrackViewTest, ALayoutBringsBackZoomPanAndColourChannel)
+{
+    view->panel().setZoom(2.5);
+    view->panel().setPan(0.1, -0.2);
+    view->panel().setColourChannel(L"Speed");
+    view->setShowOverlay(false);
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"view");
+    view->serialize(out);
+    out.leaveChild();
+    ulvo::String text;
+    out.toString(text, false);
+
+    auto* again = new ryn::TrackView(frame);
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(text);
+    in.enterChild(L"view");
+    again->serialize(in);
+    in.leaveChild();
+    EXPECT_EQ(again->panel().zoom(), 2.5) << text.utf8_string();
+    EXPECT_EQ(again->panel().panX(), 0.1);
+    EXPECT_EQ(again->panel().panY(), -0.2);
+    EXPECT_EQ(again->panel().colourChannel(), L"Speed");
+    EXPECT_FALSE(again->showOverlay()) << text.utf8_string();
+    again->Destroy();
+}
+
+TEST_F(TrackViewTest, TheBeaconDialogListsPassesAndWritesThemIntoTheLog)
+{
+    project->logFileModel().setTrack(gpsTrack(true));
+    auto* dialog = new ryn::LapBeaconDialog(frame, project.get());
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->results().size() == 10; }));
+    EXPECT_EQ(dialog->results()[0].title, L"Lap 1");
+    EXPECT_EQ(dialog->results()[1].title, L"Split 1 (Lap 1)");
+    // Positions are stored as single floats: the closest approach is within a millisecond.
+    EXPECT_NEAR(double(dialog->results()[0].time), 10e9, 1e6);
+    ASSERT_EQ(dialog->panels().size(), 2u);
+
+    // A beacon added at a log time lies on the trace there, and is stored with the track.
+    dialog->addSplitBeaconAtTime(ryn::TimeValue(20 * 1000000000LL));
+    ASSERT_EQ(dialog->panels().size(), 3u);
+    EXPECT_EQ(dialog->selectedIndex(), 2);
+    EXPECT_TRUE(dialog->panels()[2]->beacon().isSplit);
+    EXPECT_NEAR(dialog->panels()[2]->beacon().geo.x, 0.1 + 150 / (kTrackEarth * std::cos(0.9)), 1e-7);
+    ASSERT_EQ(project->getTrack()->params.gpsLapBeacons.beacons.size(), 3u);
+    dialog->moveSelectedBeacon({0.1, 0.9 - 150 / kTrackEarth, 0.0});
+    EXPECT_EQ(project->getTrack()->params.gpsLapBeacons.beacons[2].geo.y, 0.9 - 150 / kTrackEarth);
+    dialog->onRemoveSelection();
+    ASSERT_EQ(dialog->panels().size(), 2u);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->results().size() == 10; }));
+
+    {
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        dialog->onGenerateMarkers();
+        EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(),
+                  ulvo::String(L"Markers applied.\n\nThis will not update the track definition."));
+    }
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return beaconMarkers() == 10; }));
+
+    // With a track made from no log there is no note, and the log's beacon markers bring the
+    // erase question (answered No while boxes are suppressed).
+    ryn::Track loose = gpsTrack(true);
+    loose.setSourceLogFile(nullptr);
+    loose.params.source.clear();
+    project->logFileModel().setTrack(loose);
+    {
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        dialog->onGenerateMarkers();
+        EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(),
+                  ulvo::String(L"Erase existing lap/split (beacon) markers?"));
+    }
+    {
+        FixedAnswer yes(wxID_YES);
+        dialog->onGenerateMarkers();
+    }
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return beaconMarkers() == 10; })) << beaconMarkers();
+    delete dialog;
+    EXPECT_EQ(ryn::LapBeaconDialog::instance(), nullptr);
+}
+
+TEST_F(TrackViewTest, TheColourChannelIsReadAlongTheLogsDistance)
+{
+    ryn::LogFile* log = project->getMainLogFile();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([log] { return log->getDistanceChannel() != nullptr; }));
+    // From the top of the circle, a quarter and a half of the way round.
+    const double lap = 2 * 3.14159265358979 * 150;
+    ryn::LayerColourChannel latitude(ryn::LogFilePtr(log), L"GPS Latitude", 10 * 1000000000LL);
+    std::vector<double> values;
+    latitude.valuesAtDistances({0.0, lap / 4, lap / 2}, values);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_NEAR(values[0], 0.9 + 150 / kTrackEarth, 2e-7);
+    EXPECT_NEAR(values[1], 0.9, 2e-6);
+    EXPECT_NEAR(values[2], 0.9 - 150 / kTrackEarth, 2e-6);
+    ryn::LayerColourChannel missing(ryn::LogFilePtr(log), L"Nope", 0);
+    missing.valuesAtDistances({0.0}, values);
+    EXPECT_TRUE(std::isnan(values[0]));
+
+    const ryn::TrackColourBands bands = ryn::automaticColourBands(log, L"GPS Latitude");
+    ASSERT_EQ(bands.bands().size(), 2u);
+    EXPECT_NEAR(bands.bands()[0].lower, 0.9 - 150 / kTrackEarth, 1e-7);
+    EXPECT_NEAR(bands.bands()[0].upper, 0.9 + 150 / kTrackEarth, 1e-7);
+    EXPECT_NE(bands.colourAt(0.9 - 150 / kTrackEarth, 0), bands.colourAt(0.9, 0))
+        << "a gradient across the range";
+    EXPECT_TRUE(ryn::automaticColourBands(log, L"Nope").empty());
+}
+
+TEST_F(TrackViewTest, WithoutALogOrChannelsTheDialogWarnsAndPostsNothing)
+{
+    ryn::Track track = gpsTrack(true);
+    track.params.gpsLapBeacons.latitudeChannel = L"No Such Channel";
+    project->logFileModel().setTrack(track);
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    auto* dialog = new ryn::LapBeaconDialog(frame, project.get());
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), ulvo::String(L"Latitude/Longitude channel invalid."));
+    dialog->onGenerateMarkers();
+    EXPECT_EQ(
+        ulvo::gui::wx::msgbox::pendingMessage(),
+        ulvo::String(L"No laps were calculated from the beacon.\n\nYou should see a list of laps in the list "
+                     L"prior to generating markers.\nPerhaps try reducing the Time Window or increasing the "
+                     L"Beacon Range."));
+    dialog->addLapBeaconAtTime(ryn::TimeValue(0));
+    EXPECT_EQ(
+        ulvo::gui::wx::msgbox::pendingMessage(),
+        ulvo::String(L"The latitude/longitude channels must be configured\nbefore laps can be calculated."));
+    EXPECT_EQ(dialog->panels().size(), 2u);
+    delete dialog;
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// The worker behind the FFT view: reads the channel's samples in the time window, resamples a
+// channel without a fixed rate at its mean rate, and estimates the smoothed spectrum. The newest
+// request wins; the GUI thread takes a copy of the result.
+#include "graphdata_spectrum.h"
+
+#include "log_channelsamplereader.h"
+#include "log_file.h"
+#include "log_rangevariant.h"
+
+#include "ulvo_signal.h"
+#include "ulvo_thread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace ryn
+{
+
+class LogContext;
+
+struct FFTRequest
+{
+    ulvo::String channel;
+    SpectrumOptions options;
+    TRange<TimeValue> dataRange;
+    LayerOffsets mainLayerAlignment;
+};
+
+// The samples of the channel in the window (the whole log for an empty one), at a fixed rate:
+// as stored for a fixed-rate channel, else resampled. `rate` receives the rate in Hz.
+std::vector<double> readSpectrumSamples(ChannelSampleReader& reader, LogFile& file, const FFTRequest& request,
+                                        double& rate, const std::atomic<bool>* abort = nullptr);
+
+class FFTThread : public ulvo::Thread
+{
+public:
+    FFTThread() = default;
+    ~FFTThread() override;
+
+    // GUI thread; ignored when the main layer has no open, loaded log.
+    void request(const FFTRequest& request, LogContext& context);
+    Spectrum result();
+    // How many results were published; the panel redraws when it moves.
+    std::uint64_t generation();
+    void halt();
+
+    ulvo::Signal<> resultReady;
+
+protected:
+    void run() override;
+    void onStopRequest() override;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::atomic<bool> m_pendingFlag{false};
+    FFTRequest m_pending;
+    LogFilePtr m_pendingFile;
+    Spectrum m_result;
+    std::uint64_t m_generation = 0;
+    ChannelSampleReader m_reader;
+};
+
+} // namespace ryn

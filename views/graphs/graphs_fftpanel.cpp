@@ -1,0 +1,449 @@
+#include "graphs_fftpanel.h"
+
+#include "graphs_plotbitmap.h"
+
+#include "log_channelsmodel.h"
+#include "project_appproject.h"
+#include "project_mainframeservices.h"
+#include "views_channelpropertypolicy.h"
+
+#include "ulvo_archive.h"
+#include "ulvo_boundproperty.h"
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_smartvalueproperties.h"
+#include "ulvo_propertymodel.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace ryn
+{
+
+namespace
+{
+
+const char* const kFftColourPreferences[] = {
+    "Preferences/GaugeLine",
+    "Preferences/GraphBackground",
+    "Preferences/GraphText",
+    "Preferences/GraphMinorGrid",
+    "Preferences/GraphMajorGrid",
+    "Preferences/GraphAxis",
+    "Preferences/GraphMarginBackground",
+};
+
+// Where a value falls along an axis of `pixels` pixels; NaN for one a log axis cannot show.
+double axisFraction(double value, const AxisScale& scale)
+{
+    const ValueRange& r = scale.inForce();
+    if (scale.is_logarithmic)
+    {
+        if (!(value > 0) || !(r.minimum > 0) || !(r.maximum > r.minimum))
+            return std::nan("");
+        return (std::log10(value) - std::log10(r.minimum)) / (std::log10(r.maximum) - std::log10(r.minimum));
+    }
+    return (value - r.minimum) / (r.maximum - r.minimum);
+}
+
+wxColour themeColour(const wchar_t* name, const ulvo::gui::wx::SmartColour& fallback)
+{
+    ulvo::gui::wx::SmartColour colour;
+    if (ulvo::gui::wx::SmartColour::parse(ulvo::String(L"Preferences/") + name, colour))
+        return ulvo::gui::wx::toWxColour(colour.colour());
+    return ulvo::gui::wx::toWxColour(fallback.colour());
+}
+
+} // namespace
+
+FFTViewPanel::FFTViewPanel(wxWindow* parent)
+    : Panel(parent, 0x280000), m_worker(std::make_unique<FFTThread>())
+{
+    for (std::size_t i = 0; i < m_colours.size(); ++i)
+    {
+        m_colours[i] = ulvo::gui::wx::SmartColour(kFftColourPreferences[i]);
+        m_colours[i].addObserver(this);
+    }
+    m_settings.x_scale.is_logarithmic = true;
+    m_settings.y_scale.is_logarithmic = true;
+    m_xRenderer.setHorizontal(true);
+    m_yRenderer.setHorizontal(false);
+    for (ulvo::gui::wx::AxisRenderer* renderer : {&m_xRenderer, &m_yRenderer})
+    {
+        renderer->setMinorGridColour(m_colours[3]);
+        renderer->setMajorGridColour(m_colours[4]);
+        renderer->setTickColour(m_colours[5]);
+    }
+    m_canvas.attach(this, [this](ulvo::gui::wx::OffscreenBitmap& image) { paint(image); });
+    DataRange selection;
+    selection.mode = DataRangeMode::Selection;
+    m_dataRange.setRange(selection);
+    m_dataRange.rangeChanged().connect(this, [this](const TRange<TimeValue>&) { invalidatePlot(); });
+    m_worker->resultReady.connect(this,
+                                  [this]
+                                  {
+                                      m_spectrum = m_worker->result();
+                                      m_settings.y_scale.automatic = spectrumAutoRange(
+                                          m_spectrum.density, m_settings.y_scale.is_logarithmic);
+                                      redraw();
+                                  });
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             layoutPlot();
+             redraw();
+             event.Skip();
+         });
+    SetMinSize(wxSize(100, 100));
+}
+
+FFTViewPanel::~FFTViewPanel()
+{
+    m_worker->halt();
+    for (ulvo::gui::wx::SmartColour& colour : m_colours)
+        colour.removeObserver(this);
+    attachProject(nullptr);
+}
+
+void FFTViewPanel::attachProject(AppProject* project)
+{
+    if (m_project != nullptr)
+    {
+        m_project->logLoaded.disconnectReceiver(this);
+        m_project->channelPropertiesChanged.disconnectReceiver(this);
+    }
+    m_project = project;
+    if (project != nullptr)
+    {
+        project->logLoaded.connect(this, [this](bool, const ulvo::String&, const LogFilePtr&)
+                                   { invalidatePlot(); });
+        project->channelPropertiesChanged.connect(this, [this] { invalidatePlot(); });
+        if (m_settings.channel.empty())
+        {
+            ChannelsModel* channels = project->getChannelsModel();
+            if (channels != nullptr && channels->rowCount() > 0)
+            {
+                m_settings.channel = channels->rowName(0).text();
+                updateAutoRange();
+                m_settings.x_scale.user_range = m_settings.x_scale.automatic;
+                m_settings.x_scale.changed = true;
+            }
+        }
+    }
+    m_dataRange.setContext(project);
+    updateAutoRange();
+    layoutPlot();
+    invalidatePlot();
+}
+
+void FFTViewPanel::modified()
+{
+    if (AppMainFrameServices* services = AppMainFrameServices::instance())
+        services->setModified(true);
+}
+
+void FFTViewPanel::redraw()
+{
+    layoutPlot();
+    m_canvas.invalidate();
+}
+
+void FFTViewPanel::invalidatePlot()
+{
+    if (m_project != nullptr)
+    {
+        FFTRequest request;
+        request.channel = m_settings.channel;
+        request.options = {m_settings.window_data, m_settings.overlap, m_settings.smoothing};
+        request.dataRange = m_dataRange.range();
+        request.mainLayerAlignment = m_project->getMainLayerOffsets();
+        m_worker->request(request, *m_project);
+    }
+    redraw();
+}
+
+void FFTViewPanel::updateAutoRange()
+{
+    if (m_project == nullptr)
+        return;
+    const LogChannelPtr channel = m_project->findChannel(m_settings.channel);
+    if (!channel)
+        return;
+    double rate = 0;
+    try
+    {
+        rate = channel->sampleRate();
+    }
+    catch (const std::domain_error&)
+    {
+        rate = 0;
+    }
+    m_settings.x_scale.automatic = rate > 0 ? ValueRange{rate / 2000, rate / 2} : ValueRange{};
+    m_settings.x_scale.changed = true;
+}
+
+void FFTViewPanel::setChannel(const ulvo::String& name)
+{
+    if (m_project == nullptr || name == m_settings.channel)
+    {
+        m_settings.channel = name;
+        return;
+    }
+    m_settings.channel = name;
+    updateAutoRange();
+    m_settings.x_scale.user_range = m_settings.x_scale.automatic;
+    m_settings.x_scale.changed = true;
+    invalidatePlot();
+    if (onChannelChanged)
+        onChannelChanged();
+    modified();
+}
+
+ChannelName FFTViewPanel::channelName() const
+{
+    return ChannelName(m_settings.channel);
+}
+
+void FFTViewPanel::setChannelName(const ChannelName& name)
+{
+    setChannel(name.text());
+}
+
+void FFTViewPanel::onChannelRenamed(const ulvo::String& oldName, const ulvo::String& newName)
+{
+    if (oldName == m_settings.channel)
+        setChannel(newName);
+}
+
+void FFTViewPanel::setXUserRange(const ValueRange& range)
+{
+    m_settings.x_scale.user_range = range;
+    m_settings.x_scale.changed = true;
+    if (m_settings.x_scale.is_user_scale)
+        redraw();
+    modified();
+}
+
+void FFTViewPanel::setYUserRange(const ValueRange& range)
+{
+    if (range == m_settings.y_scale.user_range)
+        return;
+    m_settings.y_scale.user_range = range;
+    m_settings.y_scale.changed = true;
+    if (m_settings.y_scale.is_user_scale)
+        redraw();
+    modified();
+}
+
+void FFTViewPanel::setXAutomatic(bool automatic)
+{
+    m_settings.x_scale.is_user_scale = !automatic;
+    m_settings.x_scale.changed = true;
+    redraw();
+    modified();
+}
+
+void FFTViewPanel::setYAutomatic(bool automatic)
+{
+    if (m_settings.y_scale.is_user_scale == !automatic)
+        return;
+    m_settings.y_scale.is_user_scale = !automatic;
+    m_settings.y_scale.changed = true;
+    redraw();
+    modified();
+}
+
+void FFTViewPanel::setXLogarithmic(bool on)
+{
+    m_settings.x_scale.is_logarithmic = on;
+    m_settings.x_scale.changed = true;
+    redraw();
+    modified();
+}
+
+void FFTViewPanel::setYLogarithmic(bool on)
+{
+    m_settings.y_scale.is_logarithmic = on;
+    m_settings.y_scale.changed = true;
+    m_settings.y_scale.automatic = spectrumAutoRange(m_spectrum.density, on);
+    redraw();
+    modified();
+}
+
+void FFTViewPanel::setWindow(bool on)
+{
+    if (on == m_settings.window_data)
+        return;
+    m_settings.window_data = on;
+    invalidatePlot();
+    modified();
+}
+
+void FFTViewPanel::setOverlap(bool on)
+{
+    if (on == m_settings.overlap)
+        return;
+    m_settings.overlap = on;
+    invalidatePlot();
+    modified();
+}
+
+void FFTViewPanel::setSmoothing(double smoothing)
+{
+    if (smoothing == m_settings.smoothing)
+        return;
+    m_settings.smoothing =
+        std::isfinite(smoothing) ? std::clamp(smoothing, 0.0, FFTSettings::kMaxSmoothing) : 1.0;
+    invalidatePlot();
+    modified();
+}
+
+void FFTViewPanel::setLineColour(const ulvo::gui::wx::SmartColour& colour)
+{
+    if (&colour != &m_colours[0])
+        m_colours[0] = colour;
+    redraw();
+    modified();
+}
+
+void FFTViewPanel::setDataRange(const DataRange& range)
+{
+    if (m_dataRange.setRange(range))
+        modified();
+}
+
+void FFTViewPanel::refresh()
+{
+    updateAutoRange();
+    layoutPlot();
+    redraw();
+}
+
+void FFTViewPanel::onColourChanged(ulvo::gui::wx::IColourSource* source)
+{
+    Panel::onColourChanged(source);
+    redraw();
+}
+
+void FFTViewPanel::serialize(ulvo::Archive& archive)
+{
+    m_settings.serialize(archive);
+    {
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        if (archive.enterChild(L"data_range"))
+            m_dataRange.serialize(archive);
+    }
+    if (archive.isLoading())
+    {
+        m_dataRange.loadLegacy(archive);
+        updateAutoRange();
+        layoutPlot();
+        invalidatePlot();
+    }
+}
+
+void FFTViewPanel::defineProperties(ulvo::PropertyModel& model)
+{
+    ulvo::PropertyCategory* channels = model.category(L"channels", ulvo::translate(L"Channels"));
+    model.add(ulvo::makeMemberProperty(
+                  ulvo::makePropertyDescription(L"channel", ulvo::translate(L"Channel"),
+                                                ulvo::translate(L"Channel for the X axis of the plot.")),
+                  this, &FFTViewPanel::channelName, &FFTViewPanel::setChannelName,
+                  ChannelPropertyPolicy(m_project)),
+              channels);
+    ulvo::PropertyCategory* style = model.category(L"style", ulvo::translate(L"Style"));
+    const std::pair<const wchar_t*, const wchar_t*> colours[] = {
+        {L"line_colour", L"Line Colour"},
+        {L"background_colour", L"Background Colour"},
+        {L"text_colour", L"Text Colour"},
+        {L"minor_grid_colour", L"Minor Grid Colour"},
+        {L"major_grid_colour", L"Major Grid Colour"},
+        {L"tick_colour", L"Tick Colour"},
+    };
+    for (int i = 0; i < 6; ++i)
+        model.add(ulvo::RCPtr<ulvo::Property>(new ulvo::SmartColourProperty(
+                      colours[i].first, ulvo::translate(colours[i].second), &m_colours[i])),
+                  style);
+}
+
+void FFTViewPanel::layoutPlot()
+{
+    m_outerRect = wxRect(GetClientSize()).Deflate(8);
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    const int hx = dc.GetTextExtent(ulvo::translate(L"Frequency [Hz]")).y;
+    const int hy = dc.GetTextExtent(ulvo::translate(L"Power Spectral Density")).y;
+    m_plotRect = m_outerRect;
+    m_plotRect.height = std::max(0, m_plotRect.height - (12 + hx + 4));
+    // Wide labels (1e+08 written out) get the room they take beyond the 36 pixels kept for them.
+    setAxisScale(m_yRenderer, m_settings.y_scale);
+    const int labels = std::max(36, m_yRenderer.measure(dc, m_plotRect).width);
+    const int left = hy + labels + 4;
+    m_plotRect.x += left;
+    m_plotRect.width = std::max(0, m_plotRect.width - left);
+}
+
+void FFTViewPanel::drawSpectrum(wxDC& dc)
+{
+    if (m_spectrum.density.empty() || m_plotRect.IsEmpty())
+        return;
+    const FFTSettings& s = m_settings;
+    std::vector<wxPoint> points;
+    for (std::size_t k = 0; k < m_spectrum.density.size(); ++k)
+    {
+        const double fx = axisFraction(m_spectrum.frequencies[k], s.x_scale);
+        const double fy = axisFraction(m_spectrum.density[k], s.y_scale);
+        if (!std::isfinite(fx) || !std::isfinite(fy) || std::abs(fx) > 1e4 || std::abs(fy) > 1e4)
+            continue;
+        points.emplace_back(m_plotRect.x + int(std::lround(fx * (m_plotRect.width - 1))),
+                            m_plotRect.y + m_plotRect.height - 1 -
+                                int(std::lround(fy * (m_plotRect.height - 1))));
+    }
+    if (points.size() < 2)
+        return;
+    wxDCClipper clip(dc, m_plotRect);
+    dc.SetPen(wxPen(ulvo::gui::wx::toWxColour(m_colours[0].colour()), 1));
+    dc.DrawLines(int(points.size()), points.data());
+}
+
+void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
+{
+    wxMemoryDC dc(image.bitmap());
+    dc.SetBackground(wxBrush(ulvo::gui::wx::toWxColour(m_colours[6].colour())));
+    dc.Clear();
+    if (m_project == nullptr)
+        return;
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(readableTextColour(themeColour(L"GraphMarginText", m_colours[2]),
+                                            ulvo::gui::wx::toWxColour(m_colours[6].colour()),
+                                            ulvo::gui::wx::toWxColour(m_colours[2].colour())));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ulvo::gui::wx::toWxColour(m_colours[1].colour())));
+    dc.DrawRectangle(m_plotRect);
+    setAxisScale(m_xRenderer, m_settings.x_scale);
+    setAxisScale(m_yRenderer, m_settings.y_scale);
+    m_xRenderer.drawMinorGrid(dc, m_plotRect);
+    m_yRenderer.drawMinorGrid(dc, m_plotRect);
+    m_xRenderer.drawMajorGrid(dc, m_plotRect);
+    m_yRenderer.drawMajorGrid(dc, m_plotRect);
+    m_xRenderer.drawTicksAndLabels(dc, m_plotRect);
+    m_yRenderer.drawTicksAndLabels(dc, m_plotRect);
+    const ulvo::String xTitle = ulvo::translate(L"Frequency [Hz]");
+    const wxSize xExtent = dc.GetTextExtent(xTitle);
+    const int bottom = GetClientSize().y - 3 - xExtent.y;
+    dc.DrawText(xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2, bottom);
+    if (!m_settings.channel.empty())
+        dc.DrawText(m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_settings.channel)), 5,
+                    bottom);
+    const ulvo::String yTitle = ulvo::translate(L"Power Spectral Density");
+    const wxSize yExtent = dc.GetTextExtent(yTitle);
+    dc.DrawRotatedText(yTitle, 2, m_plotRect.y + (m_plotRect.height + yExtent.x) / 2, 90);
+    drawSpectrum(dc);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(themeColour(L"GraphAxis", m_colours[5]), 1));
+    dc.DrawRectangle(wxRect(m_plotRect).Inflate(1));
+}
+
+} // namespace ryn

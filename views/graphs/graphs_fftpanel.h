@@ -1,0 +1,97 @@
+#pragma once
+// The drawing surface of the FFT view: the power spectral density of one channel over the view's
+// data range against frequency, both axes logarithmic or linear, automatic or typed. It owns the
+// settings and the worker that estimates the spectrum; every setter takes effect at once.
+#include "graphdata_fftsettings.h"
+#include "graphdata_fftthread.h"
+
+#include "views_datarangehandler.h"
+
+#include "log_channelname.h"
+
+#include "ulvo_gui_wx_axisrenderer.h"
+#include "ulvo_gui_wx_canvas.h"
+#include "ulvo_gui_wx_panel.h"
+#include "ulvo_smartcolour.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class AppProject;
+
+namespace ulvo
+{
+class PropertyModel;
+}
+
+namespace ryn
+{
+
+class FFTViewPanel : public ulvo::gui::wx::Panel
+{
+public:
+    explicit FFTViewPanel(wxWindow* parent);
+    ~FFTViewPanel() override;
+
+    void attachProject(AppProject* project);
+    AppProject* project() const { return m_project; }
+
+    const FFTSettings& settings() const { return m_settings; }
+    const ulvo::String& channel() const { return m_settings.channel; }
+    void setChannel(const ulvo::String& name);
+    ChannelName channelName() const;
+    void setChannelName(const ChannelName& name);
+    void onChannelRenamed(const ulvo::String& oldName, const ulvo::String& newName);
+    void setXUserRange(const ValueRange& range);
+    void setYUserRange(const ValueRange& range);
+    void setXAutomatic(bool automatic);
+    void setYAutomatic(bool automatic);
+    void setXLogarithmic(bool on);
+    void setYLogarithmic(bool on);
+    void setWindow(bool on);
+    void setOverlap(bool on);
+    void setSmoothing(double smoothing);
+    const ulvo::gui::wx::SmartColour& lineColour() const { return m_colours[0]; }
+    void setLineColour(const ulvo::gui::wx::SmartColour& colour);
+    DataRangeHandler& dataRangeHandler() { return m_dataRange; }
+    void setDataRange(const DataRange& range);
+
+    void refresh();
+    void serialize(ulvo::Archive& archive);
+    void defineProperties(ulvo::PropertyModel& model);
+    void onColourChanged(ulvo::gui::wx::IColourSource* source) override;
+    void redraw();
+
+    const wxRect& plotRect() const { return m_plotRect; }
+    ulvo::gui::wx::Canvas& canvas() { return m_canvas; }
+    FFTThread& worker() { return *m_worker; }
+    // The spectrum last drawn.
+    const Spectrum& spectrum() const { return m_spectrum; }
+
+    // After a channel change: the view reloads its dialog and properties.
+    std::function<void()> onChannelChanged;
+
+private:
+    void updateAutoRange();
+    void layoutPlot();
+    void paint(ulvo::gui::wx::OffscreenBitmap& image);
+    void drawSpectrum(wxDC& dc);
+    void invalidatePlot();
+    void modified();
+
+    FFTSettings m_settings;
+    AppProject* m_project = nullptr;
+    ulvo::gui::wx::Canvas m_canvas;
+    wxRect m_outerRect;
+    wxRect m_plotRect;
+    DataRangeHandler m_dataRange;
+    ulvo::gui::wx::AxisRenderer m_xRenderer;
+    ulvo::gui::wx::AxisRenderer m_yRenderer;
+    std::unique_ptr<FFTThread> m_worker;
+    Spectrum m_spectrum;
+    // Line, background, text, minor grid, major grid, ticks, margin.
+    std::array<ulvo::gui::wx::SmartColour, 7> m_colours;
+};
+
+} // namespace ryn

@@ -1,0 +1,137 @@
+#pragma once
+// The dockable FFT view: a thin view around one FFT panel, with archiving, properties, channel
+// drops and renames, and its configuration dialog "FFT Configuration".
+#include "views_channelscalingui.h"
+#include "workspace_apppanel.h"
+
+#include "log_channelname.h"
+
+#include "ulvo_guarded.h"
+#include "ulvo_gui_wx_dialog.h"
+#include "ulvo_gui_wx_panel.h"
+
+namespace ulvo::gui::wx
+{
+class CheckBox;
+class ColourPicker;
+class SpinBoxDouble;
+class TabControl;
+class TextEdit;
+} // namespace ulvo::gui::wx
+
+namespace ryn
+{
+
+class ChannelPicker;
+class DataRangeEditor;
+class FFTViewConfigDialog;
+class FFTViewPanel;
+
+class FFTView : public AppPanel
+{
+public:
+    explicit FFTView(wxWindow* parent);
+    ~FFTView() override;
+
+    void defineProperties(ulvo::PropertyModel& model) override;
+    void setProject(AppProject* project) override;
+    void serialize(ulvo::Archive& archive) override;
+    void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
+    void onChannelRenamed(const ChannelName& oldName, const ChannelName& newName) override;
+    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                             wxContextMenuEvent* event) override;
+    int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
+                     int proposed) override;
+    void configure() override;
+    void onSettingsChanged() override;
+
+    FFTViewPanel& panel() { return *m_panel; }
+    FFTViewConfigDialog* configDialog() const { return m_dialog.get(); }
+
+private:
+    void reloadDialog();
+
+    FFTViewPanel* m_panel = nullptr;
+    ulvo::GuardedPtr<FFTViewConfigDialog> m_dialog;
+};
+
+class FFTViewConfigPanel : public ulvo::gui::wx::Panel
+{
+public:
+    FFTViewConfigPanel(wxWindow* parent, FFTViewConfigDialog& dialog);
+    virtual void load() = 0;
+
+protected:
+    FFTViewPanel& panel();
+    FFTViewConfigDialog& m_dialog;
+};
+
+class FFTViewConfigPlot : public FFTViewConfigPanel
+{
+public:
+    FFTViewConfigPlot(wxWindow* parent, FFTViewConfigDialog& dialog);
+    void load() override;
+
+    ChannelPicker& channelPicker() { return *m_channel; }
+    ChannelScalingUI& xScaling() { return m_x; }
+    ChannelScalingUI& yScaling() { return m_y; }
+    ulvo::gui::wx::CheckBox& windowBox() { return *m_window; }
+    ulvo::gui::wx::CheckBox& overlapBox() { return *m_overlap; }
+    ulvo::gui::wx::SpinBoxDouble& smoothingSpin() { return *m_smoothing; }
+
+private:
+    ChannelPicker* m_channel = nullptr;
+    ChannelScalingUI m_x;
+    ChannelScalingUI m_y;
+    ulvo::gui::wx::CheckBox* m_window = nullptr;
+    ulvo::gui::wx::CheckBox* m_overlap = nullptr;
+    ulvo::gui::wx::SpinBoxDouble* m_smoothing = nullptr;
+};
+
+class FFTViewConfigColours : public FFTViewConfigPanel
+{
+public:
+    FFTViewConfigColours(wxWindow* parent, FFTViewConfigDialog& dialog);
+    void load() override;
+    ulvo::gui::wx::ColourPicker& linePicker() { return *m_line; }
+
+private:
+    ulvo::gui::wx::ColourPicker* m_line = nullptr;
+};
+
+class FFTViewConfigSelection : public FFTViewConfigPanel
+{
+public:
+    FFTViewConfigSelection(wxWindow* parent, FFTViewConfigDialog& dialog);
+    void load() override;
+    DataRangeEditor& rangeEditor() { return *m_range; }
+
+private:
+    DataRangeEditor* m_range = nullptr;
+};
+
+class FFTViewConfigDialog : public ulvo::gui::wx::Dialog
+{
+public:
+    explicit FFTViewConfigDialog(FFTView& view);
+    void reload();
+
+    FFTView& view() { return m_view; }
+    FFTViewPanel& panel() { return m_panel; }
+    ulvo::gui::wx::TextEdit& titleEdit() { return *m_title; }
+    ulvo::gui::wx::TabControl& tabs() { return *m_tabs; }
+    FFTViewConfigPlot& plotPage() { return *m_plot; }
+    FFTViewConfigColours& coloursPage() { return *m_colours; }
+    FFTViewConfigSelection& selectionPage() { return *m_selection; }
+
+private:
+    FFTView& m_view;
+    FFTViewPanel& m_panel;
+    ulvo::gui::wx::TextEdit* m_title = nullptr;
+    ulvo::gui::wx::TabControl* m_tabs = nullptr;
+    FFTViewConfigPlot* m_plot = nullptr;
+    FFTViewConfigColours* m_colours = nullptr;
+    FFTViewConfigSelection* m_selection = nullptr;
+};
+
+} // namespace ryn

@@ -1,0 +1,146 @@
+#pragma once
+// "Histogram Configuration": the modeless dialog that edits one histogram live, with the pages
+// "Histogram" (channel, scaling, y axis, bins), "Colours", "Selection" and "Conditions".
+#include "views_channelconditionui.h"
+#include "views_channelscalingui.h"
+
+#include "ulvo_gui_wx_dialog.h"
+#include "ulvo_gui_wx_panel.h"
+
+class wxRadioButton;
+
+namespace ulvo::gui::wx
+{
+class CheckBox;
+class ColourPicker;
+class SpinBox;
+class SpinBoxDouble;
+class TabControl;
+class TextEdit;
+template<class T>
+class DataBoundComboBox;
+} // namespace ulvo::gui::wx
+
+namespace ryn
+{
+
+class ChannelPicker;
+class DataRangeEditor;
+class HistogramBinConfig;
+class HistogramConfigDialog;
+class HistogramPanel;
+class HistogramView;
+
+class HistogramConfigPanel : public ulvo::gui::wx::Panel
+{
+public:
+    HistogramConfigPanel(wxWindow* parent, HistogramConfigDialog& dialog);
+    virtual void refresh() = 0;
+
+protected:
+    HistogramPanel& panel();
+    HistogramConfigDialog& m_dialog;
+    bool m_loading = false;
+};
+
+class HistogramConfigPlot : public HistogramConfigPanel
+{
+public:
+    HistogramConfigPlot(wxWindow* parent, HistogramConfigDialog& dialog);
+    void refresh() override;
+    // Opens the generator; its edges replace the table's.
+    void generateBins();
+
+    ChannelPicker& channelPicker() { return *m_channel; }
+    ChannelScalingUI& scaling() { return m_scaling; }
+    ulvo::gui::wx::CheckBox& yAutomaticBox() { return *m_yAuto; }
+    ulvo::gui::wx::SpinBoxDouble& yMinimumSpin() { return *m_yMin; }
+    ulvo::gui::wx::SpinBoxDouble& yMaximumSpin() { return *m_yMax; }
+    wxRadioButton& binCountRadio() { return *m_countRadio; }
+    wxRadioButton& manualBinsRadio() { return *m_manualRadio; }
+    ulvo::gui::wx::SpinBox& binCountSpin() { return *m_count; }
+    HistogramBinConfig& binTable() { return *m_bins; }
+    void onRadio();
+
+private:
+    void updateEnabling();
+    void sendYRange();
+
+    ChannelPicker* m_channel = nullptr;
+    ChannelScalingUI m_scaling;
+    ulvo::gui::wx::CheckBox* m_yAuto = nullptr;
+    ulvo::gui::wx::SpinBoxDouble* m_yMin = nullptr;
+    ulvo::gui::wx::SpinBoxDouble* m_yMax = nullptr;
+    wxRadioButton* m_countRadio = nullptr;
+    wxRadioButton* m_manualRadio = nullptr;
+    ulvo::gui::wx::SpinBox* m_count = nullptr;
+    HistogramBinConfig* m_bins = nullptr;
+};
+
+class HistogramConfigColours : public HistogramConfigPanel
+{
+public:
+    HistogramConfigColours(wxWindow* parent, HistogramConfigDialog& dialog);
+    void refresh() override;
+    ulvo::gui::wx::ColourPicker& fillPicker() { return *m_fill; }
+    ulvo::gui::wx::ColourPicker& outlinePicker() { return *m_outline; }
+
+private:
+    ulvo::gui::wx::ColourPicker* m_fill = nullptr;
+    ulvo::gui::wx::ColourPicker* m_outline = nullptr;
+};
+
+class HistogramConfigSelection : public HistogramConfigPanel
+{
+public:
+    HistogramConfigSelection(wxWindow* parent, HistogramConfigDialog& dialog);
+    void refresh() override;
+    DataRangeEditor& rangeEditor() { return *m_range; }
+
+private:
+    DataRangeEditor* m_range = nullptr;
+};
+
+class HistogramConfigConditions : public HistogramConfigPanel
+{
+public:
+    HistogramConfigConditions(wxWindow* parent, HistogramConfigDialog& dialog);
+    void refresh() override;
+    void apply();
+    ChannelConditionUI& first() { return m_first; }
+    ChannelConditionUI& second() { return m_second; }
+    ulvo::gui::wx::DataBoundComboBox<int>& logicCombo() { return *m_logic; }
+
+private:
+    ChannelConditionUI m_first;
+    ulvo::gui::wx::DataBoundComboBox<int>* m_logic = nullptr;
+    ChannelConditionUI m_second;
+};
+
+class HistogramConfigDialog : public ulvo::gui::wx::Dialog
+{
+public:
+    explicit HistogramConfigDialog(HistogramView& view);
+    void refreshAll();
+
+    HistogramView& view() { return m_view; }
+    HistogramPanel& panel() { return m_panel; }
+    ulvo::gui::wx::TextEdit& titleEdit() { return *m_title; }
+    ulvo::gui::wx::TabControl& tabs() { return *m_tabs; }
+    HistogramConfigPlot& plotPage() { return *m_plot; }
+    HistogramConfigColours& coloursPage() { return *m_colours; }
+    HistogramConfigSelection& selectionPage() { return *m_selection; }
+    HistogramConfigConditions& conditionsPage() { return *m_conditions; }
+
+private:
+    HistogramView& m_view;
+    HistogramPanel& m_panel;
+    ulvo::gui::wx::TextEdit* m_title = nullptr;
+    ulvo::gui::wx::TabControl* m_tabs = nullptr;
+    HistogramConfigPlot* m_plot = nullptr;
+    HistogramConfigColours* m_colours = nullptr;
+    HistogramConfigSelection* m_selection = nullptr;
+    HistogramConfigConditions* m_conditions = nullptr;
+};
+
+} // namespace ryn

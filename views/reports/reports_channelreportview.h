@@ -1,0 +1,98 @@
+#pragma once
+// The dockable channel report: the statistics of chosen channels per layer, lap, split or
+// segment in a grid with nested row and column headers, its settings as properties, a
+// configuration dialog, copying as tab-separated text, dropped channel names and double clicks
+// (or Enter) that select, zoom, move the cursor and centre the log views.
+#include "reportdata_channelreportmodel.h"
+#include "reports_support.h"
+#include "workspace_apppanel.h"
+
+#include "ulvo_guarded.h"
+#include "ulvo_gui_wx_gridcellrenderer.h"
+
+#include <memory>
+
+class ChannelReportConfigDialog;
+class ReportCornerControl;
+class ReportGrid;
+
+namespace ulvo::gui::wx
+{
+class GenericGridAxisGridAdapter;
+}
+
+// Cells in the model's background colours with 2-pixel margins.
+class ChannelReportCellRenderer
+    : public ulvo::gui::wx::TemplateGridCellRenderer<ulvo::gui::wx::BasicGridCellRenderPolicy>
+{
+};
+
+class ChannelReportView : public AppPanel
+{
+public:
+    explicit ChannelReportView(wxWindow* parent);
+    ~ChannelReportView() override;
+
+    bool Show(bool show = true) override;
+    void defineProperties(ulvo::PropertyModel& model) override;
+    void setProject(AppProject* project) override;
+    // The common part, then the model under "model".
+    void serialize(ulvo::Archive& archive) override;
+    void selectNone() override;
+    void copy() override;
+    bool canCopy() const override { return true; }
+    bool canSelectNone() const override { return true; }
+    bool canSelectAll() const override { return false; }
+    void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
+    void onChannelRenamed(const ryn::ChannelName& oldName, const ryn::ChannelName& newName) override;
+    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                             wxContextMenuEvent* event) override;
+    int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
+                     int proposed) override;
+    void configure() override;
+
+    // Each setter marks the project modified.
+    bool dclickSelect() const { return m_dclick.select; }
+    void setDClickSelect(bool on);
+    DClickZoom dclickZoom() const { return m_dclick.zoom; }
+    void setDClickZoom(DClickZoom zoom);
+    DClickSetCursor dclickSetCursor() const { return m_dclick.setCursor; }
+    void setDClickSetCursor(DClickSetCursor mode);
+    bool dclickCentreCursor() const { return m_dclick.centre; }
+    void setDClickCentreCursor(bool on);
+
+    // The new channel takes the last channel's statistics, or the default mask.
+    void addChannel(const ulvo::String& name);
+    // Listed names keep their statistics; new ones take the last entry's, else the default mask.
+    void setChannelNames(const std::vector<ulvo::String>& names);
+    std::uint32_t defaultFilter() const { return m_defaultFilter; }
+    void setDefaultFilter(std::uint32_t mask) { m_defaultFilter = mask; }
+    bool channelListEditable() const { return m_channelListEditable; }
+    void setChannelListEditable(bool editable) { m_channelListEditable = editable; }
+
+    void onCellActivated(const ulvo::ModelIndex& index);
+    bool onGridKey(int keyCode);
+    void autoSizeColumns();
+    ulvo::String tableText() const;
+
+    ChannelReportModel& model() { return *m_model; }
+    ReportGrid& grid() const { return *m_grid; }
+    ChannelReportConfigDialog* configDialog() const { return m_configDialog.get(); }
+    const std::vector<int>& columnWidths() const { return m_columnWidths; }
+
+private:
+    void markModified();
+    int rowHeight() const;
+
+    ReportGrid* m_grid = nullptr;
+    ulvo::gui::wx::GenericGridAxisGridAdapter* m_columnHeader = nullptr;
+    ulvo::gui::wx::GenericGridAxisGridAdapter* m_rowHeader = nullptr;
+    ReportCornerControl* m_corner = nullptr;
+    std::unique_ptr<ChannelReportModel> m_model;
+    ReportDClickSettings m_dclick;
+    ReportColours m_colours;
+    ulvo::GuardedPtr<ChannelReportConfigDialog> m_configDialog;
+    std::vector<int> m_columnWidths;
+    bool m_channelListEditable = true;
+    std::uint32_t m_defaultFilter = ChannelReportModel::kDefaultMask;
+};

@@ -1,0 +1,415 @@
+#include "track_creation.h"
+
+#include "track_gpssamplesource.h"
+#include "track_valueranges.h"
+
+#include "log_taskprogress.h"
+
+#include "ulvo_geo.h"
+#include "ulvo_stringarg.h"
+
+#include <cmath>
+#include <exception>
+#include <numbers>
+
+namespace ryn
+{
+namespace
+{
+
+constexpr double kEarthGravity = 9.81;
+// Below this a closed circuit's integrated heading has no scale to close it.
+constexpr double kNoHeading = 1e-12;
+
+TrackError message(const wchar_t* text)
+{
+    return ulvo::translate(text);
+}
+
+bool cancelled(const TrackCreator::Job& job)
+{
+    return job.isCancelled && job.isCancelled();
+}
+
+// Phase `phase` of `phases`, `done` of `total` through it.
+void report(const TrackCreator::Job& job, std::uint64_t phase, std::uint64_t phases, double fraction)
+{
+    if (!job.progress)
+        return;
+    const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    job.progress->report(std::uint64_t((double(phase) + clamped) / double(phases) * 1000.0), 1000);
+}
+
+bool hasBaseUnits(const ChannelSampleReader& reader)
+{
+    ulvo::units::UnitID units;
+    reader.getUnits(units);
+    return !units.unit.empty();
+}
+
+TrackError checkGpsChannels(LogFile& logFile, const TrackParams& params, GpsSampleSource& source)
+{
+    if (params.latitudeChannel.empty())
+        return message(L"Invalid Latitude Channel");
+    if (params.longitudeChannel.empty())
+        return message(L"Invalid Longitude Channel");
+    const bool altitude = params.altitudeMode == 3;
+    if (altitude && params.altitudeChannel.empty())
+        return message(L"Invalid Altitude Channel");
+    if (logFile.getDistanceChannel() && !source.distanceReader().hasData())
+        return message(L"Distance Channel has no data");
+    if (!source.latitudeReader().hasData())
+        return message(L"Latitude Channel has no data");
+    if (!source.longitudeReader().hasData())
+        return message(L"Longitude Channel has no data");
+    if (params.timeMin >= params.timeMax)
+        return message(L"Empty time range");
+    if (altitude && !source.altitudeReader().hasData())
+        return message(L"Altitude Channel has no data");
+    if (!hasBaseUnits(source.latitudeReader()) || !hasBaseUnits(source.longitudeReader()))
+        return message(L"Latitude / longitude base units not defined.");
+    if (altitude && !hasBaseUnits(source.altitudeReader()))
+        return message(L"Altitude base units not defined.");
+    return TrackError();
+}
+
+// Turns the finished GPS samples into track points, one step from the last position each.
+class GpsPointMaker
+{
+public:
+    GpsPointMaker(Track& track, const TrackParams& params) : m_track(track), m_params(params) {}
+
+    // False once a sample lies past the time range.
+    bool add(const GpsSample& sample)
+    {
+        if (sample.time > m_params.timeMax)
+            return false;
+        const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
+        const ulvo::GeoPointZ projected = ulvo::geo::project(position);
+        if (m_track.points.empty())
+            return addFirst(sample, position, projected);
+        if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
+            return true;
+        const double heading = ulvo::geo::bearing(m_previous, position);
+        m_track.points.back().heading = heading;
+        const double distance = sample.distance != 0.0
+                                    ? sample.distance - m_startDistance
+                                    : m_running + ulvo::geo::distance(m_previous, position);
+        m_running = distance;
+        TrackPoint point = pointOf(sample);
+        point.x = projected.x - m_origin.x;
+        point.y = projected.y - m_origin.y;
+        point.z = projected.z - m_origin.z;
+        point.distance = distance;
+        point.heading = heading;
+        m_track.points.push_back(point);
+        m_previous = position;
+        return true;
+    }
+
+private:
+    bool addFirst(const GpsSample& sample, const ulvo::GeoPointZ& position, const ulvo::GeoPointZ& projected)
+    {
+        m_origin = projected;
+        m_startDistance = sample.distance;
+        m_track.points.push_back(pointOf(sample));
+        m_previous = position;
+        return true;
+    }
+
+    static TrackPoint pointOf(const GpsSample& sample)
+    {
+        TrackPoint point;
+        point.time = sample.time;
+        point.longitude = sample.longitude;
+        point.latitude = sample.latitude;
+        point.altitude = sample.altitude;
+        return point;
+    }
+
+    Track& m_track;
+    const TrackParams& m_params;
+    ulvo::GeoPointZ m_origin;
+    ulvo::GeoPointZ m_previous;
+    double m_startDistance = 0.0;
+    double m_running = 0.0;
+};
+
+// Feeds the next sample into the source's queue: straight, or through the smoothing window.
+void feed(GpsSampleSource& source)
+{
+    if (!source.smoothing())
+    {
+        if (source.valid())
+            source.output().push_back(source.current());
+        return;
+    }
+    if (!source.valid())
+    {
+        source.flush();
+        return;
+    }
+    source.push();
+    while (!source.windowFull() && source.next())
+        source.push();
+}
+
+double meanSensorValue(const TrackCreator::Job& job, ChannelSampleReader& sensor, bool& userCancelled)
+{
+    const TrackParams& params = job.params;
+    if (params.trackType != 0 || !params.useAverageOffset)
+        return 0.0;
+    double mean = 0.0;
+    std::uint64_t count = 0;
+    if (!sensor.seekTime(params.timeMin.count()))
+        sensor.rewind();
+    for (; sensor.isValid() && sensor.currentTime() <= params.timeMax.count(); sensor.next())
+    {
+        ++count;
+        mean += (sensor.currentAsReal() - mean) / double(count);
+        if (cancelled(job))
+        {
+            userCancelled = true;
+            return 0.0;
+        }
+    }
+    return mean;
+}
+
+} // namespace
+
+TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
+{
+    const TrackParams& params = job.params;
+    LogFile& logFile = *job.logFile;
+    GpsValueRanges ranges;
+    GpsSampleSource source;
+    if (!params.latitudeChannel.empty() && !params.longitudeChannel.empty())
+    {
+        ranges.open(logFile, params);
+        source.open(logFile, params, &ranges);
+    }
+    if (TrackError error = checkGpsChannels(logFile, params, source); !error.empty())
+        return error;
+    if (params.gpsErrorRejection)
+    {
+        if (!ranges.referencePass(params.timeMin, params.timeMax, job.isCancelled))
+            return message(L"User cancelled.");
+        ranges.dropNarrow();
+    }
+    source.seek(params.timeMin);
+    GpsPointMaker maker(track, params);
+    const double span = double((params.timeMax - params.timeMin).count());
+    bool reading = true;
+    while (reading && source.next())
+    {
+        feed(source);
+        for (std::deque<GpsSample>& queue = source.output(); reading && !queue.empty(); queue.pop_front())
+        {
+            const GpsSample& sample = queue.front();
+            reading = maker.add(sample);
+            report(job, 0, 1, double((sample.time - params.timeMin).count()) / span);
+            if (cancelled(job))
+                return message(L"User cancelled.");
+        }
+    }
+    track.reducePoints();
+    track.updateBounds();
+    track.builtFromGps = true;
+    return TrackError();
+}
+
+namespace
+{
+
+struct SpeedReaders
+{
+    ChannelSampleReader distanceValues;
+    ChannelSampleReader distanceTimes;
+    ChannelSampleReader sensor;
+    ChannelSampleReader speed;
+};
+
+TrackError openSpeedReaders(LogFile& logFile, const TrackParams& params, SpeedReaders& readers)
+{
+    if (!logFile.getDistanceChannel())
+        return message(L"Invalid Distance Channel");
+    logFile.prepareDistanceReader(readers.distanceValues);
+    logFile.prepareDistanceReader(readers.distanceTimes);
+    if (!readers.distanceValues.hasData())
+        return message(L"Distance Channel has no data");
+    const bool gSensor = params.isGSensor;
+    if (gSensor && params.speedChannel.empty())
+        return message(L"Invalid Speed Channel");
+    LogChannelPtr sensor =
+        params.yawGChannel.empty() ? LogChannelPtr() : logFile.findChannel(params.yawGChannel);
+    if (!sensor)
+        return message(gSensor ? L"Invalid G Sensor Channel" : L"Invalid Yaw Sensor Channel");
+    LogChannelPtr speed = gSensor ? logFile.findChannel(params.speedChannel) : LogChannelPtr();
+    if (gSensor && !speed)
+        return message(L"Invalid Speed Channel");
+    readers.sensor = ChannelSampleReader(std::move(sensor));
+    if (!readers.sensor.hasData())
+        return message(gSensor ? L"G Channel has no data" : L"Yaw Channel has no data");
+    if (gSensor)
+    {
+        readers.speed = ChannelSampleReader(std::move(speed));
+        if (!readers.speed.hasData())
+            return message(L"Speed Channel has no data");
+        readers.speed.convertToUnits(ulvo::units::UnitID(L"m/s", L"speed"));
+    }
+    if (params.timeMin >= params.timeMax)
+        return message(L"Empty time range");
+    return TrackError();
+}
+
+double angularRate(const TrackParams& params, SpeedReaders& readers, double value, std::int64_t time)
+{
+    double omega = 0.0;
+    if (!params.isGSensor)
+        omega = value * std::numbers::pi / 180.0;
+    else
+    {
+        const double speed = readers.speed.valueAtTime(time).toDouble();
+        const double w = 2.0 * speed / 3.6;
+        omega = w == 0.0 ? 0.0 : value * kEarthGravity / w;
+    }
+    return params.inverted ? -omega : omega;
+}
+
+} // namespace
+
+TrackError buildSpeedTrack(const TrackCreator::Job& job, Track& track)
+{
+    const TrackParams& params = job.params;
+    SpeedReaders readers;
+    if (TrackError error = openSpeedReaders(*job.logFile, params, readers); !error.empty())
+        return error;
+    track.points.clear();
+    bool userCancelled = false;
+    const double mean = meanSensorValue(job, readers.sensor, userCancelled);
+    if (userCancelled)
+        return message(L"User cancelled.");
+    const bool closed = params.trackType == 1;
+    const std::uint64_t phases = closed ? 3 : 2;
+
+    ChannelSampleReader& sensor = readers.sensor;
+    if (!sensor.seekTime(params.timeMin.count()))
+        sensor.rewind();
+    const std::int64_t t0 = sensor.currentTime();
+    const double d0 = readers.distanceValues.valueAtTime(t0).toDouble();
+    TrackPoint first;
+    first.time = TimeValue(t0);
+    track.points.push_back(first);
+    double total = 0.0, previousOmega = 0.0;
+    std::int64_t last = t0;
+    const double span = double((params.timeMax - params.timeMin).count());
+    for (; sensor.isValid() && sensor.currentTime() <= params.timeMax.count(); sensor.next())
+    {
+        const std::int64_t t = sensor.currentTime();
+        const double omega = angularRate(params, readers, sensor.currentAsReal() + params.offset - mean, t);
+        if (t > last)
+        {
+            total += double(t - last) / 1e9 * (omega + previousOmega) * 0.5;
+            last = t;
+            TrackPoint point;
+            point.distance = readers.distanceValues.valueAtTime(t).toDouble() - d0;
+            point.heading = total;
+            readers.distanceTimes.seekTime(t);
+            point.time = TimeValue(readers.distanceTimes.currentTime());
+            track.points.push_back(point);
+        }
+        report(job, 0, phases, double(t - params.timeMin.count()) / span);
+        if (cancelled(job))
+            return message(L"User cancelled.");
+        previousOmega = omega;
+    }
+
+    double k = 1.0;
+    if (closed)
+        k = std::abs(total) < kNoHeading ? 1.0 : 2.0 * std::numbers::pi / std::abs(total);
+    else if (params.trackType == 0)
+        k = params.multiplier;
+    else
+        return message(L"Internal Error: Invalid Track Type");
+
+    double x = 0.0, y = 0.0, heading = params.startAngle, previousDistance = 0.0;
+    const std::size_t n = track.points.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        TrackPoint& point = track.points[i];
+        point.heading = k * point.heading + params.startAngle;
+        const double step = point.distance - previousDistance;
+        x += std::sin(heading) * step;
+        y += std::cos(heading) * step;
+        point.x = x;
+        point.y = y;
+        point.z = 0.0;
+        previousDistance = point.distance;
+        heading = point.heading;
+        report(job, 1, phases, double(i) / double(n));
+        if (cancelled(job))
+            return message(L"User cancelled");
+    }
+
+    track.bounds = TrackBounds();
+    if (closed && n >= 2)
+    {
+        const double dx = track.points.back().x - track.points.front().x;
+        const double dy = track.points.back().y - track.points.front().y;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            TrackPoint& point = track.points[i];
+            const double f = double(i) / double(n - 1);
+            point.x -= dx * f;
+            point.y -= dy * f;
+            track.bounds.add(point.x, point.y, point.z);
+            report(job, 2, phases, double(i) / double(n));
+            if (cancelled(job))
+                return message(L"User cancelled");
+        }
+    }
+    else
+        for (const TrackPoint& point : track.points)
+            track.bounds.add(point.x, point.y, point.z);
+    track.reducePoints();
+    const double width = track.bounds.maxX - track.bounds.minX;
+    const double height = track.bounds.maxY - track.bounds.minY;
+    track.aspectRatio = height != 0.0 ? width / height : 1.0;
+    track.builtFromGps = false;
+    return TrackError();
+}
+
+TrackPtr buildTrack(const TrackCreator::Job& job)
+{
+    TrackPtr track(new Track(job.params));
+    track->updateLapBeacons();
+    if (!job.logFile)
+    {
+        track->statusText = message(L"Invalid Log Source");
+        return TrackPtr();
+    }
+    track->setSourceLogFile(job.logFile.get());
+    if (!job.logFile->isLoaded())
+    {
+        track->statusText = message(L"Loading Log");
+        return track;
+    }
+    TrackError error;
+    try
+    {
+        error = job.params.useGpsTrackMapping ? buildGpsTrack(job, *track) : buildSpeedTrack(job, *track);
+    }
+    catch (const std::exception& failure)
+    {
+        error = ulvo::String::FromUTF8(failure.what());
+    }
+    if (!error.empty())
+    {
+        track->statusText = error;
+        track->points.clear();
+    }
+    return track;
+}
+
+} // namespace ryn

@@ -1,0 +1,17 @@
+#pragma once
+// How the track worker builds a track from a log: from its GPS positions, or by integrating yaw
+// rate or lateral acceleration over the distance travelled. Every failure is the returned
+// track's status text; only a job without a log gives no track.
+#include "log_trackcreator.h"
+
+namespace ryn
+{
+
+// Empty on success.
+using TrackError = ulvo::String;
+
+TrackPtr buildTrack(const TrackCreator::Job& job);
+TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track);
+TrackError buildSpeedTrack(const TrackCreator::Job& job, Track& track);
+
+} // namespace ryn

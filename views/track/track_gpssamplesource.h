@@ -1,0 +1,93 @@
+#pragma once
+// The GPS samples of a log as a track is built from them: positions in radians at each latitude
+// sample with the log's distance there, their validity from the GPS-valid channel and the value
+// ranges, and, when smoothing, the running mean over 2N + 1 samples centred on each one.
+#include "log_file.h"
+#include "log_track.h"
+
+#include <deque>
+#include <vector>
+
+namespace ryn
+{
+
+class GpsValueRanges;
+
+struct GpsSample
+{
+    TimeValue time{0};
+    // Metres; 0 when the log has no distance channel.
+    double distance = 0.0;
+    double longitude = 0.0;
+    double latitude = 0.0;
+    // 0 when altitude is not read.
+    double altitude = 0.0;
+};
+
+class GpsSampleSource
+{
+public:
+    // Smoothing windows beyond this are not sensible and would only cost memory.
+    static constexpr std::uint32_t kMaxSmoothSamples = 500;
+
+    // `ranges` only with error rejection; it must outlive the source.
+    void open(LogFile& logFile, const TrackParams& params, const GpsValueRanges* ranges);
+
+    ChannelSampleReader& latitudeReader() { return m_latitude; }
+    ChannelSampleReader& longitudeReader() { return m_longitude; }
+    ChannelSampleReader& altitudeReader() { return m_altitude; }
+    // Null channel without one in the log.
+    ChannelSampleReader& distanceReader() { return m_distance; }
+    bool usesAltitude() const { return m_useAltitude; }
+    bool smoothing() const { return m_smoothing; }
+
+    // The latitude reader to the sample at or before the time.
+    void seek(TimeValue time);
+    // Reads the next latitude sample as the current one; false at the end of the data.
+    bool next();
+    bool valid() const { return m_valid; }
+    const GpsSample& current() const { return m_current; }
+
+    // Smoothing: adds the current sample to the window, emitting the centred mean when the window
+    // holds an odd count.
+    void push();
+    bool windowFull() const { return m_window.size() == windowSize(); }
+    // Empties the window, emitting its tail with symmetric windows shrinking by two.
+    void flush();
+    // Finished samples, oldest first.
+    std::deque<GpsSample>& output() { return m_output; }
+
+private:
+    struct MeanRing
+    {
+        std::vector<double> values;
+        std::size_t next = 0;
+        std::size_t count = 0;
+        double sum = 0.0;
+
+        void reset(std::size_t capacity);
+        // The mean of the last pushed values, up to the capacity.
+        double push(double value);
+    };
+
+    std::size_t windowSize() const { return 2 * std::size_t(m_halfWindow) + 1; }
+    bool gpsValidAt(std::int64_t time);
+
+    ChannelSampleReader m_latitude;
+    ChannelSampleReader m_longitude;
+    ChannelSampleReader m_altitude;
+    ChannelSampleReader m_distance;
+    ChannelSampleReader m_gpsValid;
+    const GpsValueRanges* m_ranges = nullptr;
+    bool m_useAltitude = false;
+    bool m_smoothing = false;
+    std::uint32_t m_halfWindow = 1;
+    MeanRing m_latitudeMean;
+    MeanRing m_longitudeMean;
+    std::deque<GpsSample> m_window;
+    std::deque<GpsSample> m_output;
+    GpsSample m_current;
+    bool m_valid = false;
+};
+
+} // namespace ryn

@@ -1,0 +1,59 @@
+#pragma once
+// The dockable track map of a work page: a track panel over the project's track, following the
+// log cursor of the main and the second layer, with the GPS lap beacon commands, zoom commands
+// and a printed track report.
+#include "trackmap_panel.h"
+
+#include "workspace_apppanel.h"
+
+#include "ulvo_guarded.h"
+
+namespace ryn
+{
+
+// The page of the track report: the segments, the track, driver, project and log names (each
+// escaped) and the images "logo.png" and "track.png".
+ulvo::String trackReportPage(const Track& track, const ulvo::String& driver, const ulvo::String& project,
+                             const ulvo::String& log);
+
+class TrackView : public AppPanel
+{
+public:
+    explicit TrackView(wxWindow* parent);
+    ~TrackView() override;
+
+    void defineProperties(ulvo::PropertyModel& model) override;
+    void setProject(AppProject* project) override;
+    void serialize(ulvo::Archive& archive) override;
+    void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
+    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
+                             wxContextMenuEvent* event) override;
+    bool printPage(int page, wxDC& dc, const wxPageSetupDialogData& setup) override;
+
+    TrackPanel& panel() { return *m_panel; }
+    bool showOverlay() const { return m_showOverlay; }
+    void setShowOverlay(bool show);
+    void zoomIn() { m_panel->zoomStep(1); }
+    void zoomOut() { m_panel->zoomStep(-1); }
+    void resetZoomPan();
+    // Writes the report's images into a new folder of the temporary folder and prints the page.
+    void printTrackReport();
+
+    void updateTrack();
+    void onCursorData();
+
+private:
+    void disconnectProject();
+    void onTrackClicked(double distance);
+
+    TrackPanel* m_panel = nullptr;
+    bool m_showOverlay = true;
+    ulvo::String m_lastTrackName;
+};
+
+wxWindow* createTrackView(wxWindow* parent);
+
+// "TrackView" for layouts and the Add menus; start-up and the test programs call it once.
+void registerTrackMapTypes();
+
+} // namespace ryn
