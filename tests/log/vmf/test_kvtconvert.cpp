@@ -1,6 +1,6 @@
 // The generic conversion between logger types names every row it could not take along.
+#include "setup_item.h"
 #include "vmf_kvt_convert.h"
-#include "vmf_kvt_itemcompare.h"
 
 #include "log_notes.h"
 

@@ -1,5 +1,5 @@
 // New KVT setups: the default rows of every logger type, kept through a save and a reopen.
-#include "vmf_kvt_itemcompare.h"
+#include "setup_item.h"
 #include "vmf_loggersetupkvt.h"
 
 #include "ulvo_exception.h"
