@@ -413,8 +413,10 @@ bool LogDataSourceKpo::convertToVmf(vmf::File& file)
 
 std::shared_ptr<LoggerSetup> LogDataSourceKpo::getLoggerSetup()
 {
-    auto setup = std::make_shared<LoggerSetupKvt>(6);
+    auto setup = std::make_shared<LoggerSetupKvt>();
+    setup->newSetup(6);
     convertToVmf(setup->file());
+    setup->rebuildTables();
     setup->refreshLoggedChannels();
     return setup;
 }

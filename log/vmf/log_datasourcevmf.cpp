@@ -432,9 +432,11 @@ bool LogDataSourceVmf::convertToVmf(vmf::File& file)
 
 std::shared_ptr<LoggerSetup> LogDataSourceVmf::getLoggerSetup()
 {
-    auto setup = std::make_shared<LoggerSetupKvt>(m_file.loggerType());
+    auto setup = std::make_shared<LoggerSetupKvt>();
+    setup->newSetup(m_file.loggerType());
     if (!convertToVmf(setup->file()))
         return nullptr;
+    setup->rebuildTables();
     setup->refreshLoggedChannels();
     return setup;
 }

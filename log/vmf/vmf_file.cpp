@@ -1,5 +1,7 @@
 #include "vmf_file.h"
 
+#include "setup_canid.h"
+
 #include "vmf_ids.h"
 #include "vmf_values.h"
 
@@ -145,7 +147,19 @@ File::File() : m_units(ulvo::units::makeUnitSystem())
 
 File::~File()
 {
+    // Unbound first: a transmit object that dies bound deletes its item.
+    m_canTransmit.clear();
     releaseObjects();
+}
+
+void File::writeCanId(BL5_Item item, std::uint32_t id)
+{
+    ryn::writeCanId(item, id);
+}
+
+bool File::readCanId(BL5_Item item, std::uint32_t& id)
+{
+    return ryn::readCanId(item, id);
 }
 
 bool File::fail(const ulvo::String& text)
@@ -249,6 +263,7 @@ bool File::readAll()
 
 void File::close()
 {
+    m_canTransmit.clear();
     releaseObjects();
     m_session.close();
     m_access.loadAcl();
@@ -282,7 +297,7 @@ bool File::readStructure()
     readMarkers();
     readMathChannels();
     readSources();
-    m_canTransmit.read(m_logger);
+    m_canTransmit.load(m_logger);
     readOptions();
     readNotes();
     return true;
@@ -446,7 +461,7 @@ void File::commit()
     writeSources();
     writeOutputs();
     writeMathChannels();
-    m_canTransmit.write(m_logger);
+    m_canTransmit.save(m_logger);
     writeOptions();
     writeNotes();
 }

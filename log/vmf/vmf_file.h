@@ -11,7 +11,7 @@
 #include "log_mathlibrary.h"
 #include "log_notes.h"
 #include "log_setupaclinterface.h"
-#include "setup_cantxchannel.h"
+#include "setup_cantxsetup.h"
 #include "setup_lograte.h"
 
 #include "ulvo_brindlesession.h"
@@ -109,6 +109,7 @@ public:
     void commit();
     const ulvo::String& lastError() const { return m_lastError; }
     const ulvo::String& path() const { return m_path; }
+    void setPath(const ulvo::String& path) { m_path = path; }
 
     std::uint16_t loggerType() const { return m_loggerType; }
     void setLoggerType(std::uint16_t type);
@@ -123,6 +124,9 @@ public:
     bool hasChannelData() const { return m_hasChannelData; }
     bool isDisplayLogger() const { return m_displayLogger; }
     bool isEcuLog() const { return !m_ecuIdentity.empty(); }
+    bool isImportedData() const { return m_importedData; }
+    // Value 1064: the file the data was imported from.
+    const ulvo::String& importSource() const { return m_sourceFileName; }
     const ulvocom::EcuIdentity& ecuIdentity() const { return m_ecuIdentity; }
     const ulvo::String& logKind() const { return m_logKind; }
     bool storageType21() const { return m_fileType21; }
@@ -169,7 +173,8 @@ public:
     LogChannelInfo::Ptr mathChannelAt(std::size_t i) const { return m_maths.getChannel(i); }
     const MathLibrary& mathLibrary() const { return m_maths; }
     const LogChannelInfo::Ptr& beaconChannel() const { return m_beaconChannel; }
-    CanTxChannel& canTransmit() { return m_canTransmit; }
+    CanTxSetup& canTransmit() { return m_canTransmit; }
+    const CanTxSetup& canTransmit() const { return m_canTransmit; }
     std::size_t timeSourceCount() const { return m_timeSources.size(); }
     LogChannelInfo::Ptr outputByName(const ulvo::String& name) const;
 
@@ -191,6 +196,11 @@ public:
     void setLoggerOptions(const LoggerOptions& options);
     // Index 0 or 1; "Invalid can channel index" for any other.
     void setCanChannelIndex(int index, std::uint8_t value);
+    // The 4-byte CAN bit-timing setting of port 0 or 1, little-endian: bytes 0 and 1 are the
+    // port's two timing bytes, bytes 2 and 3 its speed word; "Invalid can channel index" for
+    // any other port.
+    std::uint32_t canBusSetting(int port) const;
+    void setCanBusSetting(int port, std::uint32_t setting);
 
     // ECU logs: the definition of the log's identity and the calibration embedded in the log.
     using OrtResolver = std::function<ulvocom::OrtPtr(const ulvocom::EcuIdentity&)>;
@@ -204,6 +214,10 @@ public:
     bool readCalibration(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const;
     // Embedded calibrations inflate to at most this many bytes.
     static constexpr std::size_t kMaxCalibrationBytes = 64u << 20;
+
+    // CAN identifiers of any item: bit 29 marks an extended one.
+    static void writeCanId(BL5_Item item, std::uint32_t id);
+    static bool readCanId(BL5_Item item, std::uint32_t& id);
 
     // Rates of any item, in the file's time base.
     static LogRate readRate(BL5_Item item, const ulvo::Rational& timeBase);
@@ -312,7 +326,7 @@ private:
     LogChannelInfo::Ptr m_beaconChannel;
     std::vector<MarkerRecord> m_markers;
     LoggerOptions m_options;
-    CanTxChannel m_canTransmit;
+    CanTxSetup m_canTransmit;
     std::map<ulvo::String, BL5_Item> m_rateItems;
     OrtResolver m_ortResolver;
     ulvocom::OrtPtr m_ort;

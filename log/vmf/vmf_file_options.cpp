@@ -216,6 +216,26 @@ void File::setCanChannelIndex(int index, std::uint8_t value)
         throw ulvo::Exception(ulvo::translate("Invalid can channel index"));
 }
 
+std::uint32_t File::canBusSetting(int port) const
+{
+    const LoggerOptions& o = m_options;
+    if (port == 0)
+        return o.canChannel0 | (o.option6009 << 8) | (static_cast<std::uint32_t>(o.word10017) << 16);
+    if (port == 1)
+        return o.canChannel1 | (o.option6064 << 8) | (static_cast<std::uint32_t>(o.word10018) << 16);
+    throw ulvo::Exception(ulvo::translate("Invalid can channel index"));
+}
+
+void File::setCanBusSetting(int port, std::uint32_t setting)
+{
+    if (port != 0 && port != 1)
+        throw ulvo::Exception(ulvo::translate("Invalid can channel index"));
+    LoggerOptions& o = m_options;
+    (port == 0 ? o.canChannel0 : o.canChannel1) = static_cast<std::uint8_t>(setting);
+    (port == 0 ? o.option6009 : o.option6064) = static_cast<std::uint8_t>(setting >> 8);
+    (port == 0 ? o.word10017 : o.word10018) = static_cast<std::uint16_t>(setting >> 16);
+}
+
 std::uint8_t File::channelNumber(const LogChannelInfo::Ptr& channel) const
 {
     if (channel && channel == m_beaconChannel)

@@ -213,6 +213,8 @@ void File::readOutput(BL5_Item item, std::int32_t index)
     info.interpolation = valueOr<std::uint8_t>(item, kVidInterpolation, 0);
     info.flags.listed = valueOr<std::uint8_t>(item, kVidVisible, 1) != 0;
     info.sourceWord2 = valueOr<std::uint16_t>(item, kVidWord8030, 0xFFFF);
+    // The output's mode, written from the same field.
+    info.sourceWord = static_cast<std::int16_t>(valueOr<std::uint16_t>(item, kVidWord1040, 1));
     info.logRate = readRate(item, m_timeBase);
     m_outputs.push_back(output);
 
@@ -280,6 +282,15 @@ void File::bindSensor(Output& output, BL5_Item item)
     }
     for (const auto& sensor : m_sensors)
         if (sensor->storageType == type && static_cast<std::int32_t>(sensor->storageSubType) == index)
+        {
+            output.info->setSensor(sensor);
+            return;
+        }
+    // A reference keyed by name finds the first item of that name, which may be an input named
+    // like the sensor: the sensor of that name is meant.
+    const ulvo::String name = readText(target, kVidName);
+    for (const auto& sensor : m_sensors)
+        if (!name.empty() && sensor->name == name)
         {
             output.info->setSensor(sensor);
             return;
@@ -509,8 +520,9 @@ void File::writeSources()
         if (!m_hasChannelData)
         {
             rate = LogRate(LogRate::Kind::Undefined);
+            // Outputs logged Off say nothing about the source's rate.
             for (const LogChannelInfo::Ptr& derived : info.derived())
-                if (derived && !derived->flags.maths)
+                if (derived && !derived->flags.maths && derived->logRate.kind() != LogRate::Kind::Off)
                     rate = LogRate::faster(rate, derived->logRate);
         }
         writeRateItem(*source, rate);
@@ -672,7 +684,11 @@ OutputPtr File::addOutput(const LogChannelInfo::Ptr& definition)
     if (const auto base = definition->getBase())
         for (const SourcePtr& source : m_sources)
             if (source->info == base)
+            {
                 output->base = source;
+                // As reading links them: the source's rate item follows its outputs' rates.
+                base->addDerived(definition);
+            }
     return output;
 }
 

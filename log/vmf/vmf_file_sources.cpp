@@ -309,8 +309,9 @@ void File::readSourceAddress(Source& source, BL5_Item item, std::int32_t index)
         if (index >= 16 && index <= 23)
             setFlag(info, kFlag13, true);
     }
-    else if (m_loggerType == 12 && index < 104)
-        setFlag(info, kFlagAddressKnown, true);
+    else if (m_loggerType == 12)
+        // Every input stores its address; only the first 104 are CAN inputs.
+        setFlag(info, kFlagAddressKnown, index < 104);
 }
 
 bool File::bindChannelData()

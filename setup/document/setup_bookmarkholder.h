@@ -1,5 +1,6 @@
 #pragma once
-// Remembers an item of an open document by its bookmark, which goes when the holder does.
+// Remembers an item of an open document by its bookmark, which goes when the holder does. The
+// holder keeps the document's session alive, so that releasing the bookmark is always safe.
 #include "brindle5/brindle5.h"
 
 #include <cstdint>
@@ -12,12 +13,7 @@ class BookmarkHolder
 {
 public:
     BookmarkHolder() = default;
-    explicit BookmarkHolder(BL5_Item item)
-        : m_session(item ? BL5_getItemSession(item) : nullptr),
-          m_bookmark(item ? BL5_createBookmark(item) : -1)
-    {
-    }
-    BookmarkHolder(BL5_Session session, std::int32_t bookmark) : m_session(session), m_bookmark(bookmark) {}
+    explicit BookmarkHolder(BL5_Item item) { bind(item); }
     ~BookmarkHolder() { release(); }
     BookmarkHolder(const BookmarkHolder&) = delete;
     BookmarkHolder& operator=(const BookmarkHolder&) = delete;
@@ -26,15 +22,34 @@ public:
     {
     }
 
+    // Drops the old bookmark first; a null item leaves the holder empty.
+    void bind(BL5_Item item)
+    {
+        release();
+        BL5_Session session = item ? BL5_getItemSession(item) : nullptr;
+        if (!session)
+            return;
+        BL5_addRefCount(session);
+        m_session = session;
+        m_bookmark = BL5_createBookmark(item);
+    }
     // Null once the item or its document is gone.
     BL5_Item item() const
     {
         return m_session && m_bookmark >= 0 ? BL5_getBookmark(m_session, m_bookmark) : nullptr;
     }
+    // The bound item when it is still part of its document.
+    BL5_Item attachedItem() const
+    {
+        BL5_Item found = item();
+        return found && !BL5_isItemDetached(found) ? found : nullptr;
+    }
     void release()
     {
         if (m_session && m_bookmark >= 0)
             BL5_removeBookmark(m_session, m_bookmark);
+        if (m_session)
+            BL5_remRefCount(m_session);
         m_session = nullptr;
         m_bookmark = -1;
     }

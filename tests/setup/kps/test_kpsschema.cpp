@@ -5,6 +5,7 @@
 #include "setup_schema.h"
 #include "setup_schemacache.h"
 #include "setup_setupfile.h"
+#include "setup_undoscope.h"
 
 #include "test_sandbox.h"
 #include "ulvo_commandhistory.h"

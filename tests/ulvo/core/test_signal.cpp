@@ -209,7 +209,28 @@ TEST_F(SignalTest, NestedEmissionSkipsDeadNodesAndLeavesPruningToTheOuterOne)
                    { log.push_back("c" + std::to_string(v) + (watch.expired() ? "-pruned" : "-kept")); });
 
     signal(1);
-    EXPECT_EQ(log, (Log{"a", "b", "a", "b", "c2-kept", "c1-pruned"}));
+    // The nested emission skips "b", which is still running in the outer one.
+    EXPECT_EQ(log, (Log{"a", "b", "a", "c2-kept", "c1-pruned"}));
+}
+
+TEST_F(SignalTest, SlotEmittingItsOwnSignalIsNotCalledAgainByThatEmission)
+{
+    int depth = 0;
+    signal.connect(
+        [&](int v)
+        {
+            log.push_back("self" + std::to_string(v));
+            if (++depth < 3)
+                signal(v + 1);
+        });
+    record("other");
+    signal(1);
+    // Without the guard the slot recurses: self1 self2 self3 ...
+    EXPECT_EQ(log, (Log{"self1", "other", "other"}));
+    log.clear();
+    depth = 0;
+    signal(5);
+    EXPECT_EQ(log, (Log{"self5", "other", "other"})) << "the guard ends with its emission";
 }
 
 TEST_F(SignalTest, ConnectionsMadeDuringEmission)
@@ -263,19 +284,19 @@ TEST(SignalOwnerTest, DestroyingTheOwnerInANestedEmissionEndsBothEmissions)
     Log log;
     auto owner = std::make_unique<Owner>();
     int depth = 0;
+    // The nested emission skips the first slot, which is still running, and reaches the second.
     owner->changed.connect(
         [&]
         {
             ++depth;
-            if (depth == 1)
-                owner->changed();
-            else
-                owner.reset();
+            owner->changed();
         });
+    owner->changed.connect([&] { owner.reset(); });
     owner->changed.connect([&] { log.push_back("late"); });
     owner->changed();
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(depth, 2);
+    EXPECT_EQ(depth, 1);
+    EXPECT_FALSE(owner);
 }
 
 TEST_F(SignalTest, ThrowingSlotEndsTheEmissionAndLeavesTheSignalUsable)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -117,25 +118,30 @@ TEST(Model, CompareNoCaseCoversTheWholeText)
     EXPECT_EQ(-1, ulvo::compareNoCase(withNul, withNulOther));
 }
 
-// Each slot notifies again from inside until the depth limit drops the call.
+// Each slot notifies again from inside until the depth limit drops the call. A slot is not
+// called by its own nested emission, so every level is a further slot's.
 TEST(Model, NestedNotificationsStopAfterTheLimit)
 {
     PlainModel model;
-    int emissions = 0;
-    model.changedSignal().connect(
-        [&](const ModelSelection&, const Model* origin)
-        {
-            EXPECT_EQ(&model, origin);
-            ++emissions;
-            if (emissions < 200)
-                model.notifyChanged(ModelSelection(ModelIndex(emissions, 0)));
-        });
+    int active = 0;
+    int deepest = 0;
+    for (int i = 0; i < 200; ++i)
+        model.changedSignal().connect(
+            [&, i](const ModelSelection&, const Model* origin)
+            {
+                EXPECT_EQ(&model, origin);
+                if (active != i)
+                    return;
+                deepest = std::max(deepest, ++active);
+                model.notifyChanged(ModelSelection(ModelIndex(active, 0)));
+                --active;
+            });
     model.notifyAllChanged();
-    EXPECT_EQ(101, emissions);
+    EXPECT_EQ(101, deepest);
     // The depth came back down: a new burst gets the full depth again.
-    emissions = 0;
+    deepest = 0;
     model.notifyAllChanged();
-    EXPECT_EQ(101, emissions);
+    EXPECT_EQ(101, deepest);
 }
 
 TEST(Model, SlotThatThrowsLeavesTheDepthAsItWas)

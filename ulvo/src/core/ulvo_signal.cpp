@@ -46,6 +46,18 @@ struct BasicSignal::EmitScope
 
     EmitScope* previous;
     BasicSignal* signal;
+    // The slot this emission is calling; a nested emission of the same signal skips it.
+    const BasicSlot* running = nullptr;
+
+    bool outerRuns(const BasicSlot* slot) const noexcept
+    {
+        for (const EmitScope* outer = previous; outer; outer = outer->previous)
+        {
+            if (outer->running == slot)
+                return true;
+        }
+        return false;
+    }
 };
 
 namespace
@@ -178,7 +190,11 @@ void BasicSignal::emitEach(Invoker invoke, void* args)
             const RCPtr<BasicSlot> running(node->slot.get());
             previous = node;
             node = node->next;
+            if (scope.outerRuns(running.get()))
+                continue;
+            scope.running = running.get();
             invoke(*running, args);
+            scope.running = nullptr;
         }
         else if (!scope.previous)
         {

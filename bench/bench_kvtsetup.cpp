@@ -1,0 +1,181 @@
+// A KVT setup of 2,000 inputs and 1,000 outputs: opening it as a setup with every table built,
+// against the container's own open of the same file. The file lies on a disk file system (under
+// /var/tmp unless TMPDIR says otherwise, never tmpfs). The report ends with 5 fresh processes,
+// ours and the reference alternating, wall and CPU time, median and worst.
+#include "bench_freshprocesses.h"
+#include "bench_tempfolder.h"
+
+#include "vmf_loggersetupkvt.h"
+
+#include <benchmark/benchmark.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kInputs = 2000;
+constexpr int kOutputs = 1000;
+constexpr const char* kFileVariable = "RYN_BENCH_KVTSETUP_FILE";
+
+bool onDisk(const std::filesystem::path& folder)
+{
+    struct statfs about
+    {
+    };
+    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC && about.f_type != RAMFS_MAGIC;
+}
+
+// An RK3 setup: CAN inputs on both ports, one output with its own sensor for every second input.
+void writeSetup(const std::filesystem::path& path)
+{
+    ryn::LoggerSetupKvt setup;
+    setup.newSetup(30);
+    std::vector<ryn::LogChannelInfo::Ptr> inputs;
+    for (int i = 0; i < kInputs; ++i)
+    {
+        auto input = ryn::LogChannelInfo::create();
+        input->name = ulvo::String::Format(L"Can %d", i);
+        input->flags.rootFlag9 = true;
+        input->sourceInt = i % 2;
+        input->sourceKind = i % 2 ? 2 : 0;
+        input->address = 0x100 + static_cast<std::uint32_t>(i / 4);
+        setup.addInput(input);
+        inputs.push_back(input);
+    }
+    for (int o = 0; o < kOutputs; ++o)
+    {
+        ulvo::RCPtr<ryn::LogSensorInfo> sensor(new ryn::LogSensorInfo());
+        sensor->name = ulvo::String::Format(L"Sensor %d", o);
+        sensor->flags = (sensor->flags & ~0x3FEu) | ryn::LogSensorInfo::kKindScalar;
+        setup.addSensor(sensor);
+        auto output = ryn::LogChannelInfo::createDerived(inputs[static_cast<std::size_t>(2 * o)]);
+        output->name = ulvo::String::Format(L"Out %d", o);
+        output->logRate = ryn::LogRate::fromMilliseconds(10);
+        output->flags.maths = true;
+        output->setSensor(sensor);
+        setup.addOutput(output);
+    }
+    if (!setup.save(ulvo::String::FromUTF8(path.c_str())))
+        std::abort();
+}
+
+const std::string& setupFile()
+{
+    static const std::string file = []
+    {
+        if (const char* given = std::getenv(kFileVariable))
+            return std::string(given);
+        if (!std::getenv("TMPDIR"))
+            ::setenv("TMPDIR", "/var/tmp", 1);
+        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-kvtsetup");
+        if (!onDisk(folder))
+        {
+            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
+            std::exit(1);
+        }
+        const std::filesystem::path path = folder / "setup.vmf";
+        writeSetup(path);
+        ryn::bench::settleFile(path);
+        ::setenv(kFileVariable, path.c_str(), 1);
+        return path.string();
+    }();
+    return file;
+}
+
+std::size_t openOurs(const ulvo::String& path)
+{
+    ryn::LoggerSetupKvt setup;
+    if (!setup.load(path))
+        std::abort();
+    return static_cast<std::size_t>(setup.canInputs().count() + setup.outputs().count() +
+                                    setup.scalarSensors().count() + setup.canPort(1).inputs.count());
+}
+
+std::size_t openReference(const ulvo::String& path)
+{
+    ryn::vmf::File file;
+    if (!file.openSetup(path))
+        std::abort();
+    return file.sourceCount() + file.outputCount();
+}
+
+void BM_KvtSetupOpenWithTables(benchmark::State& state)
+{
+    const ulvo::String path = ulvo::String::FromUTF8(setupFile().c_str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(openOurs(path));
+}
+BENCHMARK(BM_KvtSetupOpenWithTables)->Unit(benchmark::kMillisecond);
+
+// The reference: the container's open of the same file alone.
+void BM_VmfOpenSetup(benchmark::State& state)
+{
+    const ulvo::String path = ulvo::String::FromUTF8(setupFile().c_str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(openReference(path));
+}
+BENCHMARK(BM_VmfOpenSetup)->Unit(benchmark::kMillisecond);
+
+double cpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+void runFreshRound()
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kRounds = 5;
+    const ulvo::String path = ulvo::String::FromUTF8(setupFile().c_str());
+    std::vector<double> wall[2];
+    std::vector<double> cpu[2];
+    for (int round = 0; round < kRounds; ++round)
+        for (int which = 0; which < 2; ++which)
+        {
+            const bool ours = (which == 0) == (round % 2 == 0);
+            const auto start = Clock::now();
+            const double cpuStart = cpuMilliseconds();
+            benchmark::DoNotOptimize(ours ? openOurs(path) : openReference(path));
+            cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
+            wall[ours ? 0 : 1].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    const auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    ryn::bench::printFreshFigure("kvt_ours_wall_ms", median(wall[0]));
+    ryn::bench::printFreshFigure("kvt_ours_cpu_ms", median(cpu[0]));
+    ryn::bench::printFreshFigure("kvt_reference_wall_ms", median(wall[1]));
+    ryn::bench::printFreshFigure("kvt_reference_cpu_ms", median(cpu[1]));
+    ryn::bench::printFreshFigure("kvt_ratio_wall", median(wall[0]) / median(wall[1]));
+    ryn::bench::printFreshFigure("kvt_ratio_cpu", median(cpu[0]) / median(cpu[1]));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+    {
+        runFreshRound();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    setupFile();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ryn::bench::printFreshReport(
+        "RK3 setup of 2,000 inputs and 1,000 outputs: open with every table / the container's open (goal <= 2)",
+        ryn::bench::runFreshProcesses());
+    return 0;
+}

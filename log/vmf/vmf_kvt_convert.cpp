@@ -1,0 +1,210 @@
+#include "vmf_kvt_convert.h"
+
+#include "vmf_kvt_loggertypes.h"
+
+#include "ulvo_canid.h"
+#include "ulvo_stringarg.h"
+
+#include <map>
+
+namespace ryn
+{
+
+namespace
+{
+
+class Conversion
+{
+public:
+    Conversion(LoggerSetupKvt& source, std::uint16_t target) : m_source(source), m_target(target) {}
+
+    KvtConversion run()
+    {
+        m_result.setup = std::make_unique<LoggerSetupKvt>();
+        LoggerSetupKvt& made = *m_result.setup;
+        made.newSetup(0);
+        made.setLoggerType(m_target);
+        made.setRateModelFor(m_target);
+        copySensors();
+        copyInputs();
+        copyOutputs();
+        copyMaths();
+        copyOptions();
+        copyCanTransmit();
+        made.file().setDescription(m_source.file().description());
+        made.file().setNotesXml(m_source.file().notesXml());
+        made.rebuildTables();
+        return std::move(m_result);
+    }
+
+private:
+    void drop(const char* kind, const ulvo::String& name)
+    {
+        m_result.warnings.push_back(ulvo::translate("%0 '%1' is not supported by %2 and was not converted")
+                                        .arg(ulvo::translate(kind))
+                                        .arg(name)
+                                        .arg(loggerTypeName(m_target)));
+    }
+
+    ulvo::RCPtr<LogSensorInfo> sensorFor(const ulvo::RCPtr<LogSensorInfo>& original) const
+    {
+        const auto found = m_sensors.find(original.get());
+        return found == m_sensors.end() ? ulvo::RCPtr<LogSensorInfo>() : found->second;
+    }
+
+    // Whether the target puts the input in a table it has.
+    bool accepts(const LogChannelInfo& input) const
+    {
+        const LoggerSetupKvt& made = *m_result.setup;
+        const int port = xcpfields::port(input);
+        if (input.flags.ccp || input.flags.xcp)
+            return made.hasXcpCcp(port);
+        if (input.sourceKind == 252 || input.sourceKind == 253)
+            return m_target == kvt::kEcuLogger;
+        if (made.isCanInput(input))
+            return static_cast<unsigned>(port) < made.canPortCount();
+        return made.isAnalogueInput(input) || made.isSpeedInput(input) || made.isInternalInput(input) ||
+               made.isSerialInput(input);
+    }
+
+    void copySensors()
+    {
+        for (std::size_t i = 0; i < m_source.sensorCount(); ++i)
+        {
+            const ulvo::RCPtr<LogSensorInfo> original = m_source.sensorAt(i);
+            ulvo::RCPtr<LogSensorInfo> clone(original->clone());
+            clone->bookmark = LogSensorInfo::kNoBookmark;
+            m_sensors[original.get()] = clone;
+            m_result.setup->addSensorToContainer(clone);
+        }
+    }
+
+    void copyInputs()
+    {
+        for (std::size_t i = 0; i < m_source.inputCount(); ++i)
+        {
+            const LogChannelInfo::Ptr original = m_source.inputAt(i);
+            if (!accepts(*original))
+            {
+                drop("Input", original->name);
+                continue;
+            }
+            auto clone = std::make_shared<LogChannelInfo>(*original);
+            clone->replaceSensor(sensorFor(original->sensor()));
+            m_channels[original.get()] = clone;
+            m_result.setup->addInputToContainer(clone);
+        }
+    }
+
+    void copyOutputs()
+    {
+        for (std::size_t i = 0; i < m_source.outputCount(); ++i)
+        {
+            const LogChannelInfo::Ptr original = m_source.outputAt(i);
+            const LogChannelInfo::Ptr base = original->getBase();
+            const auto found = base ? m_channels.find(base.get()) : m_channels.end();
+            if (base && found == m_channels.end())
+            {
+                drop("Channel", original->name);
+                continue;
+            }
+            auto clone = std::make_shared<LogChannelInfo>(*original);
+            if (base)
+                clone->setBase(found->second);
+            clone->replaceSensor(sensorFor(original->sensor()));
+            m_channels[original.get()] = clone;
+            m_result.setup->addOutputToContainer(clone);
+        }
+    }
+
+    void copyMaths()
+    {
+        for (std::size_t i = 0; i < m_source.mathsCount(); ++i)
+        {
+            const LogChannelInfo::Ptr original = m_source.mathsAt(i);
+            auto clone = std::make_shared<LogChannelInfo>(*original);
+            clone->replaceSensor(sensorFor(original->sensor()));
+            m_result.setup->file().addMathChannel(clone);
+        }
+    }
+
+    void copyOptions()
+    {
+        vmf::LoggerOptions block = m_source.optionBlock();
+        const auto repoint = [this](vmf::ChannelCondition& condition)
+        {
+            if (!condition.channel)
+                return;
+            const auto found = m_channels.find(condition.channel.get());
+            condition.channel = found == m_channels.end() ? nullptr : found->second;
+        };
+        for (vmf::OptionBlock* conditions : {&block.block1, &block.block2})
+            for (vmf::ChannelCondition& condition : conditions->conditions)
+                repoint(condition);
+        for (vmf::OptionBlock& conditions : block.blocks)
+            for (vmf::ChannelCondition& condition : conditions.conditions)
+                repoint(condition);
+        repoint(block.trigger.condition);
+        // Stored as it is: the serial inputs were copied with the rest.
+        m_result.setup->file().setLoggerOptions(block);
+    }
+
+    void copyCanTransmit()
+    {
+        const CanTxSetup& from = m_source.file().canTransmit();
+        CanTxSetup& to = m_result.setup->file().canTransmit();
+        to.legacyModeOff = from.legacyModeOff;
+        const bool holds = kvt::isRk3Family(m_target);
+        for (const auto& [port, channel] : from.channels())
+        {
+            const bool portFits = holds && port < m_result.setup->canPortCount();
+            for (int row = 0; row < channel->messages.count(); ++row)
+            {
+                const CanTxMessage& message = *channel->messages.element(row);
+                if (!portFits)
+                {
+                    drop("CAN transmit message", ulvo::formatCanId(message.id, 0));
+                    continue;
+                }
+                to.channelForPort(port)->messages.append(copyOf(message));
+            }
+        }
+    }
+
+    static std::shared_ptr<CanTxMessage> copyOf(const CanTxMessage& message)
+    {
+        auto made = std::make_shared<CanTxMessage>();
+        made->id = message.id;
+        made->dlc = message.dlc;
+        made->rateMs = message.rateMs;
+        for (const auto& signal : message.signals.elements())
+        {
+            auto copy = std::make_shared<CanTxSignal>();
+            copy->name = signal->name;
+            copy->channel = signal->channel;
+            copy->startBit = signal->startBit;
+            copy->lengthBits = signal->lengthBits;
+            copy->valueType = signal->valueType;
+            copy->littleEndian = signal->littleEndian;
+            for (const auto& bit : signal->subSignals.elements())
+                copy->subSignals.append(std::make_shared<CanTxSubSignal>(bit->value, bit->name));
+            made->signals.append(copy);
+        }
+        return made;
+    }
+
+    LoggerSetupKvt& m_source;
+    std::uint16_t m_target;
+    KvtConversion m_result;
+    std::map<const LogSensorInfo*, ulvo::RCPtr<LogSensorInfo>> m_sensors;
+    std::map<const LogChannelInfo*, LogChannelInfo::Ptr> m_channels;
+};
+
+} // namespace
+
+KvtConversion convertSetupGeneric(LoggerSetupKvt& source, std::uint16_t targetType)
+{
+    return Conversion(source, targetType).run();
+}
+
+} // namespace ryn

@@ -1,0 +1,573 @@
+// KVT inputs: their classification by logger family, the capabilities of each family, serial
+// protocols, CAN bit timing and the logged CAN identifier limits.
+#include "vmf_kvt_ecuimport.h"
+#include "vmf_kvt_loggertypes.h"
+#include "vmf_loggersetupkvt.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+
+namespace ryn
+{
+
+using namespace kvt;
+
+namespace
+{
+
+constexpr std::uint8_t kInsLnav = 10;
+
+bool kindIs(const LogChannelInfo& input, std::initializer_list<std::int32_t> kinds)
+{
+    return std::find(kinds.begin(), kinds.end(), input.sourceKind) != kinds.end();
+}
+
+// The serial protocol code lives in the option block's first stream byte.
+std::uint8_t serialProtocolOf(const vmf::LoggerOptions& block)
+{
+    return block.canByte0;
+}
+
+} // namespace
+
+bool LoggerSetupKvt::isCanInput(const LogChannelInfo& input) const
+{
+    if (input.flags.rootFlag9)
+        return true;
+    const std::uint16_t type = loggerType();
+    if (type == 21)
+        return kindIs(input, {0, 1});
+    if (kvt::isRk1Family(type))
+        return input.sourceKind == 0;
+    if (type == kPx10)
+        return input.sourceKind == 3;
+    if (type == kMz90 || isImportedData())
+        return false;
+    return kindIs(input, {0, 1});
+}
+
+bool LoggerSetupKvt::isAnalogueInput(const LogChannelInfo& input) const
+{
+    const std::uint16_t type = loggerType();
+    if (kvt::isRk1Family(type))
+        return false;
+    if (type == 21)
+        return input.sourceKind == 2;
+    if (type == kPx10)
+        return input.sourceKind == 1;
+    if (type == kMz90 || isImportedData())
+        return false;
+    return input.sourceKind == 2;
+}
+
+bool LoggerSetupKvt::isSpeedInput(const LogChannelInfo& input) const
+{
+    const std::uint16_t type = loggerType();
+    if (type == 21 || type == kRk1 || type == kRk2 || type == kMz90 || kvt::isRk3Family(type))
+        return false;
+    if (type == kPx10)
+        return input.sourceKind == 2;
+    if (isImportedData())
+        return false;
+    return kindIs(input, {6, 7, 8, 9});
+}
+
+bool LoggerSetupKvt::isInternalInput(const LogChannelInfo& input) const
+{
+    const std::uint16_t type = loggerType();
+    if (kvt::isRk3Family(type))
+        return kindIs(input, {3, 6});
+    if (type == kPx10 || type == kRk1)
+        return false;
+    if (type == 21 || type == kRk2 || type == kMz90)
+        return input.sourceKind == 3;
+    return isImportedData() || input.sourceKind == 3;
+}
+
+bool LoggerSetupKvt::isSerialInput(const LogChannelInfo& input) const
+{
+    const std::uint16_t type = loggerType();
+    if (type == 21 || type == kMz90)
+        return false;
+    if (type == kPx10)
+        return input.sourceKind == 5;
+    if (type == kRk1 || type == kRk2)
+        return input.sourceKind == 1 || !input.flags.rootFlag9;
+    if (kvt::isRk3Family(type))
+        return input.sourceKind == 1;
+    if (isImportedData())
+        return false;
+    return kindIs(input, {4, 5});
+}
+
+ulvo::String LoggerSetupKvt::inputTypeName(const LogChannelInfo& input) const
+{
+    if (input.flags.ccp || input.flags.xcp)
+        return ulvo::translate("CAN CCP/XCP");
+    if (isCanInput(input))
+        return ulvo::translate("CAN");
+    if (isAnalogueInput(input))
+        return ulvo::translate("Analogue");
+    if (isSpeedInput(input))
+    {
+        if (loggerType() == kPx10)
+            return ulvo::translate("Speed");
+        switch (input.sourceKind)
+        {
+        case 6:
+            return ulvo::translate("Speed (Frequency)");
+        case 7:
+            return ulvo::translate("Speed (Switched)");
+        case 8:
+            return ulvo::translate("Speed (Pulse Width)");
+        case 9:
+            return ulvo::translate("Speed (PWM %)");
+        default:
+            return ulvo::translate("Speed");
+        }
+    }
+    if (isInternalInput(input))
+        return ulvo::translate("Internal");
+    if (isSerialInput(input))
+        return ulvo::translate("Serial");
+    return ulvo::translate("Undefined");
+}
+
+std::int32_t LoggerSetupKvt::newCanInputKind(int port) const
+{
+    const std::uint16_t type = loggerType();
+    if (hasTwoCanPorts(type))
+        return port == 1 ? 2 : 0;
+    return type == kPx10Alias ? 3 : 0;
+}
+
+unsigned LoggerSetupKvt::canPortCount() const
+{
+    const std::uint16_t type = loggerType();
+    if (isEcuLogOrImported())
+        return 0;
+    if ((type == kPx10 && !m_file->isDisplayLogger()) || type == kPx10Alias || type == kMz90)
+        return 0;
+    return hasTwoCanPorts(type) ? 2 : 1;
+}
+
+bool LoggerSetupKvt::hasLoggingConditions() const
+{
+    return !isEcuLogOrImported() && kvt::isRk1Family(loggerType());
+}
+
+bool LoggerSetupKvt::usesRk99Options() const
+{
+    return !isEcuLogOrImported() && isRk99OptionFamily(loggerType());
+}
+
+bool LoggerSetupKvt::hasSerialInputs() const
+{
+    return !isEcuLogOrImported() && loggerType() != kType12 && loggerType() != kMz90;
+}
+
+bool LoggerSetupKvt::hasCanPort1() const
+{
+    return !isEcuLogOrImported() && loggerType() != kMz90;
+}
+
+bool LoggerSetupKvt::hasCanPort2() const
+{
+    return hasCanPort1() && hasTwoCanPorts(loggerType());
+}
+
+bool LoggerSetupKvt::hasXcpCcp(int port) const
+{
+    return kvt::isRk3Family(loggerType()) && (port == 0 || port == 1);
+}
+
+bool LoggerSetupKvt::hasAnalogueAndSerialPages() const
+{
+    return !isEcuLogOrImported() && (loggerType() == 2 || loggerType() == kRk99);
+}
+
+bool LoggerSetupKvt::hasInternalInputs() const
+{
+    const std::uint16_t type = loggerType();
+    return !isEcuLogOrImported() &&
+           (type == 2 || type == kRk99 || type == kType12 || type == kRk2 || type == kMz90);
+}
+
+bool LoggerSetupKvt::hasRk3Internals() const
+{
+    return !isEcuLogOrImported() && kvt::isRk3Family(loggerType());
+}
+
+bool LoggerSetupKvt::isRk1Family() const
+{
+    return kvt::isRk1Family(loggerType());
+}
+
+bool LoggerSetupKvt::isRk3Family() const
+{
+    return kvt::isRk3Family(loggerType());
+}
+
+bool LoggerSetupKvt::isRk99Family() const
+{
+    return kvt::isRk99Family(loggerType());
+}
+
+bool LoggerSetupKvt::isPx10WithoutDisplay() const
+{
+    return loggerType() == kPx10 && !m_file->isDisplayLogger();
+}
+
+bool LoggerSetupKvt::outputsEditable() const
+{
+    return isRk3Family();
+}
+
+void LoggerSetupKvt::addInput(const LogChannelInfo::Ptr& input)
+{
+    m_file->addSource(input);
+    postMathInfoChanged();
+    placeInput(input);
+}
+
+void LoggerSetupKvt::removeInput(const LogChannelInfo::Ptr& input)
+{
+    m_file->removeSource(input);
+    const auto drop = [&input](InputTable& table)
+    {
+        const auto& rows = table.elements();
+        const auto found = std::find(rows.begin(), rows.end(), input);
+        if (found != rows.end())
+            table.removeAt(static_cast<int>(found - rows.begin()));
+    };
+    drop(m_inputs);
+    drop(m_canInputs);
+    for (const auto& port : m_canPorts)
+    {
+        drop(port->inputs);
+        port->ccpGroups.removeChannelFromGroups(input);
+        port->xcpGroups.removeChannelFromGroups(input);
+    }
+    for (InputTable* table : {&m_serialInputs, &m_analogueInputs, &m_speedInputs, &m_internalInputs,
+                              &m_ccpInputs, &m_xcpInputs, &m_ecuLogInputs, &m_kind253Inputs})
+        drop(*table);
+    postMathInfoChanged();
+}
+
+LogChannelInfo::Ptr LoggerSetupKvt::findInput(const ulvo::String& name) const
+{
+    for (std::size_t i = 0; i < m_file->sourceCount(); ++i)
+        if (m_file->sourceAt(i)->info->name == name)
+            return m_file->sourceAt(i)->info;
+    return nullptr;
+}
+
+void LoggerSetupKvt::removeSerialInputs()
+{
+    std::size_t i = 0;
+    while (i < m_file->sourceCount())
+    {
+        const LogChannelInfo::Ptr input = m_file->sourceAt(i)->info;
+        if (isSerialInput(*input))
+            removeInput(input);
+        else
+            ++i;
+    }
+}
+
+void LoggerSetupKvt::addSerialInputs(int count)
+{
+    // The serial kind of the family: 4 for the RK99 family, 1 for the others.
+    const std::int32_t kind = kvt::isRk99Family(loggerType()) ? 4 : 1;
+    for (int i = 1; i <= count; ++i)
+    {
+        auto input = LogChannelInfo::create();
+        input->name = ulvo::String(L"Serial %0").arg(i);
+        input->sourceKind = kind;
+        addInput(input);
+    }
+}
+
+void LoggerSetupKvt::setLoggerOptions(const vmf::LoggerOptions& block)
+{
+    const std::uint8_t before = serialProtocolOf(m_file->loggerOptions());
+    m_file->setLoggerOptions(block);
+    const std::uint8_t after = serialProtocolOf(block);
+    if (after == before)
+        return;
+    removeSerialInputs();
+    addSerialInputs(after == kInsLnav ? 100 : 28);
+}
+
+std::vector<LoggerSetupKvt::SerialProtocol> LoggerSetupKvt::serialProtocols() const
+{
+    if (usesRk99Options())
+        return {{L"Subaru, 9600", 0}, {L"ULVO, 9600", 1},         {L"Motec, 1200", 2},
+                {L"Motec, 9600", 3},  {L"Pectel/ULVO, 19200", 4}, {L"Pectel/Stack, 19200", 5},
+                {L"ULVO GPS", 6}};
+    std::vector<SerialProtocol> list{{L"Autronic", 6},    {L"ULVO", 0},        {L"GPS (NMEA)", 7},
+                                     {L"Motec", 1},       {L"Pectel/ULVO", 2}, {L"Pectel/Stack", 3},
+                                     {L"PI System 3", 5}, {L"Zytek", 8}};
+    if (isRk3Family())
+    {
+        list.push_back({L"Techmor", 9});
+        list.push_back({L"INS LNAV", 10});
+    }
+    return list;
+}
+
+bool LoggerSetupKvt::renumberComcodes()
+{
+    if (!isRk99Family())
+        return false;
+    const std::size_t n = m_file->sourceCount();
+    for (std::size_t i = 0; i + 5 < n; ++i)
+        m_file->sourceAt(i)->info->comcode = static_cast<std::uint16_t>(0xFC00 + 2 * i);
+    for (InputTable* table :
+         {&m_inputs, &m_canInputs, &m_serialInputs, &m_analogueInputs, &m_speedInputs, &m_internalInputs})
+        table->notifyAllChanged();
+    return true;
+}
+
+std::uint32_t LoggerSetupKvt::canBusSetting(int port) const
+{
+    if (port != 0 && port != 1)
+        throw ulvo::Exception(ulvo::translate("Invalid CAN channel"));
+    return m_file->canBusSetting(port);
+}
+
+std::uint16_t LoggerSetupKvt::canBusCode(int port) const
+{
+    const std::uint32_t setting = canBusSetting(port);
+    if (usesRk99Options())
+    {
+        if (optionBlock().flag7)
+            return (setting & 0xFF) ? 0xC425 : 0x4014;
+        return static_cast<std::uint16_t>(setting >> 16);
+    }
+    return static_cast<std::uint16_t>(((setting & 0xFF) << 8) | ((setting >> 8) & 0xFF));
+}
+
+void LoggerSetupKvt::setCanBusSetting(int port, std::uint32_t setting)
+{
+    m_file->setCanBusSetting(port, setting);
+}
+
+bool LoggerSetupKvt::setCanBusSpeed(int port, std::uint32_t bitsPerSecond)
+{
+    std::uint32_t setting = 0;
+    if (usesRk99Options() && optionBlock().flag7)
+    {
+        if (bitsPerSecond == 1000000)
+            setting = 0;
+        else if (bitsPerSecond == 160000)
+            setting = 1;
+        else
+            return false;
+    }
+    else if (usesRk99Options())
+    {
+        std::uint32_t code = 0;
+        switch (bitsPerSecond)
+        {
+        case 160000:
+            code = 0xC425;
+            break;
+        case 250000:
+            code = 0x4314;
+            break;
+        case 500000:
+            code = 0x4114;
+            break;
+        case 1000000:
+            code = 0x4014;
+            break;
+        default:
+            return false;
+        }
+        setting = code << 16;
+    }
+    else
+    {
+        switch (bitsPerSecond)
+        {
+        case 125000:
+            setting = 0x0480;
+            break;
+        case 160000:
+            setting = 0x4E6B;
+            break;
+        case 250000:
+            setting = 0x4F45;
+            break;
+        case 500000:
+            setting = 0x4745;
+            break;
+        case 1000000:
+            setting = 0x4345;
+            break;
+        default:
+            return false;
+        }
+    }
+    m_file->setCanBusSetting(port, setting);
+    return true;
+}
+
+const LoggerSetupKvt::InputTable* LoggerSetupKvt::messageTable(int port) const
+{
+    if (port < 0)
+        return &m_canInputs;
+    if (static_cast<unsigned>(port) >= canPortCount() || static_cast<std::size_t>(port) >= m_canPorts.size())
+        return nullptr;
+    return &m_canPorts[static_cast<std::size_t>(port)]->inputs;
+}
+
+bool LoggerSetupKvt::canMessage(unsigned index, Inputs& out, int port) const
+{
+    out = Inputs();
+    const InputTable* table = messageTable(port);
+    if (!table || static_cast<std::size_t>(table->count()) < 4 * (static_cast<std::size_t>(index) + 1))
+        return false;
+    for (std::size_t i = 0; i < 4; ++i)
+        out[i] = table->element(static_cast<int>(4 * index + i));
+    return true;
+}
+
+unsigned LoggerSetupKvt::messageCount(int port) const
+{
+    return port < 0 ? loggedCanCodeCount() : loggedCanCodeCount(port);
+}
+
+bool LoggerSetupKvt::findCanMessage(std::uint32_t identifier, Inputs& out, int port) const
+{
+    for (unsigned index = 0; index < messageCount(port); ++index)
+        if (canMessage(index, out, port) &&
+            std::any_of(out.begin(), out.end(),
+                        [identifier](const auto& in) { return in && in->address == identifier; }))
+            return true;
+    out = Inputs();
+    return false;
+}
+
+bool LoggerSetupKvt::findFreeCanMessage(Inputs& out, int port) const
+{
+    for (unsigned index = 0; index < messageCount(port); ++index)
+        if (canMessage(index, out, port) &&
+            std::none_of(out.begin(), out.end(), [this](const auto& in) { return in && isUsed(in); }))
+            return true;
+    out = Inputs();
+    return false;
+}
+
+unsigned LoggerSetupKvt::loggedCanCodeCount() const
+{
+    LoggedCanIdCounter counter(*this);
+    counter.add(m_canInputs);
+    counter.add(m_ccpInputs);
+    return counter.count();
+}
+
+unsigned LoggerSetupKvt::loggedCanCodeCount(int port) const
+{
+    if (port < 0 || static_cast<std::size_t>(port) >= m_canPorts.size())
+        return 0;
+    CanPortTables& tables = *m_canPorts[static_cast<std::size_t>(port)];
+    LoggedCanIdCounter counter(*this);
+    counter.add(tables.inputs);
+    const auto addGroups = [&counter](LogChannelList& channels) { counter.add(channels); };
+    tables.ccpGroups.forEachGroupChannels(addGroups);
+    tables.xcpGroups.forEachGroupChannels(addGroups);
+    return counter.count();
+}
+
+unsigned LoggerSetupKvt::maxLoggedCanCodes() const
+{
+    const std::uint16_t type = loggerType();
+    if (hasTwoCanPorts(type))
+        return 54;
+    if (type == kRk1)
+        return 32;
+    return loggedCanCodeCount();
+}
+
+unsigned LoggerSetupKvt::maxLoggedCanCodesPerPort() const
+{
+    return hasTwoCanPorts(loggerType()) ? 52 : maxLoggedCanCodes();
+}
+
+bool LoggerSetupKvt::canCodeCountOk(unsigned count) const
+{
+    return !isRk1Family() || maxLoggedCanCodes() >= count;
+}
+
+bool LoggerSetupKvt::portCanCodeCountOk(unsigned count) const
+{
+    return maxLoggedCanCodesPerPort() >= count;
+}
+
+ulvo::String LoggerSetupKvt::checkCanCodeCounts() const
+{
+    const unsigned perPort = maxLoggedCanCodesPerPort();
+    for (unsigned port = 0; port < canPortCount(); ++port)
+    {
+        const unsigned count = loggedCanCodeCount(static_cast<int>(port));
+        if (perPort < count)
+            return ulvo::translate("CAN Channel %0: The logged CAN code count (%1) is nore than the number "
+                                   "supported by the "
+                                   "logger (%2).")
+                .arg(port + 1)
+                .arg(count)
+                .arg(perPort);
+    }
+    const unsigned total = loggedCanCodeCount();
+    const unsigned limit = maxLoggedCanCodes();
+    if (limit < total)
+        return ulvo::translate(
+                   "The logged CAN code count (%1) is nore than the number supported by the logger (%2).")
+            .arg(total)
+            .arg(limit);
+    return {};
+}
+
+CanTxMessageModel& LoggerSetupKvt::canTxMessages(std::uint8_t port)
+{
+    return m_file->canTransmit().channelForPort(port)->messages;
+}
+
+bool LoggerSetupKvt::isCanTxLegacyMode() const
+{
+    return !m_file->canTransmit().legacyModeOff;
+}
+
+void LoggerSetupKvt::setCanTxLegacyMode(bool on)
+{
+    m_file->canTransmit().legacyModeOff = !on;
+}
+
+bool LoggerSetupKvt::isUsed(const LogChannelInfo::Ptr& input) const
+{
+    for (const InputTable* table : {&m_outputs, &m_beacons, &m_maths})
+        for (const LogChannelInfo::Ptr& row : table->elements())
+            if (row && row->getBase() == input)
+                return true;
+    return false;
+}
+
+bool LoggerSetupKvt::isLogged(const LogChannelInfo::Ptr& input) const
+{
+    for (const InputTable* table : {&m_outputs, &m_beacons, &m_maths})
+        for (const LogChannelInfo::Ptr& row : table->elements())
+            if (row && row->getBase() == input)
+            {
+                const LogRate& rate = row->logRate;
+                if (rate.isTimed() || rate.kind() == LogRate::Kind::Variable)
+                    return true;
+                break;
+            }
+    return false;
+}
+
+} // namespace ryn

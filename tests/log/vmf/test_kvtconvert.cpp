@@ -1,0 +1,125 @@
+// The generic conversion between logger types names every row it could not take along.
+#include "setup_item.h"
+#include "vmf_kvt_convert.h"
+
+#include "log_notes.h"
+
+#include "ulvo_canid.h"
+
+#include "../../fixtures/fixture_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+
+using ryn::LogChannelInfo;
+using ryn::LoggerSetupKvt;
+
+std::set<std::wstring> namesOf(LoggerSetupKvt& setup)
+{
+    std::set<std::wstring> names;
+    for (auto* table : {&setup.inputs(), &setup.outputs()})
+        for (const auto& row : table->elements())
+            names.insert(row->name.ToStdWstring());
+    for (const auto& [port, channel] : setup.file().canTransmit().channels())
+        for (const auto& message : channel->messages.elements())
+            names.insert(ulvo::formatCanId(message->id, 0).ToStdWstring());
+    return names;
+}
+
+TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
+{
+    LoggerSetupKvt rk3;
+    rk3.newSetup(30);
+    auto secondPort = LogChannelInfo::create();
+    secondPort->name = L"Can Two";
+    secondPort->sourceKind = 2;
+    secondPort->flags.rootFlag9 = true;
+    secondPort->sourceInt = 1;
+    rk3.addInput(secondPort);
+    auto firstPort = LogChannelInfo::create();
+    firstPort->name = L"Can One";
+    firstPort->flags.rootFlag9 = true;
+    rk3.addInput(firstPort);
+    for (const auto& [name, base] : {std::pair{L"Wheel", secondPort}, std::pair{L"Engine", firstPort}})
+    {
+        auto out = LogChannelInfo::createDerived(base);
+        out->name = name;
+        rk3.addOutput(out);
+    }
+    for (const auto& [port, id] : {std::pair<std::uint8_t, std::uint32_t>{0, 0x321}, {1, 0x654}})
+    {
+        auto message = std::make_shared<ryn::CanTxMessage>();
+        message->id = id;
+        rk3.canTxMessages(port).append(message);
+    }
+    rk3.setNotes(L"kept");
+
+    ryn::KvtConversion rk1 = ryn::convertSetupGeneric(rk3, 25);
+    ASSERT_TRUE(rk1.setup);
+    EXPECT_EQ(rk1.setup->loggerType(), 25);
+    EXPECT_EQ(rk1.setup->notes(), L"kept");
+    EXPECT_TRUE(rk1.setup->findInput(L"Can One"));
+    EXPECT_TRUE(rk1.setup->findOutput(L"Engine"));
+    EXPECT_EQ(rk1.setup->sensors().count(), 3);
+    EXPECT_EQ(rk1.setup->serialInputs().count(), 39)
+        << "the RK1 reads every input without the CAN flag as serial";
+    ryn::KvtConversion back = ryn::convertSetupGeneric(*rk1.setup, 30);
+
+    const std::set<std::wstring> before = namesOf(rk3);
+    const std::set<std::wstring> after = namesOf(*back.setup);
+    std::set<std::wstring> reported;
+    for (const ulvo::String& warning : rk1.warnings)
+    {
+        const std::wstring text = warning.ToStdWstring();
+        const auto open = text.find(L'\'');
+        const auto close = text.find(L'\'', open + 1);
+        ASSERT_NE(close, std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"is not supported by " + ryn::loggerTypeName(25).ToStdWstring()),
+                  std::wstring::npos)
+            << text;
+        reported.insert(text.substr(open + 1, close - open - 1));
+    }
+    EXPECT_TRUE(back.warnings.empty()) << "RK3 holds all an RK1 holds";
+    std::set<std::wstring> lost;
+    for (const std::wstring& name : before)
+        if (!after.count(name))
+            lost.insert(name);
+    EXPECT_EQ(reported, lost);
+    EXPECT_EQ(lost, (std::set<std::wstring>{L"Can Two", L"Wheel", L"0x321", L"0x654"}))
+        << "the second port's input and its output, and the transmit messages";
+
+    ulvo::testing::FixtureFolder folder;
+    const auto path = [&folder](const char* name)
+    { return ulvo::String::FromUTF8(folder.path(name).c_str()); };
+    ASSERT_TRUE(rk3.save(path("a.vmf")));
+    ASSERT_TRUE(back.setup->save(path("b.vmf")));
+    ryn::vmf::File a;
+    ryn::vmf::File b;
+    ASSERT_TRUE(a.openSetup(path("a.vmf")));
+    ASSERT_TRUE(b.openSetup(path("b.vmf")));
+    EXPECT_FALSE(ryn::compareItemSubtrees(a.loggerItem(), b.loggerItem())) << "the round trip lost rows";
+}
+
+TEST(KvtConvert, NothingIsLostBetweenTypesThatHoldTheSameRows)
+{
+    LoggerSetupKvt rk3;
+    rk3.newSetup(30);
+    auto message = std::make_shared<ryn::CanTxMessage>();
+    message->id = 0x100;
+    message->signals.append(ryn::CanTxSignal::internalChannelSignal(1));
+    rk3.canTxMessages(1).append(message);
+    ryn::KvtConversion vorex = ryn::convertSetupGeneric(rk3, 31);
+    EXPECT_TRUE(vorex.warnings.empty());
+    EXPECT_EQ(vorex.setup->inputs().count(), rk3.inputs().count());
+    EXPECT_EQ(vorex.setup->outputs().count(), 2);
+    EXPECT_EQ(vorex.setup->findOutput(L"CJT")->sensor()->name, L"Internal Temp");
+    EXPECT_NE(vorex.setup->findOutput(L"CJT")->sensor(), rk3.findOutput(L"CJT")->sensor()) << "a clone";
+    ASSERT_EQ(vorex.setup->canTxMessages(1).count(), 1);
+    EXPECT_EQ(vorex.setup->canTxMessages(1).element(0)->signals.element(0)->subSignals.count(), 7);
+}
+
+} // namespace
