@@ -12,6 +12,7 @@
 #include "log_layers.h"
 #include "project_appproject.h"
 #include "project_mainframeservices.h"
+#include "theme_membersets.h"
 
 #include "ulvo_archive.h"
 #include "ulvo_gui_wx_iconwrappers.h"
@@ -26,7 +27,9 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ryn
@@ -275,8 +278,16 @@ void TrackPanel::zoomAt(const wxPoint& at, double steps)
 void TrackPanel::setColourChannel(const ulvo::String& name)
 {
     m_colourChannel = name;
-    m_colourBands = TrackColourBands();
     m_colourChannelChanged = true;
+    requestRender();
+}
+
+void TrackPanel::setColourBands(const GaugeThresholds& bands)
+{
+    if (bands == m_colourBands)
+        return;
+    m_colourBands = bands;
+    m_colourTable = colourTableOf(m_colourBands);
     requestRender();
 }
 
@@ -390,6 +401,8 @@ void TrackPanel::moveSelectedBeaconTo(const wxPoint& point)
 void TrackPanel::serialize(ulvo::Archive& archive)
 {
     archive.namedValue(L"cchan", m_colourChannel);
+    if (archive.serializeObjectChild(L"colours", m_colourBands) && archive.isLoading())
+        m_colourTable = colourTableOf(m_colourBands);
     archive.namedValue(L"line_width_override", m_lineWidthOverride);
     archive.namedValue(L"line_width", m_lineWidth);
     archive.namedValue(L"ticks_at_values", m_ticksAtValues);
@@ -451,9 +464,7 @@ void TrackPanel::render()
                                                                    layer->getLapRange().first))
                     : TrackColourChannelPtr());
         }
-        if (request.oneShotFlag != 0 || m_colourBands.empty())
-            m_colourBands = automaticColourBands(layers.getMainLogFile(), m_colourChannel);
-        request.colourBands = m_colourBands;
+        request.colourBands = m_colourTable;
     }
     TrackPtr track;
     if (m_geometryStale && m_track)
@@ -557,7 +568,7 @@ void TrackPanel::drawTo(wxBitmap& bitmap)
         if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
             drawBeacons(bitmap, m_renderTransform);
     }
-    if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.empty())
+    if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.bands.empty())
         drawLegend(bitmap);
     drawTexts(bitmap);
 }
@@ -581,20 +592,25 @@ void TrackPanel::drawLegend(wxBitmap& bitmap)
     dc.SetTextForeground(text);
     const wxSize title = dc.GetTextExtent(m_colourChannel);
     dc.DrawText(m_colourChannel, w - title.x - 5, 5);
-    const TrackColourBand& band = m_colourBands.bands().front();
+    double lower = std::numeric_limits<double>::infinity(), upper = -lower;
+    for (const GaugeThreshold& band : m_colourBands.bands)
+    {
+        lower = std::min({lower, band.minimum, band.maximum});
+        upper = std::max({upper, band.minimum, band.maximum});
+    }
     const wxRect bar(w - 15, title.y + 15, 10, std::max(0, h - title.y - 20));
-    // The band runs from its upper limit at the top to its lower limit at the bottom.
+    // The highest limit at the top, the lowest at the bottom.
     for (int y = 0; y < bar.height; ++y)
     {
         const double f = bar.height > 1 ? 1.0 - double(y) / (bar.height - 1) : 0.0;
-        const TrackColour c = m_colourBands.colourAt(band.lower + f * (band.upper - band.lower), background);
+        const TrackColour c = m_colourTable.colourAt(lower + f * (upper - lower), background);
         dc.SetPen(wxPen(wxColourOf(c)));
         dc.DrawLine(bar.x, bar.y + y, bar.x + bar.width, bar.y + y);
     }
     dc.SetPen(wxPen(text));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(wxRect(bar).Inflate(1));
-    const wxString high = ulvo::String(L"%0").arg(band.upper), low = ulvo::String(L"%0").arg(band.lower);
+    const wxString high = ulvo::String(L"%0").arg(upper), low = ulvo::String(L"%0").arg(lower);
     dc.DrawText(high, bar.x - dc.GetTextExtent(high).x - 5, bar.y);
     dc.DrawText(low, bar.x - dc.GetTextExtent(low).x - 5, bar.GetBottom() - dc.GetTextExtent(low).y);
 }

@@ -15,7 +15,9 @@
 #include "log_logfilemodel.h"
 #include "project_appproject.h"
 
+#include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
+#include "ulvo_predefinedgradients.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_programresources.h"
@@ -193,6 +195,54 @@ TEST_F(TrackViewTest, ALayoutBringsBackZoomPanAndColourChannel)
     again->Destroy();
 }
 
+TEST_F(TrackViewTest, TheBandsAndTheirCalculationTravelWithTheLayout)
+{
+    ryn::ColourBandsConfig config;
+    config.singleBand = false;
+    config.bandCount = 3;
+    config.autoScale = false;
+    config.userRange = {10.0, 40.0};
+    view->setColourBandsConfig(config);
+    view->panel().setColourChannel(L"Speed");
+    view->calculateColourBands();
+    ASSERT_EQ(view->panel().colourBands().bands.size(), 3u);
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"view");
+    view->serialize(out);
+    out.leaveChild();
+    ulvo::String text;
+    out.toString(text, false);
+
+    auto* again = new ryn::TrackView(frame);
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(text);
+    in.enterChild(L"view");
+    again->serialize(in);
+    in.leaveChild();
+    EXPECT_TRUE(again->panel().colourBands() == view->panel().colourBands()) << text.utf8_string();
+    EXPECT_EQ(again->colourBandsConfig().bandCount, 3);
+    EXPECT_EQ(again->colourBandsConfig().userRange, (ryn::ValueRange{10.0, 40.0}));
+    EXPECT_FALSE(again->colourBandsConfig().singleBand);
+    again->Destroy();
+}
+
+TEST_F(TrackViewTest, AnOlderLayoutWithAChannelButNoBandsGetsTheDefaultGradient)
+{
+    ulvo::gui::wx::registerPredefinedGradients();
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(L"<view><track cchan=\"GPS Latitude\"/></view>");
+    ulvo::ArchiveContextScope bound(in, project.get());
+    in.enterChild(L"view");
+    view->serialize(in);
+    in.leaveChild();
+    const ryn::GaugeThresholds& bands = view->panel().colourBands();
+    ASSERT_EQ(bands.bands.size(), 1u);
+    EXPECT_EQ(bands.bands.front().shadingType, ryn::kShadingGradient);
+    EXPECT_NEAR(bands.bands.front().minimum, 0.9 - 150 / kTrackEarth, 1e-7);
+    EXPECT_NEAR(bands.bands.front().maximum, 0.9 + 150 / kTrackEarth, 1e-7);
+    EXPECT_TRUE(bands.bands.front().gradient == ryn::ColourBandsConfig().gradient);
+}
+
 TEST_F(TrackViewTest, TheBeaconDialogListsPassesAndWritesThemIntoTheLog)
 {
     project->logFileModel().setTrack(gpsTrack(true));
@@ -263,13 +313,11 @@ TEST_F(TrackViewTest, TheColourChannelIsReadAlongTheLogsDistance)
     missing.valuesAtDistances({0.0}, values);
     EXPECT_TRUE(std::isnan(values[0]));
 
-    const ryn::TrackColourBands bands = ryn::automaticColourBands(log, L"GPS Latitude");
-    ASSERT_EQ(bands.bands().size(), 2u);
-    EXPECT_NEAR(bands.bands()[0].lower, 0.9 - 150 / kTrackEarth, 1e-7);
-    EXPECT_NEAR(bands.bands()[0].upper, 0.9 + 150 / kTrackEarth, 1e-7);
-    EXPECT_NE(bands.colourAt(0.9 - 150 / kTrackEarth, 0), bands.colourAt(0.9, 0))
-        << "a gradient across the range";
-    EXPECT_TRUE(ryn::automaticColourBands(log, L"Nope").empty());
+    const std::optional<ryn::ValueRange> range = ryn::loggedRange(log, L"GPS Latitude");
+    ASSERT_TRUE(range);
+    EXPECT_NEAR(range->minimum, 0.9 - 150 / kTrackEarth, 1e-7);
+    EXPECT_NEAR(range->maximum, 0.9 + 150 / kTrackEarth, 1e-7);
+    EXPECT_FALSE(ryn::loggedRange(log, L"Nope"));
 }
 
 TEST_F(TrackViewTest, WithoutALogOrChannelsTheDialogWarnsAndPostsNothing)
