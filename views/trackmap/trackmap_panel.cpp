@@ -561,6 +561,8 @@ void TrackPanel::drawTo(wxBitmap& bitmap)
         dc.Clear();
         if (m_statusText.empty() && m_image.IsOk())
             dc.DrawBitmap(m_image, 0, 0);
+        if (m_track && m_track->getSourceLogFile() && m_track->getSourceLogFile()->isLoaded())
+            drawWaypoints(dc, m_renderTransform);
     }
     if (m_track && m_track->hasPoints())
     {
@@ -571,6 +573,44 @@ void TrackPanel::drawTo(wxBitmap& bitmap)
     if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.bands.empty())
         drawLegend(bitmap);
     drawTexts(bitmap);
+}
+
+void TrackPanel::drawWaypoints(wxDC& dc, const agg::trans_affine& transform)
+{
+    const std::vector<GpsWaypoint>& waypoints = m_track->params.gpsWaypoints;
+    if (waypoints.empty())
+        return;
+    // Offsets from the track's first raw GPS point, or from the first waypoint without one.
+    ulvo::GeoPointZ origin = ulvo::geo::project(waypoints.front().geo);
+    if (m_track->params.useGpsTrackMapping && m_track->hasPoints())
+    {
+        const TrackPoint& first = m_track->points.front();
+        origin = ulvo::geo::project({first.longitude, first.latitude, first.altitude});
+    }
+    const wxColour red(255, 0, 0);
+    dc.SetFont(GetFont());
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    std::vector<wxRect> names;
+    for (const GpsWaypoint& waypoint : waypoints)
+    {
+        const ulvo::GeoPointZ projected = ulvo::geo::project(waypoint.geo);
+        double x = m_geometry.normalisedX(projected.x - origin.x);
+        double y = m_geometry.normalisedY(projected.y - origin.y);
+        transform.transform(&x, &y);
+        const wxPoint at(int(std::lround(x)), int(std::lround(y)));
+        dc.SetPen(wxPen(red, 1));
+        dc.DrawCircle(at, 4);
+        const wxSize size = dc.GetTextExtent(waypoint.name);
+        const wxRect name(at.x + 6, at.y - size.y / 2, size.x, size.y);
+        if (std::any_of(names.begin(), names.end(),
+                        [&](const wxRect& drawn) { return drawn.Intersects(name); }))
+            continue;
+        names.push_back(name);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(waypoint.name, name.x + 1, name.y + 1);
+        dc.SetTextForeground(red);
+        dc.DrawText(waypoint.name, name.x, name.y);
+    }
 }
 
 void TrackPanel::drawLegend(wxBitmap& bitmap)

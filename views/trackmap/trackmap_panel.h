@@ -132,6 +132,8 @@ private:
     void drawTo(wxBitmap& bitmap);
     void drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transform);
     void drawBeacons(wxBitmap& bitmap, const agg::trans_affine& transform);
+    // Red rings with their names; a name that would overlap one drawn before is left out.
+    void drawWaypoints(wxDC& dc, const agg::trans_affine& transform);
     void drawTexts(wxBitmap& bitmap);
     void drawLegend(wxBitmap& bitmap);
 

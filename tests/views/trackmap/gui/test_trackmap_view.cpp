@@ -17,10 +17,10 @@
 
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
-#include "ulvo_predefinedgradients.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_programresources.h"
+#include "ulvo_predefinedgradients.h"
 
 #include <wx/sizer.h>
 
@@ -125,6 +125,45 @@ TEST_F(TrackViewTest, TheBeaconCommandsNeedAGpsTrack)
         EXPECT_TRUE(menuItem(menu, "Zoom In"));
         EXPECT_TRUE(menuItem(menu, "Reset Zoom/Pan"));
     }
+}
+
+TEST_F(TrackViewTest, WaypointsAreRingedAndANameThatWouldOverlapIsLeftOut)
+{
+    const ryn::GpsWaypoint alpha{L"Alpha", {0.1, 0.9 + 150 / kTrackEarth, 0}};
+    const ryn::GpsWaypoint bravo{L"Bravo Bravo Bravo", alpha.geo};
+    // Reddish, as the drawing is smoothed.
+    // The count of red pixels and the rightmost one.
+    auto redPixels = [this](const std::vector<ryn::GpsWaypoint>& waypoints)
+    {
+        ryn::Track track = gpsTrack(true);
+        track.params.gpsLapBeacons.beacons.clear();
+        track.params.gpsWaypoints = waypoints;
+        project->logFileModel().setTrack(track);
+        project->logFileModel().recalculateTrack();
+        ryn::TrackPanel& panel = view->panel();
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                return panel.track() && panel.track()->hasPoints() && panel.hasImage() &&
+                       panel.track()->params.gpsWaypoints == waypoints;
+            }));
+        const wxImage image = panel.paintToBitmap().ConvertToImage();
+        std::size_t count = 0;
+        int right = -1;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetRed(x, y) > 150 && image.GetGreen(x, y) < 100 && image.GetBlue(x, y) < 100)
+                {
+                    ++count;
+                    right = std::max(right, x);
+                }
+        return std::pair{count, right};
+    };
+    EXPECT_EQ(redPixels({}).first, 0u);
+    const auto [count, right] = redPixels({alpha});
+    EXPECT_GT(count, 20u) << "a ring and a name";
+    EXPECT_GT(redPixels({bravo}).second, right + 20) << "the longer name reaches further";
+    EXPECT_EQ(redPixels({alpha, bravo}).second, right) << "the second name would cover the first";
 }
 
 TEST_F(TrackViewTest, TheTitleFollowsTheTrackUnlessTheUserNamedTheView)
