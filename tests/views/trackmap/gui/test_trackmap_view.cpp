@@ -24,6 +24,9 @@
 
 #include <wx/sizer.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 
@@ -164,6 +167,63 @@ TEST_F(TrackViewTest, WaypointsAreRingedAndANameThatWouldOverlapIsLeftOut)
     EXPECT_GT(count, 20u) << "a ring and a name";
     EXPECT_GT(redPixels({bravo}).second, right + 20) << "the longer name reaches further";
     EXPECT_EQ(redPixels({alpha, bravo}).second, right) << "the second name would cover the first";
+}
+
+TEST_F(TrackViewTest, DraggingABeaconMovesItToThePointUnderTheMouse)
+{
+    project->logFileModel().setTrack(gpsTrack(true));
+    project->logFileModel().recalculateTrack();
+    ryn::TrackPanel& panel = view->panel();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return panel.track() && panel.track()->hasPoints() && panel.hasImage(); }));
+    panel.paintToBitmap();
+    // The pixel whose position lies nearest the lap beacon.
+    const ulvo::GeoPointZ lap = panel.track()->params.gpsLapBeacons.beacons.front().geo;
+    wxPoint at;
+    double best = std::numeric_limits<double>::infinity();
+    const wxSize size = panel.GetClientSize();
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+        {
+            const ulvo::GeoPointZ here = panel.geoPositionAt(wxPoint(x, y));
+            const double d = std::hypot(here.x - lap.x, here.y - lap.y);
+            if (d < best)
+            {
+                best = d;
+                at = wxPoint(x, y);
+            }
+        }
+    auto send = [&](wxEventType type, const wxPoint& point, bool left)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(point);
+        event.m_leftDown = left;
+        event.SetEventObject(&panel);
+        panel.GetEventHandler()->ProcessEvent(event);
+    };
+    const wxPoint target = at + wxPoint(40, 30);
+    // Over a beacon the mouse shows a hand, once the image of this track is drawn.
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            send(wxEVT_MOTION, at, false);
+            return panel.GetCursor().IsOk();
+        }));
+    send(wxEVT_LEFT_DOWN, at, true);
+    send(wxEVT_MOTION, at + wxPoint(20, 15), true);
+    send(wxEVT_MOTION, target, true);
+    send(wxEVT_LEFT_UP, target, false);
+    const ryn::TrackPtr track = project->getTrack();
+    ASSERT_TRUE(track);
+
+    const ulvo::GeoPointZ moved = track->params.gpsLapBeacons.beacons.front().geo;
+    const ulvo::GeoPointZ expected = panel.geoPositionAt(target);
+    EXPECT_NEAR(moved.x, expected.x, 1e-12);
+    EXPECT_NEAR(moved.y, expected.y, 1e-12);
+    EXPECT_GT(std::hypot(moved.x - lap.x, moved.y - lap.y), 10 / kTrackEarth) << "it left its place";
+    EXPECT_TRUE(track->params.gpsLapBeacons.beacons.back().geo ==
+                gpsTrack(true).params.gpsLapBeacons.beacons.back().geo)
+        << "the split stays";
 }
 
 TEST_F(TrackViewTest, TheTitleFollowsTheTrackUnlessTheUserNamedTheView)
