@@ -36,11 +36,11 @@ void LayerColourChannel::valuesAtDistances(const std::vector<double>& distances,
     }
 }
 
-TrackColourBands automaticColourBands(LogFile* logFile, const ulvo::String& name)
+std::optional<ValueRange> loggedRange(LogFile* logFile, const ulvo::String& name)
 {
     const LogChannelPtr channel = logFile && !name.empty() ? logFile->findChannel(name) : LogChannelPtr();
     if (!channel)
-        return TrackColourBands();
+        return std::nullopt;
     ChannelSampleReader reader(channel);
     double low = std::numeric_limits<double>::infinity(), high = -low;
     for (reader.rewind(); reader.isValid(); reader.next())
@@ -53,18 +53,8 @@ TrackColourBands automaticColourBands(LogFile* logFile, const ulvo::String& name
         }
     }
     if (!(low <= high))
-        return TrackColourBands();
-    TrackColourBand band;
-    band.lower = low;
-    band.upper = high > low ? high : low + 1.0;
-    band.colour = trackColour(0, 0, 255);
-    for (int i = 0; i < 256; ++i)
-        band.gradient.push_back(trackColour(std::uint8_t(i), 0, std::uint8_t(255 - i)));
-    // The last band colours every value beyond the ones before it.
-    TrackColourBand above;
-    above.lower = above.upper = band.upper;
-    above.colour = trackColour(255, 0, 0);
-    return TrackColourBands({band, above});
+        return std::nullopt;
+    return ValueRange{low, high};
 }
 
 } // namespace ryn

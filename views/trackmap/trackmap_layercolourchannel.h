@@ -1,10 +1,12 @@
 #pragma once
 // One layer's colour channel as the render worker reads it: the channel's value where the log's
-// distance reaches the layer's start plus each lap distance. The bands, when none are chosen,
-// run from blue to red across the channel's range.
+// distance reaches the layer's start plus each lap distance.
 #include "track_renderrequest.h"
+#include "views_valuerange.h"
 
 #include "log_file.h"
+
+#include <optional>
 
 namespace ryn
 {
@@ -23,7 +25,7 @@ private:
     std::int64_t m_startTime;
 };
 
-// A gradient band from blue to red over the channel's logged range; none without a channel.
-TrackColourBands automaticColourBands(LogFile* logFile, const ulvo::String& channel);
+// The smallest and largest finite value the channel logged; none without a channel or a value.
+std::optional<ValueRange> loggedRange(LogFile* logFile, const ulvo::String& channel);
 
 } // namespace ryn

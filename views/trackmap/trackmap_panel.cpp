@@ -12,6 +12,7 @@
 #include "log_layers.h"
 #include "project_appproject.h"
 #include "project_mainframeservices.h"
+#include "theme_membersets.h"
 
 #include "ulvo_archive.h"
 #include "ulvo_gui_wx_iconwrappers.h"
@@ -26,7 +27,9 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ryn
@@ -275,8 +278,16 @@ void TrackPanel::zoomAt(const wxPoint& at, double steps)
 void TrackPanel::setColourChannel(const ulvo::String& name)
 {
     m_colourChannel = name;
-    m_colourBands = TrackColourBands();
     m_colourChannelChanged = true;
+    requestRender();
+}
+
+void TrackPanel::setColourBands(const GaugeThresholds& bands)
+{
+    if (bands == m_colourBands)
+        return;
+    m_colourBands = bands;
+    m_colourTable = colourTableOf(m_colourBands);
     requestRender();
 }
 
@@ -390,6 +401,8 @@ void TrackPanel::moveSelectedBeaconTo(const wxPoint& point)
 void TrackPanel::serialize(ulvo::Archive& archive)
 {
     archive.namedValue(L"cchan", m_colourChannel);
+    if (archive.serializeObjectChild(L"colours", m_colourBands) && archive.isLoading())
+        m_colourTable = colourTableOf(m_colourBands);
     archive.namedValue(L"line_width_override", m_lineWidthOverride);
     archive.namedValue(L"line_width", m_lineWidth);
     archive.namedValue(L"ticks_at_values", m_ticksAtValues);
@@ -451,9 +464,7 @@ void TrackPanel::render()
                                                                    layer->getLapRange().first))
                     : TrackColourChannelPtr());
         }
-        if (request.oneShotFlag != 0 || m_colourBands.empty())
-            m_colourBands = automaticColourBands(layers.getMainLogFile(), m_colourChannel);
-        request.colourBands = m_colourBands;
+        request.colourBands = m_colourTable;
     }
     TrackPtr track;
     if (m_geometryStale && m_track)
@@ -550,6 +561,8 @@ void TrackPanel::drawTo(wxBitmap& bitmap)
         dc.Clear();
         if (m_statusText.empty() && m_image.IsOk())
             dc.DrawBitmap(m_image, 0, 0);
+        if (m_track && m_track->getSourceLogFile() && m_track->getSourceLogFile()->isLoaded())
+            drawWaypoints(dc, m_renderTransform);
     }
     if (m_track && m_track->hasPoints())
     {
@@ -557,9 +570,47 @@ void TrackPanel::drawTo(wxBitmap& bitmap)
         if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
             drawBeacons(bitmap, m_renderTransform);
     }
-    if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.empty())
+    if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.bands.empty())
         drawLegend(bitmap);
     drawTexts(bitmap);
+}
+
+void TrackPanel::drawWaypoints(wxDC& dc, const agg::trans_affine& transform)
+{
+    const std::vector<GpsWaypoint>& waypoints = m_track->params.gpsWaypoints;
+    if (waypoints.empty())
+        return;
+    // Offsets from the track's first raw GPS point, or from the first waypoint without one.
+    ulvo::GeoPointZ origin = ulvo::geo::project(waypoints.front().geo);
+    if (m_track->params.useGpsTrackMapping && m_track->hasPoints())
+    {
+        const TrackPoint& first = m_track->points.front();
+        origin = ulvo::geo::project({first.longitude, first.latitude, first.altitude});
+    }
+    const wxColour red(255, 0, 0);
+    dc.SetFont(GetFont());
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    std::vector<wxRect> names;
+    for (const GpsWaypoint& waypoint : waypoints)
+    {
+        const ulvo::GeoPointZ projected = ulvo::geo::project(waypoint.geo);
+        double x = m_geometry.normalisedX(projected.x - origin.x);
+        double y = m_geometry.normalisedY(projected.y - origin.y);
+        transform.transform(&x, &y);
+        const wxPoint at(int(std::lround(x)), int(std::lround(y)));
+        dc.SetPen(wxPen(red, 1));
+        dc.DrawCircle(at, 4);
+        const wxSize size = dc.GetTextExtent(waypoint.name);
+        const wxRect name(at.x + 6, at.y - size.y / 2, size.x, size.y);
+        if (std::any_of(names.begin(), names.end(),
+                        [&](const wxRect& drawn) { return drawn.Intersects(name); }))
+            continue;
+        names.push_back(name);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(waypoint.name, name.x + 1, name.y + 1);
+        dc.SetTextForeground(red);
+        dc.DrawText(waypoint.name, name.x, name.y);
+    }
 }
 
 void TrackPanel::drawLegend(wxBitmap& bitmap)
@@ -581,20 +632,25 @@ void TrackPanel::drawLegend(wxBitmap& bitmap)
     dc.SetTextForeground(text);
     const wxSize title = dc.GetTextExtent(m_colourChannel);
     dc.DrawText(m_colourChannel, w - title.x - 5, 5);
-    const TrackColourBand& band = m_colourBands.bands().front();
+    double lower = std::numeric_limits<double>::infinity(), upper = -lower;
+    for (const GaugeThreshold& band : m_colourBands.bands)
+    {
+        lower = std::min({lower, band.minimum, band.maximum});
+        upper = std::max({upper, band.minimum, band.maximum});
+    }
     const wxRect bar(w - 15, title.y + 15, 10, std::max(0, h - title.y - 20));
-    // The band runs from its upper limit at the top to its lower limit at the bottom.
+    // The highest limit at the top, the lowest at the bottom.
     for (int y = 0; y < bar.height; ++y)
     {
         const double f = bar.height > 1 ? 1.0 - double(y) / (bar.height - 1) : 0.0;
-        const TrackColour c = m_colourBands.colourAt(band.lower + f * (band.upper - band.lower), background);
+        const TrackColour c = m_colourTable.colourAt(lower + f * (upper - lower), background);
         dc.SetPen(wxPen(wxColourOf(c)));
         dc.DrawLine(bar.x, bar.y + y, bar.x + bar.width, bar.y + y);
     }
     dc.SetPen(wxPen(text));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(wxRect(bar).Inflate(1));
-    const wxString high = ulvo::String(L"%0").arg(band.upper), low = ulvo::String(L"%0").arg(band.lower);
+    const wxString high = ulvo::String(L"%0").arg(upper), low = ulvo::String(L"%0").arg(lower);
     dc.DrawText(high, bar.x - dc.GetTextExtent(high).x - 5, bar.y);
     dc.DrawText(low, bar.x - dc.GetTextExtent(low).x - 5, bar.GetBottom() - dc.GetTextExtent(low).y);
 }

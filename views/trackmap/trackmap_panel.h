@@ -3,7 +3,10 @@
 // of the main and the second layer at the cursor, the GPS lap beacons, the tool buttons and the
 // status. Zooms about the mouse, pans with a right drag or the pan tool, moves the cursor with a
 // left click and drags beacons; a right click without a drag reaches the hosting view's menu.
+#include "trackmap_colourtable.h"
 #include "trackmap_toolbutton.h"
+
+#include "gauges_thresholds.h"
 
 #include "track_projection.h"
 #include "track_renderthread.h"
@@ -63,6 +66,8 @@ public:
 
     void setColourChannel(const ulvo::String& name);
     const ulvo::String& colourChannel() const { return m_colourChannel; }
+    void setColourBands(const GaugeThresholds& bands);
+    const GaugeThresholds& colourBands() const { return m_colourBands; }
     void setLineWidthOverride(bool on);
     bool lineWidthOverride() const { return m_lineWidthOverride; }
     void setLineWidth(double width);
@@ -127,6 +132,8 @@ private:
     void drawTo(wxBitmap& bitmap);
     void drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transform);
     void drawBeacons(wxBitmap& bitmap, const agg::trans_affine& transform);
+    // Red rings with their names; a name that would overlap one drawn before is left out.
+    void drawWaypoints(wxDC& dc, const agg::trans_affine& transform);
     void drawTexts(wxBitmap& bitmap);
     void drawLegend(wxBitmap& bitmap);
 
@@ -154,7 +161,8 @@ private:
     ulvo::String m_colourChannel;
     bool m_colourChannelChanged = false;
     // From blue to red over the channel's range, made when the channel changes.
-    TrackColourBands m_colourBands;
+    GaugeThresholds m_colourBands;
+    TrackColourBands m_colourTable = colourTableOf(m_colourBands);
     bool m_lineWidthOverride = false;
     double m_lineWidth = 10.0;
     bool m_ticksAtValues = true;

@@ -1,6 +1,7 @@
 #include "trackmap_view.h"
 
 #include "trackmap_lapbeacondialog.h"
+#include "trackmap_layercolourchannel.h"
 #include "trackmap_printprogressdialog.h"
 
 #include "tools_placedialog.h"
@@ -156,6 +157,8 @@ void TrackView::setProject(AppProject* project)
     updateTrack();
     if (!project)
         return;
+    if (m_panel->colourBands().bands.empty())
+        calculateColourBands();
     project->trackChanged.connect(this, [this] { updateTrack(); });
     project->gpsLapBeaconsChanged.connect(this, [this] { updateTrack(); });
     project->layerConfigChanged.connect(this, [this] { updateTrack(); });
@@ -240,11 +243,36 @@ void TrackView::serialize(ulvo::Archive& archive)
         if (archive.enterChild(L"track"))
             m_panel->serialize(archive);
     }
+    archive.serializeObjectChild(L"colour_bands_config", m_colourBandsConfig);
     if (archive.isLoading())
     {
+        // Layouts from before bands were kept still colour the track.
+        if (m_panel->colourBands().bands.empty())
+            calculateColourBands();
         m_panel->setZoom(m_panel->zoom());
         updateTrack();
     }
+}
+
+void TrackView::setColourBandsConfig(const ColourBandsConfig& config)
+{
+    m_colourBandsConfig = config;
+    if (AppMainFrameServices* frame = AppMainFrameServices::instance())
+        frame->setModified(true);
+}
+
+void TrackView::calculateColourBands()
+{
+    const ulvo::String& channel = m_panel->colourChannel();
+    std::optional<ValueRange> range;
+    if (!m_colourBandsConfig.autoScale)
+        range = m_colourBandsConfig.userRange;
+    else if (AppProject* project = this->project(); project && !channel.empty())
+        range = loggedRange(project->getMainLogFile(), channel);
+    if (!range)
+        return;
+    m_panel->setColourBands(ryn::calculateColourBands(m_colourBandsConfig, range->minimum, range->maximum,
+                                                      m_panel->colourBands().invalid));
 }
 
 void TrackView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)

@@ -2,6 +2,7 @@
 // The dockable track map of a work page: a track panel over the project's track, following the
 // log cursor of the main and the second layer, with the GPS lap beacon commands, zoom commands
 // and a printed track report.
+#include "trackmap_colourbandsconfig.h"
 #include "trackmap_panel.h"
 
 #include "workspace_apppanel.h"
@@ -36,6 +37,12 @@ public:
     void zoomIn() { m_panel->zoomStep(1); }
     void zoomOut() { m_panel->zoomStep(-1); }
     void resetZoomPan();
+    const ColourBandsConfig& colourBandsConfig() const { return m_colourBandsConfig; }
+    // Marks the project modified.
+    void setColourBandsConfig(const ColourBandsConfig& config);
+    // Gives the panel the bands the configuration makes over the colour channel's range: the
+    // logged range when the range is automatic.
+    void calculateColourBands();
     // Writes the report's images into a new folder of the temporary folder and prints the page.
     void printTrackReport();
 
@@ -48,6 +55,7 @@ private:
 
     TrackPanel* m_panel = nullptr;
     bool m_showOverlay = true;
+    ColourBandsConfig m_colourBandsConfig;
     ulvo::String m_lastTrackName;
 };
 

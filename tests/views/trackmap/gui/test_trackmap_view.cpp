@@ -15,12 +15,17 @@
 #include "log_logfilemodel.h"
 #include "project_appproject.h"
 
+#include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_programresources.h"
+#include "ulvo_predefinedgradients.h"
 
 #include <wx/sizer.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -125,6 +130,102 @@ TEST_F(TrackViewTest, TheBeaconCommandsNeedAGpsTrack)
     }
 }
 
+TEST_F(TrackViewTest, WaypointsAreRingedAndANameThatWouldOverlapIsLeftOut)
+{
+    const ryn::GpsWaypoint alpha{L"Alpha", {0.1, 0.9 + 150 / kTrackEarth, 0}};
+    const ryn::GpsWaypoint bravo{L"Bravo Bravo Bravo", alpha.geo};
+    // Reddish, as the drawing is smoothed.
+    // The count of red pixels and the rightmost one.
+    auto redPixels = [this](const std::vector<ryn::GpsWaypoint>& waypoints)
+    {
+        ryn::Track track = gpsTrack(true);
+        track.params.gpsLapBeacons.beacons.clear();
+        track.params.gpsWaypoints = waypoints;
+        project->logFileModel().setTrack(track);
+        project->logFileModel().recalculateTrack();
+        ryn::TrackPanel& panel = view->panel();
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                return panel.track() && panel.track()->hasPoints() && panel.hasImage() &&
+                       panel.track()->params.gpsWaypoints == waypoints;
+            }));
+        const wxImage image = panel.paintToBitmap().ConvertToImage();
+        std::size_t count = 0;
+        int right = -1;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetRed(x, y) > 150 && image.GetGreen(x, y) < 100 && image.GetBlue(x, y) < 100)
+                {
+                    ++count;
+                    right = std::max(right, x);
+                }
+        return std::pair{count, right};
+    };
+    EXPECT_EQ(redPixels({}).first, 0u);
+    const auto [count, right] = redPixels({alpha});
+    EXPECT_GT(count, 20u) << "a ring and a name";
+    EXPECT_GT(redPixels({bravo}).second, right + 20) << "the longer name reaches further";
+    EXPECT_EQ(redPixels({alpha, bravo}).second, right) << "the second name would cover the first";
+}
+
+TEST_F(TrackViewTest, DraggingABeaconMovesItToThePointUnderTheMouse)
+{
+    project->logFileModel().setTrack(gpsTrack(true));
+    project->logFileModel().recalculateTrack();
+    ryn::TrackPanel& panel = view->panel();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return panel.track() && panel.track()->hasPoints() && panel.hasImage(); }));
+    panel.paintToBitmap();
+    // The pixel whose position lies nearest the lap beacon.
+    const ulvo::GeoPointZ lap = panel.track()->params.gpsLapBeacons.beacons.front().geo;
+    wxPoint at;
+    double best = std::numeric_limits<double>::infinity();
+    const wxSize size = panel.GetClientSize();
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+        {
+            const ulvo::GeoPointZ here = panel.geoPositionAt(wxPoint(x, y));
+            const double d = std::hypot(here.x - lap.x, here.y - lap.y);
+            if (d < best)
+            {
+                best = d;
+                at = wxPoint(x, y);
+            }
+        }
+    auto send = [&](wxEventType type, const wxPoint& point, bool left)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(point);
+        event.m_leftDown = left;
+        event.SetEventObject(&panel);
+        panel.GetEventHandler()->ProcessEvent(event);
+    };
+    const wxPoint target = at + wxPoint(40, 30);
+    // Over a beacon the mouse shows a hand, once the image of this track is drawn.
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            send(wxEVT_MOTION, at, false);
+            return panel.GetCursor().IsOk();
+        }));
+    send(wxEVT_LEFT_DOWN, at, true);
+    send(wxEVT_MOTION, at + wxPoint(20, 15), true);
+    send(wxEVT_MOTION, target, true);
+    send(wxEVT_LEFT_UP, target, false);
+    const ryn::TrackPtr track = project->getTrack();
+    ASSERT_TRUE(track);
+
+    const ulvo::GeoPointZ moved = track->params.gpsLapBeacons.beacons.front().geo;
+    const ulvo::GeoPointZ expected = panel.geoPositionAt(target);
+    EXPECT_NEAR(moved.x, expected.x, 1e-12);
+    EXPECT_NEAR(moved.y, expected.y, 1e-12);
+    EXPECT_GT(std::hypot(moved.x - lap.x, moved.y - lap.y), 10 / kTrackEarth) << "it left its place";
+    EXPECT_TRUE(track->params.gpsLapBeacons.beacons.back().geo ==
+                gpsTrack(true).params.gpsLapBeacons.beacons.back().geo)
+        << "the split stays";
+}
+
 TEST_F(TrackViewTest, TheTitleFollowsTheTrackUnlessTheUserNamedTheView)
 {
     EXPECT_EQ(view->getTitle(), L"Track");
@@ -191,6 +292,54 @@ TEST_F(TrackViewTest, ALayoutBringsBackZoomPanAndColourChannel)
     EXPECT_EQ(again->panel().colourChannel(), L"Speed");
     EXPECT_FALSE(again->showOverlay()) << text.utf8_string();
     again->Destroy();
+}
+
+TEST_F(TrackViewTest, TheBandsAndTheirCalculationTravelWithTheLayout)
+{
+    ryn::ColourBandsConfig config;
+    config.singleBand = false;
+    config.bandCount = 3;
+    config.autoScale = false;
+    config.userRange = {10.0, 40.0};
+    view->setColourBandsConfig(config);
+    view->panel().setColourChannel(L"Speed");
+    view->calculateColourBands();
+    ASSERT_EQ(view->panel().colourBands().bands.size(), 3u);
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"view");
+    view->serialize(out);
+    out.leaveChild();
+    ulvo::String text;
+    out.toString(text, false);
+
+    auto* again = new ryn::TrackView(frame);
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(text);
+    in.enterChild(L"view");
+    again->serialize(in);
+    in.leaveChild();
+    EXPECT_TRUE(again->panel().colourBands() == view->panel().colourBands()) << text.utf8_string();
+    EXPECT_EQ(again->colourBandsConfig().bandCount, 3);
+    EXPECT_EQ(again->colourBandsConfig().userRange, (ryn::ValueRange{10.0, 40.0}));
+    EXPECT_FALSE(again->colourBandsConfig().singleBand);
+    again->Destroy();
+}
+
+TEST_F(TrackViewTest, AnOlderLayoutWithAChannelButNoBandsGetsTheDefaultGradient)
+{
+    ulvo::gui::wx::registerPredefinedGradients();
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(L"<view><track cchan=\"GPS Latitude\"/></view>");
+    ulvo::ArchiveContextScope bound(in, project.get());
+    in.enterChild(L"view");
+    view->serialize(in);
+    in.leaveChild();
+    const ryn::GaugeThresholds& bands = view->panel().colourBands();
+    ASSERT_EQ(bands.bands.size(), 1u);
+    EXPECT_EQ(bands.bands.front().shadingType, ryn::kShadingGradient);
+    EXPECT_NEAR(bands.bands.front().minimum, 0.9 - 150 / kTrackEarth, 1e-7);
+    EXPECT_NEAR(bands.bands.front().maximum, 0.9 + 150 / kTrackEarth, 1e-7);
+    EXPECT_TRUE(bands.bands.front().gradient == ryn::ColourBandsConfig().gradient);
 }
 
 TEST_F(TrackViewTest, TheBeaconDialogListsPassesAndWritesThemIntoTheLog)
@@ -263,13 +412,11 @@ TEST_F(TrackViewTest, TheColourChannelIsReadAlongTheLogsDistance)
     missing.valuesAtDistances({0.0}, values);
     EXPECT_TRUE(std::isnan(values[0]));
 
-    const ryn::TrackColourBands bands = ryn::automaticColourBands(log, L"GPS Latitude");
-    ASSERT_EQ(bands.bands().size(), 2u);
-    EXPECT_NEAR(bands.bands()[0].lower, 0.9 - 150 / kTrackEarth, 1e-7);
-    EXPECT_NEAR(bands.bands()[0].upper, 0.9 + 150 / kTrackEarth, 1e-7);
-    EXPECT_NE(bands.colourAt(0.9 - 150 / kTrackEarth, 0), bands.colourAt(0.9, 0))
-        << "a gradient across the range";
-    EXPECT_TRUE(ryn::automaticColourBands(log, L"Nope").empty());
+    const std::optional<ryn::ValueRange> range = ryn::loggedRange(log, L"GPS Latitude");
+    ASSERT_TRUE(range);
+    EXPECT_NEAR(range->minimum, 0.9 - 150 / kTrackEarth, 1e-7);
+    EXPECT_NEAR(range->maximum, 0.9 + 150 / kTrackEarth, 1e-7);
+    EXPECT_FALSE(ryn::loggedRange(log, L"Nope"));
 }
 
 TEST_F(TrackViewTest, WithoutALogOrChannelsTheDialogWarnsAndPostsNothing)
