@@ -3,6 +3,7 @@
 // same statistics through the same readers (goal 1.5 times it); laying out a result of 50 laps x
 // 18 statistics x 20 channels and painting the grid (goal one 16 ms frame); and a time report
 // rebuild of 200 laps x 40 segments (goal a third of a frame). Needs an X display (xvfb-run).
+#include "bench_freshprocesses.h"
 #include "fake_log_source.h"
 #include "reports_channelreportview.h"
 #include "reports_reportgrid.h"
@@ -28,10 +29,12 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -335,4 +338,44 @@ void BM_TimeReportRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_TimeReportRebuild)->Unit(benchmark::kMillisecond);
 
+// One fresh process: the first layout and paint, which pays for the glyph caches and the first
+// pages, then the median of nine more, in milliseconds and in 16 ms frames.
+void runFreshRound()
+{
+    using Clock = std::chrono::steady_clock;
+    ShownReport& report = shownReport();
+    const auto timed = [&]
+    {
+        const auto start = Clock::now();
+        report.layOutAndPaint();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const double first = timed();
+    std::vector<double> later;
+    for (int i = 0; i < 9; ++i)
+        later.push_back(timed());
+    std::sort(later.begin(), later.end());
+    const double median = later[later.size() / 2];
+    ryn::bench::printFreshFigure("layout_paint_first_ms", first);
+    ryn::bench::printFreshFigure("layout_paint_first_frames", first / 16);
+    ryn::bench::printFreshFigure("layout_paint_median_ms", median);
+    ryn::bench::printFreshFigure("layout_paint_median_frames", median / 16);
+}
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+    {
+        runFreshRound();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ryn::bench::printFreshReport("Channel report onResult plus first paint, 50 laps x 18 statistics x 20 "
+                                 "channels (goal one 16 ms frame)",
+                                 ryn::bench::runFreshProcesses());
+    return 0;
+}

@@ -2,7 +2,9 @@
 
 #include "log_channelinfo.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace ryn
@@ -67,9 +69,18 @@ ulvo::String valueText(const ulvocom::Var& value, int decimals)
         return x < 0 ? L"-\u221e" : L"\u221e";
     if (decimals < 0)
         return ulvo::toString(x, 10);
-    ulvo::String text;
-    text.setNum(x, 'f', decimals);
-    return text;
+    // A stream per value costs more than the digits: reports format thousands at once.
+    char digits[512];
+    const auto written = std::to_chars(digits, digits + sizeof digits - 1, x, std::chars_format::fixed,
+                                       std::min(decimals, 128));
+    if (written.ec != std::errc())
+    {
+        ulvo::String text;
+        text.setNum(x, 'f', decimals);
+        return text;
+    }
+    *written.ptr = '\0';
+    return ulvo::String::FromAscii(digits);
 }
 
 ulvo::String signedValueText(const ulvocom::Var& value, int decimals)

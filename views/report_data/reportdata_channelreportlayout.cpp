@@ -11,6 +11,7 @@
 #include "log_valuetexts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -220,8 +221,10 @@ namespace
 // Narrow formatting: a report formats tens of thousands of cells at once.
 ulvo::String fixedText(double value, int decimals)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 20), value);
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed,
+                                       std::clamp(decimals, 0, 20));
+    *(written.ec == std::errc() ? written.ptr : text) = '\0';
     return ulvo::String::FromAscii(text);
 }
 

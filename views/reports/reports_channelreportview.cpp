@@ -58,6 +58,47 @@ int iconWidth(const ulvo::Model& axis, const ulvo::ModelIndex& index, wxWindow* 
 
 } // namespace
 
+void ChannelReportHeaderRendererPolicy::shrinkByMargins(ulvo::gui::wx::GridCellRenderInfo& info) const
+{
+    const auto [left, top, right, bottom] = margins;
+    wxRect& rect = info.contentRect;
+    rect.x += left;
+    rect.y += top;
+    rect.width -= left + right;
+    rect.height -= top + bottom;
+}
+
+void ChannelReportHeaderRendererPolicy::fetchIcon(ulvo::gui::wx::GridCellRenderInfo& info)
+{
+    bitmap = wxNullBitmap;
+    const ulvo::Model* model = info.grid.model();
+    if (!model)
+        return;
+    const ulvo::Variant icon = model->data(info.index(), ulvo::RoleIcon);
+    if (icon.kind() == ulvo::Variant::Kind::Icon)
+        bitmap = icon.toIcon().getBitmap(&info.grid);
+}
+
+void ChannelReportHeaderRendererPolicy::draw(ulvo::gui::wx::GridCellRenderInfo& info)
+{
+    prepare(info);
+    drawParts(info, ulvo::gui::wx::kCellPartMargins | ulvo::gui::wx::kCellPartBackground |
+                        ulvo::gui::wx::kCellPartText);
+}
+
+void ChannelReportHeaderRendererPolicy::drawParts(ulvo::gui::wx::GridCellRenderInfo& info, int parts)
+{
+    if (parts & ulvo::gui::wx::kCellPartMargins)
+        shrinkByMargins(info);
+    if (parts & ulvo::gui::wx::kCellPartBackground)
+    {
+        fetchIcon(info);
+        drawBitmap(info);
+    }
+    if (parts & ulvo::gui::wx::kCellPartText)
+        drawCellText(info);
+}
+
 ChannelReportView::ChannelReportView(wxWindow* parent)
     : AppPanel(parent, 0, "ChannelReportView"), m_model(std::make_unique<ChannelReportModel>())
 {
@@ -68,6 +109,9 @@ ChannelReportView::ChannelReportView(wxWindow* parent)
     m_model->resetSignal().connect(this, [this] { autoSizeColumns(); });
     m_columnHeader = m_grid->createGenericHeader(&m_model->columnHeaderAxis(), wxHORIZONTAL);
     m_rowHeader = m_grid->createGenericHeader(&m_model->rowHeaderAxis(), wxVERTICAL);
+    const ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer> headerRenderer(new ChannelReportHeaderRenderer());
+    m_columnHeader->headerGrid()->setCellRenderer(headerRenderer);
+    m_rowHeader->headerGrid()->setCellRenderer(headerRenderer);
     m_corner = new ReportCornerControl(m_grid);
     m_grid->setCornerWindow(m_corner);
     m_colours.apply(*m_grid, m_columnHeader->headerGrid(), m_rowHeader->headerGrid(), *m_corner);
@@ -104,6 +148,16 @@ ChannelReportView::~ChannelReportView()
     m_rowHeader->headerGrid()->setModel(nullptr);
     if (ChannelReportConfigDialog* dialog = m_configDialog.get())
         dialog->Destroy();
+}
+
+ulvo::gui::wx::AbstractModelGrid& ChannelReportView::columnHeaderGrid() const
+{
+    return *m_columnHeader->headerGrid();
+}
+
+ulvo::gui::wx::AbstractModelGrid& ChannelReportView::rowHeaderGrid() const
+{
+    return *m_rowHeader->headerGrid();
 }
 
 int ChannelReportView::rowHeight() const

@@ -8,6 +8,7 @@
 #include "workspace_apppanel.h"
 
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_bitmapgridcellrenderer.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
 
 #include <memory>
@@ -18,12 +19,31 @@ class ReportGrid;
 
 namespace ulvo::gui::wx
 {
+class AbstractModelGrid;
 class GenericGridAxisGridAdapter;
-}
+} // namespace ulvo::gui::wx
 
 // Cells in the model's background colours with 2-pixel margins.
 class ChannelReportCellRenderer
     : public ulvo::gui::wx::TemplateGridCellRenderer<ulvo::gui::wx::BasicGridCellRenderPolicy>
+{
+};
+
+// Header entries: the item's icon (layer entries carry one) before its text.
+struct ChannelReportHeaderRendererPolicy : ulvo::gui::wx::BitmapGridCellRenderPolicy
+{
+    // Left, top, right, bottom.
+    int margins[4] = {0, 2, 2, 1};
+
+    void shrinkByMargins(ulvo::gui::wx::GridCellRenderInfo& info) const;
+    // The header model's icon of the cell, or none.
+    void fetchIcon(ulvo::gui::wx::GridCellRenderInfo& info);
+    void draw(ulvo::gui::wx::GridCellRenderInfo& info);
+    void drawParts(ulvo::gui::wx::GridCellRenderInfo& info, int parts);
+};
+
+class ChannelReportHeaderRenderer
+    : public ulvo::gui::wx::TemplateGridCellRenderer<ChannelReportHeaderRendererPolicy>
 {
 };
 
@@ -77,6 +97,8 @@ public:
 
     ChannelReportModel& model() { return *m_model; }
     ReportGrid& grid() const { return *m_grid; }
+    ulvo::gui::wx::AbstractModelGrid& columnHeaderGrid() const;
+    ulvo::gui::wx::AbstractModelGrid& rowHeaderGrid() const;
     ChannelReportConfigDialog* configDialog() const { return m_configDialog.get(); }
     const std::vector<int>& columnWidths() const { return m_columnWidths; }
 

@@ -11,8 +11,10 @@
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
+#include "log_channelsmodel.h"
 #include "log_datasource.h"
 #include "log_file.h"
+#include "log_layericondrawing.h"
 #include "log_layers.h"
 #include "log_logfilemodel.h"
 #include "project_appproject.h"
@@ -29,6 +31,8 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -465,6 +469,114 @@ TEST_F(ReportViewsTest, ChannelReportDialogArrangementAndChannels)
     dialog->Close();
     settle();
     EXPECT_EQ(view.configDialog(), nullptr);
+}
+
+TEST_F(ReportViewsTest, ChannelReportHeadersDrawLayerIconsBeforeTheirText)
+{
+    ryn::installLayerIconDrawing();
+    ChannelReportView& view = makeChannelReport();
+    view.model().setShowOverlays(true);
+    view.model().setTimeFilter(ReportTimeLaps);
+    view.model().setAxes({{AxisLayer, true}, {AxisGroup, true}}, {{AxisChannel, true}, {AxisStatistic, true}});
+    awaitLayout(view);
+    shoot("channel-report-layers");
+    // The layer entry sits in one of the two header grids.
+    ulvo::gui::wx::AbstractModelGrid* header = nullptr;
+    int row = -1;
+    int column = -1;
+    for (ulvo::gui::wx::AbstractModelGrid* grid : {&view.columnHeaderGrid(), &view.rowHeaderGrid()})
+        for (int r = 0; r < grid->model()->rowCount() && !header; ++r)
+            for (int c = 0; c < grid->model()->columnCount() && !header; ++c)
+                if (const ulvo::Variant icon =
+                        grid->model()->data(grid->model()->index(r, c), ulvo::RoleIcon);
+                    icon.kind() == ulvo::Variant::Kind::Icon && !icon.toIcon().isEmpty())
+                {
+                    header = grid;
+                    row = r;
+                    column = c;
+                }
+    ASSERT_NE(header, nullptr) << "a layer header entry with its icon";
+    const wxBitmap icon =
+        header->model()->data(header->model()->index(row, column), ulvo::RoleIcon).toIcon().getBitmap(header);
+    ASSERT_TRUE(icon.IsOk());
+
+    wxBitmap canvas(200, 40);
+    wxMemoryDC dc(canvas);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxRect cell(0, 0, 200, 40);
+    ulvo::gui::wx::GridCellRenderInfo info(*header, dc, cell, row, column, 0);
+    ASSERT_NE(header->renderer(), nullptr);
+    header->renderer()->draw(info, dc, cell);
+    // Margins 0 left, 2 top, 2 right, 1 bottom; the text starts 2 pixels past the icon.
+    EXPECT_EQ(info.contentRect.x, icon.GetWidth() + 2);
+    EXPECT_EQ(info.contentRect.y, 2);
+    EXPECT_EQ(info.contentRect.GetRight(), cell.GetRight() - 2);
+    EXPECT_EQ(info.contentRect.GetBottom(), cell.GetBottom() - 1);
+    EXPECT_FALSE(info.text.empty());
+    // The icon's pixels are on the canvas, not only the header background.
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = canvas.ConvertToImage();
+    const wxColour background = info.backgroundColour;
+    int differing = 0;
+    const int top = (cell.height - 3 - icon.GetHeight()) / 2 + 2;
+    for (int x = 0; x < icon.GetWidth(); ++x)
+        for (int y = top; y < top + icon.GetHeight(); ++y)
+            differing += image.GetRed(x, y) != background.Red() ||
+                         image.GetGreen(x, y) != background.Green() ||
+                         image.GetBlue(x, y) != background.Blue();
+    EXPECT_GT(differing, 0);
+    ryn::setLayerIconPainter(nullptr);
+}
+
+TEST_F(ReportViewsTest, ChannelReportAddProposesTheFirstChannelNotListed)
+{
+    ChannelReportView& view = makeChannelReport();
+    ryn::ChannelsModel& channels = project.channelsModel();
+    ASSERT_GE(channels.rowCount(), 3);
+    const auto name = [&](int row) { return channels.rowName(row).text(); };
+    struct Case
+    {
+        std::vector<ulvo::String> listed;
+        ulvo::String proposed;
+    };
+    std::vector<ulvo::String> all;
+    for (int row = 0; row < channels.rowCount(); ++row)
+        all.push_back(name(row));
+    const std::vector<Case> cases = {
+        {{}, name(0)},
+        {{name(0)}, name(1)},
+        {{name(1), name(0)}, name(2)},
+        {{name(0), name(2)}, name(1)},
+        {all, ulvo::String()},
+    };
+    view.configure();
+    ChannelReportConfigDialog* dialog = view.configDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases)
+    {
+        view.setChannelNames(c.listed);
+        std::vector<ulvo::String> offered;
+        AnswerHook answer(
+            [&offered](wxDialog* modal)
+            {
+                if (auto* selection = dynamic_cast<ryn::ChannelSelectionDialog*>(modal))
+                    selection->selectedChannels(offered);
+                modal->EndModal(wxID_OK);
+            });
+        dialog->onAddChannels();
+        const std::vector<ulvo::String> expected =
+            c.proposed.empty() ? std::vector<ulvo::String>{} : std::vector<ulvo::String>{c.proposed};
+        EXPECT_EQ(offered, expected) << c.listed.size() << " listed";
+        // Accepting adds what was proposed, after the listed channels.
+        EXPECT_EQ(view.model().channels().size(), c.listed.size() + expected.size());
+        if (!expected.empty())
+        {
+            EXPECT_EQ(view.model().channels().back().name, c.proposed);
+        }
+    }
+    dialog->Close();
+    settle();
 }
 
 TEST_F(ReportViewsTest, RegisteredBuildsMakeBothViews)
