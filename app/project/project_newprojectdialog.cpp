@@ -1,8 +1,8 @@
 #include "project_newprojectdialog.h"
 
+#include "project_templatepicker.h"
 #include "settings_usersettings.h"
 
-#include "ulvo_fs_folders.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
 #include "ulvo_gui_wx_button.h"
@@ -13,12 +13,8 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_stringarg.h"
 
-#include <wx/dir.h>
-#include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-
-#include <algorithm>
 
 namespace
 {
@@ -26,18 +22,6 @@ namespace
 ulvo::String withRynpExtension(const ulvo::String& name)
 {
     return ulvo::fs::hasExtension(name, L"rynp") ? name : name + L".rynp";
-}
-
-std::vector<ulvo::String> templatesIn(const ulvo::String& folder)
-{
-    std::vector<ulvo::String> found;
-    if (folder.empty() || !ulvo::fs::isDirectory(folder))
-        return found;
-    wxArrayString files;
-    wxDir::GetAllFiles(folder, &files, L"*.rynt", wxDIR_FILES);
-    for (const wxString& file : files)
-        found.emplace_back(file);
-    return found;
 }
 
 } // namespace
@@ -53,34 +37,6 @@ ulvo::String projectFolderForName(const ulvo::String& folder, const ulvo::String
     if (at + previousName.length() != folder.length())
         return folder;
     return ulvo::String(folder.substr(0, at)) + name;
-}
-
-TemplatePicker::TemplatePicker(wxWindow* parent)
-    : wxWindow(parent, wxID_ANY), m_list(new wxListBox(this, wxID_ANY))
-{
-    std::vector<ulvo::String> paths = templatesIn(ulvo::fs::userFolderPath(L"templates", false));
-    for (const ulvo::String& shared : templatesIn(ulvo::fs::knownFolderPath(L"templates", false)))
-        paths.push_back(shared);
-    std::sort(paths.begin(), paths.end(),
-              [](const ulvo::String& a, const ulvo::String& b)
-              { return ulvo::fs::fileName(a).CmpNoCase(ulvo::fs::fileName(b)) < 0; });
-    m_paths.push_back({});
-    m_list->Append(ulvo::translate(L"Empty Project"));
-    for (const ulvo::String& path : paths)
-    {
-        m_paths.push_back(path);
-        m_list->Append(ulvo::fs::stem(path));
-    }
-    m_list->SetSelection(0);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_list, 1, wxEXPAND);
-    SetSizer(sizer);
-}
-
-ulvo::String TemplatePicker::selectedPath() const
-{
-    const int selected = m_list->GetSelection();
-    return selected == wxNOT_FOUND ? ulvo::String() : m_paths[std::size_t(selected)];
 }
 
 NewProjectDialog::NewProjectDialog(wxWindow* parent)
@@ -134,7 +90,7 @@ NewProjectDialog::NewProjectDialog(wxWindow* parent)
     m_useOwnFolder->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { enableEdits(); });
     m_nameEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { nameChanged(); });
     m_folderEdit->edit()->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { folderChanged(); });
-    m_templatePicker->list()->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { accept(); });
+    m_templatePicker->templateActivated.connect(this, [this](const ulvo::String&) { accept(); });
     enableEdits();
     SetSize(600, 500);
     Centre(wxBOTH);
@@ -142,7 +98,7 @@ NewProjectDialog::NewProjectDialog(wxWindow* parent)
 
 ulvo::String NewProjectDialog::templatePath() const
 {
-    return m_templatePicker->selectedPath();
+    return m_templatePicker->hasSelection() ? m_templatePicker->selectedTemplatePath() : ulvo::String();
 }
 
 ulvo::String NewProjectDialog::projectFolder() const

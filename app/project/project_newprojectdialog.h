@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class wxListBox;
+class TemplatePicker;
 
 namespace ulvo::gui::wx
 {
@@ -19,20 +19,6 @@ class TextEdit;
 // folder's last component for as long as the folder ends with it.
 ulvo::String projectFolderForName(const ulvo::String& folder, const ulvo::String& previousName,
                                   const ulvo::String& name);
-
-// "Empty Project" and then the templates of both templates folders by name.
-class TemplatePicker : public wxWindow
-{
-public:
-    explicit TemplatePicker(wxWindow* parent);
-    // Empty for "Empty Project" or no selection.
-    ulvo::String selectedPath() const;
-    wxListBox* list() const { return m_list; }
-
-private:
-    wxListBox* m_list;
-    std::vector<ulvo::String> m_paths;
-};
 
 class NewProjectDialog : public ulvo::gui::wx::Dialog
 {

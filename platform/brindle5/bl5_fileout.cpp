@@ -89,18 +89,37 @@ FileOutput::~FileOutput()
 
 bool FileOutput::write(const void* data, std::size_t size, bool payload)
 {
-    if (!payload)
-        XXH64_update(m_structure, data, size);
     m_position += size;
     if (m_buffer.size() + size > outputBufferSize)
     {
         if (!flush())
             return false;
         if (size >= outputBufferSize)
+        {
+            if (!payload)
+                XXH64_update(m_structure, data, size);
             return writeOut(static_cast<const char*>(data), size);
+        }
     }
+    if (payload)
+        hashPending();
     m_buffer.append(static_cast<const char*>(data), size);
+    if (payload)
+        m_hashedTo = m_buffer.size();
     return true;
+}
+
+std::uint64_t FileOutput::structureHash()
+{
+    hashPending();
+    return XXH64_digest(m_structure);
+}
+
+void FileOutput::hashPending()
+{
+    // Structure comes in pieces of a few bytes: hashed by the run, not by the piece.
+    XXH64_update(m_structure, m_buffer.data() + m_hashedTo, m_buffer.size() - m_hashedTo);
+    m_hashedTo = m_buffer.size();
 }
 
 bool FileOutput::leaveGap(std::uint64_t size)
@@ -116,6 +135,8 @@ bool FileOutput::leaveGap(std::uint64_t size)
 
 bool FileOutput::flush()
 {
+    hashPending();
+    m_hashedTo = 0;
     const bool written = writeOut(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
     return written;

@@ -23,13 +23,16 @@ public:
     bool leaveGap(std::uint64_t size) override;
     bool flush();
     // Of every byte written except payloads.
-    std::uint64_t structureHash() const { return XXH64_digest(m_structure); }
+    std::uint64_t structureHash();
 
 private:
+    void hashPending();
     bool writeOut(const char* data, std::size_t size);
 
     int m_descriptor;
     std::string m_buffer;
+    // Bytes of the buffer before this are hashed or payload.
+    std::size_t m_hashedTo = 0;
     std::uint64_t m_position = 0;
     std::uint64_t m_written = 0;
     std::uint64_t m_writebackFrom = 0;

@@ -122,6 +122,9 @@ public:
     std::vector<std::string> ancestors;
     std::vector<std::uint16_t> conditionVids;
     std::string iconName;
+    // The image file of an https icon, undecoded: a window makes the bitmap. Themed icons are
+    // looked up by iconName.
+    std::shared_ptr<const std::vector<std::uint8_t>> icon;
     std::shared_ptr<PropertyList> properties;
     std::map<ulvo::Variant, std::unique_ptr<Class>, bool (*)(const ulvo::Variant&, const ulvo::Variant&)>
         variants;

@@ -3,12 +3,14 @@
 #include "setup_kpsids.h"
 #include "setup_schemacache.h"
 #include "setup_schemainheritance.h"
+#include "setup_setupfile.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
 #include "ulvo_fs_folders.h"
 #include "ulvo_itemvalue.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_unitsystem.h"
 
 #include <algorithm>
 
@@ -56,6 +58,12 @@ ulvo::String schemaUtf16(const Item& item, std::uint16_t vid)
     return text;
 }
 
+// Most definitions lack the value: asking first spares making an empty text.
+std::string schemaUtf8IfPresent(const Item& item, std::uint16_t vid)
+{
+    return item.hasValue(vid) ? item.utf8(vid) : std::string();
+}
+
 [[noreturn]] void schemaMissing(const std::string& name)
 {
     throw ulvo::Exception(ulvo::translate("Property not found in schema: %0").arg(name));
@@ -68,8 +76,11 @@ bool schemaFlag6120ByName(const std::string& name)
 
 } // namespace
 
-Schema::Schema(SetupFile* setupFile, const Item& entries, SchemaCache& cache) : m_cache(cache)
+Schema::Schema(SetupFile* setupFile, const Item& entries, SchemaCache& cache)
+    : m_cache(cache), m_units(setupFile ? setupFile->unitSystem() : nullptr)
 {
+    if (!m_units)
+        m_units = std::make_shared<const ulvo::units::UnitSystem>();
     if (entries.isAttached())
         entries.readValue(entries.handle(), VID_COMPATIBILITY_VERSION, m_compatibility);
     const BL5_Item root = BL5_getRoot(m_session.handle());
@@ -179,13 +190,20 @@ void Schema::loadProperties()
                     [&](const Item& item)
                     {
                         auto property = std::make_shared<Property>(item.handle());
-                        if (!property->unitId.empty())
-                            property->unitText = property->unitId;
+                        setUnitText(*property);
                         m_properties[item.utf8(VID_NAME)] = property;
                         queued.push_back(std::move(property));
                     });
     for (const PropertyPtr& property : queued)
         loadSubProperties(*property);
+}
+
+void Schema::setUnitText(Property& property) const
+{
+    if (property.unitId.empty())
+        return;
+    const ulvo::units::UnitDefinition* unit = m_units->findUnit(ulvo::units::UnitID(property.unitId));
+    property.unitText = unit && !unit->displayUnit.empty() ? unit->displayUnit : property.unitId;
 }
 
 void Schema::loadSubProperties(Property& property)
@@ -202,8 +220,7 @@ void Schema::loadSubProperties(Property& property)
                             return;
                         }
                         auto sub = std::make_shared<Property>(child.handle());
-                        if (!sub->unitId.empty())
-                            sub->unitText = sub->unitId;
+                        setUnitText(*sub);
                         property.subProperties.push_back(std::move(sub));
                     });
 }
@@ -261,9 +278,8 @@ void Schema::loadClass(Class& target, const Item& definition)
     schemaFlag(definition, VID_LOGGING_UNIT, target.loggingUnit);
     if (const Item templateItem = schemaFirstChild(definition, TID_TEMPLATE_ITEM); templateItem.isAttached())
         target.templateItem = templateItem.handle();
-    // Icons are the windows' business: the class keeps only the name.
     if (definition.hasValue(VID_ICON))
-        target.iconName = definition.utf8(VID_ICON);
+        loadIcon(target, definition.utf8(VID_ICON));
 
     loadCollections(target, definition);
     loadClassProperties(target, definition);
@@ -271,6 +287,21 @@ void Schema::loadClass(Class& target, const Item& definition)
     loadVariants(target, definition);
 
     finishClass(target);
+}
+
+void Schema::loadIcon(Class& target, const std::string& name)
+{
+    target.iconName = name;
+    if (name.rfind("https:", 0) != 0)
+        return;
+    try
+    {
+        target.icon = m_cache.loadIcon(ulvo::fromUtf8(name.c_str()));
+    }
+    catch (const ulvo::Exception&)
+    {
+        // A class is usable without its picture.
+    }
 }
 
 void Schema::finishClass(Class& target) const
@@ -374,7 +405,8 @@ void Schema::loadClassProperties(Class& target, const Item& definition)
     schemaEachChild(definition, TID_PROPERTY,
                     [&](const Item& item)
                     {
-                        if (const std::string name = item.utf8(VID_PROPERTY_NAME); !name.empty())
+                        if (const std::string name = schemaUtf8IfPresent(item, VID_PROPERTY_NAME);
+                            !name.empty())
                         {
                             const auto found = m_properties.find(name);
                             if (found == m_properties.end())
@@ -491,7 +523,7 @@ void Schema::linkTemplateClasses()
     }
 }
 
-const Class* Schema::findClass(const std::string& name) const
+const Class* Schema::findClass(std::string_view name) const
 {
     const auto found = m_classes.find(name);
     return found != m_classes.end() ? found->second.get() : nullptr;
@@ -504,12 +536,14 @@ const Class* Schema::classOf(const Item& item) const
     // Asked for every item a view shows: the name is read once, into a buffer of its own.
     char buffer[96];
     const int length = BL5_getUtf8(item.handle(), VID_CLASS_NAME, buffer, sizeof buffer);
-    if (length > 0)
+    if (length > static_cast<int>(sizeof buffer))
     {
-        const std::string name = length <= static_cast<int>(sizeof buffer)
-                                     ? std::string(buffer, static_cast<std::size_t>(length - 1))
-                                     : item.utf8(VID_CLASS_NAME);
-        if (const Class* named = findClass(name))
+        if (const Class* named = findClass(item.utf8(VID_CLASS_NAME)))
+            return named->resolveFor(item);
+    }
+    else if (length > 0)
+    {
+        if (const Class* named = findClass(std::string_view(buffer, static_cast<std::size_t>(length - 1))))
             return named->resolveFor(item);
     }
     const BL5_Item parent = BL5_getParent(item.handle());

@@ -14,9 +14,15 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace ulvo::units
+{
+class UnitSystem;
+}
 
 namespace ryn::kps
 {
@@ -35,7 +41,7 @@ public:
     Schema(const Schema&) = delete;
     Schema& operator=(const Schema&) = delete;
 
-    const Class* findClass(const std::string& name) const;
+    const Class* findClass(std::string_view name) const;
     const Class* classOf(const Item& item) const;
     std::shared_ptr<PropertyList> propertiesOf(const Item& item) const;
     PropertyPtr scaleTypeProperty() const;
@@ -52,8 +58,11 @@ private:
     void loadConstants();
     void loadProperties();
     void loadSubProperties(Property& property);
+    // The display text of a property's unit; the unit id itself when the units know no such unit.
+    void setUnitText(Property& property) const;
     void loadClasses();
     void loadClass(Class& target, const Item& definition);
+    void loadIcon(Class& target, const std::string& name);
     void loadCollections(Class& target, const Item& definition);
     void loadClassProperties(Class& target, const Item& definition);
     void loadClassConstants(Class& target, const Item& definition);
@@ -66,10 +75,17 @@ private:
     Brindle5::Session m_session;
     BL5_Item m_body = nullptr;
     SchemaCache& m_cache;
+    std::shared_ptr<const ulvo::units::UnitSystem> m_units;
     std::set<ulvo::String> m_mergedUris;
     std::map<std::pair<std::uint16_t, std::string>, BL5_Item> m_mergeIndex;
     std::uint32_t m_compatibility = 0;
-    std::unordered_map<std::string, std::unique_ptr<Class>> m_classes;
+    // Looked up by a name read into a buffer, without making a string of it.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Class>, NameHash, std::equal_to<>> m_classes;
     std::unordered_map<std::string, PropertyPtr> m_properties;
     std::unordered_map<std::string, ConstantPtr> m_constants;
     std::unordered_map<std::string, std::vector<std::string>> m_bases;

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 #include <vector>
 
@@ -71,6 +73,45 @@ void cacheMakeFolders(const std::string& base, const std::string& file)
         if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
             cacheMalformed();
     }
+}
+
+bool cacheIsImage(const std::vector<std::uint8_t>& bytes)
+{
+    const auto startsWith = [&](std::initializer_list<std::uint8_t> magic)
+    { return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin()); };
+    return startsWith({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) || startsWith({0xFF, 0xD8, 0xFF}) ||
+           startsWith({'G', 'I', 'F', '8'}) || startsWith({'B', 'M'});
+}
+
+// The whole file when it is an image no larger than the icon cap; else none.
+IconImage cacheReadIcon(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return nullptr;
+    struct stat info
+    {
+    };
+    std::vector<std::uint8_t> bytes;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+              static_cast<std::uint64_t>(info.st_size) <= SchemaCache::kIconBodyLimit;
+    if (ok)
+    {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (ok && done < bytes.size())
+        {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? static_cast<std::size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    if (!ok || !cacheIsImage(bytes))
+        return nullptr;
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }
 
 } // namespace
@@ -150,7 +191,8 @@ std::unique_ptr<Brindle5::LegacySession> SchemaCache::open(const ulvo::String& p
     return session;
 }
 
-std::unique_ptr<Brindle5::LegacySession> SchemaCache::loadSchema(const ulvo::String& uri)
+template<class Load>
+auto SchemaCache::guarded(Load load)
 {
     // A handler run while the download is awaited finds the cache busy on its own thread.
     if (m_loadingThread.load() == std::this_thread::get_id())
@@ -162,22 +204,47 @@ std::unique_ptr<Brindle5::LegacySession> SchemaCache::loadSchema(const ulvo::Str
         std::atomic<std::thread::id>& thread;
         ~Leave() { thread = std::thread::id(); }
     } leave{m_loadingThread};
-    return loadLocked(uri);
+    return load();
 }
 
-std::unique_ptr<Brindle5::LegacySession> SchemaCache::loadLocked(const ulvo::String& uri)
+std::unique_ptr<Brindle5::LegacySession> SchemaCache::loadSchema(const ulvo::String& uri)
+{
+    return guarded(
+        [&]
+        {
+            const ulvo::String path =
+                localFileLocked(uri, kSchemaBodyLimit, ulvo::translate("Failed to fetch schema: \"%0\""));
+            auto session = open(path);
+            m_paths[uri] = path;
+            return session;
+        });
+}
+
+IconImage SchemaCache::loadIcon(const ulvo::String& uri)
+{
+    return guarded(
+        [&]
+        {
+            const ulvo::String path =
+                localFileLocked(uri, kIconBodyLimit, ulvo::translate("Failed to fetch icon: \"%0\""));
+            IconImage icon = cacheReadIcon(ulvo::toUtf8(path));
+            if (!icon)
+                throw ulvo::Exception(ulvo::translate("Failed to load icon: \"%0\"").arg(path));
+            m_paths[uri] = path;
+            return icon;
+        });
+}
+
+ulvo::String SchemaCache::localFileLocked(const ulvo::String& uri, std::uint64_t limit,
+                                          const ulvo::String& fetchFailure)
 {
     if (const auto known = m_paths.find(uri); known != m_paths.end())
-        return open(known->second);
+        return known->second;
     if (!m_sharedFolder.empty())
     {
         const ulvo::String shipped = cachePath(m_sharedFolder, uri);
         if (cacheFileExists(ulvo::toUtf8(shipped)))
-        {
-            auto session = open(shipped);
-            m_paths[uri] = shipped;
-            return session;
-        }
+            return shipped;
     }
     const ulvo::String path = cachePath(m_folder, uri);
     const std::string local = ulvo::toUtf8(path);
@@ -186,15 +253,18 @@ std::unique_ptr<Brindle5::LegacySession> SchemaCache::loadLocked(const ulvo::Str
     cacheMakeFolders(ulvo::toUtf8(m_folder), local);
     const bool exists = cacheFileExists(local);
     if (!exists || (!m_preferCached && ::access(local.c_str(), W_OK) == 0))
-        fetch(uri, path);
+        fetchWithin(uri, path, limit);
     if (!cacheFileExists(local))
-        throw ulvo::Exception(ulvo::translate("Failed to fetch schema: \"%0\"").arg(uri));
-    auto session = open(path);
-    m_paths[uri] = path;
-    return session;
+        throw ulvo::Exception(ulvo::String(fetchFailure).arg(uri));
+    return path;
 }
 
 bool SchemaCache::fetch(const ulvo::String& uri, const ulvo::String& localPath)
+{
+    return fetchWithin(uri, localPath, kSchemaBodyLimit);
+}
+
+bool SchemaCache::fetchWithin(const ulvo::String& uri, const ulvo::String& localPath, std::uint64_t limit)
 {
     const std::string target = ulvo::toUtf8(localPath);
     const std::string temporary = target + ".download";
@@ -207,7 +277,7 @@ bool SchemaCache::fetch(const ulvo::String& uri, const ulvo::String& localPath)
     bool ok = false;
     try
     {
-        ok = m_fetcher && m_fetcher(ulvo::toUtf8(uri), fd, kSchemaBodyLimit);
+        ok = m_fetcher && m_fetcher(ulvo::toUtf8(uri), fd, limit);
     }
     catch (const std::exception&)
     {

@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide cache of setup schemas: a URI names a file below the per-user cache folder,
-// downloaded when needed and opened as a storage session. Copies shipped in the all-users data
-// folder are used first and never downloaded.
+// The process-wide cache of setup schemas and class icons: a URI names a file below the per-user
+// cache folder, downloaded when needed and opened, a schema as a storage session, an icon as the
+// image file's bytes for a window to decode. Copies shipped in the all-users data folder are used
+// first and never downloaded.
 #include "ulvo_brindlesession.h"
 #include "ulvo_string.h"
 
@@ -13,9 +14,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace ryn::kps
 {
+
+// The bytes of a PNG, JPEG, GIF or BMP file, not decoded.
+using IconImage = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 class SchemaCache
 {
@@ -32,6 +37,9 @@ public:
     // "Failed to load schema: \"%0\""; ulvo::InternalException "Schema cache re-entered" when
     // called again on the thread that waits for a download.
     std::unique_ptr<Brindle5::LegacySession> loadSchema(const ulvo::String& uri);
+    // Throws as loadSchema, with "Failed to fetch icon: \"%0\"" and "Failed to load icon: \"%0\""
+    // when the file is no image of a known kind or is larger than kIconBodyLimit.
+    IconImage loadIcon(const ulvo::String& uri);
     // Downloads into the local path through a ".download" file beside it; true on success. The
     // previous file is untouched on failure.
     bool fetch(const ulvo::String& uri, const ulvo::String& localPath);
@@ -43,10 +51,16 @@ public:
     static ulvo::String cachePath(const ulvo::String& folder, const ulvo::String& uri);
 
     static constexpr std::uint64_t kSchemaBodyLimit = 64u << 20;
+    static constexpr std::uint64_t kIconBodyLimit = 4u << 20;
 
 private:
+    template<class Load>
+    auto guarded(Load load);
+    // The local file of a URI, downloaded first when the rules ask; throws `fetchFailure`.
+    ulvo::String localFileLocked(const ulvo::String& uri, std::uint64_t limit,
+                                 const ulvo::String& fetchFailure);
+    bool fetchWithin(const ulvo::String& uri, const ulvo::String& localPath, std::uint64_t limit);
     std::unique_ptr<Brindle5::LegacySession> open(const ulvo::String& path) const;
-    std::unique_ptr<Brindle5::LegacySession> loadLocked(const ulvo::String& uri);
 
     mutable std::mutex m_mutex;
     // The thread inside a load, which may be waiting for a download.

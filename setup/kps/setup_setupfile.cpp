@@ -7,6 +7,7 @@
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_unitsystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,6 +86,7 @@ SetupFile::SetupFile()
     m_undo.setSession(&m_session);
     m_undo.addListener(this);
     tagRoot();
+    m_unitSystem = std::make_shared<const ulvo::units::UnitSystem>();
 }
 
 SetupFile::~SetupFile()

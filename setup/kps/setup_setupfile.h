@@ -13,7 +13,11 @@
 namespace ulvo
 {
 class MacroCommand;
+namespace units
+{
+class UnitSystem;
 }
+} // namespace ulvo
 
 namespace ryn::kps
 {
@@ -67,6 +71,13 @@ public:
     // Built on first use from the schema entries of the document's root; throws ulvo::Exception
     // when it cannot be built, and tries again on the next call.
     Schema& schema();
+    // Shared with the schema, whose property unit texts it gives; the predefined catalogue unless
+    // another is set before the schema is built.
+    std::shared_ptr<const ulvo::units::UnitSystem> unitSystem() const { return m_unitSystem; }
+    void setUnitSystem(std::shared_ptr<const ulvo::units::UnitSystem> system)
+    {
+        m_unitSystem = std::move(system);
+    }
 
     // The root's compatibility version; 0 when absent.
     std::uint32_t version() const;
@@ -150,6 +161,7 @@ private:
     BL5_Item m_loggerItem = nullptr;
     SchemaCache* m_schemaCache = nullptr;
     std::unique_ptr<Schema> m_schema;
+    std::shared_ptr<const ulvo::units::UnitSystem> m_unitSystem;
     int m_updateDepth = 0;
     int m_undoSuspensions = 0;
     std::vector<SetupUpdateListener*> m_updateListeners;

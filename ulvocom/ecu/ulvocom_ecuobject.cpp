@@ -216,25 +216,42 @@ std::int64_t EcuObject::cellOffset(const Dimensions& cell, ICalibration* calibra
 {
     if (cell.empty())
         return 0;
-    return Dimensions::toOffset(layoutSizes(calibration), cell, m_indexMode);
+    return Dimensions::toOffset(stampedLayoutSizes(calibration), cell, m_indexMode);
+}
+
+Dimensions EcuObject::stampedLayoutSizes(ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    if (!context)
+        return layoutSizes(calibration);
+    const std::uint32_t revision = context->changeCounter();
+    const std::uint32_t generation = owner() ? owner()->changeCount() : 0;
+    if (!m_sizesReady || context != m_sizesCalibration.get() || revision != m_sizesRevision ||
+        generation != m_sizesGeneration)
+    {
+        m_sizes = layoutSizes(calibration);
+        m_sizesCalibration = context;
+        m_sizesRevision = revision;
+        m_sizesGeneration = generation;
+        m_sizesReady = true;
+    }
+    return m_sizes;
 }
 
 EcuDataRef EcuObject::elementDataRef(const Dimensions& cell, ICalibration* calibration) const
 {
-    EcuDataRef ref = m_ref;
-    if (!ref.hasAddress())
-        return ref;
+    if (!m_ref.hasAddress())
+        return m_ref;
     const std::int64_t offset = cellOffset(cell, calibration);
-    if (offset < 0)
-    {
-        // A cell outside the item names no memory, so nothing reads or writes before the item.
-        ref.address = EcuDataRef::kNoAddress;
-        return ref;
-    }
+    // A cell outside the item names no memory, so nothing reads or writes before the item.
     const std::uint32_t stride = m_ref.byteCount + m_padding;
-    ref.address = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_ref.address) +
-                                            static_cast<std::uint32_t>(offset) * stride);
-    return ref;
+    const std::int32_t address = offset < 0
+                                     ? EcuDataRef::kNoAddress
+                                     : static_cast<std::int32_t>(static_cast<std::uint32_t>(m_ref.address) +
+                                                                 static_cast<std::uint32_t>(offset) * stride);
+    // Built whole, not patched: a reference stored in parts and returned in one register stalls
+    // the load that returns it.
+    return EcuDataRef{address, m_ref.byteCount, m_ref.page};
 }
 
 std::uint32_t EcuObject::valueType(ICalibration* calibration) const
@@ -273,16 +290,16 @@ Enumeration* EcuObject::enumeration(ICalibration*) const
 void EcuObject::onCalibrationBound(ICalibration*)
 {
     m_layoutReady = false;
+    m_sizesReady = false;
     layout();
 }
 
-const EcuObject::RawLayout& EcuObject::layout() const
+const EcuObject::RawLayout& EcuObject::makeLayout() const
 {
-    if (m_layoutReady)
-        return m_layout;
     const std::uint32_t type = valueType();
     const std::uint32_t count = type != 0 ? Var::sizeOf(type) : m_ref.byteCount;
     RawLayout fresh;
+    fresh.type = type;
     EcuRaw mask;
     if (count != 0)
     {
@@ -334,7 +351,7 @@ Var EcuObject::valueFromRaw(const EcuRaw& raw) const
     value = shiftedRight(shiftedLeft(value, l.leftShift), l.rightShift) & l.fieldMask;
     if ((value & l.signBit) != 0)
         value |= ~(l.signBit | (l.signBit - 1));
-    return Var(value, valueType());
+    return Var(value, l.type);
 }
 
 EcuRaw EcuObject::extractRaw(const Var& value) const
@@ -461,6 +478,7 @@ void EcuObject::clearDerived()
 {
     m_valueType = 0;
     m_layoutReady = false;
+    m_sizesReady = false;
 }
 
 std::uint32_t EcuObject::endianMode() const

@@ -44,6 +44,8 @@ public:
             Mapped
         } kind = Order::Same;
         std::uint8_t count = 8;
+        // The value type the layout was made for.
+        std::uint32_t type = 0;
     };
 
     // Address -1 and one byte unless a reference is given.
@@ -179,7 +181,11 @@ protected:
 
 private:
     // The layout as the value type, endian mode, mask and shift give it, made on first use.
-    const RawLayout& layout() const;
+    const RawLayout& layout() const { return m_layoutReady ? m_layout : makeLayout(); }
+    const RawLayout& makeLayout() const;
+    // layoutSizes, kept while the calibration, its change counter and the definition's change
+    // count stay: axis sizes follow only those (or attributesChanged).
+    Dimensions stampedLayoutSizes(ICalibration* calibration) const;
     void clearDerived();
 
     EcuDataRef m_ref;
@@ -197,6 +203,12 @@ private:
     mutable RawLayout m_layout;
     mutable bool m_layoutReady = false;
     mutable EcuRaw m_rawMask;
+    mutable Dimensions m_sizes;
+    // Weak, so that a new calibration at a freed one's address is not taken for it.
+    mutable ulvo::GuardedPtr<ICalibration> m_sizesCalibration;
+    mutable std::uint32_t m_sizesRevision = 0;
+    mutable std::uint32_t m_sizesGeneration = 0;
+    mutable bool m_sizesReady = false;
     std::uint32_t m_indexMode = 1;
     mutable std::vector<const EcuObject*> m_sharing;
     mutable bool m_sharingBuilt = false;

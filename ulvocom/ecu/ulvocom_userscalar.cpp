@@ -240,10 +240,49 @@ const UserScalar::Scaling& UserScalar::ensureScaling(ICalibration* calibration, 
     return m_scaling;
 }
 
+const std::vector<UserScalar::ChainStep>* UserScalar::plainChain(ICalibration* calibration) const
+{
+    ensureScaling(calibration, 0);
+    if (m_chainKnown)
+        return m_chainPlain ? &m_chain : nullptr;
+    std::vector<ChainStep> steps;
+    bool plain = true;
+    const UserScalar* scalar = this;
+    for (int depth = 0; scalar && scalar->isEnabled(); ++depth)
+    {
+        const Scaling& own = scalar->ensureScaling(calibration, depth);
+        if ((scalar->m_hasTable && scalar->m_table) || !own.baseKnown || own.gain.type() != Var::kDouble ||
+            own.offset.type() != Var::kDouble)
+        {
+            plain = false;
+            break;
+        }
+        steps.push_back({std::bit_cast<double>(own.gain.payload()),
+                         std::bit_cast<double>(own.offset.payload()), own.unitScale, own.unitOffset});
+        scalar = scalar->baseAt(calibration, depth);
+    }
+    m_chain = plain ? std::move(steps) : std::vector<ChainStep>();
+    m_chainPlain = plain;
+    m_chainKnown = true;
+    return m_chainPlain ? &m_chain : nullptr;
+}
+
 Var UserScalar::realFromRawAt(const Var& raw, ICalibration* calibration, int depth) const
 {
     if (!isEnabled())
         return raw;
+    // The same products and sums as the walk below, in the same order, without its calls.
+    if (depth == 0 && raw.type() == Var::kDouble)
+        if (const std::vector<ChainStep>* steps = plainChain(calibration))
+        {
+            double real = std::bit_cast<double>(raw.payload());
+            for (const ChainStep& step : *steps)
+                real = real * step.gain + step.offset;
+            for (auto step = steps->rbegin(); step != steps->rend(); ++step)
+                if (!(step->unitScale == 1.0 && step->unitOffset == 0.0))
+                    real = real * step->unitScale + step->unitOffset;
+            return Var::fromDouble(real);
+        }
     // A copy: a base that names this scalar again may refresh the cache under a reference.
     const Scaling own = ensureScaling(calibration, depth);
     Var real = m_hasTable && m_table ? m_table->toReal(raw) : scaled(raw, own.gain, own.offset);
@@ -380,6 +419,7 @@ void UserScalar::setEnabled(bool enabled)
 void UserScalar::invalidateCaches() const
 {
     m_scaling = Scaling();
+    m_chainKnown = false;
 }
 
 void UserScalar::changed()

@@ -6,6 +6,8 @@
 #include "ulvo_exception.h"
 #include "ulvo_refcount.h"
 
+#include <vector>
+
 namespace ulvocom
 {
 
@@ -142,6 +144,15 @@ private:
         bool unitIsIdentity() const { return unitScale == 1.0 && unitOffset == 0.0; }
     };
 
+    // One scalar's steps on a chain whose scalars all scale doubles by fixed numbers.
+    struct ChainStep
+    {
+        double gain;
+        double offset;
+        double unitScale;
+        double unitOffset;
+    };
+
     // The walks along bases carry their depth, so that a dynamic base naming the scalar itself
     // or a cycle ends after kMaxChain steps, and the calibration resolved once at their start.
     UserScalar* baseAt(ICalibration* calibration, int depth) const;
@@ -152,6 +163,9 @@ private:
     ulvo::units::UnitID displayUnitsAt(ICalibration* calibration, int depth) const;
     bool isRealAt(ICalibration* calibration, int depth) const;
     const Scaling& ensureScaling(ICalibration* calibration, int depth) const;
+    // The chain from this scalar as plain steps, or null where a scalar on it needs the typed
+    // walk (a table, a units option, a number that is not a double).
+    const std::vector<ChainStep>* plainChain(ICalibration* calibration) const;
     Var optionValue(std::int32_t index, const Var& fallback, double missing, ICalibration* calibration) const;
     Var drivenValue(std::int32_t option, const Var& fixed, const Var& factor, const Var& addend,
                     bool multiplies, const Var& optionDefault, double missing,
@@ -185,6 +199,11 @@ private:
     mutable UserScalar* m_dynamicBase = nullptr;
     mutable Var m_dynamicKey;
     mutable Scaling m_scaling;
+    // Kept under the same stamp as the scaling: every scalar on the chain is in the same
+    // definition, whose count moves with each of their changes.
+    mutable std::vector<ChainStep> m_chain;
+    mutable bool m_chainKnown = false;
+    mutable bool m_chainPlain = false;
 };
 
 } // namespace ulvocom

@@ -219,6 +219,9 @@ void XYPlotPanel::refreshAutoRanges()
     if (any)
     {
         m_colourTableStale = true;
+        // Other ranges take other room for their labels.
+        if (layOut())
+            m_canvas.invalidate();
         requestThreadDataLater();
     }
 }
@@ -527,8 +530,12 @@ void XYPlotPanel::requestThreadData()
     m_requestQueued = false;
     if (!IsShown() || m_project == nullptr)
         return;
+    bool refreshed = false;
     for (XYPlotAxis& axis : m_axes)
-        axis.refreshChannelRange(m_project);
+        refreshed = axis.refreshChannelRange(m_project) || refreshed;
+    // Ranges known only once the log is read (a restored view) take their labels' room.
+    if (refreshed && layOut())
+        m_canvas.invalidate();
     m_settings.axes = m_axes;
     m_settings.plotWidth = m_plotRect.width;
     m_settings.plotHeight = m_plotRect.height;

@@ -131,6 +131,8 @@ void XYPlotView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
+    // Each hosting fills the caption again: one configure button however often.
+    info->buttons().clear();
     DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
                                         [self = ulvo::GuardedPtr<XYPlotView>(this)]
                                         {

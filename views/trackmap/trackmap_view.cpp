@@ -42,16 +42,20 @@ ulvo::String table(int padding)
     return ulvo::String(kTable).arg(padding);
 }
 
+// The report's pictures are files written beside its page, named without their extension here:
+// they are the page's own names, not the program's picture resources.
+constexpr const wchar_t* kPictureExtension = L".png";
+
 const wchar_t* segmentIcon(TrackSegment::Type type)
 {
     switch (type)
     {
     case TrackSegment::Straight:
-        return L"track_straight.png";
+        return L"track_straight";
     case TrackSegment::LeftTurn:
-        return L"track_left_turn.png";
+        return L"track_left_turn";
     case TrackSegment::RightTurn:
-        return L"track_right_turn.png";
+        return L"track_right_turn";
     }
     return nullptr;
 }
@@ -95,7 +99,7 @@ ulvo::String trackReportPage(const Track& track, const ulvo::String& driver, con
         const bool straight = segment.kind == TrackSegment::Straight;
         page += straight ? L"<tr><td>" : L"<tr><td rowspan=\"3\">";
         if (const wchar_t* icon = segmentIcon(segment.kind))
-            page += ulvo::String(L"<img src=\"") + icon + L"\" />";
+            page += ulvo::String(L"<img src=\"") + icon + kPictureExtension + L"\" />";
         page += ulvo::escapeEntities(segment.name) + L"</td>";
         if (straight)
             page += L"<td></td><td></td></tr>";
@@ -322,15 +326,16 @@ void TrackView::printTrackReport()
     const ulvo::String folder = ulvo::fs::join(ulvo::fs::tempPath(), ulvo::uuidToString(ulvo::Uuid(true)));
     ulvo::fs::createDirectories(folder);
     const std::pair<const wchar_t*, const wchar_t*> images[] = {
-        {L"icon_track_turn_left_png", L"track_left_turn.png"},
-        {L"icon_track_turn_right_png", L"track_right_turn.png"},
-        {L"icon_track_straight_png", L"track_straight.png"},
-        {L"ulvo_logo_150_png", L"logo.png"}};
+        {L"icon_track_turn_left_png", L"track_left_turn"},
+        {L"icon_track_turn_right_png", L"track_right_turn"},
+        {L"icon_track_straight_png", L"track_straight"},
+        {L"ulvo_logo_150_png", L"logo"}};
     for (const auto& [resource, name] : images)
     {
         const wxBitmap picture = ulvo::gui::wx::ThemedPngIcon(resource).getBitmap(this);
         if (picture.IsOk())
-            picture.SaveFile(ulvo::fs::join(folder, name), wxBITMAP_TYPE_PNG);
+            picture.SaveFile(ulvo::fs::join(folder, ulvo::String(name) + kPictureExtension),
+                             wxBITMAP_TYPE_PNG);
     }
     {
         TrackPrintProgressDialog progress(this);

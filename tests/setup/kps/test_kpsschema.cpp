@@ -160,6 +160,42 @@ TEST_F(KpsSchema, ASecondDefinitionOfAClassAddsToTheFirst)
     EXPECT_EQ(box->itemType, kTidBox);
 }
 
+TEST_F(KpsSchema, HttpsIconsComeFromTheCacheAndFailuresLeaveNone)
+{
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+    m_documents["https://h/i/box.png"] = png;
+    const Node schemaBody = body();
+    schemaBody.addClass("kps.box", kTidBox).text(kps::VID_ICON, "https://h/i/box.png");
+    schemaBody.addClass("kps.gone", kTidBox).text(kps::VID_ICON, "https://h/i/gone.png");
+    schemaBody.addClass("kps.themed", kTidBox).text(kps::VID_ICON, "gauge_round");
+    const kps::Class* box = schema().findClass("kps.box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->icon);
+    EXPECT_EQ(std::string(box->icon->begin(), box->icon->end()), png);
+    const kps::Class* gone = schema().findClass("kps.gone");
+    EXPECT_FALSE(gone->icon);
+    EXPECT_EQ(gone->iconName, "https://h/i/gone.png");
+    const kps::Class* themed = schema().findClass("kps.themed");
+    EXPECT_FALSE(themed->icon);
+    EXPECT_EQ(themed->iconName, "gauge_round");
+    EXPECT_EQ(m_fetches.count("gauge_round"), 0u);
+}
+
+TEST_F(KpsSchema, PropertyUnitsShowTheirDisplayText)
+{
+    const Node scale = body().add(kps::TID_PROPERTY, "kps.scale_type").text(kps::VID_UNIT_ID, "m/s/s");
+    scale.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8101).text(kps::VID_UNIT_ID, "acceleration:G");
+    scale.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8102).text(kps::VID_UNIT_ID, "furlongs");
+    scale.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8103);
+    const kps::PropertyPtr property = schema().scaleTypeProperty();
+    ASSERT_TRUE(property);
+    EXPECT_EQ(ulvo::toUtf8(property->unitText), "m/s²");
+    ASSERT_EQ(property->subProperties.size(), 3u);
+    EXPECT_EQ(property->subProperties[0]->unitText, "G");
+    EXPECT_EQ(property->subProperties[1]->unitText, "furlongs");
+    EXPECT_EQ(property->subProperties[2]->unitText, "");
+}
+
 TEST_F(KpsSchema, DerivedClassesInheritAndOverride)
 {
     const Node b = body();

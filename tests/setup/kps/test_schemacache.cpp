@@ -45,9 +45,10 @@ protected:
     kps::SchemaCache makeCache()
     {
         return kps::SchemaCache(ulvo::fromUtf8(cacheFolder().c_str()), ulvo::fromUtf8(sharedFolder().c_str()),
-                                [this](const std::string& uri, int fd, std::uint64_t)
+                                [this](const std::string& uri, int fd, std::uint64_t limit)
                                 {
                                     ++fetches;
+                                    lastLimit = limit;
                                     seenUris.push_back(uri);
                                     const std::string body = serving;
                                     const std::size_t size = failing ? body.size() / 2 : body.size();
@@ -69,6 +70,7 @@ protected:
     std::string serving;
     bool failing = false;
     int fetches = 0;
+    std::uint64_t lastLimit = 0;
     std::vector<std::string> seenUris;
 };
 
@@ -165,6 +167,59 @@ TEST_F(SchemaCacheTest, ShippedCopiesAreUsedFirstAndNeverDownloaded)
     serving = m_first;
     EXPECT_EQ(classIn(*makeCache().loadSchema("https://h/s.kpschema")), "kps.second");
     EXPECT_EQ(fetches, 0);
+}
+
+const std::string kPngBytes = std::string("\x89PNG\r\n\x1a\n", 8) + "IHDR and the rest";
+
+TEST_F(SchemaCacheTest, IconsAreTheImageFilesBytesDownloadedUnderTheIconCap)
+{
+    kps::SchemaCache cache = makeCache();
+    serving = kPngBytes;
+    const kps::IconImage icon = cache.loadIcon("https://Icons.Example/i/gauge.png");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(std::string(icon->begin(), icon->end()), kPngBytes);
+    EXPECT_EQ(lastLimit, 4u << 20);
+    EXPECT_TRUE(fs::exists(cacheFolder() + "/icons.example/i/gauge.png"));
+    cache.loadIcon("https://Icons.Example/i/gauge.png");
+    EXPECT_EQ(fetches, 1);
+}
+
+TEST_F(SchemaCacheTest, IconsThatCannotBeHadOrReadFail)
+{
+    const std::string uri = "https://h/i/a.png";
+    const std::string path = cacheFolder() + "/h/i/a.png";
+    const std::string loadFailure = "Failed to load icon: \"" + path + "\"";
+    struct Case
+    {
+        const char* what;
+        std::string served;
+        bool failing;
+        std::string cached;
+        std::string message;
+    };
+    const std::string oversize = kPngBytes + std::string((4u << 20) - kPngBytes.size() + 1, '\0');
+    const Case cases[] = {
+        {"no download, no copy", kPngBytes, true, "", "Failed to fetch icon: \"" + uri + "\""},
+        {"an error page", "<html>not found</html>", false, "", loadFailure},
+        {"an empty file", "", false, "", loadFailure},
+        {"above the cap", oversize, false, "", loadFailure},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(cacheFolder());
+        serving = c.served;
+        failing = c.failing;
+        try
+        {
+            makeCache().loadIcon(ulvo::fromUtf8(uri.c_str()));
+            ADD_FAILURE() << "loaded";
+        }
+        catch (const ulvo::Exception& e)
+        {
+            EXPECT_EQ(ulvo::toUtf8(e.message()), c.message);
+        }
+    }
 }
 
 TEST_F(SchemaCacheTest, UrisThatWouldLeaveTheCacheAreMalformed)

@@ -264,4 +264,46 @@ TEST_F(FsQueryTest, SameFilesAndInside)
     EXPECT_TRUE(fs::isInside("/", path("a")));
 }
 
+TEST(FsPathText, CleaningTrimsAndTurnsFileAddressesIntoPaths)
+{
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* clean;
+    } cases[] = {
+        {L"  /data/logs \t\n", L"/data/logs"},
+        {L"file:///data/my%20logs/%C3%A9t%C3%A9", L"/data/my logs/\u00e9t\u00e9"},
+        {L"FILE://localhost/x", L"/x"},
+        {L"file:///a%2", L"/a%2"},
+        {L"file://server/share", L"file://server/share"},
+        {L"C:\\logs\\a", L"C:\\logs\\a"},
+        {L"/", L"/"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::cleanPathText(c.text), String(c.clean)) << c.text;
+}
+
+TEST_F(FsQueryTest, ParentExistsAsksAboutTheFolderAbove)
+{
+    folder_.write("f.txt", "x");
+    EXPECT_TRUE(fs::parentExists(path("missing")));
+    EXPECT_TRUE(fs::parentExists(path("missing/")));
+    EXPECT_FALSE(fs::parentExists(path("gone/missing")));
+    // A file is no folder to hold anything.
+    EXPECT_FALSE(fs::parentExists(path("f.txt/missing")));
+    EXPECT_FALSE(fs::parentExists(L"/"));
+    EXPECT_FALSE(fs::parentExists(L"relative"));
+}
+
+TEST(FsWildcards, AnyPatternMatchesWithoutRegardToCase)
+{
+    const std::vector<String> patterns = {L"*.rynp", L"data??.csv"};
+    EXPECT_TRUE(fs::matchesAnyWildcard(L"/p/New.RYNP", patterns));
+    EXPECT_TRUE(fs::matchesAnyWildcard(L"DATA01.csv", patterns));
+    EXPECT_FALSE(fs::matchesAnyWildcard(L"data1.csv", patterns));
+    EXPECT_FALSE(fs::matchesAnyWildcard(L"new.rynp.bak", patterns));
+    EXPECT_FALSE(fs::matchesAnyWildcard(L"x", {}));
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include "ulvocom_userscalar.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -80,6 +82,7 @@ inline void TestItem::setAxes(std::initializer_list<std::uint32_t> sizes)
     axes.clear();
     for (const std::uint32_t size : sizes)
         axes.push_back(std::make_shared<TestAxis>(size));
+    attributesChanged();
 }
 
 // A calibration over a byte image; bytes past the image read as 0.
@@ -101,8 +104,21 @@ public:
     EcuRaw peekRaw(const EcuDataRef& ref) override
     {
         EcuRaw raw(ref.byteCount);
+        const std::uint64_t start = ref.start();
+        if constexpr (std::endian::native == std::endian::little)
+            if (start <= image.size() && image.size() - start >= 8)
+            {
+                // One 8-byte word, not a byte walk: bytes stored one by one stall the 8-byte load
+                // that reads them.
+                std::uint64_t word = 0;
+                std::memcpy(&word, image.data() + start, 8);
+                if (raw.count < 8)
+                    word &= (std::uint64_t{1} << (8 * raw.count)) - 1;
+                std::memcpy(raw.bytes.data(), &word, 8);
+                return raw;
+            }
         for (std::uint32_t i = 0; i < raw.count; ++i)
-            raw.bytes[i] = byteAt(ref.start() + i);
+            raw.bytes[i] = byteAt(start + i);
         return raw;
     }
     bool writeRawMasked(const EcuDataRef& ref, const EcuRaw& raw, const EcuRaw& mask, std::uint8_t,

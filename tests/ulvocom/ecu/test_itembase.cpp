@@ -222,6 +222,40 @@ TEST(EcuCells, CellsOutsideTheItemNameNoMemory)
     EXPECT_EQ(sized.byteSize(), 17u);
 }
 
+// An axis whose cell count is a byte of the calibration, as a variable-length axis keeps it.
+class CountedAxis : public TestItem
+{
+public:
+    explicit CountedAxis(ulvocom::Ort* owner) : TestItem(owner, L"count", EcuDataRef{0x60, 1, 0}) {}
+    std::uint32_t cellCount(ulvocom::ICalibration* calibration = nullptr) const override
+    {
+        return static_cast<std::uint32_t>(readValue({}, nullptr, calibration).payload());
+    }
+};
+
+TEST(EcuCells, AxisSizesFollowTheCalibrationAndTheDefinition)
+{
+    Definition d;
+    TestItem& table = d.add<TestItem>(L"table", EcuDataRef{0x10, 1, 0});
+    table.axes = {std::make_shared<CountedAxis>(d.ort.get())};
+    d.image().setBytes(0x60, {2});
+    EXPECT_FALSE(table.elementDataRef({3}).hasAddress());
+
+    d.calibration->writeBytes(EcuDataRef{0x60, 1, 0}, {5}, 0, 0);
+    EXPECT_EQ(table.elementDataRef({3}).address, 0x13);
+
+    table.setAxes({2});
+    EXPECT_FALSE(table.elementDataRef({3}).hasAddress());
+    // Another calibration has its own sizes.
+    ecutest::FakeCalibration other(d.ort.get(), 0x100);
+    table.axes = {std::make_shared<CountedAxis>(d.ort.get())};
+    d.ort->bumpChangeCount();
+    other.setBytes(0x60, {4});
+    EXPECT_EQ(table.elementDataRef({3}, &other).address, 0x13);
+    EXPECT_EQ(table.elementDataRef({3}).address, 0x13);
+    EXPECT_FALSE(table.elementDataRef({5}).hasAddress());
+}
+
 TEST(EcuItemMemory, OverlapsRangeAgreesWithAByteWalk)
 {
     Definition d;

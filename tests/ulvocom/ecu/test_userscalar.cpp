@@ -89,6 +89,30 @@ TEST(UserScalar, BasesApplyAfterAndUndoBefore)
     EXPECT_EQ(tabled.rawFromReal(there).toDouble(), 5);
 }
 
+TEST(UserScalar, ChainsFollowEveryChangeOfTheirBases)
+{
+    Definition d;
+    auto& own = linearScalar(d, L"own", 0.1, 0.7);
+    auto& middle = linearScalar(d, L"middle", 3.3, -0.2);
+    auto& last = linearScalar(d, L"last", 1.7, 0.3);
+    own.setUserScalar(middle.position());
+    middle.setUserScalar(last.position());
+    const double x = 0.9;
+    EXPECT_EQ(own.realFromRaw(real(x)).toDouble(), ((x * 0.1 + 0.7) * 3.3 - 0.2) * 1.7 + 0.3);
+
+    last.setGain(real(2.5));
+    EXPECT_EQ(own.realFromRaw(real(x)).toDouble(), ((x * 0.1 + 0.7) * 3.3 - 0.2) * 2.5 + 0.3);
+    // A disabled base passes its input on and its own bases with it.
+    middle.setEnabled(false);
+    EXPECT_EQ(own.realFromRaw(real(x)).toDouble(), x * 0.1 + 0.7);
+    middle.setEnabled(true);
+    middle.setGain(Var::fromSigned(2, Var::kI32));
+    EXPECT_EQ(own.realFromRaw(real(x)).toDouble(), ((x * 0.1 + 0.7) * 2 - 0.2) * 2.5 + 0.3);
+    // An integer raw takes the typed arithmetic all the way.
+    EXPECT_EQ(own.realFromRaw(Var::fromSigned(10, Var::kI32)).toDouble(),
+              ((10 * 0.1 + 0.7) * 2 - 0.2) * 2.5 + 0.3);
+}
+
 TEST(UserScalar, ChainsAreBoundOnlyWithoutCyclesAndUpTo255Bases)
 {
     for (const int length : {1, 2, 255, 256})

@@ -2,6 +2,7 @@
 
 #include "ulvo_exception.h"
 #include "ulvo_fs_path.h"
+#include "ulvo_wildcard.h"
 
 #include "os/drives.h"
 
@@ -330,6 +331,76 @@ bool isInside(const String& folder, const String& path)
             return false;
         current = parent;
     }
+    return false;
+}
+
+} // namespace ulvo::fs
+
+namespace ulvo::fs
+{
+namespace
+{
+
+int hexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+// The address's escapes are UTF-8 bytes; a broken escape stays as written.
+String decodeFileUrlPath(const String& path)
+{
+    std::string bytes;
+    const std::wstring text = path.ToStdWstring();
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const int high = i + 2 < text.size() && text[i] == L'%' ? hexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(text[i + 2]) : -1;
+        if (low >= 0)
+        {
+            bytes.push_back(char(high * 16 + low));
+            i += 2;
+            continue;
+        }
+        bytes += String(text.substr(i, 1)).utf8_string();
+    }
+    return String::FromUTF8(bytes.c_str(), bytes.size());
+}
+
+} // namespace
+
+String cleanPathText(const String& text)
+{
+    String path = trimmed(text);
+    static const String scheme = L"file://";
+    if (path.length() < scheme.length() || String(path.substr(0, scheme.length())).Lower() != scheme)
+        return path;
+    String rest = path.substr(scheme.length());
+    // "file://localhost/x" names the same file as "file:///x".
+    if (String(rest.substr(0, 9)).Lower() == L"localhost")
+        rest = rest.substr(9);
+    return rest.empty() || rest[0] != L'/' ? path : decodeFileUrlPath(rest);
+}
+
+bool parentExists(const String& path)
+{
+    String bare = path;
+    while (bare.length() > 1 && bare.EndsWith(L"/"))
+        bare.RemoveLast();
+    const String parent = parentPath(bare);
+    return !parent.empty() && parent != bare && isDirectory(parent);
+}
+
+bool matchesAnyWildcard(const String& name, const std::vector<String>& patterns)
+{
+    for (const String& pattern : patterns)
+        if (wildcardMatch(name, pattern))
+            return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "ulvo_string.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ulvo::fs
 {
@@ -100,5 +101,19 @@ bool isFixedDrive(const String& path);
 // `path` is `folder` or lies inside it, checked on the disk by walking up the path's parents.
 // False when the folder does not exist.
 bool isInside(const String& folder, const String& path);
+
+} // namespace ulvo::fs
+
+namespace ulvo::fs
+{
+
+// Typed or dropped path text made a plain path: white space at both ends removed and a "file://"
+// address turned into its local path. A backslash is a name character here and stays.
+String cleanPathText(const String& text);
+// Whether the folder above `path` exists; false for a path without one.
+bool parentExists(const String& path);
+// Whether `name` matches one of `patterns` ('*' any run, '?' one character, ASCII letters
+// without regard to case); the patterns themselves hold no ';'.
+bool matchesAnyWildcard(const String& name, const std::vector<String>& patterns);
 
 } // namespace ulvo::fs

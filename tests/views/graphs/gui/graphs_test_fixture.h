@@ -9,6 +9,7 @@
 
 #include "log_logfilemodel.h"
 
+#include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_programresources.h"
 
 #include <wx/sizer.h>

@@ -226,6 +226,24 @@ TEST_F(XYPlotViewTest, AWorkspaceRebuildsTheViewByNameWithItsSettings)
     restored->Destroy();
 }
 
+// A channel's range known later (its limits read after the view opened) takes its labels' room.
+TEST_F(XYPlotViewTest, RangesKnownLaterMakeRoomForTheirLabels)
+{
+    settle();
+    const int narrow = plot().plotRect().x;
+    ryn::LogChannelPtr index = project.getMainLogFile()->findChannel(L"Index");
+    ASSERT_TRUE(index);
+    index->setLimits({-123456789.0, 987654321.0}, 0.0, 1.0, 1, true);
+    project.channelsModel().refreshRanges();
+    project.channelPropertiesChanged();
+    settle();
+    const wxRect laidOut = plot().plotRect();
+    EXPECT_GT(laidOut.x, narrow) << "wider labels, more room";
+    wxSizeEvent size(plot().GetSize());
+    plot().GetEventHandler()->ProcessEvent(size);
+    EXPECT_EQ(plot().plotRect(), laidOut) << "a layout afresh finds nothing to move";
+}
+
 TEST_F(XYPlotViewTest, StoredValuesThatWouldDriveAllocationsAreHeldInBounds)
 {
     ulvo::ArchiveXml in(ulvo::Archive::kLoading);
