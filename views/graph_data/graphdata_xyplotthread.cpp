@@ -207,6 +207,7 @@ void XYPlotThread::compute()
         m_buffer.attach(m_image.rgba.data(), unsigned(width), unsigned(height), width * 4);
         m_renderer.reset_clipping(true);
         m_timeMap.assign(std::size_t(width) * height, -1);
+        m_timeSet.assign(std::size_t(width) * height / 64 + 1, 0);
         prepareDensity();
         prepareShapeStamps();
         const std::size_t passes = m_working.settings.plotLayers ? m_working.layers.size() : 1;
@@ -426,8 +427,16 @@ void XYPlotThread::plotSamples(Pass& pass)
             }
             drawShape(px + 0.5, py + 0.5, pass.colour, s.shapeFilled);
         }
-        if (inside && m_timeMap[std::size_t(r) * width + c] < 0)
-            m_timeMap[std::size_t(r) * width + c] = t;
+        if (inside)
+        {
+            const std::size_t at = std::size_t(r) * width + c;
+            const std::uint64_t bit = std::uint64_t(1) << (at % 64);
+            if ((m_timeSet[at / 64] & bit) == 0)
+            {
+                m_timeSet[at / 64] |= bit;
+                m_timeMap[at] = t;
+            }
+        }
     }
 }
 

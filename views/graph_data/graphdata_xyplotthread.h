@@ -112,6 +112,9 @@ private:
     agg::renderer_base<agg::pixfmt_rgba32_pre> m_renderer{m_pixels};
     std::optional<TaskProgress> m_progress;
     std::vector<std::int64_t> m_timeMap;
+    // One bit a pixel: the time map has its sample. Most samples fall on pixels that have one,
+    // and the bits stay in cache where the map does not.
+    std::vector<std::uint64_t> m_timeSet;
     std::vector<float> m_counts;
     std::vector<float> m_blurRows;
     std::vector<float> m_density;
