@@ -6,6 +6,7 @@
 
 #include "ulvo_clock.h"
 #include "ulvo_guiqueue.h"
+
 #include <agg_conv_stroke.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_scanline_u.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -205,6 +207,7 @@ void XYPlotThread::compute()
         m_buffer.attach(m_image.rgba.data(), unsigned(width), unsigned(height), width * 4);
         m_renderer.reset_clipping(true);
         m_timeMap.assign(std::size_t(width) * height, -1);
+        m_timeSet.assign(std::size_t(width) * height / 64 + 1, 0);
         prepareDensity();
         prepareShapeStamps();
         const std::size_t passes = m_working.settings.plotLayers ? m_working.layers.size() : 1;
@@ -218,9 +221,13 @@ void XYPlotThread::compute()
     }
     {
         std::lock_guard lock(m_mutex);
-        publishLocked();
-        m_publishedSlope = m_slope;
-        postReady();
+        // A newer request replaced this one: nothing of it reaches the view.
+        if (!aborted())
+        {
+            publishLocked();
+            m_publishedSlope = m_slope;
+            postReady();
+        }
         m_busy = false;
     }
     m_progress.reset();
@@ -376,6 +383,9 @@ void XYPlotThread::plotSamples(Pass& pass)
     const int width = m_image.width;
     const int height = m_image.height;
     const bool byChannel = !pass.forceSolid && !pass.density;
+    m_settling = false;
+    if (!byChannel && !pass.density)
+        startSettling(pass.colour);
     std::int64_t t;
     double x, y;
     while (nextPair(pass, t, x, y))
@@ -417,8 +427,16 @@ void XYPlotThread::plotSamples(Pass& pass)
             }
             drawShape(px + 0.5, py + 0.5, pass.colour, s.shapeFilled);
         }
-        if (inside && m_timeMap[std::size_t(r) * width + c] < 0)
-            m_timeMap[std::size_t(r) * width + c] = t;
+        if (inside)
+        {
+            const std::size_t at = std::size_t(r) * width + c;
+            const std::uint64_t bit = std::uint64_t(1) << (at % 64);
+            if ((m_timeSet[at / 64] & bit) == 0)
+            {
+                m_timeSet[at / 64] |= bit;
+                m_timeMap[at] = t;
+            }
+        }
     }
 }
 
@@ -489,6 +507,9 @@ void XYPlotThread::drawShape(double cx, double cy, std::uint32_t colour, bool fi
     const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
     const int q = int((fx - ix) * 4) + 4 * int((fy - iy) * 4);
     const ShapeStamp& stamp = m_stamps[std::size_t((filled ? 16 : 0) + q)];
+    const int left = ix - stamp.half, top = iy - stamp.half;
+    if (m_settling && stampSettled(stamp, left, top))
+        return;
     agg::rgba8 c = aggColour(colour);
     c.premultiply();
     auto& renderer = m_renderer;
@@ -498,7 +519,77 @@ void XYPlotThread::drawShape(double cx, double cy, std::uint32_t colour, bool fi
         if (count == 0)
             continue;
         const std::uint8_t* covers = stamp.cover.data() + std::size_t(row) * stamp.size + first;
-        renderer.blend_solid_hspan(ix - stamp.half + first, iy - stamp.half + row, count, c, covers);
+        renderer.blend_solid_hspan(left + first, top + row, count, c, covers);
+    }
+    if (m_settling)
+        markSettled(stamp, left, top, colour);
+}
+
+void XYPlotThread::startSettling(std::uint32_t colour)
+{
+    const int margin = m_stamps[0].size;
+    // Blending an opaque colour over itself gives it back exactly; a translucent one does not.
+    // Loading a row's bits eight bytes at a time needs a span within 56 bits.
+    m_settling = (colour >> 24) == 0xff && margin <= 56;
+    if (!m_settling)
+        return;
+    const int width = m_image.width + 2 * margin, height = m_image.height + 2 * margin;
+    m_settledMargin = margin;
+    m_settledStride = std::size_t(width + 7) / 8 + 8;
+    m_settled.assign(m_settledStride * std::size_t(height), 0xff);
+    for (int r = 0; r < m_image.height; ++r)
+        for (int c = 0; c < m_image.width; ++c)
+        {
+            const std::size_t bit = std::size_t(c + margin);
+            m_settled[std::size_t(r + margin) * m_settledStride + bit / 8] &=
+                std::uint8_t(~(1u << (bit % 8)));
+        }
+}
+
+bool XYPlotThread::stampSettled(const ShapeStamp& stamp, int left, int top) const
+{
+    const long long bx = (long long)left + m_settledMargin, by = (long long)top + m_settledMargin;
+    const long long rows = (long long)(m_settled.size() / m_settledStride);
+    const long long columns = (long long)(m_image.width) + 2 * m_settledMargin;
+    // Past the margin the whole stamp lies outside the image.
+    if (bx < 0 || by < 0 || bx + stamp.size > columns || by + stamp.size > rows)
+        return true;
+    for (int row = 0; row < stamp.size; ++row)
+    {
+        const auto [first, count] = stamp.spans[std::size_t(row)];
+        if (count == 0)
+            continue;
+        const std::size_t start = std::size_t(bx + first);
+        std::uint64_t bits;
+        std::memcpy(&bits, m_settled.data() + std::size_t(by + row) * m_settledStride + start / 8, 8);
+        const std::uint64_t mask = ((std::uint64_t(1) << count) - 1) << (start % 8);
+        if ((bits & mask) != mask)
+            return false;
+    }
+    return true;
+}
+
+void XYPlotThread::markSettled(const ShapeStamp& stamp, int left, int top, std::uint32_t colour)
+{
+    for (int row = 0; row < stamp.size; ++row)
+    {
+        const int r = top + row;
+        const auto [first, count] = stamp.spans[std::size_t(row)];
+        if (count == 0 || r < 0 || r >= m_image.height)
+            continue;
+        const int from = std::max(left + first, 0), to = std::min(left + first + count, m_image.width);
+        const std::uint8_t* pixels = m_image.row(r);
+        std::uint8_t* bits = m_settled.data() + std::size_t(r + m_settledMargin) * m_settledStride;
+        for (int c = from; c < to; ++c)
+        {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, pixels + std::size_t(c) * 4, 4);
+            if (pixel == colour)
+            {
+                const std::size_t bit = std::size_t(c + m_settledMargin);
+                bits[bit / 8] |= std::uint8_t(1u << (bit % 8));
+            }
+        }
     }
 }
 
@@ -670,7 +761,7 @@ void XYPlotThread::maybePublishPartial()
     if (double(now - m_lastPublication) / 1000000.0 <= 2.0)
         return;
     std::lock_guard lock(m_mutex);
-    if (m_partialWanted.load())
+    if (m_partialWanted.load() && !aborted())
     {
         m_partialWanted = false;
         publishLocked();

@@ -112,6 +112,9 @@ private:
     agg::renderer_base<agg::pixfmt_rgba32_pre> m_renderer{m_pixels};
     std::optional<TaskProgress> m_progress;
     std::vector<std::int64_t> m_timeMap;
+    // One bit a pixel: the time map has its sample. Most samples fall on pixels that have one,
+    // and the bits stay in cache where the map does not.
+    std::vector<std::uint64_t> m_timeSet;
     std::vector<float> m_counts;
     std::vector<float> m_blurRows;
     std::vector<float> m_density;
@@ -127,6 +130,17 @@ private:
         std::vector<std::pair<int, int>> spans;
     };
     std::array<ShapeStamp, 32> m_stamps;
+    void startSettling(std::uint32_t colour);
+    // left, top: the image pixel under the stamp's first cell.
+    bool stampSettled(const ShapeStamp& stamp, int left, int top) const;
+    void markSettled(const ShapeStamp& stamp, int left, int top, std::uint32_t colour);
+    // One bit a pixel, with a stamp's size of set bits around the image: the pixel holds the
+    // pass's opaque colour, which blending that colour again leaves as it is. A stamp over settled
+    // pixels only is skipped; dense solid plots then blend only their fringe.
+    std::vector<std::uint8_t> m_settled;
+    std::size_t m_settledStride = 0;
+    int m_settledMargin = 0;
+    bool m_settling = false;
     double m_slope = 0.0;
     std::int64_t m_lastPublication = 0;
 

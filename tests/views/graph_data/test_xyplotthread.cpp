@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
 
 namespace
@@ -235,6 +237,167 @@ TEST_F(XYPlotThreadTest, AFilledSquareCoversItsPixelsAndAnOutlineLeavesItsMiddle
     const PlotImage outline = run(wanted);
     EXPECT_EQ(outline.pixel(cx, cy)[3], 0) << "an outline leaves the middle";
     EXPECT_GT(outline.pixel(cx + 2, cy)[3], 0);
+}
+
+// The first opaque pixel's colour; 0 for none.
+std::uint32_t firstOpaqueColour(const PlotImage& image)
+{
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        if (image.rgba[i + 3] == 255)
+            return ryn::packRgba(image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]);
+    return 0;
+}
+
+TEST_F(XYPlotThreadTest, ASolidPlotEqualsTheSamePointsColouredOneByOne)
+{
+    // Solid plots skip points that would change no pixel; the third channel's mode with one
+    // colour throughout draws every point, so both pictures must be the same.
+    XYPlotSettings solid = settings();
+    solid.is_solid_colour = true;
+    solid.solidColour = ryn::packRgba(20, 90, 200);
+    for (bool filled : {true, false})
+    {
+        solid.shapeFilled = filled;
+        XYPlotSettings byChannel = solid;
+        byChannel.is_solid_colour = false;
+        byChannel.is_density_plot = false;
+        byChannel.axes[2].channel = L"Same";
+        byChannel.axes[2].is_manual_scale = true;
+        byChannel.axes[2].user_range = {0, 8};
+        byChannel.colourTable.fill(solid.solidColour);
+        const PlotImage expected = run(byChannel);
+        const PlotImage plotted = run(solid);
+        ASSERT_TRUE(plotted.valid());
+        EXPECT_EQ(plotted.rgba, expected.rgba) << filled;
+        EXPECT_EQ(firstOpaqueColour(plotted), solid.solidColour);
+    }
+}
+
+TEST_F(XYPlotThreadTest, PlottedLayersTakeTheirLayersColoursAndTheLastLayerGivesTheSlope)
+{
+    // The second layer: a falling line without noise, Y = 8 - 0.6 X.
+    std::vector<double> x2, y2;
+    for (int i = 0; i < 600; ++i)
+    {
+        x2.push_back(0.5 + 9.0 * i / 599);
+        y2.push_back(8 - 0.6 * x2.back());
+    }
+    ryn::testing::TestLog second;
+    second.name = "second.fake";
+    second.duration = 600 * kPeriod;
+    second.channels.push_back(ryn::testing::fakeFixedRateChannel(L"X", kPeriod, x2));
+    second.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Y", kPeriod, y2));
+    ryn::LogFile* other = project.open(second);
+    ASSERT_TRUE(project.awaitLoaded(other));
+    ryn::Layers& layers = project.model().getLayers();
+    layers.addLayer(other, -1);
+    ASSERT_TRUE(project.pumpUntil([&] { return layers.getActiveLayerCount() == 2; }));
+    const ulvo::gui::wx::Colour c = layers.getLayerColour(1).colour();
+    const std::uint32_t layerColour = ryn::packRgba(c.red, c.green, c.blue, c.alpha);
+
+    XYPlotSettings wanted = settings();
+    wanted.conditions = {};
+    wanted.is_solid_colour = true;
+    wanted.solidColour = ryn::packRgba(0, 200, 0);
+    wanted.plotLayers = true;
+    ASSERT_NE(layerColour, wanted.solidColour);
+    const PlotImage image = run(wanted);
+    ASSERT_TRUE(image.valid());
+    const auto colourAt = [&](double vx, double vy)
+    {
+        const int col = int((kWidth - 1) * vx / 10 + 0.5),
+                  row = int((kHeight - 1) * (1 - (vy + 1) / 10) + 0.5);
+        const std::uint8_t* p = image.pixel(col, row);
+        return ryn::packRgba(p[0], p[1], p[2], p[3]);
+    };
+    // On the second layer's line far from the first layer's points, and the other way round.
+    EXPECT_EQ(colourAt(1.0, 7.4), layerColour);
+    EXPECT_EQ(colourAt(9.0, 2.6), layerColour);
+    int mainPixels = 0;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        mainPixels += ryn::packRgba(image.rgba[i], image.rgba[i + 1], image.rgba[i + 2], image.rgba[i + 3]) ==
+                      wanted.solidColour;
+    EXPECT_GT(mainPixels, 50) << "the main layer keeps the plot's own colour";
+    // Each layer draws its line over its points; the slope shown is the last one's.
+    wanted.plot_regression_line = true;
+    run(wanted);
+    EXPECT_NEAR(worker->slope(), -0.6, 0.6 * 1e-9);
+}
+
+TEST(XYPlotThreadRequests, ANewRequestMidComputationWinsAndNothingOfTheOldOneIsPublished)
+{
+    ulvo::testing::ensureConsoleApp();
+    std::vector<double> values(20000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 100) / 10;
+    ryn::testing::TestLogContext project;
+    ryn::testing::TestLog log;
+    log.duration = std::int64_t(values.size()) * kPeriod;
+    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"X", kPeriod, values));
+    ryn::LogFile* file = project.open(log);
+    ASSERT_TRUE(project.awaitLoaded(file));
+    project.model().getLayers().setMainLayer(file, -1);
+
+    // The clock holds the first computation where it would publish a partial picture, until the
+    // second request is in; from then on it reads 10 s, past any partial interval.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls = 0;
+    bool held = false, released = false;
+    XYPlotThread worker;
+    worker.setClock(
+        [&]() -> std::int64_t
+        {
+            std::unique_lock lock(mutex);
+            if (++calls == 2)
+            {
+                held = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return released; });
+            }
+            return released ? 10000000 : 0;
+        });
+    std::vector<std::uint32_t> published;
+    worker.ready.connect(
+        [&]
+        {
+            PlotImage image;
+            if (worker.copyImage(image))
+                published.push_back(firstOpaqueColour(image));
+        });
+    XYPlotSettings first;
+    first.plotWidth = kWidth;
+    first.plotHeight = kHeight;
+    for (auto& axis : first.axes)
+    {
+        axis.channel = L"X";
+        axis.is_manual_scale = true;
+        axis.user_range = {0, 10};
+    }
+    first.axes[2].channel.clear();
+    first.is_solid_colour = true;
+    first.solidColour = ryn::packRgba(255, 0, 0);
+    XYPlotSettings second = first;
+    second.solidColour = ryn::packRgba(0, 0, 255);
+
+    PlotImage image;
+    EXPECT_FALSE(worker.copyImage(image)) << "asks for partial pictures";
+    worker.request(first, project);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return held; }));
+    }
+    worker.request(second, project);
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(
+        project.pumpUntil([&] { return !worker.isBusy() && !published.empty() && published.back() != 0; }));
+    EXPECT_EQ(published, std::vector<std::uint32_t>{second.solidColour});
+    ASSERT_TRUE(worker.copyImage(image));
+    EXPECT_EQ(firstOpaqueColour(image), second.solidColour);
 }
 
 TEST(XYPlotDensityKernel, TapsForTheRadii)
