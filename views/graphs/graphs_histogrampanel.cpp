@@ -338,6 +338,8 @@ void HistogramPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     m_yRenderer.drawMinorGrid(dc, m_plotRect);
     m_xRenderer.drawMajorGrid(dc, m_plotRect);
     m_yRenderer.drawMajorGrid(dc, m_plotRect);
+    // The last label is kept inside the window.
+    m_xRenderer.setLabelRight(GetClientSize().x - 1);
     m_xRenderer.drawTicksAndLabels(dc, m_plotRect);
     m_yRenderer.drawTicksAndLabels(dc, m_plotRect);
     const auto scaled = [this](int length)

@@ -121,6 +121,24 @@ TEST(AxisRenderer, LabelsStartSixPixelsBelowTheAxisLineAndMeasureCoversThem)
     EXPECT_EQ(measured.y, axisLine + 6 - 6) << "grown up to the axis line by gap and major tick";
 }
 
+// A plot ending near the window's edge: the last label moves left to end before the given
+// column, the others stay centred on their ticks.
+TEST(AxisRenderer, HorizontalLabelsEndBeforeTheirRightColumn)
+{
+    AxisCanvas canvas;
+    uw::AxisRenderer axis;
+    axis.setRange(0, 100);
+    axis.hideGrid();
+    const wxRect free = axis.measure(canvas.dc(), kPlot);
+    const int edge = kPlot.GetRight() + 2;
+    ASSERT_GT(free.GetRight(), edge) << "the last label reaches past the edge unless moved";
+    axis.setLabelRight(edge);
+    const wxRect kept = axis.measure(canvas.dc(), kPlot);
+    EXPECT_EQ(kept.GetRight(), edge);
+    EXPECT_EQ(kept.x, free.x) << "the first label stays where it was";
+    EXPECT_EQ(kept.height, free.height);
+}
+
 TEST(AxisRenderer, AnEmptyOrInvertedRangeDrawsAndMeasuresNothing)
 {
     for (const auto& range : {std::pair{0.0, 0.0}, std::pair{5.0, 1.0}})

@@ -1,5 +1,7 @@
 #include "ulvo_gui_wx_axisrenderer.h"
 
+#include <algorithm>
+
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_pixellines.h"
 
@@ -191,8 +193,9 @@ void AxisRenderer::walkTicks(wxDC& dc, const wxRect& plot, bool withLabels, wxRe
         wxPoint at;
         const int gap = m_style.labelGap;
         if (m_style.horizontal)
-            at = wxPoint(anchor.x - w / 2, flipped ? anchor.y - h - gap - m_style.majorTickLength
-                                                   : anchor.y + m_style.majorTickLength + gap);
+            at = wxPoint(std::min(anchor.x - w / 2, m_style.labelRight - w + 1),
+                         flipped ? anchor.y - h - gap - m_style.majorTickLength
+                                 : anchor.y + m_style.majorTickLength + gap);
         else
             at = wxPoint(flipped ? anchor.x + gap + std::abs(length) : anchor.x - gap - w - std::abs(length),
                          anchor.y - h / 2);

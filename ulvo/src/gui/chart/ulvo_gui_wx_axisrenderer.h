@@ -10,6 +10,7 @@
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 
+#include <limits>
 #include <memory>
 
 class wxDC;
@@ -37,6 +38,9 @@ struct AxisStyle
     int minorTickLength = 2;
     int majorTickLength = 4;
     int labelGap = 2;
+    // A horizontal axis's labels are moved left to end before this column: the last one sits
+    // centred on the plot's right edge, which may lie closer to the window's edge than half a label.
+    int labelRight = std::numeric_limits<int>::max();
     SmartColour minorGridColour{wxColour(240, 240, 240)};
     SmartColour majorGridColour{wxColour(224, 224, 224)};
     SmartColour tickColour{*wxBLACK};
@@ -71,6 +75,7 @@ public:
     void setMinorGridColour(const SmartColour& colour) { m_style.minorGridColour = colour; }
     void setMajorGridColour(const SmartColour& colour) { m_style.majorGridColour = colour; }
     void setTickColour(const SmartColour& colour) { m_style.tickColour = colour; }
+    void setLabelRight(int column) { m_style.labelRight = column; }
 
     // Lays the ticks out for the rectangle; false when the range is empty or inverted or the
     // rectangle has no length along the axis.
