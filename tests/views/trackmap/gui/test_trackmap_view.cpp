@@ -147,8 +147,9 @@ TEST_F(TrackViewTest, WaypointsAreRingedAndANameThatWouldOverlapIsLeftOut)
         EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
             [&]
             {
+                // A status (red too) shows while the track is calculated again.
                 return panel.track() && panel.track()->hasPoints() && panel.hasImage() &&
-                       panel.track()->params.gpsWaypoints == waypoints;
+                       panel.statusText().empty() && panel.track()->params.gpsWaypoints == waypoints;
             }));
         const wxImage image = panel.paintToBitmap().ConvertToImage();
         std::size_t count = 0;
