@@ -184,8 +184,9 @@ TEST_F(FileListGridTest, F2RenamesOnlyInTheNameColumn)
     EXPECT_TRUE(grid->renamedPath() == ShellPath());
     EXPECT_TRUE(stdfs::exists(sandbox / "list/renamed.txt"));
     EXPECT_FALSE(stdfs::exists(sandbox / "list/a.txt"));
+    // The listing after the rename may be asked for only once the folder's change is seen.
+    EXPECT_TRUE(pumpGuiUntil([&] { return rowOf("renamed.txt") >= 0; }));
     waitForListing();
-    EXPECT_GE(rowOf("renamed.txt"), 0);
 
     const int row = shownRow(rowOf("b.txt"));
     EXPECT_EQ(grid->editCell(row, 1, true), nullptr);

@@ -1,4 +1,5 @@
 #include "filebrowser_panel.h"
+#include "filebrowser_placespanel.h"
 #include "filebrowser_toolbar.h"
 #include "filebrowser_toolbarart.h"
 #include "gui_pump.h"
@@ -43,9 +44,14 @@ protected:
     }
     void TearDown() override
     {
+        // The places' icon thread deletes itself once its worker has ended.
+        ulvo::GuardedPtr<FilePlacesIconThread> thread;
+        if (dialog && panel && panel->placesPanel())
+            thread = panel->placesPanel()->iconThread();
         if (dialog)
             dialog->Destroy();
         ShownFrameFixture::TearDown();
+        ulvo::testing::pumpGuiUntil([&] { return !thread; });
     }
     // The dialog of a browser: tool bar above the panel, or the tool bar alone.
     void make(bool withPanel, bool rootTools)
@@ -93,6 +99,7 @@ protected:
     wxDialog* dialog = nullptr;
     FileBrowserToolBar* bar = nullptr;
     FileBrowserPanel* panel = nullptr;
+    int shown = -1;
 };
 
 TEST_F(FileBrowserToolBarTest, WithoutAPanelThereIsNoRefreshNorRootToolAndCommandsDoNothing)
@@ -156,9 +163,9 @@ TEST_F(FileBrowserToolBarTest, MakingTheToolsLeavesThePanelsPanesAndTheTogglesFo
 TEST_F(FileBrowserToolBarTest, F5InTheDialogRefreshes)
 {
     make(true, false);
-    int shown = -1;
+    // A member: the listing may still report while the fixture tears down.
     gui::FileListModel& model = panel->fileList()->fileModel();
-    model.resetSignal().connect([&] { shown = model.latestRequestId(); });
+    model.resetSignal().connect([this, &model] { shown = model.latestRequestId(); });
     panel->navigateTo(shell("A"));
     const int id = model.latestRequestId();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shown >= id; }));

@@ -29,14 +29,14 @@ using ryn::MathEditor;
 class FakeScriptable : public ryn::MathScriptable
 {
 public:
-    void setScript(const ulvo::String& text) override { log("script"), m_script = text; }
+    void setScript(const ulvo::String& text) override { m_script = text, log("script"); }
     const ulvo::String& script() override { return m_script; }
-    void setName(const ulvo::String& text) override { log("name"), m_name = text; }
-    void setUnits(const ulvo::units::UnitID& id) override { log("units"), m_units = id; }
-    void setRange(double low, double high) override { log("range"), m_range = {low, high}; }
-    void setAutoScale(bool on) override { log("auto"), m_autoScale = on; }
-    void setResample(bool on, double rate) override { log("resample"), m_resample = on, m_rate = rate; }
-    void setFormat(const ulvo::String& text) override { log("format"), m_format = text; }
+    void setName(const ulvo::String& text) override { m_name = text, log("name"); }
+    void setUnits(const ulvo::units::UnitID& id) override { m_units = id, log("units"); }
+    void setRange(double low, double high) override { m_range = {low, high}, log("range"); }
+    void setAutoScale(bool on) override { m_autoScale = on, log("auto"); }
+    void setResample(bool on, double rate) override { m_resample = on, m_rate = rate, log("resample"); }
+    void setFormat(const ulvo::String& text) override { m_format = text, log("format"); }
     ulvo::String name() const override { return m_name; }
     ulvo::units::UnitID units() const override { return m_units; }
     std::pair<double, double> range() const override { return m_range; }
@@ -48,7 +48,7 @@ public:
     void endChanges() override { calls += "end"; }
 
     std::string calls;
-    // Runs inside every setter, after it is logged.
+    // Runs inside every setter, last: it may destroy the target.
     std::function<void()> duringSetter;
 
     ulvo::String m_script = L"'Speed' * 2";
