@@ -2,7 +2,7 @@
 // The worker behind the FFT view: reads the channel's samples in the time window, resamples a
 // channel without a fixed rate at its mean rate, and estimates the smoothed spectrum. The newest
 // request wins; the GUI thread takes a copy of the result.
-#include "graphdata_spectrum.h"
+#include "graphdata_welch.h"
 
 #include "log_channelsamplereader.h"
 #include "log_file.h"

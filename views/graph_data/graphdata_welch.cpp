@@ -1,4 +1,4 @@
-#include "graphdata_spectrum.h"
+#include "graphdata_welch.h"
 
 #include "ulvo_fft.h"
 
