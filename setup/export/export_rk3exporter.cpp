@@ -326,7 +326,10 @@ void RK3ExporterBase::narrowStoredRates(const RateRange& range)
     {
         BL5_Item rate = BL5_getItem(m_logger, vmf::kTidRate, i);
         const auto stored = vmf::readValue<std::uint8_t>(rate, vmf::kVidTableIndex);
-        vmf::writeValue<std::uint8_t>(rate, vmf::kVidTableIndex, stored ? range.clamp(*stored) : range.top);
+        // 255 stays: a channel that is not logged must not come back logged from the logger.
+        if (!stored || *stored != 0xFF)
+            vmf::writeValue<std::uint8_t>(rate, vmf::kVidTableIndex,
+                                          stored ? range.clamp(*stored) : range.top);
     }
 }
 
