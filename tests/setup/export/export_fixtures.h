@@ -36,9 +36,9 @@ inline BL5_Item append(BL5_Item parent, std::uint16_t tid)
 }
 
 // A setup session with one logger item under its root.
-struct Setup
+struct KvtSetup
 {
-    explicit Setup(std::uint16_t loggerType)
+    explicit KvtSetup(std::uint16_t loggerType)
     {
         session.create();
         logger = append(session.root(), loggerType);

@@ -1,8 +1,11 @@
 // The record schedule, rate narrowing and record byte count the setup writers share.
 #include "export_schedule.h"
 
+#include "ulvo_exception.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -79,7 +82,10 @@ TEST(RecordSchedule, EveryEntryOnceInEachPeriod)
         ryn::writeRecordSchedule(buckets, false, written);
         std::vector<std::vector<std::uint16_t>> ticks(1);
         for (const std::uint8_t byte : written.bytes())
-            byte == 0xFF ? ticks.emplace_back() : ticks.back().push_back(byte);
+            if (byte == 0xFF)
+                ticks.emplace_back();
+            else
+                ticks.back().push_back(byte);
         ASSERT_EQ(ticks.size(), 101u);
         for (const auto& bucket : buckets)
             for (int start = 0; start < 100; start += bucket.divisor)
@@ -101,7 +107,7 @@ TEST(RecordSchedule, ThreeEntriesAtDivisorTwo)
     ryn::ExportBytes written;
     ryn::writeRecordSchedule(buckets, false, written);
     const std::vector<std::uint8_t>& bytes = written.bytes();
-    ASSERT_EQ(bytes.size(), 50u * 2 + 50u * 3 + 100u);
+    ASSERT_EQ(bytes.size(), 50u * 1 + 50u * 2 + 100u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 5), (std::vector<std::uint8_t>{7, 255, 8, 9, 255}));
 }
 
