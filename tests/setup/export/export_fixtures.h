@@ -92,8 +92,8 @@ struct ReadBack
     BL5_Item imageLogger(std::uint16_t tid) const { return BL5_getItem(image.root(), tid, 0); }
 };
 
-inline void readBack(const ulvo::testing::FixtureFolder& folder, const std::string& format, const std::string& file,
-                     ReadBack& result, const std::string& keyHex = std::string())
+inline void readBack(const ulvo::testing::FixtureFolder& folder, const std::string& format,
+                     const std::string& file, ReadBack& result, const std::string& keyHex = std::string())
 {
     const std::string path = folder.path(file);
     result.ok = keyHex.empty() ? folder.generate(format, {path}, "read_kvtp.py")

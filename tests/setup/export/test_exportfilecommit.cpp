@@ -56,7 +56,9 @@ TEST(ExportFileCommit, AFullDiskLeavesTheOldFileAsItWas)
     const std::string target = folder.path("setup.kvtp");
     const std::vector<std::uint8_t> old(40, 0x5A);
     ryn::commitExportFile(ulvo::fromUtf8(target.c_str()), old);
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 

@@ -15,9 +15,9 @@ namespace
 {
 
 using exportfixtures::append;
+using exportfixtures::KvtSetup;
 using exportfixtures::ReadBack;
 using exportfixtures::set;
-using exportfixtures::KvtSetup;
 using Numbers = std::vector<long long>;
 
 std::string errorOf(const std::function<void()>& run)
@@ -89,7 +89,8 @@ TEST_F(Rk3Export, NarrowFileOfAnOldFirmware)
     BL5_copyItem(setup.session.root(), before.root());
 
     ASSERT_EQ(exportRk3(setup, "narrow.kvtp", "00x50"), 0);
-    EXPECT_TRUE(ryn::compareItemSubtrees(setup.session.root(), before.root())) << "the caller's setup changed";
+    EXPECT_TRUE(ryn::compareItemSubtrees(setup.session.root(), before.root()))
+        << "the caller's setup changed";
     EXPECT_EQ(setup.session.current(), setup.logger);
 
     ReadBack file;
@@ -315,7 +316,8 @@ TEST_F(Rk3Export, FirmwareGatesAndRangeErrors)
     set<std::uint32_t>(serial.logger, 10011, 230400);
     serial.source("s0", 1, 6);
     EXPECT_EQ(errorOf([&] { exportRk3(serial, "fast.kvtp", "02x15"); }),
-              "\"230400 baud serial\" is not supported by firmware versions prior to 02x16.  Reported version 02x15");
+              "\"230400 baud serial\" is not supported by firmware versions prior to 02x16.  Reported "
+              "version 02x15");
     EXPECT_EQ(exportRk3(serial, "fast.kvtp", "02x16"), 0);
     EXPECT_EQ(exportRk3(serial, "unknown.kvtp", ""), 0);
     ReadBack file;
@@ -327,8 +329,9 @@ TEST_F(Rk3Export, FirmwareGatesAndRangeErrors)
 
     KvtSetup kind6(30);
     kind6.source("k6", 6, 6);
-    EXPECT_EQ(errorOf([&] { exportRk3(kind6, "k6.kvtp", "00x10"); }),
-              "\"Input \"k6\"\" is not supported by firmware versions prior to 01v00.  Reported version 00x10");
+    EXPECT_EQ(
+        errorOf([&] { exportRk3(kind6, "k6.kvtp", "00x10"); }),
+        "\"Input \"k6\"\" is not supported by firmware versions prior to 01v00.  Reported version 00x10");
     EXPECT_EQ(errorOf([&] { exportRk3(kind6, "k6.kvtp", ""); }), "Input \"k6\" not supported");
 
     // The eleventh analogue input would be the tick end 255 in a narrow file.
@@ -370,8 +373,9 @@ TEST_F(Rk3Export, Vorex3ImageIsDeflatedAndEnciphered)
     KvtSetup setup(31);
     narrowFixture(setup);
     setup.session.setCurrent(setup.session.root());
-    EXPECT_EQ(errorOf([&] { ryn::exportVorex3Setup(setup.session, path("v.kvtp"), ulvo::fromUtf8("00x50")); }),
-              "CAN CCP not supported by firmware versions before 01x00");
+    EXPECT_EQ(
+        errorOf([&] { ryn::exportVorex3Setup(setup.session, path("v.kvtp"), ulvo::fromUtf8("00x50")); }),
+        "CAN CCP not supported by firmware versions before 01x00");
     setup.session.setCurrent(setup.session.root());
     ASSERT_EQ(ryn::exportVorex3Setup(setup.session, path("v.kvtp"), ulvo::fromUtf8("01x00")), 0);
     setup.session.setCurrent(setup.session.root());
@@ -381,7 +385,8 @@ TEST_F(Rk3Export, Vorex3ImageIsDeflatedAndEnciphered)
     const std::size_t image = bytes[39] | (bytes[40] << 8);
     std::array<std::uint8_t, 16> salt{};
     std::copy(bytes.begin() + image + 8, bytes.begin() + image + 24, salt.begin());
-    EXPECT_NE(exportfixtures::fileBytes(folder.path("v2.kvtp")), bytes) << "the same initialisation vector twice";
+    EXPECT_NE(exportfixtures::fileBytes(folder.path("v2.kvtp")), bytes)
+        << "the same initialisation vector twice";
     std::string key;
     for (const std::uint8_t byte : ryn::deriveContainerKey(salt))
     {

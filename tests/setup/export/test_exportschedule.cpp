@@ -93,7 +93,8 @@ TEST(RecordSchedule, EveryEntryOnceInEachPeriod)
                 std::multiset<std::uint16_t> seen;
                 for (int t = start; t < start + bucket.divisor; ++t)
                     for (const std::uint16_t entry : ticks[t])
-                        if (std::find(bucket.entries.begin(), bucket.entries.end(), entry) != bucket.entries.end())
+                        if (std::find(bucket.entries.begin(), bucket.entries.end(), entry) !=
+                            bucket.entries.end())
                             seen.insert(entry);
                 ASSERT_EQ(seen, std::multiset<std::uint16_t>(bucket.entries.begin(), bucket.entries.end()));
             }
@@ -108,7 +109,8 @@ TEST(RecordSchedule, ThreeEntriesAtDivisorTwo)
     ryn::writeRecordSchedule(buckets, false, written);
     const std::vector<std::uint8_t>& bytes = written.bytes();
     ASSERT_EQ(bytes.size(), 50u * 1 + 50u * 2 + 100u);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 5), (std::vector<std::uint8_t>{7, 255, 8, 9, 255}));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 5),
+              (std::vector<std::uint8_t>{7, 255, 8, 9, 255}));
 }
 
 TEST(RateRange, BaseTopAndTimeBase)
@@ -119,9 +121,9 @@ TEST(RateRange, BaseTopAndTimeBase)
         bool narrowed;
     };
     const Case cases[] = {
-        {1, 3, 0, 3, 1, false},     {2, 2, 0, 2, 1, false},    {4, 5, 3, 5, 10, false},
-        {5, 9, 3, 9, 10, false},    {6, 8, 6, 8, 100, false},  {9, 9, 6, 9, 100, false},
-        {16, 0, 6, 6, 100, false},  {0, 9, 0, 6, 1, true},     {3, 12, 3, 9, 10, true},
+        {1, 3, 0, 3, 1, false},    {2, 2, 0, 2, 1, false},   {4, 5, 3, 5, 10, false},
+        {5, 9, 3, 9, 10, false},   {6, 8, 6, 8, 100, false}, {9, 9, 6, 9, 100, false},
+        {16, 0, 6, 6, 100, false}, {0, 9, 0, 6, 1, true},    {3, 12, 3, 9, 10, true},
     };
     for (const Case& c : cases)
     {
