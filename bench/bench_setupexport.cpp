@@ -82,7 +82,7 @@ struct BenchSetup
         for (const std::uint16_t kind : kinds)
             for (int i = 0; i < kChannelsPerKind; ++i)
             {
-                const std::string name = "k" + std::to_string(kind) + " " + std::to_string(i);
+                const std::string name = std::to_string(kind) + ":" + std::to_string(i);
                 BL5_Item source = appendChild(logger, 100);
                 BL5_setUtf8(source, 1002, name.c_str());
                 put<std::uint16_t>(source, 1051, kind);
@@ -145,9 +145,9 @@ std::size_t exportRk3Ours()
 std::size_t lzrw1Reference()
 {
     const std::vector<std::uint8_t>& image = rk3Setup().image;
-    std::vector<char> out(2 * image.size());
+    const std::unique_ptr<char[]> out(new char[2 * image.size()]);
     auto compressor = std::make_unique<ulvo::LZRW1Compressor>();
-    return compressor->compress(reinterpret_cast<const char*>(image.data()), out.data(), image.size());
+    return compressor->compress(reinterpret_cast<const char*>(image.data()), out.get(), image.size());
 }
 
 std::size_t exportVorex3Ours()

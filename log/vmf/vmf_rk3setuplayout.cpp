@@ -132,6 +132,8 @@ void RK3SetupLayout::load(BL5_Item root)
     listenOnlyMask = vmf::valueOr<std::uint8_t>(root, kLayoutVidListenOnly, 0);
     canTx.load(root);
 
+    // Every source looks for its rate among its parent's children: the root's.
+    const vmf::NamedChildren rates(root, vmf::kTidRate);
     const int count = BL5_getItemCount(root, vmf::kTidSource);
     sources.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
     for (std::size_t i = 0; i < sources.size(); ++i)
@@ -139,7 +141,7 @@ void RK3SetupLayout::load(BL5_Item root)
         BL5_Item item = BL5_getItem(root, vmf::kTidSource, static_cast<int>(i));
         if (!layoutLive(item))
             continue;
-        readSource(item, sources[i]);
+        readSource(item, sources[i], rates);
         numberSource(static_cast<std::uint32_t>(i));
     }
 
@@ -217,7 +219,7 @@ void RK3SetupLayout::numberSource(std::uint32_t i)
     }
 }
 
-void RK3SetupLayout::readSource(BL5_Item item, RK3SourceLayout& record)
+void RK3SetupLayout::readSource(BL5_Item item, RK3SourceLayout& record, const vmf::NamedChildren& rates)
 {
     record.item = item;
     record.kind = vmf::valueOr<std::uint16_t>(item, vmf::kVidKind, 0);
@@ -242,8 +244,7 @@ void RK3SetupLayout::readSource(BL5_Item item, RK3SourceLayout& record)
             vmf::writeValue<std::uint32_t>(item, kLayoutVidAccess, 3);
     }
 
-    const BL5_Item rate = BL5_findShallowUtf16(BL5_getParent(item), vmf::kTidRate, vmf::kVidName,
-                                               Brindle5::toUtf16(record.name).c_str());
+    const BL5_Item rate = rates.find(record.name);
     if (rate)
     {
         record.rateIndex = vmf::valueOr<std::uint8_t>(rate, vmf::kVidTableIndex, 0xFF);

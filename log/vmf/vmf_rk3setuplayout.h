@@ -2,6 +2,7 @@
 // The source numbering of an RK3-family logger setup, as the logger numbers them: per kind, per
 // CAN port, and XCP/CCP measurements grouped by slave identifier, with the logger's XCP rules.
 #include "setup_cantxsetup.h"
+#include "vmf_namedchildren.h"
 
 #include "brindle5/brindle5.h"
 #include "ulvo_exception.h"
@@ -120,7 +121,7 @@ public:
     std::uint8_t listenOnlyMask = 0;
 
 private:
-    void readSource(BL5_Item item, RK3SourceLayout& record);
+    void readSource(BL5_Item item, RK3SourceLayout& record, const vmf::NamedChildren& rates);
     void numberSource(std::uint32_t sourceIndex);
 };
 

@@ -27,11 +27,13 @@ std::vector<std::uint8_t> saveSessionImage(Brindle5::Session& session)
 void appendCompressedImage(const std::vector<std::uint8_t>& image, ExportBytes& out, bool fallBackToPlain)
 {
     const std::uint64_t limit = 2 * static_cast<std::uint64_t>(image.size());
-    // The compressor may need a few bytes more than twice a tiny image.
-    std::vector<char> buffer(std::max<std::uint64_t>(limit, image.size() + 6));
+    // The compressor may need a few bytes more than twice a tiny image. Left uninitialised: the
+    // compressor writes what is read back, and zeroing megabytes costs as much as compressing.
+    const std::uint64_t capacity = std::max<std::uint64_t>(limit, image.size() + 6);
+    const std::unique_ptr<char[]> buffer(new char[capacity]);
     auto compressor = std::make_unique<ulvo::LZRW1Compressor>();
     const std::uint64_t length =
-        compressor->compress(reinterpret_cast<const char*>(image.data()), buffer.data(), image.size());
+        compressor->compress(reinterpret_cast<const char*>(image.data()), buffer.get(), image.size());
     if (length == 0)
         throw ulvo::Exception(ulvo::String(L"Compressor failure"));
     if (length > limit && fallBackToPlain)
@@ -39,8 +41,9 @@ void appendCompressedImage(const std::vector<std::uint8_t>& image, ExportBytes& 
         out.append(image.data(), image.size());
         return;
     }
+    out.bytes().reserve(out.size() + 16 + length);
     out.putText("COMPRESSED v1.00");
-    out.append(buffer.data(), static_cast<std::size_t>(length));
+    out.append(buffer.get(), static_cast<std::size_t>(length));
 }
 
 } // namespace ryn

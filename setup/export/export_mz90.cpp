@@ -46,12 +46,13 @@ int exportMz90Setup(Brindle5::LegacySession& session, const ulvo::String& path)
     out.set8(19, 1);
     out.set16(20, 30);
 
+    const vmf::NamedChildren named(logger, vmf::kTidRate);
     std::vector<std::uint8_t> rates;
     std::uint8_t lowest = 0xFF;
     std::uint8_t highest = 0;
     for (std::size_t i = 0; i < table.types.size(); ++i)
     {
-        rates.push_back(exportChannelRate(logger, BL5_getItem(logger, vmf::kTidSource, static_cast<int>(i))));
+        rates.push_back(exportChannelRate(named, BL5_getItem(logger, vmf::kTidSource, static_cast<int>(i))));
         if (rates.back() != 0xFF)
         {
             lowest = std::min(lowest, rates.back());

@@ -40,11 +40,9 @@ BL5_Item exportLoggerItem(Brindle5::LegacySession& session, std::uint16_t tid)
     return session.root() ? BL5_getItem(session.root(), tid, 0) : nullptr;
 }
 
-std::uint8_t exportChannelRate(BL5_Item logger, BL5_Item channel)
+std::uint8_t exportChannelRate(const vmf::NamedChildren& rates, BL5_Item channel)
 {
-    const ulvo::String name = vmf::readText(channel, vmf::kVidName);
-    const BL5_Item rate =
-        BL5_findShallowUtf16(logger, vmf::kTidRate, vmf::kVidName, Brindle5::toUtf16(name).c_str());
+    const BL5_Item rate = rates.find(vmf::readText(channel, vmf::kVidName));
     return rate ? vmf::valueOr<std::uint8_t>(rate, vmf::kVidTableIndex, 0xFF) : 0xFF;
 }
 

@@ -3,6 +3,7 @@
 // its own with the type-137 children removed. The caller's current item is bookmarked and put
 // back when the copy goes, on every path.
 #include "ulvo_brindlesession.h"
+#include "vmf_namedchildren.h"
 
 #include <cstdint>
 
@@ -34,9 +35,9 @@ private:
 // The direct child of the root of that type, or null.
 BL5_Item exportLoggerItem(Brindle5::LegacySession& session, std::uint16_t tid);
 
-// Value 1050 of the type-133 child of the logger item named like the channel; 255 (not logged)
-// when there is none or it has no rate.
-std::uint8_t exportChannelRate(BL5_Item logger, BL5_Item channel);
+// Value 1050 of the logger item's type-133 child named like the channel (`rates` holds them);
+// 255 (not logged) when there is none or it has no rate.
+std::uint8_t exportChannelRate(const vmf::NamedChildren& rates, BL5_Item channel);
 // Type-133 children of the logger item with a rate above the top get the top.
 void exportLowerStoredRates(BL5_Item logger, std::uint8_t top);
 

@@ -68,12 +68,13 @@ Rk12Model readChannels(BL5_Item logger, bool rk2)
         throw ulvo::Exception(ulvo::translate("Too many channels for this logger: %0").arg(count));
     std::uint32_t serial = 0;
     std::uint32_t analogue = 0;
+    const vmf::NamedChildren rates(logger, vmf::kTidRate);
     for (int i = 0; i < count; ++i)
     {
         Rk12Channel channel;
         channel.item = BL5_getItem(logger, vmf::kTidSource, i);
         channel.name = vmf::readText(channel.item, vmf::kVidName);
-        channel.rate = exportChannelRate(logger, channel.item);
+        channel.rate = exportChannelRate(rates, channel.item);
         if (rk2)
         {
             channel.type = vmf::valueOr<std::uint16_t>(channel.item, vmf::kVidKind, 0);

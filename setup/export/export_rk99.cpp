@@ -119,14 +119,13 @@ int exportRk99Setup(Brindle5::LegacySession& session, const ulvo::String& path, 
     if (channelCount > 255)
         throw ulvo::Exception(ulvo::translate("Too many channels for this logger: %0").arg(channelCount));
     std::vector<Rk99Channel> channels(static_cast<std::size_t>(channelCount));
+    const vmf::NamedChildren rates(logger, vmf::kTidRate);
     for (int i = 0; i < channelCount; ++i)
     {
         Rk99Channel& channel = channels[static_cast<std::size_t>(i)];
         channel.item = BL5_getItem(logger, vmf::kTidSource, i);
         const ulvo::String name = vmf::readText(channel.item, vmf::kVidName);
-        BL5_Item rate = name.empty() ? nullptr
-                                     : BL5_findShallowUtf16(logger, vmf::kTidRate, vmf::kVidName,
-                                                            Brindle5::toUtf16(name).c_str());
+        BL5_Item rate = name.empty() ? nullptr : rates.find(name);
         channel.rate = rate ? vmf::valueOr<std::uint8_t>(rate, vmf::kVidTableIndex, 0xFF) : 0xFF;
         channel.sizeFlag = rate ? rk99Byte(rate, vmf::kVidEightBit) : 0;
     }
