@@ -23,7 +23,7 @@ void VOREX3Exporter::writeCompressedSetup(const std::vector<std::uint8_t>& image
     std::array<std::uint8_t, 16> salt{};
     // The salt is the cipher's initialisation vector: it must not be predictable.
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
-        throw ulvo::Exception(ulvo::String(L"Compressor failure"));
+        throw ulvo::Exception(ulvo::translate("Failed to generate random bytes"));
     ContainerKey key = deriveContainerKey(salt);
 
     ulvo::cbuffer<unsigned char> packed;

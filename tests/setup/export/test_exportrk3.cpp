@@ -56,6 +56,8 @@ protected:
         set<std::uint8_t>(setup.logger, 6026, 5);
         set<std::uint8_t>(setup.logger, 6013, 1);
         set<std::uint8_t>(setup.logger, 6045, 1);
+        set<std::uint8_t>(setup.logger, 6066, 1);
+        set<std::uint8_t>(setup.logger, 6114, 1);
         set<std::uint16_t>(setup.logger, 1124, 0x123 << 5);
         set<std::uint16_t>(setup.source("c0", 0, 3), 1059, 0x100 << 5);
         setup.source("c1", 0, 4);
@@ -112,7 +114,7 @@ TEST_F(Rk3Export, NarrowFileOfAnOldFirmware)
     EXPECT_EQ(file.numbers("tick.0"), (Numbers{1, 3, 217, 246, 2}));
     EXPECT_EQ(file.numbers("tick.1"), (Numbers{1, 3, 217, 246, 245}));
     EXPECT_EQ(file.numbers("tick.4"), (Numbers{1, 3, 217, 246, 2, 5}));
-    EXPECT_EQ(file.numbers("options"), (Numbers{3, 2, 1}));
+    EXPECT_EQ(file.numbers("options"), (Numbers{0x01 | 0x02 | 0x04 | 0x20, 2, 1}));
     EXPECT_EQ(file.numbers("inputs"),
               (Numbers{5, 44, 1, 220, 7, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0x45, 0x23, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(file.number("v8033"), 5000);
