@@ -1,0 +1,129 @@
+// Composing the whole document from the fragments and the settings, and saving it.
+#include "px10_legacysetup.h"
+
+#include "px10_items.h"
+
+#include "ulvo_brindleitem.h"
+
+namespace ryn
+{
+
+using namespace px10;
+
+BL5_Item LegacySetup::Build::channelItem(const ulvo::String& name) const
+{
+    const auto found = channelItems.find(name.Lower().ToStdWstring());
+    return found == channelItems.end() ? nullptr : found->second;
+}
+
+void LegacySetup::Build::indexChannelItems()
+{
+    channelItems.clear();
+    if (!config)
+        return;
+    for (BL5_Item item : children(config, kTidChannel))
+        channelItems.emplace(getText(item).Lower().ToStdWstring(), item);
+}
+
+void LegacySetup::copyChildrenOfType(BL5_Item source, BL5_Item target, std::uint16_t tid)
+{
+    for (BL5_Item child : children(source, tid))
+        BL5_copyItem(child, target);
+}
+
+void LegacySetup::mergeFragment(Build& build, const FragmentSlot& slot)
+{
+    BL5_Item source = slot.root();
+    copyChildrenOfType(source, build.root, kTidComms);
+    BL5_Item target = configOrRoot(build.root);
+    const int types = BL5_getTypeList(source, nullptr, 0);
+    std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(types, 0)));
+    if (!list.empty())
+        BL5_getTypeList(source, list.data(), types);
+    for (std::uint16_t tid : list)
+        if (tid != kTidComms)
+            copyChildrenOfType(source, target, tid);
+}
+
+bool LegacySetup::composeDocument(Build& build)
+{
+    BL5_Item source = m_main.root();
+    BL5_copyValues(source, build.root);
+    const int types = BL5_getTypeList(source, nullptr, 0);
+    std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(types, 0)));
+    if (!list.empty())
+        BL5_getTypeList(source, list.data(), types);
+    for (std::uint16_t tid : list)
+        copyChildrenOfType(source, build.root, tid);
+    std::vector<const FragmentSlot*> comms{&m_can, &m_serial};
+    for (const FragmentSlot& slot : m_aux)
+        comms.push_back(&slot);
+    for (const FragmentSlot* slot : comms)
+        if (slot->hasDocument())
+            mergeFragment(build, *slot);
+    build.config = BL5_getItem(build.root, static_cast<std::uint16_t>(m_configType), 0);
+    build.indexChannelItems();
+    return true;
+}
+
+bool LegacySetup::buildSession(Brindle5::LegacySession& session)
+{
+    m_canLogIndex = 0;
+    rebuildChannels();
+    if (!m_main.hasDocument())
+    {
+        emitError("No base PX10 fragment");
+        return false;
+    }
+    session.create();
+    Build build;
+    build.root = session.root();
+    composeDocument(build);
+    buildGearFunction(build);
+    if (!numberScreens(build))
+        return false;
+    bindGauges(build);
+    setRecordingRates(build);
+    setLoggingConditions(build);
+    linkAlarmOutputs(build);
+    calibrateSensors(build);
+    writeSchedule(build);
+    if (!addDiagnosticsScreens(build) || !addMinMaxScreens(build))
+        return false;
+    markGaugeChannels(build);
+    linkNavigation(build);
+    writeSourceRecord(build);
+    return true;
+}
+
+namespace
+{
+
+bool saveSession(Brindle5::LegacySession& session, const ulvo::String& path)
+{
+    const std::u16string wide = Brindle5::toUtf16(path);
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_SAVE_PATH;
+    location.data = const_cast<char16_t*>(wide.c_str());
+    return session.save(location) == BL5_OK;
+}
+
+} // namespace
+
+bool LegacySetup::save(const ulvo::String& path)
+{
+    if (!saveCopy(path))
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool LegacySetup::saveCopy(const ulvo::String& path)
+{
+    Brindle5::LegacySession session;
+    const bool saved = buildSession(session) && saveSession(session, path);
+    session.close();
+    return saved;
+}
+
+} // namespace ryn
