@@ -259,4 +259,28 @@ inline std::vector<int> screenIds(BL5_Item config)
     return ids;
 }
 
+// Same values, same child types in the same order and the same children, all the way down.
+inline bool sameTree(BL5_Item a, BL5_Item b)
+{
+    if (!BL5_areValuesEqual(a, b))
+        return false;
+    const int types = BL5_getTypeList(a, nullptr, 0);
+    if (types != BL5_getTypeList(b, nullptr, 0))
+        return false;
+    for (int t = 0; t < types; ++t)
+    {
+        const std::uint16_t tid = BL5_getTypeListItem(a, t);
+        if (tid != BL5_getTypeListItem(b, t))
+            return false;
+        const std::vector<BL5_Item> left = children(a, tid);
+        const std::vector<BL5_Item> right = children(b, tid);
+        if (left.size() != right.size())
+            return false;
+        for (std::size_t i = 0; i < left.size(); ++i)
+            if (!sameTree(left[i], right[i]))
+                return false;
+    }
+    return true;
+}
+
 } // namespace px10test
