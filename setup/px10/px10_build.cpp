@@ -16,6 +16,24 @@ BL5_Item LegacySetup::Build::channelItem(const ulvo::String& name) const
     return found == channelItems.end() ? nullptr : found->second;
 }
 
+const Px10Channel* LegacySetup::Build::choice(const ulvo::String& fullName) const
+{
+    const auto found = choices.find(fullName.ToStdWstring());
+    return found == choices.end() ? nullptr : found->second;
+}
+
+void LegacySetup::Build::indexChoices(const std::vector<Px10Channel>& channels)
+{
+    choices.clear();
+    gaugeChoices.clear();
+    for (const Px10Channel& channel : channels)
+    {
+        choices.emplace(channel.fullName.ToStdWstring(), &channel);
+        if (channel.usedByGauges)
+            gaugeChoices.emplace(channel.shortName.ToStdWstring(), &channel);
+    }
+}
+
 void LegacySetup::Build::indexChannelItems()
 {
     channelItems.clear();
@@ -80,6 +98,7 @@ bool LegacySetup::buildSession(Brindle5::LegacySession& session)
     build.root = session.root();
     composeDocument(build);
     buildGearFunction(build);
+    build.indexChoices(m_channels);
     if (!numberScreens(build))
         return false;
     bindGauges(build);

@@ -393,7 +393,7 @@ void LegacySetup::writeSchedule(Build& build)
         const auto code = getUnsigned(item, kVidRate);
         if (!code)
             continue;
-        const Px10Channel* channel = findChannel(getText(item));
+        const Px10Channel* channel = build.choice(getText(item));
         if (channel && channel->logged && channel->kind == 0)
             collectSources(build, item, static_cast<std::uint8_t>(*code), lists, 0);
     }
@@ -434,11 +434,9 @@ void LegacySetup::markGaugeChannels(Build& build) const
         return;
     for (BL5_Item item : children(build.config, kTidChannel))
     {
-        const auto found =
-            std::find_if(m_channels.begin(), m_channels.end(),
-                         [name = getText(item)](const Px10Channel& c) { return c.fullName == name; });
-        bool flag = found != m_channels.end() && found->logged && found->kind == 0 &&
-                    !found->sourceLabel.empty() && !equalsNoCase(found->shortName, L"gear pos raw") &&
+        const Px10Channel* found = build.choice(getText(item));
+        bool flag = found && found->logged && found->kind == 0 && !found->sourceLabel.empty() &&
+                    !equalsNoCase(found->shortName, L"gear pos raw") &&
                     (showGearGauges || !equalsNoCase(found->shortName, L"gear pos"));
         if (const auto kept = getUnsigned(item, kVidGauge))
             flag = *kept != 0;

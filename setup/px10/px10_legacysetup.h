@@ -134,8 +134,13 @@ private:
         BL5_Item config = nullptr;
         // Lower-cased names of the configuration item's channel items, first of each.
         std::unordered_map<std::wstring, BL5_Item> channelItems;
+        // Channel choices by exact full name, and the first gauge choice of each short name.
+        std::unordered_map<std::wstring, const Px10Channel*> choices;
+        std::unordered_map<std::wstring, const Px10Channel*> gaugeChoices;
         BL5_Item channelItem(const ulvo::String& name) const;
+        const Px10Channel* choice(const ulvo::String& fullName) const;
         void indexChannelItems();
+        void indexChoices(const std::vector<Px10Channel>& channels);
     };
     struct SourceEntry
     {

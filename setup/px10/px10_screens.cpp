@@ -7,7 +7,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
-#include <cwctype>
+#include <map>
 #include <set>
 
 namespace ryn
@@ -208,11 +208,9 @@ void LegacySetup::bindGauges(Build& build)
                 BL5_deleteItem(*element);
                 continue;
             }
-            const auto channel =
-                std::find_if(m_channels.begin(), m_channels.end(),
-                             [&](const Px10Channel& c) { return c.usedByGauges && c.shortName == name; });
-            if (channel != m_channels.end())
-                linkTo(*element, 66, build.channelItem(channel->fullName));
+            if (const auto channel = build.gaugeChoices.find(name.ToStdWstring());
+                channel != build.gaugeChoices.end())
+                linkTo(*element, 66, build.channelItem(channel->second->fullName));
             if (name != L"RPM")
                 continue;
             const std::uint32_t kind = getUnsigned(*element, kVidKind).value_or(0);
@@ -349,15 +347,20 @@ bool LegacySetup::addDiagnosticsScreens(Build& build)
 
 bool LegacySetup::addMinMaxScreens(Build& build)
 {
+    // Gauge channels by base name and source label: each one lists its min and max channels.
+    std::map<std::pair<std::wstring, std::wstring>, int> partners;
+    for (const Px10Channel& channel : m_channels)
+        if (channel.usedByGauges)
+            ++partners[{channel.baseName.ToStdWstring(), channel.sourceLabel.ToStdWstring()}];
     std::vector<const Px10Channel*> list;
     for (const Px10Channel& channel : m_channels)
     {
         if (channel.kind == 0 || channel.sourceLabel.empty())
             continue;
-        for (const Px10Channel& partner : m_channels)
-            if (partner.usedByGauges && partner.baseName == channel.baseName &&
-                partner.sourceLabel == channel.sourceLabel)
-                list.push_back(&channel);
+        const auto found =
+            partners.find({channel.baseName.ToStdWstring(), channel.sourceLabel.ToStdWstring()});
+        for (int i = 0; found != partners.end() && i < found->second; ++i)
+            list.push_back(&channel);
     }
     if (list.empty() || !build.config)
         return true;
