@@ -34,6 +34,26 @@ void LegacySetup::Build::indexChoices(const std::vector<Px10Channel>& channels)
     }
 }
 
+BL5_Item LegacySetup::Build::reference(BL5_Item item, std::uint16_t slot)
+{
+    const auto found = resolved.find({item, slot});
+    if (found != resolved.end() && BL5_getTid(found->second, nullptr) != 0)
+        return found->second;
+    BL5_Item target = BL5_getReference(item, slot);
+    if (target)
+        resolved[{item, slot}] = target;
+    return target;
+}
+
+bool LegacySetup::Build::link(BL5_Item from, std::uint16_t slot, BL5_Item target)
+{
+    resolved.erase({from, slot});
+    if (!linkTo(from, slot, target))
+        return false;
+    resolved[{from, slot}] = target;
+    return true;
+}
+
 void LegacySetup::Build::indexChannelItems()
 {
     channelItems.clear();

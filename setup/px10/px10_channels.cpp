@@ -44,15 +44,15 @@ bool isCanInput(BL5_Item item)
 }
 
 // The reference children's targets in child order, by their ids up to 64.
-template<class Visit>
-void forEachReference(BL5_Item item, Visit visit)
+template<class Build, class Visit>
+void forEachReference(Build& build, BL5_Item item, Visit visit)
 {
     for (BL5_Item reference : children(item, kTidReference))
     {
         const auto id = getUnsigned(reference, kVidReferenceId);
         if (!id || *id > kMaxReferenceId)
             continue;
-        BL5_Item target = BL5_getReference(item, static_cast<std::uint16_t>(*id));
+        BL5_Item target = build.reference(item, static_cast<std::uint16_t>(*id));
         if (!target || BL5_getTid(target, nullptr) == 0)
             continue;
         visit(target);
@@ -106,7 +106,7 @@ void LegacySetup::buildGearFunction(Build& build)
         BL5_Item channel = build.channelItem(gearChannel);
         BL5_Item gear = build.channelItem(L"gear");
         if (channel && gear)
-            linkTo(gear, 1, channel);
+            build.link(gear, 1, channel);
     }
     BL5_Item function = findNamed(build.config, kTidFunction, L"Gear Pos Function");
     if (!function)
@@ -152,7 +152,7 @@ void LegacySetup::propagateRate(Build& build, BL5_Item item, std::uint8_t code,
 {
     if (depth > kMaxDepth)
         return;
-    forEachReference(item,
+    forEachReference(build, item,
                      [&](BL5_Item target)
                      {
                          const auto previous = getUnsigned(target, kVidRate);
@@ -234,8 +234,8 @@ void LegacySetup::setLoggingConditions(Build& build)
             {
                 setText(output, kVidName, L"_LOG_STOP_OUTPUT");
                 set16(output, kVidOutput, 1);
-                linkTo(output, 65, alarm);
-                linkTo(output, 1, stop);
+                build.link(output, 65, alarm);
+                build.link(output, 1, stop);
                 build.channelItems.emplace(L"_log_stop_output", output);
                 stop = output;
             }
@@ -253,12 +253,12 @@ void LegacySetup::setLoggingConditions(Build& build)
     BL5_deleteValue(logger, kVidFlag);
     if (loggingMode == 1)
     {
-        linkTo(logger, 1, single);
+        build.link(logger, 1, single);
     }
     else if (loggingMode == 2)
     {
-        linkTo(logger, 2, start);
-        linkTo(logger, 3, stop);
+        build.link(logger, 2, start);
+        build.link(logger, 3, stop);
     }
 }
 
@@ -269,7 +269,7 @@ void LegacySetup::linkAlarmOutputs(Build& build)
     const auto linkGauge = [&](BL5_Item item, std::uint16_t slot, const ulvo::String& name)
     {
         if (const Px10Channel* channel = gaugeChannel(name))
-            linkTo(item, slot, build.channelItem(channel->fullName));
+            build.link(item, slot, build.channelItem(channel->fullName));
     };
     for (BL5_Item alarm : children(build.config, kTidAlarm))
     {
@@ -336,7 +336,7 @@ void LegacySetup::collectSources(Build& build, BL5_Item item, std::uint8_t code,
     if (depth > kMaxDepth)
         return;
     forEachReference(
-        item,
+        build, item,
         [&](BL5_Item target)
         {
             const auto rate = getUnsigned(target, kVidRate);

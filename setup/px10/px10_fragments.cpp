@@ -81,10 +81,33 @@ FragmentSlot& FragmentSlot::operator=(const FragmentSlot& other)
     return *this;
 }
 
+void FragmentSlot::forget()
+{
+    m_image.reset();
+    m_records.reset();
+}
+
+void FragmentSlot::cacheImage(std::vector<std::uint8_t> image) const
+{
+    m_image = std::make_shared<const std::vector<std::uint8_t>>(std::move(image));
+}
+
+const std::vector<Px10ChannelInfo>* FragmentSlot::cachedRecords(int sourceIndex) const
+{
+    return m_records && m_recordsSource == sourceIndex ? m_records.get() : nullptr;
+}
+
+void FragmentSlot::cacheRecords(int sourceIndex, std::vector<Px10ChannelInfo> records) const
+{
+    m_records = std::make_shared<const std::vector<Px10ChannelInfo>>(std::move(records));
+    m_recordsSource = sourceIndex;
+}
+
 void FragmentSlot::assign(const FragmentSlot& source)
 {
     m_session.reset();
     m_open = false;
+    forget();
     if (source.hasDocument())
     {
         m_session = std::make_unique<Brindle5::LegacySession>();
@@ -110,6 +133,7 @@ bool FragmentSlot::ensureOpen()
     if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::path(ulvo::toUtf8(path)), error))
         return false;
     m_session = std::make_unique<Brindle5::LegacySession>();
+    forget();
     m_open = openDocument(*m_session, path);
     return m_open;
 }

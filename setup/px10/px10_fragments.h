@@ -21,31 +21,6 @@ struct FragmentFile
     bool embedded = false;
 };
 
-class FragmentSlot : public FragmentFile
-{
-public:
-    FragmentSlot() = default;
-    FragmentSlot(const FragmentSlot& other) { assign(other); }
-    FragmentSlot& operator=(const FragmentSlot& other);
-
-    // Opens the path on first use; the session stays attached even when the open failed.
-    bool ensureOpen();
-    // Deep copy: a fresh session holding a copy of the source's document.
-    void assign(const FragmentSlot& source);
-    void take(const FragmentFile& file);
-    void drop() { m_session.reset(); }
-    void attach(std::unique_ptr<Brindle5::LegacySession> session) { m_session = std::move(session); }
-    // A session whose document opened.
-    bool hasDocument() const { return m_session && m_open; }
-    void setOpen(bool open) { m_open = open; }
-    Brindle5::LegacySession* session() const { return m_session.get(); }
-    BL5_Item root() const { return hasDocument() ? m_session->root() : nullptr; }
-
-private:
-    std::unique_ptr<Brindle5::LegacySession> m_session;
-    bool m_open = false;
-};
-
 struct Px10ChannelInfo
 {
     ulvo::String name;
@@ -60,6 +35,55 @@ struct Px10ChannelInfo
     int serialId = -1;
     ulvo::RCPtr<LogSensorInfo> sensor;
     std::vector<Px10ChannelInfo> sources;
+};
+
+class FragmentSlot : public FragmentFile
+{
+public:
+    FragmentSlot() = default;
+    FragmentSlot(const FragmentSlot& other) { assign(other); }
+    FragmentSlot& operator=(const FragmentSlot& other);
+
+    // Opens the path on first use; the session stays attached even when the open failed.
+    bool ensureOpen();
+    // Deep copy: a fresh session holding a copy of the source's document.
+    void assign(const FragmentSlot& source);
+    void take(const FragmentFile& file);
+    void drop()
+    {
+        m_session.reset();
+        forget();
+    }
+    void attach(std::unique_ptr<Brindle5::LegacySession> session)
+    {
+        m_session = std::move(session);
+        forget();
+    }
+    // A session whose document opened.
+    bool hasDocument() const { return m_session && m_open; }
+    void setOpen(bool open)
+    {
+        m_open = open;
+        forget();
+    }
+    Brindle5::LegacySession* session() const { return m_session.get(); }
+    BL5_Item root() const { return hasDocument() ? m_session->root() : nullptr; }
+
+    // An unchanged document gives every build the same image and channel records: kept until
+    // the document changes.
+    const std::vector<std::uint8_t>* cachedImage() const { return m_image.get(); }
+    void cacheImage(std::vector<std::uint8_t> image) const;
+    const std::vector<Px10ChannelInfo>* cachedRecords(int sourceIndex) const;
+    void cacheRecords(int sourceIndex, std::vector<Px10ChannelInfo> records) const;
+
+private:
+    void forget();
+
+    std::unique_ptr<Brindle5::LegacySession> m_session;
+    bool m_open = false;
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> m_image;
+    mutable std::shared_ptr<const std::vector<Px10ChannelInfo>> m_records;
+    mutable int m_recordsSource = 0;
 };
 
 // Opens a storage file into the session; true when the library answered 0.

@@ -177,10 +177,16 @@ void LegacySetup::collectSlotChannels(FragmentSlot& slot, int sourceIndex, bool 
 {
     if (!slot.ensureOpen())
         return;
+    if (const std::vector<Px10ChannelInfo>* cached = slot.cachedRecords(sourceIndex))
+    {
+        m_catalogue.insert(m_catalogue.end(), cached->begin(), cached->end());
+        return;
+    }
     BL5_Item scope = slot.root();
     if (fromConfig)
         if (BL5_Item config = BL5_getItem(scope, static_cast<std::uint16_t>(m_configType), 0))
             scope = config;
+    std::vector<Px10ChannelInfo> records;
     for (BL5_Item item : children(scope, kTidChannel))
     {
         if (getUnsigned(item, kVidOutput) != 1u)
@@ -191,8 +197,10 @@ void LegacySetup::collectSlotChannels(FragmentSlot& slot, int sourceIndex, bool 
             continue;
         info.sourceIndex = sourceIndex;
         fillChannelInfo(info, item, sourceIndex);
-        m_catalogue.push_back(std::move(info));
+        records.push_back(std::move(info));
     }
+    m_catalogue.insert(m_catalogue.end(), records.begin(), records.end());
+    slot.cacheRecords(sourceIndex, std::move(records));
 }
 
 Px10Channel LegacySetup::makeChannel(const ulvo::String& fullName, int sourceIndex) const

@@ -141,6 +141,10 @@ private:
         const Px10Channel* choice(const ulvo::String& fullName) const;
         void indexChannelItems();
         void indexChoices(const std::vector<Px10Channel>& channels);
+        // Resolving a reference searches the document; the steps ask for the same ones again.
+        std::map<std::pair<BL5_Item, std::uint16_t>, BL5_Item> resolved;
+        BL5_Item reference(BL5_Item item, std::uint16_t slot);
+        bool link(BL5_Item from, std::uint16_t slot, BL5_Item target);
     };
     struct SourceEntry
     {

@@ -150,9 +150,8 @@ void addNavigationKeys(BL5_Item screen)
     addKey(screen, 4, 6);
 }
 
-const wchar_t* numberFormat(BL5_Item channelItem)
+const wchar_t* numberFormat(BL5_Item sensor)
 {
-    BL5_Item sensor = channelItem ? BL5_getReference(channelItem, 65) : nullptr;
     if (!sensor)
         return L"#.##";
     const double maximum = getDouble(sensor, kVidRpmMax).value_or(0.0);
@@ -210,7 +209,7 @@ void LegacySetup::bindGauges(Build& build)
             }
             if (const auto channel = build.gaugeChoices.find(name.ToStdWstring());
                 channel != build.gaugeChoices.end())
-                linkTo(*element, 66, build.channelItem(channel->second->fullName));
+                build.link(*element, 66, build.channelItem(channel->second->fullName));
             if (name != L"RPM")
                 continue;
             const std::uint32_t kind = getUnsigned(*element, kVidKind).value_or(0);
@@ -288,12 +287,12 @@ void LegacySetup::layOutPage(Build& build, BL5_Item screen, const std::vector<co
         set16(value, kVidY, static_cast<std::uint16_t>(y));
         set32(value, kVidColour1, colour);
         set32(value, kVidColour2, 0);
-        setText(value, kVidFormat, numberFormat(item));
+        setText(value, kVidFormat, numberFormat(item ? build.reference(item, 65) : nullptr));
         set16(value, kVidFontSize, 18);
         setText(value, kVidFont, L"Arial");
         set8(value, kVidValueFlag, 2);
         set32(value, kVidZero, 0);
-        linkTo(value, 1, item);
+        build.link(value, 1, item);
     }
 }
 
@@ -323,7 +322,7 @@ bool LegacySetup::addListScreens(Build& build, const std::vector<const Px10Chann
         addNavigationKeys(screen);
         if (minMax)
             if (BL5_Item toggle = addKey(screen, 2, 17))
-                linkTo(toggle, 66, build.channelItem(L"min max toggle"));
+                build.link(toggle, 66, build.channelItem(L"min max toggle"));
         const auto first = list.begin() + static_cast<std::ptrdiff_t>((k - 1) * kChannelsPerPage);
         const auto last =
             list.begin() + static_cast<std::ptrdiff_t>(std::min(list.size(), k * kChannelsPerPage));
@@ -369,7 +368,7 @@ bool LegacySetup::addMinMaxScreens(Build& build)
             if (BL5_Item link = appendChild(system, kTidElement))
             {
                 set16(link, kVidKind, kHiddenLink);
-                linkTo(link, 66, build.channelItem(channel->fullName));
+                build.link(link, 66, build.channelItem(channel->fullName));
             }
     return addListScreens(build, list, "Min / Max", true);
 }

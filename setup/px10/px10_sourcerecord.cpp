@@ -52,19 +52,24 @@ BL5_Item appendNamed(BL5_Item parent, std::uint16_t tid, const wchar_t* name)
 
 bool LegacySetup::storeImage(BL5_Item record, const FragmentSlot& slot)
 {
-    BL5_Location location{};
-    location.kind = BL5_LOCATION_MEMORY;
-    const std::uint64_t size = BL5_saveSize(slot.session()->handle(), &location);
-    if (size == 0 || size > kMaxFragmentImage)
-        return false;
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
-    location.size = size;
-    location.data = image.data();
-    if (BL5_save(slot.session()->handle(), &location) != BL5_OK)
-        return false;
-    ulvo::cbuffer<unsigned char> packed;
-    if (!ulvo::deflateToBuffer(image.data(), static_cast<int>(image.size()), packed))
-        return false;
+    if (!slot.cachedImage())
+    {
+        BL5_Location location{};
+        location.kind = BL5_LOCATION_MEMORY;
+        const std::uint64_t size = BL5_saveSize(slot.session()->handle(), &location);
+        if (size == 0 || size > kMaxFragmentImage)
+            return false;
+        std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
+        location.size = size;
+        location.data = image.data();
+        if (BL5_save(slot.session()->handle(), &location) != BL5_OK)
+            return false;
+        ulvo::cbuffer<unsigned char> packed;
+        if (!ulvo::deflateToBuffer(image.data(), static_cast<int>(image.size()), packed))
+            return false;
+        slot.cacheImage(std::vector<std::uint8_t>(packed.data(), packed.data() + packed.size()));
+    }
+    const std::vector<std::uint8_t>& packed = *slot.cachedImage();
     return Brindle5::Item(record).insertData(static_cast<std::uint32_t>(packed.size()), packed.data()) ==
            BL5_OK;
 }
