@@ -5,6 +5,8 @@
 
 #include "ulvo_brindleitem.h"
 
+#include <algorithm>
+
 namespace ryn
 {
 
@@ -43,6 +45,55 @@ BL5_Item LegacySetup::Build::reference(BL5_Item item, std::uint16_t slot)
     if (target)
         resolved[{item, slot}] = target;
     return target;
+}
+
+namespace
+{
+
+// Every named item under the scope, in the library's search order: the scope, then each child
+// type in stored order with each child's own subtree; reference items are never targets.
+void indexNames(BL5_Item item, std::unordered_map<std::wstring, BL5_Item>& names)
+{
+    if (BL5_getTid(item, nullptr) == kTidReference)
+        return;
+    if (hasValue(item, kVidName))
+        names.emplace(getText(item).ToStdWstring(), item);
+    const int types = BL5_getTypeList(item, nullptr, 0);
+    std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(types, 0)));
+    if (!list.empty())
+        BL5_getTypeList(item, list.data(), types);
+    for (std::uint16_t tid : list)
+        for (BL5_Item child : children(item, tid))
+            indexNames(child, names);
+}
+
+} // namespace
+
+// The references of the channel items resolved in one walk of the document instead of one search
+// each: a channel holds nothing but its references, so its search runs through the configuration
+// item in document order, which the walk records.
+void LegacySetup::Build::resolveChannelReferences()
+{
+    if (!config)
+        return;
+    std::unordered_map<std::wstring, BL5_Item> names;
+    indexNames(config, names);
+    for (BL5_Item channel : children(config, kTidChannel))
+    {
+        if (BL5_getTypeList(channel, nullptr, 0) != 1 || BL5_getTypeListItem(channel, 0) != kTidReference)
+            continue;
+        const ulvo::String own = getText(channel);
+        for (BL5_Item reference : children(channel, kTidReference))
+        {
+            const auto slot = getUnsigned(reference, kVidReferenceId);
+            if (!slot || BL5_getReferenceVid(channel, static_cast<std::uint16_t>(*slot)) != kVidName)
+                continue;
+            const ulvo::String key = getText(reference);
+            const auto found = names.find(key.ToStdWstring());
+            if (key != own && found != names.end())
+                resolved[{channel, static_cast<std::uint16_t>(*slot)}] = found->second;
+        }
+    }
 }
 
 bool LegacySetup::Build::link(BL5_Item from, std::uint16_t slot, BL5_Item target)
@@ -101,6 +152,7 @@ bool LegacySetup::composeDocument(Build& build)
             mergeFragment(build, *slot);
     build.config = BL5_getItem(build.root, static_cast<std::uint16_t>(m_configType), 0);
     build.indexChannelItems();
+    build.resolveChannelReferences();
     return true;
 }
 

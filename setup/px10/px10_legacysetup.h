@@ -144,6 +144,7 @@ private:
         // Resolving a reference searches the document; the steps ask for the same ones again.
         std::map<std::pair<BL5_Item, std::uint16_t>, BL5_Item> resolved;
         BL5_Item reference(BL5_Item item, std::uint16_t slot);
+        void resolveChannelReferences();
         bool link(BL5_Item from, std::uint16_t slot, BL5_Item target);
     };
     struct SourceEntry
