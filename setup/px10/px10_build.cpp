@@ -52,12 +52,20 @@ namespace
 
 // Every named item under the scope, in the library's search order: the scope, then each child
 // type in stored order with each child's own subtree; reference items are never targets.
-void indexNames(BL5_Item item, std::unordered_map<std::wstring, BL5_Item>& names)
+// The name as the library stores it; the walk compares names and needs no conversion.
+std::string storedName(BL5_Item item)
+{
+    std::string name;
+    Brindle5::Item::getUtf8(item, kVidName, name);
+    return name;
+}
+
+void indexNames(BL5_Item item, std::unordered_map<std::string, BL5_Item>& names)
 {
     if (BL5_getTid(item, nullptr) == kTidReference)
         return;
     if (hasValue(item, kVidName))
-        names.emplace(getText(item).ToStdWstring(), item);
+        names.emplace(storedName(item), item);
     const int types = BL5_getTypeList(item, nullptr, 0);
     std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(types, 0)));
     if (!list.empty())
@@ -76,20 +84,20 @@ void LegacySetup::Build::resolveChannelReferences()
 {
     if (!config)
         return;
-    std::unordered_map<std::wstring, BL5_Item> names;
+    std::unordered_map<std::string, BL5_Item> names;
     indexNames(config, names);
     for (BL5_Item channel : children(config, kTidChannel))
     {
         if (BL5_getTypeList(channel, nullptr, 0) != 1 || BL5_getTypeListItem(channel, 0) != kTidReference)
             continue;
-        const ulvo::String own = getText(channel);
+        const std::string own = storedName(channel);
         for (BL5_Item reference : children(channel, kTidReference))
         {
             const auto slot = getUnsigned(reference, kVidReferenceId);
             if (!slot || BL5_getReferenceVid(channel, static_cast<std::uint16_t>(*slot)) != kVidName)
                 continue;
-            const ulvo::String key = getText(reference);
-            const auto found = names.find(key.ToStdWstring());
+            const std::string key = storedName(reference);
+            const auto found = names.find(key);
             if (key != own && found != names.end())
                 resolved[{channel, static_cast<std::uint16_t>(*slot)}] = found->second;
         }
