@@ -80,6 +80,7 @@ void TrimLogThread::run()
     }
     catch (const std::exception& error)
     {
+        m_error = ulvo::String::FromUTF8(error.what());
         // Any other failure of the writer ends the run as failed, and completion still comes.
         if (ulvo::logging::Logger* log = ulvo::logging::logger())
             log->write(ulvo::logging::Level::Error, "trim log failed", error.what());

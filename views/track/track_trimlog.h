@@ -65,6 +65,8 @@ public:
 
     // After the thread has been joined.
     bool succeeded() const { return m_succeeded.load() != 0; }
+    // Why the writer failed, when it said; read once the run completed.
+    ulvo::String errorText() const { return m_error; }
     LogExportRequest request() const;
 
     // GUI thread only: the fraction done, once per whole percent; then one completion per run.
@@ -82,6 +84,7 @@ private:
     void wake();
 
     TrimLogRun m_run;
+    ulvo::String m_error;
     LogFilePtr m_logFile;
     TimeValue m_start;
     TimeValue m_end;
