@@ -189,7 +189,7 @@ int SetupFile::openLoaded()
         BL5_enableUndo(m_session.handle(), 1);
     if (result != BL5_OK)
     {
-        m_lastError = ulvo::fromUtf8(BL5_lastErrorString(m_session.handle()));
+        m_lastError = m_session.lastError();
         return result;
     }
     m_lastError.clear();

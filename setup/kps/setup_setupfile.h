@@ -1,5 +1,7 @@
 #pragma once
 // One schema-based setup document in memory: its storage session and its logger item.
+#include "setup_setupsession.h"
+
 #include "ulvo_brindlesession.h"
 #include "ulvo_brindleundo.h"
 #include "ulvo_signal.h"
@@ -129,6 +131,9 @@ public:
     std::uint32_t version() const;
 
     BL5_Session handle() const { return m_session.handle(); }
+    // Opens, saves and answers the access questions of the document.
+    SetupSession& session() { return m_session; }
+    const SetupSession& session() const { return m_session; }
     BL5_Item loggerItem() const { return m_loggerItem; }
 
     // Changes of the document are recorded as steps of the handler from now on; it must outlive
@@ -203,7 +208,7 @@ private:
     // The loaded file's bytes, which a session opened from memory may go on reading.
     std::vector<unsigned char> m_loaded;
     ulvo::String m_lastError;
-    Brindle5::Session m_session;
+    SetupSession m_session;
     // After the session: the hook leaves the session before the session goes.
     Brindle5::Undo m_undo;
     ClientTag m_clientTag;
