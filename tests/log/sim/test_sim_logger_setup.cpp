@@ -144,3 +144,18 @@ TEST(SimLoggerSetup, RunListImageOpensInTheStorageLibrary)
 }
 
 } // namespace
+
+TEST(SimLoggerSetup, TheRealPreparerWrapsTheLoadedSetup)
+{
+    kpdtest::SimRun sim;
+    const KpdSetupBuilder setup = setupWithOneChannel();
+    KpdSetupBuilder::writeFile(sim.setupDocument, setup.storageImage());
+    FakeLogger logger(std::make_shared<ryn::kps::SetupImagePreparer>());
+    ryn::kps::LoggerMemoryConfig config;
+    config.pageSize = setup.pageSize;
+    config.memoryEnd = 256 * setup.pageSize;
+    config.arenaSize = 65536;
+    logger.loadSetup(kpdtest::text(sim.setupDocument), config);
+    logger.setLogFile(kpdtest::text(sim.memory));
+    EXPECT_EQ(logger.start(), 0);
+}
