@@ -145,6 +145,9 @@ DescriptorIssueReportDialog::DescriptorIssueReportDialog(wxWindow* parent,
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     panelSizer->Add(m_view, 1, wxEXPAND);
     panel->SetSizer(panelSizer);
+    // The report takes the height the header does not need.
+    if (wxSizerItem* header = GetSizer()->GetItem(headerPanel()))
+        header->SetProportion(0);
     GetSizer()->Add(panel, 1, wxEXPAND);
     m_view->SetPage(page);
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(500, 500)));

@@ -146,13 +146,14 @@ void SetupAclPasswordDialog::toggleShown()
     const long caret = old->GetInsertionPoint();
     makeEdit(kPasswordEditStyle | (m_show->IsChecked() ? 0 : wxTE_PASSWORD));
     m_edit->ChangeValue(old->GetValue());
-    m_edit->SetInsertionPoint(caret);
     m_editRow->Replace(old, m_edit);
     old->ChangeValue(wxString());
     old->Destroy();
     m_editRow->Layout();
     Layout();
+    // Focusing selects the whole text: the caret is put back afterwards.
     m_edit->SetFocus();
+    m_edit->SetInsertionPoint(caret);
     updateOk();
 }
 

@@ -7,6 +7,7 @@
 #include "gui_pump.h"
 #include "memory_log.h"
 #include "modal_answer_hook.h"
+#include "scoped_settings_app.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_brindlesession.h"
@@ -63,6 +64,7 @@ protected:
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&dialog] { return !dialog.isWaitingAfterRefusal(); }));
     }
 
+    ScopedSettingsApp m_app;
     Brindle5::Session m_document;
     DocumentAccessControl m_access{m_document};
 };
@@ -165,6 +167,7 @@ kps::IssueList reportIssues(std::initializer_list<std::pair<ulvo::logging::Level
 
 TEST(IssueReport, TheHeaderFollowsTheWorstIssue)
 {
+    ScopedSettingsApp app;
     using ulvo::logging::Level;
     struct Case
     {
@@ -212,6 +215,7 @@ TEST(IssueReport, ThePageCountsColoursAndEscapes)
 
 TEST(IssueReport, TheGeometryIsKeptUnderItsKey)
 {
+    ScopedSettingsApp app;
     const kps::IssueList issues;
     {
         const auto dialog = kps::makeBaseSetupReport(nullptr, issues, L"DescriptorIssueReport/geometrytest");
