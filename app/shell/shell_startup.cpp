@@ -10,6 +10,7 @@
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
 #include "gauges_registration.h"
+#include "gps_distancechannelconfigdialog.h"
 #include "graphs_registration.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
@@ -82,6 +83,10 @@ void registerProgramServices()
     registerLogViewWindowTypes();
     frameHooks().toolWindows["setupSnap"] = [](AppMainFrame& frame) -> wxWindow*
     { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["onConfigDistanceChannel"] = [](AppMainFrame& frame) -> wxWindow* {
+        return frame.project() != nullptr ? new DistanceChannelConfigDialog(&frame, frame.project())
+                                          : nullptr;
+    };
     registerLayerOffsetDialog();
     registerWorkspaceToolTypes();
     frameHooks().navigator = [](AppMainFrame& frame, int step)
