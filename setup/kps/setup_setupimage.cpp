@@ -5,6 +5,7 @@
 #include "setup_setupfile.h"
 
 #include "brindle5/bl5_storageimage.h"
+#include "brindle5/bl5_vid.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_crc32.h"
