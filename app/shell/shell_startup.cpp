@@ -43,7 +43,9 @@
 #include "plot_settings.h"
 #include "px10_legacysetup.h"
 #include "settings_usersettings.h"
+#include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
+#include "vmf_kvt_opener.h"
 
 #include "ulvo_gui_app.h"
 
@@ -147,6 +149,9 @@ void registerProgramServices()
     setPlotUserSettings(&UserSettings::instance());
     // The VMF texts may be set by the user; they are read once, on first use.
     vmf::setKeySettings(&UserSettings::instance());
+    // Protected documents ask for their password through one prompt; setups of both generations open.
+    ryn::installAccessPrompt();
+    ryn::registerSetupOpeners();
     g_startupRecord.paletteAndPlotSettings = true;
     // Without it no channel of the program gets limits or peak data.
     LimitsQueue::instance().start();

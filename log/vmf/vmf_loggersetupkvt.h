@@ -63,17 +63,26 @@ public:
 
     // The setup as a whole.
     std::uint16_t loggerType() const override;
-    const SetupAclInterface* accessControl() const { return m_file.get(); }
-    ulvo::String fileName() const;
-    ulvo::String displayName() const;
-    bool save(const ulvo::String& path);
-    bool saveCopy(const ulvo::String& path);
-    ulvo::String notes() const;
-    void setNotes(const ulvo::String& text);
-    ulvo::String notesXml() const;
-    void setNotesXml(const ulvo::String& text);
-    std::unique_ptr<LoggerSetupKvt> clone() const { return copy(); }
-    std::uint32_t loggingMemorySize() const;
+    SetupAclInterface* accessControl() const override { return m_file.get(); }
+    ulvo::String fileName() const override;
+    ulvo::String displayName() const override;
+    bool save(const ulvo::String& path) override;
+    bool saveCopy(const ulvo::String& path) override;
+    ulvo::String notes() const override;
+    void setNotes(const ulvo::String& text) override;
+    ulvo::String notesXml() const override;
+    void setNotesXml(const ulvo::String& text) override;
+    bool syncProtection() override;
+    std::unique_ptr<LoggerSetup> clone() const override { return copy(); }
+    std::uint32_t loggingMemorySize() const override;
+    // No undo history and no bulk updates: these do nothing.
+    void beginUpdate() override {}
+    void endUpdate() override {}
+    std::uintptr_t undoRevision() const override { return 0; }
+    void beginAdjust() override {}
+    void endAdjust() override {}
+    std::uint32_t fileTypeCode() const override;
+    bool audit(kps::AuditGraph&) override { return false; }
 
     // Life cycle.
     void newSetup(std::uint16_t loggerType);
@@ -225,7 +234,7 @@ public:
 
     // Rates.
     // Bytes per second; an output whose Fixed period is not above 0 counts nothing.
-    double loggingDataRate() const;
+    double loggingDataRate() const override;
     LogRate fastestOutputRate(const LogChannelInfo& input) const;
     LogRateRange outputRateRange() const;
     void raiseSlowRates(const LogRate& rate);
