@@ -26,6 +26,7 @@
 #include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/mstream.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
@@ -269,8 +270,12 @@ PickerTimes runPicker()
     times.constructorWall = millisecondsSince(start);
     times.constructorCpu = cpuMilliseconds() - cpuStart;
     const ulvo::GuardedPtr<DefaultTabsReaderThread> reader(picker->reader());
+    // Sleeping between looks, so that the process's CPU time is the picker's and the reader's.
     while (shownThumbnails(*picker) < kTemplates)
+    {
         pumpOnce();
+        wxMilliSleep(1);
+    }
     times.lastThumbnailWall = millisecondsSince(start);
     times.lastThumbnailCpu = cpuMilliseconds() - cpuStart;
     frame->Destroy();
