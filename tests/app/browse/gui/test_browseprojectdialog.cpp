@@ -20,8 +20,10 @@
 #include <wx/modalhook.h>
 #include <wx/mstream.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -249,7 +251,14 @@ TEST_F(BrowseProjectDialogTest, ClosingTheMainWindowStopsTheReaderAndALaterClose
     frame->ProcessWindowEvent(close);
     EXPECT_FALSE(alive);
     EXPECT_TRUE(pumpGuiUntil([&] { return threadCount() == before; }));
-    // The handler is gone with the reader.
+    // The handler is gone with the reader: a stale one would run on the reader's freed memory,
+    // which blocks of its size now overwrite.
+    std::vector<std::unique_ptr<char[]>> poison;
+    for (int i = 0; i < 16; ++i)
+    {
+        poison.emplace_back(new char[sizeof(ProjectInfoReaderThread)]);
+        std::memset(poison.back().get(), 0xA5, sizeof(ProjectInfoReaderThread));
+    }
     frame->ProcessWindowEvent(close);
     runPosted();
 }
