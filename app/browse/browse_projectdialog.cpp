@@ -264,8 +264,16 @@ void BrowseProjectDialog::onInfo(const ProjectFileInfo& info)
 
 void BrowseProjectDialog::showThumbnail(const wxBitmap& bitmap)
 {
-    if (m_thumbnail)
-        m_thumbnail->setIcon(gui::Icon(bitmap));
+    if (!m_thumbnail)
+        return;
+    m_thumbnail->setIcon(gui::Icon(bitmap));
+    // The box follows the picture's shape, so that a wide page is shown whole.
+    if (wxSizer* sizer = m_thumbnail->GetContainingSizer(); sizer && bitmap.IsOk() && bitmap.GetHeight() > 0)
+        if (wxSizerItem* item = sizer->GetItem(m_thumbnail))
+        {
+            item->SetRatio(float(bitmap.GetWidth()) / float(bitmap.GetHeight()));
+            Layout();
+        }
 }
 
 String BrowseProjectDialog::settingsPath()
