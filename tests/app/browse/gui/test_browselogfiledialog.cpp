@@ -21,6 +21,7 @@
 #include "ulvo_gui_wx_filetreegrid.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_richtextedit.h"
+#include "ulvo_gui_wx_splitter.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,13 @@ TEST_F(BrowseLogFileDialogTest, SettingsRoundTripAndABrokenOrPartialFileGivesThe
     runPosted();
     make();
     EXPECT_EQ(dialog->browser()->folderTree(), nullptr);
+
+    // Shown again, the tree goes back above the notes grid.
+    dialog->toolBar()->setShowFolderTree(true);
+    ASSERT_NE(dialog->browser()->folderTree(), nullptr);
+    EXPECT_EQ(dialog->leftSplitter()->firstPane(), dialog->browser()->leftSplitter());
+    EXPECT_EQ(dialog->browser()->folderTree()->GetParent(), dialog->browser()->leftSplitter());
+    EXPECT_EQ(dialog->browser()->mainSplitter()->firstPane(), dialog->leftSplitter());
 }
 
 TEST_F(BrowseLogFileDialogTest, ThePreviewShowsTheNotesOfLogsAndNothingForOtherFilesWithoutBlocking)
