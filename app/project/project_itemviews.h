@@ -27,11 +27,6 @@ struct ProjectItemViews
     std::function<void(AppProject& project)> addLineChart;
     std::function<void(AppProject& project)> addOverviewChart;
     std::function<void(ryn::LogFile& log)> saveLogAs;
-    // Chooses one log starting with `name` typed in the last log folder; on OK gives the path
-    // and the folder the dialog ended in. Empty: the desktop's dialog asks.
-    std::function<bool(wxWindow* parent, const ulvo::String& title, const ulvo::String& name,
-                       ulvo::String& path, ulvo::String& folder)>
-        chooseLogFile;
 };
 
 ProjectItemViews& projectItemViews();

@@ -1,11 +1,10 @@
 #include "project_model.h"
 
 #include "project_appproject.h"
-#include "project_itemviews.h"
+#include "project_logfilechooser.h"
 
 #include "settings_usersettings.h"
 
-#include "log_filedialogfilter.h"
 #include "log_fileimpl.h"
 #include "log_mathlibrary.h"
 #include "log_notes.h"
@@ -15,7 +14,6 @@
 #include "ulvo_exception.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
-#include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
 #include "ulvo_stringarg.h"
@@ -551,31 +549,6 @@ bool ProjectModel::readFile(ulvo::Archive& archive, int version, bool& ask)
     }
 }
 
-namespace
-{
-
-// The program's own log dialog when the program installed it, else the desktop's.
-bool chooseReplacementLog(const ulvo::String& title, const ulvo::String& name, ulvo::String& path,
-                          ulvo::String& folder)
-{
-    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    if (projectItemViews().chooseLogFile)
-        return projectItemViews().chooseLogFile(parent, title, name, path, folder);
-    ulvo::gui::wx::FileDialogSettings dialog;
-    dialog.message = title;
-    dialog.directory = UserSettings::instance().logFolder();
-    dialog.path = name;
-    dialog.wildcard = ryn::logFileDialogFilter(ryn::FileDialogFilterAllFiles);
-    dialog.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    if (!dialog.show(parent))
-        return false;
-    path = dialog.path;
-    folder = dialog.directory;
-    return true;
-}
-
-} // namespace
-
 ulvo::String ProjectModel::locateMissingLogFile(const ulvo::String& storedPath)
 {
     const ulvo::String name = fileNameOf(storedPath);
@@ -611,7 +584,7 @@ ulvo::String ProjectModel::locateMissingLogFile(const ulvo::String& storedPath)
     const ulvo::String title = ulvo::translate(L"Replace Log File '%0'").arg(name);
     ulvo::String chosen;
     ulvo::String folder;
-    if (!chooseReplacementLog(title, name, chosen, folder))
+    if (!chooseLogFileToOpen(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, title, name, chosen, folder))
         return storedPath;
     settings.setLogFolder(folder);
     settings.save();

@@ -1,8 +1,10 @@
 #include "browse_logfiledialog.h"
 #include "browse_logsaveprompts.h"
+#include "browse_services.h"
 #include "filebrowser_panel.h"
 #include "filebrowser_toolbar.h"
 #include "notes_metagrid.h"
+#include "project_logfilechooser.h"
 #include "project_lognotes.h"
 #include "settings_usersettings.h"
 
@@ -331,6 +333,7 @@ protected:
             seenFolder = browse->currentFolder();
             seenName = browse->browser()->nameField()->text();
             notesShown = browse->notesText()->IsShown();
+            saveMode = browse->isSaveMode();
             return user(*browse);
         };
     }
@@ -338,6 +341,7 @@ protected:
     String seenFolder;
     String seenName;
     bool notesShown = true;
+    bool saveMode = false;
 };
 
 TEST_F(LogSavePromptsTest, AStartPathIsTakenInsideTheFolderUnlessAbsoluteAndOkHandsBackFolderAndNotes)
@@ -444,6 +448,26 @@ TEST_F(LogSavePromptsTest, TheSetupPromptRemembersItsFolderOnlyOnOk)
         }));
     EXPECT_FALSE(browseSaveSetup(frame, ryn::FileTypeKvtSetup, notes, meta, L"car").empty());
     EXPECT_EQ(settings.getLastFolder(L"setups"), path("logs"));
+}
+
+TEST_F(LogSavePromptsTest, TheLowerAreasPromptsAskThroughTheBrowseDialogOnceRegistered)
+{
+    registerBrowseDialogs();
+    ModalAnswers user(playing([](BrowseLogFileDialog&) { return BrowseLogFileDialog::kOk; }));
+    String chosen, folder;
+    EXPECT_TRUE(
+        chooseLogFileToSave(frame, L"Trim Log File", path("logs/sub/trimmed.ulvolog"), chosen, folder));
+    EXPECT_TRUE(saveMode);
+    EXPECT_EQ(seenName, L"trimmed.ulvolog");
+    EXPECT_EQ(chosen, path("logs/sub/trimmed.ulvolog"));
+    EXPECT_EQ(folder, path("logs/sub"));
+
+    UserSettings::instance().setLogFolder(path("logs"));
+    EXPECT_TRUE(chooseLogFileToOpen(frame, L"Replace Log File", L"b.ulvolog", chosen, folder));
+    EXPECT_FALSE(saveMode);
+    EXPECT_EQ(seenFolder, path("logs"));
+    EXPECT_EQ(chosen, path("logs/b.ulvolog"));
+    logFileChoosers() = LogFileChoosers();
 }
 
 } // namespace browselogfiledialog_test
