@@ -42,6 +42,7 @@
 #include "log_storagekeys.h"
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
+#include "px10_legacysetup.h"
 #include "settings_usersettings.h"
 #include "theme_palettedefaults.h"
 
@@ -50,6 +51,9 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_logging.h"
 #include "ulvo_predefinedgradients.h"
+
+#include <wx/dcscreen.h>
+#include <wx/font.h>
 
 namespace ryn
 {
@@ -103,6 +107,15 @@ void registerProgramServices()
     registerNotesWindow();
     registerGaugeTypes();
     registerGaugeViewTypes();
+    // The display logger's legends are laid out in its own font, as the screen measures it.
+    ryn::LegacySetup::setTextMeasure(
+        [](const ulvo::String& text)
+        {
+            wxScreenDC dc;
+            dc.SetFont(
+                wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+            return dc.GetTextExtent(text).GetWidth();
+        });
     // The track map: its view, the track worker's computation, and track files.
     ryn::registerTrackMapTypes();
     AppProject::hooks().trackComputation = &ryn::buildTrack;
