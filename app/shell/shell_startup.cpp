@@ -4,6 +4,7 @@
 #include "shell_mainframe.h"
 #include "shell_preferencesdialog.h"
 
+#include "browse_services.h"
 #include "channels_view.h"
 #include "dialogs_taskprogress.h"
 #include "dock_autohidegeometry.h"
@@ -103,6 +104,7 @@ void registerProgramServices()
         return frame.documentPanel() != nullptr ? new WindowsListDialog(&frame, *frame.documentPanel())
                                                 : nullptr;
     };
+    registerBrowseDialogs();
     registerNotesTypes();
     registerNotesWindow();
     registerGaugeTypes();
