@@ -163,9 +163,10 @@ TEST_F(RecordTables, AnEventTriggerTakesOneRecordGroupPerDatastore)
 TEST_F(RecordTables, ProblemsOfOneLoggedItemLeaveTheRestBuilt)
 {
     const Node good = addGroup("Good", 1);
-    log(good, addSource("A", 4));
-    // Without a clock rate this group cannot be ordered against the others.
-    log(m_logger.add(kps::TID_LOG_GROUP, "Clockless").u16(8057, 0), addSource("B", 4));
+    const Node shared = addSource("A", 8);
+    log(good, addField(shared, "Low", 0, 4));
+    // Without a clock rate this group cannot be ordered against the others on the same datastore.
+    log(m_logger.add(kps::TID_LOG_GROUP, "Clockless").u16(8057, 0), addField(shared, "High", 4, 4));
     log(good, m_sources.add(200, "Sizeless").u8(kps::VID_LOGGING_UNIT, 1));
     const Node a = m_logger.add(107, "Loop");
     itemOf(a).setReference(1, itemOf(a));
