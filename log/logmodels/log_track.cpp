@@ -152,27 +152,48 @@ bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const Tra
 
 } // namespace
 
+TrackPointReducer::TrackPointReducer(double tolerance, double angleDegrees, std::vector<TrackPoint>& kept)
+    : m_tolerance2(tolerance * tolerance), m_angle(angleDegrees * std::numbers::pi / 180.0), m_kept(kept)
+{
+}
+
+void TrackPointReducer::add(const TrackPoint& point)
+{
+    if (m_count == 0)
+    {
+        m_kept.push_back(point);
+        m_anchor = point;
+    }
+    else if (m_count == 1)
+        m_candidate = point;
+    else if (std::abs(m_candidate.heading - m_anchor.heading) > m_angle ||
+             leavesLine(m_anchor, m_candidate, point, m_tolerance2))
+    {
+        m_kept.push_back(m_candidate);
+        m_anchor = m_candidate;
+        m_candidate = point;
+    }
+    m_last = point;
+    ++m_count;
+}
+
+void TrackPointReducer::finish()
+{
+    if (m_count > 0)
+        m_kept.push_back(m_last);
+}
+
 void Track::reducePoints()
 {
     if (points.empty())
         return;
     const double reach = (points.back().distance - points.front().distance) / 1000.0;
-    const double tolerance = std::min(params.pointReductionDistance, reach);
-    const double tolerance2 = tolerance * tolerance;
-    const double angle = params.pointReductionAngleDeg * std::numbers::pi / 180.0;
-    std::vector<TrackPoint> kept{points.front()};
-    std::size_t anchor = 0;
-    std::size_t candidate = 1;
-    for (std::size_t i = 2; i < points.size(); ++i)
-    {
-        const bool turns = std::abs(points[candidate].heading - points[anchor].heading) > angle;
-        if (!turns && !leavesLine(points[anchor], points[candidate], points[i], tolerance2))
-            continue;
-        kept.push_back(points[candidate]);
-        anchor = candidate;
-        candidate = i;
-    }
-    kept.push_back(points.back());
+    std::vector<TrackPoint> kept;
+    TrackPointReducer reducer(std::min(params.pointReductionDistance, reach), params.pointReductionAngleDeg,
+                              kept);
+    for (const TrackPoint& point : points)
+        reducer.add(point);
+    reducer.finish();
     points = std::move(kept);
 }
 

@@ -164,6 +164,76 @@ GeoPointZ unproject(const GeoPointZ& point)
     return {point.x / sphereRadius, std::asin(std::tanh(point.y / sphereRadius)), point.z};
 }
 
+GeoPointZ project(const GeoPointZ& position, double sinLatitude)
+{
+    if (hasNaN(position))
+        return {nan, nan, nan};
+    return {sphereRadius * position.x, sphereRadius * std::atanh(sinLatitude), position.z};
+}
+
+namespace
+{
+
+// Below this the series are exact to the last bit of a double.
+constexpr double kSmallAngle = 1e-3;
+
+double sineOf(double x)
+{
+    if (!(std::abs(x) < kSmallAngle))
+        return std::sin(x);
+    const double x2 = x * x;
+    return x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42)));
+}
+
+double cosineOf(double x)
+{
+    if (!(std::abs(x) < kSmallAngle))
+        return std::cos(x);
+    const double x2 = x * x;
+    return 1 - x2 / 2 * (1 - x2 / 12 * (1 - x2 / 30));
+}
+
+// 2 atan2(sqrt(c), sqrt(1 - c)), which is 2 asin(sqrt(c)).
+double centralAngle(double c)
+{
+    if (c > 1.0)
+        c = 1.0;
+    if (c < kSmallAngle * kSmallAngle)
+        return 2 * std::sqrt(c) * (1 + c * (1.0 / 6 + c * (3.0 / 40 + c * 5.0 / 112)));
+    return 2 * std::atan2(std::sqrt(c), std::sqrt(1 - c));
+}
+
+double withHeight(double d, const GeoPointZ& a, const GeoPointZ& b)
+{
+    if (a.z == b.z)
+        return d;
+    const double height = a.z - b.z;
+    return std::sqrt(d * d + height * height);
+}
+
+} // namespace
+
+void GeoPath::start(const GeoPointZ& position)
+{
+    m_last = position;
+    m_sin = std::sin(position.y);
+    m_cos = std::cos(position.y);
+}
+
+void GeoPath::stepTo(const GeoPointZ& position, double& bearing, double& distance)
+{
+    const double sinB = std::sin(position.y), cosB = std::cos(position.y);
+    const double dLon = longitudeDifference(m_last.x, position.x);
+    bearing = std::atan2(sineOf(dLon) * cosB, m_cos * sinB - m_sin * cosB * cosineOf(dLon));
+    const double halfLatitude = sineOf((position.y - m_last.y) / 2);
+    const double halfLongitude = sineOf(dLon / 2);
+    const double c = halfLatitude * halfLatitude + m_cos * cosB * halfLongitude * halfLongitude;
+    distance = withHeight(sphereRadius * centralAngle(c), m_last, position);
+    m_last = position;
+    m_sin = sinB;
+    m_cos = cosB;
+}
+
 double distance(const GeoPointZ& a, const GeoPointZ& b)
 {
     const double halfLatitude = std::sin((b.y - a.y) / 2);
