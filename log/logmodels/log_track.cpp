@@ -2,6 +2,8 @@
 
 #include "log_file.h"
 
+#include "ulvo_geo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -195,6 +197,65 @@ void Track::reducePoints()
         reducer.add(point);
     reducer.finish();
     points = std::move(kept);
+}
+
+namespace
+{
+
+bool onTheGlobe(const ulvo::GeoPointZ& position)
+{
+    return std::isfinite(position.x) && std::isfinite(position.y) &&
+           std::abs(position.y) < std::numbers::pi / 2;
+}
+
+TrackPoint rawPoint(const ulvo::GeoPointZ& position)
+{
+    TrackPoint point;
+    point.longitude = position.x;
+    point.latitude = position.y;
+    point.altitude = position.z;
+    return point;
+}
+
+ulvo::GeoPointZ positionOf(const TrackPoint& point)
+{
+    return {point.longitude, point.latitude, point.altitude};
+}
+
+} // namespace
+
+void Track::appendPoints(const std::vector<ulvo::GeoPointZ>& positions)
+{
+    auto next = std::find_if(positions.begin(), positions.end(), onTheGlobe);
+    if (next == positions.end())
+        return;
+    if (points.empty())
+        points.push_back(rawPoint(*next++));
+    const ulvo::GeoPointZ origin = ulvo::geo::project(positionOf(points.front()));
+    ulvo::GeoPointZ previous = positionOf(points.back());
+    ulvo::geo::GeoPath path;
+    path.start(previous);
+    double running = points.back().distance;
+    for (; next != positions.end(); ++next)
+    {
+        const ulvo::GeoPointZ& position = *next;
+        if (!onTheGlobe(position) ||
+            (position.x == previous.x && position.y == previous.y && position.z == previous.z))
+            continue;
+        double heading = 0.0, step = 0.0;
+        path.stepTo(position, heading, step);
+        points.back().heading = heading;
+        running += step;
+        TrackPoint point = rawPoint(position);
+        const ulvo::GeoPointZ projected = ulvo::geo::project(position, path.sinLatitude());
+        point.x = projected.x - origin.x;
+        point.y = projected.y - origin.y;
+        point.z = projected.z - origin.z;
+        point.distance = running;
+        point.heading = heading;
+        points.push_back(point);
+        previous = position;
+    }
 }
 
 bool operator==(const Track& a, const Track& b)

@@ -202,6 +202,10 @@ public:
     void reducePoints();
     // One beacon at the start of each segment.
     void updateLapBeacons();
+    // Positions (x longitude, y latitude in radians, z altitude) measured on from the last point,
+    // the first of an empty track its origin; repeats and positions that are not on the globe
+    // are left out.
+    void appendPoints(const std::vector<ulvo::GeoPointZ>& positions);
     double length() const { return points.empty() ? 0.0 : points.back().distance; }
 
     // Saving or loading; the points only when asked, or when they are not calculated again.
