@@ -25,6 +25,7 @@ void applyToTrack(const GPSImportData& data, const std::vector<bool>& rows, bool
 {
     track.statusText.clear();
     track.customData = true;
+    track.builtFromGps = true;
     track.params.useGpsTrackMapping = true;
     track.params.alwaysRecalculate = false;
     if (waypoints)

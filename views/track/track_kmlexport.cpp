@@ -1,6 +1,8 @@
 #include "track_kmlexport.h"
 
 #include "ulvo_entities.h"
+#include "ulvo_fs_file.h"
+#include "ulvo_stringarg.h"
 
 #include <algorithm>
 #include <charconv>
@@ -136,6 +138,23 @@ std::string trackKml(const Track& track, const std::vector<TrackKmlMarker>& mark
         appendMarker(out, marker);
     out += "  </Document>\n</kml>\n";
     return out;
+}
+
+ulvo::String writeTrackKmlFile(const ulvo::String& path, const Track& track,
+                               const std::vector<TrackKmlMarker>& markers)
+{
+    if (!track.builtFromGps)
+        return ulvo::translate(L"The track is not built from GPS positions.");
+    try
+    {
+        const std::string text = trackKml(track, markers);
+        ulvo::fs::writeFile(path, text.data(), text.size());
+    }
+    catch (const std::exception&)
+    {
+        return ulvo::translate(L"Failed to write KML file.");
+    }
+    return ulvo::String();
 }
 
 std::vector<TrackKmlMarker> trackKmlMarkers(const Track& track, LogFile& mainLog,

@@ -24,6 +24,11 @@ struct TrackKmlMarker
 // The document, the outline from the points' raw GPS positions.
 std::string trackKml(const Track& track, const std::vector<TrackKmlMarker>& markers);
 
+// Replaces the file at `path` atomically, the old file kept on failure. Only a track built from
+// GPS has positions to write. Answers the message to show, empty on success.
+ulvo::String writeTrackKmlFile(const ulvo::String& path, const Track& track,
+                               const std::vector<TrackKmlMarker>& markers);
+
 // Markup and every character beyond printable ASCII as references; characters XML 1.0 cannot
 // carry at all are dropped.
 std::string kmlText(const ulvo::String& text);

@@ -78,6 +78,7 @@ TEST_F(GpsbabelImport, RoutesTracksWaypointsAndSegments)
             track.params.pointReductionAngleDeg = -1;
             ryn::applyToTrack(*data, rows, rows[0], track);
             EXPECT_TRUE(track.customData);
+            EXPECT_TRUE(track.builtFromGps);
             EXPECT_FALSE(track.params.alwaysRecalculate);
             EXPECT_TRUE(track.statusText.empty());
             ASSERT_EQ(track.points.size(), 8u) << format;

@@ -9,9 +9,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -245,6 +248,40 @@ TEST_F(TrackKmlMarkers, WindowEndsTypeNamesAndTheTrackWhereNoFix)
     track.params.lapOrMode = -2;
     track.params.latitudeChannel = L"Missing";
     EXPECT_TRUE(ryn::trackKmlMarkers(track, *file, all).empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TrackKmlFile, WrittenWholeOrNotAtAll)
+{
+    ryn::Track track = kmlCircleTrack(4);
+    track.builtFromGps = true;
+    const std::string path = write("old");
+    EXPECT_EQ(ryn::writeTrackKmlFile(ulvo::String::FromUTF8(path), track, {}), L"");
+    std::ifstream written(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), ryn::trackKml(track, {}));
+
+    // A folder that takes no new file: the old one stays.
+    const std::string locked = folder.write("locked/track.kml", "old");
+    std::filesystem::permissions(folder.path() / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::geteuid() != 0)
+    {
+        EXPECT_EQ(ryn::writeTrackKmlFile(ulvo::String::FromUTF8(locked), track, {}),
+                  L"Failed to write KML file.");
+        std::ifstream kept(locked);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+    }
+    EXPECT_EQ(ryn::writeTrackKmlFile(ulvo::String::FromUTF8(folder / "missing/track.kml"), track, {}),
+              L"Failed to write KML file.");
+    std::filesystem::permissions(folder.path() / "locked", std::filesystem::perms::owner_all);
+
+    track.builtFromGps = false;
+    EXPECT_EQ(ryn::writeTrackKmlFile(ulvo::String::FromUTF8(path), track, {}),
+              L"The track is not built from GPS positions.");
 }
 
 } // namespace
