@@ -4,6 +4,7 @@
 #include "vmf_file.h"
 #include "vmf_ids.h"
 #include "vmf_loggersetupkvt.h"
+#include "vmf_striplogdata.h"
 
 #include "log_storagesave.h"
 
@@ -26,6 +27,7 @@ namespace
 
 constexpr char kCoproSignature[] = "COPRO ELOG 00V00";
 constexpr std::size_t kSignatureSize = 16;
+constexpr std::uint16_t kLoggerTid = 32;
 constexpr std::size_t kMaxRecordCodes = 256;
 constexpr std::int64_t kMaxCompressedSetup = std::int64_t{256} << 20;
 
@@ -90,11 +92,7 @@ std::vector<std::uint8_t> compressedSetupOf(vmf::File& file)
     location.options = &options;
     if (copy.open(location) != BL5_OK)
         throw ulvo::Exception(ulvo::translate("Brindle Error: %0").arg(BL5_lastErrorString(copy.handle())));
-    if (BL5_Item logger = BL5_getItem(copy.root(), 32, 0))
-    {
-        BL5_deleteItems(logger, vmf::kTidMarker);
-        BL5_deleteItems(logger, vmf::kTidData);
-    }
+    stripLogData(copy, kLoggerTid);
     image = sessionImage(copy.handle());
     ulvo::TConstMemRefStream source(image.data(), static_cast<std::int64_t>(image.size()));
     ulvo::TStdStringStream packed(kMaxCompressedSetup);
