@@ -37,7 +37,9 @@ TEST_F(SegmentGeneratorDialogTest, DefaultsAndSplitMarkersDisableTheSettings)
     settle();
     // A picture of the screen for a person to look at.
     if (const char* shot = std::getenv("RYN_TEST_SHOT"))
+    {
         EXPECT_EQ(std::system((std::string("import -window root '") + shot + "'").c_str()), 0);
+    }
     EXPECT_EQ(dialog->GetTitle(), "Generate Track Segments");
     EXPECT_TRUE(dialog->HasFlag(wxRESIZE_BORDER));
     EXPECT_EQ(dialog->minimumSegmentSize(), 50);
