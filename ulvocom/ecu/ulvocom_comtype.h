@@ -207,8 +207,10 @@ public:
     std::uint64_t inputMask() const { return m_inputMask; }
     std::uint64_t valueMask() const { return m_valueMask; }
     std::uint64_t signMask() const { return m_signMask; }
-    // Cached region lookups of the item: not copied.
+    // What a copy starts without.
     const Region* cachedRegion() const { return m_region; }
+    bool hasKeptRoutines() const { return m_rawToReal != nullptr || m_realToRaw != nullptr; }
+    bool hasBoundUserScalar() const { return m_userScalarCache.get() != nullptr; }
 
 protected:
     ComType(const ComType& other);
