@@ -305,7 +305,7 @@ Var ComType::naturalMinimum(const Dimensions& cell, ICalibration* calibration) c
         return scalar ? scalar->realFromRaw(m_table->lowestReal(), calibration) : m_table->lowestReal();
     }
     if (bitMask() != 0)
-        return isSigned(calibration) ? rawToReal(applyMask(Var::minOf(type)), cell, calibration)
+        return isSigned(calibration) ? rawToReal(rawMinimum(calibration), cell, calibration)
                                      : rawToReal(Var(0, type), cell, calibration);
     if (m_isReciprocal)
         return reciprocalLimit(false, calibration);

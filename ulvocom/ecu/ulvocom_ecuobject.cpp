@@ -548,8 +548,10 @@ Var EcuObject::rawMinimum(ICalibration* calibration) const
         return Var::fromFloat(-1e10f);
     if (type == Var::kDouble)
         return Var::fromDouble(-1e10);
-    const Var minimum = Var::minOf(type);
-    return bitMask() != 0 ? applyMask(minimum) : minimum;
+    if (bitMask() == 0)
+        return Var::minOf(type);
+    // A signed field's smallest value is its sign bit alone; the type's minimum may lie outside it.
+    return applyMask(isSigned(calibration) ? Var(signBitMask(), type) : Var::minOf(type));
 }
 
 Var EcuObject::rawMaximum(ICalibration* calibration) const
