@@ -61,7 +61,8 @@ void forEachCell(const ComType& item, Dimensions& cell, std::uint32_t axisCount,
 ComType::ComType(const ComType& other)
     : EcuObject(other), ComTypeSpecialCopyData(other), m_units(other.m_units), m_gain(other.m_gain),
       m_offset(other.m_offset), m_denominator(other.m_denominator), m_gainAsDouble(other.m_gainAsDouble),
-      m_offsetAsDouble(other.m_offsetAsDouble), m_bitMaskFlag(other.m_bitMaskFlag),
+      m_offsetAsDouble(other.m_offsetAsDouble), m_integerCoefficients(other.m_integerCoefficients),
+      m_bitMaskFlag(other.m_bitMaskFlag),
       m_isRealFlag(other.m_isRealFlag), m_radixMode(other.m_radixMode), m_table(other.m_table),
       m_storedMaximum(other.m_storedMaximum), m_storedMinimum(other.m_storedMinimum),
       m_hasUserScalar(other.m_hasUserScalar), m_userScalarIndex(other.m_userScalarIndex),
@@ -116,6 +117,19 @@ Var ComType::realToRaw(const Var& real, const Dimensions& cell, ICalibration* ca
                             activeUserScalar(context) != nullptr, valueClass(context));
 }
 
+void ComType::rawToReal(const Var* raws, Var* reals, std::size_t count, const Dimensions& cell,
+                        ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    if (keptContext(context))
+    {
+        keptRawToRealBlock()(*this, raws, reals, count, cell, context);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        reals[i] = rawToReal(raws[i], cell, context);
+}
+
 ComType::RawToRealFn ComType::keptRawToReal() const
 {
     ICalibration* context = owner() ? owner()->currentCalibration() : nullptr;
@@ -128,6 +142,8 @@ ComType::RawToRealFn ComType::keptRawToReal() const
     if (!m_rawToReal)
     {
         m_rawToReal = chooseRawToReal(context, maskedInput(context));
+        m_rawToRealBlock = rawToRealBlockRoutine(scaleKind(context), maskedInput(context),
+                                                 activeUserScalar(context) != nullptr, !keepsFraction(context));
         m_realToRaw = chooseRealToRaw(context, activeUserScalar(context) != nullptr);
     }
     return m_rawToReal;
@@ -617,6 +633,8 @@ std::int32_t ComType::renumberEnumeration(std::int32_t from, std::int32_t to)
 
 void ComType::scalingChanged()
 {
+    m_integerCoefficients = !m_gain.isFloating() && !m_gain.isComCode() && !m_offset.isFloating() &&
+                            m_gain.type() != 0 && m_offset.type() != 0;
     invalidateCaches();
     if (Ort* ort = owner())
         ort->bumpChangeCount();

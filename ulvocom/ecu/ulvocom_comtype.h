@@ -36,6 +36,7 @@ protected:
     mutable ulvo::GuardedPtr<UserScalar> m_userScalarCache;
     mutable RawToRealFn m_rawToReal = nullptr;
     mutable RealToRawFn m_realToRaw = nullptr;
+    mutable RawToRealBlockFn m_rawToRealBlock = nullptr;
 };
 
 class ComType : public EcuObject, public ComTypeSpecialCopyData
@@ -123,8 +124,17 @@ public:
     // the general path for any other.
     Var rawToReal(const Var& raw, const Dimensions& cell = {}, ICalibration* calibration = nullptr) const;
     Var realToRaw(const Var& real, const Dimensions& cell = {}, ICalibration* calibration = nullptr) const;
+    // A run of raws of the item's value type: through the kept routine's loop for the current
+    // calibration, value by value on the general path for any other.
+    void rawToReal(const Var* raws, Var* reals, std::size_t count, const Dimensions& cell = {},
+                   ICalibration* calibration = nullptr) const;
     // The routines kept for the current calibration, chosen when none are kept.
     RawToRealFn keptRawToReal() const;
+    RawToRealBlockFn keptRawToRealBlock() const
+    {
+        keptRawToReal();
+        return m_rawToRealBlock;
+    }
     RealToRawFn keptRealToRaw() const;
     // Choose a routine from the item's scaling as it is now.
     RawToRealFn chooseRawToReal(ICalibration* calibration, bool maskInput) const;
@@ -193,6 +203,8 @@ public:
     const Var& divisor() const { return m_denominator; }
     double multiplierAsDouble() const { return m_gainAsDouble; }
     double offsetAsDouble() const { return m_offsetAsDouble; }
+    // Multiplier and offset are integers, so that a linear scaling works on their payloads.
+    bool hasIntegerCoefficients() const { return m_integerCoefficients; }
     bool isRealFlag() const { return m_isRealFlag; }
     bool isBitField() const { return m_bitMaskFlag; }
     bool hasUserScalar() const { return m_hasUserScalar; }
@@ -219,6 +231,7 @@ protected:
     {
         m_rawToReal = nullptr;
         m_realToRaw = nullptr;
+        m_rawToRealBlock = nullptr;
     }
     // Drops the routines and the caches and moves the definition's change count.
     void scalingChanged();
@@ -239,6 +252,7 @@ private:
     Var m_denominator;
     double m_gainAsDouble = 1.0;
     double m_offsetAsDouble = 0.0;
+    bool m_integerCoefficients = false;
     bool m_bitMaskFlag = false;
     bool m_isRealFlag = false;
     std::int16_t m_radixMode = 0;

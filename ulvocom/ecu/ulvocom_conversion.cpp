@@ -3,6 +3,7 @@
 #include "ulvocom_comtype.h"
 #include "ulvocom_userscalar.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -13,27 +14,23 @@ namespace ulvocom
 const Var defaultMultiplier = Var::fromDouble(1.0);
 const Var defaultOffset = Var::fromDouble(0.0);
 
-Var roundHalfAway(const Var& value)
-{
-    switch (value.type())
-    {
-    case Var::kDouble:
-        return Var::fromDouble(roundHalfAway(value.toDouble()));
-    case Var::kFloat:
-        return Var::fromFloat(static_cast<float>(roundHalfAway(static_cast<double>(value.floatValue()))));
-    case Var::kHalf:
-    {
-        Var wide = value;
-        wide.convertTo(Var::kFloat);
-        return roundHalfAway(wide);
-    }
-    default:
-        return value;
-    }
-}
-
 namespace
 {
+
+// Var::toDouble and Var::fromDouble, inline: the routines run once per cell.
+inline double asDouble(const Var& v)
+{
+    if (v.type() == Var::kDouble)
+        return std::bit_cast<double>(v.payload());
+    if (v.type() == Var::kFloat)
+        return std::bit_cast<float>(static_cast<std::uint32_t>(v.payload()));
+    return v.isSigned() ? static_cast<double>(v.signedPayload()) : static_cast<double>(v.payload());
+}
+
+inline Var realVar(double x)
+{
+    return Var(std::bit_cast<std::uint64_t>(x), Var::kDouble);
+}
 
 // The depth of nested axis-source conversions on this thread.
 thread_local int axisSourceDepth = 0;
@@ -83,7 +80,7 @@ Var safeDivide(const Var& numerator, const Var& divisor)
 }
 
 template<ScaleKind K>
-Var scaleForward(const ComType& item, const Var& v, ICalibration* calibration)
+[[gnu::always_inline]] inline Var scaleForward(const ComType& item, const Var& v, ICalibration* calibration)
 {
     if constexpr (K == ScaleKind::AxisSource)
     {
@@ -97,10 +94,10 @@ Var scaleForward(const ComType& item, const Var& v, ICalibration* calibration)
         return item.functionTable()->toReal(v);
     else if constexpr (K == ScaleKind::ReciprocalReal)
     {
-        const double d = v.toDouble() + item.offsetAsDouble();
+        const double d = asDouble(v) + item.offsetAsDouble();
         if (d == 0.0)
             return {};
-        return Var::fromDouble(item.multiplierAsDouble() / d);
+        return realVar(item.multiplierAsDouble() / d);
     }
     else if constexpr (K == ScaleKind::Reciprocal)
     {
@@ -114,9 +111,14 @@ Var scaleForward(const ComType& item, const Var& v, ICalibration* calibration)
     else if constexpr (K == ScaleKind::DivideOnly)
         return v / item.divisor();
     else if constexpr (K == ScaleKind::LinearReal)
-        return Var::fromDouble(v.toDouble() * item.multiplierAsDouble() + item.offsetAsDouble());
+        return realVar(asDouble(v) * item.multiplierAsDouble() + item.offsetAsDouble());
     else if constexpr (K == ScaleKind::Linear)
+    {
+        // Integer coefficients on an integer value: the typed product and sum on the payloads.
+        if (item.hasIntegerCoefficients() && !v.isFloating())
+            return Var(item.multiplier().payload() * v.payload() + item.offset().payload(), item.multiplier().type());
         return item.multiplier() * v + item.offset();
+    }
     else
         return item.multiplier() * v / item.divisor() + item.offset();
 }
@@ -138,10 +140,10 @@ Var scaleInverse(const ComType& item, const Var& v, ICalibration* calibration)
     {
         if (v.payload() == 0)
             return {};
-        double e = item.multiplierAsDouble() / v.toDouble() - item.offsetAsDouble();
+        double e = item.multiplierAsDouble() / asDouble(v) - item.offsetAsDouble();
         if (!Var::isFloating(item.valueType()))
             e = roundHalfAway(e);
-        return Var::fromDouble(e);
+        return realVar(e);
     }
     else if constexpr (K == ScaleKind::Reciprocal)
     {
@@ -158,7 +160,7 @@ Var scaleInverse(const ComType& item, const Var& v, ICalibration* calibration)
     else if constexpr (K == ScaleKind::DivideOnly)
         return v * item.divisor();
     else if constexpr (K == ScaleKind::LinearReal)
-        return Var::fromDouble((v.toDouble() - item.offsetAsDouble()) / item.multiplierAsDouble());
+        return realVar((asDouble(v) - item.offsetAsDouble()) / item.multiplierAsDouble());
     else if constexpr (K == ScaleKind::Linear)
         return safeDivide(v - item.offset(), item.multiplier());
     else
@@ -198,10 +200,14 @@ Var widthStage(const ComType& item, const Var& v)
 }
 
 template<ScaleKind K, bool Masked, bool WithUser, bool Rounds>
-Var rawToRealStages(const ComType& item, const Var& raw, const Dimensions&, ICalibration* calibration)
+[[gnu::always_inline]] inline Var rawToRealStages(const ComType& item, const Var& raw, const Dimensions&,
+                                                  ICalibration* calibration)
 {
-    Var v = Masked ? Var(raw.payload() & item.inputMask(), raw.type()) : raw;
-    v = scaleForward<K>(item, v, calibration);
+    Var v;
+    if constexpr (Masked)
+        v = scaleForward<K>(item, Var(raw.payload() & item.inputMask(), raw.type()), calibration);
+    else
+        v = scaleForward<K>(item, raw, calibration);
     if constexpr (WithUser)
         v = userForward(item, v, calibration);
     if constexpr (Rounds)
@@ -221,6 +227,25 @@ Var realToRawStages(const ComType& item, const Var& real, const Dimensions&, ICa
     return widthStage(item, item.toRawType(v));
 }
 
+template<ScaleKind K, bool Masked, bool WithUser, bool Rounds>
+Var rawToRealOne(const ComType& item, const Var& raw, const Dimensions& cell, ICalibration* calibration)
+{
+    return rawToRealStages<K, Masked, WithUser, Rounds>(item, raw, cell, calibration);
+}
+
+template<ScaleKind K, bool Masked, bool WithUser, bool Rounds>
+void rawToRealBlock(const ComType& item, const Var* raws, Var* reals, std::size_t count, const Dimensions& cell,
+                    ICalibration* calibration)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        reals[i] = rawToRealStages<K, Masked, WithUser, Rounds>(item, raws[i], cell, calibration);
+}
+
+void copyRawBlock(const ComType&, const Var* raws, Var* reals, std::size_t count, const Dimensions&, ICalibration*)
+{
+    std::copy(raws, raws + count, reals);
+}
+
 // The plain copy that the unmasked, fraction-keeping identity needs.
 Var copyRaw(const ComType&, const Var& raw, const Dimensions&, ICalibration*)
 {
@@ -230,11 +255,27 @@ Var copyRaw(const ComType&, const Var& raw, const Dimensions&, ICalibration*)
 template<ScaleKind K>
 constexpr std::array<RawToRealFn, 8> rawToRealFamily()
 {
-    return {&rawToRealStages<K, false, false, false>, &rawToRealStages<K, false, false, true>,
-            &rawToRealStages<K, false, true, false>,  &rawToRealStages<K, false, true, true>,
-            &rawToRealStages<K, true, false, false>,  &rawToRealStages<K, true, false, true>,
-            &rawToRealStages<K, true, true, false>,   &rawToRealStages<K, true, true, true>};
+    return {&rawToRealOne<K, false, false, false>, &rawToRealOne<K, false, false, true>,
+            &rawToRealOne<K, false, true, false>,  &rawToRealOne<K, false, true, true>,
+            &rawToRealOne<K, true, false, false>,  &rawToRealOne<K, true, false, true>,
+            &rawToRealOne<K, true, true, false>,   &rawToRealOne<K, true, true, true>};
 }
+
+template<ScaleKind K>
+constexpr std::array<RawToRealBlockFn, 8> rawToRealBlockFamily()
+{
+    return {&rawToRealBlock<K, false, false, false>, &rawToRealBlock<K, false, false, true>,
+            &rawToRealBlock<K, false, true, false>,  &rawToRealBlock<K, false, true, true>,
+            &rawToRealBlock<K, true, false, false>,  &rawToRealBlock<K, true, false, true>,
+            &rawToRealBlock<K, true, true, false>,   &rawToRealBlock<K, true, true, true>};
+}
+
+constexpr std::array<std::array<RawToRealBlockFn, 8>, kScaleKindCount> kRawToRealBlock{
+    rawToRealBlockFamily<ScaleKind::AxisSource>(),     rawToRealBlockFamily<ScaleKind::Lookup>(),
+    rawToRealBlockFamily<ScaleKind::ReciprocalReal>(), rawToRealBlockFamily<ScaleKind::Reciprocal>(),
+    rawToRealBlockFamily<ScaleKind::Identity>(),       rawToRealBlockFamily<ScaleKind::DivideOnly>(),
+    rawToRealBlockFamily<ScaleKind::LinearReal>(),     rawToRealBlockFamily<ScaleKind::Linear>(),
+    rawToRealBlockFamily<ScaleKind::LinearDivide>()};
 
 template<ScaleKind K>
 constexpr std::array<RealToRawFn, 6> realToRawFamily()
@@ -295,6 +336,14 @@ RawToRealFn rawToRealRoutine(ScaleKind kind, bool masked, bool withUserScalar, b
         return &copyRaw;
     const auto k = static_cast<std::size_t>(kind);
     return kRawToReal[k][(masked ? 4 : 0) + (withUserScalar ? 2 : 0) + (rounds ? 1 : 0)];
+}
+
+RawToRealBlockFn rawToRealBlockRoutine(ScaleKind kind, bool masked, bool withUserScalar, bool rounds)
+{
+    if (kind == ScaleKind::Identity && !masked && !withUserScalar && !rounds)
+        return &copyRawBlock;
+    const auto k = static_cast<std::size_t>(kind);
+    return kRawToRealBlock[k][(masked ? 4 : 0) + (withUserScalar ? 2 : 0) + (rounds ? 1 : 0)];
 }
 
 RealToRawFn realToRawRoutine(ScaleKind kind, bool withUserScalar, ValueClass valueClass)

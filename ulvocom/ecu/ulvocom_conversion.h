@@ -6,6 +6,7 @@
 #include "ulvocom_dimensions.h"
 #include "ulvocom_var.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ulvocom
@@ -40,21 +41,44 @@ using RawToRealFn = Var (*)(const ComType& item, const Var& raw, const Dimension
                             ICalibration* calibration);
 using RealToRawFn = Var (*)(const ComType& item, const Var& real, const Dimensions& cell,
                             ICalibration* calibration);
+// The same stages over a run of values, with the stages inlined into one loop.
+using RawToRealBlockFn = void (*)(const ComType& item, const Var* raws, Var* reals, std::size_t count,
+                                  const Dimensions& cell, ICalibration* calibration);
 
 // The shared default scaling constants.
 extern const Var defaultMultiplier;
 extern const Var defaultOffset;
 
-// Half away from zero and never -0.0; only reals change, a 2-byte real becomes a 4-byte one.
-Var roundHalfAway(const Var& value);
+// Half away from zero and never -0.0.
 inline double roundHalfAway(double x)
 {
     return x < 0 ? __builtin_ceil(x - 0.5) + 0.0 : __builtin_floor(x + 0.5);
 }
 
+// Only reals change; a 2-byte real becomes a 4-byte one first.
+inline Var roundHalfAway(const Var& value)
+{
+    switch (value.type())
+    {
+    case Var::kDouble:
+        return Var::fromDouble(roundHalfAway(value.toDouble()));
+    case Var::kFloat:
+        return Var::fromFloat(static_cast<float>(roundHalfAway(static_cast<double>(value.floatValue()))));
+    case Var::kHalf:
+    {
+        Var wide = value;
+        wide.convertTo(Var::kFloat);
+        return roundHalfAway(wide);
+    }
+    default:
+        return value;
+    }
+}
+
 // The routine of a combination of stages; never null.
 RawToRealFn rawToRealRoutine(ScaleKind kind, bool masked, bool withUserScalar, bool rounds);
 RealToRawFn realToRawRoutine(ScaleKind kind, bool withUserScalar, ValueClass valueClass);
+RawToRealBlockFn rawToRealBlockRoutine(ScaleKind kind, bool masked, bool withUserScalar, bool rounds);
 
 // The same stages as the routines, chosen per call.
 Var convertRawToReal(const ComType& item, const Var& raw, const Dimensions& cell, ICalibration* calibration,

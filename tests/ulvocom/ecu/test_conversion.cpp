@@ -287,14 +287,21 @@ TEST(EcuConversion, EveryRoutineMatchesTheGeneralPath)
         const auto K = static_cast<ScaleKind>(kind);
         ASSERT_EQ(K, item.scaleKind()) << kind;
         item.chooseRawToReal(cal, true);
-        for (const Var& raw : randomValues(rng, false))
-            for (int variant = 0; variant < 8; ++variant)
+        const std::vector<Var> raws = randomValues(rng, false);
+        for (int variant = 0; variant < 8; ++variant)
+        {
+            const bool masked = variant & 4, user = variant & 2, rounds = variant & 1;
+            std::vector<Var> block(raws.size());
+            ulvocom::rawToRealBlockRoutine(K, masked, user, rounds)(item, raws.data(), block.data(), raws.size(), {},
+                                                                    cal);
+            for (std::size_t i = 0; i < raws.size(); ++i)
             {
-                const bool masked = variant & 4, user = variant & 2, rounds = variant & 1;
-                const Var routine = ulvocom::rawToRealRoutine(K, masked, user, rounds)(item, raw, {}, cal);
-                const Var general = ulvocom::convertRawToReal(item, raw, {}, cal, K, masked, user, rounds);
+                const Var routine = ulvocom::rawToRealRoutine(K, masked, user, rounds)(item, raws[i], {}, cal);
+                const Var general = ulvocom::convertRawToReal(item, raws[i], {}, cal, K, masked, user, rounds);
                 ASSERT_TRUE(sameVar(general, routine)) << kind << " variant " << variant;
+                ASSERT_TRUE(sameVar(general, block[i])) << kind << " variant " << variant;
             }
+        }
         for (const Var& value : randomValues(rng, true))
             for (int variant = 0; variant < 6; ++variant)
             {
@@ -304,6 +311,20 @@ TEST(EcuConversion, EveryRoutineMatchesTheGeneralPath)
                 const Var general = ulvocom::convertRealToRaw(item, value, {}, cal, K, user, c);
                 ASSERT_TRUE(sameVar(general, routine)) << kind << " variant " << variant;
             }
+    }
+}
+
+TEST(EcuConversion, IntegerLinearScalingIsTheTypedArithmetic)
+{
+    Definition d;
+    Parameter& item = valueItem(d, 130);
+    std::mt19937_64 rng(3);
+    for (const Var& multiplier : {integer(3), integer(-7, Var::kI64), Var(5, Var::kU8), integer(0)})
+    {
+        item.setMultiplier(multiplier);
+        item.setOffset(integer(-11));
+        for (const Var& raw : randomValues(rng, false))
+            ASSERT_TRUE(sameVar(multiplier * raw + item.offset(), item.keptRawToReal()(item, raw, {}, nullptr)));
     }
 }
 
