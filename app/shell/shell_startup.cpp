@@ -10,6 +10,8 @@
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
 #include "gauges_registration.h"
+#include "gps_distancechannelconfigdialog.h"
+#include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
@@ -80,6 +82,12 @@ void registerProgramServices()
     registerLogViewWindowTypes();
     frameHooks().toolWindows["setupSnap"] = [](AppMainFrame& frame) -> wxWindow*
     { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["trimLog"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new TrimLogDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["onConfigDistanceChannel"] = [](AppMainFrame& frame) -> wxWindow* {
+        return frame.project() != nullptr ? new DistanceChannelConfigDialog(&frame, frame.project())
+                                          : nullptr;
+    };
     registerLayerOffsetDialog();
     registerWorkspaceToolTypes();
     frameHooks().navigator = [](AppMainFrame& frame, int step)
