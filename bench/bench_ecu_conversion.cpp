@@ -188,7 +188,8 @@ Figures measure(const Bench& bench)
     {
         figures.blockAgainstPlain.push_back(
             interleaved([&] { bench.keptBlock(item); }, [&] { bench.plain(item); }));
-        figures.keptAgainstPlain.push_back(interleaved([&] { bench.kept(item); }, [&] { bench.plain(item); }));
+        figures.keptAgainstPlain.push_back(
+            interleaved([&] { bench.kept(item); }, [&] { bench.plain(item); }));
         figures.generalAgainstKept.push_back(
             interleaved([&] { bench.general(item); }, [&] { bench.kept(item); }));
     }
@@ -222,8 +223,8 @@ void printRow(const std::string& what, const Pair& pair, const char* goal)
     {
         const double ours = median(pair.ours, cpu);
         const double reference = median(pair.reference, cpu);
-        std::printf("  %-34s %-4s %10.2f %10.2f %8.2f %8s\n", what.c_str(), cpu ? "cpu" : "wall", ours, reference,
-                    ours / reference, goal);
+        std::printf("  %-34s %-4s %10.2f %10.2f %8.2f %8s\n", what.c_str(), cpu ? "cpu" : "wall", ours,
+                    reference, ours / reference, goal);
     }
 }
 
@@ -241,9 +242,10 @@ int main(int argc, char** argv)
     {
         printRow(std::string("kept loop ") + bench.items[k].name + " / plain", figures.blockAgainstPlain[k],
                  "<= 1.5");
-        printRow(std::string("kept, per value ") + bench.items[k].name + " / plain", figures.keptAgainstPlain[k],
-                 "-");
-        printRow(std::string("general ") + bench.items[k].name + " / kept", figures.generalAgainstKept[k], ">= 3");
+        printRow(std::string("kept, per value ") + bench.items[k].name + " / plain",
+                 figures.keptAgainstPlain[k], "-");
+        printRow(std::string("general ") + bench.items[k].name + " / kept", figures.generalAgainstKept[k],
+                 ">= 3");
     }
     ryn::bench::printFreshReport("ratios (kept / plain; general / kept)", ryn::bench::runFreshProcesses());
     return 0;

@@ -62,9 +62,8 @@ ComType::ComType(const ComType& other)
     : EcuObject(other), ComTypeSpecialCopyData(other), m_units(other.m_units), m_gain(other.m_gain),
       m_offset(other.m_offset), m_denominator(other.m_denominator), m_gainAsDouble(other.m_gainAsDouble),
       m_offsetAsDouble(other.m_offsetAsDouble), m_integerCoefficients(other.m_integerCoefficients),
-      m_bitMaskFlag(other.m_bitMaskFlag),
-      m_isRealFlag(other.m_isRealFlag), m_radixMode(other.m_radixMode), m_table(other.m_table),
-      m_storedMaximum(other.m_storedMaximum), m_storedMinimum(other.m_storedMinimum),
+      m_bitMaskFlag(other.m_bitMaskFlag), m_isRealFlag(other.m_isRealFlag), m_radixMode(other.m_radixMode),
+      m_table(other.m_table), m_storedMaximum(other.m_storedMaximum), m_storedMinimum(other.m_storedMinimum),
       m_hasUserScalar(other.m_hasUserScalar), m_userScalarIndex(other.m_userScalarIndex),
       m_enumerationIndex(other.m_enumerationIndex), m_isReciprocal(other.m_isReciprocal),
       m_isComCodeValue(other.m_isComCodeValue), m_hasPicture(other.m_hasPicture),
@@ -142,8 +141,9 @@ ComType::RawToRealFn ComType::keptRawToReal() const
     if (!m_rawToReal)
     {
         m_rawToReal = chooseRawToReal(context, maskedInput(context));
-        m_rawToRealBlock = rawToRealBlockRoutine(scaleKind(context), maskedInput(context),
-                                                 activeUserScalar(context) != nullptr, !keepsFraction(context));
+        m_rawToRealBlock =
+            rawToRealBlockRoutine(scaleKind(context), maskedInput(context),
+                                  activeUserScalar(context) != nullptr, !keepsFraction(context));
         m_realToRaw = chooseRealToRaw(context, activeUserScalar(context) != nullptr);
     }
     return m_rawToReal;

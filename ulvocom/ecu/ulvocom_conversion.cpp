@@ -116,7 +116,8 @@ template<ScaleKind K>
     {
         // Integer coefficients on an integer value: the typed product and sum on the payloads.
         if (item.hasIntegerCoefficients() && !v.isFloating())
-            return Var(item.multiplier().payload() * v.payload() + item.offset().payload(), item.multiplier().type());
+            return Var(item.multiplier().payload() * v.payload() + item.offset().payload(),
+                       item.multiplier().type());
         return item.multiplier() * v + item.offset();
     }
     else
@@ -234,14 +235,15 @@ Var rawToRealOne(const ComType& item, const Var& raw, const Dimensions& cell, IC
 }
 
 template<ScaleKind K, bool Masked, bool WithUser, bool Rounds>
-void rawToRealBlock(const ComType& item, const Var* raws, Var* reals, std::size_t count, const Dimensions& cell,
-                    ICalibration* calibration)
+void rawToRealBlock(const ComType& item, const Var* raws, Var* reals, std::size_t count,
+                    const Dimensions& cell, ICalibration* calibration)
 {
     for (std::size_t i = 0; i < count; ++i)
         reals[i] = rawToRealStages<K, Masked, WithUser, Rounds>(item, raws[i], cell, calibration);
 }
 
-void copyRawBlock(const ComType&, const Var* raws, Var* reals, std::size_t count, const Dimensions&, ICalibration*)
+void copyRawBlock(const ComType&, const Var* raws, Var* reals, std::size_t count, const Dimensions&,
+                  ICalibration*)
 {
     std::copy(raws, raws + count, reals);
 }

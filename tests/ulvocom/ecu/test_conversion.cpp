@@ -292,12 +292,14 @@ TEST(EcuConversion, EveryRoutineMatchesTheGeneralPath)
         {
             const bool masked = variant & 4, user = variant & 2, rounds = variant & 1;
             std::vector<Var> block(raws.size());
-            ulvocom::rawToRealBlockRoutine(K, masked, user, rounds)(item, raws.data(), block.data(), raws.size(), {},
-                                                                    cal);
+            ulvocom::rawToRealBlockRoutine(K, masked, user, rounds)(item, raws.data(), block.data(),
+                                                                    raws.size(), {}, cal);
             for (std::size_t i = 0; i < raws.size(); ++i)
             {
-                const Var routine = ulvocom::rawToRealRoutine(K, masked, user, rounds)(item, raws[i], {}, cal);
-                const Var general = ulvocom::convertRawToReal(item, raws[i], {}, cal, K, masked, user, rounds);
+                const Var routine =
+                    ulvocom::rawToRealRoutine(K, masked, user, rounds)(item, raws[i], {}, cal);
+                const Var general =
+                    ulvocom::convertRawToReal(item, raws[i], {}, cal, K, masked, user, rounds);
                 ASSERT_TRUE(sameVar(general, routine)) << kind << " variant " << variant;
                 ASSERT_TRUE(sameVar(general, block[i])) << kind << " variant " << variant;
             }
@@ -324,7 +326,8 @@ TEST(EcuConversion, IntegerLinearScalingIsTheTypedArithmetic)
         item.setMultiplier(multiplier);
         item.setOffset(integer(-11));
         for (const Var& raw : randomValues(rng, false))
-            ASSERT_TRUE(sameVar(multiplier * raw + item.offset(), item.keptRawToReal()(item, raw, {}, nullptr)));
+            ASSERT_TRUE(
+                sameVar(multiplier * raw + item.offset(), item.keptRawToReal()(item, raw, {}, nullptr)));
     }
 }
 
