@@ -318,14 +318,7 @@ void LaneBackdrop::put(wxDC& dc, bool ahead)
     else if (sameBase && gridsPlaceable(size.x))
     {
         if (m_what != Kept::WithoutGrid)
-        {
-            replay(dc, GridDraw::EveryMinor);
-            keepStrips(dc, true);
-            replay(dc, GridDraw::EveryMajor);
-            keepStrips(dc, false);
-            replay(dc, GridDraw::None);
-            keepPixels(dc, Kept::WithoutGrid);
-        }
+            keepForPlacing(dc);
         placeKept(dc);
         m_lastSource = Source::GridPlaced;
     }
@@ -333,8 +326,42 @@ void LaneBackdrop::put(wxDC& dc, bool ahead)
     {
         replay(dc, GridDraw::AsRecorded);
         keepPixels(dc, Kept::Whole);
+        m_stripsTried = false;
         m_lastSource = Source::Drawn;
     }
+    std::swap(m_current, m_kept);
+}
+
+void LaneBackdrop::keepForPlacing(wxDC& dc)
+{
+    replay(dc, GridDraw::EveryMinor);
+    keepStrips(dc, true);
+    replay(dc, GridDraw::EveryMajor);
+    keepStrips(dc, false);
+    replay(dc, GridDraw::None);
+    keepPixels(dc, Kept::WithoutGrid);
+}
+
+bool LaneBackdrop::wantsGridStrips() const
+{
+    return m_keeping && m_what == Kept::Whole && !m_stripsTried && !m_kept.grids.empty() &&
+           (m_lastSource == Source::Copied || m_lastSource == Source::AlreadyThere);
+}
+
+void LaneBackdrop::keepGridStrips(wxDC& scratch)
+{
+    if (!wantsGridStrips())
+        return;
+    m_stripsTried = true;
+    {
+        const ulvo::gui::wx::DCPixels pixels(scratch);
+        if (!pixels || pixels.width() != m_width || pixels.height() != m_height)
+            return;
+    }
+    // The helpers work on the current steps; between passes those are the kept ones.
+    std::swap(m_current, m_kept);
+    if (gridsPlaceable(m_width))
+        keepForPlacing(scratch);
     std::swap(m_current, m_kept);
 }
 
