@@ -10,6 +10,8 @@
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
 #include "gauges_registration.h"
+#include "gps_distancechannelconfigdialog.h"
+#include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
@@ -39,6 +41,7 @@
 #include "log_storagekeys.h"
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
+#include "px10_legacysetup.h"
 #include "settings_usersettings.h"
 #include "theme_palettedefaults.h"
 
@@ -47,6 +50,9 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_logging.h"
 #include "ulvo_predefinedgradients.h"
+
+#include <wx/dcscreen.h>
+#include <wx/font.h>
 
 namespace ryn
 {
@@ -80,6 +86,12 @@ void registerProgramServices()
     registerLogViewWindowTypes();
     frameHooks().toolWindows["setupSnap"] = [](AppMainFrame& frame) -> wxWindow*
     { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["trimLog"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new TrimLogDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["onConfigDistanceChannel"] = [](AppMainFrame& frame) -> wxWindow* {
+        return frame.project() != nullptr ? new DistanceChannelConfigDialog(&frame, frame.project())
+                                          : nullptr;
+    };
     registerLayerOffsetDialog();
     registerWorkspaceToolTypes();
     frameHooks().navigator = [](AppMainFrame& frame, int step)
@@ -93,6 +105,15 @@ void registerProgramServices()
     registerNotesWindow();
     registerGaugeTypes();
     registerGaugeViewTypes();
+    // The display logger's legends are laid out in its own font, as the screen measures it.
+    ryn::LegacySetup::setTextMeasure(
+        [](const ulvo::String& text)
+        {
+            wxScreenDC dc;
+            dc.SetFont(
+                wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+            return dc.GetTextExtent(text).GetWidth();
+        });
     // The track map: its view, the track worker's computation, and track files.
     ryn::registerTrackMapTypes();
     AppProject::hooks().trackComputation = &ryn::buildTrack;

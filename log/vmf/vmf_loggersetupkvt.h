@@ -19,6 +19,7 @@ namespace ryn
 {
 
 class EcuLogCalibration;
+class LegacySetup;
 
 class LogSensorListTraits : public ulvo::ModelTraits<ulvo::RCPtr<LogSensorInfo>>
 {
@@ -247,6 +248,9 @@ public:
     void collectLogFiles(std::vector<LogFile*>&) override {}
     ulvo::Signal<>& mathInfoChanged() override { return m_mathInfoChanged; }
 
+    // The composed setup of a display logger; null for every other logger.
+    LegacySetup* legacySetup() const { return m_legacySetup.get(); }
+
     // ECU logger setups.
     void setEcuCalibration(const ulvo::RefCountedGuardedPtr<EcuLogCalibration>& calibration);
     const ulvo::RefCountedGuardedPtr<EcuLogCalibration>& ecuCalibration() const { return m_ecuCalibration; }
@@ -276,6 +280,7 @@ private:
     void buildType12();
     void buildStatusOutputs();
     void buildEcuLogger();
+    void startLegacySetup();
 
     InputTable m_inputs;
     InputTable m_canInputs;
@@ -300,6 +305,7 @@ private:
     SensorTable m_bitStringSensors;
     SensorTable m_mathsSensors;
     std::unique_ptr<vmf::File> m_file;
+    std::unique_ptr<LegacySetup> m_legacySetup;
     LogChannelInfo::Ptr m_calculatedDistance;
     ulvo::Signal<> m_tablesChanged;
     bool m_mathInfoStale = true;
