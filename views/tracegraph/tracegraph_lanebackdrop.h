@@ -186,6 +186,9 @@ private:
     // Strips and the background without a grid of `m_current`'s steps, drawn into `dc`.
     void keepForPlacing(wxDC& dc);
     void replay(wxDC& dc, GridDraw grids);
+    // A grid's line in every one of its columns, stroked by `stroke` as `replay` strokes.
+    template<typename Stroke>
+    static void everyColumnGrid(wxDC& dc, const Grid& grid, const BackdropPen& pen, Stroke& stroke);
     bool touchesStrips(const Step& step) const;
     bool gridsPlaceable(int imageWidth);
     void keepPixels(wxDC& dc, Kept what);
