@@ -63,7 +63,7 @@ void MathManagerPanel::buildControls()
     m_groupsTree->setSelectionMode(1);
     m_groupsTree->setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(
         new ulvo::gui::wx::BitmapGridCellRenderer(ulvo::gui::wx::modelIconProvider, 16)));
-    m_notebook = new ulvo::gui::wx::TabControl(m_splitter);
+    m_notebook = new ulvo::gui::wx::TabControl(m_splitter, ulvo::gui::wx::TabControl::MinimalTabBar);
     m_notebook->addPage(buildChannelPage(m_notebook->pagePanel()),
                         ulvo::gui::wx::PageInfo{ulvo::translate(L"Maths Channels")});
     m_notebook->addPage(buildLookupTablePage(m_notebook->pagePanel()),
