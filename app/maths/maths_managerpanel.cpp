@@ -20,6 +20,9 @@
 
 #include <wx/sizer.h>
 
+#include <map>
+#include <string_view>
+
 namespace
 {
 
@@ -413,7 +416,40 @@ void MathManagerPanel::snapshotText(ulvo::String& text) const
     archive.toString(text, false);
 }
 
-void MathManagerPanel::restoreSnapshot(const ulvo::String& text)
+namespace
+{
+
+// Each library's text in a snapshot, from its opening tag to its closing one, by its opening
+// tag; found in one pass.
+std::map<std::wstring_view, std::wstring_view> librarySegments(const ulvo::String& text)
+{
+    const std::wstring_view all(text.wc_str(), text.length());
+    std::map<std::wstring_view, std::wstring_view> segments;
+    const auto add = [&](std::size_t start, std::wstring_view closing, std::size_t openingEnd)
+    {
+        const std::size_t end = all.find(closing, openingEnd);
+        if (end == std::wstring_view::npos)
+            return std::wstring_view::npos;
+        segments[all.substr(start, openingEnd - start)] = all.substr(start, end - start);
+        return end + closing.size();
+    };
+    std::size_t at = all.find(L"<global");
+    if (at != std::wstring_view::npos)
+        at = add(at, L"</global>", at + 7);
+    constexpr std::wstring_view lib = L"<lib uuid=\"";
+    for (at = at == std::wstring_view::npos ? 0 : at; (at = all.find(lib, at)) != std::wstring_view::npos;)
+    {
+        const std::size_t quote = all.find(L'"', at + lib.size());
+        if (quote == std::wstring_view::npos ||
+            (at = add(at, L"</lib>", quote + 1)) == std::wstring_view::npos)
+            break;
+    }
+    return segments;
+}
+
+} // namespace
+
+void MathManagerPanel::restoreSnapshot(const ulvo::String& text, const ulvo::String* shown)
 {
     try
     {
@@ -451,10 +487,23 @@ void MathManagerPanel::restoreSnapshot(const ulvo::String& text)
                 }
             }
         }
-        if (global)
+        // Replacing a library rebuilds the maths of every log it reaches: only changed ones go.
+        const auto before =
+            shown ? librarySegments(*shown) : std::map<std::wstring_view, std::wstring_view>();
+        const auto after = librarySegments(text);
+        const auto same = [&](const std::wstring& opening)
+        {
+            const auto was = before.find(opening);
+            const auto is = after.find(opening);
+            return was != before.end() && is != after.end() && was->second == is->second;
+        };
+        if (global && !same(L"<global"))
             m_project->replaceMathLibrary(&m_project->logFileModel().getGlobalLibrary(), *global);
         for (const auto& [target, content] : locals)
-            m_project->replaceMathLibrary(target, content);
+        {
+            if (!same(L"<lib uuid=\"" + ulvo::uuidToString(target->identifier()).ToStdWstring() + L"\""))
+                m_project->replaceMathLibrary(target, content);
+        }
     }
     catch (const ulvo::Exception& e)
     {
@@ -470,15 +519,17 @@ void MathManagerPanel::undo()
 {
     if (m_snapshotPosition == 0)
         return;
+    const ulvo::String& shown = m_snapshots[m_snapshotPosition - 1].text;
     --m_snapshotPosition;
     if (m_snapshotPosition >= 1)
-        restoreSnapshot(m_snapshots[m_snapshotPosition - 1].text);
+        restoreSnapshot(m_snapshots[m_snapshotPosition - 1].text, &shown);
 }
 
 void MathManagerPanel::redo()
 {
     if (m_snapshotPosition >= m_snapshots.size())
         return;
-    restoreSnapshot(m_snapshots[m_snapshotPosition].text);
+    restoreSnapshot(m_snapshots[m_snapshotPosition].text,
+                    m_snapshotPosition >= 1 ? &m_snapshots[m_snapshotPosition - 1].text : nullptr);
     ++m_snapshotPosition;
 }

@@ -82,7 +82,8 @@ public:
     void markModified();
     void saveSnapshot();
     void snapshotText(ulvo::String& text) const;
-    void restoreSnapshot(const ulvo::String& text);
+    // `shown`, the snapshot of the state shown now, spares replacing libraries it holds unchanged.
+    void restoreSnapshot(const ulvo::String& text, const ulvo::String* shown = nullptr);
     std::size_t snapshotCount() const { return m_snapshots.size(); }
     std::size_t snapshotPosition() const { return m_snapshotPosition; }
 
