@@ -542,6 +542,9 @@ int main(int argc, char** argv)
     // Whatever the program would keep in its home stays in the run's folder.
     ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    // Fresh rounds end without destructors, so the fixtures' scratch folders must live in ours.
+    std::filesystem::create_directories(folder / "tmp");
+    ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
     if (ryn::bench::isFreshRound(argc, argv))
     {
         runFreshRound();

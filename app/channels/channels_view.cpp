@@ -12,7 +12,6 @@
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
 
-#include "dock_button.h"
 #include "dock_dockedwindow.h"
 #include "dock_windowinfo.h"
 
@@ -217,12 +216,7 @@ void ChannelsView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* in
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
-    // Asked again each time the pane hosts the view: one button, not one per asking.
-    info->buttons().clear();
-    ulvo::RCPtr<DockButton> button(new DockButton(
-        ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")), [this] { configure(); }));
-    button->setToolTip(ulvo::translate(L"Configure..."));
-    info->buttons().push_back(button);
+    setConfigureCaptionButton(*info);
 }
 
 ChannelsViewConfigDialog* ChannelsView::configDialog() const

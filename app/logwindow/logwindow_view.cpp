@@ -127,17 +127,8 @@ void LogView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
-    info->buttons().clear();
+    setConfigureCaptionButton(*info);
     ulvo::GuardedPtr<LogView> self(this);
-    ulvo::RCPtr<DockButton> configure(
-        new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
-                       [self]
-                       {
-                           if (LogView* view = self.get())
-                               view->configure();
-                       }));
-    configure->setToolTip(ulvo::translate(L"Configure..."));
-    info->buttons().push_back(configure);
     info->buttons().push_back(
         ulvo::RCPtr<DockButton>(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"palette.png")),
                                                [self]

@@ -10,6 +10,8 @@
 #include "dock_component.h"
 #include "explorer_projectexplorer.h"
 #include "gauges_registration.h"
+#include "gps_distancechannelconfigdialog.h"
+#include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
@@ -40,14 +42,20 @@
 #include "log_storagekeys.h"
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
+#include "px10_legacysetup.h"
 #include "settings_usersettings.h"
+#include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
+#include "vmf_kvt_opener.h"
 
 #include "ulvo_gui_app.h"
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_logging.h"
 #include "ulvo_predefinedgradients.h"
+
+#include <wx/dcscreen.h>
+#include <wx/font.h>
 
 namespace ryn
 {
@@ -81,6 +89,12 @@ void registerProgramServices()
     registerLogViewWindowTypes();
     frameHooks().toolWindows["setupSnap"] = [](AppMainFrame& frame) -> wxWindow*
     { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["trimLog"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? new TrimLogDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["onConfigDistanceChannel"] = [](AppMainFrame& frame) -> wxWindow* {
+        return frame.project() != nullptr ? new DistanceChannelConfigDialog(&frame, frame.project())
+                                          : nullptr;
+    };
     registerLayerOffsetDialog();
     registerWorkspaceToolTypes();
     frameHooks().navigator = [](AppMainFrame& frame, int step)
@@ -94,6 +108,15 @@ void registerProgramServices()
     registerNotesWindow();
     registerGaugeTypes();
     registerGaugeViewTypes();
+    // The display logger's legends are laid out in its own font, as the screen measures it.
+    ryn::LegacySetup::setTextMeasure(
+        [](const ulvo::String& text)
+        {
+            wxScreenDC dc;
+            dc.SetFont(
+                wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+            return dc.GetTextExtent(text).GetWidth();
+        });
     // The track map: its view, the track worker's computation, and track files.
     ryn::registerTrackMapTypes();
     AppProject::hooks().trackComputation = &ryn::buildTrack;
@@ -130,6 +153,9 @@ void registerProgramServices()
     setPlotUserSettings(&UserSettings::instance());
     // The VMF texts may be set by the user; they are read once, on first use.
     vmf::setKeySettings(&UserSettings::instance());
+    // Protected documents ask for their password through one prompt; setups of both generations open.
+    ryn::installAccessPrompt();
+    ryn::registerSetupOpeners();
     g_startupRecord.paletteAndPlotSettings = true;
     // Without it no channel of the program gets limits or peak data.
     LimitsQueue::instance().start();

@@ -3,6 +3,7 @@
 #include "workspace_maindocumentpanel.h"
 #include "workspace_workpage.h"
 
+#include "dock_button.h"
 #include "dock_dockedwindow.h"
 #include "dock_panel.h"
 #include "dock_windowinfo.h"
@@ -114,6 +115,19 @@ void AppPanel::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo*)
         return;
     dockedWindow->horz().priority = m_horzPriority;
     dockedWindow->vert().priority = m_vertPriority;
+}
+
+void AppPanel::setConfigureCaptionButton(DockedWindowInfo& info)
+{
+    info.buttons().clear();
+    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
+                                        [self = ulvo::GuardedPtr<AppPanel>(this)]
+                                        {
+                                            if (self)
+                                                self->configure();
+                                        }));
+    button->setToolTip(ulvo::translate(L"Configure..."));
+    info.buttons().push_back(button);
 }
 
 void AppPanel::onChannelRenamed(const ryn::ChannelName&, const ryn::ChannelName&) {}

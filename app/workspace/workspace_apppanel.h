@@ -59,6 +59,8 @@ public:
     virtual void childNotify(unsigned) {}
     virtual bool childQuery() { return false; }
     virtual void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info);
+    // Replaces the caption's buttons with one that configures the view: each hosting asks again.
+    void setConfigureCaptionButton(DockedWindowInfo& info);
     virtual void onChannelRenamed(const ryn::ChannelName& oldName, const ryn::ChannelName& newName);
     virtual void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
                                      wxContextMenuEvent* event);

@@ -4,9 +4,11 @@
 #include "vmf_file.h"
 #include "vmf_ids.h"
 #include "vmf_loggersetupkvt.h"
+#include "vmf_striplogdata.h"
 
 #include "log_storagesave.h"
 
+#include "ulvo_brindleerror.h"
 #include "ulvo_exception.h"
 #include "ulvo_lzma.h"
 #include "ulvo_memorystream.h"
@@ -26,6 +28,7 @@ namespace
 
 constexpr char kCoproSignature[] = "COPRO ELOG 00V00";
 constexpr std::size_t kSignatureSize = 16;
+constexpr std::uint16_t kLoggerTid = 32;
 constexpr std::size_t kMaxRecordCodes = 256;
 constexpr std::int64_t kMaxCompressedSetup = std::int64_t{256} << 20;
 
@@ -65,16 +68,7 @@ bool seekInside(ulvo::TStream& stream, std::uint64_t offset)
 std::vector<std::uint8_t> sessionImage(BL5_Session session)
 {
     const BL5_Options options = storageOptions(false);
-    BL5_Location location{};
-    location.kind = BL5_LOCATION_MEMORY;
-    location.options = &options;
-    const std::uint64_t size = BL5_saveSize(session, &location);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    location.size = size;
-    location.data = bytes.data();
-    if (size == 0 || BL5_save(session, &location) != BL5_OK)
-        throw ulvo::Exception(ulvo::translate("Brindle Error: %0").arg(BL5_lastErrorString(session)));
-    return bytes;
+    return Brindle5::saveToMemory(session, &options);
 }
 
 // The setup without markers and channel data, compressed.
@@ -90,11 +84,7 @@ std::vector<std::uint8_t> compressedSetupOf(vmf::File& file)
     location.options = &options;
     if (copy.open(location) != BL5_OK)
         throw ulvo::Exception(ulvo::translate("Brindle Error: %0").arg(BL5_lastErrorString(copy.handle())));
-    if (BL5_Item logger = BL5_getItem(copy.root(), 32, 0))
-    {
-        BL5_deleteItems(logger, vmf::kTidMarker);
-        BL5_deleteItems(logger, vmf::kTidData);
-    }
+    stripLogData(copy, kLoggerTid);
     image = sessionImage(copy.handle());
     ulvo::TConstMemRefStream source(image.data(), static_cast<std::int64_t>(image.size()));
     ulvo::TStdStringStream packed(kMaxCompressedSetup);

@@ -99,6 +99,21 @@ void appendHv99Trailer(const ulvo::String& path, Brindle5::Session& session)
     file.close();
 }
 
+int writePx10SetupFile(Brindle5::Session& session, const ulvo::String& path)
+{
+    try
+    {
+        if (!writeHv99Setup(path, session))
+            return 14;
+        appendHv99Trailer(path, session);
+        return 0;
+    }
+    catch (const std::exception&)
+    {
+        return 1;
+    }
+}
+
 Hv99SetupWriter::Hv99SetupWriter(Brindle5::Session& session) : m_session(session) {}
 
 std::optional<std::size_t> Hv99SetupWriter::ObjectTable::find(BL5_Item item) const

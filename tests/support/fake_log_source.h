@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -203,10 +204,13 @@ public:
     std::int64_t getEndTime(LogChannel&) override { return m_duration; }
     bool convertToVmf(vmf::File&) override { return false; }
     std::shared_ptr<LoggerSetup> getLoggerSetup() override { return nullptr; }
-    bool exportRange(const LogExportRequest&, const ProgressReport&, const std::atomic<bool>&) override
+    bool exportRange(const LogExportRequest& request, const ProgressReport& progress,
+                     const std::atomic<bool>& keepGoing) override
     {
-        return false;
+        return exportHook ? exportHook(request, progress, keepGoing) : false;
     }
+    // What an export does; without one the format cannot be exported.
+    std::function<bool(const LogExportRequest&, const ProgressReport&, const std::atomic<bool>&)> exportHook;
     ulvo::String getFileExtension() override { return L".fake"; }
 
     bool openImpl(const ulvo::String&, ulvo::String& error, ChannelsStateImpl& state) override

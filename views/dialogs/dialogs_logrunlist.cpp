@@ -101,6 +101,8 @@ void LogRunListDialog::buildControls()
     m_erase = new CheckBox(this, ulvo::translate("Erase All Runs After Download"));
     m_ok = CreateOkButton(this);
     m_cancel = CreateCancelButton(this);
+    m_marks =
+        std::make_unique<MarkedRows<LogRunItemModel, LogRunItem>>(m_rows, *m_grid, &LogRunItem::download);
 }
 
 void LogRunListDialog::layoutControls()
@@ -240,34 +242,27 @@ void LogRunListDialog::onCellClicked(const ulvo::gui::wx::GridCellEvent& event)
     const ulvo::ModelIndex row = m_proxy.mapToSource(m_proxy.index(event.row, 0));
     if (!m_rows.isValid(row))
         return;
-    setMarks({row.row()}, !m_rows.element(row.row()).download);
+    m_marks->toggle(row.row());
 }
 
 void LogRunListDialog::toggleSelectedMarks()
 {
-    const ulvo::ModelSelection selection = m_grid->selectionForModel(&m_rows);
-    if (selection.isEmpty() || !m_rows.isValid(selection.first()))
-        return;
-    setMarks(selectedRows(), !m_rows.element(selection.first().row()).download);
+    m_marks->toggleSelected();
 }
 
 void LogRunListDialog::markSelected(bool download)
 {
-    setMarks(selectedRows(), download);
+    m_marks->setMarks(m_marks->selectedRows(), download);
 }
 
 void LogRunListDialog::downloadSelectionOnly()
 {
-    for (int row = 0; row < m_rows.count(); ++row)
-        m_rows.element(row).download = false;
-    setMarks(selectedRows(), true);
+    m_marks->markOnlySelected();
 }
 
 void LogRunListDialog::onSelectAllClicked(bool checked)
 {
-    for (int row = 0; row < m_rows.count(); ++row)
-        m_rows.element(row).download = checked;
-    m_rows.notifyAllChanged();
+    m_marks->markAll(checked);
 }
 
 void LogRunListDialog::onZoneChanged(const RunTimeZone* zone)
@@ -284,7 +279,7 @@ std::unique_ptr<ulvo::gui::wx::MenuPopup> LogRunListDialog::contextMenu()
 {
     using ulvo::gui::wx::ThemedPngIcon;
     auto menu = std::make_unique<ulvo::gui::wx::MenuPopup>();
-    const bool any = !selectedRows().empty();
+    const bool any = !m_marks->selectedRows().empty();
     menu->Append(ulvo::translate("Set Downloaded"), ThemedPngIcon(L"tick.png"),
                  [this] { markSelected(true); })
         ->Enable(any);
@@ -296,37 +291,9 @@ std::unique_ptr<ulvo::gui::wx::MenuPopup> LogRunListDialog::contextMenu()
     return menu;
 }
 
-std::vector<int> LogRunListDialog::selectedRows()
-{
-    std::vector<int> rows;
-    for (const ulvo::ModelIndex& index : m_grid->selectionForModel(&m_rows))
-        if (m_rows.isValid(index) && std::find(rows.begin(), rows.end(), index.row()) == rows.end())
-            rows.push_back(index.row());
-    return rows;
-}
-
-void LogRunListDialog::setMarks(const std::vector<int>& rows, bool download)
-{
-    for (const int row : rows)
-        if (row >= 0 && row < m_rows.count())
-            m_rows.element(row).download = download;
-    m_rows.notifyAllChanged();
-}
-
 void LogRunListDialog::onRowsChanged()
 {
-    if (m_rows.count() > 0)
-    {
-        const auto& runs = m_rows.elements();
-        const auto marked =
-            std::count_if(runs.begin(), runs.end(), [](const LogRunItem& run) { return run.download; });
-        if (marked == m_rows.count())
-            m_selectAll->Set3StateValue(wxCHK_CHECKED);
-        else if (marked == 0)
-            m_selectAll->Set3StateValue(wxCHK_UNCHECKED);
-        else
-            m_selectAll->Set3StateValue(wxCHK_UNDETERMINED);
-    }
+    m_marks->showIn(*m_selectAll);
     updateOkButton();
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs_logrunlisttraits.h"
 
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_gui_wx_markedrows.h"
 #include "ulvo_modelproxysort.h"
 #include "ulvo_settingsproperty.h"
 
@@ -77,8 +78,6 @@ private:
     void connectHandlers();
     void showZoneRow(bool show);
     // The rows of the row model that are selected in the grid, sorted or not.
-    std::vector<int> selectedRows();
-    void setMarks(const std::vector<int>& rows, bool download);
     void onRowsChanged();
     void updateOkButton();
 
@@ -97,6 +96,7 @@ private:
     ulvo::gui::wx::Button* m_cancel = nullptr;
     wxSizer* m_zoneRow = nullptr;
     ulvo::SettingsProperties m_settings;
+    std::unique_ptr<ulvo::gui::wx::MarkedRows<LogRunItemModel, LogRunItem>> m_marks;
 };
 
 } // namespace ryn

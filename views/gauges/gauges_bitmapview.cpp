@@ -52,7 +52,7 @@ void BitmapView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info
 {
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info)
-        setConfigureCaptionButton(*info, *this);
+        setConfigureCaptionButton(*info);
 }
 
 void BitmapView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,

@@ -118,7 +118,7 @@ void GaugeView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
 {
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info)
-        setConfigureCaptionButton(*info, *this);
+        setConfigureCaptionButton(*info);
 }
 
 int GaugeView::dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent&,

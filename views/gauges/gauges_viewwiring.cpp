@@ -3,7 +3,6 @@
 #include "gauges_gauge.h"
 #include "workspace_apppanel.h"
 
-#include "dock_button.h"
 #include "dock_windowinfo.h"
 
 #include "ulvo_archive.h"
@@ -30,19 +29,6 @@ void appendConfigureItem(ulvo::gui::wx::MenuPopup& menu, const ulvo::String& tex
                         self->configure();
                 });
     menu.AppendSeparator();
-}
-
-void setConfigureCaptionButton(DockedWindowInfo& info, AppPanel& view)
-{
-    info.buttons().clear();
-    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
-                                        [self = ulvo::GuardedPtr<AppPanel>(&view)]
-                                        {
-                                            if (self)
-                                                self->configure();
-                                        }));
-    button->setToolTip(ulvo::translate(L"Configure..."));
-    info.buttons().push_back(button);
 }
 
 void serializeGaugeElement(ulvo::Archive& archive, Gauge& gauge)

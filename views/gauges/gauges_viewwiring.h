@@ -28,8 +28,6 @@ void connectGaugeTitle(AppPanel& view, Gauge& gauge);
 // The "settings.png" item that runs `view.configure()`, with the Configure View shortcut, and a
 // separator after it.
 void appendConfigureItem(ulvo::gui::wx::MenuPopup& menu, const ulvo::String& text, AppPanel& view);
-// The caption holds one button, "Configure...", which runs `view.configure()`.
-void setConfigureCaptionButton(DockedWindowInfo& info, AppPanel& view);
 // The gauge's state inside the child element "gauge"; reading an archive without one leaves it.
 void serializeGaugeElement(ulvo::Archive& archive, Gauge& gauge);
 // A dialog's title edit renames the gauge while the gauge lives.

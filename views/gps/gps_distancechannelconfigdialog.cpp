@@ -13,7 +13,6 @@
 
 #include <wx/sizer.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace
@@ -37,6 +36,15 @@ int distanceDialogUnitRow(const ulvo::units::UnitQuantity& quantity, const ulvo:
             return row;
     }
     return -1;
+}
+
+// The chosen unit's name; empty when none is chosen.
+ulvo::String chosenUnit(const ModelComboBox& combo, const ulvo::units::UnitQuantity* quantity)
+{
+    const ulvo::ModelIndex chosen = combo.currentIndex();
+    if (!quantity || !chosen.isValid() || chosen.row() < 0 || chosen.row() >= quantity->unitCount())
+        return {};
+    return quantity->units[static_cast<std::size_t>(chosen.row())].id.unit;
 }
 
 } // namespace
@@ -110,8 +118,10 @@ void DistanceChannelConfigDialog::layoutControls()
     column->Add(buttons, 0, wxEXPAND | wxTOP, 2 * spacing);
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(column, 1, wxEXPAND | wxALL, spacing);
-    SetSizerAndFit(border);
-    SetSize(std::max(GetSize().GetWidth(), static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 420))), -1);
+    SetSizer(border);
+    // Not scaled: the dialog grows to its contents when it opens.
+    SetSize(wxSize(400, 300));
+    Centre();
 }
 
 void DistanceChannelConfigDialog::loadSettings(AppProject* project)
@@ -135,6 +145,30 @@ void DistanceChannelConfigDialog::loadSettings(AppProject* project)
         showUnits(*m_latLonUnits, m_angleQuantity, units.findQuantity(L"angle"), settings.latLonUnits);
     }
     updateEnabling();
+}
+
+ryn::DistanceChannelSettings DistanceChannelConfigDialog::settingsFromControls() const
+{
+    ryn::DistanceChannelSettings settings;
+    settings.useDistanceChannel = m_useExisting->GetValue();
+    settings.useSpeedChannel = m_useSpeed->GetValue();
+    settings.useGps = m_useGps->GetValue();
+    m_distancePicker->channels(settings.distanceChannels);
+    m_speedPicker->channels(settings.speedChannels);
+    m_latitudePicker->channels(settings.latitudeChannels);
+    m_longitudePicker->channels(settings.longitudeChannels);
+    m_gpsValidPicker->channels(settings.gpsValidChannels);
+    settings.distanceUnits = chosenUnit(*m_distanceUnits, m_distanceQuantity.get());
+    settings.speedUnits = chosenUnit(*m_speedUnits, m_speedQuantity.get());
+    settings.latLonUnits = chosenUnit(*m_latLonUnits, m_angleQuantity.get());
+    return settings;
+}
+
+void DistanceChannelConfigDialog::accept()
+{
+    if (m_project)
+        m_project->setDistanceConfig(settingsFromControls());
+    Dialog::accept();
 }
 
 void DistanceChannelConfigDialog::showUnits(ModelComboBox& combo,

@@ -6,6 +6,8 @@
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_unitquantity.h"
 
+#include "log_distancesettings.h"
+
 #include <memory>
 
 class AppProject;
@@ -30,8 +32,15 @@ public:
 
     // Fills the boxes, pickers and unit choices from the project's distance settings.
     void loadSettings(AppProject* project);
+    void load(AppProject* project) { loadSettings(project); }
     // Each source's controls follow its box; the boxes themselves are left alone.
     void updateEnabling();
+    void updateEnabled() { updateEnabling(); }
+    // Hands the controls' record to the project, then hides the dialog.
+    void accept() override;
+    // Hides the dialog; the project keeps its record and the controls keep what was typed.
+    void cancel() { reject(); }
+    ryn::DistanceChannelSettings settingsFromControls() const;
 
     ulvo::gui::wx::CheckBox& existingChannelBox() { return *m_useExisting; }
     ulvo::gui::wx::CheckBox& speedBox() { return *m_useSpeed; }

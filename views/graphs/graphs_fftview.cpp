@@ -7,7 +7,6 @@
 #include "views_channelpicker.h"
 #include "views_datarangeeditor.h"
 
-#include "dock_button.h"
 #include "dock_windowinfo.h"
 
 #include "ulvo_gui_wx_button.h"
@@ -79,15 +78,7 @@ void FFTView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
-    info->buttons().clear();
-    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
-                                        [self = ulvo::GuardedPtr<FFTView>(this)]
-                                        {
-                                            if (self)
-                                                self->configure();
-                                        }));
-    button->setToolTip(ulvo::translate(L"Configure..."));
-    info->buttons().push_back(button);
+    setConfigureCaptionButton(*info);
 }
 
 void FFTView::onChannelRenamed(const ChannelName& oldName, const ChannelName& newName)

@@ -8,7 +8,6 @@
 #include "tools_placedialog.h"
 #include "views_channelpropertypolicy.h"
 
-#include "dock_button.h"
 #include "dock_windowinfo.h"
 
 #include "ulvo_boundproperty.h"
@@ -131,16 +130,7 @@ void XYPlotView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
-    // Each hosting fills the caption again: one configure button however often.
-    info->buttons().clear();
-    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
-                                        [self = ulvo::GuardedPtr<XYPlotView>(this)]
-                                        {
-                                            if (self)
-                                                self->configure();
-                                        }));
-    button->setToolTip(ulvo::translate(L"Configure..."));
-    info->buttons().push_back(button);
+    setConfigureCaptionButton(*info);
 }
 
 void XYPlotView::onChannelRenamed(const ChannelName& oldName, const ChannelName& newName)

@@ -6,7 +6,6 @@
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
 
-#include "dock_button.h"
 #include "dock_windowinfo.h"
 
 #include "ulvo_archive.h"
@@ -226,15 +225,7 @@ void NotesViewBase::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* i
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
-    info->buttons().clear();
-    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
-                                        [self = ulvo::GuardedPtr<NotesViewBase>(this)]
-                                        {
-                                            if (self)
-                                                self->configure();
-                                        }));
-    button->setToolTip(ulvo::translate(L"Configure..."));
-    info->buttons().push_back(button);
+    setConfigureCaptionButton(*info);
 }
 
 void NotesViewBase::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,

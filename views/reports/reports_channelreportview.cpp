@@ -7,7 +7,6 @@
 #include "tools_placedialog.h"
 #include "views_channelpicker.h"
 
-#include "dock_button.h"
 #include "dock_windowinfo.h"
 
 #include "ulvo_archive.h"
@@ -433,15 +432,7 @@ void ChannelReportView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInf
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
-    info->buttons().clear();
-    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
-                                        [self = ulvo::GuardedPtr<ChannelReportView>(this)]
-                                        {
-                                            if (self)
-                                                self->configure();
-                                        }));
-    button->setToolTip(ulvo::translate(L"Configure..."));
-    info->buttons().push_back(button);
+    setConfigureCaptionButton(*info);
 }
 
 void ChannelReportView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,

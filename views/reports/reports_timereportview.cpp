@@ -6,7 +6,6 @@
 #include "reports_timereportconfigdialog.h"
 #include "tools_placedialog.h"
 
-#include "dock_button.h"
 #include "dock_windowinfo.h"
 
 #include "ulvo_boundproperty.h"
@@ -275,15 +274,7 @@ void TimeReportView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* 
     AppPanel::fillDockInfo(dockedWindow, info);
     if (info == nullptr)
         return;
-    info->buttons().clear();
-    DockButtonRef button(new DockButton(ulvo::gui::wx::ThemedPngIcon(ulvo::String(L"dock_config.png")),
-                                        [self = ulvo::GuardedPtr<TimeReportView>(this)]
-                                        {
-                                            if (self)
-                                                self->configure();
-                                        }));
-    button->setToolTip(ulvo::translate(L"Configure..."));
-    info->buttons().push_back(button);
+    setConfigureCaptionButton(*info);
 }
 
 void TimeReportView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,

@@ -3,6 +3,7 @@
 #include "setup_undoscope.h"
 
 #include "ulvo_brindlecopydata.h"
+#include "ulvo_brindleitem.h"
 #include "ulvo_commandhistory.h"
 #include "ulvo_exception.h"
 

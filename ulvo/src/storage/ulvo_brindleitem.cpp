@@ -97,6 +97,11 @@ bool Item::setInt64IfChanged(std::uint16_t vid, std::int64_t value) const
     return setBrindleIfChanged(m_handle, vid, value);
 }
 
+bool Item::setDoubleIfChanged(std::uint16_t vid, double value) const
+{
+    return setBrindleIfChanged(m_handle, vid, value);
+}
+
 BL5_Item Item::appendItem(BL5_Item parent, std::uint16_t tid)
 {
     if (BL5_appendItems(parent, tid, 1) != BL5_OK)

@@ -30,6 +30,7 @@ public:
     bool setInt16IfChanged(std::uint16_t vid, std::uint16_t value) const;
     bool setIntIfChanged(std::uint16_t vid, std::int32_t value) const;
     bool setInt64IfChanged(std::uint16_t vid, std::int64_t value) const;
+    bool setDoubleIfChanged(std::uint16_t vid, double value) const;
 
     // The new last child of that type; null when appending failed.
     static BL5_Item appendItem(BL5_Item parent, std::uint16_t tid);

@@ -132,4 +132,46 @@ TEST_F(DistanceChannelDialogTest, OnlySpeedOpensWithOnlyTheSpeedControls)
         << dialog->distanceUnits().currentText();
 }
 
+TEST_F(DistanceChannelDialogTest, OkHandsTheControlsToTheProjectEvenOfUntickedSources)
+{
+    open(true, true, true);
+    click(dialog->speedBox());
+    dialog->speedPicker().setChannels({L"RF Wheel Speed", L"GPS Speed"});
+    dialog->latLonUnits().setSelection(ulvo::ModelIndex());
+    recording.calls.clear();
+    dialog->accept();
+    const ryn::DistanceChannelSettings& stored = project.distanceConfig();
+    EXPECT_FALSE(stored.useSpeedChannel);
+    EXPECT_EQ(stored.speedChannels, (std::vector<ulvo::String>{L"RF Wheel Speed", L"GPS Speed"}))
+        << "an unticked source keeps its list, in the order shown";
+    EXPECT_EQ(stored.distanceUnits, L"km");
+    EXPECT_EQ(stored.latLonUnits, L"") << "no unit chosen stores none";
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"modified"}));
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+TEST_F(DistanceChannelDialogTest, CancelLeavesTheProjectAsItWas)
+{
+    open(true, true, true);
+    const ryn::DistanceChannelSettings before = project.distanceConfig();
+    click(dialog->gpsBox());
+    dialog->distancePicker().setChannels({L"Other"});
+    recording.calls.clear();
+    dialog->cancel();
+    EXPECT_EQ(project.distanceConfig(), before);
+    EXPECT_TRUE(recording.calls.empty());
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+TEST_F(DistanceChannelDialogTest, AUnitTheQuantityLacksIsNotChosen)
+{
+    ryn::DistanceChannelSettings settings = project.distanceConfig();
+    settings.speedUnits = L"furlongs per fortnight";
+    project.setDistanceConfig(settings);
+    dialog = new DistanceChannelConfigDialog(frame, &project);
+    EXPECT_FALSE(dialog->speedUnits().currentIndex().isValid());
+    dialog->accept();
+    EXPECT_EQ(project.distanceConfig().speedUnits, L"");
+}
+
 } // namespace

@@ -1,0 +1,115 @@
+#include "track_trimlog.h"
+
+#include "log_fileaccessexception.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_guiqueue.h"
+#include "ulvo_logging.h"
+
+namespace ryn
+{
+
+TrimLogChannelTraits::TrimLogChannelTraits()
+{
+    addColumn(ulvo::translate(L"Channel")).textFunction = [](const TrimLogChannel& row) { return row.name; };
+}
+
+ulvo::String TrimLogChannelTraits::getDisplayText(const TrimLogChannel& row, int column) const
+{
+    return column == 0 ? row.name : ulvo::String();
+}
+
+TrimLogOptions::TrimLogOptions()
+{
+    rangeSelection.mode = DataRangeMode::Selection;
+}
+
+std::vector<ulvo::String> TrimLogOptions::exportedNames() const
+{
+    std::vector<ulvo::String> names;
+    for (const TrimLogChannel& row : channels.elements())
+        if (row.exported)
+            names.push_back(row.name);
+    return names;
+}
+
+TrimLogRun TrimLogRun::of(const TrimLogOptions& options)
+{
+    return {options.exportedNames(), options.outputPath, options.notesText, options.notesMetadata};
+}
+
+TrimLogThread::TrimLogThread(const TrimLogOptions& options, const LogFilePtr& logFile, TimeValue start,
+                             TimeValue end)
+    : m_run(TrimLogRun::of(options)), m_logFile(logFile), m_start(start), m_end(end)
+{
+    m_wakeUp.connect(this, [this] { onWakeUp(); });
+}
+
+TrimLogThread::~TrimLogThread()
+{
+    stop();
+}
+
+LogExportRequest TrimLogThread::request() const
+{
+    LogExportRequest request;
+    request.channelNames = m_run.channelNames;
+    request.startTime = m_start.count();
+    request.endTime = m_end.count();
+    request.outputPath = m_run.outputPath;
+    request.firstText = m_run.notesText;
+    request.secondText = m_run.notesMetadata;
+    return request;
+}
+
+void TrimLogThread::run()
+{
+    m_succeeded = 0;
+    try
+    {
+        if (const LogDataSourcePtr source = m_logFile ? m_logFile->getDataSource() : nullptr)
+        {
+            ProgressReport report{this, [](void* self, double fraction)
+                                  { static_cast<TrimLogThread*>(self)->reportProgress(fraction); }};
+            if (source->exportRange(request(), report, runningFlag()))
+                m_succeeded = 1;
+        }
+    }
+    catch (const LogFileAccessException&)
+    {
+    }
+    catch (const std::exception& error)
+    {
+        m_error = ulvo::String::FromUTF8(error.what());
+        // Any other failure of the writer ends the run as failed, and completion still comes.
+        if (ulvo::logging::Logger* log = ulvo::logging::logger())
+            log->write(ulvo::logging::Level::Error, "trim log failed", error.what());
+    }
+    m_finished = 1;
+    wake();
+}
+
+void TrimLogThread::reportProgress(double fraction)
+{
+    const auto percent = static_cast<std::int32_t>(fraction * 100.0);
+    if (m_lastPercent.exchange(percent) == percent)
+        return;
+    if (m_progressPending.exchange(1) != 0)
+        return;
+    wake();
+}
+
+void TrimLogThread::wake()
+{
+    ulvo::gui::wx::GuiThreadQueue::post(m_wakeUp);
+}
+
+void TrimLogThread::onWakeUp()
+{
+    if (m_progressPending.exchange(0) != 0)
+        progress(m_lastPercent.load() / 100.0);
+    if (m_finished.load() != 0)
+        completed();
+}
+
+} // namespace ryn
