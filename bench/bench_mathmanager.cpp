@@ -217,9 +217,9 @@ private:
         const std::string script = benchBesideProgram(RYN_FIXTURES_DIR) + "/make_wnlog.py";
         for (int i = 0; i < kLogs; ++i)
         {
-            const std::string command =
-                "python3 '" + script + "' sized '" + folder.string() + "' 400 1000 && mv '" +
-                (folder / "sized.wnlog").string() + "' '" + (folder / logName(i)).string() + "'";
+            const std::string command = "python3 '" + script + "' sized '" + folder.string() +
+                                        "' 400 1000 && mv '" + (folder / "sized.wnlog").string() + "' '" +
+                                        (folder / logName(i)).string() + "'";
             if (std::system(command.c_str()) != 0)
                 std::abort();
         }
@@ -327,9 +327,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, arguments.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\ngoals: rebuild and show within %.0f ms; snapshot at most %.1f x the library writer; undo at "
-                "most %.1f x parsing the snapshot\n",
-                kFrameMs, kSnapshotGoal, kUndoGoal);
+    std::printf(
+        "\ngoals: rebuild and show within %.0f ms; snapshot at most %.1f x the library writer; undo at "
+        "most %.1f x parsing the snapshot\n",
+        kFrameMs, kSnapshotGoal, kUndoGoal);
     ryn::bench::printFreshReport("maths manager", ryn::bench::runFreshProcesses());
     std::fflush(stdout);
     std::exit(0);
