@@ -35,6 +35,10 @@ struct ProjectHooks
     std::function<wxWindow*(AppProject&)> createPaletteDialog;
     // Builds the project's track from its log on the track worker.
     ryn::TrackCreator::Computation trackComputation;
+    // Opens the maths editor on the manager's row of a log channel's maths definition.
+    std::function<void(AppProject&, const ryn::LogChannelPtr&, wxWindow*)> editMathChannel;
+    // The maths manager adopts the units its log files report for their maths channels.
+    std::function<void(AppProject&)> mathsUnitsChanged;
 };
 
 class AppProject : public ulvo::GuardedObject,
@@ -127,6 +131,7 @@ public:
     ryn::DecimationSettings& getDecimationSettings() override { return m_snap; }
     void showPaletteDialog() override;
     void notifyChanged() override { setModified(); }
+    void editMathChannel(const ryn::LogChannelPtr& channel, wxWindow* parent) override;
 
     // The same services under the project's own names.
     ulvo::String makeLogPathRelative(const ulvo::String& path);
@@ -259,6 +264,36 @@ public:
     {
         return m_logFileModel->findLocalLibraryOwner(library);
     }
+    // The same under the maths manager's names.
+    void replaceMathLibrary(const ryn::MathLibrary* target, const ryn::MathLibrary& library)
+    {
+        setMathsLibrary(target, library);
+    }
+    void addLocalMathChannel(const ryn::MathLibrary* target, const ryn::LogChannelInfoPtr& channel)
+    {
+        addLocalMathsChannel(target, channel);
+    }
+    void updateLocalMathChannel(const ryn::MathLibrary* target, const ryn::LogChannelInfoPtr& channel)
+    {
+        m_logFileModel->updateLocalChannel(target, channel);
+    }
+    void removeLocalMathChannel(const ryn::MathLibrary* target, const ulvo::Uuid& uuid)
+    {
+        m_logFileModel->removeLocalChannel(target, uuid);
+    }
+    void addLocalMathFunction(const ryn::MathLibrary* target, const ryn::MathFunction& function)
+    {
+        addLocalMathsFunction(target, function);
+    }
+    void updateLocalMathFunction(const ryn::MathLibrary* target, const ryn::MathFunction& function)
+    {
+        updateLocalMathsFunction(target, function);
+    }
+    void removeLocalMathFunction(const ryn::MathLibrary* target, const ulvo::Uuid& uuid)
+    {
+        removeLocalMathsFunction(target, uuid);
+    }
+    ryn::LogFile* logFile(unsigned index) const { return logFileAt(index); }
 
     void handleEvent(const ryn::events::LogLoaded& event) override;
     void handleEvent(const ryn::events::LogClosed& event) override;

@@ -153,6 +153,14 @@ void AppProject::handleEvent(const ryn::events::BaseUnitsChanged& event)
     emitChannelPropertiesChanged();
     emitViewChanged();
     dispatch(event);
+    if (hooks().mathsUnitsChanged)
+        hooks().mathsUnitsChanged(*this);
+}
+
+void AppProject::editMathChannel(const ryn::LogChannelPtr& channel, wxWindow* parent)
+{
+    if (hooks().editMathChannel)
+        hooks().editMathChannel(*this, channel, parent);
 }
 
 void AppProject::handleEvent(const ryn::events::LimitsChanged& event)

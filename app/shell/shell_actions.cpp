@@ -49,6 +49,7 @@ const FrameActionSpec kFrameActionSpecs[] = {
     {A::LoggerEngineHistoryLog, L"Engine History Log...", nullptr, L"logger_engine_history_log_", nullptr, L"Display ECU engine history log if available.", "engineHistoryLog", false},
     {A::DataMarkers, L"Markers...", nullptr, L"data_markers_", L"marker.png", L"View/Edit Markers.", "configureMarkers", false},
     {A::DataDistanceChannel, L"&Distance Channel Setup...", nullptr, L"data_distance_channel_", L"distance.png", L"Configure distance channel", "onConfigDistanceChannel", false},
+    {A::DataEditMaths, L"Edit &Maths...", nullptr, L"data_edit_maths_", L"formula.png", L"Edit the project's maths channels and lookup tables.", "editMaths", false},
     {A::DataTrackSetup, L"Track Setup...", nullptr, L"data_track_setup_", L"track.png", L"Configure the track/circuit definition.", "configureTrack", false},
     {A::DataTrackLoad, L"Load Track...", nullptr, L"data_track_load_", L"open.png", L"Load the current track definition.", "loadTrack", false},
     {A::DataTrackSave, L"Save Track...", nullptr, L"data_track_save_", L"save.png", L"Save the current track definition.", "saveTrack", false},

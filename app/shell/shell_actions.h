@@ -48,6 +48,7 @@ enum class FrameAction : int
     LoggerEngineHistoryLog,
     DataMarkers,
     DataDistanceChannel,
+    DataEditMaths,
     DataTrackSetup,
     DataTrackLoad,
     DataTrackSave,

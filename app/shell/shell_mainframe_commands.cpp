@@ -83,6 +83,7 @@ bool isToolWindowCommand(FrameAction id)
     case A::LoggerEthernetDiagnostics:
     case A::DataMarkers:
     case A::DataDistanceChannel:
+    case A::DataEditMaths:
     case A::DataTrackSetup:
     case A::ViewSnapSetup:
     case A::SettingsLayers:
@@ -104,6 +105,7 @@ bool needsProject(FrameAction id)
     switch (id)
     {
     case A::DataMarkers:
+    case A::DataEditMaths:
     case A::DataTrackSetup:
     case A::ViewSnapSetup:
     case A::SettingsLayers:

@@ -241,6 +241,7 @@ void AppMainFrame::buildDataMenu(MenuPopup& menu)
     AppMainFrameActions& actions = *m_actions;
     actions[A::DataMarkers].addToMenu(menu);
     actions[A::DataDistanceChannel].addToMenu(menu);
+    actions[A::DataEditMaths].addToMenu(menu);
     menu.AppendSeparator();
     actions[A::DataTrackSetup].addToMenu(menu);
     actions[A::DataTrackLoad].addToMenu(menu);

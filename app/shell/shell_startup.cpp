@@ -16,6 +16,7 @@
 #include "graphs_registration.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
+#include "maths_registration.h"
 #include "notes_frame.h"
 #include "notes_view.h"
 #include "palette_layerconfigdialog.h"
@@ -143,6 +144,9 @@ void registerProgramServices()
     };
     frameHooks().toolWindows["onActionConfig"] = [](AppMainFrame& frame) -> wxWindow*
     { return new ActionConfigDialog(&frame, frame.actions()); };
+    // The maths manager: its window, a view's maths channel edit and new units.
+    registerMathsManager();
+    frameHooks().toolWindows["editMaths"] = [](AppMainFrame&) -> wxWindow* { return showMathsManager(); };
     // The user settings set the number when they are read; this makes it hold without them too.
     setAutoHideFrames(autoHideFrames());
     g_startupRecord.autoHideFrames = true;

@@ -206,16 +206,16 @@ void SetupFile::attach()
     repairUniqueIds(handle());
     convertReferencesToIds(Item(root()));
     if (m_loggerItem)
-        instantiateTemplatesBelow(Item(m_loggerItem));
+        instantiateTemplatesBelow(m_loggerItem);
     Item(m_loggerItem).pruneReferences();
     scope.close();
 }
 
-void SetupFile::instantiateTemplatesBelow(const Item& top)
+void SetupFile::instantiateTemplatesBelow(BL5_Item top)
 {
     // Collected first: instantiating adds items to the tree being walked.
     std::vector<Item> templates;
-    std::vector<Item> pending{top};
+    std::vector<Item> pending{Item(top)};
     while (!pending.empty())
     {
         const Item item = pending.back();

@@ -17,9 +17,10 @@
 #   theme: Configure > Toggle Dark Theme, answered Yes, stores the other theme, ends the program
 #          and starts it again in that theme: from the first start's Dark theme to System and back,
 #          on a display that stays as a desktop's does.
+#   maths: Data > Edit Maths... twice shows one maths manager window
 #   dialogs: View > Task Monitor (Ctrl+T) and Configure > Layer Appearance... each open one
 #          window; running the command again raises it instead of opening another.
-# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|tacho|theme|dialogs|shortcuts PROGRAM PROBE MAKE_WNLOG
+# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|tacho|theme|dialogs|maths|shortcuts PROGRAM PROBE MAKE_WNLOG
 set -euo pipefail
 mode=$1 program=$2 probe=$3 make_wnlog=$4
 repo=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -279,6 +280,18 @@ elif [[ $mode == dialogs ]]; then
   log=$(program_log)
   [[ $(grep -cF "displayTaskMonitor" <<<"$log") == 2 ]] || fail "the task monitor command did not run twice"
   [[ $(grep -cF "onConfigLayers" <<<"$log") == 2 ]] || fail "the layer command did not run twice"
+  close_and_expect_exit_0
+elif [[ $mode == maths ]]; then
+  start_on_logs "$root/logs/sized.wnlog"
+  frame="[sized.wnlog] - Untitled - Ulvo Ryndesk 4.2.38"
+  # Data is the fourth menu and Edit Maths... its third item.
+  for run in 1 2; do
+    "$probe" keys "$pid" "$frame" F10 Right Right Right Down Down Down Return || fail "keys"
+    "$probe" wait "=Edit Maths" 10 "$pid" >/dev/null || fail "run $run shows no Edit Maths window"
+    sleep 0.5
+    [[ $("$probe" count "=Edit Maths" "$pid") == 1 ]] || fail "run $run: not one Edit Maths window"
+  done
+  [[ $(program_log | grep -cF "editMaths") == 2 ]] || fail "the maths command did not run twice"
   close_and_expect_exit_0
 elif [[ $mode == shortcuts ]]; then
   data=$root/home/.local/share/ULVO/Ryndesk

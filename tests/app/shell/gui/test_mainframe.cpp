@@ -157,6 +157,7 @@ TEST_F(MainFrameTest, TheOtherMenusFollowTheirTables)
     EXPECT_EQ(logger, menuItems(menu(2)));
     const Items data{"Markers...",
                      "&Distance Channel Setup...",
+                     "Edit &Maths...",
                      "-",
                      "Track Setup...",
                      "Load Track...",
@@ -353,8 +354,8 @@ TEST_F(MainFrameTest, EachOpenLogGetsItsSubMenuAfterTheDataMenusFixedItems)
     const ulvo::String path = ulvo::fromUtf8(logs.path("sized.wnlog").c_str());
     ASSERT_TRUE(frame->openLogFile(path));
     wxMenu* data = menu(3);
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return data->GetMenuItemCount() == 11; }));
-    wxMenuItem* logItem = data->FindItemByPosition(10);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return data->GetMenuItemCount() == 12; }));
+    wxMenuItem* logItem = data->FindItemByPosition(11);
     ASSERT_TRUE(logItem->IsSubMenu());
     EXPECT_EQ(wxString("sized.wnlog"), logItem->GetItemLabel());
     EXPECT_EQ(wxString(path), logItem->GetHelp());
@@ -368,7 +369,7 @@ TEST_F(MainFrameTest, EachOpenLogGetsItsSubMenuAfterTheDataMenusFixedItems)
         ulvo::testing::pumpGuiUntil([&] { return UserSettings::instance().recentLogs().fileAt(0) == path; }));
 
     frame->project()->closeAllLogFiles();
-    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return data->GetMenuItemCount() == 10; }));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return data->GetMenuItemCount() == 11; }));
 }
 
 } // namespace
