@@ -3,6 +3,8 @@
 #include "setup_issuelist.h"
 #include "setup_kpsids.h"
 #include "setup_loggroups.h"
+#include "setup_setupfile.h"
+#include "setup_undoscope.h"
 
 #include "ulvo_archivexml.h"
 #include "ulvo_exception.h"
@@ -24,6 +26,7 @@ constexpr std::uint16_t kMbVidGain = 1011;
 constexpr std::uint16_t kMbVidOffset = 1012;
 constexpr std::uint16_t kMbVidSize = 1044;
 constexpr std::uint16_t kMbVidDatastore = 8058;
+constexpr std::uint16_t kMbVidProgramIndex = 8207;
 
 std::string hexOf(const std::uint8_t* bytes, std::size_t size)
 {
@@ -171,6 +174,46 @@ ulvo::String issueDisplayName(const Item& item)
 void addErrorIssue(IssueList& issues, const ulvo::String& text, const Item& item)
 {
     issues.add(Issue(text, item, ulvo::logging::Level::Error));
+}
+
+std::unique_ptr<SetupUndoScope> openDependencyUpdateScope(const Item& item)
+{
+    SetupFile* file = item.setupFile();
+    auto scope = std::make_unique<SetupUndoScope>(file);
+    if (!scope->canOpen())
+        return scope;
+    if (file->isUndoMacroOpen())
+    {
+        if (!SetupFile::isAdjusting())
+            return scope;
+        SetupFile::setAdjusting(false);
+        SetupUndoScope::requestNewMacro();
+    }
+    scope->openNamed(ulvo::translate("Update maths channel dependencies"));
+    return scope;
+}
+
+void visitItems(const Item& item, const std::function<void(const Item&)>& visit)
+{
+    visitItemsIf(
+        item, [](const Item&) { return true; }, visit);
+}
+
+void visitItemsIf(const Item& item, const std::function<bool(const Item&)>& test,
+                  const std::function<void(const Item&)>& visit)
+{
+    if (!item.isAttached())
+        return;
+    if (test(item))
+        visit(item);
+    for (const std::uint16_t type : item.childTypes())
+        for (int i = 0; i < item.childCount(type); ++i)
+            visitItemsIf(item.child(type, i), test, visit);
+}
+
+void clearProgramIndices(const Item& item)
+{
+    visitItems(item, [](const Item& at) { at.deleteValue(kMbVidProgramIndex); });
 }
 
 } // namespace ryn::kps

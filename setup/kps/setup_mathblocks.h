@@ -7,12 +7,15 @@
 #include "ulvocom_functiontable.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace ryn::kps
 {
 
 class IssueList;
+class SetupUndoScope;
 
 class MathCompilerFunctionTable
 {
@@ -75,5 +78,15 @@ RationalScaling rationalScaling(const Item& item);
 Item datastoreOf(const Item& channel);
 ulvo::String issueDisplayName(const Item& item);
 void addErrorIssue(IssueList& issues, const ulvo::String& text, const Item& item);
+
+// "Update maths channel dependencies"; inside another macro only while an adjustment asks for it.
+std::unique_ptr<SetupUndoScope> openDependencyUpdateScope(const Item& item);
+
+// Pre-order over an item and its descendants, child types in the item's order.
+void visitItems(const Item& item, const std::function<void(const Item&)>& visit);
+void visitItemsIf(const Item& item, const std::function<bool(const Item&)>& test,
+                  const std::function<void(const Item&)>& visit);
+// Deletes every program index (8207) at and below the item.
+void clearProgramIndices(const Item& item);
 
 } // namespace ryn::kps

@@ -3,6 +3,9 @@
 #include "setup_loggroups.h"
 #include "setup_mathblocks.h"
 #include "setup_setupfile.h"
+#include "setup_undoscope.h"
+
+#include "ulvo_commandhistory.h"
 
 #include "ulvo_exception.h"
 #include "ulvo_narrowcast.h"
@@ -91,6 +94,8 @@ protected:
         m_source = m_logger.add(kps::TID_SOURCE).add(245, "Frame").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 8);
     }
 
+    // Before the setup, which clears it when it goes.
+    ulvo::CommandHistory m_history;
     kps::SetupFile m_setup;
     Node m_logger;
     Node m_source;
@@ -124,6 +129,42 @@ TEST_F(MathBlockItems, RationalScalingsAndNames)
     EXPECT_EQ(kps::issueDisplayName(Item(plain.item())), "Plain");
     EXPECT_EQ(kps::issueDisplayName(Item(reciprocal.item())), "Plain");
     EXPECT_EQ(kps::issueDisplayName(Item(m_logger.add(107).item())), "");
+}
+
+TEST_F(MathBlockItems, WalksVisitParentsFirstAndClearProgramIndices)
+{
+    const Node a = m_logger.add(107, "A").u16(8207, 1);
+    a.add(246, "A1").u16(8207, 2);
+    m_logger.add(107, "B").u16(8207, 3);
+    std::vector<std::string> names;
+    kps::visitItemsIf(
+        Item(m_logger.item()), [](const Item& at) { return at.hasValue(8207); },
+        [&names](const Item& at) { names.push_back(at.name()); });
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "A1", "B"}));
+    kps::clearProgramIndices(Item(m_logger.item()));
+    int left = 0;
+    kps::visitItems(Item(m_logger.item()), [&left](const Item& at) { left += at.hasValue(8207); });
+    EXPECT_EQ(left, 0);
+}
+
+TEST_F(MathBlockItems, TheDependencyScopeJoinsAnOpenMacroUnlessAdjusting)
+{
+    const Item channel(m_logger.add(107).item());
+    m_setup.attachUndoHandler(m_history);
+    ulvo::CommandHistory& history = m_history;
+    {
+        const auto scope = kps::openDependencyUpdateScope(channel);
+        channel.setInt16(8207, 1);
+    }
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.text(history.index(1, 0), ulvo::RoleText), "Update maths channel dependencies");
+    {
+        kps::SetupUndoScope outer(&m_setup, "Outer");
+        const auto scope = kps::openDependencyUpdateScope(channel);
+        channel.setInt16(8207, 2);
+    }
+    EXPECT_EQ(history.count(), 2);
+    EXPECT_EQ(history.text(history.index(2, 0), ulvo::RoleText), "Outer");
 }
 
 } // namespace
