@@ -205,8 +205,32 @@ void SetupFile::attach()
     // Copies made by older programs repeat ids and keep name-keyed references.
     repairUniqueIds(handle());
     convertReferencesToIds(Item(root()));
+    if (m_loggerItem)
+        instantiateTemplatesBelow(m_loggerItem);
     Item(m_loggerItem).pruneReferences();
     scope.close();
+}
+
+void SetupFile::instantiateTemplatesBelow(BL5_Item top)
+{
+    // Collected first: instantiating adds items to the tree being walked.
+    std::vector<Item> templates;
+    std::vector<Item> pending{Item(top)};
+    while (!pending.empty())
+    {
+        const Item item = pending.back();
+        pending.pop_back();
+        if (const Class* itemClass = item.schemaClass(); itemClass && itemClass->isTemplate)
+            templates.push_back(item);
+        std::vector<Item> children;
+        for (const std::uint16_t tid : item.childTypes())
+            for (int i = 0, count = BL5_getItemCount(item.handle(), tid); i < count; ++i)
+                children.emplace_back(BL5_getItem(item.handle(), tid, i));
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    for (const Item& item : templates)
+        if (item.isAttached())
+            item.schemaClass()->instantiateTemplate(item);
 }
 
 int SetupFile::saveDocument(const ulvo::String& path)

@@ -191,6 +191,8 @@ private:
     void tagRoot();
     int openLoaded();
     void attach();
+    // Depth-first, child-type group by group: every item of a template class instantiated.
+    void instantiateTemplatesBelow(BL5_Item top);
     void runPendingTemplateWork();
     void endUndoMacroWith(const std::function<void(ulvo::UndoHandler&)>& end);
     void trackTemplates(BL5_Item item);
