@@ -40,10 +40,11 @@ public:
 private:
     void drop(const char* kind, const ulvo::String& name)
     {
-        m_result.warnings.push_back(ulvo::translate("%0 '%1' is not supported by %2 and was not converted")
-                                        .arg(ulvo::translate(kind))
-                                        .arg(name)
-                                        .arg(loggerTypeName(m_target)));
+        m_result.issues.add(ulvo::logging::Level::Warning,
+                            ulvo::translate("%0 '%1' is not supported by %2 and was not converted")
+                                .arg(ulvo::translate(kind))
+                                .arg(name)
+                                .arg(loggerTypeName(m_target)));
     }
 
     ulvo::RCPtr<LogSensorInfo> sensorFor(const ulvo::RCPtr<LogSensorInfo>& original) const

@@ -3,8 +3,9 @@
 // is copied, and every row it cannot hold is named in a warning.
 #include "vmf_loggersetupkvt.h"
 
+#include "setup_issuelist.h"
+
 #include <memory>
-#include <vector>
 
 namespace ryn
 {
@@ -12,8 +13,8 @@ namespace ryn
 struct KvtConversion
 {
     std::unique_ptr<LoggerSetupKvt> setup;
-    // "%0 '%1' is not supported by %2 and was not converted", one per dropped row, in order.
-    std::vector<ulvo::String> warnings;
+    // A Warning "%0 '%1' is not supported by %2 and was not converted" per dropped row, in order.
+    kps::IssueList issues;
 };
 
 KvtConversion convertSetupGeneric(LoggerSetupKvt& source, std::uint16_t targetType);

@@ -72,9 +72,11 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
     const std::set<std::wstring> before = namesOf(rk3);
     const std::set<std::wstring> after = namesOf(*back.setup);
     std::set<std::wstring> reported;
-    for (const ulvo::String& warning : rk1.warnings)
+    EXPECT_EQ(rk1.issues.errorCount(), 0u);
+    EXPECT_EQ(rk1.issues.warningCount(), rk1.issues.issues().size());
+    for (const ryn::kps::Issue& issue : rk1.issues.issues())
     {
-        const std::wstring text = warning.ToStdWstring();
+        const std::wstring text = issue.text.ToStdWstring();
         const auto open = text.find(L'\'');
         const auto close = text.find(L'\'', open + 1);
         ASSERT_NE(close, std::wstring::npos) << text;
@@ -83,7 +85,7 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
             << text;
         reported.insert(text.substr(open + 1, close - open - 1));
     }
-    EXPECT_TRUE(back.warnings.empty()) << "RK3 holds all an RK1 holds";
+    EXPECT_TRUE(back.issues.issues().empty()) << "RK3 holds all an RK1 holds";
     std::set<std::wstring> lost;
     for (const std::wstring& name : before)
         if (!after.count(name))
@@ -113,7 +115,7 @@ TEST(KvtConvert, NothingIsLostBetweenTypesThatHoldTheSameRows)
     message->signals.append(ryn::CanTxSignal::internalChannelSignal(1));
     rk3.canTxMessages(1).append(message);
     ryn::KvtConversion vorex = ryn::convertSetupGeneric(rk3, 31);
-    EXPECT_TRUE(vorex.warnings.empty());
+    EXPECT_TRUE(vorex.issues.issues().empty());
     EXPECT_EQ(vorex.setup->inputs().count(), rk3.inputs().count());
     EXPECT_EQ(vorex.setup->outputs().count(), 2);
     EXPECT_EQ(vorex.setup->findOutput(L"CJT")->sensor()->name, L"Internal Temp");
