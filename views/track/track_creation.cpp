@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <numbers>
 
 namespace ryn
@@ -77,19 +78,16 @@ TrackError checkGpsChannels(LogFile& logFile, const TrackParams& params, GpsSamp
 class GpsPointMaker
 {
 public:
-    GpsPointMaker(Track& track, const TrackParams& params) : m_track(track), m_params(params) {}
+    explicit GpsPointMaker(Track& track) : m_track(track) {}
 
-    // False once a sample lies past the time range.
-    bool add(const GpsSample& sample)
+    void add(const GpsSample& sample)
     {
-        if (sample.time > m_params.timeMax)
-            return false;
         const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
         const ulvo::GeoPointZ projected = ulvo::geo::project(position);
         if (m_track.points.empty())
             return addFirst(sample, position, projected);
         if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
-            return true;
+            return;
         const double heading = ulvo::geo::bearing(m_previous, position);
         m_track.points.back().heading = heading;
         const double distance = sample.distance != 0.0
@@ -104,17 +102,15 @@ public:
         point.heading = heading;
         m_track.points.push_back(point);
         m_previous = position;
-        return true;
     }
 
 private:
-    bool addFirst(const GpsSample& sample, const ulvo::GeoPointZ& position, const ulvo::GeoPointZ& projected)
+    void addFirst(const GpsSample& sample, const ulvo::GeoPointZ& position, const ulvo::GeoPointZ& projected)
     {
         m_origin = projected;
         m_startDistance = sample.distance;
         m_track.points.push_back(pointOf(sample));
         m_previous = position;
-        return true;
     }
 
     static TrackPoint pointOf(const GpsSample& sample)
@@ -128,7 +124,6 @@ private:
     }
 
     Track& m_track;
-    const TrackParams& m_params;
     ulvo::GeoPointZ m_origin;
     ulvo::GeoPointZ m_previous;
     double m_startDistance = 0.0;
@@ -178,7 +173,7 @@ double meanSensorValue(const TrackCreator::Job& job, ChannelSampleReader& sensor
 
 } // namespace
 
-TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
+TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void(const GpsSample&)>& visit)
 {
     const TrackParams& params = job.params;
     LogFile& logFile = *job.logFile;
@@ -198,21 +193,30 @@ TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
         ranges.dropNarrow();
     }
     source.seek(params.timeMin);
-    GpsPointMaker maker(track, params);
     const double span = double((params.timeMax - params.timeMin).count());
-    bool reading = true;
-    while (reading && source.next())
+    while (source.next())
     {
         feed(source);
-        for (std::deque<GpsSample>& queue = source.output(); reading && !queue.empty(); queue.pop_front())
+        for (std::deque<GpsSample>& queue = source.output(); !queue.empty(); queue.pop_front())
         {
             const GpsSample& sample = queue.front();
-            reading = maker.add(sample);
+            if (sample.time > params.timeMax)
+                return TrackError();
+            visit(sample);
             report(job, 0, 1, double((sample.time - params.timeMin).count()) / span);
             if (cancelled(job))
                 return message(L"User cancelled.");
         }
     }
+    return TrackError();
+}
+
+TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
+{
+    GpsPointMaker maker(track);
+    if (TrackError error = walkGpsSamples(job, [&maker](const GpsSample& sample) { maker.add(sample); });
+        !error.empty())
+        return error;
     track.reducePoints();
     track.updateBounds();
     track.builtFromGps = true;
