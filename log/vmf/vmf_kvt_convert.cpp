@@ -207,4 +207,70 @@ KvtConversion convertSetupGeneric(LoggerSetupKvt& source, std::uint16_t targetTy
     return Conversion(source, targetType).run();
 }
 
+namespace
+{
+
+std::unique_ptr<LoggerSetupKvt> retyped(const LoggerSetupKvt& source, std::uint16_t type)
+{
+    std::unique_ptr<LoggerSetupKvt> made = source.clone();
+    made->file().setFileType(type);
+    return made;
+}
+
+template<std::uint16_t Type>
+std::unique_ptr<LoggerSetupKvt> convertGenericTo(LoggerSetupKvt& source)
+{
+    return convertKvtSetupGeneric(source, Type).setup;
+}
+
+std::unique_ptr<LoggerSetupKvt> toRk1(LoggerSetupKvt& source)
+{
+    return convertKvtSetupToRk1(source);
+}
+
+std::unique_ptr<LoggerSetupKvt> toRk2(LoggerSetupKvt& source)
+{
+    return convertKvtSetupToRk2(source);
+}
+
+constexpr KvtConversionEntry kFromRk1[] = {{kvt::kRk2, &toRk2}, {0, nullptr}};
+constexpr KvtConversionEntry kFromRk2[] = {{kvt::kRk1, &toRk1}, {0, nullptr}};
+constexpr KvtConversionEntry kGeneric[] = {{25, &convertGenericTo<25>},
+                                           {28, &convertGenericTo<28>},
+                                           {30, &convertGenericTo<30>},
+                                           {31, &convertGenericTo<31>},
+                                           {10, &convertGenericTo<10>},
+                                           {3, &convertGenericTo<3>},
+                                           {22, &convertGenericTo<22>},
+                                           {12, &convertGenericTo<12>},
+                                           {2, &convertGenericTo<2>},
+                                           {14, &convertGenericTo<14>},
+                                           {15, &convertGenericTo<15>},
+                                           {26, &convertGenericTo<26>},
+                                           {0, nullptr}};
+
+} // namespace
+
+std::unique_ptr<LoggerSetupKvt> convertKvtSetupToRk1(const LoggerSetupKvt& source)
+{
+    return retyped(source, kvt::kRk1);
+}
+
+std::unique_ptr<LoggerSetupKvt> convertKvtSetupToRk2(const LoggerSetupKvt& source)
+{
+    return retyped(source, kvt::kRk2);
+}
+
+const KvtConversionEntry* fullKvtConversions(std::uint16_t sourceType)
+{
+    if (sourceType == kvt::kRk1)
+        return kFromRk1;
+    return sourceType == kvt::kRk2 ? kFromRk2 : nullptr;
+}
+
+const KvtConversionEntry* genericKvtConversions()
+{
+    return kGeneric;
+}
+
 } // namespace ryn
