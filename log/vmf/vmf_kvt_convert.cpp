@@ -27,8 +27,9 @@ public:
         made.setRateModelFor(m_target);
         copySensors();
         copyInputs();
-        copyOutputs();
         copyMaths();
+        copyOutputs();
+        relink();
         copyOptions();
         copyCanTransmit();
         made.file().setDescription(m_source.file().description());
@@ -89,42 +90,45 @@ private:
                 drop("Input", original->name);
                 continue;
             }
-            auto clone = std::make_shared<LogChannelInfo>(*original);
-            clone->replaceSensor(sensorFor(original->sensor()));
-            m_channels[original.get()] = clone;
-            m_result.setup->addInputToContainer(clone);
+            m_result.setup->addInputToContainer(copyOf(original));
         }
     }
 
-    void copyOutputs()
+    LogChannelInfo::Ptr copyOf(const LogChannelInfo::Ptr& original)
     {
-        for (std::size_t i = 0; i < m_source.outputCount(); ++i)
-        {
-            const LogChannelInfo::Ptr original = m_source.outputAt(i);
-            const LogChannelInfo::Ptr base = original->getBase();
-            const auto found = base ? m_channels.find(base.get()) : m_channels.end();
-            if (base && found == m_channels.end())
-            {
-                drop("Channel", original->name);
-                continue;
-            }
-            auto clone = std::make_shared<LogChannelInfo>(*original);
-            if (base)
-                clone->setBase(found->second);
-            clone->replaceSensor(sensorFor(original->sensor()));
-            m_channels[original.get()] = clone;
-            m_result.setup->addOutputToContainer(clone);
-        }
+        auto clone = std::make_shared<LogChannelInfo>(*original);
+        clone->replaceSensor(sensorFor(original->sensor()));
+        m_channels[original.get()] = clone;
+        m_copies.emplace_back(original, clone);
+        return clone;
     }
 
+    // Maths first, so that outputs based on them find their copies.
     void copyMaths()
     {
         for (std::size_t i = 0; i < m_source.mathsCount(); ++i)
+            m_result.setup->file().addMathChannel(copyOf(m_source.mathsAt(i)));
+    }
+
+    // An output whose base the target cannot hold keeps its settings without a base.
+    void copyOutputs()
+    {
+        for (std::size_t i = 0; i < m_source.outputCount(); ++i)
+            m_result.setup->addOutputToContainer(copyOf(m_source.outputAt(i)));
+    }
+
+    // Bases and derived lists point at the copies, never back into the source.
+    void relink()
+    {
+        for (const auto& [original, clone] : m_copies)
         {
-            const LogChannelInfo::Ptr original = m_source.mathsAt(i);
-            auto clone = std::make_shared<LogChannelInfo>(*original);
-            clone->replaceSensor(sensorFor(original->sensor()));
-            m_result.setup->file().addMathChannel(clone);
+            const LogChannelInfo::Ptr base = original->getBase();
+            const auto found = base ? m_channels.find(base.get()) : m_channels.end();
+            clone->setBase(found == m_channels.end() ? LogChannelInfo::Ptr() : found->second);
+            clone->clearDerived();
+            for (const LogChannelInfo::Ptr& derived : original->derived())
+                if (const auto copy = m_channels.find(derived.get()); copy != m_channels.end())
+                    clone->addDerived(copy->second);
         }
     }
 
@@ -198,6 +202,7 @@ private:
     KvtConversion m_result;
     std::map<const LogSensorInfo*, ulvo::RCPtr<LogSensorInfo>> m_sensors;
     std::map<const LogChannelInfo*, LogChannelInfo::Ptr> m_channels;
+    std::vector<std::pair<LogChannelInfo::Ptr, LogChannelInfo::Ptr>> m_copies;
 };
 
 } // namespace

@@ -89,8 +89,10 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
         if (!after.count(name))
             lost.insert(name);
     EXPECT_EQ(reported, lost);
-    EXPECT_EQ(lost, (std::set<std::wstring>{L"Can Two", L"Wheel", L"0x321", L"0x654"}))
-        << "the second port's input and its output, and the transmit messages";
+    EXPECT_EQ(lost, (std::set<std::wstring>{L"Can Two", L"0x321", L"0x654"}))
+        << "the second port's input and the transmit messages";
+    ASSERT_TRUE(rk1.setup->findOutput(L"Wheel"));
+    EXPECT_FALSE(rk1.setup->findOutput(L"Wheel")->getBase()) << "kept, without the input it cannot have";
 
     ulvo::testing::FixtureFolder folder;
     const auto path = [&folder](const char* name)
@@ -120,6 +122,33 @@ TEST(KvtConvert, NothingIsLostBetweenTypesThatHoldTheSameRows)
     EXPECT_NE(vorex.setup->findOutput(L"CJT")->sensor(), rk3.findOutput(L"CJT")->sensor()) << "a clone";
     ASSERT_EQ(vorex.setup->canTxMessages(1).count(), 1);
     EXPECT_EQ(vorex.setup->canTxMessages(1).element(0)->signals.element(0)->subSignals.count(), 7);
+}
+
+TEST(KvtConvert, OutputsFollowTheCopiesOfTheirInputsAndMathsChannels)
+{
+    LoggerSetupKvt rk3;
+    rk3.newSetup(30);
+    auto input = LogChannelInfo::create();
+    input->name = L"Can One";
+    input->flags.rootFlag9 = true;
+    rk3.addInput(input);
+    auto maths = LogChannelInfo::create();
+    maths->name = L"Ratio";
+    rk3.file().addMathChannel(maths);
+    for (const auto& [name, base] : {std::pair{L"Engine", input}, std::pair{L"Ratio Out", maths}})
+    {
+        auto out = LogChannelInfo::createDerived(base);
+        out->name = name;
+        rk3.addOutput(out);
+    }
+    ryn::KvtConversion vorex = ryn::convertSetupGeneric(rk3, 31);
+    ASSERT_EQ(vorex.setup->mathsCount(), 1u);
+    const LogChannelInfo::Ptr mathsCopy = vorex.setup->mathsAt(0);
+    EXPECT_NE(mathsCopy, maths);
+    ASSERT_TRUE(vorex.setup->findOutput(L"Ratio Out"));
+    EXPECT_EQ(vorex.setup->findOutput(L"Ratio Out")->getBase(), mathsCopy);
+    EXPECT_EQ(vorex.setup->findOutput(L"Engine")->getBase(), vorex.setup->findInput(L"Can One"));
+    EXPECT_EQ(rk3.findOutput(L"Ratio Out")->getBase(), maths) << "the source is untouched";
 }
 
 TEST(KvtConvert, RkOneAndTwoConvertFullyIntoEachOtherAndTheSourceStays)
