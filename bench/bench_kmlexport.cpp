@@ -5,7 +5,7 @@
 #include "bench_freshprocesses.h"
 #include "bench_tempfolder.h"
 
-#include "track_kmlexport.h"
+#include "track_logkmlexport.h"
 
 #include "test_log_context.h"
 

@@ -2,19 +2,35 @@
 // loops doing the least of the same work: a GPS track against reading the three channels through
 // ChannelSampleReader, and the lap beacons (10 of them) against a plain haversine loop to each
 // beacon. Ours and the reference alternate; the fresh-process figures give CPU beside wall time.
+// The track panel's repaint at 1920 x 1080 with 50 GPS lap beacons is measured against one 16 ms
+// frame; it needs an X display (Xvfb :N -screen 0 2560x1600x24).
 #include "bench_freshprocesses.h"
 
 #include "track_creation.h"
 #include "track_lapbeaconthread.h"
+#include "trackmap_panel.h"
+
+#include "theme_settings.h"
 
 #include "test_log_context.h"
 
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_programresources.h"
+#include "ulvo_guiqueue.h"
+
 #include <benchmark/benchmark.h>
+
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <numbers>
 #include <string>
 
@@ -161,6 +177,106 @@ std::size_t haversineLoop()
     return inside;
 }
 
+constexpr int kPanelWidth = 1920;
+constexpr int kPanelHeight = 1080;
+constexpr int kPanelBeacons = 50;
+constexpr double kFrameMs = 16.0;
+
+// The benchmark circle as an imported GPS track, with 50 beacons around it.
+ryn::TrackPtr beaconTrack()
+{
+    ryn::TrackPtr track(new ryn::Track());
+    track->customData = true;
+    track->params.alwaysRecalculate = false;
+    std::vector<ulvo::GeoPointZ> positions;
+    for (int i = 0; i <= kPerLap; ++i)
+    {
+        const double a = 2 * std::numbers::pi * i / kPerLap;
+        positions.push_back({kLongitude0 + east(a), kLatitude0 + north(a), 0.0});
+    }
+    track->appendPoints(positions);
+    track->updateBounds();
+    for (int i = 0; i < kPanelBeacons; ++i)
+    {
+        const double a = 2 * std::numbers::pi * i / kPanelBeacons;
+        ryn::GpsLapBeacon beacon;
+        beacon.geo = {kLongitude0 + east(a), kLatitude0 + north(a), 0.0};
+        beacon.isSplit = i != 0;
+        track->params.gpsLapBeacons.beacons.push_back(beacon);
+    }
+    return track;
+}
+
+class PanelPage
+{
+public:
+    PanelPage()
+    {
+        ::setenv("GDK_BACKEND", "x11", 1);
+        auto* app = new ulvo::gui::wx::App();
+        wxApp::SetInstance(app);
+        static int argc = 1;
+        static char name[] = "bench_trackmap";
+        static char* argv[] = {name, nullptr};
+        if (!wxEntryStart(argc, argv))
+            std::abort();
+        app->resources().addTable(programImageResources());
+        ulvo::gui::wx::installToolkitSystemColours();
+        ryn::constructThemes(m_themes);
+        ryn::setInstalledThemes(m_themes.data());
+        m_loop = new wxGUIEventLoop;
+        wxEventLoopBase::SetActive(m_loop);
+        m_frame = new wxFrame(nullptr, wxID_ANY, L"bench_trackmap");
+        m_panel = new ryn::TrackPanel(m_frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_panel, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->SetClientSize(kPanelWidth, kPanelHeight);
+        m_frame->Show();
+        m_frame->Layout();
+        waitUntil([&] { return m_panel->GetClientSize() == wxSize(kPanelWidth, kPanelHeight); }, "sizing");
+        m_panel->setTrack(beaconTrack());
+        waitUntil([&] { return m_panel->hasImage(); }, "the track image");
+        if (const char* shot = std::getenv("RYN_BENCH_PANEL_SHOT"))
+            m_panel->paintToBitmap().SaveFile(shot, wxBITMAP_TYPE_PNG);
+    }
+
+    // The whole panel as it paints: the worker's image, the drivers, the 50 beacons and texts.
+    void paint() { benchmark::DoNotOptimize(m_panel->paintToBitmap().IsOk()); }
+
+private:
+    void waitUntil(const std::function<bool()>& done, const char* what)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                std::fprintf(stderr, "%s did not finish\n", what);
+                std::abort();
+            }
+            ulvo::gui::wx::GuiThreadQueue::runPosted();
+            wxTheApp->ProcessPendingEvents();
+            if (!m_loop->Pending())
+                m_loop->DispatchTimeout(1);
+            while (m_loop->Pending())
+                m_loop->Dispatch();
+        }
+    }
+
+    ryn::ThemeArray m_themes;
+    wxGUIEventLoop* m_loop = nullptr;
+    wxFrame* m_frame = nullptr;
+    ryn::TrackPanel* m_panel = nullptr;
+};
+
+PanelPage& panelPage()
+{
+    // Never destroyed: the toolkit goes first at exit.
+    static PanelPage* page = new PanelPage;
+    return *page;
+}
+
 void BM_TrackCreationGps(benchmark::State& state)
 {
     gpsLog();
@@ -193,6 +309,24 @@ void BM_LapBeaconsReference(benchmark::State& state)
 }
 BENCHMARK(BM_LapBeaconsReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double seconds(clockid_t clock);
+
+// Wall milliseconds of one repaint against the frame; CPU beside it.
+void BM_TrackPanelRepaint50Beacons(benchmark::State& state)
+{
+    PanelPage& page = panelPage();
+    double cpu = 0;
+    for (auto _ : state)
+    {
+        const double before = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        page.paint();
+        cpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - before;
+    }
+    state.counters["cpu_ms"] = cpu * 1e3 / double(state.iterations());
+    state.counters["frame_ms"] = kFrameMs;
+}
+BENCHMARK(BM_TrackPanelRepaint50Beacons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
 double seconds(clockid_t clock)
 {
     timespec now{};
@@ -218,6 +352,11 @@ void freshRound()
     printTimed("lap_beacons", lapMarkers);
     printTimed("lap_beacons_reference", haversineLoop);
     ryn::bench::printFreshFigure("track_points", double(createTrack()));
+    PanelPage& page = panelPage();
+    const double wall = seconds(CLOCK_MONOTONIC);
+    page.paint();
+    ryn::bench::printFreshFigure("panel_repaint_50_beacons_frame_ratio",
+                                 (seconds(CLOCK_MONOTONIC) - wall) * 1e3 / kFrameMs);
 }
 
 } // namespace

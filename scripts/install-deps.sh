@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core libx11-dev libxtst-dev
   xz-utils openssl zip unzip python3
-  libxml2-utils libglib2.0-bin desktop-file-utils shared-mime-info
+  libxml2-utils libglib2.0-bin desktop-file-utils shared-mime-info gpsbabel
   libpugixml-dev rapidjson-dev units xclip rhash
   python3-canmatrix python3-numpy python3-scipy
   libmuparser-dev libeigen3-dev

@@ -143,7 +143,14 @@ void FileBrowserPanel::arrangePanes(int leftWidth)
         m_leftSplitter->split(m_places, m_tree, false);
     else if (m_tree || m_places)
         m_leftSplitter->split(m_tree ? static_cast<wxWindow*>(m_tree) : m_places, nullptr, false);
-    if (m_tree || m_places)
+    if (m_leftHost)
+    {
+        m_leftSplitter->Show(m_tree || m_places);
+        m_mainSplitter->split(m_leftHost, m_rightHost, true);
+        m_mainSplitter->setPaneSizes(leftWidth, -1);
+        panesArranged();
+    }
+    else if (m_tree || m_places)
     {
         m_leftSplitter->Show();
         m_mainSplitter->split(m_leftSplitter, m_rightPanel, true);
@@ -158,6 +165,15 @@ void FileBrowserPanel::arrangePanes(int leftWidth)
     }
     m_mainSplitter->updateMinSize();
     m_mainSplitter->relayout();
+}
+
+void FileBrowserPanel::setSideHosts(wxWindow* left, wxWindow* right)
+{
+    if (m_foldersOnly)
+        return;
+    m_leftHost = left;
+    m_rightHost = right;
+    arrangePanes(kLeftWidth);
 }
 
 void FileBrowserPanel::navigateTo(const ShellPath& path)

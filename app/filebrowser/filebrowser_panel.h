@@ -62,6 +62,14 @@ public:
     bool showsFolderTree() const { return m_showFolderTree; }
     bool showsPlaces() const { return m_showPlaces; }
 
+    // A dialog that adds panes below the left part (places and tree) and below the right part
+    // (list and name) gives the windows holding each part with its own pane; the main splitter
+    // then splits those, and `panesArranged` follows every change of the left part.
+    void setSideHosts(wxWindow* left, wxWindow* right);
+    bool showsLeftPart() const { return m_tree || m_places; }
+    ulvo::gui::wx::Panel* rightPart() const { return m_rightPanel; }
+    ulvo::Signal0 panesArranged;
+
     // The splitters' states, in "main_splitter" and "left_splitter".
     void serialize(ulvo::Archive& archive);
 
@@ -112,6 +120,8 @@ private:
     ulvo::gui::wx::FileTreeGrid* m_tree = nullptr;
     FilePlacesPanel* m_places = nullptr;
     ulvo::gui::wx::Panel* m_rightPanel = nullptr;
+    wxWindow* m_leftHost = nullptr;
+    wxWindow* m_rightHost = nullptr;
     ulvo::gui::wx::FileListGrid* m_list = nullptr;
     ulvo::gui::wx::TextEdit* m_nameField = nullptr;
     FileBrowserHistory m_history;

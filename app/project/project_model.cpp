@@ -1,7 +1,7 @@
 #include "project_model.h"
 
 #include "project_appproject.h"
-#include "project_browselogfiledialog.h"
+#include "project_logfilechooser.h"
 
 #include "settings_usersettings.h"
 
@@ -581,12 +581,12 @@ ulvo::String ProjectModel::locateMissingLogFile(const ulvo::String& storedPath)
         return storedPath;
     if (answer != kReplaceYes)
         return {};
-    BrowseLogFileDialog browse(wxTheApp->GetTopWindow(), ulvo::translate(L"Replace Log File '%0'").arg(name),
-                               BrowseLogFileDialog::Mode::Open);
-    browse.setPath(ulvo::fs::join(browse.currentFolder(), name));
-    if (browse.ShowModal() != BrowseLogFileDialog::kOk)
+    const ulvo::String title = ulvo::translate(L"Replace Log File '%0'").arg(name);
+    ulvo::String chosen;
+    ulvo::String folder;
+    if (!chooseLogFileToOpen(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, title, name, chosen, folder))
         return storedPath;
-    settings.setLogFolder(browse.currentFolder());
+    settings.setLogFolder(folder);
     settings.save();
-    return browse.resultPath();
+    return chosen;
 }

@@ -16,9 +16,12 @@
 #include "settings_usersettings.h"
 
 #include "log_logfilemodel.h"
+#include "setup_issuereportdialog.h"
+#include "setup_loggersetupkps.h"
 
 #include "ulvo_fs_query.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_toolbarart.h"
 
 #include <algorithm>
@@ -478,6 +481,24 @@ void AppMainFrame::loadLoggerSetupF(const ulvo::String& path)
 void AppMainFrame::openSetupDescriptor(const ulvo::String& path)
 {
     ryn::logInfo("openSetupDescriptor: ", path);
+    ryn::LoggerSetupKps setup;
+    ryn::kps::IssueList issues;
+    try
+    {
+        setup.loadDescriptorFile(path);
+        setup.setupFile()->prepareForLogger(issues);
+    }
+    catch (const ulvo::Exception& error)
+    {
+        ryn::logError(error.message());
+        ulvo::gui::wx::msgbox::AppErrorBox(error.message(), this);
+        return;
+    }
+    if (issues.errorCount() + issues.warningCount() > 0 &&
+        ryn::kps::makeBaseSetupReport(this, issues, L"DescriptorIssueReport/makeBaseSetup")->ShowModal() !=
+            wxID_OK)
+        return;
+    ryn::logInfo("openSetupDescriptor: base setup made for ", setup.displayName());
 }
 
 void AppMainFrame::loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly)

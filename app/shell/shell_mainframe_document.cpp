@@ -6,6 +6,7 @@
 #include "workspace_maindocumentpanel.h"
 #include "workspace_statusbar.h"
 
+#include "browse_projectdialog.h"
 #include "dock_dockedwindow.h"
 #include "dock_dockingpanel.h"
 #include "dock_document.h"
@@ -36,7 +37,6 @@ namespace
 constexpr int kPromptSave = 5103;
 constexpr int kPromptDiscard = 5104;
 
-const wchar_t* const kProjectFilter = L"Project Files (*.rynp)|*.rynp";
 const wchar_t* const kTemplateFilter = L"Project Templates (*.rynt)|*.rynt";
 
 ulvo::String withProjectExtension(const ulvo::String& path)
@@ -343,11 +343,15 @@ bool AppMainFrame::saveProjectAs()
 ulvo::String AppMainFrame::browseProjectFile(const ulvo::String& title, const ulvo::String& folder,
                                              const ulvo::String& name, bool save)
 {
-    wxFileDialog dialog(this, title, folder, name, ulvo::translate(kProjectFilter),
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
+    BrowseProjectDialog dialog(this, title, save);
+    dialog.setPath(name.empty() ? folder : ulvo::fs::join(folder, name));
+    if (save && m_project)
+        dialog.setNotes(m_project->notes());
+    if (dialog.ShowModal() != BrowseProjectDialog::kOk)
         return {};
-    return dialog.GetPath();
+    if (save && m_project)
+        m_project->setNotes(dialog.notes());
+    return dialog.resultPath();
 }
 
 bool AppMainFrame::saveProjectNewVersion()

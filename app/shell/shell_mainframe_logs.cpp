@@ -4,8 +4,8 @@
 
 #include "workspace_maindocumentpanel.h"
 
+#include "browse_logfiledialog.h"
 #include "project_appproject.h"
-#include "project_browselogfiledialog.h"
 
 #include "settings_usersettings.h"
 

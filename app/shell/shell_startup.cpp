@@ -4,6 +4,7 @@
 #include "shell_mainframe.h"
 #include "shell_preferencesdialog.h"
 
+#include "browse_services.h"
 #include "channels_view.h"
 #include "dialogs_taskprogress.h"
 #include "dock_autohidegeometry.h"
@@ -42,14 +43,20 @@
 #include "log_storagekeys.h"
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
+#include "px10_legacysetup.h"
 #include "settings_usersettings.h"
+#include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
+#include "vmf_kvt_opener.h"
 
 #include "ulvo_gui_app.h"
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_logging.h"
 #include "ulvo_predefinedgradients.h"
+
+#include <wx/dcscreen.h>
+#include <wx/font.h>
 
 namespace ryn
 {
@@ -100,10 +107,20 @@ void registerProgramServices()
         return frame.documentPanel() != nullptr ? new WindowsListDialog(&frame, *frame.documentPanel())
                                                 : nullptr;
     };
+    registerBrowseDialogs();
     registerNotesTypes();
     registerNotesWindow();
     registerGaugeTypes();
     registerGaugeViewTypes();
+    // The display logger's legends are laid out in its own font, as the screen measures it.
+    ryn::LegacySetup::setTextMeasure(
+        [](const ulvo::String& text)
+        {
+            wxScreenDC dc;
+            dc.SetFont(
+                wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+            return dc.GetTextExtent(text).GetWidth();
+        });
     // The track map: its view, the track worker's computation, and track files.
     ryn::registerTrackMapTypes();
     AppProject::hooks().trackComputation = &ryn::buildTrack;
@@ -137,6 +154,9 @@ void registerProgramServices()
     setPlotUserSettings(&UserSettings::instance());
     // The VMF texts may be set by the user; they are read once, on first use.
     vmf::setKeySettings(&UserSettings::instance());
+    // Protected documents ask for their password through one prompt; setups of both generations open.
+    ryn::installAccessPrompt();
+    ryn::registerSetupOpeners();
     g_startupRecord.paletteAndPlotSettings = true;
     // Without it no channel of the program gets limits or peak data.
     LimitsQueue::instance().start();

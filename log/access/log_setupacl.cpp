@@ -316,11 +316,19 @@ bool SetupAcl::tokenIsAdministrator(const SetupAclToken& token) const
     return group && group->isAdministrator();
 }
 
-ulvo::RCPtr<SetupAclGroup> SetupAcl::groupForPassword(const std::string& password) const
+ulvo::RCPtr<SetupAclGroup> SetupAcl::groupForPassword(const std::string& password, PasswordCheck check) const
 {
     if (version() != 0)
         return nullptr;
-    return firstGroup([&password](const SetupAclGroup& group) { return group.checkPassword(password); });
+    // Every group is checked, so the time taken does not tell which one matched.
+    ulvo::RCPtr<SetupAclGroup> found;
+    for (const ulvo::RCPtr<SetupAclGroup>& group : m_groups.elements())
+    {
+        const bool matches = check(group->passwordRecord(), password);
+        if (matches && !found)
+            found = group;
+    }
+    return found;
 }
 
 SetupAclToken SetupAcl::grantAccess(const std::string& password) const

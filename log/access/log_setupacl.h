@@ -72,6 +72,8 @@ public:
 
 using SetupAclGroupModel = ulvo::DequeModel<ulvo::RCPtr<SetupAclGroup>, SetupAclGroupTraits>;
 
+bool verifyPasswordRecord(const std::string& record, const std::string& password);
+
 class SetupAcl
 {
 public:
@@ -97,8 +99,10 @@ public:
     ulvo::RCPtr<SetupAclGroup> groupForToken(const SetupAclToken& token) const;
     bool tokenHasRight(const std::string& right, const SetupAclToken& token) const;
     bool tokenIsAdministrator(const SetupAclToken& token) const;
-    // Groups sharing a password resolve to the one listed first.
-    ulvo::RCPtr<SetupAclGroup> groupForPassword(const std::string& password) const;
+    using PasswordCheck = bool (*)(const std::string& record, const std::string& password);
+    // Groups sharing a password resolve to the one listed first; every group is compared.
+    ulvo::RCPtr<SetupAclGroup> groupForPassword(const std::string& password,
+                                                PasswordCheck check = verifyPasswordRecord) const;
     // An empty token when no group has the password.
     SetupAclToken grantAccess(const std::string& password) const;
 

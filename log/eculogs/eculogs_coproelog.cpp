@@ -8,6 +8,7 @@
 
 #include "log_storagesave.h"
 
+#include "ulvo_brindleerror.h"
 #include "ulvo_exception.h"
 #include "ulvo_lzma.h"
 #include "ulvo_memorystream.h"
@@ -67,16 +68,7 @@ bool seekInside(ulvo::TStream& stream, std::uint64_t offset)
 std::vector<std::uint8_t> sessionImage(BL5_Session session)
 {
     const BL5_Options options = storageOptions(false);
-    BL5_Location location{};
-    location.kind = BL5_LOCATION_MEMORY;
-    location.options = &options;
-    const std::uint64_t size = BL5_saveSize(session, &location);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    location.size = size;
-    location.data = bytes.data();
-    if (size == 0 || BL5_save(session, &location) != BL5_OK)
-        throw ulvo::Exception(ulvo::translate("Brindle Error: %0").arg(BL5_lastErrorString(session)));
-    return bytes;
+    return Brindle5::saveToMemory(session, &options);
 }
 
 // The setup without markers and channel data, compressed.

@@ -2,6 +2,7 @@
 
 #include "hv99_items.h"
 
+#include "ulvo_brindleerror.h"
 #include "ulvo_win32file.h"
 
 #include <algorithm>
@@ -69,14 +70,7 @@ bool writeHv99Setup(const ulvo::String& path, Brindle5::Session& session)
 
 void appendHv99Trailer(const ulvo::String& path, Brindle5::Session& session)
 {
-    BL5_Location location{};
-    location.kind = BL5_LOCATION_MEMORY;
-    const std::uint64_t size = BL5_saveSize(session.handle(), &location);
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
-    location.size = size;
-    location.data = image.data();
-    if (size == 0 || session.save(location) != BL5_OK)
-        throw std::runtime_error(std::string("Brindle Error: ") + BL5_lastErrorString(session.handle()));
+    const std::vector<std::uint8_t> image = Brindle5::saveToMemory(session.handle());
     ulvo::TFileStream file(path, ulvo::Win32File::kRead | ulvo::Win32File::kWrite);
     const std::uint32_t length = hv99Position32(static_cast<std::uint64_t>(file.size()));
     const auto putLe32 = [&file](std::uint32_t value)
@@ -88,7 +82,7 @@ void appendHv99Trailer(const ulvo::String& path, Brindle5::Session& session)
     file.seek(11, 0);
     putLe32(length);
     file.seek(0, 2);
-    putLe32(hv99Position32(size));
+    putLe32(hv99Position32(image.size()));
     file.write(image.data(), static_cast<std::int64_t>(image.size()));
     if (file.position() % 64 == 0)
     {
@@ -97,6 +91,21 @@ void appendHv99Trailer(const ulvo::String& path, Brindle5::Session& session)
     }
     file.flush();
     file.close();
+}
+
+int writePx10SetupFile(Brindle5::Session& session, const ulvo::String& path)
+{
+    try
+    {
+        if (!writeHv99Setup(path, session))
+            return 14;
+        appendHv99Trailer(path, session);
+        return 0;
+    }
+    catch (const std::exception&)
+    {
+        return 1;
+    }
 }
 
 Hv99SetupWriter::Hv99SetupWriter(Brindle5::Session& session) : m_session(session) {}

@@ -32,6 +32,10 @@ bool writeHv99Setup(const ulvo::String& path, Brindle5::Session& session);
 // document's image with its size, and a 0 byte when the length would be a multiple of 64.
 void appendHv99Trailer(const ulvo::String& path, Brindle5::Session& session);
 
+// The display logger's whole setup file: the display file, then the trailer. 0 when written, 14
+// when the display file could not be written, 1 when completing it failed.
+int writePx10SetupFile(Brindle5::Session& session, const ulvo::String& path);
+
 class Hv99SetupWriter
 {
 public:

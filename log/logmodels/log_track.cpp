@@ -2,6 +2,8 @@
 
 #include "log_file.h"
 
+#include "ulvo_geo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -152,28 +154,108 @@ bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const Tra
 
 } // namespace
 
+TrackPointReducer::TrackPointReducer(double tolerance, double angleDegrees, std::vector<TrackPoint>& kept)
+    : m_tolerance2(tolerance * tolerance), m_angle(angleDegrees * std::numbers::pi / 180.0), m_kept(kept)
+{
+}
+
+void TrackPointReducer::add(const TrackPoint& point)
+{
+    if (m_count == 0)
+    {
+        m_kept.push_back(point);
+        m_anchor = point;
+    }
+    else if (m_count == 1)
+        m_candidate = point;
+    else if (std::abs(m_candidate.heading - m_anchor.heading) > m_angle ||
+             leavesLine(m_anchor, m_candidate, point, m_tolerance2))
+    {
+        m_kept.push_back(m_candidate);
+        m_anchor = m_candidate;
+        m_candidate = point;
+    }
+    m_last = point;
+    ++m_count;
+}
+
+void TrackPointReducer::finish()
+{
+    if (m_count > 0)
+        m_kept.push_back(m_last);
+}
+
 void Track::reducePoints()
 {
     if (points.empty())
         return;
     const double reach = (points.back().distance - points.front().distance) / 1000.0;
-    const double tolerance = std::min(params.pointReductionDistance, reach);
-    const double tolerance2 = tolerance * tolerance;
-    const double angle = params.pointReductionAngleDeg * std::numbers::pi / 180.0;
-    std::vector<TrackPoint> kept{points.front()};
-    std::size_t anchor = 0;
-    std::size_t candidate = 1;
-    for (std::size_t i = 2; i < points.size(); ++i)
-    {
-        const bool turns = std::abs(points[candidate].heading - points[anchor].heading) > angle;
-        if (!turns && !leavesLine(points[anchor], points[candidate], points[i], tolerance2))
-            continue;
-        kept.push_back(points[candidate]);
-        anchor = candidate;
-        candidate = i;
-    }
-    kept.push_back(points.back());
+    std::vector<TrackPoint> kept;
+    TrackPointReducer reducer(std::min(params.pointReductionDistance, reach), params.pointReductionAngleDeg,
+                              kept);
+    for (const TrackPoint& point : points)
+        reducer.add(point);
+    reducer.finish();
     points = std::move(kept);
+}
+
+namespace
+{
+
+bool onTheGlobe(const ulvo::GeoPointZ& position)
+{
+    return std::isfinite(position.x) && std::isfinite(position.y) &&
+           std::abs(position.y) < std::numbers::pi / 2;
+}
+
+TrackPoint rawPoint(const ulvo::GeoPointZ& position)
+{
+    TrackPoint point;
+    point.longitude = position.x;
+    point.latitude = position.y;
+    point.altitude = position.z;
+    return point;
+}
+
+ulvo::GeoPointZ positionOf(const TrackPoint& point)
+{
+    return {point.longitude, point.latitude, point.altitude};
+}
+
+} // namespace
+
+void Track::appendPoints(const std::vector<ulvo::GeoPointZ>& positions)
+{
+    auto next = std::find_if(positions.begin(), positions.end(), onTheGlobe);
+    if (next == positions.end())
+        return;
+    if (points.empty())
+        points.push_back(rawPoint(*next++));
+    const ulvo::GeoPointZ origin = ulvo::geo::project(positionOf(points.front()));
+    ulvo::GeoPointZ previous = positionOf(points.back());
+    ulvo::geo::GeoPath path;
+    path.start(previous);
+    double running = points.back().distance;
+    for (; next != positions.end(); ++next)
+    {
+        const ulvo::GeoPointZ& position = *next;
+        if (!onTheGlobe(position) ||
+            (position.x == previous.x && position.y == previous.y && position.z == previous.z))
+            continue;
+        double heading = 0.0, step = 0.0;
+        path.stepTo(position, heading, step);
+        points.back().heading = heading;
+        running += step;
+        TrackPoint point = rawPoint(position);
+        const ulvo::GeoPointZ projected = ulvo::geo::project(position, path.sinLatitude());
+        point.x = projected.x - origin.x;
+        point.y = projected.y - origin.y;
+        point.z = projected.z - origin.z;
+        point.distance = running;
+        point.heading = heading;
+        points.push_back(point);
+        previous = position;
+    }
 }
 
 bool operator==(const Track& a, const Track& b)

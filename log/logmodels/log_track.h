@@ -155,6 +155,27 @@ struct TrackBounds
     friend bool operator==(const TrackBounds&, const TrackBounds&) = default;
 };
 
+// The point reduction one point at a time, for tracks built sample by sample: each point is
+// added once its heading is final, and finish() appends the last one.
+class TrackPointReducer
+{
+public:
+    // `tolerance` in metres, `angleDegrees` the heading change that keeps a point.
+    TrackPointReducer(double tolerance, double angleDegrees, std::vector<TrackPoint>& kept);
+
+    void add(const TrackPoint& point);
+    void finish();
+
+private:
+    double m_tolerance2;
+    double m_angle;
+    std::vector<TrackPoint>& m_kept;
+    TrackPoint m_anchor;
+    TrackPoint m_candidate;
+    TrackPoint m_last;
+    std::size_t m_count = 0;
+};
+
 class Track : public ulvo::RCObject
 {
 public:
@@ -181,6 +202,10 @@ public:
     void reducePoints();
     // One beacon at the start of each segment.
     void updateLapBeacons();
+    // Positions (x longitude, y latitude in radians, z altitude) measured on from the last point,
+    // the first of an empty track its origin; repeats and positions that are not on the globe
+    // are left out.
+    void appendPoints(const std::vector<ulvo::GeoPointZ>& positions);
     double length() const { return points.empty() ? 0.0 : points.back().distance; }
 
     // Saving or loading; the points only when asked, or when they are not calculated again.

@@ -91,8 +91,7 @@ bool fakeNextChild(StorageImageItem& parent, StorageImageItem& child)
 
 } // namespace
 
-bool PrecompiledSetup::prepare(SetupFile&, const ulvo::String&, std::vector<std::uint8_t>& image,
-                               SetupReport&)
+bool PrecompiledSetup::prepare(SetupFile&, const ulvo::String&, std::vector<std::uint8_t>& image, IssueList&)
 {
     image = m_image;
     return true;
@@ -181,10 +180,10 @@ void FakeLogger::loadSetup(const ulvo::String& path, LoggerMemoryConfig config)
 std::uint8_t FakeLogger::applySetup(const ulvo::String& path)
 {
     std::vector<std::uint8_t> image;
-    SetupReport report;
+    IssueList report;
     if (!m_preparer || !m_preparer->prepare(*m_setupFile, path, image, report))
     {
-        if (const SetupReport::Message* error = report.firstError())
+        if (const Issue* error = report.firstError())
             throw ulvo::Exception(ulvo::translate("Failed to apply setup: %0").arg(error->text));
         throw ulvo::Exception(ulvo::translate("Failed to apply setup"));
     }

@@ -5,7 +5,7 @@
 #include "sim_loggercore.h"
 
 #include "setup_setupfile.h"
-#include "setup_setupreport.h"
+#include "setup_setuppreparer.h"
 
 #include "ulvo_bufferref.h"
 #include "ulvo_string.h"
@@ -20,23 +20,13 @@
 namespace ryn::kps
 {
 
-// Prepares a loaded setup for the logger and serialises it as a KPS setup file image.
-class ISetupPreparer
-{
-public:
-    virtual ~ISetupPreparer() = default;
-    // False with the problems in the report when the setup cannot be prepared.
-    virtual bool prepare(SetupFile& setup, const ulvo::String& path, std::vector<std::uint8_t>& image,
-                         SetupReport& report) = 0;
-};
-
 // A setup compiled beforehand: answers the image it was given.
 class PrecompiledSetup : public ISetupPreparer
 {
 public:
     explicit PrecompiledSetup(std::vector<std::uint8_t> image) : m_image(std::move(image)) {}
     bool prepare(SetupFile& setup, const ulvo::String& path, std::vector<std::uint8_t>& image,
-                 SetupReport& report) override;
+                 IssueList& report) override;
 
 private:
     std::vector<std::uint8_t> m_image;

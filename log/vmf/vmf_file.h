@@ -158,6 +158,7 @@ public:
 
     // Storage pass-through for reader threads.
     BL5_Session session() const { return m_session.handle(); }
+    Brindle5::LegacySession& legacySession() { return m_session; }
     BL5_Stream createStream();
     void destroyStream(BL5_Stream stream);
     bool isStreamed() const;

@@ -217,7 +217,7 @@ namespace
 
 std::unique_ptr<LoggerSetupKvt> retyped(const LoggerSetupKvt& source, std::uint16_t type)
 {
-    std::unique_ptr<LoggerSetupKvt> made = source.clone();
+    std::unique_ptr<LoggerSetupKvt> made = source.copy();
     made->file().setFileType(type);
     return made;
 }

@@ -83,6 +83,7 @@ void LoggerSetupKvt::buildDefaults(std::uint16_t type)
         break;
     case kvt::kPx10:
         m_file->setLoggerType(type);
+        startLegacySetup();
         break;
     case kvt::kRk99:
     case 10:

@@ -5,6 +5,8 @@
 
 #include "log_notes.h"
 #include "maths_mathinfo.h"
+#include "px10_items.h"
+#include "px10_legacysetup.h"
 
 #include "ulvo_exception.h"
 #include "ulvo_guiqueue.h"
@@ -99,6 +101,8 @@ std::uint16_t LoggerSetupKvt::loggerType() const
 
 ulvo::String LoggerSetupKvt::fileName() const
 {
+    if (m_legacySetup)
+        return m_legacySetup->path();
     return m_file ? m_file->path() : ulvo::String();
 }
 
@@ -126,12 +130,16 @@ ulvo::String LoggerSetupKvt::displayName() const
 
 bool LoggerSetupKvt::save(const ulvo::String& path)
 {
+    if (m_legacySetup)
+        return m_legacySetup->save(path);
     m_file->commit();
     return m_file->saveAs(path);
 }
 
 bool LoggerSetupKvt::saveCopy(const ulvo::String& path)
 {
+    if (m_legacySetup)
+        return m_legacySetup->saveCopy(path);
     m_file->commit();
     return m_file->saveCopy(path, nullptr);
 }
@@ -143,6 +151,8 @@ ulvo::String LoggerSetupKvt::notes() const
 
 void LoggerSetupKvt::setNotes(const ulvo::String& text)
 {
+    if (m_legacySetup)
+        m_legacySetup->notes = text;
     m_file->setDescription(text);
 }
 
@@ -205,8 +215,15 @@ void LoggerSetupKvt::reset()
     m_openedAsLog = false;
     postMathInfoChanged();
     m_file = std::make_unique<vmf::File>();
+    m_legacySetup.reset();
     m_file->mathInfoChanged().connect(this, [this] { onMathSourceChanged(); });
     clearTables();
+}
+
+void LoggerSetupKvt::startLegacySetup()
+{
+    m_legacySetup = std::make_unique<LegacySetup>();
+    m_legacySetup->loadPx10Fragments();
 }
 
 void LoggerSetupKvt::rebuildTables()
@@ -255,6 +272,14 @@ bool LoggerSetupKvt::load(const ulvo::String& path)
         return false;
     }
     setRateModelFor(m_file->loggerType());
+    // A composed display setup carries the record of how it was composed.
+    Brindle5::LegacySession& document = m_file->legacySession();
+    if (document.handle() && BL5_getItem(document.root(), px10::kTidSourceRecord, 0))
+    {
+        startLegacySetup();
+        m_legacySetup->readSourceRecord(document);
+        m_legacySetup->setPath(m_file->path());
+    }
     rebuildTables();
     return true;
 }
@@ -279,6 +304,8 @@ bool LoggerSetupKvt::loadKeepingPath(const ulvo::String& path)
     const ulvo::String kept = fileName();
     const bool loaded = m_openedAsLog ? loadLog(path) : load(path);
     m_file->setPath(kept);
+    if (m_legacySetup)
+        m_legacySetup->setPath(kept);
     return loaded;
 }
 
@@ -292,6 +319,8 @@ std::unique_ptr<LoggerSetupKvt> LoggerSetupKvt::copy() const
         made->m_file->setPath(m_file->path());
         made->rebuildTables();
     }
+    if (m_legacySetup)
+        made->m_legacySetup = std::make_unique<LegacySetup>(*m_legacySetup);
     made->m_mathInfoStale = true;
     if (m_ecuCalibration.valid() && m_ecuCalibration.get())
         made->m_ecuCalibration = m_ecuCalibration->clone();

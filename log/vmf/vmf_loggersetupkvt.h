@@ -19,6 +19,7 @@ namespace ryn
 {
 
 class EcuLogCalibration;
+class LegacySetup;
 
 class LogSensorListTraits : public ulvo::ModelTraits<ulvo::RCPtr<LogSensorInfo>>
 {
@@ -62,17 +63,26 @@ public:
 
     // The setup as a whole.
     std::uint16_t loggerType() const override;
-    const SetupAclInterface* accessControl() const { return m_file.get(); }
-    ulvo::String fileName() const;
-    ulvo::String displayName() const;
-    bool save(const ulvo::String& path);
-    bool saveCopy(const ulvo::String& path);
-    ulvo::String notes() const;
-    void setNotes(const ulvo::String& text);
-    ulvo::String notesXml() const;
-    void setNotesXml(const ulvo::String& text);
-    std::unique_ptr<LoggerSetupKvt> clone() const { return copy(); }
-    std::uint32_t loggingMemorySize() const;
+    SetupAclInterface* accessControl() const override { return m_file.get(); }
+    ulvo::String fileName() const override;
+    ulvo::String displayName() const override;
+    bool save(const ulvo::String& path) override;
+    bool saveCopy(const ulvo::String& path) override;
+    ulvo::String notes() const override;
+    void setNotes(const ulvo::String& text) override;
+    ulvo::String notesXml() const override;
+    void setNotesXml(const ulvo::String& text) override;
+    bool syncProtection() override;
+    std::unique_ptr<LoggerSetup> clone() const override { return copy(); }
+    std::uint32_t loggingMemorySize() const override;
+    // No undo history and no bulk updates: these do nothing.
+    void beginUpdate() override {}
+    void endUpdate() override {}
+    std::uintptr_t undoRevision() const override { return 0; }
+    void beginAdjust() override {}
+    void endAdjust() override {}
+    std::uint32_t fileTypeCode() const override;
+    bool audit(kps::AuditGraph&) override { return false; }
 
     // Life cycle.
     void newSetup(std::uint16_t loggerType);
@@ -224,7 +234,7 @@ public:
 
     // Rates.
     // Bytes per second; an output whose Fixed period is not above 0 counts nothing.
-    double loggingDataRate() const;
+    double loggingDataRate() const override;
     LogRate fastestOutputRate(const LogChannelInfo& input) const;
     LogRateRange outputRateRange() const;
     void raiseSlowRates(const LogRate& rate);
@@ -246,6 +256,9 @@ public:
     ulvo::RCPtrConst<MathInfo> mathInfo() { return getMathInfo(); }
     void collectLogFiles(std::vector<LogFile*>&) override {}
     ulvo::Signal<>& mathInfoChanged() override { return m_mathInfoChanged; }
+
+    // The composed setup of a display logger; null for every other logger.
+    LegacySetup* legacySetup() const { return m_legacySetup.get(); }
 
     // ECU logger setups.
     void setEcuCalibration(const ulvo::RefCountedGuardedPtr<EcuLogCalibration>& calibration);
@@ -276,6 +289,7 @@ private:
     void buildType12();
     void buildStatusOutputs();
     void buildEcuLogger();
+    void startLegacySetup();
 
     InputTable m_inputs;
     InputTable m_canInputs;
@@ -300,6 +314,7 @@ private:
     SensorTable m_bitStringSensors;
     SensorTable m_mathsSensors;
     std::unique_ptr<vmf::File> m_file;
+    std::unique_ptr<LegacySetup> m_legacySetup;
     LogChannelInfo::Ptr m_calculatedDistance;
     ulvo::Signal<> m_tablesChanged;
     bool m_mathInfoStale = true;

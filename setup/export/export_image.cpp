@@ -1,5 +1,7 @@
 #include "export_image.h"
 
+#include "ulvo_brindleerror.h"
+
 #include "ulvo_exception.h"
 #include "ulvo_lzrw1.h"
 
@@ -12,16 +14,7 @@ namespace ryn
 
 std::vector<std::uint8_t> saveSessionImage(Brindle5::Session& session)
 {
-    BL5_Location location{};
-    location.kind = BL5_LOCATION_MEMORY;
-    const std::uint64_t size = BL5_saveSize(session.handle(), &location);
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
-    location.size = size;
-    location.data = image.data();
-    if (size == 0 || session.save(location) != BL5_OK)
-        throw ulvo::Exception(
-            ulvo::fromUtf8((std::string("Brindle Error: ") + BL5_lastErrorString(session.handle())).c_str()));
-    return image;
+    return Brindle5::saveToMemory(session.handle());
 }
 
 void appendCompressedImage(const std::vector<std::uint8_t>& image, ExportBytes& out, bool fallBackToPlain)

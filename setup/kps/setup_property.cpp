@@ -6,6 +6,7 @@
 #include "brindle5/bl5_vid.h"
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
+#include "ulvo_itemvalue.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>

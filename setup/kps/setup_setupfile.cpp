@@ -3,6 +3,8 @@
 #include "setup_class.h"
 #include "setup_schema.h"
 #include "setup_schemacache.h"
+#include "setup_undoscope.h"
+#include "setup_uniqueid.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
@@ -29,6 +31,9 @@ constexpr std::uint16_t kTidSchema = 280;
 constexpr std::uint16_t kVidCompatibilityVersion = 10057;
 constexpr std::uint32_t kNewestVersion = 3;
 constexpr std::uint16_t kVidSchemaClass = 2026;
+constexpr std::uint16_t kVidSchemaUri = 2024;
+constexpr std::uint16_t kVidName = 1002;
+constexpr std::uint16_t kVidBrand = 2020;
 constexpr int kLoadEmpty = 1;
 constexpr int kLoadUnreadable = 9;
 constexpr char kSetupClientTag[4] = {'K', 'V', 'T', 'P'};
@@ -159,10 +164,22 @@ int SetupFile::load(const ulvo::String& path)
         return kLoadUnreadable;
     if (bytes.empty())
         return kLoadEmpty;
+    m_loaded = std::move(bytes);
+    return openLoaded();
+}
+
+int SetupFile::loadImage(const std::uint8_t* bytes, std::size_t size)
+{
+    m_loaded.assign(bytes, bytes + size);
+    return openLoaded();
+}
+
+int SetupFile::openLoaded()
+{
     BL5_Location location{};
     location.kind = BL5_LOCATION_MEMORY;
+    m_loggerItem = nullptr;
     m_session.close();
-    m_loaded = std::move(bytes);
     location.size = m_loaded.size();
     location.data = m_loaded.data();
     m_schema.reset();
@@ -171,9 +188,94 @@ int SetupFile::load(const ulvo::String& path)
     if (undoHandler())
         BL5_enableUndo(m_session.handle(), 1);
     if (result != BL5_OK)
+    {
+        m_lastError = m_session.lastError();
         return result;
-    m_loggerItem = setupFirstAttachedChild(root(), kTidLogger);
+    }
+    m_lastError.clear();
+    attach();
     return 0;
+}
+
+void SetupFile::attach()
+{
+    SetupUndoScope scope(this);
+    scope.open();
+    locateLogger();
+    // Copies made by older programs repeat ids and keep name-keyed references.
+    repairUniqueIds(handle());
+    convertReferencesToIds(Item(root()));
+    if (m_loggerItem)
+        instantiateTemplatesBelow(m_loggerItem);
+    Item(m_loggerItem).pruneReferences();
+    scope.close();
+}
+
+void SetupFile::instantiateTemplatesBelow(BL5_Item top)
+{
+    // Collected first: instantiating adds items to the tree being walked.
+    std::vector<Item> templates;
+    std::vector<Item> pending{Item(top)};
+    while (!pending.empty())
+    {
+        const Item item = pending.back();
+        pending.pop_back();
+        if (const Class* itemClass = item.schemaClass(); itemClass && itemClass->isTemplate)
+            templates.push_back(item);
+        std::vector<Item> children;
+        for (const std::uint16_t tid : item.childTypes())
+            for (int i = 0, count = BL5_getItemCount(item.handle(), tid); i < count; ++i)
+                children.emplace_back(BL5_getItem(item.handle(), tid, i));
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    for (const Item& item : templates)
+        if (item.isAttached())
+            item.schemaClass()->instantiateTemplate(item);
+}
+
+int SetupFile::saveDocument(const ulvo::String& path)
+{
+    const std::u16string wide = Brindle5::toUtf16(path);
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_SAVE_PATH;
+    location.data = const_cast<char16_t*>(wide.c_str());
+    const int result = m_session.save(location);
+    m_lastError = result == BL5_OK ? ulvo::String() : ulvo::fromUtf8(BL5_lastErrorString(handle()));
+    return result;
+}
+
+void SetupFile::initialiseNew()
+{
+    m_loggerItem = Brindle5::Item::appendItem(root(), kTidLogger);
+    BL5_setUtf8(m_loggerItem, kVidSchemaClass, "kps.logger.kpd1");
+    BL5_setUtf16(Brindle5::Item::appendItem(root(), kTidSchema), kVidSchemaUri,
+                 u"https://schema.ulvo.com/schema/kps-common-v2.kpschema");
+    locateLogger();
+}
+
+void SetupFile::applyDefaultProperties()
+{
+    SetupUndoScope scope(this, ulvo::translate("Apply default properties"));
+    applyClassDefaults(Item(m_loggerItem));
+    scope.close();
+}
+
+ulvo::String SetupFile::displayName() const
+{
+    ulvo::String name;
+    if (Brindle5::Item::readUtf16(m_loggerItem, kVidName, name) && !name.empty())
+        return name;
+    ulvo::String brand;
+    if (Brindle5::Item::readUtf16(m_loggerItem, kVidBrand, brand) && !brand.empty())
+        return ulvo::translate("%0 Logger").arg(brand);
+    return ulvo::translate("Generic Logger");
+}
+
+ulvo::String SetupFile::displayNameWithVersion() const
+{
+    const std::string version = m_loggerItem ? Item(m_loggerItem).versionText() : std::string();
+    return displayName() + L" (Setup Version: " +
+           (version.empty() ? ulvo::translate("None") : ulvo::fromUtf8(version.c_str())) + L")";
 }
 
 BL5_Item SetupFile::createLoggerItem()

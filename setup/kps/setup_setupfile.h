@@ -1,10 +1,13 @@
 #pragma once
 // One schema-based setup document in memory: its storage session and its logger item.
+#include "setup_setupsession.h"
+
 #include "ulvo_brindlesession.h"
 #include "ulvo_brindleundo.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@
 namespace ulvo
 {
 class MacroCommand;
+class TStream;
 namespace units
 {
 class UnitSystem;
@@ -22,6 +26,7 @@ class UnitSystem;
 namespace ryn::kps
 {
 
+class IssueList;
 class Schema;
 class SchemaCache;
 
@@ -59,9 +64,52 @@ public:
     // source item. Throws ulvo::Exception for a document newer than this program reads.
     void locateLogger();
     // Reads the whole file and opens it as the session: 0, 1 for an empty file, 9 when the file
-    // cannot be read, the storage library's code when the image does not open. The logger item
-    // is then the root's first item of type 33.
+    // cannot be read, the storage library's code when the image does not open. Then attaches:
+    // throws ulvo::Exception for a document newer than this program reads.
     int load(const ulvo::String& path);
+    // The same from a storage image in memory; the bytes are copied.
+    int loadImage(const std::uint8_t* bytes, std::size_t size);
+    // Writes the document through the session; the storage library's code.
+    int saveDocument(const ulvo::String& path);
+    // The storage library's text for the last failed load or save.
+    const ulvo::String& lastError() const { return m_lastError; }
+    // A new setup: a KPD logger item and the default schema entry.
+    void initialiseNew();
+    // Within "Apply default properties": class defaults for the logger item and all below it.
+    void applyDefaultProperties();
+
+    // The logger's name, else "%0 Logger" with its brand, else "Generic Logger".
+    ulvo::String displayName() const;
+    ulvo::String displayNameWithVersion() const;
+
+    // One interactive value adjustment at a time, process-wide; preparing for the logger ends it.
+    static void setAdjusting(bool adjusting);
+    static bool isAdjusting();
+    // Checks and completes the setup for the logger; true when the list gained no error.
+    bool prepareForLogger(IssueList& issues);
+
+    // The setup image container: "KPSHDR 01V00", the image length N, the storage image, the
+    // CRC-32 of the image. False with the reason in the list when it cannot be built.
+    bool writeImage(std::vector<std::uint8_t>& bytes, IssueList& issues);
+    // Writes the container to a temporary file beside the target and renames it over the target,
+    // so a failure leaves the target as it was.
+    bool save(const ulvo::String& path, IssueList& issues);
+    // Copies the image of a container to `out`; throws ulvo::Exception for any defect.
+    static void unwrapImage(ulvo::TStream& in, ulvo::TStream& out);
+    // Checks a container in memory and loads its image; the load's code.
+    int readDescriptorImage(const std::uint8_t* bytes, std::size_t size);
+    // Throws the file stream's "Failed to open file '%0'"; 1 for an empty file, 9 when it went.
+    int loadDescriptorFile(const ulvo::String& path);
+    // A base setup from a logger's descriptor: loaded, given class defaults and a copy of the
+    // descriptor. Throws ulvo::Exception.
+    void loadDescriptorImage(const std::uint8_t* bytes, std::size_t size);
+    // Keeps the descriptor compressed under the logger item with its SHA-256 digest.
+    void embedDescriptor(const std::uint8_t* bytes, std::size_t size);
+    // Empty when the setup has none; throws "Descriptor could not be loaded: %0" for one that
+    // does not decode within the size limit.
+    std::vector<std::uint8_t> readDescriptor() const;
+    // The embedded descriptor as a setup of its own; null without one or when it does not load.
+    std::unique_ptr<SetupFile> descriptorSetup() const;
     // Appends a logger item of the KPD class under the root and makes it the logger item; it
     // gets the class's defaults and templates when the schema knows the class.
     BL5_Item createLoggerItem();
@@ -83,6 +131,9 @@ public:
     std::uint32_t version() const;
 
     BL5_Session handle() const { return m_session.handle(); }
+    // Opens, saves and answers the access questions of the document.
+    SetupSession& session() { return m_session; }
+    const SetupSession& session() const { return m_session; }
     BL5_Item loggerItem() const { return m_loggerItem; }
 
     // Changes of the document are recorded as steps of the handler from now on; it must outlive
@@ -138,6 +189,10 @@ private:
 
     BL5_Item root() const;
     void tagRoot();
+    int openLoaded();
+    void attach();
+    // Depth-first, child-type group by group: every item of a template class instantiated.
+    void instantiateTemplatesBelow(BL5_Item top);
     void runPendingTemplateWork();
     void endUndoMacroWith(const std::function<void(ulvo::UndoHandler&)>& end);
     void trackTemplates(BL5_Item item);
@@ -154,7 +209,8 @@ private:
 
     // The loaded file's bytes, which a session opened from memory may go on reading.
     std::vector<unsigned char> m_loaded;
-    Brindle5::Session m_session;
+    ulvo::String m_lastError;
+    SetupSession m_session;
     // After the session: the hook leaves the session before the session goes.
     Brindle5::Undo m_undo;
     ClientTag m_clientTag;

@@ -19,7 +19,12 @@ public:
     // Entries past the third are dropped.
     Dimensions(std::initializer_list<std::uint32_t> entries);
 
+    // An index of one position.
+    static Dimensions single(std::uint32_t position) { return Dimensions{position}; }
+
     std::uint32_t count() const { return m_count; }
+    // 0 past the count.
+    std::uint32_t position(std::uint32_t i) const { return i < m_count ? m_entries[i] : 0; }
     bool empty() const { return m_count == 0; }
     std::uint32_t operator[](std::uint32_t i) const { return m_entries[i]; }
     std::uint32_t& operator[](std::uint32_t i) { return m_entries[i]; }

@@ -1,5 +1,7 @@
 #include "ulvocom_ecuobject.h"
 
+#include "ulvocom_axis.h"
+
 #include "ulvocom_enumeration.h"
 #include "ulvocom_icalibration.h"
 #include "ulvocom_ort.h"
@@ -206,8 +208,12 @@ Dimensions EcuObject::layoutSizes(ICalibration* calibration) const
     sizes.resize(std::min(dimensionCount(calibration), Dimensions::kCapacity));
     for (std::uint32_t i = 0; i < sizes.count(); ++i)
     {
-        const MetaObject* source = axis(i, calibration);
+        MetaObject* source = axis(i, calibration);
         sizes[i] = source ? source->cellCount(calibration) : 0;
+        // A static layout keeps room for the most points the axis can have.
+        const Axis* points = source && hasStaticLayout() ? source->asAxis() : nullptr;
+        if (points && points->maxPointCount() != 0)
+            sizes[i] = points->maxPointCount();
     }
     return sizes;
 }
@@ -216,7 +222,17 @@ std::int64_t EcuObject::cellOffset(const Dimensions& cell, ICalibration* calibra
 {
     if (cell.empty())
         return 0;
-    return Dimensions::toOffset(stampedLayoutSizes(calibration), cell, m_indexMode);
+    const std::int64_t offset = Dimensions::toOffset(stampedLayoutSizes(calibration), cell, m_indexMode);
+    if (offset < 0 || !hasStaticLayout())
+        return offset;
+    // Room past an axis's present points is no cell.
+    for (std::uint32_t i = 0; i < cell.count(); ++i)
+    {
+        const MetaObject* source = axis(i, calibration);
+        if (!source || cell[i] >= source->cellCount(calibration))
+            return -1;
+    }
+    return offset;
 }
 
 Dimensions EcuObject::stampedLayoutSizes(ICalibration* calibration) const
@@ -532,8 +548,10 @@ Var EcuObject::rawMinimum(ICalibration* calibration) const
         return Var::fromFloat(-1e10f);
     if (type == Var::kDouble)
         return Var::fromDouble(-1e10);
-    const Var minimum = Var::minOf(type);
-    return bitMask() != 0 ? applyMask(minimum) : minimum;
+    if (bitMask() == 0)
+        return Var::minOf(type);
+    // A signed field's smallest value is its sign bit alone; the type's minimum may lie outside it.
+    return applyMask(isSigned(calibration) ? Var(signBitMask(), type) : Var::minOf(type));
 }
 
 Var EcuObject::rawMaximum(ICalibration* calibration) const

@@ -152,6 +152,8 @@ public:
     Var toRawType(const Var& value) const;
     // Under the field mask, sign-extended from the layout's sign bit.
     Var applyMask(const Var& raw) const;
+    std::uint64_t valueFieldMask() const { return layout().fieldMask; }
+    std::uint64_t signBitMask() const { return layout().signBit; }
 
     bool overlaps(const EcuObject& other) const;
     // Whether the item uses a byte of `ref` on the same page; bytes its bit mask leaves out do

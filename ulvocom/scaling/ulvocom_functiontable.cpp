@@ -186,7 +186,8 @@ void FunctionTable::serialize(ulvo::Archive& archive)
         m_entries.clear();
         for (ulvo::Archive::ChildIterator map(archive, L"map"); map.next();)
         {
-            Entry entry;
+            // A breakpoint missing a value keeps these.
+            Entry entry{Var(0, Var::kI32), Var::fromDouble(0.0)};
             entry.raw.serialize(archive, L"raw", L"raw_t", Var::kI64);
             entry.real.serialize(archive, L"real", L"real_t", Var::kDouble);
             m_entries.push_back(entry);

@@ -106,22 +106,6 @@ Var Var::nan()
     return Var(0x7FF8000000000000ull, kDouble);
 }
 
-double Var::toDouble() const
-{
-    if (m_type == kDouble)
-        return std::bit_cast<double>(m_payload);
-    if (m_type == kFloat)
-        return floatValue();
-    if (isSigned())
-        return static_cast<double>(signedPayload());
-    return static_cast<double>(m_payload);
-}
-
-float Var::floatValue() const
-{
-    return std::bit_cast<float>(static_cast<std::uint32_t>(m_payload));
-}
-
 void Var::setFloatBits(float value)
 {
     m_payload = (m_payload & 0xFFFFFFFF00000000ull) | std::bit_cast<std::uint32_t>(value);

@@ -2,6 +2,7 @@
 // The typed ECU value: an 8-byte payload and a 32-bit type code that says how many bytes the
 // value takes in ECU memory and how they read (unsigned, signed, floating, boolean, com code).
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,8 +61,15 @@ public:
     std::uint32_t size() const { return sizeOf(m_type); }
     // The numeric value: doubles as they are, floats widened, signed types from the signed
     // payload, every other type from the unsigned payload.
-    double toDouble() const;
-    float floatValue() const;
+    double toDouble() const
+    {
+        if (m_type == kDouble)
+            return std::bit_cast<double>(m_payload);
+        if (m_type == kFloat)
+            return floatValue();
+        return isSigned() ? static_cast<double>(signedPayload()) : static_cast<double>(m_payload);
+    }
+    float floatValue() const { return std::bit_cast<float>(static_cast<std::uint32_t>(m_payload)); }
 
     static std::uint32_t sizeOf(std::uint32_t type) { return type & kSizeMask; }
     static std::uint32_t signedType(std::uint32_t type) { return (type & kSizeMask) | kSignedBit; }
@@ -134,6 +142,9 @@ private:
 
     std::uint64_t m_payload = 0;
     std::uint32_t m_type = kUndefined;
+    // The value's last four bytes, always 0: a copy then moves two whole words, and a copy read
+    // right after the value was built is not held up by a half-written word.
+    std::uint32_t m_spare = 0;
 };
 
 // Kind codes that storage documents keep for a value's type, with a byte-order flag; 255 for a

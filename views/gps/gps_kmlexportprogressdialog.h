@@ -2,7 +2,7 @@
 // "Exporting KML": one export run on its own worker over a copy of the options, the gauge
 // following the run's background task, Abort asking before it stops the writer, and the result
 // reported when the writer is done. Lives until the result was seen.
-#include "track_kmlexport.h"
+#include "track_logkmlexport.h"
 
 #include "log_taskprogress.h"
 

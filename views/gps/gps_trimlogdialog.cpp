@@ -1,7 +1,7 @@
 #include "gps_trimlogdialog.h"
 
 #include "project_appproject.h"
-#include "project_browselogfiledialog.h"
+#include "project_logfilechooser.h"
 #include "settings_usersettings.h"
 #include "views_datarangeeditor.h"
 #include "views_logsourcepicker.h"
@@ -65,12 +65,9 @@ bool drawTrimChannelCell(const TrimLogChannel& row, ulvo::FieldTraitsDrawParams&
 
 bool browseTrimTarget(wxWindow* parent, ryn::LogFile& source, TrimLogSaveChoice& choice)
 {
-    BrowseLogFileDialog browse(parent, ulvo::translate("Trim Log File"), BrowseLogFileDialog::Mode::Save);
-    browse.setPath(source.getFileName());
-    if (browse.ShowModal() != BrowseLogFileDialog::kOk)
+    if (!chooseLogFileToSave(parent, ulvo::translate("Trim Log File"), source.getFileName(), choice.path,
+                             choice.folder))
         return false;
-    choice.path = browse.resultPath();
-    choice.folder = browse.currentFolder();
     return !choice.path.empty();
 }
 

@@ -318,14 +318,7 @@ void LaneBackdrop::put(wxDC& dc, bool ahead)
     else if (sameBase && gridsPlaceable(size.x))
     {
         if (m_what != Kept::WithoutGrid)
-        {
-            replay(dc, GridDraw::EveryMinor);
-            keepStrips(dc, true);
-            replay(dc, GridDraw::EveryMajor);
-            keepStrips(dc, false);
-            replay(dc, GridDraw::None);
-            keepPixels(dc, Kept::WithoutGrid);
-        }
+            keepForPlacing(dc);
         placeKept(dc);
         m_lastSource = Source::GridPlaced;
     }
@@ -333,8 +326,42 @@ void LaneBackdrop::put(wxDC& dc, bool ahead)
     {
         replay(dc, GridDraw::AsRecorded);
         keepPixels(dc, Kept::Whole);
+        m_stripsTried = false;
         m_lastSource = Source::Drawn;
     }
+    std::swap(m_current, m_kept);
+}
+
+void LaneBackdrop::keepForPlacing(wxDC& dc)
+{
+    replay(dc, GridDraw::EveryMinor);
+    keepStrips(dc, true);
+    replay(dc, GridDraw::EveryMajor);
+    keepStrips(dc, false);
+    replay(dc, GridDraw::None);
+    keepPixels(dc, Kept::WithoutGrid);
+}
+
+bool LaneBackdrop::wantsGridStrips() const
+{
+    return m_keeping && m_what == Kept::Whole && !m_stripsTried && !m_kept.grids.empty() &&
+           (m_lastSource == Source::Copied || m_lastSource == Source::AlreadyThere);
+}
+
+void LaneBackdrop::keepGridStrips(wxDC& scratch)
+{
+    if (!wantsGridStrips())
+        return;
+    m_stripsTried = true;
+    {
+        const ulvo::gui::wx::DCPixels pixels(scratch);
+        if (!pixels || pixels.width() != m_width || pixels.height() != m_height)
+            return;
+    }
+    // The helpers work on the current steps; between passes those are the kept ones.
+    std::swap(m_current, m_kept);
+    if (gridsPlaceable(m_width))
+        keepForPlacing(scratch);
     std::swap(m_current, m_kept);
 }
 
@@ -396,6 +423,66 @@ bool LaneBackdrop::touchesStrips(const Step& step) const
         if (boxesMeet(box, {grid.left, grid.top - 1, grid.right - 1, grid.bottom + 1}))
             return true;
     return false;
+}
+
+namespace
+{
+
+// Lines stroked as they are at each end of a grid drawn in every column.
+constexpr int kGridEndLines = 5;
+
+// Whether rows [top, bottom] of columns [left, right) are each of one colour.
+bool rowsPlain(const ulvo::gui::wx::DCPixels& pixels, int left, int right, int top, int bottom)
+{
+    if (!pixels || left < 0 || right > pixels.width() || top < 0 || bottom >= pixels.height())
+        return false;
+    for (int y = top; y <= bottom; ++y)
+    {
+        const std::uint32_t* row = backdropRow(pixels, y);
+        if (!std::all_of(row + left, row + right, [&](std::uint32_t p) { return p == row[left]; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+template<typename Stroke>
+void LaneBackdrop::everyColumnGrid(wxDC& dc, const Grid& grid, const BackdropPen& pen, Stroke& stroke)
+{
+    const auto lines = [&](int from, int to)
+    {
+        return [&grid, from, to](auto&& add)
+        {
+            for (int x = from; x < to; ++x)
+                add(x, grid.top, x, grid.bottom);
+        };
+    };
+    // Rows a line may touch, its ends included.
+    const int top = grid.top - 1;
+    const int bottom = grid.bottom + 1;
+    bool plain = false;
+    if (grid.right - grid.left > 2 * kGridEndLines)
+    {
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        plain = rowsPlain(pixels, grid.left, grid.right, top, bottom);
+    }
+    if (!plain)
+    {
+        stroke(pen, lines(grid.left, grid.right));
+        return;
+    }
+    // Over rows of one colour every line between the ends comes out as the one in the middle of
+    // the left end: stroking thousands of lines costs far more than copying that column.
+    stroke(pen, lines(grid.left, grid.left + kGridEndLines));
+    stroke(pen, lines(grid.right - kGridEndLines, grid.right));
+    const ulvo::gui::wx::DCPixels pixels(dc);
+    const int model = grid.left + kGridEndLines / 2;
+    for (int y = top; y <= bottom; ++y)
+    {
+        std::uint32_t* row = backdropRow(pixels, y);
+        std::fill(row + grid.left + kGridEndLines, row + grid.right - kGridEndLines, row[model]);
+    }
 }
 
 void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
@@ -483,12 +570,7 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
                 break;
             if (everyColumn)
             {
-                stroke(grids == GridDraw::EveryMinor ? grid.minor : grid.major,
-                       [&](auto&& add)
-                       {
-                           for (int x = grid.left; x < grid.right; ++x)
-                               add(x, grid.top, x, grid.bottom);
-                       });
+                everyColumnGrid(dc, grid, grids == GridDraw::EveryMinor ? grid.minor : grid.major, stroke);
                 break;
             }
             for (const bool minor : {true, false})

@@ -78,6 +78,12 @@ public:
     // As `paint`, ahead of the pass that draws over it, which calls `paint` with nothing drawn
     // into the pixels in between.
     void paintAhead(wxDC& dc) { put(dc, true); }
+    // True when the last two passes kept one background with its grid drawn in and nothing has
+    // kept its grid strips yet: without them the next zoom or pan draws them while the user waits.
+    bool wantsGridStrips() const;
+    // Keeps the grid strips and the background without a grid of the kept steps, drawn into
+    // `scratch`, pixels of the kept image's size; the image itself is left as it is.
+    void keepGridStrips(wxDC& scratch);
     // Forgets the kept pixels.
     void release();
     // Off: every pass draws its steps and leaves the kept pixels alone.
@@ -177,7 +183,12 @@ private:
     };
 
     void put(wxDC& dc, bool ahead);
+    // Strips and the background without a grid of `m_current`'s steps, drawn into `dc`.
+    void keepForPlacing(wxDC& dc);
     void replay(wxDC& dc, GridDraw grids);
+    // A grid's line in every one of its columns, stroked by `stroke` as `replay` strokes.
+    template<typename Stroke>
+    static void everyColumnGrid(wxDC& dc, const Grid& grid, const BackdropPen& pen, Stroke& stroke);
     bool touchesStrips(const Step& step) const;
     bool gridsPlaceable(int imageWidth);
     void keepPixels(wxDC& dc, Kept what);
@@ -194,6 +205,8 @@ private:
     std::size_t m_lineStart = 0;
 
     Kept m_what = Kept::Nothing;
+    // `keepGridStrips` has tried the kept steps.
+    bool m_stripsTried = false;
     int m_width = 0;
     int m_height = 0;
     std::vector<std::uint32_t> m_pixels;

@@ -541,6 +541,35 @@ void LogTracePanel::prepareBackdrop()
     paintBackdrop(dc, context, image.size(), true);
 }
 
+void LogTracePanel::postGridStrips()
+{
+    if (m_gridStripsPosted || !m_backdrop.wantsGridStrips() ||
+        std::any_of(m_lanes.begin(), m_lanes.end(), [](const auto& lane) { return lane->isPlotting(); }))
+        return;
+    m_gridStripsPosted = true;
+    CallAfter(
+        [this]
+        {
+            m_gridStripsPosted = false;
+            keepGridStrips();
+        });
+}
+
+void LogTracePanel::keepGridStrips()
+{
+    const ulvo::gui::wx::OffscreenBitmap& image = m_canvas.baseImage();
+    if (!m_backdrop.wantsGridStrips() || !image.bitmap().IsOk())
+        return;
+    // Drawn aside: the image holds the traces.
+    ulvo::gui::wx::OffscreenBitmap scratch;
+    scratch.setScaleWindow(this);
+    scratch.ensureSize(image.capacity().x, image.capacity().y, image.bitmap().GetDepth());
+    if (!scratch.bitmap().IsOk())
+        return;
+    wxMemoryDC dc(scratch.bitmap());
+    m_backdrop.keepGridStrips(dc);
+}
+
 void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
 {
     const wxSize size = image.size();
@@ -548,6 +577,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     fillPaintContext(context);
     wxMemoryDC dc(image.bitmap());
     paintBackdrop(dc, context, size, false);
+    postGridStrips();
     {
         // Every lane's raw-pixel steps in one go, between the device context's.
         const ulvo::gui::wx::DCPixels data(dc);

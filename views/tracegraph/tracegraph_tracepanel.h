@@ -174,6 +174,9 @@ private:
     void paintBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size, bool ahead);
     // Puts the background into the image ahead of a paint that waits for plots.
     void prepareBackdrop();
+    // After a complete frame, keeps the backdrop's grid strips once the events waiting are done.
+    void postGridStrips();
+    void keepGridStrips();
     void paintImage(ulvo::gui::wx::OffscreenBitmap& image);
     void paintOverlay(ulvo::gui::wx::OffscreenBitmap& image);
     void onPaint(wxPaintEvent& event);
@@ -238,6 +241,7 @@ private:
     std::int64_t m_flashStart = 0;
     bool m_flashing = false;
     bool m_lanesChangedPosted = false;
+    bool m_gridStripsPosted = false;
     Clock m_clock;
     wxTimer m_plotWait;
 };

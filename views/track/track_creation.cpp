@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 namespace ryn
 {
@@ -74,43 +75,87 @@ TrackError checkGpsChannels(LogFile& logFile, const TrackParams& params, GpsSamp
     return TrackError();
 }
 
-// Turns the finished GPS samples into track points, one step from the last position each.
+// Turns the finished GPS samples into track points, one step from the last position each. A
+// point is reduced once the next one gives its heading; once the track reaches the length where
+// the reduction's tolerance no longer depends on it, points stream through the reduction so that
+// only the kept ones are held.
 class GpsPointMaker
 {
 public:
-    explicit GpsPointMaker(Track& track) : m_track(track) {}
-
-    void add(const GpsSample& sample)
+    GpsPointMaker(Track& track, const TrackParams& params)
+        : m_track(track), m_params(params), m_streamFrom(1000.0 * params.pointReductionDistance)
     {
+    }
+
+    // False once a sample lies past the time range.
+    bool add(const GpsSample& sample)
+    {
+        if (sample.time > m_params.timeMax)
+            return false;
         const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
-        const ulvo::GeoPointZ projected = ulvo::geo::project(position);
-        if (m_track.points.empty())
-            return addFirst(sample, position, projected);
+        if (!m_started)
+            return addFirst(sample, position);
         if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
-            return;
-        const double heading = ulvo::geo::bearing(m_previous, position);
-        m_track.points.back().heading = heading;
-        const double distance = sample.distance != 0.0
-                                    ? sample.distance - m_startDistance
-                                    : m_running + ulvo::geo::distance(m_previous, position);
+            return true;
+        double heading = 0.0, step = 0.0;
+        m_path.stepTo(position, heading, step);
+        m_pending.heading = heading;
+        emit(m_pending);
+        const double distance = sample.distance != 0.0 ? sample.distance - m_startDistance : m_running + step;
         m_running = distance;
-        TrackPoint point = pointOf(sample);
-        point.x = projected.x - m_origin.x;
-        point.y = projected.y - m_origin.y;
-        point.z = projected.z - m_origin.z;
-        point.distance = distance;
-        point.heading = heading;
-        m_track.points.push_back(point);
+        const ulvo::GeoPointZ projected = ulvo::geo::project(position, m_path.sinLatitude());
+        m_pending = pointOf(sample);
+        m_pending.x = projected.x - m_origin.x;
+        m_pending.y = projected.y - m_origin.y;
+        m_pending.z = projected.z - m_origin.z;
+        m_pending.distance = distance;
+        m_pending.heading = heading;
         m_previous = position;
+        return true;
+    }
+
+    // The reduced points into the track.
+    void finish()
+    {
+        if (!m_started)
+            return;
+        emit(m_pending);
+        if (m_reducer)
+        {
+            m_reducer->finish();
+            return;
+        }
+        m_track.points = std::move(m_held);
+        m_track.reducePoints();
     }
 
 private:
-    void addFirst(const GpsSample& sample, const ulvo::GeoPointZ& position, const ulvo::GeoPointZ& projected)
+    bool addFirst(const GpsSample& sample, const ulvo::GeoPointZ& position)
     {
-        m_origin = projected;
+        m_started = true;
+        m_path.start(position);
+        m_origin = ulvo::geo::project(position, m_path.sinLatitude());
         m_startDistance = sample.distance;
-        m_track.points.push_back(pointOf(sample));
+        m_pending = pointOf(sample);
         m_previous = position;
+        return true;
+    }
+
+    void emit(const TrackPoint& point)
+    {
+        if (m_reducer)
+        {
+            m_reducer->add(point);
+            return;
+        }
+        m_held.push_back(point);
+        if (!(point.distance - m_held.front().distance >= m_streamFrom))
+            return;
+        m_track.points.clear();
+        m_reducer.emplace(m_params.pointReductionDistance, m_params.pointReductionAngleDeg, m_track.points);
+        for (const TrackPoint& held : m_held)
+            m_reducer->add(held);
+        std::vector<TrackPoint>().swap(m_held);
     }
 
     static TrackPoint pointOf(const GpsSample& sample)
@@ -124,10 +169,17 @@ private:
     }
 
     Track& m_track;
+    const TrackParams& m_params;
+    const double m_streamFrom;
+    bool m_started = false;
+    ulvo::geo::GeoPath m_path;
     ulvo::GeoPointZ m_origin;
     ulvo::GeoPointZ m_previous;
     double m_startDistance = 0.0;
     double m_running = 0.0;
+    TrackPoint m_pending;
+    std::vector<TrackPoint> m_held;
+    std::optional<TrackPointReducer> m_reducer;
 };
 
 // Feeds the next sample into the source's queue: straight, or through the smoothing window.
@@ -213,11 +265,11 @@ TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void
 
 TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
 {
-    GpsPointMaker maker(track);
+    GpsPointMaker maker(track, job.params);
     if (TrackError error = walkGpsSamples(job, [&maker](const GpsSample& sample) { maker.add(sample); });
         !error.empty())
         return error;
-    track.reducePoints();
+    maker.finish();
     track.updateBounds();
     track.builtFromGps = true;
     return TrackError();

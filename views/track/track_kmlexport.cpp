@@ -1,138 +1,192 @@
 #include "track_kmlexport.h"
 
-#include "track_gpssamplesource.h"
-#include "views_datarangehandler.h"
+#include "ulvo_entities.h"
+#include "ulvo_fs_file.h"
+#include "ulvo_stringarg.h"
 
-#include "log_taskprogress.h"
-
-#include "ulvo_logging.h"
-
-#include <exception>
-#include <string>
+#include <algorithm>
+#include <charconv>
+#include <numbers>
 
 namespace ryn
 {
 namespace
 {
 
-void writeHead(const KmlExportOptions& options, KmlOutput& out)
+bool xmlCanCarry(wchar_t c)
 {
-    out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-              "<Document>\n<name>");
-    out.write(toKmlText(options.name));
-    out.write("</name>\n<description>");
-    out.write(toKmlText(options.description));
-    out.write("</description>\n");
+    const std::uint32_t code = std::uint32_t(c);
+    if (code < 0x20)
+        return c == L'\t' || c == L'\n' || c == L'\r';
+    if (code >= 0xD800 && code <= 0xDFFF)
+        return false;
+    return code != 0xFFFE && code != 0xFFFF && code <= 0x10FFFF;
 }
 
-// KML wants every shared style before the first feature.
-void writeStyles(const KmlExportOptions& options, KmlOutput& out)
+void appendDegrees(std::string& out, double radians)
 {
-    for (std::size_t n = 0; n < options.segments.size(); ++n)
+    char buffer[64];
+    const std::to_chars_result end = std::to_chars(
+        buffer, buffer + sizeof buffer, radians * 180.0 / std::numbers::pi, std::chars_format::fixed, 8);
+    out.append(buffer, end.ptr);
+}
+
+void appendPosition(std::string& out, double longitude, double latitude)
+{
+    appendDegrees(out, longitude);
+    out += ',';
+    appendDegrees(out, latitude);
+    out += ",0";
+}
+
+void appendMarker(std::string& out, const TrackKmlMarker& marker)
+{
+    out += "<Placemark>\n<name>" + kmlText(marker.name) + "</name>\n";
+    out += "<description>" + kmlText(marker.description) + "</description>\n";
+    out += "<Point>\n<coordinates>";
+    appendPosition(out, marker.longitude, marker.latitude);
+    out += "</coordinates>\n</Point>\n</Placemark>\n";
+}
+
+TimeRange markerWindow(const Track& track, LogFile& log)
+{
+    const std::int32_t lap = track.params.lapOrMode;
+    if (lap == -2 || lap == -3)
+        return {track.params.timeMin.count(), track.params.timeMax.count()};
+    const unsigned laps = log.getLapCount();
+    if (lap == -1)
+        return {0, laps ? log.getLapRange(-1).second : 0};
+    if (lap >= 0 && unsigned(lap) < laps)
+        return log.getLapRange(lap);
+    return {0, 0};
+}
+
+struct GpsReaders
+{
+    ChannelSampleReader longitude;
+    ChannelSampleReader latitude;
+    ChannelSampleReader valid;
+};
+
+// The first point not before the time, or the last one.
+const TrackPoint* trackPointAt(const Track& track, std::int64_t time)
+{
+    if (track.points.empty())
+        return nullptr;
+    const auto at =
+        std::lower_bound(track.points.begin(), track.points.end(), time,
+                         [](const TrackPoint& point, std::int64_t t) { return point.time.count() < t; });
+    return at == track.points.end() ? &track.points.back() : &*at;
+}
+
+void placeMarker(TrackKmlMarker& out, GpsReaders& readers, const Track& track, std::int64_t time)
+{
+    bool valid = true;
+    if (readers.valid.channel())
+        valid = readers.valid.seekTime(time) && readers.valid.currentAsReal() != 0.0;
+    if (valid)
     {
-        const std::string colour = kmlColourText(options.segments[n].colour);
-        out.write("<Style id=\"Segment" + std::to_string(n) + "\">\n<LineStyle>\n<color>" + colour +
-                  "</color>\n<width>");
-        out.writeNumber(options.lineWidth, 6);
-        out.write("</width>\n</LineStyle>\n<PolyStyle>\n<color>" + colour +
-                  "</color>\n</PolyStyle>\n</Style>\n");
+        out.longitude = readers.longitude.valueAtTime(time).toDouble();
+        out.latitude = readers.latitude.valueAtTime(time).toDouble();
     }
-}
-
-void writePlacemarkStart(const KmlExportOptions& options, std::size_t n, KmlOutput& out)
-{
-    out.write("<Placemark>\n<name>");
-    out.write(toKmlText(options.segments[n].name));
-    out.write("</name>\n<styleUrl>#Segment" + std::to_string(n) +
-              "</styleUrl>\n<LineString>\n<extrude>1</extrude>\n<tessellate>1</tessellate>\n<altitudeMode>");
-    out.write(altitudeModeText(options.trackParams.altitudeMode));
-    out.write("</altitudeMode>\n<coordinates>\n");
-}
-
-TrackError writeSegmentCoordinates(KmlExportOptions& options, std::size_t n)
-{
-    TrackCreator::Job job{options.trackParams, options.logSource, options.isCancelled, nullptr};
-    std::unique_ptr<TaskProgress> stage;
-    if (options.progress)
+    else if (const TrackPoint* point = trackPointAt(track, time))
     {
-        stage = std::make_unique<TaskProgress>(*options.progress, std::uint32_t(options.segments.size()));
-        for (std::size_t i = 0; i < n; ++i)
-            stage->advance();
-        job.progress = stage.get();
+        out.longitude = point->longitude;
+        out.latitude = point->latitude;
     }
-    return writeKmlCoordinates(job, *options.stream);
-}
-
-ExportError failure(const char* text)
-{
-    return ulvo::translate(text);
 }
 
 } // namespace
 
-KmlExportOptions::KmlExportOptions()
+std::string kmlText(const ulvo::String& text)
 {
-    trackParams.useGpsTrackMapping = true;
+    ulvo::String carried;
+    carried.reserve(text.size());
+    for (const wchar_t c : text)
+        if (xmlCanCarry(c))
+            carried += c;
+    std::string out;
+    for (const wchar_t c : ulvo::escapeEntities(carried))
+        if (std::uint32_t(c) < 0x7F)
+            out += char(c);
+        else
+            out += ulvo::numericReference(std::uint32_t(c)).ToStdString();
+    return out;
 }
 
-void resolveKmlSegments(KmlExportOptions& options, DataRangeHandler& handler)
+std::string trackKml(const Track& track, const std::vector<TrackKmlMarker>& markers)
 {
-    for (KmlSegment& segment : options.segments)
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+                      "  <Document>\n"
+                      "    <Placemark>\n"
+                      "       <name>Track</name>\n"
+                      "       <description></description>\n"
+                      "       <LineString>\n"
+                      "         <tessellate>1</tessellate>\n"
+                      "         <coordinates> ";
+    out.reserve(out.size() + track.points.size() * 28);
+    for (const TrackPoint& point : track.points)
     {
-        handler.setRange(segment.dataRange);
-        segment.timeRange = handler.range();
+        appendPosition(out, point.longitude, point.latitude);
+        out += '\n';
     }
+    out += "         </coordinates> "
+           "       </LineString>\n"
+           "    </Placemark>\n";
+    for (const TrackKmlMarker& marker : markers)
+        appendMarker(out, marker);
+    out += "  </Document>\n</kml>\n";
+    return out;
 }
 
-TrackError writeKmlCoordinates(const TrackCreator::Job& job, KmlOutput& output)
+ulvo::String writeTrackKmlFile(const ulvo::String& path, const Track& track,
+                               const std::vector<TrackKmlMarker>& markers)
 {
-    return walkGpsSamples(job, [&output](const GpsSample& sample) { writeKmlPoint(sample, output); });
-}
-
-ExportError DoTheKmlExport(KmlExportOptions& options)
-{
-    if (!options.logSource)
-        return failure("Invalid Log Source");
-    KmlOutput out(options.outputPath);
-    if (!out.good())
-        return failure("Failed to write temporary file.");
-    options.stream = &out;
-    writeHead(options, out);
-    writeStyles(options, out);
-    for (std::size_t n = 0; n < options.segments.size(); ++n)
+    if (!track.builtFromGps)
+        return ulvo::translate(L"The track is not built from GPS positions.");
+    try
     {
-        const KmlSegment& segment = options.segments[n];
-        options.trackParams.timeMin = segment.timeRange.start;
-        options.trackParams.timeMax = segment.timeRange.end;
-        writePlacemarkStart(options, n, out);
-        TrackError error;
-        try
-        {
-            error = writeSegmentCoordinates(options, n);
-        }
-        catch (const std::exception& exception)
-        {
-            const ulvo::String text = ulvo::String::FromUTF8(exception.what());
-            if (ulvo::logging::Logger* log = ulvo::logging::logger())
-                log->write(ulvo::logging::Level::Error, "KMLExportDialog exception: ", text);
-            options.stream = nullptr;
-            return ulvo::translate(text);
-        }
-        if (!error.empty())
-        {
-            options.stream = nullptr;
-            return failure("Track Error: ") + error;
-        }
-        out.write("</coordinates>\n</LineString>\n</Placemark>\n");
+        const std::string text = trackKml(track, markers);
+        ulvo::fs::writeFile(path, text.data(), text.size());
     }
-    out.write("</Document>\n</kml>\n");
-    options.stream = nullptr;
-    if (!out.good())
-        return failure("Failed to write temporary file.");
-    if (!out.commit())
-        return failure(out.good() ? "Failed to move temporary file." : "Failed to write temporary file.");
-    return ExportError();
+    catch (const std::exception&)
+    {
+        return ulvo::translate(L"Failed to write KML file.");
+    }
+    return ulvo::String();
+}
+
+std::vector<TrackKmlMarker> trackKmlMarkers(const Track& track, LogFile& mainLog,
+                                            const std::function<bool(const Marker&)>& accepts)
+{
+    const LogChannelPtr longitude = mainLog.findChannel(track.params.longitudeChannel);
+    const LogChannelPtr latitude = mainLog.findChannel(track.params.latitudeChannel);
+    if (!longitude || !latitude || longitude->isDetached() || latitude->isDetached())
+        return {};
+    GpsReaders readers{ChannelSampleReader(longitude), ChannelSampleReader(latitude), {}};
+    const ulvo::units::UnitID radians(L"rad", L"angle");
+    readers.longitude.convertToUnits(radians);
+    readers.latitude.convertToUnits(radians);
+    if (!track.params.gpsValidChannel.empty())
+        if (LogChannelPtr valid = mainLog.findChannel(track.params.gpsValidChannel))
+            readers.valid = ChannelSampleReader(std::move(valid));
+    const TimeRange window = markerWindow(track, mainLog);
+    std::vector<TrackKmlMarker> out;
+    const ulvo::RCPtr<LogDataMarkerInfo> info = mainLog.getMarkerInfo();
+    if (!info)
+        return out;
+    for (const Marker& marker : info->markers)
+    {
+        if (marker.time < window.first || marker.time > window.second || !accepts(marker))
+            continue;
+        TrackKmlMarker placed;
+        placed.name = marker.title.empty() ? markerTypeNames().nameOf(marker.type) : marker.title;
+        placed.description = marker.message;
+        placeMarker(placed, readers, track, marker.time);
+        out.push_back(std::move(placed));
+    }
+    return out;
 }
 
 } // namespace ryn

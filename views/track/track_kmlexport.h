@@ -1,61 +1,41 @@
 #pragma once
-// A log's GPS path as a KML 2.2 document: one style and one coloured line per segment (a lap,
-// the selection, a time range...), sampled as a GPS track is, written into a temporary file
-// that takes the destination's place only when the whole document was written.
-#include "track_creation.h"
-#include "track_kmltext.h"
-#include "views_datarange.h"
-
+// A track as a KML 2.2 document: its outline as one line placemark and markers as point
+// placemarks, in plain ASCII that any XML reader takes.
 #include "log_file.h"
+#include "log_marker.h"
 #include "log_track.h"
 
-#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ryn
 {
 
-class DataRangeHandler;
-class TaskProgress;
-
-// Empty on success, else the reason, shown to the user as it is.
-using ExportError = ulvo::String;
-
-struct KmlSegment
+struct TrackKmlMarker
 {
-    ulvo::String name;
-    DataRange dataRange;
-    // The data range resolved; filled before each export.
-    TRange<TimeValue> timeRange;
-    // Red, green, blue and alpha bytes in memory order: 0xFF000000 is opaque black.
-    std::uint32_t colour = 0xFF000000;
-};
-
-// A value: a run works on its own copy, so the dialog may change or close under it.
-struct KmlExportOptions
-{
-    KmlExportOptions();
-
-    LogFilePtr logSource;
-    TaskProgress* progress = nullptr;
-    std::function<bool()> isCancelled;
-    // The document being written, during an export only.
-    KmlOutput* stream = nullptr;
-    TrackParams trackParams;
     ulvo::String name;
     ulvo::String description;
-    double lineWidth = 4.0;
-    ulvo::String outputPath;
-    std::vector<KmlSegment> segments;
+    // Radians.
+    double longitude = 0.0;
+    double latitude = 0.0;
 };
 
-// GUI thread: every segment's data range against the project as it is now, before a run.
-void resolveKmlSegments(KmlExportOptions& options, DataRangeHandler& handler);
-// On a worker. Styles first, then one Placemark per segment; a failure or a cancel leaves the
-// destination as it was.
-ExportError DoTheKmlExport(KmlExportOptions& options);
-// The coordinate lines of the job's timeMin..timeMax.
-TrackError writeKmlCoordinates(const TrackCreator::Job& job, KmlOutput& output);
+// The document, the outline from the points' raw GPS positions.
+std::string trackKml(const Track& track, const std::vector<TrackKmlMarker>& markers);
+
+// Replaces the file at `path` atomically, the old file kept on failure. Only a track built from
+// GPS has positions to write. Answers the message to show, empty on success.
+ulvo::String writeTrackKmlFile(const ulvo::String& path, const Track& track,
+                               const std::vector<TrackKmlMarker>& markers);
+
+// Markup and every character beyond printable ASCII as references; characters XML 1.0 cannot
+// carry at all are dropped.
+std::string kmlText(const ulvo::String& text);
+
+// The log's markers inside the track's time window that `accepts` keeps, at the log's GPS position
+// at their time, or the track's where the fix is not valid.
+std::vector<TrackKmlMarker> trackKmlMarkers(const Track& track, LogFile& mainLog,
+                                            const std::function<bool(const Marker&)>& accepts);
 
 } // namespace ryn

@@ -1,7 +1,7 @@
 #pragma once
 // The KML export's segment list: its rows, their columns, and the segments a data range gives
 // (one per lap of a lap range), coloured from the theme's graph palette.
-#include "track_kmlexport.h"
+#include "track_logkmlexport.h"
 
 #include "ulvo_elementmodel.h"
 

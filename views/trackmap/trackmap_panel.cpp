@@ -565,11 +565,7 @@ void TrackPanel::drawTo(wxBitmap& bitmap)
             drawWaypoints(dc, m_renderTransform);
     }
     if (m_track && m_track->hasPoints())
-    {
-        drawDrivers(bitmap, m_renderTransform);
-        if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
-            drawBeacons(bitmap, m_renderTransform);
-    }
+        drawShapes(bitmap, m_renderTransform);
     if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.bands.empty())
         drawLegend(bitmap);
     drawTexts(bitmap);
@@ -655,7 +651,22 @@ void TrackPanel::drawLegend(wxBitmap& bitmap)
     dc.DrawText(low, bar.x - dc.GetTextExtent(low).x - 5, bar.GetBottom() - dc.GetTextExtent(low).y);
 }
 
-void TrackPanel::drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transform)
+void TrackPanel::drawShapes(wxBitmap& bitmap, const agg::trans_affine& transform)
+{
+    std::vector<BeaconIcon> icons;
+    {
+        ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Rgb24);
+        TrackSurfaceBinding binding(surface, bitmap, wxRect(wxPoint(0, 0), bitmap.GetSize()));
+        if (!binding.isBound())
+            return;
+        drawDrivers(surface, transform);
+        if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
+            drawBeacons(surface, transform, icons);
+    }
+    drawBeaconIcons(bitmap, icons);
+}
+
+void TrackPanel::drawDrivers(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform)
 {
     const TrackRenderRequest colours = themedRequest();
     TrackColour main = colours.colours[TrackColours::Cursor];
@@ -671,10 +682,6 @@ void TrackPanel::drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transfor
         }
     }
     const bool byGps = m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition;
-    ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Rgb24);
-    TrackSurfaceBinding binding(surface, bitmap, wxRect(wxPoint(0, 0), bitmap.GetSize()));
-    if (!binding.isBound())
-        return;
     // A marker in normalised units: a disc, or with the second layer a half disc on each side. It
     // is drawn in pixels, so that the curve keeps its detail at every size.
     const double scale = transform.scale();
@@ -740,23 +747,13 @@ void TrackPanel::drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transfor
     atDistance(m_cursorDistance, main, false);
 }
 
-void TrackPanel::drawBeacons(wxBitmap& bitmap, const agg::trans_affine& transform)
+void TrackPanel::drawBeacons(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform,
+                             std::vector<BeaconIcon>& icons)
 {
     const TrackRenderRequest colours = themedRequest();
     const GpsLapBeacons& set = m_track->params.gpsLapBeacons;
     const LapBeaconDialog* dialog = LapBeaconDialog::instance();
-    struct Icon
     {
-        wxPoint at;
-        bool split;
-        bool dark;
-    };
-    std::vector<Icon> icons;
-    {
-        ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Rgb24);
-        TrackSurfaceBinding binding(surface, bitmap, wxRect(wxPoint(0, 0), bitmap.GetSize()));
-        if (!binding.isBound())
-            return;
         const wxSize iconSize = FromDIP(wxSize(16, 16));
         for (std::size_t i = 0; i < set.beacons.size(); ++i)
         {
@@ -809,8 +806,14 @@ void TrackPanel::drawBeacons(wxBitmap& bitmap, const agg::trans_affine& transfor
             icons.push_back({corner, beacon.isSplit, luminance > 127});
         }
     }
+}
+
+void TrackPanel::drawBeaconIcons(wxBitmap& bitmap, const std::vector<BeaconIcon>& icons)
+{
+    if (icons.empty())
+        return;
     wxMemoryDC dc(bitmap);
-    for (const Icon& icon : icons)
+    for (const BeaconIcon& icon : icons)
     {
         // White on a dark beacon, black on a light one.
         const ulvo::gui::wx::Icon picture = ulvo::gui::wx::ColourizedIcon(

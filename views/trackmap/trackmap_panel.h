@@ -25,13 +25,18 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class AppProject;
 
 namespace ulvo
 {
 class Archive;
+namespace gui
+{
+class AggSurface;
 }
+} // namespace ulvo
 
 namespace ryn
 {
@@ -130,8 +135,18 @@ private:
 
     void onPaint(wxPaintEvent& event);
     void drawTo(wxBitmap& bitmap);
-    void drawDrivers(wxBitmap& bitmap, const agg::trans_affine& transform);
-    void drawBeacons(wxBitmap& bitmap, const agg::trans_affine& transform);
+    struct BeaconIcon
+    {
+        wxPoint at;
+        bool split;
+        bool dark;
+    };
+    // Drivers and beacons share one binding of the bitmap to a drawing surface.
+    void drawShapes(wxBitmap& bitmap, const agg::trans_affine& transform);
+    void drawDrivers(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform);
+    void drawBeacons(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform,
+                     std::vector<BeaconIcon>& icons);
+    void drawBeaconIcons(wxBitmap& bitmap, const std::vector<BeaconIcon>& icons);
     // Red rings with their names; a name that would overlap one drawn before is left out.
     void drawWaypoints(wxDC& dc, const agg::trans_affine& transform);
     void drawTexts(wxBitmap& bitmap);

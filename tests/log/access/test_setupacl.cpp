@@ -410,3 +410,34 @@ TEST(SetupAclRequests, ProtectionCopiedRemovedAndCompared)
     EXPECT_FALSE(ryn::isProtectedSession(target));
     EXPECT_TRUE(targetAccess.isGranted("view_log"));
 }
+
+namespace
+{
+
+int g_aclComparisons = 0;
+
+bool countingPasswordCheck(const std::string& record, const std::string& password)
+{
+    ++g_aclComparisons;
+    return ryn::verifyPasswordRecord(record, password);
+}
+
+} // namespace
+
+TEST(SetupAclRequests, EveryGroupIsComparedWhicheverMatches)
+{
+    Brindle5::Session document;
+    writeAclDocument(document, {{"Crew", aclRecord("count-a", "first"), {{"view_log", 1}}},
+                                {"Guests", aclRecord("count-b", "second"), {{"trim_log", 1}}},
+                                {"Pit", aclRecord("count-c", "third"), {}}});
+    const ryn::SetupAcl acl(document);
+    const int groups = static_cast<int>(acl.groups().count());
+    for (const char* password : {"first", "third", "none"})
+    {
+        g_aclComparisons = 0;
+        acl.groupForPassword(password, countingPasswordCheck);
+        EXPECT_EQ(g_aclComparisons, groups) << password;
+    }
+    EXPECT_EQ(acl.groupForPassword("first", countingPasswordCheck)->name(), L"Crew");
+    EXPECT_FALSE(acl.groupForPassword("none", countingPasswordCheck));
+}

@@ -342,4 +342,26 @@ TEST_F(Hv99Writer, TheTrailerKeepsTheLengthOffMultiplesOf64)
     EXPECT_TRUE(padded) << "one of the lengths needed the extra byte";
 }
 
+// The display logger's setup file: display file and trailer in one call, with its result codes.
+TEST_F(Hv99Writer, TheDisplayLoggerFileIsTheDisplayFileWithItsTrailer)
+{
+    add(display, 105);
+    const std::uint32_t written = static_cast<std::uint32_t>(write().size());
+    ASSERT_EQ(ryn::writePx10SetupFile(session, path()), 0);
+    const Bytes file = folder.bytes("setup.hv99");
+    EXPECT_EQ(std::memcmp(file.data(), "HV99 v3.00 ", 11), 0) << "the length overwrites the rest";
+    EXPECT_EQ(le32(file, 11), written);
+    const std::uint32_t image = le32(file, written);
+    EXPECT_EQ(std::memcmp(&file[written + 4], "BRINDLE", 7), 0);
+    EXPECT_GE(file.size(), written + 4 + image);
+    EXPECT_NE(file.size() % 64, 0u);
+
+    Brindle5::LegacySession empty;
+    empty.create();
+    EXPECT_EQ(ryn::writePx10SetupFile(empty, ulvo::String::FromUTF8(folder.path("none.hv99").c_str())), 14);
+    EXPECT_FALSE(std::filesystem::exists(folder.path("none.hv99")));
+    EXPECT_EQ(
+        ryn::writePx10SetupFile(session, ulvo::String::FromUTF8(folder.path("no/such/dir.hv99").c_str())), 1);
+}
+
 } // namespace

@@ -144,3 +144,18 @@ TEST(SimLoggerSetup, RunListImageOpensInTheStorageLibrary)
 }
 
 } // namespace
+
+TEST(SimLoggerSetup, TheRealPreparerWrapsTheLoadedSetup)
+{
+    kpdtest::SimRun sim;
+    KpdSetupBuilder setup;
+    setup.pageSize = 64;
+    KpdSetupBuilder::writeFile(sim.setupDocument, setup.storageImage());
+    FakeLogger logger(std::make_shared<ryn::kps::SetupImagePreparer>());
+    ryn::kps::LoggerMemoryConfig config;
+    config.pageSize = setup.pageSize;
+    config.memoryEnd = 256 * setup.pageSize;
+    config.arenaSize = 65536;
+    // The core takes the container the preparer wrote around the loaded document.
+    EXPECT_NO_THROW(logger.loadSetup(kpdtest::text(sim.setupDocument), config));
+}

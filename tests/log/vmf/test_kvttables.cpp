@@ -99,7 +99,7 @@ TEST(KvtTables, CopiesHaveTheSameRowsButTheirOwn)
     copy->inputs().element(0)->name = L"Renamed";
     EXPECT_EQ(setup.inputs().element(0)->name, L"Serial 1");
     EXPECT_EQ(copy->logRateModel().count(), setup.logRateModel().count());
-    EXPECT_EQ(setup.clone()->inputs().count(), setup.inputs().count());
+    EXPECT_EQ(setup.copy()->inputs().count(), setup.inputs().count());
 }
 
 TEST(KvtTables, EditsPostOneMathsContextChangeUntilItIsRebuilt)

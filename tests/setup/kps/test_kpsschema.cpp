@@ -511,6 +511,19 @@ TEST_F(KpsTemplates, TemplateChildrenAreRemovedWithTheirReferences)
     EXPECT_FALSE(user.hasReferenceRecord(1));
 }
 
+TEST_F(KpsTemplates, ADocumentFromElsewhereHasItsTemplatesAppliedWhenLoaded)
+{
+    const ulvo::String path = ulvo::fromUtf8((m_sandbox / "templated.kps").c_str());
+    ASSERT_EQ(m_setup.saveDocument(path), 0);
+    kps::SetupFile loaded;
+    loaded.attachSchemaCache(m_cache);
+    ASSERT_EQ(loaded.load(path), 0);
+    const Item box(BL5_getItem(BL5_getItem(BL5_getRoot(loaded.handle()), kps::TID_LOGGER, 0), kTidBox, 0));
+    ASSERT_EQ(box.childCount(kTidSlotItem), 2) << "the stray slot gives way to the template's two";
+    EXPECT_EQ(box.valueOr<std::uint16_t>(kVidGain, 0), 5);
+    EXPECT_EQ(box.child(kTidSlotItem, 1).name(), "B");
+}
+
 TEST_F(KpsTemplates, TemplateErrors)
 {
     const kps::Class* box = schema().findClass("kps.box");

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <locale>
 #include <numbers>
+#include <vector>
 
 using namespace ulvo;
 
@@ -108,6 +109,44 @@ TEST(GeoProjection, NaNAnywhereGivesThreeNaNs)
         }
     }
     EXPECT_TRUE(std::isinf(geo::project(GeoPointZ{0, pi / 2, 0}).y));
+}
+
+TEST(GeoPath, StepsAgreeWithBearingAndDistance)
+{
+    // Steps of a few millimetres to across the globe, over the date line, up and down, and NaN.
+    const std::vector<GeoPointZ> path = {
+        {0.1, 0.9, 0},
+        {0.1 + 1e-9, 0.9 + 2e-10, 0},
+        {0.1 + 3e-7, 0.9 - 1e-7, 5},
+        {0.1 + 3e-7, 0.9 - 1e-7, 5.5},
+        {0.1005, 0.9004, 5.5},
+        {1.5, -0.7, 0},
+        {pi - 1e-6, 0.2, 0},
+        {-pi + 1e-6, 0.2, 0},
+        {-pi + 1e-6, 0.2 + 1e-4, 0},
+        {NAN, 0.2, 0},
+        {0.3, 0.2, 0},
+    };
+    geo::GeoPath walk;
+    walk.start(path.front());
+    EXPECT_EQ(walk.sinLatitude(), std::sin(0.9));
+    for (std::size_t i = 1; i < path.size(); ++i)
+    {
+        double bearing = 0, distance = 0;
+        walk.stepTo(path[i], bearing, distance);
+        const double expectedBearing = geo::bearing(path[i - 1], path[i]);
+        const double expectedDistance = geo::distance(path[i - 1], path[i]);
+        if (std::isnan(expectedDistance))
+        {
+            EXPECT_TRUE(std::isnan(bearing) && std::isnan(distance)) << i;
+            continue;
+        }
+        EXPECT_NEAR(bearing, expectedBearing, 1e-12 * std::max(1.0, std::abs(expectedBearing))) << i;
+        EXPECT_NEAR(distance, expectedDistance, 1e-13 * expectedDistance) << i;
+        EXPECT_EQ(walk.sinLatitude(), std::sin(path[i].y));
+    }
+    const GeoPointZ p{0.3, 0.2, 7};
+    EXPECT_EQ(geo::project(p, std::sin(p.y)), geo::project(p));
 }
 
 TEST(GeoFormat, DegreesMinutesSeconds)

@@ -1,4 +1,4 @@
-#include "track_kmlexport.h"
+#include "track_logkmlexport.h"
 
 #include "views_datarangehandler.h"
 

@@ -151,7 +151,9 @@ TEST_F(TrackCreation, GpsTracksMatchAnIndependentReckoning)
     for (const Case c : {Case{"circle", false, 0, 0, std::int64_t(1) << 60},
                          Case{"figure eight smoothed", true, 3, 0, std::int64_t(1) << 60},
                          Case{"circle from 7 s to 95 s smoothed", false, 2, 7 * 10 * kCreationTenth,
-                              95 * 10 * kCreationTenth}})
+                              95 * 10 * kCreationTenth},
+                         // Shorter than the length from which points stream through the reduction.
+                         Case{"half a circle", false, 0, 0, 20 * 10 * kCreationTenth}})
     {
         std::vector<GpsFix> fixes = course(c.figureEight, 3);
         // A fix repeated, and a stretch without a fix.

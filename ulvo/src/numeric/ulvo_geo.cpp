@@ -164,19 +164,84 @@ GeoPointZ unproject(const GeoPointZ& point)
     return {point.x / sphereRadius, std::asin(std::tanh(point.y / sphereRadius)), point.z};
 }
 
-double distance(const GeoPointZ& a, const GeoPointZ& b)
+GeoPointZ project(const GeoPointZ& position, double sinLatitude)
 {
-    const double halfLatitude = std::sin((b.y - a.y) / 2);
-    const double halfLongitude = std::sin(longitudeDifference(a.x, b.x) / 2);
-    double c = halfLatitude * halfLatitude + std::cos(a.y) * std::cos(b.y) * halfLongitude * halfLongitude;
+    if (hasNaN(position))
+        return {nan, nan, nan};
+    return {sphereRadius * position.x, sphereRadius * std::atanh(sinLatitude), position.z};
+}
+
+namespace
+{
+
+// Below this the series are exact to the last bit of a double.
+constexpr double kSmallAngle = 1e-3;
+
+double sineOf(double x)
+{
+    if (!(std::abs(x) < kSmallAngle))
+        return std::sin(x);
+    const double x2 = x * x;
+    return x * (1 - x2 * (1.0 / 6) * (1 - x2 * (1.0 / 20) * (1 - x2 * (1.0 / 42))));
+}
+
+double cosineOf(double x)
+{
+    if (!(std::abs(x) < kSmallAngle))
+        return std::cos(x);
+    const double x2 = x * x;
+    return 1 - x2 * 0.5 * (1 - x2 * (1.0 / 12) * (1 - x2 * (1.0 / 30)));
+}
+
+// 2 atan2(sqrt(c), sqrt(1 - c)), which is 2 asin(sqrt(c)).
+double centralAngle(double c)
+{
     // Rounding can lift c just above 1 for antipodal points, where the root of 1 - c would be NaN.
     if (c > 1.0)
         c = 1.0;
-    const double d = 2 * sphereRadius * std::atan2(std::sqrt(c), std::sqrt(1 - c));
+    if (c < kSmallAngle * kSmallAngle)
+        return 2 * std::sqrt(c) * (1 + c * (1.0 / 6 + c * (3.0 / 40 + c * (5.0 / 112))));
+    return 2 * std::atan2(std::sqrt(c), std::sqrt(1 - c));
+}
+
+double withHeight(double d, const GeoPointZ& a, const GeoPointZ& b)
+{
     if (a.z == b.z)
         return d;
     const double height = a.z - b.z;
     return std::sqrt(d * d + height * height);
+}
+
+} // namespace
+
+void GeoPath::start(const GeoPointZ& position)
+{
+    m_last = position;
+    m_sin = std::sin(position.y);
+    m_cos = std::cos(position.y);
+}
+
+void GeoPath::stepTo(const GeoPointZ& position, double& bearing, double& distance)
+{
+    const double sinB = std::sin(position.y), cosB = std::cos(position.y);
+    const double dLon = longitudeDifference(m_last.x, position.x);
+    bearing = std::atan2(sineOf(dLon) * cosB, m_cos * sinB - m_sin * cosB * cosineOf(dLon));
+    const double halfLatitude = sineOf((position.y - m_last.y) * 0.5);
+    const double halfLongitude = sineOf(dLon * 0.5);
+    const double c = halfLatitude * halfLatitude + m_cos * cosB * halfLongitude * halfLongitude;
+    distance = withHeight(sphereRadius * centralAngle(c), m_last, position);
+    m_last = position;
+    m_sin = sinB;
+    m_cos = cosB;
+}
+
+double distance(const GeoPointZ& a, const GeoPointZ& b)
+{
+    const double halfLatitude = sineOf((b.y - a.y) * 0.5);
+    const double halfLongitude = sineOf(longitudeDifference(a.x, b.x) * 0.5);
+    const double c =
+        halfLatitude * halfLatitude + std::cos(a.y) * std::cos(b.y) * halfLongitude * halfLongitude;
+    return withHeight(sphereRadius * centralAngle(c), a, b);
 }
 
 double bearing(const GeoPointZ& a, const GeoPointZ& b)

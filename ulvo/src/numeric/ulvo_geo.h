@@ -35,6 +35,26 @@ double distance(const GeoPointZ& a, const GeoPointZ& b);
 // Initial great-circle course from a to b: 0 towards north, positive towards east.
 double bearing(const GeoPointZ& a, const GeoPointZ& b);
 
+// The projection of a position whose latitude's sine is known.
+GeoPointZ project(const GeoPointZ& position, double sinLatitude);
+
+// Bearing and distance from each position of a path to the next, as bearing() and distance()
+// give them, sharing each position's trigonometry between its two steps; the steps between
+// close fixes take short series in place of library calls.
+class GeoPath
+{
+public:
+    void start(const GeoPointZ& position);
+    // From the last position to `position`, which becomes the last.
+    void stepTo(const GeoPointZ& position, double& bearing, double& distance);
+    double sinLatitude() const { return m_sin; }
+
+private:
+    GeoPointZ m_last;
+    double m_sin = 0.0;
+    double m_cos = 1.0;
+};
+
 // Degrees, minutes and seconds with an optional hemisphere letter anywhere ("N 51 30 26.64",
 // "51°30'26.64\"", "-51 30 0"), or one plain number of degrees. A letter of the other axis fails.
 bool parseLatitude(const String& text, double& radians);

@@ -67,16 +67,7 @@ bool addToCopyData(Session& session, BL5_Item item)
 std::vector<unsigned char> saveCopyData(Session& session)
 {
     const BL5_Options options = brindleProtectedFormOptions();
-    BL5_Location location{};
-    if (isProtectedCopyData(session.handle()))
-        location.options = &options;
-    std::vector<unsigned char> image(BL5_saveSize(session.handle(), &location));
-    location.kind = BL5_LOCATION_MEMORY;
-    location.size = image.size();
-    location.data = image.data();
-    if (image.empty() || session.save(location) != BL5_OK)
-        throw BrindleError(session.handle());
-    return image;
+    return saveToMemory(session.handle(), isProtectedCopyData(session.handle()) ? &options : nullptr);
 }
 
 bool openCopyData(Session& session, const void* image, std::size_t size)

@@ -3,6 +3,9 @@
 #include "brindle5/brindle5.h"
 #include "ulvo_exception.h"
 
+#include <cstdint>
+#include <vector>
+
 class BrindleError : public ulvo::Exception
 {
 public:
@@ -14,3 +17,10 @@ public:
 private:
     int m_code;
 };
+
+namespace Brindle5
+{
+// The whole document as the library saves it into memory, with the options when given; throws
+// BrindleError when the library refuses.
+std::vector<std::uint8_t> saveToMemory(BL5_Session session, const BL5_Options* options = nullptr);
+} // namespace Brindle5

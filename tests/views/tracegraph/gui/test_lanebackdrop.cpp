@@ -157,4 +157,40 @@ TEST(LaneBackdropTest, APassAfterPaintingAheadFindsItsBackgroundInPlace)
     EXPECT_EQ(kept.lastSource(), Source::GridPlaced);
 }
 
+// Strips kept aside between passes leave the image alone, and the passes after them, with the same
+// columns or others, have the pixels of their steps drawn.
+TEST(LaneBackdropTest, GridStripsKeptAsideServeTheNextPasses)
+{
+    const BackdropCase pass{"same columns", {60, 80, 120}, {100, 200}, 0, Source::GridPlaced};
+    const BackdropCase other{"other columns", {40, 41, 77, 230, 319}, {42, 200, 250}, 0, Source::GridPlaced};
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    ryn::LaneBackdrop drawn;
+    drawn.setKeeping(false);
+    ryn::LaneBackdrop kept;
+    wxBitmap image(kSceneWidth, kSceneHeight, 24);
+    recordScene(kept, pass, font);
+    paintScene(kept, *wxRED, &image);
+    EXPECT_FALSE(kept.wantsGridStrips());
+    recordScene(kept, pass, font);
+    const wxImage shown = paintScene(kept, *wxRED, &image);
+    ASSERT_TRUE(kept.wantsGridStrips());
+    {
+        wxBitmap scratch(kSceneWidth, kSceneHeight, 24);
+        wxMemoryDC dc(scratch);
+        dc.SetBackground(*wxBLUE_BRUSH);
+        dc.Clear();
+        kept.keepGridStrips(dc);
+    }
+    EXPECT_FALSE(kept.wantsGridStrips());
+    EXPECT_EQ(differingPixels(image.ConvertToImage(), shown), 0);
+    for (const BackdropCase& c : {pass, other})
+    {
+        recordScene(kept, c, font);
+        recordScene(drawn, c, font);
+        EXPECT_EQ(differingPixels(paintScene(kept, *wxRED, &image), paintScene(drawn, *wxGREEN)), 0)
+            << c.name;
+        EXPECT_EQ(kept.lastSource(), c.expected) << c.name;
+    }
+}
+
 } // namespace

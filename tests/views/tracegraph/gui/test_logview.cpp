@@ -832,6 +832,45 @@ TEST_F(LogViewTest, TheSelectionBandBlendsEveryPixelOfItsColumns)
 
 // Frames whose background came from kept pixels, after zooms, pans and a lane's own zoom, are
 // those of drawing every step of it.
+// Two complete frames alike leave the grid strips to be kept once the waiting events are done;
+// the zoom after that places its grid from them, with the pixels of its steps drawn in full.
+TEST_F(LogViewTest, GridStripsKeptAfterACompleteFrameServeTheNextZoom)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"}), laneOf({L"Engine Speed"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    // Other value axes: a background with its grid drawn in, no strips kept.
+    view->lane(0)->setMultiAxis(!view->lane(0)->multiAxis());
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    ryn::LaneBackdrop& backdrop = panel->backdrop();
+    const wxSize size = panel->GetClientSize();
+    const auto frame = [&]
+    {
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            panel->canvas().invalidate();
+            panel->canvas().paint(dc, false);
+        }
+        return bitmap.ConvertToImage();
+    };
+    frame();
+    frame();
+    ASSERT_TRUE(backdrop.wantsGridStrips()) << static_cast<int>(backdrop.lastSource());
+    ASSERT_TRUE(context.pumpUntil([&] { return !backdrop.wantsGridStrips(); }));
+
+    view->zoomAbout(0.5, view->cursor());
+    ASSERT_TRUE(awaitPlots());
+    const wxImage kept = frame();
+    backdrop.setKeeping(false);
+    const wxImage drawn = frame();
+    backdrop.setKeeping(true);
+    ASSERT_EQ(kept.GetSize(), drawn.GetSize());
+    EXPECT_EQ(0, std::memcmp(kept.GetData(), drawn.GetData(), 3 * kept.GetWidth() * kept.GetHeight()));
+}
+
 TEST_F(LogViewTest, FramesWithAKeptBackgroundEqualFramesDrawnInFull)
 {
     openView(carLog(90.0));

@@ -1,0 +1,82 @@
+// Preparing a setup for its logger.
+#include "setup_issuelist.h"
+#include "setup_item.h"
+#include "setup_schema.h"
+#include "setup_setupfile.h"
+#include "setup_undoscope.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_stringarg.h"
+
+#include <atomic>
+#include <set>
+#include <string>
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+constexpr std::uint16_t kPrepareVidClassName = 2026;
+
+std::atomic<bool>& adjustingFlag()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+void collectUnknownClasses(const Item& item, const Schema& schema, std::set<std::string>& unknown)
+{
+    std::string name;
+    if (Brindle5::Item::getUtf8(item.handle(), kPrepareVidClassName, name) && !name.empty() &&
+        !schema.findClass(name))
+        unknown.insert(name);
+    for (const std::uint16_t type : item.childTypes())
+        for (int i = 0; i < item.childCount(type); ++i)
+            collectUnknownClasses(item.child(type, i), schema, unknown);
+}
+
+} // namespace
+
+void SetupFile::setAdjusting(bool adjusting)
+{
+    adjustingFlag() = adjusting;
+}
+
+bool SetupFile::isAdjusting()
+{
+    return adjustingFlag();
+}
+
+bool SetupFile::prepareForLogger(IssueList& issues)
+{
+    SetupUndoScope scope(this);
+    bool ownMacro = false;
+    if (undoHandler() && !isExecutingUndo() && (!isUndoMacroOpen() || isAdjusting()))
+    {
+        setAdjusting(false);
+        ownMacro = beginUndoMacro(ulvo::translate("Prepare for Logger"));
+    }
+    else if (scope.canOpen())
+        scope.open();
+    const Logger logger(m_loggerItem);
+    if (logger)
+        logger.clearDatastores();
+    // Only a schema at hand is asked: building one here could mean a download.
+    if (m_schema && logger)
+    {
+        std::set<std::string> unknown;
+        collectUnknownClasses(logger, *m_schema, unknown);
+        for (const std::string& name : unknown)
+            issues.add(
+                Issue(ulvo::translate("Class '%0' not found in schema").arg(ulvo::fromUtf8(name.c_str())),
+                      Item(), ulvo::logging::Level::Warning));
+    }
+    scope.close();
+    if (ownMacro)
+        endUndoMacro();
+    return issues.errorCount() == 0;
+}
+
+} // namespace ryn::kps

@@ -1,0 +1,46 @@
+#include "px10_channel.h"
+
+namespace ryn
+{
+
+namespace
+{
+
+bool hasPrefixNoCase(const ulvo::String& text, const wchar_t* prefix)
+{
+    return ulvo::String(text.mid(0, 4)).CmpNoCase(prefix) == 0;
+}
+
+} // namespace
+
+Px10ChannelName splitChannelName(const ulvo::String& fullName)
+{
+    Px10ChannelName split;
+    const std::size_t open = fullName.find(L'(');
+    if (open == ulvo::String::npos)
+    {
+        split.shortName = fullName;
+    }
+    else
+    {
+        split.shortName = open == 0 ? fullName : ulvo::trimmed(fullName.mid(0, open - 1));
+        const std::size_t close = fullName.find(L')', open + 1);
+        if (close != ulvo::String::npos)
+            split.sourceLabel = ulvo::trimmed(fullName.mid(open + 1, close - open - 1));
+    }
+    if (split.shortName.empty())
+        split.shortName = fullName;
+    split.baseName = split.shortName;
+    if (split.shortName.length() >= 5)
+    {
+        if (hasPrefixNoCase(split.shortName, L"min "))
+            split.kind = 1;
+        else if (hasPrefixNoCase(split.shortName, L"max "))
+            split.kind = 2;
+        if (split.kind != 0)
+            split.baseName = split.shortName.mid(4);
+    }
+    return split;
+}
+
+} // namespace ryn

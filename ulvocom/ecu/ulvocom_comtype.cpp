@@ -1,0 +1,750 @@
+#include "ulvocom_comtype.h"
+
+#include "ulvocom_enumeration.h"
+#include "ulvocom_icalibration.h"
+#include "ulvocom_ort.h"
+#include "ulvocom_userscalar.h"
+
+#include "ulvo_exception.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace ulvocom
+{
+
+namespace
+{
+
+constexpr int kMaxSingleSteps = 65535;
+
+// The visit order of the scans: the first axis outermost; only the first cell when an axis is
+// empty.
+template<class F>
+void forEachCell(const ComType& item, Dimensions& cell, std::uint32_t axisCount, ICalibration* calibration,
+                 F&& visit)
+{
+    axisCount = std::min(axisCount, Dimensions::kCapacity);
+    Dimensions lengths;
+    lengths.resize(axisCount);
+    bool anyEmpty = false;
+    for (std::uint32_t i = 0; i < axisCount; ++i)
+    {
+        const MetaObject* axis = item.axis(i, calibration);
+        lengths[i] = axis ? axis->cellCount(calibration) : 0;
+        anyEmpty = anyEmpty || lengths[i] == 0;
+    }
+    cell.resize(axisCount);
+    for (std::uint32_t i = 0; i < axisCount; ++i)
+        cell[i] = 0;
+    visit(true);
+    if (anyEmpty)
+        return;
+    for (;;)
+    {
+        std::uint32_t k = axisCount;
+        while (k-- > 0)
+        {
+            if (++cell[k] < lengths[k])
+                break;
+            cell[k] = 0;
+        }
+        if (k == static_cast<std::uint32_t>(-1))
+            return;
+        visit(false);
+    }
+}
+
+} // namespace
+
+ComType::ComType(const ComType& other)
+    : EcuObject(other), ComTypeSpecialCopyData(other), m_units(other.m_units), m_gain(other.m_gain),
+      m_offset(other.m_offset), m_denominator(other.m_denominator), m_gainAsDouble(other.m_gainAsDouble),
+      m_offsetAsDouble(other.m_offsetAsDouble), m_integerCoefficients(other.m_integerCoefficients),
+      m_bitMaskFlag(other.m_bitMaskFlag), m_isRealFlag(other.m_isRealFlag), m_radixMode(other.m_radixMode),
+      m_table(other.m_table), m_storedMaximum(other.m_storedMaximum), m_storedMinimum(other.m_storedMinimum),
+      m_hasUserScalar(other.m_hasUserScalar), m_userScalarIndex(other.m_userScalarIndex),
+      m_enumerationIndex(other.m_enumerationIndex), m_isReciprocal(other.m_isReciprocal),
+      m_isComCodeValue(other.m_isComCodeValue), m_hasPicture(other.m_hasPicture),
+      m_formatText(other.m_formatText), m_hasFunctionTable(other.m_hasFunctionTable),
+      m_minimumCache(other.m_minimumCache), m_maximumCache(other.m_maximumCache),
+      m_viewKeyMinimum(other.m_viewKeyMinimum), m_viewKeyMaximum(other.m_viewKeyMaximum),
+      m_viewMinimum(other.m_viewMinimum), m_viewMaximum(other.m_viewMaximum), m_inputMask(other.m_inputMask),
+      m_routineStamp(other.m_routineStamp)
+{
+}
+
+void ComType::accept(ulvo::Visitor& visitor)
+{
+    if (!ulvo::visitAs<ComType>(visitor, *this))
+        EcuObject::accept(visitor);
+}
+
+// Conversions
+
+ICalibration* ComType::keptContext(ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    return context && owner() && context == owner()->currentCalibration() ? context : nullptr;
+}
+
+Var ComType::rawToReal(const Var& raw, const Dimensions& cell, ICalibration* calibration) const
+{
+    if (raw.type() == 0)
+        return {};
+    ICalibration* context = resolve(calibration);
+    Var value = raw;
+    const std::uint32_t type = valueType(context);
+    if (type != 0 && value.type() != type)
+        value.convertTo(type);
+    if (keptContext(context))
+        return keptRawToReal()(*this, value, cell, context);
+    const bool masked = maskedInput(context);
+    prepareMasks();
+    return convertRawToReal(*this, value, cell, context, scaleKind(context), masked,
+                            activeUserScalar(context) != nullptr, !keepsFraction(context));
+}
+
+Var ComType::realToRaw(const Var& real, const Dimensions& cell, ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    if (keptContext(context))
+        return keptRealToRaw()(*this, real, cell, context);
+    prepareMasks();
+    return convertRealToRaw(*this, real, cell, context, scaleKind(context),
+                            activeUserScalar(context) != nullptr, valueClass(context));
+}
+
+void ComType::rawToReal(const Var* raws, Var* reals, std::size_t count, const Dimensions& cell,
+                        ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    if (keptContext(context))
+    {
+        keptRawToRealBlock()(*this, raws, reals, count, cell, context);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        reals[i] = rawToReal(raws[i], cell, context);
+}
+
+ComType::RawToRealFn ComType::keptRawToReal() const
+{
+    ICalibration* context = owner() ? owner()->currentCalibration() : nullptr;
+    const std::uint32_t count = owner() ? owner()->changeCount() : 0;
+    if (count != m_routineStamp)
+    {
+        dropRoutines();
+        m_routineStamp = count;
+    }
+    if (!m_rawToReal)
+    {
+        m_rawToReal = chooseRawToReal(context, maskedInput(context));
+        m_rawToRealBlock =
+            rawToRealBlockRoutine(scaleKind(context), maskedInput(context),
+                                  activeUserScalar(context) != nullptr, !keepsFraction(context));
+        m_realToRaw = chooseRealToRaw(context, activeUserScalar(context) != nullptr);
+    }
+    return m_rawToReal;
+}
+
+ComType::RealToRawFn ComType::keptRealToRaw() const
+{
+    keptRawToReal();
+    return m_realToRaw;
+}
+
+ComType::RawToRealFn ComType::chooseRawToReal(ICalibration* calibration, bool maskInput) const
+{
+    prepareMasks();
+    return rawToRealRoutine(scaleKind(calibration), maskInput, activeUserScalar(calibration) != nullptr,
+                            !keepsFraction(calibration));
+}
+
+ComType::RealToRawFn ComType::chooseRealToRaw(ICalibration* calibration, bool withUserScalar) const
+{
+    prepareMasks();
+    return realToRawRoutine(scaleKind(calibration), withUserScalar, valueClass(calibration));
+}
+
+void ComType::prepareMasks() const
+{
+    m_inputMask = byteWidthMask(rawSize());
+    m_valueMask = valueFieldMask();
+    m_signMask = signBitMask();
+}
+
+bool ComType::maskedInput(ICalibration* calibration) const
+{
+    return m_enumerationIndex >= 0 && !isSigned(calibration);
+}
+
+ValueClass ComType::valueClass(ICalibration* calibration) const
+{
+    const std::uint32_t type = valueType(calibration);
+    return Var::isFloating(type)   ? ValueClass::Real
+           : isSigned(calibration) ? ValueClass::Signed
+                                   : ValueClass::Unsigned;
+}
+
+ScaleKind ComType::scaleKind(ICalibration* calibration) const
+{
+    if (usesAxisSourceScaling(calibration))
+        return ScaleKind::AxisSource;
+    if (m_table)
+        return ScaleKind::Lookup;
+    const bool realCoefficients = m_gain.isFloating() && m_offset.isFloating();
+    if (m_isReciprocal)
+        return realCoefficients ? ScaleKind::ReciprocalReal : ScaleKind::Reciprocal;
+    if (m_gain.toDouble() == 1.0 && m_offset.payload() == 0)
+        return m_denominator.payload() != 0 ? ScaleKind::DivideOnly : ScaleKind::Identity;
+    if (m_denominator.payload() != 0)
+        return ScaleKind::LinearDivide;
+    return realCoefficients ? ScaleKind::LinearReal : ScaleKind::Linear;
+}
+
+bool ComType::keepsFraction(ICalibration* calibration) const
+{
+    return isReal(calibration);
+}
+
+bool ComType::isReal(ICalibration* calibration) const
+{
+    if (m_enumerationIndex >= 0 || isBoolean(calibration))
+        return false;
+    if (const UserScalar* scalar = activeUserScalar(calibration))
+        return scalar->isReal(calibration);
+    return m_isRealFlag;
+}
+
+UserScalar* ComType::userScalar(ICalibration*) const
+{
+    if (UserScalar* cached = m_userScalarCache.get())
+        return cached;
+    UserScalar* found = m_userScalarOverride.get();
+    if (!found && m_hasUserScalar && owner())
+        if (OrtItem* item = owner()->itemAt(ItemKind::kUserScalar, m_userScalarIndex))
+            found = item->asUserScalar();
+    m_userScalarCache = found;
+    return found;
+}
+
+const UserScalar* ComType::activeUserScalar(ICalibration* calibration) const
+{
+    const UserScalar* scalar = userScalar(calibration);
+    return scalar && scalar->isEnabled() ? scalar : nullptr;
+}
+
+Var ComType::gain() const
+{
+    if (m_denominator.payload() == 0)
+        return m_gain;
+    return Var::fromDouble(m_gain.toDouble() / m_denominator.toDouble());
+}
+
+RationalFunction ComType::userScaling(ICalibration* calibration) const
+{
+    const UserScalar* scalar = activeUserScalar(calibration);
+    return scalar ? scalar->userScaling(calibration) : RationalFunction();
+}
+
+RationalFunction ComType::scaling(ICalibration*) const
+{
+    if (m_isReciprocal)
+        return RationalFunction::fromCoefficients(Var::fromDouble(0.0), gain(), Var::fromDouble(1.0),
+                                                  m_offset);
+    return RationalFunction::fromCoefficients(gain(), m_offset, Var::fromDouble(0.0), Var::fromDouble(1.0));
+}
+
+// Limits
+
+bool ComType::isIncreasing(ICalibration* calibration) const
+{
+    bool increasing = (m_gain.toDouble() >= 0) != (m_denominator.toDouble() < 0);
+    if (const UserScalar* scalar = activeUserScalar(calibration))
+        if (!scalar->isIncreasing(calibration))
+            increasing = !increasing;
+    return increasing;
+}
+
+Var ComType::reciprocalLimit(bool wantMaximum, ICalibration* calibration) const
+{
+    const Var low = rawMinimum(calibration);
+    const Var high = rawMaximum(calibration);
+    const std::uint32_t type = valueType(calibration);
+    auto inRange = [&](double raw) { return raw >= low.toDouble() && raw <= high.toDouble(); };
+    auto realAt = [&](double raw)
+    {
+        Var value = Var::fromDouble(raw);
+        value.convertTo(type);
+        return rawToReal(value, {}, calibration);
+    };
+    // The first whole raw past the pole, on the side the gain points to.
+    const double offset = m_offset.toDouble();
+    const double whole = std::floor(offset);
+    double nearPole = whole == offset ? 1 - whole : -whole;
+    if (!inRange(nearPole))
+        nearPole = 1;
+    const bool positive = m_gain.toDouble() >= 0;
+    if (wantMaximum == positive)
+        return realAt(nearPole);
+    // The other side: the raw just before the pole, or the ends of the raw range.
+    Var best;
+    auto consider = [&](const Var& real)
+    {
+        if (real.type() != 0 && (best.type() == 0 || (wantMaximum ? real > best : real < best)))
+            best = real;
+    };
+    const double beforePole = whole == offset ? -offset - 1 : nearPole - 1;
+    if (inRange(beforePole))
+        consider(realAt(beforePole));
+    consider(rawToReal(low, {}, calibration));
+    consider(rawToReal(high, {}, calibration));
+    return best;
+}
+
+Var ComType::naturalMinimum(const Dimensions& cell, ICalibration* calibration) const
+{
+    const std::uint32_t type = valueType(calibration);
+    if (m_enumerationIndex >= 0)
+    {
+        const Enumeration* names = enumeration(calibration);
+        if (!names)
+            throw ulvo::InternalException(L"invalid enumeration pointer");
+        return names->entries().empty() ? Var()
+                                        : rawToReal(names->entries().front().value, cell, calibration);
+    }
+    if (m_table)
+    {
+        const UserScalar* scalar = activeUserScalar(calibration);
+        return scalar ? scalar->realFromRaw(m_table->lowestReal(), calibration) : m_table->lowestReal();
+    }
+    if (bitMask() != 0)
+        return isSigned(calibration) ? rawToReal(rawMinimum(calibration), cell, calibration)
+                                     : rawToReal(Var(0, type), cell, calibration);
+    if (m_isReciprocal)
+        return reciprocalLimit(false, calibration);
+    if (Var::isFloating(type))
+        return rawSize() == 8 ? Var::fromDouble(-1e10) : Var::fromFloat(-1e10f);
+    return rawToReal(isIncreasing(calibration) ? Var::minOf(type) : Var::maxOf(type), cell, calibration);
+}
+
+Var ComType::naturalMaximum(const Dimensions& cell, ICalibration* calibration) const
+{
+    const std::uint32_t type = valueType(calibration);
+    if (m_enumerationIndex >= 0)
+    {
+        const Enumeration* names = enumeration(calibration);
+        if (!names)
+            throw ulvo::InternalException(L"invalid enumeration pointer");
+        return names->entries().empty() ? Var() : rawToReal(names->entries().back().value, cell, calibration);
+    }
+    if (m_table)
+    {
+        const UserScalar* scalar = activeUserScalar(calibration);
+        return scalar ? scalar->realFromRaw(m_table->highestReal(), calibration) : m_table->highestReal();
+    }
+    if (bitMask() != 0)
+        return isSigned(calibration) ? rawToReal(rawMaximum(calibration), cell, calibration)
+                                     : rawToReal(Var(effectiveMask(), type), cell, calibration);
+    if (m_isReciprocal)
+        return reciprocalLimit(true, calibration);
+    if (Var::isFloating(type))
+        return rawSize() == 8 ? Var::fromDouble(1e10) : Var::fromFloat(1e10f);
+    return rawToReal(isIncreasing(calibration) ? Var::maxOf(type) : Var::minOf(type), cell, calibration);
+}
+
+bool ComType::scalingValid(ICalibration* calibration) const
+{
+    return activeUserScalar(calibration) == nullptr;
+}
+
+bool ComType::hasFixedLimits(ICalibration* calibration) const
+{
+    const UserScalar* scalar = activeUserScalar(calibration);
+    return scalar ? scalar->hasFixedLimits(calibration) : true;
+}
+
+Var ComType::maximum(ICalibration* calibration) const
+{
+    if (m_maximumCache.type() != 0)
+        return m_maximumCache;
+    const std::uint32_t axes = dimensionCount(calibration);
+    Dimensions cell;
+    m_maximumCache = axes > 0 && !hasFixedLimits(calibration) ? maxRealOverCells(cell, axes, calibration)
+                                                              : naturalMaximum({}, calibration);
+    return m_maximumCache;
+}
+
+Var ComType::minimum(ICalibration* calibration) const
+{
+    if (m_minimumCache.type() != 0)
+        return m_minimumCache;
+    const std::uint32_t axes = dimensionCount(calibration);
+    Dimensions cell;
+    m_minimumCache = axes > 0 && !hasFixedLimits(calibration) ? minRealOverCells(cell, axes, calibration)
+                                                              : naturalMinimum({}, calibration);
+    return m_minimumCache;
+}
+
+void ComType::range(Var* minimum, Var* maximum, const Dimensions& cell, bool useCache,
+                    ICalibration* calibration) const
+{
+    Var low;
+    Var high;
+    if (!cell.empty())
+    {
+        low = naturalMinimum(cell, calibration);
+        high = naturalMaximum(cell, calibration);
+    }
+    else if (useCache)
+    {
+        low = m_storedMinimum;
+        high = m_storedMaximum;
+    }
+    else
+    {
+        low = this->minimum(calibration);
+        high = this->maximum(calibration);
+        const_cast<ComType*>(this)->m_storedMinimum = low;
+        const_cast<ComType*>(this)->m_storedMaximum = high;
+    }
+    if (minimum)
+        *minimum = low;
+    if (maximum)
+        *maximum = high;
+}
+
+void ComType::setMaximum(const Var& value)
+{
+    dropRoutines();
+    if (value > maximum())
+        m_storedMaximum = maximum();
+    else if (value < minimum())
+        return;
+    else
+    {
+        m_storedMaximum = value;
+        if (m_storedMinimum > value)
+            m_storedMinimum = value;
+    }
+}
+
+void ComType::setMinimum(const Var& value)
+{
+    dropRoutines();
+    if (value < minimum())
+        m_storedMinimum = minimum();
+    else if (value > maximum())
+        return;
+    else
+    {
+        m_storedMinimum = value;
+        if (m_storedMaximum < value)
+            m_storedMaximum = value;
+    }
+}
+
+void ComType::realRangeOverCells(const Var& rawLow, const Var& rawHigh, Dimensions& cell,
+                                 std::uint32_t axisCount, ICalibration* calibration, Var& low,
+                                 Var& high) const
+{
+    forEachCell(*this, cell, axisCount, calibration,
+                [&](bool first)
+                {
+                    const Var a = rawToReal(rawLow, cell, calibration);
+                    const Var b = rawToReal(rawHigh, cell, calibration);
+                    if (first)
+                    {
+                        low = a > b ? b : a;
+                        high = a > b ? a : b;
+                        return;
+                    }
+                    // Ties keep the later cell's value.
+                    high = high > a ? high : a;
+                    high = high > b ? high : b;
+                    low = low < a ? low : a;
+                    low = low < b ? low : b;
+                });
+}
+
+Var ComType::maxRealOverCells(Dimensions& cell, std::uint32_t axisCount, ICalibration* calibration) const
+{
+    Var result;
+    forEachCell(*this, cell, axisCount, calibration,
+                [&](bool first)
+                {
+                    const Var value = naturalMaximum(cell, calibration);
+                    if (first || !(result > value))
+                        result = value;
+                });
+    return result;
+}
+
+Var ComType::minRealOverCells(Dimensions& cell, std::uint32_t axisCount, ICalibration* calibration) const
+{
+    Var result;
+    forEachCell(*this, cell, axisCount, calibration,
+                [&](bool first)
+                {
+                    const Var value = naturalMinimum(cell, calibration);
+                    if (first || !(result < value))
+                        result = value;
+                });
+    return result;
+}
+
+// Steps
+
+Var ComType::step(const Var& real, int steps, const Dimensions& cell, ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    if (m_enumerationIndex >= 0)
+    {
+        const Enumeration* names = enumeration(context);
+        if (!names)
+            throw ulvo::InternalException(L"invalid enumeration pointer");
+        if (names->entries().empty())
+            return real;
+        const std::int32_t last = static_cast<std::int32_t>(names->entries().size()) - 1;
+        const std::int32_t at =
+            std::max(0, names->indexOfValue(enumerationAdapted(toRaw(real, cell, context), context)));
+        const std::int32_t next = std::clamp(at + steps, 0, last);
+        return rawToReal(names->valueAt(next), cell, context);
+    }
+    const Var raw = realToRaw(real, cell, context);
+    if (isBoolean(context))
+    {
+        const std::uint64_t on = bitMask() != 0 ? bitMask() : 1;
+        return rawToReal(Var(raw.payload() == 0 ? on : 0, valueType(context)), cell, context);
+    }
+    if (steps == 0)
+        return real;
+    if (isReal(context) || bitMask() != 0)
+        return rawToReal(stepRaw(raw, steps, cell, context), cell, context);
+    const Var rawLow = rawMinimum(context);
+    const Var rawHigh = rawMaximum(context);
+    const int unit = steps < 0 ? -1 : 1;
+    Var current = raw;
+    Var last = rawToReal(raw, cell, context);
+    int total = 0;
+    for (int remaining = std::abs(steps); remaining > 0; --remaining)
+    {
+        Var next = last;
+        while (next == last)
+        {
+            if (++total > kMaxSingleSteps)
+                return real;
+            current = EcuObject::stepRaw(current, unit, cell, context);
+            if (current <= rawLow || current >= rawHigh)
+            {
+                Var low;
+                Var high;
+                range(&low, &high, {}, false, context);
+                return current <= rawLow ? low : high;
+            }
+            next = rawToReal(current, cell, context);
+        }
+        last = next;
+    }
+    return last;
+}
+
+Var ComType::resolution(const Var& raw, const Dimensions& cell, ICalibration* calibration) const
+{
+    const double r0 = rawToReal(raw, cell, calibration).toDouble();
+    const double below = rawToReal(stepRaw(raw, -1, cell, calibration), cell, calibration).toDouble();
+    const double above = rawToReal(stepRaw(raw, 1, cell, calibration), cell, calibration).toDouble();
+    if (r0 != below && r0 != above)
+        return Var::fromDouble(std::min(r0 - below, above - r0));
+    return Var::fromDouble(r0 == below ? above - r0 : r0 - below);
+}
+
+// Dependencies and links
+
+OrtItem* ComType::getDependency(int index, ICalibration* calibration) const
+{
+    switch (index)
+    {
+    case 0:
+        return OrtItem::getDependency(0, calibration);
+    case 1:
+        return userScalar(calibration);
+    case 2:
+        return enumeration(calibration);
+    default:
+        if (index < 0)
+            return nullptr;
+        throw std::out_of_range("ComType::getDependency");
+    }
+}
+
+void ComType::setUserScalarOverride(UserScalar* scalar)
+{
+    m_userScalarOverride = scalar;
+    m_userScalarCache = scalar;
+    invalidateCaches();
+}
+
+ulvo::units::UnitID ComType::displayUnits(ICalibration* calibration) const
+{
+    const UserScalar* scalar = activeUserScalar(calibration);
+    return scalar ? scalar->displayUnits(calibration) : m_units;
+}
+
+ulvo::String ComType::formatText(ICalibration* calibration) const
+{
+    const UserScalar* scalar = activeUserScalar(calibration);
+    if (scalar && !scalar->formatText(calibration).empty())
+        return scalar->formatText(calibration);
+    return m_formatText;
+}
+
+void ComType::invalidateCaches() const
+{
+    m_minimumCache = {};
+    m_maximumCache = {};
+    m_viewKeyMinimum = {};
+    m_viewKeyMaximum = {};
+    m_viewMinimum = {};
+    m_viewMaximum = {};
+    dropRoutines();
+}
+
+std::int32_t ComType::renumberUserScalar(std::int32_t from, std::int32_t to)
+{
+    const std::int32_t previous = m_userScalarIndex;
+    if (m_userScalarIndex == from)
+        m_userScalarIndex = static_cast<std::int16_t>(to);
+    m_userScalarCache = nullptr;
+    return previous;
+}
+
+std::int32_t ComType::renumberEnumeration(std::int32_t from, std::int32_t to)
+{
+    const std::int32_t previous = m_enumerationIndex;
+    if (m_enumerationIndex == from)
+        m_enumerationIndex = static_cast<std::int16_t>(to);
+    return previous;
+}
+
+// Setters
+
+void ComType::scalingChanged()
+{
+    m_integerCoefficients = !m_gain.isFloating() && !m_gain.isComCode() && !m_offset.isFloating() &&
+                            m_gain.type() != 0 && m_offset.type() != 0;
+    invalidateCaches();
+    if (Ort* ort = owner())
+        ort->bumpChangeCount();
+}
+
+void ComType::setUnits(const ulvo::units::UnitID& units)
+{
+    m_units = units;
+    scalingChanged();
+}
+
+void ComType::setMultiplier(const Var& multiplier)
+{
+    m_gain = multiplier;
+    m_gainAsDouble = multiplier.toDouble();
+    scalingChanged();
+}
+
+void ComType::setOffset(const Var& offset)
+{
+    m_offset = offset;
+    m_offsetAsDouble = offset.toDouble();
+    scalingChanged();
+}
+
+void ComType::setDivisor(const Var& divisor)
+{
+    m_denominator = divisor;
+    scalingChanged();
+}
+
+void ComType::setReciprocal(bool reciprocal)
+{
+    m_isReciprocal = reciprocal;
+    scalingChanged();
+}
+
+void ComType::setRealFlag(bool isReal)
+{
+    m_isRealFlag = isReal;
+    scalingChanged();
+}
+
+void ComType::setRadixMode(std::int16_t mode)
+{
+    m_radixMode = mode >= 0 && mode <= 3 ? mode : 0;
+    scalingChanged();
+}
+
+void ComType::setComCodeValue(bool isComCode)
+{
+    m_isComCodeValue = isComCode;
+    scalingChanged();
+}
+
+void ComType::setBitMaskFlag(bool isBitField)
+{
+    m_bitMaskFlag = isBitField;
+    scalingChanged();
+}
+
+void ComType::setFunctionTable(FunctionTable* table)
+{
+    m_table = table;
+    m_hasFunctionTable = table != nullptr;
+    scalingChanged();
+}
+
+void ComType::setUserScalarIndex(std::int32_t index)
+{
+    m_userScalarIndex = static_cast<std::int16_t>(index < 0 ? -1 : index);
+    m_hasUserScalar = index >= 0;
+    m_userScalarCache = nullptr;
+    scalingChanged();
+}
+
+void ComType::setEnumerationIndex(std::int32_t index)
+{
+    if (index >= 0)
+    {
+        m_enumerationIndex = static_cast<std::int16_t>(index);
+        m_userScalarIndex = -1;
+        m_hasUserScalar = false;
+        m_userScalarCache = nullptr;
+    }
+    else
+        m_enumerationIndex = -1;
+    scalingChanged();
+}
+
+void ComType::setFormatText(const ulvo::String& text)
+{
+    m_formatText = text;
+    m_hasPicture = !text.empty();
+    m_picture.setFormatFromText(text);
+    scalingChanged();
+}
+
+void ComType::afterLoad()
+{
+    if (m_radixMode < 0 || m_radixMode > 3)
+        m_radixMode = 0;
+    setUserScalarIndex(m_userScalarIndex);
+    if (m_enumerationIndex >= 0)
+        setEnumerationIndex(m_enumerationIndex);
+    setMaximum(maximum());
+    setMinimum(minimum());
+    m_hasPicture = !m_formatText.empty();
+    m_picture.setFormatFromText(m_formatText);
+    invalidateCaches();
+}
+
+} // namespace ulvocom

@@ -1,0 +1,261 @@
+// The texts of a value item's values, and values read from text.
+#include "ulvocom_comtype.h"
+
+#include "ulvocom_enumeration.h"
+#include "ulvocom_ort.h"
+#include "ulvocom_userscalar.h"
+
+#include "ulvo_exception.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cwctype>
+
+namespace ulvocom
+{
+
+namespace
+{
+
+bool hasRadixPrefix(const ulvo::String& text)
+{
+    if (text.size() < 2 || text[0] != L'0')
+        return false;
+    const wchar_t c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(static_cast<wchar_t>(text[1]))));
+    return c == L'x' || c == L'b';
+}
+
+} // namespace
+
+int ComType::autoDecimals(double step)
+{
+    const double magnitude = std::fabs(step);
+    if (!(magnitude < 10))
+        return 0;
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.8f", magnitude);
+    const char* point = digits;
+    while (*point && *point != '.' && *point != ',')
+        ++point;
+    if (!*point)
+        return 0;
+    int length = static_cast<int>(std::char_traits<char>::length(point + 1));
+    while (length > 0 && point[length] == '0')
+        --length;
+    int firstNonZero = 0;
+    while (firstNonZero < length && point[1 + firstNonZero] == '0')
+        ++firstNonZero;
+    int places = std::min(length, firstNonZero + 2);
+    if (magnitude >= 1)
+        places = std::min(places, 1);
+    return places;
+}
+
+Var ComType::enumerationAdapted(const Var& raw, ICalibration* calibration) const
+{
+    if (isSigned(calibration))
+        return raw;
+    return Var(raw.payload() & byteWidthMask(rawSize()), raw.type());
+}
+
+void ComType::integerText(ulvo::String& out, const Var& real) const
+{
+    Var whole = roundHalfAway(real);
+    whole.convertTo(Var::isSigned(whole.type()) || whole.isFloating() ? Var::kI64 : Var::kU64);
+    whole.toString(out, 10);
+}
+
+void ComType::toText(ulvo::String& out, const Var& raw, const Dimensions& cell, int precision,
+                     ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    out.clear();
+    if (m_enumerationIndex >= 0)
+    {
+        const Enumeration* names = enumeration(context);
+        if (!names)
+            throw ulvo::InternalException(L"Invalid enumeration pointer");
+        names->toText(out, enumerationAdapted(raw, context), {}, precision, context);
+        return;
+    }
+    if (m_isComCodeValue)
+    {
+        if (raw.payload() == 0)
+            out = L"Not Set";
+        else
+            Var(raw.payload() & byteWidthMask(rawSize()), rawSize()).toString(out, 16);
+        return;
+    }
+    const Var real = rawToReal(raw, cell, context);
+    if (real.type() == 0)
+    {
+        out = L"Error";
+        return;
+    }
+    if (activeUserScalar(context))
+    {
+        realToText(out, real, cell, precision, context);
+        return;
+    }
+    if (NumberFormat* format = picture())
+        out = format->format(real);
+    else if (isReal(context))
+        formatReal(out, real, precision, context);
+    else if (isBoolean(context))
+    {
+        const bool negative = m_gain.toDouble() < 0;
+        out = (raw.payload() == 0) != negative ? L"OFF" : L"ON";
+    }
+    else if (m_radixMode == 0)
+        integerText(out, real);
+    else if (m_radixMode == 1 || m_radixMode == 2)
+    {
+        Var whole = roundHalfAway(real);
+        whole.convertTo(rawSize());
+        whole.toString(out, m_radixMode == 1 ? 16 : 2);
+    }
+    else
+        out = L"Error";
+}
+
+void ComType::realToText(ulvo::String& out, const Var& real, const Dimensions& cell, int precision,
+                         ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    out.clear();
+    if (m_enumerationIndex < 0 && !m_isComCodeValue && real.type() != 0)
+    {
+        if (const UserScalar* scalar = activeUserScalar(context))
+        {
+            const ulvo::String own = scalar->formatText(context);
+            if (!own.empty())
+            {
+                NumberFormat format;
+                format.parse(own);
+                out = format.format(real);
+            }
+            else if (NumberFormat* format = picture())
+                out = format->format(real);
+            else if (scalar->isReal(context))
+                formatReal(out, real, precision, context);
+            else
+                integerText(out, real);
+            return;
+        }
+        if (NumberFormat* format = picture())
+        {
+            out = format->format(real);
+            return;
+        }
+        if (isReal(context))
+        {
+            formatReal(out, real, precision, context);
+            return;
+        }
+    }
+    toText(out, realToRaw(real, cell, context), cell, precision, context);
+}
+
+void ComType::formatRaw(ulvo::String& out, const Var& raw, int precision, ICalibration* calibration) const
+{
+    formatReal(out, rawToReal(raw, {}, calibration), precision, calibration);
+}
+
+void ComType::formatReal(ulvo::String& out, const Var& real, int precision, ICalibration* calibration) const
+{
+    out.clear();
+    if (precision == -1)
+        if (NumberFormat* format = picture())
+        {
+            out = format->format(real);
+            return;
+        }
+    if (!real.isFloating())
+    {
+        real.toString(out, 10);
+        return;
+    }
+    int places = precision;
+    if (places == -1)
+        places = kind() == ItemKind::kOption
+                     ? autoDecimals(resolution(realToRaw(real, {}, calibration), {}, calibration).toDouble())
+                     : decimals(calibration);
+    real.toRealString(out, 'f', places);
+}
+
+int ComType::decimals(ICalibration* calibration) const
+{
+    if (const NumberFormat* format = picture())
+        return format->fractionDigits;
+    if (isBoolean(calibration))
+        return 0;
+    return EcuObject::decimals(calibration);
+}
+
+void ComType::widestText(ulvo::String& out, int precision, ICalibration* calibration) const
+{
+    out.clear();
+    if (m_enumerationIndex >= 0)
+    {
+        if (const Enumeration* names = enumeration(calibration))
+            names->longestText(out);
+        return;
+    }
+    if (isBoolean(calibration))
+    {
+        out = L"OFF";
+        return;
+    }
+    ulvo::String low;
+    ulvo::String high;
+    realToText(low, minimum(calibration), {}, precision, calibration);
+    realToText(high, maximum(calibration), {}, precision, calibration);
+    out = low.size() > high.size() ? low : high;
+}
+
+Var ComType::fromText(const ulvo::String& text, const Dimensions& cell, bool* ok,
+                      ICalibration* calibration) const
+{
+    ICalibration* context = resolve(calibration);
+    bool readable = true;
+    Var result;
+    const std::uint32_t type = valueType(context);
+    if (m_enumerationIndex >= 0)
+    {
+        const Enumeration* names = enumeration(context);
+        if (!names)
+            throw ulvo::InternalException(L"invalid enumeration pointer");
+        result = enumerationAdapted(names->fromText(text, {}, &readable, context), context);
+    }
+    else if (isBoolean(context))
+    {
+        if (!text.empty())
+        {
+            const wchar_t first = text[0];
+            const bool off = text.CmpNoCase(L"off") == 0 || first == L'N' || first == L'n' || first == L'0';
+            if (off)
+                result = Var(0, Var::kU32);
+            else if (type == Var::kBool)
+                result = Var(1, Var::kBool);
+            else
+                result = Var(bitMask() != 0 ? bitMask() : 1, rawSize());
+        }
+    }
+    else if (hasRadixPrefix(text))
+    {
+        const Var number = Var::fromTextAs(text, type, &readable);
+        result = m_radixMode == 0 ? number : realToRaw(number, cell, context);
+    }
+    else
+    {
+        const Var number = Var::fromTextAs(text, realType(context), &readable);
+        result = readable ? realToRaw(number, cell, context) : Var();
+    }
+    if (!readable)
+        result = {};
+    if (ok)
+        *ok = readable;
+    return result;
+}
+
+} // namespace ulvocom
