@@ -9,6 +9,7 @@
 #include "log_logfilemodel.h"
 #include "log_mathlibrary.h"
 #include "project_appproject.h"
+#include "project_mainframeservices.h"
 #include "views_adjustmentchannelconfig.h"
 #include "workspace_addview.h"
 
@@ -125,12 +126,16 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
         const ryn::LogChannelInfoPtr info = channel ? channel->getInfo() : nullptr;
         if (info && info->flags.calculatedDistance)
         {
-            // Waits for the distance channel's editor of the track tools.
             auto* distance =
                 menu.Append(wxID_ANY, ulvo::translate(L"Edit Distance Channel..."),
-                            ulvo::translate(L"Edit distance channel setup."), MenuItem::Closure([] {}));
+                            ulvo::translate(L"Edit distance channel setup."),
+                            MenuItem::Closure(
+                                []
+                                {
+                                    if (AppMainFrameServices* frame = AppMainFrameServices::instance())
+                                        frame->runCommand("onConfigDistanceChannel");
+                                }));
             distance->setIcon(ThemedPngIcon(ulvo::String(L"distance.png")));
-            distance->Enable(false);
         }
         ulvo::gui::wx::MenuPopup* adjustment = menu.AppendSubMenu(
             ulvo::translate(L"Adjustment Channel"), ThemedPngIcon(ulvo::String(L"adjustment.png")));

@@ -165,7 +165,7 @@ private:
     void onGridClicked(ulvo::gui::wx::GridCellEvent& event, bool channels);
     void onRowActivated(const ulvo::ModelIndex& index, bool channels);
     void toggleRow(int row, bool channels);
-    void fitColumns(ulvo::gui::wx::AbstractModelGrid& grid, const ulvo::String& widest);
+    void fitColumns(ulvo::gui::wx::GenericModelEditor& editor, const ulvo::String& widest);
     void stretchColumn(ulvo::gui::wx::AbstractModelGrid& grid);
     void onColumnResized(ulvo::gui::wx::AbstractModelGrid& grid, int column);
     void unbindPages();

@@ -11,6 +11,7 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridcolumnssetting.h"
 #include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_headerview.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_stringarg.h"
@@ -527,21 +528,28 @@ void MathManagerPanel::syncLogFileUnits(ryn::LogFile* file)
         syncChannelUnits(channel);
 }
 
-void MathManagerPanel::fitColumns(ulvo::gui::wx::AbstractModelGrid& grid, const ulvo::String& widest)
+void MathManagerPanel::fitColumns(ulvo::gui::wx::GenericModelEditor& editor, const ulvo::String& widest)
 {
+    ulvo::gui::wx::AbstractModelGrid& grid = *editor.grid();
     grid.Freeze();
     const int count = grid.columnCount();
     const auto textWidth = [&](const ulvo::String& text) { return grid.GetTextExtent(text).GetWidth() + 16; };
+    // Headers draw in their own font beside a sort arrow: measured in the grid's font they clip.
+    wxWindow* header = editor.header() ? static_cast<wxWindow*>(editor.header()) : &grid;
+    const int arrow = static_cast<int>(ulvo::gui::wx::ScaleForDpi(header, 12u));
+    const auto headerWidth = [&](const ulvo::String& text)
+    { return std::max(textWidth(text), header->GetTextExtent(text).GetWidth() + 16 + arrow); };
     int others = 0;
     for (int column = 0; column < count; ++column)
     {
         if (column == 2)
             continue;
-        const int width = column == 1
-                              ? textWidth(widest)
-                              : (column == 0 ? 16
-                                             : textWidth(grid.model() ? grid.model()->columnHeaderText(column)
-                                                                      : ulvo::String()));
+        const int width =
+            column == 1
+                ? textWidth(widest)
+                : (column == 0
+                       ? 16
+                       : headerWidth(grid.model() ? grid.model()->columnHeaderText(column) : ulvo::String()));
         grid.setColWidth(column, static_cast<float>(width));
         others += width;
     }
@@ -589,13 +597,13 @@ void MathManagerPanel::onColumnResized(ulvo::gui::wx::AbstractModelGrid& grid, i
 
 void MathManagerPanel::fitChannelColumns()
 {
-    fitColumns(channelGrid(), ulvo::translate(L"Channel Name"));
+    fitColumns(m_channelEditor, ulvo::translate(L"Channel Name"));
     fitLookupTableColumns();
 }
 
 void MathManagerPanel::fitLookupTableColumns()
 {
-    fitColumns(lookupTableGrid(), ulvo::translate(L"Channel Name"));
+    fitColumns(m_lookupTableEditor, ulvo::translate(L"Channel Name"));
 }
 
 void MathManagerPanel::stretchScriptColumn()

@@ -5,6 +5,7 @@
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
+#include <string>
 #include <vector>
 
 class AppProject;
@@ -28,6 +29,8 @@ public:
     virtual void openLogFilesInto(wxWindow* parent) {}
     // The notes of the main layer's log.
     virtual void showMainLayerNotes() {}
+    // Runs the frame's command that the program log names so ("onConfigDistanceChannel").
+    virtual void runCommand(const std::string& loggedName) {}
 
     virtual wxWindow* frameWindow() = 0;
     // The window of the current work page, or null.

@@ -229,6 +229,7 @@ public:
 
     // Commands bound to the actions.
     void runCommand(FrameAction id, bool checked);
+    void runCommand(const std::string& loggedName) override;
     void onViewTabN(int n);
     void onViewTabGroupN(int n);
     void onRecent(RecentList list, int index);

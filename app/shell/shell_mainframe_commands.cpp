@@ -163,6 +163,20 @@ const wchar_t* addViewKindOf(FrameAction id)
     }
 }
 
+void AppMainFrame::runCommand(const std::string& loggedName)
+{
+    for (std::size_t i = 0; i < std::size_t(FrameAction::Count); ++i)
+    {
+        const auto id = static_cast<FrameAction>(i);
+        const char* handler = frameActionSpec(id).handler;
+        if (handler && loggedName == handler)
+        {
+            runCommand(id, false);
+            return;
+        }
+    }
+}
+
 void AppMainFrame::runCommand(FrameAction id, bool checked)
 {
     const FrameActionSpec& spec = frameActionSpec(id);

@@ -12,6 +12,7 @@
 #include "explorer_projectexplorer.h"
 #include "gauges_registration.h"
 #include "gps_distancechannelconfigdialog.h"
+#include "gps_kmlexportdialog.h"
 #include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
 #include "logwindow_snapsetupdialog.h"
@@ -92,6 +93,8 @@ void registerProgramServices()
     { return frame.project() != nullptr ? new SnapSetupDialog(&frame, frame.project()) : nullptr; };
     frameHooks().toolWindows["trimLog"] = [](AppMainFrame& frame) -> wxWindow*
     { return frame.project() != nullptr ? new TrimLogDialog(&frame, frame.project()) : nullptr; };
+    frameHooks().toolWindows["exportKmlData"] = [](AppMainFrame& frame) -> wxWindow*
+    { return frame.project() != nullptr ? KmlExportDialog::open(&frame, frame.project()) : nullptr; };
     frameHooks().toolWindows["onConfigDistanceChannel"] = [](AppMainFrame& frame) -> wxWindow* {
         return frame.project() != nullptr ? new DistanceChannelConfigDialog(&frame, frame.project())
                                           : nullptr;

@@ -113,6 +113,7 @@ public:
 
     std::uint16_t loggerType() const { return m_loggerType; }
     void setLoggerType(std::uint16_t type);
+    void setFileType(std::uint16_t type) { setLoggerType(type); }
     bool extractSetup(File& target);
     void stripRunData();
 

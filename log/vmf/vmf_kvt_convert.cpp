@@ -27,8 +27,9 @@ public:
         made.setRateModelFor(m_target);
         copySensors();
         copyInputs();
-        copyOutputs();
         copyMaths();
+        copyOutputs();
+        relink();
         copyOptions();
         copyCanTransmit();
         made.file().setDescription(m_source.file().description());
@@ -40,10 +41,11 @@ public:
 private:
     void drop(const char* kind, const ulvo::String& name)
     {
-        m_result.warnings.push_back(ulvo::translate("%0 '%1' is not supported by %2 and was not converted")
-                                        .arg(ulvo::translate(kind))
-                                        .arg(name)
-                                        .arg(loggerTypeName(m_target)));
+        m_result.issues.add(ulvo::logging::Level::Warning,
+                            ulvo::translate("%0 '%1' is not supported by %2 and was not converted")
+                                .arg(ulvo::translate(kind))
+                                .arg(name)
+                                .arg(loggerTypeName(m_target)));
     }
 
     ulvo::RCPtr<LogSensorInfo> sensorFor(const ulvo::RCPtr<LogSensorInfo>& original) const
@@ -89,42 +91,45 @@ private:
                 drop("Input", original->name);
                 continue;
             }
-            auto clone = std::make_shared<LogChannelInfo>(*original);
-            clone->replaceSensor(sensorFor(original->sensor()));
-            m_channels[original.get()] = clone;
-            m_result.setup->addInputToContainer(clone);
+            m_result.setup->addInputToContainer(copyOf(original));
         }
     }
 
-    void copyOutputs()
+    LogChannelInfo::Ptr copyOf(const LogChannelInfo::Ptr& original)
     {
-        for (std::size_t i = 0; i < m_source.outputCount(); ++i)
-        {
-            const LogChannelInfo::Ptr original = m_source.outputAt(i);
-            const LogChannelInfo::Ptr base = original->getBase();
-            const auto found = base ? m_channels.find(base.get()) : m_channels.end();
-            if (base && found == m_channels.end())
-            {
-                drop("Channel", original->name);
-                continue;
-            }
-            auto clone = std::make_shared<LogChannelInfo>(*original);
-            if (base)
-                clone->setBase(found->second);
-            clone->replaceSensor(sensorFor(original->sensor()));
-            m_channels[original.get()] = clone;
-            m_result.setup->addOutputToContainer(clone);
-        }
+        auto clone = std::make_shared<LogChannelInfo>(*original);
+        clone->replaceSensor(sensorFor(original->sensor()));
+        m_channels[original.get()] = clone;
+        m_copies.emplace_back(original, clone);
+        return clone;
     }
 
+    // Maths first, so that outputs based on them find their copies.
     void copyMaths()
     {
         for (std::size_t i = 0; i < m_source.mathsCount(); ++i)
+            m_result.setup->file().addMathChannel(copyOf(m_source.mathsAt(i)));
+    }
+
+    // An output whose base the target cannot hold keeps its settings without a base.
+    void copyOutputs()
+    {
+        for (std::size_t i = 0; i < m_source.outputCount(); ++i)
+            m_result.setup->addOutputToContainer(copyOf(m_source.outputAt(i)));
+    }
+
+    // Bases and derived lists point at the copies, never back into the source.
+    void relink()
+    {
+        for (const auto& [original, clone] : m_copies)
         {
-            const LogChannelInfo::Ptr original = m_source.mathsAt(i);
-            auto clone = std::make_shared<LogChannelInfo>(*original);
-            clone->replaceSensor(sensorFor(original->sensor()));
-            m_result.setup->file().addMathChannel(clone);
+            const LogChannelInfo::Ptr base = original->getBase();
+            const auto found = base ? m_channels.find(base.get()) : m_channels.end();
+            clone->setBase(found == m_channels.end() ? LogChannelInfo::Ptr() : found->second);
+            clone->clearDerived();
+            for (const LogChannelInfo::Ptr& derived : original->derived())
+                if (const auto copy = m_channels.find(derived.get()); copy != m_channels.end())
+                    clone->addDerived(copy->second);
         }
     }
 
@@ -198,6 +203,7 @@ private:
     KvtConversion m_result;
     std::map<const LogSensorInfo*, ulvo::RCPtr<LogSensorInfo>> m_sensors;
     std::map<const LogChannelInfo*, LogChannelInfo::Ptr> m_channels;
+    std::vector<std::pair<LogChannelInfo::Ptr, LogChannelInfo::Ptr>> m_copies;
 };
 
 } // namespace
@@ -205,6 +211,72 @@ private:
 KvtConversion convertSetupGeneric(LoggerSetupKvt& source, std::uint16_t targetType)
 {
     return Conversion(source, targetType).run();
+}
+
+namespace
+{
+
+std::unique_ptr<LoggerSetupKvt> retyped(const LoggerSetupKvt& source, std::uint16_t type)
+{
+    std::unique_ptr<LoggerSetupKvt> made = source.copy();
+    made->file().setFileType(type);
+    return made;
+}
+
+template<std::uint16_t Type>
+std::unique_ptr<LoggerSetupKvt> convertGenericTo(LoggerSetupKvt& source)
+{
+    return convertKvtSetupGeneric(source, Type).setup;
+}
+
+std::unique_ptr<LoggerSetupKvt> toRk1(LoggerSetupKvt& source)
+{
+    return convertKvtSetupToRk1(source);
+}
+
+std::unique_ptr<LoggerSetupKvt> toRk2(LoggerSetupKvt& source)
+{
+    return convertKvtSetupToRk2(source);
+}
+
+constexpr KvtConversionEntry kFromRk1[] = {{kvt::kRk2, &toRk2}, {0, nullptr}};
+constexpr KvtConversionEntry kFromRk2[] = {{kvt::kRk1, &toRk1}, {0, nullptr}};
+constexpr KvtConversionEntry kGeneric[] = {{25, &convertGenericTo<25>},
+                                           {28, &convertGenericTo<28>},
+                                           {30, &convertGenericTo<30>},
+                                           {31, &convertGenericTo<31>},
+                                           {10, &convertGenericTo<10>},
+                                           {3, &convertGenericTo<3>},
+                                           {22, &convertGenericTo<22>},
+                                           {12, &convertGenericTo<12>},
+                                           {2, &convertGenericTo<2>},
+                                           {14, &convertGenericTo<14>},
+                                           {15, &convertGenericTo<15>},
+                                           {26, &convertGenericTo<26>},
+                                           {0, nullptr}};
+
+} // namespace
+
+std::unique_ptr<LoggerSetupKvt> convertKvtSetupToRk1(const LoggerSetupKvt& source)
+{
+    return retyped(source, kvt::kRk1);
+}
+
+std::unique_ptr<LoggerSetupKvt> convertKvtSetupToRk2(const LoggerSetupKvt& source)
+{
+    return retyped(source, kvt::kRk2);
+}
+
+const KvtConversionEntry* fullKvtConversions(std::uint16_t sourceType)
+{
+    if (sourceType == kvt::kRk1)
+        return kFromRk1;
+    return sourceType == kvt::kRk2 ? kFromRk2 : nullptr;
+}
+
+const KvtConversionEntry* genericKvtConversions()
+{
+    return kGeneric;
 }
 
 } // namespace ryn

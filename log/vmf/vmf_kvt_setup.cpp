@@ -4,6 +4,7 @@
 #include "vmf_loggersetupkvt.h"
 
 #include "log_notes.h"
+#include "log_storagesave.h"
 #include "maths_mathinfo.h"
 #include "px10_items.h"
 #include "px10_legacysetup.h"
@@ -130,6 +131,7 @@ ulvo::String LoggerSetupKvt::displayName() const
 
 bool LoggerSetupKvt::save(const ulvo::String& path)
 {
+    setStorageTempFolder();
     if (m_legacySetup)
         return m_legacySetup->save(path);
     m_file->commit();
@@ -138,6 +140,7 @@ bool LoggerSetupKvt::save(const ulvo::String& path)
 
 bool LoggerSetupKvt::saveCopy(const ulvo::String& path)
 {
+    setStorageTempFolder();
     if (m_legacySetup)
         return m_legacySetup->saveCopy(path);
     m_file->commit();

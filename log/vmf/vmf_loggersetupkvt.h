@@ -114,6 +114,7 @@ public:
     const ulvo::String& importSource() const { return m_file->importSource(); }
     const vmf::LoggerOptions& optionBlock() const { return m_file->loggerOptions(); }
     void setLoggerType(std::uint16_t code) { m_file->setLoggerType(code); }
+    Brindle5::LegacySession& legacySession() { return m_file->legacySession(); }
 
     // Tables.
     InputTable& inputs() { return m_inputs; }

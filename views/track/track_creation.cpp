@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -224,7 +225,7 @@ double meanSensorValue(const TrackCreator::Job& job, ChannelSampleReader& sensor
 
 } // namespace
 
-TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
+TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void(const GpsSample&)>& visit)
 {
     const TrackParams& params = job.params;
     LogFile& logFile = *job.logFile;
@@ -244,21 +245,30 @@ TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
         ranges.dropNarrow();
     }
     source.seek(params.timeMin);
-    GpsPointMaker maker(track, params);
     const double span = double((params.timeMax - params.timeMin).count());
-    bool reading = true;
-    while (reading && source.next())
+    while (source.next())
     {
         feed(source);
-        for (std::deque<GpsSample>& queue = source.output(); reading && !queue.empty(); queue.pop_front())
+        for (std::deque<GpsSample>& queue = source.output(); !queue.empty(); queue.pop_front())
         {
             const GpsSample& sample = queue.front();
-            reading = maker.add(sample);
+            if (sample.time > params.timeMax)
+                return TrackError();
+            visit(sample);
             report(job, 0, 1, double((sample.time - params.timeMin).count()) / span);
             if (cancelled(job))
                 return message(L"User cancelled.");
         }
     }
+    return TrackError();
+}
+
+TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
+{
+    GpsPointMaker maker(track, job.params);
+    if (TrackError error = walkGpsSamples(job, [&maker](const GpsSample& sample) { maker.add(sample); });
+        !error.empty())
+        return error;
     maker.finish();
     track.updateBounds();
     track.builtFromGps = true;

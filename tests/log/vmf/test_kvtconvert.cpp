@@ -72,9 +72,11 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
     const std::set<std::wstring> before = namesOf(rk3);
     const std::set<std::wstring> after = namesOf(*back.setup);
     std::set<std::wstring> reported;
-    for (const ulvo::String& warning : rk1.warnings)
+    EXPECT_EQ(rk1.issues.errorCount(), 0u);
+    EXPECT_EQ(rk1.issues.warningCount(), rk1.issues.issues().size());
+    for (const ryn::kps::Issue& issue : rk1.issues.issues())
     {
-        const std::wstring text = warning.ToStdWstring();
+        const std::wstring text = issue.text.ToStdWstring();
         const auto open = text.find(L'\'');
         const auto close = text.find(L'\'', open + 1);
         ASSERT_NE(close, std::wstring::npos) << text;
@@ -83,14 +85,16 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
             << text;
         reported.insert(text.substr(open + 1, close - open - 1));
     }
-    EXPECT_TRUE(back.warnings.empty()) << "RK3 holds all an RK1 holds";
+    EXPECT_TRUE(back.issues.issues().empty()) << "RK3 holds all an RK1 holds";
     std::set<std::wstring> lost;
     for (const std::wstring& name : before)
         if (!after.count(name))
             lost.insert(name);
     EXPECT_EQ(reported, lost);
-    EXPECT_EQ(lost, (std::set<std::wstring>{L"Can Two", L"Wheel", L"0x321", L"0x654"}))
-        << "the second port's input and its output, and the transmit messages";
+    EXPECT_EQ(lost, (std::set<std::wstring>{L"Can Two", L"0x321", L"0x654"}))
+        << "the second port's input and the transmit messages";
+    ASSERT_TRUE(rk1.setup->findOutput(L"Wheel"));
+    EXPECT_FALSE(rk1.setup->findOutput(L"Wheel")->getBase()) << "kept, without the input it cannot have";
 
     ulvo::testing::FixtureFolder folder;
     const auto path = [&folder](const char* name)
@@ -113,13 +117,89 @@ TEST(KvtConvert, NothingIsLostBetweenTypesThatHoldTheSameRows)
     message->signals.append(ryn::CanTxSignal::internalChannelSignal(1));
     rk3.canTxMessages(1).append(message);
     ryn::KvtConversion vorex = ryn::convertSetupGeneric(rk3, 31);
-    EXPECT_TRUE(vorex.warnings.empty());
+    EXPECT_TRUE(vorex.issues.issues().empty());
     EXPECT_EQ(vorex.setup->inputs().count(), rk3.inputs().count());
     EXPECT_EQ(vorex.setup->outputs().count(), 2);
     EXPECT_EQ(vorex.setup->findOutput(L"CJT")->sensor()->name, L"Internal Temp");
     EXPECT_NE(vorex.setup->findOutput(L"CJT")->sensor(), rk3.findOutput(L"CJT")->sensor()) << "a clone";
     ASSERT_EQ(vorex.setup->canTxMessages(1).count(), 1);
     EXPECT_EQ(vorex.setup->canTxMessages(1).element(0)->signals.element(0)->subSignals.count(), 7);
+}
+
+TEST(KvtConvert, OutputsFollowTheCopiesOfTheirInputsAndMathsChannels)
+{
+    LoggerSetupKvt rk3;
+    rk3.newSetup(30);
+    auto input = LogChannelInfo::create();
+    input->name = L"Can One";
+    input->flags.rootFlag9 = true;
+    rk3.addInput(input);
+    auto maths = LogChannelInfo::create();
+    maths->name = L"Ratio";
+    rk3.file().addMathChannel(maths);
+    for (const auto& [name, base] : {std::pair{L"Engine", input}, std::pair{L"Ratio Out", maths}})
+    {
+        auto out = LogChannelInfo::createDerived(base);
+        out->name = name;
+        rk3.addOutput(out);
+    }
+    ryn::KvtConversion vorex = ryn::convertSetupGeneric(rk3, 31);
+    ASSERT_EQ(vorex.setup->mathsCount(), 1u);
+    const LogChannelInfo::Ptr mathsCopy = vorex.setup->mathsAt(0);
+    EXPECT_NE(mathsCopy, maths);
+    ASSERT_TRUE(vorex.setup->findOutput(L"Ratio Out"));
+    EXPECT_EQ(vorex.setup->findOutput(L"Ratio Out")->getBase(), mathsCopy);
+    EXPECT_EQ(vorex.setup->findOutput(L"Engine")->getBase(), vorex.setup->findInput(L"Can One"));
+    EXPECT_EQ(rk3.findOutput(L"Ratio Out")->getBase(), maths) << "the source is untouched";
+}
+
+TEST(KvtConvert, RkOneAndTwoConvertFullyIntoEachOtherAndTheSourceStays)
+{
+    LoggerSetupKvt rk1;
+    rk1.newSetup(25);
+    auto input = LogChannelInfo::create();
+    input->name = L"Can One";
+    input->flags.rootFlag9 = true;
+    rk1.addInput(input);
+    auto out = LogChannelInfo::createDerived(input);
+    out->name = L"Engine";
+    rk1.addOutput(out);
+    rk1.setNotes(L"kept");
+    const std::set<std::wstring> names = namesOf(rk1);
+
+    std::unique_ptr<LoggerSetupKvt> rk2 = ryn::convertKvtSetupToRk2(rk1);
+    ASSERT_TRUE(rk2);
+    EXPECT_EQ(rk2->loggerType(), 28);
+    EXPECT_EQ(rk1.loggerType(), 25);
+    EXPECT_EQ(namesOf(*rk2), names);
+    EXPECT_EQ(rk2->notes(), L"kept");
+    EXPECT_NE(rk2->findOutput(L"Engine"), rk1.findOutput(L"Engine")) << "independent rows";
+    EXPECT_EQ(ryn::convertKvtSetupToRk1(*rk2)->loggerType(), 25);
+}
+
+TEST(KvtConvert, TheTablesOfferTheFullConversionsAndTwelveGenericTypes)
+{
+    const auto codes = [](const ryn::KvtConversionEntry* table)
+    {
+        std::vector<int> out;
+        for (; table && table->targetType != 0; ++table)
+            out.push_back(table->targetType);
+        return out;
+    };
+    EXPECT_EQ(codes(ryn::fullKvtConversions(25)), (std::vector<int>{28}));
+    EXPECT_EQ(codes(ryn::fullKvtConversions(28)), (std::vector<int>{25}));
+    EXPECT_EQ(ryn::fullKvtConversions(30), nullptr);
+    EXPECT_EQ(codes(ryn::genericKvtConversions()),
+              (std::vector<int>{25, 28, 30, 31, 10, 3, 22, 12, 2, 14, 15, 26}));
+    LoggerSetupKvt rk1;
+    rk1.newSetup(25);
+    for (const ryn::KvtConversionEntry* entry = ryn::genericKvtConversions(); entry->targetType != 0; ++entry)
+    {
+        std::unique_ptr<LoggerSetupKvt> made = entry->convert(rk1);
+        ASSERT_TRUE(made) << entry->targetType;
+        EXPECT_EQ(made->loggerType(), entry->targetType);
+    }
+    EXPECT_EQ(ryn::fullKvtConversions(25)->convert(rk1)->loggerType(), 28);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "vmf_loggersetupkvt.h"
 
 #include "log_notes.h"
+#include "setup_item.h"
 #include "vmf_values.h"
 
 #include "ulvo_brindleitem.h"
@@ -213,3 +214,78 @@ TEST(KvtNames, DisplayNamesAndKeptPaths)
 }
 
 } // namespace
+
+// Every kind of row a user adds to a setup comes back from its file in the same tables.
+TEST(KvtTables, AnEditedSetupComesBackFromItsFile)
+{
+    ulvo::testing::FixtureFolder folder;
+    const auto path = [&folder](const char* name)
+    { return ulvo::String::FromUTF8(folder.path(name).c_str()); };
+    LoggerSetupKvt setup;
+    setup.newSetup(30);
+    const auto ccp = ccpInput(L"CCP2.1", 1, 0x7E1, 1);
+    setup.addInput(ccp);
+    auto xcp = ccpInput(L"XCP1.1", 0, 0x7E2, 2);
+    xcp->flags.ccp = false;
+    xcp->flags.xcp = true;
+    setup.addInput(xcp);
+    for (const auto& [name, kind] : {std::pair{L"Gear", ryn::LogSensorInfo::kKindTable},
+                                     std::pair{L"Bits", ryn::LogSensorInfo::kKindBitmask}})
+    {
+        ulvo::RCPtr<ryn::LogSensorInfo> sensor(new ryn::LogSensorInfo());
+        sensor->name = name;
+        sensor->flags = (sensor->flags & ~0x3FEu) | kind;
+        setup.addSensor(sensor);
+    }
+    auto output = LogChannelInfo::createDerived(ccp);
+    output->name = L"Boost";
+    output->logRate = ryn::LogRate(ryn::LogRate::Kind::Fixed, ulvo::Rational(1, 50));
+    output->setSensor(setup.findSensor(L"Gear"));
+    setup.addOutput(output);
+    auto maths = LogChannelInfo::create();
+    maths->initMaths();
+    maths->name = L"Ratio";
+    maths->script = L"Boost * 2";
+    setup.addMaths(maths);
+    auto message = std::make_shared<ryn::CanTxMessage>();
+    message->id = 0x123;
+    message->rateMs = 20;
+    message->signals.append(ryn::CanTxSignal::internalChannelSignal(2));
+    setup.canTxMessages(1).append(message);
+    setup.setCanTxLegacyMode(false);
+    setup.setNotes(L"track day");
+    ASSERT_TRUE(setup.save(path("edited.vmf"))) << setup.file().lastError();
+
+    LoggerSetupKvt loaded;
+    ASSERT_TRUE(loaded.load(path("edited.vmf"))) << loaded.file().lastError();
+    EXPECT_EQ(loaded.inputs().count(), setup.inputs().count());
+    EXPECT_EQ(loaded.ccpInputs().count(), 1);
+    EXPECT_EQ(loaded.xcpInputs().count(), 1);
+    ASSERT_EQ(loaded.canPort(1).ccpGroups.count(), 1);
+    ASSERT_EQ(loaded.canPort(0).xcpGroups.count(), 1);
+    EXPECT_EQ(loaded.canPort(0).xcpGroups.element(0)->channels().count(), 1);
+    EXPECT_EQ(loaded.tableSensors().count(), 1);
+    EXPECT_EQ(loaded.bitmaskSensors().count(), 1);
+    const LogChannelInfo::Ptr boost = loaded.findOutput(L"Boost");
+    ASSERT_TRUE(boost);
+    EXPECT_EQ(boost->logRate, output->logRate);
+    ASSERT_TRUE(boost->sensor());
+    EXPECT_EQ(boost->sensor()->name, L"Gear");
+    ASSERT_TRUE(boost->getBase());
+    EXPECT_EQ(boost->getBase()->name, L"CCP2.1");
+    ASSERT_TRUE(loaded.findMaths(L"Ratio"));
+    EXPECT_EQ(loaded.findMaths(L"Ratio")->script, L"Boost * 2");
+    EXPECT_FALSE(loaded.isCanTxLegacyMode());
+    ASSERT_EQ(loaded.canTxMessages(1).count(), 1);
+    EXPECT_EQ(loaded.canTxMessages(1).element(0)->rateMs, 20);
+    EXPECT_EQ(loaded.canTxMessages(1).element(0)->signals.count(), 1);
+    EXPECT_EQ(loaded.notes(), L"track day");
+
+    // A second save of what was read writes the same items.
+    ASSERT_TRUE(loaded.saveCopy(path("again.vmf")));
+    ryn::vmf::File first;
+    ryn::vmf::File second;
+    ASSERT_TRUE(first.openSetup(path("edited.vmf")));
+    ASSERT_TRUE(second.openSetup(path("again.vmf")));
+    EXPECT_TRUE(ryn::compareItemSubtrees(first.loggerItem(), second.loggerItem()));
+}

@@ -1,4 +1,5 @@
 #include "ulvo_fs_file.h"
+#include "ulvo_fs_atomicfile.h"
 
 #include "ulvo_exception.h"
 #include "ulvo_filestream.h"
@@ -110,99 +111,92 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A temporary file beside the target that takes the target's place only when everything was
-// written and synced. Until then the target is untouched; an abandoned temporary is removed.
-class AtomicFile
+} // namespace
+
+AtomicFile::AtomicFile(const String& path)
+    : target_(resolveLink(native(path))), temporary_(folderOf(target_) + "/.ulvo-save-XXXXXX")
 {
-public:
-    explicit AtomicFile(const std::string& target)
-        : target_(resolveLink(target)), temporary_(folderOf(target_) + "/.ulvo-save-XXXXXX")
+    if (target_.empty())
     {
-        // A read-only file stays as it is, as it would on Windows.
-        struct stat st;
-        if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-        {
-            error_ = platform::kErrorAccessDenied;
-            temporary_.clear();
-            return;
-        }
-        fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
-        if (!check(fd_ >= 0))
-            temporary_.clear();
+        error_ = platform::kErrorPathNotFound;
+        temporary_.clear();
+        return;
     }
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-    ~AtomicFile()
+    // A read-only file stays as it is, as it would on Windows.
+    struct stat st;
+    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
     {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!committed_ && !temporary_.empty())
-            ::unlink(temporary_.c_str());
+        error_ = platform::kErrorAccessDenied;
+        temporary_.clear();
+        return;
     }
+    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (!check(fd_ >= 0))
+        temporary_.clear();
+}
 
-    bool write(const void* bytes, std::size_t count)
-    {
-        return check(fd_ >= 0 && writeAll(fd_, static_cast<const char*>(bytes), count));
-    }
-
-    int fd() const { return fd_; }
-    // Permissions of the finished file.
-    bool setMode(mode_t mode) { return check(fd_ >= 0 && ::fchmod(fd_, mode & 07777) == 0); }
-
-    // Puts the file in place; with `replace` false an existing target is kept and the commit fails.
-    bool commit(bool replace)
-    {
-        if (!check(fd_ >= 0 && ::fsync(fd_) == 0))
-            return false;
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        if (!check(closed == 0) || !check(putInPlace(replace)))
-            return false;
-        committed_ = true;
-        syncFolder(folderOf(target_));
-        return true;
-    }
-
-    // The Win32 number of the first failure.
-    std::uint32_t error() const { return error_; }
-
-private:
-    // A link is replaced by writing through to the file it names.
-    static std::string resolveLink(const std::string& path)
-    {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(path, ec))
-            return path;
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        return ec ? path : resolved.string();
-    }
-
-    bool putInPlace(bool replace) const
-    {
-        if (replace)
-            return ::rename(temporary_.c_str(), target_.c_str()) == 0;
-        if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        // File systems without the no-replace rename still refuse a link over an existing name.
-        if (errno != EINVAL || ::link(temporary_.c_str(), target_.c_str()) != 0)
-            return false;
+AtomicFile::~AtomicFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_ && !temporary_.empty())
         ::unlink(temporary_.c_str());
+}
+
+bool AtomicFile::write(const void* bytes, std::size_t count)
+{
+    return check(fd_ >= 0 && writeAll(fd_, static_cast<const char*>(bytes), count));
+}
+
+bool AtomicFile::setMode(mode_t mode)
+{
+    return check(fd_ >= 0 && ::fchmod(fd_, mode & 07777) == 0);
+}
+
+bool AtomicFile::commit(bool replace)
+{
+    if (!check(fd_ >= 0 && ::fsync(fd_) == 0))
+        return false;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (!check(closed == 0) || !check(putInPlace(replace)))
+        return false;
+    committed_ = true;
+    syncFolder(folderOf(target_));
+    return true;
+}
+
+std::string AtomicFile::resolveLink(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return path;
+    const auto resolved = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : resolved.string();
+}
+
+bool AtomicFile::putInPlace(bool replace) const
+{
+    if (replace)
+        return ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    }
+    // File systems without the no-replace rename still refuse a link over an existing name.
+    if (errno != EINVAL || ::link(temporary_.c_str(), target_.c_str()) != 0)
+        return false;
+    ::unlink(temporary_.c_str());
+    return true;
+}
 
-    bool check(bool ok)
-    {
-        if (!ok && error_ == 0)
-            error_ = platform::pathError(errno, target_);
-        return ok;
-    }
+bool AtomicFile::check(bool ok)
+{
+    if (!ok && error_ == 0)
+        error_ = platform::pathError(errno, target_);
+    return ok;
+}
 
-    std::string target_;
-    std::string temporary_;
-    int fd_ = -1;
-    std::uint32_t error_ = 0;
-    bool committed_ = false;
-};
+namespace
+{
 
 [[noreturn]] void throwWriteError(const String& path, std::uint32_t code)
 {
@@ -214,7 +208,7 @@ void replaceFile(const String& path, const void* bytes, std::size_t count)
     const std::string target = native(path);
     if (target.empty())
         throwWriteError(path, platform::kErrorPathNotFound);
-    AtomicFile file(target);
+    AtomicFile file(path);
     struct stat old;
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? old.st_mode : newFileMode();
     if (!file.write(bytes, count) || !file.setMode(mode) || !file.commit(true))
@@ -242,7 +236,7 @@ bool copyFile(const String& from, const String& to, bool overwrite)
     struct stat st;
     if (!source.valid() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode) || native(to).empty())
         return false;
-    AtomicFile target(native(to));
+    AtomicFile target(to);
     if (!copyContents(source.get(), target) || !target.setMode(st.st_mode))
         return false;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};

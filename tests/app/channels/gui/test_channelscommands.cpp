@@ -72,6 +72,29 @@ protected:
     }
 };
 
+TEST_F(ChannelsCommandsTest, ACalculatedDistanceOpensTheDistanceSetup)
+{
+    ryn::DistanceChannelSettings settings;
+    settings.useDistanceChannel = false;
+    settings.useGps = false;
+    settings.speedChannels = {L"Index"};
+    project.setDistanceConfig(settings);
+    openLog();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return definitionOf(L"Calculated Distance") != nullptr; }));
+    view->setShowAll(false);
+    view->setChannelList({L"Calculated Distance"});
+    selectRows({rowOf(L"Calculated Distance")});
+    ulvo::gui::wx::MenuPopup menu;
+    view->addContextMenuItems(menu, 0, nullptr);
+    const int id = menu.FindItem(ulvo::translate(L"Edit Distance Channel..."));
+    ASSERT_NE(id, wxNOT_FOUND);
+    auto* item = static_cast<ulvo::gui::wx::MenuItem*>(menu.FindItem(id));
+    EXPECT_TRUE(item->IsEnabled());
+    mainFrame.calls.clear();
+    item->closure()();
+    EXPECT_EQ(mainFrame.calls, (std::vector<std::string>{"run onConfigDistanceChannel"}));
+}
+
 TEST_F(ChannelsCommandsTest, MenuEnablingFollowsTheSelection)
 {
     openLog();

@@ -23,6 +23,7 @@ public:
     void setModified(bool modified) override { calls.push_back(modified ? "modified" : "unmodified"); }
     void forceModified() override { calls.push_back("force modified"); }
     void postLogHintUpdate() override { calls.push_back("log hint"); }
+    void runCommand(const std::string& loggedName) override { calls.push_back("run " + loggedName); }
     void updateLogCommands() override { calls.push_back("log commands"); }
     void updateToggles() override { calls.push_back("toggles"); }
     void setStatusText(const ulvo::String& text) override { status = text.utf8_string(); }
