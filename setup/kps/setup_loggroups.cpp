@@ -17,29 +17,29 @@ namespace ryn::kps
 namespace
 {
 
-constexpr std::uint16_t kTidTrigger = 264;
-constexpr std::uint16_t kTidRecordTable = 267;
-constexpr std::uint16_t kTidRecordGroup = 279;
-constexpr std::uint16_t kTidRecord = 103;
-constexpr std::uint16_t kTidLoggedItem = 100;
-constexpr std::uint16_t kTidClassChild = 283;
-constexpr std::uint16_t kVidTriggerNumber = 8057;
-constexpr std::uint16_t kVidTriggerType = 8040;
-constexpr std::uint16_t kVidEnabled = 1097;
-constexpr std::uint16_t kVidDivider = 13514;
-constexpr std::uint16_t kVidSize = 1044;
-constexpr std::uint16_t kVidOffset = 8005;
-constexpr std::uint16_t kVidDatastore = 8058;
-constexpr std::uint16_t kVidByteMask = 10035;
-constexpr std::uint16_t kVidHasDatastore = 6070;
-constexpr std::uint16_t kVidCarriesFormat = 6137;
-constexpr std::uint16_t kVidPassesThrough = 6138;
-constexpr std::uint16_t kVidDbcStart = 8054;
-constexpr std::uint16_t kVidDbcLength = 6074;
-constexpr std::uint16_t kVidByteOrder = 6055;
-constexpr std::uint16_t kVidBitMask = 13500;
+constexpr std::uint16_t kLgTidTrigger = 264;
+constexpr std::uint16_t kLgTidRecordTable = 267;
+constexpr std::uint16_t kLgTidRecordGroup = 279;
+constexpr std::uint16_t kLgTidRecord = 103;
+constexpr std::uint16_t kLgTidLoggedItem = 100;
+constexpr std::uint16_t kLgTidClassChild = 283;
+constexpr std::uint16_t kLgVidTriggerNumber = 8057;
+constexpr std::uint16_t kLgVidTriggerType = 8040;
+constexpr std::uint16_t kLgVidEnabled = 1097;
+constexpr std::uint16_t kLgVidDivider = 13514;
+constexpr std::uint16_t kLgVidSize = 1044;
+constexpr std::uint16_t kLgVidOffset = 8005;
+constexpr std::uint16_t kLgVidDatastore = 8058;
+constexpr std::uint16_t kLgVidByteMask = 10035;
+constexpr std::uint16_t kLgVidHasDatastore = 6070;
+constexpr std::uint16_t kLgVidCarriesFormat = 6137;
+constexpr std::uint16_t kLgVidPassesThrough = 6138;
+constexpr std::uint16_t kLgVidDbcStart = 8054;
+constexpr std::uint16_t kLgVidDbcLength = 6074;
+constexpr std::uint16_t kLgVidByteOrder = 6055;
+constexpr std::uint16_t kLgVidBitMask = 13500;
 
-bool flagOr(const Item& item, std::uint16_t vid, bool fallback)
+bool lgFlagOr(const Item& item, std::uint16_t vid, bool fallback)
 {
     std::uint8_t flag = 0;
     return Item::readValue(item.handle(), vid, flag) ? flag != 0 : fallback;
@@ -48,18 +48,18 @@ bool flagOr(const Item& item, std::uint16_t vid, bool fallback)
 bool passesThrough(const Item& item)
 {
     const std::uint16_t type = item.type();
-    return flagOr(item, kVidPassesThrough, type == 245 || type == 278);
+    return lgFlagOr(item, kLgVidPassesThrough, type == 245 || type == 278);
 }
 
 Item loggedItemFor(const Item& group, const Item& channel)
 {
-    for (int i = 0; i < group.childCount(kTidLoggedItem); ++i)
-        if (const Item child = group.child(kTidLoggedItem, i); child.reference(1) == channel)
+    for (int i = 0; i < group.childCount(kLgTidLoggedItem); ++i)
+        if (const Item child = group.child(kLgTidLoggedItem, i); child.reference(1) == channel)
             return child;
     return {};
 }
 
-Item appendWithDefaults(const Item& parent, std::uint16_t type)
+Item lgAppendWithDefaults(const Item& parent, std::uint16_t type)
 {
     const Item added(Brindle5::Item::appendItem(parent.handle(), type));
     applyClassDefaults(added);
@@ -85,10 +85,10 @@ struct FieldReader
 
 FieldReader fieldReaderFor(const Item& channel, const Item& source, std::uint32_t size)
 {
-    const auto start = channel.valueOr<std::uint16_t>(kVidDbcStart, 0);
-    const auto length = channel.valueOr<std::uint8_t>(kVidDbcLength, 0);
+    const auto start = channel.valueOr<std::uint16_t>(kLgVidDbcStart, 0);
+    const auto length = channel.valueOr<std::uint8_t>(kLgVidDbcLength, 0);
     const auto order =
-        channel.valueOr<std::uint8_t>(kVidByteOrder, source.valueOr<std::uint8_t>(kVidByteOrder, 1));
+        channel.valueOr<std::uint8_t>(kLgVidByteOrder, source.valueOr<std::uint8_t>(kLgVidByteOrder, 1));
     FieldReader reader;
     reader.first = size > 8 ? std::min<std::uint32_t>(start / 8u, size - 8) : 0;
     reader.width = std::min<std::uint32_t>(8, size - reader.first);
@@ -96,7 +96,7 @@ FieldReader fieldReaderFor(const Item& channel, const Item& source, std::uint32_
     reader.swapped = order == 0;
     if (length != 0 && length < 64)
         reader.mask = (std::uint64_t(1) << length) - 1;
-    if (const auto bitMask = channel.valueOr<std::uint64_t>(kVidBitMask, 0); bitMask != 0)
+    if (const auto bitMask = channel.valueOr<std::uint64_t>(kLgVidBitMask, 0); bitMask != 0)
         reader.mask &= bitMask;
     return reader;
 }
@@ -185,7 +185,7 @@ void LogGroup::insertChannel(const Item& channel) const
     for (int i = 0; i < logger.childCount(TID_LOG_GROUP); ++i)
         if (const Item other = logger.child(TID_LOG_GROUP, i); !(other == m_item))
             LogGroup(other).removeSource(channel);
-    appendWithDefaults(m_item, kTidLoggedItem).setReference(1, channel);
+    lgAppendWithDefaults(m_item, kLgTidLoggedItem).setReference(1, channel);
     scope.close();
 }
 
@@ -206,14 +206,14 @@ Item LogGroup::trigger() const
 
 bool LogGroup::isEnabled() const
 {
-    return flagOr(m_item, kVidEnabled, true);
+    return lgFlagOr(m_item, kLgVidEnabled, true);
 }
 
 ulvo::Rational LogGroup::rate() const
 {
     std::uint64_t divider = 0;
     const Item at = trigger();
-    if (!Item::readValue(m_item.handle(), kVidDivider, divider) || !at.isAttached())
+    if (!Item::readValue(m_item.handle(), kLgVidDivider, divider) || !at.isAttached())
         return {0, 0};
     const ulvo::Rational base = triggerRate(at);
     if (base.denominator() == 0)
@@ -237,7 +237,7 @@ bool RecordTable::isEventBased() const
 bool RecordGroup::isEventBased() const
 {
     const Item table = m_item.parent();
-    if (!table.isAttached() || table.type() != kTidRecordTable)
+    if (!table.isAttached() || table.type() != kLgTidRecordTable)
         throw ulvo::Exception(ulvo::translate("RecordGroup does not have record table parent"));
     return RecordTable(table).isEventBased();
 }
@@ -245,49 +245,49 @@ bool RecordGroup::isEventBased() const
 Item RecordGroup::addRecord(const Item& datastore, std::uint8_t mask, std::uint16_t offset,
                             std::uint16_t size) const
 {
-    const Item record = appendWithDefaults(m_item, kTidRecord);
-    record.setInt16(kVidDatastore, datastore.indexInType());
+    const Item record = lgAppendWithDefaults(m_item, kLgTidRecord);
+    record.setInt16(kLgVidDatastore, datastore.indexInType());
     if (mask != 0)
     {
-        record.setInt32(kVidByteMask, mask);
+        record.setInt32(kLgVidByteMask, mask);
         size = static_cast<std::uint16_t>(__builtin_popcount(mask));
     }
     else if (size == 0)
     {
-        size = datastore.valueOr<std::uint16_t>(kVidSize, 0);
+        size = datastore.valueOr<std::uint16_t>(kLgVidSize, 0);
         if (offset != 0)
             size = offset < size ? static_cast<std::uint16_t>(size - offset) : 0;
     }
-    record.setInt16(kVidSize, size);
+    record.setInt16(kLgVidSize, size);
     if (offset != 0)
-        record.setInt16(kVidOffset, offset);
+        record.setInt16(kLgVidOffset, offset);
     return record;
 }
 
 Item triggerByNumber(const Item& loggerItem, std::uint32_t number)
 {
-    if (number >= static_cast<std::uint32_t>(loggerItem.childCount(kTidTrigger)))
+    if (number >= static_cast<std::uint32_t>(loggerItem.childCount(kLgTidTrigger)))
         return {};
-    return loggerItem.child(kTidTrigger, static_cast<int>(number));
+    return loggerItem.child(kLgTidTrigger, static_cast<int>(number));
 }
 
 Item triggerOf(const Item& item, const Item& loggerItem)
 {
     std::uint16_t number = 0;
-    if (!Item::readValue(item.handle(), kVidTriggerNumber, number))
+    if (!Item::readValue(item.handle(), kLgVidTriggerNumber, number))
         return {};
     return triggerByNumber(loggerItem, number);
 }
 
 bool isEventTrigger(const Item& trigger)
 {
-    const auto type = trigger.valueOr<std::uint16_t>(kVidTriggerType, 0);
+    const auto type = trigger.valueOr<std::uint16_t>(kLgVidTriggerType, 0);
     return type != 0 && type != 1 && type != 3 && type != 5;
 }
 
 ulvo::Rational loggerBaseRate(const Item& loggerItem)
 {
-    const auto divider = loggerItem.valueOr<std::uint64_t>(kVidDivider, 0);
+    const auto divider = loggerItem.valueOr<std::uint64_t>(kLgVidDivider, 0);
     return {1, divider == 0 ? 1 : static_cast<std::int64_t>(divider)};
 }
 
@@ -295,7 +295,7 @@ ulvo::Rational triggerRate(const Item& trigger)
 {
     std::uint64_t divider = 0;
     const Item logger = trigger.loggerItem();
-    if (!Item::readValue(trigger.handle(), kVidDivider, divider) || !logger.isAttached())
+    if (!Item::readValue(trigger.handle(), kLgVidDivider, divider) || !logger.isAttached())
         return {0, 0};
     return ulvo::Rational::multiply(loggerBaseRate(logger),
                                     ulvo::Rational(1, static_cast<std::int64_t>(divider)));
@@ -304,27 +304,27 @@ ulvo::Rational triggerRate(const Item& trigger)
 Item recordTableOfTrigger(const Item& loggerItem, std::uint16_t triggerNumber)
 {
     const auto key = static_cast<std::uint8_t>(triggerNumber & 0xFF);
-    for (int i = 0; i < loggerItem.childCount(kTidRecordTable); ++i)
-        if (const Item table = loggerItem.child(kTidRecordTable, i);
-            table.valueOr<std::uint16_t>(kVidTriggerNumber, 0) == key)
+    for (int i = 0; i < loggerItem.childCount(kLgTidRecordTable); ++i)
+        if (const Item table = loggerItem.child(kLgTidRecordTable, i);
+            table.valueOr<std::uint16_t>(kLgVidTriggerNumber, 0) == key)
             return table;
-    const Item added = appendWithDefaults(loggerItem, kTidRecordTable);
-    added.setInt16(kVidTriggerNumber, key);
+    const Item added = lgAppendWithDefaults(loggerItem, kLgTidRecordTable);
+    added.setInt16(kLgVidTriggerNumber, key);
     return added;
 }
 
 std::uint16_t datastoreIndexOf(const Item& source, std::uint16_t size)
 {
     std::uint16_t index = 0;
-    if (Item::readValue(source.handle(), kVidDatastore, index))
+    if (Item::readValue(source.handle(), kLgVidDatastore, index))
         return index;
     const Item logger = source.loggerItem();
-    const Item datastore = appendWithDefaults(logger, TID_DATASTORE);
-    datastore.setInt16(kVidSize, size);
+    const Item datastore = lgAppendWithDefaults(logger, TID_DATASTORE);
+    datastore.setInt16(kLgVidSize, size);
     index = datastore.indexInType();
-    source.setInt16(kVidDatastore, index);
-    for (Item up = source.parent(); up.isAttached() && up.type() != kTidLoggedItem; up = up.parent())
-        up.setByte(kVidHasDatastore, 1);
+    source.setInt16(kLgVidDatastore, index);
+    for (Item up = source.parent(); up.isAttached() && up.type() != kLgTidLoggedItem; up = up.parent())
+        up.setByte(kLgVidHasDatastore, 1);
     return index;
 }
 
@@ -380,10 +380,10 @@ std::uint16_t sourceSize(const Item& item)
     for (Item at = item; at.isAttached(); at = at.parent())
     {
         std::uint16_t size = 0;
-        if (Item::readValue(at.handle(), kVidSize, size))
+        if (Item::readValue(at.handle(), kLgVidSize, size))
             return size;
         const Item up = at.parent();
-        if (!up.isAttached() || up.type() == kTidLoggedItem)
+        if (!up.isAttached() || up.type() == kLgTidLoggedItem)
             break;
     }
     return 0;
@@ -392,7 +392,7 @@ std::uint16_t sourceSize(const Item& item)
 bool carriesSampleFormat(const Item& item)
 {
     const std::uint16_t type = item.type();
-    return flagOr(item, kVidCarriesFormat, type == 107 || type == 233 || type == 244 || type == 246);
+    return lgFlagOr(item, kLgVidCarriesFormat, type == 107 || type == 233 || type == 244 || type == 246);
 }
 
 LoggedByteSet loggedBytes(const ItemPath& path, const Item&)
@@ -402,7 +402,7 @@ LoggedByteSet loggedBytes(const ItemPath& path, const Item&)
         return bytes;
     const Item& source = path.back();
     const std::uint32_t size = sourceSize(source);
-    const auto offset = source.valueOr<std::uint16_t>(kVidOffset, 0);
+    const auto offset = source.valueOr<std::uint16_t>(kLgVidOffset, 0);
     const auto decider =
         std::find_if(path.begin(), path.end(), [](const Item& at) { return at.type() != 107; });
     if (decider == path.end() || !carriesSampleFormat(*decider) || size == 0)
@@ -419,7 +419,7 @@ LoggedByteSet loggedBytes(const ItemPath& path, const Item&)
 
 Item firstClassChild(const Item& item)
 {
-    return item.child(kTidClassChild, 0);
+    return item.child(kLgTidClassChild, 0);
 }
 
 } // namespace ryn::kps
