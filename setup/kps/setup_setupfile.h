@@ -27,6 +27,7 @@ namespace ryn::kps
 {
 
 class IssueList;
+class Item;
 class Schema;
 class SchemaCache;
 

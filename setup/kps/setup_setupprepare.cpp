@@ -1,6 +1,7 @@
 // Preparing a setup for its logger.
 #include "setup_issuelist.h"
 #include "setup_item.h"
+#include "setup_recordtables.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
@@ -73,6 +74,8 @@ bool SetupFile::prepareForLogger(IssueList& issues)
                 Issue(ulvo::translate("Class '%0' not found in schema").arg(ulvo::fromUtf8(name.c_str())),
                       Item(), ulvo::logging::Level::Warning));
     }
+    if (logger)
+        RecordTableBuilder(this, logger, issues).build();
     scope.close();
     if (ownMacro)
         endUndoMacro();

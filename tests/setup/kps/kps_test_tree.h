@@ -47,6 +47,7 @@ public:
     }
     const Node& u8(std::uint16_t vid, std::uint8_t value) const { return set(vid, value); }
     const Node& u16(std::uint16_t vid, std::uint16_t value) const { return set(vid, value); }
+    const Node& i16(std::uint16_t vid, std::int16_t value) const { return set(vid, value); }
     const Node& u32(std::uint16_t vid, std::uint32_t value) const { return set(vid, value); }
     const Node& u64(std::uint16_t vid, std::uint64_t value) const { return set(vid, value); }
     const Node& real(std::uint16_t vid, double value) const { return set(vid, value); }

@@ -1,0 +1,425 @@
+#include "setup_loggroups.h"
+
+#include "setup_class.h"
+#include "setup_issuelist.h"
+#include "setup_kpsids.h"
+#include "setup_setupfile.h"
+#include "setup_undoscope.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+constexpr std::uint16_t kLgTidTrigger = 264;
+constexpr std::uint16_t kLgTidRecordTable = 267;
+constexpr std::uint16_t kLgTidRecordGroup = 279;
+constexpr std::uint16_t kLgTidRecord = 103;
+constexpr std::uint16_t kLgTidLoggedItem = 100;
+constexpr std::uint16_t kLgTidClassChild = 283;
+constexpr std::uint16_t kLgVidTriggerNumber = 8057;
+constexpr std::uint16_t kLgVidTriggerType = 8040;
+constexpr std::uint16_t kLgVidEnabled = 1097;
+constexpr std::uint16_t kLgVidDivider = 13514;
+constexpr std::uint16_t kLgVidSize = 1044;
+constexpr std::uint16_t kLgVidOffset = 8005;
+constexpr std::uint16_t kLgVidDatastore = 8058;
+constexpr std::uint16_t kLgVidByteMask = 10035;
+constexpr std::uint16_t kLgVidHasDatastore = 6070;
+constexpr std::uint16_t kLgVidCarriesFormat = 6137;
+constexpr std::uint16_t kLgVidPassesThrough = 6138;
+constexpr std::uint16_t kLgVidDbcStart = 8054;
+constexpr std::uint16_t kLgVidDbcLength = 6074;
+constexpr std::uint16_t kLgVidByteOrder = 6055;
+constexpr std::uint16_t kLgVidBitMask = 13500;
+
+bool lgFlagOr(const Item& item, std::uint16_t vid, bool fallback)
+{
+    std::uint8_t flag = 0;
+    return Item::readValue(item.handle(), vid, flag) ? flag != 0 : fallback;
+}
+
+bool passesThrough(const Item& item)
+{
+    const std::uint16_t type = item.type();
+    return lgFlagOr(item, kLgVidPassesThrough, type == 245 || type == 278);
+}
+
+Item loggedItemFor(const Item& group, const Item& channel)
+{
+    for (int i = 0; i < group.childCount(kLgTidLoggedItem); ++i)
+        if (const Item child = group.child(kLgTidLoggedItem, i); child.reference(1) == channel)
+            return child;
+    return {};
+}
+
+Item lgAppendWithDefaults(const Item& parent, std::uint16_t type)
+{
+    const Item added(Brindle5::Item::appendItem(parent.handle(), type));
+    applyClassDefaults(added);
+    return added;
+}
+
+// The channel's field over a window of at most eight bytes of the source, the first byte lowest.
+struct FieldReader
+{
+    std::uint32_t first = 0;
+    std::uint32_t width = 0;
+    std::uint32_t start = 0;
+    std::uint64_t mask = ~std::uint64_t(0);
+    bool swapped = false;
+
+    std::uint64_t read(std::uint64_t word) const
+    {
+        if (swapped)
+            word = __builtin_bswap64(word) >> (64 - 8 * width);
+        return (word >> start) & mask;
+    }
+};
+
+FieldReader fieldReaderFor(const Item& channel, const Item& source, std::uint32_t size)
+{
+    const auto start = channel.valueOr<std::uint16_t>(kLgVidDbcStart, 0);
+    const auto length = channel.valueOr<std::uint8_t>(kLgVidDbcLength, 0);
+    const auto order =
+        channel.valueOr<std::uint8_t>(kLgVidByteOrder, source.valueOr<std::uint8_t>(kLgVidByteOrder, 1));
+    FieldReader reader;
+    reader.first = size > 8 ? std::min<std::uint32_t>(start / 8u, size - 8) : 0;
+    reader.width = std::min<std::uint32_t>(8, size - reader.first);
+    reader.start = std::min<std::uint32_t>(63, start - reader.first * 8);
+    reader.swapped = order == 0;
+    if (length != 0 && length < 64)
+        reader.mask = (std::uint64_t(1) << length) - 1;
+    if (const auto bitMask = channel.valueOr<std::uint64_t>(kLgVidBitMask, 0); bitMask != 0)
+        reader.mask &= bitMask;
+    return reader;
+}
+
+} // namespace
+
+bool LoggedByteSet::any() const
+{
+    return std::find(m_bits.begin(), m_bits.end(), true) != m_bits.end();
+}
+
+bool LoggedByteSet::intersects(const LoggedByteSet& other) const
+{
+    const std::size_t n = std::min(m_bits.size(), other.m_bits.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (m_bits[i] && other.m_bits[i])
+            return true;
+    return false;
+}
+
+void LoggedByteSet::unite(const LoggedByteSet& other)
+{
+    if (m_bits.size() < other.m_bits.size())
+        m_bits.resize(other.m_bits.size());
+    for (std::size_t i = 0; i < other.m_bits.size(); ++i)
+        if (other.m_bits[i])
+            m_bits[i] = true;
+}
+
+std::uint32_t LoggedByteSet::first() const
+{
+    const auto at = std::find(m_bits.begin(), m_bits.end(), true);
+    return static_cast<std::uint32_t>(at - m_bits.begin());
+}
+
+std::uint32_t LoggedByteSet::last() const
+{
+    for (std::size_t i = m_bits.size(); i-- > 0;)
+        if (m_bits[i])
+            return static_cast<std::uint32_t>(i);
+    return length();
+}
+
+std::uint32_t LoggedByteSet::count() const
+{
+    return static_cast<std::uint32_t>(std::count(m_bits.begin(), m_bits.end(), true));
+}
+
+void LoggedByteSet::mark(std::uint32_t n)
+{
+    if (n < m_bits.size())
+        return;
+    m_bits.resize(n + 1);
+    m_bits[n] = true;
+}
+
+void LoggedByteSet::markRange(std::uint32_t count, std::uint32_t from)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        mark(from + i);
+}
+
+LoggedByteSet::Compact LoggedByteSet::compactMask() const
+{
+    Compact result;
+    const std::uint32_t f = first();
+    if (f == length())
+        return result;
+    const std::uint32_t l = last();
+    if (l - f > 7)
+        return result;
+    result.ok = true;
+    result.base = l <= 7 ? 0 : f;
+    for (std::uint32_t n = f; n <= l; ++n)
+        if (test(n))
+            result.mask = static_cast<std::uint8_t>(result.mask | (1u << (n - result.base)));
+    return result;
+}
+
+void LogGroup::insertChannel(const Item& channel) const
+{
+    if (loggedItemFor(m_item, channel).isAttached())
+        return;
+    SetupUndoScope scope(m_item.setupFile(), ulvo::translate("Insert channel in log group"));
+    const Item logger = m_item.loggerItem();
+    for (int i = 0; i < logger.childCount(TID_LOG_GROUP); ++i)
+        if (const Item other = logger.child(TID_LOG_GROUP, i); !(other == m_item))
+            LogGroup(other).removeSource(channel);
+    lgAppendWithDefaults(m_item, kLgTidLoggedItem).setReference(1, channel);
+    scope.close();
+}
+
+void LogGroup::removeSource(const Item& channel) const
+{
+    const Item found = loggedItemFor(m_item, channel);
+    if (!found.isAttached())
+        return;
+    SetupUndoScope scope(m_item.setupFile(), ulvo::translate("Remove source from log group"));
+    BL5_deleteItem(found.handle());
+    scope.close();
+}
+
+Item LogGroup::trigger() const
+{
+    return triggerOf(m_item, m_item.loggerItem());
+}
+
+bool LogGroup::isEnabled() const
+{
+    return lgFlagOr(m_item, kLgVidEnabled, true);
+}
+
+ulvo::Rational LogGroup::rate() const
+{
+    std::uint64_t divider = 0;
+    const Item at = trigger();
+    if (!Item::readValue(m_item.handle(), kLgVidDivider, divider) || !at.isAttached())
+        return {0, 0};
+    const ulvo::Rational base = triggerRate(at);
+    if (base.denominator() == 0)
+        return {0, 0};
+    return ulvo::Rational::multiply(base, ulvo::Rational(1, static_cast<std::int64_t>(divider)));
+}
+
+Item RecordTable::trigger() const
+{
+    return triggerOf(m_item, m_item.loggerItem());
+}
+
+bool RecordTable::isEventBased() const
+{
+    const Item at = trigger();
+    if (!at.isAttached())
+        throw ulvo::Exception(ulvo::translate("Could not get trigger for record table"));
+    return isEventTrigger(at);
+}
+
+bool RecordGroup::isEventBased() const
+{
+    const Item table = m_item.parent();
+    if (!table.isAttached() || table.type() != kLgTidRecordTable)
+        throw ulvo::Exception(ulvo::translate("RecordGroup does not have record table parent"));
+    return RecordTable(table).isEventBased();
+}
+
+Item RecordGroup::addRecord(const Item& datastore, std::uint8_t mask, std::uint16_t offset,
+                            std::uint16_t size) const
+{
+    const Item record = lgAppendWithDefaults(m_item, kLgTidRecord);
+    record.setInt16(kLgVidDatastore, datastore.indexInType());
+    if (mask != 0)
+    {
+        record.setInt32(kLgVidByteMask, mask);
+        size = static_cast<std::uint16_t>(__builtin_popcount(mask));
+    }
+    else if (size == 0)
+    {
+        size = datastore.valueOr<std::uint16_t>(kLgVidSize, 0);
+        if (offset != 0)
+            size = offset < size ? static_cast<std::uint16_t>(size - offset) : 0;
+    }
+    record.setInt16(kLgVidSize, size);
+    if (offset != 0)
+        record.setInt16(kLgVidOffset, offset);
+    return record;
+}
+
+Item triggerByNumber(const Item& loggerItem, std::uint32_t number)
+{
+    if (number >= static_cast<std::uint32_t>(loggerItem.childCount(kLgTidTrigger)))
+        return {};
+    return loggerItem.child(kLgTidTrigger, static_cast<int>(number));
+}
+
+Item triggerOf(const Item& item, const Item& loggerItem)
+{
+    std::uint16_t number = 0;
+    if (!Item::readValue(item.handle(), kLgVidTriggerNumber, number))
+        return {};
+    return triggerByNumber(loggerItem, number);
+}
+
+bool isEventTrigger(const Item& trigger)
+{
+    const auto type = trigger.valueOr<std::uint16_t>(kLgVidTriggerType, 0);
+    return type != 0 && type != 1 && type != 3 && type != 5;
+}
+
+ulvo::Rational loggerBaseRate(const Item& loggerItem)
+{
+    const auto divider = loggerItem.valueOr<std::uint64_t>(kLgVidDivider, 0);
+    return {1, divider == 0 ? 1 : static_cast<std::int64_t>(divider)};
+}
+
+ulvo::Rational triggerRate(const Item& trigger)
+{
+    std::uint64_t divider = 0;
+    const Item logger = trigger.loggerItem();
+    if (!Item::readValue(trigger.handle(), kLgVidDivider, divider) || !logger.isAttached())
+        return {0, 0};
+    return ulvo::Rational::multiply(loggerBaseRate(logger),
+                                    ulvo::Rational(1, static_cast<std::int64_t>(divider)));
+}
+
+Item recordTableOfTrigger(const Item& loggerItem, std::uint16_t triggerNumber)
+{
+    const auto key = static_cast<std::uint8_t>(triggerNumber & 0xFF);
+    for (int i = 0; i < loggerItem.childCount(kLgTidRecordTable); ++i)
+        if (const Item table = loggerItem.child(kLgTidRecordTable, i);
+            table.valueOr<std::uint16_t>(kLgVidTriggerNumber, 0) == key)
+            return table;
+    const Item added = lgAppendWithDefaults(loggerItem, kLgTidRecordTable);
+    added.setInt16(kLgVidTriggerNumber, key);
+    return added;
+}
+
+std::uint16_t datastoreIndexOf(const Item& source, std::uint16_t size)
+{
+    std::uint16_t index = 0;
+    if (Item::readValue(source.handle(), kLgVidDatastore, index))
+        return index;
+    const Item logger = source.loggerItem();
+    const Item datastore = lgAppendWithDefaults(logger, TID_DATASTORE);
+    datastore.setInt16(kLgVidSize, size);
+    index = datastore.indexInType();
+    source.setInt16(kLgVidDatastore, index);
+    for (Item up = source.parent(); up.isAttached() && up.type() != kLgTidLoggedItem; up = up.parent())
+        up.setByte(kLgVidHasDatastore, 1);
+    return index;
+}
+
+Item owningSource(const Item& item)
+{
+    if (item.isLoggingUnit())
+        return item;
+    const Item up = item.parent();
+    if (up.isAttached() && passesThrough(up))
+        return owningSource(up);
+    return {};
+}
+
+void collectSourcePaths(const Item& item, ItemPath path, std::vector<ItemPath>& paths, IssueList* issues)
+{
+    if (!item.isAttached())
+        return;
+    if (std::find(path.begin(), path.end(), item) != path.end())
+    {
+        if (issues)
+            issues->add(Issue(ulvo::translate("'%0': Circular reference detected '%1'")
+                                  .arg(path.front().displayName())
+                                  .arg(item.displayName()),
+                              path.front()));
+        return;
+    }
+    path.push_back(item);
+    if (const Item source = owningSource(item); source.isAttached())
+    {
+        if (!(source == item))
+            path.push_back(source);
+        paths.push_back(std::move(path));
+        return;
+    }
+    for (int i = 0; i < item.childCount(TID_REFERENCE); ++i)
+    {
+        const auto slot = item.child(TID_REFERENCE, i).valueOr<std::uint16_t>(VID_REFERENCE_SLOT, 0);
+        if (slot >= REF_SLOT_FIRST_INPUT && slot <= REF_SLOT_LAST_INPUT)
+            if (const Item target = item.reference(slot); target.isAttached())
+                collectSourcePaths(target, path, paths, issues);
+    }
+}
+
+std::vector<ItemPath> sourcesOf(const Item& loggedReference, IssueList* issues)
+{
+    std::vector<ItemPath> paths;
+    collectSourcePaths(loggedReference.reference(1), {}, paths, issues);
+    return paths;
+}
+
+std::uint16_t sourceSize(const Item& item)
+{
+    for (Item at = item; at.isAttached(); at = at.parent())
+    {
+        std::uint16_t size = 0;
+        if (Item::readValue(at.handle(), kLgVidSize, size))
+            return size;
+        const Item up = at.parent();
+        if (!up.isAttached() || up.type() == kLgTidLoggedItem)
+            break;
+    }
+    return 0;
+}
+
+bool carriesSampleFormat(const Item& item)
+{
+    const std::uint16_t type = item.type();
+    return lgFlagOr(item, kLgVidCarriesFormat, type == 107 || type == 233 || type == 244 || type == 246);
+}
+
+LoggedByteSet loggedBytes(const ItemPath& path, const Item&)
+{
+    LoggedByteSet bytes;
+    if (path.empty())
+        return bytes;
+    const Item& source = path.back();
+    const std::uint32_t size = sourceSize(source);
+    const auto offset = source.valueOr<std::uint16_t>(kLgVidOffset, 0);
+    const auto decider =
+        std::find_if(path.begin(), path.end(), [](const Item& at) { return at.type() != 107; });
+    if (decider == path.end() || !carriesSampleFormat(*decider) || size == 0)
+    {
+        bytes.markRange(size, offset);
+        return bytes;
+    }
+    const FieldReader reader = fieldReaderFor(*decider, source, size);
+    for (std::uint32_t i = reader.first; i < reader.first + reader.width; ++i)
+        if (reader.read(std::uint64_t(0xFF) << (8 * (i - reader.first))) != 0)
+            bytes.mark(offset + i);
+    return bytes;
+}
+
+Item firstClassChild(const Item& item)
+{
+    return item.child(kLgTidClassChild, 0);
+}
+
+} // namespace ryn::kps

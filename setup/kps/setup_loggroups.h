@@ -1,0 +1,118 @@
+#pragma once
+// What a schema-based setup asks its logger to record: triggers, log groups, datastores, record
+// tables and record groups under the logger item, and the resolution of a logged item to the
+// sources and datastore bytes that carry its data.
+#include "setup_item.h"
+
+#include "ulvo_rational.h"
+#include "ulvo_string.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ryn::kps
+{
+
+class IssueList;
+
+// Byte positions of one datastore, bit n for byte n.
+class LoggedByteSet
+{
+public:
+    struct Compact
+    {
+        bool ok = false;
+        std::uint32_t base = 0;
+        std::uint8_t mask = 0;
+    };
+
+    std::uint32_t length() const { return static_cast<std::uint32_t>(m_bits.size()); }
+    bool test(std::uint32_t n) const { return n < m_bits.size() && m_bits[n]; }
+    bool any() const;
+    bool intersects(const LoggedByteSet& other) const;
+    void unite(const LoggedByteSet& other);
+    void clear() { m_bits.clear(); }
+    // The length when nothing is set.
+    std::uint32_t first() const;
+    std::uint32_t last() const;
+    std::uint32_t count() const;
+    // Positions arrive in increasing order; one below the length is ignored.
+    void mark(std::uint32_t n);
+    void markRange(std::uint32_t count, std::uint32_t from);
+    // Not ok when nothing is set or the set spans more than 8 bytes.
+    Compact compactMask() const;
+
+private:
+    std::vector<bool> m_bits;
+};
+
+using ItemPath = std::vector<Item>;
+
+class LogGroup
+{
+public:
+    explicit LogGroup(const Item& item) : m_item(item) {}
+
+    const Item& item() const { return m_item; }
+    // A channel ends up in at most one log group.
+    void insertChannel(const Item& channel) const;
+    void removeSource(const Item& channel) const;
+    Item trigger() const;
+    // {0, 0} without a clock rate.
+    ulvo::Rational rate() const;
+    bool isEnabled() const;
+
+private:
+    Item m_item;
+};
+
+class RecordTable
+{
+public:
+    explicit RecordTable(const Item& item) : m_item(item) {}
+
+    Item trigger() const;
+    // Throws ulvo::Exception without a trigger.
+    bool isEventBased() const;
+
+private:
+    Item m_item;
+};
+
+class RecordGroup
+{
+public:
+    explicit RecordGroup(const Item& item) : m_item(item) {}
+
+    // Throws ulvo::Exception unless the parent is a record table.
+    bool isEventBased() const;
+    Item addRecord(const Item& datastore, std::uint8_t mask, std::uint16_t offset, std::uint16_t size) const;
+
+private:
+    Item m_item;
+};
+
+// The n-th trigger of the logger item, or none.
+Item triggerByNumber(const Item& loggerItem, std::uint32_t number);
+// The trigger named by the item's 8057.
+Item triggerOf(const Item& item, const Item& loggerItem);
+bool isEventTrigger(const Item& trigger);
+ulvo::Rational loggerBaseRate(const Item& loggerItem);
+ulvo::Rational triggerRate(const Item& trigger);
+// Found by the trigger number's low byte, else appended with its class defaults.
+Item recordTableOfTrigger(const Item& loggerItem, std::uint16_t triggerNumber);
+// The source's datastore, allocated with `size` bytes when it has none.
+std::uint16_t datastoreIndexOf(const Item& source, std::uint16_t size);
+
+Item owningSource(const Item& item);
+// A link that comes back to an item already on the path ends that path; with an issue list it
+// is reported.
+void collectSourcePaths(const Item& item, ItemPath path, std::vector<ItemPath>& paths,
+                        IssueList* issues = nullptr);
+std::vector<ItemPath> sourcesOf(const Item& loggedReference, IssueList* issues = nullptr);
+std::uint16_t sourceSize(const Item& item);
+LoggedByteSet loggedBytes(const ItemPath& path, const Item& loggerItem);
+Item firstClassChild(const Item& item);
+bool carriesSampleFormat(const Item& item);
+
+} // namespace ryn::kps

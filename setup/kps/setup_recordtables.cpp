@@ -1,0 +1,405 @@
+#include "setup_recordtables.h"
+
+#include "setup_class.h"
+#include "setup_issuelist.h"
+#include "setup_kpsids.h"
+#include "setup_setupfile.h"
+#include "setup_undoscope.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_intmath.h"
+#include "ulvo_narrowcast.h"
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+constexpr std::uint16_t kRtTidRecordTable = 267;
+constexpr std::uint16_t kRtTidRecordGroup = 279;
+constexpr std::uint16_t kRtTidRecord = 103;
+constexpr std::uint16_t kRtTidLoggedItem = 100;
+constexpr std::uint16_t kRtTidRecordChannel = 244;
+constexpr std::uint16_t kRtVidTriggerNumber = 8057;
+constexpr std::uint16_t kRtVidFormGeneration = 8038;
+constexpr std::uint16_t kRtVidDivider = 13514;
+constexpr std::uint16_t kRtVidClockOffset = 13522;
+constexpr std::uint16_t kRtVidSize = 1044;
+constexpr std::uint16_t kRtVidBytes = 1065;
+constexpr std::uint16_t kRtVidClocksPerCycle = 13526;
+constexpr std::uint16_t kRtVidGranularity = 13527;
+constexpr std::uint16_t kRtVidTriggerCopy = 10064;
+constexpr std::uint16_t kRtVidGroupIndex = 8059;
+constexpr std::uint16_t kRtVidProgramIndex = 8207;
+constexpr std::uint16_t kRtVidUnitText = 1004;
+
+ulvo::String rtNameOf(const Item& item)
+{
+    return ulvo::fromUtf8(item.name().c_str());
+}
+
+// Own name, else the name of what it logs, else its class.
+ulvo::String loggedItemName(const Item& item)
+{
+    if (const std::string own = item.name(); !own.empty())
+        return ulvo::fromUtf8(own.c_str());
+    if (const Item target = item.reference(1); target.isAttached())
+        return rtNameOf(target);
+    std::string className;
+    Brindle5::Item::getUtf8(item.handle(), VID_CLASS_NAME, className);
+    return ulvo::fromUtf8(className.c_str());
+}
+
+bool isLegacyForm(const Item& logger)
+{
+    const auto form = logger.valueOr<std::uint16_t>(kRtVidFormGeneration, 0);
+    return form == 1 || form == 2;
+}
+
+// Descending by rate.
+bool isFaster(const ulvo::Rational& a, const ulvo::Rational& b)
+{
+    if (a.denominator() == b.denominator())
+        return a.numerator() > b.numerator();
+    const std::int64_t common = ulvo::leastCommonMultiple(a.denominator(), b.denominator());
+    return b.numerator() * (common / b.denominator()) - a.numerator() * (common / a.denominator()) < 0;
+}
+
+Item rtAppendWithDefaults(const Item& parent, std::uint16_t type)
+{
+    const Item added(Brindle5::Item::appendItem(parent.handle(), type));
+    applyClassDefaults(added);
+    return added;
+}
+
+bool hasChildReferring(const Item& parent, std::uint16_t type, const Item& target)
+{
+    for (int i = 0; i < parent.childCount(type); ++i)
+        if (parent.child(type, i).reference(1) == target)
+            return true;
+    return false;
+}
+
+void appendReferringChild(const Item& parent, std::uint16_t type, const Item& target)
+{
+    if (!hasChildReferring(parent, type, target))
+        rtAppendWithDefaults(parent, type).setReference(1, target);
+}
+
+void addInt32(const Item& item, std::uint16_t vid, std::uint32_t amount)
+{
+    item.setInt32(vid, item.valueOr<std::uint32_t>(vid, 0) + amount);
+}
+
+std::vector<Item> rtChildrenOf(const Item& parent, std::uint16_t type)
+{
+    std::vector<Item> list;
+    for (int i = 0; i < parent.childCount(type); ++i)
+        list.push_back(parent.child(type, i));
+    return list;
+}
+
+} // namespace
+
+RecordTableBuilder::RecordTableBuilder(SetupFile* setupFile, const Item& loggerItem, IssueList& issues)
+    : m_setupFile(setupFile), m_logger(loggerItem), m_issues(issues), m_legacy(isLegacyForm(loggerItem))
+{
+}
+
+void RecordTableBuilder::build()
+{
+    SetupUndoScope scope(m_setupFile, ulvo::translate("Build Record Table"));
+    m_records = 0;
+    m_recordGroups = 0;
+    m_entries.clear();
+    clean();
+    if (m_legacy)
+        legacyPass();
+    else
+    {
+        collect();
+        for (auto& [key, entries] : m_entries)
+            merge(entries);
+        emit();
+    }
+    const std::vector<Item> tables = rtChildrenOf(m_logger, kRtTidRecordTable);
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        finalise(tables[i], static_cast<int>(i));
+    scope.close();
+}
+
+void RecordTableBuilder::clean()
+{
+    SetupUndoScope scope(m_setupFile, ulvo::translate("Clean Logger Setup"));
+    BL5_deleteItems(m_logger.handle(), kRtTidRecordTable);
+    scope.close();
+}
+
+void RecordTableBuilder::collect()
+{
+    for (const Item& item : rtChildrenOf(m_logger, TID_LOG_GROUP))
+    {
+        const LogGroup group(item);
+        if (!group.isEnabled() || item.childCount(kRtTidLoggedItem) == 0)
+            continue;
+        const ulvo::Rational rate = group.rate();
+        // Its rate cannot be ordered against the others.
+        if (rate.denominator() == 0)
+        {
+            m_issues.add(
+                Issue(ulvo::translate("Log group '%0' has no clock rate").arg(loggedItemName(item)), item));
+            continue;
+        }
+        for (const Item& logged : rtChildrenOf(item, kRtTidLoggedItem))
+            collectLogged(group, rate, logged);
+    }
+}
+
+void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged)
+{
+    const std::vector<ItemPath> paths = sourcesOf(logged, &m_issues);
+    if (paths.empty())
+    {
+        m_issues.add(Issue(
+            ulvo::translate("Could not find any sources for logged item '%0'").arg(loggedItemName(logged)),
+            logged));
+        return;
+    }
+    const auto trigger = group.item().valueOr<std::uint16_t>(kRtVidTriggerNumber, 0);
+    for (const ItemPath& path : paths)
+    {
+        const Item& source = path.back();
+        const std::uint16_t size = sourceSize(source);
+        if (size == 0)
+        {
+            m_issues.add(Issue(ulvo::translate("'%0' does not have a known source size and can't be logged")
+                                   .arg(rtNameOf(source)),
+                               logged));
+            continue;
+        }
+        Entry entry{trigger, datastoreIndexOf(source, size), group.item(),
+                    rate,    loggedBytes(path, m_logger),    source,
+                    {}};
+        if (!entry.bytes.any())
+        {
+            m_issues.add(
+                Issue(ulvo::translate("'%0': could not calculate which bytes of the datastore are logged")
+                          .arg(rtNameOf(source)),
+                      logged));
+            continue;
+        }
+        for (const Item& at : path)
+            if (carriesSampleFormat(at) &&
+                std::find(entry.channels.begin(), entry.channels.end(), at) == entry.channels.end())
+                entry.channels.push_back(at);
+        m_entries[std::uint32_t(trigger) * 65536u + entry.datastore].push_back(std::move(entry));
+    }
+}
+
+void RecordTableBuilder::merge(std::vector<Entry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return isFaster(a.rate, b.rate); });
+    for (std::size_t base = 0; base < entries.size();)
+    {
+        bool merged = false;
+        Entry& into = entries[base];
+        for (std::size_t i = base + 1; i < entries.size(); ++i)
+        {
+            Entry& other = entries[i];
+            if (!into.bytes.intersects(other.bytes))
+                continue;
+            into.bytes.unite(other.bytes);
+            other.bytes.clear();
+            for (const Item& channel : other.channels)
+                if (std::find(into.channels.begin(), into.channels.end(), channel) == into.channels.end())
+                    into.channels.push_back(channel);
+            merged = true;
+        }
+        if (!merged)
+            ++base;
+    }
+    std::erase_if(entries, [](const Entry& e) { return !e.bytes.any(); });
+}
+
+void RecordTableBuilder::emit()
+{
+    for (auto& [key, entries] : m_entries)
+    {
+        const auto trigger = static_cast<std::uint16_t>(key >> 16);
+        const Item table = recordTableOfTrigger(m_logger, trigger);
+        // Log groups in document order, each group's records together.
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b)
+                         { return a.logGroup.indexInType() < b.logGroup.indexInType(); });
+        Item group;
+        const Item* previous = nullptr;
+        for (const Entry& entry : entries)
+        {
+            if (!previous || !(*previous == entry.logGroup))
+                group = addRecordGroup(table, entry.logGroup);
+            previous = &entry.logGroup;
+            if (group.isAttached())
+                addRecord(group, entry);
+        }
+    }
+}
+
+Item RecordTableBuilder::addRecordGroup(const Item& table, const Item& logGroup)
+{
+    if (m_recordGroups + 1 == m_recordGroupLimit)
+        m_issues.add(
+            Issue(ulvo::translate("Logging record group count exceeds limit specified by logger"), logGroup));
+    const Item group = rtAppendWithDefaults(table, kRtTidRecordGroup);
+    ++m_recordGroups;
+    const Brindle5::Item storage(group.handle());
+    storage.setInt64IfChanged(kRtVidDivider, logGroup.valueOr<std::int64_t>(kRtVidDivider, 0));
+    storage.setInt64IfChanged(kRtVidClockOffset, logGroup.valueOr<std::int64_t>(kRtVidClockOffset, 0));
+    return group;
+}
+
+void RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
+{
+    const Item datastore = m_logger.child(TID_DATASTORE, entry.datastore);
+    const auto capacity = datastore.valueOr<std::uint16_t>(kRtVidSize, 0);
+    const Item issueItem = entry.source.isAttached() ? entry.source : datastore;
+    const LoggedByteSet::Compact compact = entry.bytes.compactMask();
+    std::uint8_t mask = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    if (compact.ok)
+    {
+        offset = compact.base;
+        mask = compact.mask;
+        size = static_cast<std::uint32_t>(__builtin_popcount(mask));
+        if (capacity <= 8 && compact.base == 0 && mask == (1u << capacity) - 1)
+            mask = 0;
+    }
+    else
+    {
+        offset = entry.bytes.first();
+        size = entry.bytes.last() - offset + 1;
+    }
+    if (m_records + 1 == m_recordLimit)
+        m_issues.add(
+            Issue(ulvo::translate("Logging record count exceeds limit specified by logger"), issueItem));
+    const Item record = RecordGroup(group).addRecord(
+        datastore, mask, ulvo::narrow_cast<std::uint16_t>(offset), ulvo::narrow_cast<std::uint16_t>(size));
+    ++m_records;
+    if (RecordGroup(group).isEventBased())
+    {
+        const auto index = ulvo::narrow_cast<std::uint16_t>(m_recordGroups - 1);
+        std::uint16_t stored = 0;
+        if (!Item::readValue(datastore.handle(), kRtVidGroupIndex, stored))
+            datastore.setInt16(kRtVidGroupIndex, index);
+        else if (stored != index)
+            m_issues.add(
+                Issue(ulvo::translate("Record group index already set on datastore for event based trigger, "
+                                      "currently only 1 such association is supported."),
+                      issueItem));
+    }
+    appendReferringChild(record, kRtTidLoggedItem, entry.source);
+    for (const Item& channel : entry.channels)
+        appendReferringChild(record, kRtTidRecordChannel, channel);
+    addInt32(group, kRtVidBytes, record.valueOr<std::uint16_t>(kRtVidSize, 0));
+}
+
+void RecordTableBuilder::legacyPass()
+{
+    for (const Item& item : rtChildrenOf(m_logger, TID_LOG_GROUP))
+    {
+        if (!LogGroup(item).isEnabled())
+            continue;
+        std::vector<Item> logged;
+        for (const Item& child : rtChildrenOf(item, kRtTidLoggedItem))
+            if (const Item target = child.reference(1);
+                target.isAttached() && carriesSampleFormat(target) && !target.name().empty())
+                logged.push_back(target);
+        if (logged.empty())
+            continue;
+        const Item table =
+            recordTableOfTrigger(m_logger, item.valueOr<std::uint16_t>(kRtVidTriggerNumber, 0));
+        const Item group = addRecordGroup(table, item);
+        for (const Item& target : logged)
+        {
+            const Item record(Brindle5::Item::appendItem(group.handle(), kRtTidRecord));
+            BL5_setUtf8(record.handle(), VID_NAME, target.name().c_str());
+            applyClassDefaults(record);
+            std::u16string unit;
+            Brindle5::Item::getUtf16(target.handle(), kRtVidUnitText, unit);
+            BL5_setUtf16(record.handle(), kRtVidUnitText, unit.c_str());
+            record.setReference(1, target);
+        }
+    }
+}
+
+void RecordTableBuilder::finalise(const Item& table, int position)
+{
+    const Item trigger = triggerByNumber(m_logger, table.valueOr<std::uint16_t>(kRtVidTriggerNumber, 0));
+    const std::vector<Item> groups = rtChildrenOf(table, kRtTidRecordGroup);
+    std::int64_t clocks = 1;
+    std::int64_t granularity = 0;
+    const auto take = [&granularity](std::int64_t value)
+    { granularity = granularity == 0 ? value : ulvo::greatestCommonDivisor(granularity, value); };
+    for (const Item& group : groups)
+    {
+        std::int64_t divider = group.valueOr<std::int64_t>(kRtVidDivider, 1);
+        divider = divider == 0 ? 1 : divider;
+        clocks = ulvo::leastCommonMultiple(clocks, divider);
+        take(divider);
+        if (const auto offset = group.valueOr<std::int64_t>(kRtVidClockOffset, 0); offset != 0)
+            take(offset);
+    }
+    std::uint32_t bytes = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+    {
+        const auto own = groups[i].valueOr<std::uint32_t>(kRtVidBytes, 0);
+        if (clocks == 1)
+        {
+            bytes += own;
+            continue;
+        }
+        const auto divider = groups[i].valueOr<std::int64_t>(kRtVidDivider, 1);
+        if (divider == 0)
+            throw ulvo::Exception(ulvo::translate("Invalid (zero) group clock divider, rectab %0, group %1")
+                                      .arg(std::to_string(position))
+                                      .arg(std::to_string(i)));
+        bytes += own * ulvo::narrow_cast<std::uint32_t>(clocks / divider);
+    }
+    const Brindle5::Item storage(table.handle());
+    storage.setInt64IfChanged(kRtVidClocksPerCycle, clocks);
+    storage.setInt64IfChanged(kRtVidGranularity, granularity);
+    table.setInt32(kRtVidBytes, bytes);
+    if (std::uint32_t copy = 0; Item::readValue(trigger.handle(), kRtVidTriggerCopy, copy))
+        table.setInt32(kRtVidTriggerCopy, copy);
+    if (!m_legacy)
+        return;
+    for (const Item& group : groups)
+        for (const Item& record : rtChildrenOf(group, kRtTidRecord))
+            if (std::uint16_t index = 0;
+                Item::readValue(record.reference(1).handle(), kRtVidProgramIndex, index))
+                record.setInt16(kRtVidProgramIndex, index);
+}
+
+ChannelNamesModel::ChannelNamesModel(const Item& loggerItem)
+{
+    collect(loggerItem);
+}
+
+void ChannelNamesModel::collect(const Item& item)
+{
+    for (const std::uint16_t type : item.childTypes())
+        for (int i = 0; i < item.childCount(type); ++i)
+        {
+            const Item child = item.child(type, i);
+            if (carriesSampleFormat(child))
+                m_rows.push_back(child);
+            collect(child);
+        }
+}
+
+} // namespace ryn::kps

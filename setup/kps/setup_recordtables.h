@@ -1,0 +1,72 @@
+#pragma once
+// Rebuilds the record tables of a logger item from its triggers and log groups, as one undo step.
+#include "setup_item.h"
+#include "setup_loggroups.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace ryn::kps
+{
+
+class IssueList;
+class SetupFile;
+
+class RecordTableBuilder
+{
+public:
+    RecordTableBuilder(SetupFile* setupFile, const Item& loggerItem, IssueList& issues);
+
+    // Problems become issues; a zero clock divider in a table of several clocks throws.
+    void build();
+
+private:
+    struct Entry
+    {
+        std::uint16_t trigger = 0;
+        std::uint16_t datastore = 0;
+        Item logGroup;
+        ulvo::Rational rate;
+        LoggedByteSet bytes;
+        Item source;
+        std::vector<Item> channels;
+    };
+
+    void clean();
+    void collect();
+    void collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged);
+    static void merge(std::vector<Entry>& entries);
+    void emit();
+    Item addRecordGroup(const Item& table, const Item& logGroup);
+    void addRecord(const Item& group, const Entry& entry);
+    void legacyPass();
+    void finalise(const Item& table, int position);
+
+    SetupFile* m_setupFile;
+    Item m_logger;
+    IssueList& m_issues;
+    const std::uint32_t m_recordGroupLimit = 65535;
+    const std::uint32_t m_recordLimit = 65535;
+    std::uint32_t m_records = 0;
+    std::uint32_t m_recordGroups = 0;
+    bool m_legacy = false;
+    std::map<std::uint32_t, std::vector<Entry>> m_entries;
+};
+
+// One row per channel item of a logger item, in tree order.
+class ChannelNamesModel
+{
+public:
+    explicit ChannelNamesModel(const Item& loggerItem);
+
+    std::size_t rowCount() const { return m_rows.size(); }
+    const Item& item(std::size_t row) const { return m_rows.at(row); }
+
+private:
+    void collect(const Item& item);
+
+    std::vector<Item> m_rows;
+};
+
+} // namespace ryn::kps

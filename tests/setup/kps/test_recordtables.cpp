@@ -1,0 +1,227 @@
+#include "kps_test_tree.h"
+
+#include "setup_issuelist.h"
+#include "setup_loggroups.h"
+#include "setup_recordtables.h"
+#include "setup_setupfile.h"
+#include "setup_undoscope.h"
+
+#include "ulvo_commandhistory.h"
+#include "ulvo_exception.h"
+
+#include <gtest/gtest.h>
+
+namespace ryn::testing
+{
+namespace
+{
+
+using kps::Item;
+
+Item itemOf(const Node& node)
+{
+    return Item(node.item());
+}
+
+// A logger with one clocked trigger; log groups log sources and their bit fields.
+class RecordTables : public ::testing::Test
+{
+protected:
+    RecordTables() : m_logger(m_setup.createLoggerItem())
+    {
+        m_sources = m_logger.add(kps::TID_SOURCE);
+        m_trigger = m_logger.add(264).u64(13514, 1);
+    }
+
+    Node addSource(const std::string& name, std::uint16_t size) const
+    {
+        // Messages: their signals pass their data through to them.
+        return m_sources.add(245, name).u8(kps::VID_LOGGING_UNIT, 1).u16(1044, size);
+    }
+    // A field of whole bytes of a source.
+    static Node addField(const Node& source, const std::string& name, std::uint16_t firstByte,
+                         std::uint8_t bytes)
+    {
+        return source.add(246, name).u16(8054, firstByte * 8).u8(6074, bytes * 8);
+    }
+    Node addGroup(const std::string& name, std::uint64_t divider, std::uint16_t trigger = 0) const
+    {
+        return m_logger.add(kps::TID_LOG_GROUP, name).u16(8057, trigger).u64(13514, divider);
+    }
+    static void log(const Node& group, const Node& item)
+    {
+        itemOf(group.add(100)).setReference(1, itemOf(item));
+    }
+
+    void build() { kps::RecordTableBuilder(&m_setup, itemOf(m_logger), m_issues).build(); }
+    Item table(int index = 0) const { return itemOf(m_logger).child(267, index); }
+    Item group(int table, int index) const { return this->table(table).child(279, index); }
+    Item record(int table, int group, int index) const { return this->group(table, group).child(103, index); }
+    std::vector<ulvo::String> texts() const
+    {
+        std::vector<ulvo::String> list;
+        for (const kps::Issue& issue : m_issues.issues())
+            list.push_back(issue.text);
+        return list;
+    }
+
+    ulvo::CommandHistory m_history;
+    kps::SetupFile m_setup;
+    kps::IssueList m_issues;
+    Node m_logger;
+    Node m_sources;
+    Node m_trigger;
+};
+
+TEST_F(RecordTables, TheFasterGroupRecordsOverlappingBytes)
+{
+    const Node source = addSource("S", 8);
+    const Node fast = addGroup("Fast", 1);
+    const Node slow = addGroup("Slow", 2);
+    // Listed slow first: the rate decides, not the order.
+    log(slow, addField(source, "B", 1, 2));
+    log(slow, addField(source, "D", 6, 1));
+    log(fast, addField(source, "A", 0, 2));
+    build();
+    EXPECT_TRUE(m_issues.issues().empty());
+    ASSERT_EQ(table().childCount(279), 2);
+    EXPECT_EQ(group(0, 0).valueOr<std::uint64_t>(13514, 0), 1u);
+    const Item merged = record(0, 0, 0);
+    EXPECT_EQ(merged.valueOr<std::uint16_t>(1044, 0), 3);
+    EXPECT_EQ(merged.valueOr<std::uint32_t>(10035, 0), 0x07u);
+    EXPECT_EQ(merged.childCount(244), 2);
+    EXPECT_EQ(merged.child(100, 0).reference(1), itemOf(source));
+    EXPECT_EQ(group(0, 0).childCount(103), 1);
+    EXPECT_EQ(group(0, 1).valueOr<std::uint64_t>(13514, 0), 2u);
+    EXPECT_EQ(record(0, 1, 0).valueOr<std::uint32_t>(10035, 0), 0x40u);
+}
+
+TEST_F(RecordTables, RecordPlacementFromTheLoggedBytes)
+{
+    const Node logGroup = addGroup("G", 1);
+    const Node eight = addSource("Eight", 8);
+    log(logGroup, eight.add(246, "Odd").u64(13500, 0xFF00FF00));
+    log(logGroup, addSource("Four", 4));
+    log(logGroup, addSource("Twelve", 12).u16(8005, 2));
+    build();
+    ASSERT_TRUE(m_issues.issues().empty());
+    struct Case
+    {
+        std::uint16_t size;
+        std::uint16_t offset;
+        std::uint32_t mask;
+    };
+    const Case cases[] = {{2, 0, 0x0A}, {4, 0, 0}, {12, 2, 0}};
+    // One record group per datastore, in datastore order.
+    ASSERT_EQ(table().childCount(279), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const Item r = record(0, i, 0);
+        EXPECT_EQ(r.valueOr<std::uint16_t>(1044, 0), cases[i].size) << i;
+        EXPECT_EQ(r.valueOr<std::uint16_t>(8005, 0), cases[i].offset) << i;
+        EXPECT_EQ(r.valueOr<std::uint32_t>(10035, 0), cases[i].mask) << i;
+        EXPECT_EQ(r.valueOr<std::uint16_t>(8058, 99), i) << i;
+        EXPECT_EQ(group(0, i).valueOr<std::uint32_t>(1065, 0), cases[i].size) << i;
+    }
+}
+
+TEST_F(RecordTables, ClocksPerCycleAndBytesPerCycle)
+{
+    log(addGroup("Half", 2), addSource("A", 4));
+    log(addGroup("Third", 3).u64(13522, 1), addSource("B", 4));
+    build();
+    EXPECT_EQ(table().valueOr<std::uint64_t>(13526, 0), 6u);
+    EXPECT_EQ(table().valueOr<std::uint64_t>(13527, 0), 1u);
+    // 4 bytes every second clock and 4 every third, over six clocks.
+    EXPECT_EQ(table().valueOr<std::uint32_t>(1065, 0), 12u + 8u);
+}
+
+TEST_F(RecordTables, NothingEnabledGivesNoRecordTables)
+{
+    m_logger.add(267).u16(8057, 0);
+    log(addGroup("Off", 1).u8(1097, 0), addSource("A", 4));
+    build();
+    EXPECT_EQ(itemOf(m_logger).childCount(267), 0);
+    EXPECT_TRUE(m_issues.issues().empty());
+}
+
+TEST_F(RecordTables, AnEventTriggerTakesOneRecordGroupPerDatastore)
+{
+    m_trigger.u16(8040, 2).u32(10064, 77);
+    const Node source = addSource("S", 8);
+    log(addGroup("First", 1), addField(source, "A", 0, 1));
+    log(addGroup("Second", 1), addField(source, "B", 4, 1));
+    log(addGroup("Third", 1), addField(source, "C", 6, 1));
+    build();
+    EXPECT_EQ(itemOf(m_logger).child(kps::TID_DATASTORE, 0).valueOr<std::uint16_t>(8059, 99), 0);
+    EXPECT_EQ(texts(), std::vector<ulvo::String>(
+                           2, "Record group index already set on datastore for event based trigger, "
+                              "currently only 1 such association is supported."));
+    EXPECT_EQ(table().valueOr<std::uint32_t>(10064, 0), 77u);
+}
+
+TEST_F(RecordTables, ProblemsOfOneLoggedItemLeaveTheRestBuilt)
+{
+    const Node good = addGroup("Good", 1);
+    const Node shared = addSource("A", 8);
+    log(good, addField(shared, "Low", 0, 4));
+    // Without a clock rate this group cannot be ordered against the others on the same datastore.
+    log(m_logger.add(kps::TID_LOG_GROUP, "Clockless").u16(8057, 0), addField(shared, "High", 4, 4));
+    log(good, m_sources.add(200, "Sizeless").u8(kps::VID_LOGGING_UNIT, 1));
+    const Node a = m_logger.add(107, "Loop");
+    itemOf(a).setReference(1, itemOf(a));
+    log(good, a);
+    EXPECT_NO_THROW(build());
+    EXPECT_EQ(texts(),
+              (std::vector<ulvo::String>{"'Sizeless' does not have a known source size and can't be logged",
+                                         "'Loop': Circular reference detected 'Loop'",
+                                         "Could not find any sources for logged item 'Loop'",
+                                         "Log group 'Clockless' has no clock rate"}));
+    ASSERT_EQ(table().childCount(279), 1);
+    EXPECT_EQ(record(0, 0, 0).valueOr<std::uint16_t>(1044, 0), 4);
+}
+
+TEST_F(RecordTables, TheLegacyFormRecordsNamedChannels)
+{
+    m_logger.u16(8038, 2);
+    const Node logGroup = addGroup("G", 1);
+    const Node channel = m_logger.add(107, "Speed").wide(1004, u"km/h").u16(8207, 5);
+    log(logGroup, channel);
+    log(logGroup, m_logger.add(107));
+    build();
+    ASSERT_EQ(group(0, 0).childCount(103), 1);
+    const Item r = record(0, 0, 0);
+    EXPECT_EQ(r.name(), "Speed");
+    EXPECT_EQ(r.reference(1), itemOf(channel));
+    EXPECT_EQ(r.valueOr<std::uint16_t>(8207, 0), 5);
+}
+
+TEST_F(RecordTables, OnePreparationIsOneUndoStep)
+{
+    log(addGroup("G", 1), addSource("A", 4));
+    const std::unique_ptr<kps::SetupFile> before = kps::SetupFile::copyOfLogger(m_logger);
+    m_setup.attachUndoHandler(m_history);
+    EXPECT_TRUE(m_setup.prepareForLogger(m_issues));
+    EXPECT_EQ(itemOf(m_logger).childCount(267), 1);
+    ASSERT_EQ(m_history.count(), 1);
+    EXPECT_EQ(m_history.text(m_history.index(1, 0), ulvo::RoleText), "Prepare for Logger");
+    {
+        kps::SetupUndoScope scope(&m_setup);
+        m_history.undo();
+    }
+    EXPECT_TRUE(compareItemSubtrees(m_logger, before->loggerItem()));
+}
+
+TEST_F(RecordTables, ChannelRowsFollowTheTree)
+{
+    const Node source = addSource("S", 8);
+    addField(source, "A", 0, 1);
+    m_logger.add(107, "M");
+    const kps::ChannelNamesModel model(itemOf(m_logger));
+    ASSERT_EQ(model.rowCount(), 2u);
+    EXPECT_EQ(model.item(0).name(), "A");
+    EXPECT_EQ(model.item(1).name(), "M");
+}
+
+} // namespace
+} // namespace ryn::testing
