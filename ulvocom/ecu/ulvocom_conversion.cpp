@@ -7,6 +7,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace ulvocom
 {
@@ -234,10 +236,103 @@ Var rawToRealOne(const ComType& item, const Var& raw, const Dimensions& cell, IC
     return rawToRealStages<K, Masked, WithUser, Rounds>(item, raw, cell, calibration);
 }
 
+// A value stored as its two words: the payload, then the type with the spare bytes clear.
+static_assert(sizeof(Var) == 16 && std::is_trivially_copyable_v<Var>);
+inline void storeValue(Var* at, std::uint64_t payload, std::uint32_t type)
+{
+    const std::uint64_t words[2] = {payload, type};
+    std::memcpy(static_cast<void*>(at), words, sizeof words);
+}
+
+// A run of integer raws of one type, and whether their payloads all fit a signed 64-bit value.
+struct IntegerRun
+{
+    bool uniform = false;
+    bool fitsSigned = false;
+};
+
+IntegerRun integerRun(const Var* raws, std::size_t count)
+{
+    const std::uint32_t type = raws[0].type();
+    if (type == 0 || Var::isFloating(type) || Var::isComCode(type))
+        return {};
+    std::uint32_t differs = 0;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        differs |= raws[i].type() ^ type;
+        bits |= raws[i].payload();
+    }
+    return {differs == 0, Var::isSigned(type) || (bits >> 63) == 0};
+}
+
+// The linear kinds over a run of integer raws of one type, with the item's coefficients held in
+// locals so that no value is built or tested on the way; the same arithmetic as the stages.
+template<ScaleKind K, bool Masked, bool Rounds, bool AsSigned>
+void integerLinearRun(const ComType& item, const Var* raws, Var* reals, std::size_t count)
+{
+    const std::uint64_t mask = Masked ? item.inputMask() : ~std::uint64_t{0};
+    const std::uint32_t type = raws[0].type();
+    if constexpr (K == ScaleKind::Identity)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            storeValue(reals + i, raws[i].payload() & mask, type);
+    }
+    else if constexpr (K == ScaleKind::Linear)
+    {
+        const std::uint64_t gain = item.multiplier().payload();
+        const std::uint64_t offset = item.offset().payload();
+        const std::uint32_t resultType = item.multiplier().type();
+        for (std::size_t i = 0; i < count; ++i)
+            storeValue(reals + i, gain * (raws[i].payload() & mask) + offset, resultType);
+    }
+    else
+    {
+        const double gain = item.multiplierAsDouble();
+        const double offset = item.offsetAsDouble();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const std::uint64_t p = raws[i].payload() & mask;
+            const double x =
+                AsSigned ? static_cast<double>(static_cast<std::int64_t>(p)) : static_cast<double>(p);
+            const double real = x * gain + offset;
+            storeValue(reals + i, std::bit_cast<std::uint64_t>(Rounds ? roundHalfAway(real) : real),
+                       Var::kDouble);
+        }
+    }
+}
+
+// True when the run took the typed loop.
+template<ScaleKind K, bool Masked, bool Rounds>
+bool typedRun(const ComType& item, const Var* raws, Var* reals, std::size_t count)
+{
+    if constexpr (K != ScaleKind::Identity && K != ScaleKind::Linear && K != ScaleKind::LinearReal)
+        return false;
+    else
+    {
+        if (count == 0)
+            return true;
+        if (K == ScaleKind::Linear && !item.hasIntegerCoefficients())
+            return false;
+        const IntegerRun run = integerRun(raws, count);
+        if (!run.uniform)
+            return false;
+        // A masked payload of a signed raw still converts as signed, as the stages do.
+        if (run.fitsSigned || Var::isSigned(raws[0].type()))
+            integerLinearRun<K, Masked, Rounds, true>(item, raws, reals, count);
+        else
+            integerLinearRun<K, Masked, Rounds, false>(item, raws, reals, count);
+        return true;
+    }
+}
+
 template<ScaleKind K, bool Masked, bool WithUser, bool Rounds>
 void rawToRealBlock(const ComType& item, const Var* raws, Var* reals, std::size_t count,
                     const Dimensions& cell, ICalibration* calibration)
 {
+    if constexpr (!WithUser)
+        if (typedRun<K, Masked, Rounds>(item, raws, reals, count))
+            return;
     for (std::size_t i = 0; i < count; ++i)
         reals[i] = rawToRealStages<K, Masked, WithUser, Rounds>(item, raws[i], cell, calibration);
 }
