@@ -504,10 +504,14 @@ std::uint32_t EcuObject::endianMode() const
     const Ort* ort = owner();
     if (!ort)
         return 0;
-    if (const Ort::RegionSpan* region = ort->regionAt(m_ref.address, m_ref.page);
-        region && region->endianMode != 0)
-        return region->endianMode;
+    if (const Region* region = ort->regionAt(m_ref.address, m_ref.page); region && region->endianMode() != 0)
+        return region->endianMode();
     return ort->defaultEndianMode();
+}
+
+Region* EcuObject::region(ICalibration*) const
+{
+    return owner() ? owner()->findRegionForAddress(m_ref) : nullptr;
 }
 
 void EcuObject::renumberProfile(std::int32_t from, std::int32_t to)

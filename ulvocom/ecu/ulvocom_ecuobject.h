@@ -90,6 +90,8 @@ public:
     bool isSigned(ICalibration* = nullptr) const override { return (m_flags & kFlagSigned) != 0; }
     bool isIgnoredInConversion() const override { return (m_flags & kFlagIgnoreInConversion) != 0; }
     Enumeration* enumeration(ICalibration* calibration = nullptr) const override;
+    // The first region holding the item's address.
+    Region* region(ICalibration* calibration = nullptr) const override;
     void onCalibrationBound(ICalibration* calibration) override;
     Var valueFromRaw(const EcuRaw& raw) const override;
     EcuRaw extractRaw(const Var& value) const override;
