@@ -177,6 +177,7 @@ void Ort::itemsChanged()
 {
     m_objectsBuilt = false;
     m_rangeIndex.clear();
+    m_addressIndex.clear();
 }
 
 Ort::ItemTable* Ort::tableOf(int kind)
@@ -480,6 +481,17 @@ std::vector<const EcuObject*> Ort::itemsOverlapping(const EcuDataRef& ref) const
     return found;
 }
 
+const std::vector<const EcuObject*>& Ort::itemsAt(const EcuDataRef& ref) const
+{
+    static const std::vector<const EcuObject*> none;
+    if (m_addressIndex.empty())
+        for (std::size_t i = 0; i < objectCount(); ++i)
+            if (const EcuObject& item = objectAt(i); item.storedDataRef().hasAddress())
+                m_addressIndex[item.dataRef()].push_back(&item);
+    const auto found = m_addressIndex.find(ref);
+    return found == m_addressIndex.end() ? none : found->second;
+}
+
 void Ort::addSection(std::vector<ulvo::String> row)
 {
     m_sections.push_back(std::move(row));
@@ -544,7 +556,8 @@ std::uint32_t Ort::coproIspMaxSize() const
 bool Ort::isCoproBootloader() const
 {
     // The blanks that fit the type to 8 characters are not part of it.
-    return ulvo::String(m_ecuType).Trim(true).EndsWith(L"CPB") || systemConstant(L"COPRO_BOOTLOADER") != nullptr;
+    return ulvo::String(m_ecuType).Trim(true).EndsWith(L"CPB") ||
+           systemConstant(L"COPRO_BOOTLOADER") != nullptr;
 }
 
 const std::vector<Ort::Blob>& Ort::blobs() const

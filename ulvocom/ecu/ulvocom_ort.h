@@ -187,6 +187,8 @@ public:
     void itemsInRange(const EcuDataRef& ref, ItemRangeIndex::Items& out) const;
     // Each item sharing a byte with the range once, in definition order.
     std::vector<const EcuObject*> itemsOverlapping(const EcuDataRef& ref) const;
+    // The items whose whole memory is exactly the reference, in definition order.
+    const std::vector<const EcuObject*>& itemsAt(const EcuDataRef& ref) const;
 
     // Settings sections: rows of texts whose first text is the key.
     const std::vector<std::vector<ulvo::String>>& sections() const { return m_sections; }
@@ -321,6 +323,7 @@ private:
     mutable std::vector<const EcuObject*> m_objects;
     mutable bool m_objectsBuilt = false;
     mutable ItemRangeIndex m_rangeIndex;
+    mutable std::map<EcuDataRef, std::vector<const EcuObject*>> m_addressIndex;
     std::uint32_t m_changeCount = 0;
     std::uint32_t m_defaultEndianMode = 1;
     bool m_namesItemsByOptions = true;

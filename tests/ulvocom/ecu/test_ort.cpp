@@ -271,6 +271,9 @@ TEST(EcuDefinition, FindsTheParameterAtACommunicationCode)
     EXPECT_EQ(f.pageOne, f.ort->findParameterByComCode(ulvocom::EcuComCode(0x200, 2, 1)));
     EXPECT_EQ(nullptr, f.ort->findParameterByComCode(ulvocom::EcuComCode(0x202, 1, 0)));
     EXPECT_EQ(nullptr, f.ort->findParameterByComCode(ulvocom::EcuComCode(0x202, 0, 0)));
+    EXPECT_EQ((std::vector<const ulvocom::EcuObject*>{f.throttleLow, f.throttleHigh}),
+              f.ort->itemsAt({0x204, 1, 0}));
+    EXPECT_TRUE(f.ort->itemsAt({0x204, 2, 0}).empty());
 }
 
 TEST(EcuDefinition, BindingACalibrationImageKeepsAWeakLinkAndTellsTheResult)
