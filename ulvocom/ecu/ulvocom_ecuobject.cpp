@@ -634,6 +634,23 @@ const std::vector<const EcuObject*>& EcuObject::sharingItems() const
     return m_sharing;
 }
 
+EcuRaw EcuObject::defaultElement(std::uint32_t index) const
+{
+    const std::size_t n = m_ref.byteCount;
+    const std::size_t have = m_defaults.size();
+    std::size_t from = 0;
+    std::size_t count = have;
+    if (have > n)
+    {
+        from = std::size_t{index} * n;
+        count = have < from + n ? 0 : n;
+    }
+    EcuRaw raw(static_cast<std::uint32_t>(count));
+    std::copy_n(m_defaults.begin() + static_cast<std::ptrdiff_t>(count == 0 ? 0 : from), count,
+                raw.bytes.begin());
+    return raw;
+}
+
 void EcuObject::writeDefaults(ICalibration* calibration)
 {
     ICalibration* context = resolve(calibration);

@@ -239,6 +239,18 @@ public:
     void setFileSha1(const std::string& sha1) { m_fileSha1 = sha1; }
     std::int32_t fileVersion() const { return m_fileVersion; }
     void setFileVersion(std::int32_t version) { m_fileVersion = version; }
+    // Kept and stored by the definition files; nothing here gives them a meaning.
+    std::array<std::uint64_t, 2> extraId() const { return m_extraId; }
+    void setExtraId(std::uint64_t low, std::uint64_t high) { m_extraId = {low, high}; }
+    const ulvo::String& extraText() const { return m_extraText; }
+    void setExtraText(const ulvo::String& text) { m_extraText = text; }
+    // 1 or 2.
+    std::uint32_t layoutMode() const { return m_layoutMode; }
+    void setLayoutMode(std::uint32_t mode) { m_layoutMode = mode; }
+    bool marksFuelMapLinks() const { return m_fuelMapLinks; }
+    void setMarksFuelMapLinks(bool marks) { m_fuelMapLinks = marks; }
+    const ulvo::String& protocolText() const { return m_protocolText; }
+    void setProtocolText(const ulvo::String& text) { m_protocolText = text; }
     std::uint64_t loggingSize() const { return m_loggingSize; }
     void setLoggingSize(std::uint64_t size) { m_loggingSize = size; }
     bool hasLogCodes() const { return m_hasLogCodes; }
@@ -311,6 +323,11 @@ private:
     Security m_security;
     std::unique_ptr<OrtItem> m_dataStream;
     std::uint64_t m_loggingSize = 0;
+    std::array<std::uint64_t, 2> m_extraId{};
+    ulvo::String m_extraText;
+    std::uint32_t m_layoutMode = 2;
+    bool m_fuelMapLinks = false;
+    ulvo::String m_protocolText;
     ulvo::String m_filePath;
     std::string m_fileSha1;
     std::vector<std::vector<ulvo::String>> m_sections;

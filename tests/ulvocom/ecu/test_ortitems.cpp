@@ -321,4 +321,23 @@ TEST(EcuLogBufferItem, ACopyKeepsItsWordAndItsNamingOption)
     EXPECT_EQ(ulvocom::ItemKind::kEcuLogBuffer, buffer.kind());
 }
 
+TEST(EcuMemoryItem, DefaultBytesGiveOneElementAtATime)
+{
+    OrtFixture f;
+    ulvocom::EcuObject& item = *f.wide;
+    item.setDefaultBytes({1, 2});
+    EXPECT_EQ(2u, item.defaultElement(5).count);
+    item.setDefaultBytes({1, 2, 3, 4});
+    EXPECT_EQ(4u, item.defaultElement(3).count);
+    item.setDefaultBytes({1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(5, item.defaultElement(1).bytes[0]);
+    EXPECT_EQ(0u, item.defaultElement(2).count);
+    item.setDataRef({0x208, 1, 0});
+    item.setDefaultBytes(std::vector<std::uint8_t>(9, 1));
+    EXPECT_EQ(1u, item.defaultElement(8).count);
+    ulvocom::EcuString text(f.ort.get(), L"long", {0x600, 9, 0}, 1);
+    text.setDefaultBytes(std::vector<std::uint8_t>(9, 1));
+    EXPECT_THROW(text.defaultElement(0), std::domain_error);
+}
+
 } // namespace
