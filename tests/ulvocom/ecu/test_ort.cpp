@@ -315,8 +315,8 @@ TEST(EcuDefinition, ObjectsAtAByteAgreeWithAWalkOverEveryByteOfEveryItem)
                 const bool inside = ref.hasAddress() && ref.page == page && ref.start() <= byte.start() &&
                                     byte.start() < ref.end();
                 // Bytes a bit mask leaves out do not count.
-                const std::uint64_t maskByte =
-                    (item.effectiveMask() >> (8 * (byte.start() - (inside ? ref.start() : 0)))) & 0xFF;
+                const std::uint64_t offset = inside ? byte.start() - ref.start() : 0;
+                const std::uint64_t maskByte = offset < 8 ? (item.effectiveMask() >> (8 * offset)) & 0xFF : 0;
                 if (inside && (item.bitMask() == 0 || maskByte != 0))
                     expected.push_back(&item);
             }
