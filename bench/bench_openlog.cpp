@@ -215,9 +215,12 @@ struct ShownView
     }
     ~ShownView()
     {
+        // No toolkit events between the two: a paint of the view's windows would reach the view.
         view.reset();
         frame->Destroy();
-        pumpOnce();
+        ulvo::gui::wx::GuiThreadQueue::runPosted();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
     }
     ShownView(const ShownView&) = delete;
     ShownView& operator=(const ShownView&) = delete;
