@@ -15,6 +15,7 @@
 //     vs_column_read against the read through the column reader.
 // The logs are written into a private temporary folder and removed at exit; with less than 4 GiB
 // free there, every benchmark is skipped.
+#include "bench_largelogs.h"
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
 #include "log_channelcolumnreader.h"
@@ -53,14 +54,11 @@ extern char** environ;
 namespace
 {
 
-constexpr std::uint64_t kLogReadBytes = 1ull << 30;
 constexpr std::uint64_t kLogReadFreeNeeded = 4ull << 30;
 constexpr std::uint64_t kLogReadBlock = 2048;
 constexpr std::uint64_t kLogReadOneChannel = 10'000'000;
-constexpr std::uint64_t kLogReadWnlogValues = 8;
-constexpr std::uint64_t kLogReadUlvoChannels = 16;
-constexpr std::uint64_t kLogReadUlvoRuns = 2;
-constexpr std::uint64_t kLogReadUlvoBursts = 500;
+constexpr std::uint64_t kLogReadWnlogValues = ryn::bench::kLargeWnlogValues;
+constexpr std::uint64_t kLogReadUlvoChannels = ryn::bench::kLargeUlvoChannels;
 
 enum LogReadFormat
 {
@@ -104,94 +102,9 @@ const std::filesystem::path& logReadFolder()
     return folder;
 }
 
-void writeLogReadWnlog(const std::string& file)
-{
-    std::ofstream out(file, std::ios::binary);
-    std::string header("L-LE\x04\x02\x00\x00", 8);
-    header += static_cast<char>(2 + kLogReadWnlogValues);
-    header += std::string("\x00\x00\x00", 3);
-    const auto descriptor = [&](const std::string& text)
-    {
-        header += static_cast<char>(text.size());
-        header += text;
-    };
-    descriptor("TimeHigh []");
-    descriptor("TimeLow []");
-    for (std::uint64_t k = 0; k < kLogReadWnlogValues; ++k)
-        descriptor("Value" + std::to_string(k) + " [V]");
-    header += '\0';
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    const std::uint64_t records = (kLogReadBytes - header.size()) / (4 * (2 + kLogReadWnlogValues));
-    std::vector<std::uint32_t> chunk;
-    for (std::uint64_t r = 0; r < records;)
-    {
-        chunk.clear();
-        for (const std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
-        {
-            const std::uint64_t ticks = 0x1FFFF0000ull + r * 10000;
-            chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
-            chunk.push_back(static_cast<std::uint32_t>(ticks));
-            for (std::uint64_t k = 0; k < kLogReadWnlogValues; ++k)
-            {
-                const auto value = static_cast<float>(r % 1000) + static_cast<float>(k);
-                std::uint32_t word;
-                std::memcpy(&word, &value, 4);
-                chunk.push_back(word);
-            }
-        }
-        out.write(reinterpret_cast<const char*>(chunk.data()),
-                  static_cast<std::streamsize>(chunk.size() * 4));
-    }
-}
-
 void writeLogReadKpo(const std::string& file)
 {
-    const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) +
-                                "/make_containers.py kpo-bench " + file + " " +
-                                std::to_string(kLogReadBytes >> 20);
-    if (std::system(command.c_str()) != 0)
-        std::abort();
-}
-
-// Two runs of 16-bit words a sample in bursts at 1 kHz, one stream a channel; odd channels are
-// scaled by a sensor of their own.
-void writeLogReadUlvo(const std::string& file)
-{
-    const std::uint64_t samples = kLogReadBytes / (2 * kLogReadUlvoChannels * kLogReadUlvoRuns);
-    ryn::testing::UlvoLogDocument document;
-    document.frequency = 1000000;
-    document.logGroups = {ryn::testing::UlvoLogLogGroup{1, 1000}};
-    std::vector<std::uint64_t> words(samples);
-    for (std::uint64_t r = 0; r < kLogReadUlvoRuns; ++r)
-    {
-        ryn::testing::UlvoLogRecordSpec record;
-        for (std::uint64_t c = 0; c < kLogReadUlvoChannels; ++c)
-        {
-            for (std::uint64_t i = 0; i < samples; ++i)
-                words[i] = (i * (c + 1) + r) & 0xFFFF;
-            ryn::testing::UlvoLogChannel channel{.name = "Channel" + std::to_string(c)};
-            if (c % 2 == 1)
-            {
-                channel.sensor = ryn::testing::UlvoLogChannel::Sensor::Scalar;
-                channel.gain = 0.01 * static_cast<double>(c);
-                channel.offset = -5.0;
-            }
-            ryn::testing::UlvoLogStreamSpec stream;
-            stream.channels = {std::move(channel)};
-            stream.data = ryn::testing::packElements(words, 2);
-            ryn::testing::UlvoLogBursts bursts;
-            const std::uint64_t burst = samples / kLogReadUlvoBursts;
-            for (std::uint64_t b = 0; b < kLogReadUlvoBursts; ++b)
-                bursts.records.emplace_back(b * burst * 1000 + b * 7, b * burst);
-            stream.bursts = std::move(bursts);
-            record.streams.push_back(std::move(stream));
-        }
-        ryn::testing::UlvoLogRunSpec run;
-        run.durationTicks = samples * 1000 + kLogReadUlvoBursts * 7 + 1000;
-        run.groups.push_back(ryn::testing::UlvoLogGroupSpec{0, {std::move(record)}});
-        document.runs.push_back(std::move(run));
-    }
-    ryn::testing::UlvoLogWriter::write(document, file);
+    ryn::bench::writeLargeKpo(file, benchBesideProgram(RYN_FIXTURES_DIR) + "/make_containers.py");
 }
 
 // The log of a format, written on first use; empty when there is no room.
@@ -215,7 +128,7 @@ const std::string& logReadPath(LogReadFormat format)
     {
     case kLogReadWnlog:
     {
-        static const std::string wnlog = written("bench.wnlog", writeLogReadWnlog);
+        static const std::string wnlog = written("bench.wnlog", ryn::bench::writeLargeWnlog);
         return wnlog;
     }
     case kLogReadKpo:
@@ -225,7 +138,7 @@ const std::string& logReadPath(LogReadFormat format)
     }
     default:
     {
-        static const std::string ulvo = written("bench.ulvolog", writeLogReadUlvo);
+        static const std::string ulvo = written("bench.ulvolog", ryn::bench::writeLargeUlvo);
         return ulvo;
     }
     }

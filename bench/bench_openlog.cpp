@@ -1,68 +1,164 @@
-// Opening a 1 GiB WNLOG through the project: from AppProject::openLogFile to the LogLoaded event
-// of a log that has its channels, against reading the same file with cat from a warm page cache,
-// in the same run. The log is written once into $TMPDIR by the tests' WNLOG writer (its header,
-// records in chunks). Needs DISPLAY (xvfb-run): the project lives on the GUI thread.
+// A 1 GiB log from Open to its first four traces plotted over the whole log, as the user waits
+// for it: the project opens the file (AppProject::openLogFile) with the limits queue running, a
+// new log view of four lanes, one trace each, shows the whole log, and the wait ends with the
+// first complete frame once the four traces have their final limits and no plot is pending.
+//   - first open, no limits cache, against a warm `cat FILE >/dev/null` in the same process just
+//     before: vs_cat = ours / cat, CPU beside wall;
+//   - second open, with the limits cache the first open left, against that first open:
+//     vs_first = second / first.
+// For each format (WNLOG, KPO, ulvo log) one 1 GiB log at a time is written into a private folder
+// on the disk file system under /var/tmp, with a private XDG_CACHE_HOME and HOME in it, all removed
+// at the end. Every open is a fresh process (five pairs of a first and a second open, interleaved);
+// the report gives the median and the worst pair, CPU and wall, cores used and the load.
+// Needs an X display of at least 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
+#include "bench_freshprocesses.h"
+#include "bench_largelogs.h"
 #include "bench_paths.h"
+#include "bench_tempfolder.h"
 
 #include "project_appproject.h"
+#include "tracegraph_logviewimpl.h"
 
+#include "log_channellimits.h"
 #include "log_file.h"
+#include "log_limitscache.h"
+#include "log_limitsqueue.h"
 
 #include "ulvo_gui_app.h"
 #include "ulvo_guiqueue.h"
 
-#include <benchmark/benchmark.h>
-
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/panel.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <linux/magic.h>
+#include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace
 {
 
-constexpr long long kRecords = 89478480; // 12 bytes each: 1 GiB with the header
+constexpr int kPanelWidth = 1920;
+constexpr int kPanelHeight = 1080;
+constexpr std::uint64_t kFreeNeeded = 2ull << 30;
+constexpr const char* kFormatVariable = "RYN_BENCH_OPENLOG_FORMAT";
+constexpr const char* kPathVariable = "RYN_BENCH_OPENLOG_PATH";
+constexpr const char* kSecondVariable = "RYN_BENCH_OPENLOG_SECOND";
 
-std::string benchLog()
+struct Format
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/ryn-bench-openlog";
-    const std::string path = folder + "/sized.wnlog";
-    if (std::filesystem::exists(path) && std::filesystem::file_size(path) > (1ull << 30) - 64)
-        return path;
-    std::filesystem::create_directories(folder);
-    const std::string script = benchBesideProgram(RYN_FIXTURES_DIR) + "/make_wnlog.py";
-    const std::string command =
-        "python3 -c \"import sys, struct; sys.path.insert(0, '" +
-        std::filesystem::path(script).parent_path().string() +
-        "'); import make_wnlog as w; pack = struct.Struct('<IIf').pack; f = open('" + path +
-        "', 'wb'); f.write(w.header('<', ['TimeHigh []', 'TimeLow []', 'Index []']));\n"
-        "n = " +
-        std::to_string(kRecords) +
-        "\nfor s in range(0, n, 1000000):\n"
-        "    f.write(b''.join(pack((i * 1000) >> 32, (i * 1000) & 0xFFFFFFFF, float(i)) for i in range(s, "
-        "min(n, s + 1000000))))\n"
-        "f.close()\"";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    return path;
+    const char* title;
+    const char* file;
+    std::vector<const wchar_t*> traces;
+};
+
+const std::vector<Format>& formats()
+{
+    static const std::vector<Format> all{
+        {"WNLOG", "bench.wnlog", {L"Value0", L"Value1", L"Value2", L"Value3"}},
+        {"KPO", "bench.kpo", {L"Fixed", L"Variable", L"Fixed2", L"Variable2"}},
+        {"ulvo log", "bench.ulvolog", {L"Channel0", L"Channel1", L"Channel2", L"Channel3"}},
+    };
+    return all;
 }
 
-void startGui()
+void writeLog(std::size_t format, const std::string& path)
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
+    if (format == 0)
+        ryn::bench::writeLargeWnlog(path);
+    else if (format == 1)
+        ryn::bench::writeLargeKpo(path, benchBesideProgram(RYN_FIXTURES_DIR) + "/make_containers.py", 2);
+    else
+        ryn::bench::writeLargeUlvo(path);
+    ryn::bench::settleFile(path);
+}
+
+double cpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+struct Spent
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// `cat FILE >/dev/null`, its wall time and the CPU time it used.
+Spent catOf(const std::string& path)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "cat", &actions, nullptr, argv.data(), environ) != 0)
+        std::abort();
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    Spent spent;
+    spent.wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    spent.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+    return spent;
+}
+
+void startToolkit()
+{
+    ::setenv("GDK_BACKEND", "x11", 1);
+    wxApp::SetInstance(new ulvo::gui::wx::App());
     static int argc = 1;
     static char name[] = "bench_openlog";
     static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new ulvo::gui::wx::App);
-    wxEntryStart(argc, argv);
-    wxTheApp->CallOnInit();
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        std::abort();
+}
+
+void pumpOnce()
+{
+    ulvo::gui::wx::GuiThreadQueue::runPosted();
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+void pumpUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            std::fprintf(stderr, "bench_openlog: gave up waiting\n");
+            std::abort();
+        }
+        pumpOnce();
+    }
 }
 
 class LoadWatch : public ulvo::GuardedObject, public ulvo::EventHandler<ryn::events::LogLoaded>
@@ -71,75 +167,306 @@ public:
     void handleEvent(const ryn::events::LogLoaded& event) override
     {
         loaded = true;
-        ryn::LogFile* log = event.logFile.get();
-        std::vector<ulvo::String> names;
-        if (log != nullptr)
-            log->getChannelNames(names);
-        withChannels = event.success && !names.empty();
+        success = event.success;
     }
     bool loaded = false;
-    bool withChannels = false;
+    bool success = false;
 };
 
-void BM_OpenWnlogThroughProject(benchmark::State& state)
+// A trace's ranges are what the frame shows for good once its limits job has finished, or once
+// the limits cache gave it limits and an envelope.
+bool limitsFinal(const ryn::LogChannelPtr& channel)
 {
-    startGui();
-    const std::string path = benchLog();
-    if (path.empty())
+    const ryn::LogChannelInfoPtr info = channel ? channel->getInfo() : nullptr;
+    return info && (!info->flags.autoRange || ryn::hasDataLimits(*info) ||
+                    (channel->envelopeBucketSize() > 0 && info->dataLimitsMin < info->dataLimitsMax));
+}
+
+// A shown frame with a new log view of one lane a trace over the whole log, painted like a
+// 1920 x 1080 trace panel into a bitmap.
+struct ShownView
+{
+    ShownView(AppProject& project, const std::vector<const wchar_t*>& traces)
     {
-        state.SkipWithError("no log");
-        return;
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(2100, 1300));
+        host = new wxPanel(frame);
+        view = std::make_unique<ryn::LogViewImpl>(host);
+        view->setContext(&project);
+        std::vector<ryn::LaneConfig> lanes(traces.size());
+        for (std::size_t k = 0; k < traces.size(); ++k)
+        {
+            ryn::LogTraceInfo info;
+            info.channelName = traces[k];
+            lanes[k].traces.push_back(info);
+        }
+        view->applyLaneConfig(lanes);
+        frame->Show();
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            host->Layout();
+            const wxSize panel = view->tracePanel()->GetSize();
+            const wxSize hostSize = host->GetSize();
+            host->SetSize(hostSize.x + kPanelWidth - panel.x, hostSize.y + kPanelHeight - panel.y);
+            frame->SetClientSize(host->GetSize());
+        }
+        host->Layout();
+        view->zoomToAll();
+        screen = wxBitmap(kPanelWidth, kPanelHeight, 24);
     }
-    for (auto _ : state)
+    ~ShownView()
+    {
+        // No toolkit events between the two: a paint of the view's windows would reach the view.
+        view.reset();
+        frame->Destroy();
+        ulvo::gui::wx::GuiThreadQueue::runPosted();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    ShownView(const ShownView&) = delete;
+    ShownView& operator=(const ShownView&) = delete;
+
+    bool plotting() const
+    {
+        for (std::size_t i = 0; i < view->laneCount(); ++i)
+            if (view->lane(i)->isPlotting())
+                return true;
+        return false;
+    }
+
+    void paint()
+    {
+        wxMemoryDC dc(screen);
+        view->tracePanel()->canvas().invalidate();
+        view->tracePanel()->canvas().paint(dc, false);
+    }
+
+    wxFrame* frame = nullptr;
+    wxPanel* host = nullptr;
+    std::unique_ptr<ryn::LogViewImpl> view;
+    wxBitmap screen;
+};
+
+// Until every channel of the log has its limits and the cache holds a file for each, so that the
+// next process opens with the whole cache.
+void awaitLimitsCache(ryn::LogFile& log, const std::string& path)
+{
+    std::vector<ulvo::String> names;
+    log.getChannelNames(names);
+    std::vector<ryn::LogChannelPtr> channels;
+    for (const ulvo::String& name : names)
+        if (const ryn::LogChannelPtr channel = log.findChannel(name); channel && !channel->isStale())
+            channels.push_back(channel);
+    pumpUntil([&] { return std::all_of(channels.begin(), channels.end(), limitsFinal); });
+    const std::filesystem::path folder =
+        ulvo::toUtf8(ryn::LimitsCacheFile::folderFor(ulvo::fromUtf8(path.c_str())));
+    std::size_t seen = 0;
+    auto steady = std::chrono::steady_clock::now();
+    pumpUntil(
+        [&]
+        {
+            std::size_t files = 0;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+                files += entry.is_regular_file() ? 1 : 0;
+            if (files != seen)
+            {
+                seen = files;
+                steady = std::chrono::steady_clock::now();
+            }
+            return files >= channels.size() ||
+                   std::chrono::steady_clock::now() - steady > std::chrono::seconds(3);
+        });
+}
+
+// One process: the reference cat, then Open to the first complete frame of the four traces.
+void runFreshRound()
+{
+    const std::size_t format = std::strtoul(std::getenv(kFormatVariable), nullptr, 10);
+    const std::string path = std::getenv(kPathVariable);
+    const bool second = std::getenv(kSecondVariable) != nullptr;
+    startToolkit();
+    ryn::LimitsQueue::instance().start();
+    catOf(path);
+    const Spent cat = catOf(path);
     {
         AppProject project;
         LoadWatch watch;
         project.addEventHandler(&watch);
         const auto start = std::chrono::steady_clock::now();
-        project.openLogFile(ulvo::fromUtf8(path.c_str()));
-        while (!watch.loaded)
+        const double cpuStart = cpuMs();
+        if (!project.openLogFile(ulvo::fromUtf8(path.c_str())))
+            std::abort();
+        pumpUntil([&] { return watch.loaded; });
+        const double loadedMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ryn::LogFile* log = project.logFileAt(0);
+        if (!watch.success || !log)
+            std::abort();
+        if (!project.getMainLogFile())
+            project.getLayers().setMainLayer(log, -1);
+        std::vector<ryn::LogChannelPtr> traced;
+        for (const wchar_t* name : formats()[format].traces)
         {
-            wxTheApp->Yield(true);
-            ulvo::gui::wx::GuiThreadQueue::runPosted();
+            traced.push_back(log->findChannel(name));
+            if (!traced.back())
+                std::abort();
         }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!watch.withChannels)
+        ShownView shown(project, formats()[format].traces);
+        // The frame is complete once a paint with the final limits asks for no further plot.
+        for (;;)
         {
-            state.SkipWithError("loaded without channels");
-            return;
+            pumpUntil([&] { return !shown.plotting(); });
+            if (!std::all_of(traced.begin(), traced.end(), limitsFinal))
+            {
+                pumpOnce();
+                continue;
+            }
+            shown.paint();
+            if (!shown.plotting())
+                break;
         }
+        const double wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double spentCpu = cpuMs() - cpuStart;
+        const char* open = second ? "second" : "first";
+        ryn::bench::printFreshFigure((std::string(open) + "_wall_ms").c_str(), wallMs);
+        ryn::bench::printFreshFigure((std::string(open) + "_cpu_ms").c_str(), spentCpu);
+        ryn::bench::printFreshFigure((std::string(open) + "_loaded_ms").c_str(), loadedMs);
+        ryn::bench::printFreshFigure((std::string(open) + "_cat_wall_ms").c_str(), cat.wallMs);
+        ryn::bench::printFreshFigure((std::string(open) + "_cat_cpu_ms").c_str(), cat.cpuMs);
+        if (!second)
+            awaitLimitsCache(*log, path);
+        project.removeEventHandler(&watch);
     }
+    ryn::LimitsQueue::instance().shutdown();
 }
 
-void BM_WarmCatOfTheSameFile(benchmark::State& state)
+bool onDisk(const std::filesystem::path& folder)
 {
-    const std::string path = benchLog();
-    const std::string command = "cat '" + path + "' > /dev/null";
-    if (path.empty() || std::system(command.c_str()) != 0)
+    struct statfs about
     {
-        state.SkipWithError("no log");
-        return;
-    }
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("cat failed");
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    };
+    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
+           about.f_type != RAMFS_MAGIC;
 }
 
-BENCHMARK(BM_WarmCatOfTheSameFile)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWnlogThroughProject)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond);
+double loadAverage()
+{
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+void printRow(const char* title, const char* against, const std::vector<double>& ratios,
+              const std::vector<double>& cpuRatios, const std::vector<double>& wall,
+              const std::vector<double>& cpu, const std::vector<double>& reference, double goal)
+{
+    std::printf("  %-34s vs %-10s median %6.2f  worst %6.2f  (goal <= %.1f)  cpu ratio median %6.2f\n", title,
+                against, median(ratios), worst(ratios), goal, median(cpuRatios));
+    std::printf("  %-34s wall ms median %8.1f worst %8.1f  cpu ms median %8.1f  cores %.2f  "
+                "reference ms median %8.1f\n",
+                "", median(wall), worst(wall), median(cpu), median(cpu) / median(wall), median(reference));
+}
+
+std::map<std::string, std::vector<double>> freshProcess(std::size_t format, const std::string& path,
+                                                        bool second)
+{
+    ::setenv(kFormatVariable, std::to_string(format).c_str(), 1);
+    ::setenv(kPathVariable, path.c_str(), 1);
+    if (second)
+        ::setenv(kSecondVariable, "1", 1);
+    else
+        ::unsetenv(kSecondVariable);
+    std::map<std::string, std::vector<double>> figures = ryn::bench::runFreshProcesses(1);
+    if (figures.empty())
+    {
+        std::fprintf(stderr, "bench_openlog: a fresh process failed\n");
+        std::exit(1);
+    }
+    return figures;
+}
+
+void runFormat(std::size_t format, const std::filesystem::path& folder)
+{
+    const Format& about = formats()[format];
+    const std::string path = (folder / about.file).string();
+    writeLog(format, path);
+    const std::filesystem::path cache = folder / "cache";
+    const double loadBefore = loadAverage();
+    std::vector<double> firstRatio, firstCpuRatio, firstWall, firstCpu, cat;
+    std::vector<double> secondRatio, secondCpuRatio, secondWall, secondCpu, loaded;
+    for (int p = 0; p < ryn::bench::kFreshProcesses; ++p)
+    {
+        std::filesystem::remove_all(cache);
+        std::filesystem::create_directories(cache);
+        auto first = freshProcess(format, path, false);
+        auto second = freshProcess(format, path, true);
+        const double f = first["first_wall_ms"][0];
+        const double fc = first["first_cpu_ms"][0];
+        const double c = first["first_cat_wall_ms"][0];
+        const double cc = first["first_cat_cpu_ms"][0];
+        const double s = second["second_wall_ms"][0];
+        const double sc = second["second_cpu_ms"][0];
+        firstRatio.push_back(f / c);
+        firstCpuRatio.push_back(fc / cc);
+        firstWall.push_back(f);
+        firstCpu.push_back(fc);
+        cat.push_back(c);
+        loaded.push_back(first["first_loaded_ms"][0]);
+        secondRatio.push_back(s / f);
+        secondCpuRatio.push_back(sc / fc);
+        secondWall.push_back(s);
+        secondCpu.push_back(sc);
+    }
+    const double loadAfter = loadAverage();
+    std::filesystem::remove(path);
+    std::filesystem::remove_all(cache);
+    std::printf("\n%s, 1 GiB, Open to the first 4 traces plotted over the whole log, %d fresh pairs "
+                "(load %.1f before, %.1f after):\n",
+                about.title, ryn::bench::kFreshProcesses, loadBefore, loadAfter);
+    printRow("first open", "warm cat", firstRatio, firstCpuRatio, firstWall, firstCpu, cat, 1.5);
+    printRow("second open, limits cache present", "first open", secondRatio, secondCpuRatio, secondWall,
+             secondCpu, firstWall, 0.5);
+    std::printf("  %-34s log loaded ms median %8.1f\n", "", median(loaded));
+    std::fflush(stdout);
+}
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+    {
+        runFreshRound();
+        return 0;
+    }
+    if (!std::getenv("TMPDIR"))
+        ::setenv("TMPDIR", "/var/tmp", 1);
+    const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-openlog");
+    if (std::filesystem::space(folder).available < kFreeNeeded || !onDisk(folder))
+    {
+        std::printf("bench_openlog: less than 2 GiB free in %s, or not on a disk file system\n",
+                    folder.c_str());
+        return 1;
+    }
+    // The program's caches and settings stay in the folder.
+    ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+    std::filesystem::create_directories(folder / "home");
+    ::setenv("HOME", (folder / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "home" / ".config").c_str(), 1);
+    std::string only = argc == 2 ? argv[1] : "";
+    for (std::size_t format = 0; format < formats().size(); ++format)
+        if (only.empty() || only == formats()[format].file)
+            runFormat(format, folder);
+    return 0;
+}

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -260,6 +261,10 @@ public:
     // Writes the definition's statistics and the envelope to the channel's limits cache file of
     // the log; nothing for maths channels, logs without a path, and when writing fails.
     void saveLimitsCache();
+    // After a load from the limits cache, makes the cached statistics the data limits, as the pass
+    // over the same log would find them, so that a log opened before is not read again; true when
+    // done, false when nothing was loaded or the definition changed since.
+    bool finishLimitsFromCache();
 
 protected:
     LogChannel(LogChannelInfoPtr info, LogDataSource* source);
@@ -270,6 +275,17 @@ private:
 
     std::atomic<std::uint8_t> m_detached{0};
     std::atomic<bool> m_limitsClaimed{false};
+    // What the last cache load set, until a pass or finishLimitsFromCache makes limits final.
+    struct CachedLimits
+    {
+        std::pair<double, double> limits;
+        double mean = 0;
+        double deviation = 0;
+        std::int32_t decimals = 0;
+        ulvo::String signature;
+    };
+    std::atomic<bool> m_cachedLimitsHeld{false};
+    std::optional<CachedLimits> m_cachedLimits;
     std::atomic<std::uint32_t> m_changeCounter{0};
     SourceLink m_source;
     std::shared_ptr<LogChannelInfoLink> m_infoLink;

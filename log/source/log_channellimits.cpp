@@ -110,6 +110,11 @@ bool LogChannel::setLimits(std::pair<double, double> limits, double mean, double
                              limitsFieldDiffers(info->limitsExtra, mean) ||
                              limitsFieldDiffers(info->resolution, deviation) ||
                              info->decimalPlacesSetting != decimals;
+        if (final)
+        {
+            m_cachedLimits.reset();
+            m_cachedLimitsHeld.store(false, std::memory_order_release);
+        }
         if (!changed)
             return false;
         LogChannelInfoPtr next = LogChannelInfo::clone(*info);
@@ -181,6 +186,34 @@ bool LogChannel::onLogLoaded()
     }
     const LimitsRange limits = orderedRange(record.low, record.high);
     setLimits(limits, record.mean, record.deviation, record.decimals, false);
+    {
+        ChannelLock guard(*this);
+        m_cachedLimits = CachedLimits{limits, record.mean, record.deviation, record.decimals,
+                                      ulvo::fromUtf8(record.signature.c_str())};
+        m_cachedLimitsHeld.store(true, std::memory_order_release);
+    }
+    return true;
+}
+
+bool LogChannel::finishLimitsFromCache()
+{
+    if (!m_cachedLimitsHeld.load(std::memory_order_acquire))
+        return false;
+    CachedLimits cached;
+    {
+        ChannelLock guard(*this);
+        if (!m_cachedLimits)
+            return false;
+        cached = std::move(*m_cachedLimits);
+        m_cachedLimits.reset();
+        m_cachedLimitsHeld.store(false, std::memory_order_release);
+        // Edited settings or limits set since make the pass run after all.
+        const LogChannelInfoPtr info = getInfo();
+        if (!info || info->settingsDigest() != cached.signature ||
+            info->dataLimitsMin != cached.limits.first || info->dataLimitsMax != cached.limits.second)
+            return false;
+    }
+    setLimits(cached.limits, cached.mean, cached.deviation, cached.decimals, true);
     return true;
 }
 
@@ -437,6 +470,12 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
     // Another job's pass over the source reads this channel already.
     if (!m_channel->claimLimits())
         return;
+    // A log opened before: its limits cache holds what the pass would find.
+    if (m_channel->finishLimitsFromCache())
+    {
+        m_channel->releaseLimits();
+        return;
+    }
     const LogChannelInfoPtr info = m_channel->getInfo();
     if (!info)
     {
@@ -472,7 +511,8 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
         if (channel == m_channel || !dynamic_cast<LogDataChannel*>(channel.get()) || channel->isDetached())
             continue;
         const LogChannelInfoPtr info = channel->getInfo();
-        if (!info || hasDataLimits(*info) || info->flags.priority || channel->isStale())
+        if (!info || hasDataLimits(*info) || info->flags.priority || channel->isStale() ||
+            channel->finishLimitsFromCache())
             continue;
         if (scheduler && !scheduler->takeQueued(channel.get()))
             continue;
@@ -820,6 +860,12 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
 
 bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
 {
+    // The cache was loaded after the pass began: the rest of the channel is not read.
+    if (run.channel->finishLimitsFromCache())
+    {
+        run.finished = true;
+        return false;
+    }
     const bool shared = run.group != Run::kNoGroup;
     std::uint64_t next = 0;
     bool more = false;

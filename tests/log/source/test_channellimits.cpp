@@ -199,6 +199,40 @@ TEST_F(ChannelLimitsTest, ATouchedLogDropsItsCacheFile)
     EXPECT_FALSE(std::filesystem::exists(ulvo::toUtf8(cache)));
 }
 
+// A log opened again: its job takes the cached statistics as the final limits and reads nothing;
+// settings edited after the load make it read the log as before.
+TEST_F(ChannelLimitsTest, AReopenedLogsJobFinishesFromTheCacheUnlessTheSettingsChanged)
+{
+    const std::vector<double> values = rampWithNaNs(8184);
+    ryn::LogChannelPtr first = openChannel(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+    computeInBackground(first);
+    const ryn::LogChannelInfoPtr computed = first->getInfo();
+    for (const bool edited : {false, true})
+    {
+        SCOPED_TRACE(edited ? "settings edited after the load" : "settings as cached");
+        // The load comes before any job, as when the job starts late.
+        m_queue.shutdown();
+        ryn::LogChannelPtr again = openChannel(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+        ASSERT_TRUE(again->onLogLoaded());
+        if (edited)
+            editDefinition(again, [](ryn::LogChannelInfo& info) { info.comment = L"edited"; });
+        const int readsBefore = m_source->reads.load();
+        m_queue.start();
+        again->queueLimits();
+        ASSERT_TRUE(waitForChannelLimits([&] { return ryn::hasDataLimits(*again->getInfo()); }));
+        const ryn::LogChannelInfoPtr info = again->getInfo();
+        EXPECT_EQ(m_source->reads.load() > readsBefore, edited);
+        EXPECT_EQ(std::make_pair(info->autoLimitsMin, info->autoLimitsMax),
+                  std::make_pair(computed->autoLimitsMin, computed->autoLimitsMax));
+        EXPECT_EQ(std::make_pair(info->dataLimitsMin, info->dataLimitsMax),
+                  std::make_pair(computed->dataLimitsMin, computed->dataLimitsMax));
+        EXPECT_NEAR(info->limitsExtra, computed->limitsExtra, 1e-9);
+        EXPECT_NEAR(info->resolution, computed->resolution, 1e-9);
+        EXPECT_EQ(info->decimalPlacesSetting, computed->decimalPlacesSetting);
+        EXPECT_EQ(again->envelopeBucketSize(), 8u);
+    }
+}
+
 TEST_F(ChannelLimitsTest, WithoutAutoRangeTheFixedRangeIsFinalAndOnlyTheEnvelopeIsBuilt)
 {
     ryn::LogChannelPtr channel =
