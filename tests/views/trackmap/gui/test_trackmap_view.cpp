@@ -27,6 +27,7 @@
 #include <wx/timer.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -338,6 +339,10 @@ TEST_F(TrackViewTest, APrintRendersOnItsWorkerUnderTheProgressDialogThenPrintsTh
         drawn += picture.GetRed(200, y) != (background & 0xff) ||
                  picture.GetGreen(200, y) != ((background >> 8) & 0xff);
     EXPECT_GT(drawn, 2) << "the track crosses the middle column";
+    // The printed picture for a person to look at.
+    if (const char* keep = std::getenv("RYN_TRACK_PRINT_IMAGE"))
+        std::filesystem::copy_file(printed.folder.ToStdWstring() + L"/track.png", keep,
+                                   std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(printed.folder.ToStdWstring());
 
     // Without a project the dialog still closes and nothing is printed.
