@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -90,13 +89,6 @@ void writeLog(const std::string& path)
     }
 }
 
-double cpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 struct Timed
 {
     double seconds = 0;
@@ -133,14 +125,14 @@ struct TrimBench
     Timed trim()
     {
         std::filesystem::remove(trimmed);
-        const double cpu = cpuSeconds();
+        const double cpu = ryn::bench::cpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         const std::atomic<bool> keepGoing{true};
         ryn::ProgressReport progress{nullptr, [](void*, double) {}};
         if (!log->exportRange(request, progress, keepGoing))
             std::abort();
         return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                cpuSeconds() - cpu};
+                (ryn::bench::cpuMilliseconds() - cpu) * 1e-3};
     }
 
     // `cp`, its wall time and the CPU time it used.
