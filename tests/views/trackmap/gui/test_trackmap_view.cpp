@@ -275,6 +275,7 @@ TEST_F(TrackViewTest, TheReportPageEscapesItsNamesAndGivesTurnsThreeRows)
 TEST_F(TrackViewTest, APrintRendersOnItsWorkerUnderTheProgressDialogThenPrintsThePage)
 {
     project->logFileModel().setTrack(gpsTrack(true));
+    project->logFileModel().recalculateTrack();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
         [&] { return view->panel().track() && view->panel().track()->hasPoints(); }));
     struct Printed
