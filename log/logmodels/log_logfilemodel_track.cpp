@@ -49,8 +49,13 @@ void LogFileModelImpl::trackFinished()
             track->statusText = ulvo::translate(L"Failed to create track");
         return;
     }
+    // The computation knows only the parameters: the name stays the user's.
     if (result != track)
+    {
+        if (track)
+            result->name = track->name;
         track = result;
+    }
     model.handLapBeacons(track->lapBeacons);
     send(events::TrackChanged{false});
 }

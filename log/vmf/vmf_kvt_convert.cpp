@@ -6,6 +6,7 @@
 #include "ulvo_stringarg.h"
 
 #include <map>
+#include <set>
 
 namespace ryn
 {
@@ -22,14 +23,20 @@ public:
     {
         m_result.setup = std::make_unique<LoggerSetupKvt>();
         LoggerSetupKvt& made = *m_result.setup;
-        made.newSetup(0);
+        // Fixed-slot loggers come with their own input tables; the display alias composes
+        // nothing and has no CAN port.
+        const bool fixedTables = !kvt::isRk1Family(m_target) && m_target != kvt::kPx10Alias;
+        made.newSetup(fixedTables ? m_target : 0);
         made.setLoggerType(m_target);
         made.setRateModelFor(m_target);
+        for (const LogChannelInfo::Ptr& row : made.canInputs().elements())
+            m_slots.push_back(row);
         copySensors();
         copyInputs();
         copyMaths();
         copyOutputs();
         relink();
+        addOutputs();
         copyOptions();
         copyCanTransmit();
         made.file().setDescription(m_source.file().description());
@@ -83,6 +90,8 @@ private:
 
     void copyInputs()
     {
+        if (!m_slots.empty())
+            return fillSlots();
         for (std::size_t i = 0; i < m_source.inputCount(); ++i)
         {
             const LogChannelInfo::Ptr original = m_source.inputAt(i);
@@ -91,7 +100,38 @@ private:
                 drop("Input", original->name);
                 continue;
             }
-            m_result.setup->addInputToContainer(copyOf(original));
+            const LogChannelInfo::Ptr copy = copyOf(original);
+            m_inputs.insert(copy.get());
+            m_result.setup->addInputToContainer(copy);
+        }
+    }
+
+    // The target's own CAN rows take the source's CAN inputs in order; its other inputs stay
+    // as the type defines them, and a source input of the same name stands in for them.
+    void fillSlots()
+    {
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < m_source.inputCount(); ++i)
+        {
+            const LogChannelInfo::Ptr original = m_source.inputAt(i);
+            if (!m_source.isCanInput(*original))
+            {
+                if (const LogChannelInfo::Ptr same = m_result.setup->findInput(original->name))
+                    m_channels[original.get()] = same;
+                else
+                    drop("Input", original->name);
+                continue;
+            }
+            if (next == m_slots.size())
+            {
+                drop("Input", original->name);
+                continue;
+            }
+            const LogChannelInfo::Ptr& row = m_slots[next++];
+            row->name = original->name;
+            row->address = original->address;
+            row->sourceWord = original->sourceWord;
+            m_channels[original.get()] = row;
         }
     }
 
@@ -115,7 +155,20 @@ private:
     void copyOutputs()
     {
         for (std::size_t i = 0; i < m_source.outputCount(); ++i)
-            m_result.setup->addOutputToContainer(copyOf(m_source.outputAt(i)));
+            m_outputs.push_back(copyOf(m_source.outputAt(i)));
+    }
+
+    // Once relinked, so that the container stores each output with its new base. A fixed-slot
+    // type's own output of the same name gives way to the source's.
+    void addOutputs()
+    {
+        LoggerSetupKvt& made = *m_result.setup;
+        for (const LogChannelInfo::Ptr& output : m_outputs)
+        {
+            if (const LogChannelInfo::Ptr own = made.findOutput(output->name))
+                made.removeOutput(own);
+            made.addOutputToContainer(output);
+        }
     }
 
     // Bases and derived lists point at the copies, never back into the source.
@@ -127,6 +180,9 @@ private:
             const auto found = base ? m_channels.find(base.get()) : m_channels.end();
             clone->setBase(found == m_channels.end() ? LogChannelInfo::Ptr() : found->second);
             clone->clearDerived();
+            // An input's outputs join its list as the container takes them.
+            if (m_inputs.count(clone.get()))
+                continue;
             for (const LogChannelInfo::Ptr& derived : original->derived())
                 if (const auto copy = m_channels.find(derived.get()); copy != m_channels.end())
                     clone->addDerived(copy->second);
@@ -204,6 +260,10 @@ private:
     std::map<const LogSensorInfo*, ulvo::RCPtr<LogSensorInfo>> m_sensors;
     std::map<const LogChannelInfo*, LogChannelInfo::Ptr> m_channels;
     std::vector<std::pair<LogChannelInfo::Ptr, LogChannelInfo::Ptr>> m_copies;
+    std::set<const LogChannelInfo*> m_inputs;
+    // The target's own CAN rows, in table order.
+    std::vector<LogChannelInfo::Ptr> m_slots;
+    std::vector<LogChannelInfo::Ptr> m_outputs;
 };
 
 } // namespace

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace ryn
 {
@@ -111,25 +114,112 @@ void WnlogExporter::writeHeader()
     writeWnlogBlock(out, header.trailingBlock);
 }
 
+// The selection as runs of adjacent bytes of a record, so that a whole record is one copy.
+std::vector<WnlogExporter::Slice> WnlogExporter::selectedRuns() const
+{
+    std::vector<Slice> runs;
+    for (const std::uint16_t index : m_selection)
+    {
+        const Slice& slice = m_slices[index];
+        if (!runs.empty() && runs.back().offset + runs.back().size == slice.offset)
+            runs.back().size += slice.size;
+        else
+            runs.push_back(slice);
+    }
+    return runs;
+}
+
 bool WnlogExporter::writeRecords()
 {
-    ulvo::TFileStream& in = m_source.stream();
     const std::uint64_t count = m_source.recordCount();
-    m_record.resize(m_source.recordSize());
-    in.seek(static_cast<std::int64_t>(m_source.dataStart()), 0);
-    for (std::uint64_t i = 0; i < count; ++i)
+    const std::uint64_t size = m_source.recordSize();
+    if (count == 0 || size == 0)
+        return m_keepGoing.load();
+    const std::vector<Slice> runs = selectedRuns();
+    const bool wholeRecords = runs.size() == 1 && runs[0].offset == 0 && runs[0].size == size;
+    std::uint64_t selectedBytes = 0;
+    for (const Slice& run : runs)
+        selectedBytes += run.size;
+    // Records are read and written in blocks: a call per record costs more than the bytes.
+    const std::uint64_t perBlock = std::max<std::uint64_t>(1, kBlockBytes / size);
+    m_record.resize(perBlock * size);
+    std::vector<std::uint8_t> picked(wholeRecords ? 0 : perBlock * selectedBytes);
+    // The percent done once records up to `g` are written is (g - 1) * 100 / count.
+    std::uint64_t reported = 0;
+    const auto boundary = [count](std::uint64_t percent) { return (percent * count + 99) / 100 + 1; };
+    std::uint64_t next = boundary(1);
+    for (std::uint64_t first = 0; first < count; first += perBlock)
     {
-        in.read(m_record.data(), static_cast<std::int64_t>(m_record.size()));
-        const std::int64_t time = m_source.timeOfRecordBuffer(m_record.data());
-        if (m_request.startTime <= time && time <= m_request.endTime)
-            for (const std::uint16_t index : m_selection)
-                m_output->write(m_record.data() + m_slices[index].offset, m_slices[index].size);
-        if (!m_keepGoing.load())
-            return false;
-        if (const std::uint64_t percent = i * 100 / count; percent > 0)
-            report(static_cast<double>(percent) / 100.0);
+        const std::uint64_t n = std::min(perBlock, count - first);
+        if (m_source.readAt(m_source.dataStart() + first * size, m_record.data(), n * size) < n * size)
+            throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+        const auto inRange = [&](std::uint64_t i)
+        {
+            const std::int64_t time = m_source.timeOfRecordBuffer(m_record.data() + i * size);
+            return m_request.startTime <= time && time <= m_request.endTime;
+        };
+        // In steps of whole percents, so that progress and a stop come as often as they did.
+        for (std::uint64_t from = 0; from < n;)
+        {
+            const std::uint64_t to = std::min(n, std::max(next, first + from + 1) - first);
+            if (wholeRecords)
+                writeRangeRuns(from, to, size, inRange);
+            else
+            {
+                std::uint8_t* at = picked.data();
+                for (std::uint64_t i = from; i < to; ++i)
+                    if (inRange(i))
+                        for (const Slice& run : runs)
+                        {
+                            std::memcpy(at, m_record.data() + i * size + run.offset, run.size);
+                            at += run.size;
+                        }
+                m_output->write(picked.data(), at - picked.data());
+            }
+            from = to;
+            startWriteBack();
+            if (const std::uint64_t percent = (first + from - 1) * 100 / count; percent > reported)
+            {
+                reported = percent;
+                next = boundary(percent + 1);
+                report(static_cast<double>(percent) / 100.0);
+            }
+            if (!m_keepGoing.load())
+                return false;
+        }
     }
     return true;
+}
+
+// The disk starts on what is written while the rest is read, so that the sync at the end waits
+// for little more than the last blocks.
+void WnlogExporter::startWriteBack()
+{
+    const int handle = m_output->file().handle();
+    const off_t written = ::lseek(handle, 0, SEEK_CUR);
+    if (written < 0 || static_cast<std::uint64_t>(written) < m_writeBackFrom + kWriteBackBytes)
+        return;
+    ::sync_file_range(handle, static_cast<off_t>(m_writeBackFrom),
+                      written - static_cast<off_t>(m_writeBackFrom), SYNC_FILE_RANGE_WRITE);
+    m_writeBackFrom = static_cast<std::uint64_t>(written);
+}
+
+template<class InRange>
+void WnlogExporter::writeRangeRuns(std::uint64_t from, std::uint64_t to, std::uint64_t size,
+                                   const InRange& inRange)
+{
+    for (std::uint64_t i = from; i < to;)
+    {
+        if (!inRange(i))
+        {
+            ++i;
+            continue;
+        }
+        const std::uint64_t start = i;
+        while (i < to && inRange(i))
+            ++i;
+        m_output->write(m_record.data() + start * size, static_cast<std::int64_t>((i - start) * size));
+    }
 }
 
 void WnlogExporter::commit()

@@ -40,10 +40,17 @@ private:
         std::uint32_t size;
     };
 
+    static constexpr std::uint64_t kBlockBytes = 1 << 20;
+    static constexpr std::uint64_t kWriteBackBytes = 8 << 20;
+
     void select();
+    std::vector<Slice> selectedRuns() const;
     void createOutput();
     void writeHeader();
     bool writeRecords();
+    template<class InRange>
+    void writeRangeRuns(std::uint64_t from, std::uint64_t to, std::uint64_t size, const InRange& inRange);
+    void startWriteBack();
     void commit();
     void report(double fraction) const;
 
@@ -56,6 +63,7 @@ private:
     std::vector<Slice> m_slices;
     ulvo::String m_temporaryPath;
     std::unique_ptr<ulvo::TFileStream> m_output;
+    std::uint64_t m_writeBackFrom = 0;
 };
 
 } // namespace ryn

@@ -25,6 +25,7 @@
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_placement.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_textedit.h"
@@ -526,6 +527,8 @@ void KmlExportDialog::onExport()
     };
     run->accepted.connect(this, ended);
     run->rejected.connect(this, ended);
+    // Over the dialog that started it, not where the window manager puts new windows.
+    ulvo::gui::wx::centreOverParentWhenShown(run);
     run->Show();
     updateExportButton();
 }

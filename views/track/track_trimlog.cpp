@@ -64,6 +64,7 @@ LogExportRequest TrimLogThread::request() const
 
 void TrimLogThread::run()
 {
+    setName(L"TrimLog");
     m_succeeded = 0;
     try
     {
@@ -101,7 +102,8 @@ void TrimLogThread::reportProgress(double fraction)
 
 void TrimLogThread::wake()
 {
-    ulvo::gui::wx::GuiThreadQueue::post(m_wakeUp);
+    // One wake-up waiting is enough: it reads the newest percent and the end.
+    ulvo::gui::wx::GuiThreadQueue::postOnce(m_wakeUp);
 }
 
 void TrimLogThread::onWakeUp()

@@ -74,13 +74,6 @@ double wrapped(double distance, double length)
     return d < 0.0 ? d + length : d;
 }
 
-TrackRenderRequest themedRequest()
-{
-    TrackRenderRequest request;
-    applyThemeTrackColours(request);
-    return request;
-}
-
 } // namespace
 
 TrackPanel::TrackPanel(wxWindow* parent)
@@ -137,6 +130,7 @@ TrackPanel::TrackPanel(wxWindow* parent)
 TrackPanel::~TrackPanel()
 {
     m_renderer.reset();
+    m_printRenderer.reset();
     m_creator.reset();
 }
 
@@ -436,14 +430,25 @@ void TrackPanel::requestRender()
         });
 }
 
-void TrackPanel::render()
+TrackRenderRequest TrackPanel::themedRequest() const
 {
-    TrackRenderRequest request = themedRequest();
-    const wxRect area = drawingArea();
-    request.width = area.width;
-    request.height = area.height;
-    request.oneShotFlag = m_colourChannelChanged ? 1 : 0;
-    m_colourChannelChanged = false;
+    TrackRenderRequest request;
+    if (m_drawingPrint)
+        applyPrintTrackColours(request);
+    else
+        applyThemeTrackColours(request);
+    return request;
+}
+
+TrackRenderRequest TrackPanel::renderRequest(int width, int height, bool print) const
+{
+    TrackRenderRequest request;
+    if (print)
+        applyPrintTrackColours(request);
+    else
+        applyThemeTrackColours(request);
+    request.width = width;
+    request.height = height;
     request.colourChannelName = m_colourChannel;
     request.highlightFrom = m_highlightFrom;
     request.highlightTo = m_highlightTo;
@@ -466,6 +471,15 @@ void TrackPanel::render()
         }
         request.colourBands = m_colourTable;
     }
+    return request;
+}
+
+void TrackPanel::render()
+{
+    const wxRect area = drawingArea();
+    TrackRenderRequest request = renderRequest(area.width, area.height, false);
+    request.oneShotFlag = m_colourChannelChanged ? 1 : 0;
+    m_colourChannelChanged = false;
     TrackPtr track;
     if (m_geometryStale && m_track)
     {
@@ -473,6 +487,67 @@ void TrackPanel::render()
         m_geometryStale = false;
     }
     m_renderer->render(request, track);
+}
+
+void TrackPanel::startPrintRender(int width, int height)
+{
+    if (!m_printRenderer)
+        m_printRenderer = std::make_unique<TrackRenderThread>(
+            [this](TrackImage image)
+            {
+                {
+                    const std::lock_guard<std::mutex> held(m_imageMutex);
+                    m_pendingPrintImage = std::move(image);
+                }
+                // Pending calls go with the panel, and the panel joins this worker first.
+                CallAfter([this] { takePrintImage(); });
+            });
+    TrackRenderRequest request = renderRequest(width, height, true);
+    // Every print reads the colour series afresh and takes the track as it is now.
+    request.oneShotFlag = 1;
+    m_printRenderer->render(request, m_track);
+}
+
+void TrackPanel::takePrintImage()
+{
+    std::optional<TrackImage> image;
+    {
+        const std::lock_guard<std::mutex> held(m_imageMutex);
+        image.swap(m_pendingPrintImage);
+    }
+    if (!image)
+        return;
+    if (image->width < 1 || image->height < 1 || image->alpha)
+        m_printImage = wxBitmap();
+    else
+    {
+        wxImage picture(image->width, image->height, image->pixels.data(), true);
+        m_printImage = wxBitmap(picture, 24);
+    }
+    m_printTransform = image->transform;
+    m_printImageReady();
+}
+
+void TrackPanel::drawPrintImage(wxBitmap& bitmap)
+{
+    if (!m_printRenderer || !bitmap.IsOk())
+        return;
+    m_drawingPrint = true;
+    struct ScreenColoursAgain
+    {
+        bool& printing;
+        ~ScreenColoursAgain() { printing = false; }
+    } again{m_drawingPrint};
+    const TrackRenderRequest colours = themedRequest();
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
+        dc.Clear();
+        if (m_printImage.IsOk())
+            dc.DrawBitmap(m_printImage, 0, 0);
+    }
+    if (m_track && m_track->hasPoints())
+        drawShapes(bitmap, m_printTransform);
 }
 
 void TrackPanel::takeImage()

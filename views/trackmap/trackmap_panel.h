@@ -110,10 +110,16 @@ public:
     const wxString& statusText() const { return m_statusText; }
     // The image of the panel as it paints, for prints and pictures.
     wxBitmap paintToBitmap();
+    // Renders the track at that size in the print theme's colours on a worker of its own;
+    // printImageReady follows on the GUI thread.
+    void startPrintRender(int width, int height);
+    // The last print render with the drivers and beacons over it; nothing before one finished.
+    void drawPrintImage(wxBitmap& bitmap);
 
     ulvo::Signal<double>& distancePicked() { return m_distancePicked; }
     ulvo::Signal<const ulvo::GeoPointZ&>& positionPicked() { return m_positionPicked; }
     ulvo::Signal<>& trackCreated() { return m_trackCreated; }
+    ulvo::Signal<>& printImageReady() { return m_printImageReady; }
 
 private:
     enum class Hit
@@ -126,8 +132,12 @@ private:
     };
 
     void requestRender();
+    // The request of the present view settings, in the screen or the print colours.
+    TrackRenderRequest renderRequest(int width, int height, bool print) const;
+    TrackRenderRequest themedRequest() const;
     void render();
     void takeImage();
+    void takePrintImage();
     void onTrackCreated();
     void startTrackCreation();
     void rebuildGeometry();
@@ -214,10 +224,17 @@ private:
     agg::trans_affine m_renderTransform;
     bool m_geometryStale = true;
     std::unique_ptr<TrackCreator> m_creator;
+    // Made on the first print; its image is kept apart from the screen's.
+    std::unique_ptr<TrackRenderThread> m_printRenderer;
+    std::optional<TrackImage> m_pendingPrintImage;
+    wxBitmap m_printImage;
+    agg::trans_affine m_printTransform;
+    bool m_drawingPrint = false;
 
     ulvo::Signal<double> m_distancePicked;
     ulvo::Signal<const ulvo::GeoPointZ&> m_positionPicked;
     ulvo::Signal<> m_trackCreated;
+    ulvo::Signal<> m_printImageReady;
 };
 
 } // namespace ryn

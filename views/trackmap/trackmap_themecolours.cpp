@@ -4,6 +4,8 @@
 #include "theme_membersets.h"
 #include "theme_settings.h"
 
+#include "ulvo_exception.h"
+
 namespace ryn
 {
 
@@ -25,6 +27,14 @@ void applyTrackColours(const TrackColours& colours, TrackRenderRequest& request)
 void applyThemeTrackColours(TrackRenderRequest& request)
 {
     applyTrackColours(ThemeColourSettings::active(installedThemes()).track, request);
+}
+
+void applyPrintTrackColours(TrackRenderRequest& request)
+{
+    ThemeSettings* themes = installedThemes();
+    if (!themes)
+        throw ulvo::InternalException(L"applyPrintTrackColours: no themes installed.");
+    applyTrackColours(themes[PrintThemeIndex].colours.track, request);
 }
 
 } // namespace ryn

@@ -12,5 +12,7 @@ struct TrackColours;
 void applyTrackColours(const TrackColours& colours, TrackRenderRequest& request);
 // The same from the theme the program runs.
 void applyThemeTrackColours(TrackRenderRequest& request);
+// The same from the print theme, for the printed track.
+void applyPrintTrackColours(TrackRenderRequest& request);
 
 } // namespace ryn

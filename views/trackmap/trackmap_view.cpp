@@ -8,8 +8,10 @@
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
 
+#include "log_datasource.h"
 #include "log_layers.h"
 #include "log_logfilemodel.h"
+#include "log_notes.h"
 #include "project_appproject.h"
 #include "project_mainframeservices.h"
 
@@ -19,6 +21,7 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_gui_wx_htmlprintframe.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_placement.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_propertymodel.h"
 #include "ulvo_propertypolicies.h"
@@ -34,13 +37,13 @@ namespace ryn
 namespace
 {
 
-const wchar_t* const kTable =
-    L"<table width=\"100%\" border=\"1\" bordercolor=\"#000000\" bordercolorlight=\"#000000\" "
-    L"bordercolordark=\"#000000\" cellpadding=\"%0\" cellspacing=\"0\">";
-
+// Joined, not formatted: the page's own percent signs are no placeholders.
 ulvo::String table(int padding)
 {
-    return ulvo::String(kTable).arg(padding);
+    return ulvo::String(
+               L"<table width=\"100%\" border=\"1\" bordercolor=\"#000000\" bordercolorlight=\"#000000\" "
+               L"bordercolordark=\"#000000\" cellpadding=\"") +
+           ulvo::String::number(padding) + L"\" cellspacing=\"0\">";
 }
 
 // The report's pictures are files written beside its page, named without their extension here:
@@ -341,15 +344,63 @@ bool TrackView::printPage(int, wxDC& dc, const wxPageSetupDialogData&)
     return true;
 }
 
+namespace
+{
+
+TrackView::ReportPrinter& reportPrinter()
+{
+    static TrackView::ReportPrinter printer;
+    return printer;
+}
+
+} // namespace
+
+void TrackView::setReportPrinter(ReportPrinter printer)
+{
+    reportPrinter() = std::move(printer);
+}
+
 void TrackView::printTrackReport()
 {
+    m_printSize = wxSize(kPrintImageSize, kPrintImageSize);
+    ulvo::Signal<>& ready = m_panel->printImageReady();
+    ready.disconnectReceiver(this);
+    ready.connect(this, [this] { onPrintImageReady(); });
+    m_panel->startPrintRender(m_printSize.x, m_printSize.y);
+    TrackPrintProgressDialog progress(this);
+    m_printProgress = &progress;
+    ulvo::gui::wx::centreOver(&progress, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    progress.ShowModal();
+}
+
+ulvo::String TrackView::driverOfMainLog() const
+{
+    AppProject* bound = project();
+    LogFile* main = bound ? bound->getMainLogFile() : nullptr;
+    const LogDataSourcePtr source = main ? main->getDataSource() : nullptr;
+    if (!source)
+        return ulvo::String();
+    ulvo::String text;
+    source->getNotesText(text);
+    LogNotes notes;
+    return !text.empty() && notes.loadXml(text) ? notes.valueAt(L"notes/main/details/driver")
+                                                : ulvo::String();
+}
+
+void TrackView::onPrintImageReady()
+{
+    if (TrackPrintProgressDialog* progress = m_printProgress.get())
+    {
+        m_printProgress = nullptr;
+        progress->EndModal(wxID_OK);
+    }
     AppProject* bound = project();
     const TrackPtr track = m_panel->track();
     if (!bound || !track)
         return;
     LogFile* main = bound->getMainLogFile();
     const ulvo::String page =
-        trackReportPage(*track, ulvo::String(), ulvo::fs::fileName(bound->projectPath()),
+        trackReportPage(*track, driverOfMainLog(), ulvo::fs::fileName(bound->projectPath()),
                         main ? main->getFileName() : ulvo::String());
     const ulvo::String folder = ulvo::fs::join(ulvo::fs::tempPath(), ulvo::uuidToString(ulvo::Uuid(true)));
     ulvo::fs::createDirectories(folder);
@@ -360,21 +411,22 @@ void TrackView::printTrackReport()
         {L"ulvo_logo_150_png", L"logo"}};
     for (const auto& [resource, name] : images)
     {
-        const wxBitmap picture = ulvo::gui::wx::ThemedPngIcon(resource).getBitmap(this);
+        const wxBitmap picture = ulvo::gui::wx::PngBitmap(resource);
         if (picture.IsOk())
             picture.SaveFile(ulvo::fs::join(folder, ulvo::String(name) + kPictureExtension),
                              wxBITMAP_TYPE_PNG);
     }
-    {
-        TrackPrintProgressDialog progress(this);
-        progress.Show();
-        m_panel->paintToBitmap().SaveFile(ulvo::fs::join(folder, L"track.png"), wxBITMAP_TYPE_PNG);
-    }
-    wxHtmlEasyPrinting& printer = ulvo::gui::wx::HtmlPrintFrame::printing();
-    printer.GetPageSetupData()->GetPrintData().SetOrientation(wxLANDSCAPE);
-    printer.GetPageSetupData()->SetMarginTopLeft(wxPoint(1, 1));
-    printer.GetPageSetupData()->SetMarginBottomRight(wxPoint(1, 1));
-    printer.PrintText(page, folder);
+    wxBitmap picture(m_printSize.x, m_printSize.y, 24);
+    m_panel->drawPrintImage(picture);
+    picture.SaveFile(ulvo::fs::join(folder, L"track.png"), wxBITMAP_TYPE_PNG);
+    if (const ReportPrinter& printer = reportPrinter())
+        return printer(page, folder);
+    wxHtmlEasyPrinting& printing = ulvo::gui::wx::HtmlPrintFrame::printing();
+    printing.SetParentWindow(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    printing.GetPageSetupData()->GetPrintData().SetOrientation(wxLANDSCAPE);
+    printing.GetPageSetupData()->SetMarginTopLeft(wxPoint(1, 1));
+    printing.GetPageSetupData()->SetMarginBottomRight(wxPoint(1, 1));
+    printing.PrintText(page, folder);
 }
 
 wxWindow* createTrackView(wxWindow* parent)

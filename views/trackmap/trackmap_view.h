@@ -9,6 +9,8 @@
 
 #include "ulvo_guarded.h"
 
+#include <functional>
+
 namespace ryn
 {
 
@@ -17,9 +19,17 @@ namespace ryn
 ulvo::String trackReportPage(const Track& track, const ulvo::String& driver, const ulvo::String& project,
                              const ulvo::String& log);
 
+class TrackPrintProgressDialog;
+
 class TrackView : public AppPanel
 {
 public:
+    // Sends the report page to the printer, its images in `folder`; tests put their own.
+    using ReportPrinter = std::function<void(const ulvo::String& page, const ulvo::String& folder)>;
+    // The shared HTML printer when given none.
+    static void setReportPrinter(ReportPrinter printer);
+    static constexpr int kPrintImageSize = 400;
+
     explicit TrackView(wxWindow* parent);
     ~TrackView() override;
 
@@ -43,8 +53,12 @@ public:
     // Gives the panel the bands the configuration makes over the colour channel's range: the
     // logged range when the range is automatic.
     void calculateColourBands();
-    // Writes the report's images into a new folder of the temporary folder and prints the page.
+    // Has the panel render the print image on its worker under a modal progress dialog; once
+    // the image is ready, writes the report's images into a new folder of the temporary folder
+    // and prints the page.
     void printTrackReport();
+    // Null unless a print is rendering.
+    TrackPrintProgressDialog* printProgress() const { return m_printProgress.get(); }
 
     void updateTrack();
     void onCursorData();
@@ -52,11 +66,15 @@ public:
 private:
     void disconnectProject();
     void onTrackClicked(double distance);
+    void onPrintImageReady();
+    ulvo::String driverOfMainLog() const;
 
     TrackPanel* m_panel = nullptr;
     bool m_showOverlay = true;
     ColourBandsConfig m_colourBandsConfig;
     ulvo::String m_lastTrackName;
+    wxSize m_printSize;
+    ulvo::GuardedPtr<TrackPrintProgressDialog> m_printProgress;
 };
 
 wxWindow* createTrackView(wxWindow* parent);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <set>
 
 namespace
@@ -151,6 +152,94 @@ TEST(KvtConvert, OutputsFollowTheCopiesOfTheirInputsAndMathsChannels)
     EXPECT_EQ(vorex.setup->findOutput(L"Ratio Out")->getBase(), mathsCopy);
     EXPECT_EQ(vorex.setup->findOutput(L"Engine")->getBase(), vorex.setup->findInput(L"Can One"));
     EXPECT_EQ(rk3.findOutput(L"Ratio Out")->getBase(), maths) << "the source is untouched";
+}
+
+TEST(KvtConvert, AFixedSlotTypeTakesTheCanInputsIntoItsOwnRowsInOrder)
+{
+    LoggerSetupKvt rk1;
+    rk1.newSetup(25);
+    std::vector<LogChannelInfo::Ptr> can;
+    for (int i = 1; i <= 82; ++i)
+    {
+        auto input = LogChannelInfo::create();
+        input->name = ulvo::String::Format(L"Can %d", i);
+        input->flags.rootFlag9 = true;
+        input->address = i == 2 ? (0x18FF0001u | (1u << 29)) : 0x100u + static_cast<std::uint32_t>(i);
+        input->sourceWord = static_cast<std::int16_t>(i % 4);
+        input->sourceByte = 7;
+        rk1.addInput(input);
+        can.push_back(input);
+    }
+    auto maths = LogChannelInfo::create();
+    maths->name = L"Ratio";
+    rk1.file().addMathChannel(maths);
+    const std::pair<const wchar_t*, LogChannelInfo::Ptr> outputs[] = {
+        {L"First", can[0]},    {L"Last Slot", can[79]},
+        {L"Beyond", can[81]},  {L"On Serial", rk1.findInput(L"Serial 1")},
+        {L"Ratio Out", maths}, {L"Logger Status", can[1]}};
+    for (const auto& [name, base] : outputs)
+    {
+        auto out = LogChannelInfo::createDerived(base);
+        out->name = name;
+        rk1.addOutput(out);
+    }
+    LoggerSetupKvt fresh;
+    fresh.newSetup(3);
+    const std::deque<LogChannelInfo::Ptr> ownRows = fresh.canInputs().elements();
+    ASSERT_EQ(ownRows.size(), 80u);
+
+    ryn::KvtConversion rk99 = ryn::convertSetupGeneric(rk1, 3);
+    ASSERT_TRUE(rk99.setup);
+    LoggerSetupKvt& made = *rk99.setup;
+    EXPECT_EQ(made.loggerType(), 3);
+    const std::deque<LogChannelInfo::Ptr> rows = made.canInputs().elements();
+    ASSERT_EQ(rows.size(), 80u) << "no row added, none removed";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i]->name, can[i]->name);
+        EXPECT_EQ(rows[i]->address, can[i]->address);
+        EXPECT_EQ(rows[i]->sourceWord, can[i]->sourceWord);
+        EXPECT_EQ(rows[i]->sourceKind, ownRows[i]->sourceKind) << "the type's own settings stay";
+        EXPECT_EQ(rows[i]->comcode, ownRows[i]->comcode);
+        EXPECT_EQ(rows[i]->sourceByte, ownRows[i]->sourceByte);
+    }
+    EXPECT_EQ(made.inputs().count(), fresh.inputs().count());
+    EXPECT_EQ(made.findOutput(L"First")->getBase(), rows[0]);
+    EXPECT_EQ(made.findOutput(L"Last Slot")->getBase(), rows[79]);
+    EXPECT_FALSE(made.findOutput(L"Beyond")->getBase()) << "its input has no row";
+    EXPECT_EQ(made.findOutput(L"On Serial")->getBase(), made.findInput(L"Serial 1"))
+        << "the type's own input of that name";
+    EXPECT_EQ(made.findOutput(L"Ratio Out")->getBase(), made.mathsAt(0));
+    EXPECT_EQ(made.findOutput(L"Logger Status")->getBase(), rows[1])
+        << "the source's output replaced the type's";
+    int statusOutputs = 0;
+    for (const auto& row : made.outputs().elements())
+        statusOutputs += row->name == L"Logger Status";
+    EXPECT_EQ(statusOutputs, 1);
+
+    std::set<std::wstring> reported;
+    for (const ryn::kps::Issue& issue : rk99.issues.issues())
+    {
+        const std::wstring text = issue.text.ToStdWstring();
+        const auto open = text.find(L'\'');
+        reported.insert(text.substr(open + 1, text.find(L'\'', open + 1) - open - 1));
+    }
+    EXPECT_TRUE(reported.count(L"Can 81") && reported.count(L"Can 82"));
+    EXPECT_FALSE(reported.count(L"Can 80"));
+    EXPECT_FALSE(reported.count(L"Serial 1"));
+    EXPECT_EQ(rk1.inputs().count(), 28 + 82) << "the source is untouched";
+    EXPECT_EQ(rk1.findOutput(L"First")->getBase(), can[0]);
+
+    ulvo::testing::FixtureFolder folder;
+    const ulvo::String path = ulvo::String::FromUTF8(folder.path("rk99.vmf").c_str());
+    ASSERT_TRUE(made.save(path));
+    LoggerSetupKvt reopened;
+    ASSERT_TRUE(reopened.load(path));
+    ASSERT_EQ(reopened.canInputs().count(), 80);
+    EXPECT_EQ(reopened.canInputs().element(1)->address, can[1]->address);
+    ASSERT_TRUE(reopened.findOutput(L"Last Slot")->getBase());
+    EXPECT_EQ(reopened.findOutput(L"Last Slot")->getBase()->name, L"Can 80");
 }
 
 TEST(KvtConvert, RkOneAndTwoConvertFullyIntoEachOtherAndTheSourceStays)

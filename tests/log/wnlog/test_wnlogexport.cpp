@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -114,6 +116,89 @@ TEST_F(WnlogExportTest, CutKeepsSelectionOrderAndByteOrder)
         EXPECT_EQ(cut.bigEndian(), name == "big");
         EXPECT_EQ(cut.header().headerWord, 0xBEEF);
         EXPECT_EQ(cut.header().trailingBlock, std::string("trailer\x00\x01", 9));
+    }
+}
+
+// Many blocks of records: ten 4-byte words each, two of time and eight counters.
+void writeLongWnlog(const std::string& path, std::uint32_t records)
+{
+    std::string header("L-LE\x04\x02\x00\x00", 8);
+    header += static_cast<char>(10);
+    header += std::string("\x00\x00\x00", 3);
+    for (const std::string text : {"TimeHigh []", "TimeLow []"})
+        header += static_cast<char>(text.size()) + text;
+    for (int k = 0; k < 8; ++k)
+    {
+        const std::string text = "Value" + std::to_string(k) + " []";
+        header += static_cast<char>(text.size()) + text;
+    }
+    header += '\0';
+    std::ofstream out(path, std::ios::binary);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    for (std::uint32_t r = 0; r < records; ++r)
+    {
+        const std::uint64_t ticks = 0x1FFFF0000ull + std::uint64_t(r) * 10000;
+        std::uint32_t words[10] = {std::uint32_t(ticks >> 32), std::uint32_t(ticks)};
+        for (std::uint32_t k = 0; k < 8; ++k)
+            words[2 + k] = r * 8 + k;
+        out.write(reinterpret_cast<const char*>(words), sizeof words);
+    }
+}
+
+TEST_F(WnlogExportTest, ACutAcrossManyBlocksHoldsExactlyTheRecordsInRange)
+{
+    constexpr std::uint32_t kRecords = 120000;
+    writeLongWnlog(m_out.path("long.wnlog"), kRecords);
+    ryn::WnlogFile source;
+    source.open(m_out.path("long.wnlog"));
+    ASSERT_EQ(source.recordCount(), kRecords);
+    const std::int64_t from = source.timeOfRecord(30001), to = source.timeOfRecord(97000);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> channels;
+        std::vector<std::uint32_t> words;
+    };
+    const Case cases[] = {
+        {"every channel",
+         {"TimeHigh", "TimeLow", "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6",
+          "Value7"},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"two apart", {"Value5", "Value1"}, {1, 0, 7, 3}},
+        {"a run and one", {"TimeHigh", "TimeLow", "Value0", "Value1", "Value6"}, {0, 1, 2, 3, 8}}};
+    for (const Case& c : cases)
+    {
+        ryn::LogExportRequest request;
+        request.startTime = from;
+        request.endTime = to;
+        for (const std::string& name : c.channels)
+            request.channelNames.push_back(name);
+        request.outputPath = m_out.path("cut.wnlog");
+        std::atomic<bool> keepGoing{true};
+        WnlogProgressLog progress;
+        ASSERT_TRUE(source.exportRange(request, progress.report(), keepGoing)) << c.name;
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t r = 30001; r <= 97000; ++r)
+            for (const std::uint32_t word : c.words)
+            {
+                const std::uint64_t ticks = 0x1FFFF0000ull + std::uint64_t(r) * 10000;
+                expected.push_back(word == 0   ? std::uint32_t(ticks >> 32)
+                                   : word == 1 ? std::uint32_t(ticks)
+                                               : r * 8 + (word - 2));
+            }
+        ryn::WnlogFile cut;
+        cut.open(request.outputPath);
+        const std::vector<std::uint8_t> bytes = m_out.bytes("cut.wnlog");
+        ASSERT_EQ(bytes.size() - cut.dataStart(), expected.size() * 4) << c.name;
+        EXPECT_EQ(std::memcmp(bytes.data() + cut.dataStart(), expected.data(), expected.size() * 4), 0)
+            << c.name;
+        // Whole percents, each once, then the end.
+        ASSERT_FALSE(progress.fractions.empty());
+        EXPECT_EQ(progress.fractions.back(), 1.0);
+        EXPECT_EQ(progress.fractions.size(), 100u) << c.name;
+        EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
+        EXPECT_EQ(std::adjacent_find(progress.fractions.begin(), progress.fractions.end()),
+                  progress.fractions.end());
     }
 }
 

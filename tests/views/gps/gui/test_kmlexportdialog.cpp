@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/utils.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -246,6 +249,15 @@ TEST_F(KmlExportDialogTest, AbortAsksAndOnlyYesStopsTheWriter)
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return kmlTaskListed() && held.checks->load() > 0; }));
     settle();
     EXPECT_EQ(run->barValue(), -1);
+    const wxRect over = dialog->GetScreenRect();
+    const wxPoint middle = run->GetScreenRect().GetPosition() + run->GetSize() / 2;
+    EXPECT_LE(std::abs(middle.x - (over.x + over.width / 2)), 2) << "centred over the export dialog";
+    EXPECT_LE(std::abs(middle.y - (over.y + over.height / 2)), 2);
+    // A picture of the screen for a person to look at.
+    if (const char* shot = std::getenv("RYN_KML_PROGRESS_SHOT"))
+    {
+        EXPECT_EQ(wxExecute(wxString("import -window root ") + shot, wxEXEC_SYNC), 0);
+    }
     run->abort();
     EXPECT_TRUE(dialog->run() != nullptr);
     run->abort();

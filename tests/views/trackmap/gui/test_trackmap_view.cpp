@@ -1,5 +1,6 @@
 #include "trackmap_lapbeacondialog.h"
 #include "trackmap_layercolourchannel.h"
+#include "trackmap_themecolours.h"
 #include "trackmap_view.h"
 
 #include "track_creation.h"
@@ -23,8 +24,11 @@
 #include "ulvo_predefinedgradients.h"
 
 #include <wx/sizer.h>
+#include <wx/timer.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 namespace
@@ -266,6 +270,92 @@ TEST_F(TrackViewTest, TheReportPageEscapesItsNamesAndGivesTurnsThreeRows)
     EXPECT_TRUE(
         page.StartsWith(L"<html><head><style type=\"text/css\">*{font-family:sans-serif;}</style></head>"));
     EXPECT_TRUE(page.EndsWith(L"<p><br/><img src=\"track.png\" /></p></td></tr></table></body></html>"));
+}
+
+TEST_F(TrackViewTest, APrintRendersOnItsWorkerUnderTheProgressDialogThenPrintsThePage)
+{
+    project->logFileModel().setTrack(gpsTrack(true));
+    project->logFileModel().recalculateTrack();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return view->panel().track() && view->panel().track()->hasPoints(); }));
+    struct Printed
+    {
+        int count = 0;
+        ulvo::String page;
+        ulvo::String folder;
+        bool progressGone = false;
+    } printed;
+    ryn::TrackView::setReportPrinter(
+        [&](const ulvo::String& page, const ulvo::String& folder)
+        {
+            ++printed.count;
+            printed.page = page;
+            printed.folder = folder;
+            printed.progressGone = view->printProgress() == nullptr;
+        });
+    wxString modalTitle;
+    wxDialog* modal = nullptr;
+    // A print that never reports would hold the test in the modal loop.
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER,
+                [&](wxTimerEvent&)
+                {
+                    if (modal)
+                        modal->EndModal(wxID_CANCEL);
+                });
+    AnswerHook hook(
+        [&](wxDialog* dialog)
+        {
+            modalTitle = dialog->GetTitle();
+            modal = dialog;
+            giveUp.StartOnce(20000);
+        });
+    view->printTrackReport();
+    giveUp.Stop();
+    modal = nullptr;
+    ryn::TrackView::setReportPrinter(nullptr);
+
+    EXPECT_EQ(modalTitle, "Rendering Track");
+    ASSERT_EQ(printed.count, 1);
+    EXPECT_TRUE(printed.progressGone);
+    EXPECT_EQ(view->printProgress(), nullptr);
+    EXPECT_NE(printed.page.find(L"<td valign=\"top\">Club</td>"), ulvo::String::npos) << printed.page;
+    EXPECT_NE(printed.page.find(L"<table width=\"100%\""), ulvo::String::npos) << printed.page;
+    EXPECT_NE(printed.page.find(L"cellpadding=\"5\""), ulvo::String::npos) << printed.page;
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile((printed.folder.ToStdWstring() + L"/track.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(picture.GetSize(), wxSize(400, 400)) << "the print size, not the panel's";
+    for (const wchar_t* name : {L"logo.png", L"track_left_turn.png", L"track_straight.png"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(printed.folder.ToStdWstring()) / name))
+            << name;
+    // In the print theme's colours: its background in the corner, its line round the circle.
+    ryn::TrackRenderRequest colours;
+    ryn::applyPrintTrackColours(colours);
+    const ryn::TrackColour background = colours.colours[ryn::TrackRenderRequest::Background];
+    EXPECT_EQ(picture.GetRed(0, 0), background & 0xff);
+    EXPECT_EQ(picture.GetGreen(0, 0), (background >> 8) & 0xff);
+    EXPECT_EQ(picture.GetBlue(0, 0), (background >> 16) & 0xff);
+    int drawn = 0;
+    for (int y = 0; y < 400; ++y)
+        drawn += picture.GetRed(200, y) != (background & 0xff) ||
+                 picture.GetGreen(200, y) != ((background >> 8) & 0xff);
+    EXPECT_GT(drawn, 2) << "the track crosses the middle column";
+    // The printed picture for a person to look at.
+    if (const char* keep = std::getenv("RYN_TRACK_PRINT_IMAGE"))
+        std::filesystem::copy_file(printed.folder.ToStdWstring() + L"/track.png", keep,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(printed.folder.ToStdWstring());
+
+    // Without a project the dialog still closes and nothing is printed.
+    view->setProject(nullptr);
+    ryn::TrackView::setReportPrinter([&](const ulvo::String&, const ulvo::String&) { ++printed.count; });
+    modalTitle.clear();
+    view->printTrackReport();
+    giveUp.Stop();
+    modal = nullptr;
+    ryn::TrackView::setReportPrinter(nullptr);
+    EXPECT_EQ(modalTitle, "Rendering Track");
+    EXPECT_EQ(printed.count, 1);
 }
 
 TEST_F(TrackViewTest, ALayoutBringsBackZoomPanAndColourChannel)
