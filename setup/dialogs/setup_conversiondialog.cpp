@@ -130,10 +130,10 @@ ulvo::String SetupConversionDialog::reportHtml(const SetupConversion& conversion
     page += L"<div><font color=\"" + (errors != 0 ? red : green) + L"\"><b>" +
             ulvo::translate(errors != 0 ? "Conversion Failed" : "Conversion Succeeded") +
             L"</b></font></div>\n";
-    page += L"<font color=\"" + (errors != 0 ? red : text) + L"\"><b>" +
+    page += L"<div><font color=\"" + (errors != 0 ? red : text) + L"\"><b>" +
             ulvo::translate("%0 Errors").arg(errors) + L"</b></font>, ";
     page += L"<font color=\"" + (warnings != 0 ? orange : text) + L"\"><b>" +
-            ulvo::translate("%0 Warnings").arg(warnings) + L"</b></font>\n";
+            ulvo::translate("%0 Warnings").arg(warnings) + L"</b></font></div>\n";
     page += L"<p>Converting <i>" + ulvo::escapeEntities(conversion.sourceDescriptor()) + L"</i><br/>To <i>" +
             ulvo::escapeEntities(conversion.targetDescriptor()) + L"</i></p>\n";
     if (errors != 0)

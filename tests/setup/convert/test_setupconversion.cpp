@@ -1,7 +1,9 @@
 #include "convert_fixture.h"
 
 #include "convert_setupconversion.h"
+#include "setup_audit.h"
 #include "setup_class.h"
+#include "setup_loggersetupkps.h"
 #include "setup_property.h"
 #include "setup_uniqueid.h"
 
@@ -371,6 +373,57 @@ TEST_F(SetupConversionTest, FailuresOfTheEntryPoint)
         EXPECT_EQ(converted, parameters.issues.errorCount() == 0);
         EXPECT_EQ(static_cast<bool>(parameters.result), converted);
     }
+}
+
+TEST_F(SetupConversionTest, KindNamesAndKeyNames)
+{
+    kps::IssueList issues;
+    const auto a = descriptor(1);
+    const auto b = descriptor(2);
+    kps::SetupConverter converter(*m_source, *a, *b, *b, issues);
+    const Node logger(m_source->loggerItem());
+    const Node group = logger.add(kps::TID_LOG_GROUP);
+    const struct
+    {
+        BL5_Item item;
+        const char* kind;
+    } cases[] = {
+        {BL5_getItem(logger, kps::TID_SOURCE, 0), "Sources"},
+        {group.add(kps::TID_SOURCE), "Logged Source"},
+        {logger.add(999).add(kps::TID_SOURCE), "Source"},
+        {channelNamed(*m_source, "Speed").handle(), "kps.channel"},
+        {logger.add(257), "Item (257)"},
+        {logger.add(246), "Signal"},
+        {logger.add(kTidEntry), "Lookup Table Entry"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(converter.kindName(Item(c.item))), c.kind);
+    EXPECT_STREQ(kps::SetupConverter::keyName(kps::VID_NAME), "VID_NAME");
+    EXPECT_STREQ(kps::SetupConverter::keyName(kps::VID_UUID_STR), "VID_UUID_STR");
+    EXPECT_STREQ(kps::SetupConverter::keyName(kps::VID_SEMANTIC), "VID_SEMANTIC");
+    EXPECT_STREQ(kps::SetupConverter::keyName(8057), "VID");
+}
+
+TEST_F(SetupConversionTest, ALoggerSetupTakesTheConvertedFile)
+{
+    const auto v1 = descriptor(1);
+    std::vector<std::uint8_t> image;
+    kps::IssueList issues;
+    ASSERT_TRUE(v1->writeImage(image, issues));
+    LoggerSetupKps setup(cache());
+    setup.loadDescriptorImage(image.data(), image.size());
+    setup.setPath(L"/setups/car.kps");
+    kps::SetupConversion failing;
+    EXPECT_FALSE(setup.convert(failing));
+    EXPECT_EQ(text(setup.fileName()), "/setups/car.kps");
+    kps::SetupConversion conversion(descriptor(2));
+    ASSERT_TRUE(setup.convert(conversion));
+    EXPECT_TRUE(setup.fileName().empty());
+    EXPECT_EQ(Item(setup.loggerItem()).versionText(), "2.0");
+    EXPECT_FALSE(setup.descriptorDigest().empty());
+    LoggerSetupAudit audit;
+    EXPECT_TRUE(setup.audit(audit));
+    EXPECT_FALSE(audit.nodes.empty());
 }
 
 TEST_F(SetupConversionTest, TheFrontGivesTheCountsAndDescriptions)
