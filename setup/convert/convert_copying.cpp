@@ -235,7 +235,10 @@ void SetupConverter::copyItem(const Item& source, const Item& destination)
 void SetupConverter::copyProperties(const Item& source, const Class* sourceClass, const Item& destination,
                                     const Class* destinationClass)
 {
-    const std::vector<BL5_Item> references = referencesTo(destination, m_newLogger);
+    // Nothing can refer to an item this conversion has just made.
+    const std::vector<BL5_Item> references = m_created.count(destination.handle()) != 0
+                                                 ? std::vector<BL5_Item>()
+                                                 : referencesTo(destination, m_newLogger);
     const std::uint16_t selector = destinationClass->variantVid;
     if (selector != 0 && source.hasValue(selector))
     {
@@ -366,6 +369,7 @@ void SetupConverter::copyCollection(const Item& sourceParent, const ClassCollect
             continue;
         }
         const Item added = destinationParent.appendChild(destinationType);
+        m_created.insert(added.handle());
         if (child.hasValue(VID_CLASS_NAME) && !destinationClass.name.empty())
             BL5_setUtf8(added.handle(), VID_CLASS_NAME, destinationClass.name.c_str());
         copyItem(child, added);
@@ -455,6 +459,38 @@ void SetupConverter::deepCopy(const Item& source, const Item& parent)
     }
 }
 
+Item SetupConverter::sourceReference(const Item& item, std::uint16_t slot)
+{
+    // References keyed by unique id are looked up in one index of the source instead of a search
+    // of the whole session per reference.
+    const std::uint16_t keyVid = BL5_getReferenceVid(item.handle(), slot);
+    if (keyVid == VID_UNIQUE_ID16 || keyVid == VID_UNIQUE_ID32)
+    {
+        if (m_sourceIds.empty())
+            visitTree(Item(BL5_getRoot(m_source.handle())),
+                      [this](const Item& each)
+                      {
+                          if (each.type() != TID_REFERENCE)
+                              if (const std::uint32_t id = uniqueId(each))
+                                  m_sourceIds.emplace(id, each.handle());
+                      });
+        const auto found = m_sourceIds.find(uniqueId(item.findReferenceRecord(slot)));
+        if (found != m_sourceIds.end() && Item::isAttached(found->second))
+            return Item(found->second);
+    }
+    return Item(BL5_getReference(item.handle(), slot));
+}
+
+void SetupConverter::pointReference(const Item& item, std::uint16_t slot, const Item& target)
+{
+    const std::uint16_t keyVid = BL5_getReferenceVid(item.handle(), slot);
+    const std::uint32_t id = uniqueId(target);
+    if (id != 0 && (keyVid == VID_UNIQUE_ID16 || keyVid == VID_UNIQUE_ID32) &&
+        uniqueId(item.findReferenceRecord(slot)) == id)
+        return;
+    createReferenceById(item, slot, target);
+}
+
 void SetupConverter::relinkReferences()
 {
     for (const auto& [sourceHandle, destinationHandle] : m_referenceQueue)
@@ -465,7 +501,7 @@ void SetupConverter::relinkReferences()
         {
             const Item reference = source.child(TID_REFERENCE, i);
             const std::uint16_t slot = slotOf(reference);
-            const Item target(BL5_getReference(source.handle(), slot));
+            const Item target = sourceReference(source, slot);
             if (!target.isAttached())
                 continue;
             const Match* entry = entryOf(target.handle());
@@ -476,9 +512,9 @@ void SetupConverter::relinkReferences()
             }
             if (!Item::isAttached(entry->destination))
                 continue;
-            const Item counterpart(entry->destination);
-            if (destination.reference(slot) != counterpart)
-                destination.setReference(slot, counterpart);
+            pointReference(destination, slot, Item(entry->destination));
+            if (slot == 1)
+                m_relinkedLogged.insert(destination.handle());
             markHandled(reference);
             if (const Item own = destination.findReferenceRecord(slot))
                 markHandled(own);
@@ -493,7 +529,8 @@ void SetupConverter::removeMissingLoggedSources()
     {
         const Item group = m_newLogger.child(TID_LOG_GROUP, g);
         for (int i = 0; i < group.childCount(TID_SOURCE); ++i)
-            if (const Item logged = group.child(TID_SOURCE, i); !logged.reference(1).isAttached())
+            if (const Item logged = group.child(TID_SOURCE, i);
+                m_relinkedLogged.count(logged.handle()) == 0 && !logged.reference(1).isAttached())
                 missing.push_back(logged);
     }
     for (const Item& logged : missing)

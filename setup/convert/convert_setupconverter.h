@@ -126,6 +126,8 @@ private:
                         const Item& destinationParent, const ClassCollection& destinationCollection);
     void copyTableEntries(const Item& source, const Item& destination);
     void deepCopy(const Item& source, const Item& parent);
+    Item sourceReference(const Item& item, std::uint16_t slot);
+    void pointReference(const Item& item, std::uint16_t slot, const Item& target);
 
     SetupFile& m_source;
     SetupFile& m_new;
@@ -144,6 +146,10 @@ private:
     std::unordered_set<BL5_Item> m_excluded;
     std::deque<std::pair<BL5_Item, BL5_Item>> m_referenceQueue;
     std::unordered_set<std::string> m_takenNames;
+    std::unordered_set<BL5_Item> m_created;
+    std::unordered_map<std::uint32_t, BL5_Item> m_sourceIds;
+    // Logged sources whose item was just set: known to be there.
+    std::unordered_set<BL5_Item> m_relinkedLogged;
     Item m_sourceLogger;
     Item m_newLogger;
 };
