@@ -104,7 +104,8 @@ bool convertSetup(ConversionParameters& parameters)
 SetupConverter::SetupConverter(SetupFile& source, SetupFile& newSetup, SetupFile& sourceDescriptor,
                                SetupFile& destinationDescriptor, IssueList& issues)
     : m_source(source), m_new(newSetup), m_sourceDescriptor(sourceDescriptor),
-      m_destinationDescriptor(destinationDescriptor), m_issues(issues)
+      m_destinationDescriptor(destinationDescriptor), m_issues(issues), m_sourceLogger(source.loggerItem()),
+      m_newLogger(newSetup.loggerItem())
 {
 }
 
@@ -112,8 +113,6 @@ bool SetupConverter::run(ConversionParameters& parameters)
 {
     parameters.sourceDescription = m_source.displayNameWithVersion();
     parameters.destinationDescription = m_new.displayNameWithVersion();
-    m_sourceLogger = Item(m_source.loggerItem());
-    m_newLogger = Item(m_new.loggerItem());
     renumberUniqueIds();
     excludeDescriptorItems();
     matchRoots();

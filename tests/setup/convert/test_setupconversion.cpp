@@ -369,10 +369,99 @@ TEST_F(SetupConversionTest, FailuresOfTheEntryPoint)
         Item(Node(group.handle()).add(kps::TID_SOURCE))
             .setReference(1, channelNamed(*parameters.source, "Speed"));
         parameters.destinationDescriptor = descriptor(2);
-        const bool converted = kps::convertSetup(parameters);
-        EXPECT_EQ(converted, parameters.issues.errorCount() == 0);
-        EXPECT_EQ(static_cast<bool>(parameters.result), converted);
+        EXPECT_FALSE(kps::convertSetup(parameters));
+        EXPECT_TRUE(
+            contains(textsOf(parameters.issues, Level::Error), "Log group 'No rate' has no clock rate"));
+        EXPECT_FALSE(parameters.result);
     }
+    {
+        // A destination descriptor without an image of its own that cannot be prepared.
+        kps::ConversionParameters parameters;
+        parameters.source = baseSetup(1);
+        parameters.destinationDescriptor = descriptor(2);
+        const Node bad = Node(parameters.destinationDescriptor->loggerItem()).add(kps::TID_LOG_GROUP, "Bad");
+        Item(bad.add(kps::TID_SOURCE))
+            .setReference(
+                1, Item(BL5_getItem(parameters.destinationDescriptor->loggerItem(), kps::TID_CHANNEL, 0)));
+        EXPECT_FALSE(kps::convertSetup(parameters));
+        const std::vector<std::string> errors = textsOf(parameters.issues, Level::Error);
+        EXPECT_TRUE(contains(errors, "Log group 'Bad' has no clock rate"));
+        EXPECT_EQ(errors.back(), "Could not create base setup from destination descriptor");
+    }
+}
+
+// Triggers pair by rate in order; log groups only through paired triggers; the source's trigger
+// numbers follow the new order.
+TEST(SetupConverterMatching, TriggersLogGroupsAndTriggerNumbers)
+{
+    ulvo::CommandHistory history;
+    kps::SetupFile source;
+    kps::SetupFile fresh;
+    kps::SetupFile descriptorA;
+    kps::SetupFile descriptorB;
+    const Node from(source.createLoggerItem());
+    const Node to(fresh.createLoggerItem());
+    for (const Node& logger : {from, to})
+        logger.u64(kps::VID_TIMESTAMP_TICKS, 1000).add(kps::TID_SOURCE);
+    for (const std::uint64_t divider : {1, 2, 3})
+        from.add(kps::TID_RECORD_TABLE).u64(kVidDivider, divider);
+    for (const std::uint64_t divider : {2, 5, 1})
+        to.add(kps::TID_RECORD_TABLE).u64(kVidDivider, divider);
+    const Node onA = from.add(kps::TID_LOG_GROUP, "on A").u16(kps::VID_RECORD_KEY, 0).u64(kVidDivider, 1);
+    const Node onB = from.add(kps::TID_LOG_GROUP, "on B").u16(kps::VID_RECORD_KEY, 1).u64(kVidDivider, 1);
+    const Node onC = from.add(kps::TID_LOG_GROUP, "on C").u16(kps::VID_RECORD_KEY, 2).u64(kVidDivider, 1);
+    const Node onNone = from.add(kps::TID_LOG_GROUP, "on 7").u16(kps::VID_RECORD_KEY, 7).u64(kVidDivider, 1);
+    // The new setup's groups: one on the trigger paired with A, one with equal values on the
+    // unpaired trigger.
+    const Node newA = to.add(kps::TID_LOG_GROUP, "A'").u16(kps::VID_RECORD_KEY, 2).u64(kVidDivider, 1);
+    to.add(kps::TID_LOG_GROUP, "C'").u16(kps::VID_RECORD_KEY, 1).u64(kVidDivider, 1);
+
+    kps::IssueList issues;
+    kps::SetupConverter converter(source, fresh, descriptorA, descriptorB, issues);
+    converter.matchRoots();
+    converter.matchingPasses();
+    const auto trigger = [](const Node& logger, int i)
+    { return Item(BL5_getItem(logger, kps::TID_RECORD_TABLE, i)); };
+    EXPECT_TRUE(converter.linkedPair(trigger(from, 0), trigger(to, 2)));
+    EXPECT_TRUE(converter.linkedPair(trigger(from, 1), trigger(to, 0)));
+    EXPECT_FALSE(converter.linked(trigger(from, 2)));
+    EXPECT_FALSE(converter.linked(trigger(to, 1)));
+    EXPECT_TRUE(converter.linkedPair(Item(onA), Item(newA)));
+    EXPECT_FALSE(converter.linked(Item(onC)));
+
+    converter.remapTriggerNumbers();
+    EXPECT_EQ(Item(onA).valueOr<std::uint16_t>(kps::VID_RECORD_KEY, 99), 2);
+    EXPECT_EQ(Item(onB).valueOr<std::uint16_t>(kps::VID_RECORD_KEY, 99), 0);
+    EXPECT_FALSE(Item(onC).hasValue(kps::VID_RECORD_KEY));
+    EXPECT_FALSE(Item(onNone).hasValue(kps::VID_RECORD_KEY));
+}
+
+// Three equal source triggers, two equal destination triggers: first to first, second to
+// second, the third left over.
+TEST(SetupConverterMatching, EqualTriggersPairInOrder)
+{
+    ulvo::CommandHistory history;
+    kps::SetupFile source;
+    kps::SetupFile fresh;
+    kps::SetupFile descriptorA;
+    kps::SetupFile descriptorB;
+    const Node from(source.createLoggerItem());
+    const Node to(fresh.createLoggerItem());
+    for (const Node& logger : {from, to})
+        logger.u64(kps::VID_TIMESTAMP_TICKS, 1000).add(kps::TID_SOURCE);
+    for (int i = 0; i < 3; ++i)
+        from.add(kps::TID_RECORD_TABLE).u64(kVidDivider, 4);
+    for (int i = 0; i < 2; ++i)
+        to.add(kps::TID_RECORD_TABLE).u64(kVidDivider, 4);
+    kps::IssueList issues;
+    kps::SetupConverter converter(source, fresh, descriptorA, descriptorB, issues);
+    converter.matchRoots();
+    converter.matchingPasses();
+    const auto trigger = [](const Node& logger, int i)
+    { return Item(BL5_getItem(logger, kps::TID_RECORD_TABLE, i)); };
+    EXPECT_TRUE(converter.linkedPair(trigger(from, 0), trigger(to, 0)));
+    EXPECT_TRUE(converter.linkedPair(trigger(from, 1), trigger(to, 1)));
+    EXPECT_FALSE(converter.linked(trigger(from, 2)));
 }
 
 TEST_F(SetupConversionTest, KindNamesAndKeyNames)
