@@ -287,9 +287,11 @@ TEST_F(SetupConversionTest, ClashingNamesCountOnWithinBounds)
     {
         EXPECT_TRUE(channelNamed(*parameters.result, c.renamed)) << c.renamed;
         if (c.renamed != c.name)
+        {
             EXPECT_TRUE(contains(warnings, "Renamed " + c.name + " to " + c.renamed +
                                                " due to potential name conflict."))
                 << c.name;
+        }
     }
     EXPECT_TRUE(contains(warnings, "Could not find a free name for Busy"));
 }
