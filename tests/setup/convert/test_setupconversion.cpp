@@ -466,6 +466,23 @@ TEST(SetupConverterMatching, EqualTriggersPairInOrder)
     EXPECT_FALSE(converter.linked(trigger(from, 2)));
 }
 
+TEST_F(SetupConversionTest, OneSourceItemNeverFeedsTwoDestinations)
+{
+    // Speed's UUID and semantic lead to two free channels: the UUID wins, the other is traced.
+    BL5_setUtf8(channelNamed(*m_source, "Speed").handle(), kps::VID_SEMANTIC, "rpm");
+    BL5_deleteValue(channelNamed(*m_source, "RPM").handle(), kps::VID_SEMANTIC);
+    kps::ConversionParameters parameters;
+    ASSERT_TRUE(convert(parameters, 2, *m_source));
+    const std::vector<std::string> debug = textsOf(parameters.issues, Level::Debug);
+    EXPECT_TRUE(contains(debug, "kps.channel match: Speed => Vehicle Speed [uuid-speed]"));
+    EXPECT_TRUE(contains(debug,
+                         "kps.channel existing match: Speed => Vehicle Speed, rejected candidate match "
+                         "Engine Speed"));
+    EXPECT_EQ(channelNamed(*parameters.result, "Engine Speed").valueOr<std::uint16_t>(kVidGain, 99), 99);
+    EXPECT_EQ(channelNamed(*parameters.result, "Speed").valueOr<std::uint16_t>(kVidGain, 0), 20);
+    expectNothingLostSilently(*m_source, *parameters.result, {&parameters.issues});
+}
+
 TEST_F(SetupConversionTest, KindNamesAndKeyNames)
 {
     kps::IssueList issues;
