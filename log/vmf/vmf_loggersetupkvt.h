@@ -82,7 +82,7 @@ public:
     void beginAdjust() override {}
     void endAdjust() override {}
     std::uint32_t fileTypeCode() const override;
-    bool audit(kps::AuditGraph&) override { return false; }
+    bool audit(LoggerSetupAudit&) override { return false; }
 
     // Life cycle.
     void newSetup(std::uint16_t loggerType);

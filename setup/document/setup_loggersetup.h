@@ -10,12 +10,8 @@
 namespace ryn
 {
 
+class LoggerSetupAudit;
 class SetupAclInterface;
-
-namespace kps
-{
-class AuditGraph;
-}
 
 class LoggerSetup : public ulvo::GuardedObject
 {
@@ -63,7 +59,7 @@ public:
     // The file-type code of the setup's storage document.
     virtual std::uint32_t fileTypeCode() const = 0;
     // Adds the setup's items and references; false when it added nothing.
-    virtual bool audit(kps::AuditGraph& report) = 0;
+    virtual bool audit(LoggerSetupAudit& report) = 0;
 
     bool isProtected() const;
 };

@@ -1,5 +1,7 @@
 #include "setup_loggersetupkps.h"
 
+#include "convert_setupconversion.h"
+#include "setup_audit.h"
 #include "setup_issuelist.h"
 #include "setup_item.h"
 #include "setup_schemacache.h"
@@ -126,6 +128,21 @@ void LoggerSetupKps::loadDescriptorFile(const ulvo::String& path)
         throw ulvo::Exception(ulvo::translate("Failed to open file '%0'").arg(path));
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     loadDescriptorImage(bytes.data(), bytes.size());
+}
+
+bool LoggerSetupKps::convert(kps::SetupConversion& conversion)
+{
+    if (!m_setupFile)
+        return false;
+    std::unique_ptr<kps::SetupFile> source = kps::SetupFile::copyOfLogger(m_setupFile->loggerItem());
+    source->attachSchemaCache(*m_schemaCache);
+    conversion.setSource(std::move(source));
+    if (!conversion.run())
+        return false;
+    replaceSetupFile(conversion.takeResult());
+    m_path.clear();
+    readDigest();
+    return true;
 }
 
 bool LoggerSetupKps::exportImage(const ulvo::String& path, kps::IssueList& issues)
@@ -308,10 +325,12 @@ std::uint32_t LoggerSetupKps::fileTypeCode() const
     return m_setupFile ? static_cast<std::uint32_t>(LogFileKind::classify(m_setupFile->handle()).type) : 0;
 }
 
-bool LoggerSetupKps::audit(kps::AuditGraph&)
+bool LoggerSetupKps::audit(LoggerSetupAudit& report)
 {
-    // The audit graph's traversal is not built yet: nothing is added.
-    return false;
+    if (!m_setupFile)
+        return false;
+    report.addLogger(kps::Logger(m_setupFile->loggerItem()));
+    return true;
 }
 
 } // namespace ryn

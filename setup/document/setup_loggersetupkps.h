@@ -20,7 +20,8 @@ namespace ryn
 namespace kps
 {
 class SchemaCache;
-}
+class SetupConversion;
+} // namespace kps
 
 class LoggerSetupKps : public LoggerSetup
 {
@@ -38,6 +39,9 @@ public:
     // A base setup from a logger's descriptor; throws ulvo::Exception with the reason.
     void loadDescriptorImage(const std::uint8_t* bytes, std::size_t size);
     void loadDescriptorFile(const ulvo::String& path);
+    // Runs the conversion over a copy of this setup; on success the converted setup replaces this
+    // one's and has no file name yet. False leaves the setup unchanged.
+    bool convert(kps::SetupConversion& conversion);
     // The container a logger loads, for "Save Binary".
     bool exportImage(const ulvo::String& path, kps::IssueList& issues);
     std::unique_ptr<kps::SetupFile> descriptorSetup() const;
@@ -69,7 +73,7 @@ public:
     void beginAdjust() override;
     void endAdjust() override;
     std::uint32_t fileTypeCode() const override;
-    bool audit(kps::AuditGraph& report) override;
+    bool audit(LoggerSetupAudit& report) override;
 
 private:
     void replaceSetupFile(std::unique_ptr<kps::SetupFile> file);
