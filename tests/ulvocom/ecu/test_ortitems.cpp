@@ -2,6 +2,8 @@
 // and the map a log map's results are meant for.
 #include "ort_fixture.h"
 
+#include "ulvocom_linearstage.h"
+
 #include "ulvo_archivexml.h"
 #include "ulvo_logging.h"
 
@@ -338,6 +340,23 @@ TEST(EcuMemoryItem, DefaultBytesGiveOneElementAtATime)
     ulvocom::EcuString text(f.ort.get(), L"long", {0x600, 9, 0}, 1);
     text.setDefaultBytes(std::vector<std::uint8_t>(9, 1));
     EXPECT_THROW(text.defaultElement(0), std::domain_error);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(EcuLinearStage, InvertsGainAndOffset)
+{
+    const ulvocom::LinearStage real{Var::fromDouble(2.0), Var::fromDouble(1.0)};
+    EXPECT_DOUBLE_EQ(2.0, real.invert(Var::fromDouble(5.0)).toDouble());
+    EXPECT_DOUBLE_EQ(5.0, real.apply(Var::fromDouble(2.0)).toDouble());
+    const ulvocom::LinearStage zero{Var(0, Var::kI32), Var(3, Var::kI32)};
+    EXPECT_EQ(2, zero.invert(Var(5, Var::kI32)).toDouble());
+    EXPECT_TRUE(ulvocom::LinearStage{}.isIdentity());
+    EXPECT_TRUE((ulvocom::LinearStage{Var(1, Var::kI32), Var(0, Var::kI32)}.isIdentity()));
+    EXPECT_FALSE(real.isIdentity());
 }
 
 } // namespace
