@@ -105,20 +105,25 @@ void MathCompiler::buildMathInfo()
         {L"frac", 1}, {L"ceil", 1}, {L"floor", 1}, {L"sgn", 1}, {L"if", 3},   {L"rational1", 5}};
     for (const auto& [name, arity] : builtins)
         m_functions.emplace_back(name, arity);
-    addFunction({}, -1);
+    rebuildFunctionModel();
     if (SetupFile* file = m_logger.setupFile())
         m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
 }
 
+void MathCompiler::rebuildFunctionModel()
+{
+    m_functionModel = ulvo::RCPtr<ConstMathFunctionModel>(new ConstMathFunctionModel);
+    for (const auto& [name, arity] : m_functions)
+        m_functionModel->append(
+            ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
+    m_mathInfo->functions = m_functionModel;
+}
+
 void MathCompiler::addFunction(const ulvo::String& name, int arity)
 {
-    if (!name.empty())
-        m_functions.emplace_back(name, arity);
-    auto model = ulvo::RCPtr<ConstMathFunctionModel>(new ConstMathFunctionModel);
-    for (const auto& [functionName, functionArity] : m_functions)
-        model->append(ulvo::RCPtrConst<MathFunction>(
-            new MathFunction(functionName, functionName, nullptr, functionArity, ulvo::String())));
-    m_mathInfo->functions = model;
+    m_functions.emplace_back(name, arity);
+    m_functionModel->append(
+        ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
 }
 
 bool MathCompiler::hasMathsScaling(const Item& item) const
@@ -136,6 +141,7 @@ ulvo::String MathCompiler::scriptOf(const Item& item) const
 
 void MathCompiler::reset()
 {
+    const bool hadTables = !m_tables.empty();
     m_result = true;
     m_code.clear();
     m_units.clear();
@@ -148,10 +154,13 @@ void MathCompiler::reset()
     m_tablesByItem.clear();
     m_tablesByDigest.clear();
     m_tablesByName.clear();
-    m_functions.erase(std::remove_if(m_functions.begin(), m_functions.end(),
-                                     [](const auto& f) { return ulvo::startsWith(f.first, L"__ft_"); }),
-                      m_functions.end());
-    addFunction({}, -1);
+    // Function tables go with the blob; only then is the function list rebuilt.
+    const auto table = [](const auto& f) { return ulvo::startsWith(f.first, L"__ft_"); };
+    if (hadTables)
+    {
+        m_functions.erase(std::remove_if(m_functions.begin(), m_functions.end(), table), m_functions.end());
+        rebuildFunctionModel();
+    }
 }
 
 void MathCompiler::reportResult(const GenerationResult& result, const Item& item)

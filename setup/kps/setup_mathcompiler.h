@@ -6,6 +6,7 @@
 #include "setup_mathblocks.h"
 #include "setup_mathcode.h"
 
+#include "maths_functionmodel.h"
 #include "maths_loggerscript.h"
 #include "maths_mathinfo.h"
 
@@ -106,6 +107,7 @@ private:
 
     void buildMathInfo();
     void addFunction(const ulvo::String& name, int arity);
+    void rebuildFunctionModel();
     void reportInput(const ulvo::String& text, const CompileUnit& unit);
     bool hasMathsScaling(const Item& item) const;
     ulvo::String scriptOf(const Item& item) const;
@@ -135,6 +137,7 @@ private:
     IssueList* m_callerIssues;
     ulvo::RCPtr<MathInfo> m_mathInfo;
     std::vector<std::pair<ulvo::String, int>> m_functions;
+    ulvo::RCPtr<ConstMathFunctionModel> m_functionModel;
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
     std::map<BL5_Item, CompileUnit*> m_unitsByItem;
