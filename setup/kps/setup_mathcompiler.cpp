@@ -190,8 +190,16 @@ CompileUnit* MathCompiler::findUnitByName(const std::string& name)
 
 void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
 {
-    unit.script = std::make_unique<LoggerMathsScript>(unit.name);
-    const MathCompileStatus status = unit.script->parse(text, m_mathInfo.get());
+    ParsedText& parsed = m_parsed[unit.item.handle()];
+    if (!parsed.script || parsed.text != text || parsed.name != unit.name)
+    {
+        parsed.text = text;
+        parsed.name = unit.name;
+        parsed.script = std::make_shared<LoggerMathsScript>(unit.name);
+        parsed.status = parsed.script->parse(text, m_mathInfo.get());
+    }
+    unit.script = parsed.script;
+    const MathCompileStatus& status = parsed.status;
     if (!status.ok)
         reportResult(GenerationResult::failure(status.message), unit.item);
     if (const AstNode* root = unit.script->root())

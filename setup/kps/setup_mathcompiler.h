@@ -31,7 +31,7 @@ struct CompileUnit
 {
     std::string name;
     Item item;
-    std::unique_ptr<LoggerMathsScript> script;
+    std::shared_ptr<LoggerMathsScript> script;
     // Scaled references in tree order; raw ones never cause a compile.
     std::vector<std::string> scaledReferences;
     std::vector<std::string> rawReferences;
@@ -98,6 +98,14 @@ private:
         std::uint16_t vid;
         Item target;
     };
+    // A text parsed once serves every pass of the operation.
+    struct ParsedText
+    {
+        ulvo::String text;
+        std::string name;
+        std::shared_ptr<LoggerMathsScript> script;
+        MathCompileStatus status;
+    };
     struct Coefficient
     {
         BrindleMath::AstNode* node = nullptr;
@@ -145,6 +153,7 @@ private:
     std::set<BL5_Item> m_inProgress;
     std::vector<IndexProperty> m_indexProperties;
     std::map<std::string, Item> m_channelNames;
+    std::map<BL5_Item, ParsedText> m_parsed;
     bool m_result = true;
     CompileUnit* m_current = nullptr;
     std::unordered_map<const BrindleMath::AstNode*, ValueType> m_types;
