@@ -112,17 +112,17 @@ void MathCompilerFunctionTable::writeData(CodeBytes& blob)
     }
 }
 
-ValueType MathCompilerFunctionTable::emitLookup(ValueType argument, CodeBytes& code) const
+MathValueType MathCompilerFunctionTable::emitLookup(MathValueType argument, CodeBytes& code) const
 {
-    if (argument == ValueType::Int)
+    if (argument == MathValueType::Int)
         code.push_back(op::IntToReal);
-    else if (argument == ValueType::UInt)
+    else if (argument == MathValueType::UInt)
         code.push_back(op::UIntToReal);
     code.push_back(op::TableLookup);
     emitVarUInt(code, static_cast<std::uint32_t>(m_offset));
     code.push_back(static_cast<std::uint8_t>(m_count | (m_table.interpolate() ? 0x80 : 0)));
     code.push_back(static_cast<std::uint8_t>((m_outputType << 4) | m_inputType));
-    return ValueType::Real;
+    return MathValueType::Real;
 }
 
 MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, std::uint32_t id,

@@ -39,7 +39,7 @@ struct CompileUnit
     std::vector<std::string> sourceReferences;
     std::optional<std::uint32_t> programStart;
     std::optional<std::uint16_t> programIndex;
-    std::optional<ValueType> resultType;
+    std::optional<MathValueType> resultType;
     bool generated = false;
 };
 
@@ -122,9 +122,9 @@ private:
     void parseUnit(CompileUnit& unit, const ulvo::String& text);
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
 
-    ValueType& typeOf(const BrindleMath::AstNode* node);
-    ValueType typeAt(const BrindleMath::AstNode* node) const;
-    void toReal(ValueType type);
+    MathValueType& typeOf(const BrindleMath::AstNode* node);
+    MathValueType typeAt(const BrindleMath::AstNode* node) const;
+    void toReal(MathValueType type);
     GenerationResult generateBinary(BrindleMath::AstNode* node);
     GenerationResult generateBitwise(BrindleMath::AstNode* node);
     GenerationResult generateShift(BrindleMath::AstNode* node);
@@ -137,7 +137,7 @@ private:
     GenerationResult generateCoefficient(const Coefficient& c);
     // Merges the right operand's type into the left's; may cut the code back to `split` and
     // generate the right operand again.
-    GenerationResult mergeTypes(ValueType& left, BrindleMath::AstNode* right, std::size_t split);
+    GenerationResult mergeTypes(MathValueType& left, BrindleMath::AstNode* right, std::size_t split);
 
     Item m_logger;
     IssueList* m_issues;
@@ -156,7 +156,7 @@ private:
     std::map<BL5_Item, ParsedText> m_parsed;
     bool m_result = true;
     CompileUnit* m_current = nullptr;
-    std::unordered_map<const BrindleMath::AstNode*, ValueType> m_types;
+    std::unordered_map<const BrindleMath::AstNode*, MathValueType> m_types;
 
     std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
     std::map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem;

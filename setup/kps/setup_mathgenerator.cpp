@@ -17,9 +17,9 @@ using BrindleMath::AstNode;
 constexpr std::uint16_t kMgTidChannel = 107;
 constexpr std::uint16_t kMgTidMathsChannel = 269;
 
-int genTypeColumn(ValueType type)
+int genTypeColumn(MathValueType type)
 {
-    return type == ValueType::Int ? 0 : type == ValueType::UInt ? 1 : 2;
+    return type == MathValueType::Int ? 0 : type == MathValueType::UInt ? 1 : 2;
 }
 
 ulvo::String genKindText(const AstNode* node)
@@ -56,7 +56,7 @@ std::uint8_t genShiftCount(const AstNode* node)
     return ulvo::narrow_cast<std::uint8_t>(node->payload);
 }
 
-std::uint8_t genBinaryOpcode(MathOp kind, ValueType type)
+std::uint8_t genBinaryOpcode(MathOp kind, MathValueType type)
 {
     const int column = genTypeColumn(type);
     switch (kind)
@@ -104,22 +104,22 @@ std::int64_t genSettledOffset(std::int64_t distance)
 
 } // namespace
 
-ValueType& MathCompiler::typeOf(const AstNode* node)
+MathValueType& MathCompiler::typeOf(const AstNode* node)
 {
     return m_types[node];
 }
 
-ValueType MathCompiler::typeAt(const AstNode* node) const
+MathValueType MathCompiler::typeAt(const AstNode* node) const
 {
     const auto found = m_types.find(node);
-    return found == m_types.end() ? ValueType::None : found->second;
+    return found == m_types.end() ? MathValueType::None : found->second;
 }
 
-void MathCompiler::toReal(ValueType type)
+void MathCompiler::toReal(MathValueType type)
 {
-    if (type == ValueType::Int)
+    if (type == MathValueType::Int)
         m_code.push_back(op::IntToReal);
-    else if (type == ValueType::UInt)
+    else if (type == MathValueType::UInt)
         m_code.push_back(op::UIntToReal);
 }
 
@@ -137,7 +137,7 @@ void MathCompiler::generateProgram(CompileUnit& unit)
         result = generate(root);
     if (result.ok)
     {
-        const ValueType type = typeAt(root);
+        const MathValueType type = typeAt(root);
         emitProgramEnd(m_code, type);
         unit.resultType = type;
         unit.generated = true;
@@ -154,15 +154,15 @@ GenerationResult MathCompiler::generate(AstNode* node)
     switch (node->kind)
     {
     case MathOp::Int:
-        typeOf(node) = ValueType::Int;
+        typeOf(node) = MathValueType::Int;
         emitSignedLiteral(m_code, static_cast<std::int64_t>(node->payload));
         return {};
     case MathOp::UInt:
-        typeOf(node) = ValueType::UInt;
+        typeOf(node) = MathValueType::UInt;
         emitUnsignedLiteral(m_code, node->payload);
         return {};
     case MathOp::Real:
-        typeOf(node) = ValueType::Real;
+        typeOf(node) = MathValueType::Real;
         emitRealLiteral(m_code, node->real());
         return {};
     case MathOp::Root:
@@ -184,7 +184,7 @@ GenerationResult MathCompiler::generate(AstNode* node)
         m_code.push_back(op::CallProgram);
         m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex));
         m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex >> 8));
-        typeOf(node) = unit->resultType.value_or(ValueType::None);
+        typeOf(node) = unit->resultType.value_or(MathValueType::None);
         return {};
     }
     case MathOp::Argument:
@@ -226,38 +226,38 @@ GenerationResult MathCompiler::generateUnary(AstNode* node)
     AstNode* operand = node->children.at(0);
     if (GenerationResult result = generate(operand); !result.ok)
         return result;
-    ValueType type = typeAt(operand);
+    MathValueType type = typeAt(operand);
     if (node->kind == MathOp::Negate)
     {
-        if (type == ValueType::Real)
+        if (type == MathValueType::Real)
             m_code.push_back(81);
         else
-            m_code.push_back(80), type = ValueType::Int;
+            m_code.push_back(80), type = MathValueType::Int;
     }
     else
     {
-        if (type == ValueType::Real)
-            m_code.push_back(op::RealToUInt), type = ValueType::UInt;
+        if (type == MathValueType::Real)
+            m_code.push_back(op::RealToUInt), type = MathValueType::UInt;
         m_code.push_back(node->kind == MathOp::BitNot ? 86 : 96);
     }
     typeOf(node) = type;
     return {};
 }
 
-GenerationResult MathCompiler::mergeTypes(ValueType& left, AstNode* right, std::size_t split)
+GenerationResult MathCompiler::mergeTypes(MathValueType& left, AstNode* right, std::size_t split)
 {
-    const ValueType rightType = typeAt(right);
-    if (left == rightType || left == ValueType::None)
+    const MathValueType rightType = typeAt(right);
+    if (left == rightType || left == MathValueType::None)
         return {};
-    if (left == ValueType::Real)
+    if (left == MathValueType::Real)
     {
-        m_code.push_back(rightType == ValueType::Int ? op::IntToReal : op::UIntToReal);
+        m_code.push_back(rightType == MathValueType::Int ? op::IntToReal : op::UIntToReal);
         return {};
     }
-    if (rightType == ValueType::Real)
+    if (rightType == MathValueType::Real)
     {
-        const std::uint8_t conversion = left == ValueType::Int ? op::IntToReal : op::UIntToReal;
-        left = ValueType::Real;
+        const std::uint8_t conversion = left == MathValueType::Int ? op::IntToReal : op::UIntToReal;
+        left = MathValueType::Real;
         if (split < m_code.size() && m_code[split] == op::Nop)
         {
             m_code[split] = conversion;
@@ -267,7 +267,7 @@ GenerationResult MathCompiler::mergeTypes(ValueType& left, AstNode* right, std::
         m_code.push_back(conversion);
         return generate(right);
     }
-    left = ValueType::UInt;
+    left = MathValueType::UInt;
     return {};
 }
 
@@ -280,7 +280,7 @@ GenerationResult MathCompiler::generateBinary(AstNode* node)
     const std::size_t split = m_code.size();
     if (GenerationResult result = generate(right); !result.ok)
         return result;
-    ValueType type = typeAt(left);
+    MathValueType type = typeAt(left);
     if (GenerationResult result = mergeTypes(type, right, split); !result.ok)
         return result;
     switch (node->kind)
@@ -293,9 +293,9 @@ GenerationResult MathCompiler::generateBinary(AstNode* node)
         m_code.push_back(genBinaryOpcode(node->kind, type));
         break;
     default:
-        m_code.push_back(type == ValueType::Int ? 150 : type == ValueType::UInt ? 151 : 154);
+        m_code.push_back(type == MathValueType::Int ? 150 : type == MathValueType::UInt ? 151 : 154);
         m_code.push_back(genComparisonTest(node->kind));
-        type = ValueType::UInt;
+        type = MathValueType::UInt;
         break;
     }
     typeOf(node) = type;
@@ -310,7 +310,7 @@ GenerationResult MathCompiler::generateBitwise(AstNode* node)
         return result;
     if (GenerationResult result = generate(right); !result.ok)
         return result;
-    if (typeAt(left) == ValueType::Real || typeAt(right) == ValueType::Real)
+    if (typeAt(left) == MathValueType::Real || typeAt(right) == MathValueType::Real)
         return genFailWithKind("Bitwise operations on floating point values is not supported %0", node);
     switch (node->kind)
     {
@@ -340,25 +340,25 @@ GenerationResult MathCompiler::generateShift(AstNode* node)
     AstNode* right = node->children.at(1);
     if (GenerationResult result = generate(left); !result.ok)
         return result;
-    const ValueType type = typeAt(left);
-    if (type == ValueType::Real)
+    const MathValueType type = typeAt(left);
+    if (type == MathValueType::Real)
         return genFailWithKind("Shift of floating point values is not supported %0", node);
     const bool leftShift = node->kind == MathOp::ShiftLeft;
     if (genIsLiteral(right))
     {
         const std::uint8_t count = genShiftCount(right);
-        m_code.push_back(leftShift                ? op::ShiftLeftBy
-                         : type == ValueType::Int ? op::ShiftRightArithBy
-                                                  : op::ShiftRightBy);
+        m_code.push_back(leftShift                    ? op::ShiftLeftBy
+                         : type == MathValueType::Int ? op::ShiftRightArithBy
+                                                      : op::ShiftRightBy);
         m_code.push_back(count);
     }
     else
     {
         if (GenerationResult result = generate(right); !result.ok)
             return result;
-        if (typeAt(right) == ValueType::Real)
+        if (typeAt(right) == MathValueType::Real)
             m_code.push_back(op::RealToUInt);
-        m_code.push_back(leftShift ? 129 : type == ValueType::Int ? 130 : 131);
+        m_code.push_back(leftShift ? 129 : type == MathValueType::Int ? 130 : 131);
     }
     typeOf(node) = type;
     return {};
@@ -380,7 +380,7 @@ GenerationResult MathCompiler::generateInput(AstNode* node)
     if (read == m_readsByName.end())
         return failure();
     read->second->emit(m_code);
-    ValueType type = read->second->valueType();
+    MathValueType type = read->second->valueType();
     if (const RationalScaling scaling = rationalScaling(item); !scaling.isIdentity())
     {
         toReal(type);
@@ -390,7 +390,7 @@ GenerationResult MathCompiler::generateInput(AstNode* node)
                                   {nullptr, scaling.s, true}};
         if (GenerationResult result = generateRational(node, true, c); !result.ok)
             return result;
-        type = ValueType::Real;
+        type = MathValueType::Real;
     }
     typeOf(node) = type;
     return {};
@@ -481,7 +481,7 @@ GenerationResult MathCompiler::generateIf(AstNode* node)
     const std::size_t skipJump = m_code.size();
     m_code.insert(m_code.end(), {op::Jump, 0});
     GenerationResult result = generate(elseBranch);
-    ValueType type = typeAt(thenBranch);
+    MathValueType type = typeAt(thenBranch);
     if (result.ok)
         result = mergeTypes(type, elseBranch, placeholder);
     if (!result.ok)
@@ -506,7 +506,7 @@ GenerationResult MathCompiler::generateMinMax(AstNode* node, bool isMin)
     const std::size_t split = m_code.size();
     if (GenerationResult result = generate(right); !result.ok)
         return result;
-    ValueType type = typeAt(left);
+    MathValueType type = typeAt(left);
     if (GenerationResult result = mergeTypes(type, right, split); !result.ok)
         return result;
     m_code.push_back(static_cast<std::uint8_t>((isMin ? 160 : 163) + genTypeColumn(type)));
@@ -542,10 +542,10 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
     {
         if (GenerationResult result = single("abs: expected 1 argument"); !result.ok)
             return result;
-        const ValueType type = argumentType();
-        if (type == ValueType::UInt)
+        const MathValueType type = argumentType();
+        if (type == MathValueType::UInt)
             return genFail("abs() called on unsigned value");
-        m_code.push_back(type == ValueType::Real ? 83 : 82);
+        m_code.push_back(type == MathValueType::Real ? 83 : 82);
         typeOf(node) = type;
         return {};
     }
@@ -556,10 +556,10 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         const std::string which = ulvo::toUtf8(name);
         if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
             return result;
-        if (argumentType() != ValueType::Real)
+        if (argumentType() != MathValueType::Real)
             return genFail((which + "() called on integer value").c_str());
         m_code.push_back(which == "floor" ? 90 : which == "ceil" ? 91 : 92);
-        typeOf(node) = ValueType::Real;
+        typeOf(node) = MathValueType::Real;
         return {};
     }
     if (name == L"raw")
@@ -580,23 +580,23 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         const std::string which = ulvo::toUtf8(name);
         if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
             return result;
-        const ValueType type = argumentType();
+        const MathValueType type = argumentType();
         if (which == "int")
         {
-            if (type == ValueType::Real)
+            if (type == MathValueType::Real)
                 m_code.push_back(op::RealToInt);
-            typeOf(node) = ValueType::Int;
+            typeOf(node) = MathValueType::Int;
         }
         else if (which == "uint")
         {
-            if (type == ValueType::Real)
+            if (type == MathValueType::Real)
                 m_code.push_back(op::RealToUInt);
-            typeOf(node) = ValueType::UInt;
+            typeOf(node) = MathValueType::UInt;
         }
         else
         {
             toReal(type);
-            typeOf(node) = ValueType::Real;
+            typeOf(node) = MathValueType::Real;
         }
         return {};
     }
@@ -606,11 +606,11 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
             return genFailWithKind("Call not supported: %0", node);
         if (GenerationResult result = generate(node->children[0]); !result.ok)
             return result;
-        const ValueType type = argumentType();
-        if (type == ValueType::UInt)
+        const MathValueType type = argumentType();
+        if (type == MathValueType::UInt)
             return genFailWithKind("sgn() on unsigned value: %0", node);
-        m_code.push_back(type == ValueType::Real ? 99 : 98);
-        typeOf(node) = ValueType::Int;
+        m_code.push_back(type == MathValueType::Real ? 99 : 98);
+        typeOf(node) = MathValueType::Int;
         return {};
     }
     if (name == L"if")
@@ -621,7 +621,7 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
             return genFail("rational1: expected 5 arguments");
         const Coefficient c[4] = {
             {node->children[1]}, {node->children[2]}, {node->children[3]}, {node->children[4]}};
-        typeOf(node) = ValueType::Real;
+        typeOf(node) = MathValueType::Real;
         return generateRational(node->children[0], false, c);
     }
     return genFailWithKind("Call not supported: %0", node);
