@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace ryn::kps
 {
@@ -56,7 +57,8 @@ std::string contentKeyOf(ulvocom::FunctionTable& table)
 
 bool fitsFloat(double value)
 {
-    return !std::isnan(value) && static_cast<double>(static_cast<float>(value)) == value;
+    return std::fabs(value) <= std::numeric_limits<float>::max() &&
+           static_cast<double>(static_cast<float>(value)) == value;
 }
 
 void appendNumber(CodeBytes& blob, double value, std::uint8_t type, const char* refusal)

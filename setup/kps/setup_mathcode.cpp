@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ryn::kps
 {
@@ -108,8 +109,10 @@ void emitUnsignedLiteral(CodeBytes& code, std::uint64_t value)
 
 void emitRealLiteral(CodeBytes& code, double value)
 {
-    const auto single = static_cast<float>(value);
-    if (static_cast<double>(single) == value)
+    // Out of the float's range the conversion is undefined: such a value takes the double form.
+    const bool inRange = std::fabs(value) <= std::numeric_limits<float>::max();
+    const auto single = inRange ? static_cast<float>(value) : 0.0f;
+    if (inRange && static_cast<double>(single) == value)
     {
         code.push_back(op::PushU32);
         appendLittleEndian(code, std::bit_cast<std::uint32_t>(single), 4);

@@ -53,6 +53,10 @@ TEST(MathCode, LiteralForms)
         {"0.1",
          bytesOf([](CodeBytes& c) { kps::emitRealLiteral(c, 0.1); }),
          {22, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}},
+        // Beyond the float's range: the double form.
+        {"1e300",
+         bytesOf([](CodeBytes& c) { kps::emitRealLiteral(c, 1e300); }),
+         {22, 0x9C, 0x75, 0x00, 0x88, 0x3C, 0xE4, 0x37, 0x7E}},
         {"end real",
          bytesOf([](CodeBytes& c) { kps::emitProgramEnd(c, kps::MathValueType::Real); }),
          {3, 11}},
