@@ -302,7 +302,7 @@ bool MathCompiler::compileAll()
     const std::vector<IndexProperty> properties = m_indexProperties;
     for (const IndexProperty& property : properties)
         compileChannel(property.target);
-    const auto format = m_logger.valueOr<std::uint8_t>(kCoVidSetupFormat, 0);
+    const auto format = m_logger.valueOr<std::uint16_t>(kCoVidSetupFormat, 0);
     if (format == 1 || format == 2)
         for (const Item& group : coChildrenOf(m_logger, kCoTidLogGroup))
             for (const Item& source : coChildrenOf(group, kCoTidSourceReference))

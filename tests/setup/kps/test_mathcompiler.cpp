@@ -363,6 +363,19 @@ TEST_F(MathCompilerTest, LoggedInputsReadTheirDatastore)
     EXPECT_EQ(program(2), (CodeBytes{27, 0, 0, 27, 1, 0, 134, 3, 11}));
 }
 
+TEST_F(MathCompilerTest, LogGroupChannelsCompileInTheFirstSetupFormats)
+{
+    const Node field = addField("F", 0, 8);
+    const Node group = m_logger.add(kps::TID_LOG_GROUP, "G");
+    Item(group.add(100).item()).setReference(1, Item(field.item()));
+    compile();
+    EXPECT_EQ(indexOf(field), 0xFFFF);
+    m_logger.u16(8038, 1);
+    compile();
+    EXPECT_EQ(indexOf(field), 0);
+    EXPECT_TRUE(m_issues.issues().empty()) << texts().front();
+}
+
 TEST_F(MathCompilerTest, PreparingCompilesInOneUndoStep)
 {
     addField("F", 0, 8);
