@@ -110,13 +110,28 @@ def gps_tracks(target):
             out.write(data)
 
 
+MATH_SCRIPTS = {
+    "sum.txt": b"'A' + 'B' * 0x2",
+    "if.txt": b"if('A' < 3.5, 'T', floor('B' / 0.1))",
+    "shifts.txt": b"(('A' << 3) >> 0x2) & 0xFF | ~'A'",
+    "calls.txt": b"rational1('A', 2, 1, 0, 1) + min('A', 0x3) + abs(-'A') + raw('T') + sgn('A')",
+    "input.txt": b"#kpd-force-compile\n$0 + $1; 'M'",
+}
+
+
+def math_scripts(target):
+    for name, data in MATH_SCRIPTS.items():
+        with open(os.path.join(target, name), "wb") as out:
+            out.write(data)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
               for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block",
-                           "gpstrack")}
+                           "gpstrack", "mathcompile")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -128,6 +143,7 @@ def main(argv):
     legacy_downloads(folder["legacy"])
     kpd_blocks(folder["kpd_block"])
     gps_tracks(folder["gpstrack"])
+    math_scripts(folder["mathcompile"])
     return 0
 
 

@@ -45,6 +45,7 @@ SampleFormat sampleFormatOf(const kps::ItemBitField& field)
     SampleFormat format;
     format.swizzle = field.swizzle;
     format.bitMask = field.bitMask;
+    format.bitShift = field.bitShift;
     format.byteOffset = field.byteOffset;
     format.bitStart = field.bitStart;
     format.bitLength = field.bitLength;

@@ -12,6 +12,47 @@ namespace ryn
 namespace
 {
 
+// Logger scripts number their input variables as written: $0 is the channel's own input.
+class LoggerScriptBuilder final : public IMathProgramBuilder
+{
+public:
+    explicit LoggerScriptBuilder(BrindleMath::AstTree& tree) : m_tree(tree) {}
+
+    void setSource(const ulvo::String& text) override { m_tree.setSource(text); }
+    void begin(const wchar_t* text, std::size_t length) override { m_tree.begin(text, length); }
+    void addOperation(MathOp op) override { m_tree.addOperation(op); }
+    void addInt(std::int64_t value) override { m_tree.addInt(value); }
+    void addUInt(std::uint64_t value) override { m_tree.addUInt(value); }
+    void addReal(double value) override { m_tree.addReal(value); }
+    void addChannel(const ulvo::String& name, int position, const MathInfo* info) override
+    {
+        m_tree.addChannel(name, position, info);
+    }
+    void addUnits(const ulvo::String& text, int position, const MathInfo* info) override
+    {
+        m_tree.addUnits(text, position, info);
+    }
+    void addVariable(const ulvo::String& text, int position, const MathInfo* info) override
+    {
+        m_tree.addVariable(text, position, info);
+    }
+    void addArgument(const ulvo::String& text, int index, int position, const MathInfo* info) override
+    {
+        m_tree.addArgument(text, index + 1, position, info);
+    }
+    void addFunction(const ulvo::String& name, int argumentCount, int position, const MathInfo* info) override
+    {
+        m_tree.addFunction(name, argumentCount, position, info);
+    }
+    void addConstant(const ulvo::String& name, int position, const MathInfo* info) override
+    {
+        m_tree.addConstant(name, position, info);
+    }
+
+private:
+    BrindleMath::AstBuilder m_tree;
+};
+
 MathCompileStatus loggerScriptFailure(const ulvo::String& message)
 {
     MathCompileStatus status;
@@ -34,7 +75,7 @@ MathCompileStatus LoggerMathsScript::parse(const ulvo::String& script, const Mat
     m_referencedChannels.clear();
     m_valueChannels.clear();
     m_rawChannels.clear();
-    BrindleMath::AstBuilder builder(m_tree);
+    LoggerScriptBuilder builder(m_tree);
     MathCompileStatus status = parseMathText(script, builder, &m_tokens, context);
     // What the tree could not hold (units, named variables...) fails the script as a syntax
     // error does: the tree would be missing an operand.

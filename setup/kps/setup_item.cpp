@@ -1,6 +1,7 @@
 #include "setup_item.h"
 
 #include "setup_class.h"
+#include "setup_datastoremarks.h"
 #include "setup_kpsids.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
@@ -373,18 +374,10 @@ void Logger::clearDatastores() const
 {
     if (!isAttached())
         return;
-    SetupUndoScope scope(setupFile(), ulvo::translate("Clear Datastores"));
+    SetupUndoScope scope(setupFile(), clearDatastoresText());
     BL5_deleteItems(handle(), TID_DATASTORE);
-    const std::function<void(const Item&)> clear = [&clear](const Item& at)
-    {
-        at.deleteValue(VID_DATASTORE_INDEX);
-        at.deleteValue(VID_HAS_DATASTORE);
-        for (const std::uint16_t childType : at.childTypes())
-            for (int i = 0; i < at.childCount(childType); ++i)
-                clear(at.child(childType, i));
-    };
     if (const Item sources = sourcesItem(); sources.isAttached())
-        clear(sources);
+        clearDatastoreMarks(sources);
 }
 
 } // namespace ryn::kps

@@ -28,6 +28,8 @@ struct ItemBitField
 {
     std::uint64_t swizzle = ulvo::noSwizzle;
     std::uint64_t bitMask = 0;
+    // Positive to the left, once the field's lowest bit is at bit 0.
+    std::int16_t bitShift = 0;
     std::uint16_t byteOffset = 0;
     std::uint8_t bitStart = 0;
     std::uint8_t bitLength = 0;

@@ -17,7 +17,8 @@ constexpr std::uint16_t kSampleVidUnits = 1004;
 constexpr std::uint16_t kSampleVidBitLength = 6074;
 constexpr std::uint16_t kSampleVidBitOffset = 8054;
 constexpr std::uint16_t kSampleVidBitMask = 13500;
-constexpr std::uint16_t kSampleVidArithmetic = 8034;
+constexpr std::uint16_t kSampleVidBitShift = 8034;
+constexpr std::uint16_t kSampleVidArithmetic = 6075;
 constexpr std::uint16_t kSampleVidSensorKind = 8064;
 constexpr std::uint16_t kSampleVidChannelLike = 6137;
 constexpr std::uint16_t kSampleVidGroupLike = 6138;
@@ -31,13 +32,18 @@ std::uint16_t kpsTidOf(BL5_Item item)
     return BL5_getTid(item, &index);
 }
 
-ulvo::Arithmetic kpsArithmeticOf(std::uint16_t stored)
+// Stored codes: 0 signed, 1 unsigned, 2 and 3 floats of 32 and 64 bits; without a code the
+// samples are unsigned.
+ulvo::Arithmetic kpsArithmeticOf(BL5_Item channel)
 {
+    std::uint8_t stored = 1;
+    Item::readValue(channel, kSampleVidArithmetic, stored);
     switch (stored)
     {
-    case 1:
+    case 0:
         return ulvo::Arithmetic::Signed;
     case 2:
+    case 3:
         return ulvo::Arithmetic::Float;
     default:
         return ulvo::Arithmetic::Unsigned;
@@ -52,7 +58,8 @@ ItemSampleFormat Item::sampleFormat(BL5_Item channel, std::uint32_t elementSize,
     const auto bitOffset = valueOr<std::uint16_t>(channel, kSampleVidBitOffset, 0);
     out.format.bitLength = valueOr<std::uint8_t>(channel, kSampleVidBitLength, 0);
     out.format.bitMask = valueOr<std::uint64_t>(channel, kSampleVidBitMask, 0);
-    out.format.arithmetic = kpsArithmeticOf(valueOr<std::uint16_t>(channel, kSampleVidArithmetic, 0));
+    out.format.bitShift = valueOr<std::int16_t>(channel, kSampleVidBitShift, 0);
+    out.format.arithmetic = kpsArithmeticOf(channel);
     out.format.endian = byteOrder == 1 ? ulvo::EndianSwap::Swap : ulvo::EndianSwap::Retain;
     out.rawSize = elementSize;
     if (elementSize >= 1 && elementSize <= 8)

@@ -1,5 +1,7 @@
 #include "setup_loggroups.h"
 
+#include "setup_datastoremarks.h"
+
 #include "setup_class.h"
 #include "setup_issuelist.h"
 #include "setup_kpsids.h"
@@ -31,7 +33,6 @@ constexpr std::uint16_t kLgVidSize = 1044;
 constexpr std::uint16_t kLgVidOffset = 8005;
 constexpr std::uint16_t kLgVidDatastore = 8058;
 constexpr std::uint16_t kLgVidByteMask = 10035;
-constexpr std::uint16_t kLgVidHasDatastore = 6070;
 constexpr std::uint16_t kLgVidCarriesFormat = 6137;
 constexpr std::uint16_t kLgVidPassesThrough = 6138;
 constexpr std::uint16_t kLgVidDbcStart = 8054;
@@ -315,17 +316,7 @@ Item recordTableOfTrigger(const Item& loggerItem, std::uint16_t triggerNumber)
 
 std::uint16_t datastoreIndexOf(const Item& source, std::uint16_t size)
 {
-    std::uint16_t index = 0;
-    if (Item::readValue(source.handle(), kLgVidDatastore, index))
-        return index;
-    const Item logger = source.loggerItem();
-    const Item datastore = lgAppendWithDefaults(logger, TID_DATASTORE);
-    datastore.setInt16(kLgVidSize, size);
-    index = datastore.indexInType();
-    source.setInt16(kLgVidDatastore, index);
-    for (Item up = source.parent(); up.isAttached() && up.type() != kLgTidLoggedItem; up = up.parent())
-        up.setByte(kLgVidHasDatastore, 1);
-    return index;
+    return getDatastore(source.loggerItem(), source, size);
 }
 
 Item owningSource(const Item& item)

@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace ryn::kps
 {
@@ -56,7 +57,8 @@ std::string contentKeyOf(ulvocom::FunctionTable& table)
 
 bool fitsFloat(double value)
 {
-    return !std::isnan(value) && static_cast<double>(static_cast<float>(value)) == value;
+    return std::fabs(value) <= std::numeric_limits<float>::max() &&
+           static_cast<double>(static_cast<float>(value)) == value;
 }
 
 void appendNumber(CodeBytes& blob, double value, std::uint8_t type, const char* refusal)
@@ -112,17 +114,17 @@ void MathCompilerFunctionTable::writeData(CodeBytes& blob)
     }
 }
 
-ValueType MathCompilerFunctionTable::emitLookup(ValueType argument, CodeBytes& code) const
+MathValueType MathCompilerFunctionTable::emitLookup(MathValueType argument, CodeBytes& code) const
 {
-    if (argument == ValueType::Int)
+    if (argument == MathValueType::Int)
         code.push_back(op::IntToReal);
-    else if (argument == ValueType::UInt)
+    else if (argument == MathValueType::UInt)
         code.push_back(op::UIntToReal);
     code.push_back(op::TableLookup);
     emitVarUInt(code, static_cast<std::uint32_t>(m_offset));
     code.push_back(static_cast<std::uint8_t>(m_count | (m_table.interpolate() ? 0x80 : 0)));
     code.push_back(static_cast<std::uint8_t>((m_outputType << 4) | m_inputType));
-    return ValueType::Real;
+    return MathValueType::Real;
 }
 
 MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, std::uint32_t id,

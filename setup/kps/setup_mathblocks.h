@@ -25,7 +25,7 @@ public:
 
     // Appends the breakpoints to the blob and remembers where.
     void writeData(CodeBytes& blob);
-    ValueType emitLookup(ValueType argument, CodeBytes& code) const;
+    MathValueType emitLookup(MathValueType argument, CodeBytes& code) const;
 
     const ulvo::String& name() const { return m_name; }
     const std::string& contentKey() const { return m_contentKey; }
@@ -54,7 +54,7 @@ public:
     void emit(CodeBytes& code) const;
 
     const ulvo::String& name() const { return m_name; }
-    ValueType valueType() const { return m_type; }
+    MathValueType valueType() const { return m_type; }
     std::uint16_t storeSize() const { return m_storeSize; }
 
 private:
@@ -62,7 +62,7 @@ private:
     std::uint32_t m_id;
     std::uint16_t m_storeIndex;
     std::uint16_t m_storeSize = 0;
-    ValueType m_type = ValueType::UInt;
+    MathValueType m_type = MathValueType::UInt;
     ulvo::String m_name;
 };
 

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ryn::kps
 {
@@ -108,8 +109,10 @@ void emitUnsignedLiteral(CodeBytes& code, std::uint64_t value)
 
 void emitRealLiteral(CodeBytes& code, double value)
 {
-    const auto single = static_cast<float>(value);
-    if (static_cast<double>(single) == value)
+    // Out of the float's range the conversion is undefined: such a value takes the double form.
+    const bool inRange = std::fabs(value) <= std::numeric_limits<float>::max();
+    const auto single = inRange ? static_cast<float>(value) : 0.0f;
+    if (inRange && static_cast<double>(single) == value)
     {
         code.push_back(op::PushU32);
         appendLittleEndian(code, std::bit_cast<std::uint32_t>(single), 4);
@@ -120,20 +123,20 @@ void emitRealLiteral(CodeBytes& code, double value)
     appendLittleEndian(code, std::bit_cast<std::uint64_t>(value), 8);
 }
 
-void emitProgramEnd(CodeBytes& code, ValueType type)
+void emitProgramEnd(CodeBytes& code, MathValueType type)
 {
     switch (type)
     {
-    case ValueType::None:
+    case MathValueType::None:
         code.push_back(op::End);
         return;
-    case ValueType::UInt:
+    case MathValueType::UInt:
         code.insert(code.end(), {op::EndWithResult, kTypeUInt64});
         return;
-    case ValueType::Int:
+    case MathValueType::Int:
         code.insert(code.end(), {op::EndWithResult, kTypeInt64});
         return;
-    case ValueType::Real:
+    case MathValueType::Real:
         code.insert(code.end(), {op::EndWithResult, kTypeDouble});
         return;
     }
@@ -151,7 +154,7 @@ std::uint32_t dbcLastBit(std::uint32_t startBit, std::uint32_t length, bool swap
     return bit;
 }
 
-ValueType sampleValueType(const Item& channel)
+MathValueType sampleValueType(const Item& channel)
 {
     // Stored as a byte or as a 16-bit value.
     std::uint8_t narrow = 0;
@@ -159,16 +162,16 @@ ValueType sampleValueType(const Item& channel)
     if (Item::readValue(channel.handle(), kMcVidArithmetic, narrow))
         arithmetic = narrow;
     else if (!Item::readValue(channel.handle(), kMcVidArithmetic, arithmetic))
-        return ValueType::UInt;
+        return MathValueType::UInt;
     if (arithmetic == 2 || arithmetic == 3)
-        return ValueType::Real;
-    return arithmetic == 0 ? ValueType::Int : ValueType::UInt;
+        return MathValueType::Real;
+    return arithmetic == 0 ? MathValueType::Int : MathValueType::UInt;
 }
 
 void emitDatastoreRead(CodeBytes& code, const Item& channel, std::uint16_t storeIndex,
-                       std::uint16_t storeSize, ValueType type)
+                       std::uint16_t storeSize, MathValueType type)
 {
-    if (type == ValueType::None)
+    if (type == MathValueType::None)
         throw ulvo::Exception(ulvo::translate("MathCompilerDataStoreRead: Unsupported type"));
     std::uint8_t order = 1;
     const bool swap = Item::readValue(channel.handle(), kMcVidByteOrder, order) && order == 0;
@@ -184,7 +187,7 @@ void emitDatastoreRead(CodeBytes& code, const Item& channel, std::uint16_t store
         count = std::max(start / 8, last / 8) - first + 1;
         shift -= static_cast<int>(start % 8);
     }
-    code.push_back(type == ValueType::Int ? op::ReadSigned : op::ReadUnsigned);
+    code.push_back(type == MathValueType::Int ? op::ReadSigned : op::ReadUnsigned);
     appendLittleEndian(code, storeIndex, 2);
     code.push_back(ulvo::narrow_cast<std::uint8_t>(count));
     code.push_back(ulvo::narrow_cast<std::uint8_t>(first));
@@ -193,7 +196,7 @@ void emitDatastoreRead(CodeBytes& code, const Item& channel, std::uint16_t store
     if (shift > 0)
         code.insert(code.end(), {op::ShiftLeftBy, ulvo::narrow_cast<std::uint8_t>(shift)});
     else if (shift < 0)
-        code.insert(code.end(), {type == ValueType::Int ? op::ShiftRightArithBy : op::ShiftRightBy,
+        code.insert(code.end(), {type == MathValueType::Int ? op::ShiftRightArithBy : op::ShiftRightBy,
                                  ulvo::narrow_cast<std::uint8_t>(-shift)});
     std::uint32_t width = count * 8;
     std::uint64_t mask = channel.valueOr<std::uint64_t>(kMcVidMask, 0);
@@ -212,9 +215,9 @@ void emitDatastoreRead(CodeBytes& code, const Item& channel, std::uint16_t store
             width = bits;
         }
     }
-    if (type == ValueType::Int && width < 64)
+    if (type == MathValueType::Int && width < 64)
         code.insert(code.end(), {op::SignExtend, static_cast<std::uint8_t>(width - 1)});
-    if (type == ValueType::Real)
+    if (type == MathValueType::Real)
     {
         if (width == 32)
             code.push_back(op::FloatToReal);

@@ -11,7 +11,7 @@ namespace ryn::kps
 
 using CodeBytes = std::vector<std::uint8_t>;
 
-enum class ValueType : std::uint8_t
+enum class MathValueType : std::uint8_t
 {
     None,
     Int,
@@ -44,16 +44,16 @@ int patchSignedVarint(CodeBytes& code, std::size_t position, std::int64_t offset
 void emitSignedLiteral(CodeBytes& code, std::int64_t value);
 void emitUnsignedLiteral(CodeBytes& code, std::uint64_t value);
 void emitRealLiteral(CodeBytes& code, double value);
-void emitProgramEnd(CodeBytes& code, ValueType type);
+void emitProgramEnd(CodeBytes& code, MathValueType type);
 
 // The last bit of a DBC field: counting up when kept, in the big-endian numbering when swapped.
 std::uint32_t dbcLastBit(std::uint32_t startBit, std::uint32_t length, bool swapped);
 // The value type a channel's arithmetic gives its samples.
-ValueType sampleValueType(const Item& channel);
+MathValueType sampleValueType(const Item& channel);
 // Reads the channel's sample from its datastore and leaves it as `type`. Throws ulvo::Exception
 // for a type the channel cannot give.
 void emitDatastoreRead(CodeBytes& code, const Item& channel, std::uint16_t storeIndex,
-                       std::uint16_t storeSize, ValueType type);
+                       std::uint16_t storeSize, MathValueType type);
 
 // Stores the blob as the maths code item's data and replaces its program offset table; no
 // table without programs.

@@ -88,6 +88,9 @@ public:
     static bool isAdjusting();
     // Checks and completes the setup for the logger; true when the list gained no error.
     bool prepareForLogger(IssueList& issues);
+    // Compiles the logger's maths into its programs; a failure that ends the compile becomes an
+    // error in the list. True when every script compiled.
+    bool compileMaths(IssueList& issues);
 
     // The setup image container: "KPSHDR 01V00", the image length N, the storage image, the
     // CRC-32 of the image. False with the reason in the list when it cannot be built.

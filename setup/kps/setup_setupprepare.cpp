@@ -1,12 +1,14 @@
 // Preparing a setup for its logger.
 #include "setup_issuelist.h"
 #include "setup_item.h"
+#include "setup_mathcompiler.h"
 #include "setup_recordtables.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
 #include "ulvo_brindleitem.h"
+#include "ulvo_narrowcast.h"
 #include "ulvo_stringarg.h"
 
 #include <atomic>
@@ -75,11 +77,31 @@ bool SetupFile::prepareForLogger(IssueList& issues)
                       Item(), ulvo::logging::Level::Warning));
     }
     if (logger)
+        compileMaths(issues);
+    if (logger && issues.errorCount() == 0)
         RecordTableBuilder(this, logger, issues).build();
     scope.close();
     if (ownMacro)
         endUndoMacro();
     return issues.errorCount() == 0;
+}
+
+bool SetupFile::compileMaths(IssueList& issues)
+{
+    try
+    {
+        return MathCompiler(Item(m_loggerItem), issues).compileAll();
+    }
+    catch (const ulvo::Exception& e)
+    {
+        issues.add(Issue(e.message(), Item(m_loggerItem)));
+        return false;
+    }
+    catch (const ulvo::narrow_cast_error& e)
+    {
+        issues.add(Issue(ulvo::fromUtf8(e.what()), Item(m_loggerItem)));
+        return false;
+    }
 }
 
 } // namespace ryn::kps

@@ -57,6 +57,7 @@ struct UlvoLogChannel
     double rational[4] = {1.0, 0.0, 0.0, 1.0};
     std::string script{};
     std::optional<std::uint8_t> shown{};
+    // 0 unsigned, 1 signed, 2 float.
     std::uint16_t arithmetic = 0;
     // Channel items that reference this one and derive from it.
     std::vector<UlvoLogChannel> derived{};
@@ -323,8 +324,11 @@ private:
             setText(item, 1004, spec.units);
         if (spec.shown)
             setValue<std::uint8_t>(item, 6083, *spec.shown);
-        if (spec.arithmetic != 0)
-            setValue<std::uint16_t>(item, 8034, spec.arithmetic);
+        // Stored arithmetic codes: 0 signed, 1 unsigned, 2 float.
+        if (spec.arithmetic == 1)
+            setValue<std::uint8_t>(item, 6075, 0);
+        else if (spec.arithmetic == 2)
+            setValue<std::uint8_t>(item, 6075, 2);
         switch (spec.sensor)
         {
         case UlvoLogChannel::Sensor::Own:

@@ -182,3 +182,59 @@ TEST(SampleDecode, OutputsApplyTheirStepAfterTheRoot)
 }
 
 } // namespace
+
+TEST(SampleDecode, DecodeStepsOfOneLevel)
+{
+    using ulvo::Arithmetic;
+    using ulvo::EndianSwap;
+    constexpr std::uint64_t kAll = ~std::uint64_t(0);
+    struct Case
+    {
+        const char* name;
+        std::uint32_t size;
+        ryn::SampleFormat format;
+        std::uint64_t shuffle;
+        std::uint64_t mask;
+        std::uint8_t right;
+        std::uint64_t signBit;
+        std::uint8_t empty;
+    };
+    const Case cases[] = {
+        {"retained", 2, {.endian = EndianSwap::Retain}, 0x0706050403020100, kAll, 0, 0, 0},
+        {"swapped", 2, {.endian = EndianSwap::Swap}, 0xFFFFFFFFFFFF0001, kAll, 0, 0, 0},
+        {"signed word", 8, {.arithmetic = Arithmetic::Signed}, 0x0706050403020100, kAll, 0, 1ull << 63, 0},
+        {"mask", 2, {.bitMask = 0xF0}, 0x0706050403020100, 0xF0, 4, 0, 0},
+        {"mask and shift", 2, {.bitMask = 0xF0, .bitShift = 2}, 0x0706050403020100, 0xF0, 2, 0, 0},
+        {"signed field",
+         2,
+         {.bitStart = 4, .bitLength = 12, .endian = EndianSwap::Retain, .arithmetic = Arithmetic::Signed},
+         0x0706050403020100,
+         0xFFF0,
+         4,
+         0x800,
+         0},
+        {"byte mask", 4, {.byteMask = 0x0F}, 0xFFFFFFFF03020100, kAll, 0, 0, 0},
+        {"empty field",
+         2,
+         {.bitMask = 0xF0, .bitShift = -8, .arithmetic = Arithmetic::Signed},
+         0x0706050403020100,
+         0xF0,
+         12,
+         0,
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        const ryn::DecodeStep step = c.format.buildStep(c.size, 0);
+        EXPECT_EQ(step.shuffle, c.shuffle) << c.name;
+        EXPECT_EQ(step.mask, c.mask) << c.name;
+        EXPECT_EQ(step.shiftLeft, 0) << c.name;
+        EXPECT_EQ(step.shiftRight, c.right) << c.name;
+        EXPECT_EQ(step.signBit, c.signBit) << c.name;
+        EXPECT_EQ(step.emptyField, c.empty) << c.name;
+    }
+    EXPECT_TRUE(cases[0].format.buildStep(2, 0).isIdentity());
+    // A byte mask widens the container to eight bytes, so a swap reverses all of them.
+    EXPECT_EQ((ryn::SampleFormat{.byteMask = 0x0F, .endian = EndianSwap::Swap}.buildStep(4, 0).shuffle),
+              0x00010203FFFFFFFFu);
+}

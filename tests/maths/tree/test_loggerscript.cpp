@@ -33,7 +33,7 @@ TEST(LoggerMathsScriptTest, CollectsChannelsReadAsValuesAndRaw)
         {L"raw(1 + 'A')", "(op54 raw((op6 1 'A')))", {"A"}, {}},
         {L"raw('A', 'B') + foo('C')", "(op54 (op6 raw(raw'A' 'B') foo('C')))", {"B", "C"}, {"A"}},
         // the last statement leads the root
-        {L"$1 = 'A'; $1 * 2", "(op54 (op8 $0 2) (op38 $0 'A'))", {"A"}, {}},
+        {L"$1 = 'A'; $1 * 2", "(op54 (op8 $1 2) (op38 $1 'A'))", {"A"}, {}},
         {L"'A'; raw('B'); 'C' + 1", "(op54 (op6 'C' 1) raw(raw'B') 'A')", {"A", "C"}, {"B"}},
         {L"raw()", "!0,1 raw() called without any arguments", {}, {}},
         {L"'A' + raw() + 'B'", "!0,1 raw() called without any arguments", {"A"}, {}},

@@ -1,5 +1,6 @@
 #include "kps_test_tree.h"
 
+#include "setup_datastoremarks.h"
 #include "setup_item.h"
 #include "setup_kpsids.h"
 #include "setup_setupfile.h"
@@ -175,6 +176,57 @@ TEST_F(KpsItem, ClearingDatastoresIsOneStep)
     logger.add(kps::TID_DATASTORE);
     kps::Logger(logger).clearDatastores();
     EXPECT_EQ(BL5_getItemCount(logger, kps::TID_DATASTORE), 0);
+}
+
+TEST_F(KpsItem, SampleFormatsTakeArithmeticAndShiftFromTheirOwnValues)
+{
+    struct Case
+    {
+        int stored; // -1: absent
+        ulvo::Arithmetic arithmetic;
+    };
+    const Case cases[] = {{-1, ulvo::Arithmetic::Unsigned},
+                          {0, ulvo::Arithmetic::Signed},
+                          {1, ulvo::Arithmetic::Unsigned},
+                          {2, ulvo::Arithmetic::Float},
+                          {3, ulvo::Arithmetic::Float}};
+    for (const Case& c : cases)
+    {
+        // A shift of 1 or 2 says nothing about the arithmetic.
+        const Node channel = m_sources.add(107).i16(8034, static_cast<std::int16_t>(c.stored == 0 ? 2 : -3));
+        if (c.stored >= 0)
+            channel.u8(6075, static_cast<std::uint8_t>(c.stored));
+        const kps::ItemSampleFormat format = Item::sampleFormat(channel, 4, 0);
+        EXPECT_EQ(format.format.arithmetic, c.arithmetic) << c.stored;
+        EXPECT_EQ(format.format.bitShift, c.stored == 0 ? 2 : -3) << c.stored;
+    }
+}
+
+TEST_F(KpsItem, DatastoreMarksOfItemsAndTheirAncestors)
+{
+    const Node group = m_sources.add(278);
+    const Node message = group.add(245);
+    const Node first = message.add(246);
+    const Node second = message.add(246);
+    const Item logger(m_logger.item());
+    EXPECT_EQ(kps::getDatastore(logger, Item(first), 6), 0);
+    EXPECT_EQ(kps::getDatastore(logger, Item(first), 9), 0);
+    EXPECT_EQ(BL5_getItemCount(m_logger, kps::TID_DATASTORE), 1);
+    EXPECT_EQ(logger.child(kps::TID_DATASTORE, 0).valueOr<std::uint16_t>(kps::VID_DATASTORE_ID, 0), 6);
+    EXPECT_EQ(Item(message).valueOr<std::uint8_t>(kps::VID_HAS_DATASTORE, 0), 1);
+    EXPECT_EQ(Item(group).valueOr<std::uint8_t>(kps::VID_HAS_DATASTORE, 0), 1);
+    EXPECT_FALSE(Item(m_sources).hasValue(kps::VID_HAS_DATASTORE));
+    // The walk stops at the marked parent: a mark taken away above it stays away.
+    group.u8(kps::VID_HAS_DATASTORE, 0);
+    EXPECT_EQ(kps::getDatastore(logger, Item(second), 2), 1);
+    EXPECT_EQ(Item(group).valueOr<std::uint8_t>(kps::VID_HAS_DATASTORE, 9), 0);
+    kps::clearDatastoreMarks(Item(message));
+    for (const Node& node : {message, first, second})
+    {
+        EXPECT_FALSE(Item(node).hasValue(kps::VID_DATASTORE_INDEX));
+        EXPECT_FALSE(Item(node).hasValue(kps::VID_HAS_DATASTORE));
+    }
+    EXPECT_EQ(kps::clearDatastoresText(), "Clear Datastores");
 }
 
 TEST_F(KpsItem, TheCompiledSchemaNeedsASetupFile)

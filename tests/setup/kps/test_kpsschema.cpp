@@ -1,7 +1,9 @@
 #include "kps_test_tree.h"
 
 #include "setup_class.h"
+#include "setup_issuelist.h"
 #include "setup_kpsids.h"
+#include "setup_mathcompiler.h"
 #include "setup_schema.h"
 #include "setup_schemacache.h"
 #include "setup_setupfile.h"
@@ -363,6 +365,29 @@ TEST_F(KpsClassDefaults, DefaultsNeverReplaceValuesAndConstantsDo)
     const Node next = logger.add(kTidBox);
     Item(next).applyDefaults();
     EXPECT_EQ(Item(next).valueOr<std::uint16_t>(8035, 0), 2);
+}
+
+TEST_F(KpsClassDefaults, IndexPropertiesTakeTheProgramIndexOfTheirChannel)
+{
+    m_loggerClass.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8100).u16(kps::VID_REFERENCE_SLOT, 5);
+    m_loggerClass.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8101).u16(kps::VID_REFERENCE_SLOT, 6);
+    const Node logger(m_setup.createLoggerItem());
+    const Node maths = logger.add(269).text(kps::VID_NAME, "M").wide(4007, u"0x2 + 0x3");
+    const Node other = logger.add(269).text(kps::VID_NAME, "Other").wide(4007, u"0x1");
+    const Node plain = logger.add(kTidBox).text(kps::VID_NAME, "Plain");
+    Item(logger).setReference(5, Item(other));
+    Item(logger).setReference(6, Item(plain));
+    logger.u16(8100, 77).u16(8101, 99);
+    kps::IssueList issues;
+    kps::MathCompiler(Item(logger), issues).compileAll();
+    // Only the index property makes Other compiled; M is neither present nor named.
+    EXPECT_EQ(Item(logger).valueOr<std::uint16_t>(8100, 0xFFFF), 0);
+    EXPECT_EQ(Item(other).valueOr<std::uint16_t>(8207, 0xFFFF), 0);
+    EXPECT_FALSE(Item(maths).hasValue(8207));
+    // The item named by 8101 has nothing to compile: the value is gone.
+    EXPECT_FALSE(Item(logger).hasValue(8101));
+    ASSERT_EQ(issues.errorCount(), 1u);
+    EXPECT_EQ(issues.issues().front().text, "Maths Compiler: 'Plain': script not specified.");
 }
 
 TEST_F(KpsClassDefaults, CollectionBounds)

@@ -66,7 +66,7 @@ TEST(MathBlocks, FunctionTableColumnsAndBlocks)
         EXPECT_EQ(table.offset(), 1);
         EXPECT_EQ(blob.size(), 1 + 3 * c.bytesPerBreakpoint);
         CodeBytes code;
-        EXPECT_EQ(table.emitLookup(kps::ValueType::Int, code), kps::ValueType::Real);
+        EXPECT_EQ(table.emitLookup(kps::MathValueType::Int, code), kps::MathValueType::Real);
         EXPECT_EQ(code, (CodeBytes{70, 11, 0x04, 0x83, c.types}));
     }
     CodeBytes blob;

@@ -53,9 +53,15 @@ TEST(MathCode, LiteralForms)
         {"0.1",
          bytesOf([](CodeBytes& c) { kps::emitRealLiteral(c, 0.1); }),
          {22, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}},
-        {"end real", bytesOf([](CodeBytes& c) { kps::emitProgramEnd(c, kps::ValueType::Real); }), {3, 11}},
-        {"end int", bytesOf([](CodeBytes& c) { kps::emitProgramEnd(c, kps::ValueType::Int); }), {3, 7}},
-        {"end none", bytesOf([](CodeBytes& c) { kps::emitProgramEnd(c, kps::ValueType::None); }), {2}},
+        // Beyond the float's range: the double form.
+        {"1e300",
+         bytesOf([](CodeBytes& c) { kps::emitRealLiteral(c, 1e300); }),
+         {22, 0x9C, 0x75, 0x00, 0x88, 0x3C, 0xE4, 0x37, 0x7E}},
+        {"end real",
+         bytesOf([](CodeBytes& c) { kps::emitProgramEnd(c, kps::MathValueType::Real); }),
+         {3, 11}},
+        {"end int", bytesOf([](CodeBytes& c) { kps::emitProgramEnd(c, kps::MathValueType::Int); }), {3, 7}},
+        {"end none", bytesOf([](CodeBytes& c) { kps::emitProgramEnd(c, kps::MathValueType::None); }), {2}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.expected) << c.what;
@@ -101,7 +107,7 @@ class MathCodeItems : public ::testing::Test
 protected:
     MathCodeItems() : m_logger(m_setup.createLoggerItem()) {}
 
-    CodeBytes readOf(const Node& channel, std::uint16_t storeSize, kps::ValueType type) const
+    CodeBytes readOf(const Node& channel, std::uint16_t storeSize, kps::MathValueType type) const
     {
         CodeBytes code;
         kps::emitDatastoreRead(code, Item(channel.item()), 0x0102, storeSize, type);
@@ -115,17 +121,18 @@ protected:
 TEST_F(MathCodeItems, DatastoreReadSequences)
 {
     const Node twelve = m_logger.add(246).u8(6055, 1).u16(8054, 4).u8(6074, 12);
-    EXPECT_EQ(readOf(twelve, 8, kps::ValueType::UInt),
+    EXPECT_EQ(readOf(twelve, 8, kps::MathValueType::UInt),
               (CodeBytes{0x18, 0x02, 0x01, 2, 0, 0x59, 4, 0x14, 0xFF, 0x0F, 0x93}));
-    EXPECT_EQ(readOf(twelve, 8, kps::ValueType::Int),
+    EXPECT_EQ(readOf(twelve, 8, kps::MathValueType::Int),
               (CodeBytes{0x17, 0x02, 0x01, 2, 0, 0x58, 4, 0x14, 0xFF, 0x0F, 0x93, 0x5D, 0x0B}));
     const Node single = m_logger.add(246).u16(6075, 2).u8(6074, 32);
-    EXPECT_EQ(kps::sampleValueType(Item(single.item())), kps::ValueType::Real);
-    EXPECT_EQ(readOf(single, 8, kps::ValueType::Real), (CodeBytes{0x18, 0x02, 0x01, 4, 0, 0x48}));
+    EXPECT_EQ(kps::sampleValueType(Item(single.item())), kps::MathValueType::Real);
+    EXPECT_EQ(readOf(single, 8, kps::MathValueType::Real), (CodeBytes{0x18, 0x02, 0x01, 4, 0, 0x48}));
     const Node whole = m_logger.add(246).u8(6055, 0).i16(8034, 3);
-    EXPECT_EQ(readOf(whole, 2, kps::ValueType::UInt), (CodeBytes{0x18, 0x02, 0x01, 2, 0, 0x55, 2, 0x57, 3}));
+    EXPECT_EQ(readOf(whole, 2, kps::MathValueType::UInt),
+              (CodeBytes{0x18, 0x02, 0x01, 2, 0, 0x55, 2, 0x57, 3}));
     const Node half = m_logger.add(246).u8(6074, 16);
-    EXPECT_THROW(readOf(half, 8, kps::ValueType::Real), ulvo::Exception);
+    EXPECT_THROW(readOf(half, 8, kps::MathValueType::Real), ulvo::Exception);
 }
 
 TEST_F(MathCodeItems, OffsetTableWidthFollowsTheLargestStart)

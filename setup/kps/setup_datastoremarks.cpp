@@ -1,0 +1,53 @@
+#include "setup_datastoremarks.h"
+
+#include "setup_class.h"
+#include "setup_kpsids.h"
+
+#include "ulvo_brindleitem.h"
+
+namespace ryn::kps
+{
+
+std::uint16_t getDatastore(const Item& owner, const Item& item, std::uint16_t value)
+{
+    if (item.hasValue(VID_DATASTORE_INDEX))
+        return item.valueOr<std::uint16_t>(VID_DATASTORE_INDEX, 0);
+    const Item datastore(Brindle5::Item::appendItem(owner.handle(), TID_DATASTORE));
+    applyClassDefaults(datastore);
+    const std::uint16_t number = datastore.indexInType();
+    item.setInt16(VID_DATASTORE_INDEX, number);
+    datastore.setInt16(VID_DATASTORE_ID, value);
+    markDatastoreAncestors(item.parent());
+    return number;
+}
+
+void markDatastoreAncestors(const Item& from)
+{
+    for (Item at = from; at.isAttached() && at.type() != TID_SOURCE; at = at.parent())
+    {
+        if (at.valueOr<std::uint8_t>(VID_HAS_DATASTORE, 0) == 1)
+            return;
+        at.setByte(VID_HAS_DATASTORE, 1);
+    }
+}
+
+void clearDatastoreMarks(const Item& item)
+{
+    item.deleteValue(VID_DATASTORE_INDEX);
+    item.deleteValue(VID_HAS_DATASTORE);
+    for (const std::uint16_t type : item.childTypes())
+        for (int i = 0; i < item.childCount(type); ++i)
+        {
+            const Item child = item.child(type, i);
+            if (!child.isAttached())
+                break;
+            clearDatastoreMarks(child);
+        }
+}
+
+ulvo::String clearDatastoresText()
+{
+    return ulvo::translate("Clear Datastores");
+}
+
+} // namespace ryn::kps

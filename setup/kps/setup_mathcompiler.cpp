@@ -1,0 +1,401 @@
+// Which channels need a logger program, in which order, and the dependency references of
+// maths channels.
+#include "setup_mathcompiler.h"
+
+#include "setup_class.h"
+#include "setup_issuelist.h"
+#include "setup_kpsids.h"
+#include "setup_property.h"
+#include "setup_recordtables.h"
+#include "setup_setupfile.h"
+#include "setup_undoscope.h"
+
+#include "log_channelinfo.h"
+#include "maths_function.h"
+#include "maths_functionmodel.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_narrowcast.h"
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+using BrindleMath::AstNode;
+
+constexpr std::uint16_t kCoTidChannel = 107;
+constexpr std::uint16_t kCoTidMathsChannel = 269;
+constexpr std::uint16_t kCoTidLogGroup = 271;
+constexpr std::uint16_t kCoTidSourceReference = 100;
+constexpr std::uint16_t kCoVidScript = 4007;
+constexpr std::uint16_t kCoVidProgramIndex = 8207;
+constexpr std::uint16_t kCoVidSetupFormat = 8038;
+constexpr std::uint16_t kCoScalingSlot = 65;
+constexpr std::uint16_t kCoFirstIndexVid = 8076;
+constexpr std::uint16_t kCoLastIndexVid = 8204;
+constexpr std::size_t kCoDependencyLimit = 64;
+const char kForceCompileMarker[] = "#kpd-force-compile";
+
+bool coIsLive(const Item& item)
+{
+    return item.isAttached();
+}
+
+std::vector<Item> coChildrenOf(const Item& item, std::uint16_t type)
+{
+    std::vector<Item> list;
+    for (int i = 0; i < item.childCount(type); ++i)
+        if (const Item child = item.child(type, i); child.isAttached())
+            list.push_back(child);
+    return list;
+}
+
+ulvo::String coScriptText(const Item& item)
+{
+    ulvo::String text;
+    Brindle5::Item::readUtf16(item.handle(), kCoVidScript, text);
+    return text;
+}
+
+void coCollectTreeReferences(const AstNode* node, CompileUnit& unit)
+{
+    if (node->kind == MathOp::ChannelRef)
+        unit.scaledReferences.push_back(ulvo::toUtf8(node->name));
+    else if (node->kind == MathOp::RawChannel)
+        unit.rawReferences.push_back(ulvo::toUtf8(node->name));
+    for (const AstNode* child : node->children)
+        coCollectTreeReferences(child, unit);
+}
+
+} // namespace
+
+MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
+    : m_logger(loggerItem), m_issues(&issues), m_callerIssues(&issues), m_mathInfo(new MathInfo)
+{
+    buildMathInfo();
+}
+
+MathCompiler::~MathCompiler() = default;
+
+void MathCompiler::buildMathInfo()
+{
+    // Maths channels are read by name as much as logged ones.
+    const ChannelNamesModel model(m_logger);
+    std::vector<Item> channels;
+    for (std::size_t row = 0; row < model.rowCount(); ++row)
+        channels.push_back(model.item(row));
+    for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
+        channels.push_back(maths);
+    for (const Item& channel : channels)
+        if (const std::string name = channel.name(); !name.empty())
+            m_channelNames.emplace(name, channel);
+    for (const auto& [name, item] : m_channelNames)
+    {
+        auto info = std::make_shared<LogChannelInfo>();
+        info->name = ulvo::fromUtf8(name.c_str());
+        m_mathInfo->channels.push_back(info);
+    }
+    const std::pair<const wchar_t*, int> builtins[] = {
+        {L"abs", 1},  {L"min", 2},  {L"max", 2},   {L"int", 1}, {L"uint", 1}, {L"real", 1},
+        {L"frac", 1}, {L"ceil", 1}, {L"floor", 1}, {L"sgn", 1}, {L"if", 3},   {L"rational1", 5}};
+    for (const auto& [name, arity] : builtins)
+        m_functions.emplace_back(name, arity);
+    rebuildFunctionModel();
+    if (SetupFile* file = m_logger.setupFile())
+        m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
+}
+
+void MathCompiler::rebuildFunctionModel()
+{
+    m_functionModel = ulvo::RCPtr<ConstMathFunctionModel>(new ConstMathFunctionModel);
+    for (const auto& [name, arity] : m_functions)
+        m_functionModel->append(
+            ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
+    m_mathInfo->functions = m_functionModel;
+}
+
+void MathCompiler::addFunction(const ulvo::String& name, int arity)
+{
+    m_functions.emplace_back(name, arity);
+    m_functionModel->append(
+        ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
+}
+
+bool MathCompiler::hasMathsScaling(const Item& item) const
+{
+    return item.type() == kCoTidMathsChannel || Item::hasMathsSensor(item.handle());
+}
+
+ulvo::String MathCompiler::scriptOf(const Item& item) const
+{
+    ulvo::String text = coScriptText(item);
+    if (text.empty())
+        text = coScriptText(item.reference(kCoScalingSlot));
+    return text;
+}
+
+void MathCompiler::reset()
+{
+    const bool hadTables = !m_tables.empty();
+    m_result = true;
+    m_code.clear();
+    m_units.clear();
+    m_unitsByItem.clear();
+    m_unitsByName.clear();
+    m_inProgress.clear();
+    m_indexProperties.clear();
+    m_types.clear();
+    m_tables.clear();
+    m_tablesByItem.clear();
+    m_tablesByDigest.clear();
+    m_tablesByName.clear();
+    // Function tables go with the blob; only then is the function list rebuilt.
+    const auto table = [](const auto& f) { return ulvo::startsWith(f.first, L"__ft_"); };
+    if (hadTables)
+    {
+        m_functions.erase(std::remove_if(m_functions.begin(), m_functions.end(), table), m_functions.end());
+        rebuildFunctionModel();
+    }
+}
+
+void MathCompiler::reportResult(const GenerationResult& result, const Item& item)
+{
+    if (result.ok)
+        return;
+    ulvo::String text = result.message;
+    if (m_current)
+        text = ulvo::translate("Compiling Channel '%0': %1")
+                   .arg(ulvo::fromUtf8(m_current->name.c_str()))
+                   .arg(result.message);
+    addErrorIssue(*m_issues, text, item);
+    m_result = false;
+}
+
+CompileUnit* MathCompiler::findUnit(const Item& item)
+{
+    const auto found = m_unitsByItem.find(item.handle());
+    return found == m_unitsByItem.end() ? nullptr : found->second;
+}
+
+CompileUnit* MathCompiler::findUnitByName(const std::string& name)
+{
+    const auto found = m_unitsByName.find(name);
+    return found == m_unitsByName.end() ? nullptr : found->second;
+}
+
+void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
+{
+    ParsedText& parsed = m_parsed[unit.item.handle()];
+    if (!parsed.script || parsed.text != text || parsed.name != unit.name)
+    {
+        parsed.text = text;
+        parsed.name = unit.name;
+        parsed.script = std::make_shared<LoggerMathsScript>(unit.name);
+        parsed.status = parsed.script->parse(text, m_mathInfo.get());
+    }
+    unit.script = parsed.script;
+    const MathCompileStatus& status = parsed.status;
+    if (!status.ok)
+        reportResult(GenerationResult::failure(status.message), unit.item);
+    if (const AstNode* root = unit.script->root())
+        coCollectTreeReferences(root, unit);
+    for (const MathTextReference& token : unit.script->tokens())
+        if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
+            unit.sourceReferences.push_back(ulvo::toUtf8(token.text));
+}
+
+void MathCompiler::compileChannel(const Item& item)
+{
+    if (!item.isAttached() || findUnit(item))
+        return;
+    if (m_inProgress.count(item.handle()))
+    {
+        addErrorIssue(*m_issues,
+                      ulvo::translate("Maths Compiler: Circular dependency detected for channel '%0'")
+                          .arg(ulvo::fromUtf8(item.name().c_str())),
+                      item);
+        return;
+    }
+    m_inProgress.insert(item.handle());
+    auto unit = std::make_unique<CompileUnit>();
+    unit->name = item.name();
+    unit->item = item;
+    ulvo::String text;
+    if (hasMathsScaling(item))
+        text = scriptOf(item);
+    else
+        text = inputExpression(*unit);
+    if (text.empty() && !hasMathsScaling(item))
+    {
+        m_inProgress.erase(item.handle());
+        return;
+    }
+    parseUnit(*unit, text);
+    for (const std::string& reference : unit->scaledReferences)
+    {
+        if (const auto found = m_channelNames.find(reference); found != m_channelNames.end())
+            compileChannel(found->second);
+        else
+            addErrorIssue(*m_issues,
+                          ulvo::translate("Maths Compiler: Channel '%0': could not find input '%1'")
+                              .arg(ulvo::fromUtf8(unit->name.c_str()))
+                              .arg(ulvo::fromUtf8(reference.c_str())),
+                          item);
+    }
+    const auto index = ulvo::narrow_cast<std::uint16_t>(m_units.size());
+    unit->programIndex = index;
+    item.setInt16(kCoVidProgramIndex, index);
+    CompileUnit* entry = unit.get();
+    m_units.push_back(std::move(unit));
+    m_unitsByItem[item.handle()] = entry;
+    m_unitsByName.emplace(entry->name, entry);
+    m_inProgress.erase(item.handle());
+}
+
+void MathCompiler::collectIndexProperties(const Item& item)
+{
+    if (const Class* schemaClass = item.schemaClass(); schemaClass && schemaClass->properties)
+        for (const PropertyPtr& property : *schemaClass->properties)
+        {
+            if (!property || property->vid < kCoFirstIndexVid || property->vid > kCoLastIndexVid ||
+                property->referenceSlot == 0)
+                continue;
+            item.deleteValue(property->vid);
+            if (const Item target = item.reference(static_cast<std::uint16_t>(property->referenceSlot));
+                coIsLive(target))
+                m_indexProperties.push_back({item, property->vid, target});
+        }
+    if (item.utf8(kCoVidScript).rfind(kForceCompileMarker, 0) == 0)
+        compileChannel(item);
+}
+
+bool MathCompiler::compileAll()
+{
+    {
+        // The full compile below finds everything the dependency pass would report again.
+        IssueList dependencyIssues;
+        IssueList* issues = m_issues;
+        m_issues = &dependencyIssues;
+        try
+        {
+            updateDependencies();
+        }
+        catch (...)
+        {
+            m_issues = issues;
+            throw;
+        }
+        m_issues = issues;
+    }
+    reset();
+    clearProgramIndices(m_logger);
+    for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
+        if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
+            compileChannel(maths);
+    m_indexProperties.clear();
+    visitItems(m_logger, [this](const Item& item) { collectIndexProperties(item); });
+    const std::vector<IndexProperty> properties = m_indexProperties;
+    for (const IndexProperty& property : properties)
+        compileChannel(property.target);
+    const auto format = m_logger.valueOr<std::uint16_t>(kCoVidSetupFormat, 0);
+    if (format == 1 || format == 2)
+        for (const Item& group : coChildrenOf(m_logger, kCoTidLogGroup))
+            for (const Item& source : coChildrenOf(group, kCoTidSourceReference))
+                if (const Item logged = source.reference(1); coIsLive(logged))
+                    compileChannel(logged);
+    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+        generateProgram(*unit);
+    for (const IndexProperty& property : properties)
+    {
+        if (!coIsLive(property.item))
+            continue;
+        if (const CompileUnit* unit = findUnit(property.target); unit && unit->generated)
+            property.item.setInt16(property.vid, *unit->programIndex);
+    }
+    std::vector<std::uint32_t> starts;
+    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+        starts.push_back(unit->programStart.value_or(0));
+    writeMathsCode(m_logger, m_code, starts);
+    return m_result;
+}
+
+void MathCompiler::updateDependencies()
+{
+    const std::unique_ptr<SetupUndoScope> scope = openDependencyUpdateScope(m_logger);
+    for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
+        if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
+            updateChannelDependencies(maths);
+    for (const Item& channel : coChildrenOf(m_logger, kCoTidChannel))
+        updateChannelDependencies(channel);
+    scope->close();
+}
+
+void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& dependencies)
+{
+    const std::unique_ptr<SetupUndoScope> scope = openDependencyUpdateScope(item);
+    const std::size_t count = std::min(dependencies.size(), kCoDependencyLimit);
+    if (dependencies.size() > kCoDependencyLimit)
+        m_callerIssues->add(Issue(ulvo::translate("Maths channel '%0' depends on more than 64 channels")
+                                      .arg(ulvo::fromUtf8(item.name().c_str())),
+                                  item, ulvo::logging::Level::Warning));
+    for (std::size_t i = 0; i < count; ++i)
+        item.setReference(static_cast<std::uint16_t>(i + 1), dependencies[i]);
+    for (auto slot = static_cast<std::uint16_t>(count + 1);
+         slot <= kCoDependencyLimit && item.hasReferenceRecord(slot); ++slot)
+        item.removeReferenceRecord(slot);
+    scope->close();
+}
+
+bool MathCompiler::updateChannelDependencies(const Item& channel)
+{
+    if (!hasMathsScaling(channel))
+        return true;
+    reset();
+    {
+        SetupUndoScope scope(channel.setupFile());
+        if (scope.canOpen())
+            scope.open();
+        compileChannel(channel);
+        if (CompileUnit* unit = findUnit(channel))
+            generateProgram(*unit);
+        scope.close();
+    }
+    CompileUnit* unit = findUnit(channel);
+    if (!unit)
+        return false;
+    bool result = m_result;
+    if (m_result)
+    {
+        std::vector<Item> dependencies;
+        for (const std::string& name : unit->sourceReferences)
+        {
+            const CompileUnit* used = findUnitByName(name);
+            if (!used)
+            {
+                result = false;
+                continue;
+            }
+            if (std::find(dependencies.begin(), dependencies.end(), used->item) == dependencies.end())
+                dependencies.push_back(used->item);
+        }
+        if (channel.type() == kCoTidChannel || channel.type() == kCoTidMathsChannel)
+            writeDependencies(channel, dependencies);
+        else if (!dependencies.empty())
+            result = false;
+    }
+    else
+    {
+        const std::unique_ptr<SetupUndoScope> scope = openDependencyUpdateScope(channel);
+        for (std::uint16_t slot = 1; slot <= kCoDependencyLimit; ++slot)
+            channel.removeReferenceRecord(slot);
+        scope->close();
+    }
+    return result;
+}
+
+} // namespace ryn::kps

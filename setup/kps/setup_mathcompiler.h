@@ -1,0 +1,170 @@
+#pragma once
+// Compiles the maths of a schema-based setup into the logger's stack-machine programs: which
+// channels need a program, their order and indices, the input expressions of logged channels,
+// the code itself, and the dependency references of maths channels.
+#include "setup_item.h"
+#include "setup_mathblocks.h"
+#include "setup_mathcode.h"
+
+#include "maths_functionmodel.h"
+#include "maths_loggerscript.h"
+#include "maths_mathinfo.h"
+
+#include "ulvo_refcount.h"
+#include "ulvo_string.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ryn::kps
+{
+
+class IssueList;
+
+struct CompileUnit
+{
+    std::string name;
+    Item item;
+    std::shared_ptr<LoggerMathsScript> script;
+    // Scaled references in tree order; raw ones never cause a compile.
+    std::vector<std::string> scaledReferences;
+    std::vector<std::string> rawReferences;
+    // Every channel the text names, in source order.
+    std::vector<std::string> sourceReferences;
+    std::optional<std::uint32_t> programStart;
+    std::optional<std::uint16_t> programIndex;
+    std::optional<MathValueType> resultType;
+    bool generated = false;
+};
+
+struct GenerationResult
+{
+    bool ok = true;
+    ulvo::String message;
+
+    static GenerationResult failure(const ulvo::String& text) { return {false, text}; }
+};
+
+// "rational1(x, a, b, c, d)", or the text alone for the identity.
+ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling& scaling);
+// Ten significant digits, the shortest form, always with "." as the decimal point.
+std::string mathsNumberText(double value);
+bool hasOwningSource(const Item& item);
+
+class MathCompiler
+{
+public:
+    MathCompiler(const Item& loggerItem, IssueList& issues);
+    ~MathCompiler();
+    MathCompiler(const MathCompiler&) = delete;
+    MathCompiler& operator=(const MathCompiler&) = delete;
+
+    // True when no parse or generation failure was reported; the code is stored either way.
+    bool compileAll();
+    void updateDependencies();
+    bool updateChannelDependencies(const Item& channel);
+    void collectIndexProperties(const Item& item);
+    const MathInfo& mathInfo() const { return *m_mathInfo; }
+    const CodeBytes& code() const { return m_code; }
+
+    // Inputs.
+    std::uint16_t sourceDatastoreIndex(const Item& channel);
+    ulvo::String dataStoreReadFor(const Item& channel);
+    ulvo::String functionTableFor(const Item& tableItem);
+    ulvo::String inputExpression(const CompileUnit& unit);
+
+    // Code generation.
+    GenerationResult generate(BrindleMath::AstNode* node);
+    void generateProgram(CompileUnit& unit);
+
+    // Compile steps.
+    void compileChannel(const Item& item);
+    void reset();
+    void reportResult(const GenerationResult& result, const Item& item);
+    CompileUnit* findUnit(const Item& item);
+    CompileUnit* findUnitByName(const std::string& name);
+    const std::vector<std::unique_ptr<CompileUnit>>& units() const { return m_units; }
+
+private:
+    struct IndexProperty
+    {
+        Item item;
+        std::uint16_t vid;
+        Item target;
+    };
+    // A text parsed once serves every pass of the operation.
+    struct ParsedText
+    {
+        ulvo::String text;
+        std::string name;
+        std::shared_ptr<LoggerMathsScript> script;
+        MathCompileStatus status;
+    };
+    struct Coefficient
+    {
+        BrindleMath::AstNode* node = nullptr;
+        double value = 0;
+        bool known = false;
+    };
+
+    void buildMathInfo();
+    void addFunction(const ulvo::String& name, int arity);
+    void rebuildFunctionModel();
+    void reportInput(const ulvo::String& text, const CompileUnit& unit);
+    bool hasMathsScaling(const Item& item) const;
+    ulvo::String scriptOf(const Item& item) const;
+    void parseUnit(CompileUnit& unit, const ulvo::String& text);
+    void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
+
+    MathValueType& typeOf(const BrindleMath::AstNode* node);
+    MathValueType typeAt(const BrindleMath::AstNode* node) const;
+    void toReal(MathValueType type);
+    GenerationResult generateBinary(BrindleMath::AstNode* node);
+    GenerationResult generateBitwise(BrindleMath::AstNode* node);
+    GenerationResult generateShift(BrindleMath::AstNode* node);
+    GenerationResult generateUnary(BrindleMath::AstNode* node);
+    GenerationResult generateInput(BrindleMath::AstNode* node);
+    GenerationResult generateCall(BrindleMath::AstNode* node);
+    GenerationResult generateIf(BrindleMath::AstNode* node);
+    GenerationResult generateMinMax(BrindleMath::AstNode* node, bool isMin);
+    GenerationResult generateRational(BrindleMath::AstNode* x, bool xEmitted, const Coefficient (&c)[4]);
+    GenerationResult generateCoefficient(const Coefficient& c);
+    // Merges the right operand's type into the left's; may cut the code back to `split` and
+    // generate the right operand again.
+    GenerationResult mergeTypes(MathValueType& left, BrindleMath::AstNode* right, std::size_t split);
+
+    Item m_logger;
+    IssueList* m_issues;
+    // Findings of the dependency pass that the full compile cannot repeat go here.
+    IssueList* m_callerIssues;
+    ulvo::RCPtr<MathInfo> m_mathInfo;
+    std::vector<std::pair<ulvo::String, int>> m_functions;
+    ulvo::RCPtr<ConstMathFunctionModel> m_functionModel;
+    CodeBytes m_code;
+    std::vector<std::unique_ptr<CompileUnit>> m_units;
+    std::map<BL5_Item, CompileUnit*> m_unitsByItem;
+    std::map<std::string, CompileUnit*> m_unitsByName;
+    std::set<BL5_Item> m_inProgress;
+    std::vector<IndexProperty> m_indexProperties;
+    std::map<std::string, Item> m_channelNames;
+    std::map<BL5_Item, ParsedText> m_parsed;
+    bool m_result = true;
+    CompileUnit* m_current = nullptr;
+    std::unordered_map<const BrindleMath::AstNode*, MathValueType> m_types;
+
+    std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
+    std::map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem;
+    std::map<ulvo::String, MathCompilerDataStoreRead*> m_readsByName;
+    std::vector<std::unique_ptr<MathCompilerFunctionTable>> m_tables;
+    std::map<BL5_Item, MathCompilerFunctionTable*> m_tablesByItem;
+    std::map<std::string, MathCompilerFunctionTable*> m_tablesByDigest;
+    std::map<ulvo::String, MathCompilerFunctionTable*> m_tablesByName;
+};
+
+} // namespace ryn::kps

@@ -1,0 +1,630 @@
+// Turns one channel's syntax tree into a logger program, tracking the value type of every node.
+#include "setup_mathcompiler.h"
+
+#include "ulvo_narrowcast.h"
+#include "ulvo_stringarg.h"
+
+#include <cmath>
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+using BrindleMath::AstNode;
+
+constexpr std::uint16_t kMgTidChannel = 107;
+constexpr std::uint16_t kMgTidMathsChannel = 269;
+
+int genTypeColumn(MathValueType type)
+{
+    return type == MathValueType::Int ? 0 : type == MathValueType::UInt ? 1 : 2;
+}
+
+ulvo::String genKindText(const AstNode* node)
+{
+    return ulvo::fromUtf8(std::to_string(static_cast<int>(node->kind)).c_str());
+}
+
+GenerationResult genFail(const char* text)
+{
+    return GenerationResult::failure(ulvo::translate(text));
+}
+
+GenerationResult genFailWithKind(const char* text, const AstNode* node)
+{
+    return GenerationResult::failure(ulvo::translate(text).arg(genKindText(node)));
+}
+
+bool genIsLiteral(const AstNode* node)
+{
+    return node->kind == MathOp::Int || node->kind == MathOp::UInt || node->kind == MathOp::Real;
+}
+
+std::uint8_t genShiftCount(const AstNode* node)
+{
+    if (node->kind == MathOp::Real)
+    {
+        const double value = node->real();
+        if (!(value >= 0 && value <= 255 && std::floor(value) == value))
+            throw ulvo::narrow_cast_error("uint8_t", "double");
+        return static_cast<std::uint8_t>(value);
+    }
+    if (node->kind == MathOp::Int)
+        return ulvo::narrow_cast<std::uint8_t>(static_cast<std::int64_t>(node->payload));
+    return ulvo::narrow_cast<std::uint8_t>(node->payload);
+}
+
+std::uint8_t genBinaryOpcode(MathOp kind, MathValueType type)
+{
+    const int column = genTypeColumn(type);
+    switch (kind)
+    {
+    case MathOp::Add:
+        return static_cast<std::uint8_t>(132 + column);
+    case MathOp::Subtract:
+        return static_cast<std::uint8_t>(135 + column);
+    case MathOp::Multiply:
+        return static_cast<std::uint8_t>(138 + column);
+    case MathOp::Divide:
+        return static_cast<std::uint8_t>(141 + column);
+    default:
+        return static_cast<std::uint8_t>(144 + column);
+    }
+}
+
+std::uint8_t genComparisonTest(MathOp kind)
+{
+    switch (kind)
+    {
+    case MathOp::Equal:
+        return 96;
+    case MathOp::NotEqual:
+        return 97;
+    case MathOp::Greater:
+        return 102;
+    case MathOp::Less:
+        return 100;
+    case MathOp::GreaterEqual:
+        return 103;
+    default:
+        return 101;
+    }
+}
+
+// The size of the signed offset field that holds the distance plus its own extension bytes.
+std::int64_t genSettledOffset(std::int64_t distance)
+{
+    int extensions = 0;
+    while (static_cast<int>(signedVarint(distance + extensions).size()) - 1 > extensions)
+        ++extensions;
+    return distance + extensions;
+}
+
+} // namespace
+
+MathValueType& MathCompiler::typeOf(const AstNode* node)
+{
+    return m_types[node];
+}
+
+MathValueType MathCompiler::typeAt(const AstNode* node) const
+{
+    const auto found = m_types.find(node);
+    return found == m_types.end() ? MathValueType::None : found->second;
+}
+
+void MathCompiler::toReal(MathValueType type)
+{
+    if (type == MathValueType::Int)
+        m_code.push_back(op::IntToReal);
+    else if (type == MathValueType::UInt)
+        m_code.push_back(op::UIntToReal);
+}
+
+void MathCompiler::generateProgram(CompileUnit& unit)
+{
+    m_current = &unit;
+    m_types.clear();
+    unit.programStart = static_cast<std::uint32_t>(m_code.size());
+    AstNode* root = unit.script ? unit.script->root() : nullptr;
+    GenerationResult result;
+    if (!root)
+        result = GenerationResult::failure(
+            ulvo::translate("Could not generate code for '%0'").arg(ulvo::fromUtf8(unit.name.c_str())));
+    else
+        result = generate(root);
+    if (result.ok)
+    {
+        const MathValueType type = typeAt(root);
+        emitProgramEnd(m_code, type);
+        unit.resultType = type;
+        unit.generated = true;
+    }
+    else
+    {
+        reportResult(result, unit.item);
+    }
+    m_current = nullptr;
+}
+
+GenerationResult MathCompiler::generate(AstNode* node)
+{
+    switch (node->kind)
+    {
+    case MathOp::Int:
+        typeOf(node) = MathValueType::Int;
+        emitSignedLiteral(m_code, static_cast<std::int64_t>(node->payload));
+        return {};
+    case MathOp::UInt:
+        typeOf(node) = MathValueType::UInt;
+        emitUnsignedLiteral(m_code, node->payload);
+        return {};
+    case MathOp::Real:
+        typeOf(node) = MathValueType::Real;
+        emitRealLiteral(m_code, node->real());
+        return {};
+    case MathOp::Root:
+        // The root lists the last statement first; the program runs them as written.
+        for (auto at = node->children.rbegin(); at != node->children.rend(); ++at)
+        {
+            AstNode* child = *at;
+            if (GenerationResult result = generate(child); !result.ok)
+                return result;
+            typeOf(node) = typeAt(child);
+        }
+        return {};
+    case MathOp::ChannelRef:
+    case MathOp::RawChannel:
+    {
+        CompileUnit* unit = findUnitByName(ulvo::toUtf8(node->name));
+        if (!unit || !unit->programIndex)
+            return GenerationResult::failure(ulvo::translate("Channel not found: %0").arg(node->name));
+        m_code.push_back(op::CallProgram);
+        m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex));
+        m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex >> 8));
+        typeOf(node) = unit->resultType.value_or(MathValueType::None);
+        return {};
+    }
+    case MathOp::Argument:
+        return generateInput(node);
+    case MathOp::Negate:
+    case MathOp::Not:
+    case MathOp::BitNot:
+        return generateUnary(node);
+    case MathOp::Add:
+    case MathOp::Subtract:
+    case MathOp::Multiply:
+    case MathOp::Divide:
+    case MathOp::Modulo:
+    case MathOp::Equal:
+    case MathOp::NotEqual:
+    case MathOp::Greater:
+    case MathOp::Less:
+    case MathOp::GreaterEqual:
+    case MathOp::LessEqual:
+        return generateBinary(node);
+    case MathOp::BitAnd:
+    case MathOp::BitOr:
+    case MathOp::BitXor:
+    case MathOp::And:
+    case MathOp::Or:
+        return generateBitwise(node);
+    case MathOp::ShiftLeft:
+    case MathOp::ShiftRight:
+        return generateShift(node);
+    case MathOp::Call:
+        return generateCall(node);
+    default:
+        return genFailWithKind("Instruction not supported %0", node);
+    }
+}
+
+GenerationResult MathCompiler::generateUnary(AstNode* node)
+{
+    AstNode* operand = node->children.at(0);
+    if (GenerationResult result = generate(operand); !result.ok)
+        return result;
+    MathValueType type = typeAt(operand);
+    if (node->kind == MathOp::Negate)
+    {
+        if (type == MathValueType::Real)
+            m_code.push_back(81);
+        else
+            m_code.push_back(80), type = MathValueType::Int;
+    }
+    else
+    {
+        if (type == MathValueType::Real)
+            m_code.push_back(op::RealToUInt), type = MathValueType::UInt;
+        m_code.push_back(node->kind == MathOp::BitNot ? 86 : 96);
+    }
+    typeOf(node) = type;
+    return {};
+}
+
+GenerationResult MathCompiler::mergeTypes(MathValueType& left, AstNode* right, std::size_t split)
+{
+    const MathValueType rightType = typeAt(right);
+    if (left == rightType || left == MathValueType::None)
+        return {};
+    if (left == MathValueType::Real)
+    {
+        m_code.push_back(rightType == MathValueType::Int ? op::IntToReal : op::UIntToReal);
+        return {};
+    }
+    if (rightType == MathValueType::Real)
+    {
+        const std::uint8_t conversion = left == MathValueType::Int ? op::IntToReal : op::UIntToReal;
+        left = MathValueType::Real;
+        if (split < m_code.size() && m_code[split] == op::Nop)
+        {
+            m_code[split] = conversion;
+            return {};
+        }
+        m_code.resize(split);
+        m_code.push_back(conversion);
+        return generate(right);
+    }
+    left = MathValueType::UInt;
+    return {};
+}
+
+GenerationResult MathCompiler::generateBinary(AstNode* node)
+{
+    AstNode* left = node->children.at(0);
+    AstNode* right = node->children.at(1);
+    if (GenerationResult result = generate(left); !result.ok)
+        return result;
+    const std::size_t split = m_code.size();
+    if (GenerationResult result = generate(right); !result.ok)
+        return result;
+    MathValueType type = typeAt(left);
+    if (GenerationResult result = mergeTypes(type, right, split); !result.ok)
+        return result;
+    switch (node->kind)
+    {
+    case MathOp::Add:
+    case MathOp::Subtract:
+    case MathOp::Multiply:
+    case MathOp::Divide:
+    case MathOp::Modulo:
+        m_code.push_back(genBinaryOpcode(node->kind, type));
+        break;
+    default:
+        m_code.push_back(type == MathValueType::Int ? 150 : type == MathValueType::UInt ? 151 : 154);
+        m_code.push_back(genComparisonTest(node->kind));
+        type = MathValueType::UInt;
+        break;
+    }
+    typeOf(node) = type;
+    return {};
+}
+
+GenerationResult MathCompiler::generateBitwise(AstNode* node)
+{
+    AstNode* left = node->children.at(0);
+    AstNode* right = node->children.at(1);
+    if (GenerationResult result = generate(left); !result.ok)
+        return result;
+    if (GenerationResult result = generate(right); !result.ok)
+        return result;
+    if (typeAt(left) == MathValueType::Real || typeAt(right) == MathValueType::Real)
+        return genFailWithKind("Bitwise operations on floating point values is not supported %0", node);
+    switch (node->kind)
+    {
+    case MathOp::BitAnd:
+        m_code.push_back(147);
+        break;
+    case MathOp::BitOr:
+        m_code.push_back(148);
+        break;
+    case MathOp::BitXor:
+        m_code.push_back(149);
+        break;
+    case MathOp::And:
+        m_code.insert(m_code.end(), {147, 97});
+        break;
+    default:
+        m_code.insert(m_code.end(), {148, 97});
+        break;
+    }
+    typeOf(node) = typeAt(left);
+    return {};
+}
+
+GenerationResult MathCompiler::generateShift(AstNode* node)
+{
+    AstNode* left = node->children.at(0);
+    AstNode* right = node->children.at(1);
+    if (GenerationResult result = generate(left); !result.ok)
+        return result;
+    const MathValueType type = typeAt(left);
+    if (type == MathValueType::Real)
+        return genFailWithKind("Shift of floating point values is not supported %0", node);
+    const bool leftShift = node->kind == MathOp::ShiftLeft;
+    if (genIsLiteral(right))
+    {
+        const std::uint8_t count = genShiftCount(right);
+        m_code.push_back(leftShift                    ? op::ShiftLeftBy
+                         : type == MathValueType::Int ? op::ShiftRightArithBy
+                                                      : op::ShiftRightBy);
+        m_code.push_back(count);
+    }
+    else
+    {
+        if (GenerationResult result = generate(right); !result.ok)
+            return result;
+        if (typeAt(right) == MathValueType::Real)
+            m_code.push_back(op::RealToUInt);
+        m_code.push_back(leftShift ? 129 : type == MathValueType::Int ? 130 : 131);
+    }
+    typeOf(node) = type;
+    return {};
+}
+
+GenerationResult MathCompiler::generateInput(AstNode* node)
+{
+    const Item item = m_current ? m_current->item : Item();
+    const auto failure = [node]
+    {
+        return GenerationResult::failure(ulvo::translate("Input variable %0 not handled.")
+                                             .arg(ulvo::fromUtf8(std::to_string(node->payload).c_str())));
+    };
+    if (node->payload != 0 || !item.isAttached() || item.type() == kMgTidChannel ||
+        item.type() == kMgTidMathsChannel)
+        return failure();
+    const ulvo::String name = dataStoreReadFor(item);
+    const auto read = m_readsByName.find(name);
+    if (read == m_readsByName.end())
+        return failure();
+    read->second->emit(m_code);
+    MathValueType type = read->second->valueType();
+    if (const RationalScaling scaling = rationalScaling(item); !scaling.isIdentity())
+    {
+        toReal(type);
+        const Coefficient c[4] = {{nullptr, scaling.p, true},
+                                  {nullptr, scaling.q, true},
+                                  {nullptr, scaling.r, true},
+                                  {nullptr, scaling.s, true}};
+        if (GenerationResult result = generateRational(node, true, c); !result.ok)
+            return result;
+        type = MathValueType::Real;
+    }
+    typeOf(node) = type;
+    return {};
+}
+
+GenerationResult MathCompiler::generateCoefficient(const Coefficient& c)
+{
+    if (!c.node)
+    {
+        emitRealLiteral(m_code, c.value);
+        return {};
+    }
+    if (GenerationResult result = generate(c.node); !result.ok)
+        return result;
+    toReal(typeAt(c.node));
+    return {};
+}
+
+GenerationResult MathCompiler::generateRational(AstNode* x, bool xEmitted, const Coefficient (&c)[4])
+{
+    const auto isZero = [](const Coefficient& k) { return k.known && k.value == 0; };
+    const auto isOne = [](const Coefficient& k) { return k.known && k.value == 1; };
+    if (isZero(c[0]) && isZero(c[1]))
+        return genFail("rational1: Can't have zero for both 'a' and 'b' terms");
+    if (isZero(c[2]) && isZero(c[3]))
+        return genFail("rational1: Can't have zero for both 'c' and 'd' terms");
+    if (!xEmitted)
+    {
+        if (GenerationResult result = generate(x); !result.ok)
+            return result;
+        toReal(typeAt(x));
+    }
+    if (!isZero(c[0]))
+    {
+        if (!isZero(c[2]))
+            m_code.push_back(op::Dup);
+        if (!isOne(c[0]))
+        {
+            if (GenerationResult result = generateCoefficient(c[0]); !result.ok)
+                return result;
+            m_code.push_back(140);
+        }
+    }
+    if (!isZero(c[1]))
+    {
+        if (GenerationResult result = generateCoefficient(c[1]); !result.ok)
+            return result;
+        if (!isZero(c[0]))
+            m_code.push_back(134);
+    }
+    if (isZero(c[2]) && isOne(c[3]))
+        return {};
+    if (!isZero(c[2]))
+    {
+        m_code.push_back(128);
+        if (!isOne(c[2]))
+        {
+            if (GenerationResult result = generateCoefficient(c[2]); !result.ok)
+                return result;
+            m_code.push_back(140);
+        }
+    }
+    if (!isZero(c[3]))
+    {
+        if (GenerationResult result = generateCoefficient(c[3]); !result.ok)
+            return result;
+        if (!isZero(c[2]))
+            m_code.push_back(134);
+    }
+    m_code.push_back(143);
+    return {};
+}
+
+GenerationResult MathCompiler::generateIf(AstNode* node)
+{
+    if (node->children.size() != 3)
+        return genFail("if: expected 3 arguments");
+    AstNode* thenBranch = node->children[1];
+    AstNode* elseBranch = node->children[2];
+    if (GenerationResult result = generate(node->children[0]); !result.ok)
+        return result;
+    const std::size_t testJump = m_code.size();
+    m_code.insert(m_code.end(), {op::JumpIfZero, 0});
+    if (GenerationResult result = generate(thenBranch); !result.ok)
+        return result;
+    const std::size_t placeholder = m_code.size();
+    m_code.push_back(op::Nop);
+    const std::size_t skipJump = m_code.size();
+    m_code.insert(m_code.end(), {op::Jump, 0});
+    GenerationResult result = generate(elseBranch);
+    MathValueType type = typeAt(thenBranch);
+    if (result.ok)
+        result = mergeTypes(type, elseBranch, placeholder);
+    if (!result.ok)
+        return result;
+    const std::int64_t skip = genSettledOffset(static_cast<std::int64_t>(m_code.size() - skipJump));
+    const int skipExtensions = patchSignedVarint(m_code, skipJump + 1, skip);
+    const std::int64_t test = genSettledOffset(
+        static_cast<std::int64_t>(skipJump + 2 + static_cast<std::size_t>(skipExtensions) - testJump));
+    patchSignedVarint(m_code, testJump + 1, test);
+    typeOf(node) = type;
+    return {};
+}
+
+GenerationResult MathCompiler::generateMinMax(AstNode* node, bool isMin)
+{
+    if (node->children.size() != 2)
+        return genFail(isMin ? "min: expected 2 arguments" : "max: expected 2 arguments");
+    AstNode* left = node->children[0];
+    AstNode* right = node->children[1];
+    if (GenerationResult result = generate(left); !result.ok)
+        return result;
+    const std::size_t split = m_code.size();
+    if (GenerationResult result = generate(right); !result.ok)
+        return result;
+    MathValueType type = typeAt(left);
+    if (GenerationResult result = mergeTypes(type, right, split); !result.ok)
+        return result;
+    m_code.push_back(static_cast<std::uint8_t>((isMin ? 160 : 163) + genTypeColumn(type)));
+    typeOf(node) = type;
+    return {};
+}
+
+GenerationResult MathCompiler::generateCall(AstNode* node)
+{
+    const ulvo::String& name = node->name;
+    const std::size_t arguments = node->children.size();
+    const auto single = [&](const char* countError) -> GenerationResult
+    {
+        if (arguments != 1)
+            return genFail(countError);
+        return generate(node->children[0]);
+    };
+    const auto argumentType = [&] { return typeAt(node->children[0]); };
+    if (const auto table = m_tablesByName.find(name); table != m_tablesByName.end())
+    {
+        if (GenerationResult result = single("function table: expected an input"); !result.ok)
+            return result;
+        typeOf(node) = table->second->emitLookup(argumentType(), m_code);
+        return {};
+    }
+    if (const auto read = m_readsByName.find(name); read != m_readsByName.end())
+    {
+        read->second->emit(m_code);
+        typeOf(node) = read->second->valueType();
+        return {};
+    }
+    if (name == L"abs")
+    {
+        if (GenerationResult result = single("abs: expected 1 argument"); !result.ok)
+            return result;
+        const MathValueType type = argumentType();
+        if (type == MathValueType::UInt)
+            return genFail("abs() called on unsigned value");
+        m_code.push_back(type == MathValueType::Real ? 83 : 82);
+        typeOf(node) = type;
+        return {};
+    }
+    if (name == L"min" || name == L"max")
+        return generateMinMax(node, name == L"min");
+    if (name == L"floor" || name == L"ceil" || name == L"frac")
+    {
+        const std::string which = ulvo::toUtf8(name);
+        if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
+            return result;
+        if (argumentType() != MathValueType::Real)
+            return genFail((which + "() called on integer value").c_str());
+        m_code.push_back(which == "floor" ? 90 : which == "ceil" ? 91 : 92);
+        typeOf(node) = MathValueType::Real;
+        return {};
+    }
+    if (name == L"raw")
+    {
+        if (arguments != 1)
+            return genFail("raw: expected 1 argument");
+        AstNode* argument = node->children[0];
+        if (argument->kind != MathOp::ChannelRef && argument->kind != MathOp::RawChannel)
+            return genFail("raw() can only be called on channel reference");
+        argument->kind = MathOp::RawChannel;
+        if (GenerationResult result = generate(argument); !result.ok)
+            return result;
+        typeOf(node) = typeAt(argument);
+        return {};
+    }
+    if (name == L"int" || name == L"uint" || name == L"real")
+    {
+        const std::string which = ulvo::toUtf8(name);
+        if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
+            return result;
+        const MathValueType type = argumentType();
+        if (which == "int")
+        {
+            if (type == MathValueType::Real)
+                m_code.push_back(op::RealToInt);
+            typeOf(node) = MathValueType::Int;
+        }
+        else if (which == "uint")
+        {
+            if (type == MathValueType::Real)
+                m_code.push_back(op::RealToUInt);
+            typeOf(node) = MathValueType::UInt;
+        }
+        else
+        {
+            toReal(type);
+            typeOf(node) = MathValueType::Real;
+        }
+        return {};
+    }
+    if (name == L"sgn")
+    {
+        if (arguments != 1)
+            return genFailWithKind("Call not supported: %0", node);
+        if (GenerationResult result = generate(node->children[0]); !result.ok)
+            return result;
+        const MathValueType type = argumentType();
+        if (type == MathValueType::UInt)
+            return genFailWithKind("sgn() on unsigned value: %0", node);
+        m_code.push_back(type == MathValueType::Real ? 99 : 98);
+        typeOf(node) = MathValueType::Int;
+        return {};
+    }
+    if (name == L"if")
+        return generateIf(node);
+    if (name == L"rational1")
+    {
+        if (arguments != 5)
+            return genFail("rational1: expected 5 arguments");
+        const Coefficient c[4] = {
+            {node->children[1]}, {node->children[2]}, {node->children[3]}, {node->children[4]}};
+        typeOf(node) = MathValueType::Real;
+        return generateRational(node->children[0], false, c);
+    }
+    return genFailWithKind("Call not supported: %0", node);
+}
+
+} // namespace ryn::kps

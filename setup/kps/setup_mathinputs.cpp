@@ -1,0 +1,181 @@
+// The input expressions of channels that have no script: datastore reads, function tables and
+// the channel's own scaling.
+#include "setup_issuelist.h"
+#include "setup_loggroups.h"
+#include "setup_mathcompiler.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_stringarg.h"
+
+#include <charconv>
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+constexpr std::uint16_t kMiTidLinear = 101;
+constexpr std::uint16_t kMiTidFunctionTable = 102;
+constexpr std::uint16_t kMiScalingSlot = 65;
+constexpr std::uint16_t kMiPrimarySlot = 1;
+
+ulvo::String miText(const std::string& text)
+{
+    return ulvo::fromUtf8(text.c_str());
+}
+
+} // namespace
+
+std::string mathsNumberText(double value)
+{
+    // to_chars never looks at the process locale.
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10).ptr;
+    return std::string(buffer, end);
+}
+
+ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling& scaling)
+{
+    if (scaling.isIdentity())
+        return expression;
+    return ulvo::String(L"rational1(") + expression + L", " + miText(mathsNumberText(scaling.p)) + L", " +
+           miText(mathsNumberText(scaling.q)) + L", " + miText(mathsNumberText(scaling.r)) + L", " +
+           miText(mathsNumberText(scaling.s)) + L")";
+}
+
+bool hasOwningSource(const Item& item)
+{
+    return owningSource(item).isAttached();
+}
+
+std::uint16_t MathCompiler::sourceDatastoreIndex(const Item& channel)
+{
+    std::vector<ItemPath> paths;
+    collectSourcePaths(channel, {}, paths, m_issues);
+    if (paths.empty())
+    {
+        addErrorIssue(*m_issues,
+                      ulvo::translate("Channel Compiler: Could not find any sources for item '%0'")
+                          .arg(channel.displayName()),
+                      channel);
+        return 0xFFFF;
+    }
+    std::uint16_t index = 0xFFFF;
+    for (const ItemPath& path : paths)
+    {
+        const Item& source = path.back();
+        const std::uint16_t size = sourceSize(source);
+        if (size == 0)
+        {
+            addErrorIssue(
+                *m_issues,
+                ulvo::translate("Channel Compiler: '%0' does not have a known source size and can't "
+                                "be used")
+                    .arg(miText(source.name())),
+                channel);
+            continue;
+        }
+        index = datastoreIndexOf(source, size);
+    }
+    return index;
+}
+
+ulvo::String MathCompiler::dataStoreReadFor(const Item& channel)
+{
+    if (const auto found = m_readsByItem.find(channel.handle()); found != m_readsByItem.end())
+        return found->second->name();
+    const std::uint16_t storeIndex = sourceDatastoreIndex(channel);
+    if (storeIndex == 0xFFFF)
+        return {};
+    auto read = std::make_unique<MathCompilerDataStoreRead>(
+        channel, static_cast<std::uint32_t>(m_reads.size()), storeIndex);
+    MathCompilerDataStoreRead* entry = read.get();
+    m_reads.push_back(std::move(read));
+    m_readsByItem[channel.handle()] = entry;
+    m_readsByName[entry->name()] = entry;
+    addFunction(entry->name(), 0);
+    return entry->name();
+}
+
+ulvo::String MathCompiler::functionTableFor(const Item& tableItem)
+{
+    if (const auto found = m_tablesByItem.find(tableItem.handle()); found != m_tablesByItem.end())
+        return found->second->name();
+    ulvocom::FunctionTable source;
+    source.readBrindle(Brindle5::Item(tableItem.handle()));
+    auto table =
+        std::make_unique<MathCompilerFunctionTable>(source, static_cast<std::uint32_t>(m_tables.size()));
+    if (const auto same = m_tablesByDigest.find(table->contentKey()); same != m_tablesByDigest.end())
+    {
+        m_tablesByItem[tableItem.handle()] = same->second;
+        return same->second->name();
+    }
+    MathCompilerFunctionTable* entry = table.get();
+    m_tables.push_back(std::move(table));
+    m_tablesByDigest[entry->contentKey()] = entry;
+    m_tablesByItem[tableItem.handle()] = entry;
+    m_tablesByName[entry->name()] = entry;
+    entry->writeData(m_code);
+    addFunction(entry->name(), 1);
+    return entry->name();
+}
+
+void MathCompiler::reportInput(const ulvo::String& text, const CompileUnit& unit)
+{
+    addErrorIssue(*m_issues, text.arg(miText(unit.name)), unit.item);
+}
+
+ulvo::String MathCompiler::inputExpression(const CompileUnit& unit)
+{
+    const Item& item = unit.item;
+    ulvo::String text;
+    if (hasOwningSource(item))
+    {
+        text = dataStoreReadFor(item);
+        if (!text.empty())
+            text += L"()";
+    }
+    else if (Item::isChannelLike(item.handle()))
+    {
+        const Item primary = item.reference(kMiPrimarySlot);
+        if (!primary.isAttached())
+        {
+            reportInput(ulvo::translate("Maths Compiler: '%0': channel does not have a primary source."),
+                        unit);
+            return {};
+        }
+        text = L"'" + miText(primary.name()) + L"'";
+    }
+    if (text.empty())
+    {
+        reportInput(ulvo::translate("Maths Compiler: '%0': script not specified."), unit);
+        return {};
+    }
+    text = rational1Text(text, rationalScaling(item));
+    const Item scaling = item.reference(kMiScalingSlot);
+    if (!scaling.isAttached())
+        return text;
+    switch (scaling.type())
+    {
+    case kMiTidLinear:
+        return rational1Text(text, rationalScaling(scaling));
+    case kMiTidFunctionTable:
+        return functionTableFor(scaling) + L"(" + text + L")";
+    case 120:
+    case 132:
+        return text;
+    case 130:
+        reportInput(ulvo::translate("Maths Compiler: '%0': internal error: maths sensor not expected here."),
+                    unit);
+        return text;
+    default:
+        reportInput(
+            ulvo::translate("Maths Compiler: '%0': scaling type not currently supported by maths.  Use "
+                            "the raw() function in scripts to bypass scaling."),
+            unit);
+        return text;
+    }
+}
+
+} // namespace ryn::kps

@@ -1,0 +1,413 @@
+#include "kps_test_tree.h"
+
+#include "setup_issuelist.h"
+#include "setup_loggroups.h"
+#include "setup_mathcompiler.h"
+#include "setup_setupfile.h"
+#include "setup_undoscope.h"
+
+#include "ulvo_commandhistory.h"
+#include "ulvo_narrowcast.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+namespace ryn::testing
+{
+namespace
+{
+
+using kps::CodeBytes;
+using kps::Item;
+
+constexpr std::uint16_t kMathsChannel = 269;
+constexpr std::uint16_t kScript = 4007;
+
+CodeBytes floatBytes(float value)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+}
+
+CodeBytes join(std::initializer_list<CodeBytes> parts)
+{
+    CodeBytes all;
+    for (const CodeBytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::u16string wideOf(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+// A logger with one 4-byte message "S" whose fields are logged channels, and maths channels.
+class MathCompilerTest : public ::testing::Test
+{
+protected:
+    MathCompilerTest() : m_logger(m_setup.createLoggerItem())
+    {
+        m_sources = m_logger.add(kps::TID_SOURCE);
+        m_message = m_sources.add(245, "S").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 4);
+    }
+
+    Node addField(const std::string& name, std::uint16_t startBit, std::uint8_t bits) const
+    {
+        return m_message.add(246, name).u16(8054, startBit).u8(6074, bits);
+    }
+    Node addMaths(const std::string& name, const std::string& script, bool present = true) const
+    {
+        Node maths = m_logger.add(kMathsChannel, name).wide(kScript, wideOf(script));
+        if (present)
+            maths.u8(kps::VID_PRESENT, 1);
+        return maths;
+    }
+    bool compile()
+    {
+        kps::MathCompiler compiler(Item(m_logger), m_issues);
+        const bool result = compiler.compileAll();
+        m_code = compiler.code();
+        for (const auto& unit : compiler.units())
+            m_starts.push_back(unit->programStart.value_or(0));
+        m_names.clear();
+        for (const auto& unit : compiler.units())
+            m_names.push_back(unit->name);
+        return result;
+    }
+    CodeBytes program(std::size_t index) const
+    {
+        const std::size_t end = index + 1 < m_starts.size() ? m_starts[index + 1] : m_code.size();
+        return CodeBytes(m_code.begin() + m_starts.at(index),
+                         m_code.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> list;
+        for (const kps::Issue& issue : m_issues.issues())
+            list.push_back(ulvo::toUtf8(issue.text));
+        return list;
+    }
+    static std::uint16_t indexOf(const Node& node)
+    {
+        return Item(node.item()).valueOr<std::uint16_t>(8207, 0xFFFF);
+    }
+
+    ulvo::CommandHistory m_history;
+    kps::SetupFile m_setup;
+    kps::IssueList m_issues;
+    Node m_logger;
+    Node m_sources;
+    Node m_message;
+    CodeBytes m_code;
+    std::vector<std::uint32_t> m_starts;
+    std::vector<std::string> m_names;
+};
+
+TEST(MathInputs, NumberTextsAndRationalForms)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0.1, "0.1"}, Case{1.0 / 3, "0.3333333333"}, Case{2.0, "2"}, Case{1.5e-10, "1.5e-10"},
+          Case{-250.5, "-250.5"}, Case{123456789012.0, "1.23456789e+11"}})
+        EXPECT_EQ(kps::mathsNumberText(c.value), c.text) << c.value;
+    EXPECT_EQ(kps::rational1Text(L"x", {}), "x");
+    EXPECT_EQ(kps::rational1Text(L"__dsr_0()", {2, 1, 0, 1}), "rational1(__dsr_0(), 2, 1, 0, 1)");
+}
+
+TEST_F(MathCompilerTest, InputExpressionsCarryTheChannelScaling)
+{
+    const Node linear = addField("Linear", 0, 16).real(1011, 2).real(1012, 1);
+    const Node reciprocal = addField("Reciprocal", 16, 16).real(1011, 100).u8(1142, 1);
+    kps::MathCompiler compiler(Item(m_logger), m_issues);
+    kps::CompileUnit unit;
+    unit.item = Item(linear.item());
+    EXPECT_EQ(compiler.inputExpression(unit), "rational1(__dsr_0(), 2, 1, 0, 1)");
+    unit.item = Item(reciprocal.item());
+    EXPECT_EQ(compiler.inputExpression(unit), "rational1(__dsr_1(), 0, 100, 1, 0)");
+    EXPECT_TRUE(m_issues.issues().empty());
+    // One datastore for the message both fields lie in.
+    EXPECT_EQ(Item(m_logger).childCount(kps::TID_DATASTORE), 1);
+}
+
+TEST_F(MathCompilerTest, EqualFunctionTablesShareOneBlock)
+{
+    const auto addTable = [this](const std::string& name)
+    {
+        const Node table = m_logger.add(102, name);
+        ulvocom::FunctionTable content;
+        content.setEntries({{ulvocom::Var::fromSigned(0, ulvocom::Var::kI32), ulvocom::Var::fromDouble(0)},
+                            {ulvocom::Var::fromSigned(10, ulvocom::Var::kI32), ulvocom::Var::fromDouble(5)}});
+        content.writeBrindle(Brindle5::Item(table.item()));
+        return table;
+    };
+    const Node first = addField("First", 0, 8);
+    const Node second = addField("Second", 8, 8);
+    Item(first.item()).setReference(65, Item(addTable("T1").item()));
+    Item(second.item()).setReference(65, Item(addTable("T2").item()));
+    kps::MathCompiler compiler(Item(m_logger), m_issues);
+    kps::CompileUnit unit;
+    unit.item = Item(first.item());
+    EXPECT_EQ(compiler.inputExpression(unit), "__ft_0(__dsr_0())");
+    const std::size_t blockSize = compiler.code().size();
+    EXPECT_EQ(blockSize, 2u * 8u);
+    unit.item = Item(second.item());
+    EXPECT_EQ(compiler.inputExpression(unit), "__ft_0(__dsr_1())");
+    EXPECT_EQ(compiler.code().size(), blockSize);
+}
+
+TEST_F(MathCompilerTest, ASourceWithoutSizeIsReportedAndNotCompiled)
+{
+    const Node unsized = m_sources.add(245, "U").u8(kps::VID_LOGGING_UNIT, 1);
+    const Node field = unsized.add(246, "F").u16(8054, 0).u8(6074, 8);
+    addMaths("M", "'F' + 1");
+    compile();
+    const std::vector<std::string> expected = {
+        "Channel Compiler: 'U' does not have a known source size and can't be used",
+        "Maths Compiler: 'F': script not specified.", "Compiling Channel 'M': Channel not found: F"};
+    EXPECT_EQ(texts(), expected);
+    EXPECT_EQ(indexOf(field), 0xFFFF);
+}
+
+TEST_F(MathCompilerTest, ProgramBytes)
+{
+    struct Case
+    {
+        const char* script;
+        CodeBytes bytes;
+    };
+    const Case cases[] = {
+        {"0x1 + 2.5", join({{16, 1, 70, 21}, floatBytes(2.5f), {72, 134, 3, 11}})},
+        {"0x3 << 2", {16, 3, 87, 2, 3, 7}},
+        {"-(0x2)", {16, 2, 80, 3, 7}},
+        {"if(0x1, 0x1, 2.0)",
+         join({{16, 1, 9, 0x1C, 16, 1, 70, 8, 0x20, 21}, floatBytes(2.0f), {72, 3, 11}})},
+        {"min(0x1, 0.5)", join({{16, 1, 70, 21}, floatBytes(0.5f), {72, 162, 3, 11}})},
+        {"0x1 < 0x2", {16, 1, 16, 2, 150, 100, 3, 3}},
+        {"rational1(0x4, 0x2, 0x1, 0x0, 0x1)", join({{16,  4,  70, 64, 16,  2,  70, 140, 16,  1,   70, 134,
+                                                      128, 16, 0,  70, 140, 16, 1,  70,  134, 143, 3,  11}})},
+        {"floor(0.5)", join({{21}, floatBytes(0.5f), {72, 90, 3, 11}})},
+        {"0.1", join({{22},
+                      []
+                      {
+                          const auto bits = std::bit_cast<std::uint64_t>(0.1);
+                          CodeBytes b;
+                          for (int i = 0; i < 8; ++i)
+                              b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+                          return b;
+                      }(),
+                      {3, 11}})},
+    };
+    for (const Case& c : cases)
+        addMaths(std::string("M") + std::to_string(&c - cases), c.script);
+    EXPECT_TRUE(compile()) << (texts().empty() ? "" : texts().front());
+    for (const Case& c : cases)
+        EXPECT_EQ(program(static_cast<std::size_t>(&c - cases)), c.bytes) << c.script;
+}
+
+TEST_F(MathCompilerTest, AnElseBranchOfFortyBytesWidensTheSkip)
+{
+    // An else branch of 38 bytes: the skip's offset needs a second byte.
+    std::string elseBranch = "0x1";
+    for (int i = 0; i < 12; ++i)
+        elseBranch += " + 0x1";
+    addMaths("M", "if(0x1, 0x2, " + elseBranch + ")");
+    ASSERT_TRUE(compile());
+    const CodeBytes code = program(0);
+    const std::size_t elseSize = 2 + 12 * 3;
+    ASSERT_EQ(code.size(), 2 + 2 + 2 + 1 + 3 + elseSize + 2);
+    // The skip of 8 counts itself, its two-byte offset and the else branch.
+    const CodeBytes skip = kps::signedVarint(static_cast<std::int64_t>(3 + elseSize));
+    EXPECT_EQ(skip.size(), 2u);
+    EXPECT_EQ(code[7], 8);
+    EXPECT_EQ(CodeBytes(code.begin() + 8, code.begin() + 10), skip);
+    // The test jumps over the then branch, the placeholder and the whole skip.
+    EXPECT_EQ(code[2], 9);
+    EXPECT_EQ(code[3], kps::signedVarint(2 + 2 + 1 + 3)[0]);
+}
+
+TEST_F(MathCompilerTest, GeneratorErrors)
+{
+    addField("U", 0, 16);
+    struct Case
+    {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"floor(0x3)", "floor() called on integer value"},
+        {"foo(1)", "Call not supported: 33"},
+        {"raw(3)", "raw() can only be called on channel reference"},
+        {"$1", "Input variable 1 not handled."},
+        {"$0", "Input variable 0 not handled."},
+        {"1.5 << 2", "Shift of floating point values is not supported 10"},
+        {"1.5 & 1", "Bitwise operations on floating point values is not supported 14"},
+        {"abs(1, 2)", "abs: expected 1 argument"},
+        {"abs('U')", "abs() called on unsigned value"},
+        {"sgn('U')", "sgn() on unsigned value: 33"},
+        {"if(1, 2)", "if: expected 3 arguments"},
+        {"rational1(1, 2)", "rational1: expected 5 arguments"},
+        {"2 ** 3", "Instruction not supported 13"},
+    };
+    for (const Case& c : cases)
+        addMaths(std::string("M") + std::to_string(&c - cases), c.script);
+    EXPECT_FALSE(compile());
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        expected.push_back("Compiling Channel 'M" + std::to_string(&c - cases) + "': " + c.message);
+    EXPECT_EQ(texts(), expected);
+}
+
+TEST_F(MathCompilerTest, DependenciesComeFirst)
+{
+    const Node a = addMaths("A", "'B' + 0x1");
+    const Node b = addMaths("B", "'C' * 0x2");
+    const Node c = addMaths("C", "0x3", false);
+    EXPECT_TRUE(compile());
+    EXPECT_EQ(m_names, (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(indexOf(a), 2);
+    EXPECT_EQ(indexOf(b), 1);
+    EXPECT_EQ(indexOf(c), 0);
+    EXPECT_EQ(program(2), (CodeBytes{27, 1, 0, 16, 1, 132, 3, 7}));
+    EXPECT_EQ(Item(a.item()).reference(1), Item(b.item()));
+    EXPECT_EQ(Item(b.item()).reference(1), Item(c.item()));
+}
+
+TEST_F(MathCompilerTest, CircularReferencesAreReportedAndStillCompiled)
+{
+    const Node a = addMaths("A", "'B' + 1");
+    const Node b = addMaths("B", "'A' + 1");
+    compile();
+    ASSERT_FALSE(texts().empty());
+    EXPECT_EQ(texts().back(), "Maths Compiler: Circular dependency detected for channel 'A'");
+    EXPECT_EQ(m_issues.issues().back().item, Item(a.item()));
+    EXPECT_EQ(indexOf(b), 0);
+    EXPECT_EQ(indexOf(a), 1);
+    EXPECT_EQ(program(0)[0], 27);
+    EXPECT_EQ(program(0)[1], 1);
+}
+
+TEST_F(MathCompilerTest, WhatGetsCompiled)
+{
+    const Node unused = addMaths("Unused", "1", false);
+    const Node forced = addMaths("Forced", "#kpd-force-compile\n2", false);
+    const Node almost = addMaths("Almost", "#kpd-force-compil\n3", false);
+    compile();
+    EXPECT_EQ(indexOf(unused), 0xFFFF);
+    EXPECT_EQ(indexOf(forced), 0);
+    EXPECT_EQ(indexOf(almost), 0xFFFF);
+}
+
+TEST_F(MathCompilerTest, ASyntaxErrorStillStoresTheCode)
+{
+    addMaths("Good", "1");
+    addMaths("Bad", "1 +");
+    EXPECT_FALSE(compile());
+    ASSERT_EQ(m_issues.errorCount(), 2u);
+    EXPECT_NE(texts()[0].find(", while parsing channel: Bad"), std::string::npos) << texts()[0];
+    EXPECT_EQ(texts()[1], "Compiling Channel 'Bad': Could not generate code for 'Bad'");
+    const Item code = Item(m_logger.item()).child(294, 0);
+    ASSERT_TRUE(code.isAttached());
+    EXPECT_EQ(code.child(293, 0).valueOr<std::uint16_t>(8061, 0), 8206);
+}
+
+TEST_F(MathCompilerTest, SeventyDependenciesKeepSixtyFourReferences)
+{
+    std::string script = "0";
+    for (int i = 0; i < 70; ++i)
+    {
+        addMaths("D" + std::to_string(i), std::to_string(i), false);
+        script += " + 'D" + std::to_string(i) + "'";
+    }
+    const Node sum = addMaths("Sum", script);
+    compile();
+    const Item item(sum.item());
+    EXPECT_EQ(item.reference(64).name(), "D63");
+    EXPECT_FALSE(item.hasReferenceRecord(65));
+    const std::vector<std::string> expected = {"Maths channel 'Sum' depends on more than 64 channels"};
+    EXPECT_EQ(texts(), expected);
+    EXPECT_EQ(m_issues.warningCount(), 1u);
+}
+
+TEST_F(MathCompilerTest, LoggedInputsReadTheirDatastore)
+{
+    // A signed 12-bit field at bit 4, scaled 2 x + 1: once as an input expression, once by a
+    // script of its own that reads $0.
+    addField("F", 4, 12).u8(6075, 0).real(1011, 2).real(1012, 1);
+    addField("G", 4, 12).u8(6075, 0).real(1011, 2).real(1012, 1).u16(8064, 130).wide(kScript, u"$0");
+    addMaths("M", "'F' + 'G'");
+    ASSERT_TRUE(compile()) << texts().front();
+    ASSERT_EQ(m_names, (std::vector<std::string>{"F", "G", "M"}));
+    // Two bytes from offset 0, right by 4, masked to 12 bits, sign-extended from bit 11.
+    const CodeBytes read = {23, 0, 0, 2, 0, 88, 4, 20, 0xFF, 0x0F, 147, 93, 11};
+    // The text's literals are not typed before they are generated: the whole form.
+    const auto real = [](float value) { return join({{21}, floatBytes(value), {72}}); };
+    EXPECT_EQ(program(0), join({read,
+                                {70, 64},
+                                real(2),
+                                {140},
+                                real(1),
+                                {134, 128},
+                                real(0),
+                                {140},
+                                real(1),
+                                {134, 143, 3, 11}}));
+    EXPECT_EQ(program(1),
+              join({read, {70, 21}, floatBytes(2.0f), {72, 140, 21}, floatBytes(1.0f), {72, 134, 3, 11}}));
+    EXPECT_EQ(program(2), (CodeBytes{27, 0, 0, 27, 1, 0, 134, 3, 11}));
+}
+
+TEST_F(MathCompilerTest, LogGroupChannelsCompileInTheFirstSetupFormats)
+{
+    const Node field = addField("F", 0, 8);
+    const Node group = m_logger.add(kps::TID_LOG_GROUP, "G");
+    Item(group.add(100).item()).setReference(1, Item(field.item()));
+    compile();
+    EXPECT_EQ(indexOf(field), 0xFFFF);
+    m_logger.u16(8038, 1);
+    compile();
+    EXPECT_EQ(indexOf(field), 0);
+    EXPECT_TRUE(m_issues.issues().empty()) << texts().front();
+}
+
+TEST_F(MathCompilerTest, PreparingCompilesInOneUndoStep)
+{
+    addField("F", 0, 8);
+    addMaths("M", "'F' * 2");
+    const std::unique_ptr<kps::SetupFile> before = kps::SetupFile::copyOfLogger(m_logger);
+    m_setup.attachUndoHandler(m_history);
+    EXPECT_TRUE(m_setup.prepareForLogger(m_issues)) << texts().front();
+    EXPECT_TRUE(Item(m_logger.item()).child(294, 0).isAttached());
+    ASSERT_EQ(m_history.count(), 1);
+    EXPECT_EQ(m_history.text(m_history.index(1, 0), ulvo::RoleText), "Prepare for Logger");
+    {
+        kps::SetupUndoScope scope(&m_setup);
+        m_history.undo();
+    }
+    EXPECT_TRUE(compareItemSubtrees(m_logger, before->loggerItem()));
+}
+
+TEST_F(MathCompilerTest, ACompileFailureBecomesAnIssue)
+{
+    const Node table = m_logger.add(102, "Big");
+    ulvocom::FunctionTable content;
+    std::vector<ulvocom::FunctionTable::Entry> entries;
+    for (int i = 0; i < 130; ++i)
+        entries.push_back({ulvocom::Var::fromSigned(i, ulvocom::Var::kI32), ulvocom::Var::fromDouble(i)});
+    content.setEntries(entries);
+    content.writeBrindle(Brindle5::Item(table.item()));
+    Item(addField("F", 0, 8).item()).setReference(65, Item(table.item()));
+    addMaths("M", "'F'");
+    EXPECT_FALSE(m_setup.compileMaths(m_issues));
+    const std::vector<std::string> expected = {"MathCompilerFunctionTable too large: max 128 elements"};
+    EXPECT_EQ(texts(), expected);
+}
+
+} // namespace
+} // namespace ryn::testing
