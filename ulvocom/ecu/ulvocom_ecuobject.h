@@ -133,6 +133,14 @@ public:
     const std::vector<std::uint8_t>& defaultBytes() const { return m_defaults; }
     void setDefaultBytes(std::vector<std::uint8_t> bytes) { m_defaults = std::move(bytes); }
     void setValidRange(const Var& minimum, const Var& maximum);
+    // The valid range as stored; either end may be unset.
+    void validRangeBounds(Var* minimum, Var* maximum) const
+    {
+        if (minimum)
+            *minimum = m_validMinimum;
+        if (maximum)
+            *maximum = m_validMaximum;
+    }
     void setViewRange(const Var& minimum, const Var& maximum);
     bool hasViewRange() const { return m_viewMinimum.type() != 0 && m_viewMaximum.type() != 0; }
     void viewRangeBounds(Var* minimum, Var* maximum) const;

@@ -1,0 +1,45 @@
+#pragma once
+// The records of definition items in ".ort" files. Each routine serves both directions: the
+// archive's reading flag decides. Saving to a version that cannot hold a field drops it and
+// adds a warning text to the archive; reading leaves such members at their defaults.
+#include "ulvocom_ortarchive.h"
+
+#include "ulvo_refcount.h"
+
+namespace ulvocom
+{
+
+class Axis;
+class ComType;
+class Enumeration;
+class Option;
+class OrtItem;
+class Parameter;
+class Table;
+
+// Categories, item text, naming option, identifiers and attributes, by version.
+void serializeItemPart(OrtArchive& archive, OrtItem& item);
+
+// The record every value item starts with; returns its has-function-table flag.
+bool serializeComTypeRecord(OrtArchive& archive, ComType& item);
+// The item's function table in the legacy block when `hasTable` (read) or one is attached
+// (write); reading attaches it and refreshes the cached limits.
+void serializeScalingTail(OrtArchive& archive, ComType& item, bool hasTable);
+void serializeOptionRecord(OrtArchive& archive, Option& option);
+void serializeParameterRecord(OrtArchive& archive, Parameter& parameter);
+void serializeTableRecord(OrtArchive& archive, Table& table);
+
+// The axis block of tables (u16 count and flags) or of maps (u32).
+void serializeAxisBlock(OrtArchive& archive, Axis& axis, bool mapWidth);
+
+// The legacy block: u16 count, i32 minimum and maximum raw and the raws, f32 minimum and
+// maximum real and the reals.
+void writeFunctionTableLegacy(OrtArchive& archive, const FunctionTable& table);
+ulvo::RCPtr<FunctionTable> readFunctionTableLegacy(OrtArchive& archive);
+// The versioned block; reading makes a new table.
+void serializeFunctionTable(OrtArchive& archive, ulvo::RCPtr<FunctionTable>& table);
+
+// Name, entries, invalid text (3.32) and item part (3.33).
+void serializeEnumerationRecord(OrtArchive& archive, Enumeration& enumeration);
+
+} // namespace ulvocom
