@@ -1,8 +1,10 @@
 #include "ulvocom_ortrecords.h"
 
 #include "ulvocom_axis.h"
+#include "ulvocom_category.h"
 #include "ulvocom_comtype.h"
 #include "ulvocom_enumeration.h"
+#include "ulvocom_map.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ortexceptions.h"
 #include "ulvocom_ortversion.h"
@@ -505,6 +507,56 @@ void serializeTableRecord(OrtArchive& archive, Table& table)
     if (archive.isLoading())
         axis.setUserScalarIndex(userScalar);
     serializeScalingTail(archive, table, hasTable);
+}
+
+void serializeMapRecord(OrtArchive& archive, Map& map)
+{
+    const bool hasTable = serializeComTypeRecord(archive, map);
+    serializeAxisBlock(archive, map.xAxis(), true);
+    serializeAxisBlock(archive, map.yAxis(), true);
+    std::array<std::uint32_t, 3> words = map.mapWords();
+    for (std::uint32_t& word : words)
+        archive.io(word);
+    std::uint8_t byte = map.mapByte();
+    archive.io(byte);
+    std::uint16_t xScalar = static_cast<std::uint16_t>(map.xAxis().userScalarIndex());
+    std::uint16_t yScalar = static_cast<std::uint16_t>(map.yAxis().userScalarIndex());
+    archive.io(xScalar);
+    archive.io(yScalar);
+    if (archive.isLoading())
+    {
+        map.setMapWords(words[0], words[1], words[2]);
+        map.setMapByte(byte);
+        // Bit 15 set stands for none.
+        map.xAxis().setUserScalarIndex(static_cast<std::int16_t>(xScalar));
+        map.yAxis().setUserScalarIndex(static_cast<std::int16_t>(yScalar));
+    }
+    serializeScalingTail(archive, map, hasTable);
+}
+
+void serializeProfileRecord(OrtArchive& archive, Profile& profile)
+{
+    ulvo::String name = profile.name();
+    archive.io(name);
+    if (archive.isLoading())
+        profile.setName(name);
+}
+
+void serializeCategoryRecord(OrtArchive& archive, Category& category)
+{
+    serializeItemPart(archive, category);
+    ulvo::String name = category.name();
+    ulvo::String second = category.secondText();
+    std::int32_t parent = category.parentIndex();
+    archive.io(name);
+    archive.io(second);
+    archive.io(parent);
+    if (archive.isLoading())
+    {
+        category.setName(name);
+        category.setSecondText(second);
+        category.setParentIndex(parent);
+    }
 }
 
 void serializeAxisBlock(OrtArchive& archive, Axis& axis, bool mapWidth)

@@ -10,11 +10,14 @@ namespace ulvocom
 {
 
 class Axis;
+class Category;
 class ComType;
 class Enumeration;
+class Map;
 class Option;
 class OrtItem;
 class Parameter;
+class Profile;
 class Table;
 
 // Categories, item text, naming option, identifiers and attributes, by version.
@@ -28,6 +31,11 @@ void serializeScalingTail(OrtArchive& archive, ComType& item, bool hasTable);
 void serializeOptionRecord(OrtArchive& archive, Option& option);
 void serializeParameterRecord(OrtArchive& archive, Parameter& parameter);
 void serializeTableRecord(OrtArchive& archive, Table& table);
+// Common record, both axes in map width, the map words and byte, both axes' user scalars.
+void serializeMapRecord(OrtArchive& archive, Map& map);
+void serializeProfileRecord(OrtArchive& archive, Profile& profile);
+// Item part, name, second text and parent.
+void serializeCategoryRecord(OrtArchive& archive, Category& category);
 
 // The axis block of tables (u16 count and flags) or of maps (u32).
 void serializeAxisBlock(OrtArchive& archive, Axis& axis, bool mapWidth);

@@ -1,6 +1,8 @@
 // Records of value items in definition files: every version's fields, the gates of older
 // versions, and records of an independent writer.
+#include "ulvocom_category.h"
 #include "ulvocom_enumeration.h"
+#include "ulvocom_map.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_ortrecords.h"
@@ -429,6 +431,87 @@ TEST(OrtComTypeRecord, RecordsOfAnIndependentWriterRead)
         EXPECT_EQ(p.bitShift(), newest ? 4 : 0);
         EXPECT_EQ(p.ownEndianMode(), newest ? 2u : 0u);
         EXPECT_EQ(p.longIdentifier(), ulvo::String(newest ? "BoostTarget" : ""));
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(OrtMapRecord, BothAxesWordsAndProfilesCategoriesRoundTrip)
+{
+    Definition source, target;
+    ulvocom::Map& map = source.add<ulvocom::Map>(L"Ignition");
+    map.xAxis().setFlags(ulvocom::Axis::kIndependent);
+    map.xAxis().setPointCount(70000);
+    map.xAxis().setStepValue(Var::fromDouble(0.5));
+    map.yAxis().setFlags(ulvocom::Axis::kIndependent | ulvocom::Axis::kTableDriven);
+    map.yAxis().setPointCount(8);
+    map.yAxis().setSourceIndex(2);
+    map.yAxis().setUserScalarIndex(3);
+    map.setMapWords(1, 2, 0xFFFFFFFF);
+    map.setMapByte(127);
+    const std::vector<std::uint8_t> data =
+        save(35, [&](OrtArchive& a) { ulvocom::serializeMapRecord(a, map); });
+    ulvocom::Map& back = target.add<ulvocom::Map>(L"");
+    load(data, 35, [&](OrtArchive& a) { ulvocom::serializeMapRecord(a, back); });
+    EXPECT_EQ(back.xAxis().pointCount(), 70000u);
+    EXPECT_EQ(back.xAxis().fixedStep().toDouble(), 0.5);
+    EXPECT_EQ(back.yAxis().flags(), map.yAxis().flags());
+    EXPECT_EQ(back.yAxis().sourceIndex(), 2);
+    EXPECT_EQ(back.yAxis().userScalarIndex(), 3);
+    EXPECT_EQ(back.xAxis().userScalarIndex(), -1);
+    EXPECT_EQ(back.mapWords(), map.mapWords());
+    EXPECT_EQ(back.mapByte(), 127);
+
+    ulvocom::Profile profile(source.ort.get(), ulvo::fromUtf8("Straße"));
+    ulvocom::Category category(source.ort.get(), "Fuel");
+    category.setSecondText("Fuelling");
+    category.setParentIndex(4);
+    category.setItemText("all fuel items");
+    const std::vector<std::uint8_t> named = save(35,
+                                                 [&](OrtArchive& a)
+                                                 {
+                                                     ulvocom::serializeProfileRecord(a, profile);
+                                                     ulvocom::serializeCategoryRecord(a, category);
+                                                 });
+    ulvocom::Profile profileBack(target.ort.get());
+    ulvocom::Category categoryBack(target.ort.get());
+    load(named, 35,
+         [&](OrtArchive& a)
+         {
+             ulvocom::serializeProfileRecord(a, profileBack);
+             ulvocom::serializeCategoryRecord(a, categoryBack);
+         });
+    EXPECT_EQ(profileBack.name(), profile.name());
+    EXPECT_EQ(categoryBack.name(), ulvo::String("Fuel"));
+    EXPECT_EQ(categoryBack.secondText(), ulvo::String("Fuelling"));
+    EXPECT_EQ(categoryBack.parentIndex(), 4);
+    EXPECT_EQ(categoryBack.itemText(), ulvo::String("all fuel items"));
+}
+
+// Every prefix of a record fails cleanly: a read failure or the corruption text, never a fault.
+TEST(OrtRecordTruncation, EveryPrefixOfTheIndependentRecordsFails)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("records", {}, "make_ort.py"));
+    for (const auto& [file, version] :
+         {std::pair{"parameter_334.bin", 35}, std::pair{"parameter_315.bin", 16}})
+    {
+        const std::vector<std::uint8_t> whole = folder.bytes(file);
+        for (std::size_t size = 0; size < whole.size(); ++size)
+        {
+            const std::vector<std::uint8_t> prefix(whole.begin(),
+                                                   whole.begin() + static_cast<std::ptrdiff_t>(size));
+            Definition target;
+            Parameter& p = target.add<Parameter>(L"");
+            OrtArchive archive;
+            archive.openMemory(prefix.data(), prefix.size());
+            archive.setVersion(version);
+            EXPECT_THROW(ulvocom::serializeParameterRecord(archive, p), ulvo::ArchiveException)
+                << file << " " << size;
+        }
     }
 }
 
