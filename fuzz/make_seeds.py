@@ -4,7 +4,8 @@ out as fuzz_burstlist.cpp reads its input, the maths libraries of corpus/umlib, 
 loggers' downloads laid out as fuzz_legacy.cpp reads its input, and KPD blocks of many runs.
 
     make_seeds.py FOLDER   # writes FOLDER/TARGET for fuzz_wnlog_header, fuzz_kpo, fuzz_burstlist,
-                           # fuzz_vmf_open, fuzz_umlib, fuzz_legacy, fuzz_kpd_block and fuzz_gpstrack
+                           # fuzz_vmf_open, fuzz_umlib, fuzz_legacy, fuzz_kpd_block, fuzz_gpstrack
+                           # and fuzz_ort
 """
 import glob
 import os
@@ -110,13 +111,24 @@ def gps_tracks(target):
             out.write(data)
 
 
+def ort_records(target):
+    """The records of make_ort.py behind the version byte that fuzz_ort.cpp reads first."""
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run([sys.executable, os.path.join(FIXTURES, "make_ort.py"), "records", scratch], check=True)
+        for name, version in (("parameter_334.bin", 35), ("parameter_315.bin", 16)):
+            with open(os.path.join(scratch, name), "rb") as record:
+                data = record.read()
+            with open(os.path.join(target, name), "wb") as seed:
+                seed.write(bytes([version]) + data)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
               for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block",
-                           "gpstrack")}
+                           "gpstrack", "ort")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -128,6 +140,7 @@ def main(argv):
     legacy_downloads(folder["legacy"])
     kpd_blocks(folder["kpd_block"])
     gps_tracks(folder["gpstrack"])
+    ort_records(folder["ort"])
     return 0
 
 

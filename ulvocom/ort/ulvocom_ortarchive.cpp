@@ -163,7 +163,7 @@ void OrtArchive::emitWarning(const ulvo::String& text)
 
 void OrtArchive::checkCount(std::uint64_t count, std::size_t leastSize) const
 {
-    if (count > 0 && count * leastSize > remaining())
+    if (isLoading() && count > 0 && count * leastSize > remaining())
         throw OrtArchiveCorruptedException();
 }
 

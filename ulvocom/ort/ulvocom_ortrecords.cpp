@@ -3,12 +3,14 @@
 #include "ulvocom_axis.h"
 #include "ulvocom_category.h"
 #include "ulvocom_comtype.h"
+#include "ulvocom_datastream.h"
 #include "ulvocom_enumeration.h"
 #include "ulvocom_map.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ortexceptions.h"
 #include "ulvocom_ortversion.h"
 #include "ulvocom_parameter.h"
+#include "ulvocom_parametertable.h"
 #include "ulvocom_table.h"
 
 #include "ulvo_stringarg.h"
@@ -346,6 +348,38 @@ void ioNewerFields(OrtArchive& archive, ComType& item)
         ioFlag(archive, item, EcuObject::kFlagHidden);
 }
 
+void warnAxisOptions(OrtArchive& archive, const Axis& axis)
+{
+    if (axis.channelOption() >= 0)
+        archive.emitWarning(
+            ulvo::translate("Indirect axis channel options cannot be stored in Ort file versions < 3.27"));
+    if (axis.tableOption() >= 0)
+        archive.emitWarning(
+            ulvo::translate("Indirect axis table options cannot be stored in Ort file versions < 3.27"));
+}
+
+// The formatter text (3.29) and the static point count (3.32) of both axis forms.
+void serializeAxisTail(OrtArchive& archive, Axis& axis)
+{
+    if (from(archive, 29))
+    {
+        ulvo::String formatter = axis.formatterText();
+        archive.io(formatter);
+        if (archive.isLoading())
+            axis.setFormatterText(formatter);
+    }
+    else if (archive.isSaving() && !axis.formatterText().empty())
+        archive.emitWarning(
+            ulvo::translate("Axis formatter strings cannot be stored in Ort file versions < 3.29"));
+    if (from(archive, 32))
+    {
+        std::uint32_t staticCount = axis.maxPointCount();
+        archive.io(staticCount);
+        if (archive.isLoading())
+            axis.setMaxPointCount(staticCount);
+    }
+}
+
 } // namespace
 
 void serializeItemPart(OrtArchive& archive, OrtItem& item)
@@ -559,6 +593,138 @@ void serializeCategoryRecord(OrtArchive& archive, Category& category)
     }
 }
 
+void serializeOrtUnits(OrtArchive& archive, ulvo::units::UnitID& units)
+{
+    if (archive.isLoading() && !from(archive, 24))
+    {
+        units.unit.clear();
+        units.quantity.clear();
+    }
+    if (!from(archive, 23))
+        archive.ioFixedText(units.unit, kUnitsWidth);
+    else
+    {
+        archive.io(units.unit);
+        if (from(archive, 24))
+            archive.io(units.quantity);
+    }
+}
+
+void serializeDataStreamRecord(OrtArchive& archive, DataStream& stream)
+{
+    const bool hasTable = serializeComTypeRecord(archive, stream);
+    std::uint16_t word = stream.streamWord();
+    archive.io(word);
+    if (archive.isLoading())
+        stream.setStreamWord(word);
+    serializeScalingTail(archive, stream, hasTable);
+}
+
+void serializeParameterTableRecord(OrtArchive& archive, ParameterTable& table)
+{
+    ulvo::String name = table.name();
+    if (from(archive, 23))
+        archive.io(name);
+    else
+        archive.ioFixedText(name, 64);
+    if (archive.isLoading())
+        table.setName(name);
+    Axis& axis = table.tableAxis();
+    std::uint16_t count = static_cast<std::uint16_t>(table.indices().size());
+    if (from(archive, 23))
+    {
+        serializeFullAxis(archive, axis);
+        archive.io(count);
+    }
+    else
+    {
+        double start = axis.fixedStart().toDouble(), step = axis.fixedStep().toDouble();
+        archive.io(start);
+        archive.io(step);
+        archive.io(count);
+        std::int32_t source = axis.sourceIndex();
+        if (from(archive, 15))
+            archive.io(source);
+        else
+        {
+            std::int16_t narrow = static_cast<std::int16_t>(source);
+            archive.io(narrow);
+            source = narrow;
+        }
+        if (archive.isLoading())
+        {
+            axis.setStartValue(Var::fromDouble(start));
+            axis.setStepValue(Var::fromDouble(step));
+            axis.setSourceIndex(source);
+        }
+    }
+    archive.checkCount(count, 2);
+    std::vector<std::int16_t> indices = table.indices();
+    indices.resize(count, 0);
+    for (std::int16_t& index : indices)
+        archive.io(index);
+    if (archive.isLoading())
+        table.setParameters(count, indices.data());
+}
+
+void serializeFullAxis(OrtArchive& archive, Axis& axis)
+{
+    std::uint32_t flags = axis.flags(), count = axis.pointCount();
+    archive.io(flags);
+    archive.io(count);
+    if (archive.isLoading())
+    {
+        axis.setFlags(flags);
+        axis.setPointCount(count);
+    }
+    const auto ioEnd =
+        [&](bool fromOption, std::int32_t index, const Var& fixed, void (Axis::*set)(const Var&))
+    {
+        if (fromOption)
+        {
+            archive.io(index);
+            if (archive.isLoading())
+                (axis.*set)(Var::fromSigned(index, Var::kI32));
+            return;
+        }
+        double value = fixed.toDouble();
+        archive.io(value);
+        if (archive.isLoading())
+            (axis.*set)(Var::fromDouble(value));
+    };
+    ioEnd(axis.startFromOption(), axis.startOptionIndex(), axis.fixedStart(), &Axis::setStartValue);
+    ioEnd(axis.stepFromOption(), axis.stepOptionIndex(), axis.fixedStep(), &Axis::setStepValue);
+    std::int32_t source = axis.sourceIndex(), userScalar = axis.userScalarIndex();
+    archive.io(source);
+    archive.io(userScalar);
+    if (archive.isLoading())
+    {
+        axis.setSourceIndex(source);
+        axis.setUserScalarIndex(userScalar);
+    }
+    if (from(archive, 23))
+    {
+        ulvo::units::UnitID units = axis.units();
+        serializeOrtUnits(archive, units);
+        if (archive.isLoading())
+            axis.setUnits(units);
+    }
+    if (from(archive, 27))
+    {
+        std::int32_t channel = axis.channelOption(), tableOption = axis.tableOption();
+        archive.io(channel);
+        archive.io(tableOption);
+        if (archive.isLoading())
+        {
+            axis.setChannelOption(channel);
+            axis.setTableOption(tableOption);
+        }
+    }
+    else if (archive.isSaving())
+        warnAxisOptions(archive, axis);
+    serializeAxisTail(archive, axis);
+}
+
 void serializeAxisBlock(OrtArchive& archive, Axis& axis, bool mapWidth)
 {
     std::uint32_t count = axis.pointCount();
@@ -613,31 +779,8 @@ void serializeAxisBlock(OrtArchive& archive, Axis& axis, bool mapWidth)
         }
     }
     else if (archive.isSaving())
-    {
-        if (axis.channelOption() >= 0)
-            archive.emitWarning(ulvo::translate(
-                "Indirect axis channel options cannot be stored in Ort file versions < 3.27"));
-        if (axis.tableOption() >= 0)
-            archive.emitWarning(
-                ulvo::translate("Indirect axis table options cannot be stored in Ort file versions < 3.27"));
-    }
-    if (from(archive, 29))
-    {
-        ulvo::String formatter = axis.formatterText();
-        archive.io(formatter);
-        if (archive.isLoading())
-            axis.setFormatterText(formatter);
-    }
-    else if (archive.isSaving() && !axis.formatterText().empty())
-        archive.emitWarning(
-            ulvo::translate("Axis formatter strings cannot be stored in Ort file versions < 3.29"));
-    if (from(archive, 32))
-    {
-        std::uint32_t staticCount = axis.maxPointCount();
-        archive.io(staticCount);
-        if (archive.isLoading())
-            axis.setMaxPointCount(staticCount);
-    }
+        warnAxisOptions(archive, axis);
+    serializeAxisTail(archive, axis);
 }
 
 void writeFunctionTableLegacy(OrtArchive& archive, const FunctionTable& table)

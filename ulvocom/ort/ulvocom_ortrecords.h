@@ -5,6 +5,7 @@
 #include "ulvocom_ortarchive.h"
 
 #include "ulvo_refcount.h"
+#include "ulvo_unitid.h"
 
 namespace ulvocom
 {
@@ -12,11 +13,13 @@ namespace ulvocom
 class Axis;
 class Category;
 class ComType;
+class DataStream;
 class Enumeration;
 class Map;
 class Option;
 class OrtItem;
 class Parameter;
+class ParameterTable;
 class Profile;
 class Table;
 
@@ -39,6 +42,16 @@ void serializeCategoryRecord(OrtArchive& archive, Category& category);
 
 // The axis block of tables (u16 count and flags) or of maps (u32).
 void serializeAxisBlock(OrtArchive& archive, Axis& axis, bool mapWidth);
+
+// Flags, count, start and step (option index or double), source, user scalar, then units,
+// options, formatter and static count as the version holds them.
+void serializeFullAxis(OrtArchive& archive, Axis& axis);
+// Unit and quantity texts from 3.24, the unit text alone in 3.23, 6 OEM bytes before.
+void serializeOrtUnits(OrtArchive& archive, ulvo::units::UnitID& units);
+// Common record, the stream word and the scaling tail.
+void serializeDataStreamRecord(OrtArchive& archive, DataStream& stream);
+// Name, the axis as the version holds it, and the parameter indexes.
+void serializeParameterTableRecord(OrtArchive& archive, ParameterTable& table);
 
 // The legacy block: u16 count, i32 minimum and maximum raw and the raws, f32 minimum and
 // maximum real and the reals.

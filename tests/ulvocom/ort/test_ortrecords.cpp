@@ -7,6 +7,7 @@
 #include "ulvocom_ort.h"
 #include "ulvocom_ortrecords.h"
 #include "ulvocom_parameter.h"
+#include "ulvocom_parametertable.h"
 #include "ulvocom_table.h"
 
 #include "ulvo_storageerror.h"
@@ -513,6 +514,51 @@ TEST(OrtRecordTruncation, EveryPrefixOfTheIndependentRecordsFails)
                 << file << " " << size;
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(OrtParameterTableRecord, FullAxisFormAndOlderFixedForm)
+{
+    for (std::int32_t version : {14, 22, 24, 35})
+    {
+        SCOPED_TRACE(version);
+        Definition source, target;
+        ulvocom::ParameterTable table(source.ort.get(), "Cylinder trims");
+        ulvocom::Axis& axis = table.tableAxis();
+        axis.setStartValue(Var::fromDouble(1.5));
+        axis.setStepValue(Var::fromDouble(0.25));
+        axis.setSourceIndex(6);
+        axis.setUnits({"deg", "angle"});
+        const std::int16_t indices[] = {3, -1, 7};
+        table.setParameters(3, indices);
+        const std::vector<std::uint8_t> data =
+            save(version, [&](OrtArchive& a) { ulvocom::serializeParameterTableRecord(a, table); });
+        ulvocom::ParameterTable back(target.ort.get());
+        load(data, version, [&](OrtArchive& a) { ulvocom::serializeParameterTableRecord(a, back); });
+        EXPECT_EQ(back.name(), ulvo::String("Cylinder trims"));
+        EXPECT_EQ(back.indices(), table.indices());
+        EXPECT_EQ(back.tableAxis().fixedStart().toDouble(), 1.5);
+        EXPECT_EQ(back.tableAxis().fixedStep().toDouble(), 0.25);
+        EXPECT_EQ(back.tableAxis().sourceIndex(), 6);
+        EXPECT_EQ(back.tableAxis().units().quantity, ulvo::String(version >= 25 ? "angle" : ""));
+    }
+    // A count beyond the bytes left is refused before the indexes are sized.
+    Definition empty;
+    ulvocom::ParameterTable none(empty.ort.get(), "pt");
+    std::vector<std::uint8_t> inflated =
+        save(35, [&](OrtArchive& a) { ulvocom::serializeParameterTableRecord(a, none); });
+    inflated[inflated.size() - 2] = 0xFF;
+    inflated[inflated.size() - 1] = 0xFF;
+    Definition target;
+    ulvocom::ParameterTable back(target.ort.get());
+    OrtArchive archive;
+    archive.openMemory(inflated.data(), inflated.size());
+    archive.setVersion(35);
+    EXPECT_THROW(ulvocom::serializeParameterTableRecord(archive, back), ulvo::ArchiveException);
 }
 
 } // namespace
