@@ -567,6 +567,22 @@ void OrtArchive::writeSignatureField()
     write(zeros, sizeof zeros);
 }
 
+float toFloat32(double value)
+{
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+std::int32_t indexFromFloat(float value)
+{
+    if (!(value > -2147483648.0f && value < 2147483648.0f))
+        return -1;
+    return static_cast<std::int32_t>(value);
+}
+
 float toReal4(const Var& value)
 {
     switch (value.type())
@@ -574,7 +590,7 @@ float toReal4(const Var& value)
     case Var::kFloat:
         return value.floatValue();
     case Var::kDouble:
-        return static_cast<float>(std::bit_cast<double>(value.payload()));
+        return toFloat32(std::bit_cast<double>(value.payload()));
     default:
         break;
     }

@@ -181,6 +181,10 @@ private:
 
 using OrtBinaryArchive = OrtArchive;
 
+// A double as a 4-byte real; beyond the float range the infinity of its sign.
+float toFloat32(double value);
+// An option index stored as a 4-byte real, truncated; -1 for what no index can be.
+std::int32_t indexFromFloat(float value);
 // A typed value as the 4-byte reals of older records hold it.
 float toReal4(const Var& value);
 // The i32 of older records: floating values truncated toward zero, 0x80000000 for what an i32

@@ -46,9 +46,9 @@ void writeLegacyAxis(OrtArchive& archive, const Axis& axis, bool mapWidth)
         put(archive, static_cast<std::uint16_t>(axis.flags()));
     }
     put(archive, axis.startFromOption() ? static_cast<float>(axis.startOptionIndex())
-                                        : static_cast<float>(axis.fixedStart().toDouble()));
+                                        : toFloat32(axis.fixedStart().toDouble()));
     put(archive, axis.stepFromOption() ? static_cast<float>(axis.stepOptionIndex())
-                                       : static_cast<float>(axis.fixedStep().toDouble()));
+                                       : toFloat32(axis.fixedStep().toDouble()));
     put(archive, static_cast<std::uint16_t>(axis.sourceIndex()));
 }
 
@@ -60,8 +60,8 @@ void writeLegacyComTypeRecord(OrtArchive& archive, const ComType& item)
     writeTerminated(archive, item.units().unit, 6);
     EcuDataRef ref = item.storedDataRef();
     archive.ioOldComCode(ref);
-    put(archive, static_cast<float>(item.gain().toDouble()));
-    put(archive, static_cast<float>(item.offset().toDouble()));
+    put(archive, toFloat32(item.gain().toDouble()));
+    put(archive, toFloat32(item.offset().toDouble()));
     put<std::uint8_t>(archive, item.isReadOnly() ? 1 : 0);
     put<std::uint8_t>(archive, item.isBitField() ? 1 : 0);
     put<std::uint8_t>(archive, item.isSigned() ? 1 : 0);

@@ -114,8 +114,8 @@ void ioScalar(OrtArchive& archive, ComType& item)
         }
         return;
     }
-    float gain = static_cast<float>(item.gain().toDouble());
-    float offset = static_cast<float>(item.offset().toDouble());
+    float gain = toFloat32(item.gain().toDouble());
+    float offset = toFloat32(item.offset().toDouble());
     archive.io(gain);
     archive.io(offset);
     if (archive.isLoading())
@@ -750,19 +750,19 @@ void serializeAxisBlock(OrtArchive& archive, Axis& axis, bool mapWidth)
     }
     const bool startOption = axis.startFromOption();
     const bool stepOption = axis.stepFromOption();
-    float start = startOption ? static_cast<float>(axis.startOptionIndex())
-                              : static_cast<float>(axis.fixedStart().toDouble());
-    float step = stepOption ? static_cast<float>(axis.stepOptionIndex())
-                            : static_cast<float>(axis.fixedStep().toDouble());
+    float start =
+        startOption ? static_cast<float>(axis.startOptionIndex()) : toFloat32(axis.fixedStart().toDouble());
+    float step =
+        stepOption ? static_cast<float>(axis.stepOptionIndex()) : toFloat32(axis.fixedStep().toDouble());
     archive.io(start);
     archive.io(step);
     std::int16_t source = static_cast<std::int16_t>(axis.sourceIndex());
     archive.io(source);
     if (archive.isLoading())
     {
-        axis.setStartValue(startOption ? Var::fromSigned(static_cast<std::int32_t>(start), Var::kI32)
+        axis.setStartValue(startOption ? Var::fromSigned(indexFromFloat(start), Var::kI32)
                                        : Var::fromDouble(start));
-        axis.setStepValue(stepOption ? Var::fromSigned(static_cast<std::int32_t>(step), Var::kI32)
+        axis.setStepValue(stepOption ? Var::fromSigned(indexFromFloat(step), Var::kI32)
                                      : Var::fromDouble(step));
         axis.setSourceIndex(source);
     }
