@@ -12,6 +12,7 @@
 #include "ulvocom_parameter.h"
 #include "ulvocom_parametertable.h"
 #include "ulvocom_table.h"
+#include "ulvocom_userscalar.h"
 
 #include "ulvo_stringarg.h"
 
@@ -781,6 +782,143 @@ void serializeAxisBlock(OrtArchive& archive, Axis& axis, bool mapWidth)
     else if (archive.isSaving())
         warnAxisOptions(archive, axis);
     serializeAxisTail(archive, axis);
+}
+
+namespace
+{
+
+constexpr std::size_t kOldUserScalarSize = 207;
+
+// A number of the scalar: typed from 3.30, a double before.
+void ioScalarNumber(OrtArchive& archive, const Var& current, UserScalar& scalar,
+                    void (UserScalar::*set)(const Var&))
+{
+    Var value = current;
+    if (from(archive, 30))
+        archive.ioVar(value);
+    else
+    {
+        double real = value.toDouble();
+        archive.io(real);
+        value = Var::fromDouble(real);
+    }
+    if (archive.isLoading())
+        (scalar.*set)(value);
+}
+
+void ioScalarGain(OrtArchive& archive, UserScalar& scalar)
+{
+    if (from(archive, 30))
+    {
+        ioScalarNumber(archive, scalar.fixedGain(), scalar, &UserScalar::setGain);
+        ioScalarNumber(archive, scalar.fixedOffset(), scalar, &UserScalar::setOffset);
+        return;
+    }
+    float gain = toFloat32(scalar.fixedGain().toDouble());
+    float offset = toFloat32(scalar.fixedOffset().toDouble());
+    archive.io(gain);
+    archive.io(offset);
+    if (archive.isLoading())
+    {
+        scalar.setGain(Var::fromDouble(gain));
+        scalar.setOffset(Var::fromDouble(offset));
+    }
+}
+
+// Factor, addend, multiplies flag and option of the gain or the offset.
+void ioScalarDrive(OrtArchive& archive, UserScalar& scalar, bool gain)
+{
+    ioScalarNumber(archive, gain ? scalar.gainFactor() : scalar.offsetFactor(), scalar,
+                   gain ? &UserScalar::setGainFactor : &UserScalar::setOffsetFactor);
+    ioScalarNumber(archive, gain ? scalar.gainAddend() : scalar.offsetAddend(), scalar,
+                   gain ? &UserScalar::setGainAddend : &UserScalar::setOffsetAddend);
+    bool multiplies = gain ? scalar.gainMultiplies() : scalar.offsetMultiplies();
+    archive.io(multiplies);
+    std::int32_t option = gain ? scalar.gainOption() : scalar.offsetOption();
+    archive.io(option);
+    if (!archive.isLoading())
+        return;
+    if (gain)
+    {
+        scalar.setGainMultiplies(multiplies);
+        scalar.setGainOption(option);
+    }
+    else
+    {
+        scalar.setOffsetMultiplies(multiplies);
+        scalar.setOffsetOption(option);
+    }
+}
+
+void ioScalarFlag(OrtArchive& archive, bool current, UserScalar& scalar, void (UserScalar::*set)(bool))
+{
+    bool value = current;
+    archive.io(value);
+    if (archive.isLoading())
+        (scalar.*set)(value);
+}
+
+} // namespace
+
+void serializeUserScalarRecord(OrtArchive& archive, UserScalar& scalar)
+{
+    const std::size_t start = archive.position();
+    ioName(archive, scalar);
+    ulvo::units::UnitID units = scalar.unitId();
+    serializeOrtUnits(archive, units);
+    if (archive.isLoading())
+        scalar.setUnits(units);
+    ioScalarGain(archive, scalar);
+    bool enabled = scalar.isEnabled();
+    archive.io(enabled);
+    ioScalarFlag(archive, scalar.isRealFlag(), scalar, &UserScalar::setRealFlag);
+    bool hasTable = scalar.hasTable();
+    const bool typed = from(archive, 30);
+    if (!typed)
+        archive.io(hasTable);
+    ioScalarDrive(archive, scalar, true);
+    ioScalarDrive(archive, scalar, false);
+    std::int32_t base = scalar.baseIndex();
+    archive.io(base);
+    if (archive.isLoading())
+    {
+        scalar.setEnabled(enabled);
+        scalar.setUserScalar(base);
+    }
+    ulvo::RCPtr<FunctionTable> table = scalar.table();
+    if (typed)
+    {
+        archive.io(hasTable);
+        if (hasTable)
+            serializeFunctionTable(archive, table);
+    }
+    else if (!from(archive, 16))
+        archive.ioPadding(kOldUserScalarSize - (archive.position() - start));
+    std::int32_t unitsOption = scalar.unitsOption();
+    if (from(archive, 27))
+        archive.io(unitsOption);
+    ulvo::String format = scalar.formatText();
+    if (from(archive, 29) && (typed || archive.version() == ortV3(29)))
+        archive.io(format);
+    if (!typed && hasTable)
+    {
+        if (archive.isSaving())
+            writeFunctionTableLegacy(archive, *table);
+        else
+            table = readFunctionTableLegacy(archive);
+    }
+    if (from(archive, 33))
+    {
+        ioScalarFlag(archive, scalar.isHidden(), scalar, &UserScalar::setHidden);
+        ioIdentifiers(archive, scalar);
+        ioAttributes(archive, scalar);
+    }
+    if (archive.isLoading())
+    {
+        scalar.setUnitsOption(unitsOption);
+        scalar.setFormatText(format);
+        scalar.setTable(hasTable ? table.get() : nullptr);
+    }
 }
 
 void writeFunctionTableLegacy(OrtArchive& archive, const FunctionTable& table)

@@ -22,6 +22,7 @@ class Parameter;
 class ParameterTable;
 class Profile;
 class Table;
+class UserScalar;
 
 // Categories, item text, naming option, identifiers and attributes, by version.
 void serializeItemPart(OrtArchive& archive, OrtItem& item);
@@ -52,6 +53,10 @@ void serializeOrtUnits(OrtArchive& archive, ulvo::units::UnitID& units);
 void serializeDataStreamRecord(OrtArchive& archive, DataStream& stream);
 // Name, the axis as the version holds it, and the parameter indexes.
 void serializeParameterTableRecord(OrtArchive& archive, ParameterTable& table);
+
+// The scalar's record: before 3.30 with f32 and f64 numbers and the legacy scaling block, from
+// 3.30 with typed values and the versioned block.
+void serializeUserScalarRecord(OrtArchive& archive, UserScalar& scalar);
 
 // The legacy block: u16 count, i32 minimum and maximum raw and the raws, f32 minimum and
 // maximum real and the reals.

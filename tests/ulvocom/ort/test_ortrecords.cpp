@@ -9,6 +9,7 @@
 #include "ulvocom_parameter.h"
 #include "ulvocom_parametertable.h"
 #include "ulvocom_table.h"
+#include "ulvocom_userscalar.h"
 
 #include "ulvo_storageerror.h"
 
@@ -559,6 +560,53 @@ TEST(OrtParameterTableRecord, FullAxisFormAndOlderFixedForm)
     archive.openMemory(inflated.data(), inflated.size());
     archive.setVersion(35);
     EXPECT_THROW(ulvocom::serializeParameterTableRecord(archive, back), ulvo::ArchiveException);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(OrtUserScalarRecord, EveryFormKeepsWhatItHolds)
+{
+    for (std::int32_t version : {16, 17, 28, 30, 31, 34, 35})
+    {
+        SCOPED_TRACE(version);
+        Definition source, target;
+        auto& scalar = static_cast<ulvocom::UserScalar&>(
+            source.ort->addItem(std::make_unique<ulvocom::UserScalar>(source.ort.get(), L"Lambda")));
+        scalar.setUnits({"AFR", "ratio"});
+        scalar.setGain(Var::fromDouble(14.7));
+        scalar.setOffset(Var::fromDouble(-1));
+        scalar.setGainOption(2);
+        scalar.setGainMultiplies(false);
+        scalar.setOffsetFactor(Var::fromDouble(0.5));
+        scalar.setUnitsOption(1);
+        scalar.setFormatText("#0.00");
+        ulvo::RCPtr<ulvocom::FunctionTable> table(new ulvocom::FunctionTable);
+        table->setEntries({{Var::fromSigned(0, Var::kI32), Var::fromDouble(0.5)},
+                           {Var::fromSigned(100, Var::kI32), Var::fromDouble(1.5)}});
+        scalar.setTable(table.get());
+        scalar.setAttribute("kind", "wideband");
+        const std::vector<std::uint8_t> data =
+            save(version, [&](OrtArchive& a) { ulvocom::serializeUserScalarRecord(a, scalar); });
+        auto& back = static_cast<ulvocom::UserScalar&>(
+            target.ort->addItem(std::make_unique<ulvocom::UserScalar>(target.ort.get())));
+        load(data, version, [&](OrtArchive& a) { ulvocom::serializeUserScalarRecord(a, back); });
+        EXPECT_EQ(back.name(), ulvo::String("Lambda"));
+        EXPECT_NEAR(back.fixedGain().toDouble(), 14.7, version >= 31 ? 0 : 1e-5);
+        EXPECT_EQ(back.gainOption(), 2);
+        EXPECT_FALSE(back.gainMultiplies());
+        EXPECT_EQ(back.offsetFactor().toDouble(), 0.5);
+        EXPECT_EQ(back.unitsOption(), version >= 28 ? 1 : -1);
+        EXPECT_EQ(back.formatText(), ulvo::String(version >= 30 ? "#0.00" : ""));
+        ASSERT_TRUE(back.hasTable());
+        EXPECT_EQ(back.table()->entries().size(), 2u);
+        EXPECT_EQ(back.attribute("kind"), ulvo::String(version >= 34 ? "wideband" : ""));
+    }
+    Definition plain;
+    ulvocom::UserScalar scalar(plain.ort.get(), "s");
+    EXPECT_EQ(save(16, [&](OrtArchive& a) { ulvocom::serializeUserScalarRecord(a, scalar); }).size(), 207u);
 }
 
 } // namespace
