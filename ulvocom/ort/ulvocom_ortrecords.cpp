@@ -421,6 +421,42 @@ void serializeItemPart(OrtArchive& archive, OrtItem& item)
     }
 }
 
+void serializeObjectRecord(OrtArchive& archive, EcuObject& item)
+{
+    serializeItemPart(archive, item);
+    ioName(archive, item);
+    EcuDataRef ref = item.storedDataRef();
+    archive.ioComCode(ref);
+    if (archive.isLoading())
+        item.setDataRef(ref);
+    ioFlag(archive, item, EcuObject::kFlagSigned);
+    ioFlag(archive, item, EcuObject::kFlagReadOnly);
+    std::vector<std::int32_t> profiles = item.profiles();
+    archive.io(profiles);
+    ioFlag(archive, item, EcuObject::kFlagIgnoreInConversion);
+    std::vector<ulvo::String> oldNames = item.oldNames();
+    archive.io(oldNames);
+    if (!from(archive, 32))
+        ioAttributes(archive, item);
+    std::vector<std::uint8_t> defaults = item.defaultBytes();
+    archive.io(defaults);
+    if (archive.isLoading())
+    {
+        item.setProfiles(std::move(profiles));
+        item.setOldNames(std::move(oldNames));
+        item.setDefaultBytes(std::move(defaults));
+    }
+    ioRanges(archive, item, true);
+    if (from(archive, 27))
+        ioFlag(archive, item, EcuObject::kFlagHidden);
+    if (from(archive, 30))
+        ioFlag(archive, item, EcuObject::kFlagFloat);
+    if (from(archive, 32))
+        ioLayoutFields(archive, item);
+    else if (archive.isSaving() && (item.flags() & EcuObject::kFlagDiscrete) != 0)
+        archive.emitWarning(ulvo::translate("DISCRETE specifier not supported in ORT verions < 3.32."));
+}
+
 bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
 {
     const std::size_t start = archive.position();

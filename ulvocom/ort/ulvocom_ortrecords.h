@@ -12,6 +12,7 @@ namespace ulvocom
 
 class Axis;
 class Category;
+class EcuObject;
 class ComType;
 class DataStream;
 class Enumeration;
@@ -26,6 +27,9 @@ class UserScalar;
 
 // Categories, item text, naming option, identifiers and attributes, by version.
 void serializeItemPart(OrtArchive& archive, OrtItem& item);
+
+// The record of items in memory that are no value items (strings from 3.26, fixed strings).
+void serializeObjectRecord(OrtArchive& archive, EcuObject& item);
 
 // The record every value item starts with; returns its has-function-table flag.
 bool serializeComTypeRecord(OrtArchive& archive, ComType& item);

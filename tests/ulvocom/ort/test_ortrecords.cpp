@@ -610,3 +610,43 @@ TEST(OrtUserScalarRecord, EveryFormKeepsWhatItHolds)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(OrtObjectRecord, NewestKeepsEveryFieldAndOlderGateDiscrete)
+{
+    Definition source, target;
+    Parameter& p = richParameter(source);
+    const std::vector<std::uint8_t> data =
+        save(35, [&](OrtArchive& a) { ulvocom::serializeObjectRecord(a, p); });
+    Parameter& q = target.add<Parameter>(L"");
+    load(data, 35, [&](OrtArchive& a) { ulvocom::serializeObjectRecord(a, q); });
+    EXPECT_EQ(q.name(), p.name());
+    EXPECT_EQ(q.storedDataRef(), p.storedDataRef());
+    EXPECT_EQ(q.flags() & 0x7F, p.flags() & 0x7F);
+    EXPECT_EQ(q.profiles(), p.profiles());
+    EXPECT_EQ(q.oldNames(), p.oldNames());
+    EXPECT_EQ(q.attributes(), p.attributes());
+    EXPECT_EQ(q.defaultBytes(), p.defaultBytes());
+    EXPECT_EQ(q.categories(), p.categories());
+    EXPECT_EQ(q.identifier(), p.identifier());
+    EXPECT_EQ(q.bitShift(), 3);
+
+    std::vector<ulvo::String> warnings;
+    p.setDataRef(EcuDataRef{0x10, 1, 0});
+    p.setIdentifiers("", "", "");
+    const std::vector<std::uint8_t> old = save(
+        30, [&](OrtArchive& a) { ulvocom::serializeObjectRecord(a, p); }, &warnings);
+    EXPECT_EQ(utf8(warnings),
+              (std::vector<std::string>{"DISCRETE specifier not supported in ORT verions < 3.32."}));
+    Parameter& r = target.add<Parameter>(L"");
+    load(old, 30, [&](OrtArchive& a) { ulvocom::serializeObjectRecord(a, r); });
+    EXPECT_EQ(r.attributes(), p.attributes());
+    Var minimum, maximum;
+    r.validRangeBounds(&minimum, &maximum);
+    EXPECT_EQ(minimum.signedPayload(), -5);
+    EXPECT_EQ(maximum.signedPayload(), 8000);
+}
+
+} // namespace
