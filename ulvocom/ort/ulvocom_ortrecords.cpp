@@ -16,6 +16,8 @@
 
 #include "ulvo_stringarg.h"
 
+#include <os/codepage.h>
+
 #include <cstring>
 #include <limits>
 
@@ -1053,6 +1055,44 @@ void serializeFunctionTable(OrtArchive& archive, ulvo::RCPtr<FunctionTable>& tab
         t.setMaxRaw(maxRaw);
         t.setMinReal(minReal);
         t.setMaxReal(maxReal);
+    }
+}
+
+void serializeOldEnumerationRecord(OrtArchive& archive, Enumeration& enumeration)
+{
+    if (archive.isSaving())
+    {
+        const std::vector<Enumeration::Entry>& entries = enumeration.entries();
+        std::uint16_t count = static_cast<std::uint16_t>(std::min<std::size_t>(entries.size(), 0xFFFF));
+        archive.io(count);
+        for (std::uint16_t i = 0; i < count; ++i)
+        {
+            std::int16_t value = static_cast<std::int16_t>(toInt32Field(entries[i].value));
+            const std::wstring wide = entries[i].text.ToStdWstring();
+            std::string bytes;
+            platform::wideToMultiByte(OrtArchive::kOemCodePage, wide.data(), wide.size(), bytes);
+            std::uint16_t length = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0x7FFF));
+            archive.io(value);
+            archive.io(length);
+            archive.write(bytes.data(), length);
+        }
+        return;
+    }
+    std::int16_t count = 0;
+    archive.io(count);
+    std::string bytes;
+    for (std::int16_t i = 0; i < count; ++i)
+    {
+        std::int16_t value = 0, length = 0;
+        archive.io(value);
+        archive.io(length);
+        if (length < 0)
+            throw ulvo::Exception(ulvo::translate("Enumeration: Invalid length value"));
+        bytes.resize(static_cast<std::size_t>(length));
+        archive.read(bytes.data(), bytes.size());
+        std::wstring wide;
+        platform::multiByteToWide(OrtArchive::kOemCodePage, bytes.data(), bytes.size(), wide);
+        enumeration.addEntry(Var::fromSigned(value, Var::kI16), ulvo::String(wide));
     }
 }
 

@@ -69,6 +69,8 @@ ulvo::RCPtr<FunctionTable> readFunctionTableLegacy(OrtArchive& archive);
 // The versioned block; reading makes a new table.
 void serializeFunctionTable(OrtArchive& archive, ulvo::RCPtr<FunctionTable>& table);
 
+// The entries alone, as files before 3.18 hold them: i16 values and OEM texts.
+void serializeOldEnumerationRecord(OrtArchive& archive, Enumeration& enumeration);
 // Name, entries, invalid text (3.32) and item part (3.33).
 void serializeEnumerationRecord(OrtArchive& archive, Enumeration& enumeration);
 

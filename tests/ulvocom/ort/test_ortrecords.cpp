@@ -650,3 +650,41 @@ TEST(OrtObjectRecord, NewestKeepsEveryFieldAndOlderGateDiscrete)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(OrtEnumerationRecord, TheOldFormHoldsSixteenBitValuesAndOemTexts)
+{
+    Definition source, target;
+    ulvocom::Enumeration e(source.ort.get(), "Gear");
+    e.addEntry(Var::fromSigned(-3, Var::kI32), ulvo::fromUtf8("Rückwärts"));
+    e.addEntry(Var::fromDouble(2.9), "Second");
+    const std::vector<std::uint8_t> data =
+        save(17, [&](OrtArchive& a) { ulvocom::serializeOldEnumerationRecord(a, e); });
+    EXPECT_EQ(data.size(), 2u + 4 + 9 + 4 + 6);
+    ulvocom::Enumeration back(target.ort.get());
+    load(data, 17, [&](OrtArchive& a) { ulvocom::serializeOldEnumerationRecord(a, back); });
+    ASSERT_EQ(back.entries().size(), 2u);
+    EXPECT_EQ(back.entries()[0].text, ulvo::fromUtf8("Rückwärts"));
+    EXPECT_EQ(back.entries()[0].value.type(), Var::kI16);
+    EXPECT_EQ(back.entries()[0].value.signedPayload(), -3);
+    EXPECT_EQ(back.entries()[1].value.signedPayload(), 2);
+
+    const std::vector<std::uint8_t> negative{1, 0, 5, 0, 0xFF, 0xFF};
+    ulvocom::Enumeration bad(target.ort.get());
+    OrtArchive archive;
+    archive.openMemory(negative.data(), negative.size());
+    archive.setVersion(17);
+    try
+    {
+        ulvocom::serializeOldEnumerationRecord(archive, bad);
+        ADD_FAILURE();
+    }
+    catch (const ulvo::Exception& error)
+    {
+        EXPECT_EQ(error.message(), ulvo::String("Enumeration: Invalid length value"));
+    }
+}
+
+} // namespace
