@@ -264,12 +264,7 @@ void BM_StreamedOpen(benchmark::State& state)
 }
 BENCHMARK(BM_StreamedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
+using ryn::bench::cpuMilliseconds;
 
 double median(std::vector<double> values)
 {

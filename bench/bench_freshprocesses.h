@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +20,14 @@ namespace ryn::bench
 
 constexpr int kFreshProcesses = 5;
 constexpr const char* kFreshRoundFlag = "--fresh-round";
+
+// The CPU time of the whole process so far, every thread's.
+inline double cpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 inline bool isFreshRound(int argc, char** argv)
 {

@@ -138,12 +138,7 @@ void BM_GpxReadPugixml(benchmark::State& state)
 }
 BENCHMARK(BM_GpxReadPugixml)->Unit(benchmark::kMillisecond);
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
+using ryn::bench::cpuMilliseconds;
 
 // One fresh process: ours and pugixml alternately, the median wall and CPU time of each and the
 // ratios ours / pugixml.

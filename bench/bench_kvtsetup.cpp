@@ -124,12 +124,7 @@ void BM_VmfOpenSetup(benchmark::State& state)
 }
 BENCHMARK(BM_VmfOpenSetup)->Unit(benchmark::kMillisecond);
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
+using ryn::bench::cpuMilliseconds;
 
 void runFreshRound()
 {

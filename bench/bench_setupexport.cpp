@@ -206,12 +206,7 @@ void BM_DeflateAesImage(benchmark::State& state)
 }
 BENCHMARK(BM_DeflateAesImage)->Unit(benchmark::kMillisecond);
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
+using ryn::bench::cpuMilliseconds;
 
 void freshPair(const char* name, std::size_t (*ours)(), std::size_t (*reference)())
 {

@@ -236,12 +236,7 @@ int shownThumbnails(TemplatePicker& picker)
 
 using Clock = std::chrono::steady_clock;
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
+using ryn::bench::cpuMilliseconds;
 
 double millisecondsSince(Clock::time_point start)
 {

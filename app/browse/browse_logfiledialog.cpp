@@ -382,67 +382,26 @@ void BrowseLogFileDialog::acceptSelection()
 
 String BrowseLogFileDialog::settingsPath()
 {
-    return ulvo::fs::join(ulvo::fs::appFolder(ulvo::fs::FolderKind::RoamingAppData, true),
-                          L"BrowseLogFileDialog_settings.xml");
+    return browseDialogSettingsPath(L"BrowseLogFileDialog_settings.xml");
+}
+
+BrowseDialogParts BrowseLogFileDialog::settingsParts()
+{
+    return {this,
+            m_toolBar,
+            m_browser,
+            {{L"splitter_left", [this] { return m_leftSplitter->stateText(); },
+              [this](const String& text) { m_leftSplitter->setStateText(text); }},
+             {L"splitter_right", [this] { return m_rightSplitter->stateText(); },
+              [this](const String& text) { m_rightSplitter->setStateText(text); }}}};
 }
 
 void BrowseLogFileDialog::loadSettings()
 {
-    const String path = settingsPath();
-    if (!ulvo::fs::exists(path))
-        return;
-    try
-    {
-        ulvo::ArchiveXml archive(path, 1);
-        ulvo::Archive::LeaveChildGuard leave(archive);
-        bool showFolders = true;
-        if (archive.enterChild(L"settings"))
-        {
-            archive.namedValue(L"show_folders", showFolders);
-            String geometry;
-            if (archive.childText(L"geometry", geometry))
-                gui::GeometrySetting::apply(this, geometry);
-            String state;
-            if (archive.childText(L"splitter_left", state))
-                m_leftSplitter->setStateText(state);
-            if (archive.childText(L"splitter_right", state))
-                m_rightSplitter->setStateText(state);
-            ulvo::Archive::LeaveChildGuard leaveBrowser(archive);
-            if (archive.enterChild(L"browser"))
-                m_browser->serialize(archive);
-        }
-        m_toolBar->setShowFolderTree(showFolders);
-    }
-    catch (const ulvo::Exception&)
-    {
-        // A broken file leaves the defaults.
-    }
+    loadBrowseDialogSettings(settingsPath(), settingsParts());
 }
 
 void BrowseLogFileDialog::saveSettings()
 {
-    try
-    {
-        ulvo::ArchiveXml archive(settingsPath(), 2);
-        {
-            ulvo::Archive::LeaveChildGuard leave(archive);
-            archive.enterChild(L"settings");
-            bool showFolders = m_toolBar->showFolderTree();
-            archive.namedValue(L"show_folders", showFolders);
-            String geometry = gui::GeometrySetting::text(this);
-            archive.childText(L"geometry", geometry);
-            String state = m_leftSplitter->stateText();
-            archive.childText(L"splitter_left", state);
-            state = m_rightSplitter->stateText();
-            archive.childText(L"splitter_right", state);
-            ulvo::Archive::LeaveChildGuard leaveBrowser(archive);
-            archive.enterChild(L"browser");
-            m_browser->serialize(archive);
-        }
-        archive.commit();
-    }
-    catch (const ulvo::Exception&)
-    {
-        // Settings that cannot be written are not worth a message.
-    }
+    saveBrowseDialogSettings(settingsPath(), settingsParts());
 }

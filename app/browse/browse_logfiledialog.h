@@ -3,6 +3,7 @@
 // in the file under the selection, or choose a folder and name to save a log (or another file
 // that carries notes) with the notes typed beside it. A button hands over to the desktop's dialog.
 #include "browse_answers.h"
+#include "browse_dialogsettings.h"
 #include "browse_taborder.h"
 
 #include "ulvo_gui_wx_dialog.h"
@@ -95,6 +96,7 @@ private:
     void gotoRootFolder();
     void setAsRootFolder();
     void runAutofillSettings();
+    BrowseDialogParts settingsParts();
     void loadSettings();
     void saveSettings();
     void acceptSelection();

@@ -278,61 +278,24 @@ void BrowseProjectDialog::showThumbnail(const wxBitmap& bitmap)
 
 String BrowseProjectDialog::settingsPath()
 {
-    return ulvo::fs::join(ulvo::fs::appFolder(ulvo::fs::FolderKind::RoamingAppData, true),
-                          L"BrowseProjectDialog_settings.xml");
+    return browseDialogSettingsPath(L"BrowseProjectDialog_settings.xml");
+}
+
+BrowseDialogParts BrowseProjectDialog::settingsParts()
+{
+    return {this,
+            m_toolBar,
+            m_browser,
+            {{L"vsplitter", [this] { return m_notesLayout->stateText(); },
+              [this](const String& text) { m_notesLayout->setStateText(text); }}}};
 }
 
 void BrowseProjectDialog::loadSettings()
 {
-    const String path = settingsPath();
-    if (!ulvo::fs::exists(path))
-        return;
-    try
-    {
-        ulvo::ArchiveXml archive(path, 1);
-        ulvo::Archive::LeaveChildGuard leave(archive);
-        if (!archive.enterChild(L"settings"))
-            return;
-        bool showFolders = m_toolBar->showFolderTree();
-        if (archive.namedValue(L"show_folders", showFolders))
-            m_toolBar->setShowFolderTree(showFolders);
-        String text;
-        if (archive.childText(L"geometry", text))
-            gui::GeometrySetting::apply(this, text);
-        if (archive.childText(L"vsplitter", text))
-            m_notesLayout->setStateText(text);
-        ulvo::Archive::LeaveChildGuard leaveBrowser(archive);
-        if (archive.enterChild(L"browser"))
-            m_browser->serialize(archive);
-    }
-    catch (const ulvo::Exception&)
-    {
-        // A broken file leaves the defaults.
-    }
+    loadBrowseDialogSettings(settingsPath(), settingsParts());
 }
 
 void BrowseProjectDialog::saveSettings()
 {
-    try
-    {
-        ulvo::ArchiveXml archive(settingsPath(), 2);
-        {
-            ulvo::Archive::LeaveChildGuard leave(archive);
-            archive.enterChild(L"settings");
-            bool showFolders = m_toolBar->showFolderTree();
-            archive.namedValue(L"show_folders", showFolders);
-            String text = gui::GeometrySetting::text(this);
-            archive.childText(L"geometry", text);
-            text = m_notesLayout->stateText();
-            archive.childText(L"vsplitter", text);
-            ulvo::Archive::LeaveChildGuard leaveBrowser(archive);
-            archive.enterChild(L"browser");
-            m_browser->serialize(archive);
-        }
-        archive.commit();
-    }
-    catch (const ulvo::Exception&)
-    {
-        // Settings that cannot be written are not worth a message.
-    }
+    saveBrowseDialogSettings(settingsPath(), settingsParts());
 }

@@ -3,6 +3,7 @@
 // as, with the notes and the current work page's thumbnail of the selected project read in the
 // background.
 #include "browse_answers.h"
+#include "browse_dialogsettings.h"
 #include "browse_projectinforeader.h"
 
 #include "ulvo_guarded.h"
@@ -65,6 +66,7 @@ private:
     void preview(const ulvo::ShellPath& selected);
     void onInfo(const ProjectFileInfo& info);
     void showThumbnail(const wxBitmap& bitmap);
+    BrowseDialogParts settingsParts();
     void loadSettings();
     void saveSettings();
 

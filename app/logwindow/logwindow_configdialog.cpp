@@ -88,6 +88,9 @@ LogViewConfigDialog::LogViewConfigDialog(LogView* view)
                                                 });
     if (ulvo::gui::wx::App* app = ulvo::gui::wx::App::current(); app != nullptr && app->settings() != nullptr)
         ulvo::loadSettingsProperties(windowState(), *app->settings());
+    // The stored or default size is the whole window's; once the window manager's frame is
+    // known the title bar comes out of it, which must not cut off the last row.
+    SetMinClientSize(GetSizer()->CalcMin());
 }
 
 LogViewConfigDialog::~LogViewConfigDialog()

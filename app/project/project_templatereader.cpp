@@ -1,15 +1,8 @@
 #include "project_templatereader.h"
 
-#include "ulvo_archivexml.h"
-#include "ulvo_exception.h"
-#include "ulvo_gui_wx_bitmapserialize.h"
 #include "ulvo_messagedelegate.h"
 
-#include <wx/app.h>
-#include <wx/utils.h>
-#include <wx/window.h>
-
-#include <string>
+#include <algorithm>
 
 namespace
 {
@@ -22,41 +15,6 @@ std::uint32_t bigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at
 
 // Base64 takes four characters for three bytes.
 constexpr std::size_t kMaximumThumbnailText = (kMaximumThumbnailBytes + 2) / 3 * 4 + 1024;
-
-wxImage readThumbnail(ulvo::Archive& archive)
-{
-    std::string text;
-    {
-        ulvo::Archive::LeaveChildGuard leave(archive);
-        if (!archive.enterChild(L"thumbnail"))
-            return wxImage();
-        archive.childText(L"data", text);
-    }
-    if (text.empty() || text.size() > kMaximumThumbnailText)
-        return wxImage();
-    std::vector<std::uint8_t> bytes;
-    if (!ulvo::decodeBase64Bytes(text, bytes) || !isAcceptableThumbnailPng(bytes))
-        return wxImage();
-    return ulvo::pngImageFromBytes(bytes);
-}
-
-void readCurrentTabThumbnail(ulvo::Archive& archive, TabFileInfo& info)
-{
-    ulvo::Archive::LeaveChildGuard leaveLayout(archive);
-    if (!archive.enterChild(L"layout"))
-        return;
-    ulvo::Archive::LeaveChildGuard leaveTabs(archive);
-    if (!archive.enterChild(L"tabs"))
-        return;
-    ulvo::Archive::ChildIterator tab(archive, L"tab");
-    while (tab.next())
-    {
-        if (!archive.hasNamedValue(L"current_tab"))
-            continue;
-        info.thumbnail = readThumbnail(archive);
-        return;
-    }
-}
 
 } // namespace
 
@@ -77,74 +35,30 @@ bool isAcceptableThumbnailPng(const std::vector<std::uint8_t>& bytes)
 
 void readTemplate(TabFileInfo& info)
 {
-    try
-    {
-        ulvo::ArchiveXml archive(info.path, 1);
-        ulvo::Archive::LeaveChildGuard leaveProject(archive);
-        if (!archive.enterChild(L"project"))
-            return;
-        {
-            ulvo::Archive::LeaveChildGuard leaveData(archive);
-            if (archive.enterChild(L"data"))
-                archive.childText(L"notes", info.notes);
-        }
-        readCurrentTabThumbnail(archive, info);
-    }
-    catch (const ulvo::Exception&)
-    {
-        // The template keeps the generic picture and what was read so far.
-    }
+    readProjectNotesAndThumbnail(info.path, kMaximumThumbnailText, isAcceptableThumbnailPng, info.notes,
+                                 info.thumbnail);
 }
 
-DefaultTabsReaderThread::DefaultTabsReaderThread(const std::vector<ulvo::String>& paths) : m_paths(paths)
+DefaultTabsReaderThread::DefaultTabsReaderThread(const std::vector<ulvo::String>& paths)
+    : ProjectFileReaderThread(paths, L"TemplatesReader")
 {
-    finished.connect(this, [this] { onFinished(); });
-    if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
-    {
-        m_topWindow = top;
-        top->Bind(wxEVT_CLOSE_WINDOW, &DefaultTabsReaderThread::onTopWindowClose, this);
-    }
 }
 
 DefaultTabsReaderThread::~DefaultTabsReaderThread()
 {
-    // The top window may outlive the thread.
-    if (wxWindow* top = m_topWindow.get())
-        top->Unbind(wxEVT_CLOSE_WINDOW, &DefaultTabsReaderThread::onTopWindowClose, this);
+    // The worker calls readAndPost until it has stopped.
     stop();
 }
 
-void DefaultTabsReaderThread::run()
+void DefaultTabsReaderThread::readAndPost(const ulvo::String& path)
 {
-    setName(L"TemplatesReader");
+    TabFileInfo info;
+    info.path = path;
+    readTemplate(info);
     const ulvo::SignalProxy<TabFileInfo> proxy(tabRead);
-    for (const ulvo::String& path : m_paths)
-    {
-        if (!isRunning())
-            break;
-        TabFileInfo info;
-        info.path = path;
-        readTemplate(info);
-        auto* delegate = new ulvo::MessageDelegate1<ulvo::SignalProxy<TabFileInfo>, TabFileInfo>(proxy, info);
-        // The picture's share count is not atomic: the worker lets go of it before the GUI
-        // thread can see the copy.
-        info = TabFileInfo();
-        ulvo::detail::postDelegate(delegate);
-    }
-    const ulvo::SignalProxy<> done(finished);
-    ulvo::detail::postDelegate(new ulvo::MessageDelegate0([done] { done(); }));
-}
-
-void DefaultTabsReaderThread::onTopWindowClose(wxCloseEvent& event)
-{
-    event.Skip();
-    finished();
-}
-
-void DefaultTabsReaderThread::onFinished()
-{
-    wxBusyCursor busy;
-    requestStop();
-    joinAndRelease();
-    delete this;
+    auto* delegate = new ulvo::MessageDelegate1<ulvo::SignalProxy<TabFileInfo>, TabFileInfo>(proxy, info);
+    // The picture's share count is not atomic: the worker lets go of it before the GUI thread can
+    // see the copy.
+    info = TabFileInfo();
+    ulvo::detail::postDelegate(delegate);
 }

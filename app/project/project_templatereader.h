@@ -1,19 +1,10 @@
 #pragma once
 // The worker that reads the project templates' notes and current-page thumbnails after the
-// template list is shown, one template after the other. It only decodes pictures to images; the
-// GUI thread makes bitmaps of them, as the toolkit's bitmaps are not safe on other threads.
-#include "ulvo_signal.h"
-#include "ulvo_string.h"
-#include "ulvo_thread.h"
-
-#include <wx/image.h>
-#include <wx/weakref.h>
+// template list is shown, one template after the other.
+#include "project_filereader.h"
 
 #include <cstdint>
 #include <vector>
-
-class wxCloseEvent;
-class wxWindow;
 
 struct TabFileInfo
 {
@@ -39,26 +30,15 @@ bool isAcceptableThumbnailPng(const std::vector<std::uint8_t>& bytes);
 // was read so far.
 void readTemplate(TabFileInfo& info);
 
-class DefaultTabsReaderThread : public ulvo::Thread
+class DefaultTabsReaderThread : public ProjectFileReaderThread
 {
 public:
-    // Owns itself from `start` on: it deletes itself on the GUI thread once its work has ended,
-    // or when the application's top window closes.
     explicit DefaultTabsReaderThread(const std::vector<ulvo::String>& paths);
     ~DefaultTabsReaderThread() override;
 
     // One record per template read, emitted on the GUI thread.
     ulvo::Signal<TabFileInfo> tabRead;
-    // Stops, joins and deletes the thread.
-    ulvo::Signal0 finished;
 
 protected:
-    void run() override;
-
-private:
-    void onTopWindowClose(wxCloseEvent& event);
-    void onFinished();
-
-    std::vector<ulvo::String> m_paths;
-    wxWeakRef<wxWindow> m_topWindow;
+    void readAndPost(const ulvo::String& path) override;
 };

@@ -205,4 +205,21 @@ TEST_F(DialogsFitTest, TheLaneTreeOpensShowingItsNameAndMultiAxisColumns)
     settle();
 }
 
+// Under a window manager the stored whole-window size loses the title bar; the dialog must not
+// shrink below its contents, which left the last row half hidden.
+TEST_F(DialogsFitTest, TheLogViewDialogNeverShrinksBelowItsContents)
+{
+    ASSERT_NE(logView, nullptr);
+    logView->configure();
+    LogViewConfigDialog* dialog = logView->configDialog();
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    const wxSize least = dialog->GetSizer()->GetMinSize();
+    dialog->SetClientSize(least.x, least.y - 22);
+    settle();
+    EXPECT_GE(dialog->GetClientSize().y, least.y);
+    dialog->Destroy();
+    settle();
+}
+
 } // namespace
