@@ -154,7 +154,18 @@ OrtItem* Axis::parameterFromOption(ICalibration* calibration) const
     OrtItem* option = channelOptionItem();
     if (!option)
         return nullptr;
-    return findByOptionText(option, ItemKind::kParameter, m_channelOptionKey, m_channelItem, calibration);
+    const ComType* value = option->asComType();
+    if (option->enumeration(calibration) || !value)
+        return findByOptionText(option, ItemKind::kParameter, m_channelOptionKey, m_channelItem, calibration);
+    // Without names the Option's value is the com code of the parameter.
+    const Var raw = option->readValue({}, nullptr, calibration);
+    if (m_channelItem.get() && raw == m_channelOptionKey && raw.type() == m_channelOptionKey.type())
+        return m_channelItem.get();
+    const ComCodeTarget target =
+        resolveComCode(value->comCodeOf(raw), m_ort, calibration, ItemKind::kParameter);
+    m_channelOptionKey = raw;
+    m_channelItem = const_cast<EcuObject*>(target.object);
+    return m_channelItem.get();
 }
 
 Table* Axis::sourceTable(ICalibration* calibration) const

@@ -6,6 +6,7 @@
 #include "ulvocom_userscalar.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_textconv.h"
 
 #include <cmath>
 #include <cstdio>
@@ -56,6 +57,12 @@ void forEachCell(const ComType& item, Dimensions& cell, std::uint32_t axisCount,
     }
 }
 
+// Type and payload alike; two values that are not set are the same.
+bool sameValue(const Var& a, const Var& b)
+{
+    return a.type() == b.type() && a.payload() == b.payload();
+}
+
 } // namespace
 
 ComType::ComType(const ComType& other)
@@ -71,7 +78,7 @@ ComType::ComType(const ComType& other)
       m_minimumCache(other.m_minimumCache), m_maximumCache(other.m_maximumCache),
       m_viewKeyMinimum(other.m_viewKeyMinimum), m_viewKeyMaximum(other.m_viewKeyMaximum),
       m_viewMinimum(other.m_viewMinimum), m_viewMaximum(other.m_viewMaximum), m_inputMask(other.m_inputMask),
-      m_routineStamp(other.m_routineStamp)
+      m_routineStamp(other.m_routineStamp), m_pinAnswers(other.m_pinAnswers)
 {
 }
 
@@ -416,6 +423,38 @@ void ComType::range(Var* minimum, Var* maximum, const Dimensions& cell, bool use
         *maximum = high;
 }
 
+void ComType::viewRange(Var* minimum, Var* maximum, ICalibration* calibration) const
+{
+    Var keyLow;
+    Var keyHigh;
+    viewRangeBounds(&keyLow, &keyHigh);
+    const bool cached = m_viewMinimum.type() != 0 || m_viewMaximum.type() != 0;
+    if (!cached || !sameValue(keyLow, m_viewKeyMinimum) || !sameValue(keyHigh, m_viewKeyMaximum))
+    {
+        const Var rawLow = rawMinimum(calibration);
+        const Var rawHigh = rawMaximum(calibration);
+        const Var low = keyLow.type() != 0 ? std::max(keyLow, rawLow) : rawLow;
+        const Var high = keyHigh.type() != 0 ? std::min(keyHigh, rawHigh) : rawHigh;
+        const std::uint32_t axes = dimensionCount(calibration);
+        if (axes == 0 || hasFixedLimits(calibration))
+        {
+            m_viewMinimum = rawToReal(low, {}, calibration);
+            m_viewMaximum = rawToReal(high, {}, calibration);
+        }
+        else
+        {
+            Dimensions cell;
+            realRangeOverCells(low, high, cell, axes, calibration, m_viewMinimum, m_viewMaximum);
+        }
+        m_viewKeyMinimum = keyLow;
+        m_viewKeyMaximum = keyHigh;
+    }
+    if (minimum)
+        *minimum = m_viewMinimum;
+    if (maximum)
+        *maximum = m_viewMaximum;
+}
+
 void ComType::setMaximum(const Var& value)
 {
     dropRoutines();
@@ -610,6 +649,133 @@ void ComType::invalidateCaches() const
     m_viewMinimum = {};
     m_viewMaximum = {};
     dropRoutines();
+}
+
+void ComType::attributesChanged()
+{
+    EcuObject::attributesChanged();
+    m_pinAnswers.fill(-1);
+}
+
+bool ComType::pinAttribute(int which, const wchar_t* key) const
+{
+    std::int32_t& answer = m_pinAnswers[static_cast<std::size_t>(which)];
+    if (answer < 0)
+    {
+        // Without the attribute the definition's extension would say; no extension answers no.
+        bool pin = false;
+        if (hasAttribute(key))
+        {
+            const ulvo::String value = attribute(key);
+            pin = !value.empty() && ulvo::toBool(value);
+        }
+        answer = pin ? 1 : 0;
+    }
+    return answer != 0;
+}
+
+bool ComType::isSwitchInput(ICalibration*) const
+{
+    return pinAttribute(0, L"swt_in");
+}
+
+bool ComType::isPwmSelect(ICalibration*) const
+{
+    return pinAttribute(1, L"pwm_sel");
+}
+
+bool ComType::isA2dInput(ICalibration*) const
+{
+    return pinAttribute(2, L"a2d_in");
+}
+
+bool ComType::isOutputPin(ICalibration*) const
+{
+    return pinAttribute(3, L"out_pin");
+}
+
+// Com codes
+
+EcuComCode ComType::comCodeOf(const Var& raw) const
+{
+    const std::uint64_t code = raw.payload() & byteWidthMask(rawSize());
+    switch (rawSize())
+    {
+    case 2:
+        return EcuComCode::fromCode(static_cast<std::uint16_t>(code));
+    case 3:
+        return EcuComCode::fromPacked24(static_cast<std::uint32_t>(code));
+    default:
+        return EcuComCode::fromPacked(static_cast<std::uint32_t>(code));
+    }
+}
+
+EcuRaw ComType::packComCode(const EcuDataRef& ref, std::uint32_t width, const RawLayout& layout, bool* valid)
+{
+    EcuRaw raw(width);
+    const EcuComCode code = EcuComCode::fromDataRef(ref);
+    bool ok = false;
+    std::uint64_t value = 0;
+    if (width == 2)
+        value = code.toCode16(&ok) | 0xC000u;
+    else if (width == 3)
+        value = code.toCode24(&ok);
+    else
+        value = code.toValue(&ok);
+    // The inverse of reading a value through the layout, so that the code reads back.
+    value &= layout.fieldMask;
+    value = layout.rightShift < 64 ? value << layout.rightShift : 0;
+    value = layout.leftShift < 64 ? value >> layout.leftShift : 0;
+    for (std::uint32_t i = 0; i < 8; ++i)
+        if (layout.order[i] < width)
+            raw.bytes[layout.order[i]] = static_cast<std::uint8_t>(value >> (8 * i));
+    if (valid)
+        *valid = ok;
+    return raw;
+}
+
+// Oldest records
+
+void ComType::assignLegacy(const LegacyComTypeRecord& record)
+{
+    m_gain = Var::fromDouble(record.gain == 0.0f ? 1.0 : static_cast<double>(record.gain));
+    m_offset = Var::fromDouble(static_cast<double>(record.offset));
+    m_gainAsDouble = m_gain.toDouble();
+    m_offsetAsDouble = m_offset.toDouble();
+    m_denominator = {};
+    m_bitMaskFlag = record.bitMaskFlag;
+    m_isRealFlag = record.isReal;
+    m_radixMode = record.radixMode >= 0 && record.radixMode <= 3 ? record.radixMode : 0;
+    m_table = nullptr;
+    m_hasFunctionTable = false;
+    m_isReciprocal = record.isReciprocal;
+    m_isComCodeValue = record.isComCode;
+    m_region = nullptr;
+    std::uint32_t bits = flags() & ~(kFlagFloat | kFlagHidden | kFlagSigned | kFlagReadOnly);
+    bits |= (record.isSigned ? kFlagSigned : 0) | (record.isReadOnly ? kFlagReadOnly : 0);
+    setFlags(bits);
+    setEndianMode(0);
+    EcuDataRef ref = storedDataRef();
+    ref.address = record.address;
+    setDataRef(ref);
+    setBitMask(record.bitMaskFlag ? record.bitMask : 0);
+    setProfiles({});
+    setName(record.name);
+    m_units = ulvo::units::UnitID(record.units, {});
+    m_enumerationIndex = -1;
+    setUserScalarIndex(record.userScalarIndex);
+    if (record.enumerationIndex >= 0)
+        setEnumerationIndex(record.enumerationIndex);
+    m_formatText.clear();
+    m_hasPicture = false;
+    m_picture.setFormatFromText({});
+    if (!record.format.empty())
+        setFormatText(record.format);
+    m_storedMaximum = Var::fromDouble(record.maximum);
+    m_storedMinimum = Var::fromDouble(record.minimum);
+    scalingChanged();
+    setMaximum(m_storedMaximum);
+    setMinimum(m_storedMinimum);
 }
 
 std::int32_t ComType::renumberUserScalar(std::int32_t from, std::int32_t to)

@@ -4,7 +4,9 @@
 // the scaling of another item), its units, display format, limits and links to an enumeration
 // and a user scalar, and the kept conversion routines that make whole tables cheap to convert.
 #include "ulvocom_conversion.h"
+#include "ulvocom_ecucomcode.h"
 #include "ulvocom_ecuobject.h"
+#include "ulvocom_ecuraw.h"
 #include "ulvocom_numberformat.h"
 
 #include "ulvo_guarded.h"
@@ -19,6 +21,41 @@ namespace ulvocom
 {
 
 class OrtArchive;
+
+// The object a com code addresses: the first of the definition's objects at its address, and
+// whether the code names that object's own address.
+struct ComCodeTarget
+{
+    const EcuObject* object = nullptr;
+    bool exact = false;
+};
+// With a kind, the first object of that kind.
+ComCodeTarget resolveComCode(const EcuComCode& code, const Ort* definition, ICalibration* calibration,
+                             int kind = -1);
+
+// The fields of an oldest (V2.00) definition record that a value item is filled from.
+struct LegacyComTypeRecord
+{
+    float gain = 1.0f;
+    float offset = 0.0f;
+    bool bitMaskFlag = false;
+    bool isReal = false;
+    std::int16_t radixMode = 0;
+    std::uint64_t bitMask = 0;
+    double maximum = 1.0;
+    double minimum = 0.0;
+    bool isReciprocal = false;
+    bool isComCode = false;
+    std::int32_t address = EcuDataRef::kNoAddress;
+    bool isSigned = false;
+    bool isReadOnly = false;
+    // The record's fixed texts: 20-byte name, 5-byte units, 12-byte format.
+    ulvo::String name;
+    ulvo::String units;
+    ulvo::String format;
+    std::int16_t userScalarIndex = -1;
+    std::int16_t enumerationIndex = -1;
+};
 
 // What a copy of a value item must not take over as it is: its display format is duplicated,
 // the rest starts empty.
@@ -105,7 +142,12 @@ public:
     Var gain() const override;
     Var offset() const override { return m_offset; }
     void invalidateCaches() const override;
+    // Pin answers are asked again after the attributes change.
+    void attributesChanged() override;
     std::int32_t enumerationIndex() const override { return m_enumerationIndex; }
+    // The item's default view range in engineering values, kept until the bounds or the caches
+    // change.
+    void viewRange(Var* minimum, Var* maximum, ICalibration* calibration = nullptr) const override;
     virtual void resolveLinks() { dropRoutines(); }
     // Engineering values through the item's axis source; only an inverse-lookup table has one.
     virtual bool usesAxisSourceScaling(ICalibration* = nullptr) const { return false; }
@@ -179,6 +221,25 @@ public:
         return ulvocom::typeCodeOfKind(kind, byteOrderFlag);
     }
 
+    // The raw of a com-code value taken as a code of the item's byte width.
+    EcuComCode comCodeOf(const Var& raw) const;
+    // The bytes of a com-code value written to the ECU: the reference's code at the width (a
+    // 2-byte code with its top two bits set) through the layout's mask, shifts and byte order;
+    // `valid` tells whether the code held the address. std::domain_error "Invalid size for
+    // ulvocom::EcuRaw" above 8 bytes.
+    static EcuRaw packComCode(const EcuDataRef& ref, std::uint32_t width, const RawLayout& layout,
+                              bool* valid = nullptr);
+
+    // Pin attributes: "swt_in", "pwm_sel", "a2d_in", "out_pin"; an empty value is false and a
+    // value that is no truth value throws ulvo's conversion error.
+    bool isSwitchInput(ICalibration* calibration = nullptr) const;
+    bool isPwmSelect(ICalibration* calibration = nullptr) const;
+    bool isA2dInput(ICalibration* calibration = nullptr) const;
+    bool isOutputPin(ICalibration* calibration = nullptr) const;
+
+    // Fills the item from an oldest definition record.
+    void assignLegacy(const LegacyComTypeRecord& record);
+
     // Setters store, then drop the kept routines and move the definition's change count.
     void setUnits(const ulvo::units::UnitID& units);
     void setMultiplier(const Var& multiplier);
@@ -245,6 +306,9 @@ private:
     Var enumerationAdapted(const Var& raw, ICalibration* calibration) const;
     Var reciprocalLimit(bool wantMaximum, ICalibration* calibration) const;
     void integerText(ulvo::String& out, const Var& real) const;
+    bool comCodeText(ulvo::String& out, const Var& raw, ICalibration* calibration) const;
+    Var comCodeFromText(const ulvo::String& text, bool* readable) const;
+    bool pinAttribute(int which, const wchar_t* key) const;
 
     ulvo::units::UnitID m_units;
     Var m_gain = Var::fromDouble(1.0);
@@ -277,6 +341,8 @@ private:
     mutable std::uint64_t m_valueMask = ~std::uint64_t{0};
     mutable std::uint64_t m_signMask = 0;
     mutable std::uint32_t m_routineStamp = 0;
+    // The pin attribute answers: -1 not yet asked, else 0 or 1.
+    mutable std::array<std::int32_t, 4> m_pinAnswers{-1, -1, -1, -1};
 };
 
 } // namespace ulvocom

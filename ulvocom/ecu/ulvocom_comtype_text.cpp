@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
+#include <stdexcept>
+#include <vector>
 
 namespace ulvocom
 {
@@ -26,6 +28,67 @@ bool hasRadixPrefix(const ulvo::String& text)
 }
 
 } // namespace
+
+ComCodeTarget resolveComCode(const EcuComCode& code, const Ort* definition, ICalibration*, int kind)
+{
+    ComCodeTarget target;
+    const EcuDataRef ref = code.toDataRef();
+    if (!definition || code.isSpecial() || !ref.hasAddress())
+        return target;
+    EcuDataRef probe = ref;
+    probe.byteCount = std::max<std::uint32_t>(ref.byteCount, 1);
+    for (const EcuObject* object : definition->objectsAt(probe))
+        if (kind < 0 || object->kind() == kind)
+        {
+            target.object = object;
+            break;
+        }
+    if (!target.object)
+        return target;
+    const EcuDataRef& own = target.object->storedDataRef();
+    target.exact = own.address == ref.address && own.page == ref.page;
+    return target;
+}
+
+bool ComType::comCodeText(ulvo::String& out, const Var& raw, ICalibration* calibration) const
+{
+    const EcuComCode code = comCodeOf(raw);
+    const ComCodeTarget target = resolveComCode(code, owner(), calibration);
+    if (!target.object)
+        return false;
+    out = target.object->displayName(calibration);
+    if (!target.exact)
+    {
+        // The address the code names, beside the item that holds it.
+        ulvo::String address;
+        Var(code.address(), Var::kU32).toString(address, 16);
+        out += L" [" + address + L"]";
+    }
+    return true;
+}
+
+Var ComType::comCodeFromText(const ulvo::String& text, bool* readable) const
+{
+    const OrtItem* found = owner()->findItem(ItemKind::kParameter, text);
+    const EcuObject* parameter = found ? dynamic_cast<const EcuObject*>(found) : nullptr;
+    *readable = parameter != nullptr;
+    if (!parameter)
+        return {};
+    try
+    {
+        const EcuComCode code = EcuComCode::fromDataRef(parameter->storedDataRef());
+        const std::uint32_t packed = rawSize() == 2   ? code.toCode16()
+                                     : rawSize() == 3 ? code.toCode24()
+                                                      : code.toValue();
+        return Var(packed & byteWidthMask(rawSize()), valueType());
+    }
+    catch (const std::domain_error&)
+    {
+        // A parameter of a size that no code holds.
+        *readable = false;
+        return {};
+    }
+}
 
 int ComType::autoDecimals(double step)
 {
@@ -82,7 +145,7 @@ void ComType::toText(ulvo::String& out, const Var& raw, const Dimensions& cell, 
     {
         if (raw.payload() == 0)
             out = L"Not Set";
-        else
+        else if (!comCodeText(out, raw, context))
             Var(raw.payload() & byteWidthMask(rawSize()), rawSize()).toString(out, 16);
         return;
     }
@@ -241,6 +304,8 @@ Var ComType::fromText(const ulvo::String& text, const Dimensions& cell, bool* ok
                 result = Var(bitMask() != 0 ? bitMask() : 1, rawSize());
         }
     }
+    else if (m_isComCodeValue && owner())
+        result = comCodeFromText(text, &readable);
     else if (hasRadixPrefix(text))
     {
         const Var number = Var::fromTextAs(text, type, &readable);

@@ -7,6 +7,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <type_traits>
 
 namespace ulvocom
 {
@@ -234,10 +239,188 @@ Var rawToRealOne(const ComType& item, const Var& raw, const Dimensions& cell, IC
     return rawToRealStages<K, Masked, WithUser, Rounds>(item, raw, cell, calibration);
 }
 
+// A value stored as its two words: the payload, then the type with the spare bytes clear.
+static_assert(sizeof(Var) == 16 && std::is_trivially_copyable_v<Var>);
+inline void storeValue(Var* at, std::uint64_t payload, std::uint32_t type)
+{
+    const std::uint64_t words[2] = {payload, type};
+    std::memcpy(static_cast<void*>(at), words, sizeof words);
+}
+
+// A run of integer raws of one type, and whether their payloads all fit a signed 64-bit value.
+struct IntegerRun
+{
+    bool uniform = false;
+    bool fitsSigned = false;
+};
+
+bool integerType(std::uint32_t type)
+{
+    return type != 0 && !Var::isFloating(type) && !Var::isComCode(type);
+}
+
+IntegerRun integerRun(const Var* raws, std::size_t count)
+{
+    const std::uint32_t type = raws[0].type();
+    if (!integerType(type))
+        return {};
+    std::uint32_t differs = 0;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        differs |= raws[i].type() ^ type;
+        bits |= raws[i].payload();
+    }
+    return {differs == 0, Var::isSigned(type) || (bits >> 63) == 0};
+}
+
+// The linear kinds over a run of integer raws of one type, with the item's coefficients held in
+// locals so that no value is built or tested on the way; the same arithmetic as the stages.
+template<ScaleKind K, bool Masked, bool Rounds, bool AsSigned>
+void integerLinearRun(const ComType& item, const Var* raws, Var* reals, std::size_t count)
+{
+    const std::uint64_t mask = Masked ? item.inputMask() : ~std::uint64_t{0};
+    const std::uint32_t type = raws[0].type();
+    if constexpr (K == ScaleKind::Identity)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            storeValue(reals + i, raws[i].payload() & mask, type);
+    }
+    else if constexpr (K == ScaleKind::Linear)
+    {
+        const std::uint64_t gain = item.multiplier().payload();
+        const std::uint64_t offset = item.offset().payload();
+        const std::uint32_t resultType = item.multiplier().type();
+        for (std::size_t i = 0; i < count; ++i)
+            storeValue(reals + i, gain * (raws[i].payload() & mask) + offset, resultType);
+    }
+    else
+    {
+        const double gain = item.multiplierAsDouble();
+        const double offset = item.offsetAsDouble();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const std::uint64_t p = raws[i].payload() & mask;
+            const double x =
+                AsSigned ? static_cast<double>(static_cast<std::int64_t>(p)) : static_cast<double>(p);
+            const double real = x * gain + offset;
+            storeValue(reals + i, std::bit_cast<std::uint64_t>(Rounds ? roundHalfAway(real) : real),
+                       Var::kDouble);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// A value as one register: the payload in the low word, the type word in the high one. Two
+// linear kinds run here with no scalar step per value, checking on the way what makes them exact:
+// one type (the spare bytes are always clear), an integer product whose factors fit 32 bits, a
+// payload below 2^31 that converts to the same double from its low half. False when the run was
+// not fit for it; the output is then to be written again.
+template<ScaleKind K, bool Masked>
+bool vectorRun(const ComType& item, const Var* raws, Var* reals, std::size_t count)
+{
+    const auto* in = reinterpret_cast<const __m128i*>(raws);
+    auto* out = reinterpret_cast<__m128i*>(reals);
+    const __m128i mask = _mm_set_epi64x(-1, static_cast<long long>(Masked ? item.inputMask() : ~0ULL));
+    const __m128i first = _mm_loadu_si128(in);
+    __m128i payloads = _mm_setzero_si128();
+    __m128i types = _mm_setzero_si128();
+    std::uint64_t widest = 0;
+    if constexpr (K == ScaleKind::Linear)
+    {
+        const std::uint64_t gain = item.multiplier().payload();
+        if ((gain >> 32) != 0)
+            return false;
+        const __m128i factor = _mm_set_epi64x(0, static_cast<long long>(gain));
+        const __m128i addend = _mm_set_epi64x(static_cast<long long>(item.multiplier().type()),
+                                              static_cast<long long>(item.offset().payload()));
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const __m128i v = _mm_loadu_si128(in + i);
+            payloads = _mm_or_si128(payloads, v);
+            types = _mm_or_si128(types, _mm_xor_si128(v, first));
+            _mm_storeu_si128(out + i, _mm_add_epi64(_mm_mul_epu32(_mm_and_si128(v, mask), factor), addend));
+        }
+        widest = std::uint64_t{1} << 32;
+    }
+    else if constexpr (K == ScaleKind::LinearReal)
+    {
+        const __m128d gain = _mm_set1_pd(item.multiplierAsDouble());
+        const __m128d offset = _mm_set1_pd(item.offsetAsDouble());
+        const __m128i typeLow = _mm_set_epi64x(0, Var::kDouble);
+        const __m128i typeHigh = _mm_set_epi64x(Var::kDouble, 0);
+        // An odd last value goes with a copy of itself.
+        for (std::size_t i = 0; i < count; i += 2)
+        {
+            const __m128i a = _mm_loadu_si128(in + i);
+            const __m128i b = i + 1 < count ? _mm_loadu_si128(in + i + 1) : a;
+            payloads = _mm_or_si128(payloads, _mm_or_si128(a, b));
+            types = _mm_or_si128(types, _mm_or_si128(_mm_xor_si128(a, first), _mm_xor_si128(b, first)));
+            const __m128d x =
+                _mm_cvtepi32_pd(_mm_unpacklo_epi32(_mm_and_si128(a, mask), _mm_and_si128(b, mask)));
+            const __m128i r = _mm_castpd_si128(_mm_add_pd(_mm_mul_pd(x, gain), offset));
+            _mm_storeu_si128(out + i, _mm_unpacklo_epi64(r, typeLow));
+            if (i + 1 < count)
+                _mm_storeu_si128(out + i + 1, _mm_unpackhi_epi64(r, typeHigh));
+        }
+        widest = std::uint64_t{1} << 31;
+    }
+    else
+        return false;
+    const auto bits = static_cast<std::uint64_t>(_mm_cvtsi128_si64(payloads));
+    const auto differs = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(types, types)));
+    return differs == 0 && bits < widest;
+}
+
+// Whether two runs share any value.
+bool overlapping(const Var* a, const Var* b, std::size_t count)
+{
+    const auto x = reinterpret_cast<std::uintptr_t>(a);
+    const auto y = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t bytes = count * sizeof(Var);
+    return x < y + bytes && y < x + bytes;
+}
+#endif
+
+// True when the run took the typed loop.
+template<ScaleKind K, bool Masked, bool Rounds>
+bool typedRun(const ComType& item, const Var* raws, Var* reals, std::size_t count)
+{
+    if constexpr (K != ScaleKind::Identity && K != ScaleKind::Linear && K != ScaleKind::LinearReal)
+        return false;
+    else
+    {
+        if (count == 0)
+            return true;
+        if (K == ScaleKind::Linear && !item.hasIntegerCoefficients())
+            return false;
+#if defined(__SSE2__)
+        // The integer scaling keeps its result whole, so rounding changes nothing there. A run
+        // written over itself is checked before it is converted.
+        if constexpr (K == ScaleKind::Linear || !Rounds)
+            if (integerType(raws[0].type()) && !overlapping(raws, reals, count) &&
+                vectorRun<K, Masked>(item, raws, reals, count))
+                return true;
+#endif
+        const IntegerRun run = integerRun(raws, count);
+        if (!run.uniform)
+            return false;
+        // A masked payload of a signed raw still converts as signed, as the stages do.
+        if (run.fitsSigned || Var::isSigned(raws[0].type()))
+            integerLinearRun<K, Masked, Rounds, true>(item, raws, reals, count);
+        else
+            integerLinearRun<K, Masked, Rounds, false>(item, raws, reals, count);
+        return true;
+    }
+}
+
 template<ScaleKind K, bool Masked, bool WithUser, bool Rounds>
 void rawToRealBlock(const ComType& item, const Var* raws, Var* reals, std::size_t count,
                     const Dimensions& cell, ICalibration* calibration)
 {
+    if constexpr (!WithUser)
+        if (typedRun<K, Masked, Rounds>(item, raws, reals, count))
+            return;
     for (std::size_t i = 0; i < count; ++i)
         reals[i] = rawToRealStages<K, Masked, WithUser, Rounds>(item, raws[i], cell, calibration);
 }

@@ -304,6 +304,38 @@ TEST(EcuConversion, EveryRoutineMatchesTheGeneralPath)
                 ASSERT_TRUE(sameVar(general, block[i])) << kind << " variant " << variant;
             }
         }
+        // Runs of one integer type take the typed loops: narrow ones, ones with a wide or
+        // top-bit payload at the end, odd lengths and runs converted over themselves.
+        for (const std::uint32_t type : {Var::kI16, Var::kU16, Var::kU64})
+            for (const bool wide : {false, true})
+            {
+                std::vector<Var> run;
+                for (const Var& raw : raws)
+                    if (raw.type() != 0 && !raw.isFloating())
+                        run.emplace_back(type == Var::kI16 ? raw.payload() : raw.payload() & 0xFFFF, type);
+                if (wide)
+                    run.emplace_back(~std::uint64_t{0} - 5, type);
+                for (int variant = 0; variant < 8; ++variant)
+                {
+                    const bool masked = variant & 4, user = variant & 2, rounds = variant & 1;
+                    const auto routine = ulvocom::rawToRealBlockRoutine(K, masked, user, rounds);
+                    std::vector<Var> block(run.size());
+                    routine(item, run.data(), block.data(), run.size(), {}, cal);
+                    std::vector<Var> inPlace(run.begin(), run.end() - 1);
+                    routine(item, inPlace.data(), inPlace.data(), inPlace.size(), {}, cal);
+                    for (std::size_t i = 0; i < run.size(); ++i)
+                    {
+                        const Var general =
+                            ulvocom::convertRawToReal(item, run[i], {}, cal, K, masked, user, rounds);
+                        ASSERT_TRUE(sameVar(general, block[i]))
+                            << kind << " type " << type << " variant " << variant << " at " << i;
+                        if (i < inPlace.size())
+                        {
+                            ASSERT_TRUE(sameVar(general, inPlace[i])) << kind << " in place, type " << type;
+                        }
+                    }
+                }
+            }
         for (const Var& value : randomValues(rng, true))
             for (int variant = 0; variant < 6; ++variant)
             {

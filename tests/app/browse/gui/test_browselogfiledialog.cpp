@@ -26,6 +26,7 @@
 #include "ulvo_gui_wx_splitter.h"
 #include "ulvo_gui_wx_textedit.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -107,8 +108,8 @@ protected:
     BrowseLogFileDialog& make(BrowseLogFileDialog::Mode mode = BrowseLogFileDialog::Mode::OpenMany)
     {
         dialog = new BrowseLogFileDialog(frame, L"Open Log Files", mode);
-        dialog->browser()->fileList()->fileModel().resetSignal().connect(
-            [this] { shownListing = dialog->browser()->fileList()->fileModel().latestRequestId(); });
+        dialog->browser()->fileList()->fileModel().listingThread().finished.connect(
+            [this](int id, bool) { shownListing = std::max(shownListing, id); });
         dialog->Show();
         settle();
         return *dialog;

@@ -15,6 +15,7 @@
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_textedit.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/imagpng.h>
 #include <wx/modalhook.h>
@@ -133,8 +134,8 @@ protected:
     BrowseProjectDialog& make(bool saveMode)
     {
         dialog = new BrowseProjectDialog(frame, L"Open Project", saveMode);
-        dialog->browser()->fileList()->fileModel().resetSignal().connect(
-            [this] { shownListing = dialog->browser()->fileList()->fileModel().latestRequestId(); });
+        dialog->browser()->fileList()->fileModel().listingThread().finished.connect(
+            [this](int id, bool) { shownListing = std::max(shownListing, id); });
         dialog->Show();
         settle();
         return *dialog;

@@ -12,6 +12,7 @@
 #include "ulvo_gui_wx_splitter.h"
 #include "ulvo_gui_wx_textedit.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
 #include <wx/sizer.h>
@@ -72,8 +73,8 @@ protected:
         panel->accepted.connect([this] { ++acceptedCount; });
         panel->folderChanged.connect([this](const ShellPath&) { ++folderChanges; });
         if (!foldersOnly)
-            panel->fileList()->fileModel().resetSignal().connect(
-                [this] { shownListing = panel->fileList()->fileModel().latestRequestId(); });
+            panel->fileList()->fileModel().listingThread().finished.connect(
+                [this](int id, bool) { shownListing = std::max(shownListing, id); });
     }
     String folder(const std::string& name) const { return pathText(sandbox / name); }
     ShellPath shell(const std::string& name) const { return ShellPath::fromParsingName(folder(name)); }

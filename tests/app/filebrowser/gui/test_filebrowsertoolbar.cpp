@@ -15,6 +15,7 @@
 #include "ulvo_gui_wx_modelcombobox.h"
 #include "ulvo_gui_wx_programresources.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
@@ -165,7 +166,7 @@ TEST_F(FileBrowserToolBarTest, F5InTheDialogRefreshes)
     make(true, false);
     // A member: the listing may still report while the fixture tears down.
     gui::FileListModel& model = panel->fileList()->fileModel();
-    model.resetSignal().connect([this, &model] { shown = model.latestRequestId(); });
+    model.listingThread().finished.connect([this](int id, bool) { shown = std::max(shown, id); });
     panel->navigateTo(shell("A"));
     const int id = model.latestRequestId();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shown >= id; }));
