@@ -39,8 +39,9 @@ bool isMatchingIdentityKey(const ulvo::String& key)
 ulvocom::EcuIdentity installedLookupIdentity(const ulvocom::EcuIdentity& recorded)
 {
     ulvocom::EcuIdentity lookup;
-    std::copy_if(recorded.entries.begin(), recorded.entries.end(), std::back_inserter(lookup.entries),
-                 [](const auto& entry) { return isMatchingIdentityKey(entry.first); });
+    for (const auto& [key, value] : recorded.object().members())
+        if (isMatchingIdentityKey(ulvo::String::FromUTF8(key.c_str())))
+            lookup.setValue(key, value);
     return lookup;
 }
 

@@ -57,26 +57,6 @@ const wchar_t* beaconNameOf(std::uint16_t type)
     }
 }
 
-// The identity's JSON object, its members in text order.
-ulvocom::EcuIdentity identityFromJson(const ulvo::String& text)
-{
-    ulvocom::EcuIdentity identity;
-    bool ok = false;
-    const ulvo::VariantMap map = ulvo::jsonObjectToMap(text, &ok);
-    if (ok)
-        for (const auto& [key, value] : map)
-            identity.entries.emplace_back(key, value.toString());
-    return identity;
-}
-
-ulvo::String identityValue(const ulvocom::EcuIdentity& identity, const wchar_t* key)
-{
-    for (const auto& [name, value] : identity.entries)
-        if (name == key)
-            return value;
-    return {};
-}
-
 constexpr std::uint16_t kTidNoSetupData = 170;
 
 std::vector<std::uint16_t> setupListOf(BL5_Item item, bool values)
@@ -330,13 +310,13 @@ void File::readIdentity()
         return;
     std::string json;
     if (Brindle5::Item::getUtf8(identity, kVidText, json))
-        m_ecuIdentity = identityFromJson(ulvo::String::FromUTF8(json.c_str()));
+        m_ecuIdentity.parse(json);
     else if (hasValue(identity, kVidName))
     {
         char version[6] = {};
         BL5_getValue(identity, kVidVersion, version, 5);
-        m_ecuIdentity.entries.emplace_back(L"Name", readText(identity, kVidName));
-        m_ecuIdentity.entries.emplace_back(L"Version", ulvo::String(version));
+        m_ecuIdentity.setString("Name", readText(identity, kVidName));
+        m_ecuIdentity.setString("Version", ulvo::String(version));
     }
     m_displayLogger = m_loggerType == 23;
 }
@@ -401,8 +381,8 @@ void File::updateNotes()
         m_notes.setLoggerTypeCode(m_loggerType);
         return;
     }
-    m_notes.setValueIfEmpty(L"notes/main/logger/name", identityValue(m_ecuIdentity, L"Name"));
-    m_notes.setValueIfEmpty(L"notes/main/logger/version", identityValue(m_ecuIdentity, L"Version"));
+    m_notes.setValueIfEmpty(L"notes/main/logger/name", m_ecuIdentity.getString("Name"));
+    m_notes.setValueIfEmpty(L"notes/main/logger/version", m_ecuIdentity.getString("Version"));
 }
 
 void File::writeNotes()

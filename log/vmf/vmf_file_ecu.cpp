@@ -178,7 +178,7 @@ bool File::checkCalibration(ulvo::String* error)
     if (result == ulvocom::Ort::kWrongEcu)
     {
         ulvo::String text;
-        for (const auto& [key, value] : m_ecuIdentity.entries)
+        for (const auto& [key, value] : m_ecuIdentity.entries())
             text += (text.empty() ? L"" : L", ") + key + L": " + value;
         if (error)
             *error = ulvo::translate("The calibration data is not for the correct ECU type (%0).").arg(text);

@@ -24,7 +24,7 @@ namespace
 ulvo::String identityText(const ulvocom::EcuIdentity& identity)
 {
     ulvo::String text;
-    for (const auto& [key, value] : identity.entries)
+    for (const auto& [key, value] : identity.entries())
     {
         if (!text.empty())
             text += L", ";

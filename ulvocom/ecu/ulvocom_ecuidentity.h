@@ -1,19 +1,63 @@
 #pragma once
-// Which ECU recorded a log or a calibration: key/value texts as the ECU reports them.
+// Which ECU a definition, a log or a calibration belongs to: a JSON object of keys such as "Name",
+// "Version" and "DefinitionType", shown to the user as one text and matched by type and version.
+#include "ulvo_json.h"
 #include "ulvo_string.h"
 
+#include <map>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace ulvocom
 {
 
-struct EcuIdentity
+class EcuIdentity
 {
-    std::vector<std::pair<ulvo::String, ulvo::String>> entries;
+public:
+    EcuIdentity() = default;
 
-    bool empty() const { return entries.empty(); }
+    // False for a text that is no JSON object; the identity is then empty.
+    bool parse(const std::string& json);
+    bool parse(const ulvo::String& json) { return parse(ulvo::toUtf8(json)); }
+    std::string toJson() const { return m_object.toString(); }
+
+    bool empty() const { return m_object.empty(); }
+    bool has(std::string_view key) const { return m_object.find(key) != nullptr; }
+    // The text of a key; empty when it is absent or holds no string.
+    ulvo::String getString(std::string_view key) const;
+    std::string getUtf8(std::string_view key) const;
+    // Replaces the value of the key, or appends the key.
+    void setString(std::string_view key, const ulvo::String& value);
+    void setUtf8(std::string_view key, const std::string& value);
+    bool getBool(std::string_view key) const;
+    void setBool(std::string_view key, bool value);
+    void removeKey(std::string_view key);
+    // Keys and values as texts in their order: strings as they are, other values as JSON.
+    std::vector<std::pair<ulvo::String, ulvo::String>> entries() const;
+    // Members in their order, for copying selected keys.
+    const ulvo::JsonObject& object() const { return m_object; }
+    void setValue(std::string_view key, const ulvo::JsonValue& value);
+
+    // "VirtualVersion", "Version", "ModuleVersion" or "ProjectVersion", else from "ProjectName".
+    std::string version() const;
+    // Model versions by model name.
+    std::map<std::string, std::string> modelVersions() const;
+    bool isOrt() const;
+    bool isA2l() const;
+    // The text shown for the identity; empty when nothing names it.
+    ulvo::String text() const;
+    // The text, or "Unknown".
+    ulvo::String toString() const;
+
+    // Whether two identities designate the same definition.
+    static bool matches(const EcuIdentity& a, const EcuIdentity& b);
+
     bool operator==(const EcuIdentity&) const = default;
+
+private:
+    ulvo::JsonObject m_object;
 };
 
 } // namespace ulvocom

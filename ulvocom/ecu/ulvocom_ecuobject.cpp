@@ -504,10 +504,14 @@ std::uint32_t EcuObject::endianMode() const
     const Ort* ort = owner();
     if (!ort)
         return 0;
-    if (const Ort::RegionSpan* region = ort->regionAt(m_ref.address, m_ref.page);
-        region && region->endianMode != 0)
-        return region->endianMode;
+    if (const Region* region = ort->regionAt(m_ref.address, m_ref.page); region && region->endianMode() != 0)
+        return region->endianMode();
     return ort->defaultEndianMode();
+}
+
+Region* EcuObject::region(ICalibration*) const
+{
+    return owner() ? owner()->findRegionForAddress(m_ref) : nullptr;
 }
 
 void EcuObject::renumberProfile(std::int32_t from, std::int32_t to)
@@ -628,6 +632,23 @@ const std::vector<const EcuObject*>& EcuObject::sharingItems() const
         m_sharingBuilt = true;
     }
     return m_sharing;
+}
+
+EcuRaw EcuObject::defaultElement(std::uint32_t index) const
+{
+    const std::size_t n = m_ref.byteCount;
+    const std::size_t have = m_defaults.size();
+    std::size_t from = 0;
+    std::size_t count = have;
+    if (have > n)
+    {
+        from = std::size_t{index} * n;
+        count = have < from + n ? 0 : n;
+    }
+    EcuRaw raw(static_cast<std::uint32_t>(count));
+    std::copy_n(m_defaults.begin() + static_cast<std::ptrdiff_t>(count == 0 ? 0 : from), count,
+                raw.bytes.begin());
+    return raw;
 }
 
 void EcuObject::writeDefaults(ICalibration* calibration)

@@ -90,6 +90,8 @@ public:
     bool isSigned(ICalibration* = nullptr) const override { return (m_flags & kFlagSigned) != 0; }
     bool isIgnoredInConversion() const override { return (m_flags & kFlagIgnoreInConversion) != 0; }
     Enumeration* enumeration(ICalibration* calibration = nullptr) const override;
+    // The first region holding the item's address.
+    Region* region(ICalibration* calibration = nullptr) const override;
     void onCalibrationBound(ICalibration* calibration) override;
     Var valueFromRaw(const EcuRaw& raw) const override;
     EcuRaw extractRaw(const Var& value) const override;
@@ -132,6 +134,9 @@ public:
     void renumberProfile(std::int32_t from, std::int32_t to);
     const std::vector<std::uint8_t>& defaultBytes() const { return m_defaults; }
     void setDefaultBytes(std::vector<std::uint8_t> bytes) { m_defaults = std::move(bytes); }
+    // Element i of the default bytes: all of them when they hold one element or less, empty past
+    // their end; std::domain_error "Invalid size for ulvocom::EcuRaw" above 8 bytes.
+    EcuRaw defaultElement(std::uint32_t index) const;
     void setValidRange(const Var& minimum, const Var& maximum);
     // The valid range as stored; either end may be unset.
     void validRangeBounds(Var* minimum, Var* maximum) const

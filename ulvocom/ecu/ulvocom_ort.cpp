@@ -1,8 +1,18 @@
 #include "ulvocom_ort.h"
 
+#include "ulvocom_datastream.h"
+#include "ulvocom_logmap.h"
+#include "ulvocom_logmaptarget.h"
+#include "ulvocom_map.h"
+#include "ulvocom_option.h"
+#include "ulvocom_parameter.h"
+#include "ulvocom_table.h"
 #include "ulvocom_userscalar.h"
 
+#include "ulvo_textconv.h"
+
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -38,6 +48,28 @@ RegisteredInstallTest& registeredInstallTest()
     return registered;
 }
 
+constexpr const wchar_t* kRegisterNames[] = {L"PCTL", L"PACK", L"STAT1", L"SCMD1", L"SCMD2", L""};
+
+// Cut, or padded with blanks after the text.
+ulvo::String fitted(const ulvo::String& text, std::size_t width)
+{
+    ulvo::String out = text.Left(width);
+    out.append(width - out.length(), L' ');
+    return out;
+}
+
+std::uint32_t decimalOf(ulvo::String text)
+{
+    unsigned long value = 0;
+    return text.Trim(false).Trim(true).ToULong(&value, 10) ? static_cast<std::uint32_t>(value) : 0;
+}
+
+template<class T>
+std::unique_ptr<T> cloned(const T& item)
+{
+    return std::unique_ptr<T>(static_cast<T*>(item.clone().release()));
+}
+
 } // namespace
 
 std::shared_ptr<Calibration> Calibration::load(const Ort& definition, std::vector<std::uint8_t> bytes)
@@ -54,54 +86,278 @@ int Calibration::read(std::uint32_t, std::uint32_t address, std::span<std::uint8
     return 0;
 }
 
-Ort::~Ort() = default;
+Ort::Ort() : m_logBuffer(std::make_unique<EcuLogBuffer>(this)), m_security(this)
+{
+    for (std::uint32_t i = 0; i < kRegisterCount; ++i)
+        m_registers[i] = std::make_unique<EcuRegister>(this, kRegisterNames[i]);
+    for (auto& fixed : m_fixedStrings)
+        fixed = std::make_unique<EcuString>(this);
+    fitCodes();
+}
+
+Ort::Ort(const Ort& other)
+    : RefCountedGuardedObject(), m_ecuType(other.m_ecuType), m_version(other.m_version),
+      m_identity(other.m_identity), m_exactNames(other.m_exactNames), m_fromA2l(other.m_fromA2l),
+      m_logBuffer(cloned(*other.m_logBuffer)), m_security(other.m_security),
+      m_loggingSize(other.m_loggingSize), m_filePath(other.m_filePath), m_fileSha1(other.m_fileSha1),
+      m_sections(other.m_sections), m_unsecurePages(other.m_unsecurePages), m_blobs(other.m_blobs),
+      m_blobsBuilt(other.m_blobsBuilt), m_hasLogCodes(other.m_hasLogCodes),
+      m_fileVersion(other.m_fileVersion), m_defaultEndianMode(other.m_defaultEndianMode),
+      m_namesItemsByOptions(other.m_namesItemsByOptions), m_units(other.m_units)
+{
+    for (std::uint32_t i = 0; i < kRegisterCount; ++i)
+        m_registers[i] = cloned(*other.m_registers[i]);
+    for (std::uint32_t i = 0; i < kFixedStringCount; ++i)
+        m_fixedStrings[i] = cloned(*other.m_fixedStrings[i]);
+    for (std::size_t kind = 0; kind < m_tables.size(); ++kind)
+        for (const auto& item : other.m_tables[kind].items)
+        {
+            auto copy = cloned(*item);
+            copy->setOwner(this);
+            m_tables[kind].items.push_back(std::move(copy));
+        }
+    for (const auto& item : other.m_untabled)
+    {
+        auto copy = cloned(*item);
+        copy->setOwner(this);
+        m_untabled.push_back(std::move(copy));
+    }
+    for (const auto& region : other.m_regions)
+    {
+        auto copy = cloned(*region);
+        copy->setOwner(this);
+        m_regions.push_back(std::move(copy));
+    }
+    if (other.m_dataStream)
+        m_dataStream = cloned(*other.m_dataStream);
+    adoptEmbeddedItems();
+}
+
+Ort::~Ort()
+{
+    destroyed(this);
+}
+
+void Ort::fitCodes()
+{
+    if (m_exactNames || m_fromA2l)
+        return;
+    if (m_ecuType.length() < 8)
+        m_ecuType = fitted(m_ecuType, 8);
+    if (m_version.length() < 5)
+        m_version = fitted(m_version, 5);
+}
+
+void Ort::adoptEmbeddedItems()
+{
+    for (auto& item : m_registers)
+        item->setOwner(this);
+    m_logBuffer->setOwner(this);
+    for (auto& item : m_fixedStrings)
+        item->setOwner(this);
+    m_security.setOwner(this);
+    if (m_dataStream)
+        m_dataStream->setOwner(this);
+}
+
+void Ort::setDataStream(std::unique_ptr<DataStream> stream)
+{
+    m_dataStream = std::move(stream);
+    if (m_dataStream)
+        m_dataStream->setOwner(this);
+    itemsChanged();
+}
+
+DataStream* Ort::dataStream(bool none) const
+{
+    return none || !m_dataStream ? nullptr : static_cast<DataStream*>(m_dataStream.get());
+}
+
+void Ort::itemsChanged()
+{
+    m_objectsBuilt = false;
+    m_rangeIndex.clear();
+    m_addressIndex.clear();
+}
+
+Ort::ItemTable* Ort::tableOf(int kind)
+{
+    return kind >= 0 && kind < ItemKind::kTableCount ? &m_tables[static_cast<std::size_t>(kind)] : nullptr;
+}
 
 OrtItem& Ort::addItem(std::unique_ptr<OrtItem> item)
 {
     OrtItem& added = *item;
     added.setOwner(this);
-    const int kind = added.kind();
-    if (kind >= 0 && kind < ItemKind::kTableCount)
+    if (ItemTable* table = tableOf(added.kind()))
     {
-        auto& table = m_tables[static_cast<std::size_t>(kind)];
-        added.setPosition(static_cast<std::int32_t>(table.size()));
-        table.push_back(std::move(item));
+        added.setPosition(static_cast<std::int32_t>(table->items.size()));
+        table->items.push_back(std::move(item));
+        table->stale = true;
     }
     else
         m_untabled.push_back(std::move(item));
-    m_objectsBuilt = false;
+    itemsChanged();
     if (ICalibration* calibration = currentCalibration())
         added.onCalibrationBound(calibration);
     return added;
+}
+
+void Ort::removeItem(int kind, std::int32_t index)
+{
+    ItemTable* table = tableOf(kind);
+    if (!table || index < 0 || static_cast<std::size_t>(index) >= table->items.size())
+        return;
+    table->items.erase(table->items.begin() + index);
+    table->stale = true;
+    for (std::size_t i = static_cast<std::size_t>(index); i < table->items.size(); ++i)
+        table->items[i]->setPosition(static_cast<std::int32_t>(i));
+    const auto count = static_cast<std::int32_t>(table->items.size());
+    // References to the removed item end; those to the later ones move down by one.
+    const auto renumber = [&](OrtItem& item)
+    {
+        const auto apply = [&](auto&& hook)
+        {
+            hook(index, -1);
+            for (std::int32_t i = index + 1; i <= count; ++i)
+                hook(i, i - 1);
+        };
+        if (kind == ItemKind::kOption)
+            apply([&item](std::int32_t from, std::int32_t to) { item.renumberNamingOption(from, to); });
+        if (kind == ItemKind::kCategory)
+            apply([&item](std::int32_t from, std::int32_t to) { item.renumberCategory(from, to); });
+        if (EcuObject* object = item.asEcuObject(); object && kind == ItemKind::kProfile)
+            apply([object](std::int32_t from, std::int32_t to) { object->renumberProfile(from, to); });
+        if (LogMap* logMap = item.asLogMap())
+        {
+            if (kind == ItemKind::kParameter)
+                apply([logMap](std::int32_t from, std::int32_t to) { logMap->renumberParameter(from, to); });
+            if (kind == ItemKind::kMap)
+                apply([logMap](std::int32_t from, std::int32_t to) { logMap->renumberMap(from, to); });
+        }
+    };
+    forEachItem(renumber);
+    itemsChanged();
+    bumpChangeCount();
 }
 
 std::uint32_t Ort::itemCount(int kind) const
 {
     if (kind < 0 || kind >= ItemKind::kTableCount)
         return 0;
-    return static_cast<std::uint32_t>(m_tables[static_cast<std::size_t>(kind)].size());
+    return static_cast<std::uint32_t>(m_tables[static_cast<std::size_t>(kind)].items.size());
 }
 
 OrtItem* Ort::itemAt(int kind, std::int32_t index) const
 {
     if (index < 0 || static_cast<std::uint32_t>(index) >= itemCount(kind))
         return nullptr;
-    return m_tables[static_cast<std::size_t>(kind)][static_cast<std::size_t>(index)].get();
+    return m_tables[static_cast<std::size_t>(kind)].items[static_cast<std::size_t>(index)].get();
+}
+
+Option* Ort::option(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kOption, index);
+    return item ? item->asOption() : nullptr;
+}
+
+Parameter* Ort::parameter(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kParameter, index);
+    return item ? item->asParameter() : nullptr;
+}
+
+Table* Ort::table(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kTable, index);
+    return item ? item->asTable() : nullptr;
+}
+
+Map* Ort::map(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kMap, index);
+    return item ? item->asMap() : nullptr;
+}
+
+EcuString* Ort::string(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kEcuString, index);
+    return item ? item->asEcuString() : nullptr;
+}
+
+LogMap* Ort::logMap(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kLogMap, index);
+    return item ? item->asLogMap() : nullptr;
+}
+
+LogMapTarget* Ort::logMapTarget(std::int32_t index) const
+{
+    LogMap* found = logMap(index);
+    return found ? &found->target() : nullptr;
+}
+
+OrtItem* Ort::existingLogMapTarget(std::int32_t index) const
+{
+    LogMap* found = logMap(index);
+    return found ? found->existingTarget() : nullptr;
+}
+
+Region* Ort::region(std::int32_t index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_regions.size()
+               ? m_regions[static_cast<std::size_t>(index)].get()
+               : nullptr;
+}
+
+SecurityChar* Ort::securityChar(std::uint32_t index) const
+{
+    return index < Security::kCharCount ? const_cast<SecurityChar*>(&m_security.at(index)) : nullptr;
 }
 
 OrtItem* Ort::findItem(int kind, const ulvo::String& name, FindOptions options) const
 {
-    const auto matches = [&](const ulvo::String& candidate)
-    { return options.caseSensitive ? candidate == name : candidate.CmpNoCase(name) == 0; };
-    for (std::uint32_t i = 0; i < itemCount(kind); ++i)
+    if (kind < 0 || kind >= ItemKind::kTableCount)
+        return nullptr;
+    const ItemTable& table = m_tables[static_cast<std::size_t>(kind)];
+    if (table.stale)
     {
-        OrtItem* item = itemAt(kind, static_cast<std::int32_t>(i));
-        if (matches(item->name()))
-            return item;
-        if (options.withAliases && std::any_of(item->oldNames().begin(), item->oldNames().end(), matches))
-            return item;
+        table.index.clear();
+        for (const auto& item : table.items)
+            table.index.add(*item);
+        table.stale = false;
     }
-    return nullptr;
+    return table.index.find(name, options);
+}
+
+Option* Ort::findOption(const ulvo::String& name, FindOptions options) const
+{
+    OrtItem* item = findItem(ItemKind::kOption, name, options);
+    return item ? item->asOption() : nullptr;
+}
+
+Parameter* Ort::findParameter(const ulvo::String& name, FindOptions options) const
+{
+    OrtItem* item = findItem(ItemKind::kParameter, name, options);
+    return item ? item->asParameter() : nullptr;
+}
+
+Table* Ort::findTable(const ulvo::String& name, FindOptions options) const
+{
+    OrtItem* item = findItem(ItemKind::kTable, name, options);
+    return item ? item->asTable() : nullptr;
+}
+
+Map* Ort::findMap(const ulvo::String& name, FindOptions options) const
+{
+    OrtItem* item = findItem(ItemKind::kMap, name, options);
+    return item ? item->asMap() : nullptr;
+}
+
+EcuString* Ort::findString(const ulvo::String& name, FindOptions options) const
+{
+    OrtItem* item = findItem(ItemKind::kEcuString, name, options);
+    return item ? item->asEcuString() : nullptr;
 }
 
 UserScalar* Ort::findUserScalar(const ulvo::String& name, FindOptions options) const
@@ -110,18 +366,372 @@ UserScalar* Ort::findUserScalar(const ulvo::String& name, FindOptions options) c
     return item ? item->asUserScalar() : nullptr;
 }
 
-const Ort::RegionSpan* Ort::regionAt(std::int32_t address, std::uint16_t page) const
+LogMap* Ort::findLogMap(const ulvo::String& name, FindOptions options) const
 {
-    const EcuDataRef byte{address, 1, page};
-    for (const RegionSpan& region : m_regions)
-        if (sharesBytes(region.ref, byte))
-            return &region;
+    OrtItem* item = findItem(ItemKind::kLogMap, name, options);
+    return item ? item->asLogMap() : nullptr;
+}
+
+void Ort::invalidateNameIndex(const OrtItem& item)
+{
+    int kind = item.kind();
+    if (kind == ItemKind::kLogMapTarget)
+    {
+        const_cast<OrtItem&>(item).asLogMapTarget()->dropTarget();
+        kind = ItemKind::kLogMap;
+    }
+    if (ItemTable* table = tableOf(kind))
+        table->stale = true;
+}
+
+Region& Ort::addRegion(std::unique_ptr<Region> region)
+{
+    region->setOwner(this);
+    region->onCalibrationBound(currentCalibration());
+    m_regions.push_back(std::move(region));
+    return *m_regions.back();
+}
+
+Region& Ort::addRegion(const RegionSpan& span)
+{
+    auto region = std::make_unique<Region>(this);
+    region->setSized(span.ref, span.ref.byteCount, 1);
+    region->setEndianMode(span.endianMode);
+    return addRegion(std::move(region));
+}
+
+const Region* Ort::regionAt(std::int32_t address, std::uint16_t page) const
+{
+    if (address == EcuDataRef::kNoAddress)
+        return nullptr;
+    return findRegionForAddress({address, 1, page});
+}
+
+Region* Ort::findRegionForAddress(const EcuDataRef& ref) const
+{
+    if (!ref.hasAddress())
+        return nullptr;
+    for (const auto& region : m_regions)
+        if (region->contains(ref))
+            return region.get();
     return nullptr;
 }
 
-void Ort::setCurrentCalibration(ICalibration* calibration)
+std::int32_t Ort::regionIndexForAddress(std::uint32_t address) const
+{
+    for (std::size_t i = 0; i < m_regions.size(); ++i)
+        if (m_regions[i]->contains(address))
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+bool Ort::isOutsideCalibration(const EcuDataRef& ref) const
+{
+    const Region* found = findRegionForAddress(ref);
+    return !found || found->memoryType() == 5 || found->memoryType() == 8;
+}
+
+void Ort::updateUnsecurePages()
+{
+    m_unsecurePages.clear();
+    const auto* row = systemConstant(L"UNSECURE_PAGES");
+    if (!row)
+        return;
+    for (std::size_t i = 1; i < row->size(); ++i)
+    {
+        unsigned long number = 0;
+        if ((*row)[i].ToULong(&number, 0))
+            m_unsecurePages.push_back(
+                {static_cast<std::int32_t>(static_cast<std::uint32_t>(number * 256)), 256, 0});
+    }
+}
+
+Parameter* Ort::findParameterByComCode(const EcuComCode& code) const
+{
+    if (code.sizeCode() == 0)
+        return nullptr;
+    return parameterByDataRef(code.toDataRef());
+}
+
+Parameter* Ort::parameterByDataRef(const EcuDataRef& ref) const
+{
+    for (std::uint32_t i = 0; i < itemCount(ItemKind::kParameter); ++i)
+    {
+        Parameter* found = parameter(static_cast<std::int32_t>(i));
+        if (found && found->dataRef() == ref)
+            return found;
+    }
+    return nullptr;
+}
+
+void Ort::itemsInRange(const EcuDataRef& ref, ItemRangeIndex::Items& out) const
+{
+    out.clear();
+    if (m_rangeIndex.empty())
+        m_rangeIndex.build(*this);
+    m_rangeIndex.query(ref, out);
+}
+
+std::vector<const EcuObject*> Ort::itemsOverlapping(const EcuDataRef& ref) const
+{
+    if (m_rangeIndex.empty())
+        m_rangeIndex.build(*this);
+    std::vector<const EcuObject*> found;
+    m_rangeIndex.queryOrdered(ref, found);
+    return found;
+}
+
+const std::vector<const EcuObject*>& Ort::itemsAt(const EcuDataRef& ref) const
+{
+    static const std::vector<const EcuObject*> none;
+    if (m_addressIndex.empty())
+        for (std::size_t i = 0; i < objectCount(); ++i)
+            if (const EcuObject& item = objectAt(i); item.storedDataRef().hasAddress())
+                m_addressIndex[item.dataRef()].push_back(&item);
+    const auto found = m_addressIndex.find(ref);
+    return found == m_addressIndex.end() ? none : found->second;
+}
+
+void Ort::addSection(std::vector<ulvo::String> row)
+{
+    m_sections.push_back(std::move(row));
+    m_blobsBuilt = false;
+    m_identityText.clear();
+}
+
+const std::vector<ulvo::String>* Ort::systemConstant(const ulvo::String& key) const
+{
+    for (const auto& row : m_sections)
+        if (!row.empty() && row.front() == key)
+            return &row;
+    return nullptr;
+}
+
+ulvo::String Ort::systemConstantText(const ulvo::String& key) const
+{
+    const auto* row = systemConstant(key);
+    return row && row->size() >= 2 ? (*row)[1] : ulvo::String();
+}
+
+void Ort::setSystemConstant(const ulvo::String& key, const ulvo::String& value)
+{
+    for (auto& row : m_sections)
+        if (!row.empty() && row.front() == key)
+        {
+            row.resize(2);
+            row[1] = value;
+            m_blobsBuilt = false;
+            return;
+        }
+    addSection({key, value});
+}
+
+int Ort::systemConstantFlag(const ulvo::String& key) const
+{
+    const auto* row = systemConstant(key);
+    if (!row)
+        return 0;
+    if (row->size() < 2)
+        return 1;
+    bool ok = false;
+    const bool value = ulvo::toBool((*row)[1], &ok);
+    return ok && value ? 1 : 2;
+}
+
+void Ort::systemConstants(std::map<std::string, std::string>& out) const
+{
+    const auto* row = systemConstant(L"SYSTEM_CONSTANTS");
+    if (!row || row->size() < 2)
+        return;
+    for (std::size_t i = 1; i + 1 < row->size(); i += 2)
+        out.emplace(ulvo::toUtf8((*row)[i]), ulvo::toUtf8((*row)[i + 1]));
+}
+
+std::uint32_t Ort::coproIspMaxSize() const
+{
+    const auto* row = systemConstant(L"COPRO_ISP_MAX_SIZE_BYTES");
+    return row && row->size() >= 2 ? decimalOf((*row)[1]) : kDefaultCoproIspSize;
+}
+
+bool Ort::isCoproBootloader() const
+{
+    // The blanks that fit the type to 8 characters are not part of it.
+    return ulvo::String(m_ecuType).Trim(true).EndsWith(L"CPB") ||
+           systemConstant(L"COPRO_BOOTLOADER") != nullptr;
+}
+
+const std::vector<Ort::Blob>& Ort::blobs() const
+{
+    if (!m_blobsBuilt)
+    {
+        m_blobs.clear();
+        for (const auto& row : m_sections)
+            if (row.size() >= 4 && row.front() == L"BLOB")
+                m_blobs.push_back({row[1], decimalOf(row[2]), decimalOf(row[3])});
+        m_blobsBuilt = true;
+    }
+    return m_blobs;
+}
+
+void Ort::blobReadWriteSizes(const ulvo::String& name, std::uint32_t& readSize,
+                             std::uint32_t& writeSize) const
+{
+    readSize = 0;
+    writeSize = 0;
+    std::uint32_t defaultRead = 0;
+    std::uint32_t defaultWrite = 0;
+    for (const auto& row : m_sections)
+    {
+        if (row.size() <= 3 || row.front() != L"BLOB_RW_SIZE")
+            continue;
+        const std::uint32_t a = decimalOf(row[2]);
+        const std::uint32_t b = decimalOf(row[3]);
+        if (!row[1].empty())
+        {
+            if (row[1].CmpNoCase(name) == 0)
+            {
+                readSize = a != 0 ? a : readSize;
+                writeSize = b != 0 ? b : writeSize;
+            }
+        }
+        else
+        {
+            defaultRead = defaultRead == 0 ? a : defaultRead;
+            defaultWrite = defaultWrite == 0 ? b : defaultWrite;
+        }
+    }
+    // A named row overrides a default row whichever comes first.
+    readSize = readSize != 0 ? readSize : defaultRead;
+    writeSize = writeSize != 0 ? writeSize : defaultWrite;
+}
+
+void Ort::setTypeText(const ulvo::String& text)
+{
+    m_ecuType = text;
+    fitCodes();
+    m_identity.setString("Name", m_ecuType);
+    m_identityText.clear();
+}
+
+void Ort::setVersionText(const ulvo::String& text)
+{
+    m_version = text;
+    fitCodes();
+    m_identity.setString("Version", m_version);
+    m_identityText.clear();
+}
+
+void Ort::setIdentity(const EcuIdentity& identity)
+{
+    m_identity = identity;
+    m_identityText.clear();
+    setSystemConstant(L"IDENTITY", ulvo::String::FromUTF8(m_identity.toJson().c_str()));
+}
+
+const ulvo::String& Ort::identityText() const
+{
+    if (m_identityText.empty())
+        m_identityText = m_identity.toString();
+    return m_identityText;
+}
+
+void Ort::buildIdentity()
+{
+    const ulvo::String previous = systemConstantText(L"IDENTITY");
+    if (!previous.empty())
+        m_identity.parse(previous);
+    m_identity.setString("Name", m_ecuType);
+    m_identity.setString("Version", m_version);
+    if (!m_identity.has("DefinitionType"))
+        m_identity.setUtf8("DefinitionType", m_fromA2l ? "A2L" : "ort");
+    m_identityText.clear();
+    const ulvo::String json = ulvo::String::FromUTF8(m_identity.toJson().c_str());
+    if (json != previous)
+        setSystemConstant(L"IDENTITY", json);
+}
+
+bool Ort::adoptIdentityFromImage(std::span<const std::uint8_t> image)
+{
+    static constexpr char kMarker[] = "IDENTITY";
+    constexpr std::size_t kMarkerLength = sizeof kMarker - 1;
+    auto at = image.begin();
+    while (true)
+    {
+        at = std::search(at, image.end(), kMarker, kMarker + kMarkerLength);
+        if (at == image.end())
+            return false;
+        at += kMarkerLength;
+        // The document runs from its opening brace to the brace that closes it.
+        const auto open = std::find_if(at, image.end(),
+                                       [](std::uint8_t c)
+                                       { return c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != 0; });
+        if (open == image.end() || *open != '{')
+            continue;
+        int depth = 0;
+        bool inString = false;
+        auto close = open;
+        for (; close != image.end(); ++close)
+        {
+            const char c = static_cast<char>(*close);
+            if (inString)
+            {
+                if (c == '\\' && std::next(close) != image.end())
+                    ++close;
+                else if (c == '"')
+                    inString = false;
+            }
+            else if (c == '"')
+                inString = true;
+            else if (c == '{')
+                ++depth;
+            else if (c == '}' && --depth == 0)
+                break;
+        }
+        if (close == image.end())
+            continue;
+        EcuIdentity found;
+        if (!found.parse(std::string(open, std::next(close))))
+            continue;
+        if (found.getString("Name") == m_ecuType && found.getString("Version") == m_version)
+        {
+            setIdentity(found);
+            return true;
+        }
+    }
+}
+
+void Ort::setUserScalarsEnabled(bool enabled)
+{
+    for (std::uint32_t i = 0; i < itemCount(ItemKind::kUserScalar); ++i)
+    {
+        itemAt(ItemKind::kUserScalar, static_cast<std::int32_t>(i))->setEnabled(enabled);
+        ++m_userScalarGeneration;
+    }
+}
+
+void Ort::collectUserScalars(std::vector<UserScalar*>& out) const
+{
+    for (std::uint32_t i = 0; i < itemCount(ItemKind::kUserScalar); ++i)
+        if (UserScalar* scalar = itemAt(ItemKind::kUserScalar, static_cast<std::int32_t>(i))->asUserScalar())
+            out.push_back(scalar);
+}
+
+EcuString& Ort::serialOemString() const
+{
+    EcuString* named = findString(L"SERIAL_OEM");
+    return named ? *named : *m_fixedStrings[3];
+}
+
+void Ort::setCalibration(ICalibration* calibration)
 {
     m_current = calibration;
+    bindCalibration(calibration);
+}
+
+void Ort::bindCalibration(ICalibration* calibration)
+{
+    for (const auto& region : m_regions)
+        region->onCalibrationBound(calibration);
     forEachItem([calibration](OrtItem& item) { item.onCalibrationBound(calibration); });
 }
 
@@ -141,6 +751,21 @@ const std::vector<const EcuObject*>& Ort::objects() const
     return m_objects;
 }
 
+ulvo::String Ort::name() const
+{
+    return ulvo::String(m_ecuType).Trim(true);
+}
+
+ulvo::String Ort::versionText() const
+{
+    return m_version;
+}
+
+ulvo::String Ort::identityJson() const
+{
+    return ulvo::String::FromUTF8(m_identity.toJson().c_str());
+}
+
 std::size_t Ort::objectCount() const
 {
     return objects().size();
@@ -153,15 +778,42 @@ const EcuObject& Ort::objectAt(std::size_t index) const
     return *objects()[index];
 }
 
+std::vector<const EcuObject*> Ort::objectsAt(const EcuDataRef& ref) const
+{
+    std::vector<const EcuObject*> found = itemsOverlapping(ref);
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&ref](const EcuObject* item) { return !item->coversAnyByte(ref); }),
+                found.end());
+    return found;
+}
+
 void Ort::checkCalibrationImage(const std::vector<std::uint8_t>& image) const
 {
     if (image.empty())
         throw std::invalid_argument("Empty calibration image");
+    // The plain image is one space from address 0: it must hold every enabled region.
+    for (const auto& region : m_regions)
+        if (region->isEnabled() && region->size() != 0 && region->endAddress() > image.size())
+            throw std::invalid_argument("The calibration does not belong to this ECU definition");
 }
 
-int Ort::bindCalibration(const std::shared_ptr<Calibration>&)
+int Ort::bindCalibration(const std::shared_ptr<Calibration>& calibration)
 {
-    return kNotBound;
+    if (!calibration)
+    {
+        m_image.reset();
+        return kNotBound;
+    }
+    try
+    {
+        checkCalibrationImage(calibration->image());
+    }
+    catch (const std::exception&)
+    {
+        return kWrongEcu;
+    }
+    m_image = calibration;
+    return kBound;
 }
 
 namespace EcuInstall
@@ -210,15 +862,6 @@ OrtPtr loadOrt(const EcuIdentity& identity)
     }
     // Called outside the lock: the lookup may show dialogs and ask for definitions again.
     return loader ? loader(context, identity) : OrtPtr();
-}
-
-std::vector<const EcuObject*> Ort::objectsAt(const EcuDataRef& ref) const
-{
-    std::vector<const EcuObject*> found;
-    for (std::size_t i = 0; i < objectCount(); ++i)
-        if (objectAt(i).coversAnyByte(ref))
-            found.push_back(&objectAt(i));
-    return found;
 }
 
 } // namespace ulvocom

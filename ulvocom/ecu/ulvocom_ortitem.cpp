@@ -49,6 +49,20 @@ Var OrtItem::fromText(const ulvo::String&, const Dimensions&, bool* ok, ICalibra
     return {};
 }
 
+void OrtItem::setName(const ulvo::String& name)
+{
+    m_name = name;
+    if (m_owner)
+        m_owner->invalidateNameIndex(*this);
+}
+
+void OrtItem::setOldNames(std::vector<ulvo::String> names)
+{
+    m_oldNames = std::move(names);
+    if (m_owner)
+        m_owner->invalidateNameIndex(*this);
+}
+
 OrtItem* OrtItem::getDependency(int index, ICalibration*) const
 {
     return index == 0 ? namingOptionItem() : nullptr;

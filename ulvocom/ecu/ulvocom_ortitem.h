@@ -44,7 +44,7 @@ public:
     // 0: the naming Option.
     OrtItem* getDependency(int index, ICalibration* calibration = nullptr) const override;
     // Stores the name; the definition's lookups answer for it at once.
-    void setName(const ulvo::String& name) override { m_name = name; }
+    void setName(const ulvo::String& name) override;
     ulvo::String preferredUnitText(ICalibration* calibration = nullptr) const override;
     bool isInCategory(const OrtItem& category) const override;
     Ort* owner() const override { return m_owner; }
@@ -82,7 +82,7 @@ public:
 
     void setPosition(std::int32_t position) { m_position = position; }
     const std::vector<ulvo::String>& oldNames() const { return m_oldNames; }
-    void setOldNames(std::vector<ulvo::String> names) { m_oldNames = std::move(names); }
+    void setOldNames(std::vector<ulvo::String> names);
     const std::vector<std::int32_t>& categories() const { return m_categories; }
     void setCategories(std::vector<std::int32_t> categories) { m_categories = std::move(categories); }
     const ulvo::String& itemText() const { return m_itemText; }

@@ -112,7 +112,7 @@ ulvocom::EcuIdentity askedIdentity(std::vector<std::pair<const wchar_t*, const w
 {
     ulvocom::EcuIdentity identity;
     for (const auto& [key, value] : entries)
-        identity.entries.emplace_back(key, value);
+        identity.setString(ulvo::toUtf8(key), value);
     return identity;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace ecutest
@@ -142,9 +143,14 @@ public:
     void beginChange() override { openChangeGroup(); }
     void endChange() override { closeChangeGroup(); }
     void updateChecksums() override {}
-    bool readBytes(const EcuDataRef&, std::vector<std::uint8_t>&, std::vector<std::uint8_t>&) override
+    bool readBytes(const EcuDataRef& ref, std::vector<std::uint8_t>& bytes,
+                   std::vector<std::uint8_t>& flags) override
     {
-        return false;
+        bytes.assign(ref.byteCount, 0);
+        flags.assign(ref.byteCount, 0);
+        for (std::uint32_t i = 0; i < ref.byteCount; ++i)
+            bytes[i] = byteAt(ref.start() + i);
+        return ref.end() <= image.size();
     }
     bool writeBytes(const EcuDataRef& ref, const std::vector<std::uint8_t>& bytes, std::uint8_t,
                     std::uint32_t) override
@@ -161,18 +167,36 @@ public:
     ulvo::String name() const override { return L"fake"; }
     void setName(const ulvo::String&) override {}
     void clearList(std::vector<const ulvocom::EcuObject*>& items) override { items.clear(); }
-    bool getLogMapEntry(const ulvocom::LogMap&, int, int, std::int32_t&, std::int32_t&,
-                        std::uint8_t&) override
+    // Learned cells: the value, its weight and its state.
+    bool getLogMapEntry(const ulvocom::LogMap& map, int row, int column, std::int32_t& first,
+                        std::int32_t& second, std::uint8_t& flag) override
     {
-        return false;
+        const auto found = learned.find({&map, row, column});
+        if (found == learned.end())
+            return false;
+        std::tie(first, second, flag) = found->second;
+        return true;
     }
-    bool getLogMapTarget(const ulvocom::LogMap&, int, int, Var&) override { return false; }
+    bool getLogMapTarget(const ulvocom::LogMap& map, int row, int column, Var& target) override
+    {
+        const auto found = targets.find({&map, row, column});
+        if (found == targets.end())
+            return false;
+        target = found->second;
+        return true;
+    }
     bool getLogMapAux(const ulvocom::LogMap&, int, int, std::int32_t&) override { return false; }
-    bool setLogMapEntry(const ulvocom::LogMap&, int, int, std::int32_t, std::int32_t, std::uint8_t) override
+    bool setLogMapEntry(const ulvocom::LogMap& map, int row, int column, std::int32_t first,
+                        std::int32_t second, std::uint8_t flag) override
     {
-        return false;
+        learned[{&map, row, column}] = {first, second, flag};
+        return true;
     }
-    bool setLogMapTarget(const ulvocom::LogMap&, int, int, const Var&) override { return false; }
+    bool setLogMapTarget(const ulvocom::LogMap& map, int row, int column, const Var& target) override
+    {
+        targets[{&map, row, column}] = target;
+        return true;
+    }
     bool setLogMapAux(const ulvocom::LogMap&, int, int, std::int32_t) override { return false; }
     void fill(std::uint8_t byte) override { std::fill(image.begin(), image.end(), byte); }
     ulvo::GuardedObject* auxiliaryData() override { return nullptr; }
@@ -219,6 +243,9 @@ public:
     }
 
     std::vector<std::uint8_t> image;
+    using Cell = std::tuple<const ulvocom::LogMap*, int, int>;
+    std::map<Cell, std::tuple<std::int32_t, std::int32_t, std::uint8_t>> learned;
+    std::map<Cell, Var> targets;
 
 private:
     std::uint8_t byteAt(std::uint64_t at) const { return at < image.size() ? image[at] : 0; }

@@ -1,0 +1,231 @@
+// Finding the items of an ECU definition of 10,000 items: the items in random 4-byte memory
+// ranges through the definition's interval index, against a linear scan over the same items; and
+// items by name ignoring case, against an unordered map of folded names. Ours and the reference
+// alternate round by round; wall and CPU time are both given, and the same figures again from
+// fresh processes (median and worst).
+#include "bench_freshprocesses.h"
+#include "ort_fixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+
+constexpr std::uint32_t kItems = 10000;
+constexpr std::uint32_t kQueries = 4096;
+constexpr int kRounds = 15;
+
+struct Times
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Nanoseconds per query of one pass.
+Times timed(const std::function<void()>& pass)
+{
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = cpuSeconds();
+    pass();
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    return {wallSeconds * 1e9 / kQueries, (cpuSeconds() - cpu) * 1e9 / kQueries};
+}
+
+struct Pair
+{
+    std::vector<Times> ours;
+    std::vector<Times> reference;
+};
+
+Pair interleaved(const std::function<void()>& ours, const std::function<void()>& reference)
+{
+    Pair pair;
+    ours();
+    reference();
+    for (int round = 0; round < kRounds; ++round)
+    {
+        pair.ours.push_back(timed(ours));
+        pair.reference.push_back(timed(reference));
+    }
+    return pair;
+}
+
+double median(std::vector<Times> times, bool cpu)
+{
+    std::vector<double> values;
+    for (const Times& t : times)
+        values.push_back(cpu ? t.cpu : t.wall);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void keep(std::uint64_t value)
+{
+    asm volatile("" : : "r"(value) : "memory");
+}
+
+struct Bench
+{
+    Bench()
+    {
+        std::mt19937 random(107);
+        std::uniform_int_distribution<std::uint32_t> size(0, 3);
+        const std::uint32_t types[] = {ulvocom::Var::kU8, ulvocom::Var::kU16, ulvocom::Var::kU32,
+                                       ulvocom::Var::kU64};
+        std::uint32_t address = 0x100;
+        for (std::uint32_t i = 0; i < kItems; ++i)
+        {
+            const std::uint32_t type = types[size(random)];
+            // Every eighth item shares the memory of the one before, as options and channels do.
+            if (i % 8 == 7)
+                address -= ulvocom::Var::sizeOf(type);
+            const ulvo::String name = ulvo::String(L"Channel %1 Value").arg(i);
+            definition.place<ulvocom::Parameter>(name.wc_str(), static_cast<std::int32_t>(address), type,
+                                                 static_cast<std::uint16_t>(i % 2));
+            address += ulvocom::Var::sizeOf(type);
+            names.push_back(name);
+        }
+        const ulvocom::Ort& o = *definition.ort;
+        for (std::size_t i = 0; i < o.objectCount(); ++i)
+            objects.push_back(&o.objectAt(i));
+        std::uniform_int_distribution<std::uint32_t> at(0x100, address);
+        std::uniform_int_distribution<std::uint32_t> item(0, kItems - 1);
+        for (std::uint32_t q = 0; q < kQueries; ++q)
+        {
+            ranges.push_back({static_cast<std::int32_t>(at(random)), 4, static_cast<std::uint16_t>(q % 2)});
+            ulvo::String query = names[item(random)];
+            if (q % 2 == 0)
+                query.MakeUpper();
+            queries.push_back(query);
+        }
+        std::wstring key;
+        for (std::uint32_t i = 0; i < kItems; ++i)
+        {
+            ulvocom::OrtNameIndex::fold(names[i], key);
+            folded[key] = o.itemAt(ulvocom::ItemKind::kParameter, static_cast<std::int32_t>(i));
+        }
+    }
+
+    void rangesThroughIndex() const
+    {
+        std::uint64_t found = 0;
+        ulvocom::ItemRangeIndex::Items items;
+        for (const ulvocom::EcuDataRef& range : ranges)
+        {
+            definition.ort->itemsInRange(range, items);
+            found += items.size();
+        }
+        keep(found);
+    }
+
+    void rangesByScan() const
+    {
+        std::uint64_t found = 0;
+        std::vector<const ulvocom::EcuObject*> items;
+        for (const ulvocom::EcuDataRef& range : ranges)
+        {
+            items.clear();
+            for (const ulvocom::EcuObject* object : objects)
+                if (ulvocom::sharesBytes(object->dataRef(), range))
+                    items.push_back(object);
+            found += items.size();
+        }
+        keep(found);
+    }
+
+    void namesThroughIndex() const
+    {
+        std::uint64_t found = 0;
+        for (const ulvo::String& query : queries)
+            found += reinterpret_cast<std::uintptr_t>(definition.ort->findParameter(query));
+        keep(found);
+    }
+
+    void namesThroughMap() const
+    {
+        std::uint64_t found = 0;
+        std::wstring key;
+        for (const ulvo::String& query : queries)
+        {
+            ulvocom::OrtNameIndex::fold(query, key);
+            const auto hit = folded.find(key);
+            found += hit == folded.end() ? 0 : reinterpret_cast<std::uintptr_t>(hit->second);
+        }
+        keep(found);
+    }
+
+    mutable ecutest::OrtFixture definition;
+    std::vector<ulvo::String> names;
+    std::vector<const ulvocom::EcuObject*> objects;
+    std::vector<ulvocom::EcuDataRef> ranges;
+    std::vector<ulvo::String> queries;
+    std::unordered_map<std::wstring, ulvocom::OrtItem*> folded;
+};
+
+struct Figures
+{
+    Pair ranges;
+    Pair names;
+};
+
+Figures measure()
+{
+    const Bench bench;
+    return {interleaved([&] { bench.rangesThroughIndex(); }, [&] { bench.rangesByScan(); }),
+            interleaved([&] { bench.namesThroughIndex(); }, [&] { bench.namesThroughMap(); })};
+}
+
+int freshRound()
+{
+    const Figures figures = measure();
+    for (const bool cpu : {false, true})
+    {
+        const char* kind = cpu ? "cpu" : "wall";
+        ryn::bench::printFreshFigure((std::string("range_ratio_") + kind).c_str(),
+                                     median(figures.ranges.ours, cpu) /
+                                         median(figures.ranges.reference, cpu));
+        ryn::bench::printFreshFigure((std::string("name_ratio_") + kind).c_str(),
+                                     median(figures.names.ours, cpu) / median(figures.names.reference, cpu));
+    }
+    return 0;
+}
+
+void printRow(const char* what, const Pair& pair, double goal)
+{
+    for (const bool cpu : {false, true})
+    {
+        const double ours = median(pair.ours, cpu);
+        const double reference = median(pair.reference, cpu);
+        std::printf("  %-36s %-4s %10.1f %10.1f %8.3f %6.2f\n", what, cpu ? "cpu" : "wall", ours, reference,
+                    ours / reference, goal);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+        return freshRound();
+    const Figures figures = measure();
+    std::printf(
+        "ns per query over %u items, median of %d interleaved rounds:\n  %-36s %-4s %10s %10s %8s %6s\n",
+        kItems, kRounds, "figure", "time", "ours", "reference", "ratio", "goal");
+    printRow("items in a 4-byte range vs scan", figures.ranges, 0.02);
+    printRow("name ignoring case vs folded map", figures.names, 2);
+    ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
+    return 0;
+}
