@@ -35,7 +35,6 @@ struct OrtConnectionProtocol
 struct OrtFileData
 {
     OrtProtocolReference protocol;
-    bool mapLink = false;
     std::uint64_t headerValues[2] = {0, 0};
     ulvo::String headerText;
     ulvo::String secondText;
