@@ -111,15 +111,19 @@ def gps_tracks(target):
             out.write(data)
 
 
-def ort_records(target):
-    """The records of make_ort.py behind the version byte that fuzz_ort.cpp reads first."""
+def ort_definitions(target):
+    """The definitions of make_ort.py, those with a signature field saved unsigned (zeros), so
+    that mutated seeds reach the records instead of stopping at the signature."""
     with tempfile.TemporaryDirectory() as scratch:
-        subprocess.run([sys.executable, os.path.join(FIXTURES, "make_ort.py"), "records", scratch], check=True)
-        for name, version in (("parameter_334.bin", 35), ("parameter_315.bin", 16)):
-            with open(os.path.join(scratch, name), "rb") as record:
-                data = record.read()
-            with open(os.path.join(target, name), "wb") as seed:
-                seed.write(bytes([version]) + data)
+        subprocess.run([sys.executable, os.path.join(FIXTURES, "make_ort.py"), "definitions", scratch,
+                        "00" * 16], check=True)
+        for path in glob.glob(os.path.join(scratch, "*.ort")):
+            with open(path, "rb") as source:
+                data = bytearray(source.read())
+            if os.path.basename(path) >= "definition_331":
+                data[64:96] = bytes(32)
+            with open(os.path.join(target, os.path.basename(path)), "wb") as seed:
+                seed.write(bytes(data))
 
 
 def main(argv):
@@ -140,7 +144,7 @@ def main(argv):
     legacy_downloads(folder["legacy"])
     kpd_blocks(folder["kpd_block"])
     gps_tracks(folder["gpstrack"])
-    ort_records(folder["ort"])
+    ort_definitions(folder["ort"])
     return 0
 
 

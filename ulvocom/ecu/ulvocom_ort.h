@@ -258,6 +258,9 @@ public:
     void prepareAfterLoad();
     // Parameters linked to the map "Fuel" or "Fuel throttle" get relation 1, others 2.
     void deriveMapRelations();
+    // Set while a file loads into the definition: lookups that need every item wait.
+    bool isLoadingFile() const { return m_loadingFile; }
+    void setLoadingFile(bool loading) { m_loadingFile = loading; }
     // What the file carries beside the items, stored and restored unchanged.
     OrtFileData& fileData() { return m_fileData; }
     const OrtFileData& fileData() const { return m_fileData; }
@@ -342,6 +345,7 @@ private:
     std::uint32_t m_layoutMode = 2;
     bool m_fuelMapLinks = false;
     OrtFileData m_fileData;
+    bool m_loadingFile = false;
     ulvo::String m_protocolText;
     ulvo::String m_filePath;
     std::string m_fileSha1;

@@ -480,7 +480,16 @@ void load(OrtArchive& archive, Ort& ort)
         throw OrtArchiveVersionNotSupportedException(versionText(version));
     if (OrtArchive::hasSignature(version))
         archive.ioPadding(32);
-    serializeCurrentForm(archive, ort);
+    struct Loading
+    {
+        Ort& ort;
+        explicit Loading(Ort& o) : ort(o) { ort.setLoadingFile(true); }
+        ~Loading() { ort.setLoadingFile(false); }
+    };
+    {
+        const Loading loading(ort);
+        serializeCurrentForm(archive, ort);
+    }
     ort.setFileVersion(version);
     if (archive.identityOnly())
     {

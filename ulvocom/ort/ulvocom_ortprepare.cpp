@@ -10,6 +10,7 @@
 #include "ulvo_stringarg.h"
 
 #include <cstdio>
+#include <set>
 
 namespace ulvocom
 {
@@ -108,6 +109,35 @@ bool regionMarksItems(const Region& region)
     return region.isEnabled() && type <= 7 && type != 5;
 }
 
+// One pass over every item for the tables that table-driven axes take their points from; the
+// tables that turn out to be inverse lookups take their limits again.
+void markAxisSourceTables(Ort& ort)
+{
+    std::set<const Table*> sources;
+    ort.forEachItem(
+        [&](const OrtItem& item)
+        {
+            const auto* object = dynamic_cast<const EcuObject*>(&item);
+            if (!object)
+                return;
+            for (std::uint32_t i = 0; i < object->dimensionCount(); ++i)
+                if (const MetaObject* axis = object->axis(i))
+                    if (const Axis* points = const_cast<MetaObject*>(axis)->asAxis();
+                        points && points->isTableDriven())
+                        if (const Table* source = points->sourceTable();
+                            source && &source->tableAxis() != points)
+                            sources.insert(source);
+        });
+    for (std::uint32_t i = 0; i < ort.itemCount(ItemKind::kTable); ++i)
+    {
+        Table* table = ort.table(static_cast<std::int32_t>(i));
+        table->setUsedAsAxis(sources.count(table) != 0);
+        table->invalidateCaches();
+        if (table->isInverseLookup())
+            table->afterLoad();
+    }
+}
+
 } // namespace
 
 void Ort::prepareAfterLoad()
@@ -120,8 +150,7 @@ void Ort::prepareAfterLoad()
             itemAt(kind, static_cast<std::int32_t>(i))->setPosition(static_cast<std::int32_t>(i));
     updateUnsecurePages();
     setUserScalarsEnabled(true);
-    for (std::uint32_t i = 0; i < itemCount(ItemKind::kTable); ++i)
-        table(static_cast<std::int32_t>(i))->invalidateCaches();
+    markAxisSourceTables(*this);
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kMap); ++i)
         map(static_cast<std::int32_t>(i))->invalidateCaches();
     forEachItem(
