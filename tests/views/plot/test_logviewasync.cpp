@@ -207,10 +207,14 @@ TEST_F(LogViewAsyncTest, StoppingInTheMiddleOfPlotsEndsEveryThread)
     ryn::LogFile* file = openLog(2, 3000000);
     auto job = std::make_unique<LogViewAsync>();
     job->start();
+    // Held at their first read, so a loaded machine cannot finish every plot before the stop.
+    gate->open = false;
     std::vector<LogTraceFuturePtr> futures;
     for (int i = 0; i < 6; ++i)
         futures.push_back(job->requestPlot(request(file, i % 2, 0, 3000 * kPlotSecond, 1000)));
-    ASSERT_TRUE(waitFor([&] { return job->runningCount() > 0; }));
+    const bool running = waitFor([&] { return job->runningCount() > 0 && gate->reads > 0; });
+    gate->open = true;
+    ASSERT_TRUE(running);
     job.reset();
     SUCCEED();
 }
