@@ -4,7 +4,8 @@ out as fuzz_burstlist.cpp reads its input, the maths libraries of corpus/umlib, 
 loggers' downloads laid out as fuzz_legacy.cpp reads its input, and KPD blocks of many runs.
 
     make_seeds.py FOLDER   # writes FOLDER/TARGET for fuzz_wnlog_header, fuzz_kpo, fuzz_burstlist,
-                           # fuzz_vmf_open, fuzz_umlib, fuzz_legacy, fuzz_kpd_block and fuzz_gpstrack
+                           # fuzz_vmf_open, fuzz_umlib, fuzz_legacy, fuzz_kpd_block, fuzz_gpstrack
+                           # and fuzz_ort
 """
 import glob
 import os
@@ -125,13 +126,28 @@ def math_scripts(target):
             out.write(data)
 
 
+def ort_definitions(target):
+    """The definitions of make_ort.py, those with a signature field saved unsigned (zeros), so
+    that mutated seeds reach the records instead of stopping at the signature."""
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run([sys.executable, os.path.join(FIXTURES, "make_ort.py"), "definitions", scratch,
+                        "00" * 16], check=True)
+        for path in glob.glob(os.path.join(scratch, "*.ort")):
+            with open(path, "rb") as source:
+                data = bytearray(source.read())
+            if os.path.basename(path) >= "definition_331":
+                data[64:96] = bytes(32)
+            with open(os.path.join(target, os.path.basename(path)), "wb") as seed:
+                seed.write(bytes(data))
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
               for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block",
-                           "gpstrack", "mathcompile")}
+                           "gpstrack", "mathcompile", "ort")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -144,6 +160,7 @@ def main(argv):
     kpd_blocks(folder["kpd_block"])
     gps_tracks(folder["gpstrack"])
     math_scripts(folder["mathcompile"])
+    ort_definitions(folder["ort"])
     return 0
 
 

@@ -48,6 +48,7 @@
 #include "settings_usersettings.h"
 #include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
+#include "ulvocom_ortsignature.h"
 #include "vmf_kvt_opener.h"
 
 #include "ulvo_gui_app.h"
@@ -158,6 +159,8 @@ void registerProgramServices()
     setPlotUserSettings(&UserSettings::instance());
     // The VMF texts may be set by the user; they are read once, on first use.
     vmf::setKeySettings(&UserSettings::instance());
+    // Definition-file signatures are checked with the key of "ecu/ort_signature_key".
+    ulvocom::setOrtKeySettings(&UserSettings::instance());
     // Protected documents ask for their password through one prompt; setups of both generations open.
     ryn::installAccessPrompt();
     ryn::registerSetupOpeners();

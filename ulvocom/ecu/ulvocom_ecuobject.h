@@ -138,6 +138,14 @@ public:
     // their end; std::domain_error "Invalid size for ulvocom::EcuRaw" above 8 bytes.
     EcuRaw defaultElement(std::uint32_t index) const;
     void setValidRange(const Var& minimum, const Var& maximum);
+    // The valid range as stored; either end may be unset.
+    void validRangeBounds(Var* minimum, Var* maximum) const
+    {
+        if (minimum)
+            *minimum = m_validMinimum;
+        if (maximum)
+            *maximum = m_validMaximum;
+    }
     void setViewRange(const Var& minimum, const Var& maximum);
     bool hasViewRange() const { return m_viewMinimum.type() != 0 && m_viewMaximum.type() != 0; }
     void viewRangeBounds(Var* minimum, Var* maximum) const;

@@ -11,6 +11,7 @@
 #include "ulvocom_icalibration.h"
 #include "ulvocom_itemrangeindex.h"
 #include "ulvocom_memoryitems.h"
+#include "ulvocom_ortfiledata.h"
 #include "ulvocom_ortnameindex.h"
 #include "ulvocom_region.h"
 
@@ -48,6 +49,8 @@ public:
 private:
     std::vector<std::uint8_t> m_image;
 };
+
+class OrtArchive;
 
 class Ort : public ulvo::RefCountedGuardedObject
 {
@@ -247,6 +250,20 @@ public:
     // 1 or 2.
     std::uint32_t layoutMode() const { return m_layoutMode; }
     void setLayoutMode(std::uint32_t mode) { m_layoutMode = mode; }
+    // Loads into or saves from this definition by the archive's direction (defined with the
+    // definition-file format); a failed save leaves nothing in the archive.
+    void serialize(OrtArchive& archive);
+    void serializeFile(OrtArchive& archive) { serialize(archive); }
+    // Completes a loaded definition; every step gives the same result when repeated.
+    void prepareAfterLoad();
+    // Parameters linked to the map "Fuel" or "Fuel throttle" get relation 1, others 2.
+    void deriveMapRelations();
+    // Set while a file loads into the definition: lookups that need every item wait.
+    bool isLoadingFile() const { return m_loadingFile; }
+    void setLoadingFile(bool loading) { m_loadingFile = loading; }
+    // What the file carries beside the items, stored and restored unchanged.
+    OrtFileData& fileData() { return m_fileData; }
+    const OrtFileData& fileData() const { return m_fileData; }
     bool marksFuelMapLinks() const { return m_fuelMapLinks; }
     void setMarksFuelMapLinks(bool marks) { m_fuelMapLinks = marks; }
     const ulvo::String& protocolText() const { return m_protocolText; }
@@ -327,6 +344,8 @@ private:
     ulvo::String m_extraText;
     std::uint32_t m_layoutMode = 2;
     bool m_fuelMapLinks = false;
+    OrtFileData m_fileData;
+    bool m_loadingFile = false;
     ulvo::String m_protocolText;
     ulvo::String m_filePath;
     std::string m_fileSha1;

@@ -39,6 +39,9 @@ bool Table::isInverseLookup() const
     }
     else
     {
+        // While a file loads, later items are still missing: the definition decides afterwards.
+        if (m_usedAsAxis < 0 && owner() && owner()->isLoadingFile())
+            return false;
         if (m_usedAsAxis < 0)
         {
             bool used = false;

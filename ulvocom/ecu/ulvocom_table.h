@@ -39,6 +39,13 @@ public:
     bool usesAxisSourceScaling(ICalibration* calibration = nullptr) const override;
     const ComType* axisSourceItem(ICalibration* calibration = nullptr) const override;
     void attributesChanged() override;
+    // Whether a table-driven axis of another item takes its points from this table, found for
+    // every table in one pass by the definition after loading.
+    void setUsedAsAxis(bool used)
+    {
+        m_usedAsAxis = used ? 1 : 0;
+        m_inverseLookup = -1;
+    }
     int kind() const override { return ItemKind::kTable; }
 
     Axis& tableAxis() { return m_axis; }

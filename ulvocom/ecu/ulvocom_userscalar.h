@@ -98,6 +98,13 @@ public:
     const Var& fixedOffset() const { return m_offset; }
     bool isRealFlag() const { return m_isRealFlag; }
     bool hasTable() const { return m_hasTable; }
+    const ulvo::RCPtr<FunctionTable>& table() const { return m_table; }
+    const Var& gainFactor() const { return m_gainFactor; }
+    const Var& gainAddend() const { return m_gainAddend; }
+    const Var& offsetFactor() const { return m_offsetFactor; }
+    const Var& offsetAddend() const { return m_offsetAddend; }
+    bool gainMultiplies() const { return m_gainMultiplies; }
+    bool offsetMultiplies() const { return m_offsetMultiplies; }
     // Null drops the table.
     void setTable(FunctionTable* table);
     void setRealFlag(bool isReal);

@@ -1,0 +1,79 @@
+// The fixed-size records of version 3.06 and the carrier of old string records.
+#include "ulvocom_legacycomstring.h"
+#include "ulvocom_option.h"
+#include "ulvocom_ort.h"
+#include "ulvocom_ortlegacyrecords.h"
+#include "ulvocom_parameter.h"
+#include "ulvocom_table.h"
+
+#include "ulvo_storageerror.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+using ulvocom::EcuDataRef;
+using ulvocom::OrtArchive;
+using ulvocom::Var;
+
+std::vector<std::uint8_t> bytesOf(const OrtArchive& archive)
+{
+    return {archive.data().begin(), archive.data().end()};
+}
+
+TEST(OrtLegacyRecords, FixedRecordsOf306HaveTheirSizesAndTerminators)
+{
+    ulvocom::OrtPtr ort{new ulvocom::Ort};
+    ulvocom::Parameter parameter(ort.get(), "Twenty characters ab", EcuDataRef{0x0102, 2, 0});
+    parameter.setUnits({"degrees", ""});
+    parameter.setMapNumber(9);
+    parameter.setMultiplier(Var::fromSigned(1, Var::kI32));
+    parameter.setDivisor(Var::fromSigned(4, Var::kI32));
+    OrtArchive archive;
+    archive.setVersion(7);
+    ulvocom::writeLegacyParameterRecord(archive, parameter);
+    const std::vector<std::uint8_t> data = bytesOf(archive);
+    ASSERT_EQ(data.size(), 79u + 3 + 2 + 4);
+    EXPECT_EQ(std::string(data.begin(), data.begin() + 19), "Twenty characters a");
+    EXPECT_EQ(data[19], 0);
+    EXPECT_EQ(std::string(data.begin() + 20, data.begin() + 25), "degre");
+    EXPECT_EQ(data[25], 0);
+    EXPECT_EQ(data[26], 0x01); // high byte of the address
+    EXPECT_EQ(data[28], 0x02);
+    float gain = 0;
+    std::memcpy(&gain, data.data() + 36, 4);
+    EXPECT_EQ(gain, 0.25f);
+    EXPECT_EQ((std::vector<std::uint8_t>(data.begin() + 79, data.begin() + 84)),
+              (std::vector<std::uint8_t>{0, 0, 0, 9, 0}));
+
+    ulvocom::Table table(ort.get(), "t", EcuDataRef{0x10, 1, 0});
+    OrtArchive tables;
+    tables.setVersion(7);
+    ulvocom::writeLegacyTableRecord(tables, table);
+    const std::vector<std::uint8_t> tableData = bytesOf(tables);
+    ASSERT_EQ(tableData.size(), 79u + 3 + 14 + 8);
+    EXPECT_EQ((std::vector<std::uint8_t>(tableData.begin() + 79, tableData.begin() + 82)),
+              (std::vector<std::uint8_t>{0, 0, 0}));
+
+    ulvocom::Option wide(ort.get(), "w", EcuDataRef{0x10, 4, 0});
+    OrtArchive refused;
+    refused.setVersion(7);
+    EXPECT_THROW(ulvocom::writeLegacyOptionRecord(refused, wide), ulvo::ArchiveException);
+}
+
+TEST(OrtLegacyRecords, AComStringCopyKeepsItsLength)
+{
+    ulvocom::OrtPtr ort{new ulvocom::Ort};
+    ulvocom::legacy::ComString text(ort.get(), "S2", EcuDataRef{0x40, 1, 0});
+    text.setLength(16);
+    const std::unique_ptr<ulvocom::MetaObject> copy = text.clone();
+    auto* copied = dynamic_cast<ulvocom::legacy::ComString*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->length(), 16);
+    EXPECT_EQ(copied->kind(), ulvocom::ItemKind::kUntabled);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// What a definition file carries beside the items that the program itself does not interpret:
+// the protocol reference, header values and texts, the connection protocols, the opaque lists and
+// the user units' archive text. They are stored and restored unchanged.
+#include "ulvo_string.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace ulvocom
+{
+
+// Protocol kind -1 none, 0 the 13-bit protocol, 1 the extended protocol, 2 XCP.
+struct OrtProtocolReference
+{
+    std::int32_t kind = -1;
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+
+    bool empty() const { return kind == -1; }
+    bool operator==(const OrtProtocolReference&) const = default;
+};
+
+struct OrtConnectionProtocol
+{
+    ulvo::String name;
+    std::uint32_t number = 0;
+    std::vector<ulvo::String> texts;
+    OrtProtocolReference protocol;
+
+    bool operator==(const OrtConnectionProtocol&) const = default;
+};
+
+struct OrtFileData
+{
+    OrtProtocolReference protocol;
+    std::uint64_t headerValues[2] = {0, 0};
+    ulvo::String headerText;
+    ulvo::String secondText;
+    std::vector<OrtConnectionProtocol> connectionProtocols;
+    std::vector<std::pair<ulvo::String, ulvo::String>> opaqueLists[2];
+    // The "units" element of the user units as XML text; empty without user units.
+    ulvo::String unitsText;
+};
+
+} // namespace ulvocom

@@ -1,0 +1,51 @@
+#include "ulvocom_ortexceptions.h"
+
+#include "ulvo_stringarg.h"
+
+#include <string>
+
+namespace ulvocom
+{
+
+OrtArchiveVersionNotSupportedException::OrtArchiveVersionNotSupportedException(
+    const ulvo::String& versionText)
+    : ArchiveException(ulvo::translate("ORT file version not supported (%1)").arg(versionText))
+{
+}
+
+OrtArchiveBrindleNotSupportedException::OrtArchiveBrindleNotSupportedException()
+    : ArchiveException(
+          ulvo::translate("Brindle based *.ULVO definition files are no longer supported.  If you "
+                          "do not have a ORT file, contact your supplier."))
+{
+}
+
+OrtArchiveSignatureException::OrtArchiveSignatureException()
+    : ArchiveException(ulvo::translate("ORT verification failed"))
+{
+}
+
+OrtArchiveCorruptedException::OrtArchiveCorruptedException()
+    : ArchiveException(ulvo::translate("Archive appears to be corrupted"))
+{
+}
+
+InvalidProtocolException::InvalidProtocolException(std::int32_t kind)
+    : ArchiveException(ulvo::translate("Invalid protocol type %1").arg(kind))
+{
+}
+
+ulvo::String cleanedHeaderText(const std::uint8_t* header, std::size_t size)
+{
+    std::string text(size, ' ');
+    for (std::size_t i = 0; i < size; ++i)
+        if (header[i] >= 0x20 && header[i] < 0x7F)
+            text[i] = static_cast<char>(header[i]);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(' ');
+    return ulvo::fromUtf8(text.substr(first, last - first + 1).c_str());
+}
+
+} // namespace ulvocom
