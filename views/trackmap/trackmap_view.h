@@ -12,6 +12,8 @@
 namespace ryn
 {
 
+class TrackViewConfigDialog;
+
 // The page of the track report: the segments, the track, driver, project and log names (each
 // escaped) and the images "logo.png" and "track.png".
 ulvo::String trackReportPage(const Track& track, const ulvo::String& driver, const ulvo::String& project,
@@ -30,6 +32,9 @@ public:
     void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
                              wxContextMenuEvent* event) override;
     bool printPage(int page, wxDC& dc, const wxPageSetupDialogData& setup) override;
+    // One configuration dialog per view, shown again while it lives.
+    void configure() override;
+    TrackViewConfigDialog* configDialog() const { return m_configDialog.get(); }
 
     TrackPanel& panel() { return *m_panel; }
     bool showOverlay() const { return m_showOverlay; }
@@ -57,6 +62,7 @@ private:
     bool m_showOverlay = true;
     ColourBandsConfig m_colourBandsConfig;
     ulvo::String m_lastTrackName;
+    ulvo::GuardedPtr<TrackViewConfigDialog> m_configDialog;
 };
 
 wxWindow* createTrackView(wxWindow* parent);
