@@ -1,6 +1,7 @@
 #include "trackmap_trackeditor.h"
 
 #include "trackmap_gpstrackimport.h"
+#include "trackmap_kmltrackexportdialog.h"
 #include "trackmap_panel.h"
 
 #include "project_appproject.h"
@@ -320,8 +321,9 @@ void TrackEditor::connectControls()
     m_calculate->clicked.connect(this, [this] { onCalculate(); });
     m_import->clicked.connect(this, [this] { onImportGpsTrack(); });
     m_preview->trackCreated().connect(this, [this] { onTrackCreated(); });
-    // The waypoint, segment and track KML dialogs are not built yet.
-    for (ulvo::gui::wx::Button* later : {m_waypoints, m_exportKml, m_segmentsButton})
+    m_exportKml->clicked.connect(this, [this] { onExportKml(); });
+    // The waypoint and segment editors are not built yet.
+    for (ulvo::gui::wx::Button* later : {m_waypoints, m_segmentsButton})
         later->Disable();
     Bind(wxEVT_UPDATE_UI, &TrackEditor::onUpdateUI, this);
 }
@@ -607,6 +609,15 @@ void TrackEditor::onImportGpsTrack()
     if (!importGpsTrack(this, imported))
         return;
     setTrack(TrackPtr(new Track(imported)));
+}
+
+void TrackEditor::onExportKml()
+{
+    if (!m_project)
+        return;
+    KmlTrackExportDialog dialog(this, ulvo::translate(L"Export KML"));
+    dialog.setContext(m_project.get());
+    dialog.ShowModal();
 }
 
 void TrackEditor::applyToProject(const Track& track)

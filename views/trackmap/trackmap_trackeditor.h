@@ -51,6 +51,8 @@ public:
     bool dirty() const { return m_dirty; }
 
     void onImportGpsTrack();
+    // Exports the project's track, not the edited copy.
+    void onExportKml();
     void onCalculate();
 
     void accept() override;
@@ -79,6 +81,7 @@ public:
     ulvo::gui::wx::CheckBox& autoCalculateBox() { return *m_autoCalculate; }
     ulvo::gui::wx::Label& statusLabel() { return *m_status; }
     ulvo::gui::wx::Button& importButton() { return *m_import; }
+    ulvo::gui::wx::Button& exportKmlButton() { return *m_exportKml; }
     ulvo::gui::wx::Button& segmentsButton() { return *m_segmentsButton; }
     TrackPanel& preview() { return *m_preview; }
 

@@ -1,5 +1,6 @@
 #include "trackmap_viewconfigdialog.h"
 
+#include "trackmap_kmltrackexportdialog.h"
 #include "trackmap_view.h"
 
 #include "gauges_thresholdspanel.h"
@@ -76,7 +77,7 @@ void TrackViewConfigDialog::buildControls()
     m_ticks = new CheckBox(this, ulvo::translate(L"Ticks at band values"));
     m_legend = new CheckBox(this, ulvo::translate(L"Show Legend"));
     m_ok = ulvo::gui::wx::CreateOkButton(this);
-    // The band calculation and the track's KML export have no dialog yet.
+    // The band calculation has no dialog yet.
     m_calculateBands->Disable();
 }
 
@@ -159,6 +160,7 @@ void TrackViewConfigDialog::connectControls()
     m_edit->clicked.connect(this, [this] { onEditTrack(); });
     m_load->clicked.connect(this, [this] { onLoadTrack(); });
     m_save->clicked.connect(this, [this] { onSaveTrack(); });
+    m_exportKml->clicked.connect(this, [this] { onExportKml(); });
     m_view->titleChanged.connect(this, [this](const ulvo::String& title) { m_title->ChangeValue(title); });
     m_colourChannel->channelChanged.connect(this, [this](const ulvo::String&) { onColourChannelChanged(); });
     m_bands->changed.connect(this, [this] { onBandsEdited(); });
@@ -201,6 +203,16 @@ void TrackViewConfigDialog::onLoadTrack()
 void TrackViewConfigDialog::onSaveTrack()
 {
     runFrameCommand("saveTrack");
+}
+
+void TrackViewConfigDialog::onExportKml()
+{
+    TrackView* view = m_view.get();
+    if (!view)
+        return;
+    KmlTrackExportDialog dialog(this, ulvo::translate(L"Export KML"));
+    dialog.setContext(view->project());
+    dialog.ShowModal();
 }
 
 void TrackViewConfigDialog::onLineWidthChanged()
@@ -253,8 +265,9 @@ void TrackViewConfigDialog::onUpdateUI(wxUpdateUIEvent& event)
     TrackView* view = m_view.get();
     if (!view)
         return;
-    // Enabled once the track's KML export has its dialog: only a GPS track has positions to write.
-    m_exportKml->Enable(false);
+    AppProject* project = view->project();
+    const TrackPtr track = project ? project->getTrack() : TrackPtr();
+    m_exportKml->Enable(track && track->builtFromGps);
     m_lineWidth->Enable(m_lineWidthOverride->GetValue());
 }
 

@@ -31,6 +31,7 @@ public:
     void onEditTrack();
     void onLoadTrack();
     void onSaveTrack();
+    void onExportKml();
     void onLineWidthChanged();
     void onTicksAtBandValues(bool on);
     void onShowLegend(bool on);

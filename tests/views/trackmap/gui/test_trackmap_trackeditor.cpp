@@ -1,5 +1,6 @@
 #include "trackmap_gpstrackimport.h"
 #include "trackmap_importgpstrackdialog.h"
+#include "trackmap_kmltrackexportdialog.h"
 #include "trackmap_panel.h"
 #include "trackmap_trackeditor.h"
 
@@ -383,6 +384,73 @@ TEST_F(TrackEditorProjectTest, ImportedPointsAreKeptUntilTheUserAgreesToRecalcul
     EXPECT_FALSE(editor->track()->customData);
     EXPECT_GT(editor->track()->points.size(), 2u);
     EXPECT_TRUE(editor->statusLabel().GetLabel().Trim().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+class KmlTrackExportDialogTest : public TrackEditorProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        TrackEditorProjectTest::SetUp();
+        previous = ryn::KmlTrackExportDialog::saveChooser();
+        ryn::KmlTrackExportDialog::saveChooser() = [this](wxWindow*, ulvo::String& path)
+        {
+            ++asked;
+            path = ulvo::String::FromUTF8(target);
+            return !target.empty();
+        };
+    }
+    void TearDown() override
+    {
+        ryn::KmlTrackExportDialog::saveChooser() = previous;
+        TrackEditorProjectTest::TearDown();
+    }
+    ryn::KmlTrackExportDialog::SaveChooser previous;
+    ulvo::testing::ScratchFolder scratch;
+    std::string target;
+    int asked = 0;
+};
+
+TEST_F(KmlTrackExportDialogTest, TheProjectsGpsTrackIsWrittenAsWellFormedKmlWithoutAskingToOpenOnFailure)
+{
+    ryn::KmlTrackExportDialog dialog(frame, "Export KML");
+    dialog.Show();
+    settle();
+    shoot("kml_track_export");
+    dialog.setFilterText(L"nonsense");
+    EXPECT_EQ(dialog.filterEdit().GetValue(), ryn::markerFilterToText(dialog.filterFlags()));
+    dialog.exportKml();
+    EXPECT_EQ(asked, 0) << "no project";
+
+    dialog.setContext(project.get());
+    dialog.exportKml();
+    EXPECT_EQ(asked, 0) << "no track";
+
+    editor->setProject(project.get());
+    refresh();
+    FixedAnswer yes(wxID_YES);
+    editor->accept();
+    runPosted();
+    ASSERT_TRUE(project->getTrack() && project->getTrack()->builtFromGps);
+    target = scratch / "club.kml";
+    {
+        FixedAnswer no(wxID_NO);
+        dialog.exportKml();
+    }
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(std::filesystem::exists(target));
+    EXPECT_EQ(std::system(("xmllint --nonet --noout '" + target + "'").c_str()), 0);
+
+    // A folder that cannot take the file: reported, and no question follows.
+    target = scratch / "missing/folder/club.kml";
+    const ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    dialog.exportKml();
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), ulvo::String(L"Failed to write KML file."));
 }
 
 } // namespace
